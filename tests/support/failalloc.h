@@ -1,0 +1,34 @@
+// Fault injection for allocation tests: counts the allocations made through the
+// core heap hooks and fails the k-th one (or every one from the k-th on).
+#pragma once
+#include <cstddef>
+
+class FailAlloc {
+public:
+    // fail_at = 1 fails the first allocation; 0 fails none (counting only).
+    explicit FailAlloc(long fail_at = 0, bool sticky = false);
+    ~FailAlloc();
+    FailAlloc(const FailAlloc&) = delete;
+    FailAlloc& operator=(const FailAlloc&) = delete;
+
+    long allocations() const;  // attempts seen so far, failed ones included
+    long failures() const;
+    // Every malloc, calloc and realloc of a non-zero size counts as one allocation.
+    // Requests larger than this many bytes fail without reaching the heap, so that
+    // tests can ask for absurd sizes safely. 0 = no limit.
+    void set_max_request(size_t bytes);
+};
+
+// Runs body(k) for k = 1, 2, ... with the k-th allocation failing, until a run
+// completes without hitting its failure point; returns the number of runs.
+template <class Body>
+long fail_each_allocation(Body body, long limit = 100000)
+{
+    long k = 1;
+    for (; k <= limit; ++k) {
+        FailAlloc f(k);
+        body(k);
+        if (f.allocations() < k) break;
+    }
+    return k;
+}
