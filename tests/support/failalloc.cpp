@@ -6,19 +6,26 @@
 
 namespace {
 
-long g_count = 0;
-long g_failures = 0;
-long g_fail_at = 0;
-bool g_sticky = false;
-size_t g_max_request = 0;
-const MemHeapHooks* g_previous = nullptr;
+// One counting state per FailAlloc; nested objects stack and each restores what it replaced.
+struct State {
+    long count = 0;
+    long failures = 0;
+    long fail_at = 0;
+    bool sticky = false;
+    size_t max_request = 0;
+    const MemHeapHooks* previous_hooks = nullptr;
+    State* previous_state = nullptr;
+};
+
+State* g_state = nullptr;
 
 bool should_fail(size_t bytes)
 {
-    ++g_count;
-    bool fail = g_fail_at > 0 && (g_count == g_fail_at || (g_sticky && g_count > g_fail_at));
-    if (g_max_request && bytes > g_max_request) fail = true;
-    if (fail) ++g_failures;
+    State& s = *g_state;
+    ++s.count;
+    bool fail = s.fail_at > 0 && (s.count == s.fail_at || (s.sticky && s.count > s.fail_at));
+    if (s.max_request && bytes > s.max_request) fail = true;
+    if (fail) ++s.failures;
     return fail;
 }
 
@@ -39,20 +46,28 @@ void* hook_realloc(void* block, size_t bytes)
 
 const MemHeapHooks hooks = {hook_malloc, hook_calloc, hook_realloc, std::free};
 
+State& self(void* p) { return *static_cast<State*>(p); }
+
 } // namespace
 
-FailAlloc::FailAlloc(long fail_at, bool sticky)
+FailAlloc::FailAlloc(long fail_at, bool sticky) : state_(new State)
 {
-    g_count = 0;
-    g_failures = 0;
-    g_fail_at = fail_at;
-    g_sticky = sticky;
-    g_max_request = 0;
-    g_previous = mem_heap_set_hooks(&hooks);
+    State& s = self(state_);
+    s.fail_at = fail_at;
+    s.sticky = sticky;
+    s.previous_state = g_state;
+    g_state = &s;
+    s.previous_hooks = mem_heap_set_hooks(&hooks);
 }
 
-FailAlloc::~FailAlloc() { mem_heap_set_hooks(g_previous); }
+FailAlloc::~FailAlloc()
+{
+    State& s = self(state_);
+    mem_heap_set_hooks(s.previous_hooks);
+    g_state = s.previous_state;
+    delete &s;
+}
 
-long FailAlloc::allocations() const { return g_count; }
-long FailAlloc::failures() const { return g_failures; }
-void FailAlloc::set_max_request(size_t bytes) { g_max_request = bytes; }
+long FailAlloc::allocations() const { return self(state_).count; }
+long FailAlloc::failures() const { return self(state_).failures; }
+void FailAlloc::set_max_request(size_t bytes) { self(state_).max_request = bytes; }

@@ -1,5 +1,6 @@
 // Fault injection for allocation tests: counts the allocations made through the
 // core heap hooks and fails the k-th one (or every one from the k-th on).
+// Objects nest: the innermost one counts and decides, and each restores what it replaced.
 #pragma once
 #include <cstddef>
 
@@ -17,6 +18,9 @@ public:
     // Requests larger than this many bytes fail without reaching the heap, so that
     // tests can ask for absurd sizes safely. 0 = no limit.
     void set_max_request(size_t bytes);
+
+private:
+    void* state_;
 };
 
 // Runs body(k) for k = 1, 2, ... with the k-th allocation failing, until a run

@@ -1,0 +1,21 @@
+// Dimensions, texts and leaders, associative sections and 2-D symbols of the document.
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+
+struct AnnotationTables {
+    int32_t dim_count;
+    int32_t last_dim_id;
+    int32_t text_count;
+    int32_t leader_count;
+    int32_t text_slots;
+    int32_t last_text_id;
+    int32_t section_count;
+    int32_t symbol_count;
+};
+
+void dim_tables_free(ProjectModel* model);
+void leader_table_free(ProjectModel* model);
+void sect_table_free(ProjectModel* model);
+void symbol_table_free(ProjectModel* model);

@@ -1,0 +1,7 @@
+#include "app/language.h"
+
+int lang_langid_get()
+{
+    // English until the language selection reads the user's choice.
+    return 0x0409;
+}

@@ -1,0 +1,5 @@
+// The UI language of the program.
+#pragma once
+
+// The UI language id (primary language | sublanguage << 10), e.g. 0x0409.
+int lang_langid_get();

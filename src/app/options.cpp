@@ -1,0 +1,50 @@
+#include "app/options.h"
+
+#include "core/str.h"
+#include "model/model.h"
+
+const char16_t* opt_default_doc_name(ProjectModel* model)
+{
+    static char16_t name[260];
+    const OptionFields& o = model->options;
+    const char16_t* base = o.default_name[0] ? o.default_name : u"NEW";
+    str_copy_bounded(name, base, 255);
+    size_t n = str_len(name);
+    str_copy_bounded(name + n, o.save_format == 3 ? u".omox" : u".omo", 260 - n);
+    return name;
+}
+
+int opt_private_mode_get(ProjectModel* model) { return model->options.private_mode; }
+
+void opt_default_unit_name_set(ProjectModel* model, const char16_t* text)
+{
+    str_copy_bounded(model->options.unit_text, text, 16);
+}
+
+void opt_length_decimals_set(ProjectModel* model, int n) { model->options.length_decimals = n; }
+
+int opt_current_layer_get(ProjectModel* model)
+{
+    int layer = model->options.current_layer;
+    return layer >= 1 && layer <= 256 ? layer : 1;
+}
+
+int opt_sl_id_next(ProjectModel* model, int previous)
+{
+    int step = model->options.sl_id_step ? model->options.sl_id_step : 1;
+    model->options.sl_id_current = previous + step;
+    return model->options.sl_id_current;
+}
+
+int opt_default_material_flag(ProjectModel* model) { return model->options.default_material_flag; }
+const char16_t* opt_default_material_name(ProjectModel* model) { return model->options.default_material_name; }
+
+// The scale list and the import settings come with the option reader.
+void opt_scale_lists_load(ProjectModel*) {}
+void opt_import_settings_load(ProjectModel*) {}
+void opt_scale_list_free(ProjectModel*) {}
+void opt_known_folder_cache_clear() {}
+
+void opt_show_position_numbers_set(ProjectModel* model, int value) { model->options.show_position_numbers = value; }
+void opt_pen_table_status_set(ProjectModel* model, int status) { model->options.pen_table_status = status; }
+void opt_menu_mode_set(ProjectModel* model, int mode) { model->options.menu_mode = mode; }

@@ -1,0 +1,46 @@
+// Option fields and per-run view state of the open document, with their built-in
+// defaults. The fields live in the project model (ProjectModel::options).
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+
+struct OptionFields {
+    char16_t default_name[260];   // base of a new document's name; empty = built-in "NEW"
+    int32_t save_format;          // 3 = ".omox", else ".omo"
+    int32_t private_mode;         // "private_mode": no history entry for new documents
+    char16_t unit_text[16];       // unit text of the view state; empty = "mm"
+    int32_t length_decimals;      // decimal places of lengths
+    int32_t current_layer;        // 1..256; 0 = 1
+    int32_t sl_id_current;        // last given unit number
+    int32_t sl_id_step;           // unit-number increment; 0 = 1
+    int32_t default_material_flag;
+    char16_t default_material_name[260];
+    int32_t show_position_numbers;
+    int32_t pen_table_status;
+    int32_t menu_mode;
+    int32_t undo_flag;            // "Undo_flag", 1
+    int32_t undo_depth;           // "Undo_tiefe", 100
+    char16_t undo_folder[260];
+    int32_t plot_sfu;             // "do_plot_sfu", 1
+    int32_t plot_sfu_step;        // "plot_sfu_step_ctr", 1
+    int32_t hlin_sfu;             // "do_hlin_kurv_sfu", 1
+};
+
+// The default document file name: the base followed by ".omo", or ".omox" for save format 3.
+const char16_t* opt_default_doc_name(ProjectModel* model);
+int opt_private_mode_get(ProjectModel* model);
+void opt_default_unit_name_set(ProjectModel* model, const char16_t* text);
+void opt_length_decimals_set(ProjectModel* model, int n);
+int opt_current_layer_get(ProjectModel* model);
+// previous + the unit-number step, stored as the last given unit number.
+int opt_sl_id_next(ProjectModel* model, int previous);
+int opt_default_material_flag(ProjectModel* model);
+const char16_t* opt_default_material_name(ProjectModel* model);
+void opt_scale_lists_load(ProjectModel* model);
+void opt_import_settings_load(ProjectModel* model);
+void opt_scale_list_free(ProjectModel* model);
+void opt_known_folder_cache_clear();
+void opt_show_position_numbers_set(ProjectModel* model, int value);
+void opt_pen_table_status_set(ProjectModel* model, int status);
+void opt_menu_mode_set(ProjectModel* model, int mode);

@@ -1,0 +1,25 @@
+// Layers, layer sets, hatchings, materials and the local coordinate system of the document.
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+
+struct AppearanceTables {
+    int32_t layer_flags[257];  // per layer: bit 0 visible, bit 1 pickable, bit 2 changeable
+    int32_t hatch_count;
+    int32_t pattern_count;
+    int32_t material_count;
+};
+
+void layer_table_clear(ProjectModel* model);
+void layer_set_table_free(ProjectModel* model);
+void hatch_free_all(ProjectModel* model);
+void mat_table_free(ProjectModel* model);
+// Every layer visible, pickable and changeable with pen 1, line type 1 and its number as name.
+void layer_defaults_set(ProjectModel* model);
+// Forgets the texture paths that were searched for and not found.
+void tex_missing_list_clear();
+// World point to the project's local coordinate system and back; unchanged while no
+// local system is active (in and out may be the same).
+void scene_world_to_local(ProjectModel* model, double* out, const double* in, int translate);
+void scene_local_to_world(ProjectModel* model, double* out, const double* in, int translate);

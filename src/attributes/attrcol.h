@@ -1,0 +1,210 @@
+// Attribute columns: the fixed set of named values of parts, groups, attribute-only
+// objects and the project (persistent id, owner group, world, name, multiplier,
+// weight and the text columns), stored column by column per object kind and indexed
+// by the 1-based object index. Columns other than the id and owner-group sequences
+// exist only once a value has been written.
+#pragma once
+#include <cstdint>
+
+#include "attributes/strpool.h"
+#include "core/seqkey.h"
+#include "core/seqtree.h"
+#include "model/modelarr.h"
+
+struct ProjectModel;
+
+// A column of fixed-width text slots: {last index; items}, slot i at items + i * width.
+struct AttrTextColumn {
+    int32_t last;
+    char16_t* items;
+};
+
+// Text columns in record order.
+enum AttrTextField {
+    ATTR_ARTICLE_NO,
+    ATTR_DESCRIPTION,
+    ATTR_PRICE,
+    ATTR_DIMENSION_TEXT,
+    ATTR_USER_ATTRI1,
+    ATTR_USER_ATTRI2,
+    ATTR_USER_ATTRI3,
+    ATTR_USER_ATTRI4,
+    ATTR_USER_ATTRI5,
+    ATTR_USER_ATTRI6,
+    ATTR_POSITION_NO,
+    ATTR_CONSTRUCTION_TYPE,
+    ATTR_ACTION_STRING,
+    ATTR_TAGS,
+    ATTR_TEXT_FIELD_COUNT
+};
+
+// Slot width in characters, the terminator included.
+int attr_text_field_width(AttrTextField field);
+
+// Pair of the id map.
+struct AttrIdPair {
+    int32_t pid;
+    int32_t stamp;
+};
+
+struct AttrColumns {
+    SeqTree pid;            // int32 persistent id per object
+    SeqKeyTree stamps;      // int32 stamp per object
+    SeqKeyTree id_map;      // AttrIdPair sorted by pid, unused pairs zero and last
+    int32_t stamp_counter;
+    SeqTree group;          // owner group id
+    SeqTree world;          // world id
+    SeqTree name;           // pooled text per object
+    StringPool name_pool;
+    GrowArr<double> multiplier;
+    GrowArr<double> weight;
+    AttrTextColumn text[ATTR_TEXT_FIELD_COUNT];
+};
+
+// Order of stamps and pids: ascending, with 0 after every other value.
+int attr_stamp_compare(const void* key, const void* element);
+
+// Whole column set.
+int attr_columns_grow(AttrColumns* columns, int n, int create_all);
+void attr_columns_free(AttrColumns* columns);
+void attr_columns_entry_reset(int index, int capacity, AttrColumns* columns);
+void attr_columns_copy_entry(AttrColumns* columns, int index, AttrColumns* source, int source_index, int capacity,
+                             int flags);
+int attr_copy_columns(ProjectModel* model, int index, int kind, ProjectModel* other, int other_index, int flags);
+
+// Sequences.
+int attr_columns_pid_at(const AttrColumns* columns, int i);
+int attr_columns_group_at(const AttrColumns* columns, int i);
+int attr_columns_world_at(const AttrColumns* columns, int i);
+int attr_columns_index_of_pid(const AttrColumns* columns, int pid);
+// 1 when the pid was already set, 0 when stored, -8002 for a bad index.
+int attr_columns_pid_set(AttrColumns* columns, int capacity, int index, int pid);
+int attr_columns_group_set(AttrColumns* columns, int capacity, int index, int group_id);
+int attr_columns_world_set(AttrColumns* columns, int capacity, int index, int world_id);
+int attr_columns_name_set(AttrColumns* columns, int capacity, int index, const char16_t* text, int present_only);
+const char16_t* attr_columns_name_at(const AttrColumns* columns, int i);
+int attr_columns_has_pid(const AttrColumns* columns);
+int attr_columns_has_group(const AttrColumns* columns);
+int attr_columns_has_world(const AttrColumns* columns);
+int attr_columns_has_name(const AttrColumns* columns);
+int attr_columns_grow_group(AttrColumns* columns, int n);
+int attr_columns_grow_world(AttrColumns* columns, int n);
+int attr_columns_grow_name(AttrColumns* columns, int n);
+
+// Text columns, generic.
+const char16_t* attr_columns_text_at(const AttrColumns* columns, AttrTextField field, int i);
+int attr_columns_text_set(AttrColumns* columns, AttrTextField field, int capacity, int index, const char16_t* text,
+                          int present_only);
+int attr_columns_grow_text(AttrColumns* columns, AttrTextField field, int n);
+int attr_columns_has_text(const AttrColumns* columns, AttrTextField field);
+
+// Doubles.
+double attr_columns_multiplier_at(const AttrColumns* columns, int i);
+double attr_columns_weight_at(const AttrColumns* columns, int i);
+void attr_columns_multiplier_set(AttrColumns* columns, int capacity, int index, double value, int present_only);
+int attr_columns_weight_set(AttrColumns* columns, int capacity, int index, double value, int present_only);
+int attr_columns_grow_multiplier(AttrColumns* columns, int n);
+int attr_columns_grow_weight(AttrColumns* columns, int n);
+int attr_columns_has_multiplier(const AttrColumns* columns);
+int attr_columns_has_weight(const AttrColumns* columns);
+
+// Named text columns of any column set.
+#define ATTR_COLUMNS_TEXT_DECL(name)                                                                   \
+    const char16_t* attr_columns_##name##_at(const AttrColumns* columns, int i);                      \
+    int attr_columns_##name##_set(AttrColumns* columns, int capacity, int index, const char16_t* text, \
+                                  int present_only);                                                   \
+    int attr_columns_grow_##name(AttrColumns* columns, int n);                                         \
+    int attr_columns_has_##name(const AttrColumns* columns);
+ATTR_COLUMNS_TEXT_DECL(article_no)
+ATTR_COLUMNS_TEXT_DECL(description)
+ATTR_COLUMNS_TEXT_DECL(price)
+ATTR_COLUMNS_TEXT_DECL(dimension_text)
+ATTR_COLUMNS_TEXT_DECL(user_attri1)
+ATTR_COLUMNS_TEXT_DECL(user_attri2)
+ATTR_COLUMNS_TEXT_DECL(user_attri3)
+ATTR_COLUMNS_TEXT_DECL(user_attri4)
+ATTR_COLUMNS_TEXT_DECL(user_attri5)
+ATTR_COLUMNS_TEXT_DECL(user_attri6)
+ATTR_COLUMNS_TEXT_DECL(position_no)
+ATTR_COLUMNS_TEXT_DECL(construction_type)
+ATTR_COLUMNS_TEXT_DECL(action_string)
+#undef ATTR_COLUMNS_TEXT_DECL
+const char16_t* attr_columns_tags_at(const AttrColumns* columns, int i);
+int attr_columns_tags_set(AttrColumns* columns, int capacity, int index, const char16_t* text);
+int attr_columns_grow_tags(AttrColumns* columns, int n);
+int attr_columns_has_tags(const AttrColumns* columns);
+
+// Column sets of the model by entity kind: 6 groups, 17 attribute-only objects, 18 the
+// project, the parts for every other kind. Capacity: allocated objects of kinds 4, 6
+// and 17, 1 for the project, 0 for other kinds.
+AttrColumns* attr_columns_of_kind(ProjectModel* model, int kind);
+int attr_columns_capacity_of_kind(ProjectModel* model, int kind);
+
+// Per-kind accessors. Getters give the slot or the shared empty text; setters ignore
+// a bad index and return 0. The project accepts only index 1.
+#define ATTR_KIND_TEXT_DECL(kind, name)                                      \
+    const char16_t* attr_##kind##_##name##_get(ProjectModel* model, int i); \
+    int attr_##kind##_##name##_set(ProjectModel* model, int i, const char16_t* text);
+#define ATTR_KIND_DECL(kind)                              \
+    ATTR_KIND_TEXT_DECL(kind, dimension_text)             \
+    ATTR_KIND_TEXT_DECL(kind, construction_type)          \
+    ATTR_KIND_TEXT_DECL(kind, tags)                       \
+    ATTR_KIND_TEXT_DECL(kind, user_attri1)                \
+    ATTR_KIND_TEXT_DECL(kind, user_attri2)                \
+    ATTR_KIND_TEXT_DECL(kind, user_attri3)                \
+    ATTR_KIND_TEXT_DECL(kind, user_attri4)                \
+    ATTR_KIND_TEXT_DECL(kind, user_attri5)                \
+    ATTR_KIND_TEXT_DECL(kind, user_attri6)                \
+    const char16_t* attr_##kind##_article_no_get(ProjectModel* model, int i);  \
+    const char16_t* attr_##kind##_description_get(ProjectModel* model, int i); \
+    const char16_t* attr_##kind##_price_text_get(ProjectModel* model, int i);  \
+    const char16_t* attr_##kind##_position_no_get(ProjectModel* model, int i); \
+    int attr_##kind##_description_set(ProjectModel* model, int i, const char16_t* text); \
+    int attr_##kind##_price_set(ProjectModel* model, int i, const char16_t* text);       \
+    double attr_##kind##_weight_get(ProjectModel* model, int i);                         \
+    int attr_##kind##_weight_set(ProjectModel* model, int i, double value);
+ATTR_KIND_DECL(part)
+ATTR_KIND_DECL(group)
+ATTR_KIND_DECL(ngo)
+ATTR_KIND_DECL(proj)
+#undef ATTR_KIND_DECL
+#undef ATTR_KIND_TEXT_DECL
+
+int attr_part_article_no_set(ProjectModel* model, int i, const char16_t* text);
+int attr_group_article_no_set(ProjectModel* model, int i, const char16_t* text);
+int attr_part_position_no_set(ProjectModel* model, int i, const char16_t* text);
+int attr_group_position_no_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_action_string_get(ProjectModel* model, int i);
+const char16_t* attr_group_action_string_get(ProjectModel* model, int i);
+const char16_t* attr_proj_action_string_get(ProjectModel* model, int i);
+int attr_part_action_string_set(ProjectModel* model, int i, const char16_t* text);
+int attr_group_action_string_set(ProjectModel* model, int i, const char16_t* text);
+double attr_part_multiplier_get(ProjectModel* model, int i);
+double attr_group_multiplier_get(ProjectModel* model, int i);
+double attr_ngo_multiplier_get(ProjectModel* model, int i);
+int attr_part_multiplier_set(ProjectModel* model, int i, double value);
+int attr_group_multiplier_set(ProjectModel* model, int i, double value);
+int attr_ngo_multiplier_set(ProjectModel* model, int i, double value);
+int attr_proj_multiplier_set(ProjectModel* model, int i, double value);
+// Names: copied into one shared static buffer, trimmed; the next call overwrites it.
+const char16_t* attr_part_name_get(ProjectModel* model, int i);
+const char16_t* attr_group_name_get(ProjectModel* model, int i);
+const char16_t* attr_ngo_name_get(ProjectModel* model, int i);
+int attr_part_name_set(ProjectModel* model, int i, const char16_t* text);
+int attr_group_name_set(ProjectModel* model, int i, const char16_t* text);
+// Writes nothing for parts of kind 54 or 97 (texts that carry their own description).
+// The _load form is the reader's, without that test.
+int attr_part_description_load(ProjectModel* model, int i, const char16_t* text);
+
+// By kind (4, 6, 17 or 18): -8004 for any other kind, else 0.
+int attr_article_no_set(ProjectModel* model, int kind, int i, const char16_t* text);
+int attr_action_string_set(ProjectModel* model, int kind, int i, const char16_t* text);
+int attr_name_set(ProjectModel* model, int kind, int i, const char16_t* text);
+int attr_position_no_set(ProjectModel* model, int kind, int i, const char16_t* text);
+const char16_t* attr_position_no_get(ProjectModel* model, int kind, int i);
+
+// Persistent ids of parts.
+int attr_part_pid_get(ProjectModel* model, int i);
+int attr_part_pid_set(ProjectModel* model, int i, int id);
+// Index of the part with this id: the id map's hint, verified, else a linear search; 0 when none.
+int attr_part_index_of_pid(ProjectModel* model, int id);

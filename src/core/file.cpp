@@ -1,0 +1,154 @@
+#include "core/file.h"
+
+#include "core/enc.h"
+#include "core/eventlog.h"
+#include "core/filenative.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+void open_failed(const char16_t* path, int error, int level)
+{
+    EventField f[4] = {evlog_field_int('R', FILE_EVENT_OPEN_FAILED), evlog_field_text(path),
+                       evlog_field_int('e', error), evlog_field_int('T', 0)};
+    evlog_write(evlog_program(), level, FILE_EVENT_CATEGORY, 4, f);
+}
+
+// fopen of a stored path; a folder is not a file (EISDIR).
+FILE* open_native(const char16_t* path, const char* mode)
+{
+    if (!path || !*path) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    FILE* f = std::fopen(file_native_path(path).c_str(), mode);
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
+}
+
+} // namespace
+
+int file_exists(const char16_t* path)
+{
+    FILE* f = open_native(path, "rb");
+    if (!f) return 0;
+    std::fclose(f);
+    return 1;
+}
+
+int file_is_utf8(FILE* stream, const char* prefix, int64_t n)
+{
+    char pending[8];
+    int npending = 0;
+    int64_t tested = 0;
+    auto test = [&](char b) {
+        pending[npending++] = b;
+        int r = str_utf8_decode(pending, npending, nullptr);
+        if (r == -2) return true;
+        npending = 0;
+        return r > 0;
+    };
+    for (int64_t i = 0; prefix && i < n && i < 3; ++i, ++tested)
+        if (!test(prefix[i])) return 4;
+    while (tested < n) {
+        int c = stream ? std::fgetc(stream) : EOF;
+        if (c == EOF) return npending ? 4 : 1;
+        ++tested;
+        if (!test(char(c))) return 4;
+    }
+    return 1;  // a sequence cut by the limit may go on beyond it
+}
+
+FILE* file_open_read(const char16_t* path, int level)
+{
+    FILE* f = open_native(path, "rb");
+    if (!f) open_failed(path, 0, level > 4 ? level : 4);
+    return f;
+}
+
+FILE* file_open_write_binary(const char16_t* path)
+{
+    FILE* f = open_native(path, "wb");
+    if (!f) open_failed(path, 0, 4);
+    return f;
+}
+
+TextStream* file_open_text_read(const char16_t* path)
+{
+    FILE* f = open_native(path, "rb");
+    if (!f) {
+        open_failed(path, 0, 4);
+        return nullptr;
+    }
+    unsigned char head[3] = {0, 0, 0};
+    size_t got = std::fread(head, 1, 3, f);
+    (void)got;
+    int encoding;
+    if (head[0] == 0xFF && head[1] == 0xFE)
+        encoding = FILE_TEXT_UTF16LE;
+    else if (head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+        encoding = FILE_TEXT_UTF8;
+    else
+        encoding = file_is_utf8(f, (const char*)head, 65536) == 1 ? FILE_TEXT_UTF8 : FILE_TEXT_ANSI;
+    std::fclose(f);
+
+    f = open_native(path, "rb");
+    if (!f) {
+        open_failed(path, errno, 4);
+        return nullptr;
+    }
+    return file_text_attach(f, encoding, 0, 1);
+}
+
+TextStream* file_open_text_write(const char16_t* path, int kind)
+{
+    FILE* f = open_native(path, "wb");
+    if (!f) {
+        open_failed(path, errno, 4);
+        return nullptr;
+    }
+    int encoding = FILE_TEXT_UTF8;
+    bool ok = true;
+    if (kind == 2) {
+        encoding = FILE_TEXT_UTF16LE;
+        ok = std::fwrite("\xFF\xFE", 1, 2, f) == 2;
+    } else if (kind == 4) {
+        encoding = FILE_TEXT_ANSI;
+    } else if (kind != 1) {
+        ok = std::fwrite("\xEF\xBB\xBF", 1, 3, f) == 3;
+    }
+    if (!ok) {
+        int err = errno;
+        std::fclose(f);
+        open_failed(path, err, 4);
+        return nullptr;
+    }
+    return file_text_attach(f, encoding, 1, 0);
+}
+
+int64_t file_size(const char16_t* path)
+{
+    if (!path || !*path) return -1;
+    struct stat st;
+    if (stat(file_native_path(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+    return (int64_t)st.st_size;
+}
+
+int file_is_regular(const char16_t* path, int* readonly)
+{
+    if (readonly) *readonly = 0;
+    if (!path || !*path) return 0;
+    struct stat st;
+    if (stat(file_native_path(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return 0;
+    if (readonly) *readonly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? 0 : 1;
+    return 1;
+}

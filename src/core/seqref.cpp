@@ -1,0 +1,165 @@
+#include "core/seqref.h"
+
+#include "core/seqtreeimpl.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace seqimpl;
+
+namespace {
+
+Header header(const SeqRefTree* t)
+{
+    auto* m = const_cast<SeqRefTree*>(t);
+    return {&m->root, &m->count, &m->depth, &m->base};
+}
+
+Params params(uint64_t size, int32_t per_leaf, const AllocOps* ops, uint64_t tag)
+{
+    return {Kind::Ref, size, per_leaf, ops, tag};
+}
+
+uint32_t reduce(int64_t d)
+{
+    const int64_t r = d % kRefModulus;
+    return static_cast<uint32_t>(r < 0 ? r + kRefModulus : r);
+}
+
+uint32_t full_offset(const Header& h, uint32_t path) { return ref_add_mod(reduce(*h.extra), path); }
+
+// Moves element src to dst re-basing every word, so that it reads back the same there.
+void copy_elem(const Header& h, const Params& p, int32_t dst, int32_t src)
+{
+    uint32_t o1 = 0, o2 = 0;
+    const auto* from = reinterpret_cast<const int32_t*>(locate(h, p.size, src, &o1));
+    auto* to = reinterpret_cast<int32_t*>(locate(h, p.size, dst, &o2));
+    const uint32_t delta = ref_sub_mod(o1, o2);
+    for (uint64_t w = 0; w < p.size / 4; ++w) to[w] = ref_word_add(from[w], delta);
+}
+
+void clear_elem(const Header& h, const Params& p, int32_t i) { std::memset(locate(h, p.size, i, nullptr), 0, p.size); }
+
+const ElemMoves ref_moves = {copy_elem, clear_elem};
+
+void add_words(char* run, uint64_t n, uint64_t size, uint32_t d)
+{
+    auto* w = reinterpret_cast<int32_t*>(run);
+    for (uint64_t i = 0; i < n * size / 4; ++i) w[i] = ref_word_add(w[i], d);
+}
+
+// Adds d over local [lo, hi): a child covered completely takes d in its offset.
+void add_in(void* node, int h, uint32_t lo, uint32_t hi, uint64_t size, uint32_t d)
+{
+    if (h == 1) {
+        add_words(static_cast<char*>(node) + uint64_t(lo) * size, hi - lo, size, d);
+        return;
+    }
+    Node* x = static_cast<Node*>(node);
+    for (int k = child_holding(x, lo); k < 4 && x->child[k] && cum_before(x, k) < hi; ++k) {
+        const uint32_t b = cum_before(x, k);
+        const uint32_t from = std::max(lo, b), to = std::min(hi, x->cum[k]);
+        if (from == b && to == x->cum[k])
+            node_aux(x)[k] = static_cast<int32_t>(ref_add_mod(static_cast<uint32_t>(node_aux(x)[k]), d));
+        else add_in(x->child[k], h - 1, from - b, to - b, size, d);
+    }
+}
+
+struct VisitCtx {
+    SeqRefVisitFn fn;
+    uint64_t size;
+    void* user;
+};
+
+int visit_thunk(void* ctx, char* run, int32_t run_count, uint32_t off)
+{
+    auto* v = static_cast<VisitCtx*>(ctx);
+    return v->fn(run, run_count, v->size, static_cast<int32_t>(off), v->user);
+}
+
+} // namespace
+
+int32_t seqtree_ref_read_word(int32_t s, int32_t offset) { return ref_word_add(s, reduce(offset)); }
+
+int32_t seqtree_ref_write_word(int32_t r, int32_t offset) { return ref_word_add(r, reduce(-int64_t(offset))); }
+
+void* seqtree_ref_at(const SeqRefTree* tree, int32_t i, uint64_t size, int32_t* offset)
+{
+    const Header h = header(tree);
+    if (i < 0 || i >= tree->count) {
+        if (offset) *offset = tree->base;
+        return nullptr;
+    }
+    uint32_t path = 0;
+    void* e = locate(h, size, i, &path);
+    if (offset) *offset = static_cast<int32_t>(full_offset(h, path));
+    return e;
+}
+
+void seqtree_ref_add(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t d)
+{
+    if (n <= 0 || pos < 0 || n > tree->count || pos > tree->count - n) return;
+    const uint32_t dm = reduce(d);
+    if (dm == 0) return;
+    if (pos == 0 && n == tree->count) {
+        tree->base = static_cast<int32_t>(ref_add_mod(reduce(tree->base), dm));
+        return;
+    }
+    add_in(tree->root, tree->depth, static_cast<uint32_t>(pos), static_cast<uint32_t>(pos + n), size, dm);
+}
+
+int seqtree_ref_insert(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,
+                       uint64_t tag)
+{
+    return insert(header(tree), params(size, per_leaf, ops, tag), pos, n);
+}
+
+void seqtree_ref_erase(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,
+                       uint64_t tag)
+{
+    erase(header(tree), params(size, per_leaf, ops, tag), pos, n);
+}
+
+int seqtree_ref_resize(SeqRefTree* tree, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops, uint64_t tag)
+{
+    return resize(header(tree), params(size, per_leaf, ops, tag), n);
+}
+
+void seqtree_ref_shift_insert(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf,
+                              const AllocOps* ops, uint64_t tag)
+{
+    shift_insert(header(tree), params(size, per_leaf, ops, tag), pos, n, ref_moves);
+}
+
+void seqtree_ref_shift_remove(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf,
+                              const AllocOps* ops, uint64_t tag)
+{
+    shift_remove(header(tree), params(size, per_leaf, ops, tag), pos, n, ref_moves);
+}
+
+int seqtree_ref_visit(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, SeqRefVisitFn fn, void* user)
+{
+    VisitCtx v = {fn, size, user};
+    return walk(header(tree), size, true, pos, n, visit_thunk, &v);
+}
+
+void seqtree_ext_free(SeqRefTree* tree, const AllocOps* ops, uint64_t tag)
+{
+    free_all(header(tree), params(4, 1, ops, tag));
+}
+
+int seqtree_ref_decode_run(void* run, int32_t run_count, uint64_t size, int32_t offset, void* user)
+{
+    auto** out = static_cast<int32_t**>(user);
+    const auto* w = static_cast<const int32_t*>(run);
+    const uint64_t words = uint64_t(run_count) * size / 4;
+    for (uint64_t i = 0; i < words; ++i) (*out)[i] = seqtree_ref_read_word(w[i], offset);
+    *out += words;
+    return 0;
+}
+
+int seqtree_visit_zero(void* run, int32_t run_count, uint64_t size, int32_t, void*)
+{
+    std::memset(run, 0, uint64_t(run_count) * size);
+    return 0;
+}

@@ -1,0 +1,178 @@
+#include "expr/dload.h"
+
+#include <cstring>
+
+#include "expr/dparse.h"
+
+namespace {
+
+struct LoadJob {
+    lua_Reader reader;     // C reader, or null for a Lua reader function
+    void* data;
+    int reader_index;      // stack index of a Lua reader function
+    const char* chunkname;
+    DlexBuffer source;     // gathered text
+    DlexBuffer out;        // translated chunk
+    DlexBuffer message;
+    int status;
+};
+
+int gather_from_function(lua_State* L, LoadJob* job)
+{
+    for (;;) {
+        lua_pushvalue(L, job->reader_index);
+        lua_call(L, 0, 1);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            return 0;
+        }
+        if (!lua_isstring(L, -1)) {
+            lua_pushliteral(L, "reader function must return a string");
+            return lua_error(L);
+        }
+        size_t n = 0;
+        const char* s = lua_tolstring(L, -1, &n);
+        if (n == 0) {
+            lua_pop(L, 1);
+            return 0;
+        }
+        if (dlex_buffer_add(&job->source, s, n) != 0) {
+            lua_pushliteral(L, "not enough memory");
+            return lua_error(L);
+        }
+        lua_pop(L, 1);
+    }
+}
+
+// Protected part: every buffer lives in the job so that the caller frees it
+// whatever is raised here.
+int load_protected(lua_State* L)
+{
+    LoadJob* job = static_cast<LoadJob*>(lua_touserdata(L, 1));
+    if (job->reader) {
+        for (;;) {
+            size_t n = 0;
+            const char* s = job->reader(L, job->data, &n);
+            if (!s || n == 0) break;
+            if (dlex_buffer_add(&job->source, s, n) != 0) {
+                job->status = LUA_ERRMEM;
+                lua_pushliteral(L, "not enough memory");
+                return 1;
+            }
+        }
+    } else {
+        job->reader_index = 2;
+        gather_from_function(L, job);
+    }
+    void* ud = nullptr;
+    lua_Alloc alloc = lua_getallocf(L, &ud);
+    const char* src = job->source.data ? job->source.data : "";
+    job->status = dparse_translate(src, job->source.len, job->chunkname, alloc, ud, &job->out, &job->message);
+    if (job->status != DPARSE_OK) {
+        lua_pushlstring(L, job->message.data ? job->message.data : "", job->message.len);
+        return 1;
+    }
+    // Free the source before compiling: the budget then has room for the compiler.
+    dlex_buffer_free(&job->source);
+    job->status = luaL_loadbufferx(L, job->out.data ? job->out.data : "", job->out.len, job->chunkname, "t");
+    return 1;
+}
+
+int run_job(lua_State* L, LoadJob* job)
+{
+    void* ud = nullptr;
+    lua_Alloc alloc = lua_getallocf(L, &ud);
+    job->source = DlexBuffer{};
+    job->source.alloc = alloc;
+    job->source.ud = ud;
+    job->out = job->source;
+    job->message = job->source;
+    job->status = LUA_OK;
+    int status = LUA_ERRMEM;
+    if (lua_checkstack(L, 4)) {
+        int nargs = 1;
+        int reader_index = job->reader ? 0 : lua_absindex(L, job->reader_index);
+        lua_pushcfunction(L, load_protected);
+        lua_pushlightuserdata(L, job);
+        if (reader_index) {
+            lua_pushvalue(L, reader_index);
+            nargs = 2;
+        }
+        status = lua_pcall(L, nargs, 1, 0);
+    }
+    dlex_buffer_free(&job->source);
+    dlex_buffer_free(&job->out);
+    dlex_buffer_free(&job->message);
+    if (status != LUA_OK) return status;  // the error value is pushed
+    return job->status;
+}
+
+}  // namespace
+
+int dialect_load(lua_State* L, lua_Reader reader, void* data, const char* chunkname)
+{
+    LoadJob job{};
+    job.reader = reader;
+    job.data = data;
+    job.chunkname = chunkname ? chunkname : "?";
+    return run_job(L, &job);
+}
+
+namespace {
+struct BufferReader {
+    const char* s;
+    size_t n;
+};
+const char* buffer_reader(lua_State*, void* ud, size_t* size)
+{
+    BufferReader* b = static_cast<BufferReader*>(ud);
+    if (b->n == 0) return nullptr;
+    *size = b->n;
+    b->n = 0;
+    return b->s;
+}
+}  // namespace
+
+int dialect_load_buffer(lua_State* L, const char* text, size_t size, const char* chunkname)
+{
+    BufferReader b{text, size};
+    return dialect_load(L, buffer_reader, &b, chunkname);
+}
+
+int dialect_lua_load(lua_State* L)
+{
+    size_t len = 0;
+    const char* s = lua_tolstring(L, 1, &len);
+    const char* mode = luaL_optstring(L, 3, "bt");
+    int env = !lua_isnone(L, 4) ? 4 : 0;
+    LoadJob job{};
+    if (s) {
+        job.chunkname = luaL_optstring(L, 2, s);
+    } else {
+        job.chunkname = luaL_optstring(L, 2, "=(load)");
+        luaL_checktype(L, 1, LUA_TFUNCTION);
+        job.reader_index = 1;
+    }
+    int status;
+    if (s && len > 0 && s[0] == '\x1b') {
+        lua_pushliteral(L, "attempt to load a binary chunk (mode is 't')");
+        status = LUA_ERRSYNTAX;
+    } else if (!strchr(mode, 't')) {
+        lua_pushfstring(L, "attempt to load a text chunk (mode is '%s')", mode);
+        status = LUA_ERRSYNTAX;
+    } else if (s) {
+        status = dialect_load_buffer(L, s, len, job.chunkname);
+    } else {
+        status = run_job(L, &job);
+    }
+    if (status == LUA_OK) {
+        if (env) {
+            lua_pushvalue(L, env);
+            if (!lua_setupvalue(L, -2, 1)) lua_pop(L, 1);
+        }
+        return 1;
+    }
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}

@@ -1,0 +1,16 @@
+// Loading of dialect chunks into a Lua state: the text goes through the dialect
+// front end and the stock loader gets the standard chunk, text only (a binary
+// chunk is never loaded).
+#pragma once
+#include <cstddef>
+
+#include <lua5.3/lua.hpp>
+
+// Reads the chunk through reader, translates and compiles it; pushes the function
+// or the error message and returns the Lua status. Runs protected: never raises.
+int dialect_load(lua_State* L, lua_Reader reader, void* data, const char* chunkname);
+int dialect_load_buffer(lua_State* L, const char* text, size_t size, const char* chunkname);
+
+// The base library's load(chunk [, chunkname [, mode [, env]]]) for the sandbox:
+// reads the dialect and refuses binary chunks whatever the mode says.
+int dialect_lua_load(lua_State* L);

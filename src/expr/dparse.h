@@ -1,0 +1,21 @@
+// Front end of the expression dialect: reads dialect text, decides what compiles
+// and writes the equivalent standard Lua 5.3 chunk, token for token on the same
+// lines, so that the stock compiler produces the same values, line numbers and
+// messages.
+#pragma once
+#include <cstddef>
+
+#include "expr/dlex.h"
+
+// Status codes as the Lua loader returns them.
+constexpr int DPARSE_OK = 0;
+constexpr int DPARSE_ERRSYNTAX = 3;  // LUA_ERRSYNTAX
+constexpr int DPARSE_ERRMEM = 4;     // LUA_ERRMEM
+
+// Translates src (len bytes) read under chunkname. On DPARSE_OK, out holds the
+// standard chunk; otherwise message holds the complete error message (chunk name,
+// line and "near" token, as the stock compiler would write it). Both buffers
+// take their memory from alloc/ud and must be freed with dlex_buffer_free.
+int dparse_translate(const char* src, size_t len, const char* chunkname,
+                     void* (*alloc)(void*, void*, size_t, size_t), void* ud, DlexBuffer* out,
+                     DlexBuffer* message);

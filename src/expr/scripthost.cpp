@@ -1,0 +1,298 @@
+#include "expr/scripthost.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "annotation/dimunit.h"
+#include "core/enc.h"
+#include "core/memheap.h"
+#include "expr/dload.h"
+#include "expr/scriptpat.h"
+#include "expr/scriptres.h"
+
+namespace {
+
+ScriptRunLimits g_limits = {100000000, 10000};
+
+// Instructions between two calls of the count hook.
+constexpr int HOOK_STEP = 1000;
+// Growing allocations between two looks at the clock (large ones always look).
+constexpr uint32_t ALLOC_CLOCK_EVERY = 256;
+constexpr size_t ALLOC_CLOCK_SIZE = 65536;
+
+const char* const k_timeout = "Script has run for too long! Infinite loop suspected.";
+
+int64_t now_ns()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
+
+bool deadline_passed(ScriptBudget* b)
+{
+    if (!b->expired && b->deadline_ns && now_ns() >= b->deadline_ns) b->expired = 1;
+    return b->expired != 0;
+}
+
+ScriptBudget* budget_of(lua_State* L)
+{
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    return static_cast<ScriptBudget*>(ud);
+}
+
+}  // namespace
+
+ScriptRunLimits script_run_limits_set(ScriptRunLimits limits)
+{
+    ScriptRunLimits old = g_limits;
+    g_limits = limits;
+    return old;
+}
+
+ScriptBudget* script_budget_new(uint64_t limit)
+{
+    ScriptBudget* b = static_cast<ScriptBudget*>(mem_heap_calloc(1, sizeof(ScriptBudget)));
+    if (b) b->limit = limit < SCRIPT_BUDGET_MAX ? limit : SCRIPT_BUDGET_MAX;
+    return b;
+}
+
+void script_budget_free(ScriptBudget* budget) { mem_heap_free(budget); }
+
+void* script_alloc_budget(void* ud, void* block, size_t old_size, size_t new_size)
+{
+    ScriptBudget* b = static_cast<ScriptBudget*>(ud);
+    size_t old = block ? old_size : 0;
+    if (new_size == 0) {
+        b->used -= old;
+        mem_heap_free(block);
+        return nullptr;
+    }
+    if (new_size > old) {
+        // Shrinking never fails: the collector shrinks while it runs.
+        if (b->used > b->limit || new_size - old > b->limit - b->used) return nullptr;
+        // C functions that build large strings run without the count hook: the
+        // clock is looked at here too, and growth is refused once time is up.
+        if (new_size >= ALLOC_CLOCK_SIZE || ++b->allocs >= ALLOC_CLOCK_EVERY) {
+            b->allocs = 0;
+            if (deadline_passed(b)) return nullptr;
+        } else if (b->expired) {
+            return nullptr;
+        }
+    }
+    void* p = mem_heap_realloc(block, new_size);
+    if (!p) return (block && new_size < old) ? block : nullptr;
+    b->used = b->used - old + new_size;
+    return p;
+}
+
+lua_State* script_state_new(ScriptBudget* budget) { return lua_newstate(script_alloc_budget, budget); }
+
+void script_state_close(lua_State* L)
+{
+    if (!L) return;
+    ScriptBudget* b = budget_of(L);
+    lua_close(L);
+    script_budget_free(b);
+}
+
+int script_math_sign(lua_State* L)
+{
+    if (lua_isinteger(L, 1)) {
+        lua_Integer n = lua_tointeger(L, 1);
+        lua_pushinteger(L, n > 0 ? 1 : (n < 0 ? -1 : 0));
+    } else {
+        lua_Number x = luaL_checknumber(L, 1);
+        lua_pushnumber(L, x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0));
+    }
+    return 1;
+}
+
+int script_open_math(lua_State* L)
+{
+    luaopen_math(L);
+    lua_pushcfunction(L, script_math_sign);
+    lua_setfield(L, -2, "sign");
+    return 1;
+}
+
+namespace {
+
+// string.rep of empty pieces loops n times without allocating, out of reach of
+// both the instruction count and the allocator's clock: answer it directly.
+// Pattern matching is replaced by the watched matcher for the same reason.
+int string_rep_bounded(lua_State* L)
+{
+    size_t l = 0, lsep = 0;
+    luaL_checklstring(L, 1, &l);
+    luaL_checkinteger(L, 2);
+    luaL_optlstring(L, 3, "", &lsep);
+    if (l + lsep == 0) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+int open_string(lua_State* L)
+{
+    luaopen_string(L);
+    lua_getfield(L, -1, "rep");
+    lua_pushcclosure(L, string_rep_bounded, 1);
+    lua_setfield(L, -2, "rep");
+    script_patterns_install(L, -1);
+    return 1;
+}
+
+}  // namespace
+
+int script_open_sandbox(lua_State* L)
+{
+    luaL_requiref(L, "_G", luaopen_base, 1);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "dofile");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "loadfile");
+    lua_pushnil(L);
+    lua_setfield(L, -2, "print");
+    // Typed text and project texts never load byte code.
+    lua_pushcfunction(L, dialect_lua_load);
+    lua_setfield(L, -2, "load");
+    luaL_requiref(L, "table", luaopen_table, 1);
+    luaL_requiref(L, "string", open_string, 1);
+    luaL_requiref(L, "math", script_open_math, 1);
+    luaL_requiref(L, "utf8", script_open_math, 1);
+    return 0;
+}
+
+int script_state_open(lua_State* L)
+{
+    if (!lua_checkstack(L, 2)) return SCRIPT_ERR_STATE;
+    lua_pushcfunction(L, script_open_sandbox);
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
+        lua_pop(L, 1);
+        return SCRIPT_ERR_STATE;
+    }
+    return 0;
+}
+
+void script_watch_start(lua_State* L)
+{
+    ScriptBudget* b = budget_of(L);
+    b->steps = 0;
+    b->step_limit = g_limits.instructions > 0 ? g_limits.instructions : 1;
+    b->deadline_ns = g_limits.milliseconds > 0 ? now_ns() + g_limits.milliseconds * 1000000 : 0;
+    b->expired = 0;
+    b->timed_out = 0;
+    lua_sethook(L, script_timeout_error, LUA_MASKCOUNT, HOOK_STEP);
+}
+
+void script_watch_charge(lua_State* L, int64_t steps)
+{
+    ScriptBudget* b = budget_of(L);
+    if (b->step_limit <= 0) return;
+    b->steps += steps;
+    if (b->steps >= b->step_limit || deadline_passed(b)) {
+        b->timed_out = 1;
+        luaL_error(L, "%s", k_timeout);
+    }
+}
+
+void script_timeout_error(lua_State* L, lua_Debug*) { script_watch_charge(L, HOOK_STEP); }
+
+int script_load_chunk(lua_State* L, const char* data, size_t size, const char16_t* chunk_name)
+{
+    int bom = str_utf8_bom_length(data, (ptrdiff_t)size);
+    data += bom;
+    size -= (size_t)bom;
+    char small[256];
+    char* name = str_wide_to_utf8_buf(chunk_name ? chunk_name : u"", -1, small, sizeof small);
+    int status = dialect_load_buffer(L, data, size, name);
+    if (name != small) mem_heap_free(name);
+    return status;
+}
+
+int script_load_resource(lua_State* L, int id, const char16_t* chunk_name)
+{
+    const char* data = nullptr;
+    size_t size = 0;
+    if (script_resource_get(id, &data, &size) != 0 || size == 0) return -1;
+    return script_load_chunk(L, data, size, chunk_name);
+}
+
+const char* script_reader_pieces(lua_State*, void* ud, size_t* size)
+{
+    ScriptPieces* p = static_cast<ScriptPieces*>(ud);
+    while (p->next < 3) {
+        int i = p->next++;
+        if (!p->piece[i]) continue;  // left out
+        *size = p->size[i];
+        return p->piece[i];
+    }
+    *size = 0;
+    return nullptr;
+}
+
+int script_load_text(lua_State* L, const char16_t* text, const char* prefix, const char* suffix)
+{
+    char small[256];
+    char* utf8 = str_wide_to_utf8_buf(text ? text : u"", -1, small, sizeof small);
+    ScriptPieces pieces{};
+    pieces.piece[0] = prefix && *prefix ? prefix : nullptr;
+    pieces.size[0] = pieces.piece[0] ? strlen(prefix) : 0;
+    pieces.piece[1] = utf8;
+    pieces.size[1] = strlen(utf8);
+    pieces.piece[2] = suffix && *suffix ? suffix : nullptr;
+    pieces.size[2] = pieces.piece[2] ? strlen(suffix) : 0;
+    int status = dialect_load(L, script_reader_pieces, &pieces, "String");
+    if (utf8 != small) mem_heap_free(utf8);
+    return status;
+}
+
+void script_define_units(lua_State* L, const char16_t* unit_name)
+{
+    const double x = dim_unit_meters_by_name(unit_name ? unit_name : u"");
+    const struct {
+        const char* name;
+        double meters;
+    } units[] = {{"mm", 0.001},           {"cm", 0.01},        {"dm", 0.1},
+                 {"m", 1.0},              {"in", 0.0254},      {"ft", 12 * 0.0254},
+                 {"yd", 3 * 12 * 0.0254}, {"pt", 0.0254 / 72}};
+    for (const auto& u : units) {
+        lua_pushnumber(L, u.meters / x);
+        lua_setglobal(L, u.name);
+    }
+}
+
+int script_tostring_cfunction(lua_State* L)
+{
+    luaL_tolstring(L, 1, nullptr);
+    return 1;
+}
+
+void script_error_to_string(lua_State* L, char* out, size_t size)
+{
+    if (out && size > 0) out[0] = '\0';
+    if (lua_gettop(L) == 0) return;
+    if (!lua_checkstack(L, 2)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcfunction(L, script_tostring_cfunction);
+    lua_insert(L, -2);
+    if (lua_pcall(L, 1, 1, 0) == LUA_OK && out && size > 0) {
+        size_t n = 0;
+        const char* s = lua_tolstring(L, -1, &n);
+        if (s) {
+            if (n >= size) n = size - 1;
+            memcpy(out, s, n);
+            out[n] = '\0';
+        }
+    }
+    lua_pop(L, 1);
+}

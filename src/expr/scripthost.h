@@ -1,0 +1,85 @@
+// Sandboxed Lua states for the expression dialect: a byte budget, a reduced
+// library set, loading of script resources and typed text, the unit globals and
+// a watch that stops runaway scripts.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include <lua5.3/lua.hpp>
+
+// Status: the script state cannot be set up.
+constexpr int SCRIPT_ERR_STATE = -8013;
+// Largest budget a state can get; the evaluator asks for exactly this.
+constexpr uint64_t SCRIPT_BUDGET_MAX = 268435456;
+
+// Allocator user data of a script state: the memory budget and the run watch.
+struct ScriptBudget {
+    uint64_t used;       // bytes currently allocated through the state's allocator
+    uint64_t limit;      // cap (at most SCRIPT_BUDGET_MAX)
+    int64_t steps;       // virtual-machine instructions counted by the watch
+    int64_t step_limit;  // 0 = no watch running
+    int64_t deadline_ns; // monotonic clock; 0 = none
+    uint32_t allocs;     // growing allocations since the last clock check
+    int expired;         // 1 once the deadline has passed
+    int timed_out;       // 1 once the watch has stopped a script
+};
+
+// Bounds of one evaluation. The wall-clock bound also covers time spent inside
+// C functions (string.rep, table.concat), which no instruction count sees.
+struct ScriptRunLimits {
+    int64_t instructions;  // 100,000,000
+    int64_t milliseconds;  // 10,000
+};
+// Replaces the bounds used by later script_watch_start calls; returns the old ones.
+// Only tests lower them.
+ScriptRunLimits script_run_limits_set(ScriptRunLimits limits);
+
+// Zeroed budget record with the given byte limit (capped at SCRIPT_BUDGET_MAX); null without memory.
+ScriptBudget* script_budget_new(uint64_t limit);
+void script_budget_free(ScriptBudget* budget);
+// New state on the budget allocator (no panic handler); null when it cannot be made.
+lua_State* script_state_new(ScriptBudget* budget);
+// Closes the state and frees its budget record.
+void script_state_close(lua_State* L);
+
+void* script_alloc_budget(void* budget, void* block, size_t old_size, size_t new_size);
+int script_open_sandbox(lua_State* L);
+// 0, or SCRIPT_ERR_STATE when the libraries cannot be opened.
+int script_state_open(lua_State* L);
+
+// Installs the count hook and starts the wall clock with the current limits.
+void script_watch_start(lua_State* L);
+void script_timeout_error(lua_State* L, lua_Debug* ar);
+// Bills work done inside C functions (pattern matching) as instructions; raises
+// the run-time limit error once the limits are reached (only while a watch runs).
+void script_watch_charge(lua_State* L, int64_t steps);
+
+// Compiles the script resource (type "LUA", numeric id); the loader's status with
+// the function or message pushed, or -1 (nothing pushed) when it is missing or empty.
+int script_load_resource(lua_State* L, int id, const char16_t* chunk_name);
+// Compiles script bytes as one chunk (a UTF-8 byte-order mark is skipped).
+int script_load_chunk(lua_State* L, const char* data, size_t size, const char16_t* chunk_name);
+// Compiles prefix + text + suffix (prefix and suffix UTF-8, may be null) as the
+// chunk "String"; the loader's status with the function or message pushed.
+int script_load_text(lua_State* L, const char16_t* text, const char* prefix, const char* suffix);
+
+// Reader over up to three pieces; an empty middle piece ends the chunk.
+struct ScriptPieces {
+    const char* piece[3];
+    size_t size[3];
+    int next;
+};
+const char* script_reader_pieces(lua_State* L, void* pieces, size_t* size);
+
+// Sets the unit globals mm, cm, dm, m, in, ft, yd, pt for the unit name (raises on memory errors).
+void script_define_units(lua_State* L, const char16_t* unit_name);
+
+// Removes the value on top of the stack (if any), converted to a string in
+// protected mode; copies the text into out when out is given.
+void script_error_to_string(lua_State* L, char* out = nullptr, size_t size = 0);
+int script_tostring_cfunction(lua_State* L);
+
+// math.sign: integer -1/0/1 for integers, float -1.0/0.0/1.0 otherwise (0.0 for NaN).
+int script_math_sign(lua_State* L);
+// The math library with sign added (opened as math and, separately, as utf8).
+int script_open_math(lua_State* L);

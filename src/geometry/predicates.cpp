@@ -1,0 +1,292 @@
+// Exact predicates: every call evaluates the whole determinant as a
+// nonoverlapping expansion and takes the sign of its largest component.
+// This file must be compiled without floating-point contraction.
+#include "geometry/predicates.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+
+inline void two_sum(double a, double b, double& x, double& err)
+{
+    x = a + b;
+    double bv = x - a;
+    double av = x - bv;
+    err = (a - av) + (b - bv);
+}
+
+inline void fast_two_sum(double a, double b, double& x, double& err)
+{
+    x = a + b;
+    err = b - (x - a);
+}
+
+inline void split(double a, double& hi, double& lo)
+{
+    double c = kSplitter * a;
+    hi = c - (c - a);
+    lo = a - hi;
+}
+
+inline void two_product(double a, double b, double& x, double& err)
+{
+    x = a * b;
+    double ahi, alo, bhi, blo;
+    split(a, ahi, alo);
+    split(b, bhi, blo);
+    err = alo * blo - (((x - ahi * bhi) - alo * bhi) - ahi * blo);
+}
+
+inline void two_diff(double a, double b, double& x, double& err)
+{
+    two_sum(a, -b, x, err);
+}
+
+// Sign of an expansion as the predicates report it: positive -1, negative 1.
+inline int expansion_result(const double* e, int len)
+{
+    for (int i = len - 1; i >= 0; --i) {
+        if (e[i] > 0) return -1;
+        if (e[i] < 0) return 1;
+    }
+    return 0;
+}
+
+// The merge shared by both sums; keep_zero selects whether zero errors stay.
+int expansion_merge(double* h, const double* e, const double* f, int elen, int flen,
+                    int sign, bool keep_zero)
+{
+    const double s = sign < 0 ? -1.0 : 1.0;
+    int ei = 0, fi = 0, hi = 0;
+    double q, err;
+    double enow = e[0], fnow = s * f[0];
+    if (std::fabs(enow) < std::fabs(fnow)) {
+        q = enow;
+        ++ei;
+    } else {
+        q = fnow;
+        ++fi;
+    }
+    while (ei < elen && fi < flen) {
+        enow = e[ei];
+        fnow = s * f[fi];
+        if (std::fabs(enow) < std::fabs(fnow)) {
+            two_sum(q, enow, q, err);
+            ++ei;
+        } else {
+            two_sum(q, fnow, q, err);
+            ++fi;
+        }
+        if (keep_zero || err != 0.0) h[hi++] = err;
+    }
+    for (; ei < elen; ++ei) {
+        two_sum(q, e[ei], q, err);
+        if (keep_zero || err != 0.0) h[hi++] = err;
+    }
+    for (; fi < flen; ++fi) {
+        two_sum(q, s * f[fi], q, err);
+        if (keep_zero || err != 0.0) h[hi++] = err;
+    }
+    if (keep_zero || q != 0.0 || hi == 0) h[hi++] = q;
+    return hi;
+}
+
+// Expansion arithmetic is exact only while no product overflows or underflows.
+// The signs are invariant under scaling by a power of two, so points of very
+// large or very small magnitude are first scaled to magnitudes near 1 (exact
+// unless their magnitudes themselves span more than the exponent range).
+template <int N>
+const double* const* scaled_points(const double* const (&in)[N], double (&buf)[N][2],
+                                   const double* (&out)[N])
+{
+    double m = 0;
+    for (int i = 0; i < N; ++i) m = std::fmax(m, std::fmax(std::fabs(in[i][0]), std::fabs(in[i][1])));
+    if (!(m > 0x1p+400 || (m < 0x1p-400 && m > 0)) || !std::isfinite(m)) {
+        for (int i = 0; i < N; ++i) out[i] = in[i];
+        return out;
+    }
+    int e;
+    std::frexp(m, &e);
+    for (int i = 0; i < N; ++i) {
+        buf[i][0] = std::ldexp(in[i][0], -e);
+        buf[i][1] = std::ldexp(in[i][1], -e);
+        out[i] = buf[i];
+    }
+    return out;
+}
+
+constexpr uint32_t kRoundMask = FE_TONEAREST | FE_DOWNWARD | FE_UPWARD | FE_TOWARDZERO;
+
+}  // namespace
+
+int geom_expansion_sum_zeroelim(double* h, const double* e, const double* f, int elen,
+                                int flen, int sign)
+{
+    return expansion_merge(h, e, f, elen, flen, sign, false);
+}
+
+void geom_expansion_sum(double* h, const double* e, const double* f, int elen, int flen,
+                        int sign)
+{
+    expansion_merge(h, e, f, elen, flen, sign, true);
+}
+
+int geom_expansion_scale(double* h, const double* e, double b, int elen)
+{
+    int hi = 0;
+    double q, err, p1, p0, s;
+    two_product(e[0], b, q, err);
+    if (err != 0.0) h[hi++] = err;
+    for (int i = 1; i < elen; ++i) {
+        two_product(e[i], b, p1, p0);
+        two_sum(q, p0, s, err);
+        if (err != 0.0) h[hi++] = err;
+        fast_two_sum(p1, s, q, err);
+        if (err != 0.0) h[hi++] = err;
+    }
+    if (q != 0.0 || hi == 0) h[hi++] = q;
+    return hi;
+}
+
+int geom_expansion_mul2(double* h, double* scratch, const double* e, const double* b, int elen)
+{
+    if (b[0] == 0.0) return geom_expansion_scale(h, e, b[1], elen);
+    int nlo = geom_expansion_scale(scratch, e, b[0], elen);
+    int nhi = geom_expansion_scale(scratch + nlo, e, b[1], elen);
+    return geom_expansion_sum_zeroelim(h, scratch, scratch + nlo, nlo, nhi, 1);
+}
+
+int geom_orient2d_exact(const double* a0, const double* b0, const double* c0)
+{
+    const double* const in[3] = {a0, b0, c0};
+    double buf[3][2];
+    const double* pts[3];
+    scaled_points<3>(in, buf, pts);
+    const double *a = pts[0], *b = pts[1], *c = pts[2];
+    double p[6][2];
+    two_product(a[0], b[1], p[0][1], p[0][0]);
+    two_product(a[1], b[0], p[1][1], p[1][0]);
+    two_product(a[1], c[0], p[2][1], p[2][0]);
+    two_product(a[0], c[1], p[3][1], p[3][0]);
+    two_product(b[0], c[1], p[4][1], p[4][0]);
+    two_product(b[1], c[0], p[5][1], p[5][0]);
+    double br[3][4];
+    for (int k = 0; k < 3; ++k) geom_expansion_sum(br[k], p[2 * k], p[2 * k + 1], 2, 2, -1);
+    double s1[8], d[12];
+    int n1 = geom_expansion_sum_zeroelim(s1, br[0], br[1], 4, 4, 1);
+    int n = geom_expansion_sum_zeroelim(d, s1, br[2], n1, 4, 1);
+    return expansion_result(d, n);
+}
+
+int geom_incircle_exact(const double* a0, const double* b0, const double* c0, const double* d0)
+{
+    const double* const in[4] = {a0, b0, c0, d0};
+    double buf[4][2];
+    const double* pts[4];
+    scaled_points<4>(in, buf, pts);
+    const double *a = pts[0], *b = pts[1], *c = pts[2], *d = pts[3];
+    // Differences as two-component expansions (low, high): x as a minus the
+    // point, y as the point minus a.
+    double bx[2], by[2], cx[2], cy[2], dx[2], dy[2];
+    two_diff(a[0], b[0], bx[1], bx[0]);
+    two_diff(b[1], a[1], by[1], by[0]);
+    two_diff(a[0], c[0], cx[1], cx[0]);
+    two_diff(c[1], a[1], cy[1], cy[0]);
+    two_diff(a[0], d[0], dx[1], dx[0]);
+    two_diff(d[1], a[1], dy[1], dy[0]);
+
+    double scratch[1024];
+    double sq1[8], sq2[8];
+    double lb[16], lc[16], ld[16];
+    int n1, n2;
+    n1 = geom_expansion_mul2(sq1, scratch, bx, bx, 2);
+    n2 = geom_expansion_mul2(sq2, scratch, by, by, 2);
+    int nlb = geom_expansion_sum_zeroelim(lb, sq1, sq2, n1, n2, 1);
+    n1 = geom_expansion_mul2(sq1, scratch, cx, cx, 2);
+    n2 = geom_expansion_mul2(sq2, scratch, cy, cy, 2);
+    int nlc = geom_expansion_sum_zeroelim(lc, sq1, sq2, n1, n2, 1);
+    n1 = geom_expansion_mul2(sq1, scratch, dx, dx, 2);
+    n2 = geom_expansion_mul2(sq2, scratch, dy, dy, 2);
+    int nld = geom_expansion_sum_zeroelim(ld, sq1, sq2, n1, n2, 1);
+
+    double t1[64], t2[64];
+    double w[128], y[128], z[128];
+    n1 = geom_expansion_mul2(t1, scratch, lb, cx, nlb);
+    n2 = geom_expansion_mul2(t2, scratch, lc, bx, nlc);
+    int nw = geom_expansion_sum_zeroelim(w, t1, t2, n1, n2, -1);
+    n1 = geom_expansion_mul2(t1, scratch, lb, dx, nlb);
+    n2 = geom_expansion_mul2(t2, scratch, ld, bx, nld);
+    int ny = geom_expansion_sum_zeroelim(y, t1, t2, n1, n2, -1);
+    n1 = geom_expansion_mul2(t1, scratch, lc, dx, nlc);
+    n2 = geom_expansion_mul2(t2, scratch, ld, cx, nld);
+    int nz = geom_expansion_sum_zeroelim(z, t1, t2, n1, n2, -1);
+
+    double u1[512], u2[512], u3[512];
+    double v[1024], det[1536];
+    n1 = geom_expansion_mul2(u1, scratch, w, dy, nw);
+    n2 = geom_expansion_mul2(u2, scratch, y, cy, ny);
+    int nv = geom_expansion_sum_zeroelim(v, u1, u2, n1, n2, -1);
+    int n3 = geom_expansion_mul2(u3, scratch, z, by, nz);
+    int nd = geom_expansion_sum_zeroelim(det, v, u3, nv, n3, 1);
+    return expansion_result(det, nd);
+}
+
+uint32_t geom_fp_round_nearest()
+{
+    uint32_t prev = (uint32_t)fegetround() & kRoundMask;
+    int enabled = fegetexcept();
+    if (enabled > 0) prev |= (uint32_t)enabled & FE_ALL_EXCEPT;
+    feclearexcept(FE_ALL_EXCEPT);
+    if (enabled > 0) fedisableexcept(FE_ALL_EXCEPT);
+    fesetround(FE_TONEAREST);
+    return prev;
+}
+
+void geom_fp_restore(uint32_t settings)
+{
+    feclearexcept(FE_ALL_EXCEPT);
+    fesetround((int)(settings & kRoundMask));
+    int enable = (int)(settings & FE_ALL_EXCEPT);
+    fedisableexcept(FE_ALL_EXCEPT & ~enable);
+    if (enable) feenableexcept(enable);
+}
+
+uint32_t geom_fp_enter()
+{
+    return geom_fp_round_nearest();
+}
+
+void geom_fp_leave(uint32_t settings)
+{
+    geom_fp_restore(settings);
+}
+
+namespace {
+// The mode is only switched when it is not already right: switching costs more
+// than the test, and the status flags of a caller in the right mode stay.
+inline bool fp_mode_ready()
+{
+    return fegetround() == FE_TONEAREST && fegetexcept() == 0;
+}
+}  // namespace
+
+int geom_orient2d(const double* a, const double* b, const double* c)
+{
+    if (fp_mode_ready()) return geom_orient2d_exact(a, b, c);
+    uint32_t saved = geom_fp_enter();
+    int r = geom_orient2d_exact(a, b, c);
+    geom_fp_leave(saved);
+    return r;
+}
+
+int geom_incircle(const double* a, const double* b, const double* c, const double* d)
+{
+    if (fp_mode_ready()) return geom_incircle_exact(a, b, c, d);
+    uint32_t saved = geom_fp_enter();
+    int r = geom_incircle_exact(a, b, c, d);
+    geom_fp_leave(saved);
+    return r;
+}

@@ -1,0 +1,202 @@
+#include "model/model.h"
+
+#include "app/docdefaults.h"
+#include "app/options.h"
+#include "core/memheap.h"
+#include "core/str.h"
+#include "model/change.h"
+#include "model/dispreset.h"
+#include "ui2/framemode.h"
+
+#include <cstring>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable_v<ProjectModel>);
+
+namespace {
+
+ProjectModel g_static_model;
+
+bool is_heap_copy(ProjectModel* model) { return model && model != &g_static_model && model->refcount > 0; }
+
+} // namespace
+
+ProjectModel* model_static() { return &g_static_model; }
+
+int model_create(ProjectModel** out, int with_defaults)
+{
+    auto* model = static_cast<ProjectModel*>(mem_heap_calloc(1, sizeof(ProjectModel)));
+    if (!model) return -8001;
+    if (with_defaults) model_defaults_load(model, 1);
+    model->refcount = 1;
+    *out = model;
+    return 0;
+}
+
+void model_retain(ProjectModel* model)
+{
+    if (is_heap_copy(model)) ++model->refcount;
+}
+
+void model_release(ProjectModel* model)
+{
+    if (!is_heap_copy(model)) return;
+    if (--model->refcount > 0) return;
+    model_free_all(model);
+    mem_heap_free(model);
+}
+
+void model_text_array_free(int count, char16_t*** array)
+{
+    if (!*array) return;
+    for (int i = 0; i <= count; ++i) mem_heap_free((*array)[i]);
+    mem_heap_free(*array);
+    *array = nullptr;
+}
+
+void model_tables_free(ProjectModel* model)
+{
+    model_point_tables_free(model);
+    model->edges = EdgeTable{};
+    model->faces = FaceTable{};
+    model_part_tables_free(model);
+
+    attr_columns_free(&model->groups.attrs);
+    model->groups = GroupTable{};
+
+    model_array_resize(model->ngos.layers, 0, model_array_resize_i32);
+    attr_columns_free(&model->ngos.attrs);
+    model->ngos = NgoTable{};
+
+    attr_columns_free(&model->header.attrs);
+    list_rec40_free(&model->header.history);
+    model_header_clear(model);
+
+    layer_table_clear(model);
+    layer_set_table_free(model);
+    hatch_free_all(model);
+
+    dim_tables_free(model);
+    leader_table_free(model);
+    album_free(model);
+    plist_free_all(model);
+    sect_table_free(model);
+    symbol_table_free(model);
+    projfile_derived_arrays_free(model);
+    gpu_store_free(&model->gpu);
+    mat_table_free(model);
+    model->annotation = AnnotationTables{};
+    model->album = AlbumTables{};
+
+    opt_pen_table_status_set(model, 0);
+    for (SelectionRecord& r : model->interaction.selections) model_selection_record_free(&r);
+    measure_list_clear(model);
+    measure_items_free(model);
+}
+
+void model_selection_record_free(SelectionRecord* record)
+{
+    for (IntList& l : record->lists) list_int_free(&l);
+    for (IntPairList& l : record->pairs) list_intpair_free(&l);
+}
+
+void model_undo_flag_set(ProjectModel* model, int value) { model->options.undo_flag = value; }
+void model_undo_depth_set(ProjectModel* model, int value) { model->options.undo_depth = value; }
+const char16_t* model_undo_folder(ProjectModel* model) { return model->options.undo_folder; }
+void model_undo_folder_set(ProjectModel* model, const char16_t* folder)
+{
+    str_copy_bounded(model->options.undo_folder, folder, 260);
+}
+void model_plot_sfu_set(ProjectModel* model, int value) { model->options.plot_sfu = value; }
+void model_plot_sfu_step_set(ProjectModel* model, int value) { model->options.plot_sfu_step = value; }
+void model_hlin_sfu_set(ProjectModel* model, int value) { model->options.hlin_sfu = value; }
+int model_pen_usage_sheet(ProjectModel* model) { return model->pen_usage_sheet; }
+void model_pen_usage_sheet_set(ProjectModel* model, int sheet) { model->pen_usage_sheet = sheet; }
+
+void model_free_all(ProjectModel* model)
+{
+    if (!model) return;
+    model_tables_free(model);
+    opt_scale_list_free(model);
+    for (int k = 0; k < 2; ++k) {
+        dim_style_free(&model->dim_styles[k]);
+        dim_style_companion_free(&model->dim_companions[k]);
+    }
+    std::memset(static_cast<void*>(model), 0, sizeof *model);
+}
+
+int model_defaults_load(ProjectModel* model, int with_layer_defaults)
+{
+    model_header_info_fill(model, 1);
+    opt_scale_lists_load(model);
+    opt_import_settings_load(model);
+    const int imperial = model_unit_is_imperial(model);
+    const int layer = opt_current_layer_get(model);
+    for (int k = 0; k < 2; ++k) dim_style_defaults(&model->dim_styles[k], &model->dim_companions[k], layer, imperial);
+    dim_settings_load(model);
+    dim_plot_settings_load(model);
+    if (with_layer_defaults) layer_defaults_set(model);
+    return 0;
+}
+
+void model_reset(ProjectModel* model, int with_background, int refresh_views)
+{
+    model_tables_free(model);
+    tex_missing_list_clear();
+    sel_marker_points_free(model);
+    app_document_defaults(model, with_background);
+    model_view_toggles_reset(model);
+    model_doc_name_set(model, u"", opt_default_doc_name(model));
+    change_project_notify(model, CHANGE_PROJECT_RESET);
+    change_project_notify(model, CHANGE_PROJECT_REPLACED);
+    opt_show_position_numbers_set(model, 0);
+    opt_known_folder_cache_clear();
+    if (refresh_views == 1) {
+        Ui2MainFrame* frame = ui2_main_frame_get();
+        if (frame && ui2_frame_mode_get(frame) != 2) {
+            ui2_frame_mode_set(frame, 1);
+            opt_menu_mode_set(model, 1);
+        }
+    }
+}
+
+int model_ngo_capacity_grow(ProjectModel* model, int n)
+{
+    NgoTable& t = model->ngos;
+    if (int rc = model_array_resize(t.layers, n, model_array_resize_i32); rc < 0) return rc;
+    if (int rc = attr_columns_grow(&t.attrs, n, 0); rc < 0) return rc;
+    t.slots = n;
+    for (int i = t.count + 1; i <= n && i <= t.layers.last; ++i) {
+        attr_columns_entry_reset(i, t.slots, &t.attrs);
+        t.layers.items[i] = opt_current_layer_get(model);
+    }
+    return 0;
+}
+
+int model_ngo_append(ProjectModel* model, int with_id)
+{
+    NgoTable& t = model->ngos;
+    if (t.count >= t.slots - 1) {
+        if (int rc = model_ngo_capacity_grow(model, t.count + 10); rc < 0) return rc;
+    }
+    const int i = t.count + 1;
+    t.count = i;
+    attr_columns_entry_reset(i, t.slots, &t.attrs);
+    if (t.layers.items && i <= t.layers.last) t.layers.items[i] = opt_current_layer_get(model);
+    if (with_id == 1) {
+        attr_columns_pid_set(&t.attrs, t.slots, i, ++t.last_id);
+        change_ngo_notify(model, i, 1);
+    }
+    return i;
+}
+
+int32_t model_part_count(const ProjectModel* model) { return model->parts.count; }
+void model_part_count_set(ProjectModel* model, int32_t n) { model->parts.count = n; }
+int32_t model_part_capacity(const ProjectModel* model) { return model->parts.slots; }
+void model_part_capacity_set(ProjectModel* model, int32_t n) { model->parts.slots = n; }
+
+double model_point_along(double* out, const double* base, const double* direction, double t)
+{
+    for (int k = 0; k < 3; ++k) out[k] = base[k] + direction[k] * t;
+    return out[0];
+}

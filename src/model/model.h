@@ -1,0 +1,121 @@
+// The project model: the one record of the open project and of most document state.
+// A zero-filled record is a valid empty document; its tables are 1-based with a count.
+// Regions owned by other subsystems are their own records, declared in their headers.
+#pragma once
+#include <cstdint>
+
+#include "album/albumtables.h"
+#include "annotation/anntables.h"
+#include "annotation/dimstyle.h"
+#include "app/options.h"
+#include "appearance/apptables.h"
+#include "attributes/attrcol.h"
+#include "attributes/attrstore.h"
+#include "attributes/partprops.h"
+#include "interaction/interstate.h"
+#include "model/header.h"
+#include "model/modelarr.h"
+#include "model/parttab.h"
+#include "model/pointtab.h"
+#include "ogl2/gpustore.h"
+#include "projfile/derived.h"
+
+// Edge and face tables: their counters (the columns come with the edge and face code).
+struct EdgeTable {
+    int32_t count;
+    int32_t slots;
+    int32_t last_id;
+};
+
+struct FaceTable {
+    int32_t count;
+    int32_t used_vertices;
+    int32_t last_id;
+    int32_t vertex_slots;
+};
+
+// Groups: their count, id counter, slots and attribute columns.
+struct GroupTable {
+    int32_t count;
+    int32_t last_id;
+    int32_t slots;
+    AttrColumns attrs;
+};
+
+// Attribute-only objects: their count, id counter and slots with the per-object arrays.
+struct NgoTable {
+    int32_t count;
+    int32_t last_id;
+    int32_t slots;
+    GrowArr<int32_t> layers;
+    AttrColumns attrs;
+};
+
+struct ProjectModel {
+    PartTable parts;            // part count first: model_part_count reads the first int32
+    PartProps part_props;
+    AttrColumns part_attrs;
+    AttrStore part_store;
+    PointTable points;
+    EdgeTable edges;
+    FaceTable faces;
+    GroupTable groups;
+    NgoTable ngos;
+    DocHeader header;
+    AnnotationTables annotation;
+    AlbumTables album;
+    AppearanceTables appearance;
+    GpuObjectStore gpu;
+    DimStyle dim_styles[2];
+    DimStyleCompanion dim_companions[2];
+    InteractionState interaction;
+    OptionFields options;
+    int32_t pen_usage_sheet;    // album sheet of the per-part main-pen cache; 0 = the 3D view
+    int32_t refcount;           // 0 in the static instance, 1 or more in a heap copy
+};
+
+// The open document of the program; never reference-counted.
+ProjectModel* model_static();
+
+// A zero-filled heap record with one reference (defaults loaded when asked);
+// 0, or -8001 with nothing stored.
+int model_create(ProjectModel** out, int with_defaults);
+void model_retain(ProjectModel* model);
+// Drops one reference of a heap copy and frees it at zero.
+void model_release(ProjectModel* model);
+// Frees everything the record owns and zero-fills it.
+void model_free_all(ProjectModel* model);
+// Frees all tables, leaving a valid empty document.
+void model_tables_free(ProjectModel* model);
+int model_defaults_load(ProjectModel* model, int with_layer_defaults);
+// The new-document operation.
+void model_reset(ProjectModel* model, int with_background, int refresh_views);
+// Frees entries 0..count of an array of owned strings, then the array.
+void model_text_array_free(int count, char16_t*** array);
+
+// Empties the lists of a selection record.
+void model_selection_record_free(SelectionRecord* record);
+
+// Option fields kept with the record; each stores its value unchanged.
+void model_undo_flag_set(ProjectModel* model, int value);
+void model_undo_depth_set(ProjectModel* model, int value);
+const char16_t* model_undo_folder(ProjectModel* model);
+void model_undo_folder_set(ProjectModel* model, const char16_t* folder);
+void model_plot_sfu_set(ProjectModel* model, int value);
+void model_plot_sfu_step_set(ProjectModel* model, int value);
+void model_hlin_sfu_set(ProjectModel* model, int value);
+int model_pen_usage_sheet(ProjectModel* model);
+void model_pen_usage_sheet_set(ProjectModel* model, int sheet);
+
+// Attribute-only object slots.
+int model_ngo_append(ProjectModel* model, int with_id);
+int model_ngo_capacity_grow(ProjectModel* model, int n);
+
+// The first and third int32 of a count-first record.
+int32_t model_part_count(const ProjectModel* model);
+void model_part_count_set(ProjectModel* model, int32_t n);
+int32_t model_part_capacity(const ProjectModel* model);
+void model_part_capacity_set(ProjectModel* model, int32_t n);
+
+// out = base + direction * t; returns out[0].
+double model_point_along(double* out, const double* base, const double* direction, double t);

@@ -1,0 +1,376 @@
+#include "model/pointtab.h"
+
+#include "appearance/apptables.h"
+#include "core/mathdeg.h"
+#include "core/memheap.h"
+#include "model/model.h"
+#include "model/parttab.h"
+#include "model/rangeshift.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Column {
+    uint64_t size;
+    int per_leaf;
+    uint64_t tag;
+};
+
+constexpr Column coord_col = {24, 2730, model_tag("ppco")};
+constexpr Column id_col = {4, 16384, model_tag("ppop")};
+constexpr Column link_col = {16, 4096, model_tag("ppao")};
+
+struct Seq {
+    SeqTree* tree;
+    const Column* col;
+};
+
+void all_columns(ProjectModel* model, Seq out[3])
+{
+    out[0] = {&model->points.coords, &coord_col};
+    out[1] = {&model->points.ids, &id_col};
+    out[2] = {&model->points.links, &link_col};
+}
+
+int seq_resize(const Seq& s, int n) { return seqtree_resize(s.tree, n, s.col->size, s.col->per_leaf, &mem_alloc_ops_default, s.col->tag); }
+
+double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// Global index of (part, index): part > 0 addresses the |index|-th point of that part.
+int global_index(ProjectModel* model, int part, int index)
+{
+    if (index == 0) return 0;
+    int magnitude = index < 0 ? -index : index;
+    if (part <= 0) return magnitude;
+    int first = model_part_first_point(model, part);
+    return first > 0 ? first + magnitude - 1 : 0;
+}
+
+int32_t* id_at(ProjectModel* model, int i) { return static_cast<int32_t*>(seqtree_at(&model->points.ids, i - 1, 4)); }
+
+PointLinks* links_at(ProjectModel* model, int i)
+{
+    return static_cast<PointLinks*>(seqtree_at(&model->points.links, i - 1, sizeof(PointLinks)));
+}
+
+int copy_sanitised(void* run, int run_count, uint64_t, void* user)
+{
+    double*& cursor = *static_cast<double**>(user);
+    const double* src = static_cast<const double*>(run);
+    for (int k = 0; k < 3 * run_count; ++k) *cursor++ = finite_or_zero(src[k]);
+    return 0;
+}
+
+} // namespace
+
+int model_point_table_init(ProjectModel* model)
+{
+    PointTable& p = model->points;
+    if (p.slots == 0) p.slots = p.count;
+    Seq s[3];
+    all_columns(model, s);
+    return seq_resize(s[0], p.slots);
+}
+
+int model_point_table_grow(ProjectModel* model, int n)
+{
+    PointTable& p = model->points;
+    const int64_t target = int64_t(p.slots) + n + 4;
+    if (n < 0 || target > 0x7fffffff) return -8002;
+    Seq s[3];
+    all_columns(model, s);
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0 && s[k].tree->count == 0) continue;
+        if (int rc = seq_resize(s[k], int(target)); rc < 0) return rc;
+    }
+    p.slots += n;
+    return 0;
+}
+
+int model_point_room_short(ProjectModel* model, int n)
+{
+    return int64_t(model->points.slots) < int64_t(model->points.count) + n + 5 ? 1 : 0;
+}
+
+int model_point_ids_ensure(ProjectModel* model)
+{
+    if (model->points.ids.count != 0) return 1;
+    Seq s[3];
+    all_columns(model, s);
+    return seq_resize(s[1], model->points.slots);
+}
+
+int model_point_links_create(ProjectModel* model)
+{
+    Seq s[3];
+    all_columns(model, s);
+    return seq_resize(s[2], model->points.slots);
+}
+
+int model_point_links_exist(ProjectModel* model) { return model->points.links.count != 0 ? 1 : 0; }
+int model_point_ids_exist(ProjectModel* model) { return model->points.ids.count != 0 ? 1 : 0; }
+
+void model_point_range_insert(ProjectModel* model, int a, int n)
+{
+    if (a < 1 || n <= 0) return;
+    model->points.count += n;
+    Seq s[3];
+    all_columns(model, s);
+    for (const Seq& q : s)
+        seqtree_shift_insert(q.tree, a - 1, n, q.col->size, q.col->per_leaf, &mem_alloc_ops_default, q.col->tag);
+}
+
+void model_point_range_remove(ProjectModel* model, int a, int n)
+{
+    if (a < 1 || n <= 0) return;
+    Seq s[3];
+    all_columns(model, s);
+    for (const Seq& q : s)
+        seqtree_shift_remove(q.tree, a - 1, n, q.col->size, q.col->per_leaf, &mem_alloc_ops_default, q.col->tag);
+    model->points.count -= n;
+}
+
+int model_point_count(ProjectModel* model) { return model->points.count; }
+int model_point_slots(ProjectModel* model) { return model->points.slots; }
+void model_point_slots_set(ProjectModel* model, int n) { model->points.slots = n; }
+void model_point_last_id_set(ProjectModel* model, int id) { model->points.last_id = id; }
+
+void model_points_clear(ProjectModel* model, int a, int b)
+{
+    if (a < 1) a = 1;
+    if (b < a) return;
+    Seq s[3];
+    all_columns(model, s);
+    for (const Seq& q : s) {
+        int last = b < q.tree->count ? b : q.tree->count;
+        if (last >= a) seqtree_visit_range(q.tree, a - 1, last - a + 1, q.col->size, seqtree_visit_zero, nullptr);
+    }
+}
+
+void model_point_count_set(ProjectModel* model, int n)
+{
+    if (n < model->points.count) model_points_clear(model, n + 1, model->points.count);
+    model->points.count = n;
+}
+
+void model_point_tables_free(ProjectModel* model)
+{
+    Seq s[3];
+    all_columns(model, s);
+    for (const Seq& q : s) seqtree_free(q.tree, &mem_alloc_ops_default, q.col->tag);
+    list_int_free(&model->points.list);
+    model->points.count = 0;
+    model->points.slots = 0;
+    model->points.last_id = 0;
+}
+
+double* model_point_ptr(ProjectModel* model, int i)
+{
+    return static_cast<double*>(seqtree_at(&model->points.coords, i - 1, 24));
+}
+
+void model_point_get(ProjectModel* model, int part, int index, double* out)
+{
+    const double* p = model_point_ptr(model, global_index(model, part, index));
+    for (int k = 0; k < 3; ++k) out[k] = p ? finite_or_zero(p[k]) : 0.0;
+}
+
+void model_point_coords(ProjectModel* model, int part, int index, double* x, double* y, double* z)
+{
+    double p[3];
+    model_point_get(model, part, index, p);
+    *x = p[0];
+    *y = p[1];
+    *z = p[2];
+}
+
+void model_point_get_local(ProjectModel* model, int part, int index, double* out)
+{
+    model_point_get(model, part, index, out);
+    scene_world_to_local(model, out, out, 1);
+}
+
+void model_point_coords_local(ProjectModel* model, int part, int index, double* x, double* y, double* z)
+{
+    double p[3];
+    model_point_get_local(model, part, index, p);
+    *x = p[0];
+    *y = p[1];
+    *z = p[2];
+}
+
+void model_point_set(ProjectModel* model, int part, int index, double x, double y, double z)
+{
+    double* p = model_point_ptr(model, global_index(model, part, index));
+    if (!p) return;
+    p[0] = finite_or_zero(x);
+    p[1] = finite_or_zero(y);
+    p[2] = finite_or_zero(z);
+}
+
+void model_point_set_world(ProjectModel* model, int part, int index, double x, double y, double z, int from_local)
+{
+    double p[3] = {x, y, z};
+    if (from_local) scene_local_to_world(model, p, p, 1);
+    model_point_set(model, part, index, p[0], p[1], p[2]);
+}
+
+void model_point_move(ProjectModel* model, int i, double dx, double dy, double dz)
+{
+    double p[3];
+    model_point_get_local(model, 0, i, p);
+    model_point_set_world(model, 0, i, p[0] + dx, p[1] + dy, p[2] + dz, 1);
+}
+
+void model_point_move_if_nonzero(ProjectModel* model, int i, double dx, double dy, double dz)
+{
+    if (std::fabs(dx) <= math_tolerance && std::fabs(dy) <= math_tolerance && std::fabs(dz) <= math_tolerance) return;
+    model_point_move(model, i, dx, dy, dz);
+}
+
+void model_points_world_get(ProjectModel* model, int n, const int32_t* indexes, double* out)
+{
+    if (!indexes || !out) return;
+    for (int k = 0; k < n; ++k) model_point_get(model, 0, indexes[k], out + 3 * k);
+}
+
+void model_points_to_local(ProjectModel* model, int n, const int32_t* indexes, double* out)
+{
+    if (!indexes || !out) return;
+    for (int k = 1; k <= n; ++k) model_point_get_local(model, 0, indexes[k], out + 3 * k);
+}
+
+int model_points_visit(ProjectModel* model, int first, int n, double** cursor)
+{
+    return seqtree_visit_range(&model->points.coords, first - 1, n, 24, copy_sanitised, cursor);
+}
+
+int model_point_id(ProjectModel* model, int, int i)
+{
+    const int32_t* id = id_at(model, i);
+    return id ? *id : 0;
+}
+
+void model_point_id_set(ProjectModel* model, int, int i, int id)
+{
+    if (int32_t* p = id_at(model, i)) *p = id;
+}
+
+int model_point_id_ensure(ProjectModel* model, int part, int i)
+{
+    if (int id = model_point_id(model, part, i); id != 0) return id;
+    if (model_point_ids_ensure(model) < 0) return 0;
+    int32_t* p = id_at(model, i);
+    if (!p) return 0;
+    *p = ++model->points.last_id;
+    return *p;
+}
+
+int model_point_id_counter_sync(ProjectModel* model)
+{
+    uint32_t largest = uint32_t(model->points.last_id);
+    for (int i = 1; i <= model->points.count; ++i)
+        if (const int32_t* id = id_at(model, i); id && uint32_t(*id) > largest) largest = uint32_t(*id);
+    model->points.last_id = int32_t(largest);
+    return model->points.last_id;
+}
+
+int model_point_index_of_id(ProjectModel* model, int part, int id)
+{
+    if (id == 0 || !model_point_ids_exist(model)) return 0;
+    int from = part > 0 ? part : 1;
+    int to = part > 0 ? part : model->parts.count;
+    for (int q = from; q <= to && q <= model->parts.count; ++q) {
+        int first, last;
+        model_part_point_range(model, q, &first, &last);
+        for (int i = first; i >= 1 && i <= last; ++i)
+            if (model_point_id(model, 0, i) == id) return i;
+    }
+    return 0;
+}
+
+int model_point_from_id(ProjectModel* model, int id, int* out_part)
+{
+    if (out_part) *out_part = 0;
+    if (id == 0 || !model_point_ids_exist(model)) return 0;
+    for (int q = 1; q <= model->parts.count; ++q) {
+        if (int i = model_point_index_of_id(model, q, id)) {
+            if (out_part) *out_part = q;
+            return i;
+        }
+    }
+    return 0;
+}
+
+void model_point_links_get(ProjectModel* model, int, int i, PointLinks* out)
+{
+    const PointLinks* l = links_at(model, i);
+    if (l)
+        *out = *l;
+    else
+        *out = PointLinks{};
+}
+
+void model_point_links_set(ProjectModel* model, int, int i, const PointLinks* links)
+{
+    if (PointLinks* l = links_at(model, i)) *l = *links;
+}
+
+int model_point_link_kind(ProjectModel* model, int, int i, int k)
+{
+    const PointLinks* l = links_at(model, i);
+    return l && (k == 0 || k == 1) ? l->link[k].kind : 0;
+}
+
+int model_point_link_id(ProjectModel* model, int, int i, int k)
+{
+    const PointLinks* l = links_at(model, i);
+    return l && (k == 0 || k == 1) ? l->link[k].id : 0;
+}
+
+void model_point_link_kind_set(ProjectModel* model, int, int i, int k, int value)
+{
+    PointLinks* l = links_at(model, i);
+    if (l && (k == 0 || k == 1)) l->link[k].kind = value;
+}
+
+void model_point_link_id_set(ProjectModel* model, int, int i, int k, int value)
+{
+    PointLinks* l = links_at(model, i);
+    if (l && (k == 0 || k == 1)) l->link[k].id = value;
+}
+
+int model_part_point_append(ProjectModel* model, int part, double x, double y, double z, int from_local)
+{
+    int index;
+    if (part <= 0) {
+        if (model_point_room_short(model, 1) && model_point_table_grow(model, 100) < 0) return -1;
+        index = model->points.count + 1;
+        model_point_count_set(model, index);
+    } else {
+        index = model_part_last_point(model, part) + 1;
+        if (int rc = model_point_table_shift(model, index, 1, part); rc < 0) return rc;
+    }
+    model_point_set_world(model, 0, index, x, y, z, from_local);
+    model_point_id_set(model, 0, index, 0);
+    const PointLinks none{};
+    model_point_links_set(model, 0, index, &none);
+    return index;
+}
+
+void model_point_copy_from(ProjectModel* model, int i, ProjectModel* other, int j, int keep_id, int skip)
+{
+    if (skip == 1) return;
+    double p[3];
+    model_point_get(other, 0, j, p);
+    model_point_set(model, 0, i, p[0], p[1], p[2]);
+    model_point_id_set(model, 0, i, keep_id == 1 ? model_point_id(other, 0, j) : 0);
+    if (model_point_links_exist(other)) {
+        PointLinks links{};
+        if (keep_id == 1) model_point_links_get(other, 0, j, &links);
+        model_point_links_set(model, 0, i, &links);
+    }
+}

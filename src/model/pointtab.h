@@ -1,0 +1,83 @@
+// The point table: coordinates, persistent ids and typed links of all points of all
+// parts. Points are addressed by global 1-based index, or as (part, index) where
+// part > 0 means the |index|-th point of that part.
+#pragma once
+#include <cstdint>
+
+#include "core/list.h"
+#include "core/seqtree.h"
+
+struct ProjectModel;
+
+// Typed link to an entity: kind 0 = none.
+struct EntityRef {
+    int32_t kind;
+    int32_t id;
+};
+
+struct PointLinks {
+    EntityRef link[2];
+};
+
+struct PointTable {
+    int32_t count;
+    int32_t slots;
+    int32_t last_id;
+    SeqTree coords;  // {x, y, z}
+    SeqTree ids;     // int32, optional
+    SeqTree links;   // PointLinks, optional
+    IntList list;
+};
+
+// Storage.
+int model_point_table_init(ProjectModel* model);
+int model_point_table_grow(ProjectModel* model, int n);
+int model_point_room_short(ProjectModel* model, int n);
+int model_point_ids_ensure(ProjectModel* model);
+int model_point_links_create(ProjectModel* model);
+int model_point_links_exist(ProjectModel* model);
+int model_point_ids_exist(ProjectModel* model);
+void model_point_range_insert(ProjectModel* model, int a, int n);
+void model_point_range_remove(ProjectModel* model, int a, int n);
+int model_point_count(ProjectModel* model);
+int model_point_slots(ProjectModel* model);
+void model_point_slots_set(ProjectModel* model, int n);
+void model_point_last_id_set(ProjectModel* model, int id);
+// A smaller count clears the dropped points (coordinates, id, links).
+void model_point_count_set(ProjectModel* model, int n);
+void model_points_clear(ProjectModel* model, int a, int b);
+void model_point_tables_free(ProjectModel* model);
+
+// Coordinates (non-finite values read and are stored as 0).
+double* model_point_ptr(ProjectModel* model, int i);
+void model_point_get(ProjectModel* model, int part, int index, double* out);
+void model_point_coords(ProjectModel* model, int part, int index, double* x, double* y, double* z);
+void model_point_get_local(ProjectModel* model, int part, int index, double* out);
+void model_point_coords_local(ProjectModel* model, int part, int index, double* x, double* y, double* z);
+void model_point_set(ProjectModel* model, int part, int index, double x, double y, double z);
+void model_point_set_world(ProjectModel* model, int part, int index, double x, double y, double z, int from_local);
+void model_point_move(ProjectModel* model, int i, double dx, double dy, double dz);
+void model_point_move_if_nonzero(ProjectModel* model, int i, double dx, double dy, double dz);
+void model_points_world_get(ProjectModel* model, int n, const int32_t* indexes, double* out);
+void model_points_to_local(ProjectModel* model, int n, const int32_t* indexes, double* out);
+int model_points_visit(ProjectModel* model, int first, int n, double** cursor);
+
+// Persistent ids (global index; the part argument is ignored).
+int model_point_id(ProjectModel* model, int part, int i);
+void model_point_id_set(ProjectModel* model, int part, int i, int id);
+int model_point_id_ensure(ProjectModel* model, int part, int i);
+int model_point_id_counter_sync(ProjectModel* model);
+int model_point_from_id(ProjectModel* model, int id, int* out_part);
+int model_point_index_of_id(ProjectModel* model, int part, int id);
+
+// Links.
+void model_point_links_get(ProjectModel* model, int part, int i, PointLinks* out);
+void model_point_links_set(ProjectModel* model, int part, int i, const PointLinks* links);
+int model_point_link_kind(ProjectModel* model, int part, int i, int k);
+int model_point_link_id(ProjectModel* model, int part, int i, int k);
+void model_point_link_kind_set(ProjectModel* model, int part, int i, int k, int value);
+void model_point_link_id_set(ProjectModel* model, int part, int i, int k, int value);
+
+// Appending and copying.
+int model_part_point_append(ProjectModel* model, int part, double x, double y, double z, int from_local);
+void model_point_copy_from(ProjectModel* model, int i, ProjectModel* other, int j, int keep_id, int skip);

@@ -1,0 +1,238 @@
+#include "attributes/attrcol.h"
+
+#include "model/model.h"
+#include "support/failalloc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct AttrColTest : ::testing::Test {
+    AttrColumns c{};
+    ~AttrColTest() override { attr_columns_free(&c); }
+};
+
+struct ModelAttrTest : ::testing::Test {
+    ProjectModel model{};
+    ModelAttrTest()
+    {
+        for (int k = 0; k < 3; ++k) model_part_append(&model, 1, 0, 1, 0);
+    }
+    ~ModelAttrTest() override { model_free_all(&model); }
+};
+
+std::u16string s(const char16_t* t) { return t; }
+
+} // namespace
+
+TEST_F(AttrColTest, SettingThePidTwiceReportsIt)
+{
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 3, 55), 0);
+    EXPECT_EQ(attr_columns_pid_set(&c, 10, 3, 55), 1);
+    EXPECT_EQ(attr_columns_pid_at(&c, 3), 55);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 55), 3);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 56), 0);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 0), 0);
+    for (int bad : {0, -1, 11}) EXPECT_EQ(attr_columns_pid_set(&c, 10, bad, 1), -8002);
+}
+
+TEST_F(AttrColTest, IdsGivenOutOfIndexOrderAreFound)
+{
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 8, 30), 0);
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 2, 10), 0);
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 5, 20), 0);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 30), 8);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 10), 2);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 20), 5);
+}
+
+TEST_F(AttrColTest, TwoObjectsWithOnePidMapToTheLater)
+{
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 2, 7), 0);
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 5, 7), 0);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 7), 5);
+    // Clearing the earlier object leaves the pair of the later one.
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 2, 0), 0);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 7), 5);
+    // Clearing the later one removes it.
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 5, 0), 0);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 7), 0);
+}
+
+TEST_F(AttrColTest, ManyPidsStayFindable)
+{
+    for (int i = 1; i <= 300; ++i) ASSERT_EQ(attr_columns_pid_set(&c, 300, i, 1000 - 3 * i), 0);
+    ASSERT_EQ(attr_columns_pid_set(&c, 300, 100, 5000), 0);  // re-keyed
+    for (int i = 1; i <= 300; i += 37) {
+        if (i != 100) {
+            EXPECT_EQ(attr_columns_index_of_pid(&c, 1000 - 3 * i), i);
+        }
+    }
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 5000), 100);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 700), 0);
+}
+
+TEST_F(AttrColTest, EntryResetKeepsTheWorldOnly)
+{
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 4, 9), 0);
+    ASSERT_EQ(attr_columns_world_set(&c, 10, 4, 3), 0);
+    ASSERT_EQ(attr_columns_group_set(&c, 10, 4, 12), 0);
+    ASSERT_EQ(attr_columns_name_set(&c, 10, 4, u"Side", 0), 0);
+    ASSERT_EQ(attr_columns_tags_set(&c, 10, 4, u"a;b"), 0);
+    ASSERT_EQ(attr_columns_article_no_set(&c, 10, 4, u"A-1", 0), 0);
+    ASSERT_EQ(attr_columns_weight_set(&c, 10, 4, 2.5, 0), 0);
+    attr_columns_multiplier_set(&c, 10, 4, 3.0, 0);
+
+    attr_columns_entry_reset(4, 10, &c);
+    EXPECT_EQ(attr_columns_pid_at(&c, 4), 0);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 9), 0);
+    EXPECT_EQ(attr_columns_group_at(&c, 4), 0);
+    EXPECT_EQ(attr_columns_world_at(&c, 4), 3);
+    EXPECT_EQ(s(attr_columns_name_at(&c, 4)), u"");
+    EXPECT_EQ(s(attr_columns_tags_at(&c, 4)), u"");
+    EXPECT_EQ(s(attr_columns_article_no_at(&c, 4)), u"");
+    EXPECT_EQ(attr_columns_weight_at(&c, 4), 0.0);
+    EXPECT_EQ(attr_columns_multiplier_at(&c, 4), 1.0);
+}
+
+TEST_F(AttrColTest, TextsAreCutToTheSlotWithoutSplittingSurrogates)
+{
+    std::u16string long_text(150, u'x');
+    ASSERT_EQ(attr_columns_description_set(&c, 10, 1, long_text.c_str(), 0), 0);
+    EXPECT_EQ(s(attr_columns_description_at(&c, 1)), std::u16string(99, u'x'));
+
+    std::u16string pair_at_cut(98, u'y');
+    pair_at_cut += u"\U0001F600z";  // units 99 and 100 are a surrogate pair
+    ASSERT_EQ(attr_columns_description_set(&c, 10, 2, pair_at_cut.c_str(), 0), 0);
+    EXPECT_EQ(s(attr_columns_description_at(&c, 2)), std::u16string(98, u'y'));
+
+    ASSERT_EQ(attr_columns_price_set(&c, 10, 3, long_text.c_str(), 0), 0);
+    EXPECT_EQ(s(attr_columns_price_at(&c, 3)).size(), 39u);
+}
+
+TEST_F(AttrColTest, LazyColumnsAnswerDefaultsUntilWritten)
+{
+    EXPECT_EQ(attr_columns_has_weight(&c), 0);
+    EXPECT_EQ(attr_columns_weight_at(&c, 2), 0.0);
+    EXPECT_EQ(attr_columns_multiplier_at(&c, 2), 1.0);
+    EXPECT_EQ(attr_columns_multiplier_at(&c, 0), 0.0);
+    EXPECT_EQ(attr_columns_weight_set(&c, 10, 2, 5.0, 1), 0);
+    EXPECT_EQ(attr_columns_has_weight(&c), 0);
+    attr_columns_multiplier_set(&c, 10, 2, 2.0, 0);
+    EXPECT_EQ(attr_columns_multiplier_at(&c, 3), 0.0);  // created, never reset
+    EXPECT_EQ(c.multiplier.last, 31);                    // capacity + 2 entries
+    ASSERT_EQ(attr_columns_position_no_set(&c, 10, 10, u"P", 0), 0);
+    EXPECT_EQ(s(attr_columns_position_no_at(&c, 10)), u"P");
+    ASSERT_EQ(attr_columns_grow(&c, 40, 0), 0);
+    EXPECT_EQ(attr_columns_has_tags(&c), 0);
+    EXPECT_GE(c.multiplier.last, 40);
+}
+
+TEST_F(AttrColTest, NamesArePooledAndComparedExactly)
+{
+    EXPECT_EQ(attr_columns_name_set(&c, 10, 1, u"Top", 1), 0);
+    EXPECT_EQ(attr_columns_has_name(&c), 0);
+    ASSERT_EQ(attr_columns_name_set(&c, 10, 1, u"Top", 0), 0);
+    ASSERT_EQ(attr_columns_name_set(&c, 10, 2, u"Top", 0), 0);
+    EXPECT_EQ(attr_columns_name_at(&c, 1), attr_columns_name_at(&c, 2));
+    EXPECT_EQ(attr_columns_name_set(&c, 10, 1, u"Top", 0), 1);
+    EXPECT_EQ(attr_columns_name_set(&c, 10, 1, u"top", 0), 0);
+    EXPECT_EQ(attr_columns_name_set(&c, 10, 2, nullptr, 0), 0);
+    EXPECT_EQ(c.name_pool.count, 1);
+    EXPECT_EQ(attr_columns_name_set(&c, 10, 2, u"", 0), 1);
+    EXPECT_EQ(attr_columns_name_set(&c, 10, 11, u"x", 0), -8002);
+}
+
+TEST_F(ModelAttrTest, PerKindAccessorsCheckTheirIndex)
+{
+    EXPECT_EQ(attr_part_weight_get(&model, 2), 0.0);
+    EXPECT_EQ(attr_part_multiplier_get(&model, 2), 1.0);
+    attr_part_tags_set(&model, 2, u"t");
+    EXPECT_EQ(s(attr_part_tags_get(&model, 2)), u"t");
+    EXPECT_EQ(attr_part_tags_set(&model, model.parts.slots + 1, u"x"), 0);
+    EXPECT_EQ(s(attr_part_tags_get(&model, model.parts.slots + 1)), u"");
+
+    attr_proj_dimension_text_set(&model, 1, u"D");
+    attr_proj_dimension_text_set(&model, 2, u"E");
+    EXPECT_EQ(s(attr_proj_dimension_text_get(&model, 1)), u"D");
+    EXPECT_EQ(s(attr_proj_dimension_text_get(&model, 2)), u"");
+}
+
+TEST_F(ModelAttrTest, NamesAreTrimmedIntoOneSharedBuffer)
+{
+    attr_part_name_set(&model, 1, u"  Shelf  ");
+    const char16_t* first = attr_part_name_get(&model, 1);
+    EXPECT_EQ(s(first), u"Shelf");
+    attr_part_name_set(&model, 2, u"Door");
+    EXPECT_EQ(attr_part_name_get(&model, 2), first);
+    EXPECT_EQ(s(first), u"Door");
+}
+
+TEST_F(ModelAttrTest, TextPartsKeepTheirDescription)
+{
+    model_part_kind_set(&model, 3, 97);
+    attr_part_description_set(&model, 3, u"ignored");
+    EXPECT_EQ(s(attr_part_description_get(&model, 3)), u"");
+    attr_part_description_load(&model, 3, u"read");
+    EXPECT_EQ(s(attr_part_description_get(&model, 3)), u"read");
+}
+
+TEST_F(ModelAttrTest, ByKindSettersRefuseOtherKindsAndBadIndexes)
+{
+    struct Case {
+        int kind;
+        int index;
+        int result;
+    } cases[] = {{4, 1, 0}, {18, 1, 0}, {17, 1, 0}, {28, 1, -8004}, {0, 1, -8004}, {4, 100000, 0}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(attr_article_no_set(&model, k.kind, k.index, u"A"), k.result) << k.kind;
+        EXPECT_EQ(attr_action_string_set(&model, k.kind, k.index, u"A"), k.result) << k.kind;
+        EXPECT_EQ(attr_name_set(&model, k.kind, k.index, u"A"), k.result) << k.kind;
+        EXPECT_EQ(attr_position_no_set(&model, k.kind, k.index, u"A"), k.result) << k.kind;
+    }
+    EXPECT_EQ(s(attr_part_article_no_get(&model, 1)), u"A");
+    EXPECT_EQ(s(attr_proj_article_no_get(&model, 1)), u"A");
+    EXPECT_EQ(s(attr_position_no_get(&model, 4, 1)), u"A");
+    EXPECT_GE(model.part_attrs.text[ATTR_ARTICLE_NO].last, model.parts.slots + 2);
+    EXPECT_LT(model.part_attrs.text[ATTR_ARTICLE_NO].last, 100000);
+}
+
+TEST_F(ModelAttrTest, PartIndexLookupFallsBackToAScan)
+{
+    EXPECT_EQ(attr_part_index_of_pid(&model, 2), 2);
+    // An id given twice: the map points at the later part, the earlier is still found.
+    attr_part_pid_set(&model, 1, 3);
+    EXPECT_EQ(attr_part_index_of_pid(&model, 3), 1);
+    EXPECT_EQ(attr_part_index_of_pid(&model, 77), 0);
+}
+
+TEST_F(AttrColTest, GrowthFailuresReportTheCode)
+{
+    FailAlloc f(1, true);
+    EXPECT_EQ(attr_columns_tags_set(&c, 10, 1, u"x"), -8001);
+    EXPECT_EQ(attr_columns_has_tags(&c), 0);
+    EXPECT_EQ(attr_columns_pid_set(&c, 10, 1, 4), -8001);
+}
+
+TEST_F(AttrColTest, CopyEntryTakesTheSourceColumnsThatExist)
+{
+    AttrColumns src{};
+    attr_columns_name_set(&src, 10, 2, u"Plinth", 0);
+    attr_columns_position_no_set(&src, 10, 2, u"7", 0);
+    attr_columns_weight_set(&src, 10, 2, 1.5, 0);
+    attr_columns_tags_set(&c, 10, 1, u"kept");
+
+    attr_columns_copy_entry(&c, 1, &src, 2, 10, 0);
+    EXPECT_EQ(s(attr_columns_name_at(&c, 1)), u"Plinth");
+    EXPECT_EQ(s(attr_columns_position_no_at(&c, 1)), u"7");
+    EXPECT_EQ(attr_columns_weight_at(&c, 1), 1.5);
+    EXPECT_EQ(attr_columns_multiplier_at(&c, 1), 1.0);
+    EXPECT_EQ(s(attr_columns_tags_at(&c, 1)), u"kept");
+
+    attr_columns_copy_entry(&c, 3, &src, 2, 10, 8);  // bit 8: not the position number
+    EXPECT_EQ(s(attr_columns_position_no_at(&c, 3)), u"");
+    attr_columns_free(&src);
+    EXPECT_EQ(s(attr_columns_name_at(&c, 1)), u"Plinth");  // interned again in this set's pool
+}

@@ -1,0 +1,151 @@
+#include "core/matrix.h"
+#include "support/failalloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void expect_mat(const double* want, const double* got, int cells, double tol = 0)
+{
+    for (int i = 0; i < cells; ++i) {
+        if (tol == 0) EXPECT_EQ(want[i], got[i]) << "element " << i;
+        else EXPECT_NEAR(want[i], got[i], tol) << "element " << i;
+    }
+}
+
+} // namespace
+
+TEST(Matrix, SmallInversesRefuseSingularAndLeaveOutputUntouched)
+{
+    const double sing2[4] = {1, 2, 2, 4};
+    double out[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(-1, math_mat2_inverse(out, sing2));
+    const double sevens[9] = {7, 7, 7, 7, 7, 7, 7, 7, 7};
+    expect_mat(sevens, out, 9);
+
+    double diag[4] = {2, 0, 0, 4};
+    EXPECT_EQ(0, math_mat2_inverse(diag, diag));  // in place
+    const double inv_diag[4] = {0.5, 0, 0, 0.25};
+    expect_mat(inv_diag, diag, 4);
+
+    // det = 1e-25: below the 3 x 3 threshold.
+    const double near3[9] = {1e-5, 0, 0, 0, 1e-10, 0, 0, 0, 1e-10};
+    EXPECT_EQ(-1, math_mat3_inverse(out, near3));
+    expect_mat(sevens, out, 9);
+
+    MathXform3 r{};
+    const Point3 axis{0.6, 0.8, 0};
+    math_mat3_rot_axis(r.m, &axis, 33);
+    double inv[9], tr[9];
+    EXPECT_EQ(0, math_mat3_inverse(inv, r.m));
+    math_mat_transpose(tr, r.m, 3);
+    expect_mat(tr, inv, 9, 1e-15);
+}
+
+TEST(Matrix, GaussJordanInverse)
+{
+    const double swap[4] = {0, 1, 1, 0};
+    double inv[16];
+    EXPECT_EQ(0, math_mat_inverse(swap, inv, 2));  // zero pivot: columns exchanged
+    expect_mat(swap, inv, 4);
+
+    const double sing[4] = {1, 2, 2, 4};
+    EXPECT_EQ(1, math_mat_inverse(sing, inv, 2));
+    EXPECT_EQ(-1, math_mat_inverse(sing, inv, 0));
+
+    const double a[9] = {0, 2, 1, 1, 0, 3, 4, 1, 0};  // zero pivot in the first row
+    ASSERT_EQ(0, math_mat_inverse(a, inv, 3));
+    double prod[9];
+    math_mat3_mul(prod, a, inv);
+    double id[9];
+    math_mat_identity(id, 3);
+    expect_mat(id, prod, 9, 1e-14);
+
+    const double a4[16] = {2, 1, 0, 0, 1, 3, 1, 0, 0, 1, 4, 1, 0, 0, 1, 5};
+    ASSERT_EQ(0, math_mat_inverse(a4, inv, 4));
+    double p4[16];
+    math_mat4_mul_rows(p4, a4, inv, 4);
+    double id4[16];
+    math_mat_identity(id4, 4);
+    expect_mat(id4, p4, 16, 1e-14);
+
+    FailAlloc f(1);
+    EXPECT_EQ(-2, math_mat_inverse(a, inv, 3));
+}
+
+TEST(Matrix, AxisRotationsAreExactAtRightAngles)
+{
+    MathXform3 t;
+    for (double& h : t.head) h = 42;
+    math_mat3_rot_z(&t, 90);
+    const double want[9] = {-0.0, -1, 0, 1, -0.0, 0, 0, 0, 1};
+    expect_mat(want, t.m, 9);
+    EXPECT_TRUE(std::signbit(t.m[0]));
+    EXPECT_TRUE(std::signbit(t.m[4]));
+    EXPECT_EQ(42, t.head[0]);
+    EXPECT_EQ(42, t.head[3]);
+
+    math_mat3_rot_y(&t, 90);
+    const double wy[9] = {0, 0, -1, 0, 1, 0, 1, 0, 0};
+    expect_mat(wy, t.m, 9);
+    math_mat3_rot_x(&t, -90);
+    const double wx[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};
+    expect_mat(wx, t.m, 9);
+
+    MathXform3 z;
+    math_mat3_rot_z(&z, 37);
+    double m[9];
+    Point3 axis{0, 0, 1};
+    math_mat3_rot_axis(m, &axis, 37);
+    expect_mat(z.m, m, 9, 1e-16);
+
+    MathXform2 t2;
+    math_mat2_rot(&t2, 90);
+    double x, y;
+    math_mat2_apply(&x, &y, 1, 0, &t2);
+    EXPECT_EQ(0, x);
+    EXPECT_EQ(1, y);
+}
+
+TEST(Matrix, TransposeAndProductsMayAlias)
+{
+    double m[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    math_mat_transpose(m, m, 3);
+    const double t[9] = {1, 4, 7, 2, 5, 8, 3, 6, 9};
+    expect_mat(t, m, 9);
+
+    double a[9] = {1, 2, 0, 0, 1, 0, 3, 0, 1};
+    const double b[9] = {2, 0, 0, 1, 1, 0, 0, 0, 3};
+    const double ab[9] = {4, 2, 0, 1, 1, 0, 6, 0, 3};
+    math_mat3_mul(a, a, b);
+    expect_mat(ab, a, 9);
+
+    double v[4] = {1, 2, 3, 1};
+    double m4[16];
+    math_mat_identity(m4, 4);
+    m4[3] = 10;  // translation in x
+    math_vec4_mul_mat4(v, m4, v);
+    EXPECT_EQ(11, v[0]);
+    EXPECT_EQ(3, v[2]);
+
+    Point3 pts[2] = {{1, 0, 0}, {0, 1, 0}};
+    MathXform3 r;
+    math_mat3_rot_z(&r, 90);
+    math_mat3_apply_points(pts, r.m, pts, 2);
+    EXPECT_EQ(1, pts[0].y);
+    EXPECT_EQ(-1, pts[1].x);
+
+    float fm[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, fv[3] = {1, 2, 3};
+    math_mat3f_apply(fv, fm, fv);
+    EXPECT_EQ(-2.0f, fv[0]);
+    EXPECT_EQ(1.0f, fv[1]);
+
+    double f[6];
+    math_mat_fill(f, 2.5, 2, 3);
+    EXPECT_EQ(2.5, f[5]);
+    f[0] = 1;
+    math_mat_fill(f, 9, 0, 3);
+    EXPECT_EQ(1, f[0]);
+}

@@ -1,0 +1,247 @@
+#include "core/seqcount.h"
+#include "core/seqkey.h"
+#include "core/seqref.h"
+#include "seqtree_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kTag = 0x74657374;
+constexpr int32_t M = 0x7fffffff;
+const AllocOps* ops = &mem_alloc_ops_default;
+
+int cmp_u32(const void* key, const void* element)
+{
+    const uint32_t a = *static_cast<const uint32_t*>(key), b = *static_cast<const uint32_t*>(element);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+struct Refs {
+    SeqRefTree t{};
+    int32_t per = 4;
+    ~Refs() { seqtree_ext_free(&t, ops, kTag); }
+    void set(int32_t i, int32_t r)
+    {
+        int32_t o = 0;
+        auto* w = static_cast<int32_t*>(seqtree_ref_at(&t, i, 4, &o));
+        *w = seqtree_ref_write_word(r, o);
+    }
+    int32_t get(int32_t i) const
+    {
+        int32_t o = 0;
+        const auto* w = static_cast<const int32_t*>(seqtree_ref_at(&t, i, 4, &o));
+        return seqtree_ref_read_word(*w, o);
+    }
+    int32_t raw(int32_t i) const { return *static_cast<const int32_t*>(seqtree_ref_at(&t, i, 4, nullptr)); }
+};
+
+} // namespace
+
+TEST(SeqRef, WordArithmetic)
+{
+    struct Case {
+        int32_t r, offset;
+    };
+    const Case cases[] = {{1, 0}, {-1, 0}, {5, 5}, {-5, 5}, {M, 0}, {-M, 0}, {M, M - 1}, {1, M - 1}, {-7, 123456},
+                          {0, 99}, {M - 1, 1}};
+    for (const Case& c : cases) {
+        const int32_t s = seqtree_ref_write_word(c.r, c.offset);
+        EXPECT_EQ(seqtree_ref_read_word(s, c.offset), c.r) << c.r << " at " << c.offset;
+        if (c.r) {
+            EXPECT_NE(s, 0);
+            EXPECT_EQ(s < 0, c.r < 0);
+        } else {
+            EXPECT_EQ(s, 0);
+        }
+    }
+    // Reading a word at offset M - 1 lowers its magnitude by one; 1 becomes M.
+    EXPECT_EQ(seqtree_ref_read_word(1, M - 1), M);
+    EXPECT_EQ(seqtree_ref_read_word(-1, M - 1), -M);
+    EXPECT_EQ(seqtree_ref_read_word(10, M - 1), 9);
+    EXPECT_EQ(seqtree_ref_read_word(0, M - 1), 0);
+}
+
+TEST(SeqRef, AddingToRanges)
+{
+    Refs a, b;
+    ASSERT_EQ(seqtree_ref_insert(&a.t, 0, 100, 4, a.per, ops, kTag), 0);
+    ASSERT_EQ(seqtree_ref_insert(&b.t, 0, 100, 4, b.per, ops, kTag), 0);
+    ASSERT_GE(a.t.depth, 3);
+    for (int32_t i = 0; i < 100; ++i) {
+        const int32_t r = i % 10 == 0 ? 0 : (i % 3 == 0 ? -i : i);
+        a.set(i, r);
+        b.set(i, r);
+    }
+    a.set(99, 1);
+    b.set(99, 1);
+    // The whole range: only the base moves.
+    std::vector<int32_t> raw;
+    for (int32_t i = 0; i < 100; ++i) raw.push_back(a.raw(i));
+    seqtree_ref_add(&a.t, 0, 100, 4, M - 1);
+    EXPECT_EQ(a.t.base, M - 1);
+    for (int32_t i = 0; i < 100; ++i) {
+        EXPECT_EQ(a.raw(i), raw[i]);
+        const int32_t was = b.get(i);
+        const int32_t want = was == 0 ? 0 : (was == 1 ? M : (was > 0 ? was - 1 : was + 1));
+        EXPECT_EQ(a.get(i), want) << i;
+    }
+    seqtree_ref_add(&a.t, 0, 100, 4, 1);
+    EXPECT_EQ(a.t.base, 0);
+    // A range over whole leaves and parts of others equals element-by-element adds.
+    seqtree_ref_add(&a.t, 3, 90, 4, -1000);
+    for (int32_t i = 3; i < 93; ++i) seqtree_ref_add(&b.t, i, 1, 4, -1000);
+    for (int32_t i = 0; i < 100; ++i) EXPECT_EQ(a.get(i), b.get(i)) << i;
+    // Bad ranges do nothing.
+    seqtree_ref_add(&a.t, 99, 2, 4, 5);
+    seqtree_ref_add(&a.t, -1, 2, 4, 5);
+    EXPECT_EQ(a.get(99), b.get(99));
+
+    // Erasing across parents, so that nodes merge and the root collapses, keeps the readings.
+    const int32_t depth = a.t.depth;
+    seqtree_ref_erase(&a.t, 1, 97, 4, a.per, ops, kTag);
+    EXPECT_LT(a.t.depth, depth);
+    EXPECT_EQ(seqcheck::check_tree(seqcheck::Kind::Ref, a.t.root, a.t.count, a.t.depth, 4, a.per).fault, "");
+    EXPECT_EQ(a.get(0), b.get(0));
+    EXPECT_EQ(a.get(1), b.get(98));
+    EXPECT_EQ(a.get(2), b.get(99));
+    int32_t off = -1;
+    EXPECT_EQ(seqtree_ref_at(&a.t, 3, 4, &off), nullptr);
+    EXPECT_EQ(off, a.t.base);
+    seqtree_ref_add(&a.t, 0, 3, 4, 77);
+    seqtree_ref_erase(&a.t, 0, 3, 4, a.per, ops, kTag);
+    EXPECT_EQ(a.t.base, 0);
+    EXPECT_EQ(a.t.count, 0);
+    EXPECT_EQ(a.t.depth, 0);
+    EXPECT_EQ(a.t.root, nullptr);
+}
+
+TEST(SeqRef, PartListLeafSize)
+{
+    // Two references per element, 512 elements per leaf, as the per-part range lists use.
+    SeqRefTree t{};
+    const int32_t n = 200000;
+    ASSERT_EQ(seqtree_ref_insert(&t, 0, n, 8, 512, ops, kTag), 0);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t o = 0;
+        auto* w = static_cast<int32_t*>(seqtree_ref_at(&t, i, 8, &o));
+        w[0] = seqtree_ref_write_word(i + 1, o);
+        w[1] = seqtree_ref_write_word(-(i + 1), o);
+    }
+    seqtree_ref_add(&t, 1000, 150000, 8, 7);
+    seqtree_ref_erase(&t, 700, 148000, 8, 512, ops, kTag);
+    ASSERT_EQ(t.count, n - 148000);
+    EXPECT_EQ(seqcheck::check_tree(seqcheck::Kind::Ref, t.root, t.count, t.depth, 8, 512).fault, "");
+    std::vector<int32_t> all(2 * t.count);
+    int32_t* out = all.data();
+    ASSERT_EQ(seqtree_ref_visit(&t, 0, -1, 8, seqtree_ref_decode_run, &out), 0);
+    for (int32_t i = 0; i < t.count; ++i) {
+        const int32_t orig = i < 700 ? i : i + 148000;
+        const int32_t want = orig + 1 + (orig >= 1000 && orig < 151000 ? 7 : 0);
+        ASSERT_EQ(all[2 * i], want) << i;
+        ASSERT_EQ(all[2 * i + 1], -want) << i;
+    }
+    ASSERT_EQ(seqtree_ref_visit(&t, 100, 2000, 8, seqtree_visit_zero, nullptr), 0);
+    int32_t o = 0;
+    EXPECT_EQ(*static_cast<int32_t*>(seqtree_ref_at(&t, 2099, 8, &o)), 0);
+    EXPECT_EQ(seqtree_ref_read_word(*static_cast<int32_t*>(seqtree_ref_at(&t, 2100, 8, &o)), o), all[4200]);
+    seqtree_ext_free(&t, ops, kTag);
+}
+
+TEST(SeqCount, OffsetsAndRuns)
+{
+    SeqCountTree t{};
+    ASSERT_EQ(seqtree_cnt_insert(&t, 0, 3, 4, 1024, ops, kTag), 0);
+    ASSERT_EQ(seqtree_cnt_add(&t, 2, 5), 0);
+    EXPECT_EQ(seqtree_cnt_find_offset(&t, 0), 2);
+    EXPECT_EQ(seqtree_cnt_find_offset(&t, 3), 2);
+    EXPECT_EQ(seqtree_cnt_find_offset(&t, 4), 2);
+    EXPECT_EQ(seqtree_cnt_find_offset(&t, 5), -1);
+    EXPECT_EQ(seqtree_cnt_find_offset(&t, -1), -1);
+    int32_t s = 9, c = 9;
+    EXPECT_EQ(seqtree_cnt_get(&t, 1, &s, &c), 0);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(c, 0);
+    EXPECT_EQ(seqtree_cnt_get(&t, 3, &s, &c), -8002);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(c, 0);
+    EXPECT_EQ(seqtree_cnt_add(&t, 7, 0), 0);
+    EXPECT_EQ(seqtree_cnt_add(&t, 7, 1), -8002);
+    EXPECT_EQ(t.total, 5);
+    seqtree_ext_free(&t, ops, kTag);
+
+    // Deep tree: zero counts inserted anywhere keep every later start; clearing a range
+    // lowers the total and every later start by its sum.
+    ASSERT_EQ(seqtree_cnt_insert(&t, 0, 60, 4, 4, ops, kTag), 0);
+    for (int32_t i = 0; i < 60; ++i) ASSERT_EQ(seqtree_cnt_add(&t, i, i % 4), 0);
+    ASSERT_GE(t.depth, 3);
+    seqtree_cnt_get(&t, 40, &s, &c);
+    const int32_t start40 = s;
+    ASSERT_EQ(seqtree_cnt_insert(&t, 17, 5, 4, 4, ops, kTag), 0);
+    seqtree_cnt_get(&t, 45, &s, &c);
+    EXPECT_EQ(s, start40);
+    EXPECT_EQ(c, 0);
+    const int32_t total = t.total;
+    EXPECT_EQ(seqtree_cnt_visit(&t, 10, 20, seqtree_cnt_visit_clear, nullptr), 0);
+    int32_t cleared = 0;
+    for (int32_t i = 10; i < 30; ++i) cleared += (i < 17 ? i : (i < 22 ? 0 : i - 5)) % 4;
+    EXPECT_EQ(t.total, total - cleared);
+    seqtree_cnt_get(&t, 45, &s, &c);
+    EXPECT_EQ(s, start40 - cleared);
+    EXPECT_EQ(seqtree_cnt_visit(&t, 65, 1, seqtree_cnt_visit_clear, nullptr), -8002);
+    EXPECT_EQ(seqcheck::check_tree(seqcheck::Kind::Count, t.root, t.count, t.depth, 4, 4, t.total).fault, "");
+    // Erasing subtracts exactly the erased counts.
+    const int32_t before = t.total;
+    seqtree_cnt_get(&t, 50, &s, &c);
+    const int32_t from = s;
+    seqtree_cnt_get(&t, 60, &s, &c);
+    seqtree_cnt_erase(&t, 50, 10, 4, 4, ops, kTag);
+    EXPECT_EQ(t.total, before - (s - from));
+    seqtree_ext_free(&t, ops, kTag);
+    EXPECT_EQ(t.total, 0);
+}
+
+TEST(SeqKey, LowerBoundAndExactSearch)
+{
+    for (int32_t per : {4, 16384}) {
+        SeqKeyTree t{};
+        const int32_t n = 200;
+        ASSERT_EQ(seqtree_key_insert(&t, 0, n, 4, per, ops, kTag), 0);
+        for (int32_t i = 0; i < n; ++i) {
+            const uint32_t v = 10 + 2 * (i / 3);  // runs of three equal keys
+            seqtree_key_set(&t, i, 4, &v);
+        }
+        const uint32_t below = 5, above = 1000, k20 = 20, k21 = 21;
+        EXPECT_EQ(seqtree_key_lower_bound(&t, 4, &below, cmp_u32), 0);
+        EXPECT_EQ(seqtree_key_lower_bound(&t, 4, &above, cmp_u32), n);
+        EXPECT_EQ(seqtree_key_lower_bound(&t, 4, &k20, cmp_u32), 15);
+        EXPECT_EQ(seqtree_key_lower_bound(&t, 4, &k21, cmp_u32), 18);
+        EXPECT_EQ(seqtree_key_find_index(&t, 4, &below, cmp_u32), -1);
+        EXPECT_EQ(seqtree_key_find_index(&t, 4, &k21, cmp_u32), -1);
+        const int32_t i = seqtree_key_find_index(&t, 4, &k20, cmp_u32);
+        EXPECT_GE(i, 15);
+        EXPECT_LE(i, 17);
+        EXPECT_NE(seqtree_key_find(&t, 4, &k20, cmp_u32, nullptr), nullptr);
+        // Every leaf's first element is found at its own position.
+        if (per == 4) {
+            for (int32_t j = 0; j < n; j += 4) {
+                const uint32_t v = *static_cast<uint32_t*>(seqtree_at(&t, j, 4));
+                EXPECT_EQ(seqtree_key_lower_bound(&t, 4, &v, cmp_u32), j - j % 3) << j;
+            }
+        }
+        // A smaller first key is found at once, and keys between it and the old first too.
+        const uint32_t first = 1, between = 7;
+        seqtree_key_set(&t, 0, 4, &first);
+        EXPECT_EQ(seqtree_key_find_index(&t, 4, &first, cmp_u32), 0);
+        EXPECT_EQ(seqtree_key_lower_bound(&t, 4, &between, cmp_u32), 1);
+        EXPECT_EQ(seqtree_key_find(&t, 4, &below, cmp_u32, nullptr), nullptr);
+        seqtree_key_set(&t, n, 4, &first);  // out of range: nothing
+        EXPECT_EQ(seqcheck::check_tree(seqcheck::Kind::Key, t.root, t.count, t.depth, 4, per).fault, "");
+        seqtree_free(&t, ops, kTag);
+        EXPECT_EQ(seqtree_key_lower_bound(&t, 4, &k20, cmp_u32), 0);
+        EXPECT_EQ(seqtree_key_find(&t, 4, &k20, cmp_u32, nullptr), nullptr);
+    }
+}

@@ -1,0 +1,264 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <openxr/openxr.h>
+#include <gtest/gtest.h>
+
+#include "expr/expreval.h"
+#include "expr/scripthost.h"
+#include "model/params.h"
+#include "support/failalloc.h"
+
+namespace {
+
+struct Eval {
+    int result = 0;
+    std::vector<double> values;
+    std::vector<int> flags;
+};
+
+Eval evaluate(const char16_t* text, int n, const char16_t* unit = u"mm", VariantParamList* vars = nullptr)
+{
+    Eval e;
+    e.values.assign((size_t)n, -99.0);
+    e.flags.assign((size_t)n, -99);
+    e.result = expr_evaluate_text(n, e.values.data(), e.flags.data(), text, unit, vars);
+    return e;
+}
+
+// A parameter list over caller-owned arrays.
+struct Params {
+    std::vector<std::u16string> name_store, text_store;
+    std::vector<char16_t*> names, texts;
+    std::vector<double> numbers;
+    std::vector<int> words;
+    VariantParamList list{};
+
+    void add(const char16_t* name, const char16_t* text, double number = 0)
+    {
+        name_store.emplace_back(name);
+        text_store.emplace_back(text ? text : u"");
+        numbers.push_back(number);
+        words.push_back(-1);
+    }
+    VariantParamList* get()
+    {
+        names.clear();
+        texts.clear();
+        for (size_t i = 0; i < name_store.size(); ++i) {
+            names.push_back(name_store[i].data());
+            texts.push_back(text_store[i].data());
+        }
+        list.count = (int)names.size();
+        list.names = names.data();
+        list.value_texts = texts.data();
+        list.numbers = numbers.data();
+        list.words = words.data();
+        return &list;
+    }
+};
+
+TEST(ExprEvaluate, SlotsAndFlags)
+{
+    Eval e = evaluate(u"1m 20cm", 1);
+    EXPECT_EQ(e.result, 1);
+    EXPECT_EQ(e.values[0], 1200.0);
+    EXPECT_EQ(e.flags[0], 0);
+
+    e = evaluate(u"10, 20", 2);
+    EXPECT_EQ(e.result, 2);
+    EXPECT_EQ(e.values, (std::vector<double>{10, 20}));
+
+    e = evaluate(u"10,,30", 3);
+    EXPECT_EQ(e.result, 3);
+    EXPECT_EQ(e.flags, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(e.values, (std::vector<double>{10, 0, 30}));
+
+    e = evaluate(u"10, nil", 3);
+    EXPECT_EQ(e.result, 1);
+    EXPECT_EQ(e.flags, (std::vector<int>{0, 1, 1}));
+
+    e = evaluate(u"1, 2, 3", 2);  // further values are dropped
+    EXPECT_EQ(e.result, 2);
+
+    e = evaluate(u"'12'", 1);
+    EXPECT_EQ(e.result, 1);
+    EXPECT_EQ(e.values[0], 12.0);
+
+    e = evaluate(u"1in", 1, u"inch");
+    EXPECT_EQ(e.values[0], 1.0);
+    e = evaluate(u"25.4", 1, u"");
+    EXPECT_EQ(e.values[0], 25.4);
+}
+
+struct FunctionCase {
+    const char16_t* text;
+    double value;
+};
+
+TEST(ExprEvaluate, BuiltInFunctions)
+{
+    const FunctionCase cases[] = {
+        {u"SIN(30)", 0.49999999999999994}, {u"sin(30)", 0.49999999999999994}, {u"Sin(90)", 1.0},
+        {u"COS(0)", 1.0},                  {u"TAN(45)", 0.99999999999999989}, {u"ASIN(1)", 90.0},
+        {u"acos(1)", 0.0},                 {u"ATAN(1)", 45.0},                {u"Atan(1, -1)", 135.0},
+        {u"sqrt(2)", 1.4142135623730951},  {u"SQRT(16)", 4.0},                {u"Abs(-3)", 3.0},
+        {u"ormix(3, 4)", 5.0},             {u"ORMIX()", 0.0},                 {u"Ormix(2)", 2.0},
+        {u"PI", 3.141592653589793},        {u"pi", 3.141592653589793},        {u"Pi / 2", 1.5707963267948966},
+        {u"IFTHEN(false, 1, true, 2, 3)", 2.0}, {u"ifthen(nil, 1, 7)", 7.0}, {u"IfThen(0, 5, 6)", 5.0},
+        {u"Ifthen(1 > 2, 1, 2 > 1, 4)", 4.0}, {u"math.sign(-3)", -1.0},
+    };
+    for (const FunctionCase& c : cases) {
+        Eval e = evaluate(c.text, 1);
+        EXPECT_EQ(e.result, 1);
+        EXPECT_EQ(e.values[0], c.value);
+    }
+    Eval e = evaluate(u"IFTHEN(false, 1, true, 2, 3)", 3);
+    EXPECT_EQ(e.result, 2);
+    EXPECT_EQ(e.values[0], 2.0);
+    EXPECT_EQ(e.values[1], 3.0);
+    EXPECT_EQ(e.flags[2], 1);
+    // No true condition and an even count, or a single argument: nil.
+    EXPECT_EQ(evaluate(u"IFTHEN(false, 1)", 1).result, 0);
+    EXPECT_EQ(evaluate(u"IFTHEN(5)", 1).result, 0);
+}
+
+TEST(ExprEvaluate, FailuresGiveMinusOne)
+{
+    const char16_t* failing[] = {
+        u"true",          u"{}[1]",          u"1 2",         u"nothing + 1",  u"'abc'",
+        u"1/0",           u"3 1/0",          u"0/0",         u"-1/0",         u"{1/0}",
+        u"error('x')",    u"string.rep('x', 1 << 30)", u"",
+    };
+    for (const char16_t* text : failing) {
+        Eval e = evaluate(text, 2);
+        EXPECT_EQ(e.result, -1);
+        EXPECT_EQ(e.flags[0], 1);
+    }
+    // Arrays as far as they were filled.
+    Eval e = evaluate(u"5, true", 2);
+    EXPECT_EQ(e.result, -1);
+    EXPECT_EQ(e.values[0], 5.0);
+    EXPECT_EQ(e.flags[0], 0);
+    EXPECT_EQ(e.flags[1], 1);
+    EXPECT_EQ(expr_evaluate_text(-1, nullptr, nullptr, u"1", u"mm", nullptr), -8003);
+}
+
+TEST(ExprEvaluate, TableResultsFillSlots)
+{
+    Eval e = evaluate(u"{1, 2}, 3", 4);
+    EXPECT_EQ(e.result, 3);
+    EXPECT_EQ(e.values, (std::vector<double>{1, 2, 3, 0}));
+    EXPECT_EQ(e.flags, (std::vector<int>{0, 0, 0, 1}));
+
+    e = evaluate(u"{[2] = 7}, 3", 3);
+    EXPECT_EQ(e.result, 3);
+    EXPECT_EQ(e.flags, (std::vector<int>{1, 0, 0}));
+
+    e = evaluate(u"{x = 1}, 3", 2);  // no positive integer keys: no slot
+    EXPECT_EQ(e.result, 1);
+    EXPECT_EQ(e.values[0], 3.0);
+
+    // A huge key ends the walk instead of overflowing the slot index.
+    e = evaluate(u"{1, 2, [math.maxinteger] = 3}, 5", 3);
+    EXPECT_EQ(e.result, 2);
+    EXPECT_EQ(e.flags, (std::vector<int>{0, 0, 1}));
+    e = evaluate(u"{[math.maxinteger] = 3}, {[math.maxinteger] = 3}, 5", 3);
+    EXPECT_EQ(e.result, 0);
+}
+
+TEST(ExprEvaluate, Variables)
+{
+    Params p;
+    p.add(u"W", u"2, 3");
+    p.add(u"H", nullptr, 40);
+    p.add(u"D", u"H / 2 cm");
+    p.add(u"", u"1");
+    p.add(u"Bad", u"1 +");
+    Eval e = evaluate(u"W", 3, u"mm", p.get());
+    EXPECT_EQ(e.result, 2);
+    EXPECT_EQ(e.values[0], 2.0);
+    EXPECT_EQ(e.values[1], 3.0);
+    EXPECT_EQ(p.words, (std::vector<int>{1, 1, 1, 0, 0}));
+
+    e = evaluate(u"D", 1, u"mm", p.get());
+    EXPECT_EQ(e.values[0], 200.0);
+    EXPECT_EQ(evaluate(u"Bad + 1", 1, u"mm", p.get()).result, -1);
+
+    // A parameter that replaces a global the evaluation itself uses.
+    Params q;
+    q.add(u"select", nullptr, 5);
+    q.add(u"W", u"2, 3");
+    q.add(u"cm", nullptr, 1);
+    e = evaluate(u"W, 2cm", 3, u"mm", q.get());
+    EXPECT_EQ(e.result, 3);
+    EXPECT_EQ(e.values, (std::vector<double>{2, 3, 2}));
+    EXPECT_EQ(q.words, (std::vector<int>{1, 1, 1}));
+}
+
+TEST(ExprEvaluate, RecallWithoutRecordGivesTheNumber)
+{
+    Eval e = evaluate(u"12.5`a", 1);
+    EXPECT_EQ(e.result, 1);
+    EXPECT_EQ(e.values[0], 12.5);
+    e = evaluate(u"-12.5`", 1);
+    EXPECT_EQ(e.values[0], -12.5);
+    e = evaluate(u"12.5`a 20cm", 1);
+    EXPECT_EQ(e.values[0], 212.5);
+}
+
+TEST(ExprEvaluate, RecallTagsNeverReadAsUnitWords)
+{
+    int valid = 0;
+    for (char16_t c = u'a'; c <= u'z'; ++c) {
+        char16_t tag[2] = {c, 0};
+        valid += expr_recall_tag_valid(tag);
+    }
+    EXPECT_EQ(valid, 25);
+    EXPECT_EQ(expr_recall_tag_valid(u"m"), 0);
+    EXPECT_EQ(expr_recall_tag_valid(u""), 1);
+    EXPECT_EQ(expr_recall_tag_valid(u"1"), 0);
+}
+
+TEST(ExprEvaluate, EndlessLoopEndsTheEvaluation)
+{
+    ScriptRunLimits old = script_run_limits_set({200000, 0});
+    EXPECT_EQ(evaluate(u"(function() while true do end end)()", 1).result, -1);
+    // Also inside a parameter's text.
+    Params p;
+    p.add(u"X", u"(function() while true do end end)()");
+    EXPECT_EQ(evaluate(u"1", 1, u"mm", p.get()).result, -1);
+    script_run_limits_set(old);
+}
+
+TEST(ExprEvaluate, FailingAllocationsFailCleanly)
+{
+    long runs = fail_each_allocation([](long) {
+        double v = 0;
+        int f = 0;
+        int r = expr_evaluate_text(1, &v, &f, u"1m 20cm", u"mm", nullptr);
+        EXPECT_TRUE(r == 1 || r == -1 || r == -8001 || r == -8013) << r;
+        if (r == 1) {
+            EXPECT_EQ(v, 1200.0);
+        }
+    });
+    EXPECT_GT(runs, 10);
+}
+
+TEST(XrExtensionOrder, ByNameThenVersion)
+{
+    XrExtensionProperties a{}, b{};
+    strcpy(a.extensionName, "XR_KHR_a");
+    strcpy(b.extensionName, "XR_KHR_b");
+    EXPECT_LT(xr_extension_props_compare(&a, &b), 0);
+    strcpy(b.extensionName, "XR_KHR_a");
+    a.extensionVersion = 0x80000000u;
+    b.extensionVersion = 1;
+    EXPECT_EQ(xr_extension_props_compare(&a, &b), 1);
+    EXPECT_EQ(xr_extension_props_compare(&b, &a), -1);
+    b.extensionVersion = 0x80000000u;
+    EXPECT_EQ(xr_extension_props_compare(&a, &b), 0);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <climits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "expr/scriptres.h"
+#include "exprtest.h"
+#include "support/failalloc.h"
+
+namespace {
+
+// Lowers the run limits for one test.
+class RunLimits {
+public:
+    RunLimits(int64_t instructions, int64_t ms) : old_(script_run_limits_set({instructions, ms})) {}
+    ~RunLimits() { script_run_limits_set(old_); }
+
+private:
+    ScriptRunLimits old_;
+};
+
+TEST(ScriptSandbox, RemovedAndKeptGlobals)
+{
+    SandboxState s;
+    ASSERT_EQ(s.opened, 0);
+    for (const char* name : {"print", "dofile", "loadfile", "require", "os", "io", "debug", "coroutine", "package"})
+        EXPECT_EQ(s.value(std::string("return ") + name), "nil") << name;
+    EXPECT_EQ(s.run("print('x')"), "[string \"String\"]:1: attempt to call a nil value (global 'print')");
+    EXPECT_EQ(s.value("return type(pcall) .. type(select) .. type(tonumber) .. type(setmetatable) .. type(load)"),
+              "string functionfunctionfunctionfunctionfunction");
+    EXPECT_EQ(s.value("return type(table.concat) .. type(string.format) .. type(math.floor)"),
+              "string functionfunctionfunction");
+}
+
+TEST(ScriptSandbox, Utf8IsASecondMathTable)
+{
+    SandboxState s;
+    EXPECT_EQ(s.value("return utf8.floor(2.5)"), "int 2");
+    EXPECT_EQ(s.value("return utf8 ~= math and utf8.sign == utf8.sign and utf8.pi == math.pi"), "boolean true");
+    EXPECT_EQ(s.value("utf8.floor = nil return type(math.floor)"), "string function");
+}
+
+TEST(ScriptSandbox, LoadReadsTheDialectAndNeverByteCode)
+{
+    SandboxState s;
+    EXPECT_EQ(s.value("return load('return 1m 20cm')()"), "float 1200");
+    EXPECT_EQ(s.value("return select(2, load(string.dump(function() return 1 end)))"),
+              "string attempt to load a binary chunk (mode is 't')");
+    EXPECT_EQ(s.value("return select(2, load(string.dump(function() return 1 end), 'x', 'b'))"),
+              "string attempt to load a binary chunk (mode is 't')");
+    EXPECT_EQ(s.value("return select(2, load('return 1', 'x', 'b'))"),
+              "string attempt to load a text chunk (mode is 'b')");
+    EXPECT_EQ(s.value("return select(2, load('return 1 2'))"),
+              "string [string \"return 1 2\"]:1: compound fraction notation expected e.g. 3 1/2 near <eof>");
+    // A reader function, the chunk name and the environment.
+    EXPECT_EQ(s.value("local parts = {'return ', 'x', ' cm'} local i = 0 "
+                      "local f = load(function() i = i + 1 return parts[i] end, '=pieces', 't', {x = 3, [\"cm\"] = 7}) "
+                      "return f()"),
+              "int 21");
+    EXPECT_EQ(s.value("local f, e = load(function() return {} end) return e"),
+              "string reader function must return a string");
+    EXPECT_EQ(s.value("return select(2, load('x = ', '=(mine)'))"), "string (mine):1: unexpected symbol near <eof>");
+}
+
+TEST(ScriptSandbox, MemoryBudgetRefusesWithoutCrash)
+{
+    SandboxState s;
+    std::string msg = s.run("local x = string.rep('x', 300 * 1024 * 1024) return #x");
+    EXPECT_NE(msg.find("not enough memory"), std::string::npos) << msg;
+    // The state stays usable.
+    EXPECT_EQ(s.value("return #string.rep('x', 1000)"), "int 1000");
+}
+
+TEST(ScriptSandbox, BudgetIsCapped)
+{
+    ScriptBudget* b = script_budget_new(UINT64_MAX);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->limit, SCRIPT_BUDGET_MAX);
+    EXPECT_EQ(b->used, 0u);
+    script_budget_free(b);
+}
+
+TEST(ScriptSandbox, EndlessLoopStops)
+{
+    RunLimits limits(100000, 0);
+    SandboxState s;
+    script_watch_start(s.L);
+    EXPECT_EQ(s.run("local i = 0\nwhile true do i = i + 1 end"), "Script has run for too long! Infinite loop suspected.");
+    // Inside a called function the message names the caller's line.
+    script_watch_start(s.L);
+    EXPECT_EQ(s.run("local function f() while true do end end\n\nf()"),
+              "[string \"String\"]:3: Script has run for too long! Infinite loop suspected.");
+}
+
+TEST(ScriptSandbox, WallClockStopsWorkInsideCFunctions)
+{
+    // Few instructions, each a large string built in C: only the clock can stop it.
+    RunLimits limits(INT64_MAX, 50);
+    SandboxState s;
+    script_watch_start(s.L);
+    std::string msg = s.run("local t = {} for i = 1, 1e9 do t[1] = string.rep('x', 1e6, ',') end");
+    EXPECT_TRUE(msg.find("Infinite loop suspected") != std::string::npos || msg.find("not enough memory") != std::string::npos) << msg;
+}
+
+TEST(ScriptSandbox, RepeatingNothingReturnsAtOnce)
+{
+    // Would loop 10^15 times inside C, where neither the hook nor the clock looks.
+    SandboxState s;
+    EXPECT_EQ(s.value("return string.rep('', 1e15)"), "string ");
+    EXPECT_EQ(s.value("return ('').rep('', 1e15, '')"), "string ");
+    EXPECT_EQ(s.value("return string.rep('ab', 3, ',')"), "string ab,ab,ab");
+    EXPECT_EQ(s.value("return string.rep('ab', 0)"), "string ");
+    EXPECT_NE(s.run("return string.rep('', 'x')").find("bad argument #2 to 'rep'"), std::string::npos);
+}
+
+TEST(ScriptSandbox, ResourcesAndByteOrderMark)
+{
+    SandboxState s;
+    EXPECT_EQ(script_load_resource(s.L, 1, u"none.lua"), -1);
+    EXPECT_EQ(lua_gettop(s.L), 0);
+    ASSERT_EQ(script_load_resource(s.L, SCRIPT_ID_VARI_PRET_INIT, u"vari_pret_init.lua"), LUA_OK);
+    ASSERT_EQ(lua_pcall(s.L, 0, 0, 0), LUA_OK);
+
+    const std::string plain = "return 1m 20cm";
+    const std::string bom = "\xEF\xBB\xBF" + plain;
+    ASSERT_EQ(script_load_chunk(s.L, bom.data(), bom.size(), u"bom.lua"), LUA_OK);
+    ASSERT_EQ(lua_pcall(s.L, 0, 1, 0), LUA_OK);
+    EXPECT_EQ(s.describe(-1), "float 1200");
+    lua_settop(s.L, 0);
+    // The chunk name reaches the messages.
+    const std::string bad = "\xEF\xBB\xBF\nreturn 1 2";
+    ASSERT_EQ(script_load_chunk(s.L, bad.data(), bad.size(), u"=bom.lua"), LUA_ERRSYNTAX);
+    EXPECT_STREQ(lua_tostring(s.L, -1), "bom.lua:2: compound fraction notation expected e.g. 3 1/2 near <eof>");
+    lua_settop(s.L, 0);
+}
+
+TEST(ScriptSandbox, TextPiecesAndErrorText)
+{
+    SandboxState s;
+    ASSERT_EQ(script_load_text(s.L, u"1, 2", "return select('#', ", ")"), LUA_OK);
+    ASSERT_EQ(lua_pcall(s.L, 0, 1, 0), LUA_OK);
+    EXPECT_EQ(s.describe(-1), "int 2");
+    lua_settop(s.L, 0);
+    // An empty text ends the chunk before the suffix.
+    EXPECT_EQ(script_load_text(s.L, u"", "return f(", ")"), LUA_ERRSYNTAX);
+    char text[200];
+    script_error_to_string(s.L, text, sizeof text);
+    EXPECT_STREQ(text, "[string \"String\"]:1: ')' expected near <eof>");
+    EXPECT_EQ(lua_gettop(s.L), 0);
+    script_error_to_string(s.L, text, sizeof text);  // empty stack: nothing to do
+    EXPECT_STREQ(text, "");
+}
+
+struct UnitCase {
+    const char16_t* unit;
+    const char* word;
+    const char* value;
+};
+
+TEST(ScriptUnits, UnitGlobalsForTheProjectUnit)
+{
+    const UnitCase cases[] = {
+        {u"mm", "cm", "float 10"},
+        {u"mm", "in", "float 25.399999999999999"},
+        {u"mm", "ft", "float 304.79999999999995"},
+        {u"mm", "m", "float 1000"},
+        {u"mm", "pt", "float 0.35277777777777775"},
+        {u"inch", "mm", "float 0.03937007874015748"},
+        {u"inch", "in", "float 1"},
+        {u"m", "cm", "float 0.01"},
+        {u"furlong", "cm", "float 10"},
+        {u"", "in", "float 25.399999999999999"},
+        {u"Inch", "mm", "float 1"},
+    };
+    for (const UnitCase& c : cases) {
+        SandboxState s(c.unit);
+        std::string chunk = std::string("return ") + c.word;
+        EXPECT_EQ(s.value(chunk), c.value) << c.word;
+    }
+}
+
+TEST(ScriptSandbox, StateSurvivesFailingAllocations)
+{
+    long runs = fail_each_allocation([](long) {
+        ScriptBudget* b = script_budget_new(SCRIPT_BUDGET_MAX);
+        if (!b) return;
+        lua_State* L = script_state_new(b);
+        if (!L) {
+            script_budget_free(b);
+            return;
+        }
+        if (script_state_open(L) == 0) {
+            const char* text = "return 1m 20cm";
+            if (dialect_load_buffer(L, text, strlen(text), "String") == LUA_OK) lua_pcall(L, 0, 1, 0);
+        }
+        script_state_close(L);
+    });
+    EXPECT_GT(runs, 10);
+}
+
+}  // namespace

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cfenv>
+#include <cmath>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "core/memheap.h"
+#include "exact_ref.h"
+#include "geometry/cdt.h"
+#include "support/failalloc.h"
+
+namespace {
+
+using Pt = std::array<double, 2>;
+using Seg = std::array<int, 2>;
+
+// One triangulation run with 1-based inputs built from 0-based vectors.
+struct CdtRun {
+    std::vector<Pt> pts;  // pts[0] unused
+    std::vector<Seg> segs;
+    int rc = 0, count = 0;
+    GeomTriple* v = nullptr;
+    GeomTriple* nb = nullptr;
+    GeomTriple* mk = nullptr;
+
+    CdtRun(const std::vector<Pt>& p, const std::vector<Seg>& s = {})
+    {
+        pts.push_back({0, 0});
+        pts.insert(pts.end(), p.begin(), p.end());
+        segs.push_back({0, 0});
+        segs.insert(segs.end(), s.begin(), s.end());
+        rc = geom_triangulate_polygon(&count, &v, &nb, &mk, (int)p.size(),
+                                      reinterpret_cast<const double(*)[2]>(pts.data()), (int)s.size(),
+                                      reinterpret_cast<const int(*)[2]>(segs.data()));
+    }
+    ~CdtRun()
+    {
+        mem_heap_free(v);
+        mem_heap_free(nb);
+        mem_heap_free(mk);
+    }
+    int remove_outside(const std::vector<unsigned char>& dup = {})
+    {
+        std::vector<unsigned char> d(segs.size(), 0);
+        for (size_t i = 0; i < dup.size(); ++i) d[i + 1] = dup[i];
+        count = geom_cdt_outside_remove(count, v, nb, mk, reinterpret_cast<const int(*)[2]>(segs.data()),
+                                        d.data());
+        return count;
+    }
+    const double* P(int i) const { return pts[i].data(); }
+    Pt centroid(int t) const
+    {
+        Pt c{0, 0};
+        for (int i = 0; i < 3; ++i) c[0] += pts[v[t][i]][0] / 3, c[1] += pts[v[t][i]][1] / 3;
+        return c;
+    }
+    // Index of the edge joining a and b, as (triangle, edge), or (0, 0).
+    std::pair<int, int> edge(int a, int b) const
+    {
+        for (int t = 1; t <= count; ++t)
+            for (int i = 0; i < 3; ++i) {
+                int x = v[t][(i + 1) % 3], y = v[t][(i + 2) % 3];
+                if ((x == a && y == b) || (x == b && y == a)) return {t, i};
+            }
+        return {0, 0};
+    }
+    // Geometric triangles as sorted coordinate triples: independent of numbering.
+    std::set<std::array<double, 6>> shapes() const
+    {
+        std::set<std::array<double, 6>> out;
+        for (int t = 1; t <= count; ++t) {
+            std::array<Pt, 3> c{pts[v[t][0]], pts[v[t][1]], pts[v[t][2]]};
+            std::sort(c.begin(), c.end());
+            out.insert({c[0][0], c[0][1], c[1][0], c[1][1], c[2][0], c[2][1]});
+        }
+        return out;
+    }
+};
+
+// Structure and Delaunay checks that every result must pass.
+void expect_valid_mesh(const CdtRun& r, bool delaunay = true)
+{
+    ASSERT_EQ(r.rc, 0);
+    const int n = (int)r.pts.size() - 1;
+    for (int t = 1; t <= r.count; ++t) {
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(r.v[t][i] >= 1 && r.v[t][i] <= n);
+        ASSERT_EQ(exactref::orient(r.P(r.v[t][0]), r.P(r.v[t][1]), r.P(r.v[t][2])), -1) << "triangle " << t;
+        for (int i = 0; i < 3; ++i) {
+            int ref = r.nb[t][i];
+            if (ref == 0) continue;
+            int t2 = ref / 3, j = ref % 3;
+            ASSERT_TRUE(t2 >= 1 && t2 <= r.count);
+            ASSERT_EQ(r.nb[t2][j], 3 * t + i);
+            EXPECT_EQ(r.v[t2][(j + 1) % 3], r.v[t][(i + 2) % 3]);
+            EXPECT_EQ(r.v[t2][(j + 2) % 3], r.v[t][(i + 1) % 3]);
+            EXPECT_EQ(r.mk[t2][j], r.mk[t][i]);
+            if (delaunay && r.mk[t][i] == 0) {
+                int q = r.v[t2][j];
+                EXPECT_NE(exactref::incircle(r.P(r.v[t][0]), r.P(r.v[t][1]), r.P(r.v[t][2]), r.P(q)), -1)
+                    << "edge " << t << "/" << i << " is not Delaunay";
+            }
+        }
+    }
+}
+
+void expect_segments_are_edges(const CdtRun& r)
+{
+    for (size_t k = 1; k < r.segs.size(); ++k) {
+        if (r.segs[k][0] == r.segs[k][1]) continue;
+        auto [t, i] = r.edge(r.segs[k][0], r.segs[k][1]);
+        ASSERT_NE(t, 0) << "segment " << k << " is not an edge";
+        EXPECT_NE(r.mk[t][i], 0) << "segment " << k << " is not marked";
+    }
+}
+
+TEST(GeomCdt, SmallInputs)
+{
+    CdtRun three({{0, 0}, {1, 0}, {0, 1}});
+    expect_valid_mesh(three);
+    EXPECT_EQ(three.count, 1);
+    CdtRun cw({{0, 0}, {0, 1}, {1, 0}});
+    expect_valid_mesh(cw);
+    EXPECT_EQ(cw.count, 1);
+    CdtRun two({{0, 0}, {1, 0}}, {{1, 2}});
+    EXPECT_EQ(two.rc, 0);
+    EXPECT_EQ(two.count, 0);
+    CdtRun one({{3, 4}});
+    EXPECT_EQ(one.rc, 0);
+    EXPECT_EQ(one.count, 0);
+    CdtRun line({{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{1, 2}, {4, 3}});
+    EXPECT_EQ(line.rc, 0);
+    EXPECT_EQ(line.count, 0);
+}
+
+TEST(GeomCdt, BadArguments)
+{
+    CdtRun none({});
+    EXPECT_EQ(none.rc, -8003);
+    CdtRun bad_seg({{0, 0}, {1, 0}, {0, 1}}, {{1, 4}});
+    EXPECT_EQ(bad_seg.rc, -8003);
+    EXPECT_EQ(bad_seg.v, nullptr);
+    CdtRun nan_point({{0, 0}, {1, 0}, {NAN, 1}, {0, 1}});
+    EXPECT_EQ(nan_point.rc, -8003);
+    CdtRun inf_point({{0, 0}, {1, 0}, {INFINITY, 1}});
+    EXPECT_EQ(inf_point.rc, -8003);
+}
+
+TEST(GeomCdt, SquareWithCentre)
+{
+    CdtRun r({{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}});
+    expect_valid_mesh(r);
+    expect_segments_are_edges(r);
+    ASSERT_EQ(r.count, 4);
+    for (int t = 1; t <= 4; ++t) EXPECT_TRUE(r.v[t][0] == 5 || r.v[t][1] == 5 || r.v[t][2] == 5);
+    EXPECT_EQ(r.remove_outside(), 4);
+}
+
+TEST(GeomCdt, InvalidConstraints)
+{
+    const struct {
+        const char* name;
+        std::vector<Pt> pts;
+        std::vector<Seg> segs;
+    } cases[] = {
+        {"crossing diagonals", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 3}, {2, 4}}},
+        {"vertex inside", {{0, 0}, {2, 0}, {1, 0}, {1, 1}}, {{1, 2}}},
+        {"vertex inside, far", {{0, 0}, {8, 4}, {4, 2}, {0, 5}, {8, -1}, {3, 3}}, {{1, 2}}},
+        {"collinear overlap", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 3}}, {{1, 3}, {2, 4}}},
+        {"all collinear, vertex inside", {{0, 0}, {1, 1}, {2, 2}}, {{1, 3}}},
+        {"crossing far apart",
+         {{0, 0}, {10, 1}, {10, 0}, {0, 1}, {5, 5}, {5, -5}, {3, 2}, {7, -2}},
+         {{5, 6}, {1, 2}}},
+    };
+    for (const auto& c : cases) {
+        CdtRun r(c.pts, c.segs);
+        EXPECT_EQ(r.rc, -2) << c.name;
+        EXPECT_EQ(r.count, 0) << c.name;
+        EXPECT_EQ(r.v, nullptr) << c.name;
+    }
+}
+
+TEST(GeomCdt, DegenerateSegmentsAndDuplicatePoints)
+{
+    // A segment from a point to itself and one between two coincident points
+    // are ignored; the coincident point is merged into the first.
+    CdtRun r({{0, 0}, {2, 0}, {1, 2}, {2, 0}}, {{1, 1}, {2, 4}, {1, 2}});
+    expect_valid_mesh(r);
+    EXPECT_EQ(r.count, 1);
+    // A segment whose end is the merged copy still becomes the edge.
+    CdtRun q({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {4, 4}}, {{1, 5}});
+    expect_valid_mesh(q);
+    EXPECT_NE(q.edge(1, 3).first, 0);
+}
+
+TEST(GeomCdt, SameTriangulationForPermutedInput)
+{
+    // A grid is full of cocircular quadruples: the tie rule must not depend on
+    // the order in which the points arrive.
+    std::vector<Pt> pts;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x) pts.push_back({(double)x, (double)y});
+    std::vector<Seg> segs = {{1, 8}, {8, 15}, {22, 17}};
+    CdtRun base(pts, segs);
+    expect_valid_mesh(base);
+    expect_segments_are_edges(base);
+    EXPECT_EQ(base.count, 2 * 30 - 18 - 2);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 5; ++round) {
+        std::vector<int> perm(pts.size());
+        for (size_t i = 0; i < perm.size(); ++i) perm[i] = (int)i;
+        std::shuffle(perm.begin(), perm.end(), rng);
+        std::vector<Pt> p2(pts.size());
+        std::vector<int> where(pts.size() + 1);
+        for (size_t i = 0; i < perm.size(); ++i) {
+            p2[i] = pts[perm[i]];
+            where[perm[i] + 1] = (int)i + 1;
+        }
+        std::vector<Seg> s2;
+        for (auto s : segs) s2.push_back({where[s[0]], where[s[1]]});
+        CdtRun r(p2, s2);
+        expect_valid_mesh(r);
+        EXPECT_EQ(r.shapes(), base.shapes()) << "round " << round;
+    }
+}
+
+// Crude point-in-polygon for centroids of the test shapes (even-odd rule).
+bool inside(const std::vector<Pt>& poly, Pt p)
+{
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        if ((poly[i][1] > p[1]) != (poly[j][1] > p[1]) &&
+            p[0] < (poly[j][0] - poly[i][0]) * (p[1] - poly[i][1]) / (poly[j][1] - poly[i][1]) + poly[i][0])
+            in = !in;
+    }
+    return in;
+}
+
+std::vector<Seg> loop_segments(int first, int n)
+{
+    std::vector<Seg> s;
+    for (int i = 0; i < n; ++i) s.push_back({first + i, first + (i + 1) % n});
+    return s;
+}
+
+TEST(GeomCdt, OutsideRemovalOfLShapeAndHole)
+{
+    // L shape, counter-clockwise: nothing may remain in the notch.
+    std::vector<Pt> l = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 4}, {0, 4}};
+    CdtRun rl(l, loop_segments(1, 6));
+    expect_valid_mesh(rl);
+    EXPECT_EQ(rl.remove_outside(), 4);
+    expect_valid_mesh(rl);
+    expect_segments_are_edges(rl);
+    for (int t = 1; t <= rl.count; ++t) EXPECT_TRUE(inside(l, rl.centroid(t))) << t;
+
+    // Square with a square hole (clockwise): 8 triangles, none in the hole.
+    std::vector<Pt> pts = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {2, 2}, {2, 4}, {4, 4}, {4, 2}};
+    std::vector<Seg> segs = loop_segments(1, 4);
+    for (auto s : loop_segments(5, 4)) segs.push_back(s);
+    CdtRun rh(pts, segs);
+    expect_valid_mesh(rh);
+    EXPECT_EQ(rh.remove_outside(), 8);
+    expect_valid_mesh(rh);
+    std::vector<Pt> hole(pts.begin() + 4, pts.end());
+    for (int t = 1; t <= rh.count; ++t) EXPECT_FALSE(inside(hole, rh.centroid(t))) << t;
+
+    // A slit along a flagged duplicate segment does not cut anything away.
+    CdtRun rs({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 2}}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}});
+    expect_valid_mesh(rs);
+    EXPECT_EQ(rs.remove_outside({0, 0, 0, 0, 1}), 4);
+    // Without the flag the slit's wrong side floods: the triangle right of 1 -> 5 goes.
+    CdtRun rs2({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 2}}, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {1, 5}});
+    EXPECT_LT(rs2.remove_outside(), 4);
+}
+
+// Random star-shaped polygons with extra inner points: segments stay edges,
+// the free edges stay Delaunay, the kept triangles tile the polygon.
+TEST(GeomCdt, RandomPolygonsStress)
+{
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<double> U(0.0, 1.0);
+    int done = 0;
+    for (int round = 0; round < 60; ++round) {
+        int n = 3 + (int)(rng() % 40);
+        std::vector<double> ang(n);
+        for (auto& a : ang) a = U(rng) * 6.283185307179586;
+        std::sort(ang.begin(), ang.end());
+        ang.erase(std::unique(ang.begin(), ang.end()), ang.end());
+        n = (int)ang.size();
+        std::vector<Pt> poly;
+        for (double a : ang) {
+            double r = 0.3 + U(rng);
+            if (round % 3 == 0) r = std::round(r * 8) / 8;  // snapped: many collinear cases
+            Pt q{std::round(r * std::cos(a) * 64) / 64, std::round(r * std::sin(a) * 64) / 64};
+            if (std::find(poly.begin(), poly.end(), q) == poly.end()) poly.push_back(q);
+        }
+        n = (int)poly.size();
+        if (n < 3) continue;
+        double area = 0;
+        for (int i = 0, j = n - 1; i < n; j = i++)
+            area += poly[j][0] * poly[i][1] - poly[i][0] * poly[j][1];
+        area /= 2;
+        if (area < 0) {  // the kept side is left of the loop: make it counter-clockwise
+            std::reverse(poly.begin(), poly.end());
+            area = -area;
+        }
+        // Snapping may fold the polygon; such inputs must still give a defined answer.
+        std::vector<Pt> pts = poly;
+        for (int k = 0; k < 10; ++k) pts.push_back({(U(rng) - 0.5) * 0.4, (U(rng) - 0.5) * 0.4});
+        CdtRun r(pts, loop_segments(1, n));
+        if (r.rc != 0) {
+            EXPECT_EQ(r.rc, -2);
+            continue;
+        }
+        expect_valid_mesh(r);
+        expect_segments_are_edges(r);
+        r.remove_outside();
+        expect_valid_mesh(r);
+        double sum = 0;
+        for (int t = 1; t <= r.count; ++t) {
+            const double *a = r.P(r.v[t][0]), *b = r.P(r.v[t][1]), *c = r.P(r.v[t][2]);
+            sum += ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2;
+        }
+        EXPECT_NEAR(sum, area, 1e-9) << "round " << round;
+        ++done;
+    }
+    EXPECT_GT(done, 40);
+}
+
+// Points on a circle, some moved by one ulp: the in-circle decisions sit right
+// at degeneracy, and the exact reference must agree with every free edge.
+TEST(GeomCdt, NearlyCocircularPoints)
+{
+    std::vector<Pt> pts;
+    for (int i = 0; i < 64; ++i) {
+        double a = i * 6.283185307179586 / 64;
+        Pt p{std::cos(a) * 1e6, std::sin(a) * 1e6};
+        if (i % 3 == 0) p[0] = std::nextafter(p[0], 0.0);
+        if (i % 5 == 0) p[1] = std::nextafter(p[1], 1e300);
+        pts.push_back(p);
+    }
+    pts.push_back({0, 0});
+    pts.push_back({std::ldexp(1.0, -40), 0});
+    CdtRun r(pts, {{1, 33}});
+    expect_valid_mesh(r);
+    expect_segments_are_edges(r);
+}
+
+TEST(GeomCdt, OutOfMemoryGivesMinusOneAndEmptyOutputs)
+{
+    std::vector<Pt> pts;
+    for (int i = 0; i < 40; ++i) pts.push_back({std::cos(i * 0.7) * (1 + i % 3), std::sin(i * 0.7) * (1 + i % 5)});
+    fail_each_allocation([&](long) {
+        CdtRun r(pts, {{1, 2}, {2, 3}});
+        if (r.rc != 0) {
+            EXPECT_EQ(r.rc, -1);
+            EXPECT_EQ(r.v, nullptr);
+            EXPECT_EQ(r.count, 0);
+        }
+    });
+}
+
+TEST(GeomCdt, RestoresCallerRoundingMode)
+{
+    const int saved = fegetround();
+    fesetround(FE_DOWNWARD);
+    {
+        CdtRun ok({{0, 0}, {1, 0}, {0, 1}, {0.3, 0.3}});
+        EXPECT_EQ(ok.rc, 0);
+        EXPECT_EQ(fegetround(), FE_DOWNWARD);
+        CdtRun bad({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 3}, {2, 4}});
+        EXPECT_EQ(bad.rc, -2);
+        EXPECT_EQ(fegetround(), FE_DOWNWARD);
+        FailAlloc f(1);
+        CdtRun oom({{0, 0}, {1, 0}, {0, 1}});
+        EXPECT_EQ(oom.rc, -1);
+        EXPECT_EQ(fegetround(), FE_DOWNWARD);
+    }
+    fesetround(saved);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "geometry/localframe.h"
+#include "model/model.h"
+#include "model/modelframe.h"
+#include "projfile/pfcontainer.h"
+
+namespace {
+
+// Origin (100, 0, 0), turned 90 degrees about z.
+LocalFrame turned_frame()
+{
+    LocalFrame f{};
+    f.active = 1;
+    f.origin = {100, 0, 0};
+    const double l2w[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const double w2l[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::memcpy(f.local_to_world, l2w, sizeof l2w);
+    std::memcpy(f.world_to_local, w2l, sizeof w2l);
+    return f;
+}
+
+TEST(GeomLocalFrame, ConvertsPointsAndDirections)
+{
+    const LocalFrame f = turned_frame();
+    const double local[3] = {1, 0, 0};
+    double w[3], back[3];
+    scene_frame_local_to_world(&f, w, local, 1);
+    EXPECT_EQ(w[0], 100.0);
+    EXPECT_EQ(w[1], 1.0);
+    EXPECT_EQ(w[2], 0.0);
+    scene_frame_local_to_world(&f, w, local, 0);  // a direction: no origin
+    EXPECT_EQ(w[0], 0.0);
+    EXPECT_EQ(w[1], 1.0);
+    scene_frame_local_to_world(&f, w, local, 1);
+    scene_frame_world_to_local(&f, back, w, 1);
+    EXPECT_EQ(back[0], 1.0);
+    EXPECT_EQ(back[1], 0.0);
+    EXPECT_EQ(back[2], 0.0);
+    double inplace[3] = {100, 1, 0};
+    scene_frame_world_to_local(&f, inplace, inplace, 1);
+    EXPECT_EQ(inplace[0], 1.0);
+    EXPECT_EQ(inplace[1], 0.0);
+}
+
+TEST(GeomLocalFrame, InactiveFrameReturnsInputsExactly)
+{
+    LocalFrame f = turned_frame();
+    f.active = 0;
+    const double in[3] = {0.1, -1e300, 5e-324};
+    double out[3];
+    scene_frame_local_to_world(&f, out, in, 1);
+    EXPECT_EQ(std::memcmp(out, in, sizeof in), 0);
+    scene_frame_world_to_local(&f, out, in, 1);
+    EXPECT_EQ(std::memcmp(out, in, sizeof in), 0);
+}
+
+TEST(GeomLocalFrame, ModelStateSwitchAndGetters)
+{
+    ProjectModel* model = model_static();
+    LocalFrame* frame = model_local_frame(model);
+    const LocalFrame saved = *frame;
+    *frame = turned_frame();
+    EXPECT_EQ(scene_local_coords_active(model), 1);
+    EXPECT_EQ(scene_local_coords_enable(model, 0), 1);
+    EXPECT_EQ(scene_local_coords_active(model), 0);
+    EXPECT_EQ(scene_local_coords_enable(model, 0x101), 0);
+    EXPECT_EQ(scene_local_coords_active(model), 1);  // only the low byte is kept
+    Point3 origin;
+    double m[9];
+    scene_local_frame_get(model, &origin, m);
+    EXPECT_EQ(origin.x, 100.0);
+    EXPECT_EQ(m[1], 1.0);
+    scene_local_frame_inverse_get(model, &origin, m);
+    EXPECT_EQ(m[1], -1.0);
+    *frame = saved;
+}
+
+TEST(GeomLocalFrame, ProjectWithoutWorldsReadsNothing)
+{
+    ProjFileReader* reader = new ProjFileReader;
+    projfile_reader_init(reader);
+    EXPECT_EQ(scene_local_coords_blocks_read(model_static(), nullptr, reader), 0);
+    projfile_reader_clear(reader);
+    delete reader;
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <random>
+
+#include "exact_ref.h"
+#include "geometry/predicates.h"
+
+namespace {
+
+struct P {
+    double x, y;
+    const double* p() const { return &x; }
+};
+
+struct OrientCase {
+    const char* name;
+    P a, b, c;
+    int expected;
+};
+
+TEST(GeomPredicates, OrientationTable)
+{
+    const double big = 1e300, tiny = 1e-300;
+    const double one_up = std::nextafter(1.0, 2.0);
+    const OrientCase cases[] = {
+        {"ccw", {0, 0}, {1, 0}, {0, 1}, -1},
+        {"cw", {0, 0}, {0, 1}, {1, 0}, 1},
+        {"collinear", {0, 0}, {1, 1}, {3, 3}, 0},
+        {"collinear huge", {big, big}, {2 * big, 2 * big}, {-big, -big}, 0},
+        {"collinear tiny", {tiny, tiny}, {3 * tiny, 3 * tiny}, {-tiny, -tiny}, 0},
+        {"huge ccw", {0, 0}, {big, 0}, {0, big}, -1},
+        {"tiny ccw", {0, 0}, {tiny, 0}, {0, tiny}, -1},
+        {"last bit above", {0, 0}, {1, 1}, {1, one_up}, -1},
+        {"last bit below", {0, 0}, {1, 1}, {one_up, 1}, 1},
+        {"last bit collinear", {one_up, one_up}, {2 * one_up, 2 * one_up}, {1, 1}, 0},
+        {"repeated point", {5, 7}, {5, 7}, {1, 2}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(geom_orient2d(c.a.p(), c.b.p(), c.c.p()), c.expected) << c.name;
+        EXPECT_EQ(exactref::orient(c.a.p(), c.b.p(), c.c.p()), c.expected) << c.name;
+    }
+}
+
+TEST(GeomPredicates, InCircleTable)
+{
+    const P a{0, 0}, b{2, 0}, c{0, 2};
+    const struct {
+        P d;
+        int expected;
+    } cases[] = {{{1, 1}, -1}, {{3, 3}, 1}, {{2, 2}, 0}, {{0, 0}, 0}, {{-1e-100, 0}, 1}, {{1e-100, 1e-100}, -1}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(geom_incircle(a.p(), b.p(), c.p(), k.d.p()), k.expected)
+            << k.d.x << "," << k.d.y;
+    }
+    // Clockwise order flips the sign.
+    const P in{1, 1};
+    EXPECT_EQ(geom_incircle(a.p(), c.p(), b.p(), in.p()), 1);
+}
+
+// Points built to sit within a few ulps of degeneracy, where a rounded
+// determinant gets the sign wrong; each is checked against exact integers.
+TEST(GeomPredicates, NearDegenerateMatchesExactArithmetic)
+{
+    const P b{12, 12}, c{24, 24};
+    for (int k = -8; k <= 8; ++k) {
+        for (int j = -8; j <= 8; ++j) {
+            P a{0.5 + k * std::ldexp(1.0, -53), 0.5 + j * std::ldexp(1.0, -53)};
+            EXPECT_EQ(geom_orient2d(a.p(), b.p(), c.p()), exactref::orient(a.p(), b.p(), c.p()))
+                << k << " " << j;
+        }
+    }
+    std::mt19937_64 rng(42);
+    std::uniform_int_distribution<int> ulps(-4, 4);
+    std::uniform_real_distribution<double> coord(-1.0, 1.0);
+    auto nudge = [&](double v) {
+        int n = ulps(rng);
+        for (; n > 0; --n) v = std::nextafter(v, INFINITY);
+        for (; n < 0; ++n) v = std::nextafter(v, -INFINITY);
+        return v;
+    };
+    int mismatches = 0, zeros = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Collinear and cocircular configurations, then perturbed by ulps.
+        double t = coord(rng), u = coord(rng), s = std::ldexp(1.0, (int)(rng() % 80) - 40);
+        P o{coord(rng) * s, coord(rng) * s}, dir{coord(rng) * s, coord(rng) * s};
+        if (i % 2) {  // small integers times a power of two: exactly collinear before nudging
+            o = {std::ldexp((double)(int)(rng() % 64) - 32, (int)(rng() % 60) - 30), 0};
+            o.y = o.x * 3;
+            dir = {std::ldexp(1.0, (int)(rng() % 60) - 30), 0};
+            dir.y = -dir.x * 5;
+            t = (double)(int)(rng() % 16) - 8;
+        }
+        P a{nudge(o.x), nudge(o.y)};
+        P b{nudge(o.x + dir.x), nudge(o.y + dir.y)};
+        P c{nudge(o.x + t * dir.x), nudge(o.y + t * dir.y)};
+        int got = geom_orient2d(a.p(), b.p(), c.p());
+        int want = exactref::orient(a.p(), b.p(), c.p());
+        mismatches += got != want;
+        zeros += want == 0;
+        // Points on the unit circle (scaled), nudged.
+        double r = s;
+        auto on_circle = [&](double ang) { return P{nudge(r * std::cos(ang)), nudge(r * std::sin(ang))}; };
+        P q1 = on_circle(t * 3), q2 = on_circle(t * 3 + 2), q3 = on_circle(t * 3 + 4), q4 = on_circle(u * 3);
+        got = geom_incircle(q1.p(), q2.p(), q3.p(), q4.p());
+        want = exactref::incircle(q1.p(), q2.p(), q3.p(), q4.p());
+        mismatches += got != want;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(zeros, 0);  // the sample really reaches exact degeneracy
+}
+
+TEST(GeomPredicates, IncircleOfIntegerGrid)
+{
+    // Small integer points: every sign is known exactly by the reference.
+    int mismatches = 0;
+    for (int i = 0; i < 625; ++i) {
+        P d{(double)(i % 5) - 1, (double)(i / 5 % 5) - 1};
+        P a{0, 0}, b{3, (double)(i / 25 % 5) - 2}, c{(double)(i / 125) - 1, 3};
+        mismatches += geom_incircle(a.p(), b.p(), c.p(), d.p()) !=
+                      exactref::incircle(a.p(), b.p(), c.p(), d.p());
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(GeomPredicates, ExpansionThatCancelsKeepsOneZero)
+{
+    const double e[2] = {1e-20, 1.0};
+    double h[4];
+    int n = geom_expansion_sum_zeroelim(h, e, e, 2, 2, -1);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(h[0], 0.0);
+    geom_expansion_sum(h, e, e, 2, 2, 1);  // no elimination: every component kept
+    EXPECT_EQ(h[0] + h[1] + h[2] + h[3], 2.0 + 2e-20);
+    double s[4];
+    n = geom_expansion_scale(s, e, 0.0, 2);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(s[0], 0.0);
+}
+
+TEST(GeomPredicates, RestoresCallerRoundingAndMasks)
+{
+    const int saved_round = fegetround();
+    fesetround(FE_DOWNWARD);
+    feclearexcept(FE_ALL_EXCEPT);
+    // Downward rounding would break the error-free transformations: the
+    // wrappers must switch to nearest and then put the caller's mode back.
+    const P a{0.1, 0.7}, b{0.3, 0.2}, c{0.9, 0.45}, d{0.35, 0.4};
+    EXPECT_EQ(geom_orient2d(a.p(), b.p(), c.p()), exactref::orient(a.p(), b.p(), c.p()));
+    EXPECT_EQ(fegetround(), FE_DOWNWARD);
+    EXPECT_EQ(geom_incircle(a.p(), b.p(), c.p(), d.p()), exactref::incircle(a.p(), b.p(), c.p(), d.p()));
+    EXPECT_EQ(fegetround(), FE_DOWNWARD);
+
+    uint32_t s = geom_fp_enter();
+    EXPECT_EQ(fegetround(), FE_TONEAREST);
+    geom_fp_leave(s);
+    EXPECT_EQ(fegetround(), FE_DOWNWARD);
+
+    // Enabled exception traps are masked inside and enabled again afterwards.
+    fesetround(FE_UPWARD);
+    feenableexcept(FE_DIVBYZERO);
+    s = geom_fp_round_nearest();
+    EXPECT_EQ(fegetexcept(), 0);
+    EXPECT_EQ(fegetround(), FE_TONEAREST);
+    geom_fp_restore(s);
+    EXPECT_EQ(fegetexcept(), FE_DIVBYZERO);
+    EXPECT_EQ(fegetround(), FE_UPWARD);
+    fedisableexcept(FE_ALL_EXCEPT);
+    fesetround(saved_round);
+}
+
+}  // namespace
