@@ -5,3 +5,6 @@ void dim_tables_free(ProjectModel*) {}
 void leader_table_free(ProjectModel*) {}
 void sect_table_free(ProjectModel*) {}
 void symbol_table_free(ProjectModel*) {}
+
+// No dimension records exist until the annotation subsystem reads them.
+void dim_invalidate_for_parts(ProjectModel*, int) {}

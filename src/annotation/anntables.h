@@ -19,3 +19,6 @@ void dim_tables_free(ProjectModel* model);
 void leader_table_free(ProjectModel* model);
 void sect_table_free(ProjectModel* model);
 void symbol_table_free(ProjectModel* model);
+
+// Marks for recomputation every dimension whose references touch the part.
+void dim_invalidate_for_parts(ProjectModel* model, int part);

@@ -48,3 +48,25 @@ void opt_known_folder_cache_clear() {}
 void opt_show_position_numbers_set(ProjectModel* model, int value) { model->options.show_position_numbers = value; }
 void opt_pen_table_status_set(ProjectModel* model, int status) { model->options.pen_table_status = status; }
 void opt_menu_mode_set(ProjectModel* model, int mode) { model->options.menu_mode = mode; }
+
+int opt_current_pen_get(ProjectModel* model)
+{
+    int pen = model->options.current_pen;
+    return pen >= 1 && pen <= 128 ? pen : 1;
+}
+void opt_current_pen_set(ProjectModel* model, int pen) { model->options.current_pen = pen; }
+int opt_current_linetype_get(ProjectModel* model)
+{
+    return model->options.current_linetype >= 1 ? model->options.current_linetype : 1;
+}
+void opt_current_linetype_set(ProjectModel* model, int linetype) { model->options.current_linetype = linetype; }
+int opt_show_milling_get(ProjectModel* model) { return model->options.show_milling != 0 ? 1 : 0; }
+void opt_show_milling_set(ProjectModel* model, int value) { model->options.show_milling = value; }
+int opt_show_banding_get(ProjectModel* model) { return model->options.show_banding != 0 ? 1 : 0; }
+void opt_show_banding_set(ProjectModel* model, int value) { model->options.show_banding = value; }
+int opt_milling_line_pen_get(ProjectModel* model) { return model->options.milling_line_pen; }
+void opt_milling_line_pen_set(ProjectModel* model, int pen) { model->options.milling_line_pen = pen; }
+int opt_banding_line_pen_get(ProjectModel* model) { return model->options.banding_line_pen; }
+void opt_banding_line_pen_set(ProjectModel* model, int pen) { model->options.banding_line_pen = pen; }
+int opt_part_check_get(ProjectModel* model) { return model->options.part_check; }
+void opt_part_check_set(ProjectModel* model, int value) { model->options.part_check = value; }

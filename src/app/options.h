@@ -25,6 +25,13 @@ struct OptionFields {
     int32_t plot_sfu;             // "do_plot_sfu", 1
     int32_t plot_sfu_step;        // "plot_sfu_step_ctr", 1
     int32_t hlin_sfu;             // "do_hlin_kurv_sfu", 1
+    int32_t current_pen;          // 1..128; other values read 1
+    int32_t current_linetype;     // >= 1; other values read 1
+    int32_t show_milling;         // "Zeige_fraes_saege"
+    int32_t show_banding;         // "Zeige_umleimer"
+    int32_t milling_line_pen;     // "fraeslinien_stift"
+    int32_t banding_line_pen;     // "umleimer_linien_stift"
+    int32_t part_check;           // run the post-load range check
 };
 
 // The default document file name: the base followed by ".omo", or ".omox" for save format 3.
@@ -44,3 +51,18 @@ void opt_known_folder_cache_clear();
 void opt_show_position_numbers_set(ProjectModel* model, int value);
 void opt_pen_table_status_set(ProjectModel* model, int status);
 void opt_menu_mode_set(ProjectModel* model, int mode);
+
+int opt_current_pen_get(ProjectModel* model);
+void opt_current_pen_set(ProjectModel* model, int pen);
+int opt_current_linetype_get(ProjectModel* model);
+void opt_current_linetype_set(ProjectModel* model, int linetype);
+int opt_show_milling_get(ProjectModel* model);
+void opt_show_milling_set(ProjectModel* model, int value);
+int opt_show_banding_get(ProjectModel* model);
+void opt_show_banding_set(ProjectModel* model, int value);
+int opt_milling_line_pen_get(ProjectModel* model);
+void opt_milling_line_pen_set(ProjectModel* model, int pen);
+int opt_banding_line_pen_get(ProjectModel* model);
+void opt_banding_line_pen_set(ProjectModel* model, int pen);
+int opt_part_check_get(ProjectModel* model);
+void opt_part_check_set(ProjectModel* model, int value);

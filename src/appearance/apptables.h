@@ -23,3 +23,14 @@ void tex_missing_list_clear();
 // local system is active (in and out may be the same).
 void scene_world_to_local(ProjectModel* model, double* out, const double* in, int translate);
 void scene_local_to_world(ProjectModel* model, double* out, const double* in, int translate);
+
+// Per-face hatch records (kept in the face table's hatch column).
+void hatch_face_clear(ProjectModel* model, int face);
+void hatch_face_copy_from(ProjectModel* model, int face_a, ProjectModel* other, int face_b);
+// Copies the first 16 bytes of a loaded 20-byte record into the face's record.
+void hatch_face_record_set(ProjectModel* model, int face, const void* record);
+// Materials: 1-based index of the material with the id (0 when none) and its display name.
+int mat_find_by_id(ProjectModel* model, int id);
+const char16_t* mat_name_display(ProjectModel* model, int index);
+// Number of line types in the line-type table.
+int linetype_count();

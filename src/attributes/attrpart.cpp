@@ -75,3 +75,10 @@ void attr_part_attr_remove(ProjectModel* model, int part, int32_t key)
 {
     attrstore_remove_key(&model->part_store, part, key);
 }
+
+// Materials carry no attributes until the material table is read.
+int mat_attr_number_get(ProjectModel*, int, int32_t, double* value)
+{
+    if (value) *value = 0.0;
+    return 4;
+}

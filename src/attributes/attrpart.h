@@ -23,3 +23,8 @@ int attr_part_attr_get_string(ProjectModel* model, int part, int32_t key, const 
 int attr_part_attr_set_int64(ProjectModel* model, int part, int32_t key, int64_t v);
 int attr_part_attr_set_string(ProjectModel* model, int part, int32_t key, const char16_t* text);
 void attr_part_attr_remove(ProjectModel* model, int part, int32_t key);
+
+// Attribute key of a material as a number (text values evaluated with units); *value is
+// 0 when the material or the attribute does not exist. 4 when there is no value, else 0
+// or a negative code.
+int mat_attr_number_get(ProjectModel* model, int material_id, int32_t key, double* value);

@@ -34,7 +34,7 @@ struct Node {
 };
 
 constexpr uint32_t kRefModulus = 0x7fffffff;
-constexpr int kMaxDepth = 40;
+constexpr int kMaxDepth = 40;  // well above what 2^31 elements can need
 
 inline int32_t* node_aux(Node* x) { return reinterpret_cast<int32_t*>(x + 1); }
 inline const int32_t* node_aux(const Node* x) { return reinterpret_cast<const int32_t*>(x + 1); }
@@ -60,6 +60,27 @@ inline uint32_t ref_add_mod(uint32_t a, uint32_t b) { return a + b >= kRefModulu
 inline uint32_t ref_sub_mod(uint32_t a, uint32_t b) { return a >= b ? a - b : a + kRefModulus - b; }
 // Adds d (0 .. M-1) to the reference of a stored word, keeping the sign; 0 stays 0.
 int32_t ref_word_add(int32_t s, uint32_t d);
+
+// A child of an inner node as the restructuring code edits it.
+struct Slot {
+    void* child;
+    uint32_t count;
+    uint32_t off;  // relative offset of a reference tree's child
+};
+
+uint64_t node_bytes(const Params& p);
+char* leaf_at(const Params& p, void* leaf, uint64_t i);
+void free_subtree(const Params& p, void* x, int h);
+void free_node_only(const Params& p, void* x, int h);
+// Count leaves hold running sums; structural moves work on the plain counts in between.
+void leaf_open(const Params& p, void* leaf, uint32_t c);
+void leaf_close(const Params& p, void* leaf, uint32_t c);
+// Moves elements between leaves whose path offsets differ by delta (source minus destination).
+void move_elems(const Params& p, void* dst, const void* src, uint64_t n, uint32_t delta);
+int load(const Node* x, Slot* s, const Params& p);
+// Writes the children of inner node x (height h) and rebuilds its counts and the
+// variant's per-child data from the children, which must be final.
+void store(const Params& p, Node* x, int h, const Slot* s, int m);
 
 // Element i (0 <= i < count) and, when off is given, its path offset from the root
 // (the header's base is not included).

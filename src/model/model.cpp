@@ -57,8 +57,12 @@ void model_text_array_free(int count, char16_t*** array)
 void model_tables_free(ProjectModel* model)
 {
     model_point_tables_free(model);
-    model->edges = EdgeTable{};
-    model->faces = FaceTable{};
+    model_edge_tables_free(model);
+    model_face_tables_free(model);
+    banding_strip_table_free(model);
+    banding_table_free(model);
+    model_refpoint_table_free(model->parts.count, &model->part_refpoints);
+    model_two_point_table_free(&model->part_own_coords);
     model_part_tables_free(model);
 
     attr_columns_free(&model->groups.attrs);

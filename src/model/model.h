@@ -13,26 +13,17 @@
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"
 #include "interaction/interstate.h"
+#include "model/bandentry.h"
+#include "model/bandstrip.h"
+#include "model/edgetab.h"
+#include "model/facetab.h"
 #include "model/header.h"
 #include "model/modelarr.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
+#include "model/refpoint.h"
 #include "ogl2/gpustore.h"
 #include "projfile/derived.h"
-
-// Edge and face tables: their counters (the columns come with the edge and face code).
-struct EdgeTable {
-    int32_t count;
-    int32_t slots;
-    int32_t last_id;
-};
-
-struct FaceTable {
-    int32_t count;
-    int32_t used_vertices;
-    int32_t last_id;
-    int32_t vertex_slots;
-};
 
 // Groups: their count, id counter, slots and attribute columns.
 struct GroupTable {
@@ -57,8 +48,12 @@ struct ProjectModel {
     AttrColumns part_attrs;
     AttrStore part_store;
     PointTable points;
+    RefPointTable part_refpoints;
+    TwoPointTable part_own_coords;
     EdgeTable edges;
     FaceTable faces;
+    BandingStripTable strips;
+    BandingEntryTable banding_entries;
     GroupTable groups;
     NgoTable ngos;
     DocHeader header;

@@ -249,14 +249,6 @@ struct RefV {
     }
 };
 
-inline void dump(void* node, int h, uint32_t cnt, int indent)
-{
-    if (h == 1) { fprintf(stderr, "%*sleaf %u\n", indent, "", cnt); return; }
-    auto* x = static_cast<seqimpl::Node*>(node);
-    fprintf(stderr, "%*snode cum %u %u %u %u\n", indent, "", x->cum[0], x->cum[1], x->cum[2], x->cum[3]);
-    for (int k = 0; k < 4 && x->child[k]; ++k) dump(x->child[k], h - 1, x->cum[k] - seqimpl::cum_before(x, k), indent + 2);
-}
-
 template <class V>
 void run_differential(int32_t per, uint32_t seed, int steps)
 {
@@ -271,19 +263,16 @@ void run_differential(int32_t per, uint32_t seed, int steps)
         const int32_t pos = static_cast<int32_t>(rng() % (c + 1));
         const unsigned op = rng() % 10;
         const bool crowded = c > 300;
-        if (getenv("DBG") && step == atoi(getenv("DBG"))) { fprintf(stderr, "op %u pos %d\n", op, pos); if (v.t.depth) dump(v.t.root, v.t.depth, v.t.count, 0); }
         if (op <= 1 && !crowded) {
             const int32_t n = random_n();
             ASSERT_EQ(v.insert(pos, n), 0);
             m.insert(m.begin() + pos, n, Elem{0, 0});
         } else if (op <= 3 || (crowded && op <= 5)) {
             const int32_t n = random_n();
-            if (getenv("DBG") && step == atoi(getenv("DBG"))) fprintf(stderr, "  erase %d %d\n", pos, n);
             v.erase(pos, n);  // past the end: nothing
             if (pos + n <= c) m.erase(m.begin() + pos, m.begin() + pos + n);
         } else if (op == 4) {
             const int32_t n = std::max(0, c + static_cast<int32_t>(rng() % 41) - (crowded ? 40 : 20));
-            if (getenv("DBG") && step == atoi(getenv("DBG"))) fprintf(stderr, "  resize %d\n", n);
             ASSERT_EQ(v.resize(n), 0);
             m.resize(n, Elem{0, 0});
         } else if (op == 5) {
@@ -311,7 +300,6 @@ void run_differential(int32_t per, uint32_t seed, int steps)
         }
         if (testing::Test::HasFatalFailure()) return;
         ASSERT_EQ(v.count(), static_cast<int32_t>(m.size())) << "step " << step;
-        if (getenv("DBG") && step == atoi(getenv("DBG"))) { if (v.t.depth) dump(v.t.root, v.t.depth, v.t.count, 0); }
         const auto w = v.check();
         ASSERT_EQ(w.fault, "") << "step " << step;
         for (int32_t i = 0; i < v.count(); ++i) ASSERT_EQ(v.read(i), m[i]) << "step " << step << " element " << i;
@@ -399,7 +387,7 @@ TEST(SeqTreeDiff, AllocationFailuresAndShiftFallbacks)
 
 TEST(SeqTreeDiff, PlainMatchesModel)
 {
-    run_differential<PlainV>(3, 6358, 3000);
+    for (int32_t per : {1, 4, 7}) run_differential<PlainV>(per, 11u + per, 900);
 }
 
 TEST(SeqTreeDiff, SortedMatchesModel)

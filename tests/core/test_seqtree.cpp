@@ -226,6 +226,29 @@ TEST(SeqTree, EraseResizeAndShifts)
     EXPECT_EQ(w.leaf_counts.size(), leaves - 1);
     EXPECT_EQ(w.leaf_counts[10], 20u);
 
+    // The remains of two leaves under different parents join in the first one.
+    Tree q(4, 4);
+    q.fill(64);
+    q.erase(13, 6);
+    w = q.check();
+    EXPECT_EQ(w.fault, "");
+    EXPECT_EQ(w.leaf_counts.size(), 15u);
+    EXPECT_EQ(w.leaf_counts[3], 2u);
+    EXPECT_EQ(q.at(12), 13u);
+    EXPECT_EQ(q.at(13), 20u);
+
+    // ... and go into the left neighbour when that keeps it at most half full.
+    Tree r(4, 8);
+    r.fill(64);
+    r.erase(17, 6);   // leaf 2 keeps {17, 24}
+    r.erase(19, 14);  // leaf 3 keeps {25}, leaf 4 (next parent) keeps {40}
+    w = r.check();
+    EXPECT_EQ(w.fault, "");
+    EXPECT_EQ(w.leaf_counts, (std::vector<uint32_t>{8, 8, 4, 8, 8, 8}));
+    EXPECT_EQ(r.values()[16], 17u);
+    EXPECT_EQ(r.values()[19], 40u);
+    EXPECT_EQ(r.values()[20], 41u);
+
     EXPECT_EQ(seqtree_resize(&t.t, 5, 4, 4, ops, kTag), 0);
     EXPECT_EQ(t.values(), (std::vector<uint32_t>(5, 0)));
     EXPECT_EQ(seqtree_resize(&t.t, -3, 4, 4, ops, kTag), 0);

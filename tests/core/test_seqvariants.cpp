@@ -104,6 +104,7 @@ TEST(SeqRef, AddingToRanges)
     const int32_t depth = a.t.depth;
     seqtree_ref_erase(&a.t, 1, 97, 4, a.per, ops, kTag);
     EXPECT_LT(a.t.depth, depth);
+    EXPECT_EQ(a.t.depth, 2);  // the two remaining leaves end up under one root
     EXPECT_EQ(seqcheck::check_tree(seqcheck::Kind::Ref, a.t.root, a.t.count, a.t.depth, 4, a.per).fault, "");
     EXPECT_EQ(a.get(0), b.get(0));
     EXPECT_EQ(a.get(1), b.get(98));

@@ -31,7 +31,7 @@ TEST_F(HeaderTest, EveryUnitHasItsMetresAndDecimals)
         int decimals;
     } cases[] = {
         {u"mm", u"mm", 0.001, 0, 2},    {u"cm", u"cm", 0.01, 0, 3},   {u"m", u"m", 1.0, 0, 5},
-        {u"km", u"km", 1000.0, 0, 5},   {u"inch", u"inch", 0.0254, 1, 3}, {u"ft", u"ft", 0.3048, 1, 4},
+        {u"km", u"km", 1000.0, 0, 5},   {u"inch", u"inch", 0.0254, 1, 3}, {u"ft", u"ft", 12 * 0.0254, 1, 4},
         {u"dm", u"mm", 0.001, 0, 2},    {u"yard", u"mm", 0.001, 0, 2},  {u"MM", u"mm", 0.001, 0, 2},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,23 @@
+// Appearance blocks of a project file: layers, hatchings, pens' default colours,
+// materials, camera, render settings, background and saved views.
+#pragma once
+#include <cstdio>
+struct ProjectModel;
+struct ProjFileReader;
+
+int layer_blocks_read(FILE* stream, ProjectModel* model, int wide_part_texts, ProjFileReader* reader);
+void layer_changed_flag_set(ProjectModel* model, int flag);
+int hatch_blocks_read(FILE* stream, ProjectModel* model, int* def_count, int* pattern_count, ProjFileReader* reader);
+void hatch_pattern_cache_release_all(ProjectModel* model);
+int hatch_type8_fixup(ProjectModel* model);
+// Pen numbers folded into 1..n.
+int pen_index_wrap(int pen, int n);
+void pen_defaults_apply(ProjectModel* model);
+int mat_project_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+void mat_resolve_unresolved(ProjectModel* model);
+void mat_unresolved_check(ProjectModel* model);
+int scene_camera_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int scene_render_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int scene_background_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+// The saved views: their count, data and the kind and sheet of the view shown last.
+int scene_view_blocks_read(FILE* stream, ProjectModel* model, int* view_count, void** view_data, int* kind_and_sheet, ProjFileReader* reader);

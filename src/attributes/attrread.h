@@ -1,0 +1,10 @@
+// Attribute blocks of a project file: part texts, part properties and the
+// project's attribute definitions.
+#pragma once
+#include <cstdio>
+struct ProjectModel;
+struct ProjFileReader;
+
+int attr_read_part_texts(FILE* stream, ProjectModel* model, int parts, int wide_texts, int legacy_width, ProjFileReader* reader);
+int attr_read_part_properties(FILE* stream, ProjectModel* model, int parts, int wide_texts, int with_props, ProjFileReader* reader);
+int attr_defs_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);

@@ -1,0 +1,56 @@
+#include "model/loadblocks.h"
+
+int model_history_read(FILE* stream, ProjectModel* model, int expert_mode, ProjFileReader* reader)
+{
+    return 0;
+}
+
+int userref_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    return 0;
+}
+
+int model_last_ids_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    return 0;
+}
+
+int model_sync_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    return 0;
+}
+
+int change_set_parts_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    return 0;
+}
+
+int fileref_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    return 0;
+}
+
+int model_face_materials_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    return 0;
+}
+
+int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    return 0;
+}
+
+int params_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    return 0;
+}
+
+void model_read_complete_set(ProjectModel* model, int flag) {}
+
+void model_loaded_flag_set(ProjectModel* model, int flag) {}
+
+void model_check_part_ranges(ProjectModel* model, int flag) {}
+
+void model_display_mode_set(ProjectModel* model, int mode, int sheet) {}
+
+void model_text_count_set(ProjectModel* model, int n) {}

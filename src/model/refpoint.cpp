@@ -1,0 +1,183 @@
+#include "model/refpoint.h"
+
+#include "core/memheap.h"
+#include "model/model.h"
+
+#include <cstring>
+
+namespace {
+
+RefPointOwner* owner_of(RefPointTable* t, int owner)
+{
+    return owner >= 1 && owner <= t->owners.last && t->owners.items ? &t->owners.items[owner] : nullptr;
+}
+
+// Grows col into the owner's arrays without changing the count.
+RefPointOwner* covering(RefPointTable* t, int owner, int col)
+{
+    RefPointOwner* o = owner_of(t, owner);
+    if (!o || col < 1) return nullptr;
+    if (col >= o->capacity && model_refpoint_slot_grow(owner, col, t) < 0) return nullptr;
+    return o;
+}
+
+}  // namespace
+
+RefPointTable* model_part_refpoints(ProjectModel* model) { return &model->part_refpoints; }
+TwoPointTable* model_part_own_coords(ProjectModel* model) { return &model->part_own_coords; }
+
+int model_refpoint_table_reserve(RefPointTable* table, int n)
+{
+    if (n < table->owners.last)  // the owners beyond n lose their arrays
+        for (int i = n + 1; i <= table->owners.last; ++i) {
+            RefPointOwner* o = &table->owners.items[i];
+            mem_heap_free(o->coords);
+            mem_heap_free(o->types);
+            mem_heap_free(o->ids);
+            *o = RefPointOwner{};
+        }
+    return model_array_resize_elem(reinterpret_cast<void**>(&table->owners.items), &table->owners.last, n,
+                                   sizeof(RefPointOwner), false);
+}
+
+int model_refpoint_slot_grow(int owner, int n, RefPointTable* table)
+{
+    RefPointOwner* o = owner_of(table, owner);
+    if (!o || n < 0 || n > 0x3ffffff) return -8002;
+    const int want = n + 1;
+    if (want <= o->capacity) return 0;
+    auto grow = [&](void* block, size_t elem) -> void* {
+        void* p = mem_heap_realloc(block, size_t(want) * elem);
+        if (p) std::memset(static_cast<char*>(p) + size_t(o->capacity) * elem, 0, size_t(want - o->capacity) * elem);
+        return p;
+    };
+    void* c = grow(o->coords, 3 * sizeof(double));
+    if (!c) return -8001;
+    o->coords = static_cast<double*>(c);
+    void* t = grow(o->types, sizeof(int32_t));
+    if (!t) return -8001;
+    o->types = static_cast<int32_t*>(t);
+    void* d = grow(o->ids, sizeof(int32_t));
+    if (!d) return -8001;
+    o->ids = static_cast<int32_t*>(d);
+    o->capacity = want;
+    return 0;
+}
+
+int model_refpoint_total(ProjectModel* model)
+{
+    RefPointTable* t = &model->part_refpoints;
+    int64_t total = 0;
+    for (int i = 1; i <= model_part_count(model) && i <= t->owners.last; ++i) total += t->owners.items[i].count;
+    return total > 0x7fffffff ? 0x7fffffff : int(total);
+}
+
+int model_refpoint_count_of(ProjectModel* model, int kind, int owner)
+{
+    if (kind != 4) return 0;
+    RefPointOwner* o = owner_of(&model->part_refpoints, owner);
+    return o ? o->count : 0;
+}
+
+void model_refpoint_count_set(int owner, int n, RefPointTable* table)
+{
+    RefPointOwner* o = owner_of(table, owner);
+    if (o && n >= 0 && n < o->capacity) o->count = n;
+}
+
+void model_refpoint_coords_set(int owner, int col, double x, double y, double z, RefPointTable* table)
+{
+    if (RefPointOwner* o = covering(table, owner, col)) {
+        double* p = o->coords + 3 * size_t(col);
+        p[0] = x;
+        p[1] = y;
+        p[2] = z;
+    }
+}
+
+void model_refpoint_id_set(int owner, int col, int id, RefPointTable* table)
+{
+    if (RefPointOwner* o = covering(table, owner, col)) o->ids[col] = id;
+}
+
+void model_part_refpoint_type_set(ProjectModel* model, int part, int col, int type)
+{
+    if (RefPointOwner* o = covering(&model->part_refpoints, part, col)) o->types[col] = type;
+}
+
+int model_refpoint_coords(int owner, int col, double* x, double* y, double* z, RefPointTable* table)
+{
+    *x = *y = *z = 0;
+    RefPointOwner* o = owner_of(table, owner);
+    if (!o || !o->coords) return -1;
+    if (col < 1 || col >= o->capacity) return -2;
+    const double* p = o->coords + 3 * size_t(col);
+    *x = p[0];
+    *y = p[1];
+    *z = p[2];
+    return 0;
+}
+
+int model_part_refpoint_id(ProjectModel* model, int part, int col)
+{
+    RefPointOwner* o = owner_of(&model->part_refpoints, part);
+    return o && col >= 1 && col <= o->count ? o->ids[col] : 0;
+}
+
+int model_part_refpoint_type(ProjectModel* model, int part, int col)
+{
+    RefPointOwner* o = owner_of(&model->part_refpoints, part);
+    return o && col >= 1 && col <= o->count ? o->types[col] : 0;
+}
+
+int model_part_refpoint_append(ProjectModel* model, int part, double x, double y, double z, int)
+{
+    RefPointTable* t = &model->part_refpoints;
+    RefPointOwner* o = owner_of(t, part);
+    if (!o || model_refpoint_slot_grow(part, o->count + 1, t) < 0) return -1;
+    const int col = ++o->count;
+    model_refpoint_coords_set(part, col, x, y, z, t);
+    o->types[col] = 0;
+    o->ids[col] = ++t->last_id;
+    return col;
+}
+
+void model_refpoint_table_free(int, RefPointTable* table)
+{
+    model_refpoint_table_reserve(table, 0);
+    *table = RefPointTable{};
+}
+
+int model_two_point_table_reserve(TwoPointTable* table, int n)
+{
+    if (n < 0) return -8001;
+    return model_array_resize(table->records, n, model_array_resize_rec48) < 0 ? -8001 : 0;
+}
+
+int model_two_point_table_exists(const TwoPointTable* table) { return table->records.items ? 1 : 0; }
+
+int model_two_point_first_set(int owner, double x, double y, double z, TwoPointTable* table)
+{
+    if (owner < 0 || owner > table->records.last || !table->records.items) return -1;
+    double* p = table->records.items[owner].first;
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    return 0;
+}
+
+int model_two_point_second_set(int owner, double x, double y, double z, TwoPointTable* table)
+{
+    if (owner < 0 || owner > table->records.last || !table->records.items) return -1;
+    double* p = table->records.items[owner].second;
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    return 0;
+}
+
+void model_two_point_table_free(TwoPointTable* table)
+{
+    model_array_resize(table->records, 0, model_array_resize_rec48);
+    *table = TwoPointTable{};
+}

@@ -1,0 +1,59 @@
+// Reference points and own coordinate systems of parts: per owner (part index) a
+// numbered list of points with their stored type codes and persistent ids, and one
+// record of two 3-vectors as the file stores them.
+#pragma once
+#include <cstdint>
+
+#include "model/modelarr.h"
+
+struct ProjectModel;
+
+struct RefPointOwner {
+    int32_t count;
+    int32_t capacity;  // entries of the three arrays (count + 1 with the spare one)
+    double* coords;    // 1-based, three doubles per point
+    int32_t* types;    // 1-based
+    int32_t* ids;      // 1-based
+};
+
+struct RefPointTable {
+    GrowArr<RefPointOwner> owners;
+    int32_t last_id;
+};
+
+struct TwoPointRecord {
+    double first[3];
+    double second[3];
+};
+
+struct TwoPointTable {
+    GrowArr<TwoPointRecord> records;
+};
+
+RefPointTable* model_part_refpoints(ProjectModel* model);
+TwoPointTable* model_part_own_coords(ProjectModel* model);
+
+// Sizes the per-owner columns for n owners; 0 or the resize code.
+int model_refpoint_table_reserve(RefPointTable* table, int n);
+// Grows the owner's arrays to hold n points (n + 1 entries); 0 or negative.
+int model_refpoint_slot_grow(int owner, int n, RefPointTable* table);
+// Total reference points of parts 1..part count.
+int model_refpoint_total(ProjectModel* model);
+int model_refpoint_count_of(ProjectModel* model, int kind, int owner);
+void model_refpoint_count_set(int owner, int n, RefPointTable* table);
+void model_refpoint_coords_set(int owner, int col, double x, double y, double z, RefPointTable* table);
+void model_refpoint_id_set(int owner, int col, int id, RefPointTable* table);
+void model_part_refpoint_type_set(ProjectModel* model, int part, int col, int type);
+int model_refpoint_coords(int owner, int col, double* x, double* y, double* z, RefPointTable* table);
+int model_part_refpoint_id(ProjectModel* model, int part, int col);
+int model_part_refpoint_type(ProjectModel* model, int part, int col);
+// Appends a point to a part and gives it the next reference-point id; the new number or -1.
+int model_part_refpoint_append(ProjectModel* model, int part, double x, double y, double z, int in_local);
+void model_refpoint_table_free(int owners, RefPointTable* table);
+
+// Own coordinate systems: owners 0..n addressable; -8001 when that fails.
+int model_two_point_table_reserve(TwoPointTable* table, int n);
+int model_two_point_table_exists(const TwoPointTable* table);
+int model_two_point_first_set(int owner, double x, double y, double z, TwoPointTable* table);
+int model_two_point_second_set(int owner, double x, double y, double z, TwoPointTable* table);
+void model_two_point_table_free(TwoPointTable* table);

@@ -1,0 +1,6 @@
+// Pen and line-type textures of the GL views.
+#pragma once
+
+void ogl2_linetype_textures_free_all();
+void ogl2_pen_textures_invalidate();
+void ogl2_pen_shading_table_refresh();

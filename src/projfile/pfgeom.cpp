@@ -1,0 +1,216 @@
+// Points, parts, reference points and own coordinate systems.
+#include "projfile/pfgeom.h"
+
+#include <climits>
+
+#include "core/memheap.h"
+#include "model/header.h"
+#include "model/model.h"
+#include "model/refpoint.h"
+#include "projfile/pfblockids.h"
+#include "projfile/pfcontainer.h"
+
+namespace {
+
+// A heap buffer of n values that frees itself.
+template <class T>
+struct Buffer {
+    T* p = nullptr;
+    explicit Buffer(int64_t n) { p = n > 0 ? static_cast<T*>(mem_heap_malloc(size_t(n) * sizeof(T))) : nullptr; }
+    ~Buffer() { mem_heap_free(p); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+};
+
+int64_t block_count(int id, ProjFileReader* reader)
+{
+    return projfile_block_exists(id, reader) ? projfile_block_count(id, reader) : -1;
+}
+
+}  // namespace
+
+int projfile_read_run(FILE* stream, void* buffer, int64_t skip, int64_t n, int type, int id, ProjFileReader* reader)
+{
+    if (n == 0) return 0;
+    const int size = projfile_type_size(type);
+    if (!buffer || n < 0 || skip < 0 || n > INT_MAX || size == 0) return -1;
+    if (block_count(id, reader) < skip + n) return -1;
+    if (projfile_block_seek(stream, id, reader) != 0) return -1;
+    if (skip > 0 && projfile_io_seek(stream, skip * size, SEEK_CUR, reader) != 0) return -1;
+    return projfile_block_read_next(stream, buffer, int(n), type, id, reader);
+}
+
+int projfile_read_ints(FILE* stream, int n, int32_t* array, int id, ProjFileReader* reader)
+{
+    if (n < 0) return -1;
+    return projfile_read_run(stream, array + 1, 0, n, PF_TYPE_INT32, id, reader);
+}
+
+int projfile_hex_digit(int c) { return c <= 64 ? c - 48 : c - 55; }
+
+int projfile_read_point_table(FILE* stream, int n, double* buffer, ProjFileReader* reader)
+{
+    return projfile_read_run(stream, buffer, 0, 3 * int64_t(n), PF_TYPE_DOUBLE, BLK_PUNKTE, reader);
+}
+
+int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader)
+{
+    if (!projfile_block_exists(BLK_POINT_ASS_PID_UINT, reader)) return 1;
+    const int runs = model_file_version(model) >= 26 ? 2 : 1;
+    // Both blocks must hold every run before anything is allocated.
+    if (block_count(BLK_POINT_ASS_PID_UINT, reader) < runs * int64_t(n) ||
+        block_count(BLK_POINT_ASS_PID_INT, reader) < runs * int64_t(n))
+        return -1;
+    int rc = model_point_links_create(model);
+    if (rc < 0) return rc;
+    Buffer<int32_t> values(n);
+    if (!values.p) return -1;
+    for (int k = 0; k < runs; ++k) {
+        if (projfile_read_run(stream, values.p, int64_t(k) * n, n, PF_TYPE_INT32, BLK_POINT_ASS_PID_UINT, reader) != 0)
+            return -1;
+        for (int i = 1; i <= n; ++i) model_point_link_id_set(model, 0, i, k, values.p[i - 1]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        if (k < runs &&
+            projfile_read_run(stream, values.p, int64_t(k) * n, n, PF_TYPE_INT32, BLK_POINT_ASS_PID_INT, reader) != 0)
+            return -1;
+        for (int i = 1; i <= n; ++i) model_point_link_kind_set(model, 0, i, k, k < runs ? values.p[i - 1] : 0);
+    }
+    return 0;
+}
+
+int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* reader)
+{
+    const int n = model_point_count(model);
+    if (n <= 0) return 0;
+    if (block_count(BLK_PUNKTE, reader) < 3 * int64_t(n)) return -1;
+    if (model_point_table_init(model) < 0) return -8001;
+    {
+        Buffer<double> xyz(3 * int64_t(n));
+        if (!xyz.p) return -8001;
+        if (projfile_read_point_table(stream, n, xyz.p, reader) != 0) return -1;
+        for (int i = 1; i <= n; ++i) {
+            const double* p = xyz.p + 3 * size_t(i - 1);
+            model_point_set(model, 0, i, p[0], p[1], p[2]);
+        }
+    }
+    if (block_count(BLK_POINT_PID, reader) >= n) {
+        Buffer<int32_t> ids(n);
+        if (ids.p && projfile_read_run(stream, ids.p, 0, n, PF_TYPE_INT32, BLK_POINT_PID, reader) == 0) {
+            int rc = model_point_ids_ensure(model);
+            if (rc < 0) return rc;
+            for (int i = 1; i <= n; ++i) model_point_id_set(model, 0, i, ids.p[i - 1]);
+            model_point_id_counter_sync(model);
+        }
+    }
+    return projfile_read_point_refs(model, n, stream, reader) < 0 ? -1 : 0;
+}
+
+int projfile_read_parts(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    const int n = model_part_count(model);
+    int rc = model_part_capacity_grow(model, 0);
+    if (rc < 0) return rc;
+    if (n <= 0) return 0;
+    if (block_count(BLK_MAKROS, reader) < 7 * int64_t(n)) return -1;
+    Buffer<int32_t> rec(7 * int64_t(n));
+    if (!rec.p) return -1;
+    if (projfile_read_run(stream, rec.p, 0, 7 * int64_t(n), PF_TYPE_INT32, BLK_MAKROS, reader) != 0) return -1;
+    int m[3] = {0, 0, 0};  // largest last point, face and edge so far
+    for (int i = 1; i <= n; ++i) {
+        int32_t* r = rec.p + 7 * size_t(i - 1);
+        for (int k = 0; k < 3; ++k) {
+            int32_t& first = r[1 + 2 * k];
+            int32_t& last = r[2 + 2 * k];
+            if (last == 0 || last < first) {
+                first = m[k] + 1;
+                last = m[k];
+            } else if (last >= m[k]) {
+                m[k] = last;
+            }
+        }
+        model_part_kind_set(model, i, r[0]);
+        model_part_first_point_set(model, i, r[1]);
+        model_part_last_point_set(model, i, r[2]);
+        model_part_first_face_set(model, i, r[3]);
+        model_part_last_face_set(model, i, r[4]);
+        model_part_first_edge_set(model, i, r[5]);
+        model_part_last_edge_set(model, i, r[6]);
+    }
+    return 0;
+}
+
+int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    const int n = model_part_count(model);
+    RefPointTable* table = model_part_refpoints(model);
+    if (n <= 0 || model_refpoint_table_reserve(table, n + 1) < 0) return -1;
+    Buffer<int32_t> counts(int64_t(n) + 1);
+    if (!counts.p) return -1;
+    if (projfile_read_ints(stream, n, counts.p, BLK_REF_PUNKTE1, reader) != 0) return -1;
+
+    // The points announced must be covered by the coordinate block (or, in older files
+    // that have none, stay within what a file of this size can mean).
+    int64_t total = 0;
+    for (int i = 1; i <= n; ++i) total += counts.p[i] > 0 ? counts.p[i] : 0;
+    const bool current = block_count(BLK_PART_REFPUNKTE_KOOS, reader) >= 3 * total;
+    if (!current && total > (reader->file_size > 0 ? reader->file_size : 0)) return -1;
+    if (total > INT_MAX / 4) return -1;
+
+    for (int i = 1; i <= n; ++i) {
+        const int c = counts.p[i] > 0 ? counts.p[i] : 0;
+        if (model_refpoint_slot_grow(i, c, table) < 0) return -1;
+        model_refpoint_count_set(i, c, table);
+    }
+    const int r = model_refpoint_total(model);
+    if (r <= 0) return 0;
+
+    if (current) {
+        Buffer<double> xyz(3 * int64_t(r));
+        Buffer<int32_t> types(r), ids(r);
+        if (!xyz.p || !types.p || !ids.p) return -4;
+        if (projfile_read_run(stream, xyz.p, 0, 3 * int64_t(r), PF_TYPE_DOUBLE, BLK_PART_REFPUNKTE_KOOS, reader) == 0) {
+            const bool has_types =
+                projfile_read_run(stream, types.p, 0, r, PF_TYPE_INT32, BLK_PART_REFPUNKTE_TYP, reader) == 0;
+            const bool has_ids = projfile_read_run(stream, ids.p, 0, r, PF_TYPE_INT32, BLK_PART_REFPUNKTE_PID, reader) == 0;
+            int k = 0;
+            for (int i = 1; i <= n; ++i)
+                for (int d = 1; d <= model_refpoint_count_of(model, 4, i); ++d, ++k) {
+                    const double* p = xyz.p + 3 * size_t(k);
+                    model_refpoint_coords_set(i, d, p[0], p[1], p[2], table);
+                    if (has_types) model_part_refpoint_type_set(model, i, d, types.p[k]);
+                    if (has_ids) model_refpoint_id_set(i, d, ids.p[k], table);
+                }
+            return 0;
+        }
+    }
+    Buffer<double> four(12 * int64_t(n));
+    if (!four.p) return -4;
+    if (projfile_read_run(stream, four.p, 0, 12 * int64_t(n), PF_TYPE_DOUBLE, BLK_REF_PUNKTE2, reader) != 0) return 0;
+    int id = 0;
+    for (int i = 1; i <= n; ++i)
+        for (int d = 1; d <= model_refpoint_count_of(model, 4, i); ++d) {
+            if (d <= 4) {
+                const double* p = four.p + 12 * size_t(i - 1) + 3 * size_t(d - 1);
+                model_refpoint_coords_set(i, d, p[0], p[1], p[2], table);
+            }
+            model_refpoint_id_set(i, d, ++id, table);
+        }
+    if (table->last_id < id) table->last_id = id;
+    return 0;
+}
+
+int projfile_read_own_coords(FILE* stream, int n, TwoPointTable* table, int id, ProjFileReader* reader)
+{
+    if (n <= 0) return -1;
+    if (model_two_point_table_reserve(table, n + 1) < 0 || !model_two_point_table_exists(table)) return -1;
+    Buffer<double> v(6 * int64_t(n));
+    if (!v.p) return -1;
+    if (projfile_read_run(stream, v.p, 0, 6 * int64_t(n), PF_TYPE_DOUBLE, id, reader) != 0) return 0;
+    for (int i = 1; i <= n; ++i) {
+        const double* p = v.p + 6 * size_t(i - 1);
+        model_two_point_first_set(i, p[0], p[1], p[2], table);
+        model_two_point_second_set(i, p[3], p[4], p[5], table);
+    }
+    return 0;
+}

@@ -1,0 +1,290 @@
+#include "projfile/pfload.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+
+#include "album/albumread.h"
+#include "annotation/annblocks.h"
+#include "app/optload.h"
+#include "appearance/appblocks.h"
+#include "attributes/attrread.h"
+#include "attributes/attrstore.h"
+#include "core/eventlog.h"
+#include "core/file.h"
+#include "core/path.h"
+#include "geometry/localframe.h"
+#include "interaction/viewsetup.h"
+#include "model/bandentry.h"
+#include "model/change.h"
+#include "model/edgetab.h"
+#include "model/facetab.h"
+#include "model/grouptab.h"
+#include "model/header.h"
+#include "model/loadblocks.h"
+#include "model/model.h"
+#include "model/refpoint.h"
+#include "ogl2/pentex.h"
+#include "projfile/pfblockids.h"
+#include "projfile/pfcontainer.h"
+#include "projfile/pfgeom.h"
+#include "projfile/pfinfo.h"
+#include "projfile/pfown.h"
+#include "projfile/pfrepair.h"
+#include "ui2/dlgmsg.h"
+#include "ui2/frametitle.h"
+#include "ui2/strtab.h"
+
+namespace {
+
+// INFO elements.
+enum { INFO_POINTS = 1, INFO_EDGES, INFO_FACES, INFO_VERTICES, INFO_PARTS, INFO_DIMS = 7, INFO_GROUPS = 9,
+       INFO_SYMBOLS = 10, INFO_TEXT_WIDTH = 18 };
+
+void store_info(ProjectModel* model, const int32_t* info)
+{
+    model_point_count_set(model, info[INFO_POINTS]);
+    model_edge_count_set(model, info[INFO_EDGES]);
+    model_face_count_set(model, info[INFO_FACES]);
+    model_face_vertex_used_set(model, info[INFO_FACES] < 1 ? 0 : info[INFO_VERTICES]);
+    model_part_count_set(model, info[INFO_PARTS]);
+    dim_count_set(model, info[INFO_DIMS], 0);
+    group_count_set(model, info[INFO_GROUPS] < 0 ? 0 : info[INFO_GROUPS]);
+    symbol_count_set(model, info[INFO_SYMBOLS]);
+}
+
+void store_intinfos(ProjectModel* model, const int32_t* v)
+{
+    opt_view_flag_4096_set(model, v[4]);
+    if (v[5] > 0) opt_current_layer_set(model, v[5]);
+    opt_current_pen_set(model, v[13] > 0 ? pen_index_wrap(v[13], 128) : v[6]);
+    opt_current_linetype_set(model, v[7] <= 0 ? 1 : v[7]);
+}
+
+void store_doubinfos(ProjectModel* model, const double* v)
+{
+    for (int axis = 1; axis <= 3; ++axis) opt_grid_step_set(model, axis, v[axis]);
+    opt_view_angles_set(model, v[4], v[5]);
+    if (v[6] > 0x1p-20 || v[6] < -0x1p-20) opt_pattern_length_set(model, v[6]);
+}
+
+void write_event(int number, int level, const char16_t* path)
+{
+    EventField f[2] = {evlog_field_int('R', number), evlog_field_text(path ? path : u"")};
+    evlog_write(evlog_program(), level, PROJFILE_EVENT_CATEGORY, path ? 2 : 1, f);
+}
+
+void fail_reset(ProjectModel* model)
+{
+    model_reset(model, 1, 0);
+    ui2_frame_title_update(model);
+}
+
+}  // namespace
+
+void projfile_event(int number, int level, int part)
+{
+    EventField f[2] = {evlog_field_int('R', number), evlog_field_int('i', part)};
+    evlog_write(evlog_program(), level, PROJFILE_EVENT_CATEGORY, part > 0 ? 2 : 1, f);
+}
+
+int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* model, int skip_dimensions,
+                          int skip_album, int warn_newer, int expert_mode, int part_props, ProjSavedViews* views,
+                          int lights, int* album_upgraded)
+{
+    int rc = projfile_read_magic(stream, reader);
+    if (rc < 0) return rc;
+    if (reader->viewer_file == 1) model_viewer_file_flag_set(model, 1);
+    projfile_read_file_info(stream, model, warn_newer, reader);
+    model_history_read(stream, model, expert_mode, reader);
+
+    int32_t info[PROJFILE_INFO_COUNT] = {};
+    projfile_read_info(stream, info, reader);
+    // Negative table sizes cannot come from a sound file.
+    for (int k : {INFO_POINTS, INFO_EDGES, INFO_FACES, INFO_VERTICES, INFO_PARTS})
+        if (info[k] < 0) return -1;
+    store_info(model, info);
+
+    int points_per_dim = 6;
+    if (projfile_block_exists(BLK_MASS_PUNKT_ZAHL, reader)) points_per_dim = projfile_block_read_int(stream, BLK_MASS_PUNKT_ZAHL, reader);
+    model_text_count_set(model, text_count_block_read(stream, reader));
+
+    int32_t ints[PROJFILE_INTINFOS_COUNT] = {};
+    if (projfile_read_intinfos(stream, ints, reader) == 0) store_intinfos(model, ints);
+    double doubles[PROJFILE_DOUBINFOS_COUNT] = {};
+    if (projfile_read_doubinfos(stream, doubles, reader) == 0) store_doubinfos(model, doubles);
+
+    if (projfile_read_points(model, stream, reader) < 0) return -1;
+    if (projfile_read_edges(model, stream, reader) < 0) return -1;
+    if (projfile_read_faces(model, stream, reader) < 0) return -1;
+
+    const int n = model_part_count(model);
+    if (n > 0) {
+        if (model_part_range_tables_resize(model, n + 10) < 0) return -1;
+        model_part_capacity_set(model, n + 10);
+        if (projfile_read_parts(stream, model, reader) < 0) return -1;
+        if (projfile_read_ref_points(stream, model, reader) < 0) return -1;
+        projfile_read_own_coords(stream, n, model_part_own_coords(model), BLK_PART_OWN_COOS, reader);
+    }
+
+    attrstore_read_blocks(stream, &model->part_store, n, BLK_PART_ATTR2_REF, BLK_PART_ATTR2_CONTROL,
+                          BLK_PART_ATTR2_DOUBLE, BLK_PART_ATTR2_INTEGER, BLK_PART_ATTR2_STR_IDX,
+                          BLK_PART_ATTR2_STR_LEN, BLK_PART_ATTR2_STR_TXT, reader);
+    const int wide_texts = info[INFO_TEXT_WIDTH] >= 256 ? 1 : 0;
+    attr_read_part_texts(stream, model, n, wide_texts, info[INFO_TEXT_WIDTH], reader);
+    attr_read_part_properties(stream, model, n, wide_texts, part_props, reader);
+    layer_blocks_read(stream, model, wide_texts, reader);
+
+    if (group_count(model) > 0 && group_blocks_read(stream, model, reader) == -1) group_count_set(model, 0);
+    fileref_blocks_read(stream, model, reader);
+    int hatch_defs = 0, patterns = 0;
+    hatch_blocks_read(stream, model, &hatch_defs, &patterns, reader);
+    if ((rc = model_face_materials_read(stream, model, reader)) < 0) return rc;
+
+    const int pens = projfile_read_pens(stream, model, reader);
+    opt_pen_table_status_set(model, pens);
+    if (pens == -1) pen_defaults_apply(model);
+
+    if (skip_dimensions) {
+        dim_count_set(model, 0, 1);
+        model_text_count_set(model, 0);
+    }
+    if (dim_slot_count(model) > 0 && dim_slots_prepare(model, dim_slot_count(model) + 2) != -1) {
+        int convert = 0;
+        if (dim_columns_read(stream, model, points_per_dim, reader) < 0)
+            dim_attributes_read(stream, model, &convert, reader);
+    }
+
+    if (text_blocks_v190_read(stream, model, reader) != 1) {
+        if (projfile_read_font_counts(stream, model, reader) > 0) {
+            projfile_read_texts(stream, model, reader);
+            projfile_read_leaders(stream, model, reader);
+        } else {
+            text_blocks_read(stream, model, reader);
+            leader_blocks_read(stream, model, reader);
+        }
+    }
+    text_leader_blocks_read(stream, model, reader);
+
+    projfile_read_ngos(stream, model, reader);
+    projfile_read_project_attrs(stream, model, reader);
+    sect_blocks_read(stream, model, reader);
+    if (!skip_album) album_read(stream, model, points_per_dim, album_upgraded, reader);
+
+    banding_table_count_set(model, 0);
+    projfile_read_edge_banding(stream, model, reader);
+
+    projfile_read_nurbs(stream, model, reader);
+    projfile_read_bezier(stream, model, reader);
+    projfile_read_foops(stream, model, reader);
+    projfile_read_symbols(stream, model, reader);
+    scene_camera_blocks_read(stream, model, reader);
+    scene_render_blocks_read(stream, model, reader);
+    projfile_read_parts_list_all(stream, model, reader);
+    projfile_read_background(stream, model, reader);
+    projfile_read_local_coords(stream, model, reader);
+    partdata_wb_read(stream, model, reader);
+    if (lights == 1) projfile_read_lights(stream, model, reader);
+    projfile_read_history(stream, model, reader);
+    params_read(stream, model, reader);
+    mat_project_blocks_read(stream, model, reader);
+    scene_background_blocks_read(stream, model, reader);
+    scene_local_coords_blocks_read(model, stream, reader);
+    scene_view_blocks_read(stream, model, &views->count, &views->data, views->kind_and_sheet, reader);
+
+    if ((rc = userref_blocks_read(stream, model, reader)) < 0) return rc;
+    if ((rc = attr_defs_read(stream, model, reader)) < 0) return rc;
+    if ((rc = model_last_ids_read(stream, model, reader)) < 0) return rc;
+    if ((rc = model_sync_read(stream, model, reader)) < 0) return rc;
+    if ((rc = change_set_parts_read(stream, model, reader)) < 0) return rc;
+
+    model_read_complete_set(model, 1);
+    write_event(PROJFILE_EVENT_READ, 4, nullptr);
+    return 0;
+}
+
+int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions, int skip_album, int warn_newer,
+                  int expert_mode, int part_props, ProjSavedViews* views, int lights, int header_fill)
+{
+    write_event(PROJFILE_EVENT_OPEN, 4, path);
+    FILE* stream = file_open_read(path, 4);
+    if (!stream) return -8006;
+    // The reader context is large: it lives on the heap.
+    auto reader = std::make_unique<ProjFileReader>();
+    projfile_reader_init(reader.get());
+    if (fseeko(stream, 0, SEEK_END) == 0) reader->file_size = ftello(stream);
+    fseeko(stream, 0, SEEK_SET);
+    model_file_size_set(model, reader->file_size);
+    model_doc_name_set(model, path, nullptr);
+
+    int album_upgraded = 0;
+    int rc = projfile_read_project(stream, reader.get(), model, skip_dimensions, skip_album, warn_newer, expert_mode,
+                                   part_props, views, lights, &album_upgraded);
+    if (rc >= 0) {
+        projfile_check_persistent_ids(model);
+        rc = projfile_repair_geometry(model);
+    }
+    if (rc >= 0) rc = hatch_type8_fixup(model);
+    if (rc >= 0 && header_fill) model_header_info_fill(model, 0);
+    fclose(stream);
+    projfile_reader_clear(reader.get());
+    return rc < 0 ? rc : 0;
+}
+
+int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int part_props, int resolve_materials,
+                  int lights, int header_fill, int* sheet_shown)
+{
+    if (sheet_shown) *sheet_shown = 0;
+    ProjSavedViews views{};
+    const int rc = projfile_open(path, model, 0, 0, 1, 0, part_props, &views, lights, header_fill);
+    if (rc == -8006) {
+        dlg_message_path_show(6389, path, nullptr);
+        fail_reset(model);
+        return rc;
+    }
+    if (rc < 0) {
+        if (rc == -8011)
+            dlg_message_show(7042, 0, 1, nullptr);
+        else if (!model_viewer_file_flag(model)) {
+            char16_t text[600];
+            strtab_load(23689, text, 300);
+            size_t k = 0;
+            while (text[k]) ++k;
+            text[k++] = u'\n';
+            for (size_t j = 0; path && path[j] && k < 599; ++j) text[k++] = path[j];
+            text[k] = 0;
+            dlg_message_text_show(text, 0, 1, nullptr);
+        }
+        fail_reset(model);
+        return rc;
+    }
+    model_doc_name_set(model, path, nullptr);
+    change_project_notify(model, CHANGE_PROJECT_RESET);
+    if (resolve_materials) {
+        mat_resolve_unresolved(model);
+        if (opt_use_default_material_get(model)) mat_unresolved_check(model);
+    }
+    ogl2_linetype_textures_free_all();
+    opt_view_flag_4096_set(model, 0);
+    view_display_flag_4096_set(0);
+    layer_changed_flag_set(model, 1);
+    hatch_pattern_cache_release_all(model);
+    model_loaded_flag_set(model, 1);
+    model_edge_defaults_fill(model);
+    ogl2_pen_textures_invalidate();
+    ogl2_pen_shading_table_refresh();
+    projfile_repair_geometry(model);
+    model_check_part_ranges(model, 0);
+    projfile_repair_group_parents(model);
+    app_main_view_invalidate();
+
+    if (view_mode == 2 && (views.count > 0 || views.kind_and_sheet[0] >= 2)) {
+        int shown = 0;
+        view_saved_restore(model, views.count, views.data, views.kind_and_sheet, &shown);
+        if (sheet_shown) *sheet_shown = shown;
+    } else if (view_mode != 1) {
+        view_layout_apply(model);
+    }
+    change_project_notify(model, CHANGE_PROJECT_REPLACED);
+    return 0;
+}

@@ -1,0 +1,40 @@
+// The load driver: opens a project file, runs the read sequence over every block
+// reader in its fixed order, repairs what a load can leave inconsistent, and reports
+// failures to the user with a clean document left behind.
+#pragma once
+#include <cstdio>
+
+struct ProjectModel;
+struct ProjFileReader;
+
+// The views saved in a file, passed through to the view code.
+struct ProjSavedViews {
+    int count;
+    void* data;
+    int kind_and_sheet[2];  // kind of the view shown last, its album sheet
+};
+
+enum : int {
+    PROJFILE_EVENT_OPEN = 27007,
+    PROJFILE_EVENT_READ = 27008,
+    PROJFILE_EVENT_FACES_REBUILT = 27102,
+    PROJFILE_EVENT_BAD_FACES = 27103,
+    PROJFILE_EVENT_BAD_EDGES = 27104,
+    PROJFILE_EVENT_RANGES_REBUILT = 27105,
+    PROJFILE_EVENT_UNOWNED = 27106,
+    PROJFILE_EVENT_CATEGORY = 2,
+};
+
+// view_mode 0 leaves the views, 1 only notifies, 2 restores the views stored in the file.
+// 0, or the negative code of the failed open (the document is then reset).
+int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int part_props, int resolve_materials,
+                  int lights, int header_fill, int* sheet_shown);
+// -8006 when the file cannot be opened, else the first fatal code of the read sequence
+// or of the repairs, else 0.
+int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions, int skip_album, int warn_newer,
+                  int expert_mode, int part_props, ProjSavedViews* views, int lights, int header_fill);
+int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* model, int skip_dimensions,
+                          int skip_album, int warn_newer, int expert_mode, int part_props, ProjSavedViews* views,
+                          int lights, int* album_upgraded);
+// A level-6 event of the repairs and readers: the number and, when given, a part.
+void projfile_event(int number, int level, int part);

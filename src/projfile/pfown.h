@@ -1,0 +1,28 @@
+// Readers of the file's own non-geometric blocks: pens, text version and legacy
+// texts, attribute-only objects, project attributes, parts lists, FOOP objects, edge
+// banding, NURBS and curve records, symbols, background, local systems, lights and the
+// command history.
+#pragma once
+#include <cstdio>
+struct ProjectModel;
+struct ProjFileReader;
+
+// 0, or -1 when the file has no pen blocks.
+int projfile_read_pens(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_text_version(FILE* stream, ProjFileReader* reader);
+// The legacy text count (0 when the file has none).
+int projfile_read_font_counts(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_texts(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_leaders(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_ngos(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_project_attrs(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_parts_list_all(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_foops(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_edge_banding(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_nurbs(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_bezier(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_symbols(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_background(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_local_coords(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_lights(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+int projfile_read_history(FILE* stream, ProjectModel* model, ProjFileReader* reader);

@@ -1,0 +1,423 @@
+#include "projfile/pfrepair.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "core/list.h"
+#include "core/memheap.h"
+#include "geometry/geompart.h"
+#include "model/edgetab.h"
+#include "model/entityids.h"
+#include "model/facetab.h"
+#include "model/grouptab.h"
+#include "model/model.h"
+#include "model/partdelete.h"
+#include "model/rangeshift.h"
+#include "model/refpoint.h"
+#include "projfile/pfload.h"
+
+namespace {
+
+enum Table { POINTS, FACES, EDGES };
+
+struct Range {
+    int first, last;
+};
+
+Range range_of(ProjectModel* model, Table t, int p)
+{
+    Range r{};
+    if (t == POINTS) model_part_point_range(model, p, &r.first, &r.last);
+    if (t == FACES) model_part_face_range(model, p, &r.first, &r.last);
+    if (t == EDGES) model_part_edge_range(model, p, &r.first, &r.last);
+    return r;
+}
+
+void range_set(ProjectModel* model, Table t, int p, Range r)
+{
+    if (t == POINTS) {
+        model_part_first_point_set(model, p, r.first);
+        model_part_last_point_set(model, p, r.last);
+    } else if (t == FACES) {
+        model_part_first_face_set(model, p, r.first);
+        model_part_last_face_set(model, p, r.last);
+    } else {
+        model_part_first_edge_set(model, p, r.first);
+        model_part_last_edge_set(model, p, r.last);
+    }
+}
+
+int table_count(ProjectModel* model, Table t)
+{
+    return t == POINTS ? model_point_count(model) : t == FACES ? model_face_count(model) : model_edge_count(model);
+}
+
+// A zeroed heap array of n + 1 ints that frees itself.
+struct Ints {
+    int32_t* p = nullptr;
+    explicit Ints(int64_t n) { p = static_cast<int32_t*>(mem_heap_calloc(size_t(n) + 1, sizeof(int32_t))); }
+    ~Ints() { mem_heap_free(p); }
+    Ints(const Ints&) = delete;
+    Ints& operator=(const Ints&) = delete;
+};
+
+int map_ref(int r, const int32_t* map, int old_count)
+{
+    const int m = std::abs(r);
+    if (m == 0 || m > old_count) return 0;
+    return r < 0 ? -map[m] : map[m];
+}
+
+// The new tables: every part's entities in part order (shared ones copied once per
+// owner), then the entities no part owns. Copies are appended behind the old entries,
+// which are removed at the end.
+int rebuild_ranges(ProjectModel* model)
+{
+    const int n = model_part_count(model);
+    const int P0 = model_point_count(model), F0 = model_face_count(model), E0 = model_edge_count(model);
+    Ints point_map(P0), face_map(F0), point_off(n), face_off(n), owned_p(P0), owned_f(F0), owned_e(E0);
+    if (!point_map.p || !face_map.p || !point_off.p || !face_off.p || !owned_p.p || !owned_f.p || !owned_e.p)
+        return -8001;
+
+    // Points.
+    int64_t total = 0;
+    for (int p = 1; p <= n; ++p) {
+        Range r = range_of(model, POINTS, p);
+        for (int i = r.first; i <= r.last; ++i) owned_p.p[i] = 1;
+        total += r.last - r.first + 1;
+    }
+    for (int i = 1; i <= P0; ++i) total += !owned_p.p[i];
+    if (total > 0x7ffffff0 - int64_t(P0)) return -8002;
+    int rc = model_point_table_grow(model, int(total));
+    if (rc < 0) return rc;
+    model_point_count_set(model, P0 + int(total));
+    int at = 0;  // final index of the last copy
+    auto copy_point = [&](int old) {
+        ++at;
+        model_point_copy_from(model, P0 + at, model, old, 1, 0);
+        if (!point_map.p[old]) point_map.p[old] = at;
+    };
+    for (int p = 1; p <= n; ++p) {
+        Range r = range_of(model, POINTS, p);
+        point_off.p[p] = at + 1 - r.first;
+        for (int i = r.first; i <= r.last; ++i) copy_point(i);
+        range_set(model, POINTS, p, {r.first + point_off.p[p], r.last + point_off.p[p]});
+    }
+    for (int i = 1; i <= P0; ++i)
+        if (!owned_p.p[i]) copy_point(i);
+
+    // Faces.
+    int64_t old_vertices = 0;
+    for (int f = 1; f <= F0; ++f) old_vertices += model_face_vertex_count(model, 0, f);
+    int faces = 0;
+    auto copy_face = [&](int old, int delta, bool remap) -> int {
+        int nf = 0;
+        if (int e = model_face_append(model, model_face_vertex_count(model, 0, old), &nf); e < 0) return e;
+        model_face_vertices_copy_from(model, nf, model, old, delta);
+        model_face_attrs_copy_from(model, nf, model, old, 1);
+        if (remap) {
+            int first = 0, count = 0;
+            model_face_vertex_span(model, 0, nf, &first, &count);
+            for (int k = 0; k < count; ++k)
+                model_face_vertex_write(model, first + k, map_ref(model_face_vertex_read(model, first + k), point_map.p, P0));
+        }
+        ++faces;
+        if (!face_map.p[old]) face_map.p[old] = faces;
+        return 0;
+    };
+    for (int p = 1; p <= n; ++p) {
+        Range r = range_of(model, FACES, p);
+        face_off.p[p] = faces + 1 - r.first;
+        for (int f = r.first; f <= r.last; ++f) {
+            owned_f.p[f] = 1;
+            if ((rc = copy_face(f, point_off.p[p], false)) < 0) return rc;
+        }
+        range_set(model, FACES, p, {r.first + face_off.p[p], r.last + face_off.p[p]});
+    }
+    for (int f = 1; f <= F0; ++f)
+        if (!owned_f.p[f] && (rc = copy_face(f, 0, true)) < 0) return rc;
+
+    // Edges.
+    int edges = 0;
+    auto copy_edge = [&](int old, int pd, int fd) -> int {
+        if (int e = model_edge_append_empty(model, 0, 0); e < 0) return e;
+        model_edge_copy_from(model, E0 + ++edges, model, old, pd, fd, 1);
+        return 0;
+    };
+    for (int p = 1; p <= n; ++p) {
+        Range r = range_of(model, EDGES, p);
+        const int off = edges + 1 - r.first;
+        for (int e = r.first; e <= r.last; ++e) {
+            owned_e.p[e] = 1;
+            if ((rc = copy_edge(e, point_off.p[p], face_off.p[p])) < 0) return rc;
+        }
+        range_set(model, EDGES, p, {r.first + off, r.last + off});
+    }
+    for (int e = 1; e <= E0; ++e) {
+        if (owned_e.p[e]) continue;
+        if ((rc = copy_edge(e, 0, 0)) < 0) return rc;
+        int p1, p2, f1, f2;
+        model_edge_points_raw(model, E0 + edges, &p1, &p2);
+        model_edge_points_store(model, E0 + edges, map_ref(p1, point_map.p, P0), map_ref(p2, point_map.p, P0));
+        model_edge_faces_raw(model, E0 + edges, &f1, &f2);
+        model_edge_faces_set(model, 0, E0 + edges, map_ref(f1, face_map.p, F0), map_ref(f2, face_map.p, F0));
+    }
+
+    // The old entries go.
+    int64_t kept = 0;
+    for (int f = F0 + 1; f <= model_face_count(model); ++f) kept += model_face_vertex_count(model, 0, f);
+    model_point_range_remove(model, 1, P0);
+    model_face_slots_remove(model, 1, F0);
+    model_face_vertex_used_set(model, int(old_vertices + kept));
+    model_face_vertex_entries_remove(model, 1, int(old_vertices));
+    model_edge_slots_remove(model, 1, E0);
+    return 0;
+}
+
+// Ranges that run past the tables are cut to them first, so that no repair reads past
+// a table.
+void clamp(Range& r, int count)
+{
+    if (r.first < 1) r.first = 1;
+    if (r.last > count) r.last = count;
+    if (r.first > count + 1) r.first = count + 1;
+    if (r.last < r.first - 1) r.last = r.first - 1;
+}
+
+}  // namespace
+
+void projfile_clamp_part_ranges(ProjectModel* model)
+{
+    for (int p = 1; p <= model_part_count(model); ++p)
+        for (Table t : {POINTS, FACES, EDGES}) {
+            const Range before = range_of(model, t, p);
+            Range r = before;
+            clamp(r, table_count(model, t));
+            if (r.first != before.first || r.last != before.last) range_set(model, t, p, r);
+        }
+}
+
+int projfile_collect_unowned(ProjectModel* model)
+{
+    const int n = model_part_count(model);
+    Range last[3] = {};
+    for (Table t : {POINTS, FACES, EDGES}) last[t].last = n > 0 ? range_of(model, t, n).last : 0;
+    if (last[POINTS].last >= model_point_count(model) && last[FACES].last >= model_face_count(model) &&
+        last[EDGES].last >= model_edge_count(model))
+        return 1;
+    projfile_event(PROJFILE_EVENT_UNOWNED, 6, 0);
+    const int p = model_part_append(model, 1, 0, 67, 0);
+    if (p < 0) return p;
+    for (Table t : {POINTS, FACES, EDGES}) range_set(model, t, p, {last[t].last + 1, table_count(model, t)});
+    if (n > 0) {
+        RefPointTable* table = model_part_refpoints(model);
+        if (model_refpoint_table_reserve(table, p + 1) >= 0)
+            for (int d = 1; d <= model_refpoint_count_of(model, 4, n); ++d) {
+                double x, y, z;
+                model_refpoint_coords(n, d, &x, &y, &z, table);
+                model_part_refpoint_append(model, p, x, y, z, 0);
+            }
+    }
+    return 0;
+}
+
+int projfile_check_part_ranges(ProjectModel* model)
+{
+    projfile_clamp_part_ranges(model);
+    bool consecutive = true, covered = true;
+    for (Table t : {POINTS, FACES, EDGES}) {
+        int running = 0;
+        for (int p = 1; p <= model_part_count(model); ++p) {
+            Range r = range_of(model, t, p);
+            if (r.first != running + 1) consecutive = false;
+            if (r.last < r.first - 1)
+                consecutive = false;
+            else
+                running = r.last;
+        }
+        if (running != table_count(model, t)) covered = false;
+    }
+    if (consecutive && covered) return 1;
+    if (!consecutive) {
+        projfile_event(PROJFILE_EVENT_RANGES_REBUILT, 6, 0);
+        int rc = rebuild_ranges(model);
+        if (rc < 0) return rc;
+    }
+    return projfile_collect_unowned(model);
+}
+
+int projfile_collect_bad_edges(ProjectModel* model, int first_point, int last_point, int first_face, int last_face,
+                               int first_edge, int last_edge, IntList* out)
+{
+    int bad = 0;
+    for (int e = first_edge; e <= last_edge; ++e) {
+        int p1, p2, f1, f2;
+        model_edge_points(model, 0, e, &p1, &p2);
+        model_edge_faces_raw(model, e, &f1, &f2);
+        auto point_out = [&](int r) { return std::abs(r) < first_point || std::abs(r) > last_point; };
+        auto face_out = [&](int f) { return f != 0 && (f < first_face || f > last_face); };
+        if (point_out(p1) || point_out(p2) || face_out(f1) || face_out(f2)) {
+            ++bad;
+            if (out && list_int_append(e, out) < 0) return -8001;
+        }
+    }
+    return bad;
+}
+
+int projfile_repair_part(ProjectModel* model, int part)
+{
+    Range pts = range_of(model, POINTS, part), fcs = range_of(model, FACES, part);
+    IntList faces{};
+    for (int f = fcs.first; f <= fcs.last; ++f) {
+        int first = 0, count = 0;
+        model_face_vertex_span(model, 0, f, &first, &count);
+        bool bad = count <= 2;
+        for (int k = 0; k < count && !bad; ++k) {
+            const int m = std::abs(model_face_vertex_read(model, first + k));
+            bad = m < pts.first || m > pts.last;
+        }
+        if (bad && list_int_append(f, &faces) < 0) {
+            list_int_free(&faces);
+            return -8001;
+        }
+    }
+    int rc = 0;
+    if (faces.count > 0) {
+        projfile_event(PROJFILE_EVENT_BAD_FACES, 6, part);
+        rc = model_part_faces_remove(model, part, faces.count, faces.items, 0);
+    }
+    list_int_free(&faces);
+    if (rc < 0) return rc;
+
+    fcs = range_of(model, FACES, part);
+    Range eds = range_of(model, EDGES, part);
+    if (projfile_collect_bad_edges(model, pts.first, pts.last, fcs.first, fcs.last, eds.first, eds.last, nullptr) > 0) {
+        projfile_event(PROJFILE_EVENT_BAD_EDGES, 6, part);
+        IntList edges{};
+        rc = projfile_collect_bad_edges(model, pts.first, pts.last, fcs.first, fcs.last, eds.first, eds.last, &edges);
+        if (rc >= 0) geom_part_edges_remove(model, part, edges.count, edges.items);
+        list_int_free(&edges);
+        if (rc < 0) return rc;
+    }
+    return 0;
+}
+
+int projfile_repair_geometry(ProjectModel* model)
+{
+    int rc = projfile_check_part_ranges(model);
+    if (rc < 0) return rc;
+
+    const int F = model_face_count(model);
+    for (int f = 1; f <= F; ++f) {
+        int first = 0, count = 0;
+        model_face_vertex_span(model, 0, f, &first, &count);
+        if (count >= 1 && count <= 5)
+            for (int k = 0; k < count; ++k) {
+                const int v = model_face_vertex_read(model, first + k);
+                if (v < 0) model_face_vertex_write(model, first + k, -v);
+            }
+        // Closing entries: the negated first vertex of the loop they close, or, right
+        // after another one, of the face.
+        int face_first = 0, loop_first = 0;
+        bool after_close = false;
+        for (int k = 0; k < count; ++k) {
+            const int v = model_face_vertex_read(model, first + k);
+            if (v > 0) {
+                if (!face_first) face_first = v;
+                if (!loop_first) loop_first = v;
+                after_close = false;
+                continue;
+            }
+            if (!face_first) continue;
+            const int want = after_close ? -face_first : -loop_first;
+            if (v != want && want != 0) model_face_vertex_write(model, first + k, want);
+            loop_first = 0;
+            after_close = true;
+        }
+    }
+
+    for (int e = 1; e <= model_edge_count(model); ++e) {
+        int f1, f2;
+        model_edge_faces_raw(model, e, &f1, &f2);
+        if (f1 == 0 && f2 != 0) model_edge_faces_set(model, 0, e, f2, 0);
+    }
+
+    for (int p = 1; p <= model_part_count(model); ++p)
+        if ((rc = projfile_repair_part(model, p)) < 0) return rc;
+
+    IntList empty{};
+    for (int p = 1; p <= model_part_count(model); ++p)
+        if (model_part_point_count(model, p) <= 0 && list_int_append(p, &empty) < 0) {
+            list_int_free(&empty);
+            return -8001;
+        }
+    if (empty.count > 0) rc = model_parts_delete_list(model, &empty, 1);
+    list_int_free(&empty);
+    return rc < 0 ? rc : 0;
+}
+
+void projfile_check_persistent_ids(ProjectModel* model)
+{
+    // Kinds 1..MAX_PIDS: there are as many kinds as id counters.
+    for (int kind = 1; kind <= MAX_PIDS; ++kind) {
+        const int last = model_entity_last_id(model, kind);
+        if (last < 0) {
+            model_ids_renumber(model);
+            return;
+        }
+        const bool zero_ok = model_kind_ids_optional(kind) == 1;
+        const bool sorted = model_kind_ids_sorted(kind) == 1;
+        int previous = 0;
+        for (int i = 1; i <= model_entity_count(model, kind); ++i) {
+            const int id = model_entity_id(model, kind, i);
+            const bool valid = (id >= 1 && id <= last) || (id == 0 && zero_ok);
+            if (!valid || (sorted && id < previous)) {
+                model_ids_renumber(model);
+                return;
+            }
+            previous = id;
+        }
+    }
+    model_refs_drop_dangling(model);
+}
+
+void projfile_repair_group_parents(ProjectModel* model)
+{
+    const int n = group_count(model);
+    if (n <= 0) return;
+    // 0 not yet walked, 1 on the current chain, 2 settled.
+    auto* state = static_cast<unsigned char*>(mem_heap_calloc(size_t(n) + 1, 1));
+    auto* chain = static_cast<int32_t*>(mem_heap_calloc(size_t(n) + 1, sizeof(int32_t)));
+    if (!state || !chain) {
+        // Without room for the marks, still break what a bounded walk finds.
+        for (int g = 1; g <= n; ++g) {
+            int cur = g;
+            for (int step = 0; step < n; ++step) {
+                int parent = group_index_from_id(model, group_parent_get(model, cur));
+                if (parent == 0) break;
+                if (parent == g) {
+                    group_parent_set(model, cur, 0);
+                    break;
+                }
+                cur = parent;
+            }
+        }
+    } else {
+        for (int g = 1; g <= n; ++g) {
+            int length = 0;
+            for (int cur = g; cur != 0 && state[cur] == 0;) {
+                state[cur] = 1;
+                chain[length++] = cur;
+                const int parent = group_index_from_id(model, group_parent_get(model, cur));
+                if (parent != 0 && state[parent] == 1) {
+                    group_parent_set(model, cur, 0);  // cur closes a cycle
+                    break;
+                }
+                cur = parent;
+            }
+            for (int k = 0; k < length; ++k) state[chain[k]] = 2;
+        }
+    }
+    mem_heap_free(state);
+    mem_heap_free(chain);
+}

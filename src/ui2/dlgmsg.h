@@ -1,0 +1,20 @@
+// Message boxes. Every message passes one sink that records it (id and the text a
+// user would read); the frame shows it when a display is attached.
+#pragma once
+
+struct DlgMessageRecord {
+    int id;              // string-table id; 0 for a composed text
+    char16_t text[640];  // the text as shown, cut to fit
+};
+
+// Shows the string-table message id (flags and owner are the dialog's options).
+void dlg_message_show(int id, int offer_check_box, int short_flag, void* owner);
+// Shows message id with the path on the line below it.
+void dlg_message_path_show(int id, const char16_t* path, void* owner);
+// Shows a composed text; returns the check box state (0 while recorded only).
+int dlg_message_text_show(const char16_t* text, int offer_check_box, int unused, void* owner);
+
+// The recorded messages, oldest first; the record keeps the last 32.
+int dlg_message_count();
+const DlgMessageRecord* dlg_message_at(int i);
+void dlg_messages_clear();

@@ -1,0 +1,3 @@
+#include "ui2/frametitle.h"
+
+void ui2_frame_title_update(ProjectModel* model) {}

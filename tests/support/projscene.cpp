@@ -1,0 +1,210 @@
+#include "support/projscene.h"
+
+#include <cstdio>
+#include <map>
+
+const int kBoxFaces[6][4] = {
+    {1, 4, 3, 2},  // bottom, -z
+    {5, 6, 7, 8},  // top, +z
+    {1, 2, 6, 5},  // front, -y
+    {2, 3, 7, 6},  // right, +x
+    {3, 4, 8, 7},  // back, +y
+    {4, 1, 5, 8},  // left, -x
+};
+
+std::array<std::array<int, 4>, 12> projscene_box_edges()
+{
+    std::array<std::array<int, 4>, 12> edges{};
+    std::map<std::pair<int, int>, int> index;
+    int n = 0;
+    for (int f = 0; f < 6; ++f)
+        for (int k = 0; k < 4; ++k) {
+            const int a = kBoxFaces[f][k], b = kBoxFaces[f][(k + 1) % 4];
+            const auto key = std::make_pair(std::min(a, b), std::max(a, b));
+            auto it = index.find(key);
+            if (it == index.end()) {
+                index[key] = n;
+                edges[size_t(n++)] = {a, b, f + 1, 0};
+            } else {
+                edges[size_t(it->second)][3] = f + 1;
+            }
+        }
+    return edges;
+}
+
+void ProjScene::add_box(std::array<double, 3> origin, std::array<double, 3> size, std::u16string name, int group,
+                        int pen)
+{
+    boxes.push_back({origin, size, std::move(name), group, pen});
+}
+
+std::array<double, 3> ProjScene::corner(int b, int c) const
+{
+    static const int bits[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const SceneBox& box = boxes[size_t(b)];
+    std::array<double, 3> p{};
+    for (int k = 0; k < 3; ++k) p[k] = box.origin[k] + bits[c - 1][k] * box.size[k];
+    return p;
+}
+
+void ProjScene::write_to(ProjWriter& w) const
+{
+    const int n = int(boxes.size());
+    const int P = points(), E = edges(), F = faces(), V = vertices();
+
+    char text[64];
+    std::snprintf(text, sizeof text, "V. %-4.4s 2026-01-15 ormixtest", version.c_str());
+    std::string tesma = text;
+    std::snprintf(text, sizeof text, "%04d", int(tesma.size()));
+    std::string counted = text + tesma;
+    w.bytes("TESMA_VERSION", std::vector<uint8_t>(counted.begin(), counted.end()));
+    const std::string date = "00102026-01-15X";
+    w.bytes("CREATE_DATE", std::vector<uint8_t>(date.begin(), date.end()));
+
+    std::vector<int32_t> info(19, 0);
+    info[1] = P;
+    info[2] = E;
+    info[3] = F;
+    info[4] = V;
+    info[5] = n;
+    info[9] = int32_t(groups.size());
+    info[18] = 256;
+    w.int32s("INFO", info);
+    w.doubles("PLOTDATA", {1.0, 10.0});
+    w.text_pair("BEMASSUNG4_UNI_LEN", "BEMASSUNG4_UNI_TXT", {u"mm"});
+
+    std::vector<double> xyz;
+    std::vector<int32_t> pids, links(2 * size_t(P), 0);
+    for (int b = 0; b < n; ++b)
+        for (int c = 1; c <= 8; ++c) {
+            auto p = corner(b, c);
+            xyz.insert(xyz.end(), p.begin(), p.end());
+            pids.push_back(int32_t(pids.size() + 1));
+        }
+    w.doubles("PUNKTE", xyz);
+    w.int32s("POINT_PID", pids);
+    w.int32s("POINT_ASS_PID_UINT", links);
+    w.int32s("POINT_ASS_PID_INT", links);
+
+    const auto box_edges = projscene_box_edges();
+    std::vector<int32_t> k1(4 * size_t(E)), types, pens, eids, folded;
+    for (int b = 0; b < n; ++b)
+        for (int e = 0; e < 12; ++e) {
+            const size_t i = size_t(b) * 12 + size_t(e);
+            k1[i] = box_edges[size_t(e)][0] + 8 * b;
+            k1[E + i] = box_edges[size_t(e)][1] + 8 * b;
+            k1[2 * E + i] = box_edges[size_t(e)][2] + 6 * b;
+            k1[3 * E + i] = box_edges[size_t(e)][3] + 6 * b;
+            types.push_back(1);
+            pens.push_back(boxes[size_t(b)].pen);
+            folded.push_back((boxes[size_t(b)].pen - 1) % 128 + 1);
+            eids.push_back(int32_t(i + 1));
+        }
+    w.int32s("KANTEN1", k1);
+    if (legacy_edges) {
+        std::string digits;
+        const char* hex = "0123456789ABCDEF";
+        for (int t : types) digits += hex[t & 15];
+        for (int p : folded) digits += hex[p & 15];
+        w.ansi("KANTEN2", digits);
+    } else {
+        std::vector<int32_t> both = types;
+        both.insert(both.end(), folded.begin(), folded.end());
+        w.int32s("TAG_KANTEN2_NEU", both);
+        w.int32s("STIFTFLEX_KANTEN", pens);
+    }
+    w.int32s("EDGE_PID", eids);
+
+    std::vector<int32_t> list, counts, fids;
+    for (int b = 0; b < n; ++b)
+        for (int f = 0; f < 6; ++f) {
+            for (int k = 0; k < 4; ++k) list.push_back(kBoxFaces[f][k] + 8 * b);
+            counts.push_back(4);
+            fids.push_back(int32_t(fids.size() + 1));
+        }
+    if (legacy_faces) {
+        std::vector<int32_t> all = list;
+        for (int i = 0; i < F; ++i) {
+            all.push_back(4);
+            all.push_back(4 * i + 1);
+        }
+        w.int32s("FLAECHEN", all);
+    } else {
+        w.int32s("FACE_VERTEX_LIST", list);
+        w.int32s("FACE_REF_NUM_VERT", counts);
+    }
+    w.int32s("FACE_PID", fids);
+
+    std::vector<int32_t> makros, refcount, reftypes, refids, owner;
+    std::vector<double> refxyz, four, own;
+    std::vector<std::u16string> names;
+    for (int b = 0; b < n; ++b) {
+        makros.insert(makros.end(), {1, 8 * b + 1, 8 * b + 8, 6 * b + 1, 6 * b + 6, 12 * b + 1, 12 * b + 12});
+        refcount.push_back(1);
+        auto o = corner(b, 1);
+        refxyz.insert(refxyz.end(), o.begin(), o.end());
+        reftypes.push_back(1);
+        refids.push_back(b + 1);
+        for (int c : {1, 2, 4, 5}) {
+            auto p = corner(b, c);
+            four.insert(four.end(), p.begin(), p.end());
+        }
+        own.insert(own.end(), {1, 0, 0, 0, 1, 0});
+        names.push_back(boxes[size_t(b)].name);
+        owner.push_back(boxes[size_t(b)].group);  // group ids are their indexes
+    }
+    if (n > 0) {
+        w.int32s("MAKROS", makros);
+        w.int32s("REF_PUNKTE1", refcount);
+        if (legacy_refpoints) {
+            w.doubles("REF_PUNKTE2", four);
+        } else {
+            w.doubles("PART_REFPUNKTE_KOOS", refxyz);
+            w.int32s("PART_REFPUNKTE_TYP", reftypes);
+            w.int32s("PART_REFPUNKTE_PID", refids);
+        }
+        w.doubles("PART_OWN_COOS", own);
+        w.text_pair("MAKATTR_UNI_LEN", "MAKATTR_UNI_TXT", names);
+        w.int32s("PART_PG_PID", owner);
+    }
+
+    if (!groups.empty()) {
+        std::vector<int32_t> parents, gids;
+        std::vector<std::u16string> gnames;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            parents.push_back(groups[g].parent);
+            gids.push_back(int32_t(g + 1));
+            gnames.push_back(groups[g].name);
+        }
+        w.int32s("GRUP_PG_PID", parents);
+        w.int32s("GRUP_OWN_PID", gids);
+        w.text_pair("GR_NAME_NEU_UNI_LEN", "GR_NAME_NEU_UNI_TXT", gnames);
+    }
+
+    std::vector<int32_t> counters(43, 0);
+    counters[0] = P;
+    counters[1] = E;
+    counters[2] = F;
+    counters[3] = n;
+    counters[5] = int32_t(groups.size());
+    counters[15] = n;
+    w.int32s("MAX_PIDS", counters);
+}
+
+ProjWriter ProjScene::writer() const
+{
+    ProjWriter w;
+    write_to(w);
+    return w;
+}
+
+ProjScene projscene_row(int n)
+{
+    ProjScene s;
+    for (int i = 0; i < n; ++i) {
+        std::u16string name = u"Box ";
+        for (char ch : std::to_string(i + 1)) name += char16_t(ch);
+        s.add_box({620.0 * i, 0, 0}, {600, 560, 720}, name);
+    }
+    return s;
+}

@@ -1,0 +1,57 @@
+// Scenes of box parts written as project files: each box has 8 points, 12 edges and
+// 6 outward quads with the right faces on both sides of every edge. On top of the
+// block writer: INFO, ids, id counters, reference points, own coordinate systems, part
+// names and groups come out consistent; the older block forms can be chosen instead.
+//
+//   ProjScene s;
+//   s.add_box({0, 0, 0}, {600, 560, 720}, u"Base 60", 1);
+//   s.groups.push_back({u"Kitchen", 0});
+//   ProjWriter w = s.writer();                     // then damage or add blocks
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "support/projwriter.h"
+
+struct SceneBox {
+    std::array<double, 3> origin{};
+    std::array<double, 3> size{1, 1, 1};
+    std::u16string name;
+    int group = 0;  // 1-based index into the scene's groups, 0 for none
+    int pen = 1;    // in the full pen numbering (1..179)
+};
+
+struct SceneGroup {
+    std::u16string name;
+    int parent = 0;  // 1-based index of the parent group, 0 at top level
+};
+
+// Local numbering of a box: corners 1..8, faces 1..6 (vertex runs below), edges 1..12.
+extern const int kBoxFaces[6][4];
+// Per edge: first point, second point, first face, second face (all local).
+std::array<std::array<int, 4>, 12> projscene_box_edges();
+
+struct ProjScene {
+    std::vector<SceneBox> boxes;
+    std::vector<SceneGroup> groups;
+    std::string version = "26.2";  // four characters of TESMA_VERSION
+    bool legacy_faces = false;      // FLAECHEN in place of FACE_VERTEX_LIST / FACE_REF_NUM_VERT
+    bool legacy_edges = false;      // KANTEN2 in place of TAG_KANTEN2_NEU / STIFTFLEX_KANTEN
+    bool legacy_refpoints = false;  // REF_PUNKTE2 in place of PART_REFPUNKTE_*
+
+    void add_box(std::array<double, 3> origin, std::array<double, 3> size, std::u16string name = u"", int group = 0,
+                 int pen = 1);
+    int points() const { return 8 * int(boxes.size()); }
+    int edges() const { return 12 * int(boxes.size()); }
+    int faces() const { return 6 * int(boxes.size()); }
+    int vertices() const { return 24 * int(boxes.size()); }
+    // Global coordinates of corner c (1..8) of box b (0-based).
+    std::array<double, 3> corner(int b, int c) const;
+
+    void write_to(ProjWriter& w) const;
+    ProjWriter writer() const;
+};
+
+// n boxes of 600 x 560 x 720 in a row along x (names "Box 1", ...), no groups.
+ProjScene projscene_row(int n);
