@@ -4,8 +4,6 @@ struct ProjectModel;
 
 void opt_view_flag_4096_set(ProjectModel* model, int on);
 void opt_current_layer_set(ProjectModel* model, int layer);
-void opt_current_pen_set(ProjectModel* model, int pen);
-void opt_current_linetype_set(ProjectModel* model, int type);
 void opt_grid_step_set(ProjectModel* model, int axis, double step);
 void opt_view_angles_set(ProjectModel* model, double about_x, double about_z);
 void opt_pattern_length_set(ProjectModel* model, double mm);

@@ -30,6 +30,16 @@ int attr_read_part_texts(FILE* stream, ProjectModel* model, int parts, int wide_
 
 int attr_read_part_properties(FILE* stream, ProjectModel* model, int parts, int wide_texts, int with_props, ProjFileReader* reader)
 {
+    // The parts' persistent ids (first half of PERSISTENTE_ID); the other property
+    // columns keep their defaults.
+    if (parts <= 0) return 0;
+    GrowArr<int32_t> ids{};
+    if (model_array_resize(ids, 2 * parts, model_array_resize_i32) < 0) return -8001;
+    if (projfile_read_ints(stream, 2 * parts, ids.items, BLK_PERSISTENTE_ID, reader) == 0 ||
+        projfile_read_ints(stream, parts, ids.items, BLK_PERSISTENTE_ID, reader) == 0)
+        for (int i = 1; i <= parts; ++i)
+            if (ids.items[i] != 0) attr_part_pid_set(model, i, ids.items[i]);
+    model_array_resize(ids, 0, model_array_resize_i32);
     return 0;
 }
 

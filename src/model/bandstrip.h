@@ -3,12 +3,14 @@
 // per-edge reference {strip id, order} of the edge table's strip map.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "attributes/attrstore.h"
 #include "model/modelarr.h"
 
 struct ProjectModel;
 struct BandingValue;
+struct ProjFileReader;
 
 struct BandingStrip {
     int32_t id;
@@ -116,3 +118,9 @@ int banding_edge_strip_flag_bit1(ProjectModel* model, int edge);
 int banding_edge_strip_assign(ProjectModel* model, int edge, LegacyBandingRecord* record);
 int banding_material_flag_get(ProjectModel* model);
 void banding_material_flag_set(ProjectModel* model, int v);
+
+// Reading a project file: the strip table ("UML_*") with the per-edge references, or the
+// banding stored inline with the edges by older files. 0, or -1 on failure.
+int banding_strip_blocks_read(ProjectModel* model, FILE* file, ProjFileReader* reader);
+int banding_strip_table_read(ProjectModel* model, FILE* file, int* present, ProjFileReader* reader);
+int banding_strip_legacy_blocks_read(FILE* file, ProjectModel* model, ProjFileReader* reader);

@@ -584,7 +584,7 @@ void model_edge_set(ProjectModel* model, int part, int edge, int p1, int p2, int
 void model_edge_copy_from(ProjectModel* model, int a, ProjectModel* other, int b, int point_delta, int face_delta,
                           int with_ids)
 {
-    if (b <= 0 || a <= 0) return;
+    if (b <= 0 || b > other->edges.count || a <= 0 || a > model->edges.slots) return;
     int p1, p2, f1, f2;
     model_edge_points_raw(other, b, &p1, &p2);
     model_edge_points_store(model, a, shift_magnitude(p1, point_delta), shift_magnitude(p2, point_delta));
@@ -605,7 +605,7 @@ void model_edge_copy_from(ProjectModel* model, int a, ProjectModel* other, int b
 
 void model_edge_copy(ProjectModel* model, int a, int b, int keep)
 {
-    if (keep != 0 || b <= 0 || a <= 0) return;
+    if (keep != 0 || b <= 0 || b > model->edges.count || a <= 0 || a > model->edges.slots) return;
     int p1, p2, f1, f2;
     // The signs carry the display class: they move with the references.
     model_edge_points_raw(model, b, &p1, &p2);

@@ -33,6 +33,7 @@ int model_entity_id(ProjectModel* model, int kind, int index)
 
 int model_entity_last_id(ProjectModel* model, int kind)
 {
+    if (kind < 1 || kind > MAX_PIDS) return -1;  // no such kind
     switch (kind) {
     case 1: return model->points.last_id;
     case 2: return model->edges.last_id;
@@ -40,6 +41,19 @@ int model_entity_last_id(ProjectModel* model, int kind)
     case 4: return model->parts.last_id;
     case 6: return model->groups.last_id;
     default: return 0;
+    }
+}
+
+void model_entity_last_id_set(ProjectModel* model, int kind, int id)
+{
+    switch (kind) {
+    case 1: model->points.last_id = id; break;
+    case 2: model->edges.last_id = id; break;
+    case 3: model->faces.last_id = id; break;
+    case 4: model->parts.last_id = id; break;
+    case 6: model->groups.last_id = id; break;
+    case 16: model->part_refpoints.last_id = id; break;
+    default: break;
     }
 }
 

@@ -8,8 +8,9 @@ enum : int { MAX_PIDS = 43 };
 
 int model_entity_count(ProjectModel* model, int kind);
 int model_entity_id(ProjectModel* model, int kind, int index);
-// The kind's last assigned id.
+// The kind's last assigned id; -1 for a number that names no kind.
 int model_entity_last_id(ProjectModel* model, int kind);
+void model_entity_last_id_set(ProjectModel* model, int kind, int id);
 // 1 for the kinds whose entities may have id 0 (points, edges, faces).
 int model_kind_ids_optional(int kind);
 // 1 for the kinds whose ids ascend with the index.

@@ -3,6 +3,7 @@
 #include "attributes/attrcol.h"
 #include "model/model.h"
 #include "projfile/pfblockids.h"
+#include "projfile/pfcontainer.h"
 #include "projfile/pfgeom.h"
 #include "projfile/pfstrings.h"
 
@@ -38,6 +39,10 @@ int group_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
     GroupTable& g = model->groups;
     const int n = g.count;
     if (n <= 0) return 0;
+    // The group columns are sized from the count: a group block must hold every group.
+    if (projfile_block_count(BLK_GRUP_PG_PID, reader) < n && projfile_block_count(BLK_GRUP_OWN_PID, reader) < n &&
+        projfile_block_count(BLK_GR_NAME_NEU_UNI_LEN, reader) < n)
+        return -1;
     if (attr_columns_grow(&g.attrs, n + 2, 0) < 0) return -1;
     g.slots = n + 2;
     for (int i = 1; i <= n; ++i) attr_columns_entry_reset(i, g.slots, &g.attrs);

@@ -6,28 +6,16 @@
 #include "model/edgetab.h"
 #include "model/model.h"
 #include "projfile/pfblockids.h"
+#include "projfile/pfbuffer.h"
 #include "projfile/pfcontainer.h"
 #include "projfile/pfgeom.h"
 
 namespace {
 
-struct Ints {
-    int32_t* p = nullptr;
-    explicit Ints(int64_t n) { p = n > 0 ? static_cast<int32_t*>(mem_heap_calloc(size_t(n), sizeof(int32_t))) : nullptr; }
-    ~Ints() { mem_heap_free(p); }
-    Ints(const Ints&) = delete;
-    Ints& operator=(const Ints&) = delete;
-};
-
-int64_t count_of(int id, ProjFileReader* reader)
-{
-    return projfile_block_exists(id, reader) ? projfile_block_count(id, reader) : -1;
-}
-
 // Two runs of n int32 (run k starts at k * n) into 1-based arrays.
 int read_runs(FILE* stream, int n, int first_run, int runs, int32_t** out, int id, ProjFileReader* reader)
 {
-    if (count_of(id, reader) < int64_t(first_run + runs) * n) return -1;
+    if (projfile_block_elements(id, reader) < int64_t(first_run + runs) * n) return -1;
     for (int k = 0; k < runs; ++k)
         if (projfile_read_run(stream, out[k] + 1, int64_t(first_run + k) * n, n, PF_TYPE_INT32, id, reader) != 0)
             return -1;
@@ -45,7 +33,7 @@ int projfile_read_edge_pairs(FILE* stream, int n, int32_t* first, int32_t* secon
 int projfile_read_edge_table(FILE* stream, int n, int32_t* first, int32_t* second, int32_t* face1, int32_t* face2,
                              ProjFileReader* reader)
 {
-    if (count_of(BLK_KANTEN1, reader) < 4 * int64_t(n)) return -1;
+    if (projfile_block_elements(BLK_KANTEN1, reader) < 4 * int64_t(n)) return -1;
     int32_t* out[4] = {first, second, face1, face2};
     return read_runs(stream, n, 0, 4, out, BLK_KANTEN1, reader);
 }
@@ -55,14 +43,14 @@ int projfile_read_edge_flags(FILE* stream, int n, int32_t* line_types, int32_t* 
     int32_t* out[2] = {line_types, pens};
     if (read_runs(stream, n, 0, 2, out, BLK_TAG_KANTEN2_NEU, reader) == 0) {
         // Pens in the full numbering replace the folded ones when the block is whole.
-        Ints full(int64_t(n) + 1);
+        PfBuffer<int32_t> full(int64_t(n) + 1);
         int32_t* run[1] = {full.p};
         if (full.p && read_runs(stream, n, 0, 1, run, BLK_STIFTFLEX_KANTEN, reader) == 0)
             for (int i = 1; i <= n; ++i) pens[i] = pen_index_wrap(full.p[i], 128);
         return 0;
     }
     // Older files: one hexadecimal digit per edge for the line type, then one for the pen.
-    if (count_of(BLK_KANTEN2, reader) < 2 * int64_t(n)) return -1;
+    if (projfile_block_elements(BLK_KANTEN2, reader) < 2 * int64_t(n)) return -1;
     auto* digits = static_cast<unsigned char*>(mem_heap_malloc(2 * size_t(n)));
     if (!digits) return -1;
     int rc = projfile_read_run(stream, digits, 0, 2 * int64_t(n), PF_TYPE_ANSI, BLK_KANTEN2, reader);
@@ -78,7 +66,7 @@ int projfile_read_edge_flags(FILE* stream, int n, int32_t* line_types, int32_t* 
 int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader)
 {
     const int n = model_edge_count(model);
-    Ints v(int64_t(n) + 1);
+    PfBuffer<int32_t> v(int64_t(n) + 1);
     if (!v.p) return -1;
     int32_t* out[1] = {v.p};
     if (read_runs(stream, n, 0, 1, out, BLK_EDGE_ASS_PID_UINT, reader) != 0) return -1;
@@ -94,26 +82,27 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
     const int n = model_edge_count(model);
     if (n <= 0) return 0;
     // KANTEN1 must hold all four runs before the tables are sized from INFO.
-    if (count_of(BLK_KANTEN1, reader) < 4 * int64_t(n)) return -1;
+    if (projfile_block_elements(BLK_KANTEN1, reader) < 4 * int64_t(n)) return -1;
     int rc = model_edge_table_init(model);
     if (rc < 0) return rc;
     {
-        Ints p1(int64_t(n) + 1), p2(int64_t(n) + 1), f1(int64_t(n) + 1), f2(int64_t(n) + 1);
+        PfBuffer<int32_t> p1(int64_t(n) + 1), p2(int64_t(n) + 1), f1(int64_t(n) + 1), f2(int64_t(n) + 1);
         if (!p1.p || !p2.p || !f1.p || !f2.p) return -1;
         if (projfile_read_edge_table(stream, n, p1.p, p2.p, f1.p, f2.p, reader) != 0) return -1;
+        const int points = model_point_count(model), faces = model_face_count(model);
         for (int i = 1; i <= n; ++i) {
-            model_edge_points_set(model, 0, i, p1.p[i], p2.p[i]);
-            model_edge_faces_set(model, 0, i, f1.p[i], f2.p[i]);
+            model_edge_points_set(model, 0, i, projfile_ref_sane(p1.p[i], points), projfile_ref_sane(p2.p[i], points));
+            model_edge_faces_set(model, 0, i, projfile_ref_sane(f1.p[i], faces), projfile_ref_sane(f2.p[i], faces));
         }
     }
     {
-        Ints types(int64_t(n) + 1), pens(int64_t(n) + 1);
+        PfBuffer<int32_t> types(int64_t(n) + 1), pens(int64_t(n) + 1);
         if (!types.p || !pens.p) return -1;
         if (projfile_read_edge_flags(stream, n, types.p, pens.p, reader) != 0) return -1;
         for (int i = 1; i <= n; ++i) model_edge_pen_linetype_set(model, 0, i, pens.p[i], types.p[i]);
     }
-    if (count_of(BLK_EDGE_PID, reader) >= n) {
-        Ints ids(int64_t(n) + 1);
+    if (projfile_block_elements(BLK_EDGE_PID, reader) >= n) {
+        PfBuffer<int32_t> ids(int64_t(n) + 1);
         int32_t* out[1] = {ids.p};
         if (ids.p && read_runs(stream, n, 0, 1, out, BLK_EDGE_PID, reader) == 0) {
             if ((rc = model_edge_ids_ensure(model)) < 0) return rc;

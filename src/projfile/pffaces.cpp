@@ -2,35 +2,25 @@
 // form or the older FLAECHEN form of {count, start} pairs; ids and links.
 #include "core/memheap.h"
 #include "model/facetab.h"
+#include "model/pointtab.h"
 #include "model/model.h"
 #include "projfile/pfblockids.h"
+#include "projfile/pfbuffer.h"
 #include "projfile/pfcontainer.h"
 #include "projfile/pfgeom.h"
 #include "projfile/pfload.h"
 
 namespace {
 
-struct Ints {
-    int32_t* p = nullptr;
-    explicit Ints(int64_t n) { p = n > 0 ? static_cast<int32_t*>(mem_heap_calloc(size_t(n), sizeof(int32_t))) : nullptr; }
-    ~Ints() { mem_heap_free(p); }
-    Ints(const Ints&) = delete;
-    Ints& operator=(const Ints&) = delete;
-};
-
-int64_t count_of(int id, ProjFileReader* reader)
-{
-    return projfile_block_exists(id, reader) ? projfile_block_count(id, reader) : -1;
-}
-
 // Sizes the tables for F faces and V list entries and stores list[1..V] and counts[1..F].
-int store_faces(ProjectModel* model, int F, int V, const int32_t* list, const int32_t* counts)
+int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t* counts)
 {
     int rc = model_face_table_resize(model, F);
     if (rc < 0) return rc;
     if ((rc = model_face_vertex_list_resize(model, V)) < 0) return rc;
     model_face_count_set(model, F);
     model_face_vertex_used_set(model, V);
+    for (int k = 1; k <= V; ++k) list[k] = projfile_ref_sane(list[k], model_point_count(model));
     if ((rc = model_face_vertex_list_write(model, 1, V, list + 1)) < 0) return rc;
     for (int i = 1; i <= F; ++i) model_face_vertex_count_set(model, 0, i, counts[i]);
     return 0;
@@ -39,8 +29,8 @@ int store_faces(ProjectModel* model, int F, int V, const int32_t* list, const in
 // The current form; 1 when its blocks are missing or short (the older form is tried).
 int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader* reader)
 {
-    if (count_of(BLK_FACE_VERTEX_LIST, reader) < V || count_of(BLK_FACE_REF_NUM_VERT, reader) < F) return 1;
-    Ints list(int64_t(V) + 1), counts(int64_t(F) + 1);
+    if (projfile_block_elements(BLK_FACE_VERTEX_LIST, reader) < V || projfile_block_elements(BLK_FACE_REF_NUM_VERT, reader) < F) return 1;
+    PfBuffer<int32_t> list(int64_t(V) + 1), counts(int64_t(F) + 1);
     if (!list.p || !counts.p) return -1;
     if (projfile_read_ints(stream, V, list.p, BLK_FACE_VERTEX_LIST, reader) != 0) return 1;
     if (projfile_read_ints(stream, F, counts.p, BLK_FACE_REF_NUM_VERT, reader) != 0) return 1;
@@ -61,8 +51,8 @@ int projfile_read_face_table(FILE* stream, int F, int V, int32_t** list, int32_t
     *list = nullptr;
     *ranges = nullptr;
     if (F < 0 || V < 0) return -1;
-    if (count_of(BLK_FLAECHEN, reader) < int64_t(V) + 2 * int64_t(F)) return -1;
-    Ints l(int64_t(V) + 1), r(2 * int64_t(F) + 2);
+    if (projfile_block_elements(BLK_FLAECHEN, reader) < int64_t(V) + 2 * int64_t(F)) return -1;
+    PfBuffer<int32_t> l(int64_t(V) + 1), r(2 * int64_t(F) + 2);
     if (!l.p || !r.p) return -1;
     if (projfile_read_run(stream, l.p + 1, 0, V, PF_TYPE_INT32, BLK_FLAECHEN, reader) != 0) return -1;
     if (projfile_read_run(stream, r.p + 1, V, 2 * int64_t(F), PF_TYPE_INT32, BLK_FLAECHEN, reader) != 0) return -1;
@@ -81,12 +71,12 @@ int projfile_read_face_table_checked(FILE* stream, ProjectModel* model, ProjFile
     int32_t *list_p, *ranges_p;
     int rc = projfile_read_face_table(stream, F, V, &list_p, &ranges_p, reader);
     if (rc < 0) return rc;
-    Ints list(0), ranges(0);
+    PfBuffer<int32_t> list(0), ranges(0);
     list.p = list_p;
     ranges.p = ranges_p;
 
     // Pairs are {count, start}; an invalid pair counts as a face without vertices.
-    Ints counts(int64_t(F) + 1);
+    PfBuffer<int32_t> counts(int64_t(F) + 1);
     if (!counts.p) return -1;
     bool consecutive = true;
     int64_t s = 1, total = 0;
@@ -101,7 +91,7 @@ int projfile_read_face_table_checked(FILE* stream, ProjectModel* model, ProjFile
     if (consecutive) return store_faces(model, F, V, list.p, counts.p) < 0 ? -1 : 0;
 
     projfile_event(PROJFILE_EVENT_FACES_REBUILT, 6, 0);
-    Ints rebuilt(total + 1);
+    PfBuffer<int32_t> rebuilt(total + 1);
     if (total > 0 && !rebuilt.p) return -1;
     int64_t at = 1;
     for (int i = 1; i <= F; ++i)
@@ -112,7 +102,7 @@ int projfile_read_face_table_checked(FILE* stream, ProjectModel* model, ProjFile
 int projfile_read_face_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader)
 {
     const int F = model_face_count(model);
-    Ints v(int64_t(F) + 1);
+    PfBuffer<int32_t> v(int64_t(F) + 1);
     if (!v.p || projfile_read_ints(stream, F, v.p, BLK_FACE_ASS_PID_UINT, reader) != 0) return -1;
     if (model_face_aux_ensure(model) < 0) return -1;
     for (int i = 1; i <= F; ++i) model_face_aux_second_set(model, 0, i, v.p[i]);
@@ -131,7 +121,7 @@ int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reade
     if (rc == 1 && (rc = projfile_read_face_table_checked(stream, model, reader)) < 0) return rc;
 
     int result = 0;
-    Ints ids(int64_t(F) + 1);
+    PfBuffer<int32_t> ids(int64_t(F) + 1);
     if (!ids.p) return -1;
     if (projfile_read_ints(stream, F, ids.p, BLK_FACE_PID, reader) != 0) {
         result = 1;

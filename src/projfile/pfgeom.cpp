@@ -1,40 +1,25 @@
 // Points, parts, reference points and own coordinate systems.
 #include "projfile/pfgeom.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/memheap.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/refpoint.h"
+#include "model/facetab.h"
+#include "model/edgetab.h"
 #include "projfile/pfblockids.h"
+#include "projfile/pfbuffer.h"
 #include "projfile/pfcontainer.h"
-
-namespace {
-
-// A heap buffer of n values that frees itself.
-template <class T>
-struct Buffer {
-    T* p = nullptr;
-    explicit Buffer(int64_t n) { p = n > 0 ? static_cast<T*>(mem_heap_malloc(size_t(n) * sizeof(T))) : nullptr; }
-    ~Buffer() { mem_heap_free(p); }
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-};
-
-int64_t block_count(int id, ProjFileReader* reader)
-{
-    return projfile_block_exists(id, reader) ? projfile_block_count(id, reader) : -1;
-}
-
-}  // namespace
 
 int projfile_read_run(FILE* stream, void* buffer, int64_t skip, int64_t n, int type, int id, ProjFileReader* reader)
 {
     if (n == 0) return 0;
     const int size = projfile_type_size(type);
     if (!buffer || n < 0 || skip < 0 || n > INT_MAX || size == 0) return -1;
-    if (block_count(id, reader) < skip + n) return -1;
+    if (projfile_block_elements(id, reader) < skip + n) return -1;
     if (projfile_block_seek(stream, id, reader) != 0) return -1;
     if (skip > 0 && projfile_io_seek(stream, skip * size, SEEK_CUR, reader) != 0) return -1;
     return projfile_block_read_next(stream, buffer, int(n), type, id, reader);
@@ -58,12 +43,12 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
     if (!projfile_block_exists(BLK_POINT_ASS_PID_UINT, reader)) return 1;
     const int runs = model_file_version(model) >= 26 ? 2 : 1;
     // Both blocks must hold every run before anything is allocated.
-    if (block_count(BLK_POINT_ASS_PID_UINT, reader) < runs * int64_t(n) ||
-        block_count(BLK_POINT_ASS_PID_INT, reader) < runs * int64_t(n))
+    if (projfile_block_elements(BLK_POINT_ASS_PID_UINT, reader) < runs * int64_t(n) ||
+        projfile_block_elements(BLK_POINT_ASS_PID_INT, reader) < runs * int64_t(n))
         return -1;
     int rc = model_point_links_create(model);
     if (rc < 0) return rc;
-    Buffer<int32_t> values(n);
+    PfBuffer<int32_t> values(n);
     if (!values.p) return -1;
     for (int k = 0; k < runs; ++k) {
         if (projfile_read_run(stream, values.p, int64_t(k) * n, n, PF_TYPE_INT32, BLK_POINT_ASS_PID_UINT, reader) != 0)
@@ -83,10 +68,10 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
 {
     const int n = model_point_count(model);
     if (n <= 0) return 0;
-    if (block_count(BLK_PUNKTE, reader) < 3 * int64_t(n)) return -1;
+    if (projfile_block_elements(BLK_PUNKTE, reader) < 3 * int64_t(n)) return -1;
     if (model_point_table_init(model) < 0) return -8001;
     {
-        Buffer<double> xyz(3 * int64_t(n));
+        PfBuffer<double> xyz(3 * int64_t(n));
         if (!xyz.p) return -8001;
         if (projfile_read_point_table(stream, n, xyz.p, reader) != 0) return -1;
         for (int i = 1; i <= n; ++i) {
@@ -94,8 +79,8 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
             model_point_set(model, 0, i, p[0], p[1], p[2]);
         }
     }
-    if (block_count(BLK_POINT_PID, reader) >= n) {
-        Buffer<int32_t> ids(n);
+    if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {
+        PfBuffer<int32_t> ids(n);
         if (ids.p && projfile_read_run(stream, ids.p, 0, n, PF_TYPE_INT32, BLK_POINT_PID, reader) == 0) {
             int rc = model_point_ids_ensure(model);
             if (rc < 0) return rc;
@@ -112,13 +97,17 @@ int projfile_read_parts(FILE* stream, ProjectModel* model, ProjFileReader* reade
     int rc = model_part_capacity_grow(model, 0);
     if (rc < 0) return rc;
     if (n <= 0) return 0;
-    if (block_count(BLK_MAKROS, reader) < 7 * int64_t(n)) return -1;
-    Buffer<int32_t> rec(7 * int64_t(n));
+    if (projfile_block_elements(BLK_MAKROS, reader) < 7 * int64_t(n)) return -1;
+    PfBuffer<int32_t> rec(7 * int64_t(n));
     if (!rec.p) return -1;
     if (projfile_read_run(stream, rec.p, 0, 7 * int64_t(n), PF_TYPE_INT32, BLK_MAKROS, reader) != 0) return -1;
     int m[3] = {0, 0, 0};  // largest last point, face and edge so far
+    // Indexes far outside the tables mean the same as just outside them; the cut keeps
+    // the range arithmetic (last + 1) inside int.
+    const int64_t counts[3] = {model_point_count(model), model_face_count(model), model_edge_count(model)};
     for (int i = 1; i <= n; ++i) {
         int32_t* r = rec.p + 7 * size_t(i - 1);
+        for (int k = 0; k < 6; ++k) r[1 + k] = int32_t(std::clamp<int64_t>(r[1 + k], -1, counts[k / 2] + 1));
         for (int k = 0; k < 3; ++k) {
             int32_t& first = r[1 + 2 * k];
             int32_t& last = r[2 + 2 * k];
@@ -145,7 +134,7 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
     const int n = model_part_count(model);
     RefPointTable* table = model_part_refpoints(model);
     if (n <= 0 || model_refpoint_table_reserve(table, n + 1) < 0) return -1;
-    Buffer<int32_t> counts(int64_t(n) + 1);
+    PfBuffer<int32_t> counts(int64_t(n) + 1);
     if (!counts.p) return -1;
     if (projfile_read_ints(stream, n, counts.p, BLK_REF_PUNKTE1, reader) != 0) return -1;
 
@@ -153,7 +142,7 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
     // that have none, stay within what a file of this size can mean).
     int64_t total = 0;
     for (int i = 1; i <= n; ++i) total += counts.p[i] > 0 ? counts.p[i] : 0;
-    const bool current = block_count(BLK_PART_REFPUNKTE_KOOS, reader) >= 3 * total;
+    const bool current = projfile_block_elements(BLK_PART_REFPUNKTE_KOOS, reader) >= 3 * total;
     if (!current && total > (reader->file_size > 0 ? reader->file_size : 0)) return -1;
     if (total > INT_MAX / 4) return -1;
 
@@ -166,8 +155,8 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
     if (r <= 0) return 0;
 
     if (current) {
-        Buffer<double> xyz(3 * int64_t(r));
-        Buffer<int32_t> types(r), ids(r);
+        PfBuffer<double> xyz(3 * int64_t(r));
+        PfBuffer<int32_t> types(r), ids(r);
         if (!xyz.p || !types.p || !ids.p) return -4;
         if (projfile_read_run(stream, xyz.p, 0, 3 * int64_t(r), PF_TYPE_DOUBLE, BLK_PART_REFPUNKTE_KOOS, reader) == 0) {
             const bool has_types =
@@ -184,7 +173,7 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
             return 0;
         }
     }
-    Buffer<double> four(12 * int64_t(n));
+    PfBuffer<double> four(12 * int64_t(n));
     if (!four.p) return -4;
     if (projfile_read_run(stream, four.p, 0, 12 * int64_t(n), PF_TYPE_DOUBLE, BLK_REF_PUNKTE2, reader) != 0) return 0;
     int id = 0;
@@ -204,7 +193,7 @@ int projfile_read_own_coords(FILE* stream, int n, TwoPointTable* table, int id, 
 {
     if (n <= 0) return -1;
     if (model_two_point_table_reserve(table, n + 1) < 0 || !model_two_point_table_exists(table)) return -1;
-    Buffer<double> v(6 * int64_t(n));
+    PfBuffer<double> v(6 * int64_t(n));
     if (!v.p) return -1;
     if (projfile_read_run(stream, v.p, 0, 6 * int64_t(n), PF_TYPE_DOUBLE, id, reader) != 0) return 0;
     for (int i = 1; i <= n; ++i) {

@@ -7,6 +7,7 @@
 #include "album/albumread.h"
 #include "annotation/annblocks.h"
 #include "app/optload.h"
+#include "app/options.h"
 #include "appearance/appblocks.h"
 #include "attributes/attrread.h"
 #include "attributes/attrstore.h"
@@ -16,6 +17,7 @@
 #include "geometry/localframe.h"
 #include "interaction/viewsetup.h"
 #include "model/bandentry.h"
+#include "model/bandstrip.h"
 #include "model/change.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
@@ -103,10 +105,12 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     // Negative table sizes cannot come from a sound file.
     for (int k : {INFO_POINTS, INFO_EDGES, INFO_FACES, INFO_VERTICES, INFO_PARTS})
         if (info[k] < 0) return -1;
+    // The part table is sized from the part count: the part block must hold every part.
+    if (info[INFO_PARTS] > 0 && projfile_block_count(BLK_MAKROS, reader) / 7 < info[INFO_PARTS]) return -1;
     store_info(model, info);
 
-    int points_per_dim = 6;
-    if (projfile_block_exists(BLK_MASS_PUNKT_ZAHL, reader)) points_per_dim = projfile_block_read_int(stream, BLK_MASS_PUNKT_ZAHL, reader);
+    int32_t points_per_dim[2] = {0, 6};
+    projfile_read_ints(stream, 1, points_per_dim, BLK_MASS_PUNKT_ZAHL, reader);
     model_text_count_set(model, text_count_block_read(stream, reader));
 
     int32_t ints[PROJFILE_INTINFOS_COUNT] = {};
@@ -151,7 +155,7 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     }
     if (dim_slot_count(model) > 0 && dim_slots_prepare(model, dim_slot_count(model) + 2) != -1) {
         int convert = 0;
-        if (dim_columns_read(stream, model, points_per_dim, reader) < 0)
+        if (dim_columns_read(stream, model, points_per_dim[1], reader) < 0)
             dim_attributes_read(stream, model, &convert, reader);
     }
 
@@ -169,9 +173,14 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     projfile_read_ngos(stream, model, reader);
     projfile_read_project_attrs(stream, model, reader);
     sect_blocks_read(stream, model, reader);
-    if (!skip_album) album_read(stream, model, points_per_dim, album_upgraded, reader);
+    if (!skip_album) album_read(stream, model, points_per_dim[1], album_upgraded, reader);
 
+    banding_entry_flag_set(model, 0);
+    banding_material_flag_set(model, 0);
     banding_table_count_set(model, 0);
+    if (banding_entry_map_exists(model)) banding_entry_map_free(model);
+    if (banding_material_map_exists(model)) banding_material_map_free(model);
+    banding_strip_blocks_read(model, stream, reader);
     projfile_read_edge_banding(stream, model, reader);
 
     projfile_read_nurbs(stream, model, reader);
@@ -269,6 +278,7 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
     view_display_flag_4096_set(0);
     layer_changed_flag_set(model, 1);
     hatch_pattern_cache_release_all(model);
+    banding_flags_update(model);
     model_loaded_flag_set(model, 1);
     model_edge_defaults_fill(model);
     ogl2_pen_textures_invalidate();

@@ -14,6 +14,7 @@
 #include "model/partdelete.h"
 #include "model/rangeshift.h"
 #include "model/refpoint.h"
+#include "projfile/pfbuffer.h"
 #include "projfile/pfload.h"
 
 namespace {
@@ -52,15 +53,6 @@ int table_count(ProjectModel* model, Table t)
     return t == POINTS ? model_point_count(model) : t == FACES ? model_face_count(model) : model_edge_count(model);
 }
 
-// A zeroed heap array of n + 1 ints that frees itself.
-struct Ints {
-    int32_t* p = nullptr;
-    explicit Ints(int64_t n) { p = static_cast<int32_t*>(mem_heap_calloc(size_t(n) + 1, sizeof(int32_t))); }
-    ~Ints() { mem_heap_free(p); }
-    Ints(const Ints&) = delete;
-    Ints& operator=(const Ints&) = delete;
-};
-
 int map_ref(int r, const int32_t* map, int old_count)
 {
     const int m = std::abs(r);
@@ -75,7 +67,8 @@ int rebuild_ranges(ProjectModel* model)
 {
     const int n = model_part_count(model);
     const int P0 = model_point_count(model), F0 = model_face_count(model), E0 = model_edge_count(model);
-    Ints point_map(P0), face_map(F0), point_off(n), face_off(n), owned_p(P0), owned_f(F0), owned_e(E0);
+    PfBuffer<int32_t> point_map(int64_t(P0) + 1), face_map(int64_t(F0) + 1), point_off(int64_t(n) + 1),
+        face_off(int64_t(n) + 1), owned_p(int64_t(P0) + 1), owned_f(int64_t(F0) + 1), owned_e(int64_t(E0) + 1);
     if (!point_map.p || !face_map.p || !point_off.p || !face_off.p || !owned_p.p || !owned_f.p || !owned_e.p)
         return -8001;
 

@@ -54,6 +54,11 @@ const Entry english[] = {
     {24299, u"Iso Surface"},       {24325, u"Arc"},
     {24327, u"Ribs"},              {24337, u"Ribs Sweap"},
     {25602, u"Created by plug-in"}, {25830, u"Lightsource"},
+    {6389, u"Filenot found:"},
+    {7042, u"Ths is a omo for Viewer.\nFile cannot be opened in the modeller."},
+    {10040, u"Warning: This file comes from a more recent\nORMIX version and cannot be read properly!"},
+    {13957, u"Part %d is invalid."},
+    {23689, u"File is corrupt:"},
 };
 
 char16_t ring[10][1024];

@@ -350,6 +350,148 @@ TEST(GeomCdt, NearlyCocircularPoints)
     expect_segments_are_edges(r);
 }
 
+// Twice the area of the convex hull (Andrew's monotone chain, exact for the
+// small integer coordinates used here).
+double hull_area2(std::vector<Pt> p)
+{
+    std::sort(p.begin(), p.end());
+    p.erase(std::unique(p.begin(), p.end()), p.end());
+    if (p.size() < 3) return 0;
+    auto cross = [](Pt o, Pt a, Pt b) { return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]); };
+    std::vector<Pt> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    double a = 0;
+    for (size_t i = 0; i + 1 < k; ++i) a += h[i][0] * h[i + 1][1] - h[i + 1][0] * h[i][1];
+    return a;
+}
+
+double mesh_area2(const CdtRun& r)
+{
+    double sum = 0;
+    for (int t = 1; t <= r.count; ++t) {
+        const double *a = r.P(r.v[t][0]), *b = r.P(r.v[t][1]), *c = r.P(r.v[t][2]);
+        sum += (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    }
+    return sum;
+}
+
+// Blocks whose facing sides are cut by segments: hidden corners behind a
+// segment, collinear vertices between two segments of one vertex, an edge
+// that both sides of a merge reach from the same segment end.
+TEST(GeomCdt, MergeAcrossSegments)
+{
+    const struct {
+        std::vector<Pt> pts;
+        std::vector<Seg> segs;
+    } cases[] = {
+        {{{5, 2}, {3, 6}, {3, 3}, {4, 2}, {2, 2}, {1, 1}, {0, 5}}, {{2, 6}, {6, 1}}},
+        {{{313, 491}, {341, 759}, {432, 248}}, {{2, 3}, {1, 3}}},
+        {{{110, 764}, {404, 894}, {596, 900}, {237, 263}, {133, 349}, {879, 959}}, {{6, 4}, {1, 6}}},
+        {{{439, 315}, {462, 216}, {533, 623}, {439, 102}, {599, 580}, {531, 412}, {502, 403}, {665, 372}, {810, 900}},
+         {{1, 5}, {6, 4}}},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        CdtRun r(cases[k].pts, cases[k].segs);
+        expect_valid_mesh(r);
+        expect_segments_are_edges(r);
+        EXPECT_EQ(mesh_area2(r), hull_area2(cases[k].pts)) << "case " << k;
+    }
+}
+
+// Point soups with random non-crossing segments, many of them on a small grid
+// (collinear and cocircular everywhere): the mesh covers the hull, keeps every
+// segment, is Delaunay elsewhere and does not depend on the input order.
+TEST(GeomCdt, RandomSoupsWithSegments)
+{
+    std::mt19937 rng(4321);
+    auto meet = [](const Pt& a, const Pt& b, const Pt& c, const Pt& d) {
+        auto o = [](const Pt& p, const Pt& q, const Pt& r) {
+            return exactref::orient(p.data(), q.data(), r.data());
+        };
+        auto between = [](const Pt& p, const Pt& q, const Pt& r) {  // r on line p-q, strictly inside?
+            return r != p && r != q && std::min(p, q) < r && r < std::max(p, q);
+        };
+        int o1 = o(a, b, c), o2 = o(a, b, d), o3 = o(c, d, a), o4 = o(c, d, b);
+        if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+        return (o1 == 0 && between(a, b, c)) || (o2 == 0 && between(a, b, d)) || (o3 == 0 && between(c, d, a)) ||
+               (o4 == 0 && between(c, d, b)) || (o1 == 0 && o2 == 0 && ((a == c && b == d) || (a == d && b == c)));
+    };
+    for (int round = 0; round < 150; ++round) {
+        const bool grid = round % 2 == 1;
+        std::vector<Pt> pts;
+        for (int k = 3 + (int)(rng() % 40); k > 0; --k) {  // distinct points: no merged copies
+            Pt p = grid ? Pt{(double)(rng() % 7), (double)(rng() % 7)} : Pt{(double)(rng() % 1000), (double)(rng() % 1000)};
+            if (std::find(pts.begin(), pts.end(), p) == pts.end()) pts.push_back(p);
+        }
+        const int n = (int)pts.size();
+        std::vector<Seg> segs;
+        for (int tries = (int)(rng() % (n + 1)); tries > 0; --tries) {
+            Seg s{1 + (int)(rng() % n), 1 + (int)(rng() % n)};
+            const Pt &a = pts[s[0] - 1], &b = pts[s[1] - 1];
+            if (a == b) continue;
+            bool ok = true;
+            for (const Pt& p : pts)  // no vertex inside the segment
+                if (p != a && p != b && exactref::orient(a.data(), b.data(), p.data()) == 0 &&
+                    std::min(a, b) < p && p < std::max(a, b))
+                    ok = false;
+            for (const Seg& t : segs)
+                if (ok && meet(a, b, pts[t[0] - 1], pts[t[1] - 1])) ok = false;
+            if (ok) segs.push_back(s);
+        }
+        CdtRun r(pts, segs);
+        expect_valid_mesh(r);
+        if (r.count > 0) expect_segments_are_edges(r);  // all collinear: no triangles
+        EXPECT_EQ(mesh_area2(r), hull_area2(pts)) << "round " << round;
+        if (round % 10 == 0) {  // reversed input order, same shapes
+            std::vector<Pt> rp(pts.rbegin(), pts.rend());
+            std::vector<Seg> rs;
+            for (auto s : segs) rs.push_back({n + 1 - s[0], n + 1 - s[1]});
+            CdtRun rr(rp, rs);
+            EXPECT_EQ(rr.shapes(), r.shapes()) << "round " << round;
+        }
+    }
+}
+
+// A segment that three copies name is one edge, marked with the first of them.
+TEST(GeomCdt, IdenticalSegmentsAreOneEdge)
+{
+    CdtRun r({{0, 0}, {4, 0}, {2, 3}, {4, 0}}, {{1, 2}, {2, 1}, {1, 4}, {2, 3}});
+    expect_valid_mesh(r);
+    auto [t, i] = r.edge(1, 2);
+    ASSERT_NE(t, 0);
+    EXPECT_EQ(r.mk[t][i], 1);
+}
+
+// Crossing segments kept apart in the sweep by short segments that end before
+// the crossing: the two never meet in an ordering comparison, yet the input
+// must still be rejected.
+TEST(GeomCdt, CrossingHiddenBehindShortSegments)
+{
+    std::vector<Pt> pts = {{0, 0}, {100, 10}, {0, 10}, {100, 0}};
+    std::vector<Seg> segs = {{1, 2}, {3, 4}};
+    for (int k = 1; k <= 6; ++k) {
+        pts.push_back({0, (double)k * 10 / 7});
+        pts.push_back({1, (double)k * 10 / 7});
+        segs.push_back({(int)pts.size() - 1, (int)pts.size()});
+    }
+    CdtRun r(pts, segs);
+    EXPECT_EQ(r.rc, -2);
+    EXPECT_EQ(r.v, nullptr);
+    // Without the crossing the same layout triangulates.
+    segs[1] = {3, 2};
+    CdtRun ok(pts, segs);
+    expect_valid_mesh(ok);
+    expect_segments_are_edges(ok);
+}
+
 TEST(GeomCdt, OutOfMemoryGivesMinusOneAndEmptyOutputs)
 {
     std::vector<Pt> pts;

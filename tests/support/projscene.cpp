@@ -35,7 +35,7 @@ std::array<std::array<int, 4>, 12> projscene_box_edges()
 void ProjScene::add_box(std::array<double, 3> origin, std::array<double, 3> size, std::u16string name, int group,
                         int pen)
 {
-    boxes.push_back({origin, size, std::move(name), group, pen});
+    boxes.push_back({origin, size, std::move(name), group, pen, 0});
 }
 
 std::array<double, 3> ProjScene::corner(int b, int c) const
@@ -166,6 +166,9 @@ void ProjScene::write_to(ProjWriter& w) const
         w.doubles("PART_OWN_COOS", own);
         w.text_pair("MAKATTR_UNI_LEN", "MAKATTR_UNI_TXT", names);
         w.int32s("PART_PG_PID", owner);
+        std::vector<int32_t> part_ids(2 * size_t(n), 0);
+        for (int b = 0; b < n; ++b) part_ids[size_t(b)] = b + 1;
+        w.int32s("PERSISTENTE_ID", part_ids);
     }
 
     if (!groups.empty()) {
@@ -181,6 +184,34 @@ void ProjScene::write_to(ProjWriter& w) const
         w.text_pair("GR_NAME_NEU_UNI_LEN", "GR_NAME_NEU_UNI_TXT", gnames);
     }
 
+    if (!materials.empty()) {
+        std::vector<int32_t> mids;
+        for (size_t k = 0; k < materials.size(); ++k) mids.push_back(int32_t(k + 1));
+        w.int32s("MAT_OWN_PID", mids);
+        w.text_pair("MAT_PATH_UNI_LEN", "MAT_PATH_UNI_TXT", materials);
+        std::vector<int32_t> part_mats;
+        for (const SceneBox& b : boxes) part_mats.push_back(b.material);
+        if (n > 0) w.int32s("PART_MAT_PID", part_mats);
+    }
+    if (!layer_names.empty()) {
+        std::vector<std::u16string> names;
+        for (int k = 1; k <= 256; ++k) {
+            if (size_t(k) <= layer_names.size()) {
+                names.push_back(layer_names[size_t(k - 1)]);
+                continue;
+            }
+            char num[16];
+            std::snprintf(num, sizeof num, "%03d", k);
+            names.push_back(std::u16string(num, num + 3));
+        }
+        w.text_pair("LAYNAME_UNI_LEN", "LAYNAME_UNI_TXT", names);
+        w.ansi("LAYER1", std::string(512, '1'));
+        w.ansi("LAYER3", std::string(256, '1'));
+        std::vector<int32_t> pens_types(256, 1);
+        pens_types.resize(512, 1);
+        w.int32s("LAYER4", pens_types);
+    }
+
     std::vector<int32_t> counters(43, 0);
     counters[0] = P;
     counters[1] = E;
@@ -188,6 +219,7 @@ void ProjScene::write_to(ProjWriter& w) const
     counters[3] = n;
     counters[5] = int32_t(groups.size());
     counters[15] = n;
+    counters[27] = int32_t(materials.size());
     w.int32s("MAX_PIDS", counters);
 }
 
@@ -207,4 +239,61 @@ ProjScene projscene_row(int n)
         s.add_box({620.0 * i, 0, 0}, {600, 560, 720}, name);
     }
     return s;
+}
+
+ProjScene projscene_kitchen()
+{
+    ProjScene s;
+    s.groups = {{u"Base units", 0}, {u"Wall units", 0}};
+    s.materials = {u"kitchen.ommat\\Oak", u"kitchen.ommat\\White lacquer"};
+    s.layer_names = {u"Carcass", u"Fronts", u"Worktop"};
+    const double t = 19;  // board thickness
+    // A cabinet: two sides, bottom, top, back and a door, as six boxes.
+    auto cabinet = [&](double x, double z, double width, double height, double depth, int group, const char* label) {
+        std::u16string name(label, label + std::char_traits<char>::length(label));
+        struct Board {
+            std::array<double, 3> origin, size;
+            const char16_t* what;
+            int material, pen;
+        };
+        const Board boards[] = {
+            {{x, 0, z}, {t, depth, height}, u" left side", 1, 7},
+            {{x + width - t, 0, z}, {t, depth, height}, u" right side", 1, 7},
+            {{x + t, 0, z}, {width - 2 * t, depth, t}, u" bottom", 1, 7},
+            {{x + t, 0, z + height - t}, {width - 2 * t, depth, t}, u" top", 1, 7},
+            {{x + t, depth - 8, z + t}, {width - 2 * t, 8, height - 2 * t}, u" back", 1, 8},
+            {{x, -t, z}, {width, t, height}, u" door", 2, 130},
+        };
+        for (const Board& b : boards) {
+            s.add_box(b.origin, b.size, name + b.what, group, b.pen);
+            s.boxes.back().material = b.material;
+        }
+    };
+    cabinet(0, 100, 600, 720, 560, 1, "Base 60");
+    cabinet(600, 100, 450, 720, 560, 1, "Base 45");
+    cabinet(1050, 100, 600, 720, 560, 1, "Base 60 II");
+    s.add_box({0, -20, 820}, {1650, 600, 38}, u"Worktop", 1, 3);
+    s.boxes.back().material = 1;
+    cabinet(0, 1450, 600, 700, 350, 2, "Wall 60");
+    cabinet(600, 1450, 1050, 700, 350, 2, "Wall 105");
+    return s;
+}
+
+std::vector<std::vector<uint8_t>> projscene_seeds()
+{
+    std::vector<std::vector<uint8_t>> seeds;
+    ProjScene base = projscene_row(2);
+    base.groups = {{u"G", 0}, {u"H", 1}};
+    base.boxes[1].group = 2;
+    for (int form = 0; form < 4; ++form) {
+        ProjScene s = base;
+        s.legacy_faces = form & 1;
+        s.legacy_edges = form & 2;
+        s.legacy_refpoints = form == 3;
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) seeds.push_back(s.writer().build(order));
+    }
+    seeds.push_back(projscene_kitchen().writer().build(PwOrder::Little));
+    ProjScene empty;
+    seeds.push_back(empty.writer().build(PwOrder::Big));
+    return seeds;
 }

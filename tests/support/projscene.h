@@ -20,6 +20,7 @@ struct SceneBox {
     std::u16string name;
     int group = 0;  // 1-based index into the scene's groups, 0 for none
     int pen = 1;    // in the full pen numbering (1..179)
+    int material = 0;  // 1-based index into the scene's materials, 0 for none
 };
 
 struct SceneGroup {
@@ -35,6 +36,8 @@ std::array<std::array<int, 4>, 12> projscene_box_edges();
 struct ProjScene {
     std::vector<SceneBox> boxes;
     std::vector<SceneGroup> groups;
+    std::vector<std::u16string> materials;    // stored names: library file, a backslash, the name
+    std::vector<std::u16string> layer_names;  // layers 1.. (the rest keep "NNN")
     std::string version = "26.2";  // four characters of TESMA_VERSION
     bool legacy_faces = false;      // FLAECHEN in place of FACE_VERTEX_LIST / FACE_REF_NUM_VERT
     bool legacy_edges = false;      // KANTEN2 in place of TAG_KANTEN2_NEU / STIFTFLEX_KANTEN
@@ -52,6 +55,12 @@ struct ProjScene {
     void write_to(ProjWriter& w) const;
     ProjWriter writer() const;
 };
+
+// A small kitchen: base and wall cabinets of box parts (carcass sides, bottom, top,
+// back, doors) in two groups, two materials, named layers.
+ProjScene projscene_kitchen();
+// The seed inputs of the loader's fuzz target: scenes in every block form and byte order.
+std::vector<std::vector<uint8_t>> projscene_seeds();
 
 // n boxes of 600 x 560 x 720 in a row along x (names "Box 1", ...), no groups.
 ProjScene projscene_row(int n);

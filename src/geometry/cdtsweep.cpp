@@ -1,0 +1,244 @@
+// The triangulation's preparation: the segments around each vertex in angular
+// order, and a plane sweep that finds the segment directly below and above
+// every vertex and rejects crossing or overlapping segments.
+#include <algorithm>
+#include <climits>
+
+#include "core/memheap.h"
+#include "core/rbtree.h"
+#include "geometry/cdtwork.h"
+#include "geometry/predicates.h"
+
+namespace {
+
+inline int orient(const CdtWork& w, int a, int b, int c)
+{
+    return geom_orient2d_exact(w.pts[a], w.pts[b], w.pts[c]);
+}
+
+// The exact test for two active segments that must not meet except at a
+// shared end: true when they cross, overlap or one touches the other's inside.
+bool segments_meet(const CdtWork& w, int s1, int s2)
+{
+    int a = w.seg_end[s1][0], b = w.seg_end[s1][1];
+    int c = w.seg_end[s2][0], d = w.seg_end[s2][1];
+    auto within = [&](int p, int q, int r) {  // r on the line p-q: strictly between them?
+        int x = geom_cdt_point_compare(w.pts[p], w.pts[r]);
+        int y = geom_cdt_point_compare(w.pts[r], w.pts[q]);
+        return x == y && x != 0;
+    };
+    int o1 = orient(w, a, b, c), o2 = orient(w, a, b, d);
+    int o3 = orient(w, c, d, a), o4 = orient(w, c, d, b);
+    if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+    if (o1 == 0 && within(a, b, c)) return true;
+    if (o2 == 0 && within(a, b, d)) return true;
+    if (o3 == 0 && within(c, d, a)) return true;
+    if (o4 == 0 && within(c, d, b)) return true;
+    return false;
+}
+
+struct SweepNode {
+    RbNode node;  // first member: the tree hands back RbNode pointers
+    int seg;
+    int a, b;  // left and right end (equal for a vertex query)
+};
+
+struct SweepCtx {
+    CdtWork* w;
+    SweepNode* nodes;
+    int status;
+};
+
+}  // namespace
+
+bool geom_cdt_segment_above(const CdtWork& w, int s1, int s2)
+{
+    int l1 = w.seg_end[s1][0], r1 = w.seg_end[s1][1];
+    int l2 = w.seg_end[s2][0], r2 = w.seg_end[s2][1];
+    if (r1 == r2) return orient(w, l2, r2, l1) == -1;
+    if (l1 == l2) return orient(w, l2, r2, r1) == -1;
+    int t = orient(w, r1, l1, l2);
+    if (t * orient(w, r1, l1, r2) > 0) return t == -1;
+    t = orient(w, l2, r2, l1);
+    if (t * orient(w, l2, r2, r1) > 0) return t == -1;
+    return w.pts[l1][1] > w.pts[l2][1];
+}
+
+int geom_cdt_angle_compare(const CdtWork& w, int c, int a, int b)
+{
+    int oa = w.seg_end[a][0] == c ? w.seg_end[a][1] : w.seg_end[a][0];
+    int ob = w.seg_end[b][0] == c ? w.seg_end[b][1] : w.seg_end[b][0];
+    return orient(w, c, oa, ob);
+}
+
+// Orders key segment K against tree segment N, -1 when K lies below. Sets the
+// run's status to -2 when the two cannot be ordered (they cross or overlap, or
+// the key vertex lies on N).
+static int geom_cdt_segment_compare(void* ctx, const RbNode* key, const RbNode* node)
+{
+    SweepCtx* c = (SweepCtx*)ctx;
+    const CdtWork& w = *c->w;
+    const SweepNode* K = (const SweepNode*)key;
+    const SweepNode* N = (const SweepNode*)node;
+    int ka = K->a, kb = K->b, na = N->a, nb = N->b;
+    int r;
+    if (ka == na && ka != kb) {
+        r = orient(w, ka, kb, nb);
+    } else if (kb == nb && ka != kb) {
+        r = orient(w, ka, kb, na);
+    } else {
+        r = orient(w, ka, kb, na);
+        if (r * orient(w, ka, kb, nb) > 0) return r;
+        r = orient(w, nb, na, ka);
+        if (r * orient(w, nb, na, kb) > 0) return r;
+        r = 0;
+    }
+    if (r == 0) {
+        c->status = -2;
+        return -1;
+    }
+    return r;
+}
+
+// Sweep events, sorted by point, then kind: 1 a segment ends, 2 a vertex is
+// queried, 3 a segment starts.
+struct CdtEvent {
+    int kind, vertex, seg;
+};
+
+static bool geom_cdt_event_compare(const CdtWork& w, const CdtEvent& x, const CdtEvent& y)
+{
+    int c = geom_cdt_point_compare(w.pts[x.vertex], w.pts[y.vertex]);
+    if (c != 0) return c < 0;
+    if (x.kind != y.kind) return x.kind < y.kind;
+    return x.seg < y.seg;
+}
+
+static int geom_cdt_sweep_events(const CdtWork& w, CdtEvent* ev)
+{
+    int count = 0;
+    for (int k = 0; k < w.d; ++k) ev[count++] = {2, w.order[k], 0};
+    for (int k = 1; k <= w.s; ++k) {
+        if (!w.seg_end[k][0]) continue;
+        ev[count++] = {3, w.seg_end[k][0], k};
+        ev[count++] = {1, w.seg_end[k][1], k};
+    }
+    std::sort(ev, ev + count, [&w](const CdtEvent& x, const CdtEvent& y) { return geom_cdt_event_compare(w, x, y); });
+    return count;
+}
+
+int geom_cdt_segment_bounds(CdtWork& w)
+{
+    CdtEvent* ev = (CdtEvent*)mem_heap_malloc(((size_t)w.d + 2 * (size_t)w.s) * sizeof(CdtEvent));
+    SweepNode* nodes = (SweepNode*)mem_heap_calloc((size_t)w.s + 1, sizeof(SweepNode));
+    if (!ev || !nodes) {
+        mem_heap_free(ev);
+        mem_heap_free(nodes);
+        return -1;
+    }
+    int count = geom_cdt_sweep_events(w, ev);
+    SweepCtx ctx{&w, nodes, 0};
+    RbNode* root = nullptr;
+    SweepNode key{};
+    // Besides the ordering comparisons, every pair of segments that become
+    // neighbours in the status is tested: the comparisons alone need not ever
+    // meet two crossing segments that some other segment keeps apart.
+    auto neighbours_meet = [&](RbNode* x, RbNode* y) {
+        return x && y && segments_meet(w, ((SweepNode*)x)->seg, ((SweepNode*)y)->seg);
+    };
+    for (int k = 0; k < count && ctx.status == 0; ++k) {
+        const CdtEvent& e = ev[k];
+        if (e.kind == 1) {
+            RbNode* x = &nodes[e.seg].node;
+            RbNode* p = rbtree_prev(x);
+            RbNode* q = rbtree_next(x);
+            rbtree_remove_node(&root, x, nullptr);
+            if (neighbours_meet(p, q)) ctx.status = -2;
+        } else if (e.kind == 3) {
+            SweepNode* sn = &nodes[e.seg];
+            sn->seg = e.seg;
+            sn->a = w.seg_end[e.seg][0];
+            sn->b = w.seg_end[e.seg][1];
+            RbNode* old = rbtree_insert(&root, &sn->node, geom_cdt_segment_compare, &ctx, nullptr);
+            if (old) ctx.status = -2;
+            if (ctx.status == 0 &&
+                (neighbours_meet(rbtree_prev(&sn->node), &sn->node) ||
+                 neighbours_meet(&sn->node, rbtree_next(&sn->node))))
+                ctx.status = -2;
+        } else {
+            key.a = key.b = e.vertex;
+            RbNode* lo = rbtree_last_less(root, &key.node, geom_cdt_segment_compare, &ctx, nullptr);
+            RbNode* hi = rbtree_first_greater(root, &key.node, geom_cdt_segment_compare, &ctx, nullptr);
+            w.below[e.vertex] = lo ? ((SweepNode*)lo)->seg : 0;
+            w.above[e.vertex] = hi ? ((SweepNode*)hi)->seg : 0;
+        }
+    }
+    mem_heap_free(ev);
+    mem_heap_free(nodes);
+    return ctx.status;
+}
+
+int geom_cdt_vertex_segments(CdtWork& w)
+{
+    const int s = w.s;
+    // Identical segments (a shared edge of two loops) are one edge: the first keeps it.
+    int* idx = (int*)mem_heap_malloc(((size_t)s + 1) * sizeof(int));
+    if (!idx) return -1;
+    int m = 0;
+    for (int k = 1; k <= s; ++k)
+        if (w.seg_end[k][0]) idx[m++] = k;
+    std::sort(idx, idx + m, [&w](int x, int y) {
+        if (w.seg_end[x][0] != w.seg_end[y][0]) return w.seg_end[x][0] < w.seg_end[y][0];
+        if (w.seg_end[x][1] != w.seg_end[y][1]) return w.seg_end[x][1] < w.seg_end[y][1];
+        return x < y;
+    });
+    for (int k = 1, kept = idx[0]; k < m; ++k) {
+        int* e = w.seg_end[idx[k]];
+        if (e[0] == w.seg_end[kept][0] && e[1] == w.seg_end[kept][1]) e[0] = e[1] = 0;
+        else kept = idx[k];
+    }
+    mem_heap_free(idx);
+
+    // Count at both ends, turn counts into starts, fill right-going first.
+    int* fill = w.vs_right;  // reused below as the right-going counts
+    for (int k = 0; k <= w.n + 1; ++k) w.vs_start[k] = 0;
+    for (int k = 0; k <= w.n; ++k) fill[k] = 0;
+    for (int k = 1; k <= s; ++k) {
+        if (!w.seg_end[k][0]) continue;
+        ++w.vs_start[w.seg_end[k][0]];
+        ++w.vs_start[w.seg_end[k][1]];
+        ++fill[w.seg_end[k][0]];
+    }
+    int sum = 0;
+    for (int v = 1; v <= w.n + 1; ++v) {
+        int c = w.vs_start[v];
+        w.vs_start[v] = sum;
+        sum += c;
+    }
+    w.vs_start[0] = 0;
+    // Cursor per vertex: right-going from the start, left-going after them.
+    int* rcur = (int*)mem_heap_malloc(((size_t)w.n + 1) * 2 * sizeof(int));
+    if (!rcur) return -1;
+    int* lcur = rcur + w.n + 1;
+    for (int v = 1; v <= w.n; ++v) {
+        rcur[v] = w.vs_start[v];
+        lcur[v] = w.vs_start[v] + fill[v];
+    }
+    for (int k = 1; k <= s; ++k) {
+        if (!w.seg_end[k][0]) continue;
+        w.vs_list[rcur[w.seg_end[k][0]]++] = k;
+        w.vs_list[lcur[w.seg_end[k][1]]++] = k;
+    }
+    mem_heap_free(rcur);
+
+    for (int v = 1; v <= w.n; ++v) {
+        int b = w.vs_start[v], e = w.vs_start[v + 1], r = b + fill[v];
+        auto ccw = [&w, v](int x, int y) { return geom_cdt_angle_compare(w, v, x, y) == -1; };
+        std::sort(w.vs_list + b, w.vs_list + r, ccw);
+        std::sort(w.vs_list + r, w.vs_list + e, ccw);
+        // Two segments leaving a vertex in one direction overlap.
+        for (int k = b + 1; k < e; ++k)
+            if (k != r && geom_cdt_angle_compare(w, v, w.vs_list[k - 1], w.vs_list[k]) == 0) return -2;
+    }
+    return 0;
+}

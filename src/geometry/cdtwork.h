@@ -1,0 +1,56 @@
+// Working state of one constrained Delaunay triangulation run, shared by the
+// sweep (cdtsweep.cpp), the divide-and-conquer merge (cdtmerge.cpp) and the
+// driver (cdt.cpp). Nothing here outlives one call.
+#pragma once
+
+#include "geometry/cdt.h"
+
+// One entry of a merge chain: kind 1 a vertex (value = vertex number, 0 for an
+// open corner; ref and mark describe the mesh edge to the next entry towards
+// the stack top), kind 2 a separator (value = segment number, -1 top, -2
+// bottom), kind -1 removed, kind 0 the base.
+struct CdtChainEntry {
+    int kind;
+    int value;
+    int ref;
+    int mark;
+};
+
+struct CdtWork {
+    const double (*pts)[2] = nullptr;  // 1-based
+    int n = 0;
+    int s = 0;
+    int* order = nullptr;  // distinct vertices sorted by x, then y: order[0..d-1]
+    int d = 0;
+    int* rep = nullptr;         // rep[v]: the first vertex at v's coordinates
+    int (*seg_end)[2] = nullptr;  // per segment: smaller end, larger end; 0 when ignored
+    int* vs_start = nullptr;    // vertex v's segments: vs_list[vs_start[v] .. vs_start[v + 1])
+    int* vs_right = nullptr;    // how many of them (the first ones) go to a greater vertex
+    int* vs_list = nullptr;
+    int* below = nullptr;  // segment directly below / above each vertex, 0 when none
+    int* above = nullptr;
+    // The mesh: slots 1..cap, free slots linked through v[t][0] = -(next).
+    GeomTriple* v = nullptr;
+    GeomTriple* nb = nullptr;
+    GeomTriple* mk = nullptr;
+    int cap = 0;
+    int free_head = 0;
+    CdtChainEntry* chain[2] = {nullptr, nullptr};
+    int chain_cap = 0;
+    int top[2] = {0, 0};
+    int status = 0;  // -1 or -2 once the run has failed
+};
+
+// Sweep helpers (cdtsweep.cpp). Each returns 0, -1 (memory) or -2 (segments
+// that cross or overlap, or a vertex inside a segment).
+int geom_cdt_vertex_segments(CdtWork& w);
+int geom_cdt_segment_bounds(CdtWork& w);
+// -1 when b's other end lies counter-clockwise of a's, seen from vertex c.
+int geom_cdt_angle_compare(const CdtWork& w, int c, int a, int b);
+// Whether segment s1 lies above segment s2 (both span a common x range).
+bool geom_cdt_segment_above(const CdtWork& w, int s1, int s2);
+
+// Merge (cdtmerge.cpp): triangulates the sorted positions a..b and returns the
+// top edge reference, 0 on failure (w.status tells why).
+int geom_triangulate_merge(CdtWork& w, int a, int b);
+void geom_cdt_triangle_free(CdtWork& w, int t);

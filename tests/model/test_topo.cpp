@@ -1,0 +1,174 @@
+#include "model/topo.h"
+
+#include "core/list.h"
+#include "core/listrec.h"
+#include "geomfix.h"
+#include "model/model.h"
+#include "support/failalloc.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct TopoTest : ::testing::Test {
+    ProjectModel model{};
+    IntList list{};
+    IntListList loops{};
+    ~TopoTest() override
+    {
+        list_int_free(&list);
+        list_intlists_free(&loops);
+        model_free_all(&model);
+    }
+
+    std::vector<int> loop(int k) const
+    {
+        const IntList& l = loops.items[k];
+        return std::vector<int>(l.items + 1, l.items + 1 + l.count);
+    }
+};
+
+std::vector<int> items(const IntList& l) { return std::vector<int>(l.items + 1, l.items + 1 + l.count); }
+
+bool follows(const std::vector<int>& chain, int x, int y)
+{
+    for (size_t k = 0; k < chain.size(); ++k)
+        if (chain[k] == x) return chain[(k + 1) % chain.size()] == y;
+    return false;
+}
+
+} // namespace
+
+TEST_F(TopoTest, SidesAndLoopsOfAFaceWithAHole)
+{
+    // Edges 1..7 in shuffled order; edge 8 belongs to another face.
+    fix_build(&model, {{11,
+                        {{4, 5, 6, 7, -4, 9, 10, 11, -9}, {1, 2, 3}},
+                        {{10, 11, 1, 0}, {5, 4, 1, 0}, {7, 4, 1, 0}, {9, 10, 1, 0}, {6, 5, 1, 0}, {11, 9, 1, 0},
+                         {6, 7, 1, 0}, {1, 2, 2, 0}}}});
+    ASSERT_EQ(model_face_edges_ordered(&model, 0, 1, &list, 0), 0);
+    EXPECT_EQ(items(list), (std::vector<int>{2, 5, 7, 3, 4, 1, 6}));
+    EXPECT_EQ(model_face_edge_loops(&model, 1, 1, &loops, 0), 2);
+    EXPECT_EQ(loop(1), (std::vector<int>{2, 5, 7, 3}));
+    EXPECT_EQ(loop(2), (std::vector<int>{4, 1, 6}));
+    list_intlists_free(&loops);
+    EXPECT_EQ(model_face_edge_loops(&model, 1, 1, &loops, 1), 1);
+    EXPECT_EQ(loop(1), (std::vector<int>{2, 5, 7, 3}));
+    list_intlists_free(&loops);
+    EXPECT_EQ(model_face_edge_loops(&model, 1, 2, &loops, 0), 1);  // one side only: one loop
+    EXPECT_EQ(loop(1), (std::vector<int>{8}));
+}
+
+TEST_F(TopoTest, UniqueStableAlsoWithoutAPairBuffer)
+{
+    for (bool fail : {false, true}) {
+        list_clear(&list);
+        for (int v : {5, 3, 5, 1, 3}) list_int_append(v, &list);
+        FailAlloc f(fail ? 1 : 0, true);
+        EXPECT_EQ(model_list_unique_stable(&list), 5);
+        EXPECT_EQ(items(list), (std::vector<int>{5, 3, 1})) << fail;
+        EXPECT_EQ(f.failures() >= 1, fail);
+    }
+}
+
+TEST_F(TopoTest, ClosedSquareChainsInThePartsEdgeOrder)
+{
+    struct Case {
+        std::vector<FixEdge> edges;
+    } cases[] = {
+        {{{1, 2, 0, 0}, {2, 3, 0, 0}, {3, 4, 0, 0}, {4, 1, 0, 0}}},
+        {{{2, 3, 0, 0}, {1, 2, 0, 0}, {4, 1, 0, 0}, {3, 4, 0, 0}}},
+        {{{4, 3, 0, 0}, {1, 4, 0, 0}, {2, 1, 0, 0}, {3, 2, 0, 0}}},
+        {{{1, 2, 0, 0}, {3, 4, 0, 0}, {2, 3, 0, 0}, {4, 1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        model_free_all(&model);
+        list_intlists_free(&loops);
+        fix_build(&model, {{4, {}, c.edges}});
+        EXPECT_EQ(model_part_edge_loops(&model, 1, &list, &loops, 0), 1);
+        ASSERT_EQ(loops.count, 1);
+        std::vector<int> chain = loop(1);
+        EXPECT_EQ(chain.size(), 4u);
+        const bool adjacent = c.edges[0].p1 == c.edges[1].p1 || c.edges[0].p1 == c.edges[1].p2 ||
+                              c.edges[0].p2 == c.edges[1].p1 || c.edges[0].p2 == c.edges[1].p2;
+        if (adjacent) {
+            EXPECT_TRUE(follows(chain, 1, 2)) << chain[0] << chain[1] << chain[2] << chain[3];
+        }
+        EXPECT_EQ(list.count, 4);
+    }
+}
+
+TEST_F(TopoTest, TwoEdgesBetweenTheSamePointsGiveAnOpenOneEdgeChain)
+{
+    fix_build(&model, {{2, {}, {{1, 2, 0, 0}, {2, 1, 0, 0}}}});
+    EXPECT_EQ(model_part_edge_loops(&model, 1, &list, &loops, 0), 0);
+    EXPECT_EQ(loop(1), (std::vector<int>{1}));
+}
+
+TEST_F(TopoTest, AllChainsOfAPart)
+{
+    // A triangle and an open two-edge path.
+    fix_build(&model, {{6, {}, {{1, 2, 0, 0}, {4, 5, 0, 0}, {2, 3, 0, 0}, {5, 6, 0, 0}, {3, 1, 0, 0}}}});
+    EXPECT_EQ(model_part_edge_loops(&model, 1, &list, &loops, 1), 0);
+    ASSERT_EQ(loops.count, 2);
+    EXPECT_EQ(loop(1).size(), 3u);
+    EXPECT_EQ(loop(2), (std::vector<int>{2, 4}));
+}
+
+TEST_F(TopoTest, RangeCheckFindsBrokenParts)
+{
+    fix_build(&model, {{3, {{1, 2, 3}}, {{1, 2, 1, 0}}}, {3, {{4, 5, 6}}, {{4, 6, 2, 0}}}});
+    EXPECT_EQ(model_check_part_ranges(&model, 0), 0);  // option off: nothing checked
+    EXPECT_EQ(model_check_part_ranges(&model, 1), 0);
+    model_face_vertex_set(&model, 0, 5, 99);
+    char16_t text[64];
+    EXPECT_EQ(model_check_part_ranges(&model, 1, text, 64), -1);
+    EXPECT_EQ(std::u16string(text), u"In part 2 is face 2 invalid.");
+    model_face_vertex_set(&model, 0, 5, 5);
+    model_edge_faces_set_raw(&model, 2, 3, 0);
+    EXPECT_EQ(model_check_part_ranges(&model, 1, text, 64), -1);
+    EXPECT_EQ(std::u16string(text), u"In part 2 is edge 2 invalid.");
+    model_edge_faces_set_raw(&model, 2, 2, 0);
+    model_part_append_with_data(&model, 0, 0, 1, 7, 6, 3, 3, 3, 2);  // a part without points
+    EXPECT_EQ(model_check_part_ranges(&model, 1, text, 64), -1);
+    EXPECT_EQ(std::u16string(text), u"Part 3 is invalid.");
+}
+
+TEST_F(TopoTest, IndexListsOfPartsAndFaces)
+{
+    fix_build(&model, {{3, {{1, 2, 3}}, {{1, 2, 1, 0}}}, {0, {}, {}}, {3, {{4, -5, 6}, {6, 5, 4}}, {{4, 6, 2, 0}}}});
+    IntList parts{}, out{};
+    for (int p : {3, 2, 1}) list_int_append(p, &parts);
+    model_faces_of_parts(&model, &parts, &out);
+    EXPECT_EQ(items(out), (std::vector<int>{2, 3, 1}));
+    model_points_of_parts(&model, &parts, &out);
+    EXPECT_EQ(items(out), (std::vector<int>{4, 5, 6, 1, 2, 3}));
+    model_edges_of_parts(&model, &parts, &out);
+    EXPECT_EQ(items(out), (std::vector<int>{2, 1}));
+    model_points_of_faces(&model, &out, &list);  // faces 2, 1
+    EXPECT_EQ(items(list), (std::vector<int>{4, 6, 1, 2, 3}));
+    list_int_free(&parts);
+    list_int_free(&out);
+    const int32_t pair[2] = {1, 2};
+    EXPECT_EQ(model_edges_common_point(&model, pair), 0);
+    EXPECT_EQ(model_edge_find_by_points(&model, 6, 4, 1, 2), 2);
+}
+
+TEST_F(TopoTest, DirectionAngleIsReducedBy180)
+{
+    fix_build(&model, {{2, {}, {{1, 2, 0, 0}}}}, {{5, 0, 0}, {1, 0, 0}});
+    double u, w, angle;
+    EXPECT_DOUBLE_EQ(model_edge_direction_angle(&model, 1, &u, &w, &angle, 1), 0.0);
+    EXPECT_DOUBLE_EQ(u, 5.0);
+}
+
+TEST_F(TopoTest, FrontFacingAgainstTheEye)
+{
+    fix_build(&model, {{3, {{1, 2, 3}, {}}, {}}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const double above[4] = {0, 0, 10, 1}, below[4] = {0, 0, -10, 1};
+    EXPECT_EQ(model_face_is_front(&model, 1, 1, above), 1);
+    EXPECT_EQ(model_face_is_front(&model, 1, 1, below), 0);
+    EXPECT_EQ(model_face_is_front(&model, 1, 2, above), 0);  // no vertices
+}

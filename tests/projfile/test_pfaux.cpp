@@ -1,0 +1,62 @@
+// Per-part auxiliary text records and the text-list strings of a part.
+#include <cstring>
+
+#include "core/memheap.h"
+#include "core/str.h"
+#include "pftest.h"
+#include "projfile/derived.h"
+
+namespace {
+
+char16_t* owned(const char16_t* text)
+{
+    auto* p = static_cast<char16_t*>(mem_heap_malloc(sizeof(char16_t) * (str_len(text) + 1)));
+    str_copy_bounded(p, text, str_len(text) + 1);
+    return p;
+}
+
+TEST(PfAux, MovingTwiceLeavesTheStringsWithTheLastSlotOnly)
+{
+    PartAuxRecord a, b, c;
+    projfile_part_record_init(&a);
+    projfile_part_record_init(&b);
+    projfile_part_record_init(&c);
+    a.texts[0] = owned(u"one");
+    a.texts[3] = owned(u"four");
+    projfile_part_record_move(&b, &a);
+    projfile_part_record_move(&c, &b);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(a.texts[k], nullptr);
+        EXPECT_EQ(b.texts[k], nullptr);
+    }
+    EXPECT_EQ(std::u16string(c.texts[0]), u"one");
+    EXPECT_EQ(std::u16string(c.texts[3]), u"four");
+    for (char16_t* t : c.texts) mem_heap_free(t);
+}
+
+TEST(PfAux, FreeingRecordsOfAModelWithoutTables)
+{
+    PfModel m;
+    projfile_part_records_free(m);
+    projfile_part_record_free(m, 3);
+    EXPECT_EQ(partdata_textlist_strings_reserve(m, 1, 4), -8003);
+}
+
+TEST(PfAux, TextListStringsGrow)
+{
+    PfClean clean;
+    PfModel m;
+    ASSERT_EQ(pf_load(m, projscene_row(2).writer()), 0);
+    ASSERT_GE(model_part_textlist_reserve(m, m->parts.slots), 0);
+    EXPECT_EQ(partdata_textlist_strings_reserve(m, 2, 5), 0);
+    PartTextListStrings view;
+    std::memcpy(&view, &m->parts.textlists.items[2], sizeof view);
+    ASSERT_NE(view.strings, nullptr);
+    EXPECT_GE(view.string_capacity, 5);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(view.strings[k], nullptr);
+    EXPECT_EQ(partdata_textlist_strings_reserve(m, 2, 0), 0);
+    std::memcpy(&view, &m->parts.textlists.items[2], sizeof view);
+    EXPECT_EQ(view.strings, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Damaged files: truncated at every block boundary and elsewhere, bit flips, the fuzz
+// seeds and every input that ever crashed the fuzz target. Every load either succeeds
+// with sound part ranges or fails with the system's message and an empty document.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+
+#include "model/edgetab.h"
+#include "model/facetab.h"
+#include "pftest.h"
+
+namespace {
+
+void expect_sound_or_empty(ProjectModel* m, int rc)
+{
+    if (rc < 0) {
+        pf_expect_empty(m);
+        auto msgs = pf_messages();
+        ASSERT_EQ(msgs.size(), 1u);
+        const std::u16string text = msgs[0].text;
+        EXPECT_TRUE(text.rfind(u"File is corrupt:\n", 0) == 0 || msgs[0].id == 7042) << rc;
+        return;
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(pf_messages().empty() || pf_messages()[0].id == 10040);
+    // Part ranges lie inside the tables and follow each other.
+    int points = 0, faces = 0, edges = 0;
+    for (int p = 1; p <= model_part_count(m); ++p) {
+        ASSERT_EQ(model_part_first_point(m, p), points + 1) << p;
+        ASSERT_EQ(model_part_first_face(m, p), faces + 1) << p;
+        ASSERT_EQ(model_part_first_edge(m, p), edges + 1) << p;
+        points = model_part_last_point(m, p);
+        faces = model_part_last_face(m, p);
+        edges = model_part_last_edge(m, p);
+    }
+    if (model_part_count(m) > 0) {
+        EXPECT_EQ(points, model_point_count(m));
+        EXPECT_EQ(faces, model_face_count(m));
+        EXPECT_EQ(edges, model_edge_count(m));
+    }
+}
+
+// Ends of the header, of every directory record and of every block's data.
+std::set<size_t> block_boundaries(const std::vector<uint8_t>& bytes)
+{
+    std::set<size_t> cuts;
+    PwOpened f(bytes);
+    if (f.rc < 0) return cuts;
+    for (int id = 1; id <= PROJFILE_DIRECTORY_SLOTS; ++id) {
+        const BlockEntry& e = f.r()->directory[id];
+        if (!e.name[0]) continue;
+        const size_t start = size_t(e.offset);
+        const size_t end = start + size_t(f.r()->name_length) + size_t(e.count) * size_t(projfile_type_size(e.type));
+        for (size_t cut : {start, start + 1, start + size_t(f.r()->name_length), end - 1, end})
+            if (cut < bytes.size()) cuts.insert(cut);
+    }
+    return cuts;
+}
+
+TEST(PfDamage, TruncatedSampleLoadsOrFailsCleanly)
+{
+    PfClean clean;
+    for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+        const std::vector<uint8_t> sample = projscene_kitchen().writer().build(order);
+        std::set<size_t> cuts = block_boundaries(sample);
+        ASSERT_GT(cuts.size(), 50u);
+        for (size_t k = 0; k < 40; ++k) cuts.insert(k);  // inside the header
+        for (size_t k = 1; k < 60; ++k) cuts.insert(sample.size() * k / 60);
+        PfModel m;
+        for (size_t cut : cuts) {
+            SCOPED_TRACE(cut);
+            dlg_messages_clear();
+            const int rc = pf_load_bytes(m, std::vector<uint8_t>(sample.begin(), sample.begin() + long(cut)));
+            expect_sound_or_empty(m, rc);
+        }
+    }
+}
+
+TEST(PfDamage, BitFlipsLoadOrFailCleanly)
+{
+    PfClean clean;
+    const std::vector<uint8_t> sample = projscene_kitchen().writer().build(PwOrder::Little);
+    std::mt19937 random(20261216);
+    PfModel m;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bytes = sample;
+        const int flips = 1 + int(random() % 4);
+        for (int k = 0; k < flips; ++k) {
+            // Half the flips hit the header and directory, where every byte matters.
+            const size_t span = k % 2 ? bytes.size() : std::min<size_t>(bytes.size(), 4096);
+            bytes[random() % span] ^= uint8_t(1u << (random() % 8));
+        }
+        SCOPED_TRACE(round);
+        dlg_messages_clear();
+        expect_sound_or_empty(m, pf_load_bytes(m, bytes));
+    }
+}
+
+std::vector<std::vector<uint8_t>> crashers()
+{
+    std::vector<std::vector<uint8_t>> inputs;
+    const auto folder = std::filesystem::path(__FILE__).parent_path() / "fuzz-crashers";
+    if (!std::filesystem::is_directory(folder)) return inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return inputs;
+}
+
+TEST(PfDamage, FuzzSeedsAndCrashersReplay)
+{
+    PfClean clean;
+    PfModel m;
+    int loaded = 0;
+    for (const auto& seed : projscene_seeds()) {
+        dlg_messages_clear();
+        const int rc = pf_load_bytes(m, seed);
+        EXPECT_EQ(rc, 0);
+        loaded += rc == 0;
+        expect_sound_or_empty(m, rc);
+    }
+    EXPECT_GT(loaded, 8);
+    for (const auto& input : crashers()) {
+        dlg_messages_clear();
+        expect_sound_or_empty(m, pf_load_bytes(m, input));
+    }
+}
+
+}  // namespace

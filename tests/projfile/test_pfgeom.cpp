@@ -1,0 +1,304 @@
+// Geometry blocks: a written scene comes back as written, and the older block forms
+// are converted as the file format says.
+#include <cmath>
+
+#include "attributes/attrcol.h"
+#include "model/edgetab.h"
+#include "model/facetab.h"
+#include "model/grouptab.h"
+#include "model/header.h"
+#include "model/refpoint.h"
+#include "pftest.h"
+#include "projfile/pfgeom.h"
+#include "support/evlogring.h"
+
+namespace {
+
+ProjScene kitchen()
+{
+    ProjScene s;
+    s.groups.push_back({u"Kitchen", 0});
+    s.groups.push_back({u"Base units", 1});
+    s.add_box({0, 0, 0}, {600, 560, 720}, u"Base 60", 2, 3);
+    s.add_box({600, 0, 0}, {450, 560, 720}, u"Base 45", 2, 130);
+    s.add_box({0, 0, 1400}, {1050, 350, 700}, u"Wall unit", 1, 7);
+    return s;
+}
+
+void expect_scene(ProjectModel* m, const ProjScene& s)
+{
+    const int n = int(s.boxes.size());
+    ASSERT_EQ(model_point_count(m), s.points());
+    ASSERT_EQ(model_edge_count(m), s.edges());
+    ASSERT_EQ(model_face_count(m), s.faces());
+    ASSERT_EQ(model_part_count(m), n);
+    EXPECT_EQ(model_face_vertex_used(m), s.vertices());
+    const auto edges = projscene_box_edges();
+    for (int b = 0; b < n; ++b) {
+        const int p = b + 1;
+        SCOPED_TRACE(p);
+        EXPECT_EQ(model_part_first_point(m, p), 8 * b + 1);
+        EXPECT_EQ(model_part_last_point(m, p), 8 * b + 8);
+        EXPECT_EQ(model_part_first_face(m, p), 6 * b + 1);
+        EXPECT_EQ(model_part_last_face(m, p), 6 * b + 6);
+        EXPECT_EQ(model_part_first_edge(m, p), 12 * b + 1);
+        EXPECT_EQ(model_part_last_edge(m, p), 12 * b + 12);
+        EXPECT_EQ(model_part_kind(m, p), 1);
+        EXPECT_EQ(attr_part_pid_get(m, p), p);
+        EXPECT_EQ(std::u16string(attr_part_name_get(m, p)), s.boxes[size_t(b)].name);
+        EXPECT_EQ(attr_columns_group_at(&m->part_attrs, p), s.boxes[size_t(b)].group);
+        for (int c = 1; c <= 8; ++c) {
+            double q[3];
+            model_point_get(m, 0, 8 * b + c, q);
+            auto want = s.corner(b, c);
+            EXPECT_EQ(q[0], want[0]);
+            EXPECT_EQ(q[1], want[1]);
+            EXPECT_EQ(q[2], want[2]);
+            EXPECT_EQ(model_point_id(m, 0, 8 * b + c), 8 * b + c);
+        }
+        for (int f = 0; f < 6; ++f) {
+            const int face = 6 * b + f + 1;
+            ASSERT_EQ(model_face_vertex_count(m, 0, face), 4);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(model_face_vertex_at(m, 0, face, k), kBoxFaces[f][k] + 8 * b);
+            EXPECT_EQ(model_face_id(m, 0, face), face);
+        }
+        for (int e = 0; e < 12; ++e) {
+            const int edge = 12 * b + e + 1;
+            int p1, p2, f1, f2, pen, type;
+            model_edge_points_signed(m, 0, edge, &p1, &p2);
+            model_edge_faces(m, 0, edge, &f1, &f2);
+            model_edge_pen_linetype(m, 0, edge, &pen, &type);
+            EXPECT_EQ(p1, edges[size_t(e)][0] + 8 * b);
+            EXPECT_EQ(p2, edges[size_t(e)][1] + 8 * b);
+            EXPECT_EQ(f1, edges[size_t(e)][2] + 6 * b);
+            EXPECT_EQ(f2, edges[size_t(e)][3] + 6 * b);
+            EXPECT_EQ(pen, (s.boxes[size_t(b)].pen - 1) % 128 + 1);
+            EXPECT_EQ(type, 1);
+            EXPECT_EQ(model_edge_id(m, 0, edge), edge);
+        }
+        EXPECT_EQ(model_refpoint_count_of(m, 4, p), 1);
+        double x, y, z;
+        model_refpoint_coords(p, 1, &x, &y, &z, model_part_refpoints(m));
+        EXPECT_EQ(x, s.boxes[size_t(b)].origin[0]);
+        EXPECT_EQ(z, s.boxes[size_t(b)].origin[2]);
+    }
+    ASSERT_EQ(group_count(m), int(s.groups.size()));
+    for (size_t g = 0; g < s.groups.size(); ++g) {
+        EXPECT_EQ(group_id_from_index(m, int(g + 1)), int(g + 1));
+        EXPECT_EQ(group_parent_get(m, int(g + 1)), s.groups[g].parent);
+        EXPECT_EQ(std::u16string(attr_group_name_get(m, int(g + 1))), s.groups[g].name);
+    }
+}
+
+TEST(PfGeom, RoundTripInBothByteOrders)
+{
+    PfClean clean;
+    for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+        PfModel m;
+        const ProjScene s = kitchen();
+        ASSERT_EQ(pf_load(m, s.writer(), order), 0);
+        expect_scene(m, s);
+        EXPECT_EQ(model_file_version(m), 26.0);
+        EXPECT_EQ(std::u16string(model_create_date_text(m)), u"2026-01-15");
+        EXPECT_EQ(model_scale(m), 10.0);
+    }
+}
+
+// A correct file keeps its ids: nothing is renumbered.
+TEST(PfGeom, CorrectFileIsNotRenumbered)
+{
+    PfClean clean;
+    PfModel m;
+    ProjScene s = kitchen();
+    ProjWriter w = s.writer();
+    pf_spread_ids(w, s, 3);
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_EQ(model_point_id(m, 0, 5), 10);
+    EXPECT_EQ(model_point_id(m, 0, s.points()), 2 * s.points());
+}
+
+TEST(PfGeom, OlderBlockFormsGiveTheSameModel)
+{
+    PfClean clean;
+    ProjScene s = kitchen();
+    s.legacy_faces = true;
+    s.legacy_edges = true;
+    for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+        PfModel m;
+        EvlogTestRing ring;
+        ASSERT_EQ(pf_load(m, s.writer(), order), 0);
+        expect_scene(m, s);
+        for (const EvlogRecord& r : ring.records()) EXPECT_NE(r.message(), 27102);
+    }
+}
+
+// Older faces: pairs {count, start} out of order are made consecutive (27102); a pair
+// that runs past the list gets no vertices.
+TEST(PfGeom, OlderFacePairsAreRebuilt)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> list;
+        std::vector<int32_t> pairs;
+        std::vector<std::vector<int>> faces;
+        bool event;
+    };
+    const Case cases[] = {
+        {"in order", {1, 2, 3, 4, 5, 6, 7}, {3, 1, 4, 4}, {{1, 2, 3}, {4, 5, 6, 7}}, false},
+        {"out of order", {1, 2, 3, 4, 5, 6, 7}, {3, 5, 4, 1}, {{5, 6, 7}, {1, 2, 3, 4}}, true},
+        {"past the list", {1, 2, 3, 4, 5, 6, 7}, {9, 1, 4, 4}, {{}, {4, 5, 6, 7}}, true},
+        {"start of zero", {1, 2, 3, 4, 5, 6, 7}, {3, 0, 4, 4}, {{}, {4, 5, 6, 7}}, true},
+    };
+    for (const Case& c : cases)
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+            SCOPED_TRACE(c.what);
+            PfModel m;
+            ProjWriter w;
+            std::vector<int32_t> all = c.list;
+            all.insert(all.end(), c.pairs.begin(), c.pairs.end());
+            w.int32s("FLAECHEN", all);
+            PwOpened f(w, order);
+            ASSERT_EQ(f.rc, 0);
+            model_point_count_set(m, 7);
+            model_face_count_set(m, 2);
+            model_face_vertex_used_set(m, 7);
+            EvlogTestRing ring;
+            ASSERT_EQ(projfile_read_faces(m, f.stream, f.r()), 1);  // no face ids
+            bool event = false;
+            for (const EvlogRecord& r : ring.records()) event = event || r.message() == 27102;
+            EXPECT_EQ(event, c.event);
+            size_t used = 0;
+            for (int face = 1; face <= 2; ++face) {
+                const auto& want = c.faces[size_t(face - 1)];
+                ASSERT_EQ(model_face_vertex_count(m, 0, face), int(want.size()));
+                for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(model_face_vertex_at(m, 0, face, int(k)), want[k]);
+                used += want.size();
+            }
+            EXPECT_EQ(model_face_vertex_used(m), int(used));
+        }
+}
+
+TEST(PfGeom, EdgePensAndLineTypes)
+{
+    // KANTEN2: '1' in the first run and 'A' in the second give line type 1 and pen 10.
+    {
+        PfModel m;
+        ProjWriter w;
+        w.int32s("KANTEN1", {1, 2, 1, 0});
+        w.ansi("KANTEN2", "1A");
+        PwOpened f(w, PwOrder::Big);
+        model_edge_count_set(m, 1);
+        ASSERT_EQ(projfile_read_edges(m, f.stream, f.r()), 0);
+        int pen, type;
+        model_edge_pen_linetype(m, 0, 1, &pen, &type);
+        EXPECT_EQ(type, 1);
+        EXPECT_EQ(pen, 10);
+    }
+    // STIFTFLEX_KANTEN 130 folds to pen 2; a short one leaves the folded pens.
+    for (int stift_count : {2, 1}) {
+        PfModel m;
+        ProjWriter w;
+        w.int32s("KANTEN1", {1, 2, 2, 3, 1, 0, 1, 0});
+        w.int32s("TAG_KANTEN2_NEU", {1, 2, 5, 6});
+        w.int32s("STIFTFLEX_KANTEN", std::vector<int32_t>{130, 3}).count = stift_count;
+        PwOpened f(w, PwOrder::Little);
+        model_edge_count_set(m, 2);
+        ASSERT_EQ(projfile_read_edges(m, f.stream, f.r()), 0);
+        int pen, type;
+        model_edge_pen_linetype(m, 0, 1, &pen, &type);
+        EXPECT_EQ(pen, stift_count == 2 ? 2 : 5);
+        EXPECT_EQ(type, 1);
+        model_edge_pen_linetype(m, 0, 2, &pen, &type);
+        EXPECT_EQ(pen, stift_count == 2 ? 3 : 6);
+        EXPECT_EQ(type, 2);
+    }
+    EXPECT_EQ(projfile_hex_digit('0'), 0);
+    EXPECT_EQ(projfile_hex_digit('F'), 15);
+}
+
+// Version 25 files hold one link per point, version 26 files two.
+TEST(PfGeom, PointLinksByVersion)
+{
+    for (double version : {25.0, 26.0}) {
+        PfModel m;
+        ProjWriter w;
+        w.doubles("PUNKTE", {0, 0, 0, 1, 1, 1});
+        std::vector<int32_t> ids = {7, 8}, kinds = {2, 3};
+        if (version >= 26) {
+            ids.insert(ids.end(), {9, 10});
+            kinds.insert(kinds.end(), {4, 0});
+        }
+        w.int32s("POINT_ASS_PID_UINT", ids);
+        w.int32s("POINT_ASS_PID_INT", kinds);
+        PwOpened f(w, PwOrder::Big);
+        model_file_version_set(m, version);
+        model_point_count_set(m, 2);
+        ASSERT_EQ(projfile_read_points(m, f.stream, f.r()), 0);
+        EXPECT_EQ(model_point_link_id(m, 0, 2, 0), 8);
+        EXPECT_EQ(model_point_link_kind(m, 0, 2, 0), 3);
+        EXPECT_EQ(model_point_link_id(m, 0, 1, 1), version >= 26 ? 9 : 0);
+        EXPECT_EQ(model_point_link_kind(m, 0, 1, 1), version >= 26 ? 4 : 0);
+    }
+    // A version-26 file whose link block holds only P values fails the points.
+    PfModel m;
+    ProjWriter w;
+    w.doubles("PUNKTE", {0, 0, 0});
+    w.int32s("POINT_ASS_PID_UINT", {7});
+    w.int32s("POINT_ASS_PID_INT", {2});
+    PwOpened f(w, PwOrder::Little);
+    model_file_version_set(m, 26);
+    model_point_count_set(m, 1);
+    EXPECT_EQ(projfile_read_points(m, f.stream, f.r()), -1);
+}
+
+TEST(PfGeom, OlderReferencePointsKeepTheFirstFour)
+{
+    PfClean clean;
+    ProjScene s = kitchen();
+    s.legacy_refpoints = true;
+    ProjWriter w = s.writer();
+    w.remove("REF_PUNKTE1");
+    w.int32s("REF_PUNKTE1", {6, 1, 0});
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    RefPointTable* t = model_part_refpoints(m);
+    ASSERT_EQ(model_refpoint_count_of(m, 4, 1), 6);
+    const int corners[4] = {1, 2, 4, 5};
+    for (int d = 1; d <= 6; ++d) {
+        double x, y, z;
+        model_refpoint_coords(1, d, &x, &y, &z, t);
+        std::array<double, 3> want{};
+        if (d <= 4) want = s.corner(0, corners[d - 1]);
+        EXPECT_EQ(x, want[0]);
+        EXPECT_EQ(y, want[1]);
+        EXPECT_EQ(z, want[2]);
+        EXPECT_EQ(model_part_refpoint_id(m, 1, d), d);
+    }
+    EXPECT_EQ(model_part_refpoint_id(m, 2, 1), 7);
+    EXPECT_EQ(model_refpoint_count_of(m, 4, 3), 0);
+}
+
+// A part whose MAKROS ranges are empty or reversed gets an empty range after the largest
+// last index so far.
+TEST(PfGeom, EmptyMacroRangesFollowTheLargestSoFar)
+{
+    PfModel m;
+    ProjWriter w;
+    w.int32s("MAKROS", {1, 1, 8, 1, 6, 1, 12, 2, 0, 0, 9, 3, 5, 0});
+    PwOpened f(w, PwOrder::Little);
+    model_part_count_set(m, 2);
+    model_point_count_set(m, 8);
+    model_face_count_set(m, 6);
+    model_edge_count_set(m, 12);
+    ASSERT_EQ(model_part_range_tables_resize(m, 12), 0);
+    model_part_capacity_set(m, 12);
+    ASSERT_EQ(projfile_read_parts(f.stream, m, f.r()), 0);
+    EXPECT_EQ(model_part_first_point(m, 2), 9);
+    EXPECT_EQ(model_part_last_point(m, 2), 8);
+    EXPECT_EQ(model_part_first_face(m, 2), 7);
+    EXPECT_EQ(model_part_last_face(m, 2), 6);
+    EXPECT_EQ(model_part_first_edge(m, 2), 13);
+    EXPECT_EQ(model_part_last_edge(m, 2), 12);
+}
+
+}  // namespace

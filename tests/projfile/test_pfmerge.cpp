@@ -1,0 +1,98 @@
+// Point-merge helpers: the representative of a cluster, compaction and renumbering.
+#include "model/edgetab.h"
+#include "model/facetab.h"
+#include "pftest.h"
+#include "projfile/pfmerge.h"
+
+namespace {
+
+PointClusterRecord rec(int position, double value, int kind0, int kind1)
+{
+    PointClusterRecord r{};
+    r.cluster = 0;
+    r.position = position;
+    r.value = value;
+    r.links[0].kind = kind0;
+    r.links[1].kind = kind1;
+    return r;
+}
+
+TEST(PfMerge, ClusterPickTieRules)
+{
+    struct Case {
+        const char* what;
+        std::vector<PointClusterRecord> records;
+        int direction;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"equal values, second links to an edge", {rec(3, 1.0, 0, 0), rec(5, 1.0, 2, 0)}, 1, 5},
+        {"equal values, candidate links to an edge", {rec(3, 1.0, 2, 0), rec(5, 1.0, 4, 1)}, 1, 3},
+        {"equal values, other first kind", {rec(3, 1.0, 1, 0), rec(5, 1.0 + 0x1p-22, 4, 0)}, 1, 5},
+        {"equal values, same kinds", {rec(3, 1.0, 1, 0), rec(5, 1.0, 1, 0)}, 1, 3},
+        {"smaller value with a link, d = 1", {rec(3, 2.0, 0, 0), rec(5, 1.0, 1, 0)}, 1, 5},
+        {"smaller value with a link, d = -1", {rec(3, 2.0, 0, 0), rec(5, 1.0, 1, 0)}, -1, 3},
+        {"larger value, d = 1", {rec(3, 1.0, 0, 0), rec(5, 2.0, 1, 0)}, 1, 3},
+        {"smaller value without a link", {rec(3, 2.0, 0, 0), rec(5, 1.0, 0, 0)}, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = c.records;
+        points_cluster_pick(int(r.size()), r.data(), c.direction);
+        for (const auto& x : r) EXPECT_EQ(x.cluster, c.chosen);
+    }
+}
+
+TEST(PfMerge, ResolveGivesEveryPointItsRepresentative)
+{
+    PfClean clean;
+    PfModel m;
+    ASSERT_EQ(pf_load(m, projscene_row(1).writer()), 0);
+    // Clusters {0, 3} and {1, 6}; the rest alone (whatever number they carry).
+    int32_t map[8] = {10, 20, 30, 10, 40, 50, 20, 60};
+    ASSERT_EQ(points_clusters_resolve(m, 8, map, 1, 1, nullptr), 0);
+    const int32_t want[8] = {0, 1, 2, 0, 4, 5, 1, 7};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(map[k], want[k]) << k;
+}
+
+// Points 2 and 4 represented by 1: the kept ones close up, in order, and the edge signs
+// survive the renumbering.
+TEST(PfMerge, CompactionKeepsOrderAndRenumbersReferences)
+{
+    PfClean clean;
+    PfModel m;
+    ProjScene s = projscene_row(1);
+    ASSERT_EQ(pf_load(m, s.writer()), 0);
+    model_edge_points_store(m, 1, -4, 5);
+    const int32_t cluster[8] = {0, 0, 2, 0, 4, 5, 6, 7};
+    int32_t index[8] = {};
+    double values[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    int removed = 0;
+    ASSERT_EQ(points_compact(m, 1, cluster, index, &removed, 0, 1, values), 0);
+    EXPECT_EQ(removed, 2);
+    const int32_t want[8] = {1, 1, 2, 1, 3, 4, 5, 6};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(index[k], want[k]) << k;
+    EXPECT_EQ(model_point_count(m), 6);
+    EXPECT_EQ(model_part_last_point(m, 1), 6);
+    const int corners[6] = {1, 3, 5, 6, 7, 8};
+    for (int i = 1; i <= 6; ++i) {
+        double p[3];
+        model_point_get(m, 0, i, p);
+        auto c = s.corner(0, corners[i - 1]);
+        EXPECT_EQ(p[0], c[0]);
+        EXPECT_EQ(p[2], c[2]);
+        EXPECT_EQ(model_point_id(m, 0, i), corners[i - 1]);
+        EXPECT_EQ(values[i - 1], double(corners[i - 1] - 1));
+    }
+
+    ASSERT_EQ(points_refs_remap(m, 1, index), 0);
+    int p1, p2;
+    model_edge_points_signed(m, 0, 1, &p1, &p2);
+    EXPECT_EQ(p1, -1);
+    EXPECT_EQ(p2, 3);
+    // The bottom face 1, 4, 3, 2 becomes 1, 1, 2, 1.
+    const int bottom[4] = {1, 1, 2, 1};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(model_face_vertex_at(m, 0, 1, k), bottom[k]);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Repairs after a load: part ranges, unowned geometry, bad faces and edges, ids,
+// empty parts and group parents.
+#include <functional>
+
+#include "attributes/attrcol.h"
+#include "model/edgetab.h"
+#include "model/facetab.h"
+#include "model/grouptab.h"
+#include "model/refpoint.h"
+#include "pftest.h"
+#include "projfile/pfrepair.h"
+#include "support/evlogring.h"
+
+namespace {
+
+bool has_event(const EvlogTestRing& ring, int number)
+{
+    for (const EvlogRecord& r : ring.records())
+        if (r.message() == number) return true;
+    return false;
+}
+
+std::array<double, 3> point(ProjectModel* m, int i)
+{
+    std::array<double, 3> p{};
+    model_point_get(m, 0, i, p.data());
+    return p;
+}
+
+// Parts of points only: INFO, PUNKTE (point i at (i, 0, 0)), MAKROS and reference points.
+ProjWriter points_file(int points, const std::vector<std::array<int, 2>>& ranges)
+{
+    ProjWriter w;
+    const int n = int(ranges.size());
+    std::vector<int32_t> info(19, 0);
+    info[1] = points;
+    info[5] = n;
+    w.int32s("INFO", info);
+    std::vector<double> xyz;
+    for (int i = 1; i <= points; ++i) xyz.insert(xyz.end(), {double(i), 0, 0});
+    w.doubles("PUNKTE", xyz);
+    std::vector<int32_t> makros, refs;
+    for (auto r : ranges) {
+        makros.insert(makros.end(), {1, r[0], r[1], 1, 0, 1, 0});
+        refs.push_back(0);
+    }
+    w.int32s("MAKROS", makros);
+    w.int32s("REF_PUNKTE1", refs);
+    return w;
+}
+
+TEST(PfRepair, OverlappingPointRangesAreRebuiltInPartOrder)
+{
+    PfClean clean;
+    PfModel m;
+    EvlogTestRing ring;
+    ASSERT_EQ(pf_load(m, points_file(6, {{1, 4}, {3, 6}})), 0);
+    EXPECT_TRUE(has_event(ring, 27105));
+    ASSERT_EQ(model_point_count(m), 8);
+    ASSERT_EQ(model_part_count(m), 2);
+    EXPECT_EQ(model_part_first_point(m, 1), 1);
+    EXPECT_EQ(model_part_last_point(m, 1), 4);
+    EXPECT_EQ(model_part_first_point(m, 2), 5);
+    EXPECT_EQ(model_part_last_point(m, 2), 8);
+    const double want[8] = {1, 2, 3, 4, 3, 4, 5, 6};
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(point(m, i)[0], want[i - 1]) << i;
+}
+
+TEST(PfRepair, UnownedPointsBecomeAPartOfKind67)
+{
+    PfClean clean;
+    PfModel m;
+    EvlogTestRing ring;
+    ProjWriter w = points_file(10, {{1, 4}, {5, 8}});
+    w.remove("REF_PUNKTE1");
+    w.int32s("REF_PUNKTE1", {0, 1});
+    w.doubles("PART_REFPUNKTE_KOOS", {7, 8, 9});
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_TRUE(has_event(ring, 27106));
+    EXPECT_FALSE(has_event(ring, 27105));
+    ASSERT_EQ(model_part_count(m), 3);
+    EXPECT_EQ(model_part_kind(m, 3), 67);
+    EXPECT_EQ(model_part_first_point(m, 3), 9);
+    EXPECT_EQ(model_part_last_point(m, 3), 10);
+    EXPECT_EQ(point(m, 10)[0], 10.0);
+    ASSERT_EQ(model_refpoint_count_of(m, 4, 3), 1);  // a copy of the last part's
+    double x, y, z;
+    model_refpoint_coords(3, 1, &x, &y, &z, model_part_refpoints(m));
+    EXPECT_EQ(z, 9.0);
+}
+
+// Ranges past the tables are cut to them before any other repair.
+TEST(PfRepair, RangesBeyondTheTablesAreClamped)
+{
+    PfClean clean;
+    PfModel m;
+    ASSERT_EQ(pf_load(m, points_file(8, {{1, 4}, {5, 20}})), 0);
+    ASSERT_EQ(model_part_count(m), 2);
+    EXPECT_EQ(model_part_last_point(m, 2), 8);
+    EXPECT_EQ(model_point_count(m), 8);
+}
+
+TEST(PfRepair, FaceUsingAnotherPartsPointIsRemovedThenItsEdges)
+{
+    PfClean clean;
+    PfModel m;
+    ProjScene s = projscene_row(2);
+    ProjWriter w = s.writer();
+    std::vector<int32_t> list;
+    for (int b = 0; b < 2; ++b)
+        for (int f = 0; f < 6; ++f)
+            for (int k = 0; k < 4; ++k) list.push_back(kBoxFaces[f][k] + 8 * b);
+    list[0] = 9;  // face 1 of part 1 uses the first point of part 2 ...
+    w.remove("FACE_VERTEX_LIST");
+    w.int32s("FACE_VERTEX_LIST", list);
+    // ... and so does its first edge, which runs along that face.
+    const auto edges = projscene_box_edges();
+    ASSERT_EQ(edges[0][0], 1);
+    ASSERT_EQ(edges[0][2], 1);
+    std::vector<int32_t> k1;
+    for (int run = 0; run < 4; ++run)
+        for (int b = 0; b < 2; ++b)
+            for (int e = 0; e < 12; ++e) k1.push_back(edges[size_t(e)][size_t(run)] + (run < 2 ? 8 : 6) * b);
+    k1[0] = 9;
+    w.remove("KANTEN1");
+    w.int32s("KANTEN1", k1);
+    EvlogTestRing ring;
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_TRUE(has_event(ring, 27103));
+    EXPECT_TRUE(has_event(ring, 27104));
+    EXPECT_EQ(model_part_face_count(m, 1), 5);
+    EXPECT_EQ(model_part_face_count(m, 2), 6);
+    EXPECT_EQ(model_face_count(m), 11);
+    EXPECT_EQ(model_part_edge_count(m, 1), 11);
+    EXPECT_EQ(model_part_edge_count(m, 2), 12);
+    // What stays of part 1 refers to part 1 only.
+    for (int e = model_part_first_edge(m, 1); e <= model_part_last_edge(m, 1); ++e) {
+        int f1, f2;
+        model_edge_faces(m, 0, e, &f1, &f2);
+        EXPECT_LE(f1, 5);
+        EXPECT_LE(f2, 5);
+    }
+}
+
+TEST(PfRepair, LoopMarkersOfSmallFacesAndClosingEntries)
+{
+    PfClean clean;
+    PfModel m;
+    ProjScene s = projscene_row(1);
+    ProjWriter w = s.writer();
+    // A triangle stored (3, -4, 5) and a face with a hole whose markers are wrong.
+    std::vector<int32_t> list = {1, 4, 3, 2, 5, 6, 7, 8, 1, 2, 6, 5, 2, 3, 7, 6, 3, 4, 8, 7, 4, 1, 5, 8};
+    list[20] = -4;  // in the face 4, 1, 5, 8 -> made positive: a face of at most 5 entries
+    w.remove("FACE_VERTEX_LIST");
+    w.int32s("FACE_VERTEX_LIST", list);
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_EQ(model_face_vertex_at(m, 0, 6, 0), 4);
+
+    PfModel h;
+    ASSERT_EQ(pf_load(h, s.writer()), 0);
+    // 1 2 3 4 -9 | 5 6 7 -3 | -2 : each marker becomes the negated first vertex of its
+    // loop, the one after another marker the negated first of the face.
+    ASSERT_EQ(model_face_vertex_list_resize(h, 40), 0);
+    const int32_t face[] = {1, 2, 3, 4, -9, 5, 6, 7, -3, -2};
+    int first = 0, count = 0;
+    model_face_vertex_span(h, 0, 1, &first, &count);
+    // Rebuild face 1 as the ten entries above, at the end of the list.
+    int nf = 0;
+    ASSERT_EQ(model_face_append(h, 10, &nf), 0);
+    int start = 0;
+    model_face_vertex_span(h, 0, nf, &start, &count);
+    ASSERT_EQ(count, 10);
+    for (int k = 0; k < 10; ++k) model_face_vertex_write(h, start + k, face[k]);
+    model_part_last_face_set(h, 1, nf);
+    ASSERT_EQ(projfile_repair_geometry(h), 0);
+    const int32_t want[] = {1, 2, 3, 4, -1, 5, 6, 7, -5, -1};
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(model_face_vertex_read(h, start + k), want[k]) << k;
+}
+
+TEST(PfRepair, PartIdZeroRenumbersEveryId)
+{
+    PfClean clean;
+    PfModel m;
+    ProjScene s = projscene_row(2);
+    ProjWriter w = s.writer();
+    w.remove("PERSISTENTE_ID");
+    w.int32s("PERSISTENTE_ID", {0, 7, 0, 0});
+    pf_spread_ids(w, s, 10);
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_EQ(attr_part_pid_get(m, 1), 1);
+    EXPECT_EQ(attr_part_pid_get(m, 2), 2);
+    EXPECT_EQ(model_point_id(m, 0, 5), 5);
+    EXPECT_EQ(model_point_id(m, 0, s.points()), s.points());
+}
+
+TEST(PfRepair, PartsWithoutPointsAreDeleted)
+{
+    PfClean clean;
+    PfModel m;
+    ProjScene s = projscene_row(2);
+    ProjWriter w = s.writer();
+    std::vector<int32_t> info(19, 0);
+    info[1] = s.points();
+    info[2] = s.edges();
+    info[3] = s.faces();
+    info[4] = s.vertices();
+    info[5] = 3;
+    w.remove("INFO");
+    w.int32s("INFO", info);
+    w.remove("MAKROS");
+    w.int32s("MAKROS", {1, 1, 8, 1, 6, 1, 12, 5, 0, 0, 0, 0, 0, 0, 1, 9, 16, 7, 12, 13, 24});
+    w.remove("REF_PUNKTE1");
+    w.int32s("REF_PUNKTE1", {1, 0, 1});
+    w.remove("MAKATTR_UNI_LEN");
+    w.remove("MAKATTR_UNI_TXT");
+    w.text_pair("MAKATTR_UNI_LEN", "MAKATTR_UNI_TXT", {u"A", u"empty", u"B"});
+    w.remove("PERSISTENTE_ID");
+    w.int32s("PERSISTENTE_ID", {1, 2, 3, 0, 0, 0});
+    ASSERT_EQ(pf_load(m, w), 0);
+    ASSERT_EQ(model_part_count(m), 2);
+    EXPECT_EQ(std::u16string(attr_part_name_get(m, 1)), u"A");
+    EXPECT_EQ(std::u16string(attr_part_name_get(m, 2)), u"B");
+    EXPECT_EQ(model_part_first_point(m, 2), 9);
+    EXPECT_EQ(model_part_first_face(m, 2), 7);
+    EXPECT_EQ(model_part_kind(m, 2), 1);
+}
+
+// Every parent chain ends at the top level: self-parents and longer cycles are broken.
+TEST(PfRepair, GroupParentCyclesAreBroken)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> parents;
+        std::vector<int> want;
+    };
+    const Case cases[] = {
+        {"self", {1, 0}, {0, 0}},
+        {"cycle of three", {2, 3, 1, 0}, {2, 3, 0, 0}},
+        {"cycle below a chain", {0, 3, 4, 2, 4}, {0, 3, 4, 0, 4}},
+        {"sound tree", {0, 1, 1, 3}, {0, 1, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfClean clean;
+        PfModel m;
+        ProjScene s = projscene_row(1);
+        for (int p : c.parents) s.groups.push_back({u"G", p});
+        ASSERT_EQ(pf_load(m, s.writer()), 0);
+        for (size_t g = 0; g < c.want.size(); ++g) EXPECT_EQ(group_parent_get(m, int(g + 1)), c.want[g]) << g + 1;
+    }
+}
+
+}  // namespace
