@@ -83,10 +83,13 @@ int run(CdtWork& w, int* out_count, int n, const double (*pts)[2], int s, const 
     w.v = (GeomTriple*)mem_heap_malloc(tri_bytes);
     w.nb = (GeomTriple*)mem_heap_calloc((size_t)w.cap + 1, sizeof(GeomTriple));
     w.mk = (GeomTriple*)mem_heap_calloc((size_t)w.cap + 1, sizeof(GeomTriple));
-    w.chain_cap = 2 * (d + 2 * s) + 16;
-    w.chain[0] = (CdtChainEntry*)mem_heap_calloc((size_t)w.chain_cap, sizeof(CdtChainEntry));
-    w.chain[1] = (CdtChainEntry*)mem_heap_calloc((size_t)w.chain_cap, sizeof(CdtChainEntry));
+    // A chain holds a block side's corners, two entries per separator and the
+    // corners that the zip uncovers; a full chain fails the run, never overruns.
+    w.chain_cap = 4 * d + 6 * s + 16;
+    w.chain[0] = (CdtChainEntry*)mem_heap_malloc((size_t)w.chain_cap * sizeof(CdtChainEntry));
+    w.chain[1] = (CdtChainEntry*)mem_heap_malloc((size_t)w.chain_cap * sizeof(CdtChainEntry));
     if (!w.v || !w.nb || !w.mk || !w.chain[0] || !w.chain[1]) return -1;
+    w.chain[0][0] = w.chain[1][0] = CdtChainEntry{0, 0, 0, 0};
     std::memset(w.v[0], 0, sizeof(GeomTriple));
     for (int t = 1; t <= w.cap; ++t) {
         w.v[t][0] = t < w.cap ? -(t + 1) : 0;
@@ -113,8 +116,8 @@ int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** ou
 {
     *out_count = 0;
     *out_v = *out_nb = *out_mk = nullptr;
-    if (n < 1 || s < 0 || !pts || (s > 0 && !segs) || n > (INT_MAX - 64) / 8 || s > (INT_MAX - 64) / 8)
-        return -8003;
+    // Edge references 3t + i over 4n + 2s + 8 slots must stay within int.
+    if (n < 1 || s < 0 || !pts || (s > 0 && !segs) || (long long)n + s > (INT_MAX - 64) / 16) return -8003;
     for (int k = 1; k <= s; ++k)
         if (segs[k][0] < 1 || segs[k][0] > n || segs[k][1] < 1 || segs[k][1] > n) return -8003;
     for (int k = 1; k <= n; ++k)

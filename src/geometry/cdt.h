@@ -17,7 +17,9 @@ using GeomTriple = int[3];
 // mem_heap_malloc, freed by the caller with mem_heap_free) and the triangle
 // count; -1 when memory runs out, -2 when two segments cross or overlap or a
 // vertex lies inside a segment, -8003 for bad arguments (n < 1, a segment end
-// outside 1..n, a coordinate that is not finite). On failure the outputs are null and the count 0.
+// outside 1..n, a coordinate that is not finite, n + s too large for edge
+// references). Identical segments are one edge, marked with the first. On
+// failure the outputs are null and the count 0.
 int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** out_nb,
                              GeomTriple** out_mk, int n, const double (*pts)[2], int s,
                              const int (*segs)[2]);

@@ -27,6 +27,14 @@ bool segments_meet(const CdtWork& w, int s1, int s2)
         int y = geom_cdt_point_compare(w.pts[r], w.pts[q]);
         return x == y && x != 0;
     };
+    if (a == c || a == d || b == c || b == d) {
+        // A shared end: they meet elsewhere only by running along each other.
+        int p = (a == c || a == d) ? a : b;
+        int q = p == a ? b : a;
+        int r = (c == p) ? d : c;
+        return orient(w, p, q, r) == 0 &&
+               geom_cdt_point_compare(w.pts[q], w.pts[p]) == geom_cdt_point_compare(w.pts[r], w.pts[p]);
+    }
     int o1 = orient(w, a, b, c), o2 = orient(w, a, b, d);
     int o3 = orient(w, c, d, a), o4 = orient(w, c, d, b);
     if (o1 * o2 < 0 && o3 * o4 < 0) return true;
@@ -82,9 +90,13 @@ static int geom_cdt_segment_compare(void* ctx, const RbNode* key, const RbNode* 
     const SweepNode* N = (const SweepNode*)node;
     int ka = K->a, kb = K->b, na = N->a, nb = N->b;
     int r;
-    if (ka == na && ka != kb) {
+    if (ka == kb) {
+        // A vertex query: the orientations against the degenerate key vanish,
+        // only the side of N's line is left.
+        r = orient(w, nb, na, ka);
+    } else if (ka == na) {
         r = orient(w, ka, kb, nb);
-    } else if (kb == nb && ka != kb) {
+    } else if (kb == nb) {
         r = orient(w, ka, kb, na);
     } else {
         r = orient(w, ka, kb, na);
@@ -140,9 +152,11 @@ int geom_cdt_segment_bounds(CdtWork& w)
     SweepCtx ctx{&w, nodes, 0};
     RbNode* root = nullptr;
     SweepNode key{};
-    // Besides the ordering comparisons, every pair of segments that become
-    // neighbours in the status is tested: the comparisons alone need not ever
-    // meet two crossing segments that some other segment keeps apart.
+    // Besides the ordering comparisons, two segments that become neighbours
+    // when a segment between them leaves are tested: the comparisons alone
+    // need not ever meet two crossing segments that some other segment kept
+    // apart. (A new segment was compared with its neighbours on its way in:
+    // they lie on its search path.)
     auto neighbours_meet = [&](RbNode* x, RbNode* y) {
         return x && y && segments_meet(w, ((SweepNode*)x)->seg, ((SweepNode*)y)->seg);
     };
@@ -161,14 +175,12 @@ int geom_cdt_segment_bounds(CdtWork& w)
             sn->b = w.seg_end[e.seg][1];
             RbNode* old = rbtree_insert(&root, &sn->node, geom_cdt_segment_compare, &ctx, nullptr);
             if (old) ctx.status = -2;
-            if (ctx.status == 0 &&
-                (neighbours_meet(rbtree_prev(&sn->node), &sn->node) ||
-                 neighbours_meet(&sn->node, rbtree_next(&sn->node))))
-                ctx.status = -2;
         } else {
             key.a = key.b = e.vertex;
+            // The key equals no node (that fails the run), so the segment
+            // above is the one after the segment below.
             RbNode* lo = rbtree_last_less(root, &key.node, geom_cdt_segment_compare, &ctx, nullptr);
-            RbNode* hi = rbtree_first_greater(root, &key.node, geom_cdt_segment_compare, &ctx, nullptr);
+            RbNode* hi = lo ? rbtree_next(lo) : rbtree_first(root);
             w.below[e.vertex] = lo ? ((SweepNode*)lo)->seg : 0;
             w.above[e.vertex] = hi ? ((SweepNode*)hi)->seg : 0;
         }
