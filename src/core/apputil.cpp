@@ -177,7 +177,7 @@ const char16_t* str_utc_timestamp()
     }
     tm utc{};
     gmtime_r(&seconds, &utc);
-    char text[40];
+    char text[80];  // room for any int the fields could hold; the stamp itself is 24 characters
     snprintf(text, sizeof text, "%04i-%02i-%02iT%02i:%02i:%02i.%03iZ", utc.tm_year + 1900, utc.tm_mon + 1,
              utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
     utf8_into(g_timestamp, 32, text);
