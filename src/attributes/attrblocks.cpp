@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "attributes/attrstore.h"
+#include "core/membuf.h"
 #include "core/memheap.h"
 #include "projfile/pfcontainer.h"
 
@@ -35,12 +36,6 @@ struct Arrays {
     }
 };
 
-template <class T>
-T* alloc_n(int64_t n)
-{
-    return static_cast<T*>(mem_heap_calloc(static_cast<size_t>(n < 1 ? 1 : n), sizeof(T)));
-}
-
 // A value whose payload is missing keeps its key and row as an empty value.
 uint32_t emptied(uint32_t word)
 {
@@ -55,11 +50,11 @@ int fill(FILE* stream, AttrStore* store, int n, int ref_id, int control_id, int 
     const int d = projfile_block_count(double_id, reader);
     const int g = projfile_block_count(integer_id, reader);
     const int s = projfile_block_count(str_idx_id, reader);
-    a.ref = alloc_n<int32_t>(r);
-    a.control = alloc_n<int32_t>(c);
-    a.doubles = alloc_n<double>(d);
-    a.integers = alloc_n<int64_t>(g);
-    a.str_idx = alloc_n<int32_t>(s);
+    a.ref = mem_heap_zeroed_array<int32_t>(r);
+    a.control = mem_heap_zeroed_array<int32_t>(c);
+    a.doubles = mem_heap_zeroed_array<double>(d);
+    a.integers = mem_heap_zeroed_array<int64_t>(g);
+    a.str_idx = mem_heap_zeroed_array<int32_t>(s);
     if (!a.ref || !a.control || !a.doubles || !a.integers || !a.str_idx) return -8001;
     if (projfile_block_read(stream, a.ref, r, PF_TYPE_INT32, ref_id, reader) != 0) return -1;
     if (projfile_block_read(stream, a.control, c, PF_TYPE_INT32, control_id, reader) != 0 ||
@@ -75,7 +70,7 @@ int fill(FILE* stream, AttrStore* store, int n, int ref_id, int control_id, int 
     // No entity can place more values than the CONTROL block holds, whatever REF says.
     int32_t largest = 0;
     for (int k = 0; k < e; ++k) largest = std::max(largest, a.ref[k]);
-    a.scratch = alloc_n<Scratch>(std::min(largest, values));
+    a.scratch = mem_heap_zeroed_array<Scratch>(std::min(largest, values));
     if (!a.scratch) return -8001;
 
     int rc = seqtree_insert(&store->values, store->values.count, values, sizeof(AttrValue), ATTR_VALUES_PER_LEAF,

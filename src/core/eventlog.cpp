@@ -57,6 +57,15 @@ uint32_t counter_microseconds(const EventLog* log)
     return uint32_t(ticks * 1000000u / freq);
 }
 
+// Units before the terminator, at most limit of them when limit >= 0; 0 for null.
+template <class Char>
+int32_t text_length(const Char* s, int32_t limit)
+{
+    int32_t n = 0;
+    while (s && (limit < 0 || n < limit) && s[n] && n < INT32_MAX) ++n;
+    return n;
+}
+
 void prepare(const EventLog* log, int count, EventField* fields)
 {
     for (int k = 0; k < count; ++k) {
@@ -66,20 +75,8 @@ void prepare(const EventLog* log, int count, EventField* fields)
         case 'X':
             if (f.value.i >= INT32_MIN && f.value.i <= INT32_MAX) f.type = f.type == 'I' ? 'i' : 'x';
             break;
-        case 'S': {
-            const char16_t* s = static_cast<const char16_t*>(f.value.p);
-            int32_t n = 0;
-            while (s && (f.length < 0 || n < f.length) && s[n] && n < INT32_MAX) ++n;
-            f.length = n;
-            break;
-        }
-        case 's': {
-            const char* s = static_cast<const char*>(f.value.p);
-            int32_t n = 0;
-            while (s && (f.length < 0 || n < f.length) && s[n] && n < INT32_MAX) ++n;
-            f.length = n;
-            break;
-        }
+        case 'S': f.length = text_length(static_cast<const char16_t*>(f.value.p), f.length); break;
+        case 's': f.length = text_length(static_cast<const char*>(f.value.p), f.length); break;
         case 'T': f.value.i = filetime_now(); break;
         case 't': f.value.i = counter_microseconds(log); break;
         case 'h': f.value.i = (int64_t)gettid(); break;

@@ -18,8 +18,7 @@ BandingEntryTable& table(ProjectModel* model) { return model->banding_entries; }
 BandingEntry* entry(ProjectModel* model, int a)
 {
     BandingEntryTable& t = table(model);
-    if (!t.records.items || a < 1 || a > t.count || a > t.records.last) return nullptr;
-    return &t.records.items[a];
+    return model_array_live_record(t.records, t.count, a);
 }
 
 BandingEntryLayer* layer(ProjectModel* model, int a, int b)

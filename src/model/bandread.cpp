@@ -1,5 +1,5 @@
 // Reading the banding strips and the per-edge strip references of a project file.
-#include "core/memheap.h"
+#include "core/membuf.h"
 #include "model/bandstrip.h"
 #include "model/edgetab.h"
 #include "model/model.h"
@@ -9,16 +9,6 @@
 #include "projfile/pfstrings.h"
 
 namespace {
-
-// A zeroed 1-based array of n values, or null.
-template <class T>
-struct Array {
-    T* p = nullptr;
-    explicit Array(int n) { p = static_cast<T*>(mem_heap_calloc(size_t(n) + 1, sizeof(T))); }
-    ~Array() { mem_heap_free(p); }
-    Array(const Array&) = delete;
-    Array& operator=(const Array&) = delete;
-};
 
 bool holds(int id, int64_t n, ProjFileReader* reader)
 {
@@ -37,7 +27,7 @@ int edge_refs_read(ProjectModel* model, FILE* file, ProjFileReader* reader)
 {
     const int n = model_edge_count(model);
     if (n <= 0) return 0;
-    Array<int32_t> ids(n), orders(n);
+    MemBuffer<int32_t> ids(int64_t(n) + 1), orders(int64_t(n) + 1);
     if (!ids.p || !orders.p) return -1;
     if (!read_optional(file, ids.p + 1, 0, n, PF_TYPE_INT32, BLK_KT_UML_REF_PID, reader) ||
         !read_optional(file, orders.p + 1, 0, n, PF_TYPE_INT32, BLK_KT_UML_REIH_INT, reader))
@@ -63,7 +53,7 @@ int banding_strip_table_read(ProjectModel* model, FILE* file, int* present, Proj
     if (n == 0) return 0;
     // The ids and material ids must be in the file before anything is sized by n.
     if (!holds(BLK_UML_PIDS, 2 * int64_t(n), reader)) return -1;
-    Array<int32_t> ids(n), materials(n);
+    MemBuffer<int32_t> ids(int64_t(n) + 1), materials(int64_t(n) + 1);
     if (!ids.p || !materials.p) return -1;
     if (projfile_read_run(file, ids.p + 1, 0, n, PF_TYPE_INT32, BLK_UML_PIDS, reader) != 0 ||
         projfile_read_run(file, materials.p + 1, n, n, PF_TYPE_INT32, BLK_UML_PIDS, reader) != 0)
@@ -86,8 +76,9 @@ int banding_strip_legacy_blocks_read(FILE* file, ProjectModel* model, ProjFileRe
     const int n = model_edge_count(model);
     if (n <= 0) return 0;
     if (!holds(BLK_KT_ATTRI1, 2 * int64_t(n), reader)) return -1;
-    Array<int32_t> present(n), orders(n), marks(n), materials(n);
-    Array<double> thickness(n), prices(n);
+    const int64_t slots = int64_t(n) + 1;  // 1-based
+    MemBuffer<int32_t> present(slots), orders(slots), marks(slots), materials(slots);
+    MemBuffer<double> thickness(slots), prices(slots);
     if (!present.p || !orders.p || !marks.p || !materials.p || !thickness.p || !prices.p) return -1;
     if (projfile_read_run(file, present.p + 1, 0, n, PF_TYPE_INT32, BLK_KT_ATTRI1, reader) != 0 ||
         projfile_read_run(file, orders.p + 1, n, n, PF_TYPE_INT32, BLK_KT_ATTRI1, reader) != 0 ||

@@ -20,8 +20,7 @@ BandingStripTable& table(ProjectModel* model) { return model->strips; }
 BandingStrip* record(ProjectModel* model, int i)
 {
     BandingStripTable& t = table(model);
-    if (!t.records.items || i < 1 || i > t.count || i > t.records.last) return nullptr;
-    return &t.records.items[i];
+    return model_array_live_record(t.records, t.count, i);
 }
 
 int records_reserve(BandingStripTable& t, int n)

@@ -5,6 +5,7 @@
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
 #include "model/model.h"
+#include "model/modelcol.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
 
@@ -12,29 +13,17 @@
 
 namespace {
 
-struct Column {
-    uint64_t size;
-    int per_leaf;
-    uint64_t tag;
-};
-
-constexpr Column point_col = {8, 8192, model_tag("kskp")};
-constexpr Column face_col = {8, 8192, model_tag("kskf")};
-constexpr Column pen_col = {sizeof(EdgePenRecord), 8192, model_tag("ksks")};
-constexpr Column id_col = {4, 16384, model_tag("ksop")};
-constexpr Column entry_col = {sizeof(BandingValue), 8192, model_tag("ksfs")};
-constexpr Column strip_col = {sizeof(BandingValue), 8192, model_tag("ksua")};
-constexpr Column link_col = {sizeof(EntityRef), 8192, model_tag("ksao")};
+constexpr ModelColumn point_col = {8, 8192, model_tag("kskp")};
+constexpr ModelColumn face_col = {8, 8192, model_tag("kskf")};
+constexpr ModelColumn pen_col = {sizeof(EdgePenRecord), 8192, model_tag("ksks")};
+constexpr ModelColumn id_col = {4, 16384, model_tag("ksop")};
+constexpr ModelColumn entry_col = {sizeof(BandingValue), 8192, model_tag("ksfs")};
+constexpr ModelColumn strip_col = {sizeof(BandingValue), 8192, model_tag("ksua")};
+constexpr ModelColumn link_col = {sizeof(EntityRef), 8192, model_tag("ksao")};
 
 const AllocOps* ops() { return &mem_alloc_ops_default; }
 
-int resize(SeqTree* t, const Column& c, int64_t n)
-{
-    if (n < 0 || n > 0x7fffffff) return -8002;
-    return seqtree_resize(t, int32_t(n), c.size, c.per_leaf, ops(), c.tag);
-}
-
-int resize_ref(SeqRefTree* t, const Column& c, int64_t n)
+int resize_ref(SeqRefTree* t, const ModelColumn& c, int64_t n)
 {
     if (n < 0 || n > 0x7fffffff) return -8002;
     return seqtree_ref_resize(t, int32_t(n), c.size, c.per_leaf, ops(), c.tag);
@@ -81,7 +70,7 @@ void normalise_faces(int f1, int f2, int* o1, int* o2)
 // The plain columns that move with the edge slots.
 struct Plain {
     SeqTree* tree;
-    const Column* col;
+    const ModelColumn* col;
 };
 
 void plain_columns(EdgeTable& e, Plain out[5])
@@ -115,7 +104,7 @@ int model_edge_core_resize(ProjectModel* model, int n)
     EdgeTable& e = model->edges;
     if (int rc = resize_ref(&e.points, point_col, n); rc < 0) return rc;
     if (int rc = resize_ref(&e.faces, face_col, n); rc < 0) return rc;
-    return resize(&e.pens, pen_col, n);
+    return model_column_resize(&e.pens, pen_col, n);
 }
 
 int model_edge_table_grow(ProjectModel* model, int n, int create_material_map, int create_entry_map)
@@ -125,35 +114,41 @@ int model_edge_table_grow(ProjectModel* model, int n, int create_material_map, i
     if (n < 0 || len > 0x7fffffff) return -8002;
     if (int rc = model_edge_core_resize(model, int(len)); rc < 0) return rc;
     if (create_entry_map || e.entry_map.count != 0) {
-        if (int rc = resize(&e.entry_map, entry_col, len); rc < 0) return rc;
+        if (int rc = model_column_resize(&e.entry_map, entry_col, len); rc < 0) return rc;
         e.entry_flag = 1;
     }
     if (create_material_map || e.strip_map.count != 0) {
-        if (int rc = resize(&e.strip_map, strip_col, len); rc < 0) return rc;
+        if (int rc = model_column_resize(&e.strip_map, strip_col, len); rc < 0) return rc;
         e.strip_flag = 1;
     }
     if (e.ids.count != 0)
-        if (int rc = resize(&e.ids, id_col, len); rc < 0) return rc;
+        if (int rc = model_column_resize(&e.ids, id_col, len); rc < 0) return rc;
     if (e.links.count != 0)
-        if (int rc = resize(&e.links, link_col, len); rc < 0) return rc;
+        if (int rc = model_column_resize(&e.links, link_col, len); rc < 0) return rc;
     e.slots += n;
     return 0;
 }
 
-int model_edge_links_resize(SeqTree* links, int n) { return resize(links, link_col, n); }
-int banding_entry_map_resize(ProjectModel* model, int n) { return resize(&model->edges.entry_map, entry_col, n); }
-int banding_material_map_resize(ProjectModel* model, int n) { return resize(&model->edges.strip_map, strip_col, n); }
+int model_edge_links_resize(SeqTree* links, int n) { return model_column_resize(links, link_col, n); }
+int banding_entry_map_resize(ProjectModel* model, int n)
+{
+    return model_column_resize(&model->edges.entry_map, entry_col, n);
+}
+int banding_material_map_resize(ProjectModel* model, int n)
+{
+    return model_column_resize(&model->edges.strip_map, strip_col, n);
+}
 
 int model_edge_ids_ensure(ProjectModel* model)
 {
     if (model->edges.ids.count != 0) return 1;
-    return resize(&model->edges.ids, id_col, model->edges.slots);
+    return model_column_resize(&model->edges.ids, id_col, model->edges.slots);
 }
 
 int model_edge_links_ensure(ProjectModel* model)
 {
     if (model->edges.links.count != 0) return 1;
-    return resize(&model->edges.links, link_col, model->edges.slots);
+    return model_column_resize(&model->edges.links, link_col, model->edges.slots);
 }
 
 void model_edge_tables_free(ProjectModel* model)

@@ -3,6 +3,7 @@
 #include "appearance/apptables.h"
 #include "core/memheap.h"
 #include "model/model.h"
+#include "model/modelcol.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
 
@@ -11,27 +12,15 @@
 
 namespace {
 
-struct Column {
-    uint64_t size;
-    int per_leaf;
-    uint64_t tag;
-};
-
-constexpr Column vert_col = {4, 16384, model_tag("fsen")};
+constexpr ModelColumn vert_col = {4, 16384, model_tag("fsen")};
 constexpr int cnt_per_leaf = 1024;
 constexpr uint64_t cnt_tag = model_tag("fsfr");
-constexpr Column id_col = {4, 16384, model_tag("fsop")};
-constexpr Column mat_col = {4, 16384, model_tag("fsmp")};
-constexpr Column hatch_col = {sizeof(FaceHatchRecord), 3276, model_tag("fssd")};
-constexpr Column link_col = {sizeof(EntityRef), 8192, model_tag("fsao")};
+constexpr ModelColumn id_col = {4, 16384, model_tag("fsop")};
+constexpr ModelColumn mat_col = {4, 16384, model_tag("fsmp")};
+constexpr ModelColumn hatch_col = {sizeof(FaceHatchRecord), 3276, model_tag("fssd")};
+constexpr ModelColumn link_col = {sizeof(EntityRef), 8192, model_tag("fsao")};
 
 const AllocOps* ops() { return &mem_alloc_ops_default; }
-
-int resize(SeqTree* t, const Column& c, int64_t n)
-{
-    if (n < 0 || n > 0x7fffffff) return -8002;
-    return seqtree_resize(t, int32_t(n), c.size, c.per_leaf, ops(), c.tag);
-}
 
 int resize_counts(FaceTable& f, int64_t n)
 {
@@ -43,10 +32,10 @@ int resize_counts(FaceTable& f, int64_t n)
 int resize_columns(FaceTable& f, int64_t n)
 {
     if (int rc = resize_counts(f, n); rc < 0) return rc;
-    if (int rc = resize(&f.ids, id_col, n); rc < 0) return rc;
-    if (int rc = resize(&f.materials, mat_col, n); rc < 0) return rc;
-    if (int rc = resize(&f.hatch, hatch_col, n); rc < 0) return rc;
-    if (f.links.count != 0) return resize(&f.links, link_col, n);
+    if (int rc = model_column_resize(&f.ids, id_col, n); rc < 0) return rc;
+    if (int rc = model_column_resize(&f.materials, mat_col, n); rc < 0) return rc;
+    if (int rc = model_column_resize(&f.hatch, hatch_col, n); rc < 0) return rc;
+    if (f.links.count != 0) return model_column_resize(&f.links, link_col, n);
     return 0;
 }
 
@@ -166,27 +155,27 @@ void model_face_tables_free(ProjectModel* model)
 int model_face_ids_ensure(ProjectModel* model)
 {
     if (model->faces.ids.count != 0) return 1;
-    return resize(&model->faces.ids, id_col, int64_t(model->faces.count) + 1);
+    return model_column_resize(&model->faces.ids, id_col, int64_t(model->faces.count) + 1);
 }
 
 int model_face_materials_ensure(ProjectModel* model)
 {
     if (model->faces.materials.count != 0) return 1;
-    return resize(&model->faces.materials, mat_col, int64_t(model->faces.count) + 1);
+    return model_column_resize(&model->faces.materials, mat_col, int64_t(model->faces.count) + 1);
 }
 
 int model_face_aux_ensure(ProjectModel* model)
 {
     if (model->faces.links.count != 0) return 0;
-    return resize(&model->faces.links, link_col, int64_t(model->faces.count) + 1);
+    return model_column_resize(&model->faces.links, link_col, int64_t(model->faces.count) + 1);
 }
 
-int model_face_aux_table_resize(SeqTree* links, int n) { return resize(links, link_col, n); }
+int model_face_aux_table_resize(SeqTree* links, int n) { return model_column_resize(links, link_col, n); }
 
 int model_face_hatch_records_load(ProjectModel* model, const FaceHatchRecord* records)
 {
     FaceTable& f = model->faces;
-    if (int rc = resize(&f.hatch, hatch_col, int64_t(f.count) + 1); rc < 0) return rc;
+    if (int rc = model_column_resize(&f.hatch, hatch_col, int64_t(f.count) + 1); rc < 0) return rc;
     if (records)
         for (int i = 1; i <= f.count; ++i) hatch_face_record_set(model, i, &records[i]);
     return 0;

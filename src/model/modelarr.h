@@ -73,3 +73,12 @@ int model_array_resize(GrowArr<T>& arr, int n, int (*fn)(void**, int32_t*, int))
 {
     return model_array_resize(arr.items, arr.last, n, fn);
 }
+
+// Record i of a 1-based array whose first count records are in use; null outside
+// 1 .. count or past the allocation.
+template <class T>
+T* model_array_live_record(GrowArr<T>& arr, int count, int i)
+{
+    if (!arr.items || i < 1 || i > count || i > arr.last) return nullptr;
+    return &arr.items[i];
+}

@@ -4,6 +4,7 @@
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "model/model.h"
+#include "model/modelcol.h"
 #include "model/parttab.h"
 #include "model/rangeshift.h"
 
@@ -13,19 +14,13 @@
 
 namespace {
 
-struct Column {
-    uint64_t size;
-    int per_leaf;
-    uint64_t tag;
-};
-
-constexpr Column coord_col = {24, 2730, model_tag("ppco")};
-constexpr Column id_col = {4, 16384, model_tag("ppop")};
-constexpr Column link_col = {16, 4096, model_tag("ppao")};
+constexpr ModelColumn coord_col = {24, 2730, model_tag("ppco")};
+constexpr ModelColumn id_col = {4, 16384, model_tag("ppop")};
+constexpr ModelColumn link_col = {16, 4096, model_tag("ppao")};
 
 struct Seq {
     SeqTree* tree;
-    const Column* col;
+    const ModelColumn* col;
 };
 
 void all_columns(ProjectModel* model, Seq out[3])

@@ -5,76 +5,36 @@
 #include "core/memheap.h"
 #include "geometry/geompart.h"
 #include "model/model.h"
+#include "model/partrange.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-enum Table { POINTS, EDGES, FACES };
-
-struct Range {
-    int first;
-    int last;
-};
-
-Range range_of(ProjectModel* model, Table t, int part)
-{
-    Range r{0, -1};
-    switch (t) {
-    case POINTS: model_part_point_range(model, part, &r.first, &r.last); break;
-    case EDGES: model_part_edge_range(model, part, &r.first, &r.last); break;
-    case FACES: model_part_face_range(model, part, &r.first, &r.last); break;
-    }
-    return r;
-}
-
-void first_set(ProjectModel* model, Table t, int part, int v)
-{
-    switch (t) {
-    case POINTS: model_part_first_point_set(model, part, v); break;
-    case EDGES: model_part_first_edge_set(model, part, v); break;
-    case FACES: model_part_first_face_set(model, part, v); break;
-    }
-}
-
-void last_set(ProjectModel* model, Table t, int part, int v)
-{
-    switch (t) {
-    case POINTS: model_part_last_point_set(model, part, v); break;
-    case EDGES: model_part_last_edge_set(model, part, v); break;
-    case FACES: model_part_last_face_set(model, part, v); break;
-    }
-}
-
-void ranges_shift(ProjectModel* model, Table t, int a, int d)
+void ranges_shift(ProjectModel* model, PartRangeKind t, int a, int d)
 {
     const int b = model->parts.count;
     switch (t) {
-    case POINTS: model_part_point_ranges_shift(model, a, b, d); break;
-    case EDGES: model_part_edge_ranges_shift(model, a, b, d); break;
-    case FACES: model_part_face_ranges_shift(model, a, b, d); break;
+    case RANGE_POINTS: model_part_point_ranges_shift(model, a, b, d); break;
+    case RANGE_EDGES: model_part_edge_ranges_shift(model, a, b, d); break;
+    case RANGE_FACES: model_part_face_ranges_shift(model, a, b, d); break;
     }
 }
 
-int table_count(ProjectModel* model, Table t)
-{
-    return t == POINTS ? model->points.count : t == EDGES ? model->edges.count : model->faces.count;
-}
-
 // Ranges after delta entries were inserted at a inside part.
-void ranges_open(ProjectModel* model, Table t, int part, int delta)
+void ranges_open(ProjectModel* model, PartRangeKind t, int part, int delta)
 {
-    last_set(model, t, part, range_of(model, t, part).last + delta);
+    model_part_range_last_set(model, t, part, model_part_range_of(model, t, part).last + delta);
     ranges_shift(model, t, part + 1, delta);
 }
 
 // Ranges after the entries a + delta .. a - 1 were removed (delta < 0), from part on.
-void ranges_close(ProjectModel* model, Table t, int part, int a, int delta)
+void ranges_close(ProjectModel* model, PartRangeKind t, int part, int a, int delta)
 {
     int p = std::max(part, 1);
     for (; p <= model->parts.count; ++p) {
-        Range r = range_of(model, t, p);
+        PartRange r = model_part_range_of(model, t, p);
         if (r.first >= a) break;
         const int first = r.first >= a + delta ? a + delta : r.first;
         int last = r.last;
@@ -82,8 +42,8 @@ void ranges_close(ProjectModel* model, Table t, int part, int a, int delta)
             last = r.last + delta;
         else if (r.last >= a + delta)
             last = a + delta - 1;
-        first_set(model, t, p, first);
-        last_set(model, t, p, last);
+        model_part_range_first_set(model, t, p, first);
+        model_part_range_last_set(model, t, p, last);
     }
     ranges_shift(model, t, p, delta);
 }
@@ -91,9 +51,9 @@ void ranges_close(ProjectModel* model, Table t, int part, int a, int delta)
 bool valid_part(ProjectModel* model, int part) { return part >= 1 && part <= model->parts.count; }
 
 // A gap must lie inside the table: a in 1..count + 1, and a + delta >= 1 when closing.
-bool valid_gap(ProjectModel* model, Table t, int a, int delta)
+bool valid_gap(ProjectModel* model, PartRangeKind t, int a, int delta)
 {
-    const int64_t n = table_count(model, t);
+    const int64_t n = model_range_table_count(model, t);
     if (a < 1 || a > n + 1) return false;
     return delta >= 0 || int64_t(a) + delta >= 1;
 }
@@ -114,7 +74,7 @@ int model_ref_remap(int r, int a, int delta)
 int model_point_table_shift(ProjectModel* model, int a, int delta, int part)
 {
     if (delta == 0) return 0;
-    if (!valid_part(model, part) || !valid_gap(model, POINTS, a, delta)) return -8002;
+    if (!valid_part(model, part) || !valid_gap(model, RANGE_POINTS, a, delta)) return -8002;
     if (int64_t(model->points.count) + delta + 5 > model->points.slots) {
         if (int rc = model_point_table_grow(model, std::max(delta, 500)); rc < 0) return rc;
     }
@@ -123,9 +83,9 @@ int model_point_table_shift(ProjectModel* model, int a, int delta, int part)
     else
         model_point_range_insert(model, a, delta);
 
-    const Range pts = range_of(model, POINTS, part);
-    const Range edges = range_of(model, EDGES, part);
-    const Range faces = range_of(model, FACES, part);
+    const PartRange pts = model_part_range_of(model, RANGE_POINTS, part);
+    const PartRange edges = model_part_range_of(model, RANGE_EDGES, part);
+    const PartRange faces = model_part_range_of(model, RANGE_FACES, part);
     if (pts.last >= a) {
         for (int e = std::max(edges.first, 1); e <= edges.last; ++e) {
             int p1, p2;
@@ -143,24 +103,24 @@ int model_point_table_shift(ProjectModel* model, int a, int delta, int part)
     }
     model_face_vertex_refs_shift(model, faces.last + 1, delta);
     if (delta < 0)
-        ranges_close(model, POINTS, part, a, delta);
+        ranges_close(model, RANGE_POINTS, part, a, delta);
     else
-        ranges_open(model, POINTS, part, delta);
+        ranges_open(model, RANGE_POINTS, part, delta);
     return 0;
 }
 
 int model_edge_table_shift(ProjectModel* model, int a, int delta, int part)
 {
     if (delta == 0) return 0;
-    if (!valid_part(model, part) || !valid_gap(model, EDGES, a, delta)) return -8002;
+    if (!valid_part(model, part) || !valid_gap(model, RANGE_EDGES, a, delta)) return -8002;
     if (delta > 0) {
         if (int64_t(model->edges.count) + delta + 10 >= model->edges.slots)
             if (int rc = model_edge_table_grow(model, std::max(delta, 500), 0, 0); rc < 0) return rc;
         model_edge_slots_insert(model, a, delta);
-        ranges_open(model, EDGES, part, delta);
+        ranges_open(model, RANGE_EDGES, part, delta);
     } else {
         model_edge_slots_remove(model, a + delta, -delta);
-        ranges_close(model, EDGES, part, a, delta);
+        ranges_close(model, RANGE_EDGES, part, a, delta);
     }
     return 0;
 }
@@ -168,15 +128,15 @@ int model_edge_table_shift(ProjectModel* model, int a, int delta, int part)
 int model_face_table_shift(ProjectModel* model, int a, int delta, int part)
 {
     if (delta == 0) return 0;
-    if (!valid_part(model, part) || !valid_gap(model, FACES, a, delta)) return -8002;
+    if (!valid_part(model, part) || !valid_gap(model, RANGE_FACES, a, delta)) return -8002;
     FaceTable& f = model->faces;
     const int64_t want = int64_t(f.count) + std::max(delta, 100);
     if (want > 0x7ffffffe) return -8002;
     if (want + 1 > f.vcounts.count)
         if (int rc = model_face_table_grow(model, int(want)); rc < 0) return rc;
 
-    const Range faces = range_of(model, FACES, part);
-    const Range edges = range_of(model, EDGES, part);
+    const PartRange faces = model_part_range_of(model, RANGE_FACES, part);
+    const PartRange edges = model_part_range_of(model, RANGE_EDGES, part);
     if (faces.last >= a && faces.last >= faces.first) {
         for (int e = std::max(edges.first, 1); e <= edges.last; ++e) {
             int f1, f2;
@@ -196,10 +156,10 @@ int model_face_table_shift(ProjectModel* model, int a, int delta, int part)
             model_face_reset(model, s);
         }
         model_face_slots_insert(model, a, delta);
-        ranges_open(model, FACES, part, delta);
+        ranges_open(model, RANGE_FACES, part, delta);
     } else {
         model_face_slots_remove(model, a + delta, -delta);
-        ranges_close(model, FACES, part, a, delta);
+        ranges_close(model, RANGE_FACES, part, a, delta);
     }
     return 0;
 }
@@ -263,17 +223,7 @@ int model_face_range_remove(ProjectModel* model, int a, int b)
     if (end > s) model_face_vertex_entries_remove(model, s, end - s);
     model_face_slots_remove(model, a, n);
 
-    int p = std::max(i, 1);
-    for (; p <= model->parts.count; ++p) {
-        Range r = range_of(model, FACES, p);
-        if (r.first >= b + 1) break;
-        if (r.first >= a) model_part_first_face_set(model, p, a);
-        if (r.last >= b + 1)
-            model_part_last_face_set(model, p, r.last - n);
-        else if (r.last >= a)
-            model_part_last_face_set(model, p, a - 1);
-    }
-    model_part_face_ranges_shift(model, p, model->parts.count, -n);
+    ranges_close(model, RANGE_FACES, i, b + 1, -n);
 
     int edge_end = 0;
     if (c > 0) {
@@ -297,17 +247,7 @@ int model_edge_range_remove(ProjectModel* model, int a, int b)
     const int i = model_part_of_edge(model, a, 1), l = model_part_of_edge(model, b, -1);
     const int n = b - a + 1;
     model_edge_slots_remove(model, a, n);
-    int p = std::max(i, 1);
-    for (; p <= model->parts.count; ++p) {
-        Range r = range_of(model, EDGES, p);
-        if (r.first >= b + 1) break;
-        if (r.first >= a) model_part_first_edge_set(model, p, a);
-        if (r.last >= b + 1)
-            model_part_last_edge_set(model, p, r.last - n);
-        else if (r.last >= a)
-            model_part_last_edge_set(model, p, a - 1);
-    }
-    model_part_edge_ranges_shift(model, p, model->parts.count, -n);
+    ranges_close(model, RANGE_EDGES, i, b + 1, -n);
     for (int q = std::max(i, 1); q <= std::min(l, model->parts.count); ++q) dim_invalidate_for_parts(model, q);
     return 0;
 }
@@ -388,7 +328,7 @@ int model_part_face_vertices_compact(ProjectModel* model, int part, int n, const
 int model_part_faces_remove(ProjectModel* model, int part, int n, int32_t* list, int keep_edge_refs)
 {
     if (n <= 0 || !list || !valid_part(model, part)) return 0;
-    const Range faces = range_of(model, FACES, part);
+    const PartRange faces = model_part_range_of(model, RANGE_FACES, part);
     n = clip_to_range(list, sort_unique(list, n), faces.first, faces.last);
     if (n == 0) return 0;
     int r = 0;
@@ -406,7 +346,7 @@ int model_part_faces_remove(ProjectModel* model, int part, int n, int32_t* list,
     model_face_vertex_count_change(model, c, 0);
     if (int rc = model_face_table_shift(model, c + 1, -r, part); rc < 0) return rc;
     if (!keep_edge_refs) {
-        const Range edges = range_of(model, EDGES, part);
+        const PartRange edges = model_part_range_of(model, RANGE_EDGES, part);
         for (int e = std::max(edges.first, 1); e <= edges.last; ++e) {
             int f[2];
             model_edge_faces(model, part, e, &f[0], &f[1]);
@@ -421,9 +361,9 @@ int model_part_faces_remove(ProjectModel* model, int part, int n, int32_t* list,
 int model_part_faces_remove_deep(ProjectModel* model, int part, int n, int32_t* list)
 {
     if (n < 1 || !list || !valid_part(model, part) || model_part_face_count(model, part) <= 0) return 0;
-    const Range faces = range_of(model, FACES, part);
-    const Range pts = range_of(model, POINTS, part);
-    const Range edges = range_of(model, EDGES, part);
+    const PartRange faces = model_part_range_of(model, RANGE_FACES, part);
+    const PartRange pts = model_part_range_of(model, RANGE_POINTS, part);
+    const PartRange edges = model_part_range_of(model, RANGE_EDGES, part);
     n = clip_to_range(list, sort_unique(list, n), faces.first, faces.last);
     if (n == 0) return 0;
     const int npts = std::max(pts.last - pts.first + 1, 0);
@@ -469,25 +409,25 @@ namespace {
 
 thread_local int32_t cached_part[3];
 
-int part_lookup(ProjectModel* model, Table t, int index, int mode)
+int part_lookup(ProjectModel* model, PartRangeKind t, int index, int mode)
 {
-    if (index <= 0 || index > table_count(model, t)) return 0;
+    if (index <= 0 || index > model_range_table_count(model, t)) return 0;
     const int parts = model->parts.count;
     int& cache = cached_part[t];
     if (cache >= 1 && cache <= parts) {
-        Range r = range_of(model, t, cache);
+        PartRange r = model_part_range_of(model, t, cache);
         if (index >= r.first && index <= r.last) return cache;
     }
     int lo = 1, hi = parts + 1;  // first part whose last index >= index
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
-        if (range_of(model, t, mid).last >= index)
+        if (model_part_range_of(model, t, mid).last >= index)
             hi = mid;
         else
             lo = mid + 1;
     }
     int k = lo;
-    if (k > parts || index < range_of(model, t, k).first) {
+    if (k > parts || index < model_part_range_of(model, t, k).first) {
         if (mode == 0) return 0;
         if (mode < 0) k -= 1;
     }
@@ -495,7 +435,7 @@ int part_lookup(ProjectModel* model, Table t, int index, int mode)
     return k;
 }
 
-int parts_of(ProjectModel* model, Table t, const IntList* in, IntList* out)
+int parts_of(ProjectModel* model, PartRangeKind t, const IntList* in, IntList* out)
 {
     if (!out) return -8003;
     list_clear(out);
@@ -503,9 +443,9 @@ int parts_of(ProjectModel* model, Table t, const IntList* in, IntList* out)
     int part = 0, last = -1;
     for (int k = 1; k <= in->count; ++k) {
         const int x = in->items[k];
-        if (part == 0 || x > last || x < range_of(model, t, part).first) {
+        if (part == 0 || x > last || x < model_part_range_of(model, t, part).first) {
             part = part_lookup(model, t, x, 0);
-            last = part > 0 ? range_of(model, t, part).last : -1;
+            last = part > 0 ? model_part_range_of(model, t, part).last : -1;
         }
         if (int rc = list_int_append(part, out); rc < 0) return rc;
     }
@@ -514,8 +454,23 @@ int parts_of(ProjectModel* model, Table t, const IntList* in, IntList* out)
 
 } // namespace
 
-int model_part_of_face(ProjectModel* model, int index, int mode) { return part_lookup(model, FACES, index, mode); }
-int model_part_of_edge(ProjectModel* model, int index, int mode) { return part_lookup(model, EDGES, index, mode); }
-int model_part_of_point(ProjectModel* model, int index, int mode) { return part_lookup(model, POINTS, index, mode); }
-int model_parts_of_faces(ProjectModel* model, const IntList* faces, IntList* out) { return parts_of(model, FACES, faces, out); }
-int model_parts_of_edges(ProjectModel* model, const IntList* edges, IntList* out) { return parts_of(model, EDGES, edges, out); }
+int model_part_of_face(ProjectModel* model, int index, int mode)
+{
+    return part_lookup(model, RANGE_FACES, index, mode);
+}
+int model_part_of_edge(ProjectModel* model, int index, int mode)
+{
+    return part_lookup(model, RANGE_EDGES, index, mode);
+}
+int model_part_of_point(ProjectModel* model, int index, int mode)
+{
+    return part_lookup(model, RANGE_POINTS, index, mode);
+}
+int model_parts_of_faces(ProjectModel* model, const IntList* faces, IntList* out)
+{
+    return parts_of(model, RANGE_FACES, faces, out);
+}
+int model_parts_of_edges(ProjectModel* model, const IntList* edges, IntList* out)
+{
+    return parts_of(model, RANGE_EDGES, edges, out);
+}

@@ -156,24 +156,28 @@ int model_two_point_table_reserve(TwoPointTable* table, int n)
 
 int model_two_point_table_exists(const TwoPointTable* table) { return table->records.items ? 1 : 0; }
 
-int model_two_point_first_set(int owner, double x, double y, double z, TwoPointTable* table)
+namespace {
+
+int two_point_store(TwoPointTable* table, int owner, double (TwoPointRecord::*point)[3], double x, double y, double z)
 {
     if (owner < 0 || owner > table->records.last || !table->records.items) return -1;
-    double* p = table->records.items[owner].first;
+    double* p = table->records.items[owner].*point;
     p[0] = x;
     p[1] = y;
     p[2] = z;
     return 0;
 }
 
+}  // namespace
+
+int model_two_point_first_set(int owner, double x, double y, double z, TwoPointTable* table)
+{
+    return two_point_store(table, owner, &TwoPointRecord::first, x, y, z);
+}
+
 int model_two_point_second_set(int owner, double x, double y, double z, TwoPointTable* table)
 {
-    if (owner < 0 || owner > table->records.last || !table->records.items) return -1;
-    double* p = table->records.items[owner].second;
-    p[0] = x;
-    p[1] = y;
-    p[2] = z;
-    return 0;
+    return two_point_store(table, owner, &TwoPointRecord::second, x, y, z);
 }
 
 void model_two_point_table_free(TwoPointTable* table)

@@ -43,7 +43,7 @@ int projfile_read_edge_flags(FILE* stream, int n, int32_t* line_types, int32_t* 
     int32_t* out[2] = {line_types, pens};
     if (read_runs(stream, n, 0, 2, out, BLK_TAG_KANTEN2_NEU, reader) == 0) {
         // Pens in the full numbering replace the folded ones when the block is whole.
-        PfBuffer<int32_t> full(int64_t(n) + 1);
+        MemBuffer<int32_t> full(int64_t(n) + 1);
         int32_t* run[1] = {full.p};
         if (full.p && read_runs(stream, n, 0, 1, run, BLK_STIFTFLEX_KANTEN, reader) == 0)
             for (int i = 1; i <= n; ++i) pens[i] = pen_index_wrap(full.p[i], 128);
@@ -66,7 +66,7 @@ int projfile_read_edge_flags(FILE* stream, int n, int32_t* line_types, int32_t* 
 int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader)
 {
     const int n = model_edge_count(model);
-    PfBuffer<int32_t> v(int64_t(n) + 1);
+    MemBuffer<int32_t> v(int64_t(n) + 1);
     if (!v.p) return -1;
     int32_t* out[1] = {v.p};
     if (read_runs(stream, n, 0, 1, out, BLK_EDGE_ASS_PID_UINT, reader) != 0) return -1;
@@ -86,7 +86,7 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
     int rc = model_edge_table_init(model);
     if (rc < 0) return rc;
     {
-        PfBuffer<int32_t> p1(int64_t(n) + 1), p2(int64_t(n) + 1), f1(int64_t(n) + 1), f2(int64_t(n) + 1);
+        MemBuffer<int32_t> p1(int64_t(n) + 1), p2(int64_t(n) + 1), f1(int64_t(n) + 1), f2(int64_t(n) + 1);
         if (!p1.p || !p2.p || !f1.p || !f2.p) return -1;
         if (projfile_read_edge_table(stream, n, p1.p, p2.p, f1.p, f2.p, reader) != 0) return -1;
         const int points = model_point_count(model), faces = model_face_count(model);
@@ -96,13 +96,13 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
         }
     }
     {
-        PfBuffer<int32_t> types(int64_t(n) + 1), pens(int64_t(n) + 1);
+        MemBuffer<int32_t> types(int64_t(n) + 1), pens(int64_t(n) + 1);
         if (!types.p || !pens.p) return -1;
         if (projfile_read_edge_flags(stream, n, types.p, pens.p, reader) != 0) return -1;
         for (int i = 1; i <= n; ++i) model_edge_pen_linetype_set(model, 0, i, pens.p[i], types.p[i]);
     }
     if (projfile_block_elements(BLK_EDGE_PID, reader) >= n) {
-        PfBuffer<int32_t> ids(int64_t(n) + 1);
+        MemBuffer<int32_t> ids(int64_t(n) + 1);
         int32_t* out[1] = {ids.p};
         if (ids.p && read_runs(stream, n, 0, 1, out, BLK_EDGE_PID, reader) == 0) {
             if ((rc = model_edge_ids_ensure(model)) < 0) return rc;

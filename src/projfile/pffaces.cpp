@@ -20,7 +20,8 @@ int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t*
     if ((rc = model_face_vertex_list_resize(model, V)) < 0) return rc;
     model_face_count_set(model, F);
     model_face_vertex_used_set(model, V);
-    for (int k = 1; k <= V; ++k) list[k] = projfile_ref_sane(list[k], model_point_count(model));
+    const int points = model_point_count(model);
+    for (int k = 1; k <= V; ++k) list[k] = projfile_ref_sane(list[k], points);
     if ((rc = model_face_vertex_list_write(model, 1, V, list + 1)) < 0) return rc;
     for (int i = 1; i <= F; ++i) model_face_vertex_count_set(model, 0, i, counts[i]);
     return 0;
@@ -30,7 +31,7 @@ int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t*
 int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader* reader)
 {
     if (projfile_block_elements(BLK_FACE_VERTEX_LIST, reader) < V || projfile_block_elements(BLK_FACE_REF_NUM_VERT, reader) < F) return 1;
-    PfBuffer<int32_t> list(int64_t(V) + 1), counts(int64_t(F) + 1);
+    MemBuffer<int32_t> list(int64_t(V) + 1), counts(int64_t(F) + 1);
     if (!list.p || !counts.p) return -1;
     if (projfile_read_ints(stream, V, list.p, BLK_FACE_VERTEX_LIST, reader) != 0) return 1;
     if (projfile_read_ints(stream, F, counts.p, BLK_FACE_REF_NUM_VERT, reader) != 0) return 1;
@@ -52,7 +53,7 @@ int projfile_read_face_table(FILE* stream, int F, int V, int32_t** list, int32_t
     *ranges = nullptr;
     if (F < 0 || V < 0) return -1;
     if (projfile_block_elements(BLK_FLAECHEN, reader) < int64_t(V) + 2 * int64_t(F)) return -1;
-    PfBuffer<int32_t> l(int64_t(V) + 1), r(2 * int64_t(F) + 2);
+    MemBuffer<int32_t> l(int64_t(V) + 1), r(2 * int64_t(F) + 2);
     if (!l.p || !r.p) return -1;
     if (projfile_read_run(stream, l.p + 1, 0, V, PF_TYPE_INT32, BLK_FLAECHEN, reader) != 0) return -1;
     if (projfile_read_run(stream, r.p + 1, V, 2 * int64_t(F), PF_TYPE_INT32, BLK_FLAECHEN, reader) != 0) return -1;
@@ -71,12 +72,12 @@ int projfile_read_face_table_checked(FILE* stream, ProjectModel* model, ProjFile
     int32_t *list_p, *ranges_p;
     int rc = projfile_read_face_table(stream, F, V, &list_p, &ranges_p, reader);
     if (rc < 0) return rc;
-    PfBuffer<int32_t> list(0), ranges(0);
+    MemBuffer<int32_t> list(0), ranges(0);
     list.p = list_p;
     ranges.p = ranges_p;
 
     // Pairs are {count, start}; an invalid pair counts as a face without vertices.
-    PfBuffer<int32_t> counts(int64_t(F) + 1);
+    MemBuffer<int32_t> counts(int64_t(F) + 1);
     if (!counts.p) return -1;
     bool consecutive = true;
     int64_t s = 1, total = 0;
@@ -91,7 +92,7 @@ int projfile_read_face_table_checked(FILE* stream, ProjectModel* model, ProjFile
     if (consecutive) return store_faces(model, F, V, list.p, counts.p) < 0 ? -1 : 0;
 
     projfile_event(PROJFILE_EVENT_FACES_REBUILT, 6, 0);
-    PfBuffer<int32_t> rebuilt(total + 1);
+    MemBuffer<int32_t> rebuilt(total + 1);
     if (total > 0 && !rebuilt.p) return -1;
     int64_t at = 1;
     for (int i = 1; i <= F; ++i)
@@ -102,7 +103,7 @@ int projfile_read_face_table_checked(FILE* stream, ProjectModel* model, ProjFile
 int projfile_read_face_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader)
 {
     const int F = model_face_count(model);
-    PfBuffer<int32_t> v(int64_t(F) + 1);
+    MemBuffer<int32_t> v(int64_t(F) + 1);
     if (!v.p || projfile_read_ints(stream, F, v.p, BLK_FACE_ASS_PID_UINT, reader) != 0) return -1;
     if (model_face_aux_ensure(model) < 0) return -1;
     for (int i = 1; i <= F; ++i) model_face_aux_second_set(model, 0, i, v.p[i]);
@@ -121,7 +122,7 @@ int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reade
     if (rc == 1 && (rc = projfile_read_face_table_checked(stream, model, reader)) < 0) return rc;
 
     int result = 0;
-    PfBuffer<int32_t> ids(int64_t(F) + 1);
+    MemBuffer<int32_t> ids(int64_t(F) + 1);
     if (!ids.p) return -1;
     if (projfile_read_ints(stream, F, ids.p, BLK_FACE_PID, reader) != 0) {
         result = 1;

@@ -48,7 +48,7 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
         return -1;
     int rc = model_point_links_create(model);
     if (rc < 0) return rc;
-    PfBuffer<int32_t> values(n);
+    MemBuffer<int32_t> values(n);
     if (!values.p) return -1;
     for (int k = 0; k < runs; ++k) {
         if (projfile_read_run(stream, values.p, int64_t(k) * n, n, PF_TYPE_INT32, BLK_POINT_ASS_PID_UINT, reader) != 0)
@@ -71,7 +71,7 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
     if (projfile_block_elements(BLK_PUNKTE, reader) < 3 * int64_t(n)) return -1;
     if (model_point_table_init(model) < 0) return -8001;
     {
-        PfBuffer<double> xyz(3 * int64_t(n));
+        MemBuffer<double> xyz(3 * int64_t(n));
         if (!xyz.p) return -8001;
         if (projfile_read_point_table(stream, n, xyz.p, reader) != 0) return -1;
         for (int i = 1; i <= n; ++i) {
@@ -80,7 +80,7 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
         }
     }
     if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {
-        PfBuffer<int32_t> ids(n);
+        MemBuffer<int32_t> ids(n);
         if (ids.p && projfile_read_run(stream, ids.p, 0, n, PF_TYPE_INT32, BLK_POINT_PID, reader) == 0) {
             int rc = model_point_ids_ensure(model);
             if (rc < 0) return rc;
@@ -98,7 +98,7 @@ int projfile_read_parts(FILE* stream, ProjectModel* model, ProjFileReader* reade
     if (rc < 0) return rc;
     if (n <= 0) return 0;
     if (projfile_block_elements(BLK_MAKROS, reader) < 7 * int64_t(n)) return -1;
-    PfBuffer<int32_t> rec(7 * int64_t(n));
+    MemBuffer<int32_t> rec(7 * int64_t(n));
     if (!rec.p) return -1;
     if (projfile_read_run(stream, rec.p, 0, 7 * int64_t(n), PF_TYPE_INT32, BLK_MAKROS, reader) != 0) return -1;
     int m[3] = {0, 0, 0};  // largest last point, face and edge so far
@@ -134,7 +134,7 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
     const int n = model_part_count(model);
     RefPointTable* table = model_part_refpoints(model);
     if (n <= 0 || model_refpoint_table_reserve(table, n + 1) < 0) return -1;
-    PfBuffer<int32_t> counts(int64_t(n) + 1);
+    MemBuffer<int32_t> counts(int64_t(n) + 1);
     if (!counts.p) return -1;
     if (projfile_read_ints(stream, n, counts.p, BLK_REF_PUNKTE1, reader) != 0) return -1;
 
@@ -155,8 +155,8 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
     if (r <= 0) return 0;
 
     if (current) {
-        PfBuffer<double> xyz(3 * int64_t(r));
-        PfBuffer<int32_t> types(r), ids(r);
+        MemBuffer<double> xyz(3 * int64_t(r));
+        MemBuffer<int32_t> types(r), ids(r);
         if (!xyz.p || !types.p || !ids.p) return -4;
         if (projfile_read_run(stream, xyz.p, 0, 3 * int64_t(r), PF_TYPE_DOUBLE, BLK_PART_REFPUNKTE_KOOS, reader) == 0) {
             const bool has_types =
@@ -173,7 +173,7 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
             return 0;
         }
     }
-    PfBuffer<double> four(12 * int64_t(n));
+    MemBuffer<double> four(12 * int64_t(n));
     if (!four.p) return -4;
     if (projfile_read_run(stream, four.p, 0, 12 * int64_t(n), PF_TYPE_DOUBLE, BLK_REF_PUNKTE2, reader) != 0) return 0;
     int id = 0;
@@ -193,7 +193,7 @@ int projfile_read_own_coords(FILE* stream, int n, TwoPointTable* table, int id, 
 {
     if (n <= 0) return -1;
     if (model_two_point_table_reserve(table, n + 1) < 0 || !model_two_point_table_exists(table)) return -1;
-    PfBuffer<double> v(6 * int64_t(n));
+    MemBuffer<double> v(6 * int64_t(n));
     if (!v.p) return -1;
     if (projfile_read_run(stream, v.p, 0, 6 * int64_t(n), PF_TYPE_DOUBLE, id, reader) != 0) return 0;
     for (int i = 1; i <= n; ++i) {

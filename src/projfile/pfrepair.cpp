@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "core/list.h"
-#include "core/memheap.h"
 #include "geometry/geompart.h"
 #include "model/edgetab.h"
 #include "model/entityids.h"
@@ -12,46 +11,13 @@
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/partdelete.h"
+#include "model/partrange.h"
 #include "model/rangeshift.h"
 #include "model/refpoint.h"
 #include "projfile/pfbuffer.h"
 #include "projfile/pfload.h"
 
 namespace {
-
-enum Table { POINTS, FACES, EDGES };
-
-struct Range {
-    int first, last;
-};
-
-Range range_of(ProjectModel* model, Table t, int p)
-{
-    Range r{};
-    if (t == POINTS) model_part_point_range(model, p, &r.first, &r.last);
-    if (t == FACES) model_part_face_range(model, p, &r.first, &r.last);
-    if (t == EDGES) model_part_edge_range(model, p, &r.first, &r.last);
-    return r;
-}
-
-void range_set(ProjectModel* model, Table t, int p, Range r)
-{
-    if (t == POINTS) {
-        model_part_first_point_set(model, p, r.first);
-        model_part_last_point_set(model, p, r.last);
-    } else if (t == FACES) {
-        model_part_first_face_set(model, p, r.first);
-        model_part_last_face_set(model, p, r.last);
-    } else {
-        model_part_first_edge_set(model, p, r.first);
-        model_part_last_edge_set(model, p, r.last);
-    }
-}
-
-int table_count(ProjectModel* model, Table t)
-{
-    return t == POINTS ? model_point_count(model) : t == FACES ? model_face_count(model) : model_edge_count(model);
-}
 
 int map_ref(int r, const int32_t* map, int old_count)
 {
@@ -67,7 +33,7 @@ int rebuild_ranges(ProjectModel* model)
 {
     const int n = model_part_count(model);
     const int P0 = model_point_count(model), F0 = model_face_count(model), E0 = model_edge_count(model);
-    PfBuffer<int32_t> point_map(int64_t(P0) + 1), face_map(int64_t(F0) + 1), point_off(int64_t(n) + 1),
+    MemBuffer<int32_t> point_map(int64_t(P0) + 1), face_map(int64_t(F0) + 1), point_off(int64_t(n) + 1),
         face_off(int64_t(n) + 1), owned_p(int64_t(P0) + 1), owned_f(int64_t(F0) + 1), owned_e(int64_t(E0) + 1);
     if (!point_map.p || !face_map.p || !point_off.p || !face_off.p || !owned_p.p || !owned_f.p || !owned_e.p)
         return -8001;
@@ -75,7 +41,7 @@ int rebuild_ranges(ProjectModel* model)
     // Points.
     int64_t total = 0;
     for (int p = 1; p <= n; ++p) {
-        Range r = range_of(model, POINTS, p);
+        PartRange r = model_part_range_of(model, RANGE_POINTS, p);
         for (int i = r.first; i <= r.last; ++i) owned_p.p[i] = 1;
         total += r.last - r.first + 1;
     }
@@ -91,10 +57,10 @@ int rebuild_ranges(ProjectModel* model)
         if (!point_map.p[old]) point_map.p[old] = at;
     };
     for (int p = 1; p <= n; ++p) {
-        Range r = range_of(model, POINTS, p);
+        PartRange r = model_part_range_of(model, RANGE_POINTS, p);
         point_off.p[p] = at + 1 - r.first;
         for (int i = r.first; i <= r.last; ++i) copy_point(i);
-        range_set(model, POINTS, p, {r.first + point_off.p[p], r.last + point_off.p[p]});
+        model_part_range_set(model, RANGE_POINTS, p, {r.first + point_off.p[p], r.last + point_off.p[p]});
     }
     for (int i = 1; i <= P0; ++i)
         if (!owned_p.p[i]) copy_point(i);
@@ -119,13 +85,13 @@ int rebuild_ranges(ProjectModel* model)
         return 0;
     };
     for (int p = 1; p <= n; ++p) {
-        Range r = range_of(model, FACES, p);
+        PartRange r = model_part_range_of(model, RANGE_FACES, p);
         face_off.p[p] = faces + 1 - r.first;
         for (int f = r.first; f <= r.last; ++f) {
             owned_f.p[f] = 1;
             if ((rc = copy_face(f, point_off.p[p], false)) < 0) return rc;
         }
-        range_set(model, FACES, p, {r.first + face_off.p[p], r.last + face_off.p[p]});
+        model_part_range_set(model, RANGE_FACES, p, {r.first + face_off.p[p], r.last + face_off.p[p]});
     }
     for (int f = 1; f <= F0; ++f)
         if (!owned_f.p[f] && (rc = copy_face(f, 0, true)) < 0) return rc;
@@ -138,13 +104,13 @@ int rebuild_ranges(ProjectModel* model)
         return 0;
     };
     for (int p = 1; p <= n; ++p) {
-        Range r = range_of(model, EDGES, p);
+        PartRange r = model_part_range_of(model, RANGE_EDGES, p);
         const int off = edges + 1 - r.first;
         for (int e = r.first; e <= r.last; ++e) {
             owned_e.p[e] = 1;
             if ((rc = copy_edge(e, point_off.p[p], face_off.p[p])) < 0) return rc;
         }
-        range_set(model, EDGES, p, {r.first + off, r.last + off});
+        model_part_range_set(model, RANGE_EDGES, p, {r.first + off, r.last + off});
     }
     for (int e = 1; e <= E0; ++e) {
         if (owned_e.p[e]) continue;
@@ -169,7 +135,7 @@ int rebuild_ranges(ProjectModel* model)
 
 // Ranges that run past the tables are cut to them first, so that no repair reads past
 // a table.
-void clamp(Range& r, int count)
+void clamp(PartRange& r, int count)
 {
     if (r.first < 1) r.first = 1;
     if (r.last > count) r.last = count;
@@ -182,26 +148,28 @@ void clamp(Range& r, int count)
 void projfile_clamp_part_ranges(ProjectModel* model)
 {
     for (int p = 1; p <= model_part_count(model); ++p)
-        for (Table t : {POINTS, FACES, EDGES}) {
-            const Range before = range_of(model, t, p);
-            Range r = before;
-            clamp(r, table_count(model, t));
-            if (r.first != before.first || r.last != before.last) range_set(model, t, p, r);
+        for (PartRangeKind t : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
+            const PartRange before = model_part_range_of(model, t, p);
+            PartRange r = before;
+            clamp(r, model_range_table_count(model, t));
+            if (r.first != before.first || r.last != before.last) model_part_range_set(model, t, p, r);
         }
 }
 
 int projfile_collect_unowned(ProjectModel* model)
 {
     const int n = model_part_count(model);
-    Range last[3] = {};
-    for (Table t : {POINTS, FACES, EDGES}) last[t].last = n > 0 ? range_of(model, t, n).last : 0;
-    if (last[POINTS].last >= model_point_count(model) && last[FACES].last >= model_face_count(model) &&
-        last[EDGES].last >= model_edge_count(model))
+    PartRange last[3] = {};
+    for (PartRangeKind t : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES})
+        last[t].last = n > 0 ? model_part_range_of(model, t, n).last : 0;
+    if (last[RANGE_POINTS].last >= model_point_count(model) && last[RANGE_FACES].last >= model_face_count(model) &&
+        last[RANGE_EDGES].last >= model_edge_count(model))
         return 1;
     projfile_event(PROJFILE_EVENT_UNOWNED, 6, 0);
     const int p = model_part_append(model, 1, 0, 67, 0);
     if (p < 0) return p;
-    for (Table t : {POINTS, FACES, EDGES}) range_set(model, t, p, {last[t].last + 1, table_count(model, t)});
+    for (PartRangeKind t : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES})
+        model_part_range_set(model, t, p, {last[t].last + 1, model_range_table_count(model, t)});
     if (n > 0) {
         RefPointTable* table = model_part_refpoints(model);
         if (model_refpoint_table_reserve(table, p + 1) >= 0)
@@ -218,17 +186,17 @@ int projfile_check_part_ranges(ProjectModel* model)
 {
     projfile_clamp_part_ranges(model);
     bool consecutive = true, covered = true;
-    for (Table t : {POINTS, FACES, EDGES}) {
+    for (PartRangeKind t : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
         int running = 0;
         for (int p = 1; p <= model_part_count(model); ++p) {
-            Range r = range_of(model, t, p);
+            PartRange r = model_part_range_of(model, t, p);
             if (r.first != running + 1) consecutive = false;
             if (r.last < r.first - 1)
                 consecutive = false;
             else
                 running = r.last;
         }
-        if (running != table_count(model, t)) covered = false;
+        if (running != model_range_table_count(model, t)) covered = false;
     }
     if (consecutive && covered) return 1;
     if (!consecutive) {
@@ -259,7 +227,7 @@ int projfile_collect_bad_edges(ProjectModel* model, int first_point, int last_po
 
 int projfile_repair_part(ProjectModel* model, int part)
 {
-    Range pts = range_of(model, POINTS, part), fcs = range_of(model, FACES, part);
+    PartRange pts = model_part_range_of(model, RANGE_POINTS, part), fcs = model_part_range_of(model, RANGE_FACES, part);
     IntList faces{};
     for (int f = fcs.first; f <= fcs.last; ++f) {
         int first = 0, count = 0;
@@ -282,8 +250,8 @@ int projfile_repair_part(ProjectModel* model, int part)
     list_int_free(&faces);
     if (rc < 0) return rc;
 
-    fcs = range_of(model, FACES, part);
-    Range eds = range_of(model, EDGES, part);
+    fcs = model_part_range_of(model, RANGE_FACES, part);
+    PartRange eds = model_part_range_of(model, RANGE_EDGES, part);
     if (projfile_collect_bad_edges(model, pts.first, pts.last, fcs.first, fcs.last, eds.first, eds.last, nullptr) > 0) {
         projfile_event(PROJFILE_EVENT_BAD_EDGES, 6, part);
         IntList edges{};
@@ -379,8 +347,10 @@ void projfile_repair_group_parents(ProjectModel* model)
     const int n = group_count(model);
     if (n <= 0) return;
     // 0 not yet walked, 1 on the current chain, 2 settled.
-    auto* state = static_cast<unsigned char*>(mem_heap_calloc(size_t(n) + 1, 1));
-    auto* chain = static_cast<int32_t*>(mem_heap_calloc(size_t(n) + 1, sizeof(int32_t)));
+    MemBuffer<unsigned char> state_buf(int64_t(n) + 1);
+    MemBuffer<int32_t> chain_buf(int64_t(n) + 1);
+    unsigned char* state = state_buf.p;
+    int32_t* chain = chain_buf.p;
     if (!state || !chain) {
         // Without room for the marks, still break what a bounded walk finds.
         for (int g = 1; g <= n; ++g) {
@@ -411,6 +381,4 @@ void projfile_repair_group_parents(ProjectModel* model)
             for (int k = 0; k < length; ++k) state[chain[k]] = 2;
         }
     }
-    mem_heap_free(state);
-    mem_heap_free(chain);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/enc.h"
+#include "core/membuf.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "projfile/pfcontainer.h"
@@ -27,13 +28,6 @@ void reset(BlockStrings* t, int len_id, int txt_id, int legacy_id, int width, FI
     t->reader = reader;
 }
 
-template <class T>
-T* alloc_zeroed(int64_t count)
-{
-    if (count < 1) count = 1;
-    return static_cast<T*>(mem_heap_calloc(static_cast<size_t>(count), sizeof(T)));
-}
-
 // Lengths read from the file must fit the TXT block: a negative length is an empty
 // string, and the positive ones together may not need more units than the block holds.
 // Returns the longest length (at least 1), or -1 when they do not fit.
@@ -53,10 +47,10 @@ int64_t check_lengths(int32_t* lengths, int count, int txt_id, ProjFileReader* r
 // (0: each its own length + 1).
 int read_texts(BlockStrings* t, int64_t room)
 {
-    t->strings = alloc_zeroed<char16_t*>(t->count);
+    t->strings = mem_heap_zeroed_array<char16_t*>(t->count);
     if (!t->strings) return -1;
     for (int i = 0; i < t->count; ++i) {
-        t->strings[i] = alloc_zeroed<char16_t>(room ? room : int64_t{t->lengths[i]} + 1);
+        t->strings[i] = mem_heap_zeroed_array<char16_t>(room ? room : int64_t{t->lengths[i]} + 1);
         if (!t->strings[i]) return -1;
         if (t->lengths[i] > 0 &&
             projfile_block_read_wtext(t->stream, t->strings[i], t->lengths[i], PF_TYPE_UTF16,
@@ -71,8 +65,8 @@ int open_legacy(BlockStrings* t)
     const int width = t->legacy_width;
     if (t->legacy_id == 0 || width < 1) return -1;
     if (projfile_block_seek(t->stream, t->legacy_id, t->reader) != 0) return -1;
-    t->strings = alloc_zeroed<char16_t*>(t->count);
-    char* field = alloc_zeroed<char>(int64_t{width} + 1);
+    t->strings = mem_heap_zeroed_array<char16_t*>(t->count);
+    char* field = mem_heap_zeroed_array<char>(int64_t{width} + 1);
     int rc = t->strings && field ? 0 : -1;
     for (int i = 0; i < t->count && rc == 0; ++i) {
         t->lengths[i] = width;
@@ -103,7 +97,7 @@ int projfile_strings_open(BlockStrings* t, int count, int len_id, int txt_id, in
     reset(t, len_id, txt_id, legacy_id, legacy_width, stream, reader);
     if (count < 0) return -1;
     t->count = count;
-    t->lengths = alloc_zeroed<int32_t>(count);
+    t->lengths = mem_heap_zeroed_array<int32_t>(count);
     if (!t->lengths) return -1;
     if (projfile_block_read(stream, t->lengths, count, PF_TYPE_INT32, len_id, reader) == 0) {
         int64_t largest = check_lengths(t->lengths, count, txt_id, reader);
@@ -121,7 +115,7 @@ int projfile_strings_open_padded(BlockStrings* t, int len_id, int txt_id, int le
     if (projfile_block_seek(stream, len_id, reader) == 0 && projfile_block_seek(stream, txt_id, reader) == 0) {
         t->unicode_form = 1;
         t->count = projfile_block_count(len_id, reader);
-        t->lengths = alloc_zeroed<int32_t>(t->count);
+        t->lengths = mem_heap_zeroed_array<int32_t>(t->count);
         if (!t->lengths) return -1;
         if (projfile_block_read(stream, t->lengths, t->count, PF_TYPE_INT32, len_id, reader) != 0) return -1;
         int64_t largest = check_lengths(t->lengths, t->count, txt_id, reader);
@@ -135,7 +129,7 @@ int projfile_strings_open_padded(BlockStrings* t, int len_id, int txt_id, int le
     int64_t file_size = projfile_context(reader)->file_size;
     if (total > INT_MAX - 1 || (file_size >= 0 && total > file_size)) return -1;
     t->count = static_cast<int>(total);
-    t->legacy = alloc_zeroed<char>(total + 1);
+    t->legacy = mem_heap_zeroed_array<char>(total + 1);
     if (!t->legacy) return -1;
     if (total > 0 &&
         projfile_block_read_text(stream, t->legacy, t->count, PF_TYPE_ANSI, legacy_id, reader) != 0)

@@ -1,0 +1,20 @@
+// A part's index range in the point, edge or face table, read and written through one
+// kind argument, for code that treats the three tables alike.
+#pragma once
+
+struct ProjectModel;
+
+enum PartRangeKind { RANGE_POINTS, RANGE_EDGES, RANGE_FACES };
+
+struct PartRange {
+    int first;
+    int last;
+};
+
+PartRange model_part_range_of(ProjectModel* model, PartRangeKind kind, int part);
+void model_part_range_first_set(ProjectModel* model, PartRangeKind kind, int part, int first);
+void model_part_range_last_set(ProjectModel* model, PartRangeKind kind, int part, int last);
+// First, then last.
+void model_part_range_set(ProjectModel* model, PartRangeKind kind, int part, PartRange r);
+// The entry count of the table itself.
+int model_range_table_count(ProjectModel* model, PartRangeKind kind);
