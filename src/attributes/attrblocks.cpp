@@ -5,7 +5,7 @@
 #include "attributes/attrstore.h"
 #include "core/membuf.h"
 #include "core/memheap.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 
 namespace {
 

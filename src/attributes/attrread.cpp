@@ -2,9 +2,9 @@
 
 #include "attributes/attrcol.h"
 #include "model/model.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfgeom.h"
-#include "projfile/pfstrings.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfruns.h"
+#include "blockfile/bfstrings.h"
 
 int attr_read_part_texts(FILE* stream, ProjectModel* model, int parts, int wide_texts, int legacy_width, ProjFileReader* reader)
 {

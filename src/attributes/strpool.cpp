@@ -8,7 +8,7 @@
 #include "core/memheap.h"
 #include "core/rbtree.h"
 #include "core/str.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "core/matrix.h"
 #include "model/modelframe.h"
 #include "model/worldtab.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
 
 namespace {
 

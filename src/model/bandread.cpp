@@ -3,10 +3,10 @@
 #include "model/bandstrip.h"
 #include "model/edgetab.h"
 #include "model/model.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
-#include "projfile/pfgeom.h"
-#include "projfile/pfstrings.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfruns.h"
+#include "blockfile/bfstrings.h"
 
 namespace {
 

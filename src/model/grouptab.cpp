@@ -2,10 +2,10 @@
 
 #include "attributes/attrcol.h"
 #include "model/model.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
-#include "projfile/pfgeom.h"
-#include "projfile/pfstrings.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfruns.h"
+#include "blockfile/bfstrings.h"
 
 int group_count(ProjectModel* model) { return model->groups.count; }
 

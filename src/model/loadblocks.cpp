@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "model/entityids.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
 
 int model_history_read(FILE* stream, ProjectModel* model, int expert_mode, ProjFileReader* reader)
 {

@@ -5,9 +5,9 @@
 #include "core/memheap.h"
 #include "model/edgetab.h"
 #include "model/model.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfbuffer.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfbuffer.h"
+#include "blockfile/bfcontainer.h"
 #include "projfile/pfgeom.h"
 
 namespace {

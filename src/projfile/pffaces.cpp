@@ -4,9 +4,9 @@
 #include "model/facetab.h"
 #include "model/pointtab.h"
 #include "model/model.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfbuffer.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfbuffer.h"
+#include "blockfile/bfcontainer.h"
 #include "projfile/pfgeom.h"
 #include "projfile/pfload.h"
 

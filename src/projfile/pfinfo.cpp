@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "model/header.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
-#include "projfile/pfstrings.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfstrings.h"
 #include "ui2/dlgmsg.h"
 
 namespace {

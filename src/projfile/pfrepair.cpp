@@ -14,7 +14,7 @@
 #include "model/partrange.h"
 #include "model/rangeshift.h"
 #include "model/refpoint.h"
-#include "projfile/pfbuffer.h"
+#include "blockfile/bfbuffer.h"
 #include "projfile/pfload.h"
 
 namespace {

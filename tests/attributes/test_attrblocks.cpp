@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "attributes/attrstore.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
 #include "support/failalloc.h"
 #include "support/projwriter.h"
 

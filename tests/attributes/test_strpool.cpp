@@ -4,8 +4,8 @@
 
 #include "attributes/strpool.h"
 #include "core/memheap.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
 #include "support/failalloc.h"
 #include "support/projwriter.h"
 

@@ -5,7 +5,7 @@
 #include "geometry/localframe.h"
 #include "model/model.h"
 #include "model/modelframe.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 
 namespace {
 

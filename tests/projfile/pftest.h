@@ -8,7 +8,7 @@
 
 #include "core/enc.h"
 #include "model/model.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"

@@ -3,7 +3,7 @@
 
 #include "model/header.h"
 #include "pftest.h"
-#include "projfile/pfblockids.h"
+#include "blockfile/bfblockids.h"
 #include "projfile/pfinfo.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 
 static_assert(std::endian::native == std::endian::little, "the writer lays out little-endian data");
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/membuf.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 
 // The elements of a block, -1 when the file has no such block.
 inline int64_t projfile_block_elements(int id, ProjFileReader* reader)

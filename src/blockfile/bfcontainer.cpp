@@ -1,9 +1,9 @@
 // Reader context, magic line, header, directory and element-size check.
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 
 #include <cstring>
 
-#include "projfile/pfreader_internal.h"
+#include "blockfile/bfreader_internal.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <functional>
 
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
 #include "support/projwriter.h"
 
 namespace {

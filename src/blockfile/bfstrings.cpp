@@ -1,4 +1,4 @@
-#include "projfile/pfstrings.h"
+#include "blockfile/bfstrings.h"
 
 #include <climits>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "core/membuf.h"
 #include "core/memheap.h"
 #include "core/str.h"
-#include "projfile/pfcontainer.h"
-#include "projfile/pfreader_internal.h"
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfreader_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Shared between the container's own files; not for block readers.
 #pragma once
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 
 // Slots that accept a second stored name.
 enum : int {

@@ -1,6 +1,6 @@
 // The block container of project files and legacy material libraries: magic line,
 // byte order, a directory of named typed blocks, and the typed block reads that every
-// block reader calls. Block ids index the built-in name tables (see pfblockids.h).
+// block reader calls. Block ids index the built-in name tables (see bfblockids.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>

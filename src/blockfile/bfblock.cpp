@@ -2,8 +2,8 @@
 #include <climits>
 #include <cstring>
 
-#include "projfile/pfcontainer.h"
-#include "projfile/pfreader_internal.h"
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfreader_internal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The built-in block-name tables: a block id is the 1-based position of its name.
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfcontainer.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 
 #include "core/memheap.h"
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
-#include "projfile/pfstrings.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfstrings.h"
 #include "support/failalloc.h"
 #include "support/projwriter.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "projfile/pfblockids.h"
-#include "projfile/pfcontainer.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcontainer.h"
 #include "support/projwriter.h"
 
 namespace {
