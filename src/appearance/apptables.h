@@ -34,3 +34,12 @@ int mat_find_by_id(ProjectModel* model, int id);
 const char16_t* mat_name_display(ProjectModel* model, int index);
 // Number of line types in the line-type table.
 int linetype_count();
+
+// Layer flag rows (1..256; 0 outside): visible in the model's current row or in the
+// album view (sheet, entity), pickable, changeable.
+int layer_visible_get(ProjectModel* model, int layer, int sheet, int entity);
+int layer_pickable_get(ProjectModel* model, int layer);
+int layer_changeable_get(ProjectModel* model, int layer);
+// Light parts: any light, and lights left out of extents (every type but 6 and 7).
+int scene_light_is_light(ProjectModel* model, int part);
+int scene_light_is_marker(ProjectModel* model, int part);
