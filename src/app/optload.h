@@ -9,4 +9,7 @@ void opt_view_angles_set(ProjectModel* model, double about_x, double about_z);
 void opt_pattern_length_set(ProjectModel* model, double mm);
 int opt_use_default_material_get(ProjectModel* model);
 int opt_always_start_in_model_get(ProjectModel* model);
-void app_main_view_invalidate();
+#include "app/prompt.h"  // app_main_view_invalidate
+
+// Reads every option field's start value (start-up).
+void opt_read_all(ProjectModel* model);

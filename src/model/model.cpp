@@ -75,6 +75,7 @@ void model_tables_free(ProjectModel* model)
     attr_columns_free(&model->header.attrs);
     list_rec40_free(&model->header.history);
     model_header_clear(model);
+    cmd_history_free(&model->cmd_history);
 
     layer_table_clear(model);
     layer_set_table_free(model);

@@ -2,9 +2,18 @@
 #pragma once
 
 struct Ui2MainFrame;
+struct ProjectModel;
 
 // The main frame, or null while there is none.
 Ui2MainFrame* ui2_main_frame_get();
 // 1 model view, 2 plot view, 3 model view shown without redraw.
 int ui2_frame_mode_get(Ui2MainFrame* frame);
 void ui2_frame_mode_set(Ui2MainFrame* frame, int mode);
+
+// Creates and shows nothing yet: constructs the main frame (hidden); negative when it
+// cannot be created. ui2_main_frame_show shows it; ui2_main_frame_destroy destroys it.
+int ui2_main_frame_create(ProjectModel* model);
+void ui2_main_frame_show();
+void ui2_main_frame_destroy();
+// The fixed product caption of the main window and the dialogs.
+const char16_t* ui2_app_title_get();
