@@ -7,3 +7,12 @@
 int dirs_texture_folder_get(char16_t* path, char16_t* folder);
 // The per-user settings folder, ending in a separator; null when there is none.
 const char16_t* dirs_user_settings_folder(int known_folder, int flag);
+
+// A new mem_heap text with environment variables expanded ($NAME, ${NAME} and the
+// %NAME% of settings written on Windows); unknown variables stay as written. Null
+// for a null text or no memory.
+char16_t* dirs_path_expand(const char16_t* text);
+// Keeps path (at most 259 units) as the settings-folder override when the folder exists.
+void dirs_settings_override_set(const char16_t* path);
+// The override, or "" when none was kept.
+const char16_t* dirs_settings_override_get();

@@ -1,4 +1,22 @@
 #include "app/docdefaults.h"
 
-// The application's pen, render and view defaults come with the application shell.
-void app_document_defaults(ProjectModel*, int) {}
+#include "app/optload.h"
+#include "app/options.h"
+#include "appearance/apptables.h"
+#include "model/header.h"
+#include "model/model.h"
+
+// Axonometry defaults of the view angles, in degrees.
+constexpr double kAxoAboutX = 23.0;
+constexpr double kAxoAboutZ = 50.0;
+
+void app_document_defaults(ProjectModel* model, int with_background)
+{
+    (void)with_background;  // the render background is read with the settings readers
+    layer_defaults_set(model);
+    for (int i = 0; i < model_header_field_count(); ++i) model_header_field_value_set(model, i, u"");
+    opt_view_angles_set(model, kAxoAboutX, kAxoAboutZ);
+    opt_current_layer_set(model, 1);
+    opt_current_pen_set(model, 1);
+    opt_current_linetype_set(model, 1);
+}

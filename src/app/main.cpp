@@ -1,12 +1,7 @@
-#include <clocale>
-#include <cstdio>
+#include <wx/app.h>
 
-int main(int argc, char** argv)
-{
-    (void)argc;
-    (void)argv;
-    std::setlocale(LC_NUMERIC, "C");
-    std::fputs("ormix-viewer: the viewer window is not built yet; only the libraries and their tests exist.\n",
-               stderr);
-    return 0;
-}
+#include "app/appwx.h"
+
+wxIMPLEMENT_APP_NO_MAIN(CTesmaApp);
+
+int main(int argc, char** argv) { return wxEntry(argc, argv); }

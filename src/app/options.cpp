@@ -47,7 +47,16 @@ void opt_known_folder_cache_clear() {}
 
 void opt_show_position_numbers_set(ProjectModel* model, int value) { model->options.show_position_numbers = value; }
 void opt_pen_table_status_set(ProjectModel* model, int status) { model->options.pen_table_status = status; }
-void opt_menu_mode_set(ProjectModel* model, int mode) { model->options.menu_mode = mode; }
+void opt_menu_mode_set(ProjectModel* model, int mode)
+{
+    model->options.menu_mode = mode;
+    model->options.menu_keep = 0;
+}
+int opt_menu_mode_get(ProjectModel* model) { return model->options.menu_mode; }
+void opt_menu_keep_set(ProjectModel* model, int value) { model->options.menu_keep = value; }
+int opt_menu_keep_get(ProjectModel* model) { return model->options.menu_keep; }
+void opt_cursor_reset_set(ProjectModel* model, int value) { model->options.cursor_reset = value; }
+int opt_cursor_reset_get(ProjectModel* model) { return model->options.cursor_reset; }
 
 int opt_current_pen_get(ProjectModel* model)
 {
@@ -70,3 +79,7 @@ int opt_banding_line_pen_get(ProjectModel* model) { return model->options.bandin
 void opt_banding_line_pen_set(ProjectModel* model, int pen) { model->options.banding_line_pen = pen; }
 int opt_part_check_get(ProjectModel* model) { return model->options.part_check; }
 void opt_part_check_set(ProjectModel* model, int value) { model->options.part_check = value; }
+int opt_find_in_picking_get(ProjectModel* model) { return model->options.find_in_picking; }
+void opt_find_in_picking_set(ProjectModel* model, int value) { model->options.find_in_picking = value != 0; }
+int opt_max_find_points_get(ProjectModel* model) { return model->options.max_find_points; }
+void opt_max_find_points_set(ProjectModel* model, int value) { model->options.max_find_points = value; }

@@ -19,7 +19,9 @@ struct OptionFields {
     char16_t default_material_name[260];
     int32_t show_position_numbers;
     int32_t pen_table_status;
-    int32_t menu_mode;
+    int32_t menu_mode;            // 1 model view, 44 plot view, 47 a further workspace
+    int32_t menu_keep;            // set before every command; cleared by a workspace switch or an open
+    int32_t cursor_reset;         // set by the clean-up after a command: the next command resets the cursor
     int32_t undo_flag;            // "Undo_flag", 1
     int32_t undo_depth;           // "Undo_tiefe", 100
     char16_t undo_folder[260];
@@ -33,6 +35,8 @@ struct OptionFields {
     int32_t milling_line_pen;     // "fraeslinien_stift"
     int32_t banding_line_pen;     // "umleimer_linien_stift"
     int32_t part_check;           // run the post-load range check
+    uint8_t find_in_picking;      // "find_in_picking": snap while the mouse moves during picking
+    int32_t max_find_points;      // "max_find_points": that search only up to this many points
 };
 
 // The default document file name: the base followed by ".omo", or ".omox" for save format 3.
@@ -51,7 +55,13 @@ void opt_scale_list_free(ProjectModel* model);
 void opt_known_folder_cache_clear();
 void opt_show_position_numbers_set(ProjectModel* model, int value);
 void opt_pen_table_status_set(ProjectModel* model, int status);
+// Sets the menu mode and clears the keep flag.
 void opt_menu_mode_set(ProjectModel* model, int mode);
+int opt_menu_mode_get(ProjectModel* model);
+void opt_menu_keep_set(ProjectModel* model, int value);
+int opt_menu_keep_get(ProjectModel* model);
+void opt_cursor_reset_set(ProjectModel* model, int value);
+int opt_cursor_reset_get(ProjectModel* model);
 
 int opt_current_pen_get(ProjectModel* model);
 void opt_current_pen_set(ProjectModel* model, int pen);
@@ -95,3 +105,7 @@ void opt_wsl_flat_update_set(ProjectModel* model, int value);
 const char16_t* fmt_label_text_clean(const char16_t* text);
 // The attributes dialog for the listed objects of an entity kind.
 int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);
+int opt_find_in_picking_get(ProjectModel* model);
+void opt_find_in_picking_set(ProjectModel* model, int value);
+int opt_max_find_points_get(ProjectModel* model);
+void opt_max_find_points_set(ProjectModel* model, int value);

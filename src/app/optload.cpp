@@ -1,5 +1,7 @@
 #include "app/optload.h"
 
+#include "app/options.h"
+
 void opt_view_flag_4096_set(ProjectModel* model, int on) {}
 
 void opt_current_layer_set(ProjectModel* model, int layer) {}
@@ -18,4 +20,9 @@ int opt_always_start_in_model_get(ProjectModel* model)
     return 0;
 }
 
-void app_main_view_invalidate() {}
+
+void opt_read_all(ProjectModel* model)
+{
+    opt_find_in_picking_set(model, 1);
+    opt_max_find_points_set(model, 10000000);
+}

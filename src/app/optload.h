@@ -12,4 +12,7 @@ void opt_pattern_length_set(ProjectModel* model, double mm);
 double opt_pattern_length_get(ProjectModel* model);
 int opt_use_default_material_get(ProjectModel* model);
 int opt_always_start_in_model_get(ProjectModel* model);
-void app_main_view_invalidate();
+#include "app/prompt.h"  // app_main_view_invalidate
+
+// Reads every option field's start value (start-up).
+void opt_read_all(ProjectModel* model);

@@ -76,6 +76,7 @@ void model_tables_free(ProjectModel* model)
     list_rec40_free(&model->header.history);
     model_header_clear(model);
     model->clip = ClipBox{};
+    cmd_history_free(&model->cmd_history);
 
     layer_table_clear(model);
     layer_set_table_free(model);

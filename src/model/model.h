@@ -7,6 +7,7 @@
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
 #include "annotation/dimstyle.h"
+#include "app/cmdhist.h"
 #include "app/options.h"
 #include "appearance/apptables.h"
 #include "attributes/attrcol.h"
@@ -93,6 +94,7 @@ struct ProjectModel {
     DimStyleCompanion dim_companions[2];
     InteractionState interaction;
     OptionFields options;
+    CmdHistory cmd_history;
     int32_t pen_usage_sheet;    // album sheet of the per-part main-pen cache; 0 = the 3D view
     int32_t refcount;           // 0 in the static instance, 1 or more in a heap copy
 };

@@ -44,3 +44,9 @@ int dlg_message_count() { return record_count; }
 const DlgMessageRecord* dlg_message_at(int i) { return i >= 0 && i < record_count ? &records[i] : nullptr; }
 
 void dlg_messages_clear() { record_count = 0; }
+
+int dlg_message_small(const char16_t* text, void*)
+{
+    record(0, text, nullptr);
+    return 0;
+}

@@ -18,3 +18,6 @@ int dlg_message_text_show(const char16_t* text, int offer_check_box, int unused,
 int dlg_message_count();
 const DlgMessageRecord* dlg_message_at(int i);
 void dlg_messages_clear();
+
+// The small message dialog with an OK button: 0 for OK, -1 otherwise (recorded: 0).
+int dlg_message_small(const char16_t* text, void* owner);

@@ -1,0 +1,94 @@
+#include "app/appstart.h"
+
+#include "app/appterms.h"
+#include "app/cmddefer.h"
+#include "app/cmdexec.h"
+#include "app/cmdline.h"
+#include "app/docdefaults.h"
+#include "app/language.h"
+#include "app/optload.h"
+#include "app/options.h"
+#include "app/rngseed.h"
+#include "core/eventlog.h"
+#include "model/change.h"
+#include "model/header.h"
+#include "model/model.h"
+#include "ogl2/oglstart.h"
+#include "ui2/accel.h"
+#include "ui2/dlgmsg.h"
+#include "ui2/frametitle.h"
+#include "ui2/insession.h"
+
+namespace {
+
+void started_event()
+{
+    EventField f[2] = {evlog_field_int('R', APP_EVENT_STARTED), evlog_field_int('T', 0)};
+    evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 2, f);
+}
+
+}  // namespace
+
+void app_milestone(int number)
+{
+    EventField f[3] = {evlog_field_int('R', APP_EVENT_MILESTONE), evlog_field_int('i', number),
+                       evlog_field_int('T', 0)};
+    evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);
+}
+
+int app_init_defaults(ProjectModel* model)
+{
+    accel_defaults_build(1);
+    app_document_defaults(model, 1);
+    model_doc_name_set(model, u"", opt_default_doc_name(model));
+    change_project_notify(model, CHANGE_PROJECT_RESET);
+    ui2_frame_title_update(model);
+    app_random_seed();
+    return 0;
+}
+
+int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
+{
+    app_milestone(4);
+    lang_select();
+    app_milestone(6);
+    app_command_line_pass1(argc, argv);
+    model_defaults_load(model, 0);
+    app_milestone(7);
+    opt_read_all(model);
+    app_milestone(8);
+    if (app_init_defaults(model) < 0) return 0;
+    app_milestone(9);
+    if (CreateDumvaZevuroz() < 0) {
+        dlg_message_show(APP_MSG_NO_OPENGL, 0, 0, nullptr);
+        return 0;
+    }
+    if (ogl2_gl_driver_check() < 0) return 0;
+    ogl2_create_hard_coded_textures();
+    if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return 0;
+    app_milestone(11);
+    app_milestone(12);
+    ui2_frame_title_update(model);
+    if (hooks && hooks->frame_show) hooks->frame_show();
+    if (dlg_terms_prompt() < 0) return 0;
+    app_command_line_pass2(model, argc, argv);
+    started_event();
+    return 1;
+}
+
+void app_state_free_all(ProjectModel* model)
+{
+    model_free_all(model);
+    change_observers_free();
+}
+
+void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
+{
+    app_state_free_all(model);
+    if (hooks && hooks->frame_destroy) hooks->frame_destroy();
+    accel_free();
+    ogl2_destroy_hard_coded_textures();
+    ogl2_dummy_context_destroy();
+    cmd_deferred_drop();
+    ui2_highlight_listeners_free();
+}

@@ -1,0 +1,30 @@
+// Start-up and exit of the application in their fixed order. The window-system parts
+// (frame, renderer context, terms dialog) are reached through hooks so that the
+// sequence runs the same under the toolkit and in tests.
+#pragma once
+
+struct ProjectModel;
+
+enum : int {
+    APP_EVENT_MILESTONE = 26255,  // "Initialisation Milestone {No 1} bei {Time 2}"
+    APP_EVENT_STARTED = 26254,    // "Initialisation finished at {Time 1}"
+    APP_MSG_NO_OPENGL = 21974,
+};
+
+struct AppStartHooks {
+    int (*frame_create)(ProjectModel* model);  // negative: no frame
+    void (*frame_show)();
+    void (*frame_destroy)();
+};
+
+// The start-up sequence; argv are the program's arguments as UTF-16 (argv[0] the
+// program). 1 when the program runs on, 0 when start-up ended early.
+int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks);
+// The defaults that need no window (accelerators, attribute registry, document
+// defaults, the random seed); negative ends start-up.
+int app_init_defaults(ProjectModel* model);
+// The exit sequence; copes with state that was never set up.
+void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks);
+// Frees the document and the program's shared state.
+void app_state_free_all(ProjectModel* model);
+void app_milestone(int number);

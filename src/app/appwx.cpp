@@ -1,0 +1,181 @@
+#include "app/appwx.h"
+
+#include <clocale>
+#include <vector>
+
+#include <wx/evtloop.h>
+#include <wx/textctrl.h>
+#include <wx/time.h>
+
+#include "app/appfilter.h"
+#include "app/appstart.h"
+#include "app/cmddefer.h"
+#include "core/enc.h"
+#include "core/str.h"
+#include "model/model.h"
+#include "platform/waitable.h"
+#include "ui2/framemode.h"
+#include "ui2/insession.h"
+#include "ui2/msgpump.h"
+
+namespace {
+
+int wx_pending() { return wxTheApp && wxTheApp->Pending() ? 1 : 0; }
+
+int wx_dispatch()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop) loop->Dispatch();
+    return 1;
+}
+
+void wx_wait(int timeout_ms)
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop || (wxTheApp && wxTheApp->ProcessIdle())) return;
+    // A missed wake-up costs at most a second.
+    loop->DispatchTimeout(timeout_ms < 0 ? 1000 : unsigned(timeout_ms));
+}
+
+void wx_wake() { wxWakeUpIdle(); }
+
+const MsgPumpOps wx_pump{wx_pending, wx_dispatch, wx_wait, wx_wake};
+
+uint32_t tick_count() { return uint32_t(wxGetLocalTimeMillis().GetValue()); }
+
+void cursor_shape_set(int kind)
+{
+    static const wxStockCursor shapes[][2] = {
+        {wxStockCursor(1), wxCURSOR_ARROW}, {wxStockCursor(2), wxCURSOR_WAIT}, {wxStockCursor(3), wxCURSOR_CROSS},
+        {wxStockCursor(4), wxCURSOR_SIZEWE}, {wxStockCursor(5), wxCURSOR_SIZENS}, {wxStockCursor(7), wxCURSOR_NO_ENTRY},
+        {wxStockCursor(8), wxCURSOR_SIZENESW}, {wxStockCursor(9), wxCURSOR_SIZENWSE}, {wxStockCursor(25), wxCURSOR_IBEAM},
+    };
+    wxStockCursor shape = wxCURSOR_BLANK;
+    for (const auto& s : shapes)
+        if (int(s[0]) == kind) shape = s[1];
+    wxSetCursor(wxCursor(shape));
+}
+
+const InputHooks wx_input_hooks = [] {
+    InputHooks h{};
+    h.cursor_shape_set = cursor_shape_set;
+    h.tick_count = tick_count;
+    return h;
+}();
+
+uint32_t modifiers_of(const wxKeyboardState& state)
+{
+    return (state.ControlDown() ? 1u : 0u) | (state.ShiftDown() ? 2u : 0u) | (state.AltDown() ? 4u : 0u);
+}
+
+uint16_t virtual_key(int code)
+{
+    if (code >= WXK_F1 && code <= WXK_F24) return uint16_t(0x70 + code - WXK_F1);
+    if (code >= 'a' && code <= 'z') return uint16_t(code - 32);
+    return code >= 0 && code < 0x10000 ? uint16_t(code) : 0;
+}
+
+// The toolkit event as the filter's message.
+AppMessage message_of(wxEvent& event)
+{
+    AppMessage m{};
+    wxEventType type = event.GetEventType();
+    wxObject* target = event.GetEventObject();
+    m.target_is_edit = target && target->IsKindOf(wxCLASSINFO(wxTextCtrl)) ? 1 : 0;
+    if (type == wxEVT_MIDDLE_UP || type == wxEVT_RIGHT_UP || type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP ||
+        type == wxEVT_MIDDLE_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MOUSEWHEEL ||
+        type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK) {
+        m.kind = type == wxEVT_MIDDLE_UP ? APPMSG_MIDDLE_UP : type == wxEVT_RIGHT_UP ? APPMSG_RIGHT_UP : APPMSG_MOUSE_BUTTON;
+        m.modifiers = modifiers_of(static_cast<wxMouseEvent&>(event));
+    } else if (type == wxEVT_KEY_DOWN) {
+        auto& key = static_cast<wxKeyEvent&>(event);
+        m.kind = APPMSG_KEY_DOWN;
+        m.key = virtual_key(key.GetKeyCode());
+        m.modifiers = modifiers_of(key);
+        m.target_wants_keys = m.target_is_edit;
+    } else if (type == wxEVT_KEY_UP || type == wxEVT_CHAR) {
+        m.kind = APPMSG_KEY_OTHER;
+    }
+    return m;
+}
+
+// The program's arguments as UTF-16 strings.
+struct WideArgs {
+    std::vector<std::u16string> text;
+    std::vector<const char16_t*> argv;
+    explicit WideArgs(int argc, char** args)
+    {
+        for (int i = 0; i < argc; ++i) {
+            std::u16string s;
+            const char16_t* w = str_utf8_to_wide_ring(args[i], -1);
+            if (w) s = w;
+            text.push_back(s);
+        }
+        for (auto& s : text) argv.push_back(s.c_str());
+    }
+};
+
+const AppStartHooks frame_hooks{ui2_main_frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
+
+}  // namespace
+
+void app_wx_pump_install()
+{
+    msgpump_set(&wx_pump);
+    waitable_wake_hook_set(wx_wake);
+    input_hooks_set(&wx_input_hooks);
+}
+
+bool CTesmaApp::OnInit()
+{
+    // The toolkit set the locale from the environment; numbers stay in the C form.
+    std::setlocale(LC_NUMERIC, "C");
+    app_wx_pump_install();
+    WideArgs args(argc, argv);
+    started_ = true;
+    return app_init_instance(model_static(), int(args.argv.size()), args.argv.data(), &frame_hooks) == 1;
+}
+
+bool CTesmaApp::PumpMessage()
+{
+    if (cmd_deferred_run()) return true;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) return false;
+    if (loop->Pending()) loop->Dispatch();
+    else wx_wait(-1);
+    return true;
+}
+
+int CTesmaApp::OnRun()
+{
+    wxEventLoopBase* loop = CreateMainLoop();
+    m_mainLoop = loop;
+    int code = 0;
+    {
+        wxEventLoopActivator activate(loop);
+        while (!msgpump_quit_take(&code))
+            if (!PumpMessage()) break;
+    }
+    m_mainLoop = nullptr;
+    delete loop;
+    return code;
+}
+
+void CTesmaApp::ExitMainLoop() { msgpump_quit_post(0); }
+
+int CTesmaApp::FilterEvent(wxEvent& event)
+{
+    AppMessage m = message_of(event);
+    if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return true;
+    return Event_Skip;
+}
+
+int CTesmaApp::OnExit()
+{
+    if (started_) app_exit_instance(model_static(), &frame_hooks);
+    started_ = false;
+    msgpump_set(nullptr);
+    waitable_wake_hook_set(nullptr);
+    input_hooks_set(nullptr);
+    return wxApp::OnExit();
+}

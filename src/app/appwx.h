@@ -1,0 +1,21 @@
+// The application object on the toolkit: start-up in OnInit, the message loop with the
+// deferred command at its top, the message filter, and exit in OnExit.
+#pragma once
+#include <wx/app.h>
+
+class CTesmaApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnRun() override;
+    int OnExit() override;
+    int FilterEvent(wxEvent& event) override;
+    void ExitMainLoop() override;
+    // Runs the pending deferred command, else handles one event (blocking when none).
+    bool PumpMessage();
+
+private:
+    bool started_ = false;
+};
+
+// Installs the toolkit's loop as the message pump of the input sessions.
+void app_wx_pump_install();

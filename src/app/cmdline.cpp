@@ -1,0 +1,120 @@
+#include "app/cmdline.h"
+
+#include "app/appopen.h"
+#include "app/cmdarg.h"
+#include "app/cmddefer.h"
+#include "app/cmdexec.h"
+#include "app/dirs.h"
+#include "core/eventlog.h"
+#include "core/file.h"
+#include "core/filetext.h"
+#include "core/memheap.h"
+#include "core/path.h"
+#include "core/str.h"
+#include "model/header.h"
+#include "ui2/msgpump.h"
+
+namespace {
+
+// The option name of an argument ("-name"), or null for a path.
+const char16_t* option_name(const char16_t* arg) { return arg && arg[0] == u'-' ? arg + 1 : nullptr; }
+
+bool is(const char16_t* name, const char16_t* a, const char16_t* b = nullptr)
+{
+    return str_compare(name, a, 1) == 0 || (b && str_compare(name, b, 1) == 0);
+}
+
+// Runs fn on the expanded argument; a path that cannot be expanded is skipped.
+template <class Fn>
+void with_expanded(const char16_t* arg, Fn fn)
+{
+    char16_t* path = dirs_path_expand(arg);
+    if (!path) return;
+    fn(path);
+    mem_heap_free(path);
+}
+
+}  // namespace
+
+void app_command_line_pass1(int argc, const char16_t* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char16_t* name = option_name(argv[i]);
+        if (!name || !is(name, u"sd", u"SettingsDirectory") || i + 1 >= argc) continue;
+        with_expanded(argv[++i], [](const char16_t* path) { dirs_settings_override_set(path); });
+    }
+}
+
+void app_command_line_pass2(ProjectModel* model, int argc, const char16_t* const* argv)
+{
+    int opened = 0;
+    auto open = [&](const char16_t* path) { app_open_by_extension(model, path, &opened); };
+    for (int i = 1; i < argc; ++i) {
+        const char16_t* name = option_name(argv[i]);
+        if (!name) {
+            with_expanded(argv[i], open);
+            continue;
+        }
+        bool has_value = i + 1 < argc;
+        if (is(name, u"quit")) {
+            msgpump_quit_post(0);
+            return;
+        }
+        if (!has_value) continue;
+        if (is(name, u"sd", u"SettingsDirectory") || is(name, u"RotMoniker")) {
+            ++i;
+        } else if (is(name, u"ProjectHeader")) {
+            with_expanded(argv[++i], [&](const char16_t* path) { app_project_header_import(model, path); });
+        } else if (is(name, u"o", u"OpenFile")) {
+            with_expanded(argv[++i], open);
+        }
+    }
+}
+
+void app_open_by_extension(ProjectModel* model, const char16_t* path, int* opened)
+{
+    static const char16_t* const project_kinds[] = {u".omo", u".omox", u".omov", u".omplot", u".omlist"};
+    for (const char16_t* ext : project_kinds) {
+        if (!str_ends_with_nocase(path, ext)) continue;
+        if (*opened) return;
+        int asked_album = 0;
+        if (app_open_project_path(model, path, &asked_album) >= 0) *opened = 1;
+        return;
+    }
+    if (str_ends_with_nocase(path, u".ommat")) cmd_defer(APP_CMD_MATERIAL_LIBRARY, cmd_arg_make_text(path), 1);
+}
+
+int app_project_header_import(ProjectModel* model, const char16_t* path)
+{
+    EventField f[2] = {evlog_field_int('R', APP_EVENT_HEADER_IMPORT), evlog_field_text(path)};
+    evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 2, f);
+    TextStream* ts = file_open_text_read(path);
+    if (!ts) return 0;
+    int size = 256;
+    char16_t* line = static_cast<char16_t*>(mem_heap_malloc(size_t(size) * sizeof(char16_t)));
+    for (int field = 0; line && field < model_header_field_count(); ++field) {
+        // One line, growing the buffer until its end is in it.
+        size_t n = 0;
+        bool got = false;
+        for (;;) {
+            if (!file_text_gets(line + n, int(size - n), ts)) break;
+            got = true;
+            n = str_len(line);
+            if (n > 0 && line[n - 1] == u'\n') {
+                line[--n] = 0;
+                break;
+            }
+            if (n + 1 < size_t(size)) break;  // end of file without a line feed
+            char16_t* grown = static_cast<char16_t*>(mem_heap_realloc(line, size_t(size) * 2 * sizeof(char16_t)));
+            if (!grown) break;
+            line = grown;
+            size *= 2;
+        }
+        if (!got) break;
+        if (n > 0 && line[n - 1] == u'\r') line[--n] = 0;
+        model_header_field_value_set(model, field, line);
+    }
+    mem_heap_free(line);
+    file_text_close(ts);
+    return 0;
+}

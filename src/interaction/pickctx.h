@@ -1,0 +1,60 @@
+// Pick records: the cursor position of one pick in one view (PickContext), what a
+// pick or snap found (PickResult), which candidates a snap wants (SnapMode), and the
+// parameters of a point input.
+#pragma once
+#include <cstdint>
+
+#include "app/cmdarg.h"
+#include "core/listpair.h"
+
+struct InputEvent;
+struct ProjectModel;
+
+struct PickResult {
+    int32_t type;  // 0 empty; 1 grid, 2 reference point, 3 point, 4 edge centre, 5 edge, 15 face, ...
+    int32_t name_id;
+    uint32_t flags;
+    int32_t point, edge, face, part, refpoint, group;
+    double position[3];
+};
+
+struct PickContext {
+    ViewRef view;
+    double x, y;
+    uint32_t modifiers;
+    int32_t view_rect[4];
+    int32_t state;          // 2 confirmed, 1 clicked, 3, 4, -1 cancelled, 0 other
+    uint8_t alternate_end;  // end code 2 or 5
+    uint8_t rect_follows;   // end code 3 or 6
+    uint8_t text_given;     // end code 7
+    uint8_t tree_part, tree_group, tree_ngo;  // end codes 10, 11, 12
+    char16_t text[256];
+    int32_t command;
+    uint32_t tree_value;
+    IntPairList items;  // owned
+};
+
+struct SnapMode {
+    uint64_t flags;  // bit 34: a snap empties the selection and highlight sets
+};
+
+struct PointInputParams {
+    int32_t kind;
+    int32_t options;
+    int32_t reserved;
+    int32_t overlay;        // 0: the cross overlay in the 3D view
+    int32_t middle_button;  // middle clicks end the input
+    int32_t extra_key;      // 1: G ends the input (then set to 2)
+};
+
+void sel_pick_context_items_free(PickContext* ctx);
+// Builds ctx from a session event; negative when no context can be built.
+int sel_pick_context_from_event(PickContext* ctx, const InputEvent* event);
+int snap_point_resolve(ProjectModel* model, PickContext* ctx, PickResult* result, PointInputParams* params,
+                       const SnapMode* snap);
+void sel_sets_clear_all(ProjectModel* model);
+void view_cursor_label_set(int on);
+// Shows what the pick found and its coordinates.
+void pick_feedback_show(ProjectModel* model, const PickContext* ctx, const PickResult* result, double preview);
+// The viewport of the main view.
+void pick_view_rect_store(PickContext* ctx);

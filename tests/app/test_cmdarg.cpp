@@ -1,0 +1,104 @@
+#include "app/cmdarg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/cmdhist.h"
+#include "app/prompt.h"
+#include "model/model.h"
+#include "support/failalloc.h"
+
+TEST(CmdArg, TypedGettersAndOwnership)
+{
+    CmdArg* n = cmd_arg_make_int(42);
+    CmdArg* text = cmd_arg_make_text(u"plan.omo");
+    EXPECT_EQ(cmd_arg_int_get(n), 42);
+    EXPECT_EQ(std::u16string(cmd_arg_text_get(n)), u"");  // wrong type: the default
+    EXPECT_EQ(cmd_arg_int_get(text), 0);
+    EXPECT_EQ(std::u16string(cmd_arg_text_get(text)), u"plan.omo");
+    EXPECT_EQ(cmd_arg_double_get(nullptr), 0.0);
+    EXPECT_EQ(cmd_arg_view_ref_get(nullptr)->view, 0);
+    EXPECT_EQ(cmd_arg_payload_get(n, CMDARG_TEXT), nullptr);
+    EXPECT_NE(cmd_arg_payload_get(n, 0), nullptr);
+
+    IntList list{};
+    list_int_append(5, &list);
+    CmdArg* copy = cmd_arg_make_int_list(&list);
+    list.items[1] = 9;  // the argument keeps its own copy
+    EXPECT_EQ(cmd_arg_int_list_get(copy)->items[1], 5);
+    list_int_free(&list);
+
+    cmd_arg_retain(copy);
+    cmd_arg_release(copy);
+    EXPECT_EQ(cmd_arg_int_list_get(copy)->count, 1);  // still alive after one release
+    for (CmdArg* a : {n, text, copy}) cmd_arg_release(a);
+    cmd_arg_release(nullptr);
+
+    FailAlloc fail(1);
+    EXPECT_EQ(cmd_arg_make_double(1.5), nullptr);
+}
+
+TEST(CmdHistory, RingGrowsToItsLimitThenOverwrites)
+{
+    ProjectModel* m = nullptr;
+    ASSERT_EQ(model_create(&m, 0), 0);
+    CmdHistory* h = cmd_history_region(m);
+    ASSERT_EQ(cmd_history_append(m, 1), 0);
+    EXPECT_EQ(h->capacity, 32);
+    EXPECT_EQ(h->head, 0);
+    for (int i = 2; i <= 33; ++i) cmd_history_append(m, i);
+    EXPECT_EQ(h->capacity, 64);
+    EXPECT_EQ(h->head, 32);
+    EXPECT_EQ(h->ids[32], 33);
+    for (int i = 34; i <= 4097; ++i) cmd_history_append(m, i);
+    EXPECT_EQ(h->capacity, 4096);
+    EXPECT_EQ(h->head, 0);
+    EXPECT_EQ(h->ids[0], 4097);
+    h->total = INT32_MAX;
+    cmd_history_append(m, 1);
+    EXPECT_EQ(h->total, INT32_MAX);
+    {
+        // A failed growth still counts the command and keeps the ring.
+        CmdHistory fresh{};
+        std::swap(fresh, *h);
+        FailAlloc fail(1, true);
+        EXPECT_EQ(cmd_history_append(m, 7), -1);
+        EXPECT_EQ(h->total, 1);
+        std::swap(fresh, *h);
+    }
+    h->state = 3;
+    cmd_history_free(h);
+    EXPECT_EQ(h->ids, nullptr);
+    EXPECT_EQ(h->state, 3);
+    model_release(m);
+}
+
+TEST(SmallHelpers, PointLengthAndLayerNames)
+{
+    const double big[3] = {3e200, 4e200, 0};
+    EXPECT_DOUBLE_EQ(math_point_length(big), 5e200);
+    const double zero[3] = {0, 0, 0};
+    EXPECT_EQ(math_point_length(zero), 0.0);
+    char16_t name[64];
+    EXPECT_EQ(layer_default_name_format(name, 7), 3);
+    EXPECT_EQ(std::u16string(name), u"007");
+}
+
+TEST(Prompt, TextsModeAndClearCounter)
+{
+    app_prompt_set_text(u"Pick a point");
+    app_prompt_set_text(nullptr);  // null changes nothing
+    EXPECT_EQ(std::u16string(app_prompt_text_get()), u"Pick a point");
+    app_prompt_set_id(999999);  // no text in any language clears the line
+    EXPECT_EQ(app_prompt_text_get()[0], 0);
+    int count = app_input_clear_count_get();
+    app_input_text_clear();
+    app_input_text_clear();
+    EXPECT_EQ(app_input_clear_count_get(), count + 2);
+    std::u16string long_text(400, u'x');
+    app_hint_set_text(long_text.c_str());
+    EXPECT_EQ(std::u16string(app_hint_text_get()).size(), 255u);
+    app_hint_clear();
+    app_main_view_invalidate();  // no frame: nothing happens
+}
