@@ -167,7 +167,7 @@ TEST(EventLog, HalfRingRecordDoesNotStallTheWriter)
         }
         return newest;
     });
-    if (writes.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    if (writes.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         ADD_FAILURE() << "the writer does not settle";
         std::fflush(stdout);
         std::_Exit(1);  // the stalled thread cannot be stopped
