@@ -234,8 +234,12 @@ TEST(PfDirectory, X64RecordReplacesCountAndOffsetOfThePrecedingRecord)
 TEST(PfDirectory, BlockDataPastTheEndMakesTheFileCorrupt)
 {
     HookGuard guard;
-    // expected: the header's result; 0 means the damaged block reads as absent.
+    // expected: the header's result; 0 means the damaged block reads as absent, and
+    // READS_BACK that the block is sound and reads its three values. PUNKTE is the last block.
+    const int READS_BACK = 1;
     const HeaderCase cases[] = {
+        {"ends exactly at the end of the file", [](ProjWriter&) {}, READS_BACK},
+        {"one element more than the file holds", [](ProjWriter& w) { w.find("PUNKTE")->count = 4; }, -1},
         {"count larger than the data", [](ProjWriter& w) { w.find("PUNKTE")->count = 1000; }, -1},
         {"count of 2^32 - 1", [](ProjWriter& w) { w.find("PUNKTE")->count = 0xFFFFFFFFLL; }, -1},
         {"offset beyond the file", [](ProjWriter& w) { w.find("PUNKTE")->offset = 0x7FFFFFF0; }, -1},
@@ -266,16 +270,22 @@ TEST(PfDirectory, BlockDataPastTheEndMakesTheFileCorrupt)
     };
     for (const HeaderCase& c : cases) {
         ProjWriter w;
-        w.doubles("PUNKTE", {1, 2, 3});
         w.int32s("INFO", {5});
+        w.doubles("PUNKTE", {1, 2, 3});
         c.setup(w);
         Opened f(w, PwOrder::Big);
-        ASSERT_EQ(f.rc, c.expected) << c.what;
+        ASSERT_EQ(f.rc, c.expected == READS_BACK ? 0 : c.expected) << c.what;
         if (f.rc < 0) continue;
-        EXPECT_EQ(projfile_block_exists(BLK_PUNKTE, f.r()), 0) << c.what;
-        double d[3];
-        EXPECT_EQ(projfile_block_read(f.stream, d, 3, 7, BLK_PUNKTE, f.r()), -1) << c.what;
         EXPECT_EQ(projfile_block_read_int(f.stream, BLK_INFO, f.r()), 5) << c.what;
+        double d[3] = {};
+        if (c.expected == READS_BACK) {
+            EXPECT_EQ(projfile_block_count(BLK_PUNKTE, f.r()), 3) << c.what;
+            EXPECT_EQ(projfile_block_read(f.stream, d, 3, 7, BLK_PUNKTE, f.r()), 0) << c.what;
+            EXPECT_EQ(d[2], 3.0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(projfile_block_exists(BLK_PUNKTE, f.r()), 0) << c.what;
+        EXPECT_EQ(projfile_block_read(f.stream, d, 3, 7, BLK_PUNKTE, f.r()), -1) << c.what;
     }
 }
 

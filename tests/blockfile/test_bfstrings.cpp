@@ -1,6 +1,9 @@
 // String tables from LEN/TXT pairs and legacy fixed-width ANSI blocks.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 
 #include "core/memheap.h"
 #include "blockfile/bfblockids.h"
@@ -168,17 +171,40 @@ TEST(PfStrings, AllocationFailuresLeaveNothingBehind)
     w.ansi_fields("BEZEICHNUNG", {"one", "two", "x"}, 4);
     Opened f(w, PwOrder::Little);
     ASSERT_EQ(f.rc, 0);
+    auto texts = [](const BlockStrings& t) {
+        std::vector<std::u16string> out;
+        for (int i = 0; i < t.count; ++i) {
+            char16_t buf[8];
+            projfile_strings_copy(&t, i, buf, 8);
+            out.push_back(buf);
+        }
+        return out;
+    };
+    const std::vector<std::u16string> unicode = {u"ab", u"", u"cde"}, legacy = {u"one", u"two", u"x"};
+    long failed = 0;
     long runs = fail_each_allocation([&](long) {
         Strings a, b, c;
-        int ra = projfile_strings_open(&a, 3, LEN, TXT, 0, 0, f.stream, f.r());
-        int rb = projfile_strings_open(&b, 3, BLK_G_BEZ_UNI_LEN, BLK_G_BEZ_UNI_TXT, BLK_BEZEICHNUNG, 4, f.stream,
-                                       f.r());
-        int rc = projfile_strings_open_padded(&c, LEN, TXT, 0, 0, f.stream, f.r());
-        EXPECT_TRUE(ra == 0 || ra == -1);
-        EXPECT_TRUE(rb == 0 || rb == -1);
-        EXPECT_TRUE(rc == 0 || rc == -1);
+        const int rc[3] = {
+            projfile_strings_open(&a, 3, LEN, TXT, 0, 0, f.stream, f.r()),
+            projfile_strings_open(&b, 3, BLK_G_BEZ_UNI_LEN, BLK_G_BEZ_UNI_TXT, BLK_BEZEICHNUNG, 4, f.stream, f.r()),
+            projfile_strings_open_padded(&c, LEN, TXT, 0, 0, f.stream, f.r())};
+        Strings* tables[3] = {&a, &b, &c};
+        const std::vector<std::u16string>* want[3] = {&unicode, &legacy, &unicode};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            if (rc[i] == 0) {
+                EXPECT_EQ(texts(*tables[i]), *want[i]);
+                continue;
+            }
+            // A failed open gives -1 and, once freed, nothing is left (the leak check sees the rest).
+            EXPECT_EQ(rc[i], -1);
+            ++failed;
+            projfile_strings_free(tables[i]);
+            EXPECT_EQ(texts(*tables[i]), std::vector<std::u16string>{});
+        }
     });
     EXPECT_GT(runs, 10);
+    EXPECT_GT(failed, 0);
 }
 
 }  // namespace

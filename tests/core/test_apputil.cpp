@@ -116,11 +116,14 @@ TEST(AppUtil, ConstantsAndNames)
     EXPECT_EQ(s(str_version()), u"26.0");
     EXPECT_EQ(s(str_product_version()), u"ORMIX26.0");
     EXPECT_EQ(s(str_product_version_previous()), u"ORMIX25.0");
-    EXPECT_EQ(s(str_registry_root()), u"Software\\" + s(str_company_name()));
+    EXPECT_EQ(s(str_company_name()), u"ORMIX");
+    EXPECT_EQ(s(str_registry_root()), u"Software\\ORMIX");
     EXPECT_EQ(math_version_number(), 26.0);
     EXPECT_FALSE(s(str_user_name()).empty());
     EXPECT_FALSE(s(str_computer_name()).empty());
-    EXPECT_EQ(file_setupapi_bind(), file_setupapi_bind());
+    // Display adapters are listed without a binding: the state is 0, and stays so.
+    EXPECT_EQ(file_setupapi_bind(), 0);
+    EXPECT_EQ(file_setupapi_bind(), 0);
 }
 
 TEST(AppUtil, LinkKinds)

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -152,15 +156,30 @@ TEST(EventLog, HalfRingRecordDoesNotStallTheWriter)
     // A record a little shorter than half the ring: the reservation must still
     // settle (a retry that keeps landing on the wrap would never finish).
     EvlogTestRing ring(1u << 16, 8);
-    std::string text(32706, 'z');  // 12 + 1 + 32707 -> 32720 bytes
+    // The writes run apart, so that a writer that stalls fails the test at once.
+    auto writes = std::async(std::launch::async, [&] {
+        std::vector<EvlogRecord> newest;
+        for (int i = 0; i < 5; ++i) {
+            std::string text(32706, char('a' + i));  // 12 + 1 + 32707 -> 32720 bytes
+            EventField f[1] = {evlog_field_text8(text.c_str())};
+            evlog_write(evlog_program(), 4, 1, 1, f);
+            newest.push_back(ring.decode(word(ring.ring(), EVLOG_NEWEST)));
+        }
+        return newest;
+    });
+    if (writes.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the writer does not settle";
+        std::fflush(stdout);
+        std::_Exit(1);  // the stalled thread cannot be stopped
+    }
+    const std::vector<EvlogRecord> newest = writes.get();
     for (int i = 0; i < 5; ++i) {
-        EventField f[1] = {evlog_field_text8(text.c_str())};
-        evlog_write(evlog_program(), 4, 1, 1, f);
-        uint32_t at = word(ring.ring(), EVLOG_NEWEST);
-        EvlogRecord r = ring.decode(at);
-        ASSERT_EQ(r.size, 32720u);
-        ASSERT_GE(at, 128u);
-        ASSERT_LE(at + r.size, ring.bytes());
+        const EvlogRecord& r = newest[size_t(i)];
+        ASSERT_EQ(r.size, 32720u) << i;
+        ASSERT_GE(r.offset, 128u);
+        ASSERT_LE(r.offset + r.size, ring.bytes());
+        ASSERT_EQ(r.fields.size(), 1u);
+        EXPECT_EQ(r.fields[0].text8, std::string(32706, char('a' + i))) << i;
     }
 }
 

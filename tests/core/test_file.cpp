@@ -70,7 +70,7 @@ TEST_F(FileTest, DetectsTheEncodingOfTextFiles)
         {"NUL byte", std::string("ab\0c", 4), FILE_TEXT_ANSI, std::u16string(u"ab\0c", 4)},
         {"empty", "", FILE_TEXT_ANSI, u""},
         {"two bytes", "ab", FILE_TEXT_ANSI, u"ab"},
-        {"sequence cut by the 64 KiB limit", utf8_at_limit, FILE_TEXT_UTF8, u""},
+        {"sequence cut by the 64 KiB limit", utf8_at_limit, FILE_TEXT_UTF8, std::u16string(65535, u'a') + u"ü"},
         {"lone CR stays", "a\rb\r", FILE_TEXT_UTF8, u"a\rb\r"},
     };
     int k = 0;
@@ -79,10 +79,7 @@ TEST_F(FileTest, DetectsTheEncodingOfTextFiles)
         TextStream* ts = file_open_text_read(p.c_str());
         ASSERT_NE(ts, nullptr) << c.what;
         EXPECT_EQ(file_text_encoding(ts), c.encoding) << c.what;
-        std::u16string got = read_all(ts);
-        if (!c.text.empty()) {
-            EXPECT_EQ(got, c.text) << c.what;
-        }
+        EXPECT_EQ(read_all(ts), c.text) << c.what;
         EXPECT_TRUE(file_text_eof(ts));
         EXPECT_EQ(file_text_close(ts), 0);
     }

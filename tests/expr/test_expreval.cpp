@@ -268,16 +268,24 @@ TEST(ExprEvaluate, RunawayScriptsEndWithinTheTimeLimit)
 
 TEST(ExprEvaluate, FailingAllocationsFailCleanly)
 {
-    long runs = fail_each_allocation([](long) {
-        double v = 0;
-        int f = 0;
+    long failed = 0;
+    long runs = fail_each_allocation([&](long) {
+        double v = -99;
+        int f = -99;
         int r = expr_evaluate_text(1, &v, &f, u"1m 20cm", u"mm", nullptr);
-        EXPECT_TRUE(r == 1 || r == -1 || r == -8001 || r == -8013) << r;
         if (r == 1) {
             EXPECT_EQ(v, 1200.0);
+            EXPECT_EQ(f, 0);
+            return;
         }
+        EXPECT_TRUE(r == -1 || r == -8001 || r == -8013) << r;
+        ++failed;
+        // The slot is left empty.
+        EXPECT_EQ(v, 0.0);
+        EXPECT_EQ(f, 1);
     });
     EXPECT_GT(runs, 10);
+    EXPECT_GT(failed, 0);
 }
 
 TEST(XrExtensionOrder, ByNameThenVersion)

@@ -103,8 +103,13 @@ TEST(ScriptSandbox, WallClockStopsWorkInsideCFunctions)
     RunLimits limits(INT64_MAX, 50);
     SandboxState s;
     script_watch_start(s.L);
-    std::string msg = s.run("local t = {} for i = 1, 1e9 do t[1] = string.rep('x', 1e6, ',') end");
-    EXPECT_TRUE(msg.find("Infinite loop suspected") != std::string::npos || msg.find("not enough memory") != std::string::npos) << msg;
+    EXPECT_EQ(s.run("local t = {} for i = 1, 1e9 do t[1] = string.rep('x', 1e6, ',') end"),
+              "Script has run for too long! Infinite loop suspected.");
+    // The limit is in milliseconds: with 200 ms, some 20 ms of such work returns its value.
+    script_run_limits_set({INT64_MAX, 200});
+    script_watch_start(s.L);
+    EXPECT_EQ(s.value("local t = {} for i = 1, 2 do t[1] = string.rep('x', 1e5, ',') end return #t[1]"),
+              "int 199999");
 }
 
 TEST(ScriptSandbox, RepeatingNothingReturnsAtOnce)
@@ -197,21 +202,60 @@ TEST(ScriptUnits, UnitGlobalsForTheProjectUnit)
 
 TEST(ScriptSandbox, StateSurvivesFailingAllocations)
 {
-    long runs = fail_each_allocation([](long) {
+    // Compiles and runs the chunk: its status, and the value on success.
+    auto evaluate = [](lua_State* L, double* value) {
+        const char* text = "return 1m 20cm";
+        int status = dialect_load_buffer(L, text, strlen(text), "String");
+        if (status == LUA_OK) status = lua_pcall(L, 0, 1, 0);
+        if (status == LUA_OK) *value = lua_tonumber(L, -1);
+        lua_settop(L, 0);
+        return status;
+    };
+    long failed = 0;
+    const long runs = fail_each_allocation([&](long) {
         ScriptBudget* b = script_budget_new(SCRIPT_BUDGET_MAX);
-        if (!b) return;
+        if (!b) {
+            ++failed;
+            return;
+        }
         lua_State* L = script_state_new(b);
         if (!L) {
+            ++failed;
             script_budget_free(b);
             return;
         }
-        if (script_state_open(L) == 0) {
-            const char* text = "return 1m 20cm";
-            if (dialect_load_buffer(L, text, strlen(text), "String") == LUA_OK) lua_pcall(L, 0, 1, 0);
+        int open = script_state_open(L);
+        if (open != 0) {
+            EXPECT_EQ(open, SCRIPT_ERR_STATE);
+            ++failed;
+            open = script_state_open(L);  // only one allocation fails: a second open succeeds
         }
+        ASSERT_EQ(open, 0);
+        auto define_units = [](lua_State* S) {
+            lua_pushcfunction(S, [](lua_State* T) {
+                script_define_units(T, u"mm");
+                return 0;
+            });
+            return lua_pcall(S, 0, 0, 0);
+        };
+        if (define_units(L) != LUA_OK) {
+            ++failed;
+            lua_settop(L, 0);
+            ASSERT_EQ(define_units(L), LUA_OK);
+        }
+        double value = 0;
+        const int status = evaluate(L, &value);
+        if (status != LUA_OK) {
+            EXPECT_EQ(status, LUA_ERRMEM);
+            ++failed;
+            // The state still evaluates afterwards.
+            ASSERT_EQ(evaluate(L, &value), LUA_OK);
+        }
+        EXPECT_EQ(value, 1200.0);
         script_state_close(L);
     });
     EXPECT_GT(runs, 10);
+    EXPECT_GT(failed, 0);
 }
 
 }  // namespace

@@ -253,10 +253,43 @@ TEST(FaceTriLoops, ProjectionFrameIsRightHandedAndOriginInPlane)
 
 TEST(FaceTriLoops, WorkBuffersFailCleanly)
 {
-    fail_each_allocation([](long) {
+    const std::vector<int> refs = {1, 2, 3, 4, -1, 5, 6, 7, 8, -5};
+    long failed = 0;
+    const long runs = fail_each_allocation([&](long) {
         GeomFaceWork w;
-        int rc = geom_face_work_alloc(&w, 10);
-        if (rc == 0) geom_face_work_free(&w);
-        else EXPECT_EQ(nullptr, w.refs);
+        const int rc = geom_face_work_alloc(&w, int(refs.size()));
+        if (rc != 0) {
+            EXPECT_EQ(-8001, rc);
+            EXPECT_TRUE(!w.coords && !w.refs && !w.distinct && !w.order && !w.segs && !w.dup);
+            ++failed;
+            return;
+        }
+        const int count = int(refs.size());
+        for (int i = 1; i <= count; ++i) w.refs[i] = refs[size_t(i - 1)];
+        const int n = geom_face_refs_renumber(count, w.refs, w.distinct, w.order);
+        for (int k = 1; k <= n; ++k)
+            for (int i = 0; i < 3; ++i) w.coords[3 * k + i] = kFrame[size_t(w.distinct[k] - 1)][size_t(i)];
+        std::vector<std::array<int32_t, 3>> room(21);
+        GeomTriList list{0, 20, 0, 1, 0, reinterpret_cast<int32_t(*)[3]>(room.data())};
+        const double normal[3] = {0, 0, 1};
+        const int tr = geom_loops_triangulate(normal, count, n, 0, &w, &list);
+        geom_face_work_free(&w);
+        if (tr != 0) {
+            EXPECT_EQ(-2, tr);
+            EXPECT_EQ(0, list.count);
+            ++failed;
+            return;
+        }
+        // The frame without its hole: eight triangles covering 60 - 8.
+        ASSERT_EQ(8, list.count);
+        double area = 0;
+        for (int t = 1; t <= list.count; ++t) {
+            const P3 &a = kFrame[size_t(room[size_t(t)][0] - 1)], &b = kFrame[size_t(room[size_t(t)][1] - 1)],
+                     &c = kFrame[size_t(room[size_t(t)][2] - 1)];
+            area += ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2;
+        }
+        EXPECT_DOUBLE_EQ(52, area);
     });
+    EXPECT_GT(runs, 1);
+    EXPECT_GT(failed, 0);
 }

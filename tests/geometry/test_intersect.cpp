@@ -144,11 +144,18 @@ TEST(GeomIntersect, PlanesLinesAndFeet)
     EXPECT_NEAR(s, 2.0, 1e-12);
     EXPECT_NEAR(t, 0.5, 1e-12);
     Point3 m3{0, 1, 0}, m4{3, 1, 0};
+    // Parallel, coinciding and degenerate lines give the second line's first point.
     EXPECT_EQ(geom_lines_closest(&r, &l1, &l2, &m3, &m4, nullptr, nullptr), -1);
+    EXPECT_TRUE(r.x == 0 && r.y == 1 && r.z == 0);
     Point3 c3{5, 0, 0}, c4{7, 0, 0};
     EXPECT_EQ(geom_lines_closest(&r, &l1, &l2, &c3, &c4, &s, &t), 1);
+    EXPECT_TRUE(r.x == 5 && r.y == 0 && r.z == 0);
+    EXPECT_EQ(s, 5.0);
+    EXPECT_EQ(t, 0.0);
     EXPECT_EQ(geom_lines_closest(&r, &l1, &l1, &c3, &c3, &s, &t), -1);  // both degenerate, no NaN
-    EXPECT_FALSE(std::isnan(r.x) || std::isnan(s) || std::isnan(t));
+    EXPECT_TRUE(r.x == 5 && r.y == 0 && r.z == 0);
+    EXPECT_EQ(s, 0.0);
+    EXPECT_EQ(t, 0.0);
     EXPECT_NEAR(geom_line_param(&c3, &l1, &l2), 5.0, 1e-15);
     EXPECT_EQ(geom_line_param(&c3, &l1, &l1), 0.0);
 }

@@ -390,10 +390,21 @@ TEST(CornerNormals, DegenerateTrianglesAndOutOfRangeCornersStayFinite)
 TEST(CornerNormals, OutOfMemory)
 {
     Smooth s = cube();
-    s.out.assign(28 * 9, 0);
-    fail_each_allocation([&](long) {
+    long failed = 0;
+    const long runs = fail_each_allocation([&](long) {
+        s.out.assign(28 * 9, -7);
         int rc = geom_corner_normals_smooth(0.5, 12, reinterpret_cast<const int32_t(*)[3]>(s.tris.data()), 8,
                                             s.coords.data(), s.out.data());
-        EXPECT_TRUE(rc == 0 || rc == -1);
+        if (rc == 0) {
+            // At 60 degrees the sides keep their own normals.
+            for (int t = 1; t <= 12; ++t)
+                for (int k = 0; k < 3; ++k) expect_near3(kCubeNormals[(t - 1) / 2], s.at(t, k));
+            return;
+        }
+        EXPECT_EQ(rc, -1);
+        ++failed;
+        for (double v : s.out) ASSERT_EQ(v, -7);  // nothing written
     });
+    EXPECT_GT(runs, 1);
+    EXPECT_GT(failed, 0);
 }

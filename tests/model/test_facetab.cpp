@@ -40,6 +40,11 @@ TEST_F(FaceTest, HoleLayoutGivesOuterCountLoopsAndTriangles)
     EXPECT_EQ(model_face_of_vertex_position(&model, 10), g);
     EXPECT_EQ(model_face_of_vertex_position(&model, 9), f);
     EXPECT_EQ(model_face_of_vertex_position(&model, 13), 0);
+    // Positions past the last face in use (the list still holds g's entries): not found.
+    model_face_count_set(&model, 1);
+    EXPECT_EQ(model_face_of_vertex_position(&model, 9), f);
+    EXPECT_EQ(model_face_of_vertex_position(&model, 10), 0);
+    EXPECT_EQ(model_face_of_vertex_position(&model, 12), 0);
 }
 
 TEST_F(FaceTest, EmptyFaceHasAWouldBeFirstPositionAndShiftsLaterFaces)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,5 +130,19 @@ TEST(ModelLife, TextArrayFreeReleasesEntriesZeroToCount)
     for (int i = 0; i <= 2; ++i) str_set_copy(&array[i], u"t");
     model_text_array_free(2, &array);
     EXPECT_EQ(array, nullptr);
+    model_text_array_free(2, &array);  // a freed array: nothing to do
+    EXPECT_EQ(array, nullptr);
+    // Entry 0 goes too: the frees are counted.
+    static int frees;
+    frees = 0;
+    const MemHeapHooks counting = {std::malloc, std::calloc, std::realloc, [](void* p) {
+                                       if (p) ++frees;
+                                       std::free(p);
+                                   }};
+    array = static_cast<char16_t**>(mem_heap_calloc(4, sizeof(char16_t*)));
+    for (int i = 0; i <= 2; ++i) str_set_copy(&array[i], u"t");
+    const MemHeapHooks* saved = mem_heap_set_hooks(&counting);
     model_text_array_free(2, &array);
+    mem_heap_set_hooks(saved);
+    EXPECT_EQ(frees, 4);
 }

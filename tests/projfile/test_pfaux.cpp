@@ -39,7 +39,24 @@ TEST(PfAux, FreeingRecordsOfAModelWithoutTables)
     PfModel m;
     projfile_part_records_free(m);
     projfile_part_record_free(m, 3);
+    EXPECT_EQ(m->parts.aux.items, nullptr);
     EXPECT_EQ(partdata_textlist_strings_reserve(m, 1, 4), -8003);
+    // With records: one part's texts go, the others stay; a part past the records is left alone.
+    auto* records = static_cast<PartAuxRecord*>(mem_heap_calloc(3, sizeof(PartAuxRecord)));
+    ASSERT_NE(records, nullptr);
+    records[1].texts[0] = owned(u"one");
+    records[2].texts[2] = owned(u"two");
+    m->parts.aux.items = records;
+    m->parts.aux.last = 2;
+    projfile_part_record_free(m, 2);
+    projfile_part_record_free(m, 3);
+    EXPECT_EQ(records[2].texts[2], nullptr);
+    ASSERT_NE(records[1].texts[0], nullptr);
+    EXPECT_EQ(std::u16string(records[1].texts[0]), u"one");
+    projfile_part_record_free(m, 1);
+    EXPECT_EQ(records[1].texts[0], nullptr);
+    m->parts.aux = {};
+    mem_heap_free(records);
 }
 
 TEST(PfAux, TextListStringsGrow)

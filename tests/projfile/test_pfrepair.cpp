@@ -10,6 +10,7 @@
 #include "pftest.h"
 #include "projfile/pfrepair.h"
 #include "support/evlogring.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -153,8 +154,22 @@ TEST(PfRepair, LoopMarkersOfSmallFacesAndClosingEntries)
     list[20] = -4;  // in the face 4, 1, 5, 8 -> made positive: a face of at most 5 entries
     w.remove("FACE_VERTEX_LIST");
     w.int32s("FACE_VERTEX_LIST", list);
+    // And an edge stored with faces (0, f): it comes back as (f, 0).
+    const auto edges = projscene_box_edges();
+    std::vector<int32_t> k1;
+    for (int run = 0; run < 4; ++run)
+        for (int e = 0; e < 12; ++e) k1.push_back(edges[size_t(e)][size_t(run)]);
+    const int second = k1[36];
+    ASSERT_NE(second, 0);
+    k1[24] = 0;
+    w.remove("KANTEN1");
+    w.int32s("KANTEN1", k1);
     ASSERT_EQ(pf_load(m, w), 0);
     EXPECT_EQ(model_face_vertex_at(m, 0, 6, 0), 4);
+    int f1 = -1, f2 = -1;
+    model_edge_faces_raw(m, 1, &f1, &f2);
+    EXPECT_EQ(f1, second);
+    EXPECT_EQ(f2, 0);
 
     PfModel h;
     ASSERT_EQ(pf_load(h, s.writer()), 0);
@@ -172,7 +187,12 @@ TEST(PfRepair, LoopMarkersOfSmallFacesAndClosingEntries)
     ASSERT_EQ(count, 10);
     for (int k = 0; k < 10; ++k) model_face_vertex_write(h, start + k, face[k]);
     model_part_last_face_set(h, 1, nf);
+    // An edge that holds (0, f) however it got there: the repair makes it (f, 0).
+    model_edge_faces_set_raw(h, 1, 0, 2);
     ASSERT_EQ(projfile_repair_geometry(h), 0);
+    model_edge_faces_raw(h, 1, &f1, &f2);
+    EXPECT_EQ(f1, 2);
+    EXPECT_EQ(f2, 0);
     const int32_t want[] = {1, 2, 3, 4, -1, 5, 6, 7, -5, -1};
     for (int k = 0; k < 10; ++k) EXPECT_EQ(model_face_vertex_read(h, start + k), want[k]) << k;
 }
@@ -246,6 +266,14 @@ TEST(PfRepair, GroupParentCyclesAreBroken)
         ProjScene s = projscene_row(1);
         for (int p : c.parents) s.groups.push_back({u"G", p});
         ASSERT_EQ(pf_load(m, s.writer()), 0);
+        for (size_t g = 0; g < c.want.size(); ++g) EXPECT_EQ(group_parent_get(m, int(g + 1)), c.want[g]) << g + 1;
+        // Without memory for the marks, the bounded walk breaks the same cycles.
+        for (size_t g = 0; g < c.parents.size(); ++g) group_parent_set(m, int(g + 1), c.parents[g]);
+        {
+            FailAlloc none(1, true);
+            projfile_repair_group_parents(m);
+            EXPECT_GT(none.failures(), 0);
+        }
         for (size_t g = 0; g < c.want.size(); ++g) EXPECT_EQ(group_parent_get(m, int(g + 1)), c.want[g]) << g + 1;
     }
 }
