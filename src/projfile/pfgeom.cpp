@@ -56,17 +56,14 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
         MemBuffer<double> xyz(3 * int64_t(n));
         if (!xyz.p) return -8001;
         if (projfile_read_point_table(stream, n, xyz.p, reader) != 0) return -1;
-        for (int i = 1; i <= n; ++i) {
-            const double* p = xyz.p + 3 * size_t(i - 1);
-            model_point_set(model, 0, i, p[0], p[1], p[2]);
-        }
+        if (model_points_write(model, 1, n, xyz.p) < 0) return -1;
     }
     if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {
         MemBuffer<int32_t> ids(n);
         if (ids.p && projfile_read_run(stream, ids.p, 0, n, PF_TYPE_INT32, BLK_POINT_PID, reader) == 0) {
             int rc = model_point_ids_ensure(model);
             if (rc < 0) return rc;
-            for (int i = 1; i <= n; ++i) model_point_id_set(model, 0, i, ids.p[i - 1]);
+            if (model_point_ids_write(model, 1, n, ids.p) < 0) return -1;
             model_point_id_counter_sync(model);
         }
     }
