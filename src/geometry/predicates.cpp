@@ -9,6 +9,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -320,6 +321,40 @@ __attribute__((noinline)) int orient_adapt(const double* a0, const double* b0, c
     return orient_full(a0, b0, c0);
 }
 
+// a*b - c*d as one double when that is exact, else NaN.
+inline double exact_cross(double a, double b, double c, double d)
+{
+    double p, pe, q, qe, r, re;
+    two_product(a, b, p, pe);
+    two_product(c, d, q, qe);
+    two_diff(p, q, r, re);
+    return pe == 0.0 && qe == 0.0 && re == 0.0 ? r : NAN;
+}
+
+// The in-circle sign when the coordinate differences are exact and every lift and
+// cross product is itself a double (coordinates on a modest grid, as most drawn
+// geometry is): three exact products summed as one small expansion. 2 when those
+// conditions do not hold.
+int incircle_exact_small(double adx, double ady, double bdx, double bdy, double cdx, double cdy)
+{
+    // Far from underflow, a zero error term of a product really means an exact product.
+    for (double v : {adx, ady, bdx, bdy, cdx, cdy})
+        if (v != 0.0 && std::fabs(v) < 0x1p-200) return 2;
+    const double lift[3] = {exact_cross(adx, adx, ady, -ady), exact_cross(bdx, bdx, bdy, -bdy),
+                            exact_cross(cdx, cdx, cdy, -cdy)};
+    const double cross[3] = {exact_cross(bdx, cdy, cdx, bdy), exact_cross(cdx, ady, adx, cdy),
+                             exact_cross(adx, bdy, bdx, ady)};
+    double term[3][2];
+    for (int k = 0; k < 3; ++k) {
+        if (std::isnan(lift[k]) || std::isnan(cross[k])) return 2;
+        two_product(lift[k], cross[k], term[k][1], term[k][0]);
+    }
+    double s1[4], det[6];
+    const int n1 = geom_expansion_sum_zeroelim(s1, term[0], term[1], 2, 2, 1);
+    const int n = geom_expansion_sum_zeroelim(det, s1, term[2], n1, 2, 1);
+    return expansion_result(det, n);
+}
+
 // One lifted term of the in-circle determinant: (x^2 + y^2) * cross, exactly.
 int lifted_term(double* h, const double* cross, double x, double y)
 {
@@ -347,6 +382,14 @@ __attribute__((noinline)) int incircle_adapt(const double* a0, const double* b0,
                              (std::fabs(adx * bdy) + std::fabs(bdx * ady)) * clift;
     if (!bound_usable(permanent)) return incircle_full(a0, b0, c0, d0);
 
+    const double adxt = diff_tail(a[0], d[0], adx), adyt = diff_tail(a[1], d[1], ady);
+    const double bdxt = diff_tail(b[0], d[0], bdx), bdyt = diff_tail(b[1], d[1], bdy);
+    const double cdxt = diff_tail(c[0], d[0], cdx), cdyt = diff_tail(c[1], d[1], cdy);
+    const bool exact_differences =
+        adxt == 0.0 && adyt == 0.0 && bdxt == 0.0 && bdyt == 0.0 && cdxt == 0.0 && cdyt == 0.0;
+    if (exact_differences)
+        if (int r = incircle_exact_small(adx, ady, bdx, bdy, cdx, cdy); r != 2) return r;
+
     double bc[4], ca[4], ab[4];
     cross_diff(bdx, cdy, cdx, bdy, bc);
     cross_diff(cdx, ady, adx, cdy, ca);
@@ -361,11 +404,7 @@ __attribute__((noinline)) int incircle_adapt(const double* a0, const double* b0,
     for (int i = 0; i < nfin; ++i) det += fin[i];
     if (std::fabs(det) >= kCircleErrB * permanent) return det_result(det);
 
-    const double adxt = diff_tail(a[0], d[0], adx), adyt = diff_tail(a[1], d[1], ady);
-    const double bdxt = diff_tail(b[0], d[0], bdx), bdyt = diff_tail(b[1], d[1], bdy);
-    const double cdxt = diff_tail(c[0], d[0], cdx), cdyt = diff_tail(c[1], d[1], cdy);
-    if (adxt == 0.0 && adyt == 0.0 && bdxt == 0.0 && bdyt == 0.0 && cdxt == 0.0 && cdyt == 0.0)
-        return expansion_result(fin, nfin);  // the differences were exact
+    if (exact_differences) return expansion_result(fin, nfin);
 
     // First-order change of the determinant under the differences' errors.
     const double bound = kCircleErrC * permanent + kResultErr * std::fabs(det);
@@ -430,16 +469,6 @@ void geom_fp_restore(uint32_t settings)
     if (enable) feenableexcept(enable);
 }
 
-uint32_t geom_fp_enter()
-{
-    return geom_fp_round_nearest();
-}
-
-void geom_fp_leave(uint32_t settings)
-{
-    geom_fp_restore(settings);
-}
-
 namespace {
 // The mode is only switched when it is not already right: switching costs more
 // than the test, and the status flags of a caller in the right mode stay.
@@ -448,6 +477,22 @@ inline bool fp_mode_ready()
     return fegetround() == FE_TONEAREST && fegetexcept() == 0;
 }
 }  // namespace
+
+namespace {
+// What geom_fp_enter returns when nothing was switched (no mode or mask uses this bit).
+constexpr uint32_t kFpUntouched = 0x80000000u;
+}  // namespace
+
+uint32_t geom_fp_enter()
+{
+    return fp_mode_ready() ? kFpUntouched : geom_fp_round_nearest();
+}
+
+void geom_fp_leave(uint32_t settings)
+{
+    if (settings != kFpUntouched) geom_fp_restore(settings);
+}
+
 
 int geom_orient2d(const double* a, const double* b, const double* c)
 {
