@@ -83,6 +83,18 @@ int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* 
     return m <= 0 ? m : seqtree_write_range(&model->points.ids, first - 1, m, 4, ids);
 }
 
+int model_point_links_read(ProjectModel* model, int first, int n, PointLinks* links)
+{
+    const int m = model_column_span(first, n, model->points.links.count);
+    return m <= 0 ? m : seqtree_read_range(&model->points.links, first - 1, m, sizeof(PointLinks), links);
+}
+
+int model_point_links_write(ProjectModel* model, int first, int n, const PointLinks* links)
+{
+    const int m = model_column_span(first, n, model->points.links.count);
+    return m <= 0 ? m : seqtree_write_range(&model->points.links, first - 1, m, sizeof(PointLinks), links);
+}
+
 int model_point_table_init(ProjectModel* model)
 {
     PointTable& p = model->points;
