@@ -203,3 +203,77 @@ int seqtree_cnt_visit_clear(int32_t* entries, int32_t run_count, int32_t before,
     for (int32_t k = 0; k < run_count; ++k) entries[k] = before;
     return 0;
 }
+
+namespace {
+
+struct CountCopy {
+    int32_t* flat;
+    bool into_tree;
+};
+
+int count_copy_run(int32_t* entries, int32_t run_count, int32_t before, int32_t, void* user)
+{
+    auto* c = static_cast<CountCopy*>(user);
+    int32_t sum = before;
+    for (int32_t k = 0; k < run_count; ++k) {
+        if (c->into_tree) {
+            sum = plus(sum, c->flat[k]);
+            entries[k] = sum;
+        } else {
+            c->flat[k] = plus(entries[k], -sum);
+            sum = entries[k];
+        }
+    }
+    c->flat += run_count;
+    return 0;
+}
+
+bool range_ok(const SeqCountTree* tree, int32_t pos, int32_t n)
+{
+    return n >= 0 && pos >= 0 && pos <= tree->count && n <= tree->count - pos;
+}
+
+// Whether the total stays in int32 when the counts of [pos, pos + n) are replaced by
+// the given ones (replaced = 0: inserted before pos), none of them negative.
+bool counts_fit(const SeqCountTree* tree, int32_t pos, int32_t n, const int32_t* counts, bool replaced)
+{
+    int64_t old = 0, added = 0;
+    if (replaced && n > 0) {
+        int32_t s0 = 0, c0 = 0, s1 = 0, c1 = 0;
+        seqtree_cnt_get(tree, pos, &s0, &c0);
+        seqtree_cnt_get(tree, pos + n - 1, &s1, &c1);
+        old = int64_t(s1) + c1 - s0;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        if (counts[k] < 0) return false;
+        added += counts[k];
+    }
+    return int64_t(tree->total) - old + added <= 0x7fffffff;
+}
+
+}  // namespace
+
+int seqtree_cnt_read_range(const SeqCountTree* tree, int32_t pos, int32_t n, int32_t* counts)
+{
+    if (!range_ok(tree, pos, n)) return -8002;
+    if (n == 0) return 0;
+    CountCopy c = {counts, false};
+    return seqtree_cnt_visit(const_cast<SeqCountTree*>(tree), pos, n, count_copy_run, &c);
+}
+
+int seqtree_cnt_write_range(SeqCountTree* tree, int32_t pos, int32_t n, const int32_t* counts)
+{
+    if (!range_ok(tree, pos, n) || !counts_fit(tree, pos, n, counts, true)) return -8002;
+    if (n == 0) return 0;
+    CountCopy c = {const_cast<int32_t*>(counts), true};
+    return seqtree_cnt_visit(tree, pos, n, count_copy_run, &c);
+}
+
+int seqtree_cnt_insert_from(SeqCountTree* tree, int32_t pos, int32_t n, const int32_t* counts, int32_t per_leaf,
+                            const AllocOps* ops, uint64_t tag)
+{
+    // Checked before the insert, so that a failure leaves the tree as it was.
+    if (n < 0 || pos < 0 || pos > tree->count || !counts_fit(tree, pos, n, counts, false)) return -8002;
+    if (int rc = seqtree_cnt_insert(tree, pos, n, 4, per_leaf, ops, tag); rc < 0) return rc;
+    return seqtree_cnt_write_range(tree, pos, n, counts);
+}

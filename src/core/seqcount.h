@@ -25,6 +25,14 @@ int seqtree_cnt_get(const SeqCountTree* tree, int32_t i, int32_t* start, int32_t
 int seqtree_cnt_add(SeqCountTree* tree, int32_t i, int32_t delta);
 // The element whose run holds offset; -1 when offset < 0 or offset >= total.
 int32_t seqtree_cnt_find_offset(const SeqCountTree* tree, int32_t offset);
+// Bulk paths: the counts of elements pos .. pos + n - 1 to or from a flat array, a leaf
+// run at a time, sums and total brought up to date. 0, or -8002 for a bad range, a
+// negative count or a total above 0x7fffffff (nothing changed).
+int seqtree_cnt_read_range(const SeqCountTree* tree, int32_t pos, int32_t n, int32_t* counts);
+int seqtree_cnt_write_range(SeqCountTree* tree, int32_t pos, int32_t n, const int32_t* counts);
+// Inserts n elements with the given counts before pos: 0, -8001 or -8002 (unchanged).
+int seqtree_cnt_insert_from(SeqCountTree* tree, int32_t pos, int32_t n, const int32_t* counts, int32_t per_leaf,
+                            const AllocOps* ops, uint64_t tag);
 // Elements are 4 bytes whatever size says.
 int seqtree_cnt_insert(SeqCountTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,
                        uint64_t tag);

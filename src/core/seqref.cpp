@@ -22,6 +22,7 @@ Params params(uint64_t size, int32_t per_leaf, const AllocOps* ops, uint64_t tag
 
 uint32_t reduce(int64_t d)
 {
+    if (d >= 0 && d < kRefModulus) return static_cast<uint32_t>(d);
     const int64_t r = d % kRefModulus;
     return static_cast<uint32_t>(r < 0 ? r + kRefModulus : r);
 }
@@ -77,7 +78,55 @@ int visit_thunk(void* ctx, char* run, int32_t run_count, uint32_t off)
     return v->fn(run, run_count, v->size, static_cast<int32_t>(off), v->user);
 }
 
+// Offsets of a run are the same for all its words: decoding adds the offset, encoding
+// adds its complement, with one compare per word and no division.
+struct RefCopyCtx {
+    int32_t* flat;
+    uint64_t words_per_elem;
+    bool into_tree;
+};
+
+int ref_copy_run(void* ctx, char* run, int32_t run_count, uint32_t off)
+{
+    auto* c = static_cast<RefCopyCtx*>(ctx);
+    auto* w = reinterpret_cast<int32_t*>(run);
+    const uint64_t words = uint64_t(run_count) * c->words_per_elem;
+    if (c->into_tree) {
+        const uint32_t d = off ? kRefModulus - off : 0;
+        for (uint64_t i = 0; i < words; ++i) w[i] = ref_word_add(c->flat[i], d);
+    } else {
+        for (uint64_t i = 0; i < words; ++i) c->flat[i] = ref_word_add(w[i], off);
+    }
+    c->flat += words;
+    return 0;
+}
+
+int ref_copy_range(const SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t* flat, bool into_tree)
+{
+    if (n < 0) return -8002;
+    if (n == 0) return pos >= 0 && pos <= tree->count ? 0 : -8002;
+    RefCopyCtx c = {flat, size / 4, into_tree};
+    return walk(header(tree), size, true, pos, n, ref_copy_run, &c);
+}
+
 } // namespace
+
+int seqtree_ref_read_range(const SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t* out)
+{
+    return ref_copy_range(tree, pos, n, size, out, false);
+}
+
+int seqtree_ref_write_range(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, const int32_t* refs)
+{
+    return ref_copy_range(tree, pos, n, size, const_cast<int32_t*>(refs), true);
+}
+
+int seqtree_ref_insert_from(SeqRefTree* tree, int32_t pos, int32_t n, const int32_t* refs, uint64_t size,
+                            int32_t per_leaf, const AllocOps* ops, uint64_t tag)
+{
+    if (int rc = seqtree_ref_insert(tree, pos, n, size, per_leaf, ops, tag); rc < 0) return rc;
+    return seqtree_ref_write_range(tree, pos, n, size, refs);
+}
 
 int32_t seqtree_ref_read_word(int32_t s, int32_t offset) { return ref_word_add(s, reduce(offset)); }
 

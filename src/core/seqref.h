@@ -28,6 +28,14 @@ int32_t seqtree_ref_write_word(int32_t r, int32_t offset);
 void* seqtree_ref_at(const SeqRefTree* tree, int32_t i, uint64_t size, int32_t* offset);
 // Adds d to every reference of elements pos .. pos + n - 1 (a bad range does nothing).
 void seqtree_ref_add(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t d);
+// Bulk paths over the references of elements pos .. pos + n - 1 as a flat int32 array
+// (size / 4 words per element), decoded and encoded a leaf run at a time. 0, or -8002
+// for a bad range (nothing copied).
+int seqtree_ref_read_range(const SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t* out);
+int seqtree_ref_write_range(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, const int32_t* refs);
+// Inserts n elements with the references of refs before pos: 0, -8001 (unchanged), -8002.
+int seqtree_ref_insert_from(SeqRefTree* tree, int32_t pos, int32_t n, const int32_t* refs, uint64_t size,
+                            int32_t per_leaf, const AllocOps* ops, uint64_t tag);
 int seqtree_ref_insert(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,
                        uint64_t tag);
 void seqtree_ref_erase(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,

@@ -62,7 +62,48 @@ void sort_swap(void* ctx, int64_t i, int64_t j)
              s->size);
 }
 
+struct CopyCtx {
+    char* flat;
+    uint64_t size;
+    bool into_tree;
+};
+
+int copy_run(void* ctx, char* run, int32_t run_count, uint32_t)
+{
+    auto* c = static_cast<CopyCtx*>(ctx);
+    const uint64_t bytes = uint64_t(run_count) * c->size;
+    if (c->into_tree) std::memcpy(run, c->flat, bytes);
+    else std::memcpy(c->flat, run, bytes);
+    c->flat += bytes;
+    return 0;
+}
+
+int copy_range(const SeqTree* tree, int32_t pos, int32_t n, uint64_t size, char* flat, bool into_tree)
+{
+    if (n < 0) return -8002;
+    if (n == 0) return pos >= 0 && pos <= tree->count ? 0 : -8002;
+    CopyCtx c = {flat, size, into_tree};
+    return walk(header(tree), size, false, pos, n, copy_run, &c);
+}
+
 } // namespace
+
+int seqtree_read_range(const SeqTree* tree, int32_t pos, int32_t n, uint64_t size, void* out)
+{
+    return copy_range(tree, pos, n, size, static_cast<char*>(out), false);
+}
+
+int seqtree_write_range(SeqTree* tree, int32_t pos, int32_t n, uint64_t size, const void* in)
+{
+    return copy_range(tree, pos, n, size, static_cast<char*>(const_cast<void*>(in)), true);
+}
+
+int seqtree_insert_from(SeqTree* tree, int32_t pos, int32_t n, const void* src, uint64_t size, int32_t per_leaf,
+                        const AllocOps* ops, uint64_t tag)
+{
+    if (int rc = seqtree_insert(tree, pos, n, size, per_leaf, ops, tag); rc < 0) return rc;
+    return seqtree_write_range(tree, pos, n, size, src);
+}
 
 void* seqtree_at(const SeqTree* tree, int32_t i, uint64_t size)
 {

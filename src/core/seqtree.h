@@ -39,6 +39,13 @@ void seqtree_merge_sort(SeqTree* tree, int32_t pos, int32_t n, uint64_t size, Se
 // Visitor that zero-fills its run.
 int seqtree_visit_zero(void* run, int32_t run_count, uint64_t size, void* user);
 
+// Bulk paths: elements pos .. pos + n - 1 copied to or from a flat array, a leaf run at
+// a time. 0, or -8002 for a bad range (nothing copied).
+int seqtree_read_range(const SeqTree* tree, int32_t pos, int32_t n, uint64_t size, void* out);
+int seqtree_write_range(SeqTree* tree, int32_t pos, int32_t n, uint64_t size, const void* in);
+// Inserts n elements copied from src before pos: 0, -8001 (tree unchanged) or -8002.
+int seqtree_insert_from(SeqTree* tree, int32_t pos, int32_t n, const void* src, uint64_t size, int32_t per_leaf,
+                        const AllocOps* ops, uint64_t tag);
 // Removes elements pos .. pos + n - 1; a bad range changes nothing.
 void seqtree_erase(SeqTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,
                    uint64_t tag);

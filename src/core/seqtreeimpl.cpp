@@ -7,14 +7,6 @@
 
 namespace seqimpl {
 
-int32_t ref_word_add(int32_t s, uint32_t d)
-{
-    if (s == 0 || d == 0) return s;
-    const int64_t mag = s < 0 ? -static_cast<int64_t>(s) : s;
-    const int64_t r = (mag - 1 + d) % kRefModulus + 1;
-    return static_cast<int32_t>(s < 0 ? -r : r);
-}
-
 uint64_t node_bytes(const Params& p)
 {
     switch (p.kind) {

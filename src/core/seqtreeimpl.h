@@ -59,7 +59,16 @@ inline int child_holding(const Node* x, uint32_t i)
 inline uint32_t ref_add_mod(uint32_t a, uint32_t b) { return a + b >= kRefModulus ? a + b - kRefModulus : a + b; }
 inline uint32_t ref_sub_mod(uint32_t a, uint32_t b) { return a >= b ? a - b : a + kRefModulus - b; }
 // Adds d (0 .. M-1) to the reference of a stored word, keeping the sign; 0 stays 0.
-int32_t ref_word_add(int32_t s, uint32_t d);
+// mag - 1 <= M and d < M: one subtraction brings the sum below M, with no division.
+inline int32_t ref_word_add(int32_t s, uint32_t d)
+{
+    if (s == 0 || d == 0) return s;
+    const uint32_t mag = s < 0 ? 0u - static_cast<uint32_t>(s) : static_cast<uint32_t>(s);
+    uint32_t t = mag - 1 + d;
+    if (t >= kRefModulus) t -= kRefModulus;
+    const int32_t r = static_cast<int32_t>(t + 1);
+    return s < 0 ? -r : r;
+}
 
 // A child of an inner node as the restructuring code edits it.
 struct Slot {

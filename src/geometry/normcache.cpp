@@ -18,7 +18,9 @@
 NormalCache* geom_part_normal_cache(ProjectModel* model, int part)
 {
     GrowArr<NormalCache>& slots = model->parts.normals;
-    if (part < 1 || part > model->parts.count || !slots.items || part > slots.last) return nullptr;
+    if (part < 1 || part > model->parts.count) return nullptr;
+    if (!slots.items && model_part_cache_create(model, PART_CACHE_NORMALS) < 0) return nullptr;
+    if (!slots.items || part > slots.last) return nullptr;
     return &slots.items[part];
 }
 

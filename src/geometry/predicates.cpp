@@ -1,10 +1,15 @@
-// Exact predicates: every call evaluates the whole determinant as a
-// nonoverlapping expansion and takes the sign of its largest component.
+// Exact predicates, adaptive: a rounded determinant with an error bound decides
+// nearly every call; when it cannot, the determinant of the rounded coordinate
+// differences is formed exactly (enough whenever the differences were exact, as
+// for points on a grid or rectangle corners), then corrected to first order in
+// the differences' rounding errors, and only what is still undecided pays for
+// the whole determinant as an expansion. The error bounds assume round-to-nearest.
 // This file must be compiled without floating-point contraction.
 #include "geometry/predicates.h"
 
 #include <cfenv>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -159,7 +164,8 @@ int geom_expansion_mul2(double* h, double* scratch, const double* e, const doubl
     return geom_expansion_sum_zeroelim(h, scratch, scratch + nlo, nlo, nhi, 1);
 }
 
-int geom_orient2d_exact(const double* a0, const double* b0, const double* c0)
+// The whole determinant as an expansion: the last resort of the adaptive forms.
+static int orient_full(const double* a0, const double* b0, const double* c0)
 {
     const double* const in[3] = {a0, b0, c0};
     double buf[3][2];
@@ -181,7 +187,7 @@ int geom_orient2d_exact(const double* a0, const double* b0, const double* c0)
     return expansion_result(d, n);
 }
 
-int geom_incircle_exact(const double* a0, const double* b0, const double* c0, const double* d0)
+static int incircle_full(const double* a0, const double* b0, const double* c0, const double* d0)
 {
     const double* const in[4] = {a0, b0, c0, d0};
     double buf[4][2];
@@ -234,6 +240,215 @@ int geom_incircle_exact(const double* a0, const double* b0, const double* c0, co
     return expansion_result(det, nd);
 }
 
+namespace {
+
+constexpr double kEps = 0x1p-53;  // half an ulp of 1: the relative rounding error
+constexpr double kResultErr = (3.0 + 8.0 * kEps) * kEps;
+constexpr double kOrientErrA = (3.0 + 16.0 * kEps) * kEps;
+constexpr double kOrientErrB = (2.0 + 12.0 * kEps) * kEps;
+constexpr double kOrientErrC = (9.0 + 64.0 * kEps) * kEps * kEps;
+constexpr double kCircleErrA = (10.0 + 96.0 * kEps) * kEps;
+constexpr double kCircleErrB = (4.0 + 48.0 * kEps) * kEps;
+constexpr double kCircleErrC = (44.0 + 576.0 * kEps) * kEps * kEps;
+// Below this permanent, underflow could add errors the bounds do not count;
+// far above it, the few absolute underflow errors vanish in the bounds' slack.
+constexpr double kMinPermanent = 0x1p-900;
+
+// The error of a - b given its rounded result x.
+inline double diff_tail(double a, double b, double x)
+{
+    double bv = a - x;
+    double av = x + bv;
+    return (a - av) + (bv - b);
+}
+
+// a1*b1 - a0*b0 as an exact four-component expansion, low component first.
+inline void cross_diff(double a1, double b1, double a0, double b0, double* h)
+{
+    double p, pt, q, qt;
+    two_product(a1, b1, p, pt);
+    two_product(a0, b0, q, qt);
+    const double e[2] = {pt, p};
+    const double f[2] = {qt, q};
+    geom_expansion_sum(h, e, f, 2, 2, -1);
+}
+
+// Predicates' sign of a positive or negative determinant estimate.
+inline int det_result(double det)
+{
+    return det > 0 ? -1 : (det < 0 ? 1 : 0);
+}
+
+// A decision is trusted only on finite values above the underflow range.
+inline bool bound_usable(double permanent)
+{
+    return permanent >= kMinPermanent && permanent <= 0x1p+1000;
+}
+
+// Points whose magnitudes would overflow or underflow in the exact stages are
+// scaled first, as the whole-determinant form does.
+template <int N>
+bool scale_needed(const double* const (&p)[N])
+{
+    double m = 0;
+    for (int i = 0; i < N; ++i) m = std::fmax(m, std::fmax(std::fabs(p[i][0]), std::fabs(p[i][1])));
+    return !(m <= 0x1p+400 && (m >= 0x1p-400 || m == 0));
+}
+
+__attribute__((noinline)) int orient_adapt(const double* a0, const double* b0, const double* c0)
+{
+    const double* const in[3] = {a0, b0, c0};
+    if (scale_needed<3>(in)) return orient_full(a0, b0, c0);
+    const double *a = a0, *b = b0, *c = c0;
+    const double acx = a[0] - c[0], bcx = b[0] - c[0];
+    const double acy = a[1] - c[1], bcy = b[1] - c[1];
+    const double permanent = std::fabs(acx * bcy) + std::fabs(acy * bcx);
+    if (!bound_usable(permanent)) return orient_full(a0, b0, c0);
+
+    double det_b[4];
+    cross_diff(acx, bcy, acy, bcx, det_b);
+    double det = det_b[0] + det_b[1] + det_b[2] + det_b[3];
+    if (std::fabs(det) >= kOrientErrB * permanent) return det_result(det);
+
+    const double acxt = diff_tail(a[0], c[0], acx), bcxt = diff_tail(b[0], c[0], bcx);
+    const double acyt = diff_tail(a[1], c[1], acy), bcyt = diff_tail(b[1], c[1], bcy);
+    if (acxt == 0.0 && acyt == 0.0 && bcxt == 0.0 && bcyt == 0.0)
+        return expansion_result(det_b, 4);  // the differences were exact
+
+    const double bound = kOrientErrC * permanent + kResultErr * std::fabs(det);
+    det += (acx * bcyt + bcy * acxt) - (acy * bcxt + bcx * acyt);
+    if (std::fabs(det) >= bound) return det_result(det);
+    return orient_full(a0, b0, c0);
+}
+
+// a*b - c*d as one double when that is exact, else NaN.
+inline double exact_cross(double a, double b, double c, double d)
+{
+    double p, pe, q, qe, r, re;
+    two_product(a, b, p, pe);
+    two_product(c, d, q, qe);
+    two_diff(p, q, r, re);
+    return pe == 0.0 && qe == 0.0 && re == 0.0 ? r : NAN;
+}
+
+// The in-circle sign when the coordinate differences are exact and every lift and
+// cross product is itself a double (coordinates on a modest grid, as most drawn
+// geometry is): three exact products summed as one small expansion. 2 when those
+// conditions do not hold.
+int incircle_exact_small(double adx, double ady, double bdx, double bdy, double cdx, double cdy)
+{
+    // Far from underflow, a zero error term of a product really means an exact product.
+    for (double v : {adx, ady, bdx, bdy, cdx, cdy})
+        if (v != 0.0 && std::fabs(v) < 0x1p-200) return 2;
+    const double lift[3] = {exact_cross(adx, adx, ady, -ady), exact_cross(bdx, bdx, bdy, -bdy),
+                            exact_cross(cdx, cdx, cdy, -cdy)};
+    const double cross[3] = {exact_cross(bdx, cdy, cdx, bdy), exact_cross(cdx, ady, adx, cdy),
+                             exact_cross(adx, bdy, bdx, ady)};
+    double term[3][2];
+    for (int k = 0; k < 3; ++k) {
+        if (std::isnan(lift[k]) || std::isnan(cross[k])) return 2;
+        two_product(lift[k], cross[k], term[k][1], term[k][0]);
+    }
+    double s1[4], det[6];
+    const int n1 = geom_expansion_sum_zeroelim(s1, term[0], term[1], 2, 2, 1);
+    const int n = geom_expansion_sum_zeroelim(det, s1, term[2], n1, 2, 1);
+    return expansion_result(det, n);
+}
+
+// One lifted term of the in-circle determinant: (x^2 + y^2) * cross, exactly.
+int lifted_term(double* h, const double* cross, double x, double y)
+{
+    double t1[8], t2[16], u1[8], u2[16];
+    int n1 = geom_expansion_scale(t1, cross, x, 4);
+    int n2 = geom_expansion_scale(t2, t1, x, n1);
+    int m1 = geom_expansion_scale(u1, cross, y, 4);
+    int m2 = geom_expansion_scale(u2, u1, y, m1);
+    return geom_expansion_sum_zeroelim(h, t2, u2, n2, m2, 1);
+}
+
+__attribute__((noinline)) int incircle_adapt(const double* a0, const double* b0, const double* c0,
+                                             const double* d0)
+{
+    const double* const in[4] = {a0, b0, c0, d0};
+    if (scale_needed<4>(in)) return incircle_full(a0, b0, c0, d0);
+    const double *a = a0, *b = b0, *c = c0, *d = d0;
+    const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
+    const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
+    const double alift = adx * adx + ady * ady;
+    const double blift = bdx * bdx + bdy * bdy;
+    const double clift = cdx * cdx + cdy * cdy;
+    const double permanent = (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) * alift +
+                             (std::fabs(cdx * ady) + std::fabs(adx * cdy)) * blift +
+                             (std::fabs(adx * bdy) + std::fabs(bdx * ady)) * clift;
+    if (!bound_usable(permanent)) return incircle_full(a0, b0, c0, d0);
+
+    const double adxt = diff_tail(a[0], d[0], adx), adyt = diff_tail(a[1], d[1], ady);
+    const double bdxt = diff_tail(b[0], d[0], bdx), bdyt = diff_tail(b[1], d[1], bdy);
+    const double cdxt = diff_tail(c[0], d[0], cdx), cdyt = diff_tail(c[1], d[1], cdy);
+    const bool exact_differences =
+        adxt == 0.0 && adyt == 0.0 && bdxt == 0.0 && bdyt == 0.0 && cdxt == 0.0 && cdyt == 0.0;
+    if (exact_differences)
+        if (int r = incircle_exact_small(adx, ady, bdx, bdy, cdx, cdy); r != 2) return r;
+
+    double bc[4], ca[4], ab[4];
+    cross_diff(bdx, cdy, cdx, bdy, bc);
+    cross_diff(cdx, ady, adx, cdy, ca);
+    cross_diff(adx, bdy, bdx, ady, ab);
+    double adet[32], bdet[32], cdet[32], abdet[64], fin[96];
+    int na = lifted_term(adet, bc, adx, ady);
+    int nb = lifted_term(bdet, ca, bdx, bdy);
+    int nc = lifted_term(cdet, ab, cdx, cdy);
+    int nab = geom_expansion_sum_zeroelim(abdet, adet, bdet, na, nb, 1);
+    int nfin = geom_expansion_sum_zeroelim(fin, abdet, cdet, nab, nc, 1);
+    double det = 0;
+    for (int i = 0; i < nfin; ++i) det += fin[i];
+    if (std::fabs(det) >= kCircleErrB * permanent) return det_result(det);
+
+    if (exact_differences) return expansion_result(fin, nfin);
+
+    // First-order change of the determinant under the differences' errors.
+    const double bound = kCircleErrC * permanent + kResultErr * std::fabs(det);
+    det += ((adx * adx + ady * ady) * ((bdx * cdyt + cdy * bdxt) - (bdy * cdxt + cdx * bdyt)) +
+            2.0 * (adx * adxt + ady * adyt) * (bdx * cdy - bdy * cdx)) +
+           ((bdx * bdx + bdy * bdy) * ((cdx * adyt + ady * cdxt) - (cdy * adxt + adx * cdyt)) +
+            2.0 * (bdx * bdxt + bdy * bdyt) * (cdx * ady - cdy * adx)) +
+           ((cdx * cdx + cdy * cdy) * ((adx * bdyt + bdy * adxt) - (ady * bdxt + bdx * adyt)) +
+            2.0 * (cdx * cdxt + cdy * cdyt) * (adx * bdy - ady * bdx));
+    if (std::fabs(det) >= bound) return det_result(det);
+    return incircle_full(a0, b0, c0, d0);
+}
+
+}  // namespace
+
+int geom_orient2d_exact(const double* a, const double* b, const double* c)
+{
+    const double detleft = (a[0] - c[0]) * (b[1] - c[1]);
+    const double detright = (a[1] - c[1]) * (b[0] - c[0]);
+    const double det = detleft - detright;
+    const double permanent = std::fabs(detleft) + std::fabs(detright);
+    // NaN and infinite values fail both comparisons and go on to the exact stages.
+    if (std::fabs(det) > kOrientErrA * permanent && bound_usable(permanent)) return det_result(det);
+    return orient_adapt(a, b, c);
+}
+
+int geom_incircle_exact(const double* a, const double* b, const double* c, const double* d)
+{
+    const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
+    const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
+    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
+    const double cdxady = cdx * ady, adxcdy = adx * cdy;
+    const double adxbdy = adx * bdy, bdxady = bdx * ady;
+    const double alift = adx * adx + ady * ady;
+    const double blift = bdx * bdx + bdy * bdy;
+    const double clift = cdx * cdx + cdy * cdy;
+    const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
+    const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
+                             (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
+                             (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
+    if (std::fabs(det) > kCircleErrA * permanent && bound_usable(permanent)) return det_result(det);
+    return incircle_adapt(a, b, c, d);
+}
+
 uint32_t geom_fp_round_nearest()
 {
     uint32_t prev = (uint32_t)fegetround() & kRoundMask;
@@ -254,16 +469,6 @@ void geom_fp_restore(uint32_t settings)
     if (enable) feenableexcept(enable);
 }
 
-uint32_t geom_fp_enter()
-{
-    return geom_fp_round_nearest();
-}
-
-void geom_fp_leave(uint32_t settings)
-{
-    geom_fp_restore(settings);
-}
-
 namespace {
 // The mode is only switched when it is not already right: switching costs more
 // than the test, and the status flags of a caller in the right mode stay.
@@ -272,6 +477,22 @@ inline bool fp_mode_ready()
     return fegetround() == FE_TONEAREST && fegetexcept() == 0;
 }
 }  // namespace
+
+namespace {
+// What geom_fp_enter returns when nothing was switched (no mode or mask uses this bit).
+constexpr uint32_t kFpUntouched = 0x80000000u;
+}  // namespace
+
+uint32_t geom_fp_enter()
+{
+    return fp_mode_ready() ? kFpUntouched : geom_fp_round_nearest();
+}
+
+void geom_fp_leave(uint32_t settings)
+{
+    if (settings != kFpUntouched) geom_fp_restore(settings);
+}
+
 
 int geom_orient2d(const double* a, const double* b, const double* c)
 {

@@ -17,6 +17,8 @@ int geom_incircle(const double* a, const double* b, const double* c, const doubl
 // returns the caller's rounding mode and exception masks for geom_fp_restore.
 uint32_t geom_fp_round_nearest();
 void geom_fp_restore(uint32_t settings);
+// The same around a run of predicate calls, except that a caller already in
+// round-to-nearest with every trap masked is left untouched, status flags included.
 uint32_t geom_fp_enter();
 void geom_fp_leave(uint32_t settings);
 

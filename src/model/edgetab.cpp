@@ -96,7 +96,7 @@ bool entry_names_active(ProjectModel* model, const BandingValue* entry)
 int model_edge_table_init(ProjectModel* model)
 {
     EdgeTable& e = model->edges;
-    if (e.slots == 0) e.slots = e.count;
+    if (e.slots < e.count) e.slots = e.count;  // every edge read must have its slot
     return model_edge_core_resize(model, e.slots + 2);
 }
 
@@ -300,6 +300,41 @@ void model_edge_faces_set(ProjectModel* model, int, int edge, int f1, int f2)
 void model_edge_faces_set_raw(ProjectModel* model, int edge, int f1, int f2)
 {
     pair_set(&model->edges.faces, edge, f1, f2);
+}
+
+int model_edge_points_write(ProjectModel* model, int first, int n, const int32_t* pairs)
+{
+    const int m = model_column_span(first, n, model->edges.points.count);
+    return m <= 0 ? m : seqtree_ref_write_range(&model->edges.points, first - 1, m, 8, pairs);
+}
+
+int model_edge_points_read(ProjectModel* model, int first, int n, int32_t* pairs)
+{
+    return seqtree_ref_read_range(&model->edges.points, first - 1, n, 8, pairs);
+}
+
+int model_edge_faces_write(ProjectModel* model, int first, int n, int32_t* pairs)
+{
+    const int m = model_column_span(first, n, model->edges.faces.count);
+    for (int i = 0; i < m; ++i) normalise_faces(pairs[2 * i], pairs[2 * i + 1], &pairs[2 * i], &pairs[2 * i + 1]);
+    return m <= 0 ? m : seqtree_ref_write_range(&model->edges.faces, first - 1, m, 8, pairs);
+}
+
+int model_edge_faces_read(ProjectModel* model, int first, int n, int32_t* pairs)
+{
+    return seqtree_ref_read_range(&model->edges.faces, first - 1, n, 8, pairs);
+}
+
+int model_edge_pens_write(ProjectModel* model, int first, int n, const EdgePenRecord* pens)
+{
+    const int m = model_column_span(first, n, model->edges.pens.count);
+    return m <= 0 ? m : seqtree_write_range(&model->edges.pens, first - 1, m, sizeof(EdgePenRecord), pens);
+}
+
+int model_edge_ids_write(ProjectModel* model, int first, int n, const int32_t* ids)
+{
+    const int m = model_column_span(first, n, model->edges.ids.count);
+    return m <= 0 ? m : seqtree_write_range(&model->edges.ids, first - 1, m, 4, ids);
 }
 
 void model_edge_point_refs_shift(ProjectModel* model, int a, int delta)

@@ -76,6 +76,16 @@ int model_edge_face1(ProjectModel* model, int part, int edge);
 int model_edge_face2(ProjectModel* model, int part, int edge);
 void model_edge_faces_set(ProjectModel* model, int part, int edge, int f1, int f2);
 void model_edge_faces_set_raw(ProjectModel* model, int edge, int f1, int f2);
+// Bulk column paths of edges first .. first + n - 1 as flat arrays: point pairs and face
+// pairs {a, b} (face pairs written are first normalised in place, as
+// model_edge_faces_set does), pen records and ids. Elements past the end of a column are
+// dropped, as the element setters do; 0, or -8002 for first < 1 or n < 0.
+int model_edge_points_write(ProjectModel* model, int first, int n, const int32_t* pairs);
+int model_edge_points_read(ProjectModel* model, int first, int n, int32_t* pairs);
+int model_edge_faces_write(ProjectModel* model, int first, int n, int32_t* pairs);
+int model_edge_faces_read(ProjectModel* model, int first, int n, int32_t* pairs);
+int model_edge_pens_write(ProjectModel* model, int first, int n, const EdgePenRecord* pens);
+int model_edge_ids_write(ProjectModel* model, int first, int n, const int32_t* ids);
 void model_edge_point_refs_shift(ProjectModel* model, int a, int delta);
 void model_edge_face_refs_shift(ProjectModel* model, int a, int delta);
 int model_edge_kind(ProjectModel* model, int part, int edge);

@@ -245,6 +245,17 @@ void model_face_vertex_count_set(ProjectModel* model, int, int face, int n)
     seqtree_cnt_add(&model->faces.vcounts, face - 1, n - c);
 }
 
+int model_face_vertex_counts_write(ProjectModel* model, int first, int n, const int32_t* counts)
+{
+    const int m = model_column_span(first, n, model->faces.vcounts.count);
+    return m <= 0 ? m : seqtree_cnt_write_range(&model->faces.vcounts, first - 1, m, counts);
+}
+
+int model_face_vertex_counts_read(ProjectModel* model, int first, int n, int32_t* counts)
+{
+    return seqtree_cnt_read_range(&model->faces.vcounts, first - 1, n, counts);
+}
+
 // ---- fields ----
 
 int model_face_count(ProjectModel* model) { return model->faces.count; }
@@ -320,17 +331,14 @@ int model_face_vertex_list_read(ProjectModel* model, int position, int n, int32_
 {
     if (n == 0) return 0;
     if (position < 1 || n < 0 || !dst || int64_t(position) - 1 + n > model->faces.vertices.count) return -8002;
-    int32_t* cursor = dst;
-    return seqtree_ref_visit(&model->faces.vertices, position - 1, n, 4, seqtree_ref_decode_run, &cursor) < 0 ? -8002
-                                                                                                            : 0;
+    return seqtree_ref_read_range(&model->faces.vertices, position - 1, n, 4, dst);
 }
 
 int model_face_vertex_list_write(ProjectModel* model, int position, int n, const int32_t* src)
 {
     if (n == 0) return 0;
     if (position < 1 || n < 0 || !src || int64_t(position) - 1 + n > model->faces.vertices.count) return -8002;
-    for (int k = 0; k < n; ++k) model_face_vertex_write(model, position + k, src[k]);
-    return 0;
+    return seqtree_ref_write_range(&model->faces.vertices, position - 1, n, 4, src);
 }
 
 void model_face_vertices_write(ProjectModel* model, int, int position, int n, const int32_t* src)
@@ -426,6 +434,12 @@ int model_face_id(ProjectModel* model, int, int face)
 void model_face_id_set(ProjectModel* model, int, int face, int id)
 {
     if (int32_t* p = i32_at(&model->faces.ids, face)) *p = id;
+}
+
+int model_face_ids_write(ProjectModel* model, int first, int n, const int32_t* ids)
+{
+    const int m = model_column_span(first, n, model->faces.ids.count);
+    return m <= 0 ? m : seqtree_write_range(&model->faces.ids, first - 1, m, 4, ids);
 }
 
 int model_face_id_ensure(ProjectModel* model, int part, int face)

@@ -55,6 +55,11 @@ void model_face_vertex_entries_remove(ProjectModel* model, int p, int n);
 void model_face_vertex_counts_clear(ProjectModel* model, int first, int last);
 void model_face_vertex_count_add(ProjectModel* model, int part, int face, int delta);
 void model_face_vertex_count_set(ProjectModel* model, int part, int face, int n);
+// Vertex counts of faces first .. first + n - 1 to or from a flat array in one pass.
+// Faces past the table are dropped by writes; 0, or -8002 for a bad range, a negative
+// count or a total that does not fit (nothing changed).
+int model_face_vertex_counts_write(ProjectModel* model, int first, int n, const int32_t* counts);
+int model_face_vertex_counts_read(ProjectModel* model, int first, int n, int32_t* counts);
 
 // Fields.
 int model_face_count(ProjectModel* model);
@@ -96,6 +101,8 @@ int model_face_triangle_count(ProjectModel* model, int part, int face);
 // Per-face columns.
 int model_face_id(ProjectModel* model, int part, int face);
 void model_face_id_set(ProjectModel* model, int part, int face, int id);
+// Ids of faces first .. first + n - 1 from a flat array (past the column: dropped).
+int model_face_ids_write(ProjectModel* model, int first, int n, const int32_t* ids);
 int model_face_id_ensure(ProjectModel* model, int part, int face);
 int model_face_from_id(ProjectModel* model, int id);
 int model_face_index_of_id(ProjectModel* model, int part, int id);

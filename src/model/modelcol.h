@@ -17,3 +17,13 @@ inline int model_column_resize(SeqTree* tree, const ModelColumn& c, int64_t n)
     if (n < 0 || n > 0x7fffffff) return -8002;
     return seqtree_resize(tree, int32_t(n), c.size, c.per_leaf, &mem_alloc_ops_default, c.tag);
 }
+
+// How many of the elements first .. first + n - 1 (1-based) a column of count elements
+// holds: bulk writes keep those and drop the rest, as the element setters do. -8002 for
+// first < 1 or n < 0.
+inline int model_column_span(int first, int n, int32_t count)
+{
+    if (first < 1 || n < 0) return -8002;
+    const int64_t room = int64_t(count) - (first - 1);
+    return room <= 0 ? 0 : int(room < n ? room : n);
+}

@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "ui2/strtab.h"
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -226,20 +227,48 @@ int model_part_range_tables_resize(ProjectModel* model, int n)
     return 0;
 }
 
+namespace {
+
+// One per-part array seen through the resize rule it follows.
+struct PartArray {
+    void** items;
+    int32_t* last;
+    int (*fn)(void**, int32_t*, int);
+};
+
+template <class T>
+PartArray part_array(GrowArr<T>& arr, int (*fn)(void**, int32_t*, int))
+{
+    return {reinterpret_cast<void**>(&arr.items), &arr.last, fn};
+}
+
+// The caches in PartCacheKind order.
+std::array<PartArray, PART_CACHE_KINDS> cache_arrays(PartTable& t)
+{
+    return {part_array(t.triangulation, model_array_resize_rec32), part_array(t.normals, model_array_resize_rec104),
+            part_array(t.box_a, model_array_resize_rec56),         part_array(t.box_b, model_array_resize_rec56),
+            part_array(t.gpu, model_array_resize_rec192),          part_array(t.face_rects, model_array_resize_rec16b),
+            part_array(t.phases, model_array_resize_rec16b),       part_array(t.textbufs, model_array_resize_rec24b),
+            part_array(t.aux, model_array_resize_rec32),           part_array(t.tri_boxtrees, model_array_resize_rec24b)};
+}
+
+}  // namespace
+
 int model_part_arrays_resize(ProjectModel* model, int n)
 {
+    for (const PartArray& a : cache_arrays(model->parts))
+        if (*a.items)
+            if (int rc = a.fn(a.items, a.last, n); rc < 0) return rc;
+    return 0;
+}
+
+int model_part_cache_create(ProjectModel* model, PartCacheKind kind)
+{
     PartTable& t = model->parts;
-    int rc = 0;
-    if ((rc = model_array_resize(t.triangulation, n, model_array_resize_rec32)) < 0) return rc;
-    if ((rc = model_array_resize(t.normals, n, model_array_resize_rec104)) < 0) return rc;
-    if ((rc = model_array_resize(t.box_a, n, model_array_resize_rec56)) < 0) return rc;
-    if ((rc = model_array_resize(t.box_b, n, model_array_resize_rec56)) < 0) return rc;
-    if ((rc = model_array_resize(t.gpu, n, model_array_resize_rec192)) < 0) return rc;
-    if ((rc = model_array_resize(t.face_rects, n, model_array_resize_rec16b)) < 0) return rc;
-    if ((rc = model_array_resize(t.phases, n, model_array_resize_rec16b)) < 0) return rc;
-    if ((rc = model_array_resize(t.textbufs, n, model_array_resize_rec24b)) < 0) return rc;
-    if ((rc = model_array_resize(t.aux, n, model_array_resize_rec32)) < 0) return rc;
-    return model_array_resize(t.tri_boxtrees, n, model_array_resize_rec24b);
+    if (kind < 0 || kind >= PART_CACHE_KINDS) return -8003;
+    const PartArray a = cache_arrays(t)[kind];
+    if (*a.items || t.slots <= 0) return 0;
+    return a.fn(a.items, a.last, t.slots) < 0 ? -8001 : 0;
 }
 
 int model_part_capacity_grow(ProjectModel* model, int n)
@@ -254,23 +283,14 @@ int model_part_capacity_grow(ProjectModel* model, int n)
     if ((rc = attr_columns_grow(&model->part_attrs, s, 0)) < 0) return rc;
     if ((rc = attrstore_resize(&model->part_store, s)) < 0) return rc;
     if ((rc = model_part_arrays_resize(model, s)) < 0) return rc;
-    struct Optional {
-        void** items;
-        int32_t* last;
-        int (*fn)(void**, int32_t*, int);
+    const PartArray optional[] = {
+        part_array(t.banding, model_array_resize_rec208),   part_array(t.size_analysis, model_array_resize_rec136),
+        part_array(t.frames, model_part_size_table_reserve), part_array(t.rec_a, model_array_resize_rec16b),
+        part_array(t.links, model_array_resize_rec48),       part_array(t.rec_b, model_array_resize_rec16b),
+        part_array(t.thickness, model_array_resize_rec40),   part_array(t.textlists, model_array_resize_rec40),
+        part_array(t.wb, model_array_resize_rec232),
     };
-    const Optional optional[] = {
-        {reinterpret_cast<void**>(&t.banding.items), &t.banding.last, model_array_resize_rec208},
-        {reinterpret_cast<void**>(&t.size_analysis.items), &t.size_analysis.last, model_array_resize_rec136},
-        {reinterpret_cast<void**>(&t.frames.items), &t.frames.last, model_part_size_table_reserve},
-        {reinterpret_cast<void**>(&t.rec_a.items), &t.rec_a.last, model_array_resize_rec16b},
-        {reinterpret_cast<void**>(&t.links.items), &t.links.last, model_array_resize_rec48},
-        {reinterpret_cast<void**>(&t.rec_b.items), &t.rec_b.last, model_array_resize_rec16b},
-        {reinterpret_cast<void**>(&t.thickness.items), &t.thickness.last, model_array_resize_rec40},
-        {reinterpret_cast<void**>(&t.textlists.items), &t.textlists.last, model_array_resize_rec40},
-        {reinterpret_cast<void**>(&t.wb.items), &t.wb.last, model_array_resize_rec232},
-    };
-    for (const Optional& o : optional)
+    for (const PartArray& o : optional)
         if (*o.items && (rc = o.fn(o.items, o.last, s)) < 0) return rc;
     t.slots = s;
     return 0;
@@ -532,16 +552,7 @@ void model_part_tables_free(ProjectModel* model)
     attr_part_props_free(&model->part_props);
     attr_columns_free(&model->part_attrs);
     attrstore_free(&model->part_store);
-    model_array_resize(t.triangulation, 0, model_array_resize_rec32);
-    model_array_resize(t.normals, 0, model_array_resize_rec104);
-    model_array_resize(t.box_a, 0, model_array_resize_rec56);
-    model_array_resize(t.box_b, 0, model_array_resize_rec56);
-    model_array_resize(t.gpu, 0, model_array_resize_rec192);
-    model_array_resize(t.face_rects, 0, model_array_resize_rec16b);
-    model_array_resize(t.phases, 0, model_array_resize_rec16b);
-    model_array_resize(t.textbufs, 0, model_array_resize_rec24b);
-    model_array_resize(t.aux, 0, model_array_resize_rec32);
-    model_array_resize(t.tri_boxtrees, 0, model_array_resize_rec24b);
+    for (const PartArray& a : cache_arrays(t)) a.fn(a.items, a.last, 0);
     model_array_resize(t.banding, 0, model_array_resize_rec208);
     model_array_resize(t.size_analysis, 0, model_array_resize_rec136);
     model_array_resize(t.frames, 0, model_array_resize_rec104);

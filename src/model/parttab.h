@@ -22,7 +22,9 @@ struct PartTable {
     SeqRefTree point_ranges;    // {first, end} per slot, end exclusive
     SeqRefTree face_ranges;
     SeqRefTree edge_ranges;
-    // Always present, indexed by part index.
+    // Caches indexed by part index: each array is made on its first use
+    // (model_part_cache_create) and then grows with the slots; absent, it reads
+    // as a slot that was never filled.
     GrowArr<PartTriangulation> triangulation;
     GrowArr<NormalCache> normals;
     GrowArr<BoxCache> box_a;
@@ -75,6 +77,24 @@ void model_part_kind_set(ProjectModel* model, int i, int kind);
 // Caption of a part kind (empty for codes without one); -1 gives "**", -2 "****".
 void part_kind_caption(int kind, char16_t* out, int size);
 void model_part_kind_text(ProjectModel* model, int i, char16_t* out, int size);
+
+// The per-part caches, in the order of their members.
+enum PartCacheKind {
+    PART_CACHE_TRIANGULATION,
+    PART_CACHE_NORMALS,
+    PART_CACHE_BOX_A,
+    PART_CACHE_BOX_B,
+    PART_CACHE_GPU,
+    PART_CACHE_FACE_RECTS,
+    PART_CACHE_PHASES,
+    PART_CACHE_TEXTBUFS,
+    PART_CACHE_AUX,
+    PART_CACHE_TRI_BOXTREES,
+    PART_CACHE_KINDS
+};
+// Makes one cache array, zero-filled for every slot, when it does not exist yet.
+// 0, or -8001 (nothing changed).
+int model_part_cache_create(ProjectModel* model, PartCacheKind kind);
 
 // Slots and appending.
 int model_part_capacity_grow(ProjectModel* model, int n);

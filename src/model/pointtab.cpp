@@ -59,12 +59,46 @@ int copy_sanitised(void* run, int run_count, uint64_t, void* user)
     return 0;
 }
 
+int store_sanitised(void* run, int run_count, uint64_t, void* user)
+{
+    const double*& cursor = *static_cast<const double**>(user);
+    double* dst = static_cast<double*>(run);
+    for (int k = 0; k < 3 * run_count; ++k) dst[k] = finite_or_zero(*cursor++);
+    return 0;
+}
+
 } // namespace
+
+int model_points_write(ProjectModel* model, int first, int n, const double* xyz)
+{
+    SeqTree& t = model->points.coords;
+    const int m = model_column_span(first, n, t.count);
+    const double* cursor = xyz;
+    return m <= 0 ? m : seqtree_visit_range(&t, first - 1, m, 24, store_sanitised, &cursor);
+}
+
+int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* ids)
+{
+    const int m = model_column_span(first, n, model->points.ids.count);
+    return m <= 0 ? m : seqtree_write_range(&model->points.ids, first - 1, m, 4, ids);
+}
+
+int model_point_links_read(ProjectModel* model, int first, int n, PointLinks* links)
+{
+    const int m = model_column_span(first, n, model->points.links.count);
+    return m <= 0 ? m : seqtree_read_range(&model->points.links, first - 1, m, sizeof(PointLinks), links);
+}
+
+int model_point_links_write(ProjectModel* model, int first, int n, const PointLinks* links)
+{
+    const int m = model_column_span(first, n, model->points.links.count);
+    return m <= 0 ? m : seqtree_write_range(&model->points.links, first - 1, m, sizeof(PointLinks), links);
+}
 
 int model_point_table_init(ProjectModel* model)
 {
     PointTable& p = model->points;
-    if (p.slots == 0) p.slots = p.count;
+    if (p.slots < p.count) p.slots = p.count;  // every point read must have its slot
     Seq s[3];
     all_columns(model, s);
     return seq_resize(s[0], p.slots);

@@ -55,6 +55,14 @@ void model_point_coords(ProjectModel* model, int part, int index, double* x, dou
 void model_point_get_local(ProjectModel* model, int part, int index, double* out);
 void model_point_coords_local(ProjectModel* model, int part, int index, double* x, double* y, double* z);
 void model_point_set(ProjectModel* model, int part, int index, double x, double y, double z);
+// Points first .. first + n - 1 from flat arrays in one pass: three coordinates per
+// point (a non-finite one is stored as 0, as model_point_set does), or one id per
+// point. Points past the column are dropped, as the setters do; -8002 for first < 1.
+int model_points_write(ProjectModel* model, int first, int n, const double* xyz);
+int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* ids);
+// The links of points first .. first + n - 1 to or from a flat array, the same way.
+int model_point_links_read(ProjectModel* model, int first, int n, PointLinks* links);
+int model_point_links_write(ProjectModel* model, int first, int n, const PointLinks* links);
 void model_point_set_world(ProjectModel* model, int part, int index, double x, double y, double z, int from_local);
 void model_point_move(ProjectModel* model, int i, double dx, double dy, double dz);
 void model_point_move_if_nonzero(ProjectModel* model, int i, double dx, double dy, double dz);

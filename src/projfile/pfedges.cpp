@@ -89,24 +89,36 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
         MemBuffer<int32_t> p1(int64_t(n) + 1), p2(int64_t(n) + 1), f1(int64_t(n) + 1), f2(int64_t(n) + 1);
         if (!p1.p || !p2.p || !f1.p || !f2.p) return -1;
         if (projfile_read_edge_table(stream, n, p1.p, p2.p, f1.p, f2.p, reader) != 0) return -1;
+        // The columns take whole runs: the first two runs become the point pairs, the
+        // last two the face pairs.
+        MemBuffer<int32_t> pairs(2 * int64_t(n));
+        if (!pairs.p) return -1;
         const int points = model_point_count(model), faces = model_face_count(model);
         for (int i = 1; i <= n; ++i) {
-            model_edge_points_set(model, 0, i, projfile_ref_sane(p1.p[i], points), projfile_ref_sane(p2.p[i], points));
-            model_edge_faces_set(model, 0, i, projfile_ref_sane(f1.p[i], faces), projfile_ref_sane(f2.p[i], faces));
+            pairs.p[2 * (i - 1)] = projfile_ref_sane(p1.p[i], points);
+            pairs.p[2 * (i - 1) + 1] = projfile_ref_sane(p2.p[i], points);
         }
+        if (model_edge_points_write(model, 1, n, pairs.p) < 0) return -1;
+        for (int i = 1; i <= n; ++i) {
+            pairs.p[2 * (i - 1)] = projfile_ref_sane(f1.p[i], faces);
+            pairs.p[2 * (i - 1) + 1] = projfile_ref_sane(f2.p[i], faces);
+        }
+        if (model_edge_faces_write(model, 1, n, pairs.p) < 0) return -1;
     }
     {
         MemBuffer<int32_t> types(int64_t(n) + 1), pens(int64_t(n) + 1);
-        if (!types.p || !pens.p) return -1;
+        MemBuffer<EdgePenRecord> records(n);
+        if (!types.p || !pens.p || !records.p) return -1;
         if (projfile_read_edge_flags(stream, n, types.p, pens.p, reader) != 0) return -1;
-        for (int i = 1; i <= n; ++i) model_edge_pen_linetype_set(model, 0, i, pens.p[i], types.p[i]);
+        for (int i = 1; i <= n; ++i) records.p[i - 1] = {pens.p[i], types.p[i]};
+        if (model_edge_pens_write(model, 1, n, records.p) < 0) return -1;
     }
     if (projfile_block_elements(BLK_EDGE_PID, reader) >= n) {
         MemBuffer<int32_t> ids(int64_t(n) + 1);
         int32_t* out[1] = {ids.p};
         if (ids.p && read_runs(stream, n, 0, 1, out, BLK_EDGE_PID, reader) == 0) {
             if ((rc = model_edge_ids_ensure(model)) < 0) return rc;
-            for (int i = 1; i <= n; ++i) model_edge_id_set(model, 0, i, ids.p[i]);
+            if (model_edge_ids_write(model, 1, n, ids.p + 1) < 0) return -1;
         }
     }
     projfile_read_edge_refs(model, stream, reader);

@@ -23,8 +23,7 @@ int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t*
     const int points = model_point_count(model);
     for (int k = 1; k <= V; ++k) list[k] = projfile_ref_sane(list[k], points);
     if ((rc = model_face_vertex_list_write(model, 1, V, list + 1)) < 0) return rc;
-    for (int i = 1; i <= F; ++i) model_face_vertex_count_set(model, 0, i, counts[i]);
-    return 0;
+    return model_face_vertex_counts_write(model, 1, F, counts + 1);
 }
 
 // The current form; 1 when its blocks are missing or short (the older form is tried).
@@ -128,7 +127,7 @@ int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reade
         result = 1;
     } else {
         if ((rc = model_face_ids_ensure(model)) < 0) return rc;
-        for (int i = 1; i <= F; ++i) model_face_id_set(model, 0, i, ids.p[i]);
+        if ((rc = model_face_ids_write(model, 1, F, ids.p + 1)) < 0) return rc;
     }
     projfile_read_face_refs(model, stream, reader);
     return result;

@@ -30,20 +30,24 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
         return -1;
     int rc = model_point_links_create(model);
     if (rc < 0) return rc;
+    // The links are edited in a flat copy and stored back in one pass; fields the file
+    // does not give keep their values.
     MemBuffer<int32_t> values(n);
-    if (!values.p) return -1;
+    MemBuffer<PointLinks> links(n);
+    if (!values.p || !links.p) return -1;
+    if (model_point_links_read(model, 1, n, links.p) < 0) return -1;
     for (int k = 0; k < runs; ++k) {
         if (projfile_read_run(stream, values.p, int64_t(k) * n, n, PF_TYPE_INT32, BLK_POINT_ASS_PID_UINT, reader) != 0)
             return -1;
-        for (int i = 1; i <= n; ++i) model_point_link_id_set(model, 0, i, k, values.p[i - 1]);
+        for (int i = 0; i < n; ++i) links.p[i].link[k].id = values.p[i];
     }
     for (int k = 0; k < 2; ++k) {
         if (k < runs &&
             projfile_read_run(stream, values.p, int64_t(k) * n, n, PF_TYPE_INT32, BLK_POINT_ASS_PID_INT, reader) != 0)
             return -1;
-        for (int i = 1; i <= n; ++i) model_point_link_kind_set(model, 0, i, k, k < runs ? values.p[i - 1] : 0);
+        for (int i = 0; i < n; ++i) links.p[i].link[k].kind = k < runs ? values.p[i] : 0;
     }
-    return 0;
+    return model_point_links_write(model, 1, n, links.p) < 0 ? -1 : 0;
 }
 
 int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* reader)
@@ -56,17 +60,14 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
         MemBuffer<double> xyz(3 * int64_t(n));
         if (!xyz.p) return -8001;
         if (projfile_read_point_table(stream, n, xyz.p, reader) != 0) return -1;
-        for (int i = 1; i <= n; ++i) {
-            const double* p = xyz.p + 3 * size_t(i - 1);
-            model_point_set(model, 0, i, p[0], p[1], p[2]);
-        }
+        if (model_points_write(model, 1, n, xyz.p) < 0) return -1;
     }
     if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {
         MemBuffer<int32_t> ids(n);
         if (ids.p && projfile_read_run(stream, ids.p, 0, n, PF_TYPE_INT32, BLK_POINT_PID, reader) == 0) {
             int rc = model_point_ids_ensure(model);
             if (rc < 0) return rc;
-            for (int i = 1; i <= n; ++i) model_point_id_set(model, 0, i, ids.p[i - 1]);
+            if (model_point_ids_write(model, 1, n, ids.p) < 0) return -1;
             model_point_id_counter_sync(model);
         }
     }

@@ -17,6 +17,7 @@
 #include "model/refpoint.h"
 #include "blockfile/bfbuffer.h"
 #include "projfile/pfload.h"
+#include "projfile/pfscan.h"
 
 namespace {
 
@@ -261,6 +262,7 @@ int projfile_collect_bad_edges(ProjectModel* model, int first_point, int last_po
 
 int projfile_repair_part(ProjectModel* model, int part)
 {
+    if (projfile_part_sound(model, part)) return 0;
     PartRange pts = model_part_range_of(model, RANGE_POINTS, part), fcs = model_part_range_of(model, RANGE_FACES, part);
     IntList faces{};
     for (int f = fcs.first; f <= fcs.last; ++f) {
@@ -302,40 +304,8 @@ int projfile_repair_geometry(ProjectModel* model)
     int rc = projfile_check_part_ranges(model);
     if (rc < 0) return rc;
 
-    const int F = model_face_count(model);
-    for (int f = 1; f <= F; ++f) {
-        int first = 0, count = 0;
-        model_face_vertex_span(model, 0, f, &first, &count);
-        if (count >= 1 && count <= 5)
-            for (int k = 0; k < count; ++k) {
-                const int v = model_face_vertex_read(model, first + k);
-                if (v < 0) model_face_vertex_write(model, first + k, -v);
-            }
-        // Closing entries: the negated first vertex of the loop they close, or, right
-        // after another one, of the face.
-        int face_first = 0, loop_first = 0;
-        bool after_close = false;
-        for (int k = 0; k < count; ++k) {
-            const int v = model_face_vertex_read(model, first + k);
-            if (v > 0) {
-                if (!face_first) face_first = v;
-                if (!loop_first) loop_first = v;
-                after_close = false;
-                continue;
-            }
-            if (!face_first) continue;
-            const int want = after_close ? -face_first : -loop_first;
-            if (v != want && want != 0) model_face_vertex_write(model, first + k, want);
-            loop_first = 0;
-            after_close = true;
-        }
-    }
-
-    for (int e = 1; e <= model_edge_count(model); ++e) {
-        int f1, f2;
-        model_edge_faces_raw(model, e, &f1, &f2);
-        if (f1 == 0 && f2 != 0) model_edge_faces_set(model, 0, e, f2, 0);
-    }
+    projfile_fix_loop_markers(model);
+    projfile_fix_edge_faces(model);
 
     for (int p = 1; p <= model_part_count(model); ++p)
         if ((rc = projfile_repair_part(model, p)) < 0) return rc;

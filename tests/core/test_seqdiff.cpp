@@ -55,6 +55,13 @@ struct PlainV {
     Elem random_value(std::mt19937& rng) const { return {static_cast<int32_t>(rng()), static_cast<int32_t>(rng())}; }
     void extra(std::mt19937&, Model&) {}
     void queries(std::mt19937&, const Model&) {}
+    int insert_from(int32_t pos, const Model& v)
+    {
+        return seqtree_insert_from(&t, pos, int32_t(v.size()), v.data(), size, per, ops, kTag);
+    }
+    int write_range(int32_t pos, const Model& v) { return seqtree_write_range(&t, pos, int32_t(v.size()), size, v.data()); }
+    int read_range(int32_t pos, Model& out) const { return seqtree_read_range(&t, pos, int32_t(out.size()), size, out.data()); }
+    void add_refs(int32_t, int32_t, int32_t) {}
 };
 
 int cmp_key(const void* key, const void* element)
@@ -144,6 +151,25 @@ struct CountV {
         return {c, 0};
     }
     void write(int32_t i, Elem v) { ASSERT_EQ(seqtree_cnt_add(&t, i, v[0] - read(i)[0]), 0); }
+    static std::vector<int32_t> firsts(const Model& v)
+    {
+        std::vector<int32_t> c;
+        for (const Elem& e : v) c.push_back(e[0]);
+        return c;
+    }
+    int insert_from(int32_t pos, const Model& v)
+    {
+        return seqtree_cnt_insert_from(&t, pos, int32_t(v.size()), firsts(v).data(), per, ops, kTag);
+    }
+    int write_range(int32_t pos, const Model& v) { return seqtree_cnt_write_range(&t, pos, int32_t(v.size()), firsts(v).data()); }
+    int read_range(int32_t pos, Model& out) const
+    {
+        std::vector<int32_t> c(out.size());
+        const int rc = seqtree_cnt_read_range(&t, pos, int32_t(out.size()), c.data());
+        for (size_t i = 0; i < out.size(); ++i) out[i] = {c[i], 0};
+        return rc;
+    }
+    void add_refs(int32_t, int32_t, int32_t) {}
     seqcheck::Walk check() const { return seqcheck::check_tree(kind, t.root, t.count, t.depth, size, per, t.total); }
     Elem random_value(std::mt19937& rng) const { return {static_cast<int32_t>(rng() % 4 == 0 ? 0 : rng() % 9), 0}; }
     void extra(std::mt19937& rng, Model& m)
@@ -206,6 +232,19 @@ struct RefV {
         const auto* w = static_cast<const int32_t*>(seqtree_ref_at(&t, i, size, &o));
         return {seqtree_ref_read_word(w[0], o), seqtree_ref_read_word(w[1], o)};
     }
+    int insert_from(int32_t pos, const Model& v)
+    {
+        return seqtree_ref_insert_from(&t, pos, int32_t(v.size()), v.empty() ? nullptr : &v[0][0], size, per, ops, kTag);
+    }
+    int write_range(int32_t pos, const Model& v)
+    {
+        return seqtree_ref_write_range(&t, pos, int32_t(v.size()), size, v.empty() ? nullptr : &v[0][0]);
+    }
+    int read_range(int32_t pos, Model& out) const
+    {
+        return seqtree_ref_read_range(&t, pos, int32_t(out.size()), size, out.empty() ? nullptr : &out[0][0]);
+    }
+    void add_refs(int32_t pos, int32_t n, int32_t d) { seqtree_ref_add(&t, pos, n, size, d); }
     seqcheck::Walk check() const { return seqcheck::check_tree(kind, t.root, t.count, t.depth, size, per); }
     Elem random_value(std::mt19937& rng) const
     {
@@ -325,6 +364,22 @@ void fill_random(V& v, std::mt19937& rng, int32_t n)
     }
 }
 
+// Runs insert with each allocation failing in turn: every failed run must leave the
+// tree as it was (contents, count, depth, structure). Returns the number of runs.
+template <class V, class Insert>
+long fail_each_insert(V& v, Insert insert)
+{
+    const Model before = contents(v);
+    const int32_t count = v.count(), depth = v.t.depth;
+    return fail_each_allocation([&](long) {
+        if (insert() == 0) return;
+        ASSERT_EQ(v.count(), count);
+        ASSERT_EQ(v.t.depth, depth);
+        ASSERT_EQ(contents(v), before);
+        ASSERT_EQ(v.check().fault, "");
+    });
+}
+
 // A failed insert changes nothing; the count-keeping shifts give the same result with and
 // without memory.
 template <class V>
@@ -335,15 +390,7 @@ void run_memory_cases()
     v.per = 4;
     fill_random(v, rng, 64);
     const Model before = contents(v);
-    const int32_t depth = v.t.depth;
-    const long runs = fail_each_allocation([&](long) {
-        if (v.insert(21, 9) == 0) return;
-        ASSERT_EQ(v.count(), 64);
-        ASSERT_EQ(v.t.depth, depth);
-        ASSERT_EQ(contents(v), before);
-        ASSERT_EQ(v.check().fault, "");
-    });
-    EXPECT_GT(runs, 4);
+    EXPECT_GT(fail_each_insert(v, [&] { return v.insert(21, 9); }), 4);
     v.erase(21, 9);
     ASSERT_EQ(contents(v), before);
 
@@ -375,6 +422,88 @@ void run_memory_cases()
     }
 }
 
+// The bulk paths against the element-at-a-time accessors: one tree takes every step in
+// bulk, its twin element by element; both must agree in contents, count, depth and
+// structure after each step, and bad ranges must change nothing.
+template <class V>
+void run_bulk_differential(int32_t per, uint32_t seed, int steps)
+{
+    SCOPED_TRACE(testing::Message() << "per_leaf " << per << " seed " << seed);
+    std::mt19937 rng(seed);
+    V bulk, single;
+    bulk.per = single.per = per;
+    auto values = [&](int32_t n) {
+        Model v(size_t(n), Elem{0, 0});
+        for (Elem& e : v) e = bulk.random_value(rng);
+        return v;
+    };
+    for (int step = 0; step < steps; ++step) {
+        const int32_t c = bulk.count();
+        const int32_t pos = static_cast<int32_t>(rng() % (c + 1));
+        const unsigned op = rng() % 7;
+        if (op <= 1 && c < 2000) {
+            const Model v = values(rng() % 10 == 0 ? int32_t(100 + rng() % 400) : int32_t(rng() % 40));
+            ASSERT_EQ(bulk.insert_from(pos, v), 0);
+            ASSERT_EQ(single.insert(pos, int32_t(v.size())), 0);
+            for (size_t k = 0; k < v.size(); ++k) single.write(pos + int32_t(k), v[k]);
+        } else if (op <= 3 && c > 0) {
+            const int32_t n = static_cast<int32_t>(rng() % (c - pos + 1));
+            const Model v = values(n);
+            ASSERT_EQ(bulk.write_range(pos, v), 0);
+            for (int32_t k = 0; k < n; ++k) single.write(pos + k, v[size_t(k)]);
+        } else if (op == 4) {
+            const int32_t n = static_cast<int32_t>(1 + rng() % 80);
+            bulk.erase(pos, n);
+            single.erase(pos, n);
+        } else if (op == 5 && c > 0) {
+            // Reference trees: leaves at non-zero path offsets, and the whole-tree base.
+            const int32_t n = rng() % 4 == 0 ? c - pos : static_cast<int32_t>(rng() % (c - pos + 1));
+            const int32_t d = static_cast<int32_t>(rng());
+            bulk.add_refs(pos, n, d);
+            single.add_refs(pos, n, d);
+        } else {
+            // Ranges that reach past either end are refused whole.
+            const Model v = values(3);
+            Model out(3, Elem{7, 7});
+            ASSERT_EQ(bulk.write_range(c - 2, v), -8002);
+            ASSERT_EQ(bulk.read_range(c - 2, out), -8002);
+            ASSERT_EQ(bulk.write_range(-1, v), -8002);
+            ASSERT_EQ(bulk.insert_from(c + 1, v), -8002);
+        }
+        if (testing::Test::HasFatalFailure()) return;
+        ASSERT_EQ(bulk.count(), single.count()) << "step " << step;
+        ASSERT_EQ(bulk.t.depth, single.t.depth) << "step " << step;
+        ASSERT_EQ(bulk.check().fault, "") << "step " << step;
+        Model all(size_t(bulk.count()), Elem{0, 0});
+        ASSERT_EQ(bulk.read_range(0, all), 0);
+        ASSERT_EQ(all, contents(single)) << "step " << step;
+        if (bulk.count() > 0) {
+            const int32_t from = static_cast<int32_t>(rng() % bulk.count());
+            Model part(size_t(rng() % (bulk.count() - from + 1)), Elem{0, 0});
+            ASSERT_EQ(bulk.read_range(from, part), 0);
+            ASSERT_TRUE(std::equal(part.begin(), part.end(), all.begin() + from)) << "step " << step;
+        }
+    }
+}
+
+// A bulk insert that runs out of memory leaves the tree as it was.
+template <class V>
+void run_bulk_memory_case()
+{
+    V v;
+    Model add(200, Elem{0, 0});
+    {
+        std::mt19937 rng(7);
+        v.per = 4;
+        fill_random(v, rng, 64);
+        for (Elem& e : add) e = v.random_value(rng);
+    }
+    EXPECT_GT(fail_each_insert(v, [&] { return v.insert_from(30, add); }), 4);
+    Model middle(200, Elem{0, 0});
+    ASSERT_EQ(v.read_range(30, middle), 0);
+    EXPECT_EQ(middle, add);
+}
+
 } // namespace
 
 TEST(SeqTreeDiff, AllocationFailuresAndShiftFallbacks)
@@ -403,4 +532,37 @@ TEST(SeqTreeDiff, CountMatchesModel)
 TEST(SeqTreeDiff, ReferencesMatchModel)
 {
     for (int32_t per : {1, 4, 7}) run_differential<RefV>(per, 41u + per, 900);
+}
+
+TEST(SeqTreeDiff, BulkPathsMatchElementAccess)
+{
+    for (int32_t per : {1, 4, 7, 64}) {
+        run_bulk_differential<PlainV>(per, 51u + per, 300);
+        run_bulk_differential<CountV>(per, 61u + per, 300);
+        run_bulk_differential<RefV>(per, 71u + per, 300);
+    }
+}
+
+TEST(SeqTreeDiff, BulkInsertFailureChangesNothing)
+{
+    run_bulk_memory_case<PlainV>();
+    run_bulk_memory_case<CountV>();
+    run_bulk_memory_case<RefV>();
+}
+
+TEST(SeqTreeDiff, BulkCountsRefuseNegativeAndOverflow)
+{
+    CountV v;
+    v.per = 4;
+    std::mt19937 rng(3);
+    fill_random(v, rng, 20);
+    const Model before = contents(v);
+    const int32_t total = v.t.total;
+    EXPECT_EQ(v.write_range(5, Model{{1, 0}, {-1, 0}}), -8002);
+    EXPECT_EQ(v.write_range(0, Model{{0x7fffffff, 0}}), -8002);
+    EXPECT_EQ(v.insert_from(3, Model{{0x7fffffff - total + 1, 0}}), -8002);
+    EXPECT_EQ(contents(v), before);
+    EXPECT_EQ(v.t.total, total);
+    EXPECT_EQ(v.insert_from(3, Model{{0x7fffffff - total, 0}}), 0);
+    EXPECT_EQ(v.t.total, 0x7fffffff);
 }

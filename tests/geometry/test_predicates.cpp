@@ -124,6 +124,37 @@ TEST(GeomPredicates, IncircleOfIntegerGrid)
     EXPECT_EQ(mismatches, 0);
 }
 
+// Rectangle corners are cocircular: with exact coordinate differences the
+// sign is settled on them exactly; with inexact ones (offsets such as 0.1) the
+// first-order correction or the whole expansion must decide. Every caller
+// rounding mode must give the same signs.
+TEST(GeomPredicates, CocircularAndCollinearAgreeUnderEveryCallerMode)
+{
+    const int saved_round = fegetround();
+    const int modes[] = {FE_TONEAREST, FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO};
+    int mismatches = 0, zeros = 0;
+    for (int mode : modes) {
+        fesetround(mode);
+        for (int i = 0; i < 200; ++i) {
+            const double ox = (i % 2) ? 0.1 * i : i, oy = (i % 3) ? 0.3 * i : -i;
+            const double w = 0.7 + (i % 5), h = 1.1 * (i % 7 + 1);
+            P a{ox, oy}, b{ox + w, oy}, c{ox + w, oy + h}, d{ox, oy + h};
+            if (i % 4 == 3) d.x = std::nextafter(d.x, -INFINITY);
+            const int got_c = geom_incircle(a.p(), b.p(), c.p(), d.p());
+            const int want_c = exactref::incircle(a.p(), b.p(), c.p(), d.p());
+            mismatches += got_c != want_c;
+            zeros += want_c == 0;
+            P e{ox + 3 * w, oy + 3 * h};
+            P m{ox + w, oy + h};
+            if (i % 4 == 1) e.y = std::nextafter(e.y, INFINITY);
+            mismatches += geom_orient2d(a.p(), m.p(), e.p()) != exactref::orient(a.p(), m.p(), e.p());
+        }
+    }
+    fesetround(saved_round);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(zeros, 0);
+}
+
 TEST(GeomPredicates, ExpansionThatCancelsKeepsOneZero)
 {
     const double e[2] = {1e-20, 1.0};

@@ -41,10 +41,16 @@ TEST_F(PartTest, SlotsGrowByAHundredAheadOfTheCount)
     ASSERT_EQ(model_part_append(&model, 1, 0, 1, 0), 53);
     EXPECT_EQ(model.parts.slots, 202);
     EXPECT_EQ(model.parts.kinds.count, 202);
+    EXPECT_EQ(model.parts.normals.items, nullptr);  // caches wait for their first use
+    ASSERT_EQ(model_part_cache_create(&model, PART_CACHE_NORMALS), 0);
     EXPECT_EQ(model.parts.normals.last, 255);
     EXPECT_EQ(model.parts.last_id, 53);
     EXPECT_EQ(attr_part_pid_get(&model, 53), 53);
     EXPECT_EQ(attr_part_index_of_pid(&model, 40), 40);
+    for (int k = 54; k <= 154; ++k) ASSERT_EQ(model_part_append(&model, 1, 0, 1, 0), k);
+    ASSERT_EQ(model.parts.slots, 303);
+    EXPECT_GE(model.parts.normals.last, 303);  // and then grows with the slots
+    EXPECT_EQ(model.parts.gpu.items, nullptr);
 }
 
 TEST_F(PartTest, ANewPartGetsEmptyRangesAtTheEndsOfTheTables)
@@ -193,6 +199,7 @@ TEST_F(PartTest, SlotReuseResetsAttributesAndCaches)
     ASSERT_EQ(model_part_append(&model, 1, 0, 1, 0), 1);
     attr_part_name_set(&model, 1, u"Door");
     attr_part_multiplier_set(&model, 1, 4.0);
+    ASSERT_EQ(model_part_cache_create(&model, PART_CACHE_BOX_A), 0);
     model.parts.box_a.items[1].valid = 1;
     model.header.box_valid = 1;
     model_part_slot_init(&model, 1);

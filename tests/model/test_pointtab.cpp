@@ -227,3 +227,23 @@ TEST_F(PointTest, VisitCopiesRunsWithNonFiniteAsZero)
     EXPECT_EQ(buffer[4], 0.0);
     EXPECT_EQ(buffer[24], 9.0);
 }
+
+// The bulk writer follows the element setter: non-finite values become 0 and points
+// past the end of the column are dropped, not written out of bounds.
+TEST_F(PointTest, BulkWriteSanitisesAndStopsAtTheColumnEnd)
+{
+    model_point_count_set(&model, 3);
+    ASSERT_EQ(model_point_table_init(&model), 0);
+    ASSERT_EQ(model.points.coords.count, 3);
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> xyz = {1, 2, 3, std::nan(""), 5, -inf, 7, 8, 9, 10, 11, 12};
+    EXPECT_EQ(model_points_write(&model, 0, 1, xyz.data()), -8002);
+    EXPECT_EQ(model_points_write(&model, 1, 4, xyz.data()), 0);
+    const double want[3][3] = {{1, 2, 3}, {0, 5, 0}, {7, 8, 9}};
+    for (int i = 1; i <= 3; ++i) {
+        double p[3];
+        model_point_get(&model, 0, i, p);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(p[k], want[i - 1][k]) << i << " " << k;
+    }
+    EXPECT_EQ(model.points.coords.count, 3);
+}

@@ -279,3 +279,46 @@ TEST(PfRepair, GroupParentCyclesAreBroken)
 }
 
 }  // namespace
+
+// The repairs read faces and edges in slices of a few thousand: damage on both sides
+// of a slice boundary must be found and fixed at the right entries.
+TEST(PfRepair, DamageAcrossSliceBoundariesOfALargeProject)
+{
+    PfClean clean;
+    PfModel m;
+    constexpr int kBoxes = 800;  // 4800 faces, 9600 edges
+    ProjScene s = projscene_row(kBoxes);
+    ProjWriter w = s.writer();
+    std::vector<int32_t> list;
+    for (int b = 0; b < kBoxes; ++b)
+        for (int f = 0; f < 6; ++f)
+            for (int k = 0; k < 4; ++k) list.push_back(kBoxFaces[f][k] + 8 * b);
+    list[4 * 4096 + 1] = -list[4 * 4096 + 1];  // face 4097: a small face with a negative entry
+    list[4 * 4095 + 2] = -list[4 * 4095 + 2];  // face 4096, the last of the first slice
+    list[4 * 4794] = 1;                          // face 4795 of the last part uses part 1's point
+    w.remove("FACE_VERTEX_LIST");
+    w.int32s("FACE_VERTEX_LIST", list);
+    const auto edges = projscene_box_edges();
+    std::vector<int32_t> k1;
+    for (int run = 0; run < 4; ++run)
+        for (int b = 0; b < kBoxes; ++b)
+            for (int e = 0; e < 12; ++e) k1.push_back(edges[size_t(e)][size_t(run)] + (run < 2 ? 8 : 6) * b);
+    const int E = 12 * kBoxes;
+    const int swapped = 4100;  // an edge with only a second face, in the second slice
+    const int second = k1[size_t(3 * E + swapped - 1)];
+    k1[size_t(2 * E + swapped - 1)] = 0;
+    w.remove("KANTEN1");
+    w.int32s("KANTEN1", k1);
+    EvlogTestRing ring;
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_TRUE(has_event(ring, 27103));
+    EXPECT_GT(model_face_vertex_at(m, 0, 4097, 1), 0);
+    EXPECT_GT(model_face_vertex_at(m, 0, 4096, 2), 0);
+    EXPECT_EQ(model_part_face_count(m, kBoxes), 5);
+    EXPECT_EQ(model_part_face_count(m, kBoxes - 1), 6);
+    EXPECT_EQ(model_face_count(m), 6 * kBoxes - 1);
+    int f1 = -1, f2 = -1;
+    model_edge_faces_raw(m, swapped, &f1, &f2);
+    EXPECT_EQ(f1, second);
+    EXPECT_EQ(f2, 0);
+}

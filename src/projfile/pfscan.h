@@ -1,0 +1,15 @@
+// Checks of the post-load repairs on flat runs of the geometry columns: whole runs are
+// read at once (one tree walk each) and only entries that change are written back.
+#pragma once
+
+struct ProjectModel;
+
+// 1 when part's faces and edges all stay inside the part (nothing for
+// projfile_repair_part to do), 0 when one does not or the runs cannot be read.
+int projfile_part_sound(ProjectModel* model, int part);
+// Face loop markers: in faces of up to five entries no entry is negative; a closing
+// entry is the negated first vertex of the loop it closes, or, right after another
+// closing entry, of the face. Entries are written only where they change.
+void projfile_fix_loop_markers(ProjectModel* model);
+// An edge with only a second face gets it as its first.
+void projfile_fix_edge_faces(ProjectModel* model);
