@@ -275,12 +275,18 @@ void ogl2_glyph_atlas_limits_set(GlyphRenderer* r, int glyphs, int64_t texels)
 
 int ogl2_glyph_face_get(GlyphRenderer* r, FontFace* font, GlyphFace** out)
 {
+    if (font == r->last_font && r->last_face) {
+        *out = r->last_face;
+        return 0;
+    }
     GlyphFace key{};
     if (face_key_make(font, &key.key, &key.key_length) < 0) return -8001;
     RbNode* found = rbtree_find(r->faces, &key.node, face_compare, nullptr, nullptr);
     if (found) {
         mem_heap_free(key.key);
         *out = reinterpret_cast<GlyphFace*>(found);
+        r->last_font = font;
+        r->last_face = *out;
         return 0;
     }
     auto* f = static_cast<GlyphFace*>(mem_heap_calloc(1, sizeof(GlyphFace)));
@@ -293,6 +299,8 @@ int ogl2_glyph_face_get(GlyphRenderer* r, FontFace* font, GlyphFace** out)
     f->font = font;
     rbtree_insert(&r->faces, &f->node, face_compare, nullptr, nullptr);
     *out = f;
+    r->last_font = font;
+    r->last_face = f;
     return 0;
 }
 

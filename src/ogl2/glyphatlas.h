@@ -59,6 +59,8 @@ struct GlyphRenderer {
     int page_glyph_limit;
     int64_t page_outline_limit;
     uint8_t* raster;          // 128 x 128 coverage of the glyph being rasterised
+    FontFace* last_font;      // the face record found last: runs of one face follow each other
+    GlyphFace* last_face;
     int64_t rasterized;       // glyphs put into the atlas (misses)
     int64_t hits;             // glyphs found there
 };

@@ -6,6 +6,7 @@
 #include "annotation/textparams.h"
 #include "core/enc.h"
 #include "platform/fontface.h"
+#include "support/failalloc.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -321,4 +322,31 @@ TEST(TextLayout, HebrewLineIsOneRightToLeftRun)
     for (int i = 1; i < r.glyph_count; ++i) EXPECT_LT(xy[2 * i], xy[2 * i - 2]);
     EXPECT_NEAR(xy[2 * (r.glyph_count - 1)], 50 - r.width, 1e-3);
     EXPECT_NEAR(xy[1], -20, 1e-6);
+}
+
+TEST(TextLayout, FailedAllocationsHandNothingOut)
+{
+    FontsReleased guard;
+    TextDrawParams p = params_of(u"Seitenwand links mit Bohrung\nzwei", u"DejaVu Sans", 10, 0);
+    int lines = 0;
+    {
+        Layout whole(p, 60);
+        ASSERT_EQ(whole.rc, 1);
+        lines = whole.l->line_count;
+        ASSERT_GT(lines, 2);
+    }
+    long runs = fail_each_allocation([&](long) {
+        TextLayout* l = nullptr;
+        double scale = 0, anchor = 0;
+        int rc = ogl2_text_layout_build(&l, &scale, &anchor, &p, 60);
+        if (rc < 0) {
+            EXPECT_EQ(rc, -8001);
+            EXPECT_EQ(l, nullptr);
+        } else {
+            EXPECT_EQ(rc, 1);
+            EXPECT_EQ(l->line_count, lines);
+        }
+        ogl2_text_layout_free(l);
+    });
+    EXPECT_GT(runs, 5);
 }
