@@ -4,7 +4,8 @@
 //   reuse   the same again, with every glyph already in the atlas
 //   shape_render  HarfBuzz shaping plus FreeType rendering of every glyph at atlas size
 //   shape   HarfBuzz shaping alone
-// Goals: fill <= 1.3 x shape_render, reuse <= 1.3 x shape. Needs a display (Xvfb).
+// Goals: fill <= 1.3 x shape_render, reuse <= 1.3 x shape, checked in a summary of
+// thread CPU times after the benchmarks. Needs a display (Xvfb).
 #include <benchmark/benchmark.h>
 
 #include "annotation/textparams.h"
@@ -21,7 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -144,20 +145,22 @@ struct Plain {
     }
 };
 
-std::map<std::string, double> g_best;  // seconds per pass
-
-void record(const char* name, double seconds)
-{
-    auto it = g_best.find(name);
-    if (it == g_best.end() || seconds < it->second) g_best[name] = seconds;
-}
-
 template <class F>
 double timed(F f)
 {
     auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+template <class F>
+double cpu_timed(F f)
+{
+    timespec a, b;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9;
 }
 
 void BM_AtlasFill(benchmark::State& state)
@@ -167,7 +170,6 @@ void BM_AtlasFill(benchmark::State& state)
         ogl2_glyph_atlas_create(r);
         double s = timed([&] { labels_draw(r); });
         state.SetIterationTime(s);
-        record("fill", s);
         state.counters["misses"] = double(r->rasterized);
         state.counters["hits"] = double(r->hits);
         ogl2_glyph_atlas_release(r);
@@ -183,27 +185,35 @@ void BM_AtlasReuse(benchmark::State& state)
         int64_t misses = r->rasterized, hits = r->hits;
         double s = timed([&] { labels_draw(r); });
         state.SetIterationTime(s);
-        record("reuse", s);
         state.counters["misses"] = double(r->rasterized - misses);
         state.counters["hits"] = double(r->hits - hits);
     }
     ogl2_glyph_atlas_release(r);
 }
 
+void shape_render_all(Plain& plain)
+{
+    for (int i = 0; i < label_count; ++i) {
+        unsigned n = plain.shape(i);
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(plain.buf, nullptr);
+        for (unsigned k = 0; k < n; ++k)
+            FT_Load_Glyph(plain.ft[i % 2], info[k].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
+    }
+}
+
+unsigned shape_all(Plain& plain)
+{
+    unsigned glyphs = 0;
+    for (int i = 0; i < label_count; ++i) glyphs += plain.shape(i);
+    return glyphs;
+}
+
 void BM_HarfBuzzShapeFreeTypeRender(benchmark::State& state)
 {
     Plain plain;
     for (auto _ : state) {
-        double s = timed([&] {
-            for (int i = 0; i < label_count; ++i) {
-                unsigned n = plain.shape(i);
-                const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(plain.buf, nullptr);
-                for (unsigned k = 0; k < n; ++k)
-                    FT_Load_Glyph(plain.ft[i % 2], info[k].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_RENDER);
-            }
-        });
+        double s = timed([&] { shape_render_all(plain); });
         state.SetIterationTime(s);
-        record("shape_render", s);
     }
 }
 
@@ -212,12 +222,9 @@ void BM_HarfBuzzShape(benchmark::State& state)
     Plain plain;
     for (auto _ : state) {
         unsigned glyphs = 0;
-        double s = timed([&] {
-            for (int i = 0; i < label_count; ++i) glyphs += plain.shape(i);
-        });
+        double s = timed([&] { glyphs = shape_all(plain); });
         benchmark::DoNotOptimize(glyphs);
         state.SetIterationTime(s);
-        record("shape", s);
     }
 }
 
@@ -238,12 +245,27 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_best.count("fill") && g_best.count("shape_render") && g_best.count("reuse") && g_best.count("shape")) {
-        double fill = g_best["fill"] / g_best["shape_render"];
-        double reuse = g_best["reuse"] / g_best["shape"];
-        std::printf("fill / (shape + render every glyph) = %.2f (goal <= 1.30)\n", fill);
-        std::printf("reuse / shape = %.2f (goal <= 1.30)\n", reuse);
+    // The goals compare thread CPU time of the two sides run in turns, best of each,
+    // so that a busy machine slows both sides alike.
+    Plain plain;
+    GlyphRenderer* r = ogl2_glyph_renderer_get();
+    double fill = 1e9, shape_render = 1e9, reuse = 1e9, shape = 1e9;
+    int64_t misses = 0, hits = 0;
+    for (int round = 0; round < 7; ++round) {
+        ogl2_glyph_atlas_create(r);
+        fill = std::min(fill, cpu_timed([&] { labels_draw(r); }));
+        misses = r->rasterized, hits = r->hits;
+        reuse = std::min(reuse, cpu_timed([&] { labels_draw(r); }));
+        ogl2_glyph_atlas_release(r);
+        shape_render = std::min(shape_render, cpu_timed([&] { shape_render_all(plain); }));
+        shape = std::min(shape, cpu_timed([&] { shape_all(plain); }));
     }
+    std::printf("labels %d, faces 2: atlas fill %lld misses, %lld hits\n", label_count, (long long)misses,
+                (long long)hits);
+    std::printf("fill %.1f ms / (shape + render every glyph) %.1f ms = %.2f (goal <= 1.30)\n", fill * 1e3,
+                shape_render * 1e3, fill / shape_render);
+    std::printf("reuse %.1f ms / shape %.1f ms = %.2f (goal <= 1.30)\n", reuse * 1e3, shape * 1e3, reuse / shape);
+    ogl2_text_layouts_release();
     font_faces_release();
     return 0;
 }

@@ -2,7 +2,6 @@
 // metrics of a face that size a text from its height.
 #pragma once
 #include <cstdint>
-#include <string>
 
 // A text run: one text with its face, size, anchor and placement.
 struct TextDrawParams {
@@ -33,10 +32,19 @@ struct FontMetrics {
     double line_spacing;         // distance of two lines
 };
 
+struct FontFace;
+
+// The face that text of a stored face name and style is drawn with (the fallback
+// family's for an unknown name) and its metrics. 0, or the font layer's failure.
+// The last few answers are kept: labels alternate between a handful of faces.
+int text_face_find(const char16_t* face, int bold, int italic, FontFace** out, FontMetrics* metrics);
+
 // Metrics of the face and style that text of that face is drawn with: an unknown face
 // answers with the fallback family's; all zero when no face can be had.
 FontMetrics text_metrics_get(const char16_t* face, int bold, int italic);
 
+// Room for a face name as UTF-8: 32 units of at most 3 bytes, and the terminator.
+inline constexpr int text_face_family_size = 97;
 // A stored face name as the family name the font layer looks up: at most its first
-// 32 units, UTF-8.
-std::string text_face_family(const char16_t* face);
+// 32 units, UTF-8, terminated, in out (text_face_family_size bytes).
+void text_face_family(const char16_t* face, char* out);

@@ -225,6 +225,13 @@ int buffer_reserve(GlyphPage* page, int64_t needed)
     return 0;
 }
 
+void face_remember(GlyphRenderer* r, GlyphFace* f)
+{
+    int n = int(sizeof r->recent_faces / sizeof r->recent_faces[0]);
+    for (int i = n - 1; i > 0; --i) r->recent_faces[i] = r->recent_faces[i - 1];
+    r->recent_faces[0] = f;
+}
+
 bool page_has_room(const GlyphRenderer* r, const GlyphPage* p)
 {
     return p->glyph_count < r->page_glyph_limit && p->outline_used <= r->page_outline_limit - outline_reserve;
@@ -264,6 +271,8 @@ void ogl2_glyph_atlas_release(GlyphRenderer* r)
     rbtree_destroy(&r->faces, face_node_free, nullptr, nullptr);
     if (r->read_framebuffer) glDeleteFramebuffers(1, &r->read_framebuffer);
     mem_heap_free(r->raster);
+    mem_heap_free(r->run_glyphs);
+    mem_heap_free(r->run_positions);
     *r = GlyphRenderer{};
 }
 
@@ -275,18 +284,21 @@ void ogl2_glyph_atlas_limits_set(GlyphRenderer* r, int glyphs, int64_t texels)
 
 int ogl2_glyph_face_get(GlyphRenderer* r, FontFace* font, GlyphFace** out)
 {
-    if (font == r->last_font && r->last_face) {
-        *out = r->last_face;
-        return 0;
-    }
+    unsigned generation = font_faces_generation();
+    for (GlyphFace* f : r->recent_faces)
+        if (f && f->font == font && f->generation == generation) {
+            *out = f;
+            return 0;
+        }
     GlyphFace key{};
     if (face_key_make(font, &key.key, &key.key_length) < 0) return -8001;
     RbNode* found = rbtree_find(r->faces, &key.node, face_compare, nullptr, nullptr);
     if (found) {
         mem_heap_free(key.key);
         *out = reinterpret_cast<GlyphFace*>(found);
-        r->last_font = font;
-        r->last_face = *out;
+        (*out)->font = font;
+        (*out)->generation = generation;
+        face_remember(r, *out);
         return 0;
     }
     auto* f = static_cast<GlyphFace*>(mem_heap_calloc(1, sizeof(GlyphFace)));
@@ -297,10 +309,10 @@ int ogl2_glyph_face_get(GlyphRenderer* r, FontFace* font, GlyphFace** out)
     f->key = key.key;
     f->key_length = key.key_length;
     f->font = font;
+    f->generation = generation;
     rbtree_insert(&r->faces, &f->node, face_compare, nullptr, nullptr);
     *out = f;
-    r->last_font = font;
-    r->last_face = f;
+    face_remember(r, f);
     return 0;
 }
 
@@ -405,14 +417,35 @@ int ogl2_glyph_rasterize(GlyphRenderer* r, GlyphFace* face, GlyphRecord* g)
     return gl_status();
 }
 
+int ogl2_glyph_run_scratch(GlyphRenderer* r, int n)
+{
+    if (n <= r->run_capacity) return 0;
+    int cap = std::max(64, r->run_capacity * 2);
+    while (cap < n) cap *= 2;
+    void* g = mem_heap_realloc(r->run_glyphs, size_t(cap) * sizeof(GlyphRecord*));
+    if (!g) return -8001;
+    r->run_glyphs = static_cast<GlyphRecord**>(g);
+    void* p = mem_heap_realloc(r->run_positions, size_t(cap) * 2 * sizeof(float));
+    if (!p) return -8001;
+    r->run_positions = static_cast<float*>(p);
+    r->run_capacity = cap;
+    return 0;
+}
+
 int ogl2_glyph_get(GlyphRenderer* r, GlyphFace* face, uint32_t glyph, const char16_t* cluster,
                    int cluster_length, GlyphRecord** out)
 {
+    GlyphRecord*& recent = face->recent[glyph % glyph_recent_size];
+    if (recent && recent->glyph == glyph) {
+        ++r->hits;
+        *out = recent;
+        return 0;
+    }
     GlyphRecord key{};
     key.glyph = glyph;
     if (RbNode* found = rbtree_find(face->glyphs, &key.node, glyph_compare, nullptr, nullptr)) {
         ++r->hits;
-        *out = reinterpret_cast<GlyphRecord*>(found);
+        *out = recent = reinterpret_cast<GlyphRecord*>(found);
         return 0;
     }
     auto* g = static_cast<GlyphRecord*>(mem_heap_calloc(1, sizeof(GlyphRecord)));
@@ -425,6 +458,6 @@ int ogl2_glyph_get(GlyphRenderer* r, GlyphFace* face, uint32_t glyph, const char
         return rc;
     }
     rbtree_insert(&face->glyphs, &g->node, glyph_compare, nullptr, nullptr);
-    *out = g;
+    *out = recent = g;
     return 0;
 }

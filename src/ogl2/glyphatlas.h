@@ -43,11 +43,15 @@ struct GlyphRecord {
     int outline_count;        // 0: bitmap only
 };
 
+inline constexpr int glyph_recent_size = 256;
+
 struct GlyphFace {
     RbNode node;
+    GlyphRecord* recent[glyph_recent_size];  // glyphs found lately, by glyph index mod 256
     char* key;                // file, face index and style
     int key_length;
-    FontFace* font;
+    FontFace* font;           // the face it was last found for
+    unsigned generation;      // of the font layer that made that face
     GlyphPage* tail;          // the page after the tail is the current one
     RbNode* glyphs;
 };
@@ -59,8 +63,10 @@ struct GlyphRenderer {
     int page_glyph_limit;
     int64_t page_outline_limit;
     uint8_t* raster;          // 128 x 128 coverage of the glyph being rasterised
-    FontFace* last_font;      // the face record found last: runs of one face follow each other
-    GlyphFace* last_face;
+    GlyphFace* recent_faces[8];  // face records found lately, tried by font face before the key
+    GlyphRecord** run_glyphs; // the glyph records and positions handed to a run callback
+    float* run_positions;
+    int run_capacity;
     int64_t rasterized;       // glyphs put into the atlas (misses)
     int64_t hits;             // glyphs found there
 };
@@ -79,6 +85,8 @@ void ogl2_glyph_atlas_limits_set(GlyphRenderer* renderer, int glyphs, int64_t te
 
 // The face record of a font face, made on first use. 0, -8001.
 int ogl2_glyph_face_get(GlyphRenderer* renderer, FontFace* font, GlyphFace** out);
+// Room for the records and positions of a run of n glyphs. 0, -8001.
+int ogl2_glyph_run_scratch(GlyphRenderer* renderer, int n);
 // The glyph record, rasterised into the atlas on first use. 0, -8001, -8008.
 int ogl2_glyph_get(GlyphRenderer* renderer, GlyphFace* face, uint32_t glyph, const char16_t* cluster,
                    int cluster_length, GlyphRecord** out);

@@ -4,8 +4,6 @@
 #include "ogl2/glyphatlas.h"
 #include "ogl2/textlayout.h"
 
-#include "core/membuf.h"
-
 #include <algorithm>
 
 void ogl2_glyph_run_positions(const TextLayout* layout, const TextGlyphRun* run, double origin_x,
@@ -13,9 +11,9 @@ void ogl2_glyph_run_positions(const TextLayout* layout, const TextGlyphRun* run,
 {
     double x = origin_x;
     for (int i = 0; i < run->glyph_count; ++i) {
-        int k = run->first_glyph + i;
-        double advance = layout->advances[k];
-        double offset = layout->offsets[2 * k];
+        const TextLayoutGlyph& g = layout->glyphs[run->first_glyph + i];
+        double advance = g.advance;
+        double offset = g.offset[0];
         if (run->bidi_level & 1) {
             x -= advance;
             xy[2 * i] = float(x - offset);
@@ -23,7 +21,7 @@ void ogl2_glyph_run_positions(const TextLayout* layout, const TextGlyphRun* run,
             xy[2 * i] = float(x + offset);
             x += advance;
         }
-        xy[2 * i + 1] = float(layout->offsets[2 * k + 1] - origin_y);
+        xy[2 * i + 1] = float(g.offset[1] - origin_y);
     }
 }
 
@@ -38,22 +36,21 @@ struct GlyphTextRenderer {
 int glyph_run_draw(void* user, const TextLayout* layout, const TextGlyphRun* run, double ox, double oy)
 {
     auto* t = static_cast<GlyphTextRenderer*>(user);
+    GlyphRenderer* r = t->renderer;
     GlyphFace* face = nullptr;
-    int rc = ogl2_glyph_face_get(t->renderer, layout->face, &face);
+    int rc = ogl2_glyph_face_get(r, layout->face, &face);
     if (rc < 0) return rc;
-    MemBuffer<GlyphRecord*> glyphs(run->glyph_count);
-    MemBuffer<float> xy(2 * int64_t(run->glyph_count));
-    if (!glyphs.p || !xy.p) return -8001;
+    if (ogl2_glyph_run_scratch(r, run->glyph_count) < 0) return -8001;
     int text_end = run->text_start + run->text_length;
     for (int i = 0; i < run->glyph_count && rc >= 0; ++i) {
-        int k = run->first_glyph + i;
-        int cluster = int(layout->clusters[k]);
+        const TextLayoutGlyph& g = layout->glyphs[run->first_glyph + i];
+        int cluster = int(g.cluster);
         int n = cluster < text_end ? std::min(3, text_end - cluster) : 0;
-        rc = ogl2_glyph_get(t->renderer, face, layout->glyphs[k], layout->text + cluster, n, &glyphs.p[i]);
+        rc = ogl2_glyph_get(r, face, g.glyph, layout->text + cluster, n, &r->run_glyphs[i]);
     }
     if (rc < 0) return rc;
-    ogl2_glyph_run_positions(layout, run, ox, oy, xy.p);
-    return t->callback(run->glyph_count, glyphs.p, xy.p, layout->em_size, t->user);
+    ogl2_glyph_run_positions(layout, run, ox, oy, r->run_positions);
+    return t->callback(run->glyph_count, r->run_glyphs, r->run_positions, layout->em_size, t->user);
 }
 
 } // namespace

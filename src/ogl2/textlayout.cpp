@@ -7,6 +7,7 @@
 #include "core/memheap.h"
 #include "platform/fontface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,40 @@ namespace {
 
 FontShapeResult g_shaped;     // scratch of the last shaped range; UI thread only
 FontShapeResult g_paragraph;  // scratch of a paragraph measured for wrapping
+TextLayout* g_spare;          // the layout freed last, with its arrays, for the next build
+
+// Room for short texts in every layout block, so that blocks serve any label.
+constexpr int text_room_min = 63;
+
+void layout_destroy(TextLayout* l)
+{
+    mem_heap_free(l->runs);
+    mem_heap_free(l->glyphs);
+    mem_heap_free(l);
+}
+
+// A cleared layout with room for the text: the spare block when it is large enough.
+TextLayout* layout_alloc(int length)
+{
+    if (TextLayout* l = g_spare; l && l->text_capacity >= length) {
+        g_spare = nullptr;
+        TextLayout keep = *l;
+        *l = TextLayout{};
+        l->text = keep.text;
+        l->text_capacity = keep.text_capacity;
+        l->runs = keep.runs;
+        l->run_capacity = keep.run_capacity;
+        l->glyphs = keep.glyphs;
+        l->glyph_capacity = keep.glyph_capacity;
+        return l;
+    }
+    int room = std::max(length, text_room_min);
+    auto* l = static_cast<TextLayout*>(mem_heap_calloc(1, sizeof(TextLayout) + (size_t(room) + 1) * sizeof(char16_t)));
+    if (!l) return nullptr;
+    l->text = reinterpret_cast<char16_t*>(l + 1);
+    l->text_capacity = room;
+    return l;
+}
 
 bool is_break_space(char16_t c)
 {
@@ -28,45 +63,27 @@ int text_length(const char16_t* s)
     return n;
 }
 
-// Growth of the layout's glyph arrays, all four together. 0 or -8001.
-int glyphs_reserve(TextLayout* l, int* capacity, int n)
+// Grows a layout table by doubling. 0 or -8001.
+template <class T>
+int table_reserve(T** items, int* capacity, int n)
 {
     if (n <= *capacity) return 0;
-    int cap = *capacity ? *capacity : 64;
+    int cap = *capacity ? *capacity * 2 : 8;
     while (cap < n) cap *= 2;
-    void* g = mem_heap_realloc(l->glyphs, size_t(cap) * sizeof(uint32_t));
-    if (g) l->glyphs = static_cast<uint32_t*>(g);
-    void* a = g ? mem_heap_realloc(l->advances, size_t(cap) * sizeof(float)) : nullptr;
-    if (a) l->advances = static_cast<float*>(a);
-    void* o = a ? mem_heap_realloc(l->offsets, size_t(cap) * 2 * sizeof(float)) : nullptr;
-    if (o) l->offsets = static_cast<float*>(o);
-    void* c = o ? mem_heap_realloc(l->clusters, size_t(cap) * sizeof(uint32_t)) : nullptr;
-    if (!c) return -8001;
-    l->clusters = static_cast<uint32_t*>(c);
+    void* p = mem_heap_realloc(*items, size_t(cap) * sizeof(T));
+    if (!p) return -8001;
+    *items = static_cast<T*>(p);
     *capacity = cap;
     return 0;
 }
 
-struct LayoutBuilder {
-    TextLayout* layout;
-    int glyph_capacity;
-    int run_capacity;
-};
-
 // Shapes text[start, end) as the next line's run.
-int line_add(LayoutBuilder* b, int start, int end)
+int line_add(TextLayout* l, int start, int end)
 {
-    TextLayout* l = b->layout;
-    if (l->run_count == b->run_capacity) {
-        int cap = b->run_capacity ? b->run_capacity * 2 : 4;
-        void* p = mem_heap_realloc(l->runs, size_t(cap) * sizeof(TextGlyphRun));
-        if (!p) return -8001;
-        l->runs = static_cast<TextGlyphRun*>(p);
-        b->run_capacity = cap;
-    }
+    if (table_reserve(&l->runs, &l->run_capacity, l->run_count + 1) < 0) return -8001;
     int rc = font_shape(&g_shaped, l->face, l->text, l->length, start, end - start);
     if (rc < 0) return rc;
-    if (glyphs_reserve(l, &b->glyph_capacity, l->glyph_count + g_shaped.count) < 0) return -8001;
+    if (table_reserve(&l->glyphs, &l->glyph_capacity, l->glyph_count + g_shaped.count) < 0) return -8001;
     double unit = l->em_size / font_face_tables(l->face)->units_per_em;
     TextGlyphRun& r = l->runs[l->run_count];
     r = TextGlyphRun{};
@@ -79,13 +96,10 @@ int line_add(LayoutBuilder* b, int start, int end)
     double width = 0;
     for (int i = 0; i < g_shaped.count; ++i) {
         const FontShapedGlyph& g = g_shaped.glyphs[i];
-        int k = l->glyph_count + i;
-        l->glyphs[k] = g.glyph;
-        l->advances[k] = float(g.advance * unit);
         // Offsets run along the reading direction, which is leftwards right to left.
-        l->offsets[2 * k] = float((g_shaped.rtl ? -g.x_offset : g.x_offset) * unit);
-        l->offsets[2 * k + 1] = float(g.y_offset * unit);
-        l->clusters[k] = g.cluster;
+        l->glyphs[l->glyph_count + i] =
+            TextLayoutGlyph{g.glyph, g.cluster, float(g.advance * unit),
+                            {float((g_shaped.rtl ? -g.x_offset : g.x_offset) * unit), float(g.y_offset * unit)}};
         width += g.advance * unit;
     }
     l->glyph_count += g_shaped.count;
@@ -106,9 +120,8 @@ int trim_end(const char16_t* text, int start, int end)
 
 // Breaks one paragraph into lines no wider than the layout's width: greedily by
 // words, a word wider than the width keeping a line of its own.
-int paragraph_wrap(LayoutBuilder* b, int start, int end)
+int paragraph_wrap(TextLayout* l, int start, int end)
 {
-    TextLayout* l = b->layout;
     int rc = font_shape(&g_paragraph, l->face, l->text, l->length, start, end - start);
     if (rc < 0) return rc;
     // Advance of every unit: a cluster's advance counts at its first unit.
@@ -130,28 +143,27 @@ int paragraph_wrap(LayoutBuilder* b, int start, int end)
         while (pos < end && !is_break_space(l->text[pos])) ++pos;
         int word_end = pos;
         if (line_end >= 0 && width_of(line_start, word_end) > l->max_width) {
-            rc = line_add(b, line_start, line_end);
+            rc = line_add(l, line_start, line_end);
             line_start = word_start;
             while (line_start < word_end && is_break_space(l->text[line_start])) ++line_start;
         }
         line_end = word_end;
     }
-    if (rc >= 0) rc = line_add(b, line_start, trim_end(l->text, line_start, end));
+    if (rc >= 0) rc = line_add(l, line_start, trim_end(l->text, line_start, end));
     mem_heap_free(prefix);
     return rc;
 }
 
-int lines_build(LayoutBuilder* b)
+int lines_build(TextLayout* l)
 {
-    TextLayout* l = b->layout;
     int start = 0;
     while (start <= l->length) {
         int end = start;
         while (end < l->length && l->text[end] != u'\n') ++end;
         int content = end;
         if (content > start && l->text[content - 1] == u'\r') --content;
-        int rc = l->max_width > 0 ? paragraph_wrap(b, start, content)
-                                  : line_add(b, start, trim_end(l->text, start, content));
+        int rc = l->max_width > 0 ? paragraph_wrap(l, start, content)
+                                  : line_add(l, start, trim_end(l->text, start, content));
         if (rc < 0) return rc;
         start = end + 1;
     }
@@ -184,13 +196,14 @@ int ogl2_text_anchor_alignment(int kind)
 void ogl2_text_layout_free(TextLayout* l)
 {
     if (!l) return;
-    mem_heap_free(l->text);
-    mem_heap_free(l->runs);
-    mem_heap_free(l->glyphs);
-    mem_heap_free(l->advances);
-    mem_heap_free(l->offsets);
-    mem_heap_free(l->clusters);
-    mem_heap_free(l);
+    if (g_spare) layout_destroy(g_spare);
+    g_spare = l;
+}
+
+void ogl2_text_layouts_release()
+{
+    if (g_spare) layout_destroy(g_spare);
+    g_spare = nullptr;
 }
 
 int ogl2_text_layout_build(TextLayout** out, double* width_scale, double* anchor_offset,
@@ -198,19 +211,25 @@ int ogl2_text_layout_build(TextLayout** out, double* width_scale, double* anchor
 {
     if (!p || !std::isfinite(box_width)) return -8003;
     FontFace* face = nullptr;
-    if (font_face_get(&face, text_face_family(p->face).c_str(), p->bold, p->italic) < 0) return -8010;
-    FontMetrics m = text_metrics_get(p->face, p->bold, p->italic);
+    FontMetrics m;
+    int found = text_face_find(p->face, p->bold, p->italic, &face, &m);
+    if (found < 0) return found == -8001 ? -8001 : -8010;
 
     // Metrics a font may leave 0 and stored sizes that are 0 or not finite must not
     // reach the layout as infinite or negative sizes.
     double em = p->font_size > math_tolerance ? p->font_size : p->height / m.typo_ascent;
     if (!(em > 0) || !std::isfinite(em)) return -8003;
 
-    auto* l = static_cast<TextLayout*>(mem_heap_calloc(1, sizeof(TextLayout)));
+    // The record and its text in one block; room for one glyph per unit and one run
+    // per line to start with.
+    int length = text_length(p->text);
+    TextLayout* l = layout_alloc(length);
     if (!l) return -8001;
-    l->length = text_length(p->text);
-    l->text = static_cast<char16_t*>(mem_heap_malloc((size_t(l->length) + 1) * sizeof(char16_t)));
-    if (!l->text) {
+    l->length = length;
+    int lines = 1;
+    for (int i = 0; i < length; ++i) lines += p->text[i] == u'\n';
+    if (length && (table_reserve(&l->runs, &l->run_capacity, lines) < 0 ||
+                   table_reserve(&l->glyphs, &l->glyph_capacity, length + 4) < 0)) {
         ogl2_text_layout_free(l);
         return -8001;
     }
@@ -223,8 +242,7 @@ int ogl2_text_layout_build(TextLayout** out, double* width_scale, double* anchor
     l->first_baseline = m.text_ascent_leading * em;
     l->line_height = m.line_spacing * em;
 
-    LayoutBuilder b{l, 0, 0};
-    int rc = l->length ? lines_build(&b) : 0;
+    int rc = l->length ? lines_build(l) : 0;
     if (rc < 0) {
         ogl2_text_layout_free(l);
         return rc;

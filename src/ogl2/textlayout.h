@@ -23,9 +23,17 @@ struct TextGlyphRun {
     double width;          // sum of the advances
 };
 
+// One shaped glyph of a layout.
+struct TextLayoutGlyph {
+    uint32_t glyph;
+    uint32_t cluster;      // its cluster's first unit, index into the layout's text
+    float advance;         // along the reading direction
+    float offset[2];       // advance offset (reading direction), ascender offset (up)
+};
+
 // A laid-out text in DIPs (text units), y down from the layout's top.
 struct TextLayout {
-    char16_t* text;        // owned copy
+    char16_t* text;        // copy, in the layout's own block
     int length;
     FontFace* face;
     double em_size;
@@ -37,10 +45,8 @@ struct TextLayout {
     int run_count;
     TextGlyphRun* runs;
     int glyph_count;
-    uint32_t* glyphs;
-    float* advances;       // along the reading direction
-    float* offsets;        // per glyph: advance offset (reading direction), ascender offset (up)
-    uint32_t* clusters;    // per glyph: its cluster's first unit, index into text
+    TextLayoutGlyph* glyphs;
+    int run_capacity, glyph_capacity, text_capacity;
 };
 
 // Builds the layout of a text object with the given box width (0 or less: no
@@ -55,7 +61,10 @@ int ogl2_text_layout_create(TextLayout** out, double* width_scale, double* ancho
                             const TextDrawParams* params);
 int ogl2_text_layout_create_baseline(TextLayout** out, double* width_scale, double* anchor_offset,
                                      const TextDrawParams* params);
+// The block of the layout freed last is kept for the next build, so that laying out
+// one label after another allocates nothing; this releases it (exit, tests).
 void ogl2_text_layout_free(TextLayout* layout);
+void ogl2_text_layouts_release();
 
 // Horizontal alignment of an anchor kind: 0 leading, 1 centre, 2 trailing.
 int ogl2_text_anchor_alignment(int anchor_kind);

@@ -26,9 +26,11 @@ struct FontCache {
     int face_count, face_capacity;
     MatchEntry* matches;
     int match_count, match_capacity;
+    int last_match;  // the answer given last: labels repeat their face
 };
 
 FontCache g_fonts;
+unsigned g_generation = 1;
 
 char* dup_text(const char* s)
 {
@@ -162,12 +164,21 @@ int family_lookup(FontFace** out, const char* family, int bold, int italic)
     return status;
 }
 
+bool match_is(const MatchEntry& e, const char* family, int bold, int italic)
+{
+    return e.bold == bold && e.italic == italic && std::strcmp(e.family, family) == 0;
+}
+
 MatchEntry* match_find(const char* family, int bold, int italic)
 {
-    for (int i = 0; i < g_fonts.match_count; ++i) {
-        MatchEntry& e = g_fonts.matches[i];
-        if (e.bold == bold && e.italic == italic && std::strcmp(e.family, family) == 0) return &e;
-    }
+    int last = g_fonts.last_match;
+    if (last >= 0 && last < g_fonts.match_count && match_is(g_fonts.matches[last], family, bold, italic))
+        return &g_fonts.matches[last];
+    for (int i = 0; i < g_fonts.match_count; ++i)
+        if (match_is(g_fonts.matches[i], family, bold, italic)) {
+            g_fonts.last_match = i;
+            return &g_fonts.matches[i];
+        }
     return nullptr;
 }
 
@@ -226,6 +237,12 @@ void font_faces_release()
     mem_heap_free(g_fonts.matches);
     if (g_fonts.ft) FT_Done_FreeType(g_fonts.ft);
     g_fonts = FontCache{};
+    ++g_generation;
+}
+
+unsigned font_faces_generation()
+{
+    return g_generation;
 }
 
 FontFaceId font_face_id(const FontFace* face)

@@ -38,6 +38,8 @@ int font_face_get(FontFace** out, const char* family, int bold, int italic);
 int font_face_open(FontFace** out, const char* path, int index, int synth);
 // Releases every face and cached answer (exit, tests).
 void font_faces_release();
+// Changes whenever font_faces_release ran: callers that keep face pointers check it.
+unsigned font_faces_generation();
 
 FontFaceId font_face_id(const FontFace* face);
 const FontTables* font_face_tables(const FontFace* face);

@@ -35,6 +35,7 @@ struct Atlas {
     ~Atlas()
     {
         if (ok) ogl2_glyph_atlas_release(r);
+        ogl2_text_layouts_release();
         font_faces_release();
     }
 };

@@ -22,7 +22,11 @@
 namespace {
 
 struct FontsReleased {
-    ~FontsReleased() { font_faces_release(); }
+    ~FontsReleased()
+    {
+        ogl2_text_layouts_release();
+        font_faces_release();
+    }
 };
 
 // Metric ratios read straight from a face file's OS/2 and hhea tables.
@@ -150,8 +154,8 @@ TEST(TextLayout, GlyphsAdvancesAndSizesMatchHarfBuzz)
                 ASSERT_EQ(lay.l->run_count, 1);
                 const TextGlyphRun& r = lay.l->runs[0];
                 RefShape ref = ref_shape(id.path, id.index, run_text(lay.l, r));
-                std::vector<uint32_t> got(lay.l->glyphs + r.first_glyph,
-                                          lay.l->glyphs + r.first_glyph + r.glyph_count);
+                std::vector<uint32_t> got;
+                for (int k = 0; k < r.glyph_count; ++k) got.push_back(lay.l->glyphs[r.first_glyph + k].glyph);
                 EXPECT_EQ(got, ref.glyphs);
                 EXPECT_NEAR(r.width, ref.advance * em / ref.upem, 1e-4 * em);
                 EXPECT_NEAR(r.baseline, m.a1 * em, 1e-9);
@@ -336,6 +340,7 @@ TEST(TextLayout, FailedAllocationsHandNothingOut)
         ASSERT_GT(lines, 2);
     }
     long runs = fail_each_allocation([&](long) {
+        ogl2_text_layouts_release();  // a kept block would spare the allocations under test
         TextLayout* l = nullptr;
         double scale = 0, anchor = 0;
         int rc = ogl2_text_layout_build(&l, &scale, &anchor, &p, 60);
