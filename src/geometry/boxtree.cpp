@@ -4,6 +4,10 @@
 #include <cfloat>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 
@@ -23,10 +27,16 @@ void box_clear(Box<D>* b)
     for (double& x : b->v) x = -DBL_MAX;
 }
 
+// Branch-free componentwise maximum, two lanes at a time.
 template <int D>
 void box_join(Box<D>* b, const double* item)
 {
-    for (int i = 0; i < 4 * D; ++i) b->v[i] = std::max(b->v[i], item[i]);
+#ifdef __SSE2__
+    for (int i = 0; i < 4 * D; i += 2)
+        _mm_storeu_pd(b->v + i, _mm_max_pd(_mm_loadu_pd(b->v + i), _mm_loadu_pd(item + i)));
+#else
+    for (int i = 0; i < 4 * D; ++i) b->v[i] = b->v[i] < item[i] ? item[i] : b->v[i];
+#endif
 }
 
 template <int D>
@@ -79,6 +89,48 @@ void node_write(NodeT* node, int side, const Box<D>& b)
     }
 }
 
+void leaf_close(int32_t* index, int32_t first, int32_t last)
+{
+    std::sort(index + first, index + last + 1);
+    index[last] = -index[last];
+}
+
+// A task of one or two items below the root. Two items in different bins are
+// split when that scores better than the leaf, into two one-item leaves under
+// node `next` (then true; next is advanced).
+template <int D, class NodeT>
+bool small_task(NodeT* nodes, const BoxTreeTask& t, Box<D>* boxes, int32_t* index, double item_cost,
+                double margin_term, int32_t& next)
+{
+    if (t.first < t.last) {
+        int a = t.first, b = t.last;
+        const int ba = bin_of(t, boxes[a].v), bb = bin_of(t, boxes[b].v);
+        if (ba != bb) {
+            if (ba > bb) std::swap(a, b);
+            const double score = -1.0 - (box_measure(boxes[a]) + margin_term) / t.measure * item_cost -
+                                 (box_measure(boxes[b]) + margin_term) / t.measure * item_cost;
+            if (score > -2.0 * item_cost) {
+                if (a != t.first) {
+                    std::swap(index[t.first], index[t.last]);
+                    std::swap(boxes[t.first], boxes[t.last]);
+                }
+                const int32_t node = next++;
+                link_set(nodes, t.parent, node);
+                node_write<D>(&nodes[node], 0, boxes[t.first]);
+                node_write<D>(&nodes[node], 1, boxes[t.last]);
+                nodes[node].left = -t.first;
+                nodes[node].right = -t.last;
+                index[t.first] = -index[t.first];
+                index[t.last] = -index[t.last];
+                return true;
+            }
+        }
+    }
+    link_set(nodes, t.parent, -t.first);
+    leaf_close(index, t.first, t.last);
+    return false;
+}
+
 template <int D, class NodeT, class ItemT>
 int build(NodeT* nodes, int32_t* next_out, int32_t* depth_out, int32_t count, const ItemT* items,
           int32_t* index, double item_cost, double margin, int32_t min_split)
@@ -90,11 +142,23 @@ int build(NodeT* nodes, int32_t* next_out, int32_t* depth_out, int32_t count, co
     std::memset(nodes, 0, 2 * sizeof(NodeT));
     int capacity = 32, top = 0;
     auto* stack = static_cast<BoxTreeTask*>(mem_heap_malloc(capacity * sizeof(BoxTreeTask)));
-    if (!stack) return -1;
+    // The item boxes in index-list order, permuted with the list, so that every
+    // pass reads its task's boxes from one contiguous run.
+    // The bin of each position from the binning pass, read again by the partition.
+    auto* boxes = static_cast<Box<D>*>(mem_heap_malloc((size_t(count) + 1) * (sizeof(Box<D>) + 1)));
+    uint8_t* bins = boxes ? reinterpret_cast<uint8_t*>(boxes + count + 1) : nullptr;
+    if (!stack || !boxes) {
+        mem_heap_free(stack);
+        mem_heap_free(boxes);
+        return -1;
+    }
 
     Box<D> all;
     box_clear(&all);
-    for (int p = 1; p <= count; ++p) box_join(&all, items[index[p]].v);
+    for (int p = 1; p <= count; ++p) {
+        std::memcpy(boxes[p].v, items[index[p]].v, sizeof boxes[p].v);
+        box_join(&all, boxes[p].v);
+    }
     const double margin_term = box_measure(all) * margin;
     BoxTreeTask& root = stack[0];
     root = {1, count, 0, 0, 1, 0.0, 0.0, box_measure(all) * (1.0 + margin)};
@@ -105,10 +169,18 @@ int build(NodeT* nodes, int32_t* next_out, int32_t* depth_out, int32_t count, co
     int32_t prefix_n[kBins], suffix_n[kBins];
     while (top >= 0) {
         BoxTreeTask& t = stack[top];
+        if (t.parent != 0 && t.last - t.first < 2) {
+            // Most tasks hold one or two items: decided without the bins, with
+            // the same outcome.
+            if (small_task<D>(nodes, t, boxes, index, item_cost, margin_term, next)) depth = std::max(depth, t.depth + 1);
+            --top;
+            continue;
+        }
         for (int k = 0; k < kBins; ++k) box_clear(&prefix[k]), prefix_n[k] = 0;
         for (int p = t.first; p <= t.last; ++p) {
-            const double* item = items[index[p]].v;
+            const double* item = boxes[p].v;
             const int b = bin_of(t, item);
+            bins[p] = uint8_t(b);
             box_join(&prefix[b], item);
             ++prefix_n[b];
         }
@@ -143,18 +215,19 @@ int build(NodeT* nodes, int32_t* next_out, int32_t* depth_out, int32_t count, co
             } else {
                 link_set(nodes, t.parent, -t.first);
             }
-            std::sort(index + t.first, index + t.last + 1);
-            index[t.last] = -index[t.last];
+            leaf_close(index, t.first, t.last);
             --top;
             continue;
         }
         // Partition the positions around the split bin.
         int32_t i = t.first, j = t.last;
         for (;;) {
-            while (i <= t.last && bin_of(t, items[index[i]].v) < split) ++i;
-            while (j >= t.first && bin_of(t, items[index[j]].v) >= split) --j;
+            while (i <= t.last && bins[i] < split) ++i;
+            while (j >= t.first && bins[j] >= split) --j;
             if (i >= j) break;
             std::swap(index[i], index[j]);
+            std::swap(boxes[i], boxes[j]);
+            std::swap(bins[i], bins[j]);
             ++i, --j;
         }
         const int32_t node = next;
@@ -165,6 +238,7 @@ int build(NodeT* nodes, int32_t* next_out, int32_t* depth_out, int32_t count, co
             auto* grown = static_cast<BoxTreeTask*>(mem_heap_realloc(stack, 2 * capacity * sizeof(BoxTreeTask)));
             if (!grown) {
                 mem_heap_free(stack);
+                mem_heap_free(boxes);
                 return -1;
             }
             stack = grown;
@@ -184,6 +258,7 @@ int build(NodeT* nodes, int32_t* next_out, int32_t* depth_out, int32_t count, co
         ++next;
     }
     mem_heap_free(stack);
+    mem_heap_free(boxes);
     *next_out = next;
     *depth_out = depth;
     return 0;
