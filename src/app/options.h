@@ -66,3 +66,7 @@ int opt_banding_line_pen_get(ProjectModel* model);
 void opt_banding_line_pen_set(ProjectModel* model, int pen);
 int opt_part_check_get(ProjectModel* model);
 void opt_part_check_set(ProjectModel* model, int value);
+
+// Option "IconSet": the toolbar icon set 0, 1 or 2; apply also refreshes the toolbar.
+int opt_icon_set_get(ProjectModel* model);
+void opt_icon_set_apply(ProjectModel* model, int icon_set);
