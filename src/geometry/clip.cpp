@@ -42,9 +42,10 @@ int geom_segment_clip_planes(int count, const double (*planes)[4], Point3* p0, P
         *p0 = lerp(a, b, t0);
         if (s0) *s0 = sa + t0 * (sb - sa);
     }
-    if (t1 != 1.0) {
-        *p1 = lerp(a, b, t1);
-        if (s1) *s1 = sa + t1 * (sb - sa);
+    if (t1 != 1.0) {  // measured back from B, so that B's side keeps its precision
+        const double k = t1 - 1.0;
+        *p1 = {b.x + k * (b.x - a.x), b.y + k * (b.y - a.y), b.z + k * (b.z - a.z)};
+        if (s1) *s1 = sb + k * (sb - sa);
     }
     return 1;
 }
