@@ -30,7 +30,8 @@ int geom_segment_clip_box(const ClipBox* box, const Point3* p0, const Point3* p1
 int geom_clip_box_planes(double (*out)[4], const ClipBox* box);
 // Each plane p becomes M p, M 16 doubles in four rows.
 void geom_planes_transform(int count, double (*planes)[4], const double* m);
-// The view volume -w <= x, y, z <= w of clip coordinates.
+// The view volume -w <= x, y, z <= w of clip coordinates. (The planes of a pick
+// window in a view, geom_view_frustum_planes, live with the view helpers in viewproj.h.)
 void geom_frustum_planes_init(double (*out)[4]);
 // 1 with P, Q where the plane cuts the triangle (a corner on the plane counts
 // as inside), 0 when all three corners lie on one side.
