@@ -80,6 +80,29 @@ TEST_F(GeomViewProj, PlaneBehindThePerspectiveEye)
     EXPECT_NEAR(v, 1.0, 1e-12);
     // A side view's plane (XZ) seen edge-on from above: parallel.
     EXPECT_EQ(geom_screen_to_plane(&model, 2, &ortho, 2.0, 1.0, 0.0, &u, &v), -1);
+    // The 3-D point under the view position, on the working plane at local z = 3.
+    turn_frame();
+    double x = 0, y = 0, z = 0;
+    geom_view_point_on_work_plane(&model, 1, &ortho, 2.0, 1.0, 3.0, &x, &y, &z);
+    EXPECT_NEAR(x, 2.0, 1e-12);
+    EXPECT_NEAR(y, 1.0, 1e-12);
+    EXPECT_NEAR(z, 3.0, 1e-12);
+}
+
+TEST(GeomViewFrame, RecordsByKind)
+{
+    CameraSettings cam{};
+    cam.eye[2] = 9;
+    ViewRecord r;
+    geom_view_record_build(&r, 6, 0, 0, &cam);
+    EXPECT_EQ(r.kind, 6);
+    EXPECT_EQ(r.flags & 0x28, 0x28);
+    EXPECT_EQ(r.camera.eye[2], 9.0);
+    geom_view_record_build(&r, 5, 30, 45, &cam);
+    EXPECT_EQ(r.angle_x, 30.0);
+    EXPECT_EQ(r.angle_z, 45.0);
+    EXPECT_EQ(r.flags & 0x20, 0);
+    EXPECT_EQ(r.camera.eye[2], 0.0);
 }
 
 TEST_F(GeomViewProj, PickRadiusAnglesAndPlaneCoordinates)
