@@ -29,3 +29,6 @@ void hatch_face_record_set(ProjectModel* model, int face, const void* record);
 // Materials: 1-based index of the material with the id (0 when none) and its display name.
 int mat_find_by_id(ProjectModel* model, int id);
 const char16_t* mat_name_display(ProjectModel* model, int index);
+// Light parts: any light, and lights left out of extents (every type but 6 and 7).
+int scene_light_is_light(ProjectModel* model, int part);
+int scene_light_is_marker(ProjectModel* model, int part);
