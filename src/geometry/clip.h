@@ -8,12 +8,7 @@
 #include <cstdint>
 
 #include "core/mathvec.h"
-
-struct ClipBox {
-    int32_t flags;  // bits 1, 2, 4, 8, 16, 32 enable min x, max x, min y, max y, min z, max z
-    int32_t reserved;
-    double min_x, max_x, min_y, max_y, min_z, max_z;
-};
+#include "model/clipbox.h"
 
 // Narrows [t0, t1] of P(t) = P0 + t (P1 - P0) to the inside of every plane:
 // 0 when the segment lies wholly outside one plane or what is left is not
