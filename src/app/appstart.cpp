@@ -8,7 +8,7 @@
 #include "app/language.h"
 #include "app/optload.h"
 #include "app/options.h"
-#include "app/rngseed.h"
+#include "app/apprandom.h"
 #include "core/eventlog.h"
 #include "model/change.h"
 #include "model/header.h"

@@ -15,17 +15,6 @@ void mat_table_free(ProjectModel* model) { model->appearance.material_count = 0;
 
 void tex_missing_list_clear() {}
 
-// No local coordinate system exists until the appearance subsystem reads one.
-void scene_world_to_local(ProjectModel*, double* out, const double* in, int)
-{
-    if (out != in) std::memmove(out, in, 3 * sizeof(double));
-}
-
-void scene_local_to_world(ProjectModel*, double* out, const double* in, int)
-{
-    if (out != in) std::memmove(out, in, 3 * sizeof(double));
-}
-
 void hatch_face_clear(ProjectModel* model, int face)
 {
     if (FaceHatchRecord* r = model_face_hatch_slot(model, face)) *r = FaceHatchRecord{};

@@ -21,11 +21,6 @@ void hatch_free_all(ProjectModel* model);
 void mat_table_free(ProjectModel* model);
 // Forgets the texture paths that were searched for and not found.
 void tex_missing_list_clear();
-// World point to the project's local coordinate system and back; unchanged while no
-// local system is active (in and out may be the same).
-void scene_world_to_local(ProjectModel* model, double* out, const double* in, int translate);
-void scene_local_to_world(ProjectModel* model, double* out, const double* in, int translate);
-
 // Per-face hatch records (kept in the face table's hatch column).
 void hatch_face_clear(ProjectModel* model, int face);
 void hatch_face_copy_from(ProjectModel* model, int face_a, ProjectModel* other, int face_b);

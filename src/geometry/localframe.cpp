@@ -43,6 +43,16 @@ void scene_frame_local_to_world(const LocalFrame* frame, double* out, const doub
     frame_apply(frame, frame->local_to_world, out, in, add_origin ? 1 : 0);
 }
 
+void scene_world_to_local(ProjectModel* model, double* out, const double* in, int subtract_origin)
+{
+    scene_frame_world_to_local(model_local_frame(model), out, in, subtract_origin);
+}
+
+void scene_local_to_world(ProjectModel* model, double* out, const double* in, int add_origin)
+{
+    scene_frame_local_to_world(model_local_frame(model), out, in, add_origin);
+}
+
 int scene_local_coords_active(ProjectModel* model)
 {
     return model_local_frame(model)->active;

@@ -24,6 +24,10 @@ void scene_frame_world_to_local(const LocalFrame* frame, double* out, const doub
 void scene_frame_local_to_world(const LocalFrame* frame, double* out, const double* in,
                                 int add_origin);
 
+// The same on the project's own system (three doubles; out may be in).
+void scene_world_to_local(ProjectModel* model, double* out, const double* in, int subtract_origin);
+void scene_local_to_world(ProjectModel* model, double* out, const double* in, int add_origin);
+
 int scene_local_coords_active(ProjectModel* model);
 // Stores the low byte of value; returns the previous state so that callers can
 // switch the system off around work in world coordinates and restore it.

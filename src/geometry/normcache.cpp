@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "appearance/apptables.h"
+#include "geometry/localframe.h"
 #include "attributes/partsmooth.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
@@ -64,6 +64,11 @@ int geom_face_normal_get(ProjectModel* model, int part, int face, double* x, dou
 int geom_face_normal_get_array(ProjectModel* model, int part, int face, double* out)
 {
     return geom_face_normal_get(model, part, face, &out[0], &out[1], &out[2]);
+}
+
+int geom_face_normal_of_face(ProjectModel* model, int face, double* out)
+{
+    return geom_face_normal_get(model, model_part_of_face(model, face, 0), face, &out[0], &out[1], &out[2]);
 }
 
 int geom_face_normal_local(ProjectModel* model, int part, int face, double* x, double* y, double* z)

@@ -26,6 +26,8 @@ int geom_face_normals_build(ProjectModel* model, int part);
 // the normals cannot be built; else the cached normal (times the cache's matrix), 0.
 int geom_face_normal_get(ProjectModel* model, int part, int face, double* x, double* y, double* z);
 int geom_face_normal_get_array(ProjectModel* model, int part, int face, double* out);
+// The normal of a global face from its own part's cache (three doubles); as above.
+int geom_face_normal_of_face(ProjectModel* model, int face, double* out);
 // The same turned into the project's local coordinate system (rotation only).
 int geom_face_normal_local(ProjectModel* model, int part, int face, double* x, double* y, double* z);
 

@@ -2,7 +2,7 @@
 
 #include "core/mathdeg.h"
 #include "core/str.h"
-#include "geometry/geompart.h"
+#include "geometry/measure.h"
 #include "model/edgetab.h"
 #include "model/model.h"
 

@@ -1,12 +1,12 @@
 #include "model/grouptab.h"
 
 #include "app/options.h"
-#include "appearance/apptables.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "geometry/localframe.h"
 #include "model/change.h"
 #include "model/model.h"
 

@@ -2,10 +2,10 @@
 
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
-#include "appearance/apptables.h"
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
+#include "geometry/localframe.h"
 #include "interaction/viewsetup.h"
 #include "model/grouptab.h"
 #include "model/model.h"

@@ -1,6 +1,6 @@
 #include "model/pointtab.h"
 
-#include "appearance/apptables.h"
+#include "geometry/localframe.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "model/model.h"

@@ -6,7 +6,7 @@
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "core/memheap.h"
-#include "geometry/geompart.h"
+#include "geometry/normcache.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/rangeshift.h"
@@ -415,7 +415,7 @@ int model_face_is_front(ProjectModel* model, int, int face, const double* eye)
     if (first == 0 || !eye) return 0;
     double p[3], n[3];
     model_point_get(model, 0, std::abs(model_face_vertex_read(model, first)), p);
-    geom_face_normal_newell(model, face, n);
+    geom_face_normal_of_face(model, face, n);
     double dot = 0.0;
     for (int c = 0; c < 3; ++c) dot += n[c] * (eye[3] * p[c] - eye[c]);
     return dot >= 0.0 ? 0 : 1;  // a NaN counts as front-facing

@@ -75,6 +75,17 @@ TEST(GeomLocalFrame, ModelStateSwitchAndGetters)
     EXPECT_EQ(m[1], 1.0);
     scene_local_frame_inverse_get(model, &origin, m);
     EXPECT_EQ(m[1], -1.0);
+    // The model's conversions use its frame, and pass points through while it is off.
+    double p[3] = {1, 0, 0};
+    scene_local_to_world(model, p, p, 1);
+    EXPECT_EQ(p[0], 100.0);
+    EXPECT_EQ(p[1], 1.0);
+    scene_world_to_local(model, p, p, 1);
+    EXPECT_EQ(p[0], 1.0);
+    EXPECT_EQ(p[1], 0.0);
+    scene_local_coords_enable(model, 0);
+    scene_local_to_world(model, p, p, 1);
+    EXPECT_EQ(p[0], 1.0);
     *frame = saved;
 }
 

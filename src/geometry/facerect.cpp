@@ -1,0 +1,132 @@
+// Per-part cache of face centres: the centre of the minimum-area rectangle
+// around each face's outer loop, in the face's plane.
+#include "geometry/minrect.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/membuf.h"
+#include "core/memheap.h"
+#include "geometry/hull.h"
+#include "geometry/normcache.h"
+#include "model/facetab.h"
+#include "model/model.h"
+#include "model/pointtab.h"
+
+namespace {
+
+FaceRectCache* face_rect_slot(ProjectModel* model, int part)
+{
+    GrowArr<FaceRectCache>& slots = model->parts.face_rects;
+    if (part < 1 || part > model->parts.count || !slots.items || part > slots.last) return nullptr;
+    return &slots.items[part];
+}
+
+void cache_drop(FaceRectCache* cache)
+{
+    mem_heap_free(cache->rects);
+    std::memset(cache, 0, sizeof *cache);
+}
+
+// Centre of the face's outline: its minimum-area rectangle's centre lifted into
+// the plane, or, for an outline without one, the centroid of its outer loop.
+void face_centre(double* out, const int32_t* refs, int n, int32_t* hull, const Point3& normal,
+                 const Point3* points)
+{
+    int m = 0;
+    geom_hull_2d(&m, hull, n, refs, &normal, points);
+    Point3 u;
+    MinRect r;
+    if (geom_min_area_rect(&u, &r, m, hull, &normal, points) == 0) {
+        Point3 v;
+        math_cross(&v, &normal, &u);
+        const Point3& p = points[hull[1]];
+        const double cu = (r.min_u + r.max_u) / 2, cv = (r.min_v + r.max_v) / 2;
+        const double cn = normal.x * p.x + normal.y * p.y + normal.z * p.z;
+        out[0] = cu * u.x + cv * v.x + cn * normal.x;
+        out[1] = cu * u.y + cv * v.y + cn * normal.y;
+        out[2] = cu * u.z + cv * v.z + cn * normal.z;
+        return;
+    }
+    double s[3] = {0, 0, 0};
+    int k = 0;
+    for (; k < n && refs[k + 1] > 0; ++k) {
+        const Point3& p = points[refs[k + 1]];
+        s[0] += p.x, s[1] += p.y, s[2] += p.z;
+    }
+    for (int i = 0; i < 3; ++i) out[i] = k > 0 ? s[i] / k : 0.0;
+}
+
+}  // namespace
+
+int geom_face_rects_build(ProjectModel* model, int part)
+{
+    FaceRectCache* cache = face_rect_slot(model, part);
+    if (!cache) return 0;
+    const int faces = model_part_face_count(model, part);
+    if (cache->count == faces) return 1;
+    int first_point = 0, last_point = -1, first_face = 0, last_face = -1;
+    model_part_point_range(model, part, &first_point, &last_point);
+    model_part_face_range(model, part, &first_face, &last_face);
+    const int np = last_point - first_point + 1;
+    if (np <= 0) return 0;
+    MemBuffer<Point3> points(int64_t(np) + 1);
+    if (!points.p) return 0;
+    for (int i = 1; i <= np; ++i) model_point_get(model, 0, first_point + i - 1, &points.p[i].x);
+    const int rc = geom_face_normals_build(model, part);
+    if (rc < 0) return rc;
+
+    int widest = 0;
+    for (int f = first_face; f <= last_face; ++f) widest = std::max(widest, model_face_vertex_count(model, 0, f));
+    MemBuffer<int32_t> hull(int64_t(widest) + 1), refs(int64_t(widest) + 1);
+    double* centres = static_cast<double*>(mem_heap_calloc(size_t(faces) + 1, 3 * sizeof(double)));
+    if (!hull.p || !refs.p || !centres) {
+        mem_heap_free(centres);
+        return -1;
+    }
+    mem_heap_free(cache->rects);
+    cache->rects = centres;
+    cache->count = 0;
+    for (int i = 1; i <= faces; ++i) {
+        const int face = first_face + i - 1;
+        const int n = model_face_vertex_count(model, 0, face);
+        if (model_face_vertices_read(model, 0, face, widest + 1, refs.p) < 0) {
+            cache_drop(cache);
+            return -1;
+        }
+        // Part-relative references, sign kept; anything outside the part ends the loop.
+        int kept = 0;
+        for (; kept < n; ++kept) {
+            int32_t& r = refs.p[kept + 1];
+            const int a = std::abs(r) - first_point + 1;
+            if (a < 1 || a > np) break;
+            r = r < 0 ? -a : a;
+        }
+        Point3 normal;
+        geom_face_normal_get(model, part, face, &normal.x, &normal.y, &normal.z);
+        face_centre(centres + 3 * i, refs.p, kept, hull.p, normal, points.p);
+    }
+    cache->count = faces;
+    return 0;
+}
+
+int geom_face_rect_get(ProjectModel* model, int part, int face, double* x, double* y, double* z)
+{
+    *x = *y = *z = 0.0;
+    FaceRectCache* cache = face_rect_slot(model, part);
+    if (!cache) return -1;
+    if (cache->count != model_part_face_count(model, part)) {
+        cache_drop(cache);
+        const int rc = geom_face_rects_build(model, part);
+        if (rc < 0) {
+            cache_drop(cache);
+            return rc;
+        }
+    }
+    const int i = face - model_part_first_face(model, part) + 1;
+    if (!cache->rects || i < 1 || i > cache->count) return -1;
+    const double* c = cache->rects + 3 * i;
+    *x = c[0], *y = c[1], *z = c[2];
+    return 0;
+}

@@ -1,0 +1,39 @@
+// Stand-in for the part building services of the document model, on the table
+// primitives, until the model's own versions land.
+#include "model/partappend.h"
+
+#include "model/edgetab.h"
+#include "model/facetab.h"
+#include "model/model.h"
+#include "model/parttab.h"
+
+int model_part_append_empty(ProjectModel* model)
+{
+    const int p = model->points.count, f = model->faces.count, e = model->edges.count;
+    return model_part_append_with_data(model, 0, 0, 1, p + 1, p, f + 1, f, e + 1, e);
+}
+
+int model_part_face_append(ProjectModel* model, int, int n, const int32_t* refs)
+{
+    int face = 0;
+    if (int rc = model_face_append(model, n, &face); rc < 0) return rc;
+    model_face_vertices_write(model, 0, model_face_vertex_first(model, 0, face), n, refs);
+    return face;
+}
+
+int model_edge_append(ProjectModel* model, int, int p1, int p2, int f1, int f2)
+{
+    if (int rc = model_edge_append_empty(model, 0, 0); rc < 0) return rc;
+    const int edge = model->edges.count;
+    model_edge_points_set(model, 0, edge, p1, p2);
+    model_edge_faces_set(model, 0, edge, f1, f2);
+    return edge;
+}
+
+void model_last_part_close(ProjectModel* model)
+{
+    const int part = model->parts.count;
+    model_part_last_point_set(model, part, model->points.count);
+    model_part_last_face_set(model, part, model->faces.count);
+    model_part_last_edge_set(model, part, model->edges.count);
+}

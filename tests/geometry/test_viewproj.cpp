@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "geometry/clip.h"
+#include "geometry/localframe.h"
+#include "geometry/viewproj.h"
+#include "model/model.h"
+#include "model/modelframe.h"
+#include "ogl2/oglview.h"
+
+namespace {
+
+// Looking down -z from (0, 0, 10), x right and y up: a plan view.
+ViewTransform plan_view(int kind)
+{
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    vt.kind = kind;
+    std::memset(vt.modelview, 0, sizeof vt.modelview);
+    vt.modelview[0] = vt.modelview[5] = vt.modelview[10] = vt.modelview[15] = 1.0;
+    vt.modelview[14] = -10.0;  // column-major translation: the eye at z = 10
+    vt.near_dist = 1.0;
+    vt.far_dist = 100.0;
+    vt.near_min = 0.1;
+    vt.target_distance = 10.0;
+    vt.x0 = -20, vt.x1 = 20, vt.y0 = -15, vt.y1 = 15;
+    vt.state = 0;
+    return vt;
+}
+
+struct ModelWithFrame : ::testing::Test {
+    ProjectModel model{};
+    ~ModelWithFrame() override { model_free_all(&model); }
+    void turn_frame()  // origin (100, 0, 0), 90 degrees about z
+    {
+        LocalFrame* f = model_local_frame(&model);
+        f->active = 1;
+        f->origin = {100, 0, 0};
+        const double l2w[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1}, w2l[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+        std::memcpy(f->local_to_world, l2w, sizeof l2w);
+        std::memcpy(f->world_to_local, w2l, sizeof w2l);
+    }
+};
+
+}  // namespace
+
+using GeomViewProj = ModelWithFrame;
+
+TEST_F(GeomViewProj, TopViewWorkPlaneIsLocalXY)
+{
+    const ViewTransform vt = plan_view(VT_ORTHO);
+    for (int turned = 0; turned < 2; ++turned) {
+        if (turned) turn_frame();
+        for (double offset : {0.0, 7.5, -3.0}) {
+            // A world point given through its local coordinates.
+            const double local[3] = {3, -2, offset};
+            double world[3];
+            scene_local_to_world(&model, world, local, 1);
+            double u = 0, v = 0;
+            geom_work_plane_coords(&model, 1, &vt, world[0], world[1], world[2], &u, &v);
+            EXPECT_NEAR(u, 3.0, 1e-12) << turned << " " << offset;
+            EXPECT_NEAR(v, -2.0, 1e-12) << turned << " " << offset;
+        }
+    }
+}
+
+TEST_F(GeomViewProj, PlaneBehindThePerspectiveEye)
+{
+    double u = 9, v = 9;
+    ViewTransform persp = plan_view(VT_PERSPECTIVE);
+    EXPECT_EQ(geom_screen_to_plane(&model, 1, &persp, 0.2, 0.1, 20.0, &u, &v), -2);
+    EXPECT_EQ(u, 0.0);
+    EXPECT_EQ(v, 0.0);
+    ViewTransform ortho = plan_view(VT_ORTHO);
+    EXPECT_EQ(geom_screen_to_plane(&model, 1, &ortho, 2.0, 1.0, 20.0, &u, &v), 0);
+    EXPECT_NEAR(u, 2.0, 1e-12);
+    EXPECT_NEAR(v, 1.0, 1e-12);
+    // A side view's plane (XZ) seen edge-on from above: parallel.
+    EXPECT_EQ(geom_screen_to_plane(&model, 2, &ortho, 2.0, 1.0, 0.0, &u, &v), -1);
+    // The 3-D point under the view position, on the working plane at local z = 3.
+    turn_frame();
+    double x = 0, y = 0, z = 0;
+    geom_view_point_on_work_plane(&model, 1, &ortho, 2.0, 1.0, 3.0, &x, &y, &z);
+    EXPECT_NEAR(x, 2.0, 1e-12);
+    EXPECT_NEAR(y, 1.0, 1e-12);
+    EXPECT_NEAR(z, 3.0, 1e-12);
+}
+
+TEST(GeomViewFrame, RecordsByKind)
+{
+    CameraSettings cam{};
+    cam.eye[2] = 9;
+    ViewRecord r;
+    geom_view_record_build(&r, 6, 0, 0, &cam);
+    EXPECT_EQ(r.kind, 6);
+    EXPECT_EQ(r.flags & 0x28, 0x28);
+    EXPECT_EQ(r.camera.eye[2], 9.0);
+    geom_view_record_build(&r, 5, 30, 45, &cam);
+    EXPECT_EQ(r.angle_x, 30.0);
+    EXPECT_EQ(r.angle_z, 45.0);
+    EXPECT_EQ(r.flags & 0x20, 0);
+    EXPECT_EQ(r.camera.eye[2], 0.0);
+}
+
+TEST_F(GeomViewProj, PickRadiusAnglesAndPlaneCoordinates)
+{
+    const ViewTransform vt = plan_view(VT_ORTHO);
+    EXPECT_DOUBLE_EQ(geom_view_pick_radius(&model, &vt), 6.0);
+    EXPECT_EQ(geom_screen_angle_local_x(&model, &vt), 0.0);
+    EXPECT_EQ(geom_screen_angle_local_y(&model, &vt), 90.0);
+    EXPECT_EQ(geom_screen_angle_local_z(&model, &vt), 0.0);  // seen end-on
+    turn_frame();
+    EXPECT_EQ(geom_screen_angle_local_x(&model, &vt), 90.0);
+    double x = 0, y = 0, z = 0;
+    geom_plane_coords_to_point(-3, 1, 2, 5, &x, &y, &z);
+    EXPECT_EQ(x, 5.0);
+    EXPECT_EQ(y, 1.0);
+    EXPECT_EQ(z, 2.0);
+    double sx = 0, sy = 0;
+    EXPECT_EQ(geom_project_to_screen(nullptr, 4, 5, 6, &sx, &sy), 4.0);
+    EXPECT_EQ(sy, 5.0);
+}
+
+TEST(GeomViewFrame, CameraBlocksCompare)
+{
+    CameraSettings a{};
+    a.eye[0] = 1, a.target[2] = 5, a.aperture = 54, a.aspect = 1.33;
+    CameraSettings b = a;
+    b.enabled = 7;
+    b.roll = 30;
+    EXPECT_EQ(geom_frame_equal(&a, &b), 1);
+    b.lens_ratio = 2;
+    EXPECT_EQ(geom_frame_equal(&a, &b), 0);
+    b = a;
+    b.flags = 1;
+    EXPECT_EQ(geom_frame_equal(&a, &b), 0);
+    a.eye[1] = b.eye[1] = std::numeric_limits<double>::quiet_NaN();
+    b.flags = a.flags;
+    EXPECT_EQ(geom_frame_equal(&a, &a), 0);
+}
+
+TEST(GeomViewFrame, PickWindowPlanes)
+{
+    ViewTransform vt = plan_view(VT_ORTHO);
+    vt.state = 0;
+    ogl2_view_projection_update(&vt);
+    double planes[6][4];
+    // A 2 x 2 window about (5, 0): x from 4 to 6 in the model.
+    geom_view_frustum_planes(&vt, 5, 0, 1, planes);
+    const Point3 inside{5, 0.5, 0}, left{3.9, 0, 0}, right{6.1, 0, 0};
+    auto in = [&](const Point3& p) {
+        for (auto& pl : planes)
+            if (pl[0] * p.x + pl[1] * p.y + pl[2] * p.z + pl[3] < -1e-9) return false;
+        return true;
+    };
+    EXPECT_TRUE(in(inside));
+    EXPECT_FALSE(in(left));
+    EXPECT_FALSE(in(right));
+    // Reaching past the view's right edge keeps the view's own bound there.
+    geom_view_frustum_planes(&vt, 19.5, 0, 1, planes);
+    EXPECT_TRUE(in({19.9, 0, 0}));
+    EXPECT_FALSE(in({20.1, 0, 0}));
+}
