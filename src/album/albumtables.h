@@ -14,3 +14,6 @@ struct AlbumTables {
 void album_free(ProjectModel* model);
 // Frees every parts-list definition and the list array.
 void plist_free_all(ProjectModel* model);
+// The 257-character layer visibility row of an album view entity ('0'/'1' per layer);
+// a static default row for a missing entity.
+const char* sheet_entity_layer_flags(ProjectModel* model, int sheet, int entity);

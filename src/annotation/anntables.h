@@ -22,3 +22,8 @@ void symbol_table_free(ProjectModel* model);
 
 // Marks for recomputation every dimension whose references touch the part.
 void dim_invalidate_for_parts(ProjectModel* model, int part);
+
+// Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
+int dim_model_layer_get(ProjectModel* model, int dim);
+// Layer of text i; 0 when it is missing.
+int text_layer_get(ProjectModel* model, int text);

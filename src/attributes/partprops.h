@@ -26,3 +26,6 @@ int attr_part_sl_id_next_free(ProjectModel* model);
 int attr_part_workshop_flags_get(ProjectModel* model, int i);
 int attr_part_workshop_flags_set(ProjectModel* model, int i, int flags, int create);
 int attr_part_material_by_name_set(ProjectModel* model, int i, const char16_t* name, int flag, int mode);
+// Layer of part i: the absolute stored value when it lies in 1..256, else 1 (also
+// without a layer column); 0 for a bad index.
+int attr_part_layer_get(ProjectModel* model, int i);

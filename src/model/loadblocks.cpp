@@ -61,7 +61,6 @@ void model_read_complete_set(ProjectModel* model, int flag) {}
 
 void model_loaded_flag_set(ProjectModel* model, int flag) {}
 
-void model_check_part_ranges(ProjectModel* model, int flag) {}
 
 void model_display_mode_set(ProjectModel* model, int mode, int sheet) {}
 
