@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/fmtrecall.h"
 #include "app/options.h"
 #include "core/str.h"
 #include "model/header.h"
@@ -172,7 +173,14 @@ const char16_t* fmt_value_text(ProjectModel* model, double value, int decimals, 
                                int arch, int kind, int unit_mark, int strip, int remember)
 {
     char16_t* out = value_ring.advance();
-    if (kind == 1 || (metric == 1 && kind != 2)) return fmt_number_text(value, decimals, raised, arch, strip);
+    if (kind == 1 || (metric == 1 && kind != 2)) {
+        const char16_t* text = fmt_number_text(value, decimals, raised, arch, strip);
+        if (remember != 1) return text;
+        // The recall suffix needs room: the result moves into this formatter's slot.
+        str_copy_bounded(out, text, 345);
+        fmt_recall_remember(out, value);
+        return out;
+    }
     int style = opt_imperial_style_get(model);
     if (style == 4) {
         str_copy_bounded(out, fmt_value_text(model, value / 12, 4, metric, nullptr, 0, 1, 0, strip, remember), 349);
