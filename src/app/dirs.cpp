@@ -373,3 +373,42 @@ int dirs_texture_folder_read(char16_t* path, char16_t* text)
     std::fclose(f);
     return 0;
 }
+
+int file_read_line(FILE* file, char16_t* buffer, int size, int accept_empty)
+{
+    if (!file || !buffer || size <= 0) return -1;
+    char line[2048 * 3];
+    while (std::fgets(line, sizeof line, file)) {
+        std::string t = line;
+        while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
+        size_t a = t.find_first_not_of(" \t"), b = t.find_last_not_of(" \t");
+        t = a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+        if (t.empty() && !accept_empty) continue;
+        if (!to_wide(t, buffer, size)) buffer[0] = 0;
+        return 0;
+    }
+    return -1;
+}
+
+int dirs_marker_write(const char16_t* name, const char16_t* text)
+{
+    std::string path = utf8(dirs_temp_get(nullptr)) + utf8(name) + ".txt";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return -1;
+    bool ok = std::fputs(utf8(text).c_str(), f) >= 0;
+    return std::fclose(f) == 0 && ok ? 0 : -1;
+}
+
+int dirs_marker_read(const char16_t* name, char16_t* text)
+{
+    if (text) text[0] = 0;
+    std::string path = utf8(dirs_temp_get(nullptr)) + utf8(name) + ".txt";
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    char16_t line[260];
+    int rc = file_read_line(f, line, 260, 1);
+    std::fclose(f);
+    if (rc < 0) return -1;
+    if (text) str_copy_bounded(text, line, 260);
+    return 0;
+}

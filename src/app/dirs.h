@@ -7,6 +7,7 @@
 //   Documents      -> $XDG_DOCUMENTS_DIR, else ~/Documents;  Public -> ~/Public/ORMIX
 // The previous version uses ORMIX25.0. Results end with '/'.
 #pragma once
+#include <cstdio>
 
 enum DirsFolderId : int {
     DIRS_LOCAL_APPDATA = 1,
@@ -50,3 +51,11 @@ void dirs_settings_override_set(const char16_t* path);
 const char16_t* dirs_settings_override_get();
 // The per-user settings folder, ending in a separator; null when there is none.
 const char16_t* dirs_user_settings_folder(int known_folder, int flag);
+
+// Reads lines of at most 2047 units, drops the line feed and blanks and tabs at both
+// ends, and gives the first non-empty line (any line with accept_empty) cut to size
+// units ("" when it does not fit). 0 with the line, -1 at the end of the file.
+int file_read_line(FILE* file, char16_t* buffer, int size, int accept_empty);
+// Marker files "<name>.txt" in the temporary folder: 0, or -1 (missing, empty, or not written).
+int dirs_marker_write(const char16_t* name, const char16_t* text);
+int dirs_marker_read(const char16_t* name, char16_t* text);

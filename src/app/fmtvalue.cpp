@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 #include "app/fmtrecall.h"
 #include "app/options.h"
 #include "core/str.h"
+#include "core/enc.h"
 #include "model/header.h"
+#include "ui2/strtab.h"
 
 namespace {
 
@@ -321,4 +325,62 @@ int fmt_date_parse(const char16_t* text, int* year, int* month, int* day)
     *month = m;
     *day = d;
     return d < 32 && m <= 12 ? 1 : 0;
+}
+
+namespace {
+
+// Removes every occurrence of word (compared ignoring ASCII case) from text.
+void remove_nocase(std::u16string& text, const std::u16string& word)
+{
+    if (word.empty()) return;
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (size_t i = 0; i + word.size() <= text.size();) {
+        size_t k = 0;
+        while (k < word.size() && lower(text[i + k]) == lower(word[k])) ++k;
+        if (k == word.size()) text.erase(i, word.size());
+        else ++i;
+    }
+}
+
+// strftime under LC_TIME into a wide buffer.
+int time_text(char16_t* out, int capacity, const char* format, std::time_t t)
+{
+    if (!out || capacity <= 0) return 0;
+    out[0] = 0;
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return 0;
+    char text[128];
+    size_t n = std::strftime(text, sizeof text, format, &tm);
+    if (n == 0) return 0;
+    str_utf8_to_wide_into(text, ptrdiff_t(n), out, size_t(capacity));
+    return int(str_len(out));
+}
+
+}  // namespace
+
+const char16_t* fmt_label_text_clean(const char16_t* text)
+{
+    static char16_t out[256];
+    std::u16string s;
+    for (const char16_t* p = text ? text : u""; *p && s.size() < 255; ++p)
+        if (*p != u'$') s.push_back(*p);
+    std::u16string word = strtab_load(20838);
+    for (const std::u16string& w : {word, std::u16string(u"noflat")}) {
+        remove_nocase(s, u"(" + w + u")");
+        remove_nocase(s, w);
+    }
+    str_copy_bounded(out, s.c_str(), 256);
+    str_trim_in_place(out);
+    return out;
+}
+
+int fmt_date_today(char16_t* out, int capacity) { return time_text(out, capacity, "%x", std::time(nullptr)); }
+int fmt_date_of_time(char16_t* out, int capacity, int64_t time) { return time_text(out, capacity, "%x", std::time_t(time)); }
+int fmt_time_now_text(char16_t* out, int capacity) { return time_text(out, capacity, "%H:%M", std::time(nullptr)); }
+
+int fmt_year_now()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    return localtime_r(&t, &tm) ? tm.tm_year + 1900 : 0;
 }

@@ -27,3 +27,14 @@ const char16_t* fmt_int_grouped(ProjectModel* model, int32_t value, char16_t* ou
 int fmt_compare_natural(const char16_t* a, const char16_t* b);
 // 1 when the text reads as a date (y-m-d, d.m.y or m/d/y), else 0.
 int fmt_date_parse(const char16_t* text, int* year, int* month, int* day);
+// A part or group name for display: without "$", without "(noflat)"/"noflat" in the
+// UI language and in English (any case), trimmed; one static buffer of 256 units.
+const char16_t* fmt_label_text_clean(const char16_t* text);
+// Today's date in the short date format of LC_TIME; the units written (0 on failure).
+int fmt_date_today(char16_t* out, int capacity);
+// A time (seconds since 1970) as a local date; the units written (0 on failure).
+int fmt_date_of_time(char16_t* out, int capacity, int64_t time);
+// The local time without seconds; the units written.
+int fmt_time_now_text(char16_t* out, int capacity);
+// The current local year, 0 when it cannot be computed.
+int fmt_year_now();

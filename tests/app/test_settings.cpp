@@ -377,3 +377,46 @@ TEST(RandomSeed, SeedsTheThreadsGenerator)
     app_random_seed();
     EXPECT_NE(a, rng.engine());  // a fresh state, not the default seed
 }
+
+TEST(Format, LabelsAndDates)
+{
+    EXPECT_EQ(std::u16string(fmt_label_text_clean(u" Door $A (noflat) ")), u"Door A");
+    EXPECT_EQ(std::u16string(fmt_label_text_clean(u"Side NOFLAT")), u"Side");
+    char16_t text[64];
+    EXPECT_GT(fmt_date_of_time(text, 64, 0), 0);
+    EXPECT_GT(fmt_time_now_text(text, 64), 0);
+    EXPECT_EQ(text[2], u':');
+    EXPECT_GE(fmt_year_now(), 2024);
+    EXPECT_EQ(fmt_date_today(text, 0), 0);
+}
+
+TEST(Folders, LinesAndMarkerFiles)
+{
+    std::string path = pw_temp_dir() + "/lines.txt";
+    write_file(path, "   \n\t first line \t\nsecond\n");
+    FILE* f = std::fopen(path.c_str(), "r");
+    char16_t line[64];
+    ASSERT_EQ(file_read_line(f, line, 64, 1), 0);
+    EXPECT_EQ(line[0], 0);  // blanks only, accepted as empty
+    ASSERT_EQ(file_read_line(f, line, 64, 0), 0);
+    EXPECT_EQ(utf8(line), "first line");
+    ASSERT_EQ(file_read_line(f, line, 4, 0), 0);
+    EXPECT_EQ(line[0], 0);  // longer than the buffer
+    EXPECT_EQ(file_read_line(f, line, 64, 0), -1);
+    std::fclose(f);
+
+    const char* old = std::getenv("TEMP");
+    std::string saved = old ? old : "";
+    setenv("TEMP", pw_temp_dir().c_str(), 1);
+    char16_t buffer[260];
+    dirs_temp_get(buffer);
+    if (utf8(buffer) == pw_temp_dir() + "/") {  // the folder is resolved once per run
+        EXPECT_EQ(dirs_marker_read(u"NO_SUCH_MARKER", buffer), -1);
+        EXPECT_EQ(dirs_marker_write(u"TERMS_AND_CONDITIONS_ACCEPTED", u"2026-01-08T10:11:12.000Z"), 0);
+        EXPECT_EQ(dirs_marker_read(u"TERMS_AND_CONDITIONS_ACCEPTED", buffer), 0);
+        EXPECT_EQ(utf8(buffer), "2026-01-08T10:11:12.000Z");
+    }
+    EXPECT_EQ(buffer[0] != 0, true);
+    if (old) setenv("TEMP", saved.c_str(), 1);
+    else unsetenv("TEMP");
+}
