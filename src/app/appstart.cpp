@@ -1,5 +1,6 @@
 #include "app/appstart.h"
 
+#include "app/applog.h"
 #include "app/appterms.h"
 #include "app/cmddefer.h"
 #include "app/cmdexec.h"
@@ -8,7 +9,7 @@
 #include "app/language.h"
 #include "app/optload.h"
 #include "app/options.h"
-#include "app/apprandom.h"
+#include "app/rngseed.h"
 #include "core/eventlog.h"
 #include "model/change.h"
 #include "model/header.h"
@@ -49,6 +50,7 @@ int app_init_defaults(ProjectModel* model)
 
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
 {
+    log_files_open(log_files_program());
     app_milestone(4);
     lang_select();
     app_milestone(6);
@@ -91,4 +93,5 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     ogl2_dummy_context_destroy();
     cmd_deferred_drop();
     ui2_highlight_listeners_free();
+    log_files_close(log_files_program());
 }

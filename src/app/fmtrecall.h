@@ -1,7 +1,13 @@
 // Exact values behind rounded numbers on display: a displayed number followed by
-// the recall mark and a tag reads back as the exact value.
+// the recall mark (U+0060) and a tag reads back as the exact value. The store keeps the
+// last 256 remembered values; one shown value has at most eight, tagged "" and "a".."g".
 #pragma once
 
-// The exact value remembered for |value| under the one-character tag, with the
-// sign of value; value itself when nothing matches or the tag is longer.
+// Appends the recall suffix to a number text that shows value rounded, and remembers
+// value (the text is changed in place; it must have room for three more units).
+void fmt_recall_remember(char16_t* text, double value);
+// The exact value remembered for |value| under the tag, with the sign of value; value
+// itself when nothing matches or the tag is longer than one letter or not a valid tag.
 double fmt_recall_exact(double value, const char16_t* tag);
+// Empties the store.
+void fmt_recall_clear();

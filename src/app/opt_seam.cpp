@@ -8,7 +8,6 @@ int sections_in_axo = 0;
 int wsl_flat_update = 0;
 int layout_mode = 1;
 ViewLayout layout{{5, 5, 1, 2, 3}};
-char16_t label_buffer[256];
 }  // namespace
 
 int opt_current_world_get(ProjectModel*) { return 0; }
@@ -21,14 +20,5 @@ int opt_view_layout_mode_get(ProjectModel*) { return layout_mode; }
 void opt_view_layout_mode_set(ProjectModel*, int mode) { layout_mode = mode; }
 int opt_wsl_flat_update_get(ProjectModel*) { return wsl_flat_update; }
 void opt_wsl_flat_update_set(ProjectModel*, int value) { wsl_flat_update = value; }
-
-const char16_t* fmt_label_text_clean(const char16_t* text)
-{
-    int n = 0;
-    for (const char16_t* p = text; p && *p && n < 255; ++p)
-        if (*p != u'$') label_buffer[n++] = *p;
-    label_buffer[n] = 0;
-    return label_buffer;
-}
 
 int attr_dialog_objects_edit(ProjectModel*, const IntList*, int, int) { return 0; }

@@ -29,7 +29,7 @@ int opt_current_layer_get(ProjectModel* model)
     return layer >= 1 && layer <= 256 ? layer : 1;
 }
 
-int opt_sl_id_next(ProjectModel* model, int previous)
+int opt_part_unit_advance(ProjectModel* model, int previous)
 {
     int step = model->options.sl_id_step ? model->options.sl_id_step : 1;
     model->options.sl_id_current = previous + step;
@@ -63,12 +63,18 @@ int opt_current_pen_get(ProjectModel* model)
     int pen = model->options.current_pen;
     return pen >= 1 && pen <= 128 ? pen : 1;
 }
-void opt_current_pen_set(ProjectModel* model, int pen) { model->options.current_pen = pen; }
+int opt_current_pen_set(ProjectModel* model, int pen)
+{
+    int previous = model->options.current_pen;
+    int r = int((int64_t(pen) - 1) % 128);
+    model->options.current_pen = r + 1 < 0 ? r + 129 : r + 1;
+    return previous;
+}
 int opt_current_linetype_get(ProjectModel* model)
 {
     return model->options.current_linetype >= 1 ? model->options.current_linetype : 1;
 }
-void opt_current_linetype_set(ProjectModel* model, int linetype) { model->options.current_linetype = linetype; }
+void opt_current_linetype_set(ProjectModel* model, int linetype) { model->options.current_linetype = linetype <= 0 ? 1 : linetype; }
 int opt_show_milling_get(ProjectModel* model) { return model->options.show_milling != 0 ? 1 : 0; }
 void opt_show_milling_set(ProjectModel* model, int value) { model->options.show_milling = value; }
 int opt_show_banding_get(ProjectModel* model) { return model->options.show_banding != 0 ? 1 : 0; }
@@ -83,3 +89,11 @@ int opt_find_in_picking_get(ProjectModel* model) { return model->options.find_in
 void opt_find_in_picking_set(ProjectModel* model, int value) { model->options.find_in_picking = value != 0; }
 int opt_max_find_points_get(ProjectModel* model) { return model->options.max_find_points; }
 void opt_max_find_points_set(ProjectModel* model, int value) { model->options.max_find_points = value; }
+int opt_imperial_style_get(ProjectModel* model) { return model->options.imperial_style; }
+void opt_imperial_style_set(ProjectModel* model, int value) { model->options.imperial_style = value; }
+int opt_imperial_potenz_get(ProjectModel* model) { return model->options.imperial_potenz; }
+void opt_imperial_potenz_set(ProjectModel* model, int value) { model->options.imperial_potenz = value; }
+int opt_want_separators_get(ProjectModel* model) { return model->options.want_separators; }
+void opt_want_separators_set(ProjectModel* model, int value) { model->options.want_separators = value != 0; }
+int opt_length_unit_get(ProjectModel* model) { return model->options.length_unit; }
+void opt_length_unit_set(ProjectModel* model, int value) { model->options.length_unit = value; }

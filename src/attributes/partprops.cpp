@@ -67,7 +67,7 @@ int attr_part_sl_id_next_free(ProjectModel* model)
     int largest = model->options.sl_id_current;
     for (int i = 1; i <= model->parts.count; ++i)
         if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
-    return opt_sl_id_next(model, largest);
+    return opt_part_unit_advance(model, largest);
 }
 
 int attr_part_workshop_flags_get(ProjectModel* model, int i)

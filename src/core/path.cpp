@@ -107,7 +107,7 @@ const char16_t* file_library_folder()
     static char16_t folder[FILE_PATH_UNITS];
     char16_t path[FILE_PATH_UNITS] = {};
     folder[0] = 0;
-    dirs_texture_folder_get(path, folder);
+    dirs_texture_folder_read(path, folder);
     folder[FILE_PATH_UNITS - 1] = 0;
     return folder;
 }

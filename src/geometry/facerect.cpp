@@ -19,6 +19,9 @@ namespace {
 FaceRectCache* face_rect_slot(ProjectModel* model, int part)
 {
     GrowArr<FaceRectCache>& slots = model->parts.face_rects;
+    if (!slots.items && part >= 1 && part <= model->parts.count &&
+        model_part_cache_create(model, PART_CACHE_FACE_RECTS) < 0)
+        return nullptr;
     if (part < 1 || part > model->parts.count || !slots.items || part > slots.last) return nullptr;
     return &slots.items[part];
 }

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/apprandom.h"
+#include "app/rngseed.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/statics.h"

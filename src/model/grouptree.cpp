@@ -1,5 +1,6 @@
 #include "model/grouptree.h"
 
+#include "app/fmtvalue.h"
 #include "app/options.h"
 #include "attributes/attrcol.h"
 #include "core/list.h"

@@ -61,6 +61,5 @@ void model_read_complete_set(ProjectModel* model, int flag) {}
 
 void model_loaded_flag_set(ProjectModel* model, int flag) {}
 
-void model_check_part_ranges(ProjectModel* model, int flag) {}
 
 void model_text_count_set(ProjectModel* model, int n) {}

@@ -84,7 +84,13 @@ void centre_of(const Box& b, Point3* centre)
 
 bool in_parts(ProjectModel* model, int p) { return p >= 1 && p <= model->parts.count; }
 
-BoxCache* cache_of(GrowArr<BoxCache>& arr, int p) { return arr.items && p >= 0 && p <= arr.last ? &arr.items[p] : nullptr; }
+// The part's slot of a box cache, made on first use; null when it cannot be made.
+BoxCache* cache_of(ProjectModel* model, PartCacheKind kind, int p)
+{
+    GrowArr<BoxCache>& arr = kind == PART_CACHE_BOX_A ? model->parts.box_a : model->parts.box_b;
+    if (!arr.items && model_part_cache_create(model, kind) < 0) return nullptr;
+    return arr.items && p >= 0 && p <= arr.last ? &arr.items[p] : nullptr;
+}
 
 Box points_box(ProjectModel* model, int part)
 {
@@ -101,7 +107,7 @@ Box points_box(ProjectModel* model, int part)
 // The cached box of the part's points, computed when invalid.
 const BoxCache* part_points_cache(ProjectModel* model, int part, BoxCache* scratch)
 {
-    BoxCache* c = cache_of(model->parts.box_a, part);
+    BoxCache* c = cache_of(model, PART_CACHE_BOX_A, part);
     if (!c) c = scratch;
     if (c == scratch || !(c->valid & 1)) {
         const Box b = points_box(model, part);
@@ -198,7 +204,7 @@ int model_part_box(ProjectModel* model, int part, double* min_x, double* max_x, 
 int model_part_box_full(ProjectModel* model, int part, double* min_x, double* max_x, double* min_y, double* max_y,
                         double* min_z, double* max_z)
 {
-    BoxCache* full = cache_of(model->parts.box_b, part);
+    BoxCache* full = cache_of(model, PART_CACHE_BOX_B, part);
     if (!full) return -2;
     if (!(full->valid & 1)) {
         BoxCache scratch{};

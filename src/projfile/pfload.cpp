@@ -25,6 +25,7 @@
 #include "model/grouptab.h"
 #include "model/header.h"
 #include "model/loadblocks.h"
+#include "model/topo.h"
 #include "model/model.h"
 #include "model/refpoint.h"
 #include "ogl2/pentex.h"

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/appstart.h"
 #include "app/cmdexec.h"
+#include "app/fmtvalue.h"
+#include "model/model.h"
 #include "support/evlogring.h"
 #include "ui2/accel.h"
 #include "ui2/framemode.h"
@@ -17,6 +22,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     static char name[] = "app_tests";
     static char quit[] = "-quit";
     static char* argv[] = {name, quit, nullptr};
+    setenv("LC_ALL", "de_DE.UTF-8", 1);  // a German user (where the locale is installed)
     EvlogTestRing ring;
     auto* app = new CTesmaApp;
     wxApp::SetInstance(app);
@@ -24,6 +30,9 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     ASSERT_TRUE(wxTheApp->CallOnInit());
     EXPECT_NE(ui2_main_frame_get(), nullptr);
     EXPECT_NE(accel_modified_table_get(), nullptr);
+    // The toolkit took the locale from the environment; numbers stay in the C form.
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(std::u16string(fmt_length_text_plain(model_static(), 1.5, 2)), u"1.5");
 
     std::vector<int64_t> milestones;
     bool finished = false;
@@ -38,6 +47,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_EQ(wxTheApp->OnRun(), 0);  // the posted quit ends the loop at once
     wxTheApp->OnExit();
     wxEntryCleanup();
+    unsetenv("LC_ALL");
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);
 }

@@ -33,7 +33,11 @@ ViewTransform plan_view(int kind)
 
 struct ModelWithFrame : ::testing::Test {
     ProjectModel model{};
-    ~ModelWithFrame() override { model_free_all(&model); }
+    ~ModelWithFrame() override
+    {
+        *model_local_frame(&model) = LocalFrame{};  // the frame outlives the model
+        model_free_all(&model);
+    }
     void turn_frame()  // origin (100, 0, 0), 90 degrees about z
     {
         LocalFrame* f = model_local_frame(&model);

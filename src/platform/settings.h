@@ -1,0 +1,20 @@
+// The settings store in place of the registry: the same roots, key paths, value names
+// and types. The user root is the file "settings.ini" in $XDG_CONFIG_HOME/ormix-viewer/
+// (else ~/.config/ormix-viewer/), written when a value is stored; the machine root is
+// the same file name in the first folder of $XDG_CONFIG_DIRS (else /etc/xdg) +
+// "ormix-viewer/", read only. A key path is a section "[Software\ORMIX\...]"; a value
+// line is "name=text" for a string, "name=expand:text" for an expandable string and
+// "name=dword:decimal" for a 32-bit number.
+#pragma once
+
+enum SettingsRoot : int { SETTINGS_USER = 1, SETTINGS_MACHINE = 2 };
+enum SettingsType : int { SETTINGS_NONE = 0, SETTINGS_SZ = 1, SETTINGS_EXPAND_SZ = 2, SETTINGS_DWORD = 4 };
+
+// The file of a root (a shared buffer of 512 units); null when no folder is known.
+const char16_t* settings_root_file(int root);
+// Reads a value: its type (SETTINGS_NONE when the key path or the value is missing) and
+// its text, cut to size - 1 units (for a 32-bit value, its decimal text).
+int settings_value_read(int root, const char16_t* key_path, const char16_t* name, char16_t* text, int size);
+// Writes a string value into the user root (the file and its folder are created). 0, or
+// -8006 when the file cannot be written.
+int settings_value_write(const char16_t* key_path, const char16_t* name, const char16_t* text);

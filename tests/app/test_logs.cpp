@@ -1,0 +1,81 @@
+#include "app/applog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "support/projwriter.h"
+
+namespace {
+
+std::vector<std::string> files_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+// A user settings file with the log switch, in a config home of its own.
+struct LogHome {
+    explicit LogHome(const std::string& switch_value)
+    {
+        static int n = 0;
+        root = pw_temp_dir() + "/logs" + std::to_string(++n);
+        logs = root + "/out/";
+        mkdir(root.c_str(), 0755);
+        mkdir((root + "/out").c_str(), 0755);
+        mkdir((root + "/ormix-viewer").c_str(), 0755);
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        saved = old ? old : "";
+        had = old != nullptr;
+        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        FILE* f = std::fopen((root + "/ormix-viewer/settings.ini").c_str(), "w");
+        std::fprintf(f, "[Software\\ORMIX]\nLoggen_aktiviert=%s\nLog_Pfad=%s\n", switch_value.c_str(), logs.c_str());
+        std::fclose(f);
+    }
+    ~LogHome()
+    {
+        if (had) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
+    }
+    std::string root, logs, saved;
+    bool had;
+};
+
+}  // namespace
+
+TEST(LogFiles, SwitchTwoWritesNothing)
+{
+    LogHome home("dword:2");
+    LogFiles logs;
+    EXPECT_EQ(log_files_open(&logs), 0);
+    log_files_close(&logs);
+    EXPECT_TRUE(files_in(home.logs).empty());
+}
+
+TEST(LogFiles, SwitchOneLeavesMessageAndDetailedLogs)
+{
+    LogHome home("dword:1");
+    LogFiles logs;
+    ASSERT_EQ(log_files_open(&logs), 1);
+    log_files_close(&logs);
+    std::vector<std::string> names = files_in(home.logs);
+    ASSERT_EQ(names.size(), 2u);
+    int message = 0, detailed = 0;
+    for (const std::string& n : names) {
+        EXPECT_EQ(n.rfind("Tesma_", 0), 0u) << n;
+        EXPECT_EQ(n.size(), std::string("Tesma_2026-01-08_10-11-12").size() + n.substr(25).size());
+        message += n.find("_message.log") != std::string::npos;
+        detailed += n.find("_detailed.log") != std::string::npos;
+    }
+    EXPECT_EQ(message, 1);
+    EXPECT_EQ(detailed, 1);
+}

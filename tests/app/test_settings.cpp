@@ -1,0 +1,422 @@
+// Option fields, settings store, folders, UI language, value formatting and the seed.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "app/dirs.h"
+#include "app/docdefaults.h"
+#include "app/fmtvalue.h"
+#include "app/language.h"
+#include "app/optload.h"
+#include "app/options.h"
+#include "app/reg.h"
+#include "app/rngseed.h"
+#include "core/statics.h"
+#include "model/model.h"
+#include "platform/settings.h"
+#include "support/projwriter.h"
+
+namespace {
+
+std::string utf8(const char16_t* s)
+{
+    std::string out;
+    for (; s && *s; ++s) out.push_back(char(*s));
+    return out;
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr) << path;
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+void mkdirs(const std::string& path)
+{
+    for (size_t i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A home with its own XDG tree; the environment and the folder caches are restored after.
+struct TempHome {
+    TempHome()
+    {
+        static int n = 0;
+        root = pw_temp_dir() + "/home" + std::to_string(++n);
+        mkdirs(root);
+        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* old = std::getenv(v);
+            saved.push_back({v, old ? old : "", old != nullptr});
+            unsetenv(v);
+        }
+        setenv("HOME", root.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (root + "/etc").c_str(), 1);
+        dirs_cache_clear();
+    }
+    ~TempHome()
+    {
+        for (auto& s : saved) {
+            if (s.set) setenv(s.name, s.value.c_str(), 1);
+            else unsetenv(s.name);
+        }
+        dirs_cache_clear();
+    }
+    std::string user_ini() const { return root + "/config/ormix-viewer/settings.ini"; }
+    std::string machine_ini() const { return root + "/etc/ormix-viewer/settings.ini"; }
+    void user(const std::string& text)
+    {
+        mkdirs(root + "/config/ormix-viewer");
+        write_file(user_ini(), text);
+    }
+    void machine(const std::string& text)
+    {
+        mkdirs(root + "/etc/ormix-viewer");
+        write_file(machine_ini(), text);
+    }
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    std::string root;
+};
+
+struct Model {
+    ProjectModel* m = nullptr;
+    Model() { model_create(&m, 1); }
+    ~Model() { model_release(m); }
+};
+
+}  // namespace
+
+TEST(Options, AccessorRules)
+{
+    Model model;
+    ProjectModel* m = model.m;
+    struct Pen {
+        int set, reads;
+    } pens[] = {{129, 1}, {-1, 127}, {0, 1}, {128, 128}, {-128, 1}, {257, 1}, {5, 5}};
+    for (Pen p : pens) {
+        opt_current_pen_set(m, p.set);
+        EXPECT_EQ(opt_current_pen_get(m), p.reads) << p.set;
+    }
+    EXPECT_EQ(opt_current_pen_set(m, 7), 5);  // the previous stored value
+    opt_current_layer_set(m, 12);
+    opt_current_layer_set(m, 0);  // ignored
+    EXPECT_EQ(opt_current_layer_get(m), 12);
+    opt_current_layer_set(m, 257);
+    EXPECT_EQ(opt_current_layer_get(m), 1);
+    opt_current_linetype_set(m, -3);
+    EXPECT_EQ(opt_current_linetype_get(m), 1);
+    opt_pattern_length_set(m, 0);
+    EXPECT_EQ(opt_pattern_length_get(m), 0.5);
+    opt_pattern_length_set(m, 2.5);
+    EXPECT_EQ(opt_pattern_length_get(m), 2.5);
+    opt_pick_radius_set(m, 0.5);
+    EXPECT_EQ(opt_pick_radius_get(m), 0.2);
+    opt_pick_radius_set(m, 0);
+    EXPECT_EQ(opt_pick_radius_get(m), 0.001);
+    opt_axo_angles_set(m, -10, 725);
+    double x = 0, z = 0;
+    opt_axo_angles_get(m, &x, &z);
+    EXPECT_EQ(x, 350);
+    EXPECT_EQ(z, 5);
+}
+
+TEST(Options, StartValuesAfterReadingAndDocumentDefaults)
+{
+    Model model;
+    ProjectModel* m = model.m;
+    opt_read_all(m);
+    app_document_defaults(m, 0);
+    EXPECT_EQ(opt_use_default_material_get(m), 1);
+    EXPECT_EQ(opt_milling_line_pen_get(m), 133);
+    EXPECT_EQ(opt_banding_line_pen_get(m), 144);
+    EXPECT_EQ(opt_part_check_get(m), 1);
+    for (int axis = 1; axis <= 3; ++axis) EXPECT_EQ(opt_grid_step_get(m, axis), 250.0);
+    double x = 0, z = 0;
+    opt_view_angles_get(m, &x, &z);
+    EXPECT_EQ(x, 23.0);
+    EXPECT_EQ(z, 50.0);
+    EXPECT_EQ(opt_current_layer_get(m), 1);
+    EXPECT_EQ(opt_current_pen_get(m), 1);
+    EXPECT_EQ(opt_current_linetype_get(m), 1);
+    EXPECT_EQ(opt_pick_radius_get(m), 0.02);
+    EXPECT_EQ(opt_max_find_points_get(m), 10000000);
+    EXPECT_EQ(std::u16string(opt_default_doc_name(m)), u"NEW.omo");
+}
+
+TEST(Folders, SettingsDirectoryFallsThroughRootsToTheProductFolder)
+{
+    TempHome home;
+    const std::string user_key = "[Software\\ORMIX\\ORMIX26.0\\Settings\\]\n";
+    const std::string machine_key = "[Software\\ORMIX\\ORMIX26.0\\]\n";
+    std::string machine_folder = home.root + "/machine-settings";
+    mkdirs(machine_folder);
+    home.user(user_key + "Settings_directory=---\n");
+    home.machine(machine_key + "Settings_directory=" + machine_folder + "\n");
+    const char16_t* folder = dirs_known_folder_shared(DIRS_ROAMING_APPDATA, 0);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(utf8(folder), machine_folder + "/");
+
+    dirs_cache_clear();
+    home.machine(machine_key + "Settings_directory=---x\n");
+    char16_t buffer[260];
+    EXPECT_EQ(dirs_known_folder(buffer, 260, 0, 0, DIRS_ROAMING_APPDATA), nullptr);  // not created
+    folder = dirs_known_folder(buffer, 260, 1, 0, DIRS_ROAMING_APPDATA);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(utf8(folder), home.root + "/config/ormix-viewer/ORMIX26.0/");
+
+    // A folder named in the settings that does not exist gives null and is not made.
+    dirs_cache_clear();
+    home.user(user_key + "Settings_directory=" + home.root + "/nowhere\n");
+    EXPECT_EQ(dirs_known_folder(buffer, 260, 1, 0, DIRS_ROAMING_APPDATA), nullptr);
+    EXPECT_FALSE(exists(home.root + "/nowhere"));
+}
+
+TEST(Folders, PreviousVersionIsCopiedOnceUnlessForbidden)
+{
+    TempHome home;
+    std::string old_local = home.root + "/data/ormix-viewer/ORMIX25.0/";
+    mkdirs(old_local + "shaders/sub");
+    write_file(old_local + "viewer_textur_pfad.txt", "  /srv/textures  \n");
+    write_file(old_local + "shaders/a.bin", "old");
+    write_file(old_local + "shaders/sub/b.bin", "old b");
+
+    home.user("[Software\\ORMIX]\nallow_copy_registry=0\n");
+    EXPECT_EQ(reg_allow_copy(), 0);
+    char16_t path[260], text[260];
+    EXPECT_EQ(dirs_texture_folder_read(path, text), 0);
+    EXPECT_EQ(text[0], 0);  // nothing copied
+    EXPECT_FALSE(exists(utf8(path)));
+
+    home.user("[Software\\ORMIX]\nallow_copy_registry=1\n");
+    EXPECT_EQ(reg_allow_copy(), 1);
+    EXPECT_EQ(dirs_texture_folder_read(path, text), 0);
+    EXPECT_EQ(utf8(text), "/srv/textures");
+
+    std::string current = home.root + "/data/ormix-viewer/ORMIX26.0/shaders/";
+    mkdirs(home.root + "/data/ormix-viewer/ORMIX26.0");
+    char16_t result[260];
+    EXPECT_EQ(dirs_settings_subfolder_find(result, 260, u"shaders", 1, 0), 0);
+    EXPECT_TRUE(exists(current + "sub/b.bin"));
+    write_file(current + "a.bin", "new");
+    write_file(old_local + "shaders/c.bin", "later");
+    EXPECT_EQ(dirs_settings_subfolder_find(result, 260, u"shaders", 1, 0), 0);
+    EXPECT_FALSE(exists(current + "c.bin"));  // copied once only
+    FILE* f = std::fopen((current + "a.bin").c_str(), "r");
+    char kept[8] = {0};
+    std::fgets(kept, sizeof kept, f);
+    std::fclose(f);
+    EXPECT_STREQ(kept, "new");
+    EXPECT_EQ(dirs_settings_subfolder_find(result, 260, u"missing", 1, 0), 2);
+}
+
+TEST(Language, StoredChoiceSystemLocaleAndStoring)
+{
+    TempHome home;
+    home.user("[Software\\ORMIX]\nLangID=25\n");
+    lang_select();
+    EXPECT_EQ(lang_langid_get(), 0x419);
+    int count = 0;
+    const LangRow* rows = lang_table_get(&count);
+    for (int i = 0; i < count; ++i) {
+        if (rows[i].id == 0x19) EXPECT_EQ(rows[i].enabled, 0);
+    }
+
+    struct Case {
+        const char* locale;
+        int ui;
+    } cases[] = {{"pt_PT.UTF-8", 0x816}, {"de_DE.UTF-8", 0x407}, {"zh_TW.UTF-8", 0x7c04},
+                 {"zh_HK", 0x7c04},      {"zh_CN.UTF-8", 0x804}, {"fr_CA", 0x40c}};
+    home.user("");
+    for (const Case& c : cases) {
+        setenv("LANG", c.locale, 1);
+        lang_select();
+        EXPECT_EQ(lang_langid_get(), c.ui) << c.locale;
+    }
+    setenv("LC_MESSAGES", "it_IT", 1);  // before LANG
+    lang_select();
+    EXPECT_EQ(lang_langid_get(), 0x410);
+
+    ASSERT_TRUE(lang_langid_store(49403));
+    char16_t text[64];
+    EXPECT_EQ(settings_value_read(SETTINGS_USER, u"Software\\ORMIX", u"LangID", text, 64), SETTINGS_SZ);
+    EXPECT_EQ(utf8(text), "12");
+    settings_value_read(SETTINGS_USER, u"Software\\ORMIX", u"LangName", text, 64);
+    EXPECT_EQ(utf8(text), "LANG_FRENCH");
+    lang_select();
+    EXPECT_EQ(lang_langid_get(), 0x40c);
+    setenv("LANG", "C", 1);
+    home.user("");
+    unsetenv("LC_MESSAGES");
+    unsetenv("LANG");
+    lang_select();
+}
+
+TEST(Format, NumbersAndLengths)
+{
+    Model model;
+    ProjectModel* m = model.m;
+    opt_read_all(m);
+    struct Case {
+        const char* what;
+        double value;
+        int decimals, arch, strip;
+        const char16_t* text;
+        const char16_t* raised;
+    } cases[] = {
+        {"round half up", 2.5, 0, 0, 0, u"3", u""},
+        {"round half down negative", -2.5, 0, 0, 0, u"-3", u""},
+        {"below half", 0.49, 0, 0, 0, u"0", u""},
+        {"negative above half", -0.7, 0, 0, 0, u"-1", u""},
+        {"strip", 12.5, 3, 0, 1, u"12.5", u""},
+        {"strip whole", 12.0, 3, 0, 1, u"12", u""},
+        {"keep zeros", 12.0, 3, 0, 0, u"12.000", u""},
+        {"negative zero", -0.0001, 3, 0, 1, u"-0", u""},
+        {"25 decimals as 17", 0.1, 25, 0, 0, u"0.10000000000000001", u""},
+        {"architectural cm", 0.885, 2, 1, 1, u"88", u"5"},
+        {"architectural m", 1.015, 2, 1, 1, u"1.01", u"5"},
+        {"architectural no raised", 2.40, 2, 1, 1, u"2.40", u""},
+    };
+    for (const Case& c : cases) {
+        char16_t raised[16] = u"x";
+        EXPECT_EQ(std::u16string(fmt_number_text(c.value, c.decimals, raised, c.arch, c.strip)), c.text) << c.what;
+        EXPECT_EQ(std::u16string(raised), c.raised) << c.what;
+    }
+    struct Imperial {
+        int style;
+        double inches;
+        int mark;
+        const char16_t* text;
+    } imperial[] = {
+        {1, 10.5, 1, u"10 1/2\""}, {1, 0.75, 1, u"3/4\""},       {1, 0.999, 1, u"1\""},
+        {1, 5.015625, 0, u"5 1/64"}, {3, 30.5, 1, u"2' 6 1/2\""}, {3, 24, 1, u"2' "},
+        {3, 11.999, 1, u"1' "},      {1, -0.75, 0, u"-3/4"},      {1, 3e9, 0, u"3000000000"},
+        {0, 5, 1, u""},              {5, 5, 1, u""},
+    };
+    for (const Imperial& c : imperial) {
+        opt_imperial_style_set(m, c.style);
+        EXPECT_EQ(std::u16string(fmt_value_text(m, c.inches, 2, 0, nullptr, 0, 2, c.mark, 1, 0)), c.text) << c.inches;
+    }
+    opt_imperial_style_set(m, 1);
+    EXPECT_EQ(std::u16string(fmt_value_text(m, 0.01, 2, 0, nullptr, 0, 2, 0, 1, 0)), u"0.01");
+    opt_imperial_style_set(m, 4);
+    EXPECT_EQ(std::u16string(fmt_value_text(m, 30, 2, 0, nullptr, 0, 2, 0, 1, 0)), u"2.5'");
+    opt_imperial_style_set(m, 1);
+
+    const char16_t* first = fmt_length_text_plain(m, 1.25, 2);
+    for (int i = 0; i < 89; ++i) fmt_length_text_plain(m, 7, 0);
+    EXPECT_EQ(std::u16string(first), u"1.25");
+    fmt_length_text_plain(m, 7, 0);
+    EXPECT_EQ(std::u16string(first), u"7");  // the 91st call reuses the first slot
+}
+
+TEST(Format, GroupsBytesDatesAndNaturalOrder)
+{
+    Model model;
+    ProjectModel* m = model.m;
+    opt_read_all(m);
+    char16_t out[32];
+    struct Group {
+        int32_t value;
+        const char16_t* text;
+    } groups[] = {{1234567, u"1'234'567"}, {-1234, u"-1'234"}, {999, u"999"}, {INT32_MIN, u"-2'147'483'648"}};
+    for (const Group& g : groups) EXPECT_EQ(std::u16string(fmt_int_grouped(m, g.value, out, 32)), g.text);
+    EXPECT_EQ(std::u16string(fmt_int_grouped(m, 1234567, out, 9)), u"");  // does not fit
+    opt_want_separators_set(m, 0);
+    EXPECT_EQ(std::u16string(fmt_int_grouped(m, 1234567, out, 32)), u"1234567");
+
+    struct Bytes {
+        int64_t n;
+        const char16_t *number, *unit;
+    } bytes[] = {{999, u"999", u"Byte"}, {1000, u"1", u"KB"}, {1500, u"1.5", u"KB"}, {2500000000LL, u"2.5", u"GB"}};
+    for (const Bytes& b : bytes) {
+        char16_t number[32], unit[8];
+        fmt_byte_size_text(m, b.n, number, unit);
+        EXPECT_EQ(std::u16string(number), b.number);
+        EXPECT_EQ(std::u16string(unit), b.unit);
+    }
+
+    for (const char16_t* text : {u"2026-01-08", u"8.1.2026", u"1/8/2026"}) {
+        int y = 0, mo = 0, d = 0;
+        EXPECT_EQ(fmt_date_parse(text, &y, &mo, &d), 1);
+        EXPECT_EQ(y * 10000 + mo * 100 + d, 20260108) << utf8(text);
+    }
+    int y, mo, d;
+    EXPECT_EQ(fmt_date_parse(u"32.1.2026", &y, &mo, &d), 0);
+    EXPECT_EQ(fmt_date_parse(u"1.13.2026", &y, &mo, &d), 0);
+    EXPECT_EQ(fmt_date_parse(u"2026", &y, &mo, &d), 0);
+
+    EXPECT_EQ(fmt_compare_natural(u"Part 9", u"part 10"), -1);
+    EXPECT_EQ(fmt_compare_natural(u"part 10", u"Part 9"), 1);
+    EXPECT_EQ(fmt_compare_natural(u"Door", u"door"), 0);
+    EXPECT_EQ(fmt_compare_natural(u"a2b", u"a02c"), -1);
+}
+
+TEST(RandomSeed, SeedsTheThreadsGenerator)
+{
+    RngThreadEngine& rng = rng_thread_engine();
+    EXPECT_GE(app_random_seed(), 1);
+    EXPECT_EQ(rng.seeded, 1);
+    uint32_t a = rng.engine();
+    app_random_seed();
+    EXPECT_NE(a, rng.engine());  // a fresh state, not the default seed
+}
+
+TEST(Format, LabelsAndDates)
+{
+    EXPECT_EQ(std::u16string(fmt_label_text_clean(u" Door $A (noflat) ")), u"Door A");
+    EXPECT_EQ(std::u16string(fmt_label_text_clean(u"Side NOFLAT")), u"Side");
+    char16_t text[64];
+    EXPECT_GT(fmt_date_of_time(text, 64, 0), 0);
+    EXPECT_GT(fmt_time_now_text(text, 64), 0);
+    EXPECT_EQ(text[2], u':');
+    EXPECT_GE(fmt_year_now(), 2024);
+    EXPECT_EQ(fmt_date_today(text, 0), 0);
+}
+
+TEST(Folders, LinesAndMarkerFiles)
+{
+    std::string path = pw_temp_dir() + "/lines.txt";
+    write_file(path, "   \n\t first line \t\nsecond\n");
+    FILE* f = std::fopen(path.c_str(), "r");
+    char16_t line[64];
+    ASSERT_EQ(file_read_line(f, line, 64, 1), 0);
+    EXPECT_EQ(line[0], 0);  // blanks only, accepted as empty
+    ASSERT_EQ(file_read_line(f, line, 64, 0), 0);
+    EXPECT_EQ(utf8(line), "first line");
+    ASSERT_EQ(file_read_line(f, line, 4, 0), 0);
+    EXPECT_EQ(line[0], 0);  // longer than the buffer
+    EXPECT_EQ(file_read_line(f, line, 64, 0), -1);
+    std::fclose(f);
+
+    const char* old = std::getenv("TEMP");
+    std::string saved = old ? old : "";
+    setenv("TEMP", pw_temp_dir().c_str(), 1);
+    char16_t buffer[260];
+    dirs_temp_get(buffer);
+    if (utf8(buffer) == pw_temp_dir() + "/") {  // the folder is resolved once per run
+        EXPECT_EQ(dirs_marker_read(u"NO_SUCH_MARKER", buffer), -1);
+        EXPECT_EQ(dirs_marker_write(u"TERMS_AND_CONDITIONS_ACCEPTED", u"2026-01-08T10:11:12.000Z"), 0);
+        EXPECT_EQ(dirs_marker_read(u"TERMS_AND_CONDITIONS_ACCEPTED", buffer), 0);
+        EXPECT_EQ(utf8(buffer), "2026-01-08T10:11:12.000Z");
+    }
+    EXPECT_EQ(buffer[0] != 0, true);
+    if (old) setenv("TEMP", saved.c_str(), 1);
+    else unsetenv("TEMP");
+}
