@@ -7,3 +7,7 @@
 int dirs_texture_folder_get(char16_t* path, char16_t* folder);
 // The per-user settings folder, ending in a separator; null when there is none.
 const char16_t* dirs_user_settings_folder(int known_folder, int flag);
+// The per-machine settings folder and the installation folder, each ending in a
+// separator; null when there is none.
+const char16_t* dirs_machine_settings_folder();
+const char16_t* dirs_install_folder(int flag);

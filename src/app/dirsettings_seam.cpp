@@ -2,3 +2,5 @@
 #include "app/dirs.h"
 
 const char16_t* dirs_user_settings_folder(int, int) { return nullptr; }
+const char16_t* dirs_machine_settings_folder() { return nullptr; }
+const char16_t* dirs_install_folder(int) { return nullptr; }

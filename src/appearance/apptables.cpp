@@ -13,7 +13,6 @@ void hatch_free_all(ProjectModel* model)
 
 void mat_table_free(ProjectModel* model) { model->appearance.material_count = 0; }
 
-void tex_missing_list_clear() {}
 
 // No local coordinate system exists until the appearance subsystem reads one.
 void scene_world_to_local(ProjectModel*, double* out, const double* in, int)

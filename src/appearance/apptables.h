@@ -5,6 +5,7 @@
 #include "appearance/layer.h"
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
+#include "appearance/texsearch.h"
 
 struct ProjectModel;
 
@@ -19,8 +20,6 @@ struct AppearanceTables {
 
 void hatch_free_all(ProjectModel* model);
 void mat_table_free(ProjectModel* model);
-// Forgets the texture paths that were searched for and not found.
-void tex_missing_list_clear();
 // World point to the project's local coordinate system and back; unchanged while no
 // local system is active (in and out may be the same).
 void scene_world_to_local(ProjectModel* model, double* out, const double* in, int translate);
