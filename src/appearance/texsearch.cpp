@@ -29,7 +29,7 @@ struct MissingList {
 MissingList missing;
 
 const char16_t* no_history_folder(int k) { return k == 0 ? dirs_machine_settings_folder() : dirs_install_folder(0); }
-const TexSearchPlaces program_places = {file_library_folder, no_history_folder};
+const TexSearchPlaces program_places = {file_library_folder, no_history_folder, 0, 0};
 const TexSearchPlaces* places = &program_places;
 
 void event(int number, int level, const char16_t* text)
@@ -74,20 +74,25 @@ int tex_search_folder(char16_t* path, size_t capacity, const char16_t* folder, c
 {
     namespace fs = std::filesystem;
     if (!name || !*name) return -8003;
+    // The walk stays on names the file system gave: only the start is a stored path.
     struct Level {
-        std::u16string folder;
+        fs::path folder;
         fs::directory_iterator it;
     };
     std::vector<Level> stack;
     int steps = 0, files = 0;
-    std::u16string current = folder;
+    const fs::path file_name = fs::path(enc_utf8_from_wide(name));
+    fs::path current = file_native_path(folder);
+    std::error_code ec;
     for (;;) {
         // A new folder: the file itself, then its listing.
-        const std::u16string candidate = joined(current, name);
-        if (file_is_regular(candidate.c_str(), nullptr)) return copy_out(path, capacity, candidate) ? 1 : -8010;
+        const fs::path candidate = current / file_name;
+        if (fs::is_regular_file(candidate, ec)) {
+            const std::u16string found = enc_wide_from_utf8(candidate.string());
+            return copy_out(path, capacity, found) ? 1 : -8010;
+        }
         if (steps >= step_limit) return -8018;
-        std::error_code ec;
-        fs::directory_iterator it(fs::path(file_native_path(current.c_str())), ec);
+        fs::directory_iterator it(current, ec);
         if (ec) return -ec.value();
         stack.push_back({current, std::move(it)});
         bool descended = false;
@@ -106,7 +111,7 @@ int tex_search_folder(char16_t* path, size_t capacity, const char16_t* folder, c
                 continue;
             }
             if (++steps >= step_limit) return -8018;
-            current = joined(top.folder, enc_wide_from_utf8(entry.path().filename().string()).c_str());
+            current = entry.path();
             descended = true;
         }
         if (!descended) return -8010;
@@ -116,7 +121,9 @@ int tex_search_folder(char16_t* path, size_t capacity, const char16_t* folder, c
 int tex_search_user_folder(char16_t* path, size_t capacity, const char16_t* name, const char16_t* folder)
 {
     try {
-        return tex_search_folder(path, capacity, folder, name, TEX_SEARCH_STEP_LIMIT, TEX_SEARCH_FILE_LIMIT);
+        return tex_search_folder(path, capacity, folder, name,
+                                 places->step_limit > 0 ? places->step_limit : TEX_SEARCH_STEP_LIMIT,
+                                 places->file_limit > 0 ? places->file_limit : TEX_SEARCH_FILE_LIMIT);
     } catch (const std::bad_alloc&) {
         return -8001;
     }

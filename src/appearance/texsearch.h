@@ -18,9 +18,12 @@ enum : int {
 
 // Where the search looks: the user's texture folder ("" for none) and the folders that
 // may hold "textur.hst" (k = 0 per-machine settings, 1 installation; null for none).
+// The limits of the folder search (0: TEX_SEARCH_STEP_LIMIT, TEX_SEARCH_FILE_LIMIT).
 struct TexSearchPlaces {
     const char16_t* (*texture_folder)();
     const char16_t* (*history_folder)(int k);
+    int step_limit;
+    int file_limit;
 };
 // Installs other places (null restores the program's); returns the previous ones.
 const TexSearchPlaces* tex_search_places_set(const TexSearchPlaces* places);
