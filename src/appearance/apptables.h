@@ -4,6 +4,7 @@
 
 #include "appearance/layer.h"
 #include "appearance/linetype.h"
+#include "appearance/mat.h"
 #include "appearance/pen.h"
 #include "appearance/texsearch.h"
 
@@ -13,13 +14,12 @@ struct AppearanceTables {
     LayerState layers;
     LayerSetTable layer_sets;
     PenTable pens;
+    MaterialTable materials;
     int32_t hatch_count;
     int32_t pattern_count;
-    int32_t material_count;
 };
 
 void hatch_free_all(ProjectModel* model);
-void mat_table_free(ProjectModel* model);
 // World point to the project's local coordinate system and back; unchanged while no
 // local system is active (in and out may be the same).
 void scene_world_to_local(ProjectModel* model, double* out, const double* in, int translate);
@@ -30,6 +30,3 @@ void hatch_face_clear(ProjectModel* model, int face);
 void hatch_face_copy_from(ProjectModel* model, int face_a, ProjectModel* other, int face_b);
 // Copies the first 16 bytes of a loaded 20-byte record into the face's record.
 void hatch_face_record_set(ProjectModel* model, int face, const void* record);
-// Materials: 1-based index of the material with the id (0 when none) and its display name.
-int mat_find_by_id(ProjectModel* model, int id);
-const char16_t* mat_name_display(ProjectModel* model, int index);

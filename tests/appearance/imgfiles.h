@@ -18,3 +18,20 @@ Bytes hdr_file(const std::string& header, const std::string& resolution, const B
 // JPEG of RGB pixels (top row first) at quality 100 without subsampling, with an Exif
 // orientation when orientation > 0.
 Bytes jpeg_file(int width, int height, const Bytes& rgb, int orientation);
+// PNG of the given colour type written with libpng (rows top first, as stored).
+Bytes png_file(int width, int height, int bit_depth, int colour_type, const Bytes& rows, const Bytes& palette = {},
+               const Bytes& trns = {});
+// A small RGB TIFF (top row first), written through libtiff.
+Bytes tiff_file(int width, int height, const Bytes& rgb);
+
+// The picture readers that are fuzzed: name, file extension and reader.
+struct ImgFuzzTarget {
+    const char* name;
+    const char* extension;
+    int (*read)(const char16_t* path, struct ImageInfo* info, void** pixels);
+};
+const std::vector<ImgFuzzTarget>& img_fuzz_targets();
+// Seed inputs of a target (the test pictures of its format).
+std::vector<Bytes> img_fuzz_seeds(const std::string& name);
+// Reads the bytes as a file of the target's format and frees what was read.
+int img_fuzz_one(const ImgFuzzTarget& target, const uint8_t* data, size_t size);

@@ -340,31 +340,6 @@ TEST(ImgJpeg, ExifBlocks)
     EXPECT_EQ(img_exif_orientation_find(good, 4, &o), -8010);
 }
 
-// A PNG of the given colour type written with libpng (rows top first).
-Bytes png_file(int width, int height, int bit_depth, int colour_type, const Bytes& rows, const Bytes& palette = {},
-               const Bytes& trns = {})
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    Bytes out;
-    png_set_write_fn(
-        png, &out, [](png_structp p, png_bytep d, png_size_t n) {
-            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
-            o->insert(o->end(), d, d + n);
-        },
-        nullptr);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bit_depth, colour_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty()) png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(palette.data()), int(palette.size() / 3));
-    if (!trns.empty()) png_set_tRNS(png, info, trns.data(), int(trns.size()), nullptr);
-    png_write_info(png, info);
-    const size_t stride = rows.size() / size_t(height);
-    for (int y = 0; y < height; ++y) png_write_row(png, rows.data() + size_t(y) * stride);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
 TEST(ImgPng, GreyPaletteAndTransparency)
 {
     Pic a;  // grey 1 bit, 3 x 1: white black white
