@@ -38,12 +38,12 @@ struct Legacy {
     MemBuffer<int16_t> kinds, flags, multiply;
     MemBuffer<int32_t> ext_flags;
     MemBuffer<float> widths, heights;
-    MemBuffer<uint8_t> previews;
+    MemBuffer<uint8_t> previews;  // one material's stored preview at a time
     explicit Legacy(int count)
         : n(count), names(int64_t(count + 10) * kNameUnits), textures(int64_t(count + 10) * kPathUnits),
           bumps(int64_t(count + 10) * kPathUnits), koeff(int64_t(count + 10) * kCoefficients), angles(count + 10),
           kinds(count + 10), flags(count + 10), multiply(count + 10), ext_flags(count + 10), widths(count + 10),
-          heights(count + 10), previews(int64_t(count) * kPreviewBytes)
+          heights(count + 10), previews(kPreviewBytes)
     {
     }
     bool ok() const
@@ -188,6 +188,16 @@ double refraction_from(double reciprocal)
     return 1 / reciprocal - 1;
 }
 
+// Preview i as stored (rows from the top, R, G, B); black when it cannot be read.
+void preview_read(FILE* stream, Legacy& L, int i, ProjFileReader* r)
+{
+    const int64_t at = int64_t(i - 1) * kPreviewBytes;
+    const int type = projfile_reader_directory(r)[LB_MINIMAT_DATA].type;
+    if ((type != PF_TYPE_ANSI && type != PF_TYPE_BYTE) ||
+        projfile_read_run(stream, L.previews.p, at, kPreviewBytes, type, LB_MINIMAT_DATA, r) != 0)
+        std::memset(L.previews.p, 0, kPreviewBytes);
+}
+
 int material_add(ProjectModel* model, Legacy& L, int i, const char16_t* library, uint8_t* image)
 {
     int m;
@@ -218,12 +228,15 @@ int material_add(ProjectModel* model, Legacy& L, int i, const char16_t* library,
         if ((rc = mat_attr_append_double(model, m, MAT_KEY_TEXTURE_SIZE, 0, L.heights.p[i], 4)) < 0) return rc;
     }
     // Stored rows run from the top; pictures in memory from the bottom.
-    const uint8_t* rows = L.previews.p + int64_t(i - 1) * kPreviewBytes;
+    const uint8_t* rows = L.previews.p;
     for (int y = 0; y < kPreviewH; ++y) {
         const uint8_t* src = rows + int64_t(kPreviewH - 1 - y) * kPreviewW * 3;
         uint8_t* dst = image + int64_t(y) * kPreviewW * 4;
         for (int x = 0; x < kPreviewW; ++x) {
-            std::memcpy(dst + 4 * x, src + 3 * x, 3);
+            // File pixels are R, G, B; ours B, G, R.
+            dst[4 * x] = src[3 * x + 2];
+            dst[4 * x + 1] = src[3 * x + 1];
+            dst[4 * x + 2] = src[3 * x];
             dst[4 * x + 3] = 0;
         }
     }
@@ -251,16 +264,11 @@ int mat_legacy_read(ProjectModel* model, const char16_t* path)
     if (rc == 0 && (!L->ok() || !image)) rc = -8001;
     if (rc == 0 && blocks_read(stream, *L, reader) != 0) rc = -1;
     if (rc == 0) {
-        // Previews that cannot be read stay black. File pixels are R, G, B; ours B, G, R.
-        if (projfile_read_run(stream, L->previews.p, 0, int64_t(n) * kPreviewBytes, PF_TYPE_ANSI, LB_MINIMAT_DATA,
-                              reader) != 0 &&
-            projfile_read_run(stream, L->previews.p, 0, int64_t(n) * kPreviewBytes, PF_TYPE_BYTE, LB_MINIMAT_DATA,
-                              reader) != 0)
-            std::memset(L->previews.p, 0, size_t(n) * kPreviewBytes);
-        for (int64_t p = 0; p < int64_t(n) * kPreviewW * kPreviewH; ++p)
-            std::swap(L->previews.p[3 * p], L->previews.p[3 * p + 2]);
         model_doc_path_set(model, path);
-        for (int i = 1; i <= n && rc == 0; ++i) rc = material_add(model, *L, i, path, image);
+        for (int i = 1; i <= n && rc == 0; ++i) {
+            preview_read(stream, *L, i, reader);
+            rc = material_add(model, *L, i, path, image);
+        }
         model_doc_path_set(model, path);
     }
     mem_aligned_free(image);

@@ -41,6 +41,19 @@ int reserve(MaterialTable& t)
     return 0;
 }
 
+// Room for one more item: the capacity becomes `first`, then doubles.
+template <class T, class N>
+bool room_for_one(T*& items, N count, N& capacity, N first)
+{
+    if (count < capacity) return true;
+    const N grown = capacity < first ? first : capacity * 2;
+    auto* p = static_cast<T*>(mem_heap_realloc(items, size_t(grown) * sizeof(T)));
+    if (!p) return false;
+    items = p;
+    capacity = grown;
+    return true;
+}
+
 void previews_free(Material& m)
 {
     for (int k = 0; k < m.preview_count; ++k) mem_heap_free(m.previews[k].data);
@@ -217,12 +230,17 @@ int mat_name_set(ProjectModel* model, int index, const char16_t* text)
 {
     if (!valid(model, index)) return -8002;
     char16_t*& name = table(model).items[index].name;
-    if (!text || !*text) {
-        mem_heap_free(name);
-        name = nullptr;
-        return 0;
+    char16_t* fresh = nullptr;
+    if (text && *text) {
+        // The text may be this very name (a copy within the table): replace it only after.
+        if (int rc = str_set_trimmed(&fresh, text); rc < 0) {
+            mem_heap_free(fresh);
+            return rc;
+        }
     }
-    return str_set_trimmed(&name, text);
+    mem_heap_free(name);
+    name = fresh;
+    return 0;
 }
 
 int mat_name_set_joined(ProjectModel* model, int index, const char16_t* folder, const char16_t* name)
@@ -272,13 +290,7 @@ int mat_preview_add(ProjectModel* model, int index, int size, int bytes, const u
 {
     if (!valid(model, index) || bytes < 0) return -8002;
     Material& m = table(model).items[index];
-    if (m.preview_count >= m.preview_capacity) {
-        const int capacity = m.preview_capacity < 4 ? 4 : m.preview_capacity * 2;
-        auto* p = static_cast<MatPreview*>(mem_heap_realloc(m.previews, size_t(capacity) * sizeof(MatPreview)));
-        if (!p) return -8001;
-        m.previews = p;
-        m.preview_capacity = capacity;
-    }
+    if (!room_for_one(m.previews, m.preview_count, m.preview_capacity, int32_t(4))) return -8001;
     uint8_t* owned = const_cast<uint8_t*>(data);
     if (!take) {
         owned = static_cast<uint8_t*>(mem_heap_malloc(size_t(bytes) + 1));
@@ -371,14 +383,8 @@ int mat_gpu_buffer_release(ProjectModel* model, uint32_t handle)
 {
     MaterialTable& t = table(model);
     if (handle == 0) return 0;
-    if (t.queue_count >= t.queue_capacity) {
-        // A full queue grows: a dropped handle would be a buffer the renderer never deletes.
-        const int32_t capacity = t.queue_capacity < 32 ? 32 : t.queue_capacity * 2;
-        auto* q = static_cast<uint32_t*>(mem_heap_realloc(t.queue, size_t(capacity) * sizeof(uint32_t)));
-        if (!q) return -8001;
-        t.queue = q;
-        t.queue_capacity = capacity;
-    }
+    // A full queue grows: a dropped handle would be a buffer the renderer never deletes.
+    if (!room_for_one(t.queue, t.queue_count, t.queue_capacity, int32_t(32))) return -8001;
     t.queue[t.queue_count++] = handle;
     return 0;
 }
