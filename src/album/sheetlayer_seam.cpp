@@ -1,11 +1,11 @@
-// Stand-in until album view entities carry their layer rows: every layer visible.
+// Stand-in until album view entities carry their layer rows: a view shares the model's
+// visible row.
 #include "album/albumtables.h"
 
-#include <cstring>
+#include "appearance/layer.h"
+#include "model/model.h"
 
-const char* sheet_entity_layer_flags(ProjectModel*, int, int)
+const char* sheet_entity_layer_flags(ProjectModel* model, int, int)
 {
-    static char row[258];
-    if (!row[0]) std::memset(row, '1', 257);
-    return row;
+    return model->appearance.layers.rows[LAYER_ROW_VISIBLE];
 }

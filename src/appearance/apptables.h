@@ -30,3 +30,6 @@ void hatch_face_clear(ProjectModel* model, int face);
 void hatch_face_copy_from(ProjectModel* model, int face_a, ProjectModel* other, int face_b);
 // Copies the first 16 bytes of a loaded 20-byte record into the face's record.
 void hatch_face_record_set(ProjectModel* model, int face, const void* record);
+// Light parts: any light, and lights left out of extents (every type but 6 and 7).
+int scene_light_is_light(ProjectModel* model, int part);
+int scene_light_is_marker(ProjectModel* model, int part);

@@ -77,7 +77,9 @@ TEST(Mat, PreviewsBestSize)
         int k = 0;
         while (mat_preview_data(m, i, k, nullptr) != p) ++k;
         EXPECT_EQ(mat_preview_size_get(m, i, k), row.size) << row.wanted;
-        if (row.size == 128) EXPECT_EQ(k, 0);
+        if (row.size == 128) {
+            EXPECT_EQ(k, 0);
+        }
     }
     EXPECT_EQ(mat_preview_best(m, 7, 10, &bytes), nullptr);
     EXPECT_EQ(bytes, 0);
