@@ -59,3 +59,7 @@ int file_read_line(FILE* file, char16_t* buffer, int size, int accept_empty);
 // Marker files "<name>.txt" in the temporary folder: 0, or -1 (missing, empty, or not written).
 int dirs_marker_write(const char16_t* name, const char16_t* text);
 int dirs_marker_read(const char16_t* name, char16_t* text);
+// The per-machine settings folder and the installation folder, each ending in a
+// separator; null when there is none.
+const char16_t* dirs_machine_settings_folder();
+const char16_t* dirs_install_folder(int flag);

@@ -16,15 +16,6 @@ int hatch_type8_fixup(ProjectModel* model)
     return 0;
 }
 
-int mat_project_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-void mat_resolve_unresolved(ProjectModel* model) {}
-
-void mat_unresolved_check(ProjectModel* model) {}
-
 int scene_camera_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "appearance/layer.h"
+#include "appearance/mat.h"
 #include "appearance/pen.h"
 
 struct ProjectModel;
@@ -15,9 +16,6 @@ int layer_blocks_read(FILE* stream, ProjectModel* model, int wide_part_texts, Pr
 int hatch_blocks_read(FILE* stream, ProjectModel* model, int* def_count, int* pattern_count, ProjFileReader* reader);
 void hatch_pattern_cache_release_all(ProjectModel* model);
 int hatch_type8_fixup(ProjectModel* model);
-int mat_project_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-void mat_resolve_unresolved(ProjectModel* model);
-void mat_unresolved_check(ProjectModel* model);
 int scene_camera_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int scene_render_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int scene_background_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);

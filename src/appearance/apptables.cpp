@@ -11,9 +11,7 @@ void hatch_free_all(ProjectModel* model)
     model->appearance.pattern_count = 0;
 }
 
-void mat_table_free(ProjectModel* model) { model->appearance.material_count = 0; }
 
-void tex_missing_list_clear() {}
 
 void hatch_face_clear(ProjectModel* model, int face)
 {
@@ -32,7 +30,3 @@ void hatch_face_record_set(ProjectModel* model, int face, const void* record)
     FaceHatchRecord* dst = model_face_hatch_slot(model, face);
     if (dst && record) std::memcpy(dst, record, 16);
 }
-
-// No material table exists until the appearance subsystem reads one.
-int mat_find_by_id(ProjectModel*, int) { return 0; }
-const char16_t* mat_name_display(ProjectModel*, int) { return u""; }

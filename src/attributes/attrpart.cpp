@@ -1,6 +1,7 @@
 #include "attributes/attrpart.h"
 
 #include "attributes/attrstore.h"
+#include "core/strnum.h"
 #include "model/model.h"
 #include "model/worldtab.h"
 
@@ -11,8 +12,9 @@ AttrStore* attrstore_of_kind(ProjectModel* model, int kind)
     case 4: return &model->part_store;
     case 6: return &model->groups.store;
     case 30: return model_world_attrs(model);
-    // Attribute-only objects (17), attribute definitions (21), materials (28)
-    // and file references (33) get here once the model holds their stores.
+    case 28: return &model->appearance.materials.attrs;
+    // Attribute-only objects (17), attribute definitions (21) and file references (33)
+    // get here once the model holds their stores.
     default: return nullptr;
     }
 }
@@ -77,9 +79,17 @@ void attr_part_attr_remove(ProjectModel* model, int part, int32_t key)
     attrstore_remove_key(&model->part_store, part, key);
 }
 
-// Materials carry no attributes until the material table is read.
-int mat_attr_number_get(ProjectModel*, int, int32_t, double* value)
+int mat_attr_number_get(ProjectModel* model, int material_id, int32_t key, double* value)
 {
     if (value) *value = 0.0;
-    return 4;
+    const int m = mat_find_by_id(model, material_id);
+    if (m == 0) return 4;
+    AttrValue* v;
+    if (attrstore_value_find(&model->appearance.materials.attrs, m, key, 1, &v) != 0 || !v) return 4;
+    switch (attr_value_type(v->type_word)) {
+    case 2: *value = v->payload.number; return 0;
+    case 3: *value = double(v->payload.integer); return 0;
+    case 1: *value = str_to_double(v->payload.text); return 0;
+    default: return 4;
+    }
 }

@@ -32,3 +32,8 @@ void change_group_notify(ProjectModel* model, int group, int32_t flags);
 void change_groups_notify(ProjectModel* model, const IntList* groups, int32_t flags);
 // Observers of kind 17 with the object.
 void change_ngo_notify(ProjectModel* model, int ngo, int32_t flags);
+
+// A material changed: clears the update bits that the flags name (1: table bits 1 and
+// 4; 2: table bit 2; 0x20000: bits 1, 2, 4; 0x40000: bits 1, 2; 0x80: bit 1 of the
+// material and the table), then notifies the observers of kind 28.
+void change_material_notify(ProjectModel* model, int index, int32_t flags);

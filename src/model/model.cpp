@@ -2,6 +2,8 @@
 
 #include "app/docdefaults.h"
 #include "app/options.h"
+#include "appearance/mat.h"
+#include "appearance/texsearch.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/change.h"

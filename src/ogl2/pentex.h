@@ -20,3 +20,6 @@ struct LinetypeTextureSet {
 // Zeroes a set (scale 1.0); free deletes its textures and resets it.
 void ogl2_linetype_textures_init(LinetypeTextureSet* set);
 void ogl2_linetype_textures_free(LinetypeTextureSet* set);
+
+// Deletes the GL buffers of the material table's release queue (mat_gpu_released_take).
+void ogl2_material_buffers_free(ProjectModel* model);

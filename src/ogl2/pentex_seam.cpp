@@ -5,3 +5,12 @@ void ogl2_pen_tables_refresh(ProjectModel*) {}
 
 void ogl2_linetype_textures_init(LinetypeTextureSet* set) { *set = LinetypeTextureSet{0, {}, 1.0}; }
 void ogl2_linetype_textures_free(LinetypeTextureSet* set) { ogl2_linetype_textures_init(set); }
+
+#include "appearance/mat.h"
+
+void ogl2_material_buffers_free(ProjectModel* model)
+{
+    int n;
+    const uint32_t* handles;
+    mat_gpu_released_take(model, &n, &handles);
+}

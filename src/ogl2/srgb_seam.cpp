@@ -25,3 +25,21 @@ void ogl2_srgb_decode(double* r, double* g, double* b)
     }
     for (double* x : c) *x = decode(largest > 1 ? *x / largest : *x);
 }
+
+void ogl2_srgb_encode_float(float* r, float* g, float* b)
+{
+    double c[3] = {*r, *g, *b};
+    ogl2_srgb_encode(&c[0], &c[1], &c[2]);
+    *r = float(c[0]);
+    *g = float(c[1]);
+    *b = float(c[2]);
+}
+
+void ogl2_srgb_decode_float(float* r, float* g, float* b)
+{
+    double c[3] = {*r, *g, *b};
+    ogl2_srgb_decode(&c[0], &c[1], &c[2]);
+    *r = float(c[0]);
+    *g = float(c[1]);
+    *b = float(c[2]);
+}
