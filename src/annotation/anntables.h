@@ -37,3 +37,8 @@ int sect_count_get(ProjectModel* model);
 int sect_source_get(ProjectModel* model, int section);
 int sect_view_kind_get(ProjectModel* model, int section);
 int sect_part_list_has(ProjectModel* model, int section, int part_id);
+
+// Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
+int dim_model_layer_get(ProjectModel* model, int dim);
+// Layer of text i; 0 when it is missing.
+int text_layer_get(ProjectModel* model, int text);

@@ -92,3 +92,6 @@ void opt_wsl_flat_update_set(ProjectModel* model, int value);
 const char16_t* fmt_label_text_clean(const char16_t* text);
 // The attributes dialog for the listed objects of an entity kind.
 int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);
+// Option "IconSet": the toolbar icon set 0, 1 or 2; apply also refreshes the toolbar.
+int opt_icon_set_get(ProjectModel* model);
+void opt_icon_set_apply(ProjectModel* model, int icon_set);
