@@ -76,6 +76,11 @@ void model_tables_free(ProjectModel* model)
     list_rec40_free(&model->header.history);
     model_header_clear(model);
     model->clip = ClipBox{};
+    change_set_free(&model->part_changes);
+    model_userrefs_free(model);
+    model_world_attrs_free(model);
+    params_free(model);
+    for (int32_t& c : model->id_counters) c = 0;
 
     layer_table_clear(model);
     layer_set_table_free(model);

@@ -15,6 +15,7 @@
 #include "interaction/interstate.h"
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
+#include "model/change.h"
 #include "model/clipbox.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
@@ -22,7 +23,10 @@
 #include "model/modelarr.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
+#include "model/params.h"
 #include "model/refpoint.h"
+#include "model/userref.h"
+#include "model/worldtab.h"
 #include "ogl2/gpustore.h"
 #include "projfile/derived.h"
 
@@ -85,6 +89,11 @@ struct ProjectModel {
     NgoTable ngos;
     DocHeader header;
     ClipBox clip;
+    ChangeSet part_changes;
+    UserRefTrees userrefs;
+    WorldTable worlds;
+    VariantParamList params;
+    int32_t id_counters[44];    // kinds whose tables keep no counter of their own
     AnnotationTables annotation;
     AlbumTables album;
     AppearanceTables appearance;

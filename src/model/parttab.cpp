@@ -254,6 +254,7 @@ int model_part_capacity_grow(ProjectModel* model, int n)
     if ((rc = attr_columns_grow(&model->part_attrs, s, 0)) < 0) return rc;
     if ((rc = attrstore_resize(&model->part_store, s)) < 0) return rc;
     if ((rc = model_part_arrays_resize(model, s)) < 0) return rc;
+    if ((rc = change_set_resize(&model->part_changes, s + 1)) < 0) return rc;
     struct Optional {
         void** items;
         int32_t* last;
