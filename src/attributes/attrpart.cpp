@@ -11,6 +11,7 @@ AttrStore* attrstore_of_kind(ProjectModel* model, int kind)
     case 4: return &model->part_store;
     case 6: return &model->groups.store;
     case 30: return model_world_attrs(model);
+    case 33: return &model->filerefs.store;
     // Attribute-only objects (17), attribute definitions (21), materials (28)
     // and file references (33) get here once the model holds their stores.
     default: return nullptr;

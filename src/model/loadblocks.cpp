@@ -34,11 +34,6 @@ int change_set_parts_read(FILE* stream, ProjectModel* model, ProjFileReader* rea
     return rc < 0 ? rc : 0;
 }
 
-int fileref_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
 int model_face_materials_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     return 0;

@@ -19,6 +19,7 @@
 #include "model/clipbox.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/fileref.h"
 #include "model/header.h"
 #include "model/modelarr.h"
 #include "model/parttab.h"
@@ -93,6 +94,7 @@ struct ProjectModel {
     UserRefTrees userrefs;
     WorldTable worlds;
     VariantParamList params;
+    FileRefTable filerefs;
     int32_t id_counters[44];    // kinds whose tables keep no counter of their own
     AnnotationTables annotation;
     AlbumTables album;

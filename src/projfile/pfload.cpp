@@ -21,6 +21,7 @@
 #include "model/change.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/fileref.h"
 #include "model/groupread.h"
 #include "model/grouptab.h"
 #include "model/header.h"
