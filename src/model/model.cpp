@@ -81,6 +81,7 @@ void model_tables_free(ProjectModel* model)
     model_world_attrs_free(model);
     params_free(model);
     fileref_table_free(model);
+    model_pictures_free(model);
     for (int32_t& c : model->id_counters) c = 0;
 
     layer_table_clear(model);

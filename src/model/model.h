@@ -25,6 +25,7 @@
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "model/params.h"
+#include "model/picture.h"
 #include "model/refpoint.h"
 #include "model/userref.h"
 #include "model/worldtab.h"
@@ -95,6 +96,7 @@ struct ProjectModel {
     WorldTable worlds;
     VariantParamList params;
     FileRefTable filerefs;
+    PictureTable pictures;
     int32_t id_counters[44];    // kinds whose tables keep no counter of their own
     AnnotationTables annotation;
     AlbumTables album;
