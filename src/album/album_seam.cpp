@@ -7,12 +7,15 @@
 #include "model/grouptab.h"
 #include "model/model.h"
 
+#include <cstring>
+
 namespace {
 
 struct SeamEntity {
     int sheet, entity, type, world;
     bool has_list;
     IntList parts, groups;
+    char layers[258];  // the view's visibility row, '1' on
 };
 
 SeamEntity entities[8];
@@ -35,6 +38,7 @@ void album_seam_entity_set(int sheet, int entity, int type, int world, const Int
         if (entity_count == 8) return;
         e = &entities[entity_count++];
         *e = SeamEntity{};
+        std::memset(e->layers, '1', 257);
     }
     e->sheet = sheet, e->entity = entity, e->type = type, e->world = world;
     e->has_list = part_ids || group_ids;
@@ -129,3 +133,17 @@ void sheet_make_current(ProjectModel*, int) {}
 int sheet_id(ProjectModel*, int) { return 0; }
 void plot_album_refresh(ProjectModel*, int) {}
 int plot_display_sheet_index(ProjectModel*) { return 0; }
+
+void album_seam_entity_layer_set(int sheet, int entity, int layer, int on)
+{
+    SeamEntity* e = find(sheet, entity);
+    if (e && layer >= 0 && layer <= 256) e->layers[layer] = on ? '1' : '0';
+}
+
+const char* sheet_entity_layer_flags(ProjectModel*, int sheet, int entity)
+{
+    static char all_on[258];
+    if (!all_on[0]) std::memset(all_on, '1', 257);
+    const SeamEntity* e = find(sheet, entity);
+    return e ? e->layers : all_on;
+}

@@ -14,9 +14,6 @@ struct AlbumTables {
 void album_free(ProjectModel* model);
 // Frees every parts-list definition and the list array.
 void plist_free_all(ProjectModel* model);
-// The 257-character layer visibility row of an album view entity ('0'/'1' per layer);
-// a static default row for a missing entity.
-const char* sheet_entity_layer_flags(ProjectModel* model, int sheet, int entity);
 
 struct IntList;
 
@@ -50,5 +47,10 @@ void plot_album_refresh(ProjectModel* model, int sheet);
 void album_seam_entity_set(int sheet, int entity, int type, int world, const IntList* part_ids,
                            const IntList* group_ids);
 void album_seam_clear();
+// Switches a layer of the entity's own visibility row.
+void album_seam_entity_layer_set(int sheet, int entity, int layer, int on);
 // Index of the sheet the plot view shows; 0 without a plot view.
 int plot_display_sheet_index(ProjectModel* model);
+// The 257-character layer visibility row of an album view entity ('0'/'1' per layer);
+// a static default row for a missing entity.
+const char* sheet_entity_layer_flags(ProjectModel* model, int sheet, int entity);

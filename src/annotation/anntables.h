@@ -22,11 +22,6 @@ void symbol_table_free(ProjectModel* model);
 
 // Marks for recomputation every dimension whose references touch the part.
 void dim_invalidate_for_parts(ProjectModel* model, int part);
-
-// Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
-int dim_model_layer_get(ProjectModel* model, int dim);
-// Layer of text i; 0 when it is missing.
-int text_layer_get(ProjectModel* model, int text);
 void dim_invalidate_all(ProjectModel* model);
 // Dimensions that reference a reference point or a part of the group.
 void dim_invalidate_for_group(ProjectModel* model, int group);
@@ -42,3 +37,8 @@ int sect_count_get(ProjectModel* model);
 int sect_source_get(ProjectModel* model, int section);
 int sect_view_kind_get(ProjectModel* model, int section);
 int sect_part_list_has(ProjectModel* model, int section, int part_id);
+
+// Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
+int dim_model_layer_get(ProjectModel* model, int dim);
+// Layer of text i; 0 when it is missing.
+int text_layer_get(ProjectModel* model, int text);

@@ -13,8 +13,9 @@ AttrStore* attrstore_of_kind(ProjectModel* model, int kind)
     case 6: return &model->groups.store;
     case 30: return model_world_attrs(model);
     case 28: return &model->appearance.materials.attrs;
-    // Attribute-only objects (17), attribute definitions (21) and file references (33)
-    // get here once the model holds their stores.
+    case 33: return &model->filerefs.store;
+    // Attribute-only objects (17) and attribute definitions (21) get here once the
+    // model holds their stores.
     default: return nullptr;
     }
 }

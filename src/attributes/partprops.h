@@ -40,6 +40,3 @@ int attr_part_visibility_set(ProjectModel* model, int i, int state);
 int attr_part_world_get(ProjectModel* model, int i);
 int attr_part_world_set(ProjectModel* model, int i, int world);
 int attr_part_material_by_name_set(ProjectModel* model, int i, const char16_t* name, int flag, int mode);
-// Layer of part i: the absolute stored value when it lies in 1..256, else 1 (also
-// without a layer column); 0 for a bad index.
-int attr_part_layer_get(ProjectModel* model, int i);

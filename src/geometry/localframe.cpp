@@ -101,6 +101,7 @@ int scene_local_coords_blocks_read(ProjectModel* model, FILE* file, ProjFileRead
     }
     AttrStore* store = model_world_attrs(model);
     if (!store) return -8004;
+    attrstore_free(store);  // the stored attributes, keys among them, replace the new ones
     return attrstore_read_blocks(file, store, n, BLK_MWLD_ATTR2_REF, BLK_MWLD_ATTR2_CONTROL,
                                  BLK_MWLD_ATTR2_DOUBLE, BLK_MWLD_ATTR2_INTEGER, BLK_MWLD_ATTR2_STR_IDX,
                                  BLK_MWLD_ATTR2_STR_LEN, BLK_MWLD_ATTR2_STR_TXT, reader);

@@ -3,58 +3,57 @@
 #include "attributes/attrcol.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/grouptab.h"
 #include "model/model.h"
+#include "model/pointtab.h"
+#include "model/refpoint.h"
+#include "model/worldtab.h"
 
 #include <vector>
 
-int model_entity_count(ProjectModel* model, int kind)
+namespace {
+
+constexpr int KINDS = 44;
+
+int row(int kind) { return kind >= 0 && kind < KINDS ? kind : 0; }
+
+constexpr signed char parents[KINDS] = {0, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 19, 0,
+                                        6, 0, 0, 0, 25, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+struct ChildRow {
+    int kind;
+    int children[6];
+};
+constexpr ChildRow child_rows[] = {{4, {1, 3, 2, 16, 0}}, {6, {22, 0}}, {19, {20, 0}}, {24, {29, 0}}, {25, {26, 0}}};
+constexpr int no_children[6] = {0};
+
+// Ids of kinds whose tables do not hold a counter of their own yet.
+int32_t& spare_counter(ProjectModel* model, int kind) { return model->id_counters[row(kind)]; }
+
+bool in(int index, int count) { return index >= 1 && index <= count; }
+
+}  // namespace
+
+int model_kind_parent(int kind) { return parents[row(kind)]; }
+
+const int* model_kind_children(int kind)
 {
-    switch (kind) {
-    case 1: return model->points.count;
-    case 2: return model->edges.count;
-    case 3: return model->faces.count;
-    case 4: return model->parts.count;
-    case 6: return model->groups.count;
-    default: return 0;
-    }
+    for (const ChildRow& r : child_rows)
+        if (r.kind == kind) return r.children;
+    return no_children;
 }
 
-int model_entity_id(ProjectModel* model, int kind, int index)
+int model_kind_purge_flag(int kind, int mask)
 {
+    int bit = 0;
     switch (kind) {
-    case 1: return model_point_id(model, 0, index);
-    case 2: return model_edge_id(model, 0, index);
-    case 3: return model_face_id(model, 0, index);
-    case 4: return attr_columns_pid_at(&model->part_attrs, index);
-    case 6: return attr_columns_pid_at(&model->groups.attrs, index);
-    default: return 0;
-    }
-}
-
-int model_entity_last_id(ProjectModel* model, int kind)
-{
-    if (kind < 1 || kind > MAX_PIDS) return -1;  // no such kind
-    switch (kind) {
-    case 1: return model->points.last_id;
-    case 2: return model->edges.last_id;
-    case 3: return model->faces.last_id;
-    case 4: return model->parts.last_id;
-    case 6: return model->groups.last_id;
-    default: return 0;
-    }
-}
-
-void model_entity_last_id_set(ProjectModel* model, int kind, int id)
-{
-    switch (kind) {
-    case 1: model->points.last_id = id; break;
-    case 2: model->edges.last_id = id; break;
-    case 3: model->faces.last_id = id; break;
-    case 4: model->parts.last_id = id; break;
-    case 6: model->groups.last_id = id; break;
-    case 16: model->part_refpoints.last_id = id; break;
+    case 28: bit = 2; break;
+    case 33: bit = 4; break;
+    case 41: bit = 8; break;
+    case 42: case 43: bit = 0x10; break;
     default: break;
     }
+    return bit & mask;
 }
 
 int model_kind_ids_optional(int kind) { return kind >= 1 && kind <= 3 ? 1 : 0; }
@@ -67,7 +66,183 @@ int model_kind_ids_sorted(int kind)
     }
 }
 
-int model_kind_parent(int) { return 0; }
+// Kinds whose entities live in tables of later subsystems count 0 here until those
+// tables keep their ids, so that the post-load id check never sees ids it cannot read.
+int model_entity_count(ProjectModel* model, int kind)
+{
+    switch (kind) {
+    case 1: return model->points.count;
+    case 2: return model->edges.count;
+    case 3: return model->faces.count;
+    case 4: return model->parts.count;
+    case 6: return model->groups.count;
+    case 17: return model->ngos.count;
+    case 30: return model_world_count(model);
+    case 32: return 256;
+    default: return 0;
+    }
+}
+
+void model_entity_child_range(ProjectModel* model, int kind, int owner, int* first, int* last)
+{
+    *first = 1, *last = 0;
+    switch (kind) {
+    case 1: model_part_point_range(model, owner, first, last); break;
+    case 2: model_part_edge_range(model, owner, first, last); break;
+    case 3: model_part_face_range(model, owner, first, last); break;
+    case 16: *last = model_refpoint_count_of(model, 4, owner); break;
+    case 22: *last = model_refpoint_count_of(model, 6, owner); break;
+    case 20: case 26: break;
+    default:
+        if (kind >= 1 && kind <= MAX_PIDS) *last = model_entity_count(model, kind);
+        break;
+    }
+    if (*first == 0 && *last == 0) *first = 1;
+}
+
+int model_entity_id(ProjectModel* model, int kind, int index) { return model_entity_id_from_index(model, kind, index); }
+
+int model_entity_id_from_index(ProjectModel* model, int kind, int index)
+{
+    switch (kind) {
+    case 1: return model_point_id(model, 0, index);
+    case 2: return model_edge_id(model, 0, index);
+    case 3: return model_face_id(model, 0, index);
+    case 4: return in(index, model->parts.count) ? attr_columns_pid_at(&model->part_attrs, index) : 0;
+    case 6: return group_id_from_index(model, index);
+    case 17: return in(index, model->ngos.count) ? attr_columns_pid_at(&model->ngos.attrs, index) : 0;
+    case 30: return model_world_id(model, index);
+    case 32: case 36: return index;
+    default: return 0;
+    }
+}
+
+int model_entity_id_from_owner_index(ProjectModel* model, int kind, int owner, int index)
+{
+    switch (kind) {
+    case 16: return model_part_refpoint_id(model, owner, index);
+    case 22: return group_refpoint_id(model, owner, index);
+    case 20: case 26: return 0;
+    default: return kind >= 1 && kind <= MAX_PIDS ? model_entity_id_from_index(model, kind, index) : 0;
+    }
+}
+
+int model_entity_index_from_id(ProjectModel* model, int kind, int id)
+{
+    switch (kind) {
+    case 1: return model_point_index_of_id(model, 0, id);
+    case 2: return model_edge_index_of_id(model, 0, id);
+    case 3: return model_face_index_of_id(model, 0, id);
+    case 4: return attr_part_index_of_pid(model, id);
+    case 6: return group_index_from_id(model, id);
+    case 17: {
+        const int i = id ? attr_columns_index_of_pid(&model->ngos.attrs, id) : 0;
+        return in(i, model->ngos.count) && attr_columns_pid_at(&model->ngos.attrs, i) == id ? i : 0;
+    }
+    case 30: return model_world_index_by_id(model, id);
+    case 32: return id >= 1 && id <= 256 ? id : 0;
+    case 36: return id;
+    default: return 0;
+    }
+}
+
+int model_entity_index_of_id_in(ProjectModel* model, int kind, int owner, int id)
+{
+    switch (kind) {
+    case 1: return model_point_index_of_id(model, owner, id);
+    case 2: return model_edge_index_of_id(model, owner, id);
+    case 3: return model_face_index_of_id(model, owner, id);
+    case 16: case 22: {
+        int found_owner = 0, col = 0;
+        if (kind == 16) model_part_refpoint_from_id(model, id, &found_owner, &col);
+        else group_refpoint_from_id(model, id, &found_owner, &col);
+        return col;
+    }
+    default: return model_entity_index_from_id(model, kind, id);
+    }
+}
+
+int model_entity_index_of_owner_id(ProjectModel* model, int kind, int owner_id, int id)
+{
+    const int parent = model_kind_parent(kind);
+    const int owner = parent ? model_entity_index_from_id(model, parent, owner_id) : 0;
+    return model_entity_index_of_id_in(model, kind, owner, id);
+}
+
+int model_entity_find_by_id(ProjectModel* model, int kind, int id, int* owner)
+{
+    if (owner) *owner = 0;
+    return model_entity_index_from_id(model, kind, id);
+}
+
+int model_entity_id_set(ProjectModel* model, int kind, int index, int id)
+{
+    switch (kind) {
+    case 1: model_point_id_set(model, 0, index, id); return 0;
+    case 2: model_edge_id_set(model, 0, index, id); return 0;
+    case 3: model_face_id_set(model, 0, index, id); return 0;
+    case 4: return attr_part_pid_set(model, index, id);
+    case 6: return group_id_set_raw(model, index, id);
+    case 17: return in(index, model->ngos.count) ? attr_columns_pid_set(&model->ngos.attrs, model->ngos.slots, index, id) : -8002;
+    case 30: model_world_set_id(model, index, id); return 0;
+    default: return 0;
+    }
+}
+
+int model_entity_id_set_in(ProjectModel* model, int kind, int owner, int index, int id)
+{
+    switch (kind) {
+    case 16: model_refpoint_id_set(owner, index, id, &model->part_refpoints); return 0;
+    case 22: model_refpoint_id_set(owner, index, id, &model->groups.refpoints); return 0;
+    case 20: case 26: return 0;
+    default: return model_entity_id_set(model, kind, index, id);
+    }
+}
+
+int model_entity_last_id(ProjectModel* model, int kind)
+{
+    switch (kind) {
+    case 1: return model->points.last_id;
+    case 2: case 37: return model->edges.last_id;
+    case 3: return model->faces.last_id;
+    case 4: return model->parts.last_id;
+    case 5: return model->annotation.last_text_id;
+    case 6: return model->groups.last_id;
+    case 7: return model->annotation.last_dim_id;
+    case 16: return model->part_refpoints.last_id;
+    case 17: return model->ngos.last_id;
+    case 22: return model->groups.refpoints.last_id;
+    case 30: return model->worlds.last_id;
+    case 32: return 256;
+    case 36: return 0;  // auxiliary lines: the count, and the model keeps none yet
+    default: return kind >= 1 && kind <= MAX_PIDS ? spare_counter(model, kind) : 0;
+    }
+}
+
+void model_entity_last_id_set(ProjectModel* model, int kind, int id)
+{
+    switch (kind) {
+    case 1: model->points.last_id = id; break;
+    case 2: model->edges.last_id = id; break;
+    case 3: model->faces.last_id = id; break;
+    case 4: model->parts.last_id = id; break;
+    case 5:
+        // The text counter only rises, and only while texts exist.
+        if (model->annotation.text_count > 0 && uint32_t(id) > uint32_t(model->annotation.last_text_id))
+            model->annotation.last_text_id = id;
+        break;
+    case 6: model->groups.last_id = id; break;
+    case 7: model->annotation.last_dim_id = id; break;
+    case 16: model->part_refpoints.last_id = id; break;
+    case 17: model->ngos.last_id = id; break;
+    case 22: model->groups.refpoints.last_id = id; break;
+    case 30: model->worlds.last_id = id; break;
+    case 32: case 36: case 37: break;
+    default:
+        if (kind >= 1 && kind <= MAX_PIDS) spare_counter(model, kind) = id;
+        break;
+    }
+}
 
 void model_ids_renumber(ProjectModel* model)
 {

@@ -6,9 +6,25 @@ struct ProjectModel;
 
 enum : int { MAX_PIDS = 43 };
 
+// Kind tables: the parent kind (0 none), the zero-terminated child kinds, the purge bit
+// of the kind when it is in mask.
+const int* model_kind_children(int kind);
+int model_kind_purge_flag(int kind, int mask);
+
 int model_entity_count(ProjectModel* model, int kind);
+// The index range of a kind under an owner (1, 0 when empty or unknown).
+void model_entity_child_range(ProjectModel* model, int kind, int owner, int* first, int* last);
+int model_entity_id_from_index(ProjectModel* model, int kind, int index);
+int model_entity_id_from_owner_index(ProjectModel* model, int kind, int owner, int index);
+// Below 1 when no entity has the id.
+int model_entity_index_from_id(ProjectModel* model, int kind, int id);
+int model_entity_index_of_id_in(ProjectModel* model, int kind, int owner, int id);
+int model_entity_index_of_owner_id(ProjectModel* model, int kind, int owner_id, int id);
+int model_entity_find_by_id(ProjectModel* model, int kind, int id, int* owner);
+int model_entity_id_set(ProjectModel* model, int kind, int index, int id);
+int model_entity_id_set_in(ProjectModel* model, int kind, int owner, int index, int id);
 int model_entity_id(ProjectModel* model, int kind, int index);
-// The kind's last assigned id; -1 for a number that names no kind.
+// The kind's last assigned id (0 for a number that names no kind).
 int model_entity_last_id(ProjectModel* model, int kind);
 void model_entity_last_id_set(ProjectModel* model, int kind, int id);
 // 1 for the kinds whose entities may have id 0 (points, edges, faces).

@@ -2,16 +2,12 @@
 
 #include <cstdint>
 
+#include "model/change.h"
 #include "model/entityids.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
 
 int model_history_read(FILE* stream, ProjectModel* model, int expert_mode, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int userref_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     return 0;
 }
@@ -34,12 +30,8 @@ int model_sync_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 
 int change_set_parts_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
-    return 0;
-}
-
-int fileref_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
+    const int rc = change_set_read(stream, model, 4, BLK_IVL_PART_PID, BLK_IVL_PART_FLAGS, reader);
+    return rc < 0 ? rc : 0;
 }
 
 int model_face_materials_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
@@ -48,11 +40,6 @@ int model_face_materials_read(FILE* stream, ProjectModel* model, ProjFileReader*
 }
 
 int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int params_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     return 0;
 }

@@ -79,6 +79,13 @@ void model_tables_free(ProjectModel* model)
     model_header_clear(model);
     model->clip = ClipBox{};
     cmd_history_free(&model->cmd_history);
+    change_set_free(&model->part_changes);
+    model_userrefs_free(model);
+    model_world_attrs_free(model);
+    params_free(model);
+    fileref_table_free(model);
+    model_pictures_free(model);
+    for (int32_t& c : model->id_counters) c = 0;
 
     layer_table_clear(model);
     layer_set_table_free(model);

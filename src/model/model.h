@@ -16,14 +16,20 @@
 #include "interaction/interstate.h"
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
+#include "model/change.h"
 #include "model/clipbox.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/fileref.h"
 #include "model/header.h"
 #include "model/modelarr.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
+#include "model/params.h"
+#include "model/picture.h"
 #include "model/refpoint.h"
+#include "model/userref.h"
+#include "model/worldtab.h"
 #include "ogl2/gpustore.h"
 #include "projfile/derived.h"
 
@@ -86,6 +92,13 @@ struct ProjectModel {
     NgoTable ngos;
     DocHeader header;
     ClipBox clip;
+    ChangeSet part_changes;
+    UserRefTrees userrefs;
+    WorldTable worlds;
+    VariantParamList params;
+    FileRefTable filerefs;
+    PictureTable pictures;
+    int32_t id_counters[44];    // kinds whose tables keep no counter of their own
     AnnotationTables annotation;
     AlbumTables album;
     AppearanceTables appearance;

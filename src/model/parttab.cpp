@@ -283,6 +283,7 @@ int model_part_capacity_grow(ProjectModel* model, int n)
     if ((rc = attr_columns_grow(&model->part_attrs, s, 0)) < 0) return rc;
     if ((rc = attrstore_resize(&model->part_store, s)) < 0) return rc;
     if ((rc = model_part_arrays_resize(model, s)) < 0) return rc;
+    if ((rc = change_set_resize(&model->part_changes, s + 1)) < 0) return rc;
     const PartArray optional[] = {
         part_array(t.banding, model_array_resize_rec208),   part_array(t.size_analysis, model_array_resize_rec136),
         part_array(t.frames, model_part_size_table_reserve), part_array(t.rec_a, model_array_resize_rec16b),

@@ -203,3 +203,86 @@ int model_two_point_table_read(FILE* stream, int n, TwoPointTable* table, int id
     }
     return 0;
 }
+
+int model_refpoint_id(int owner, int col, RefPointTable* table)
+{
+    RefPointOwner* o = owner_of(table, owner);
+    return o && col >= 1 && col <= o->count ? o->ids[col] : 0;
+}
+
+int group_refpoint_id(ProjectModel* model, int group, int col)
+{
+    return group <= model->groups.count ? model_refpoint_id(group, col, &model->groups.refpoints) : 0;
+}
+
+void group_refpoint_id_set(ProjectModel* model, int group, int col, int id)
+{
+    model_refpoint_id_set(group, col, id, &model->groups.refpoints);
+}
+
+void model_part_refpoint_id_set(ProjectModel* model, int part, int col, int id)
+{
+    model_refpoint_id_set(part, col, id, &model->part_refpoints);
+}
+
+namespace {
+// The last owner, and in it the last point, holding the id wins.
+void refpoint_from_id(RefPointTable* table, int owners, int id, int* owner, int* col)
+{
+    *owner = *col = 0;
+    if (id == 0) return;
+    for (int i = owners < table->owners.last ? owners : table->owners.last; i >= 1; --i) {
+        const RefPointOwner& o = table->owners.items[i];
+        for (int k = o.count < o.capacity ? o.count : o.capacity - 1; k >= 1; --k)
+            if (o.ids[k] == id) {
+                *owner = i, *col = k;
+                return;
+            }
+    }
+}
+}  // namespace
+
+void model_part_refpoint_from_id(ProjectModel* model, int id, int* part, int* col)
+{
+    refpoint_from_id(&model->part_refpoints, model->parts.count, id, part, col);
+}
+
+void group_refpoint_from_id(ProjectModel* model, int id, int* group, int* col)
+{
+    refpoint_from_id(&model->groups.refpoints, model->groups.count, id, group, col);
+}
+
+int model_refpoint_entry(ProjectModel* model, int kind, int owner, int col, double* x, double* y, double* z)
+{
+    if (kind != 4 && kind != 6) return -1;
+    return model_refpoint_coords(owner, col, x, y, z, kind == 4 ? &model->part_refpoints : &model->groups.refpoints);
+}
+
+void model_refpoint_owner_free(int owner, RefPointTable* table)
+{
+    if (RefPointOwner* o = owner_of(table, owner)) {
+        mem_heap_free(o->coords);
+        mem_heap_free(o->types);
+        mem_heap_free(o->ids);
+        *o = RefPointOwner{};
+    }
+}
+
+int model_refpoint_owner_copy(RefPointTable* table, int owner, RefPointTable* other, int other_owner, int keep_ids)
+{
+    model_refpoint_owner_free(owner, table);
+    RefPointOwner* from = owner_of(other, other_owner);
+    RefPointOwner* to = owner_of(table, owner);
+    if (!from || !to) return 0;
+    int rc = 0;
+    for (int j = 1; j <= from->count; ++j) {
+        if ((rc = model_refpoint_slot_grow(owner, to->count + 1, table)) < 0) return rc;
+        const int k = ++to->count;
+        double x = 0, y = 0, z = 0;
+        if (from->coords) model_refpoint_coords(other_owner, j, &x, &y, &z, other);
+        model_refpoint_coords_set(owner, k, x, y, z, table);
+        to->types[k] = from->types ? from->types[j] : 0;
+        to->ids[k] = keep_ids == 1 ? (from->ids ? from->ids[j] : 0) : ++table->last_id;
+    }
+    return rc;
+}

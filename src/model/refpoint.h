@@ -51,6 +51,20 @@ int model_part_refpoint_id(ProjectModel* model, int part, int col);
 int model_part_refpoint_type(ProjectModel* model, int part, int col);
 // Appends a point to a part and gives it the next reference-point id; the new number or -1.
 int model_part_refpoint_append(ProjectModel* model, int part, double x, double y, double z, int in_local);
+// Ids of a point; 0 for col beyond the count.
+int model_refpoint_id(int owner, int col, RefPointTable* table);
+int group_refpoint_id(ProjectModel* model, int group, int col);
+void group_refpoint_id_set(ProjectModel* model, int group, int col, int id);
+void model_part_refpoint_id_set(ProjectModel* model, int part, int col, int id);
+// The point with the id, searched from the last owner and point down; 0, 0 when none.
+void model_part_refpoint_from_id(ProjectModel* model, int id, int* part, int* col);
+void group_refpoint_from_id(ProjectModel* model, int id, int* group, int* col);
+// Raw coordinates of a part's (kind 4) or group's (kind 6) point; -1 for other kinds.
+int model_refpoint_entry(ProjectModel* model, int kind, int owner, int col, double* x, double* y, double* z);
+void model_refpoint_owner_free(int owner, RefPointTable* table);
+// Replaces the owner's points by copies of the other owner's; new ids from the table's
+// counter unless keep_ids is 1. 0 or the growth code.
+int model_refpoint_owner_copy(RefPointTable* table, int owner, RefPointTable* other, int other_owner, int keep_ids);
 void model_refpoint_table_free(int owners, RefPointTable* table);
 
 // Own coordinate systems: owners 0..n addressable; -8001 when that fails.

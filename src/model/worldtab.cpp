@@ -2,22 +2,109 @@
 
 #include "album/albumtables.h"
 #include "app/options.h"
+#include "attributes/attrcol.h"
+#include "model/change.h"
+#include "model/model.h"
 
-// The model does not keep design worlds yet: nothing can be appended.
-int model_world_add(ProjectModel*)
+namespace {
+bool in_worlds(ProjectModel* model, int i) { return i >= 1 && i <= model->worlds.count; }
+bool in_ngos(ProjectModel* model, int i) { return i >= 1 && i <= model->ngos.count; }
+}  // namespace
+
+int model_world_count(ProjectModel* model) { return model->worlds.count; }
+
+int model_world_id(ProjectModel* model, int index) { return in_worlds(model, index) ? model->worlds.ids[index] : 0; }
+
+void model_world_set_id(ProjectModel* model, int index, int id)
 {
-    return -8004;
+    if (in_worlds(model, index)) model->worlds.ids[index] = id;
 }
 
-void model_world_set_id(ProjectModel*, int, int) {}
-
-AttrStore* model_world_attrs(ProjectModel*)
+int model_world_index_by_id(ProjectModel* model, int id)
 {
-    return nullptr;
+    int lo = 1, hi = model->worlds.count;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int v = model->worlds.ids[mid];
+        if (v == id) return mid;
+        if (v < id) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return 0;
+}
+
+int model_world_new_id(ProjectModel* model) { return ++model->worlds.last_id; }
+void model_world_set_id_counter(ProjectModel* model, int n) { model->worlds.last_id = n; }
+
+int model_world_key(ProjectModel* model, int index)
+{
+    int64_t key = 0;
+    attrstore_get_int64(&model->worlds.store, index, WORLD_KEY_ATTRIBUTE, &key);
+    return int32_t(key);
+}
+
+int model_world_set_key(ProjectModel* model, int index, int key)
+{
+    return attrstore_set_int64(&model->worlds.store, index, WORLD_KEY_ATTRIBUTE, key);
+}
+
+int model_world_key_counter(ProjectModel* model) { return model->worlds.key_counter; }
+void model_world_set_key_counter(ProjectModel* model, int n) { model->worlds.key_counter = n; }
+int model_world_new_key(ProjectModel* model) { return ++model->worlds.key_counter; }
+
+int model_world_add(ProjectModel* model)
+{
+    WorldTable& w = model->worlds;
+    const int n = w.count + 1;
+    if (int rc = model_array_resize(w.ids, w.last, n, model_array_resize_i32); rc < 0) return rc;
+    if (attrstore_entity_count(&w.store) < n)
+        if (int rc = attrstore_resize(&w.store, n); rc < 0) return rc;
+    w.count = n;
+    w.ids[n] = model_world_new_id(model);
+    if (int32_t(attrstore_add_int64(&w.store, n, WORLD_KEY_ATTRIBUTE, 0, model_world_new_key(model), 0)) < 0)
+        return n;  // the world stands; its key is missing
+    return n;
+}
+
+AttrStore* model_world_attrs(ProjectModel* model) { return &model->worlds.store; }
+
+void model_world_attrs_free(ProjectModel* model)
+{
+    WorldTable& w = model->worlds;
+    model_array_resize(w.ids, w.last, 0, model_array_resize_i32);
+    attrstore_free(&w.store);
+    w = WorldTable{};
 }
 
 int model_world_matches(ProjectModel* model, int world, int sheet, int entity)
 {
     if (entity == 0) return world == opt_current_world_get(model);
     return world == sheet_entity_world(model, sheet, entity);
+}
+
+int model_ngo_world_get(ProjectModel* model, int ngo)
+{
+    return in_ngos(model, ngo) ? attr_columns_world_at(&model->ngos.attrs, ngo) : 0;
+}
+
+int model_ngo_world_set(ProjectModel* model, int ngo, int world)
+{
+    if (!in_ngos(model, ngo) || model_ngo_world_get(model, ngo) == world) return 0;
+    change_ngo_notify(model, ngo, CHANGE_DELETED);
+    const int rc = attr_columns_world_set(&model->ngos.attrs, model->ngos.slots, ngo, world);
+    change_ngo_notify(model, ngo, CHANGE_CREATED);
+    return rc;
+}
+
+int model_ngo_group_get(ProjectModel* model, int ngo)
+{
+    return in_ngos(model, ngo) ? attr_columns_group_at(&model->ngos.attrs, ngo) : 0;
+}
+
+int model_ngo_group_set(ProjectModel* model, int ngo, int group_id)
+{
+    if (!in_ngos(model, ngo) || model_ngo_group_get(model, ngo) == group_id) return 0;
+    const int rc = attr_columns_group_set(&model->ngos.attrs, model->ngos.slots, ngo, group_id);
+    change_ngo_notify(model, ngo, CHANGE_MEMBERSHIP);
+    return rc;
 }

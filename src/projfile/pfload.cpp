@@ -21,6 +21,7 @@
 #include "model/change.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/fileref.h"
 #include "model/groupread.h"
 #include "model/grouptab.h"
 #include "model/header.h"
@@ -199,13 +200,13 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     partdata_wb_read(stream, model, reader);
     if (lights == 1) projfile_read_lights(stream, model, reader);
     projfile_read_history(stream, model, reader);
-    params_read(stream, model, reader);
+    params_read(model, stream, reader);
     mat_project_blocks_read(stream, model, reader);
     scene_background_blocks_read(stream, model, reader);
     scene_local_coords_blocks_read(model, stream, reader);
     scene_view_blocks_read(stream, model, &views->count, &views->data, views->kind_and_sheet, reader);
 
-    if ((rc = userref_blocks_read(stream, model, reader)) < 0) return rc;
+    if ((rc = model_userrefs_read(model, stream, reader)) < 0) return rc;
     if ((rc = attr_defs_read(stream, model, reader)) < 0) return rc;
     if ((rc = model_last_ids_read(stream, model, reader)) < 0) return rc;
     if ((rc = model_sync_read(stream, model, reader)) < 0) return rc;

@@ -19,19 +19,11 @@
 
 namespace {
 
-// Bit 0 visible, bit 1 pickable, bit 2 changeable.
-void layer_switches_set(ProjectModel* m, int layer, int bits)
-{
-    layer_visible_set(m, layer, bits & 1);
-    layer_pickable_set(m, layer, (bits >> 1) & 1);
-    layer_changeable_set(m, layer, (bits >> 2) & 1);
-}
-
 struct PartVis : GroupFix {
     PartVis()
     {
         parts(3);
-        for (int layer = 1; layer <= 256; ++layer) layer_switches_set(&m, layer, 7);
+        layer_defaults_set(&m);
     }
     ~PartVis() override
     {
@@ -100,10 +92,11 @@ TEST_F(PartVis, OneRuleForEveryView)
         attr_part_visibility_set(&m, 1, r.state);
         attr_part_world_set(&m, 1, r.part_world);
         attr_part_layer_set(&m, 1, 2);
-        layer_switches_set(&m, 2, r.layer_on ? 7 : 6);
+        layer_visible_set(&m, 2, r.layer_on);
         model_part_kind_set(&m, 1, r.part_kind);
         opt_sections_in_axo_set(&m, r.axo);
         album_seam_entity_set(1, 1, r.type, r.view_world, nullptr, nullptr);
+        album_seam_entity_layer_set(1, 1, 2, r.layer_on);
         unsigned char out = 0;
         EXPECT_EQ(partvis_part_is_visible(&m, 1, r.kind, r.sheet, r.sheet, r.flag, &out), r.shown);
         EXPECT_EQ(out, r.out);
@@ -138,7 +131,7 @@ TEST_F(PartVis, ReferenceListsAndGroups)
 
 TEST_F(PartVis, PickableChangeableAndSelectable)
 {
-    layer_switches_set(&m, 1, 1 | 2);  // visible and pickable, not changeable
+    layer_changeable_set(&m, 1, 0);  // visible and pickable, not changeable
     EXPECT_EQ(partvis_part_is_pickable(&m, 1), 1);
     EXPECT_EQ(partvis_part_is_changeable(&m, 1, 0), 0);
     EXPECT_EQ(partvis_part_is_selectable(&m, 1, 2, 1, 0, 0), 1);

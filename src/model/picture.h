@@ -1,0 +1,38 @@
+// Background pictures of the 3D view: each placed by a file reference, an anchor and a
+// calibration of two image points at a known distance.
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+
+struct PictureRecord {
+    int32_t fileref_id;
+    double anchor_x, anchor_y;          // model position of the anchor pixel
+    double anchor_px, anchor_py;        // the anchor pixel
+    double cal_x1, cal_y1, cal_x2, cal_y2;  // two calibration pixels
+    double cal_distance;                // their distance in model units
+    double aspect, pixels_per_inch, pixel_width, pixel_height, scale_divisor;
+    int32_t value;
+};
+
+struct PictureTable {
+    int32_t count;
+    int32_t current;     // 0-based; negative: none
+    int32_t pixel_size;  // switch: place the image at its pixel size
+    int32_t resolution;  // switch: scale from the image resolution
+    int32_t shown;       // 0: no picture shown
+    double scale;        // pixels per model unit of the current picture
+    PictureRecord* items;  // 0-based, owned
+};
+
+int model_picture_record_count(ProjectModel* model);
+// Appends a record; its index or -8001.
+int model_picture_append(ProjectModel* model, const PictureRecord* record);
+int model_picture_ref_get(ProjectModel* model, int i);
+int model_picture_ref_set(ProjectModel* model, int i, int id);
+int model_picture_count(ProjectModel* model);
+void model_picture_count_set(ProjectModel* model, int v);
+// Bounds of the current picture in model units: 0; -1 when no picture is shown or
+// its scale is not a finite value above the tolerance (nothing written then).
+int model_picture_bounds(ProjectModel* model, double* x, double* y, double* width, double* height);
+void model_pictures_free(ProjectModel* model);

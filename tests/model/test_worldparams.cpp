@@ -1,0 +1,73 @@
+#include "model/params.h"
+#include "model/worldtab.h"
+
+#include "core/list.h"
+#include "model/change.h"
+#include "model/model.h"
+#include "support/projwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<int32_t> ngo_flags;
+void on_ngo(ProjectModel*, int, const IntList*, int32_t* flags, void*) { ngo_flags.push_back(*flags); }
+}  // namespace
+
+TEST(Worlds, AddGivesNextIdAndKey)
+{
+    ProjectModel m{};
+    ASSERT_EQ(model_world_add(&m), 1);
+    ASSERT_EQ(model_world_add(&m), 2);
+    model_world_set_id_counter(&m, 7);
+    model_world_set_key_counter(&m, 4);
+    ASSERT_EQ(model_world_add(&m), 3);
+    EXPECT_EQ(model_world_id(&m, 3), 8);
+    EXPECT_EQ(model_world_key(&m, 3), 5);
+    EXPECT_EQ(model_world_index_by_id(&m, 8), 3);
+    EXPECT_EQ(model_world_index_by_id(&m, 4), 0);
+    EXPECT_EQ(model_world_id(&m, 4), 0);
+    model_free_all(&m);
+}
+
+TEST(Worlds, ObjectWorldChangesNotifyOnlyWhenTheyChange)
+{
+    ProjectModel m{};
+    ASSERT_GE(model_ngo_append(&m, 1), 1);
+    const int32_t mask = 0xFF;
+    change_observer_subscribe(&m, 17, &mask, on_ngo, nullptr);
+    ngo_flags.clear();
+    EXPECT_EQ(model_ngo_world_set(&m, 1, 0), 0);
+    EXPECT_TRUE(ngo_flags.empty());
+    model_ngo_world_set(&m, 1, 3);
+    EXPECT_EQ(ngo_flags, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(model_ngo_world_get(&m, 1), 3);
+    change_observers_free();
+    model_free_all(&m);
+}
+
+TEST(Params, ReadAndMerge)
+{
+    ProjectModel m{}, other{};
+    ProjWriter w;
+    w.int32s("VA_PR_COUNT", {2});
+    w.text_pair("VARI_PR_N_UNI_LEN", "VARI_PR_N_UNI_TXT", {u"Width", u"Door"});
+    w.text_pair("VA_PR_V_S_UNI_LEN", "VA_PR_V_S_UNI_TXT", {u"", u"Glass"});
+    w.doubles("VA_PR_V_DOUB", {600, 0});
+    PwOpened f(w, PwOrder::Little);
+    ASSERT_EQ(params_read(&m, f.stream, f.r()), 0);
+    ASSERT_EQ(params_count(&m), 2);
+    EXPECT_EQ(m.params.value_texts[0], nullptr);
+    EXPECT_DOUBLE_EQ(m.params.numbers[0], 600);
+    EXPECT_EQ(std::u16string(m.params.value_texts[1]), u"Glass");
+    params_add(&other, u"Width", nullptr, 1, 0);
+    params_add(&other, u"width", nullptr, 2, 0);
+    ASSERT_EQ(params_merge(&m, &other), 0);
+    EXPECT_EQ(params_count(&m), 3);
+    EXPECT_EQ(params_set_number(&m.params, 1, 5), 0);
+    EXPECT_EQ(m.params.value_texts[1], nullptr);
+    model_free_all(&m);
+    model_free_all(&other);
+}
