@@ -59,6 +59,16 @@ const Entry english[] = {
     {10040, u"Warning: This file comes from a more recent\nORMIX version and cannot be read properly!"},
     {13957, u"Part %d is invalid."},
     {23689, u"File is corrupt:"},
+    {21974, u"The windows for drawing with OpenGL could not be created. Please check, that graphics "
+            u"hardware and -driver capable of OpenGL drawing are properly installed."},
+    {21975, u"The currently active video-card or -driver may be insufficient to run the ORMIX modeller correctly."},
+    {21976, u"The currently active video-card is possibly a weak on-board chip. If your computer has multiple "
+            u"graphics-cards, then please change the driver settings to use a powerful one for running the "
+            u"ORMIX modeller."},
+    {21978, u"Video-driver vendor: "},
+    {21979, u"Video-driver: "},
+    {21980, u"Driver-Version: "},
+    {21981, u"OpenGL-Version: "},
 };
 
 char16_t ring[10][1024];
