@@ -14,3 +14,41 @@ struct AlbumTables {
 void album_free(ProjectModel* model);
 // Frees every parts-list definition and the list array.
 void plist_free_all(ProjectModel* model);
+// The 257-character layer visibility row of an album view entity ('0'/'1' per layer);
+// a static default row for a missing entity.
+const char* sheet_entity_layer_flags(ProjectModel* model, int sheet, int entity);
+
+struct IntList;
+
+// View entities of album sheets, addressed by (sheet, entity): the type code (-4
+// section view, -31 part-set view; 0 for a bad index), its world, the reference list of
+// parts and groups split into sorted part ids and sorted group ids (null when the entity
+// has no list; kept by the album), the section a section view shows and the scale.
+int sheet_entity_kind(ProjectModel* model, int sheet, int entity);
+int sheet_entity_world(ProjectModel* model, int sheet, int entity);
+int sheet_entity_ref_count(ProjectModel* model, int sheet, int entity);
+void sheet_entity_ref_sublists(ProjectModel* model, int sheet, int entity, const IntList** part_ids,
+                               const IntList** group_ids);
+int sheet_entity_section_index(ProjectModel* model, int sheet, int entity);
+double sheet_entity_scale(ProjectModel* model, int sheet, int entity);
+// 1 for a positive view code drawn as kind 5.
+int sheet_kind_is_view5(int type);
+// The view kind an entity type is drawn as.
+int sheet_kind_to_view_kind(int type);
+// 1 when the part's id is listed, or its group or an ancestor of that group.
+int album_part_in_ref_lists(ProjectModel* model, int part, const IntList* part_ids, const IntList* group_ids);
+// The part indexes the entity's reference list stands for.
+int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntList* out);
+void sheet_entities_invalidate_extents(ProjectModel* model);
+void sheet_make_current(ProjectModel* model, int sheet);
+int sheet_id(ProjectModel* model, int sheet);
+// Re-evaluates the album after a change and refreshes that sheet (0 = none).
+void plot_album_refresh(ProjectModel* model, int sheet);
+
+// Until album sheets hold view entities, tests describe one through this table;
+// lists are copied (null: no reference list).
+void album_seam_entity_set(int sheet, int entity, int type, int world, const IntList* part_ids,
+                           const IntList* group_ids);
+void album_seam_clear();
+// Index of the sheet the plot view shows; 0 without a plot view.
+int plot_display_sheet_index(ProjectModel* model);

@@ -22,3 +22,23 @@ void symbol_table_free(ProjectModel* model);
 
 // Marks for recomputation every dimension whose references touch the part.
 void dim_invalidate_for_parts(ProjectModel* model, int part);
+
+// Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
+int dim_model_layer_get(ProjectModel* model, int dim);
+// Layer of text i; 0 when it is missing.
+int text_layer_get(ProjectModel* model, int text);
+void dim_invalidate_all(ProjectModel* model);
+// Dimensions that reference a reference point or a part of the group.
+void dim_invalidate_for_group(ProjectModel* model, int group);
+// 0.5 mm and other lengths in the project unit.
+double dim_len_from_mm(ProjectModel* model, double mm);
+
+// Associative sections: the section role of a part (1 for part kind 11, 2 for 12,
+// else 0), the first section whose part list holds the part (0 when none), and per
+// section its source mode, view kind and part list.
+int sect_part_kind_get(ProjectModel* model, int part);
+int sect_index_of_part(ProjectModel* model, int part);
+int sect_count_get(ProjectModel* model);
+int sect_source_get(ProjectModel* model, int section);
+int sect_view_kind_get(ProjectModel* model, int section);
+int sect_part_list_has(ProjectModel* model, int section, int part_id);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct ProjectModel;
+struct IntList;
 
 struct OptionFields {
     char16_t default_name[260];   // base of a new document's name; empty = built-in "NEW"
@@ -66,3 +67,31 @@ int opt_banding_line_pen_get(ProjectModel* model);
 void opt_banding_line_pen_set(ProjectModel* model, int pen);
 int opt_part_check_get(ProjectModel* model);
 void opt_part_check_set(ProjectModel* model, int value);
+
+// Option "IconSet": the toolbar icon set 0, 1 or 2; apply also refreshes the toolbar.
+int opt_icon_set_get(ProjectModel* model);
+void opt_icon_set_apply(ProjectModel* model, int icon_set);
+// Design world, view and display options read by the document model.
+// The current design-world id, given to new groups and objects as their world.
+int opt_current_world_get(ProjectModel* model);
+// "Zeige_schnitte_in_axo" (default 0): section parts shown in axonometric views.
+int opt_sections_in_axo_get(ProjectModel* model);
+void opt_sections_in_axo_set(ProjectModel* model, int value);
+// "fast_graphics" (default 0).
+int opt_fast_graphics_get(ProjectModel* model);
+// Start layout: a mode (1 one view, 2 quad) and five view kinds, slot 0 for the
+// single view and slots 1..4 for the quad.
+struct ViewLayout {
+    int32_t kinds[5];
+};
+void opt_view_layout_get(ProjectModel* model, ViewLayout* layout);
+void opt_view_layout_set(ProjectModel* model, const ViewLayout* layout);
+int opt_view_layout_mode_get(ProjectModel* model);
+void opt_view_layout_mode_set(ProjectModel* model, int mode);
+// "werkstatt_sl2_flat_auto_update" (default 0).
+int opt_wsl_flat_update_get(ProjectModel* model);
+void opt_wsl_flat_update_set(ProjectModel* model, int value);
+// Label text without "$" and without the "noflat" marks, in a static 256-character buffer.
+const char16_t* fmt_label_text_clean(const char16_t* text);
+// The attributes dialog for the listed objects of an entity kind.
+int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);

@@ -8,8 +8,6 @@ void opt_grid_step_set(ProjectModel* model, int axis, double step) {}
 
 void opt_view_angles_set(ProjectModel* model, double about_x, double about_z) {}
 
-void opt_pattern_length_set(ProjectModel* model, double mm) {}
-
 int opt_use_default_material_get(ProjectModel* model)
 {
     return 0;

@@ -2,13 +2,6 @@
 
 #include <cstdint>
 
-int layer_blocks_read(FILE* stream, ProjectModel* model, int wide_part_texts, ProjFileReader* reader)
-{
-    return 0;
-}
-
-void layer_changed_flag_set(ProjectModel* model, int flag) {}
-
 int hatch_blocks_read(FILE* stream, ProjectModel* model, int* def_count, int* pattern_count, ProjFileReader* reader)
 {
     *def_count = 0;
@@ -22,15 +15,6 @@ int hatch_type8_fixup(ProjectModel* model)
 {
     return 0;
 }
-
-int pen_index_wrap(int pen, int n)
-{
-    if (n < 1) return 1;
-    int r = int((int64_t(pen) - 1) % n);
-    return (r < 0 ? r + n : r) + 1;
-}
-
-void pen_defaults_apply(ProjectModel* model) {}
 
 int mat_project_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {

@@ -2,17 +2,19 @@
 // materials, camera, render settings, background and saved views.
 #pragma once
 #include <cstdio>
+
+#include "appearance/layer.h"
+#include "appearance/pen.h"
+
 struct ProjectModel;
 struct ProjFileReader;
 
+// The layer blocks: switches, pens, line types, names and layer sets. Blocks that are
+// missing or damaged leave the defaults; always 0.
 int layer_blocks_read(FILE* stream, ProjectModel* model, int wide_part_texts, ProjFileReader* reader);
-void layer_changed_flag_set(ProjectModel* model, int flag);
 int hatch_blocks_read(FILE* stream, ProjectModel* model, int* def_count, int* pattern_count, ProjFileReader* reader);
 void hatch_pattern_cache_release_all(ProjectModel* model);
 int hatch_type8_fixup(ProjectModel* model);
-// Pen numbers folded into 1..n.
-int pen_index_wrap(int pen, int n);
-void pen_defaults_apply(ProjectModel* model);
 int mat_project_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 void mat_resolve_unresolved(ProjectModel* model);
 void mat_unresolved_check(ProjectModel* model);

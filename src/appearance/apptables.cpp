@@ -5,13 +5,6 @@
 
 #include <cstring>
 
-void layer_table_clear(ProjectModel* model)
-{
-    std::memset(model->appearance.layer_flags, 0, sizeof model->appearance.layer_flags);
-}
-
-void layer_set_table_free(ProjectModel*) {}
-
 void hatch_free_all(ProjectModel* model)
 {
     model->appearance.hatch_count = 0;
@@ -19,11 +12,6 @@ void hatch_free_all(ProjectModel* model)
 }
 
 void mat_table_free(ProjectModel* model) { model->appearance.material_count = 0; }
-
-void layer_defaults_set(ProjectModel* model)
-{
-    for (int i = 1; i <= 256; ++i) model->appearance.layer_flags[i] = 7;
-}
 
 void tex_missing_list_clear() {}
 
@@ -59,5 +47,3 @@ void hatch_face_record_set(ProjectModel* model, int face, const void* record)
 // No material table exists until the appearance subsystem reads one.
 int mat_find_by_id(ProjectModel*, int) { return 0; }
 const char16_t* mat_name_display(ProjectModel*, int) { return u""; }
-
-int linetype_count() { return 16; }

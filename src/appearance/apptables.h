@@ -2,21 +2,23 @@
 #pragma once
 #include <cstdint>
 
+#include "appearance/layer.h"
+#include "appearance/linetype.h"
+#include "appearance/pen.h"
+
 struct ProjectModel;
 
 struct AppearanceTables {
-    int32_t layer_flags[257];  // per layer: bit 0 visible, bit 1 pickable, bit 2 changeable
+    LayerState layers;
+    LayerSetTable layer_sets;
+    PenTable pens;
     int32_t hatch_count;
     int32_t pattern_count;
     int32_t material_count;
 };
 
-void layer_table_clear(ProjectModel* model);
-void layer_set_table_free(ProjectModel* model);
 void hatch_free_all(ProjectModel* model);
 void mat_table_free(ProjectModel* model);
-// Every layer visible, pickable and changeable with pen 1, line type 1 and its number as name.
-void layer_defaults_set(ProjectModel* model);
 // Forgets the texture paths that were searched for and not found.
 void tex_missing_list_clear();
 // World point to the project's local coordinate system and back; unchanged while no
@@ -32,5 +34,6 @@ void hatch_face_record_set(ProjectModel* model, int face, const void* record);
 // Materials: 1-based index of the material with the id (0 when none) and its display name.
 int mat_find_by_id(ProjectModel* model, int id);
 const char16_t* mat_name_display(ProjectModel* model, int index);
-// Number of line types in the line-type table.
-int linetype_count();
+// Light parts: any light, and lights left out of extents (every type but 6 and 7).
+int scene_light_is_light(ProjectModel* model, int part);
+int scene_light_is_marker(ProjectModel* model, int part);

@@ -9,8 +9,9 @@ AttrStore* attrstore_of_kind(ProjectModel* model, int kind)
     if (!model) return nullptr;
     switch (kind) {
     case 4: return &model->part_store;
+    case 6: return &model->groups.store;
     case 30: return model_world_attrs(model);
-    // Groups (6), attribute-only objects (17), attribute definitions (21), materials (28)
+    // Attribute-only objects (17), attribute definitions (21), materials (28)
     // and file references (33) get here once the model holds their stores.
     default: return nullptr;
     }

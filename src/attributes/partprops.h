@@ -10,6 +10,8 @@ struct ProjectModel;
 struct PartProps {
     GrowArr<int32_t> unit_no;    // unit number (the number parts lists show)
     GrowArr<int32_t> workshop;   // workshop flags, default 1
+    GrowArr<int32_t> layer;      // stored layer (by magnitude), default 1
+    GrowArr<int32_t> visibility; // 0 shown, 1 hidden, 2 shown in the 3D view only
 };
 
 // Sizes the existing columns (all of them with create_all) to n parts.
@@ -25,4 +27,19 @@ void attr_part_sl_id_set(ProjectModel* model, int i, int value);
 int attr_part_sl_id_next_free(ProjectModel* model);
 int attr_part_workshop_flags_get(ProjectModel* model, int i);
 int attr_part_workshop_flags_set(ProjectModel* model, int i, int flags, int create);
+// Layer 1..256 of part i: the stored value by magnitude, 1 when that is 0, above 256
+// or the column is absent; 0 for a bad index.
+int attr_part_layer_get(ProjectModel* model, int i);
+// 0, or -8002 for a bad index or a layer outside 1..256.
+int attr_part_layer_set(ProjectModel* model, int i, int layer);
+// 0 shown, 1 hidden, 2 shown in the 3D view only; 0 for a bad index.
+int attr_part_visibility_get(ProjectModel* model, int i);
+// 0, -8002 for a bad index, or the growth code.
+int attr_part_visibility_set(ProjectModel* model, int i, int state);
+// World id of part i (0 in every world, and for a bad index).
+int attr_part_world_get(ProjectModel* model, int i);
+int attr_part_world_set(ProjectModel* model, int i, int world);
 int attr_part_material_by_name_set(ProjectModel* model, int i, const char16_t* name, int flag, int mode);
+// Layer of part i: the absolute stored value when it lies in 1..256, else 1 (also
+// without a layer column); 0 for a bad index.
+int attr_part_layer_get(ProjectModel* model, int i);

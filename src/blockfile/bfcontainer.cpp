@@ -49,19 +49,26 @@ int64_t stream_length(FILE* stream, ProjFileReader* r)
     return size;
 }
 
-// A block whose data cannot lie inside the file is unreadable: it is dropped from the
-// directory, so that it reads as absent and no count sizes more than the file holds.
-void drop_unreadable_blocks(ProjFileReader* r, int slots)
+// A block whose data cannot lie inside the file. One that holds elements means that the
+// file was cut or damaged: with cut_is_corrupt the file is corrupt (-1) rather than read
+// as if the block were missing. Otherwise, and for an empty block, the block is dropped
+// from the directory, so that it reads as absent and no count sizes more than the file holds.
+int check_block_extents(ProjFileReader* r, int slots, bool cut_is_corrupt)
 {
-    if (r->file_size < 0) return;
+    if (r->file_size < 0) return 0;
     for (int id = 1; id <= slots; ++id) {
         BlockEntry& e = r->directory[id];
         if (!e.name[0]) continue;
         int64_t size = projfile_type_size(e.type);
         if (size == 0) size = 1;
-        int64_t room = r->file_size - e.offset - r->name_length;
-        if (e.offset > r->file_size || room < 0 || e.count > room / size) e = BlockEntry{};
+        if (e.offset <= r->file_size) {
+            const int64_t room = r->file_size - e.offset - r->name_length;
+            if (room >= 0 && e.count <= room / size) continue;
+        }
+        if (cut_is_corrupt && e.count > 0) return -1;
+        e = BlockEntry{};
     }
+    return 0;
 }
 
 int find_slot(ProjFileReader* r, const char* name, int n, int start)
@@ -291,8 +298,7 @@ int projfile_scan_directory(FILE* stream, int name_count, ProjFileReader* reader
         }
         pos += L + 10;
     }
-    drop_unreadable_blocks(r, n);
-    return 0;
+    return check_block_extents(r, n, true);
 }
 
 int projfile_read_directory_fixed(FILE* stream, int record_count, ProjFileReader* reader)
@@ -323,7 +329,8 @@ int projfile_read_directory_fixed(FILE* stream, int record_count, ProjFileReader
         e.count = count > 0 ? count : 0;
         e.offset = offset > 0 ? offset : 0;
     }
-    drop_unreadable_blocks(r, n);
+    // Material libraries keep reading what is there.
+    check_block_extents(r, n, false);
     return projfile_check_datatypes(stream, r);
 }
 

@@ -84,7 +84,10 @@ int projfile_viewer_magic_hook(char* magic, ProjFileReader* reader);
 int projfile_read_magic(FILE* stream, ProjFileReader* reader);
 int projfile_read_magic_line(FILE* stream, char* buffer, int n, ProjFileReader* reader);
 int projfile_read_header(FILE* stream, int name_count, ProjFileReader* reader);
+// 0, or -1 on a short read or when a listed block that holds elements runs past the end
+// of the file (a cut file is corrupt; an empty block there is dropped and reads as absent).
 int projfile_scan_directory(FILE* stream, int name_count, ProjFileReader* reader);
+// Blocks of a material library that run past the end of the file read as absent.
 int projfile_read_directory_fixed(FILE* stream, int record_count, ProjFileReader* reader);
 int projfile_check_datatypes(FILE* stream, ProjFileReader* reader);
 

@@ -166,6 +166,26 @@ ptrdiff_t file_text_read(TextStream* ts, char16_t* buf, size_t n)
     return (ptrdiff_t)i;
 }
 
+ptrdiff_t file_text_read_line(TextStream* ts, char16_t* buf, size_t n)
+{
+    if (!ts || !buf || n == 0 || ts->writing) return -1;
+    size_t i = 0;
+    bool any = false;
+    for (;;) {
+        const int u = next_unit(ts);
+        if (u == kEnd || u == kError) {
+            if (u == kEnd) ts->at_eof = true;
+            break;
+        }
+        any = true;
+        if (u == u'\n') break;
+        if (i + 1 < n) buf[i++] = char16_t(u);
+    }
+    if (i > 0 && buf[i - 1] == u'\r') --i;
+    buf[i] = 0;
+    return any ? ptrdiff_t(i) : -1;
+}
+
 char16_t* file_text_gets(char16_t* buf, int n, TextStream* ts)
 {
     if (n <= 0) return nullptr;

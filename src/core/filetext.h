@@ -21,6 +21,9 @@ int file_text_encoding(const TextStream* ts);
 ptrdiff_t file_text_read(TextStream* ts, char16_t* buf, size_t n);
 // fgetws: buf, or null when nothing could be read.
 char16_t* file_text_gets(char16_t* buf, int n, TextStream* ts);
+// Reads one whole line without its line end (LF or CR LF); a longer line is cut to
+// n - 1 units and the rest of it skipped. The units kept, or -1 at the end of the file.
+ptrdiff_t file_text_read_line(TextStream* ts, char16_t* buf, size_t n);
 int file_text_eof(const TextStream* ts);
 int file_text_error(const TextStream* ts);
 

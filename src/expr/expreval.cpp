@@ -194,8 +194,8 @@ int expr_collect_results(lua_State* L, int n, double* values, int* flags, const 
         void* ud = nullptr;
         lua_getallocf(L, &ud);
         const ScriptBudget* budget = static_cast<const ScriptBudget*>(ud);
-        if (budget->timed_out || budget->expired) {
-            lua_sethook(L, nullptr, 0, 0);
+        if (budget->stopped || budget->timed_out || budget->expired) {
+            script_watch_end(L);
             return -1;
         }
     }
@@ -210,11 +210,11 @@ int expr_collect_results(lua_State* L, int n, double* values, int* flags, const 
     if (lua_pcall(L, n + 3, 1, 0) != LUA_OK) goto fail;
     result = (int)lua_tointeger(L, -1);
     lua_pop(L, 1);
-    lua_sethook(L, nullptr, 0, 0);
+    script_watch_end(L);
     return result;
 fail:
     script_error_to_string(L);
-    lua_sethook(L, nullptr, 0, 0);
+    script_watch_end(L);
     return -1;
 }
 

@@ -43,6 +43,42 @@ ScriptBudget* budget_of(lua_State* L)
     return static_cast<ScriptBudget*>(ud);
 }
 
+// Registry key of the limit error once raised: raising it again needs no memory.
+const char k_limit_message = 0;
+
+void fire_on_every_instruction(lua_State* L) { lua_sethook(L, script_timeout_error, LUA_MASKCOUNT, 1); }
+
+void forget_limit_message(lua_State* L)
+{
+    if (!lua_checkstack(L, 1)) return;
+    const bool kept = lua_rawgetp(L, LUA_REGISTRYINDEX, &k_limit_message) != LUA_TNIL;
+    lua_pop(L, 1);
+    if (!kept) return;
+    lua_pushnil(L);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &k_limit_message);  // an existing key: no allocation
+}
+
+// Raises the error that stopped the script, on every call until the watch restarts.
+[[noreturn]] void raise_stopped(lua_State* L, ScriptBudget* b)
+{
+    fire_on_every_instruction(L);
+    if (!b->timed_out) {
+        // The byte budget: Lua's own memory message, which the state holds already.
+        lua_pushliteral(L, "not enough memory");
+        lua_error(L);
+    }
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &k_limit_message) != LUA_TSTRING) {
+        lua_pop(L, 1);
+        luaL_where(L, 1);
+        lua_pushstring(L, k_timeout);
+        lua_concat(L, 2);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &k_limit_message);
+        b->stopped = 1;
+    }
+    lua_error(L);
+}
+
 }  // namespace
 
 ScriptRunLimits script_run_limits_set(ScriptRunLimits limits)
@@ -72,14 +108,20 @@ void* script_alloc_budget(void* ud, void* block, size_t old_size, size_t new_siz
     }
     if (new_size > old) {
         // Shrinking never fails: the collector shrinks while it runs.
-        if (b->used > b->limit || new_size - old > b->limit - b->used) return nullptr;
-        // C functions that build large strings run without the count hook: the
-        // clock is looked at here too, and growth is refused once time is up.
+        if (b->stopped) return nullptr;
+        if (b->used > b->limit || new_size - old > b->limit - b->used) {
+            if (b->watched) {
+                b->stopped = 1;
+                fire_on_every_instruction(b->watched);
+            }
+            return nullptr;
+        }
+        // C functions that build large strings run without the count hook: the clock
+        // is looked at here too, and once time is up the hook raises the limit error
+        // at the next instruction. The C call itself ends first; the budget bounds it.
         if (new_size >= ALLOC_CLOCK_SIZE || ++b->allocs >= ALLOC_CLOCK_EVERY) {
             b->allocs = 0;
-            if (deadline_passed(b)) return nullptr;
-        } else if (b->expired) {
-            return nullptr;
+            if (deadline_passed(b) && b->watched) fire_on_every_instruction(b->watched);
         }
     }
     void* p = mem_heap_realloc(block, new_size);
@@ -139,6 +181,23 @@ int string_rep_bounded(lua_State* L)
     return 1;
 }
 
+// A finalizer runs with the hooks off, during a collection or inside the close, out of
+// reach of the watch: a script cannot set one. Any __gc field counts, since a value set
+// now marks the table and a function put there later would still run.
+int setmetatable_without_finalizer(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (finalizer) return luaL_argerror(L, 2, "a finalizer ('__gc') is not allowed");
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 int open_string(lua_State* L)
 {
     luaopen_string(L);
@@ -163,6 +222,9 @@ int script_open_sandbox(lua_State* L)
     // Typed text and project texts never load byte code.
     lua_pushcfunction(L, dialect_lua_load);
     lua_setfield(L, -2, "load");
+    lua_getfield(L, -1, "setmetatable");
+    lua_pushcclosure(L, setmetatable_without_finalizer, 1);
+    lua_setfield(L, -2, "setmetatable");
     luaL_requiref(L, "table", luaopen_table, 1);
     luaL_requiref(L, "string", open_string, 1);
     luaL_requiref(L, "math", script_open_math, 1);
@@ -189,18 +251,30 @@ void script_watch_start(lua_State* L)
     b->deadline_ns = g_limits.milliseconds > 0 ? now_ns() + g_limits.milliseconds * 1000000 : 0;
     b->expired = 0;
     b->timed_out = 0;
+    b->stopped = 0;
+    b->watched = L;
+    forget_limit_message(L);
     lua_sethook(L, script_timeout_error, LUA_MASKCOUNT, HOOK_STEP);
+}
+
+void script_watch_end(lua_State* L)
+{
+    ScriptBudget* b = budget_of(L);
+    lua_sethook(L, nullptr, 0, 0);
+    b->step_limit = 0;
+    b->watched = nullptr;
 }
 
 void script_watch_charge(lua_State* L, int64_t steps)
 {
     ScriptBudget* b = budget_of(L);
     if (b->step_limit <= 0) return;
-    b->steps += steps;
-    if (b->steps >= b->step_limit || deadline_passed(b)) {
+    if (!b->stopped) {
+        b->steps += steps;
+        if (b->steps < b->step_limit && !deadline_passed(b)) return;
         b->timed_out = 1;
-        luaL_error(L, "%s", k_timeout);
     }
+    raise_stopped(L, b);
 }
 
 void script_timeout_error(lua_State* L, lua_Debug*) { script_watch_charge(L, HOOK_STEP); }
@@ -260,9 +334,10 @@ void script_define_units(lua_State* L, const char16_t* unit_name)
     const struct {
         const char* name;
         double meters;
-    } units[] = {{"mm", 0.001},           {"cm", 0.01},        {"dm", 0.1},
-                 {"m", 1.0},              {"in", 0.0254},      {"ft", 12 * 0.0254},
-                 {"yd", 3 * 12 * 0.0254}, {"pt", 0.0254 / 72}};
+    } units[] = {{"mm", 0.001},  {"cm", 0.01},          {"dm", 0.1},
+                 {"m", 1.0},     {"in", 0.0254},        {"ft", 12 * 0.0254},
+                 // Three feet, rounded as such: 0.9143999999999999, not 36 * 0.0254.
+                 {"yd", 3 * (12 * 0.0254)}, {"pt", 0.0254 / 72}};
     for (const auto& u : units) {
         lua_pushnumber(L, u.meters / x);
         lua_setglobal(L, u.name);

@@ -22,6 +22,8 @@ struct ScriptBudget {
     uint32_t allocs;     // growing allocations since the last clock check
     int expired;         // 1 once the deadline has passed
     int timed_out;       // 1 once the watch has stopped a script
+    int stopped;         // 1 once a limit or the byte budget was hit under a watch: no further growth
+    lua_State* watched;  // state of the running watch, null when none
 };
 
 // Bounds of one evaluation. The wall-clock bound also covers time spent inside
@@ -47,8 +49,13 @@ int script_open_sandbox(lua_State* L);
 // 0, or SCRIPT_ERR_STATE when the libraries cannot be opened.
 int script_state_open(lua_State* L);
 
-// Installs the count hook and starts the wall clock with the current limits.
+// Installs the count hook and starts the wall clock with the current limits. Once a
+// limit or the byte budget is hit, the state does not run on: the hook then fires on
+// every instruction and raises again, and growth is refused, so that no pcall can
+// catch the error for good; the next script_watch_start lifts this.
 void script_watch_start(lua_State* L);
+// Removes the hook and ends the watch; a stop stays in force until the state is closed.
+void script_watch_end(lua_State* L);
 void script_timeout_error(lua_State* L, lua_Debug* ar);
 // Bills work done inside C functions (pattern matching) as instructions; raises
 // the run-time limit error once the limits are reached (only while a watch runs).

@@ -2,6 +2,7 @@
 #include "interaction/viewext.h"
 
 #include "app/optview.h"
+#include "core/mathvec.h"
 #include "model/modelbox.h"
 #include "ogl2/oglview.h"
 
@@ -11,8 +12,13 @@ namespace {
 
 void model_box_or_cube(ProjectModel* model, double* min, double* max)
 {
-    if (!model_box(model, min, max))
+    Point3 lo, hi;
+    if (model_box(model, &lo, &hi) >= 0) {
+        min[0] = lo.x, min[1] = lo.y, min[2] = lo.z;
+        max[0] = hi.x, max[1] = hi.y, max[2] = hi.z;
+    } else {
         for (int k = 0; k < 3; ++k) min[k] = 0, max[k] = 1000;
+    }
     for (int k = 0; k < 3; ++k) {
         double grow = std::max(0.0, 0.1 - (max[k] - min[k])) / 2;
         min[k] -= grow, max[k] += grow;

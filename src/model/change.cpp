@@ -1,5 +1,8 @@
 #include "model/change.h"
 
+#include "core/list.h"
+#include "model/header.h"
+
 namespace {
 
 struct Registration {
@@ -76,4 +79,22 @@ void change_ngo_notify(ProjectModel* model, int ngo, int32_t flags)
 {
     if (ngo < 1) return;
     change_observers_notify(model, 17, nullptr, &flags);
+}
+
+void change_group_notify(ProjectModel* model, int group, int32_t flags)
+{
+    if (group < 1) return;
+    if (flags & (0x10000 | 1 | 2)) model_box_cache_invalidate(model);
+    int32_t item = group;
+    IntList one{1, 1, nullptr};
+    int32_t items[2] = {0, item};
+    one.items = items;
+    change_observers_notify(model, 6, &one, &flags);
+}
+
+void change_groups_notify(ProjectModel* model, const IntList* groups, int32_t flags)
+{
+    if (!groups || groups->count < 1) return;
+    if (flags & (0x10000 | 1 | 2)) model_box_cache_invalidate(model);
+    change_observers_notify(model, 6, groups, &flags);
 }

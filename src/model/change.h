@@ -25,5 +25,10 @@ void change_observers_free();
 void change_project_notify(ProjectModel* model, int32_t flags);
 // Observers of kind 4 with the part; flags 0 mean the default mask 0x3F00FC.
 void change_part_notify(ProjectModel* model, int part, int32_t flags, int no_album_update, int no_gpu_update);
+// Observers of kind 6 with the group; a change of the id (1, 2) or of the geometry
+// (0x10000) drops the model box.
+void change_group_notify(ProjectModel* model, int group, int32_t flags);
+// The same for a list of group indexes, notified as one list.
+void change_groups_notify(ProjectModel* model, const IntList* groups, int32_t flags);
 // Observers of kind 17 with the object.
 void change_ngo_notify(ProjectModel* model, int ngo, int32_t flags);

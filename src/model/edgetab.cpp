@@ -2,6 +2,7 @@
 
 #include "app/options.h"
 #include "appearance/apptables.h"
+#include "appearance/linetype.h"
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
 #include "model/model.h"

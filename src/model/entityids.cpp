@@ -106,3 +106,13 @@ void model_ids_renumber(ProjectModel* model)
 }
 
 void model_refs_drop_dangling(ProjectModel*) {}
+
+int model_owner_group_get(ProjectModel* model, int kind, int index)
+{
+    switch (kind) {
+    case 4: return index >= 1 && index <= model->parts.count ? attr_columns_group_at(&model->part_attrs, index) : 0;
+    case 6: return index >= 1 && index <= model->groups.count ? attr_columns_group_at(&model->groups.attrs, index) : 0;
+    case 17: return index >= 1 && index <= model->ngos.count ? attr_columns_group_at(&model->ngos.attrs, index) : 0;
+    default: return 0;
+    }
+}

@@ -21,3 +21,6 @@ int model_kind_parent(int kind);
 void model_ids_renumber(ProjectModel* model);
 // Drops references to ids above their kind's counter.
 void model_refs_drop_dangling(ProjectModel* model);
+// Id of the group that contains an entity: 4 the part's group, 6 the parent group,
+// 17 the object's group; 0 for other kinds or a bad index.
+int model_owner_group_get(ProjectModel* model, int kind, int index);

@@ -63,6 +63,4 @@ void model_loaded_flag_set(ProjectModel* model, int flag) {}
 
 void model_check_part_ranges(ProjectModel* model, int flag) {}
 
-void model_display_mode_set(ProjectModel* model, int mode, int sheet) {}
-
 void model_text_count_set(ProjectModel* model, int n) {}

@@ -18,5 +18,4 @@ int params_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 void model_read_complete_set(ProjectModel* model, int flag);
 void model_loaded_flag_set(ProjectModel* model, int flag);
 void model_check_part_ranges(ProjectModel* model, int flag);
-void model_display_mode_set(ProjectModel* model, int mode, int sheet);
 void model_text_count_set(ProjectModel* model, int n);

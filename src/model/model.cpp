@@ -6,6 +6,7 @@
 #include "core/str.h"
 #include "model/change.h"
 #include "model/dispreset.h"
+#include "model/grouptab.h"
 #include "ui2/framemode.h"
 
 #include <cstring>
@@ -65,8 +66,7 @@ void model_tables_free(ProjectModel* model)
     model_two_point_table_free(&model->part_own_coords);
     model_part_tables_free(model);
 
-    attr_columns_free(&model->groups.attrs);
-    model->groups = GroupTable{};
+    group_tables_free(model);
 
     model_array_resize(model->ngos.layers, 0, model_array_resize_i32);
     attr_columns_free(&model->ngos.attrs);
@@ -75,6 +75,7 @@ void model_tables_free(ProjectModel* model)
     attr_columns_free(&model->header.attrs);
     list_rec40_free(&model->header.history);
     model_header_clear(model);
+    model->clip = ClipBox{};
 
     layer_table_clear(model);
     layer_set_table_free(model);

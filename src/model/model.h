@@ -15,6 +15,7 @@
 #include "interaction/interstate.h"
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
+#include "model/clipbox.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/header.h"
@@ -25,12 +26,38 @@
 #include "ogl2/gpustore.h"
 #include "projfile/derived.h"
 
-// Groups: their count, id counter, slots and attribute columns.
+// Groups: their count, id counter and slots (the capacity), the per-group arrays
+// (1-based, capacity + 1 entries), reference points, own coordinate systems, the
+// attribute columns and store. The three file texts exist once the reader wrote one.
+struct GroupGpuHandle {
+    int32_t object;
+    int32_t second_key;
+    int32_t flags;
+};
+
+struct GroupRecord {
+    unsigned char bytes[4336];  // kept and copied, never interpreted
+};
+
 struct GroupTable {
     int32_t count;
     int32_t last_id;
     int32_t slots;
     AttrColumns attrs;
+    GrowArr<double> angle;
+    GrowArr<int32_t> bb_ori;
+    GrowArr<int32_t> bb_zoom;
+    GrowArr<int32_t> flag_bits;
+    GrowArr<int32_t> cabinet;
+    GrowArr<GroupRecord> records;
+    GrowArr<GroupGpuHandle> gpu;
+    int32_t text_slots;        // entries of each text array below
+    char16_t* origin_file;     // 260 characters per group
+    char16_t* oft;             // 32 per group
+    char16_t* lft;             // 32 per group
+    RefPointTable refpoints;   // kind 22
+    TwoPointTable own_coords;
+    AttrStore store;
 };
 
 // Attribute-only objects: their count, id counter and slots with the per-object arrays.
@@ -57,6 +84,7 @@ struct ProjectModel {
     GroupTable groups;
     NgoTable ngos;
     DocHeader header;
+    ClipBox clip;
     AnnotationTables annotation;
     AlbumTables album;
     AppearanceTables appearance;

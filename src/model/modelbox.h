@@ -1,12 +1,42 @@
-// Boxes of the model and of its parts, and whether a part is shown in a view.
+// Extents: the boxes of parts (cached per part), of lists of parts, of the whole model
+// (cached) and of what a view shows (in the project's local coordinates). A point
+// counts only when it is sane (finite, no coordinate beyond 1e11). Box outputs come as
+// min x, max x, min y, max y, min z, max z unless said otherwise.
 #pragma once
-struct ProjectModel;
 
-// 1 and the box of all parts when the model has parts; 0 with min and max untouched.
-int model_box(ProjectModel* model, double* min, double* max);
-// 0 and the part's box; -2 for an empty part.
-int model_part_box(ProjectModel* model, int part, double* minx, double* maxx, double* miny, double* maxy,
-                   double* minz, double* maxz);
-// Non-zero when the part is shown in a view of that kind (sheet 0 is the 3-D view).
-int partvis_part_is_visible(ProjectModel* model, int part, int view_kind, int sheet, int view,
-                            int keep_hidden, int* flag);
+struct ProjectModel;
+struct IntList;
+struct Point3;
+
+// 0, or -2 when the part has no sane point (then +infinity minimums and -infinity
+// maximums). The part index must lie in 1..part count.
+int model_part_box(ProjectModel* model, int part, double* min_x, double* max_x, double* min_y, double* max_y,
+                   double* min_z, double* max_z);
+// The points and reference points of the part; -2 when empty or without the cache.
+int model_part_box_full(ProjectModel* model, int part, double* min_x, double* max_x, double* min_y, double* max_y,
+                        double* min_z, double* max_z);
+// 1 from the cache, 0 computed, -1 when no part has a box (corners 0). Flat axes are
+// widened by 0.5 mm on both sides.
+int model_box(ProjectModel* model, Point3* min, Point3* max);
+// The cached boxes of the listed parts united; six zeros for an empty list (centre
+// untouched).
+void model_parts_box_ex(ProjectModel* model, const IntList* parts, Point3* centre, double* min_x, double* max_x,
+                        double* min_y, double* max_y, double* min_z, double* max_z);
+void model_parts_box(ProjectModel* model, const IntList* parts, Point3* centre);
+// Uncached, in local coordinates.
+void model_parts_box_local(ProjectModel* model, const IntList* parts, Point3* centre, double* min_x, double* max_x,
+                           double* min_y, double* max_y, double* min_z, double* max_z);
+void model_parts_centre_local(ProjectModel* model, const IntList* parts, Point3* centre);
+void model_part_box_of(ProjectModel* model, int part, Point3* centre);
+void model_part_box_local(ProjectModel* model, int part, double* min_x, double* max_x, double* min_y,
+                          double* max_y, double* min_z, double* max_z);
+// What the 3D view (sheet 0) or the album view (sheet, entity) shows, in local
+// coordinates: visible parts (lights only with include_lights), their reference points
+// with include_refpoints, and the reference points of shown groups.
+void model_parts_box_in_view(ProjectModel* model, double* min_x, double* max_x, double* min_y, double* max_y,
+                             double* min_z, double* max_z, int sheet, int entity, int use_view_kind,
+                             int include_lights, int include_refpoints, int view_kind);
+// The same with every flat axis widened by 0.5 mm on both sides.
+void model_parts_box_padded(ProjectModel* model, double* min_x, double* max_x, double* min_y, double* max_y,
+                            double* min_z, double* max_z, int sheet, int entity, int use_view_kind,
+                            int include_lights, int include_refpoints, int view_kind);

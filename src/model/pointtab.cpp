@@ -243,6 +243,20 @@ int model_points_visit(ProjectModel* model, int first, int n, double** cursor)
     return seqtree_visit_range(&model->points.coords, first - 1, n, 24, copy_sanitised, cursor);
 }
 
+int model_points_visit_with(ProjectModel* model, int first, int n, PointRunFn fn, void* user)
+{
+    if (n <= 0 || first < 1) return 0;
+    struct Forward {
+        PointRunFn fn;
+        void* user;
+    } forward{fn, user};
+    auto visit = [](void* run, int32_t count, uint64_t, void* u) {
+        auto* f = static_cast<Forward*>(u);
+        return f->fn(static_cast<const double*>(run), count, f->user);
+    };
+    return seqtree_visit_range(&model->points.coords, first - 1, n, 24, visit, &forward);
+}
+
 int model_point_id(ProjectModel* model, int, int i)
 {
     const int32_t* id = id_at(model, i);

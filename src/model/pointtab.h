@@ -61,6 +61,10 @@ void model_point_move_if_nonzero(ProjectModel* model, int i, double dx, double d
 void model_points_world_get(ProjectModel* model, int n, const int32_t* indexes, double* out);
 void model_points_to_local(ProjectModel* model, int n, const int32_t* indexes, double* out);
 int model_points_visit(ProjectModel* model, int first, int n, double** cursor);
+// Calls fn on each run of stored coordinates of points first..first + n - 1 (three
+// doubles per point, as stored); fn's code, or 0.
+using PointRunFn = int (*)(const double* coords, int count, void* user);
+int model_points_visit_with(ProjectModel* model, int first, int n, PointRunFn fn, void* user);
 
 // Persistent ids (global index; the part argument is ignored).
 int model_point_id(ProjectModel* model, int part, int i);

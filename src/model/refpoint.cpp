@@ -1,5 +1,8 @@
 #include "model/refpoint.h"
 
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfruns.h"
+#include "core/membuf.h"
 #include "core/memheap.h"
 #include "model/model.h"
 
@@ -74,8 +77,8 @@ int model_refpoint_total(ProjectModel* model)
 
 int model_refpoint_count_of(ProjectModel* model, int kind, int owner)
 {
-    if (kind != 4) return 0;
-    RefPointOwner* o = owner_of(&model->part_refpoints, owner);
+    if (kind != 4 && kind != 6 && kind != 22) return 0;
+    RefPointOwner* o = owner_of(kind == 4 ? &model->part_refpoints : &model->groups.refpoints, owner);
     return o ? o->count : 0;
 }
 
@@ -184,4 +187,19 @@ void model_two_point_table_free(TwoPointTable* table)
 {
     model_array_resize(table->records, 0, model_array_resize_rec48);
     *table = TwoPointTable{};
+}
+
+int model_two_point_table_read(FILE* stream, int n, TwoPointTable* table, int id, ProjFileReader* reader)
+{
+    if (n <= 0) return -1;
+    if (model_two_point_table_reserve(table, n + 1) < 0 || !model_two_point_table_exists(table)) return -1;
+    MemBuffer<double> v(6 * int64_t(n));
+    if (!v.p) return -1;
+    if (projfile_read_run(stream, v.p, 0, 6 * int64_t(n), PF_TYPE_DOUBLE, id, reader) != 0) return 0;
+    for (int i = 1; i <= n; ++i) {
+        const double* p = v.p + 6 * size_t(i - 1);
+        model_two_point_first_set(i, p[0], p[1], p[2], table);
+        model_two_point_second_set(i, p[3], p[4], p[5], table);
+    }
+    return 0;
 }

@@ -3,10 +3,12 @@
 // record of two 3-vectors as the file stores them.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "model/modelarr.h"
 
 struct ProjectModel;
+struct ProjFileReader;
 
 struct RefPointOwner {
     int32_t count;
@@ -57,3 +59,6 @@ int model_two_point_table_exists(const TwoPointTable* table);
 int model_two_point_first_set(int owner, double x, double y, double z, TwoPointTable* table);
 int model_two_point_second_set(int owner, double x, double y, double z, TwoPointTable* table);
 void model_two_point_table_free(TwoPointTable* table);
+// Owners 1..n from a block of six doubles per owner; -1 when the table cannot be made,
+// 0 otherwise (a missing or short block leaves the records zero).
+int model_two_point_table_read(FILE* stream, int n, TwoPointTable* table, int id, ProjFileReader* reader);

@@ -11,3 +11,6 @@ void model_world_set_id(ProjectModel* model, int index, int id);
 // The attribute store of the worlds (one entity per world), or null when the
 // model keeps none.
 AttrStore* model_world_attrs(ProjectModel* model);
+// 1 when the id equals the world of the album view (sheet, entity), or for entity 0
+// the current world.
+int model_world_matches(ProjectModel* model, int world, int sheet, int entity);

@@ -4,10 +4,12 @@
 #include "app/optview.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
+#include "core/mathvec.h"
 #include "geometry/localframe.h"
 #include "interaction/viewext.h"
 #include "model/model.h"
 #include "model/modelbox.h"
+#include "model/partvis.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "ogl2/oglrect.h"
@@ -182,7 +184,11 @@ void ogl2_view_camera_setup(ProjectModel* model, ViewTransform* vt, ViewRecord* 
                             const ViewRect* viewport, const double* explode)
 {
     double box[6] = {0, 0, 0, 0, 0, 0};
-    if (model) model_box(model, box, box + 3);
+    Point3 lo, hi;
+    if (model && model_box(model, &lo, &hi) >= 0) {
+        box[0] = lo.x, box[1] = lo.y, box[2] = lo.z;
+        box[3] = hi.x, box[4] = hi.y, box[5] = hi.z;
+    }
     // View-dependent extra objects (geom_view_content_box) do not widen the box yet.
     if (explode)
         for (int k = 0; k < 3; ++k) {

@@ -173,15 +173,5 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
 
 int projfile_read_own_coords(FILE* stream, int n, TwoPointTable* table, int id, ProjFileReader* reader)
 {
-    if (n <= 0) return -1;
-    if (model_two_point_table_reserve(table, n + 1) < 0 || !model_two_point_table_exists(table)) return -1;
-    MemBuffer<double> v(6 * int64_t(n));
-    if (!v.p) return -1;
-    if (projfile_read_run(stream, v.p, 0, 6 * int64_t(n), PF_TYPE_DOUBLE, id, reader) != 0) return 0;
-    for (int i = 1; i <= n; ++i) {
-        const double* p = v.p + 6 * size_t(i - 1);
-        model_two_point_first_set(i, p[0], p[1], p[2], table);
-        model_two_point_second_set(i, p[3], p[4], p[5], table);
-    }
-    return 0;
+    return model_two_point_table_read(stream, n, table, id, reader);
 }

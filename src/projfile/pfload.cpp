@@ -21,6 +21,7 @@
 #include "model/change.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/groupread.h"
 #include "model/grouptab.h"
 #include "model/header.h"
 #include "model/loadblocks.h"
@@ -139,7 +140,9 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     attr_read_part_properties(stream, model, n, wide_texts, part_props, reader);
     layer_blocks_read(stream, model, wide_texts, reader);
 
-    if (group_count(model) > 0 && group_blocks_read(stream, model, reader) == -1) group_count_set(model, 0);
+    int group_format = 0;
+    if (group_count(model) > 0 && group_blocks_read(stream, model, &group_format, reader) == -1)
+        group_count_set(model, 0);
     fileref_blocks_read(stream, model, reader);
     int hatch_defs = 0, patterns = 0;
     hatch_blocks_read(stream, model, &hatch_defs, &patterns, reader);

@@ -1,5 +1,6 @@
 #include "projfile/pfrepair.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -26,6 +27,18 @@ int map_ref(int r, const int32_t* map, int old_count)
     return r < 0 ? -map[m] : map[m];
 }
 
+// The old entries go: the copies move to the front of each table.
+void remove_old_entries(ProjectModel* model, int old_points, int old_faces, int64_t old_vertices, int old_edges)
+{
+    int64_t kept = 0;
+    for (int f = old_faces + 1; f <= model_face_count(model); ++f) kept += model_face_vertex_count(model, 0, f);
+    model_point_range_remove(model, 1, old_points);
+    model_face_slots_remove(model, 1, old_faces);
+    model_face_vertex_used_set(model, int(old_vertices + kept));
+    model_face_vertex_entries_remove(model, 1, int(old_vertices));
+    model_edge_slots_remove(model, 1, old_edges);
+}
+
 // The new tables: every part's entities in part order (shared ones copied once per
 // owner), then the entities no part owns. Copies are appended behind the old entries,
 // which are removed at the end.
@@ -33,103 +46,19 @@ int rebuild_ranges(ProjectModel* model)
 {
     const int n = model_part_count(model);
     const int P0 = model_point_count(model), F0 = model_face_count(model), E0 = model_edge_count(model);
-    MemBuffer<int32_t> point_map(int64_t(P0) + 1), face_map(int64_t(F0) + 1), point_off(int64_t(n) + 1),
-        face_off(int64_t(n) + 1), owned_p(int64_t(P0) + 1), owned_f(int64_t(F0) + 1), owned_e(int64_t(E0) + 1);
-    if (!point_map.p || !face_map.p || !point_off.p || !face_off.p || !owned_p.p || !owned_f.p || !owned_e.p)
-        return -8001;
-
-    // Points.
-    int64_t total = 0;
-    for (int p = 1; p <= n; ++p) {
-        PartRange r = model_part_range_of(model, RANGE_POINTS, p);
-        for (int i = r.first; i <= r.last; ++i) owned_p.p[i] = 1;
-        total += r.last - r.first + 1;
-    }
-    for (int i = 1; i <= P0; ++i) total += !owned_p.p[i];
-    if (total > 0x7ffffff0 - int64_t(P0)) return -8002;
-    int rc = model_point_table_grow(model, int(total));
-    if (rc < 0) return rc;
-    model_point_count_set(model, P0 + int(total));
-    int at = 0;  // final index of the last copy
-    auto copy_point = [&](int old) {
-        ++at;
-        model_point_copy_from(model, P0 + at, model, old, 1, 0);
-        if (!point_map.p[old]) point_map.p[old] = at;
-    };
-    for (int p = 1; p <= n; ++p) {
-        PartRange r = model_part_range_of(model, RANGE_POINTS, p);
-        point_off.p[p] = at + 1 - r.first;
-        for (int i = r.first; i <= r.last; ++i) copy_point(i);
-        model_part_range_set(model, RANGE_POINTS, p, {r.first + point_off.p[p], r.last + point_off.p[p]});
-    }
-    for (int i = 1; i <= P0; ++i)
-        if (!owned_p.p[i]) copy_point(i);
-
-    // Faces.
+    MemBuffer<int32_t> point_map(int64_t(P0) + 1), face_map(int64_t(F0) + 1), edge_map(int64_t(E0) + 1),
+        point_off(int64_t(n) + 1), face_off(int64_t(n) + 1);
+    if (!point_map.p || !face_map.p || !edge_map.p || !point_off.p || !face_off.p) return -8001;
     int64_t old_vertices = 0;
     for (int f = 1; f <= F0; ++f) old_vertices += model_face_vertex_count(model, 0, f);
-    int faces = 0;
-    auto copy_face = [&](int old, int delta, bool remap) -> int {
-        int nf = 0;
-        if (int e = model_face_append(model, model_face_vertex_count(model, 0, old), &nf); e < 0) return e;
-        model_face_vertices_copy_from(model, nf, model, old, delta);
-        model_face_attrs_copy_from(model, nf, model, old, 1);
-        if (remap) {
-            int first = 0, count = 0;
-            model_face_vertex_span(model, 0, nf, &first, &count);
-            for (int k = 0; k < count; ++k)
-                model_face_vertex_write(model, first + k, map_ref(model_face_vertex_read(model, first + k), point_map.p, P0));
-        }
-        ++faces;
-        if (!face_map.p[old]) face_map.p[old] = faces;
-        return 0;
-    };
-    for (int p = 1; p <= n; ++p) {
-        PartRange r = model_part_range_of(model, RANGE_FACES, p);
-        face_off.p[p] = faces + 1 - r.first;
-        for (int f = r.first; f <= r.last; ++f) {
-            owned_f.p[f] = 1;
-            if ((rc = copy_face(f, point_off.p[p], false)) < 0) return rc;
-        }
-        model_part_range_set(model, RANGE_FACES, p, {r.first + face_off.p[p], r.last + face_off.p[p]});
-    }
-    for (int f = 1; f <= F0; ++f)
-        if (!owned_f.p[f] && (rc = copy_face(f, 0, true)) < 0) return rc;
-
-    // Edges.
-    int edges = 0;
-    auto copy_edge = [&](int old, int pd, int fd) -> int {
-        if (int e = model_edge_append_empty(model, 0, 0); e < 0) return e;
-        model_edge_copy_from(model, E0 + ++edges, model, old, pd, fd, 1);
-        return 0;
-    };
-    for (int p = 1; p <= n; ++p) {
-        PartRange r = model_part_range_of(model, RANGE_EDGES, p);
-        const int off = edges + 1 - r.first;
-        for (int e = r.first; e <= r.last; ++e) {
-            owned_e.p[e] = 1;
-            if ((rc = copy_edge(e, point_off.p[p], face_off.p[p])) < 0) return rc;
-        }
-        model_part_range_set(model, RANGE_EDGES, p, {r.first + off, r.last + off});
-    }
-    for (int e = 1; e <= E0; ++e) {
-        if (owned_e.p[e]) continue;
-        if ((rc = copy_edge(e, 0, 0)) < 0) return rc;
-        int p1, p2, f1, f2;
-        model_edge_points_raw(model, E0 + edges, &p1, &p2);
-        model_edge_points_store(model, E0 + edges, map_ref(p1, point_map.p, P0), map_ref(p2, point_map.p, P0));
-        model_edge_faces_raw(model, E0 + edges, &f1, &f2);
-        model_edge_faces_set(model, 0, E0 + edges, map_ref(f1, face_map.p, F0), map_ref(f2, face_map.p, F0));
-    }
-
-    // The old entries go.
-    int64_t kept = 0;
-    for (int f = F0 + 1; f <= model_face_count(model); ++f) kept += model_face_vertex_count(model, 0, f);
-    model_point_range_remove(model, 1, P0);
-    model_face_slots_remove(model, 1, F0);
-    model_face_vertex_used_set(model, int(old_vertices + kept));
-    model_face_vertex_entries_remove(model, 1, int(old_vertices));
-    model_edge_slots_remove(model, 1, E0);
+    int rc = projfile_repack_points(model, n, P0, point_map.p, point_off.p);
+    if (rc >= 0) rc = projfile_repack_faces(model, n, F0, P0, point_map.p, point_off.p, face_map.p, face_off.p);
+    if (rc >= 0) rc = projfile_repack_edges(model, n, E0, point_off.p, face_off.p, edge_map.p);
+    if (rc >= 0)
+        rc = projfile_remap_edge_refs(model, E0, model_edge_count(model) + 1, P0, point_map.p, F0, face_map.p,
+                                      edge_map.p);
+    if (rc < 0) return rc;
+    remove_old_entries(model, P0, F0, old_vertices, E0);
     return 0;
 }
 
@@ -144,6 +73,111 @@ void clamp(PartRange& r, int count)
 }
 
 }  // namespace
+
+int projfile_repack_points(ProjectModel* model, int parts, int old_count, int32_t* point_map, int32_t* point_offsets)
+{
+    MemBuffer<int32_t> owned(int64_t(old_count) + 1);
+    if (!owned.p) return -8001;
+    int64_t total = 0;
+    for (int p = 1; p <= parts; ++p) {
+        PartRange r = model_part_range_of(model, RANGE_POINTS, p);
+        for (int i = r.first; i <= r.last; ++i) owned.p[i] = 1;
+        total += r.last - r.first + 1;
+    }
+    for (int i = 1; i <= old_count; ++i) total += !owned.p[i];
+    if (total > 0x7ffffff0 - int64_t(old_count)) return -8002;
+    int rc = model_point_table_grow(model, int(total));
+    if (rc < 0) return rc;
+    model_point_count_set(model, old_count + int(total));
+    int at = 0;  // final index of the last copy
+    auto copy_point = [&](int old) {
+        ++at;
+        model_point_copy_from(model, old_count + at, model, old, 1, 0);
+        if (!point_map[old]) point_map[old] = at;
+    };
+    for (int p = 1; p <= parts; ++p) {
+        PartRange r = model_part_range_of(model, RANGE_POINTS, p);
+        point_offsets[p] = at + 1 - r.first;
+        for (int i = r.first; i <= r.last; ++i) copy_point(i);
+        model_part_range_set(model, RANGE_POINTS, p, {r.first + point_offsets[p], r.last + point_offsets[p]});
+    }
+    for (int i = 1; i <= old_count; ++i)
+        if (!owned.p[i]) copy_point(i);
+    return 0;
+}
+
+int projfile_repack_faces(ProjectModel* model, int parts, int old_count, int old_points, const int32_t* point_map,
+                          const int32_t* point_offsets, int32_t* face_map, int32_t* face_offsets)
+{
+    MemBuffer<int32_t> owned(int64_t(old_count) + 1);
+    if (!owned.p) return -8001;
+    int faces = 0;
+    auto copy_face = [&](int old, int delta, bool remap) -> int {
+        int nf = 0;
+        if (int e = model_face_append(model, model_face_vertex_count(model, 0, old), &nf); e < 0) return e;
+        model_face_vertices_copy_from(model, nf, model, old, delta);
+        model_face_attrs_copy_from(model, nf, model, old, 1);
+        if (remap) {
+            int first = 0, count = 0;
+            model_face_vertex_span(model, 0, nf, &first, &count);
+            for (int k = 0; k < count; ++k)
+                model_face_vertex_write(model, first + k,
+                                        map_ref(model_face_vertex_read(model, first + k), point_map, old_points));
+        }
+        ++faces;
+        if (!face_map[old]) face_map[old] = faces;
+        return 0;
+    };
+    int rc = 0;
+    for (int p = 1; p <= parts; ++p) {
+        PartRange r = model_part_range_of(model, RANGE_FACES, p);
+        face_offsets[p] = faces + 1 - r.first;
+        for (int f = r.first; f <= r.last; ++f) {
+            owned.p[f] = 1;
+            if ((rc = copy_face(f, point_offsets[p], false)) < 0) return rc;
+        }
+        model_part_range_set(model, RANGE_FACES, p, {r.first + face_offsets[p], r.last + face_offsets[p]});
+    }
+    for (int f = 1; f <= old_count; ++f)
+        if (!owned.p[f] && (rc = copy_face(f, 0, true)) < 0) return rc;
+    return 0;
+}
+
+int projfile_repack_edges(ProjectModel* model, int parts, int old_count, const int32_t* point_offsets,
+                          const int32_t* face_offsets, int32_t* edge_map)
+{
+    int edges = 0;
+    for (int p = 1; p <= parts; ++p) {
+        PartRange r = model_part_range_of(model, RANGE_EDGES, p);
+        const int off = edges + 1 - r.first;
+        for (int e = r.first; e <= r.last; ++e) {
+            if (int rc = model_edge_append_empty(model, 0, 0); rc < 0) return rc;
+            model_edge_copy_from(model, old_count + ++edges, model, e, point_offsets[p], face_offsets[p], 1);
+            if (!edge_map[e]) edge_map[e] = edges;
+        }
+        model_part_range_set(model, RANGE_EDGES, p, {r.first + off, r.last + off});
+    }
+    return 0;
+}
+
+int projfile_remap_edge_refs(ProjectModel* model, int old_count, int first_new, int point_count,
+                             const int32_t* point_map, int face_count, const int32_t* face_map, const int32_t* edge_map)
+{
+    assert(first_new == model_edge_count(model) + 1);
+    int at = first_new - 1;
+    for (int e = 1; e <= old_count; ++e) {
+        if (edge_map[e]) continue;
+        if (int rc = model_edge_append_empty(model, 0, 0); rc < 0) return rc;
+        ++at;
+        model_edge_copy_from(model, at, model, e, 0, 0, 1);
+        int p1, p2, f1, f2;
+        model_edge_points_raw(model, at, &p1, &p2);
+        model_edge_points_store(model, at, map_ref(p1, point_map, point_count), map_ref(p2, point_map, point_count));
+        model_edge_faces_raw(model, at, &f1, &f2);
+        model_edge_faces_set(model, 0, at, map_ref(f1, face_map, face_count), map_ref(f2, face_map, face_count));
+    }
+    return 0;
+}
 
 void projfile_clamp_part_ranges(ProjectModel* model)
 {

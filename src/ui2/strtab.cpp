@@ -69,6 +69,12 @@ const Entry english[] = {
     {21979, u"Video-driver: "},
     {21980, u"Driver-Version: "},
     {21981, u"OpenGL-Version: "},
+    {21009, u"Original layers"},
+    {21097, u"Solid"},             {21098, u"Dashes"},
+    {21099, u"Dash Dot"},          {21100, u"Small Dashes"},
+    {21101, u"Dash Dot Dot"},      {22059, u"Lt 6"},
+    {22060, u"Lt 7"},              {22061, u"Lt 8"},
+    {22062, u"Lt 9"},              {22063, u"Lt 10"},
 };
 
 char16_t ring[10][1024];

@@ -153,10 +153,8 @@ TEST(PfHeader, TruncationAtAnyByteNeverSucceedsOrCrashes)
         for (size_t n = 0; n < full.size(); ++n) {
             std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<long>(n));
             Opened f(cut);
-            double d[2];
-            // The header fails, or the cut-off blocks read as absent.
-            if (f.rc == 0) EXPECT_EQ(projfile_block_read(f.stream, d, 2, 7, BLK_PUNKTE, f.r()), -1) << n;
-            else EXPECT_LT(f.rc, 0);
+            // Every cut loses data that the directory lists.
+            EXPECT_LT(f.rc, 0) << n;
         }
     }
 }
@@ -233,23 +231,36 @@ TEST(PfDirectory, X64RecordReplacesCountAndOffsetOfThePrecedingRecord)
     }
 }
 
-TEST(PfDirectory, DamagedCountsAndOffsetsMakeTheBlockUnreadable)
+TEST(PfDirectory, BlockDataPastTheEndMakesTheFileCorrupt)
 {
     HookGuard guard;
+    // expected: the header's result; 0 means the damaged block reads as absent.
     const HeaderCase cases[] = {
-        {"count larger than the data", [](ProjWriter& w) { w.find("PUNKTE")->count = 1000; }, 0},
-        {"count of 2^32 - 1", [](ProjWriter& w) { w.find("PUNKTE")->count = 0xFFFFFFFFLL; }, 0},
-        {"offset beyond the file", [](ProjWriter& w) { w.find("PUNKTE")->offset = 0x7FFFFFF0; }, 0},
+        {"count larger than the data", [](ProjWriter& w) { w.find("PUNKTE")->count = 1000; }, -1},
+        {"count of 2^32 - 1", [](ProjWriter& w) { w.find("PUNKTE")->count = 0xFFFFFFFFLL; }, -1},
+        {"offset beyond the file", [](ProjWriter& w) { w.find("PUNKTE")->offset = 0x7FFFFFF0; }, -1},
         {"X64 count of 5e9",
          [](ProjWriter& w) {
              w.find("PUNKTE")->x64 = true;
              w.find("PUNKTE")->x64_count = 5000000000LL;
          },
-         0},
+         -1},
         {"X64 overflowing offset",
          [](ProjWriter& w) {
              w.find("PUNKTE")->x64 = true;
              w.find("PUNKTE")->x64_offset = INT64_MAX - 4;
+         },
+         -1},
+        {"X64 offset of 2^63 - 1",
+         [](ProjWriter& w) {
+             w.find("PUNKTE")->x64 = true;
+             w.find("PUNKTE")->x64_offset = INT64_MAX;
+         },
+         -1},
+        {"count 0 and an offset beyond the file",
+         [](ProjWriter& w) {
+             w.find("PUNKTE")->count = 0;
+             w.find("PUNKTE")->offset = 0x7FFFFFF0;
          },
          0},
     };
@@ -259,8 +270,9 @@ TEST(PfDirectory, DamagedCountsAndOffsetsMakeTheBlockUnreadable)
         w.int32s("INFO", {5});
         c.setup(w);
         Opened f(w, PwOrder::Big);
-        ASSERT_EQ(f.rc, 0) << c.what;
-        EXPECT_EQ(projfile_block_count(BLK_PUNKTE, f.r()), 0) << c.what;
+        ASSERT_EQ(f.rc, c.expected) << c.what;
+        if (f.rc < 0) continue;
+        EXPECT_EQ(projfile_block_exists(BLK_PUNKTE, f.r()), 0) << c.what;
         double d[3];
         EXPECT_EQ(projfile_block_read(f.stream, d, 3, 7, BLK_PUNKTE, f.r()), -1) << c.what;
         EXPECT_EQ(projfile_block_read_int(f.stream, BLK_INFO, f.r()), 5) << c.what;

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,38 @@ TEST(ExprEvaluate, EndlessLoopEndsTheEvaluation)
     Params p;
     p.add(u"X", u"(function() while true do end end)()");
     EXPECT_EQ(evaluate(u"1", 1, u"mm", p.get()).result, -1);
+    script_run_limits_set(old);
+}
+
+TEST(ExprEvaluate, RunawayScriptsEndWithinTheTimeLimit)
+{
+    const int64_t limit_ms = 300;
+    ScriptRunLimits old = script_run_limits_set({100000000, limit_ms});
+    const char16_t* scripts[] = {
+        // The limit error caught at every level of a recursion, or in a loop.
+        u"(function() local function g() while true do pcall(g) end end g() end)()",
+        u"(function() while true do pcall(error) end end)()",
+        u"(function() while true do xpcall(function() while true do end end, function(m) return m end) end end)()",
+        u"(function() while true do xpcall(error, function() while true do end end) end end)()",
+        // The memory error caught in a loop.
+        u"(function() while true do pcall(string.rep, 'x', 3e8) end end)()",
+        // Finalizers that loop or allocate, run by a collection or by the close.
+        u"(function() setmetatable({}, {__gc = function() while true do end end}) collectgarbage() return 1 end)()",
+        u"(function() for i = 1, 100 do setmetatable({}, {__gc = function() local t = {} "
+        u"for k = 1, 1e5 do t[k] = k end end}) end return 1 end)()",
+        u"(function() local mt = {__gc = false} setmetatable({}, mt) "
+        u"mt.__gc = function() while true do end end return 1 end)()",
+    };
+    for (size_t i = 0; i < std::size(scripts); ++i) {
+        SCOPED_TRACE(i);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(evaluate(scripts[i], 1).result, -1);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(ms, limit_ms + 1000);
+    }
+    // A metatable without a finalizer still works.
+    EXPECT_EQ(evaluate(u"setmetatable({}, {__index = function() return 7 end}).x", 1).values[0], 7.0);
     script_run_limits_set(old);
 }
 

@@ -1,3 +1,4 @@
+#include <bit>
 #include <climits>
 #include <string>
 
@@ -90,6 +91,10 @@ TEST(ScriptSandbox, EndlessLoopStops)
     script_watch_start(s.L);
     EXPECT_EQ(s.run("local function f() while true do end end\n\nf()"),
               "[string \"String\"]:3: Script has run for too long! Infinite loop suspected.");
+    // A pcall that catches it cannot run on: the error reaches the host.
+    script_watch_start(s.L);
+    EXPECT_EQ(s.run("local function g() while true do pcall(g) end end\ng()"),
+              "Script has run for too long! Infinite loop suspected.");
 }
 
 TEST(ScriptSandbox, WallClockStopsWorkInsideCFunctions)
@@ -151,32 +156,43 @@ TEST(ScriptSandbox, TextPiecesAndErrorText)
     EXPECT_STREQ(text, "");
 }
 
-struct UnitCase {
-    const char16_t* unit;
-    const char* word;
-    const char* value;
-};
-
 TEST(ScriptUnits, UnitGlobalsForTheProjectUnit)
 {
-    const UnitCase cases[] = {
-        {u"mm", "cm", "float 10"},
-        {u"mm", "in", "float 25.399999999999999"},
-        {u"mm", "ft", "float 304.79999999999995"},
-        {u"mm", "m", "float 1000"},
-        {u"mm", "pt", "float 0.35277777777777775"},
-        {u"inch", "mm", "float 0.03937007874015748"},
-        {u"inch", "in", "float 1"},
-        {u"m", "cm", "float 0.01"},
-        {u"furlong", "cm", "float 10"},
-        {u"", "in", "float 25.399999999999999"},
-        {u"Inch", "mm", "float 1"},
-    };
-    for (const UnitCase& c : cases) {
-        SandboxState s(c.unit);
-        std::string chunk = std::string("return ") + c.word;
-        EXPECT_EQ(s.value(chunk), c.value) << c.word;
+    // Metres per word and per project unit, as the double values the definitions give
+    // (twelve inches round to one unit in the last place below 0.3048, a yard is three
+    // of those feet).
+    const struct {
+        const char* word;
+        double meters;
+    } words[] = {{"mm", 0.001}, {"cm", 0.01},
+                 {"dm", 0.1},   {"m", 1.0},
+                 {"in", 0.0254}, {"ft", 0.30479999999999996},
+                 {"yd", 0.9143999999999999}, {"pt", 0.00035277777777777776}};
+    const struct {
+        const char16_t* name;
+        double meters;
+    } units[] = {{u"mm", 0.001},    {u"cm", 0.01},      {u"dm", 0.1},
+                 {u"m", 1.0},       {u"km", 1000.0},    {u"inch", 0.0254},
+                 {u"ft", 0.30479999999999996},
+                 // Empty, unknown and wrongly cased names count as millimetres.
+                 {u"", 0.001},      {u"furlong", 0.001}, {u"MM", 0.001}, {u"Inch", 0.001}};
+    for (const auto& u : units) {
+        SandboxState s(u.name);
+        for (const auto& w : words) {
+            const std::u16string unit = u.name;
+            SCOPED_TRACE(std::string(w.word) + " in " + std::string(unit.begin(), unit.end()));
+            ASSERT_EQ(lua_getglobal(s.L, w.word), LUA_TNUMBER);
+            EXPECT_FALSE(lua_isinteger(s.L, -1));
+            const double want = w.meters / u.meters;
+            const double got = lua_tonumber(s.L, -1);
+            EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << got << " != " << want;
+            lua_pop(s.L, 1);
+        }
     }
+    SandboxState mm(u"mm");
+    EXPECT_EQ(mm.value("return 2yd"), "float 1828.7999999999997");
+    SandboxState ft(u"ft");
+    EXPECT_EQ(ft.value("return yd"), "float 3");
 }
 
 TEST(ScriptSandbox, StateSurvivesFailingAllocations)

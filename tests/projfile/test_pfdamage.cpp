@@ -79,6 +79,41 @@ TEST(PfDamage, TruncatedSampleLoadsOrFailsCleanly)
     }
 }
 
+TEST(PfDamage, CutInsideAnyBlockIsCorrupt)
+{
+    PfClean clean;
+    for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+        const std::vector<uint8_t> sample = projscene_kitchen().writer().build(order);
+        std::set<size_t> cuts;
+        {
+            PwOpened f(sample);
+            ASSERT_EQ(f.rc, 0);
+            for (int id = 1; id <= PROJFILE_DIRECTORY_SLOTS; ++id) {
+                const BlockEntry& e = f.r()->directory[id];
+                if (!e.name[0] || e.count == 0) continue;
+                const size_t data = size_t(e.offset) + size_t(f.r()->name_length);
+                const size_t bytes = size_t(e.count) * size_t(projfile_type_size(e.type));
+                for (size_t cut : {data, data + bytes / 2, data + bytes - 1}) cuts.insert(cut);
+            }
+        }
+        ASSERT_GT(cuts.size(), 100u);
+        PfModel m;
+        dlg_messages_clear();
+        ASSERT_EQ(pf_load_bytes(m, sample), 0);
+        ASSERT_GT(model_part_count(m), 0);
+        for (size_t cut : cuts) {
+            SCOPED_TRACE(cut);
+            dlg_messages_clear();
+            std::u16string path;
+            EXPECT_LT(pf_load_bytes(m, std::vector<uint8_t>(sample.begin(), sample.begin() + long(cut)), &path), 0);
+            pf_expect_empty(m);
+            auto msgs = pf_messages();
+            ASSERT_EQ(msgs.size(), 1u);
+            EXPECT_EQ(std::u16string(msgs[0].text), u"File is corrupt:\n" + path);
+        }
+    }
+}
+
 TEST(PfDamage, BitFlipsLoadOrFailCleanly)
 {
     PfClean clean;

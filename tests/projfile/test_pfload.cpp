@@ -5,6 +5,7 @@
 #include "model/change.h"
 #include "model/header.h"
 #include "pftest.h"
+#include "model/grouptab.h"
 #include "support/evlogring.h"
 
 namespace {
@@ -152,3 +153,21 @@ TEST(PfLoad, SuccessWritesOpenAndReadEventsAndNotifies64Then1)
 }
 
 }  // namespace
+
+TEST(PfLoad, GroupsWithoutReferencePointCountsAreDropped)
+{
+    PfClean clean;
+    ProjScene s = projscene_row(2);
+    s.groups = {{u"A", 0}, {u"B", 1}};
+    s.boxes[1].group = 2;
+    ProjWriter w = s.writer();
+    {
+        PfModel m;
+        ASSERT_EQ(pf_load(m, w), 0);
+        EXPECT_EQ(group_count(m), 2);
+    }
+    w.remove("GRUP_REFPUNKTE_ANZ");
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_EQ(group_count(m), 0);
+}

@@ -182,6 +182,7 @@ void ProjScene::write_to(ProjWriter& w) const
         w.int32s("GRUP_PG_PID", parents);
         w.int32s("GRUP_OWN_PID", gids);
         w.text_pair("GR_NAME_NEU_UNI_LEN", "GR_NAME_NEU_UNI_TXT", gnames);
+        w.int32s("GRUP_REFPUNKTE_ANZ", std::vector<int32_t>(groups.size(), 0));
     }
 
     if (!materials.empty()) {

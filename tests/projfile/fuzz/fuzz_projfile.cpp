@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::u16string wide(path.begin(), path.end());
     int shown = 0;
     projfile_load(model, wide.c_str(), 1, 1, 1, 1, 0, &shown);
+    // Each fork child has its own pid and so its own file: nothing may stay behind.
+    std::remove(path.c_str());
     dlg_messages_clear();
     return 0;
 }

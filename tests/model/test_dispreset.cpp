@@ -1,0 +1,58 @@
+#include "model/dispreset.h"
+
+#include "app/options.h"
+#include "model/model.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+TEST(DisplayPreset, PresetsSetTheLayout)
+{
+    ProjectModel m{};
+    const ViewLayout start{{5, 5, 1, 2, 3}};
+    struct Case {
+        int preset, mode;
+        std::array<int, 5> kinds;
+    } cases[] = {
+        {7, 2, {5, 1, 2, -3, 5}},
+        {4, 2, {5, 1, 2, 3, 5}},
+        {-2, 1, {-2, 5, 1, 2, 3}},
+        {8, 1, {5, 5, 1, 2, 3}},  // unchanged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        opt_view_layout_set(&m, &start);
+        opt_view_layout_mode_set(&m, 1);
+        model_display_preset_apply(&m, c.preset);
+        ViewLayout got{};
+        opt_view_layout_get(&m, &got);
+        EXPECT_EQ(opt_view_layout_mode_get(&m), c.mode);
+        EXPECT_EQ((std::array<int, 5>{got.kinds[0], got.kinds[1], got.kinds[2], got.kinds[3], got.kinds[4]}), c.kinds);
+    }
+    opt_view_layout_set(&m, &start);
+}
+
+TEST(DisplayPreset, FrameFromNormal)
+{
+    struct Case {
+        std::array<double, 3> n, want_n, want_u, want_v;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 0, 5}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        double n[4] = {0, c.n[0], c.n[1], c.n[2]}, u[4] = {}, v[4] = {};
+        model_frame_from_normal(u, v, n);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(n[k + 1], c.want_n[size_t(k)], 1e-12);
+            EXPECT_NEAR(u[k + 1], c.want_u[size_t(k)], 1e-12);
+            EXPECT_NEAR(v[k + 1], c.want_v[size_t(k)], 1e-12);
+        }
+    }
+    EXPECT_EQ(std::u16string(model_kind_caption(5)), u"");
+    EXPECT_EQ(model_wsl_flat_update_set(nullptr, 1), 0);
+    EXPECT_EQ(model_wsl_flat_update_set(nullptr, 0), 1);
+}

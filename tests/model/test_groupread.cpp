@@ -1,0 +1,182 @@
+#include "model/groupread.h"
+
+#include "attributes/attrcol.h"
+#include "geomfix.h"
+#include "interaction/animscript.h"
+#include "model/grouptab.h"
+#include "model/header.h"
+#include "model/model.h"
+#include "support/failalloc.h"
+#include "support/projwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct GroupRead : ::testing::Test {
+    ProjectModel m{};
+    int format = 0;
+    ~GroupRead() override { model_free_all(&m); }
+
+    // Five parts and n groups as the load driver leaves them before the group blocks.
+    int read(const ProjWriter& w, int groups, double version = 26.0)
+    {
+        fix_build(&m, std::vector<FixPart>(5, FixPart{1, {}, {}}));
+        model_file_version_set(&m, version);
+        group_count_set(&m, groups);
+        PwOpened f(w, PwOrder::Little);
+        EXPECT_EQ(f.rc, 0);
+        return group_blocks_read(f.stream, &m, &format, f.r());
+    }
+
+    void current(ProjWriter& w, std::vector<int32_t> anz)
+    {
+        w.int32s("GRUP_PG_PID", {0, 10, 10});
+        w.int32s("GRUP_OWN_PID", {10, 20, 30});
+        w.text_pair("GR_NAME_NEU_UNI_LEN", "GR_NAME_NEU_UNI_TXT", {u"Base", u"Left", u"Right"});
+        w.int32s("GRUP_REFPUNKTE_ANZ", anz);
+    }
+
+    int part_group(int p) { return attr_columns_group_at(&m.part_attrs, p); }
+    double move_x(int g)
+    {
+        AnimCommandList l{};
+        EXPECT_EQ(anim_script_parse(&m, attr_group_action_string_get(&m, g), 6, g, &l), 0);
+        const double x = l.count == 1 ? l.items[1].dx : 1e300;
+        anim_script_list_free(&l);
+        return x;
+    }
+};
+
+}  // namespace
+
+TEST_F(GroupRead, CurrentFormatReadsTreeColumnsAndReferencePoints)
+{
+    ProjWriter w;
+    current(w, {2, 0, 1});
+    w.doubles("GRUP_REFPUNKTE_KOOS", {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    w.int32s("GRUP_REFPUNKTE_PID", {5, 6, 7});
+    w.int32s("GRUPPEN_FLAGS", {4, 0, 8});
+    w.doubles("GRUPPEN_WINKEL", {-90, 0, 720});
+    w.text_pair("G_BEZ_UNI_LEN", "G_BEZ_UNI_TXT", {u"", u"", u""});
+    ASSERT_EQ(read(w, 3), 0);
+    EXPECT_EQ(format, 1);
+    EXPECT_EQ(group_parent_get(&m, 3), 10);
+    EXPECT_EQ(group_index_from_id(&m, 30), 3);
+    EXPECT_EQ(m.groups.last_id, 30);
+    EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2)), u"Left");
+    EXPECT_EQ(attr_columns_has_description(&m.groups.attrs), 0);  // all empty: left alone
+    EXPECT_EQ(group_flag_bits_get(&m, 1), 4);
+    EXPECT_DOUBLE_EQ(group_angle_get(&m, 1), 270);
+    EXPECT_DOUBLE_EQ(attr_group_multiplier_get(&m, 2), 1.0);  // missing: 1.0
+    ASSERT_EQ(group_refpoint_count(&m, 1), 2);
+    EXPECT_EQ(group_refpoint_count(&m, 2), 0);
+    double x, y, z;
+    ASSERT_EQ(group_refpoint_coords(&m, 3, 1, &x, &y, &z), 0);
+    EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{7, 8, 9}));
+    EXPECT_EQ(group_refpoint_max_id(&m), 7);
+    EXPECT_EQ(group_refpoint_total(&m), 3);
+}
+
+TEST_F(GroupRead, CurrentFormatWithoutUsableReferencePointCountsFails)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> anz;
+        int coords;
+    } cases[] = {
+        {"missing counts", {}, 0},
+        {"negative count", {1, -1, 1}, 6},
+        {"more points than coordinates", {1, 1, 1}, 6},
+        {"huge count", {0x7fffffff, 0x7fffffff, 2}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_free_all(&m);
+        ProjWriter w;
+        current(w, c.anz);
+        if (c.anz.empty()) w.remove("GRUP_REFPUNKTE_ANZ");
+        w.doubles("GRUP_REFPUNKTE_KOOS", std::vector<double>(size_t(c.coords), 1.0));
+        EXPECT_EQ(read(w, 3), -1);
+    }
+}
+
+TEST_F(GroupRead, LegacyMembershipGivesFreshIdsAndTheSmallerGroup)
+{
+    ProjWriter w;
+    // Group 1 lists parts 5, 1, 2; group 2 lists parts 5 and 3.
+    w.int32s("GRUPPEN1", {3, 2, 5, 1, 2, 5, 3});
+    w.ansi_fields("GRUPPEN2", {"Old", "Older"}, 60);
+    m.groups.last_id = 7;
+    ASSERT_EQ(read(w, 2), 0);
+    EXPECT_EQ(format, 0);
+    EXPECT_EQ(group_id_from_index(&m, 1), 8);
+    EXPECT_EQ(group_id_from_index(&m, 2), 9);
+    EXPECT_EQ(group_parent_get(&m, 1), 0);
+    EXPECT_EQ(group_parent_get(&m, 2), 0);
+    EXPECT_EQ(part_group(5), 9);
+    EXPECT_EQ(part_group(1), 8);
+    EXPECT_EQ(part_group(3), 9);
+    EXPECT_EQ(part_group(4), 0);
+    EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2)), u"Older");
+    EXPECT_EQ(group_refpoint_count(&m, 1), 0);
+}
+
+TEST_F(GroupRead, LegacyMemberCountsBeyondTheBlockAreRefused)
+{
+    for (std::vector<int32_t> block : {std::vector<int32_t>{-1, 2, 5, 3}, std::vector<int32_t>{1, 0x7fffffff, 5, 3}}) {
+        model_free_all(&m);
+        ProjWriter w;
+        w.int32s("GRUPPEN1", block);
+        ASSERT_EQ(read(w, 2), 0);
+        EXPECT_EQ(part_group(5), 0);
+        EXPECT_EQ(part_group(3), 0);
+    }
+}
+
+TEST_F(GroupRead, OldSingleMoveScriptsAreTurned)
+{
+    for (double version : {25.0, 26.0}) {
+        SCOPED_TRACE(version);
+        model_free_all(&m);
+        ProjWriter w;
+        current(w, {0, 0, 0});
+        w.text_pair("GR_ACT_STR_UNI_LEN", "GR_ACT_STR_UNI_TXT", {u"MOV(10,0)", u"MOV(10,0)WAIT(S30)", u""});
+        ASSERT_EQ(read(w, 3, version), 0);
+        EXPECT_NEAR(move_x(1), version == 25.0 ? -10.0 : 10.0, 1e-9);
+        EXPECT_EQ(std::u16string(attr_group_action_string_get(&m, 2)), u"MOV(10,0)WAIT(S30)");
+    }
+}
+
+TEST_F(GroupRead, MultipliersAndWeightsNeedOneValueAboveTheTolerance)
+{
+    ProjWriter w;
+    current(w, {0, 0, 0});
+    w.doubles("GROUP_MULTIPLIER", {0, 0, 0});
+    w.doubles("GROUP_GEW_NUMERISCH", {0, 2.5, 0});
+    ASSERT_EQ(read(w, 3), 0);
+    for (int g = 1; g <= 3; ++g) EXPECT_DOUBLE_EQ(attr_group_multiplier_get(&m, g), 1.0);
+    EXPECT_DOUBLE_EQ(attr_group_weight_get(&m, 2), 2.5);
+    EXPECT_DOUBLE_EQ(attr_group_weight_get(&m, 1), 0.0);
+}
+
+TEST_F(GroupRead, AllocationFailuresNeverCrash)
+{
+    ProjWriter w;
+    current(w, {1, 0, 1});
+    w.doubles("GRUP_REFPUNKTE_KOOS", {1, 2, 3, 4, 5, 6});
+    w.text_pair("G_BEZ_UNI_LEN", "G_BEZ_UNI_TXT", {u"a", u"b", u"c"});
+    const std::vector<uint8_t> bytes = w.build(PwOrder::Little);
+    const long runs = fail_each_allocation([&](long) {
+        model_free_all(&m);
+        fix_build(&m, std::vector<FixPart>(5, FixPart{1, {}, {}}));
+        group_count_set(&m, 3);
+        PwOpened f(bytes);
+        int fmt = 0;
+        const int rc = group_blocks_read(f.stream, &m, &fmt, f.r());
+        EXPECT_TRUE(rc == 0 || rc == -1);
+    });
+    EXPECT_GT(runs, 1);
+}

@@ -1,0 +1,235 @@
+#include "model/partvis.h"
+
+#include "album/albumtables.h"
+#include "app/options.h"
+#include "appearance/layer.h"
+#include "attributes/attrstore.h"
+#include "attributes/partprops.h"
+#include "core/apputil.h"
+#include "core/list.h"
+#include "groupfix.h"
+#include "model/change.h"
+#include "model/grouptree.h"
+#include "model/parttab.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Bit 0 visible, bit 1 pickable, bit 2 changeable.
+void layer_switches_set(ProjectModel* m, int layer, int bits)
+{
+    layer_visible_set(m, layer, bits & 1);
+    layer_pickable_set(m, layer, (bits >> 1) & 1);
+    layer_changeable_set(m, layer, (bits >> 2) & 1);
+}
+
+struct PartVis : GroupFix {
+    PartVis()
+    {
+        parts(3);
+        for (int layer = 1; layer <= 256; ++layer) layer_switches_set(&m, layer, 7);
+    }
+    ~PartVis() override
+    {
+        album_seam_clear();
+        opt_sections_in_axo_set(&m, 0);
+    }
+};
+
+struct Notes {
+    std::vector<int> part_flags;
+    int group_lists = 0;
+};
+
+void record(ProjectModel*, int kind, const IntList*, int32_t* flags, void* user)
+{
+    auto* n = static_cast<Notes*>(user);
+    if (kind == 4) n->part_flags.push_back(*flags);
+    if (kind == 6) ++n->group_lists;
+}
+
+std::vector<int> states(ProjectModel* m)
+{
+    std::vector<int> s;
+    for (int p = 1; p <= m->parts.count; ++p) s.push_back(attr_part_visibility_get(m, p));
+    return s;
+}
+
+IntList list_of(std::vector<int32_t>& storage)
+{
+    storage.insert(storage.begin(), 0);
+    return IntList{int32_t(storage.size() - 1), int32_t(storage.size() - 1), storage.data()};
+}
+
+}  // namespace
+
+TEST_F(PartVis, OneRuleForEveryView)
+{
+    struct Row {
+        const char* what;
+        int state, sheet, type, view_world, part_world, layer_on, part_kind, axo, kind, flag;
+        int shown, out;
+    } rows[] = {
+        {"shown in the 3D view", 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0},
+        {"hidden in the 3D view", 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 1},
+        {"hidden, flag 0 goes on", 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1},
+        {"hidden is drawn on sheets", 1, 1, 1, 0, 0, 1, 1, 0, 1, 1, 1, 0},
+        {"state 2 in the 3D view", 2, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0},
+        {"state 2 in a part-set view", 2, 1, -31, 0, 0, 1, 1, 0, 1, 1, 1, 0},
+        {"state 2 in an axonometric part-set view", 2, 1, -31, 0, 0, 1, 1, 0, 5, 1, 0, 0},
+        {"state 2 in an ordinary view", 2, 1, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0},
+        {"world 0 shows in every world", 0, 1, 1, 3, 0, 1, 1, 0, 1, 1, 1, 0},
+        {"another world", 0, 1, 1, 3, 5, 1, 1, 0, 1, 1, 0, 0},
+        {"the view's world", 0, 1, 1, 3, 3, 1, 1, 0, 1, 1, 1, 0},
+        {"a world in the 3D view of world 0", 0, 0, 0, 0, 5, 1, 1, 0, 1, 1, 0, 0},
+        {"layer off in the 3D view", 0, 0, 0, 0, 0, 0, 1, 0, 1, 1, 0, 1},
+        {"layer off, flag 0 goes on", 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 1},
+        {"layer off on a sheet", 0, 1, 1, 0, 0, 0, 1, 0, 1, 1, 0, 1},
+        {"section part in an axonometric view", 0, 0, 0, 0, 0, 1, 11, 0, 5, 1, 0, 0},
+        {"section part, sections shown in axo", 0, 0, 0, 0, 0, 1, 12, 1, 5, 1, 1, 0},
+        {"section part in a plan view", 0, 0, 0, 0, 0, 1, 11, 0, 1, 1, 1, 0},
+        {"ordinary part in a section view", 0, 1, -4, 0, 0, 1, 1, 0, 1, 1, 0, 0},
+        {"section part in a section view without section", 0, 1, -4, 0, 0, 1, 11, 0, 1, 1, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        attr_part_visibility_set(&m, 1, r.state);
+        attr_part_world_set(&m, 1, r.part_world);
+        attr_part_layer_set(&m, 1, 2);
+        layer_switches_set(&m, 2, r.layer_on ? 7 : 6);
+        model_part_kind_set(&m, 1, r.part_kind);
+        opt_sections_in_axo_set(&m, r.axo);
+        album_seam_entity_set(1, 1, r.type, r.view_world, nullptr, nullptr);
+        unsigned char out = 0;
+        EXPECT_EQ(partvis_part_is_visible(&m, 1, r.kind, r.sheet, r.sheet, r.flag, &out), r.shown);
+        EXPECT_EQ(out, r.out);
+    }
+    EXPECT_EQ(partvis_part_is_visible(&m, 4, 1, 0, 0, 1, nullptr), 0);
+}
+
+TEST_F(PartVis, ReferenceListsAndGroups)
+{
+    groups({{u"A", 0}, {u"B", 1}});
+    part_in(2, 2);
+    std::vector<int32_t> part_ids{101}, group_ids{10};
+    IntList by_part = list_of(part_ids), by_group = list_of(group_ids);
+    album_seam_entity_set(1, 1, 1, 0, &by_part, nullptr);
+    album_seam_entity_set(1, 2, 1, 0, nullptr, &by_group);
+    album_seam_entity_set(1, 3, 1, 4, nullptr, nullptr);
+    EXPECT_EQ(partvis_part_is_visible(&m, 1, 1, 1, 1, 1, nullptr), 1);
+    EXPECT_EQ(partvis_part_is_visible(&m, 2, 1, 1, 1, 1, nullptr), 0);
+    EXPECT_EQ(partvis_part_is_visible(&m, 2, 1, 1, 2, 1, nullptr), 1);  // its group's ancestor is listed
+    EXPECT_EQ(partvis_part_is_visible(&m, 3, 1, 1, 2, 1, nullptr), 0);
+    // Groups: world 0 is no exemption; a group without parts counts as shown.
+    EXPECT_EQ(partvis_group_is_visible(&m, 1, 1, 0, 0, 1, nullptr), 1);
+    EXPECT_EQ(partvis_group_is_visible(&m, 1, 1, 1, 3, 1, nullptr), 0);
+    group_world_set(&m, 1, 4);
+    EXPECT_EQ(partvis_group_is_visible(&m, 1, 1, 1, 3, 1, nullptr), 1);
+    EXPECT_EQ(partvis_group_is_visible(&m, 0, 1, 0, 0, 1, nullptr), 0);
+    attr_part_visibility_set(&m, 2, 2);
+    EXPECT_EQ(partvis_group_is_visible(&m, 2, 1, 0, 0, 1, nullptr), 0);  // state 2 is skipped in lists
+    groups({{u"A", 0}, {u"B", 1}, {u"Empty", 0}});
+    EXPECT_EQ(partvis_group_is_visible(&m, 3, 1, 0, 0, 1, nullptr), 1);
+}
+
+TEST_F(PartVis, PickableChangeableAndSelectable)
+{
+    layer_switches_set(&m, 1, 1 | 2);  // visible and pickable, not changeable
+    EXPECT_EQ(partvis_part_is_pickable(&m, 1), 1);
+    EXPECT_EQ(partvis_part_is_changeable(&m, 1, 0), 0);
+    EXPECT_EQ(partvis_part_is_selectable(&m, 1, 2, 1, 0, 0), 1);
+    EXPECT_EQ(partvis_part_is_selectable(&m, 1, 4, 1, 0, 0), 0);
+    attr_part_visibility_set(&m, 2, 1);
+    EXPECT_EQ(partvis_part_is_pickable(&m, 2), 0);
+    EXPECT_EQ(partvis_section_part_shown(&m, 1, 0), 1);  // beyond the section count
+    std::vector<int32_t> ids{2, 1};
+    IntList l = list_of(ids);
+    EXPECT_EQ(partvis_any_part_pickable(&m, &l), 1);
+    EXPECT_EQ(model_any_part_hidden(&m), 1);
+}
+
+TEST_F(PartVis, CommandsChangeStatesAndNotifyEveryPart)
+{
+    groups({{u"A", 0}});
+    part_in(1, 1);
+    Notes notes;
+    const int32_t mask = 0xFF;
+    ASSERT_GE(change_observer_subscribe(&m, 4, &mask, record, &notes), 0);
+    ASSERT_GE(change_observer_subscribe(&m, 6, &mask, record, &notes), 0);
+    attr_part_visibility_set(&m, 3, 2);
+    partvis_invert_all(&m, 1);
+    EXPECT_EQ(states(&m), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(notes.part_flags, (std::vector<int>{0x20, 0x20, 0x20}));  // state 2 too
+    partvis_invert_all(&m, 1);
+    EXPECT_EQ(states(&m), (std::vector<int>{0, 0, 2}));
+    std::vector<int32_t> one{1};
+    IntList first = list_of(one);
+    partvis_hide_parts(&m, &first, 1);
+    EXPECT_EQ(states(&m), (std::vector<int>{1, 0, 2}));
+    partvis_show_only(&m, &first, 1);
+    EXPECT_EQ(states(&m), (std::vector<int>{0, 1, 2}));
+    partvis_show_all(&m, 1);
+    EXPECT_EQ(states(&m), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(notes.group_lists, 5);
+    change_observer_unsubscribe(&m, 4, &mask, record, &notes);
+    change_observer_unsubscribe(&m, 6, &mask, record, &notes);
+    IntList empty{};
+    EXPECT_EQ(model_parts_select(&m, &empty), -3);
+}
+
+namespace {
+int launched = 0;
+int fake_launcher(const char* const*, const char*)
+{
+    ++launched;
+    return 0;
+}
+}  // namespace
+
+TEST_F(PartVis, LinksAreFoundUpToSixtyFourGroupsUp)
+{
+    std::vector<std::pair<std::u16string, int>> chain;
+    for (int g = 1; g <= 70; ++g) chain.push_back({u"G", g - 1});
+    groups(chain);
+    part_in(1, 70);
+    // The part's group is 70; 64 groups from it upward reach group 7.
+    ASSERT_EQ(attrstore_add_string(&m.groups.store, 6, 124, 0, u"https://example.org/far", 0), 0);
+    EXPECT_EQ(model_entity_link_get(&m, 4, 1, nullptr, nullptr), 0);
+    ASSERT_EQ(attrstore_add_string(&m.groups.store, 7, 124, 0, u"https://example.org/near", 0), 0);
+    ASSERT_EQ(attrstore_add_string(&m.groups.store, 7, 125, 0, u"Manual", 0), 0);
+    const char16_t *target = nullptr, *caption = nullptr;
+    ASSERT_EQ(model_entity_link_get(&m, 4, 1, &target, &caption), 1);
+    EXPECT_EQ(std::u16string(target), u"https://example.org/near");
+    EXPECT_EQ(std::u16string(caption), u"Manual");
+    EXPECT_EQ(model_entity_link_get(&m, 6, 6, nullptr, nullptr), 1);
+    EXPECT_EQ(model_entity_link_get(&m, 5, 1, nullptr, nullptr), 0);
+
+    attr_group_action_string_set(&m, 7, u"HIDE");
+    EXPECT_EQ(model_entity_has_link(&m, 4, 1), 1);
+    EXPECT_EQ(model_entity_has_link(&m, 4, 2), 0);
+
+    AppLauncherFn saved = file_launcher_set(fake_launcher);
+    IntList none{};
+    std::vector<int32_t> ids{102}, linked{101};
+    IntList unlinked_part = list_of(ids), linked_part = list_of(linked);
+    EXPECT_EQ(file_open_document_ref(&m, &none), -8003);
+    EXPECT_EQ(file_open_document_ref(&m, &unlinked_part), -8010);
+    EXPECT_EQ(file_open_document_ref(&m, &linked_part), 0);
+    EXPECT_EQ(launched, 1);
+    file_launcher_set(saved);
+}
+
+TEST_F(PartVis, HandlesAndDisplayNames)
+{
+    attr_part_name_set(&m, 1, u"DoorKNOBleft");
+    attr_part_name_set(&m, 2, u"Shelf");
+    EXPECT_EQ(model_part_is_handle(&m, 1), 1);
+    EXPECT_EQ(model_part_is_handle(&m, 2), 0);
+    attr_part_name_set(&m, 2, u"Price $12");
+    EXPECT_EQ(std::u16string(model_part_display_name(&m, 2)), u"Price 12");
+    EXPECT_EQ(std::u16string(model_part_display_name(&m, 0)), u"");
+}
