@@ -54,6 +54,9 @@ int ogl2_gpu_store_set_offset(GpuObjectStore* store, int entry_id, int slot, con
 void ogl2_gpu_store_add_offset(GpuObjectStore* store, int entry_id, int slot, const double* vector);
 int ogl2_gpu_store_set_rotation(GpuObjectStore* store, int entry_id, int slot, const double* quaternion,
                                 int do_not_count);
+// Turns a slot about a point by a unit quaternion (w, x, y, z); nothing for w == 1.
+void ogl2_gpu_store_rotate_about(GpuObjectStore* store, int entry_id, int slot, const double* point,
+                                 const double* quaternion);
 // Appends elements of one slot; 0 or positive, -8003 missing entry or a stride beyond
 // the chunk size, -8001 out of memory.
 int ogl2_gpu_store_upload(GpuObjectStore* store, int entry_id, int slot, int kind, int count, int stride,

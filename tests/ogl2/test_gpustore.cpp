@@ -150,6 +150,21 @@ TEST_F(OglGpuStore, DirtyRowBlocksAndUnchangedValues)
     EXPECT_EQ(ogl2_gpu_store_set_rotation(&store, 1, 0, turn, 0), 1);
     EXPECT_EQ(ogl2_gpu_store_set_rotation(&store, 1, 0, identity, 0), 0);
     EXPECT_EQ(entry(1).rotated_slots, 0);
+
+    // Turning about a point moves the offset around it; w == 1 changes nothing.
+    const double two[3] = {2, 0, 0}, pivot[3] = {1, 0, 0};
+    ogl2_gpu_store_set_offset(&store, 1, 0, two);
+    ogl2_gpu_store_flush_rows(&store);
+    ogl2_gpu_store_rotate_about(&store, 1, 0, pivot, identity);
+    EXPECT_EQ(entry(1).dirty[1], 0u);
+    ogl2_gpu_store_rotate_about(&store, 1, 0, pivot, turn);
+    EXPECT_EQ(entry(1).rotated_slots, 1);
+    ogl2_gpu_store_flush_rows(&store);
+    glBindTexture(GL_TEXTURE_2D, entry(1).offset_texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, offsets.data());
+    EXPECT_NEAR(offsets[0], 1.0f, 1e-6);
+    EXPECT_NEAR(offsets[1], 1.0f, 1e-6);
+    EXPECT_NEAR(offsets[2], 0.0f, 1e-6);
 }
 
 TEST_F(OglGpuStore, UploadsFillChunksInKeyOrder)

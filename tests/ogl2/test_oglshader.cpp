@@ -115,10 +115,11 @@ TEST(OglShaderDisplay, CacheDamagedFilesAndTheFp64Retry)
 {
     std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("ogl2_shader_test_" + std::to_string(getpid()));
     std::filesystem::create_directories(tmp);
-    setenv("XDG_CACHE_HOME", tmp.c_str(), 1);
-    setenv("MESA_SHADER_CACHE_DIR", (tmp / "mesa").c_str(), 1);
     WxSession wx;
     ASSERT_TRUE(wx.ok);
+    // Set once the toolkit runs, so that only the program's cache and Mesa's move here.
+    setenv("XDG_CACHE_HOME", tmp.c_str(), 1);
+    setenv("MESA_SHADER_CACHE_DIR", (tmp / "mesa").c_str(), 1);
     ASSERT_EQ(CreateDumvaZevuroz(), 0);
     SourcesGuard guard;
     texts["v"] = kVertex;
