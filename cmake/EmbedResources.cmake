@@ -4,6 +4,7 @@
 #   LANG is the language id in hex (0 = neutral); "utf16" stores a UTF-8 text file as
 #   zero-terminated UTF-16LE, the form the program reads its text resources in.
 # The build date and time are added as the neutral RCDATA resources COMPILE_DATE and COMPILE_TIME.
+# Each GLSTXT shader source also gets a GLSHSH resource of the same name: its SHA-256.
 
 function(_utf16_hex text out_var)
   # Resource texts we generate here are ASCII; other text files go through iconv-free
@@ -122,6 +123,14 @@ if(EXISTS "${LIST}")
       endif()
     endif()
     _add_entry(${type} ${name} ${lang} "${hex}")
+    # Every shader source gets its digest under the same name: 64 upper-case hex digits
+    # and CR LF, the form the program cache's file names are derived from.
+    if(type STREQUAL "GLSTXT")
+      file(SHA256 "${ROOT}/${path}" digest)
+      string(TOUPPER "${digest}" digest)
+      string(HEX "${digest}\r\n" hex)
+      _add_entry(GLSHSH ${name} ${lang} "${hex}")
+    endif()
   endforeach()
 endif()
 

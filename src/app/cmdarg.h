@@ -4,17 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/viewref.h"
 #include "core/list.h"
 #include "core/listpair.h"
 
 struct ProjectModel;
 
-// One view of a view window: view 0 the single view, 1..4 the quad views,
-// 0x40000000 the sheet view of the plot window, -2 none.
-struct ViewRef {
-    void* window;
-    int32_t view;
-};
 
 enum CmdArgType : int32_t {
     CMDARG_RAW = 0,

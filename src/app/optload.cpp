@@ -58,8 +58,14 @@ void opt_axo_angles_set(ProjectModel* model, double about_x, double about_z)
     model->options.axo_angles[1] = angle_reduced(about_z);
 }
 
+// Without a document (view records made before one exists) the built-in defaults.
 void opt_axo_angles_get(ProjectModel* model, double* about_x, double* about_z)
 {
+    if (!model) {
+        *about_x = opt_axo_angle_x_default();
+        *about_z = opt_axo_angle_z_default();
+        return;
+    }
     *about_x = model->options.axo_angles[0];
     *about_z = model->options.axo_angles[1];
 }

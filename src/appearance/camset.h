@@ -16,3 +16,6 @@ struct CameraSettings {
     int32_t distance_type;
     int32_t flags;        // bit 0: two-point perspective
 };
+
+// The project's camera settings; never null.
+CameraSettings* scene_camera_settings(ProjectModel* model);

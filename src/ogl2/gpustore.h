@@ -1,13 +1,25 @@
-// The per-object GPU store of the document and the per-part GPU entries.
+// The per-object GPU store: every drawable object owns an instance slot; its geometry
+// lives in pooled vertex buffers (chunks) shared by objects of the same geometry kind,
+// stride and key; per-slot visibility, offset and rotation live in three data textures
+// per entry that the vertex programs read through the slot's texel. Slots are named by
+// {entry id, slot}; ids start at 1, 0 means none. The store lives in the document model;
+// every call needs the shared GL context current.
 #pragma once
 #include <cstdint>
 
 struct ProjectModel;
+struct GpuStoreEntry;
+struct GpuChunk;
 
 struct GpuObjectStore {
-    int32_t slot_count;
-    int32_t slot_capacity;
-    void* slots;  // owned
+    int32_t entry_count;
+    int32_t entry_capacity;
+    GpuStoreEntry* entries;  // ascending ids
+    int32_t key_size;        // key bytes behind kind and stride (at most 16)
+    int32_t last_id;
+    int32_t texture_extent;  // min(GL_MAX_TEXTURE_SIZE, 2048)
+    int32_t chunk_size;      // bytes per chunk; 0 = not initialised
+    GpuChunk* recycled;      // chunks waiting for reuse (singly linked)
 };
 
 // Per part: the renderer's handles and the pens that the edge caches remember.
@@ -20,8 +32,57 @@ struct GpuPartEntry {
 };
 static_assert(sizeof(GpuPartEntry) == 192);
 
+// The document's store.
+GpuObjectStore* ogl2_gpu_store();
+
 void gpu_store_free(GpuObjectStore* store);
-// Zeroes a per-part GPU entry without releasing anything.
 void ogl2_part_gpu_entry_init(GpuPartEntry* entry);
-// Releases the GPU data of every part's entry (the static instance only).
 void ogl2_part_gpu_entries_release(ProjectModel* model);
+
+// Once, while the chunk size is 0: key size and the driver's limits.
+void ogl2_gpu_store_init(GpuObjectStore* store, int key_size);
+// Resizes the entry array to count entries; 0, -8001, -8002.
+int ogl2_gpu_store_grow(GpuObjectStore* store, int count);
+GpuStoreEntry* ogl2_gpu_store_entry_find(GpuObjectStore* store, int id);
+// Allocates a slot (shown, no offset, no rotation); 0 or a negative status.
+int ogl2_gpu_store_slot(GpuObjectStore* store, int* entry_id, int* slot);
+void ogl2_gpu_store_slot_texel(const GpuObjectStore* store, int slot, int16_t* x, int16_t* y);
+void ogl2_gpu_store_set_visible(GpuObjectStore* store, int entry_id, int slot, int shown);
+int ogl2_gpu_store_is_visible(GpuObjectStore* store, int entry_id, int slot);
+// 1 unchanged, 0 changed, -1 missing entry.
+int ogl2_gpu_store_set_offset(GpuObjectStore* store, int entry_id, int slot, const double* point);
+void ogl2_gpu_store_add_offset(GpuObjectStore* store, int entry_id, int slot, const double* vector);
+int ogl2_gpu_store_set_rotation(GpuObjectStore* store, int entry_id, int slot, const double* quaternion,
+                                int do_not_count);
+// Turns a slot about a point by a unit quaternion (w, x, y, z); nothing for w == 1.
+void ogl2_gpu_store_rotate_about(GpuObjectStore* store, int entry_id, int slot, const double* point,
+                                 const double* quaternion);
+// Appends elements of one slot; 0 or positive, -8003 missing entry or a stride beyond
+// the chunk size, -8001 out of memory.
+int ogl2_gpu_store_upload(GpuObjectStore* store, int entry_id, int slot, int kind, int count, int stride,
+                          const void* data, const unsigned char* key);
+void ogl2_gpu_store_release(GpuObjectStore* store, int entry_id, int slot);
+void ogl2_gpu_store_slot_free(GpuObjectStore* store, int entry_id, int slot);
+int ogl2_gpu_store_compact(GpuObjectStore* store);
+void ogl2_gpu_store_finish(GpuObjectStore* store);
+void ogl2_gpu_store_flush_rows(GpuObjectStore* store);
+// Walks the chunks of a kind: entries in id order, chunks in key order. Cursors start null.
+int ogl2_gpu_store_next_chunk(GpuObjectStore* store, int kind, GpuStoreEntry** entry, GpuChunk** chunk,
+                              const unsigned char** key);
+int ogl2_gpu_highlight_bit();
+void ogl2_gpu_store_free(GpuObjectStore* store);
+void ogl2_gl_defaults_set();
+
+// Read-only views for the passes and tests.
+struct GpuChunkInfo {
+    unsigned buffer, vertex_array, buffer_texture;
+    int kind, stride, capacity, used;
+    int live_elements;
+};
+void ogl2_gpu_chunk_info(const GpuChunk* chunk, GpuChunkInfo* info);
+struct GpuEntryInfo {
+    int id, used_slots, rows, row_width, rotated_slots;
+    unsigned visibility_texture, offset_texture, rotation_texture;
+    uint64_t dirty[3];
+};
+void ogl2_gpu_entry_info(const GpuStoreEntry* entry, GpuEntryInfo* info);

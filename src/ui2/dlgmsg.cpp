@@ -1,5 +1,6 @@
 #include "ui2/dlgmsg.h"
 
+#include "app/settings.h"
 #include "core/str.h"
 #include "ui2/strtab.h"
 
@@ -36,6 +37,13 @@ void dlg_message_path_show(int id, const char16_t* path, void*) { record(id, str
 int dlg_message_text_show(const char16_t* text, int, int, void*)
 {
     record(0, text, nullptr);
+    return 0;
+}
+
+int dlg_message_id_text_show(int id, const char16_t* text, const char* dont_show_value, void*)
+{
+    if (dont_show_value && settings_user_int_get(dont_show_value, 0)) return 1;
+    record(id, text, nullptr);
     return 0;
 }
 

@@ -14,6 +14,11 @@ void dlg_message_path_show(int id, const char16_t* path, void* owner);
 // Shows a composed text; returns the check box state (0 while recorded only).
 int dlg_message_text_show(const char16_t* text, int offer_check_box, int unused, void* owner);
 
+// Shows a composed text under a string-table id; a value name offers "don't show again",
+// kept in the settings store (a box the user has turned off is not shown). Returns the
+// check box state.
+int dlg_message_id_text_show(int id, const char16_t* text, const char* dont_show_value, void* owner);
+
 // The recorded messages, oldest first; the record keeps the last 32.
 int dlg_message_count();
 const DlgMessageRecord* dlg_message_at(int i);

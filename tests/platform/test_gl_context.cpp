@@ -5,45 +5,12 @@
 #include <wx/glcanvas.h>
 #include <wx/wx.h>
 
+#include "support/wxsession.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-class TestApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-struct WxSession {
-    WxSession()
-    {
-        static int argc = 1;
-        static char name[] = "platform_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new TestApp);
-        ok = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-    }
-    ~WxSession()
-    {
-        if (ok) wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
-    bool ok = false;
-};
-
-void pump_events()
-{
-    for (int i = 0; i < 50; ++i) {
-        while (wxTheApp->Pending()) wxTheApp->Dispatch();
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(2);
-    }
-}
-
-} // namespace
 
 TEST(PlatformGl, CompatibilityContextClearsAndReadsBack)
 {
@@ -56,7 +23,7 @@ TEST(PlatformGl, CompatibilityContextClearsAndReadsBack)
     ASSERT_TRUE(wxGLCanvas::IsDisplaySupported(display_attrs));
     auto* canvas = new wxGLCanvas(frame, display_attrs, wxID_ANY, wxDefaultPosition, wxSize(64, 64));
     frame->Show();
-    pump_events();
+    WxSession::pump(50);
 
     // A context without attributes: GLX then gives the highest compatibility-profile
     // version the driver has. Asking for 3.2 compatibility through wxGLContextAttrs goes
@@ -99,5 +66,5 @@ TEST(PlatformGl, CompatibilityContextClearsAndReadsBack)
 
     context.reset();
     frame->Destroy();
-    pump_events();
+    WxSession::pump(50);
 }

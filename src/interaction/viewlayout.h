@@ -1,0 +1,12 @@
+// Rectangles of the views of the 3-D window.
+#pragma once
+#include "ogl2/oglrect.h"
+
+struct ViewLayout {
+    int layout;       // 1 single view, 2 quad
+    int split_width;  // pixels between the quad views
+};
+
+// View 0 covers the client area; views 1..4 the quad (bottom left, top left, top right,
+// bottom right), y counted from the bottom.
+void view_layout_rects(int width, int height, const ViewLayout* layout, ViewRect* rects);

@@ -1,0 +1,277 @@
+// GLEW must come before any other GL header, the canvas header's included.
+#include <GL/glew.h>
+
+#include "ogl2/oglcontext.h"
+
+#include "core/memheap.h"
+#include "core/wbuf.h"
+#include "ogl2/ogldriver.h"
+#include "ogl2/oglpixfmt.h"
+#include "ogl2/oglstate.h"
+
+#include <GL/glx.h>
+#include <wx/frame.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct Dummy {
+    wxFrame* frame = nullptr;
+    Ogl2RenderingContext* canvas = nullptr;
+    wxGLContext* context = nullptr;
+    WideBuffer strings[4] = {};  // vendor, version, renderer, report
+};
+
+enum { kVendor, kVersion, kRenderer, kReport };
+
+Dummy* dummy = nullptr;
+wxGLAttributes attributes;
+FrameBufferBinding chosen_binding = {};
+bool attributes_chosen = false;
+
+void attributes_for(wxGLAttributes* a, int samples)
+{
+    a->Reset();
+    a->PlatformDefaults().RGBA().MinRGBA(8, 8, 8, 8).Depth(24).Stencil(8).DoubleBuffer();
+    if (samples > 0) a->SampleBuffers(1).Samplers(samples);
+    a->EndList();
+}
+
+int display_accepts(void*, int samples)
+{
+    wxGLAttributes a;
+    attributes_for(&a, samples);
+    return wxGLCanvas::IsDisplaySupported(a) ? 1 : 0;
+}
+
+void choose_attributes()
+{
+    if (attributes_chosen) return;
+    int samples = 0;
+    if (ogl2_pixel_samples_choose(display_accepts, nullptr, ogl2_context_msaa_samples(), &samples, &chosen_binding) == 0) {
+        attributes_for(&attributes, samples);
+    } else {
+        attributes.Reset();
+        attributes.PlatformDefaults().Defaults().EndList();
+    }
+    attributes_chosen = true;
+}
+
+const char* gl_text(GLenum name)
+{
+    const char* s = reinterpret_cast<const char*>(glGetString(name));
+    return s ? s : "";
+}
+
+int gl_int(GLenum name)
+{
+    GLint v = 0;
+    glGetIntegerv(name, &v);
+    return v;
+}
+
+// Version and profile of the current context, and its extension names.
+struct DriverQuery {
+    GlDriverInfo info = {};
+    const char** names = nullptr;
+
+    int read()
+    {
+        info.version = gl_text(GL_VERSION);
+        info.vendor = gl_text(GL_VENDOR);
+        info.renderer = gl_text(GL_RENDERER);
+        info.major = gl_int(GL_MAJOR_VERSION);
+        info.minor = gl_int(GL_MINOR_VERSION);
+        info.context_flags = gl_int(GL_CONTEXT_FLAGS);
+        // Below 3.2 there is no profile mask: such a context is a compatibility one.
+        info.compatibility = ogl2_gl_version_at_least(&info, 3, 2)
+                                 ? (gl_int(GL_CONTEXT_PROFILE_MASK) & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0
+                                 : 1;
+        info.max_renderbuffer_size = gl_int(GL_MAX_RENDERBUFFER_SIZE);
+        info.max_texture_size = gl_int(GL_MAX_TEXTURE_SIZE);
+        int count = glGetStringi ? gl_int(GL_NUM_EXTENSIONS) : 0;
+        if (count > 0) {
+            names = static_cast<const char**>(mem_heap_calloc((size_t)count, sizeof *names));
+            if (!names) return -8001;
+            for (int i = 0; i < count; ++i) names[i] = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, i));
+            info.extension_count = count;
+        }
+        info.extensions = names;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return 0;
+    }
+    ~DriverQuery() { mem_heap_free(names); }
+};
+
+int set_string(WideBuffer* buf, const char* utf8)
+{
+    wbuf_clear(buf);
+    return wbuf_append_utf8(buf, utf8, -1);
+}
+
+const char16_t* dummy_string(int which)
+{
+    if (!dummy || !dummy->strings[which].data) return u"";
+    return wbuf_cstr(&dummy->strings[which]);
+}
+
+void dummy_free(Dummy* d)
+{
+    for (WideBuffer& s : d->strings) wbuf_free(&s);
+    delete d->context;
+    if (d->frame) d->frame->Destroy();
+    delete d;
+}
+
+}  // namespace
+
+Ogl2RenderingContext::Ogl2RenderingContext(wxWindow* parent, const wxPoint& pos, const wxSize& size, long style)
+    : wxGLCanvas(parent, (choose_attributes(), attributes), wxID_ANY, pos, size,
+                 style | wxCLIP_SIBLINGS | wxCLIP_CHILDREN)
+{
+    binding.flags = chosen_binding.flags & FBB_MULTISAMPLED;
+    binding.window_samples = chosen_binding.window_samples;
+    GetClientSize(&client_width, &client_height);
+    Bind(wxEVT_SIZE, &Ogl2RenderingContext::on_size, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &Ogl2RenderingContext::on_erase, this);
+}
+
+Ogl2RenderingContext::~Ogl2RenderingContext()
+{
+    if (ogl2_current_context_get() == this) ogl2_context_release_current();
+}
+
+void Ogl2RenderingContext::on_size(wxSizeEvent& event)
+{
+    GetClientSize(&client_width, &client_height);
+    event.Skip();
+}
+
+const wxGLAttributes& ogl2_canvas_attributes()
+{
+    choose_attributes();
+    return attributes;
+}
+
+int CreateDumvaZevuroz()
+{
+    if (dummy) return 1;
+    Dummy* d = new (std::nothrow) Dummy;
+    if (!d) return -1;
+    d->frame = new wxFrame(nullptr, wxID_ANY, "ORMIX - Dummy Window for OpenGL", wxPoint(-32000, -32000),
+                           wxSize(1, 1), wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxBORDER_NONE);
+    d->canvas = new Ogl2RenderingContext(d->frame, wxPoint(0, 0), wxSize(1, 1));
+    d->frame->Disable();
+    d->frame->Show();
+    // Created without context attributes: asking for 3.2 compatibility through them fails
+    // intermittently on GLX; the version and profile are checked afterwards instead.
+    d->context = new wxGLContext(d->canvas);
+    dummy = d;
+    if (!d->context->IsOK() || ogl2_context_make_current(d->canvas) < 0) {
+        dummy = nullptr;
+        dummy_free(d);
+        return -2;
+    }
+    glewExperimental = GL_TRUE;
+    GLenum glew = glewInit();
+    (void)glew;  // a GLEW failure is not fatal; GLEW_ERROR_NO_GLX_DISPLAY is normal under EGL
+    // The window's real sample count, as the driver gives it.
+    GLint buffers = 0, samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (buffers > 0 && samples > 1) {
+        chosen_binding.flags |= FBB_MULTISAMPLED;
+        chosen_binding.window_samples = samples;
+    } else {
+        chosen_binding.flags &= ~FBB_MULTISAMPLED;
+        chosen_binding.window_samples = 0;
+    }
+    d->canvas->binding.flags = chosen_binding.flags;
+    d->canvas->binding.window_samples = chosen_binding.window_samples;
+    ogl2_gl_report_build();
+    return 0;
+}
+
+void ogl2_dummy_context_destroy()
+{
+    if (!dummy) return;
+    ogl2_context_release_current();
+    Dummy* d = dummy;
+    dummy = nullptr;
+    dummy_free(d);
+}
+
+Ogl2RenderingContext* ogl2_dummy_context_get() { return dummy ? dummy->canvas : nullptr; }
+
+wxGLContext* ogl2_shared_context() { return dummy ? dummy->context : nullptr; }
+
+int ogl2_context_make_current(Ogl2RenderingContext* window)
+{
+    if (!dummy || !window) return -1;
+    if (ogl2_current_context_get() == window) return 0;
+    // wx asserts (and GLX fails) on a canvas whose window has no drawable yet.
+    if (!window->GetXWindow()) return -2;
+    if (!dummy->context->SetCurrent(*window)) return -3;
+    ogl2_current_context_set(window);
+    ogl2_current_dpi_set(window->dpi());
+    return 0;
+}
+
+int ogl2_shared_context_make_current()
+{
+    if (!dummy) return -1;
+    return ogl2_context_make_current(dummy->canvas);
+}
+
+void ogl2_context_release_current()
+{
+    Display* display = glXGetCurrentDisplay();
+    if (display && glXMakeCurrent(display, None, nullptr)) ogl2_current_context_set(nullptr);
+    if (!display) ogl2_current_context_set(nullptr);
+}
+
+int ogl2_context_present(Ogl2RenderingContext* window)
+{
+    if (!window || !window->GetXWindow()) return -1;
+    if (!window->SwapBuffers()) return -2;
+    return 0;
+}
+
+const char16_t* ogl2_glvendor_string() { return dummy_string(kVendor); }
+const char16_t* ogl2_glversion_string() { return dummy_string(kVersion); }
+const char16_t* ogl2_glrenderer_string() { return dummy_string(kRenderer); }
+const char16_t* ogl2_glreport_string() { return dummy_string(kReport); }
+
+int ogl2_gl_report_build()
+{
+    if (!dummy) return -1;
+    DriverQuery q;
+    int rc = q.read();
+    if (!rc) rc = set_string(&dummy->strings[kVendor], q.info.vendor);
+    if (!rc) rc = set_string(&dummy->strings[kVersion], q.info.version);
+    if (!rc) rc = set_string(&dummy->strings[kRenderer], q.info.renderer);
+    if (!rc) {
+        wbuf_clear(&dummy->strings[kReport]);
+        rc = ogl2_gl_report_format(&dummy->strings[kReport], &q.info);
+    }
+    return rc;
+}
+
+int ogl2_gl_driver_check()
+{
+    if (ogl2_shared_context_make_current() < 0) return 0;
+    DriverQuery q;
+    if (q.read() == 0) ogl2_gl_driver_check_info(&q.info);
+    return 0;
+}
+
+int ogl2_gl_has_extension(const char* name, int core_major, int core_minor)
+{
+    DriverQuery q;
+    if (q.read() < 0) return 0;
+    if (core_major > 0 && ogl2_gl_version_at_least(&q.info, core_major, core_minor)) return 1;
+    return ogl2_gl_extension_listed(&q.info, name);
+}

@@ -1,0 +1,66 @@
+// The one shared GL context and the base of every GL window.
+//
+// The context belongs to the dummy: a 1 x 1 canvas in a disabled, undecorated frame that
+// sits off-screen and never takes part in the user interface. It is mapped because GLX
+// can make a context current only on a window that has a drawable; a context created
+// from a canvas that is never shown still draws on the view canvases, but nothing can be
+// done with it before the first view exists. Every view canvas uses the same attributes
+// and makes this one context current on itself while it draws, so programs, textures and
+// buffers are shared by construction.
+#pragma once
+
+#include "ogl2/oglfbo.h"
+
+#include <wx/glcanvas.h>
+
+struct WideBuffer;
+
+// Base of every GL window.
+class Ogl2RenderingContext : public wxGLCanvas {
+public:
+    Ogl2RenderingContext(wxWindow* parent, const wxPoint& pos, const wxSize& size, long style = 0);
+    ~Ogl2RenderingContext() override;
+
+    virtual void ogl2_context_dpi_set(int dpi) { dpi_ = dpi; }
+    int dpi() const { return dpi_; }
+    FrameBufferBinding binding = {};
+    int client_width = 0, client_height = 0;
+    int pixel_geometry = 0;  // 1 RGB, 2 BGR, 0 flat or unknown
+
+private:
+    void on_size(wxSizeEvent& event);
+    void on_erase(wxEraseEvent&) {}
+    int dpi_ = 96;
+};
+
+// The attributes every GL canvas is created with (chosen once, 4 -> 2 -> 0 samples).
+const wxGLAttributes& ogl2_canvas_attributes();
+
+// 1 when the dummy already exists, 0 created, -1 the objects could not be made, -2 no
+// usable context. Leaves the shared context current and GLEW initialised.
+int CreateDumvaZevuroz();
+void ogl2_dummy_context_destroy();
+// The dummy's canvas, null before CreateDumvaZevuroz and after the destroy.
+Ogl2RenderingContext* ogl2_dummy_context_get();
+wxGLContext* ogl2_shared_context();
+
+// 0 when the shared context is current on the window's drawable; negative when it could
+// not be made current (no dummy -1, the window has no drawable yet -2, the driver
+// refused -3): the caller then skips its paint and resource work.
+int ogl2_context_make_current(Ogl2RenderingContext* window);
+int ogl2_shared_context_make_current();
+void ogl2_context_release_current();
+// 0, -1 without a window, -2 when presenting failed.
+int ogl2_context_present(Ogl2RenderingContext* window);
+
+// The identification strings of the dummy's context; empty without a dummy.
+const char16_t* ogl2_glvendor_string();
+const char16_t* ogl2_glversion_string();
+const char16_t* ogl2_glrenderer_string();
+const char16_t* ogl2_glreport_string();
+// Fills the four strings from the current context; 0 or -8001.
+int ogl2_gl_report_build();
+// The start-up driver check on the shared context (ogldriver.h); always 0.
+int ogl2_gl_driver_check();
+// 1 when the current context has the extension (by its list) or the version that made it core.
+int ogl2_gl_has_extension(const char* name, int core_major, int core_minor);

@@ -1,0 +1,87 @@
+// Mouse input of the GL view windows as plain functions on a plain record: the wx
+// window feeds events in and applies the returned actions (capture, context menu).
+// Presses, releases, drags, hovering and the wheel go to the input sessions first;
+// what no session takes goes to the window's own navigation operations.
+#pragma once
+
+#include "app/viewref.h"
+#include "ogl2/oglrect.h"
+
+// The window's own operations; self is the window.
+struct Ogl2DisplayOps {
+    int (*view_at_point)(void* self, int x, int y);        // view id, -1 split bar, -2 outside
+    const ViewRect* (*view_rect)(void* self, int view);     // null when the view has none
+    int (*drag)(void* self, ViewRef target, int button, int modifiers, double u, double v);
+    void (*redraw_view)(void* self, int view);
+    int (*wheel)(void* self, ViewRef target, double u, double v, double steps, int modifiers);
+    int (*double_click)(void* self, ViewRef target, int modifiers, double u, double v);
+    int (*view_kind)(void* self, int view);                 // kind of the view's record, 0 unknown
+};
+
+// The input-session calls, as a table that tests replace (ogl2_display_input_ops_set).
+struct Ogl2InputOps {
+    int (*capture_check)(ViewRef* ref);
+    int (*button_down)(ViewRef ref, int button, double u, double v, int modifiers, int time);
+    int (*button_up)(ViewRef ref, int button, double u, double v, int modifiers, int time);
+    int (*drag_start)(ViewRef ref, int button, double u, double v, int modifiers, int time);
+    void (*drag_move)(ViewRef ref, double u, double v, int modifiers, int time);
+    void (*drag_end)(ViewRef ref, double u, double v, int modifiers, int button, int time);
+    void (*hover)(ViewRef ref, double u, double v, int modifiers, int time);
+    int (*tracking)();
+    int (*confirm)(int code, int value);
+    int (*cancel)(int code, int value);
+    void* (*top)();
+    void (*last_event_reset)();
+};
+// Returns the previous table; null restores the input-session layer.
+const Ogl2InputOps* ogl2_display_input_ops_set(const Ogl2InputOps* ops);
+
+// System metrics the window passes in (from the toolkit).
+struct Ogl2MouseMetrics {
+    int double_click_ms;
+    int drag_cx, drag_cy;  // drag thresholds in pixels
+};
+
+enum Ogl2MouseAction {
+    OGL2_MOUSE_CAPTURE = 1,
+    OGL2_MOUSE_RELEASE = 2,
+    OGL2_MOUSE_CONTEXT_MENU = 4,  // at the client point of the event
+};
+
+enum Ogl2MouseButton { OGL2_BUTTON_LEFT = 1, OGL2_BUTTON_MIDDLE = 2, OGL2_BUTTON_RIGHT = 4 };
+
+struct Ogl2Display {
+    void* self;
+    const Ogl2DisplayOps* ops;
+    int client_height;
+    // Mouse state: one tracked button at a time.
+    int button;
+    ViewRef press_target;
+    int press_x, press_y;
+    int press_modifiers;
+    int press_time;
+    int press_taken;      // a session took the press
+    int last_click_time;  // press time of the last left click no session took
+    int has_last_click;
+};
+
+void ogl2_display_init(Ogl2Display* display, void* self, const Ogl2DisplayOps* ops);
+// Normalised coordinates of a client point (y down) in a view: pixel centres, v upwards;
+// (0, 0) for a view without a rectangle.
+void ogl2_display_point_to_view(const Ogl2Display* display, int view, int x, int y, double* u, double* v);
+// Notches of a wheel delta: sign x min(|delta|, 120) / 120.
+double ogl2_display_wheel_steps(int delta);
+
+// Each returns Ogl2MouseAction bits for the window to apply.
+int ogl2_display_button_down(Ogl2Display* display, const Ogl2MouseMetrics* metrics, int button, int x, int y,
+                             int modifiers, int time);
+int ogl2_display_button_up(Ogl2Display* display, int button, int x, int y, int modifiers, int time);
+int ogl2_display_mouse_move(Ogl2Display* display, const Ogl2MouseMetrics* metrics, int x, int y, int modifiers,
+                            int time);
+// 1 when the wheel reached the window's operation.
+int ogl2_display_wheel(Ogl2Display* display, int x, int y, int delta, int modifiers);
+// The cursor left the window or another window took the capture: the button is dropped.
+void ogl2_display_mouse_leave(Ogl2Display* display);
+
+// View under a client point (y down) of the 3-D window's layout (1 single, 2 quad).
+int ogl2_proj_display_view_at_point(int layout, const ViewRect* rects, int width, int height, int x, int y);

@@ -1,0 +1,258 @@
+// The GPU object store under a display: slots and rows, dirty row blocks, chunks of
+// pooled geometry, compaction and the end of a refresh.
+#include <GL/glew.h>
+
+#include "ogl2/gpustore.h"
+#include "ogl2/oglcontext.h"
+
+#include "support/wxsession.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+
+struct OglGpuStore : ::testing::Test {
+    WxSession wx;
+    GpuObjectStore store = {};
+    int big = 0;  // 16 elements of this stride fill a chunk
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(wx.ok);
+        ASSERT_EQ(CreateDumvaZevuroz(), 0);
+        ogl2_gpu_store_init(&store, 16);
+        big = store.chunk_size / 16;
+    }
+    void TearDown() override
+    {
+        ogl2_gpu_store_free(&store);
+        ogl2_dummy_context_destroy();
+        WxSession::pump();
+    }
+
+    GpuEntryInfo entry(int id)
+    {
+        GpuEntryInfo info = {};
+        if (GpuStoreEntry* e = ogl2_gpu_store_entry_find(&store, id)) ogl2_gpu_entry_info(e, &info);
+        return info;
+    }
+
+    std::vector<GpuChunkInfo> chunks(int kind)
+    {
+        std::vector<GpuChunkInfo> out;
+        GpuStoreEntry* e = nullptr;
+        GpuChunk* c = nullptr;
+        while (ogl2_gpu_store_next_chunk(&store, kind, &e, &c, nullptr)) {
+            GpuChunkInfo info;
+            ogl2_gpu_chunk_info(c, &info);
+            out.push_back(info);
+        }
+        return out;
+    }
+
+    // Elements of stride big whose first int is the tag.
+    int upload(int id, int slot, int count, int tag, int kind = 1)
+    {
+        std::vector<unsigned char> data((size_t)count * big);
+        for (int i = 0; i < count; ++i) reinterpret_cast<int*>(data.data() + (size_t)i * big)[0] = tag * 1000 + i;
+        return ogl2_gpu_store_upload(&store, id, slot, kind, count, big, data.data(), nullptr);
+    }
+
+    std::vector<int> tags(const GpuChunkInfo& c)
+    {
+        std::vector<int> out;
+        glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
+        for (int i = 0; i < c.used; ++i) {
+            int v = 0;
+            glGetBufferSubData(GL_ARRAY_BUFFER, (GLintptr)i * big, 4, &v);
+            out.push_back(v);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(OglGpuStore, SlotsRowsAndReuse)
+{
+    GLint vertices = 0;
+    glGetIntegerv(GL_MAX_ELEMENTS_VERTICES, &vertices);
+    EXPECT_EQ(store.chunk_size, (vertices <= 0 || vertices > 65536 ? 65536 : vertices) * 16);
+    EXPECT_EQ(store.texture_extent, 2048);
+
+    int id = 0, slot = -1;
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &slot), 0);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(slot, 0);
+    EXPECT_EQ(entry(1).rows, 1);
+    EXPECT_EQ(entry(1).row_width, 1024);
+    EXPECT_EQ(ogl2_gpu_store_is_visible(&store, 1, 0), 1);
+    for (int i = 1; i < 1025; ++i) ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &slot), 0);
+    EXPECT_EQ(slot, 1024);
+    EXPECT_EQ(entry(1).rows, 2);
+    int16_t x, y;
+    ogl2_gpu_store_slot_texel(&store, 1024, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 1);
+    ogl2_gpu_store_slot_free(&store, 1, 7);
+    ogl2_gpu_store_slot_free(&store, 1, 9);
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &slot), 0);
+    EXPECT_EQ(slot, 9) << "last freed first";
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &slot), 0);
+    EXPECT_EQ(slot, 7);
+    EXPECT_EQ(entry(1).used_slots, 1025);
+}
+
+TEST_F(OglGpuStore, DirtyRowBlocksAndUnchangedValues)
+{
+    int id, slot;
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &slot), 0);
+    ogl2_gpu_store_flush_rows(&store);
+    EXPECT_EQ(entry(1).dirty[0], 0u);
+
+    const double here[3] = {1.5, 2.25, -3};
+    EXPECT_EQ(ogl2_gpu_store_set_offset(&store, 1, 0, here), 0);
+    EXPECT_EQ(entry(1).dirty[1], 1u);
+    ogl2_gpu_store_flush_rows(&store);
+    EXPECT_EQ(ogl2_gpu_store_set_offset(&store, 1, 0, here), 1);
+    const double zero[3] = {0, 0, 0};
+    ogl2_gpu_store_add_offset(&store, 1, 0, zero);
+    EXPECT_EQ(entry(1).dirty[1], 0u) << "equal offset and zero vector mark nothing";
+    EXPECT_EQ(ogl2_gpu_store_set_offset(&store, 9, 0, here), -1);
+
+    ogl2_gpu_store_set_visible(&store, 1, 0, 1);
+    EXPECT_EQ(entry(1).dirty[0], 0u) << "already visible";
+    ogl2_gpu_store_set_visible(&store, 1, 0, 0);
+    EXPECT_EQ(entry(1).dirty[0], 1u);
+    ogl2_gpu_store_flush_rows(&store);
+
+    // What the programs read: the flags word and the offset's high and low parts.
+    std::vector<uint32_t> flags(1024, 77);
+    glBindTexture(GL_TEXTURE_2D, entry(1).visibility_texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, flags.data());
+    EXPECT_EQ(flags[0], 0u);
+    EXPECT_EQ(flags[1], 0u);
+    std::vector<float> offsets(2048 * 3);
+    glBindTexture(GL_TEXTURE_2D, entry(1).offset_texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, offsets.data());
+    EXPECT_EQ(offsets[0], 1.5f);
+    EXPECT_EQ(offsets[2], -3.0f);
+    EXPECT_EQ(offsets[3], 0.0f);
+
+    // A rotation away from the identity counts; back to it uncounts.
+    const double turn[4] = {0.7071067811865476, 0, 0, 0.7071067811865476}, identity[4] = {1, 0, 0, 0};
+    EXPECT_EQ(ogl2_gpu_store_set_rotation(&store, 1, 0, turn, 0), 0);
+    EXPECT_EQ(entry(1).rotated_slots, 1);
+    EXPECT_EQ(ogl2_gpu_store_set_rotation(&store, 1, 0, turn, 0), 1);
+    EXPECT_EQ(ogl2_gpu_store_set_rotation(&store, 1, 0, identity, 0), 0);
+    EXPECT_EQ(entry(1).rotated_slots, 0);
+
+    // Turning about a point moves the offset around it; w == 1 changes nothing.
+    const double two[3] = {2, 0, 0}, pivot[3] = {1, 0, 0};
+    ogl2_gpu_store_set_offset(&store, 1, 0, two);
+    ogl2_gpu_store_flush_rows(&store);
+    ogl2_gpu_store_rotate_about(&store, 1, 0, pivot, identity);
+    EXPECT_EQ(entry(1).dirty[1], 0u);
+    ogl2_gpu_store_rotate_about(&store, 1, 0, pivot, turn);
+    EXPECT_EQ(entry(1).rotated_slots, 1);
+    ogl2_gpu_store_flush_rows(&store);
+    glBindTexture(GL_TEXTURE_2D, entry(1).offset_texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, offsets.data());
+    EXPECT_NEAR(offsets[0], 1.0f, 1e-6);
+    EXPECT_NEAR(offsets[1], 1.0f, 1e-6);
+    EXPECT_NEAR(offsets[2], 0.0f, 1e-6);
+}
+
+TEST_F(OglGpuStore, UploadsFillChunksInKeyOrder)
+{
+    int id, a, b;
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &a), 0);
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &b), 0);
+    EXPECT_EQ(upload(1, a, 40, 1), 0);
+    auto c = chunks(1);
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].used, 16);
+    EXPECT_EQ(c[2].used, 8);
+    EXPECT_EQ(upload(1, b, 2, 2), 0);
+    c = chunks(1);
+    ASSERT_EQ(c.size(), 3u) << "a later upload of the key appends to its last chunk";
+    EXPECT_EQ(c[2].used, 10);
+    EXPECT_EQ(tags(c[2])[8], 2000);
+
+    EXPECT_EQ(upload(0, a, 1, 3), -8003);
+    EXPECT_EQ(upload(5, a, 1, 3), -8003);
+    unsigned char byte = 0;
+    EXPECT_EQ(ogl2_gpu_store_upload(&store, 1, a, 1, 1, store.chunk_size + 1, &byte, nullptr), -8003)
+        << "a stride beyond the chunk size is refused, not looped on";
+    EXPECT_EQ(chunks(1).size(), 3u);
+}
+
+TEST_F(OglGpuStore, CompactionMergesOnlyWhatFitsStrictly)
+{
+    for (int exact : {0, 1}) {
+        ogl2_gpu_store_free(&store);
+        ogl2_gpu_store_init(&store, 16);
+        int id, a, b, c;
+        ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &a), 0);
+        ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &b), 0);
+        ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &c), 0);
+        upload(1, a, 10, 1);
+        upload(1, b, 6, 2);          // fills the first chunk
+        upload(1, c, 5 + exact, 3);  // a second chunk
+        ogl2_gpu_store_release(&store, 1, b);
+        ASSERT_EQ(ogl2_gpu_store_compact(&store), 0);
+        auto chunk = chunks(1);
+        if (!exact) {
+            ASSERT_EQ(chunk.size(), 1u);
+            EXPECT_EQ(chunk[0].used, 15);
+            std::vector<int> t = tags(chunk[0]);
+            EXPECT_EQ(t[9], 1009);
+            EXPECT_EQ(t[10], 3000);
+            EXPECT_EQ(t[14], 3004);
+        } else {
+            ASSERT_EQ(chunk.size(), 2u) << "an exact fit is not merged";
+            EXPECT_EQ(chunk[0].used, 10);
+            EXPECT_EQ(chunk[1].used, 6);
+        }
+        for (const auto& k : chunk) EXPECT_EQ(k.live_elements, k.used) << "no dead element is left";
+    }
+    // A dead range in the middle is squeezed out by copying the live runs.
+    ogl2_gpu_store_free(&store);
+    ogl2_gpu_store_init(&store, 16);
+    int id, a, b, c;
+    ogl2_gpu_store_slot(&store, &id, &a);
+    ogl2_gpu_store_slot(&store, &id, &b);
+    ogl2_gpu_store_slot(&store, &id, &c);
+    upload(1, a, 3, 1);
+    upload(1, b, 4, 2);
+    upload(1, c, 2, 3);
+    ogl2_gpu_store_release(&store, 1, b);
+    ogl2_gpu_store_compact(&store);
+    auto chunk = chunks(1);
+    ASSERT_EQ(chunk.size(), 1u);
+    EXPECT_EQ(tags(chunk[0]), (std::vector<int>{1000, 1001, 1002, 3000, 3001}));
+}
+
+TEST_F(OglGpuStore, FinishRemovesEmptyEntries)
+{
+    int id, a;
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &a), 0);
+    upload(1, a, 2, 1);
+    GLuint texture = entry(1).visibility_texture;
+    ASSERT_NE(texture, 0u);
+    ogl2_gpu_store_slot_free(&store, 1, a);
+    ogl2_gpu_store_compact(&store);
+    ogl2_gpu_store_finish(&store);
+    EXPECT_EQ(store.entry_count, 0);
+    EXPECT_EQ(ogl2_gpu_store_entry_find(&store, 1), nullptr);
+    EXPECT_EQ(glIsTexture(texture), GL_FALSE);
+    EXPECT_TRUE(chunks(1).empty());
+    // The next slot opens entry 2.
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &a), 0);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

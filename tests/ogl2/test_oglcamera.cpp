@@ -1,0 +1,179 @@
+// Camera set-up: depth ranges, fitting, orbiting and pivots.
+#include "app/options.h"
+#include "core/memheap.h"
+#include "model/model.h"
+#include "ogl2/oglcamera.h"
+#include "ogl2/oglrect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct ModelGuard {
+    ProjectModel* model = nullptr;
+    ModelGuard() { EXPECT_EQ(model_create(&model, 0), 0); }
+    ~ModelGuard() { model_release(model); }
+};
+
+}  // namespace
+
+TEST(OglCamera, EmptyModelGivesUnitDepthAboutTheOrigin)
+{
+    ModelGuard m;
+    for (int kind : {1, 2, -3, 5}) {
+        ViewRecord rec;
+        ogl2_view_record_init(&rec);
+        rec.kind = kind;
+        ViewTransform vt;
+        ogl2_view_transform_init(&vt);
+        ViewRect rect = {0, 0, 100, 100, 1.0};
+        ogl2_view_camera_setup(m.model, &vt, &rec, 1.0, &rect, nullptr);
+        EXPECT_DOUBLE_EQ(vt.near_dist, -1) << kind;
+        EXPECT_DOUBLE_EQ(vt.far_dist, 1) << kind;
+        EXPECT_EQ(vt.kind, VT_ORTHO);
+    }
+}
+
+TEST(OglCamera, FlatBoxEdgeOnInPerspectiveDoublesFarHalvesNear)
+{
+    const double box[6] = {-5, 10, -5, 5, 10, 5};  // the plane y = 10
+    const double eye[3] = {0, 0, 0}, dir[3] = {0, 1, 0};
+    double n, f;
+    ogl2_box_depth_range(eye, dir, box, 1, &n, &f);
+    EXPECT_DOUBLE_EQ(n, 5);
+    EXPECT_DOUBLE_EQ(f, 20);
+    ogl2_box_depth_range(eye, dir, box, 0, &n, &f);
+    EXPECT_DOUBLE_EQ(n, 9);
+    EXPECT_DOUBLE_EQ(f, 11);
+    // A deep box is padded by its depth / 65535.
+    const double deep[6] = {0, 10, 0, 1, 65545, 1};
+    ogl2_box_depth_range(eye, dir, deep, 1, &n, &f);
+    EXPECT_DOUBLE_EQ(n, 9);
+    EXPECT_DOUBLE_EQ(f, 65546);
+}
+
+TEST(OglCamera, CameraViewNearClampAndTwoPointPerspective)
+{
+    ViewRecord rec;
+    ogl2_view_record_init(&rec);
+    rec.kind = 6;
+    rec.flags = 0;
+    rec.camera.eye[1] = -10;
+    rec.camera.eye[2] = 5;
+    rec.camera.aperture = 90;
+    rec.camera.eye_distance = 100;  // beyond the box
+    const double box[6] = {-1, -1, 0, 1, 1, 1};
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_by_kind(&vt, &rec, 2.0, box, nullptr, nullptr);
+    EXPECT_EQ(vt.kind, VT_PERSPECTIVE);
+    EXPECT_DOUBLE_EQ(vt.near_dist, 100);
+    EXPECT_DOUBLE_EQ(vt.far_dist, 200);
+    EXPECT_NEAR(rec.x1, 1, 1e-12);
+    EXPECT_NEAR(rec.y1, 0.5, 1e-12);
+
+    // Target below the eye: level view, window shifted down by the slope 5/10.
+    rec.camera.eye_distance = 0.1;
+    rec.camera.flags = 1;
+    ogl2_view_projection_by_kind(&vt, &rec, 2.0, box, nullptr, nullptr);
+    double d[3];
+    ogl2_view_dir_get(&vt, d);
+    EXPECT_NEAR(d[2], 0, 1e-12);
+    EXPECT_NEAR(rec.y0, -0.5 - 0.5, 1e-12);
+    EXPECT_NEAR(rec.y1, -0.5 + 0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(vt.target_distance, 10);
+    EXPECT_DOUBLE_EQ(vt.near_min, 0.1);
+}
+
+TEST(OglCamera, FitMarginIsMaxExtentOverTwelve)
+{
+    ModelGuard m;
+    ViewRecord rec;
+    ogl2_view_record_init(&rec);
+    rec.x0 = 0, rec.x1 = 120, rec.y0 = 0, rec.y1 = 60;
+    rec.flags = 8;
+    ogl2_view_record_fit(m.model, &rec, 0);
+    EXPECT_DOUBLE_EQ(rec.x0, -10);
+    EXPECT_DOUBLE_EQ(rec.x1, 130);
+    EXPECT_DOUBLE_EQ(rec.y0, -10);
+    EXPECT_DOUBLE_EQ(rec.y1, 70);
+    EXPECT_EQ(rec.flags, 4);
+
+    // A stored x angle below -91 restores the default angles (the document's options).
+    opt_axo_angles_set(m.model, 23, 50);
+    rec.kind = 5;
+    rec.angle_x = -100;
+    rec.angle_z = 7;
+    ogl2_view_record_fit(m.model, &rec, 0);
+    EXPECT_EQ(rec.angle_x, 23);
+    EXPECT_EQ(rec.angle_z, 50);
+}
+
+TEST(OglCamera, OrbitByFullWidthTurns360AndClampStopsElevation)
+{
+    ModelGuard m;
+    ViewRecord rec;
+    ogl2_view_record_init(&rec);
+    rec.kind = 5;
+    rec.x0 = -3, rec.x1 = 5, rec.y0 = -2, rec.y1 = 2;
+    OrbitPivot pivot = {};
+    pivot.point[0] = 1, pivot.point[1] = 2, pivot.point[2] = 3;
+    // Put the pivot at its viewport position in the view before orbiting.
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_modelview_axo(&vt, rec.angle_x, rec.angle_z, nullptr, nullptr);
+    double sx, sy;
+    EXPECT_EQ(ogl2_view_extent_project(vt.modelview, &pivot, &sx, &sy), 1);
+    pivot.viewport_pos[0] = (sx - rec.x0) / (rec.x1 - rec.x0);
+    pivot.viewport_pos[1] = (sy - rec.y0) / (rec.y1 - rec.y0);
+
+    ViewRecord before = rec;
+    const double full[2] = {1.0, 0.0};
+    double step = 0;
+    EXPECT_EQ(ogl2_view_orbit_step(m.model, &rec, full, &pivot, 1, &step), 1);
+    EXPECT_DOUBLE_EQ(step, 360);
+    EXPECT_NEAR(rec.angle_z, before.angle_z, 1e-9);
+    EXPECT_NEAR(rec.x0, before.x0, 1e-9);
+    EXPECT_NEAR(rec.y1, before.y1, 1e-9);
+
+    const double up[2] = {0, -0.5};
+    ogl2_view_orbit_step(m.model, &rec, up, &pivot, 1, &step);
+    EXPECT_EQ(rec.angle_x, 90);
+    const double down[2] = {0, 1.0};
+    ogl2_view_orbit_step(m.model, &rec, down, &pivot, 1, &step);
+    EXPECT_EQ(rec.angle_x, -90);
+    ogl2_view_orbit_step(m.model, &rec, down, &pivot, 0, &step);
+    EXPECT_NEAR(rec.angle_x, 270, 1e-9) << "without clamp the angle wraps to [0, 360)";
+}
+
+TEST(OglCamera, PivotVerticesUpToTheLimitThenThePoint)
+{
+    double id[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (int count : {100000, 100001}) {
+        OrbitPivot pivot = {};
+        pivot.vertex_count = count;
+        pivot.vertices = static_cast<float*>(mem_heap_calloc(3 * (size_t)count, sizeof(float)));
+        ASSERT_NE(pivot.vertices, nullptr);
+        pivot.vertices[3] = 10;  // vertex 2 at x 10: extent centre 5
+        pivot.point[0] = -7;
+        double x, y;
+        int rc = ogl2_view_extent_project(id, &pivot, &x, &y);
+        EXPECT_EQ(rc, count <= 100000 ? 0 : 1) << count;
+        EXPECT_DOUBLE_EQ(x, count <= 100000 ? 5 : -7) << count;
+        ogl2_part_points_free(&pivot);
+        EXPECT_EQ(pivot.vertices, nullptr);
+    }
+}
+
+TEST(OglCamera, WeightedPivotWithoutPointsUsesTheAxisSpacing)
+{
+    ModelGuard m;
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    OrbitPivot pivot = {};
+    ogl2_view_pivot_weighted(m.model, &vt, &pivot, 0, 0, 0);
+    EXPECT_EQ(pivot.point[0], 500);
+    EXPECT_EQ(pivot.point[2], 500);
+}

@@ -1,0 +1,131 @@
+// The shared GL context under a display: version and profile, the report, sharing of
+// objects between canvases, and a make-current that fails without a drawable.
+#include <GL/glew.h>
+
+#include "core/memheap.h"
+#include "ogl2/oglbuffer.h"
+#include "ogl2/oglcontext.h"
+#include "ogl2/oglstate.h"
+#include "ui2/dlgmsg.h"
+
+#include "support/wxsession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+void draw_textured_quad(GLuint texture)
+{
+    glViewport(0, 0, 32, 32);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(-1, -1);
+    glTexCoord2f(1, 0), glVertex2f(1, -1);
+    glTexCoord2f(1, 1), glVertex2f(1, 1);
+    glTexCoord2f(0, 1), glVertex2f(-1, 1);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glFinish();
+}
+
+}  // namespace
+
+TEST(OglContextDisplay, SharedContextVersionReportAndSharing)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok) << "wxWidgets did not start (no display?)";
+    dlg_messages_clear();
+
+    ASSERT_EQ(CreateDumvaZevuroz(), 0);
+    EXPECT_EQ(CreateDumvaZevuroz(), 1) << "the second call creates nothing";
+    ASSERT_NE(ogl2_dummy_context_get(), nullptr);
+    EXPECT_EQ(ogl2_current_context_get(), ogl2_dummy_context_get());
+
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_GE(major * 10 + minor, 32);
+    EXPECT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT);
+    EXPECT_EQ(ogl2_gl_has_extension("GL_ARB_framebuffer_object", 3, 0), 1);
+    EXPECT_EQ(ogl2_gl_has_extension("GL_no_such_extension", 0, 0), 0);
+
+    std::u16string report = ogl2_glreport_string();
+    EXPECT_EQ(report.rfind(u"GL_VERSION: ", 0), 0u);
+    EXPECT_NE(report.find(u"\r\nGL_EXTENSIONS: \"\"\"\r\n"), std::u16string::npos);
+    EXPECT_NE(report.find(u"GL_MAX_TEXTURE_SIZE: "), std::u16string::npos);
+    EXPECT_FALSE(std::u16string(ogl2_glvendor_string()).empty());
+
+    // The driver check on llvmpipe warns about nothing.
+    EXPECT_EQ(ogl2_gl_driver_check(), 0);
+    EXPECT_EQ(dlg_message_count(), 0);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "views", wxDefaultPosition, wxSize(100, 60));
+    auto* a = new Ogl2RenderingContext(frame, wxPoint(0, 0), wxSize(32, 32));
+    auto* b = new Ogl2RenderingContext(frame, wxPoint(40, 0), wxSize(32, 32));
+    auto* hidden_frame = new wxFrame(nullptr, wxID_ANY, "never shown");
+    auto* never_shown = new Ogl2RenderingContext(hidden_frame, wxPoint(0, 0), wxSize(8, 8));
+
+    // No drawable yet: a negative status, and the current window stays as it was.
+    EXPECT_EQ(ogl2_context_make_current(a), -2);
+    EXPECT_EQ(ogl2_current_context_get(), ogl2_dummy_context_get());
+    frame->Show();
+    WxSession::pump();
+
+    // A texture made with the context current on one canvas draws in the other.
+    ASSERT_EQ(ogl2_context_make_current(a), 0);
+    EXPECT_EQ(ogl2_current_context_get(), a);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const unsigned char red[4] = {255, 0, 0, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, red);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ASSERT_EQ(ogl2_context_make_current(b), 0);
+    draw_textured_quad(texture);
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glReadPixels(16, 16, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[2], 0);
+    EXPECT_EQ(ogl2_context_present(b), 0);
+    EXPECT_EQ(ogl2_context_make_current(never_shown), -2);
+    EXPECT_EQ(ogl2_current_context_get(), b);
+
+    // Resource work outside painting goes through the dummy's drawable.
+    ASSERT_EQ(ogl2_shared_context_make_current(), 0);
+    EXPECT_EQ(glIsTexture(texture), GL_TRUE);
+    glDeleteTextures(1, &texture);
+    // An upload whose store only grows; the client data is freed on request.
+    GlArrayBuffer vertices;
+    ogl2_array_buffer_init(&vertices);
+    vertices.byte_count = 64;
+    vertices.data = mem_heap_calloc(64, 1);
+    EXPECT_EQ(ogl2_array_buffer_upload(&vertices, GL_STATIC_DRAW, GL_UPLOAD_FREE_DATA | GL_UPLOAD_UNBIND), 0);
+    EXPECT_EQ(vertices.store_size, 64);
+    EXPECT_EQ(vertices.data, nullptr);
+    float four[4] = {1, 2, 3, 4};
+    vertices.byte_count = 16;
+    vertices.data = four;
+    EXPECT_EQ(ogl2_array_buffer_upload(&vertices, GL_STATIC_DRAW, GL_UPLOAD_UNBIND), 0);
+    EXPECT_EQ(vertices.store_size, 64);
+    EXPECT_EQ(vertices.data, nullptr) << "the caller keeps its memory";
+    ogl2_array_buffer_free(&vertices);
+    EXPECT_EQ(vertices.name, 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    frame->Destroy();
+    hidden_frame->Destroy();
+    WxSession::pump();
+    ogl2_dummy_context_destroy();
+    EXPECT_EQ(ogl2_dummy_context_get(), nullptr);
+    EXPECT_EQ(std::u16string(ogl2_glvendor_string()), u"");
+    EXPECT_EQ(ogl2_shared_context_make_current(), -1);
+    WxSession::pump();
+}

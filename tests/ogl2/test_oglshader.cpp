@@ -1,0 +1,225 @@
+// Shader creation: the define and its hash, where it goes into a stage, the cache name,
+// and under a display the binary cache, its damaged files and the fp64 retry.
+#include <GL/glew.h>
+
+#include "core/hash.h"
+#include "ogl2/oglcontext.h"
+#include "ogl2/oglshader.h"
+
+#include "support/wxsession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+// Stage texts and digests by name, in place of the resources.
+std::map<std::string, std::string> texts, digests;
+
+int text_of(const std::map<std::string, std::string>& m, const char* name, const unsigned char** data, size_t* size)
+{
+    auto it = m.find(name);
+    if (it == m.end()) return -8010;
+    *data = reinterpret_cast<const unsigned char*>(it->second.data());
+    *size = it->second.size();
+    return 0;
+}
+
+const ShaderSourceOps test_sources = {
+    [](const char* n, const unsigned char** d, size_t* s) { return text_of(texts, n, d, s); },
+    [](const char* n, const unsigned char** d, size_t* s) { return text_of(digests, n, d, s); },
+};
+
+struct SourcesGuard {
+    const ShaderSourceOps* old;
+    SourcesGuard() : old(ogl2_shader_source_ops_set(&test_sources)) {}
+    ~SourcesGuard() { ogl2_shader_source_ops_set(old); }
+};
+
+const char* kVertex = "#version 330 compatibility\nvoid main() { gl_Position = ftransform(); }\n";
+const char* kFragment = "#version 330 compatibility\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
+// Refuses double precision the way a driver without it does: a log that names fp64.
+const char* kFragmentFp64 =
+    "#version 330 compatibility\n#if OGL2_USE_FP64\n#error fp64 is not supported here\n#endif\n"
+    "out vec4 colour;\nvoid main() { colour = vec4(0.5); }\n";
+
+}  // namespace
+
+TEST(OglShaderText, DefinePrefixAndItsHash)
+{
+    EXPECT_EQ(hash_superfast("#define OGL2_USE_FP64 0\r\n", 25, 0), 0x974419d6u);
+    EXPECT_EQ(hash_superfast("#define OGL2_USE_FP64 1\r\n", 25, 0), 0x9666a467u);
+    ASSERT_EQ(ogl2_shader_fp64_get(), 0);
+    int n = 0;
+    EXPECT_STREQ(ogl2_shader_define_prefix(&n), "#define OGL2_USE_FP64 0\r\n");
+    EXPECT_EQ(n, 25);
+    EXPECT_EQ(ogl2_shader_define_hash(), 0x974419d6u);
+}
+
+TEST(OglShaderText, HeaderSplitAfterVersionAndExtensions)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string before;  // text before the split point
+        int line;            // line counter at the split
+    } cases[] = {
+        {"version, blank line, extension", "#version 430\n\n#extension GL_ARB_x : enable\nvoid main(){}\n",
+         "#version 430\n\n#extension GL_ARB_x : enable\n", 4},
+        {"comment between stays before the define", "#version 430\n// note\n#extension GL_a : require\r\nint x;",
+         "#version 430\n// note\n#extension GL_a : require\r\n", 4},
+        {"comment after the last directive goes behind it", "#version 430\n/* a\nb */\nint x;", "#version 430\n", 2},
+        {"no version first", "#extension GL_a : enable\n#version 430\n", "", 1},
+        {"leading comments and blanks", "  // head\n\t#  version 330\nint y;", "  // head\n\t#  version 330\n", 3},
+        {"CR LF counted once", "#version 330\r\n#extension GL_b : enable\n\rint z;", "#version 330\r\n#extension GL_b : enable\n\r", 3},
+        {"version without line end", "#version 330", "#version 330", 1},
+        {"empty text", "", "", 1},
+    };
+    for (const Case& c : cases) {
+        int line = 1;
+        size_t split = ogl2_shader_header_split(c.text.data(), c.text.size(), &line);
+        EXPECT_EQ(c.text.substr(0, split), c.before) << c.what;
+        EXPECT_EQ(line, c.line) << c.what;
+    }
+}
+
+TEST(OglShaderText, CacheNameXorsDigestsAndTheDefineHash)
+{
+    SourcesGuard guard;
+    digests["v"] = std::string(64, '0') + "\r\n";
+    digests["f"] = "0123456789ABCDEF0123456789abcdef" + std::string(32, 'F') + "\r\n";
+    char16_t name[64];
+    ASSERT_EQ(ogl2_shader_cache_name(name, 64, "v", nullptr, "f"), 0);
+    // Digit i: 15 ^ v ^ f, and for i < 8 also the hash nibble i (0x974419d6, lowest first).
+    std::u16string want;
+    const char* f = "0123456789abcdef0123456789abcdef";
+    const unsigned hash = 0x974419d6u;
+    for (int i = 0; i < 32; ++i) {
+        int d = 15 ^ 0 ^ (f[i] <= '9' ? f[i] - '0' : f[i] - 'a' + 10);
+        if (i < 8) d ^= (hash >> (4 * i)) & 15;
+        want += (char16_t)"0123456789abcdef"[d & 15];
+    }
+    EXPECT_EQ(std::u16string(name), want);
+    EXPECT_EQ(ogl2_shader_cache_name(name, 64, "v", "missing", "f"), -8010);
+    ASSERT_EQ(ogl2_shader_cache_name(name, 5, "v", nullptr, "f"), 0);
+    EXPECT_EQ(std::u16string(name), want.substr(0, 4));
+}
+
+TEST(OglShaderDisplay, CacheDamagedFilesAndTheFp64Retry)
+{
+    std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("ogl2_shader_test_" + std::to_string(getpid()));
+    std::filesystem::create_directories(tmp);
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    // Set once the toolkit runs, so that only the program's cache and Mesa's move here.
+    setenv("XDG_CACHE_HOME", tmp.c_str(), 1);
+    setenv("MESA_SHADER_CACHE_DIR", (tmp / "mesa").c_str(), 1);
+    ASSERT_EQ(CreateDumvaZevuroz(), 0);
+    SourcesGuard guard;
+    texts["v"] = kVertex;
+    texts["f"] = kFragment;
+    texts["f64"] = kFragmentFp64;
+    digests["v"] = std::string(64, 'A') + "\r\n";
+    digests["f"] = std::string(64, '3') + "\r\n";
+    digests["f64"] = std::string(64, '7') + "\r\n";
+
+    // The vendor becomes one safe path component below the cache folder.
+    std::string folder = ogl2_shader_cache_folder();
+    EXPECT_EQ(folder.rfind((tmp / "ormix-viewer/ogl2_shader_cache/").string(), 0), 0u) << folder;
+    EXPECT_EQ(folder.find('/', (tmp / "ormix-viewer/ogl2_shader_cache/").string().size()), std::string::npos);
+
+    char16_t name16[64];
+    ASSERT_EQ(ogl2_shader_cache_name(name16, 64, "v", nullptr, "f"), 0);
+    std::string file = folder + "/";
+    for (char16_t* p = name16; *p; ++p) file += (char)*p;
+
+    unsigned program = ogl2_program_create(1, "v", nullptr, "f", nullptr);
+    ASSERT_NE(program, 0u) << std::filesystem::exists(file);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    auto size = std::filesystem::file_size(file);
+    ASSERT_GT(size, 20u);
+    glDeleteProgram(program);
+    // A good file is read back as is.
+    unsigned cached = glCreateProgram();
+    EXPECT_EQ(ogl2_shader_cache_read(cached, "v", nullptr, "f"), 0);
+    glDeleteProgram(cached);
+
+    // Damaged headers and lengths are refused before anything is allocated or used.
+    auto damage = [&](long offset, uint32_t value) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(offset);
+        f.write(reinterpret_cast<const char*>(&value), 4);
+    };
+    struct Case {
+        const char* what;
+        long offset;
+        uint32_t value;
+        int rc;
+    } cases[] = {
+        {"wrong magic", 0, 0x4c474d50, -8004},
+        {"wrong version", 4, 674898, -8004},
+        {"length beyond the file", 16, 0x7fffffff, -8008},
+        {"wrong binary format", 12, 0x1234, -8004},
+    };
+    for (const Case& c : cases) {
+        unsigned p = ogl2_program_create(1, "v", nullptr, "f", nullptr);  // writes a good file
+        ASSERT_NE(p, 0u);
+        glDeleteProgram(p);
+        damage(c.offset, c.value);
+        unsigned probe = glCreateProgram();
+        EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), c.rc) << c.what;
+        glDeleteProgram(probe);
+        // Creation compiles from the sources and rewrites the file.
+        p = ogl2_program_create(1, "v", nullptr, "f", nullptr);
+        EXPECT_NE(p, 0u) << c.what;
+        glDeleteProgram(p);
+        probe = glCreateProgram();
+        EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), 0) << c.what;
+        glDeleteProgram(probe);
+    }
+    std::filesystem::resize_file(file, 30);
+    unsigned probe = glCreateProgram();
+    EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), -8008) << "truncated body";
+    glDeleteProgram(probe);
+
+    // Without program binaries every start compiles, and no file is kept.
+    std::filesystem::remove(file);
+    ogl2_shader_binary_disable(1);
+    program = ogl2_program_create(1, "v", nullptr, "f", nullptr);
+    EXPECT_NE(program, 0u);
+    glDeleteProgram(program);
+    probe = glCreateProgram();
+    EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), -8010);
+    glDeleteProgram(probe);
+    ogl2_shader_binary_disable(0);
+
+    // A stage that refuses double precision: one retry with the define off.
+    ogl2_shader_fp64_set(1);
+    program = ogl2_program_create(3, "v", nullptr, "f64", nullptr);
+    EXPECT_NE(program, 0u);
+    EXPECT_EQ(ogl2_shader_fp64_get(), 0);
+    std::u16string log = ogl2_shader_log_text();
+    EXPECT_EQ(log.rfind(u"[OGL2_USE_FP64 = 0]\r\n[Retrying]\r\n", 0), 0u) << "the table reset emptied the log first";
+    glDeleteProgram(program);
+    // A failure that is not about fp64 is not retried.
+    texts["bad"] = "#version 330\nvoid main() { nonsense }\n";
+    digests["bad"] = std::string(64, '1') + "\r\n";
+    ogl2_shader_log_clear();
+    EXPECT_EQ(ogl2_program_create(4, "v", nullptr, "bad", nullptr), 0u);
+    log = ogl2_shader_log_text();
+    EXPECT_NE(log.find(u"Shader Info Log, OGL2_SHADING_FACES2_ABUFFER, fragment shader\r\n"), std::u16string::npos);
+    EXPECT_EQ(log.find(u"[Retrying]"), std::u16string::npos);
+    // A missing source fails without a program.
+    EXPECT_EQ(ogl2_program_create(4, "v", nullptr, "nowhere", nullptr), 0u);
+
+    ogl2_shader_log_clear();
+    ogl2_dummy_context_destroy();
+    WxSession::pump();
+    std::filesystem::remove_all(tmp);
+}
