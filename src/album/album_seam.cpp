@@ -16,6 +16,7 @@ struct SeamEntity {
     bool has_list;
     IntList parts, groups;
     char layers[258];  // the view's visibility row, '1' on
+    double view_point[3], view_dir[3], zoom;
 };
 
 SeamEntity entities[8];
@@ -39,6 +40,8 @@ void album_seam_entity_set(int sheet, int entity, int type, int world, const Int
         e = &entities[entity_count++];
         *e = SeamEntity{};
         std::memset(e->layers, '1', 257);
+        e->view_dir[0] = 1.0;
+        e->zoom = 1.0;
     }
     e->sheet = sheet, e->entity = entity, e->type = type, e->world = world;
     e->has_list = part_ids || group_ids;
@@ -146,4 +149,31 @@ const char* sheet_entity_layer_flags(ProjectModel*, int sheet, int entity)
     if (!all_on[0]) std::memset(all_on, '1', 257);
     const SeamEntity* e = find(sheet, entity);
     return e ? e->layers : all_on;
+}
+
+void album_seam_entity_camera_set(int sheet, int entity, const double* point, const double* dir, double zoom)
+{
+    SeamEntity* e = find(sheet, entity);
+    if (!e) return;
+    std::memcpy(e->view_point, point, sizeof e->view_point);
+    std::memcpy(e->view_dir, dir, sizeof e->view_dir);
+    e->zoom = zoom;
+}
+
+void sheet_entity_view_point(ProjectModel*, int sheet, int entity, double* out)
+{
+    const SeamEntity* e = find(sheet, entity);
+    for (int k = 0; k < 3; ++k) out[k] = e ? e->view_point[k] : 0.0;
+}
+
+void sheet_entity_view_dir(ProjectModel*, int sheet, int entity, double* out)
+{
+    const SeamEntity* e = find(sheet, entity);
+    for (int k = 0; k < 3; ++k) out[k] = e ? e->view_dir[k] : k == 0 ? 1.0 : 0.0;
+}
+
+double sheet_entity_view_zoom(ProjectModel*, int sheet, int entity)
+{
+    const SeamEntity* e = find(sheet, entity);
+    return e ? e->zoom : 1.0;
 }

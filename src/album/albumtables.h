@@ -28,6 +28,11 @@ void sheet_entity_ref_sublists(ProjectModel* model, int sheet, int entity, const
                                const IntList** group_ids);
 int sheet_entity_section_index(ProjectModel* model, int sheet, int entity);
 double sheet_entity_scale(ProjectModel* model, int sheet, int entity);
+// The stored camera of a view entity: camera point (0, 0, 0), view direction value
+// (1, 0, 0) and zoom factor (1) when not given.
+void sheet_entity_view_point(ProjectModel* model, int sheet, int entity, double* out);
+void sheet_entity_view_dir(ProjectModel* model, int sheet, int entity, double* out);
+double sheet_entity_view_zoom(ProjectModel* model, int sheet, int entity);
 // 1 for a positive view code drawn as kind 5.
 int sheet_kind_is_view5(int type);
 // The view kind an entity type is drawn as.
@@ -47,6 +52,8 @@ void plot_album_refresh(ProjectModel* model, int sheet);
 void album_seam_entity_set(int sheet, int entity, int type, int world, const IntList* part_ids,
                            const IntList* group_ids);
 void album_seam_clear();
+// Sets the stored camera of an entity already in the table.
+void album_seam_entity_camera_set(int sheet, int entity, const double* point, const double* dir, double zoom);
 // Switches a layer of the entity's own visibility row.
 void album_seam_entity_layer_set(int sheet, int entity, int layer, int on);
 // Index of the sheet the plot view shows; 0 without a plot view.

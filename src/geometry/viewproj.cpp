@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "album/albumtables.h"
 #include "core/mathdeg.h"
 #include "geometry/clip.h"
 #include "geometry/intersect.h"
 #include "geometry/localframe.h"
 #include "geometry/planeframe.h"
 #include "model/pointtab.h"
+#include "interaction/pickctx.h"
+#include "ogl2/oglcamera.h"
 #include "ogl2/oglview.h"
 
 namespace {
@@ -185,6 +188,24 @@ void geom_plane_coords_to_point(int kind, double u, double v, double offset, dou
     }
 }
 
+void geom_local_coords_apply(ProjectModel* model, PickContext* ctx, const PointInputParams* params,
+                             const SnapMode* snap)
+{
+    const double offset = params ? params->plane_offset : 0.0;
+    double w[3] = {ctx->world.x, ctx->world.y, ctx->world.z}, l[3];
+    scene_world_to_local(model, l, w, 1);
+    const int n = ctx->plane_axes[2];
+    if (snap && snap->plane_restrict && n >= 1 && n <= 3) {
+        l[n - 1] = offset;
+        scene_local_to_world(model, w, l, 1);
+        ctx->world = {w[0], w[1], w[2]};
+    }
+    ctx->local = {l[0], l[1], l[2]};
+    geom_project_to_screen(&ctx->transform, w[0], w[1], w[2], &ctx->snap_x, &ctx->snap_y);
+    geom_screen_to_plane(model, ctx->view_kind, &ctx->transform, ctx->snap_x, ctx->snap_y, offset, &ctx->plane_u,
+                         &ctx->plane_v);
+}
+
 void geom_view_record_build(ViewRecord* record, int kind, double elevation, double azimuth,
                             const CameraSettings* camera)
 {
@@ -199,6 +220,25 @@ void geom_view_record_build(ViewRecord* record, int kind, double elevation, doub
         record->flags |= 0x20;
     }
     record->flags |= 8;
+}
+
+void geom_view_apply_kind(ViewTransform* vt, int kind, double elevation, double azimuth,
+                          const CameraSettings* camera, const double* box)
+{
+    static const double empty_box[6] = {0, 0, 0, 0, 0, 0};
+    ViewRecord record;
+    geom_view_record_build(&record, kind, elevation, azimuth, camera);
+    ogl2_view_projection_by_kind(vt, &record, 1.0, box ? box : empty_box, nullptr, nullptr);
+}
+
+void geom_sheet_view_frame(ProjectModel* model, int sheet, int entity, CameraSettings* camera)
+{
+    std::memset(camera, 0, sizeof *camera);
+    sheet_entity_view_point(model, sheet, entity, camera->eye);
+    sheet_entity_view_dir(model, sheet, entity, camera->target);
+    camera->aperture = 1.0;
+    camera->eye_distance = sheet_entity_view_zoom(model, sheet, entity);
+    camera->aspect = 1.0;
 }
 
 int geom_frame_equal(const CameraSettings* a, const CameraSettings* b)

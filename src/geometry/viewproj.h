@@ -11,6 +11,9 @@ struct ViewTransform;
 struct ViewRecord;
 struct CameraSettings;
 struct PlaneFrame;
+struct PickContext;
+struct PointInputParams;
+struct SnapMode;
 
 // A null transform passes x and y through. Each returns the view x.
 double geom_project_to_screen(const ViewTransform* vt, double x, double y, double z, double* sx, double* sy);
@@ -46,11 +49,24 @@ void geom_view_ray_plane_hit(ProjectModel* model, const ViewTransform* vt, doubl
 // The hit with the local XZ plane in the frame's coordinates (middle one 0); returns x.
 double geom_view_point_on_frame(ProjectModel* model, const double* pos, Point3* out, const ViewTransform* vt,
                                 const PlaneFrame* frame);
+// Finishes the snapped point of a pick: its local point, locked to the working plane
+// (the params' offset on the context's normal axis) when the snap settings say so,
+// its view position in the context's transform and its working-plane coordinates.
+void geom_local_coords_apply(ProjectModel* model, PickContext* ctx, const PointInputParams* params,
+                             const SnapMode* snap);
 // Inverse of the in-plane axes; other kinds write nothing.
 void geom_plane_coords_to_point(int kind, double u, double v, double offset, double* x, double* y, double* z);
 
 void geom_view_record_build(ViewRecord* record, int kind, double elevation, double azimuth,
                             const CameraSettings* camera);
+// Builds the record of the kind and applies its projection to vt over the model box
+// (six doubles, min then max; null: an empty box at the origin), with no local frame.
+void geom_view_apply_kind(ViewTransform* vt, int kind, double elevation, double azimuth,
+                          const CameraSettings* camera, const double* box);
+// The camera block of a perspective view entity of an album sheet: its stored camera
+// point and view direction value as eye and target, its zoom as near distance. The
+// caller fixes the record's window, so the aperture does not count.
+void geom_sheet_view_frame(ProjectModel* model, int sheet, int entity, CameraSettings* camera);
 // 1 when eye, target, aperture and the three doubles after it and the two
 // words are equal (NaN never); the leading word and the roll are not compared.
 int geom_frame_equal(const CameraSettings* a, const CameraSettings* b);

@@ -6,6 +6,8 @@
 
 #include "app/cmdarg.h"
 #include "core/listpair.h"
+#include "core/mathvec.h"
+#include "ogl2/oglview.h"
 
 struct InputEvent;
 struct ProjectModel;
@@ -32,10 +34,21 @@ struct PickContext {
     int32_t command;
     uint32_t tree_value;
     IntPairList items;  // owned
+    // The snapped point: view kind and its axes (1-based: in-plane, in-plane, normal),
+    // view position, working-plane coordinates, world and local point, and the view's
+    // transform at the time of the pick.
+    int32_t view_kind;
+    int32_t plane_axes[3];
+    double snap_x, snap_y;
+    double plane_u, plane_v;
+    Point3 world;
+    Point3 local;
+    ViewTransform transform;
 };
 
 struct SnapMode {
     uint64_t flags;  // bit 34: a snap empties the selection and highlight sets
+    int32_t plane_restrict;  // 1: snapped points are locked to the working plane
 };
 
 struct PointInputParams {
@@ -45,6 +58,7 @@ struct PointInputParams {
     int32_t overlay;        // 0: the cross overlay in the 3D view
     int32_t middle_button;  // middle clicks end the input
     int32_t extra_key;      // 1: G ends the input (then set to 2)
+    double plane_offset;    // of the working plane along the view's normal axis
 };
 
 void sel_pick_context_items_free(PickContext* ctx);

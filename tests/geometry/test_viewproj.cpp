@@ -4,11 +4,13 @@
 #include <cstring>
 #include <limits>
 
+#include "album/albumtables.h"
 #include "geometry/clip.h"
 #include "geometry/localframe.h"
 #include "geometry/viewproj.h"
 #include "model/model.h"
 #include "model/modelframe.h"
+#include "interaction/pickctx.h"
 #include "ogl2/oglview.h"
 
 namespace {
@@ -91,6 +93,101 @@ TEST_F(GeomViewProj, PlaneBehindThePerspectiveEye)
     EXPECT_NEAR(x, 2.0, 1e-12);
     EXPECT_NEAR(y, 1.0, 1e-12);
     EXPECT_NEAR(z, 3.0, 1e-12);
+}
+
+TEST_F(GeomViewProj, SnappedPointFinishedOnTheWorkingPlane)
+{
+    turn_frame();
+    const double local[3] = {3, -2, 7};
+    double world[3];
+    scene_local_to_world(&model, world, local, 1);
+    PointInputParams params{};
+    params.plane_offset = 2.5;
+    SnapMode snap{};
+    for (int lock = 0; lock < 2; ++lock) {
+        snap.plane_restrict = lock;
+        PickContext ctx{};
+        ctx.view_kind = 1;
+        ctx.plane_axes[0] = 1, ctx.plane_axes[1] = 2, ctx.plane_axes[2] = 3;
+        ctx.transform = plan_view(VT_ORTHO);
+        ctx.world = {world[0], world[1], world[2]};
+        geom_local_coords_apply(&model, &ctx, &params, &snap);
+        const double z = lock ? 2.5 : 7.0;
+        EXPECT_NEAR(ctx.local.x, 3, 1e-12);
+        EXPECT_NEAR(ctx.local.y, -2, 1e-12);
+        EXPECT_NEAR(ctx.local.z, z, 1e-12);
+        EXPECT_NEAR(ctx.world.x, world[0], 1e-12);
+        EXPECT_NEAR(ctx.world.y, world[1], 1e-12);
+        EXPECT_NEAR(ctx.world.z, z, 1e-12);
+        // The plan view shows world x and y; the plane coordinates are local ones.
+        EXPECT_NEAR(ctx.snap_x, world[0], 1e-12);
+        EXPECT_NEAR(ctx.snap_y, world[1], 1e-12);
+        EXPECT_NEAR(ctx.plane_u, 3, 1e-12);
+        EXPECT_NEAR(ctx.plane_v, -2, 1e-12);
+    }
+    // A working plane above a perspective eye is missed: plane coordinates 0.
+    PickContext ctx{};
+    ctx.view_kind = 1;
+    ctx.plane_axes[2] = 3;
+    ctx.transform = plan_view(VT_PERSPECTIVE);
+    ctx.world = {world[0], world[1], 0.0};
+    ctx.plane_u = ctx.plane_v = 5;
+    params.plane_offset = 20;
+    geom_local_coords_apply(&model, &ctx, &params, nullptr);
+    EXPECT_EQ(ctx.plane_u, 0.0);
+    EXPECT_EQ(ctx.plane_v, 0.0);
+    EXPECT_NEAR(ctx.world.z, 0.0, 1e-12);
+}
+
+TEST(GeomViewFrame, ApplyKindSetsTheProjectionOfTheKind)
+{
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    const double box[6] = {-1, -1, 0, 1, 1, 1};
+    double d[3];
+    geom_view_apply_kind(&vt, 1, 0, 0, nullptr, box);
+    EXPECT_EQ(vt.kind, VT_ORTHO);
+    ogl2_view_dir_get(&vt, d);
+    EXPECT_NEAR(d[2], -1, 1e-12);  // plan: looking down
+    CameraSettings cam{};
+    cam.eye[1] = -10, cam.eye[2] = 0.5;
+    cam.target[2] = 0.5;
+    cam.aperture = 90;
+    cam.eye_distance = 0.1;
+    geom_view_apply_kind(&vt, 6, 0, 0, &cam, box);
+    EXPECT_EQ(vt.kind, VT_PERSPECTIVE);
+    ogl2_view_dir_get(&vt, d);
+    EXPECT_NEAR(d[0], 0, 1e-12);
+    EXPECT_NEAR(d[1], 1, 1e-12);
+    EXPECT_NEAR(d[2], 0, 1e-12);
+    // No box: the views still come out finite.
+    geom_view_apply_kind(&vt, 5, 30, 45, nullptr, nullptr);
+    EXPECT_EQ(vt.kind, VT_ORTHO);
+    for (double m : vt.modelview) EXPECT_TRUE(std::isfinite(m));
+}
+
+TEST(GeomViewFrame, SheetViewEntityCamera)
+{
+    const double point[3] = {1, 2, 3}, dir[3] = {4, 5, 6};
+    album_seam_entity_set(1, 2, 6, 0, nullptr, nullptr);
+    album_seam_entity_camera_set(1, 2, point, dir, 2.5);
+    CameraSettings cam;
+    std::memset(&cam, 0xff, sizeof cam);
+    geom_sheet_view_frame(nullptr, 1, 2, &cam);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(cam.eye[k], point[k]);
+        EXPECT_EQ(cam.target[k], dir[k]);
+    }
+    EXPECT_EQ(cam.aperture, 1.0);
+    EXPECT_EQ(cam.eye_distance, 2.5);
+    EXPECT_EQ(cam.aspect, 1.0);
+    EXPECT_EQ(cam.roll, 0.0);
+    // An entity the sheet does not hold: the stored defaults.
+    geom_sheet_view_frame(nullptr, 1, 3, &cam);
+    EXPECT_EQ(cam.eye[0], 0.0);
+    EXPECT_EQ(cam.target[0], 1.0);
+    EXPECT_EQ(cam.eye_distance, 1.0);
+    album_seam_clear();
 }
 
 TEST(GeomViewFrame, RecordsByKind)
