@@ -15,6 +15,7 @@
 #include "core/membuf.h"
 #include "core/pixels.h"
 #include "core/str.h"
+#include "model/fileref.h"
 #include "model/header.h"
 #include "model/loadblocks.h"
 #include "model/model.h"
@@ -198,6 +199,13 @@ void preview_read(FILE* stream, Legacy& L, int i, ProjFileReader* r)
         std::memset(L.previews.p, 0, kPreviewBytes);
 }
 
+// The id of the file reference to path (added when new); 0 when it cannot be added.
+int texture_ref(ProjectModel* model, const char16_t* path)
+{
+    int index = 0;
+    return fileref_find_or_add(model, &index, path) == 0 ? fileref_id_from_index(model, index) : 0;
+}
+
 int material_add(ProjectModel* model, Legacy& L, int i, const char16_t* library, uint8_t* image)
 {
     int m;
@@ -216,11 +224,11 @@ int material_add(ProjectModel* model, Legacy& L, int i, const char16_t* library,
     if (L.kinds.p[i] > 0 && (texture || bump))
         if ((rc = mat_attr_set_int(model, m, MAT_KEY_MAPPING, L.kinds.p[i])) < 0) return rc;
     if (texture) {
-        if ((rc = mat_texture_asset_set(model, m, fileref_find_or_add(model, L.texture(i) + 1))) < 0) return rc;
+        if ((rc = mat_texture_asset_set(model, m, texture_ref(model, L.texture(i) + 1))) < 0) return rc;
         if ((rc = mat_attr_set_int(model, m, MAT_KEY_MULTIPLY, L.multiply.p[i])) < 0) return rc;
     }
     if (bump) {
-        if ((rc = mat_bumpmap_asset_set(model, m, fileref_find_or_add(model, L.bump(i) + 1))) < 0) return rc;
+        if ((rc = mat_bumpmap_asset_set(model, m, texture_ref(model, L.bump(i) + 1))) < 0) return rc;
         if ((rc = mat_bumpmap_angle_set(model, m, L.angles.p[i])) < 0) return rc;
     }
     if (L.ext_flags.p[i] & 0x10) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum : int { URL_UNITS = 2083 };
+enum : int { URL_UNITS = 2083, PATH_UNITS = 2084 };
 
 bool in(ProjectModel* model, int i) { return i >= 1 && i <= model->filerefs.count; }
 
@@ -25,6 +25,17 @@ bool copy_out(const std::u16string& s, char16_t* buffer, int size)
     for (size_t k = 0; k < s.size(); ++k) buffer[k] = s[k];
     buffer[s.size()] = 0;
     return true;
+}
+
+// Paths from URLs come back '/'-separated; a caller's path may use either separator.
+bool same_path(const char16_t* a, const char16_t* b)
+{
+    std::u16string x = a, y = b;
+    for (char16_t& c : x)
+        if (c == u'\\') c = u'/';
+    for (char16_t& c : y)
+        if (c == u'\\') c = u'/';
+    return str_compare(x.c_str(), y.c_str(), 1) == 0;
 }
 
 }  // namespace
@@ -93,6 +104,61 @@ int fileref_append(ProjectModel* model, int* index, int with_id)
     if (with_id == 1) t.entries[n].id = ++t.last_id;
     if (index) *index = n;
     return 0;
+}
+
+void fileref_remove(ProjectModel* model, int i)
+{
+    if (!in(model, i)) return;
+    FileRefTable& t = model->filerefs;
+    mem_heap_free(t.entries[i].url);
+    attrstore_entity_erase(&t.store, i);
+    for (int k = i; k < t.count; ++k) t.entries[k] = t.entries[k + 1];
+    t.entries[t.count] = FileRefEntry{};
+    --t.count;
+}
+
+int fileref_url_from_path(ProjectModel* model, int i, const char16_t* path)
+{
+    if (!in(model, i)) return -8002;
+    std::u16string url;
+    if (!path || !fileurl_from_path(path, &url) || url.size() > URL_UNITS) return -8003;
+    return fileref_url_set(model, i, url.c_str());
+}
+
+int fileref_find_or_add(ProjectModel* model, int* index, const char16_t* path)
+{
+    *index = 0;
+    if (!path || !path[0]) return 1;
+    for (int i = 1; i <= model->filerefs.count; ++i) {
+        char16_t stored[PATH_UNITS];
+        if (fileref_path_get(model, stored, PATH_UNITS, i) == 0 && same_path(stored, path)) {
+            *index = i;
+            return 0;
+        }
+    }
+    int added = 0;
+    if (int rc = fileref_append(model, &added, 1); rc < 0) return rc;
+    if (int rc = fileref_url_from_path(model, added, path); rc < 0) {
+        fileref_remove(model, added);  // the id counter keeps its new value
+        return rc;
+    }
+    *index = added;
+    return 0;
+}
+
+int fileref_compare(ProjectModel* a, int i, ProjectModel* b, int j)
+{
+    const int c = str_compare(fileref_url_get(a, i), fileref_url_get(b, j), 1);
+    if (c != 0) return c < 0 ? -1 : 1;
+    return attrstore_entity_compare(&a->filerefs.store, i, &b->filerefs.store, j);
+}
+
+int fileref_copy_from(ProjectModel* model, int i, ProjectModel* other, int j, int with_id)
+{
+    if (!in(model, i) || !in(other, j)) return -8002;
+    if (with_id) fileref_id_set(model, i, fileref_id_from_index(other, j));
+    if (int rc = fileref_url_set(model, i, fileref_url_get(other, j)); rc < 0) return rc;
+    return attrstore_entity_copy(&model->filerefs.store, i, &other->filerefs.store, j);
 }
 
 void fileref_table_free(ProjectModel* model)

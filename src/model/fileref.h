@@ -40,7 +40,19 @@ AttrStore* fileref_attrstore(ProjectModel* model);
 // Appends a reference (with the next id when with_id is 1); -8014 when the id counter
 // is used up, or the growth code.
 int fileref_append(ProjectModel* model, int* index, int with_id);
+// Frees the URL and the attribute entity of reference i and closes the gap; ids stay.
+void fileref_remove(ProjectModel* model, int i);
 void fileref_table_free(ProjectModel* model);
+// Stores the file URL of path: -8003 when no URL can be formed, -8002 for a bad index.
+int fileref_url_from_path(ProjectModel* model, int i, const char16_t* path);
+// The reference whose path equals path ignoring case (and separator kind), else a new
+// one with the next id: 0 with its index; 1 with index 0 for an empty path; a negative
+// code with index 0.
+int fileref_find_or_add(ProjectModel* model, int* index, const char16_t* path);
+// Three-way order: URLs ignoring case (null as empty), then the attribute values.
+int fileref_compare(ProjectModel* a, int i, ProjectModel* b, int j);
+// Copies URL, attribute values and (with with_id) the id of reference j of other into i.
+int fileref_copy_from(ProjectModel* model, int i, ProjectModel* other, int j, int with_id);
 // text itself, or buffer holding the URL of a relative file reference resolved against
 // the project's folder.
 const char16_t* fileref_path_resolve(ProjectModel* model, const char16_t* text, char16_t* buffer, int size);

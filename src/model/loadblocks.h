@@ -15,7 +15,3 @@ int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 void model_read_complete_set(ProjectModel* model, int flag);
 void model_loaded_flag_set(ProjectModel* model, int flag);
 void model_text_count_set(ProjectModel* model, int n);
-
-// File references (kind 33): the id of the reference to the path, added when there is
-// none; 0 when it cannot be added.
-int fileref_find_or_add(ProjectModel* model, const char16_t* path);
