@@ -235,7 +235,9 @@ TEST(Language, StoredChoiceSystemLocaleAndStoring)
     int count = 0;
     const LangRow* rows = lang_table_get(&count);
     for (int i = 0; i < count; ++i) {
-        if (rows[i].id == 0x19) EXPECT_EQ(rows[i].enabled, 0);
+        if (rows[i].id == 0x19) {
+            EXPECT_EQ(rows[i].enabled, 0);
+        }
     }
 
     struct Case {
