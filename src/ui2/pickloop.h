@@ -10,7 +10,8 @@
 // End codes; PICK_CONTINUE means the loop goes on.
 enum : int { PICK_CONTINUE = -1000, PICK_COMMAND_G = 41908 };
 
-// Six specification bytes and the parameters to the loop's flag word.
+// The six request bytes of a point input (what it may pick) and its parameters, folded
+// into the loop's flag word.
 uint32_t pick_session_flags(const uint8_t* spec, const PointInputParams* params);
 // Wants and accelerators of the top session; entries must have room for two more.
 void pick_session_wants_set(uint32_t flags, int accel_count, AccelEntry* accel_entries, int window_kind);
