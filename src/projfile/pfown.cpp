@@ -25,16 +25,6 @@ int projfile_read_leaders(FILE* stream, ProjectModel* model, ProjFileReader* rea
     return 0;
 }
 
-int projfile_read_ngos(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int projfile_read_project_attrs(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
 int projfile_read_parts_list_all(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     return 0;

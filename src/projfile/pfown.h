@@ -14,9 +14,16 @@ int projfile_read_text_version(FILE* stream, ProjFileReader* reader);
 int projfile_read_font_counts(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int projfile_read_texts(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int projfile_read_leaders(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+// Attribute-only objects: 1 when there are none, 0, -8008 for a count the file cannot
+// hold, or the code of the table growth or the attribute store.
 int projfile_read_ngos(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+// Header fields and the project's attribute columns: 0, or -1 (nothing stored) without PK_INTS.
 int projfile_read_project_attrs(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-int projfile_read_parts_list_all(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+// Copies the header lines of a merged project to its parts (first_part .. count) as
+// attributes 1105 + 1000 i where the captions agree; 0 or a store's code.
+int projfile_merge_header_lines(ProjectModel* model, ProjectModel* other, int first_part);
+// The count of attribute-only objects (0 without the block).
+int projfile_read_ngo_count(FILE* stream, int* count, ProjFileReader* reader);int projfile_read_parts_list_all(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int projfile_read_foops(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int projfile_read_edge_banding(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int projfile_read_nurbs(FILE* stream, ProjectModel* model, ProjFileReader* reader);

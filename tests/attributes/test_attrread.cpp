@@ -1,0 +1,206 @@
+// Readers of the parts' text and property columns and of the project's attribute
+// definitions, on written block files.
+#include <gtest/gtest.h>
+
+#include "appearance/mat.h"
+#include "attributes/attrcol.h"
+#include "attributes/attrdefs.h"
+#include "attributes/attrread.h"
+#include "attributes/partprops.h"
+#include "attributes/partsmooth.h"
+#include "model/model.h"
+#include "model/parttab.h"
+#include "support/failalloc.h"
+#include "support/projwriter.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Parts : ::testing::Test {
+    ProjectModel m{};
+    ~Parts() override { model_free_all(&m); }
+    void parts(int n)
+    {
+        for (int k = 0; k < n; ++k) ASSERT_GT(model_part_append(&m, 1, 0, 1, 0), 0);
+    }
+    int texts(const ProjWriter& w, int n, bool newer, int width = 40)
+    {
+        PwOpened f(w, PwOrder::Little);
+        EXPECT_EQ(f.rc, 0);
+        return attr_read_part_texts(f.stream, &m, n, newer, width, f.r());
+    }
+    int props(const ProjWriter& w, int n, bool newer = true)
+    {
+        PwOpened f(w, PwOrder::Big);
+        EXPECT_EQ(f.rc, 0);
+        return attr_read_part_properties(f.stream, &m, n, newer, 1, f.r());
+    }
+};
+
+std::u16string s(const char16_t* t) { return t ? t : u"<null>"; }
+
+TEST_F(Parts, LayerGetterAndSetterBounds)
+{
+    parts(2);
+    EXPECT_EQ(attr_part_layer_get(&m, 1), 1);  // absent column
+    EXPECT_EQ(attr_part_layer_get(&m, 0), 0);
+    EXPECT_EQ(attr_part_layer_get(&m, 3), 0);
+    for (int bad : {0, 257}) EXPECT_EQ(attr_part_layer_set(&m, 1, bad), -8002);
+    ASSERT_EQ(attr_part_layer_set(&m, 1, 5), 0);
+    m.part_props.layer.items[1] = -7;
+    EXPECT_EQ(attr_part_layer_get(&m, 1), 7);
+    m.part_props.layer.items[1] = 300;
+    EXPECT_EQ(attr_part_layer_get(&m, 1), 1);
+}
+
+TEST_F(Parts, NewSlotDefaultsAndUnitIds)
+{
+    m.options.sl_id_current = 100;
+    m.options.sl_id_step = 10;
+    parts(3);
+    attr_part_int_set(&m, PART_FLAT_DATA, 1, 3, 0);
+    ASSERT_EQ(attr_part_props_reset(&m, 2), 0);
+    EXPECT_EQ(attr_part_smoothness_angle_get(&m, 2), 40.0);
+    EXPECT_EQ(attr_part_visibility_get(&m, 2), 0);
+    EXPECT_EQ(attr_part_unit_id_get(&m, 2), 0);
+    EXPECT_EQ(attr_part_flat_data_get(&m, 2), 0);  // a present column is reset to 0
+    EXPECT_EQ(attr_part_flat_data_get(&m, 4), 1);
+
+    attr_part_unit_id_set(&m, 1, 40);
+    attr_part_unit_id_set(&m, 2, 120);
+    attr_part_unit_id_set(&m, 3, 0);
+    m.options.sl_id_current = 100;  // the appends above gave out unit ids
+    EXPECT_EQ(attr_part_unit_id_max(&m), 120);
+    EXPECT_EQ(attr_part_unit_id_assign(&m), 130);
+    EXPECT_EQ(m.options.sl_id_current, 130);
+}
+
+TEST_F(Parts, TextColumnsFollowTheAnyRule)
+{
+    parts(3);
+    attr_part_article_no_set(&m, 2, u"keep");
+    attr_columns_group_set(&m.part_attrs, m.parts.slots, 1, 77);
+    ProjWriter w;
+    w.text_pair("MAKATTR_UNI_LEN", "MAKATTR_UNI_TXT", {u"A", u"", u"C"});
+    w.text_pair("ART_NR_UNI_LEN", "ART_NR_UNI_TXT", {u"", u"", u""});
+    w.text_pair("BEZEICHNUNG_UNI_LEN", "BEZEICHNUNG_UNI_TXT", {u"", u"desc", u""});
+    w.doubles("PART_MULTIPLIER", {0.0, 0.0, 0.0});
+    w.doubles("GEWICHT_NUMERISCH", {0.0, 2.5, 0.0});
+    w.int32s("PART_PG_PID", {0, 0, 0});
+    w.text_pair("PART_ATTRI2_UNI_LEN", "PART_ATTRI2_UNI_TXT", {u"", u"u2", u""});
+    w.text_pair("POS_NUMMER_UNI_LEN", "POS_NUMMER_UNI_TXT", {u"", u"", u"P3"});
+    EXPECT_EQ(texts(w, 3, true), 0);
+    EXPECT_EQ(s(attr_part_name_get(&m, 3)), u"C");
+    EXPECT_EQ(s(attr_part_article_no_get(&m, 2)), u"keep");  // all empty: left as before
+    EXPECT_EQ(s(attr_part_description_get(&m, 2)), u"desc");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(attr_part_multiplier_get(&m, i), 1.0);
+    EXPECT_EQ(attr_part_weight_get(&m, 2), 2.5);
+    EXPECT_EQ(attr_columns_has_weight(&m.part_attrs), 1);
+    EXPECT_EQ(s(attr_part_user_attri2_get(&m, 2)), u"u2");
+    EXPECT_EQ(s(attr_part_position_no_get(&m, 3)), u"P3");
+    EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 77);  // all-zero owner groups: left as before
+}
+
+TEST_F(Parts, OlderFilesUseLegacyWidthsAndUserAttributeGroups)
+{
+    parts(2);
+    ProjWriter w;
+    w.ansi_fields("MAKATTR", {"Door", "Shelf"}, 40);
+    // Five groups of 32-byte fields: user attributes 2..6 of parts 1 and 2.
+    std::vector<std::string> fields = {"a2", "b2", "a3", "b3", "a4", "b4", "a5", "b5", "a6", "b6"};
+    std::string raw;
+    for (const auto& f : fields) raw += f + std::string(32 - f.size(), '\0');
+    w.raw_records("PART_ATTRI2", 10, std::vector<uint8_t>(raw.begin(), raw.end()));
+    w.ansi_fields("KONSTRUKTIONSTYP", {"x", "y"}, 100);
+    EXPECT_EQ(texts(w, 2, false, 40), 0);
+    EXPECT_EQ(s(attr_part_name_get(&m, 2)), u"Shelf");
+    EXPECT_EQ(s(attr_part_user_attri6_get(&m, 2)), u"b6");
+    EXPECT_EQ(s(attr_part_user_attri2_get(&m, 1)), u"a2");
+    EXPECT_EQ(attr_columns_has_construction_type(&m.part_attrs), 0);  // older files: not read
+
+    // An empty first field sets none of them.
+    auto owned = std::make_unique<ProjectModel>();
+    ProjectModel& other = *owned;
+    std::string empty_first = std::string(32, '\0') + raw.substr(32);
+    ProjWriter v;
+    v.raw_records("PART_ATTRI2", 10, std::vector<uint8_t>(empty_first.begin(), empty_first.end()));
+    for (int k = 0; k < 2; ++k) ASSERT_GT(model_part_append(&other, 1, 0, 1, 0), 0);
+    PwOpened f(v, PwOrder::Little);
+    attr_read_part_texts(f.stream, &other, 2, false, 40, f.r());
+    EXPECT_EQ(attr_columns_has_user_attri6(&other.part_attrs), 0);
+    model_free_all(&other);
+}
+
+TEST_F(Parts, PropertyColumnsAreCreatedOnlyForValues)
+{
+    parts(3);
+    ProjWriter w;
+    w.doubles("PARTATTR_GAMMA", {0.0, 0.0, 0.0});
+    w.doubles("PARTATTR_ZUSCHLAG", {0.0, 2.7, 0.0});
+    w.int32s("FLACHDATEN", {0, 0, 0, 0, 5, 0});
+    w.int16s("LAYER", {3, 0, 300});
+    w.int32s("PERSISTENTE_ID", {11, 12, 13, 0, 0, 0});
+    w.doubles("KGRENZWINKEL", {10.0, 20.0, 30.0});
+    w.text_pair("KERNMAT_UNI_LEN", "KERNMAT_UNI_TXT", {u"", u"MDF", u""});
+    w.text_pair("CAM_NAMES_UNI_LEN", "CAM_NAMES_UNI_TXT", {u"", u"", u"", u"p2a", u"", u"", u"", u"", u"", u"", u"", u""});
+    EXPECT_EQ(props(w, 3), 0);
+    EXPECT_EQ(attr_part_double_present(&m, PART_WEIGHT_SPEC), 0);
+    EXPECT_EQ(attr_part_fcoat_extra_length_get(&m, 2), 2.7);
+    EXPECT_EQ(attr_part_double_present(&m, PART_FCOAT_EXTRA), 1);
+    EXPECT_EQ(attr_part_flat_data_get(&m, 1), 1);  // all 0: absent
+    EXPECT_EQ(attr_part_core_hatch_get(&m, 2), 5);
+    EXPECT_EQ(attr_part_layer_get(&m, 1), 3);
+    EXPECT_EQ(attr_part_pid_get(&m, 3), 13);
+    EXPECT_EQ(attr_part_int_present(&m, PART_OWNER_PART_ID), 1);
+    EXPECT_EQ(attr_part_smoothness_angle_get(&m, 3), 30.0);
+    EXPECT_EQ(s(attr_part_core_material_get(&m, 2)), u"MDF");
+    EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH2, 1)), u"p2a");
+    EXPECT_EQ(attr_part_text_present(&m, PART_CAM_PATH1), 0);
+}
+
+TEST_F(Parts, MaterialNamesShareOneMaterial)
+{
+    parts(2);
+    ProjWriter w;
+    w.text_pair("MAT_PFAD_UNI_LEN", "MAT_PFAD_UNI_TXT", {u"lib\\Oak", u"LIB\\OAK"});
+    EXPECT_EQ(props(w, 2), 0);
+    EXPECT_EQ(mat_count(&m), 1);
+    EXPECT_NE(attr_part_material_id_get(&m, 1), 0);
+    EXPECT_EQ(attr_part_material_id_get(&m, 1), attr_part_material_id_get(&m, 2));
+}
+
+TEST_F(Parts, DefinitionsFromTheFile)
+{
+    ProjWriter w;
+    w.int32s("ADEF_OWN_PID", {7, 9});
+    w.text_pair("ADEF_ID_STR_LEN", "ADEF_ID_STR_TXT", {u"ext7", u"ext9"});
+    w.attr_family("ADEF_", {{pw_attr_string(3, u"Seven")}, {pw_attr_string(3, u"Nine"), pw_attr_double(-7, 1.5)}});
+    PwOpened f(w, PwOrder::Big);
+    ASSERT_EQ(attr_defs_read(f.stream, &m, f.r()), 0);
+    ASSERT_EQ(attr_def_count(&m), 2);
+    EXPECT_EQ(attr_def_index_of_own_id(&m, 9), 2);
+    EXPECT_EQ(s(attr_def_external_id_get(&m, 1)), u"ext7");
+    EXPECT_EQ(s(attr_def_name_get(&m, 2)), u"Nine");
+    double x = 0;
+    EXPECT_EQ(attrstore_get_double(attr_defs_store(&m), 2, -7, &x), 0);
+    EXPECT_EQ(x, 1.5);
+
+    // Without definitions nothing is stored; under failing allocations the reader fails
+    // cleanly.
+    auto empty = std::make_unique<ProjectModel>();
+    ProjWriter none;
+    PwOpened g(none, PwOrder::Little);
+    EXPECT_EQ(attr_defs_read(g.stream, empty.get(), g.r()), 0);
+    EXPECT_EQ(attr_def_count(empty.get()), 0);
+    PwOpened h(w, PwOrder::Little);
+    fail_each_allocation([&](long) {
+        auto failing = std::make_unique<ProjectModel>();
+        const int rc = attr_defs_read(h.stream, failing.get(), h.r());
+        EXPECT_TRUE(rc == 0 || rc == -8001 || rc == -1 || rc == -8008) << rc;
+        model_free_all(failing.get());
+    });
+}
+
+}  // namespace
