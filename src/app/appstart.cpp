@@ -4,6 +4,7 @@
 #include "app/appterms.h"
 #include "app/cmddefer.h"
 #include "app/cmdexec.h"
+#include "attributes/attrreg.h"
 #include "app/cmdline.h"
 #include "app/docdefaults.h"
 #include "app/language.h"
@@ -40,6 +41,8 @@ void app_milestone(int number)
 int app_init_defaults(ProjectModel* model)
 {
     accel_defaults_build(1);
+    // Without memory for the registry every attribute lookup answers "absent".
+    attr_registry_setup();
     app_document_defaults(model, 1);
     model_doc_name_set(model, u"", opt_default_doc_name(model));
     change_project_notify(model, CHANGE_PROJECT_RESET);
@@ -89,6 +92,7 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     app_state_free_all(model);
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
     accel_free();
+    attr_registry_free();
     ogl2_destroy_hard_coded_textures();
     ogl2_dummy_context_destroy();
     cmd_deferred_drop();

@@ -2,7 +2,10 @@
 
 #include "app/options.h"
 #include "appearance/mat.h"
+#include "core/list.h"
 #include "core/memheap.h"
+#include "interaction/viewsetup.h"
+#include "model/change.h"
 #include "core/str.h"
 #include "model/model.h"
 
@@ -333,3 +336,169 @@ int attr_part_material_path_set(ProjectModel* model, int i, const char16_t* name
     }
     return attr_part_material_id_set(model, i, mat_id_get(model, m));
 }
+
+int attr_part_props_slot_init(ProjectModel* model, int i)
+{
+    attr_part_props_reset(model, i);
+    attr_columns_world_set(&model->part_attrs, model->parts.slots + 2, i, opt_current_world_get(model));
+    return 0;
+}
+
+int attr_part_attr_history_set(ProjectModel* model, int i, const char16_t* text, int only_if_present)
+{
+    return attr_part_text_set(model, PART_ATTR_HISTORY, i, text, only_if_present);
+}
+
+int attr_part_extra_text_set(ProjectModel* model, int i, const char16_t* text, int only_if_present)
+{
+    return text ? attr_part_text_set(model, PART_EXTRA_TEXT, i, text, only_if_present) : 0;
+}
+
+namespace {
+
+// The four CAM paths and the CAM status exist together.
+int cam_columns_create(ProjectModel* model, int i)
+{
+    for (int k = 0; k < 4; ++k) {
+        GrowArr<char16_t*>& c = model->part_props.texts[PART_CAM_PATH1 + k];
+        if (!c.items || c.last < i)
+            if (model_array_resize(c, model->parts.slots + 1, model_array_resize_ptr) < 0) return -1;
+    }
+    GrowArr<int32_t>& status = model->part_props.ints[PART_CAM_STATUS];
+    if (!status.items || status.last < i)
+        if (model_array_resize(status, model->parts.slots + 1, model_array_resize_i32) < 0) return -1;
+    return 0;
+}
+
+int cam_path_set(ProjectModel* model, int i, const char16_t* text, PartTextColumn column, int only_if_present)
+{
+    if (!text) return 0;
+    if (!in_parts(model, i)) return -1;
+    if (only_if_present && !attr_part_text_present(model, column)) return 0;
+    if (cam_columns_create(model, i) < 0) return -1;
+    return attr_part_text_set(model, column, i, text, 0);
+}
+
+} // namespace
+
+int attr_part_cam_path_set(ProjectModel* model, int i, const char16_t* text, int which, int only_if_present)
+{
+    return cam_path_set(model, i, text, which == 2 ? PART_CAM_PATH2 : PART_CAM_PATH1, only_if_present);
+}
+
+int attr_part_cam_path34_set(ProjectModel* model, int i, const char16_t* text, int which, int only_if_present)
+{
+    return cam_path_set(model, i, text, which == 2 ? PART_CAM_PATH4 : PART_CAM_PATH3, only_if_present);
+}
+
+void attr_parts_cam_reset(ProjectModel* model, int with_label_image)
+{
+    for (int i = 1; i <= model->parts.count; ++i) {
+        for (int k = 0; k < 4; ++k) attr_part_text_set(model, PartTextColumn(PART_CAM_PATH1 + k), i, nullptr, 1);
+        attr_part_int_set(model, PART_CAM_STATUS, i, 0, 1);
+        if (with_label_image) attr_part_text_set(model, PART_LABEL_IMAGE, i, nullptr, 1);
+    }
+}
+
+void attr_part_props_cam_free(PartProps* props)
+{
+    for (int k : {int(PART_CAM_PATH1), int(PART_CAM_PATH2), int(PART_CAM_PATH3), int(PART_CAM_PATH4), int(PART_LABEL_IMAGE)}) {
+        text_column_resize_free(props->texts[k], 0);
+        mem_heap_free(props->texts[k].items ? props->texts[k].items[0] : nullptr);
+        model_array_resize(props->texts[k], 0, model_array_resize_ptr);
+    }
+    model_array_resize(props->ints[PART_CAM_STATUS], 0, model_array_resize_i32);
+}
+
+int attr_part_props_copy(ProjectModel* model, int i, ProjectModel* other, int j, int grow_to, int flags, int copy_history,
+                         IntList* material_ids)
+{
+    if (!model || !other) return -8003;
+    PartProps& to = model->part_props;
+    const PartProps& from = other->part_props;
+    auto copy_int = [&](GrowArr<int32_t>& t, const GrowArr<int32_t>& f) -> int {
+        if (!f.items) return 0;
+        if (grow_to >= 1 && (!t.items || t.last < grow_to))
+            if (int rc = model_array_resize(t, grow_to, model_array_resize_i32); rc < 0) return rc;
+        if (t.items && i >= 1 && i <= t.last && j >= 1 && j <= f.last) t.items[i] = f.items[j];
+        return 0;
+    };
+    if (!(flags & 1))
+        if (int rc = copy_int(to.unit_no, from.unit_no); rc < 0) return rc;
+    for (auto* pair : {&to.workshop, &to.layer, &to.visibility}) {
+        const GrowArr<int32_t>& f = pair == &to.workshop ? from.workshop : (pair == &to.layer ? from.layer : from.visibility);
+        if (int rc = copy_int(*pair, f); rc < 0) return rc;
+    }
+    const bool cam = from.texts[PART_CAM_PATH1].items != nullptr;
+    for (int c = 0; c < PART_INT_COLUMNS; ++c) {
+        if (c == PART_CAM_STATUS && !cam) continue;
+        if (int rc = copy_int(to.ints[c], from.ints[c]); rc < 0) return rc;
+    }
+    for (int c = 0; c < PART_DOUBLE_COLUMNS; ++c) {
+        const GrowArr<double>& f = from.doubles[c];
+        GrowArr<double>& t = to.doubles[c];
+        if (!f.items) continue;
+        if (grow_to >= 1 && (!t.items || t.last < grow_to))
+            if (int rc = model_array_resize(t, grow_to, model_array_resize_ptr); rc < 0) return rc;
+        if (t.items && i >= 1 && i <= t.last && j >= 1 && j <= f.last) t.items[i] = f.items[j];
+    }
+    for (int c = 0; c < PART_TEXT_COLUMNS; ++c) {
+        const GrowArr<char16_t*>& f = from.texts[c];
+        GrowArr<char16_t*>& t = to.texts[c];
+        if (!f.items || (c == PART_ATTR_HISTORY && !copy_history) || (c >= PART_CAM_PATH1 && c <= PART_CAM_PATH4 && !cam))
+            continue;
+        if (grow_to >= 1 && (!t.items || t.last < grow_to))
+            if (int rc = model_array_resize(t, grow_to, model_array_resize_ptr); rc < 0) return rc;
+        if (!t.items || i < 1 || i > t.last || j < 1 || j > f.last) continue;
+        char16_t* copy = nullptr;
+        if (f.items[j] && str_set_dup(&copy, f.items[j]) < 0) return -8001;
+        mem_heap_free(t.items[i]);
+        t.items[i] = copy;
+    }
+    const int material = j >= 1 && from.ints[PART_MATERIAL_ID].items && j <= from.ints[PART_MATERIAL_ID].last
+                             ? from.ints[PART_MATERIAL_ID].items[j]
+                             : 0;
+    if (material_ids && material != 0)
+        if (int rc = list_int_push(material, material_ids); rc < 0) return rc;
+    return 0;
+}
+
+int attr_part_pid_change(ProjectModel* model, int i, int id)
+{
+    const int old = attr_part_pid_get(model, i);
+    if (old == id) return 0;
+    if (old != 0) change_part_notify(model, i, 2, 0, 0);
+    attr_part_pid_set(model, i, id);
+    if (id != 0) change_part_notify(model, i, 1, 0, 0);
+    return 0;
+}
+
+int attr_part_group_get(ProjectModel* model, int i)
+{
+    return in_parts(model, i) ? attr_columns_group_at(&model->part_attrs, i) : 0;
+}
+
+int attr_part_group_set(ProjectModel* model, int i, int id)
+{
+    if (!in_parts(model, i)) return -8002;
+    return attr_columns_group_set(&model->part_attrs, model->parts.slots + 2, i, id);
+}
+
+int attr_part_group_change(ProjectModel* model, int i, int id)
+{
+    if (!in_parts(model, i) || attr_part_group_get(model, i) == id) return 0;
+    const int rc = attr_part_group_set(model, i, id);
+    change_part_notify(model, i, 8, 0, 0);
+    return rc;
+}
+
+void attr_parts_visibility_set_list(ProjectModel* model, const IntList* parts, int state)
+{
+    for (int k = 1; parts && k <= parts->count; ++k)
+        if (in_parts(model, parts->items[k])) attr_part_visibility_set(model, parts->items[k], state);
+    view_redraw_all(model);
+    view_refresh_all();
+}
+
+int model_part_next_id(ProjectModel* model) { return ++model->parts.last_id; }
+void model_part_last_id_set(ProjectModel* model, int id) { model->parts.last_id = id; }

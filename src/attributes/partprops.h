@@ -5,6 +5,7 @@
 
 #include "model/modelarr.h"
 
+struct IntList;
 struct ProjectModel;
 
 // Further integer, double and text columns, addressed by kind.
@@ -121,3 +122,32 @@ int attr_part_visibility_set(ProjectModel* model, int i, int state);
 int attr_part_world_get(ProjectModel* model, int i);
 int attr_part_world_set(ProjectModel* model, int i, int world);
 int attr_part_material_by_name_set(ProjectModel* model, int i, const char16_t* name, int flag, int mode);
+
+// A reset row (defaults of a new slot) that also gets the current world.
+int attr_part_props_slot_init(ProjectModel* model, int i);
+int attr_part_attr_history_set(ProjectModel* model, int i, const char16_t* text, int only_if_present);
+// A null text is ignored.
+int attr_part_extra_text_set(ProjectModel* model, int i, const char16_t* text, int only_if_present);
+// CAM paths 1/2 (which 1/2) and 3/4 (which 1/2): 0 for a null text, -1 for a bad index;
+// the four paths and the CAM status are created together.
+int attr_part_cam_path_set(ProjectModel* model, int i, const char16_t* text, int which, int only_if_present);
+int attr_part_cam_path34_set(ProjectModel* model, int i, const char16_t* text, int which, int only_if_present);
+// Clears every part's CAM paths and status (and the label image when asked).
+void attr_parts_cam_reset(ProjectModel* model, int with_label_image);
+void attr_part_props_cam_free(PartProps* props);
+// Copies part j of other to part i for every column other has (grown to grow_to first
+// when that is at least 1). flags bit 0 keeps the unit id; the history only with
+// copy_history; a non-zero material id of j is appended to material_ids when given.
+// 0, -8003 for a missing model, or the first failure.
+int attr_part_props_copy(ProjectModel* model, int i, ProjectModel* other, int j, int grow_to, int flags, int copy_history,
+                         IntList* material_ids);
+// Announces the part as removed (2) when it had an id and added (1) for a new non-zero id.
+int attr_part_pid_change(ProjectModel* model, int i, int id);
+int attr_part_group_get(ProjectModel* model, int i);
+int attr_part_group_set(ProjectModel* model, int i, int id);
+// 0 when unchanged; else the write and a change with flag 8.
+int attr_part_group_change(ProjectModel* model, int i, int id);
+// Sets the state of the listed parts (others passed over), then redraws every view.
+void attr_parts_visibility_set_list(ProjectModel* model, const IntList* parts, int state);
+int model_part_next_id(ProjectModel* model);
+void model_part_last_id_set(ProjectModel* model, int id);

@@ -1,6 +1,7 @@
 #include "model/change.h"
 
 #include "album/albumtables.h"
+#include "album/plistnotify.h"
 #include "annotation/anntables.h"
 #include "appearance/mat.h"
 #include "blockfile/bfcontainer.h"
@@ -15,6 +16,7 @@
 #include "model/modelcol.h"
 #include "model/parttab.h"
 #include "model/userref.h"
+#include "ogl2/oglpartinv.h"
 #include "projfile/derived.h"
 
 #include <cstdlib>
@@ -159,9 +161,10 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
         if (NormalCache* n = in(t.normals)) n->flags &= ~2;
         break;
     case RESET_DIMENSIONS: dim_invalidate_for_parts(model, part); break;
+    case RESET_GPU: ogl2_part_gpu_invalidate(model, part, flags); break;
+    case RESET_PARTS_LISTS: plist_object_changed(model, 4, part, flags); break;
     default: break;  // the other records come with their owners
     }
-    (void)flags;
 }
 
 void change_part_invalidate(ProjectModel* model, int part, int32_t flags, int no_album_update, int no_gpu_update)
@@ -255,6 +258,7 @@ void change_group_invalidate(ProjectModel* model, int group, int32_t flags)
 {
     if (flags & (CHANGE_GEOMETRY | CHANGE_CREATED | CHANGE_DELETED)) model_box_cache_invalidate(model);
     if (flags & (CHANGE_GEOMETRY | CHANGE_DELETED)) dim_invalidate_for_group(model, group);
+    plist_object_changed(model, 6, group, flags);
 }
 
 void change_group_notify(ProjectModel* model, int group, int32_t flags)
@@ -283,11 +287,13 @@ void change_groups_notify(ProjectModel* model, IntList* groups, int32_t flags)
 void change_ngo_notify(ProjectModel* model, int ngo, int32_t flags)
 {
     if (ngo < 1) return;
+    plist_object_changed(model, 17, ngo, flags);
     notify_one(model, 17, ngo, flags);
 }
 
 void change_ngos_notify(ProjectModel* model, const IntList* ngos, int32_t flags)
 {
+    for (int i = 1; ngos && i <= ngos->count; ++i) plist_object_changed(model, 17, ngos->items[i], flags);
     change_observers_notify(model, 17, ngos, &flags);
 }
 

@@ -35,8 +35,9 @@ struct DocHeader {
     int64_t file_size;
     uint8_t read_complete;     // every block of the file was read
     uint8_t loaded;            // the model holds a loaded project
-    int32_t sync_revision;
-    int32_t sync_last_ids[44];  // last id of each entity kind at the last synchronisation
+    int64_t sync_revision;
+    int64_t sync_seen_revision;  // the revision the deferred commands last acted on
+    int32_t sync_last_ids[44];   // last id of each entity kind at the last synchronisation
 };
 
 // Unit and scale.

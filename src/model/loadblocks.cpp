@@ -11,6 +11,7 @@
 #include "core/membuf.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/modelhelp.h"
 #include "ui2/strtab.h"
 
 namespace {
@@ -78,6 +79,15 @@ int model_last_ids_read(FILE* stream, ProjectModel* model, ProjFileReader* reade
 
 int model_sync_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
+    const int count = projfile_block_count(BLK_SYNC_MAX_PIDS, reader);
+    if (projfile_block_count(BLK_SYNC_REVISION, reader) < 1 || count < 1) return 1;
+    int64_t revision = 0;
+    if (projfile_block_read(stream, &revision, 1, PF_TYPE_INT64, BLK_SYNC_REVISION, reader) != 0) return -1;
+    int32_t last[MAX_PIDS] = {};
+    const int n = count < MAX_PIDS ? count : MAX_PIDS;
+    if (projfile_block_read(stream, last, n, PF_TYPE_INT32, BLK_SYNC_MAX_PIDS, reader) != 0) return -1;
+    model_sync_revision_set(model, revision);
+    model_sync_last_ids_set(model, last, n);
     return 0;
 }
 
@@ -97,9 +107,11 @@ int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
     return 0;
 }
 
-void model_read_complete_set(ProjectModel* model, int flag) {}
+void model_read_complete_set(ProjectModel* model, int flag) { model->header.read_complete = uint8_t(flag); }
+int model_read_complete(ProjectModel* model) { return model->header.read_complete; }
 
-void model_loaded_flag_set(ProjectModel* model, int flag) {}
+void model_loaded_flag_set(ProjectModel* model, int flag) { model->header.loaded = uint8_t(flag); }
+int model_loaded_flag(ProjectModel* model) { return model->header.loaded; }
 
 
 void model_text_count_set(ProjectModel* model, int n) {}

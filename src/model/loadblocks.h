@@ -13,5 +13,7 @@ int change_set_parts_read(FILE* stream, ProjectModel* model, ProjFileReader* rea
 int model_face_materials_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 void model_read_complete_set(ProjectModel* model, int flag);
+int model_read_complete(ProjectModel* model);
 void model_loaded_flag_set(ProjectModel* model, int flag);
+int model_loaded_flag(ProjectModel* model);
 void model_text_count_set(ProjectModel* model, int n);

@@ -7,7 +7,6 @@
 #include "attributes/attrstore.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
-#include "blockfile/bfreader_internal.h"
 #include "blockfile/bfruns.h"
 #include "blockfile/bfstrings.h"
 #include "core/mathdeg.h"
@@ -101,7 +100,7 @@ bool read_any_doubles(FILE* stream, std::vector<double>& values, int n, int id, 
 // cannot make the tables grow beyond the file's own size.
 bool count_fits_file(int64_t count, int64_t supported, ProjFileReader* reader)
 {
-    const int64_t size = projfile_context(reader)->file_size;
+    const int64_t size = reader ? reader->file_size : -1;
     return count >= 0 && (size < 0 || count <= supported || count <= size / 64);
 }
 

@@ -8,6 +8,7 @@
 #include "attributes/attrread.h"
 #include "attributes/partprops.h"
 #include "attributes/partsmooth.h"
+#include "core/list.h"
 #include "model/model.h"
 #include "model/parttab.h"
 #include "support/failalloc.h"
@@ -75,6 +76,38 @@ TEST_F(Parts, NewSlotDefaultsAndUnitIds)
     EXPECT_EQ(attr_part_unit_id_max(&m), 120);
     EXPECT_EQ(attr_part_unit_id_assign(&m), 130);
     EXPECT_EQ(m.options.sl_id_current, 130);
+}
+
+TEST_F(Parts, RowCopiesAndCamReset)
+{
+    parts(2);
+    auto other = std::make_unique<ProjectModel>();
+    for (int k = 0; k < 2; ++k) ASSERT_GT(model_part_append(other.get(), 1, 0, 1, 0), 0);
+    attr_part_unit_id_set(other.get(), 1, 77);
+    attr_part_core_material_set(other.get(), 1, u"MDF", 0);
+    attr_part_material_id_set(other.get(), 1, 12);
+    attr_part_attr_history_set(other.get(), 1, u"old", 0);
+    attr_part_unit_id_set(&m, 2, 5);
+    IntList materials{};
+    ASSERT_EQ(attr_part_props_copy(&m, 2, other.get(), 1, m.parts.slots + 2, 1, 0, &materials), 0);
+    EXPECT_EQ(attr_part_unit_id_get(&m, 2), 5);  // flags bit 0 keeps the unit id
+    EXPECT_EQ(s(attr_part_core_material_get(&m, 2)), u"MDF");
+    EXPECT_EQ(attr_part_text_present(&m, PART_ATTR_HISTORY), 0);
+    ASSERT_EQ(materials.count, 1);
+    EXPECT_EQ(materials.items[1], 12);
+    list_int_free(&materials);
+    model_free_all(other.get());
+
+    ASSERT_EQ(attr_part_cam_path34_set(&m, 1, u"p4", 2, 0), 0);
+    EXPECT_EQ(attr_part_cam_path_set(&m, 9, u"x", 1, 0), -1);
+    EXPECT_EQ(attr_part_cam_path_set(&m, 1, nullptr, 1, 0), 0);
+    EXPECT_EQ(attr_part_text_present(&m, PART_CAM_PATH1), 1);  // the four come together
+    attr_part_text_set(&m, PART_LABEL_IMAGE, 1, u"label.png", 0);
+    attr_parts_cam_reset(&m, 0);
+    EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH4, 1)), u"");
+    EXPECT_EQ(s(attr_part_label_image_get(&m, 1)), u"label.png");
+    attr_parts_cam_reset(&m, 1);
+    EXPECT_EQ(s(attr_part_label_image_get(&m, 1)), u"");
 }
 
 TEST_F(Parts, TextColumnsFollowTheAnyRule)
@@ -158,6 +191,30 @@ TEST_F(Parts, PropertyColumnsAreCreatedOnlyForValues)
     EXPECT_EQ(s(attr_part_core_material_get(&m, 2)), u"MDF");
     EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH2, 1)), u"p2a");
     EXPECT_EQ(attr_part_text_present(&m, PART_CAM_PATH1), 0);
+}
+
+TEST_F(Parts, ReadersSurviveFailingAllocations)
+{
+    ProjWriter w;
+    w.text_pair("MAKATTR_UNI_LEN", "MAKATTR_UNI_TXT", {u"A", u"B"});
+    w.text_pair("ART_NR_UNI_LEN", "ART_NR_UNI_TXT", {u"1", u""});
+    w.doubles("PARTATTR_GAMMA", {0.5, 0.0});
+    w.text_pair("KERNMAT_UNI_LEN", "KERNMAT_UNI_TXT", {u"", u"MDF"});
+    w.text_pair("MAT_PFAD_UNI_LEN", "MAT_PFAD_UNI_TXT", {u"lib\\Oak", u""});
+    PwOpened f(w, PwOrder::Little);
+    fail_each_allocation([&](long) {
+        auto model = std::make_unique<ProjectModel>();
+        bool built = true;
+        {
+            FailAlloc none(0);  // the parts themselves are built without failures
+            for (int k = 0; k < 2; ++k) built = built && model_part_append(model.get(), 1, 0, 1, 0) > 0;
+        }
+        if (built) {
+            EXPECT_EQ(attr_read_part_texts(f.stream, model.get(), 2, true, 40, f.r()), 0);
+            EXPECT_LE(attr_read_part_properties(f.stream, model.get(), 2, true, 1, f.r()), 0);
+        }
+        model_free_all(model.get());
+    });
 }
 
 TEST_F(Parts, MaterialNamesShareOneMaterial)

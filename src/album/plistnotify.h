@@ -1,0 +1,8 @@
+// What the parts lists update when an object of the model changes.
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+
+// kind 4 part, 6 group, 17 attribute-only object.
+void plist_object_changed(ProjectModel* model, int kind, int index, int32_t flags);

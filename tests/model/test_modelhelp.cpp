@@ -1,0 +1,98 @@
+// Small model helpers: point-valued attributes, synchronisation values, file titles,
+// the unit's view factor and the planar distance.
+#include "model/modelhelp.h"
+
+#include "attributes/attrpart.h"
+#include "attributes/attrstore.h"
+#include "model/header.h"
+#include "model/loadblocks.h"
+#include "model/model.h"
+#include "model/parttab.h"
+#include "support/projwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ModelHelp : ::testing::Test {
+    ProjectModel m{};
+    ~ModelHelp() override { model_free_all(&m); }
+};
+
+// Three doubles of one id with a role in the type word.
+void add_triple(AttrStore* s, int entity, int key, int role, double x, double y, double z)
+{
+    for (double v : {x, y, z}) attrstore_add_double(s, entity, key, 0, v, role);
+}
+
+std::vector<double> values(AttrStore* s, int entity, int key)
+{
+    std::vector<double> out;
+    for (int n = 1; n <= 3; ++n) {
+        double v = 0;
+        attrstore_get_double_at(s, entity, key, n, &v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+TEST_F(ModelHelp, PositionsMoveAndDirectionsOnlyTurn)
+{
+    ASSERT_GT(model_part_append(&m, 1, 0, 1, 0), 0);
+    AttrStore* s = attrstore_of_kind(&m, 4);
+    add_triple(s, 1, 7, 2, 1, 0, 0);
+    add_triple(s, 1, 8, 3, 1, 0, 0);
+    const double shift[3] = {1, 2, 3};
+    model_attr_points_shift(&m, 4, 1, shift);
+    EXPECT_EQ(values(s, 1, 7), (std::vector<double>{2, 2, 3}));
+    EXPECT_EQ(values(s, 1, 8), (std::vector<double>{1, 0, 0}));
+    // 90 degrees about z around (5, 0, 0).
+    const double turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const Point3 pivot{5, 0, 0};
+    model_attr_points_apply(&m, 4, 1, &pivot, turn, 0);
+    EXPECT_EQ(values(s, 1, 7), (std::vector<double>{3, -3, 3}));
+    EXPECT_EQ(values(s, 1, 8), (std::vector<double>{0, 1, 0}));
+}
+
+TEST_F(ModelHelp, SmallHelpers)
+{
+    char16_t title[8];
+    EXPECT_EQ(model_file_title(u"C:\\dir\\plan.obx", title, 8), -1);  // does not fit
+    EXPECT_EQ(model_file_title(u"C:\\dir\\a.obx", title, 8), 0);
+    EXPECT_EQ(std::u16string(title), u"a.obx");
+    EXPECT_EQ(model_file_title(u"/dir/", title, 8), -1);
+    model_unit_set(&m, u"mm");
+    EXPECT_DOUBLE_EQ(model_unit_view_factor(&m), 250.0);
+    model_unit_set(&m, u"m");
+    EXPECT_DOUBLE_EQ(model_unit_view_factor(&m), 0.25);
+    const double a[2] = {0, 0}, b[2] = {3, 4};
+    EXPECT_DOUBLE_EQ(model_point_dist2d(a, b), 5.0);
+    EXPECT_EQ(model_point_dist2d(b, b), 0.0);
+}
+
+TEST_F(ModelHelp, SyncValuesAndLoadFlags)
+{
+    ProjWriter w;
+    w.int64s("SYNC_REVISION", {int64_t(1) << 40});
+    w.int32s("SYNC_MAX_PIDS", {5, 6});
+    PwOpened f(w, PwOrder::Big);
+    EXPECT_EQ(model_sync_read(f.stream, &m, f.r()), 0);
+    EXPECT_EQ(model_sync_revision(&m), int64_t(1) << 40);
+    EXPECT_EQ(m.header.sync_last_ids[2], 6);
+    EXPECT_EQ(m.header.sync_last_ids[3], 0);
+    ProjWriter none;
+    none.int64s("SYNC_REVISION", {3});
+    PwOpened g(none, PwOrder::Little);
+    EXPECT_EQ(model_sync_read(g.stream, &m, g.r()), 1);
+    EXPECT_EQ(model_sync_revision(&m), int64_t(1) << 40);
+    model_read_complete_set(&m, 1);
+    model_loaded_flag_set(&m, 1);
+    EXPECT_EQ(model_read_complete(&m), 1);
+    EXPECT_EQ(model_loaded_flag(&m), 1);
+    model_tables_free(&m);
+    EXPECT_EQ(model_loaded_flag(&m), 0);
+}
+
+}  // namespace
