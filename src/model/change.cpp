@@ -16,7 +16,7 @@
 #include "model/modelcol.h"
 #include "model/parttab.h"
 #include "model/userref.h"
-#include "ogl2/oglpartinv.h"
+#include "ogl2/partgpu.h"
 #include "projfile/derived.h"
 
 #include <cstdlib>
