@@ -41,6 +41,8 @@ public:
 
     // One frame: renders the dirty views and composes the window (the paint handler).
     void paint();
+    // The frame into the back buffer without presenting it; 0, or -1 without a context.
+    int frame_draw();
     ProjDisplayState* state();
 
 private:
