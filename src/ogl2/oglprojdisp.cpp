@@ -7,6 +7,7 @@
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcamera.h"
+#include "ogl2/oglcanvas.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglprojview.h"
@@ -29,7 +30,18 @@ struct Ogl2ProjDisplay::Impl {
     FrameBuffer fb = {};
     RenderTarget scene = {};
     RenderTarget sample = {};
+    OverlayCanvas scene_canvas = {};
+    OverlayCanvas overlay_canvas = {};
     bool gl_made = false;
+
+    // Both canvases follow the client size (freed and made again).
+    void canvases_make(int w, int h)
+    {
+        ogl2_canvas_free(&scene_canvas);
+        ogl2_canvas_free(&overlay_canvas);
+        ogl2_canvas_create(&scene_canvas, w, h);
+        ogl2_canvas_create(&overlay_canvas, w, h);
+    }
 };
 
 namespace {
@@ -89,6 +101,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
             ogl2_fbo_resize(&impl_->fb, w, h);
             ogl2_target_resize(&impl_->scene, w, h, &impl_->fb);
             ogl2_target_resize(&impl_->sample, w, h, &impl_->fb);
+            impl_->canvases_make(w, h);
         }
         Refresh(false);
     });
@@ -126,6 +139,8 @@ Ogl2ProjDisplay::~Ogl2ProjDisplay()
         ogl2_fbo_free(&impl_->fb);
         ogl2_target_free(&impl_->scene);
         ogl2_target_free(&impl_->sample);
+        ogl2_canvas_free(&impl_->scene_canvas);
+        ogl2_canvas_free(&impl_->overlay_canvas);
     }
     delete impl_;
 }
@@ -172,8 +187,20 @@ int Ogl2ProjDisplay::record_set(int view, const ViewRecord* record)
 
 void Ogl2ProjDisplay::paint()
 {
-    if (frame_draw() == 0) ogl2_context_present(this);
-    impl_->state.dirty = 0;
+    ProjDisplayState& s = impl_->state;
+    if (frame_draw() == 0) {
+        ogl2_context_present(this);
+        // The texture keeps the rendered views' canvas pixels until they render again.
+        int views[4];
+        const int n = ogl2_proj_display_views(&s, views);
+        for (int i = 0; i < n; ++i) {
+            const ViewRect& r = s.rects[views[i]];
+            if (s.dirty & (1 << views[i])) ogl2_canvas_clear_rect(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
+        }
+        const int* od = s.overlay_dirty;
+        ogl2_canvas_clear_rect(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    }
+    s.dirty = 0;
 }
 
 int Ogl2ProjDisplay::frame_draw()
@@ -189,6 +216,7 @@ int Ogl2ProjDisplay::frame_draw()
         ogl2_fbo_resize(&impl_->fb, s.width, s.height);
         ogl2_target_resize(&impl_->scene, s.width, s.height, &impl_->fb);
         ogl2_target_resize(&impl_->sample, s.width, s.height, &impl_->fb);
+        impl_->canvases_make(s.width, s.height);
     }
     s.split_width = opt_split_cross_width_get(model);
     s.frame_color[0] = s.frame_color[1] = s.frame_color[2] = 0.5;
@@ -201,10 +229,12 @@ int Ogl2ProjDisplay::frame_draw()
         const int v = views[i];
         if (!(s.dirty & (1 << v))) continue;
         const ViewRect& r = s.rects[v];
+        ogl2_canvas_clip_region(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
         ogl2_view_transform_init(&s.transforms[v]);
         ogl2_view_camera_setup(model, &s.transforms[v], &s.records[v], r.aspect, &r, nullptr);
-        ogl2_render_view_samples(model, &s.display, &binding, &impl_->fb, &impl_->scene, nullptr, &impl_->sample, &r,
-                                 &s.records[v], &s.transforms[v], &s.axes[v], 0, 0, 0);
+        ogl2_render_view_samples(model, &s.display, &binding, &impl_->fb, &impl_->scene, &impl_->scene_canvas,
+                                 &impl_->sample, &r, &s.records[v], &s.transforms[v], &s.axes[v], 0, 0, 0);
+        ogl2_canvas_upload_rect(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
     }
     ogl2_fbo_bind(&binding, nullptr, 0);
     // Backgrounds under every view, then the scene over them.
@@ -218,6 +248,13 @@ int Ogl2ProjDisplay::frame_draw()
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, s.width, s.height);
     ogl2_target_blit(&impl_->scene, 0, 0, s.width, s.height, 0, 1.0, 1);
+    ogl2_canvas_draw(&impl_->scene_canvas, 0);
+    // The previous frame's overlays were cleared in the bitmap: erase them in the texture.
+    int* od = s.overlay_dirty;
+    ogl2_canvas_upload_dirty(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    od[0] = od[1] = PROJ_RECT_EMPTY_MIN;
+    od[2] = od[3] = 0;
+    ogl2_canvas_draw(&impl_->overlay_canvas, 0);
     if (s.layout == PROJ_LAYOUT_QUAD) {
         // The split cross: the bar between the columns and the one between the rows.
         const ViewRect& a = s.rects[1];
