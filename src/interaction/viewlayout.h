@@ -2,11 +2,7 @@
 #pragma once
 #include "ogl2/oglrect.h"
 
-struct ViewLayout {
-    int layout;       // 1 single view, 2 quad
-    int split_width;  // pixels between the quad views
-};
-
 // View 0 covers the client area; views 1..4 the quad (bottom left, top left, top right,
 // bottom right), y counted from the bottom.
-void view_layout_rects(int width, int height, const ViewLayout* layout, ViewRect* rects);
+// split_width: pixels between the quad views.
+void view_layout_rects(int width, int height, int split_width, ViewRect* rects);

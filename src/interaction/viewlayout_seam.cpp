@@ -12,9 +12,9 @@ void rect_set(ViewRect* r, int x, int y, int w, int h)
 
 }  // namespace
 
-void view_layout_rects(int width, int height, const ViewLayout* layout, ViewRect* rects)
+void view_layout_rects(int width, int height, int split_width, ViewRect* rects)
 {
-    int g = layout->split_width;
+    int g = split_width;
     int e = (int)std::floor((width - g) / 2.0);
     int h = (int)std::ceil((height - g) / 2.0);
     rect_set(&rects[0], 0, 0, width, height);

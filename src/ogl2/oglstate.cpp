@@ -1,9 +1,12 @@
+#include <GL/glew.h>
+
 #include "ogl2/oglstate.h"
 
 namespace {
 
 Ogl2RenderingContext* current = nullptr;
 int current_dpi = 96;
+int multisample = 0;  // bit 0x1: switched on here
 
 }  // namespace
 
@@ -11,3 +14,24 @@ Ogl2RenderingContext* ogl2_current_context_get() { return current; }
 void ogl2_current_context_set(Ogl2RenderingContext* window) { current = window; }
 int ogl2_current_dpi_get() { return current_dpi; }
 void ogl2_current_dpi_set(int dpi) { current_dpi = dpi; }
+
+int ogl2_multisample_is_on() { return multisample & 1; }
+
+void ogl2_multisample_enable()
+{
+    if (multisample) return;
+    glEnable(GL_MULTISAMPLE);
+    multisample |= 1;
+}
+
+void ogl2_multisample_disable()
+{
+    if (!(multisample & 1)) return;
+    glDisable(GL_MULTISAMPLE);
+    multisample &= ~1;
+}
+
+// The largest float below 1 (0xFFFFFF / 2^24).
+void ogl2_depth_range_lines() { glDepthRange(0, 0.99999994); }
+
+void ogl2_polygon_offset_set(double width) { glPolygonOffset((GLfloat)(width * 0.8), 2); }

@@ -21,3 +21,6 @@ int input_session_cancel(int code, int value);
 void input_last_event_reset();
 // The session layer's tracked drag button (1, 2, 4; 0 none) and top session (null when
 // none runs) are input_session_tracking_get and input_session_top_get of ui2/insession.h.
+// 1 when the running input session lets the view's content be changed (action kind:
+// 1 replace the view, 2 another kind, 4 another window, 8 the window only).
+int input_view_action_allowed(ViewRef ref, int action);

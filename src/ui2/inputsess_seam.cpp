@@ -11,3 +11,4 @@ void input_hover(ViewRef, double, double, int, int) {}
 int input_session_confirm(int, int) { return 0; }
 int input_session_cancel(int, int) { return 0; }
 void input_last_event_reset() {}
+int input_view_action_allowed(ViewRef, int) { return 1; }

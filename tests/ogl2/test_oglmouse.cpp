@@ -21,8 +21,7 @@ struct FakeWindow {
 
     FakeWindow()
     {
-        ViewLayout l = {2, 3};
-        view_layout_rects(width, height, &l, rects);
+        view_layout_rects(width, height, 3, rects);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglshader.h"
 
+#include "displayfix.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
@@ -54,29 +55,7 @@ std::string log_text()
     return s;
 }
 
-struct OglPrograms : ::testing::Test {
-    std::filesystem::path tmp;
-    WxSession wx;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(wx.ok);
-        tmp = std::filesystem::temp_directory_path() / ("ogl2_progtab_test_" + std::to_string(getpid()));
-        std::filesystem::create_directories(tmp);
-        setenv("XDG_CACHE_HOME", tmp.c_str(), 1);
-        setenv("MESA_SHADER_CACHE_DIR", (tmp / "mesa").c_str(), 1);
-        ASSERT_EQ(CreateDumvaZevuroz(), 0);
-    }
-    void TearDown() override
-    {
-        ogl2_programs_delete_all();
-        ogl2_shader_fp64_set(0);
-        ogl2_dummy_context_destroy();
-        WxSession::pump();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp, ec);
-    }
-};
+using OglPrograms = OglDisplayFixture;
 
 // Byte offset of a block member, -1 when the program has no such uniform.
 int member_offset(unsigned program, const char* name)

@@ -1,0 +1,315 @@
+#include <GL/glew.h>
+
+#include "ogl2/oglfbo.h"
+
+#include "ogl2/oglcontext.h"
+#include "ogl2/oglprogtab.h"
+
+#include <cstring>
+
+namespace {
+
+void storage(unsigned rb, int samples, GLenum format, int w, int h)
+{
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 0)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+}
+
+void attach_depth_stencil(unsigned rb)
+{
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+}
+
+// One framebuffer with colour and packed depth-stencil storage; false and nothing left
+// behind when it is incomplete.
+bool make_buffers(unsigned* fbo, unsigned* color, unsigned* ds, int samples, int w, int h)
+{
+    glGenFramebuffers(1, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    glGenRenderbuffers(1, color);
+    glGenRenderbuffers(1, ds);
+    storage(*color, samples, GL_SRGB8_ALPHA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+    storage(*ds, samples, GL_DEPTH_STENCIL, w, h);
+    attach_depth_stencil(*ds);
+    if (ogl2_fbo_complete_check() == 0) return true;
+    glDeleteFramebuffers(1, fbo);
+    glDeleteRenderbuffers(1, color);
+    glDeleteRenderbuffers(1, ds);
+    *fbo = *color = *ds = 0;
+    return false;
+}
+
+void respecify(unsigned fbo, unsigned color, unsigned ds, int samples, int w, int h)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    storage(color, samples, GL_SRGB8_ALPHA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    attach_depth_stencil(0);
+    storage(ds, samples, GL_DEPTH_STENCIL, w, h);
+    attach_depth_stencil(ds);
+}
+
+}  // namespace
+
+const char* ogl2_fbo_status_text(unsigned status)
+{
+    switch (status) {
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER: return "FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER";
+    case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER: return "FRAMEBUFFER_INCOMPLETE_READ_BUFFER";
+    case GL_FRAMEBUFFER_UNSUPPORTED: return "FRAMEBUFFER_UNSUPPORTED";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+    default: return "";
+    }
+}
+
+int ogl2_fbo_complete_check() { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE ? 0 : -1; }
+
+int ogl2_fbo_first_sample_try(int max_samples)
+{
+    const int n = max_samples < 4 ? max_samples : 4;
+    return n > 1 ? n : 0;
+}
+
+void ogl2_framebuffer_create(FrameBuffer* fb)
+{
+    std::memset(fb, 0, sizeof *fb);
+    fb->width = fb->height = 256;
+    if (!make_buffers(&fb->fbo, &fb->color, &fb->depth_stencil, 0, fb->width, fb->height)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        return;
+    }
+    fb->flags |= FB_SINGLE_COMPLETE | FB_SINGLE_PACKED;
+    fb->attach_kind = GL_RENDERBUFFER;
+    fb->attach_name = fb->color;
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    for (int n = ogl2_fbo_first_sample_try(max_samples); n > 1; n /= 2) {
+        if (!make_buffers(&fb->ms_fbo, &fb->ms_color, &fb->ms_depth_stencil, n, fb->width, fb->height)) continue;
+        fb->flags |= FB_MULTI_COMPLETE | FB_MULTI_PACKED;
+        GLint got = 0;
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
+        fb->samples = got;
+        break;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+void ogl2_fbo_free(FrameBuffer* fb)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fb->fbo);
+    glDeleteFramebuffers(1, &fb->ms_fbo);
+    const unsigned rbs[4] = {fb->color, fb->depth_stencil, fb->ms_color, fb->ms_depth_stencil};
+    glDeleteRenderbuffers(4, rbs);
+    fb->fbo = fb->ms_fbo = fb->color = fb->depth_stencil = fb->ms_color = fb->ms_depth_stencil = 0;
+    fb->flags = 0;
+}
+
+void ogl2_fbo_pow2_size_for(int* ow, int* oh, int w, int h, int npot)
+{
+    if (npot) {
+        *ow = w;
+        *oh = h;
+        return;
+    }
+    auto up = [](int v) {
+        int p = 1;
+        while (p < v && p < (1 << 30)) p <<= 1;
+        return p;
+    };
+    *ow = up(w);
+    *oh = up(h);
+}
+
+void ogl2_fbo_pow2_size(int* ow, int* oh, int w, int h)
+{
+    ogl2_fbo_pow2_size_for(ow, oh, w, h, ogl2_gl_has_extension("GL_ARB_texture_non_power_of_two", 2, 0));
+}
+
+void ogl2_fbo_resize(FrameBuffer* fb, int width, int height)
+{
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    ogl2_fbo_pow2_size(&fb->width, &fb->height, width, height);
+    if (fb->flags & FB_SINGLE_COMPLETE) {
+        respecify(fb->fbo, fb->color, fb->depth_stencil, 0, fb->width, fb->height);
+        fb->attach_kind = GL_RENDERBUFFER;
+        fb->attach_name = fb->color;
+        fb->attach_level = 0;
+    }
+    if (fb->flags & FB_MULTI_COMPLETE)
+        respecify(fb->ms_fbo, fb->ms_color, fb->ms_depth_stencil, fb->samples, fb->width, fb->height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ogl2_fbo_attach(FrameBuffer* fb, unsigned kind, unsigned name, int level)
+{
+    if (kind == GL_RENDERBUFFER) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, name);
+        level = 0;
+    } else if (kind == GL_TEXTURE_2D) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, level);
+    } else {
+        return;
+    }
+    fb->attach_kind = kind;
+    fb->attach_name = name;
+    fb->attach_level = level;
+}
+
+void ogl2_fbo_bind(FrameBufferBinding* b, FrameBuffer* fb, int kind)
+{
+    if (b->bound_kind == kind && b->bound == fb) return;
+    GLuint name = 0;
+    if (fb && kind == 1) name = fb->fbo;
+    if (fb && kind == 2) name = fb->ms_fbo;
+    if (!name) kind = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, name);
+    b->bound_kind = kind;
+    b->bound = fb;
+}
+
+void ogl2_fbo_resolve(FrameBufferBinding* b, int with_depth)
+{
+    FrameBuffer* fb = b->bound;
+    if (b->bound_kind == 2 && fb) {
+        const ViewRect& r = fb->rect;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fb->ms_fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb->fbo);
+        glEnable(GL_FRAMEBUFFER_SRGB);
+        glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        if (with_depth)
+            glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
+                              GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb->ms_fbo);
+    } else if (b->bound_kind == 0 && fb && fb->target) {
+        const ViewRect& r = fb->rect;
+        glBindTexture(GL_TEXTURE_2D, fb->target->texture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.x, r.y, r.width, r.height);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+void ogl2_fbo_begin(FrameBufferBinding* b, FrameBuffer* fb, RenderTarget* target, const ViewRect* rect,
+                    int multisample, int preserve, RenderTargetSave* save)
+{
+    *save = {b->bound_kind, b->bound, b->window_samples, fb->attach_kind, fb->attach_name, fb->attach_level,
+             fb->target, fb->rect};
+    ogl2_fbo_resolve(b, 0);
+    fb->target = target;
+    fb->rect = *rect;
+    // Without a bound framebuffer the drawing goes to the window and restore copies it.
+    if (b->bound_kind == 0) b->bound = fb;
+    auto attach_target = [&] {
+        ogl2_fbo_bind(b, fb, 1);
+        ogl2_fbo_attach(fb, GL_TEXTURE_2D, target->texture, 0);
+    };
+    if (!multisample) {
+        if (fb->flags & FB_SINGLE_COMPLETE) attach_target();
+        return;
+    }
+    if (!(fb->flags & FB_MULTI_COMPLETE)) return;
+    if (fb->flags & FB_SINGLE_COMPLETE) attach_target();
+    ogl2_fbo_bind(b, fb, 2);
+    if (preserve) ogl2_target_blit(target, rect->x, rect->y, rect->width, rect->height, 0, 1.0, 0);
+}
+
+void ogl2_fbo_restore(FrameBufferBinding* b, const RenderTargetSave* save, int with_depth)
+{
+    ogl2_fbo_resolve(b, with_depth);
+    FrameBuffer* fb = b->bound;
+    if (fb && b->bound_kind != 0 && fb->target) fb->target->flags |= 1;
+    if (fb && save->attach_kind != 0) {
+        ogl2_fbo_bind(b, fb, 1);
+        ogl2_fbo_attach(fb, save->attach_kind, save->attach_name, save->attach_level);
+    }
+    if (fb) {
+        fb->target = save->target;
+        fb->rect = save->rect;
+    }
+    ogl2_fbo_bind(b, save->bound, save->bound_kind);
+    b->bound_kind = save->bound_kind;
+    b->bound = save->bound;
+    b->window_samples = save->window_samples;
+    FrameBuffer* outer = save->bound;
+    if (outer && outer->target && save->bound_kind != 1) {
+        const ViewRect& r = outer->rect;
+        glViewport(r.x, r.y, r.width, r.height);
+        ogl2_target_blit(outer->target, r.x, r.y, r.width, r.height, 0, 1.0, 0);
+    }
+}
+
+void ogl2_target_create(RenderTarget* t)
+{
+    *t = RenderTarget{0, 1, 1, 1, 1, 0};
+    glGenTextures(1, &t->texture);
+    glBindTexture(GL_TEXTURE_2D, t->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void ogl2_target_free(RenderTarget* t)
+{
+    if (t->texture) glDeleteTextures(1, &t->texture);
+    t->texture = 0;
+}
+
+int ogl2_target_resize(RenderTarget* t, int width, int height, const FrameBuffer* fb)
+{
+    if (width > fb->width || height > fb->height) return -1;
+    t->used_width = width;
+    t->used_height = height;
+    t->flags = 0;
+    t->texture_width = fb->width;
+    t->texture_height = fb->height;
+    glBindTexture(GL_TEXTURE_2D, t->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, fb->width, fb->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return 0;
+}
+
+void ogl2_target_blit(const RenderTarget* t, int x, int y, int width, int height, int rotation, double alpha,
+                      int blend)
+{
+    ShaderProgram* program;
+    if (!ogl2_program_blit_get(&program)) return;
+    glDepthMask(GL_FALSE);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    if (blend == 1 || blend == 2) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, blend == 1 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t->texture);
+    ogl2_program_use(program, nullptr);
+    glUniform1i(program->uni_blit_texture, 0);
+    glUniform1f(program->uni_alpha, (float)alpha);
+    glUniform1i(program->uni_rotation_int, ((rotation % 4) + 4) % 4);
+    const float tw = (float)t->texture_width, th = (float)t->texture_height;
+    glUniform4f(program->uni_texcoo_box, (float)x / tw, (float)(x + width) / tw, (float)y / th,
+                (float)(y + height) / th);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    ogl2_program_unuse(program);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glDepthMask(GL_TRUE);
+}

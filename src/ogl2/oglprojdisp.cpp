@@ -1,0 +1,280 @@
+// The 3-D view window: events in, frames out.
+#include <GL/glew.h>
+
+#include "ogl2/oglprojdisp.h"
+
+#include "app/optview.h"
+#include "model/model.h"
+#include "ogl2/oglbackground.h"
+#include "ogl2/oglcamera.h"
+#include "ogl2/oglcanvas.h"
+#include "ogl2/oglfbo.h"
+#include "ogl2/oglmouse.h"
+#include "ogl2/oglprojview.h"
+#include "ogl2/oglrender.h"
+#include "ogl2/oglstate.h"
+#include "ui2/inputsess.h"
+
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+
+namespace {
+
+Ogl2ProjDisplay* main_view = nullptr;
+
+}  // namespace
+
+struct Ogl2ProjDisplay::Impl {
+    ProjDisplayState state;
+    Ogl2Display mouse;
+    FrameBuffer fb = {};
+    RenderTarget scene = {};
+    RenderTarget sample = {};
+    OverlayCanvas scene_canvas = {};
+    OverlayCanvas overlay_canvas = {};
+    bool gl_made = false;
+
+    // Both canvases follow the client size (freed and made again).
+    void canvases_make(int w, int h)
+    {
+        ogl2_canvas_free(&scene_canvas);
+        ogl2_canvas_free(&overlay_canvas);
+        ogl2_canvas_create(&scene_canvas, w, h);
+        ogl2_canvas_create(&overlay_canvas, w, h);
+    }
+};
+
+namespace {
+
+Ogl2ProjDisplay* self_of(void* self) { return static_cast<Ogl2ProjDisplay*>(self); }
+
+const Ogl2DisplayOps display_ops = {
+    [](void* self, int x, int y) {
+        ProjDisplayState* s = self_of(self)->state();
+        return ogl2_proj_display_view_at_point(s->layout, s->rects, s->width, s->height, x, y);
+    },
+    [](void* self, int view) { return self_of(self)->view_info(view); },
+    [](void*, ViewRef, int, int, double, double) { return 0; },
+    [](void* self, int) { self_of(self)->redraw_request(0); },
+    [](void*, ViewRef, double, double, double, int) { return 1; },
+    [](void*, ViewRef, int, double, double) { return 0; },
+    [](void* self, int view) { return self_of(self)->view_kind(view); },
+};
+
+int modifiers_of(const wxMouseEvent& e)
+{
+    return (e.ShiftDown() ? 4 : 0) | (e.ControlDown() ? 8 : 0) | (e.AltDown() ? 0x20 : 0);
+}
+
+int button_of(const wxMouseEvent& e)
+{
+    if (e.LeftDown() || e.LeftUp() || e.LeftDClick()) return OGL2_BUTTON_LEFT;
+    if (e.MiddleDown() || e.MiddleUp() || e.MiddleDClick()) return OGL2_BUTTON_MIDDLE;
+    return OGL2_BUTTON_RIGHT;
+}
+
+}  // namespace
+
+Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
+    : Ogl2RenderingContext(parent, wxDefaultPosition, wxDefaultSize), impl_(new Impl)
+{
+    SetId(id);
+    ogl2_proj_display_state_init(&impl_->state, opt_dots_display_factor_get(model_static()));
+    ogl2_display_init(&impl_->mouse, this, &display_ops);
+    if (!main_view) main_view = this;
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(this);
+        if (impl_->state.painting) return;
+        impl_->state.painting = 1;
+        paint();
+        impl_->state.painting = 0;
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        int w, h;
+        GetClientSize(&w, &h);
+        input_last_event_reset();
+        ogl2_proj_display_rects_update(&impl_->state, w, h);
+        impl_->state.dirty = PROJ_DIRTY_ALL;
+        if (impl_->gl_made && ogl2_context_make_current(this) == 0) {
+            glFinish();
+            ogl2_fbo_resize(&impl_->fb, w, h);
+            ogl2_target_resize(&impl_->scene, w, h, &impl_->fb);
+            ogl2_target_resize(&impl_->sample, w, h, &impl_->fb);
+            impl_->canvases_make(w, h);
+        }
+        Refresh(false);
+    });
+    auto mouse = [this](wxMouseEvent& e) {
+        const Ogl2MouseMetrics metrics = {500, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this),
+                                          wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this)};
+        impl_->mouse.client_height = impl_->state.height;
+        const int time = (int)e.GetTimestamp();
+        int actions = 0;
+        if (e.ButtonDown() || e.ButtonDClick())
+            actions = ogl2_display_button_down(&impl_->mouse, &metrics, button_of(e), e.GetX(), e.GetY(),
+                                               modifiers_of(e), time);
+        else if (e.ButtonUp())
+            actions = ogl2_display_button_up(&impl_->mouse, button_of(e), e.GetX(), e.GetY(), modifiers_of(e), time);
+        else if (e.Moving() || e.Dragging())
+            actions = ogl2_display_mouse_move(&impl_->mouse, &metrics, e.GetX(), e.GetY(), modifiers_of(e), time);
+        else if (e.GetWheelRotation())
+            ogl2_display_wheel(&impl_->mouse, e.GetX(), e.GetY(), e.GetWheelRotation(), modifiers_of(e));
+        else if (e.Leaving())
+            ogl2_display_mouse_leave(&impl_->mouse);
+        if ((actions & OGL2_MOUSE_CAPTURE) && !HasCapture()) CaptureMouse();
+        if ((actions & OGL2_MOUSE_RELEASE) && HasCapture()) ReleaseMouse();
+    };
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+                      wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
+                      wxEVT_MOUSEWHEEL, wxEVT_LEAVE_WINDOW})
+        Bind(type, mouse);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { ogl2_display_mouse_leave(&impl_->mouse); });
+}
+
+Ogl2ProjDisplay::~Ogl2ProjDisplay()
+{
+    if (main_view == this) main_view = nullptr;
+    if (impl_->gl_made && ogl2_shared_context_make_current() == 0) {
+        ogl2_fbo_free(&impl_->fb);
+        ogl2_target_free(&impl_->scene);
+        ogl2_target_free(&impl_->sample);
+        ogl2_canvas_free(&impl_->scene_canvas);
+        ogl2_canvas_free(&impl_->overlay_canvas);
+    }
+    delete impl_;
+}
+
+ProjDisplayState* Ogl2ProjDisplay::state() { return &impl_->state; }
+
+void Ogl2ProjDisplay::redraw_request(int dirty_bits)
+{
+    impl_->state.dirty |= dirty_bits;
+    Refresh(false);
+}
+
+DisplayRecord* Ogl2ProjDisplay::display_record() { return &impl_->state.display; }
+const ViewRect* Ogl2ProjDisplay::view_info(int view) { return ogl2_proj_display_rect_get(&impl_->state, view); }
+ViewRecord* Ogl2ProjDisplay::view_record(int view) { return ogl2_proj_display_record_get(&impl_->state, view); }
+ViewTransform* Ogl2ProjDisplay::view_transform(int view)
+{
+    return ogl2_proj_display_transform_get(&impl_->state, view);
+}
+ViewAxes* Ogl2ProjDisplay::view_axes(int view) { return ogl2_proj_display_axes_get(&impl_->state, view); }
+int Ogl2ProjDisplay::view_valid(int view) { return ogl2_proj_display_view_valid(&impl_->state, view); }
+int Ogl2ProjDisplay::is_quad() { return impl_->state.layout == PROJ_LAYOUT_QUAD ? 1 : 0; }
+int Ogl2ProjDisplay::view_kind(int view) { return ogl2_proj_display_view_kind(&impl_->state, view); }
+
+int Ogl2ProjDisplay::point_to_view(int view, double* point)
+{
+    const wxPoint client = ScreenToClient(wxPoint((int)point[0], (int)point[1]));
+    impl_->mouse.client_height = impl_->state.height;
+    ogl2_display_point_to_view(&impl_->mouse, view, client.x, client.y, &point[0], &point[1]);
+    return 1;
+}
+
+int Ogl2ProjDisplay::layout_set(int layout, const ViewRecord* records)
+{
+    return ogl2_proj_display_layout_set(&impl_->state, this, layout, records);
+}
+
+int Ogl2ProjDisplay::record_set(int view, const ViewRecord* record)
+{
+    const int rc = ogl2_proj_display_record_set(&impl_->state, this, view, record);
+    if (rc == 1) Refresh(false);
+    return rc;
+}
+
+void Ogl2ProjDisplay::paint()
+{
+    ProjDisplayState& s = impl_->state;
+    if (frame_draw() == 0) {
+        ogl2_context_present(this);
+        // The texture keeps the rendered views' canvas pixels until they render again.
+        int views[4];
+        const int n = ogl2_proj_display_views(&s, views);
+        for (int i = 0; i < n; ++i) {
+            const ViewRect& r = s.rects[views[i]];
+            if (s.dirty & (1 << views[i])) ogl2_canvas_clear_rect(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
+        }
+        const int* od = s.overlay_dirty;
+        ogl2_canvas_clear_rect(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    }
+    s.dirty = 0;
+}
+
+int Ogl2ProjDisplay::frame_draw()
+{
+    if (ogl2_context_make_current(this) < 0) return -1;
+    ProjDisplayState& s = impl_->state;
+    ProjectModel* model = model_static();
+    if (!impl_->gl_made) {
+        impl_->gl_made = true;
+        ogl2_framebuffer_create(&impl_->fb);
+        ogl2_target_create(&impl_->scene);
+        ogl2_target_create(&impl_->sample);
+        ogl2_fbo_resize(&impl_->fb, s.width, s.height);
+        ogl2_target_resize(&impl_->scene, s.width, s.height, &impl_->fb);
+        ogl2_target_resize(&impl_->sample, s.width, s.height, &impl_->fb);
+        impl_->canvases_make(s.width, s.height);
+    }
+    s.split_width = opt_split_cross_width_get(model);
+    s.frame_color[0] = s.frame_color[1] = s.frame_color[2] = 0.5;
+    s.display.dpi = dpi();
+    s.display.pixel_geometry = pixel_geometry;
+    s.display.pen_scale = 1;
+    int views[4];
+    const int n = ogl2_proj_display_views(&s, views);
+    for (int i = 0; i < n; ++i) {
+        const int v = views[i];
+        if (!(s.dirty & (1 << v))) continue;
+        const ViewRect& r = s.rects[v];
+        ogl2_canvas_clip_region(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
+        ogl2_view_transform_init(&s.transforms[v]);
+        ogl2_view_camera_setup(model, &s.transforms[v], &s.records[v], r.aspect, &r, nullptr);
+        ogl2_render_view_samples(model, &s.display, &binding, &impl_->fb, &impl_->scene, &impl_->scene_canvas,
+                                 &impl_->sample, &r, &s.records[v], &s.transforms[v], &s.axes[v], 0, 0, 0);
+        ogl2_canvas_upload_rect(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
+    }
+    ogl2_fbo_bind(&binding, nullptr, 0);
+    // Backgrounds under every view, then the scene over them.
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < n; ++i) {
+        const ViewRect& r = s.rects[views[i]];
+        glViewport(r.x, r.y, r.width, r.height);
+        glScissor(r.x, r.y, r.width, r.height);
+        ogl2_view_background_draw(&s.display, &s.axes[views[i]], &r, &s.transforms[views[i]]);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, s.width, s.height);
+    ogl2_target_blit(&impl_->scene, 0, 0, s.width, s.height, 0, 1.0, 1);
+    ogl2_canvas_draw(&impl_->scene_canvas, 0);
+    // The previous frame's overlays were cleared in the bitmap: erase them in the texture.
+    int* od = s.overlay_dirty;
+    ogl2_canvas_upload_dirty(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    od[0] = od[1] = PROJ_RECT_EMPTY_MIN;
+    od[2] = od[3] = 0;
+    ogl2_canvas_draw(&impl_->overlay_canvas, 0);
+    if (s.layout == PROJ_LAYOUT_QUAD) {
+        // The split cross: the bar between the columns and the one between the rows.
+        const ViewRect& a = s.rects[1];
+        const ViewRect& c = s.rects[3];
+        glClearColor((float)s.frame_color[0], (float)s.frame_color[1], (float)s.frame_color[2], 1);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(a.width, 0, c.x - a.width, s.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(0, a.height, s.width, c.y - a.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    return 0;
+}
+
+int ogl2_view_flags_test(Ogl2ProjDisplay* window, int mask)
+{
+    if (!window) window = main_view;
+    if (!window || !mask) return 0;
+    return (window->display_record()->render_flags & mask) ? 1 : 0;
+}
+
+Ogl2ProjDisplay* ogl2_main_view_get() { return main_view; }
