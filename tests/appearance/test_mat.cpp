@@ -399,6 +399,7 @@ TEST(MatResolve, OneReadingPerLibrary)
 {
     LegacyLib lib;
     lib.names = {u"Red", u"Blue"};
+    lib.textures = {"*/textures/red.jpg"};
     const std::u16string path = lib.write("colours.mat");
     std::u16string upper = path;
     for (char16_t& c : upper)
@@ -419,6 +420,13 @@ TEST(MatResolve, OneReadingPerLibrary)
     EXPECT_EQ(mat_color_get(m, done, &r, &g, &b), 0);
     EXPECT_EQ(r, 0.9);
     EXPECT_EQ(mat_color_get(m, green, &r, &g, &b), -8010);  // not in the library
+    // The texture's file reference came along with the definition.
+    char16_t tex[261];
+    EXPECT_EQ(mat_texture_path_get(m, red, tex, 261), 0);
+    EXPECT_EQ(std::u16string(tex), u"/textures/red.jpg");
+    EXPECT_EQ(mat_texture_path_get(m, blue, tex, 261), 1);
+    EXPECT_EQ(tex[0], 0);
+    EXPECT_EQ(mat_texture_load(m, red), 0u);  // nothing in the renderer's cache
     int n, *list;
     ASSERT_EQ(mat_unresolved_list(m, &n, &list), 0);
     EXPECT_EQ(n, 1);
