@@ -204,7 +204,7 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     mat_project_blocks_read(stream, model, reader);
     scene_background_blocks_read(stream, model, reader);
     scene_local_coords_blocks_read(model, stream, reader);
-    scene_view_blocks_read(stream, model, &views->count, &views->data, views->kind_and_sheet, reader);
+    scene_view_blocks_read(model, stream, &views->count, views->views, views->display, reader);
 
     if ((rc = model_userrefs_read(model, stream, reader)) < 0) return rc;
     if ((rc = attr_defs_read(stream, model, reader)) < 0) return rc;
@@ -295,7 +295,7 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
 
     if (view_mode == 2 && (views.count > 0 || views.kind_and_sheet[0] >= 2)) {
         int shown = 0;
-        view_saved_restore(model, views.count, views.data, views.kind_and_sheet, &shown);
+        view_saved_restore(model, views.count, views.views, views.kind_and_sheet, &shown);
         if (sheet_shown) *sheet_shown = shown;
     } else if (view_mode != 1) {
         view_layout_apply(model);
