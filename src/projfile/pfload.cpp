@@ -165,9 +165,10 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     }
 
     if (text_blocks_v190_read(stream, model, reader) != 1) {
-        if (projfile_read_font_counts(stream, model, reader) > 0) {
-            projfile_read_texts(stream, model, reader);
-            projfile_read_leaders(stream, model, reader);
+        int fonts = 0, texts = 0;
+        if (projfile_read_font_counts(stream, &fonts, &texts, reader) == 0 && texts > 0) {
+            projfile_read_texts(stream, fonts, texts, model, reader);
+            projfile_read_leaders(stream, texts, model, reader);
         } else {
             text_blocks_read(stream, model, reader);
             leader_blocks_read(stream, model, reader);

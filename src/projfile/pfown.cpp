@@ -120,12 +120,6 @@ int projfile_read_object_unit(FILE* stream, int* unit, ProjFileReader* reader)
     return rc;
 }
 
-int projfile_read_font_counts(FILE*, ProjectModel*, ProjFileReader*) { return 0; }
-
-int projfile_read_texts(FILE*, ProjectModel*, ProjFileReader*) { return 0; }
-
-int projfile_read_leaders(FILE*, ProjectModel*, ProjFileReader*) { return 0; }
-
 int projfile_read_ngos(FILE*, ProjectModel*, ProjFileReader*) { return 0; }
 
 int projfile_read_project_attrs(FILE*, ProjectModel*, ProjFileReader*) { return 0; }

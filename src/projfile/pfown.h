@@ -13,10 +13,12 @@ int projfile_read_pens(FILE* stream, ProjectModel* model, ProjFileReader* reader
 int projfile_read_text_version(FILE* stream, int* version, ProjFileReader* reader);
 // The object unit of older dimension blocks (0 when missing); the read result.
 int projfile_read_object_unit(FILE* stream, int* unit, ProjFileReader* reader);
-// The legacy text count (0 when the file has none).
-int projfile_read_font_counts(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-int projfile_read_texts(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-int projfile_read_leaders(FILE* stream, ProjectModel* model, ProjFileReader* reader);
+// The record counts of the legacy font and text blocks: 0, or -1 when either is missing.
+int projfile_read_font_counts(FILE* stream, int* font_count, int* text_count, ProjFileReader* reader);
+// The legacy texts: 0, or -1 (a block missing, damaged or larger than its records).
+int projfile_read_texts(FILE* stream, int font_count, int text_count, ProjectModel* model, ProjFileReader* reader);
+// The leaders of the legacy texts: 0, or -1 (no block, no leader, a damaged block).
+int projfile_read_leaders(FILE* stream, int text_count, ProjectModel* model, ProjFileReader* reader);
 int projfile_read_ngos(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int projfile_read_project_attrs(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 // The parts-list definitions, then their object sets; 0, or -1 when the definitions

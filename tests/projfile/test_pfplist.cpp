@@ -40,7 +40,7 @@ ProjWriter two_lists()
     w.int32s("SL_LISTE_FLAGS", {1, 0x40});
     w.int32s("SL_LISTE_SPALTENZAHL", {3, 4});
     w.int32s("SL_LISTE_TEXTLANG", {5, 0, 0, 2});
-    w.utf16("SL_LISTE_TEXT", u"HeadaB");
+    w.utf16("SL_LISTE_TEXT", u"HeadaaB");
     w.int32s("SL_LISTE_TEXTFLAGS", {1, 2, 3, 4});
     w.int32s("SL_LISTE_STIFTE", {1, 2, 3, 4, 5, 6, 7, 8});
     w.int32s("STIFTFLEX_SLTEXT", {200, 2, 3, 4, 5, 6, 7, 8});
