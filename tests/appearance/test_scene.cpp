@@ -59,6 +59,26 @@ TEST(SceneCamera, EyeDistanceFlagsAndDefaults)
     EXPECT_EQ(scene_background_replace_texture_get(m), 0);
     scene_render_settings_load(m);
     EXPECT_EQ(scene_render_settings(m)->indirect_bounces, 8);
+    EXPECT_EQ(scene_render_settings(m)->occlusion_distance, 0);
+
+    // Without a stored panorama and without a material folder: no background image.
+    scene_background_load_settings(m);
+    EXPECT_EQ(scene_background_type_get(m), 0);
+    EXPECT_EQ(m->appearance.scene.background.light_intensity, 1);
+
+    // A view's camera block: eye and target with the distance rule, then its own distance.
+    CameraSettings block{};
+    block.eye[0] = 10;
+    block.target[0] = 110;
+    block.aperture = 40;
+    block.aspect = 2;
+    block.eye_distance = 3;
+    scene_camera_settings(m)->distance_type = 2;
+    scene_camera_set_from(m, &block);
+    EXPECT_EQ(scene_camera_aperture_get(m), 40);
+    EXPECT_EQ(scene_camera_aspect_get(m), 2);
+    EXPECT_EQ(scene_camera_eye_distance_get(m), 3);
+    EXPECT_EQ(scene_camera_settings(m)->target[0], 110);
 }
 
 std::vector<double> camera_doubles(int n, double last)
