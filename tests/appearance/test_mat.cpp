@@ -8,6 +8,8 @@
 #include "appearance/img.h"
 #include "appearance/mat.h"
 #include "apptest.h"
+#include "attributes/partprops.h"
+#include "model/partappend.h"
 #include "blockfile/bfcontainer.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
@@ -432,6 +434,24 @@ TEST(MatResolve, OneReadingPerLibrary)
     EXPECT_EQ(n, 1);
     mem_heap_free(list);
     (void)upper;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatParts, MaterialByNameIsSharedAcrossCase)
+{
+    MatModel m;
+    const int oak = m.add(u"lib\\wood.mat\\Oak", 0.5);
+    const int a = model_part_append_empty(m), b = model_part_append_empty(m), c = model_part_append_empty(m);
+    ASSERT_EQ(attr_part_material_by_name_set(m, a, u"oak", 0, 0), 0);  // display name, any case
+    EXPECT_EQ(attr_part_material_id_get(m, a), mat_id_get(m, oak));
+    ASSERT_EQ(attr_part_material_by_name_set(m, b, u"/no/such/lib.mat\\Red", 0, 0), 0);
+    ASSERT_EQ(attr_part_material_by_name_set(m, c, u"/NO/SUCH/LIB.MAT\\red", 0, 0), 0);
+    EXPECT_EQ(mat_count(m), 2);  // one new material for both spellings
+    EXPECT_EQ(attr_part_material_id_get(m, b), attr_part_material_id_get(m, c));
+    EXPECT_EQ(attr_part_material_by_name_set(m, 99, u"oak", 0, 0), -1);
 }
 
 }  // namespace
