@@ -2,4 +2,3 @@
 
 // The album subsystem owns what these tables hold.
 void album_free(ProjectModel*) {}
-void plist_free_all(ProjectModel*) {}

@@ -63,3 +63,5 @@ int dirs_marker_read(const char16_t* name, char16_t* text);
 // separator; null when there is none.
 const char16_t* dirs_machine_settings_folder();
 const char16_t* dirs_install_folder(int flag);
+// The material library folder into path (260 units): 0, or -8006 when there is none.
+int dirs_material_folder(char16_t* path);

@@ -144,3 +144,8 @@ void opt_use_default_material_set(ProjectModel* model, int value);
 void opt_always_start_in_model_set(ProjectModel* model, int value);
 double opt_pick_radius_get(ProjectModel* model);
 void opt_pick_radius_set(ProjectModel* model, double value);
+// When set, old projects' light lists and light-named parts are not turned into lights.
+int opt_ignore_legacy_lights_get(ProjectModel* model);
+// The camera's pattern option, also stored with a project's camera blocks.
+void opt_camera_muster_set(ProjectModel* model, int value);
+int opt_camera_muster_get(ProjectModel* model);

@@ -15,26 +15,3 @@ int hatch_type8_fixup(ProjectModel* model)
 {
     return 0;
 }
-
-int scene_camera_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int scene_render_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int scene_background_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int scene_view_blocks_read(FILE* stream, ProjectModel* model, int* view_count, void** view_data, int* kind_and_sheet, ProjFileReader* reader)
-{
-    *view_count = 0;
-    *view_data = nullptr;
-    kind_and_sheet[0] = kind_and_sheet[1] = 0;
-    return 0;
-}

@@ -1,6 +1,7 @@
 // Appearance blocks of a project file: layers, hatchings, pens' default colours,
 // materials, camera, render settings, background and saved views.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 #include "appearance/layer.h"
@@ -9,6 +10,7 @@
 
 struct ProjectModel;
 struct ProjFileReader;
+struct ViewRecord;
 
 // The layer blocks: switches, pens, line types, names and layer sets. Blocks that are
 // missing or damaged leave the defaults; always 0.
@@ -16,8 +18,12 @@ int layer_blocks_read(FILE* stream, ProjectModel* model, int wide_part_texts, Pr
 int hatch_blocks_read(FILE* stream, ProjectModel* model, int* def_count, int* pattern_count, ProjFileReader* reader);
 void hatch_pattern_cache_release_all(ProjectModel* model);
 int hatch_type8_fixup(ProjectModel* model);
+// Camera, renderer settings and render background: 0, or -1 when a required block is
+// missing or cannot be read (nothing changed then).
 int scene_camera_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int scene_render_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int scene_background_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-// The saved views: their count, data and the kind and sheet of the view shown last.
-int scene_view_blocks_read(FILE* stream, ProjectModel* model, int* view_count, void** view_data, int* kind_and_sheet, ProjFileReader* reader);
+// The saved views (count 0..5, five records) and display data (five values), then the
+// clip box; always 0.
+int scene_view_blocks_read(ProjectModel* model, FILE* stream, int* view_count, ViewRecord* views, int32_t* display,
+                           ProjFileReader* reader);

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "appearance/camset.h"
 #include "appearance/layer.h"
+#include "appearance/light.h"
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
 #include "appearance/pen.h"
@@ -15,6 +17,7 @@ struct AppearanceTables {
     LayerSetTable layer_sets;
     PenTable pens;
     MaterialTable materials;
+    SceneSettings scene;
     int32_t hatch_count;
     int32_t pattern_count;
 };
@@ -25,6 +28,3 @@ void hatch_face_clear(ProjectModel* model, int face);
 void hatch_face_copy_from(ProjectModel* model, int face_a, ProjectModel* other, int face_b);
 // Copies the first 16 bytes of a loaded 20-byte record into the face's record.
 void hatch_face_record_set(ProjectModel* model, int face, const void* record);
-// Light parts: any light, and lights left out of extents (every type but 6 and 7).
-int scene_light_is_light(ProjectModel* model, int part);
-int scene_light_is_marker(ProjectModel* model, int part);

@@ -111,6 +111,11 @@ int mat_texture_params_get(ProjectModel* model, MatTextureParams* params, int in
 int mat_texture_asset_get(ProjectModel* model, int index);
 int mat_bumpmap_asset_get(ProjectModel* model, int index);
 int mat_core_hatching_get(ProjectModel* model, int index);
+// Empties buffer; 1 without a texture or when its file reference is unknown, else the
+// file reference's local path and 0 (or that lookup's code).
+int mat_texture_path_get(ProjectModel* model, int index, char16_t* buffer, int size);
+// The renderer's texture of the material's picture, 0 when there is none yet.
+unsigned mat_texture_load(ProjectModel* model, int index);
 int mat_link_a_get(ProjectModel* model, int index);
 int mat_link_b_get(ProjectModel* model, int index);
 int mat_texture_asset_set(ProjectModel* model, int index, int fileref_id);

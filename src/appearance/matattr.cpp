@@ -2,7 +2,9 @@
 #include "appearance/mat.h"
 
 #include "model/change.h"
+#include "model/fileref.h"
 #include "model/model.h"
+#include "ogl2/texcache.h"
 
 namespace {
 
@@ -142,6 +144,21 @@ int mat_bumpmap_asset_get(ProjectModel* model, int index) { return ref_get(model
 int mat_core_hatching_get(ProjectModel* model, int index) { return ref_get(model, index, MAT_KEY_CORE_HATCHING, 42); }
 int mat_link_a_get(ProjectModel* model, int index) { return ref_get(model, index, MAT_KEY_LINK_A, MAT_KIND); }
 int mat_link_b_get(ProjectModel* model, int index) { return ref_get(model, index, MAT_KEY_LINK_B, MAT_KIND); }
+
+int mat_texture_path_get(ProjectModel* model, int index, char16_t* buffer, int size)
+{
+    if (buffer && size > 0) buffer[0] = 0;
+    const int ref = fileref_index_from_id(model, mat_texture_asset_get(model, index));
+    if (ref == 0) return 1;
+    return fileref_path_get(model, buffer, size, ref);
+}
+
+unsigned mat_texture_load(ProjectModel* model, int index)
+{
+    char16_t path[261];
+    if (mat_texture_path_get(model, index, path, 261) != 0 || path[0] == 0) return 0;
+    return ogl2_texture_cache_lookup(path, 1, nullptr);
+}
 
 int mat_texture_asset_set(ProjectModel* model, int index, int id) { return ref_set(model, index, MAT_KEY_TEXTURE, 33, id); }
 int mat_bumpmap_asset_set(ProjectModel* model, int index, int id) { return ref_set(model, index, MAT_KEY_BUMPMAP, 33, id); }

@@ -313,8 +313,17 @@ int attr_part_world_set(ProjectModel* model, int i, int world)
     return attr_columns_world_set(&model->part_attrs, model->parts.slots + 2, i, world);
 }
 
-// Materials come with the material table.
-int attr_part_material_by_name_set(ProjectModel*, int, const char16_t*, int, int) { return 0; }
+// The material whose display name is name (ignoring case), else the one stored under
+// that name, else a new one resolved from its library. The two trailing arguments are
+// passed by callers but change nothing here.
+int attr_part_material_by_name_set(ProjectModel* model, int i, const char16_t* name, int, int)
+{
+    if (!in_parts(model, i)) return -1;
+    if (!name || !*name) return 0;
+    const int m = mat_find_by_name(model, name);
+    if (m > 0) return attr_part_material_id_set(model, i, mat_id_get(model, m));
+    return attr_part_material_path_set(model, i, name, 0, 0);
+}
 
 int attr_part_material_path_set(ProjectModel* model, int i, const char16_t* name, int only_if_present, int create_plain)
 {

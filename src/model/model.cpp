@@ -86,7 +86,11 @@ void model_tables_free(ProjectModel* model)
     model_world_attrs_free(model);
     params_free(model);
     fileref_table_free(model);
-    model_pictures_free(model);
+    model_picture_table_reset(model);
+    model_loccoo_table_free(model);
+    model_nurss_table_free(model);
+    model->nurss.count = 0;
+    model->curve_pair = CurvePair{};
     for (int32_t& c : model->id_counters) c = 0;
 
     layer_table_clear(model);

@@ -24,6 +24,8 @@
 #include "model/fileref.h"
 #include "model/header.h"
 #include "model/modelarr.h"
+#include "model/modelframe.h"
+#include "model/nurss.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "model/params.h"
@@ -96,6 +98,9 @@ struct ProjectModel {
     VariantParamList params;
     FileRefTable filerefs;
     PictureTable pictures;
+    LocalFrameRegion local;
+    NurssTable nurss;
+    CurvePair curve_pair;
     int32_t id_counters[44];    // kinds whose tables keep no counter of their own
     AnnotationTables annotation;
     AlbumTables album;

@@ -1,8 +1,29 @@
-// Where the document keeps its local coordinate system.
+// Where the document keeps its local coordinate system and the stored systems the
+// user can switch to.
 #pragma once
+#include <cstdint>
+
+#include "geometry/localframe.h"
 
 struct ProjectModel;
-struct LocalFrame;
+
+struct LocalSystem {
+    int32_t value;
+    double frame[21];  // origin, local-to-world and world-to-local rotations
+};
+
+struct LocalFrameRegion {
+    LocalFrame frame;      // the active system
+    int32_t count;         // stored systems
+    int32_t current;       // the system in use, as stored
+    int32_t last;          // allocated last index of systems (1-based)
+    LocalSystem* systems;  // owned
+};
 
 // The local frame of the document; never null for a valid model.
 LocalFrame* model_local_frame(ProjectModel* model);
+LocalFrameRegion* model_local_region(ProjectModel* model);
+// Room for systems 1..n (zero-filled when new): 0, -8002 or -8001.
+int model_loccoo_table_reserve(ProjectModel* model, int n);
+// Frees the stored systems and resets the active frame.
+void model_loccoo_table_free(ProjectModel* model);

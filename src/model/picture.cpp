@@ -69,3 +69,10 @@ void model_pictures_free(ProjectModel* model)
     mem_heap_free(model->pictures.items);
     model->pictures = PictureTable{};
 }
+
+void model_picture_table_reset(ProjectModel* model)
+{
+    model_pictures_free(model);
+    model->pictures.current = -1;
+    model->pictures.scale = 1.0;
+}

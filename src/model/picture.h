@@ -36,3 +36,7 @@ void model_picture_count_set(ProjectModel* model, int v);
 // its scale is not a finite value above the tolerance (nothing written then).
 int model_picture_bounds(ProjectModel* model, double* x, double* y, double* width, double* height);
 void model_pictures_free(ProjectModel* model);
+// No pictures: counts and flags 0, refresh index -1, scale 1.0.
+void model_picture_table_reset(ProjectModel* model);
+// Reads the image size of picture i (0-based) from its file; 0 or a negative code.
+int model_picture_size_update(ProjectModel* model, int i);

@@ -166,9 +166,10 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     }
 
     if (text_blocks_v190_read(stream, model, reader) != 1) {
-        if (projfile_read_font_counts(stream, model, reader) > 0) {
-            projfile_read_texts(stream, model, reader);
-            projfile_read_leaders(stream, model, reader);
+        int fonts = 0, texts = 0;
+        if (projfile_read_font_counts(stream, &fonts, &texts, reader) == 0 && texts > 0) {
+            projfile_read_texts(stream, fonts, texts, model, reader);
+            projfile_read_leaders(stream, texts, model, reader);
         } else {
             text_blocks_read(stream, model, reader);
             leader_blocks_read(stream, model, reader);
@@ -205,7 +206,7 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     mat_project_blocks_read(stream, model, reader);
     scene_background_blocks_read(stream, model, reader);
     scene_local_coords_blocks_read(model, stream, reader);
-    scene_view_blocks_read(stream, model, &views->count, &views->data, views->kind_and_sheet, reader);
+    scene_view_blocks_read(model, stream, &views->count, views->views, views->display, reader);
 
     if ((rc = model_userrefs_read(model, stream, reader)) < 0) return rc;
     if ((rc = attr_defs_read(stream, model, reader)) < 0) return rc;
@@ -296,7 +297,7 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
 
     if (view_mode == 2 && (views.count > 0 || views.kind_and_sheet[0] >= 2)) {
         int shown = 0;
-        view_saved_restore(model, views.count, views.data, views.kind_and_sheet, &shown);
+        view_saved_restore(model, views.count, views.views, views.kind_and_sheet, &shown);
         if (sheet_shown) *sheet_shown = shown;
     } else if (view_mode != 1) {
         view_layout_apply(model);

@@ -2,15 +2,19 @@
 // reader in its fixed order, repairs what a load can leave inconsistent, and reports
 // failures to the user with a clean document left behind.
 #pragma once
+#include <cstdint>
 #include <cstdio>
+
+#include "ogl2/oglview.h"
 
 struct ProjectModel;
 struct ProjFileReader;
 
 // The views saved in a file, passed through to the view code.
 struct ProjSavedViews {
-    int count;
-    void* data;
+    int count;              // 0..5
+    ViewRecord views[5];
+    int32_t display[5];     // display data, as stored
     int kind_and_sheet[2];  // kind of the view shown last, its album sheet
 };
 

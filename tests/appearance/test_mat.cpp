@@ -8,6 +8,8 @@
 #include "appearance/img.h"
 #include "appearance/mat.h"
 #include "apptest.h"
+#include "attributes/partprops.h"
+#include "model/partappend.h"
 #include "blockfile/bfcontainer.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
@@ -399,6 +401,7 @@ TEST(MatResolve, OneReadingPerLibrary)
 {
     LegacyLib lib;
     lib.names = {u"Red", u"Blue"};
+    lib.textures = {"*/textures/red.jpg"};
     const std::u16string path = lib.write("colours.mat");
     std::u16string upper = path;
     for (char16_t& c : upper)
@@ -419,11 +422,36 @@ TEST(MatResolve, OneReadingPerLibrary)
     EXPECT_EQ(mat_color_get(m, done, &r, &g, &b), 0);
     EXPECT_EQ(r, 0.9);
     EXPECT_EQ(mat_color_get(m, green, &r, &g, &b), -8010);  // not in the library
+    // The texture's file reference came along with the definition.
+    char16_t tex[261];
+    EXPECT_EQ(mat_texture_path_get(m, red, tex, 261), 0);
+    EXPECT_EQ(std::u16string(tex), u"/textures/red.jpg");
+    EXPECT_EQ(mat_texture_path_get(m, blue, tex, 261), 1);
+    EXPECT_EQ(tex[0], 0);
+    EXPECT_EQ(mat_texture_load(m, red), 0u);  // nothing in the renderer's cache
     int n, *list;
     ASSERT_EQ(mat_unresolved_list(m, &n, &list), 0);
     EXPECT_EQ(n, 1);
     mem_heap_free(list);
     (void)upper;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MatParts, MaterialByNameIsSharedAcrossCase)
+{
+    MatModel m;
+    const int oak = m.add(u"lib\\wood.mat\\Oak", 0.5);
+    const int a = model_part_append_empty(m), b = model_part_append_empty(m), c = model_part_append_empty(m);
+    ASSERT_EQ(attr_part_material_by_name_set(m, a, u"oak", 0, 0), 0);  // display name, any case
+    EXPECT_EQ(attr_part_material_id_get(m, a), mat_id_get(m, oak));
+    ASSERT_EQ(attr_part_material_by_name_set(m, b, u"/no/such/lib.mat\\Red", 0, 0), 0);
+    ASSERT_EQ(attr_part_material_by_name_set(m, c, u"/NO/SUCH/LIB.MAT\\red", 0, 0), 0);
+    EXPECT_EQ(mat_count(m), 2);  // one new material for both spellings
+    EXPECT_EQ(attr_part_material_id_get(m, b), attr_part_material_id_get(m, c));
+    EXPECT_EQ(attr_part_material_by_name_set(m, 99, u"oak", 0, 0), -1);
 }
 
 }  // namespace

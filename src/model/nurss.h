@@ -1,0 +1,28 @@
+// Per-part NURBS records (four ints per part, record i for part i) and the one curve
+// pair of a project, kept as stored.
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+
+struct NurssRecord {
+    int32_t v[4];
+};
+
+struct NurssTable {
+    int32_t count;        // record count as stored
+    int32_t last;         // highest usable index of records
+    NurssRecord* records; // owned, records 0..last
+};
+
+struct CurvePair {
+    int32_t count;
+    int32_t first, second;  // entity references
+};
+
+// Sizes the records for n parts (indices 0..n): doubling growth from 32, halving while
+// at most a quarter is needed; 0, -8002 for n outside 0..2147483646, -8001.
+int model_nurss_table_grow(ProjectModel* model, int n);
+// The same for the model's part capacity.
+int model_nurss_table_fit(ProjectModel* model);
+void model_nurss_table_free(ProjectModel* model);

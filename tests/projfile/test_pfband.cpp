@@ -1,0 +1,115 @@
+// Edge banding from a project file: the current banding table with the per-edge entry
+// references, and the entries built from older per-edge attributes.
+#include <vector>
+
+#include "model/bandentry.h"
+#include "pftest.h"
+#include "projfile/pfown.h"
+
+namespace {
+
+std::vector<int32_t> edge_run(std::vector<int32_t> head, int32_t fill = 0)
+{
+    head.resize(12, fill);
+    return head;
+}
+
+// Two entries; the first layer of entry 2 has no name and default number 12.
+void banding_table(ProjWriter& w)
+{
+    std::vector<int32_t> fbl = {2};
+    for (int a = 0; a < 2; ++a) {
+        const std::vector<int32_t> e = {1, a, 0, 0, 0, 0, 0, 40 + a, 0, 0, 0, 0};
+        fbl.insert(fbl.end(), e.begin(), e.end());
+    }
+    fbl[1 + 12 + 2] = 12;
+    w.int32s("FBL_INT", fbl);
+    std::vector<double> d(20, 0.0);
+    d[0] = 0.5, d[10] = 2.0;
+    w.doubles("FBL_DOUBLE", d);
+    std::vector<std::u16string> names(10);
+    names[0] = u"Oak";
+    w.text_pair("FBL_CHAR_UNI_LEN", "FBL_CHAR_UNI_TXT", names);
+}
+
+TEST(PfBand, CurrentTable)
+{
+    ProjWriter w = projscene_row(1).writer();
+    banding_table(w);
+    std::vector<int32_t> res(50, 0);
+    res[25] = 9;
+    w.int32s("FBD_RES_INT", res);
+    w.doubles("FBD_RES_DOUB", std::vector<double>(50, 0.25));
+    w.int32s("FSBD_FRAES_INT", {3, 7, 4, 5, 1, 2});
+    w.doubles("FSBD_SAEGE_DOUB", {1.5, 2.5, 3.5, 4.5});
+    w.int32s("KT_ATTRI9", edge_run({6, 6}));
+    w.int32s("KT_ATTRI11", edge_run({1, 2, 5}));
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    ASSERT_EQ(banding_table_count(m), 2);
+    BandingEntry e{};
+    banding_entry_copy_out(m, 2, &e);
+    EXPECT_EQ(e.id, 7);
+    EXPECT_EQ(e.type, 5);
+    EXPECT_EQ(e.state, 2);
+    EXPECT_EQ(e.switch_flag, 1);
+    EXPECT_EQ(e.tail_b, 4.5);
+    EXPECT_EQ(e.layers[0].number, 41);
+    EXPECT_EQ(e.layers[0].value_a, 2.0);
+    EXPECT_EQ(e.layers[0].ints[0], 9);
+    EXPECT_EQ(std::u16string(e.layers[0].name), u"12");
+    banding_entry_copy_out(m, 1, &e);
+    EXPECT_EQ(std::u16string(e.layers[0].name), u"Oak");
+    EXPECT_EQ(banding_edge_entry_index(m, 1), 1);
+    EXPECT_EQ(banding_edge_entry_index(m, 2), 2);
+    EXPECT_EQ(banding_edge_entry_index(m, 3), 0);  // index beyond the table
+    EXPECT_EQ(banding_edge_value(m, 1), 6);
+    EXPECT_EQ(banding_entry_index_of_id(m, 7), 2);
+    EXPECT_EQ(banding_entry_index_of_id(m, 5), 0);
+}
+
+TEST(PfBand, OlderEdgesWithoutResults)
+{
+    // The table stays and the older per-edge attributes are converted as well.
+    ProjWriter w = projscene_row(1).writer();
+    banding_table(w);
+    w.doubles("KT_ATTRI4", std::vector<double>(12, 0.8));
+    std::vector<int32_t> k5 = edge_run({9, 9, 0, 7});
+    std::vector<int32_t> numbers = edge_run({0, 0, 0, 0});
+    k5.insert(k5.end(), numbers.begin(), numbers.end());
+    w.int32s("KT_ATTRI5", k5);
+    w.int32s("KT_ATTRI9", edge_run({}));
+    w.doubles("KT_ATTRI10", std::vector<double>(12, 0.0));
+    w.int32s("KT_ATTRI11", edge_run({}));
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    ASSERT_EQ(banding_table_count(m), 4);  // two read, two built
+    const int a = banding_edge_entry_index(m, 1);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(banding_edge_entry_index(m, 2), a);  // equal edges share their entry
+    BandingEntry e{};
+    banding_entry_copy_out(m, a, &e);
+    EXPECT_EQ(e.type, 4);
+    EXPECT_EQ(e.switch_flag, 1);
+    EXPECT_EQ(e.tail_a, 0.8);
+    banding_entry_copy_out(m, banding_edge_entry_index(m, 4), &e);
+    EXPECT_EQ(e.type, 2);
+    EXPECT_EQ(banding_edge_entry_index(m, 3), 0);
+}
+
+TEST(PfBand, DamagedCountsReadNothing)
+{
+    for (int32_t c : {-1, 1000000000}) {
+        ProjWriter w = projscene_row(1).writer();
+        banding_table(w);
+        std::vector<int32_t> fbl(25, 1);
+        fbl[0] = c;
+        w.remove("FBL_INT");
+        w.int32s("FBL_INT", fbl);
+        PfModel m;
+        ASSERT_EQ(pf_load(m, w), 0);
+        EXPECT_EQ(banding_table_count(m), 0) << c;
+    }
+}
+
+}  // namespace
