@@ -58,6 +58,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     model_defaults_load(model, 0);
     app_milestone(7);
     opt_read_all(model);
+    opt_view_state_init(model);
     app_milestone(8);
     if (app_init_defaults(model) < 0) return 0;
     app_milestone(9);

@@ -64,7 +64,7 @@ void attr_part_sl_id_set(ProjectModel* model, int i, int value)
 
 int attr_part_sl_id_next_free(ProjectModel* model)
 {
-    int largest = model->options.sl_id_current;
+    int largest = opt_part_unit_number_get(model);
     for (int i = 1; i <= model->parts.count; ++i)
         if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
     return opt_part_unit_advance(model, largest);

@@ -1,6 +1,7 @@
 #include "model/model.h"
 
 #include "app/docdefaults.h"
+#include "app/optload.h"
 #include "app/options.h"
 #include "appearance/mat.h"
 #include "appearance/texsearch.h"
@@ -143,8 +144,8 @@ void model_free_all(ProjectModel* model)
 int model_defaults_load(ProjectModel* model, int with_layer_defaults)
 {
     model_header_info_fill(model, 1);
-    opt_scale_lists_load(model);
-    opt_import_settings_load(model);
+    opt_read_scale_settings(model);
+    opt_read_import_settings(model);
     const int imperial = model_unit_is_imperial(model);
     const int layer = opt_current_layer_get(model);
     for (int k = 0; k < 2; ++k) dim_style_defaults(&model->dim_styles[k], &model->dim_companions[k], layer, imperial);
