@@ -5,9 +5,11 @@
 #include "app/cmddefer.h"
 #include "app/cmdexec.h"
 #include "app/cmdline.h"
+#include "app/dirs.h"
 #include "app/docdefaults.h"
 #include "app/language.h"
 #include "app/optload.h"
+#include "app/appopen.h"
 #include "app/options.h"
 #include "app/rngseed.h"
 #include "core/eventlog.h"
@@ -37,11 +39,27 @@ void app_milestone(int number)
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);
 }
 
+namespace {
+
+int language_cmd(ProjectModel* model, int, CmdArg*) { return lang_switch_command(model); }
+int texture_folder_cmd(ProjectModel*, int, CmdArg*) { return dirs_texture_folder_cmd(); }
+
+// The commands whose handlers live in the application shell.
+void app_commands_install()
+{
+    app_open_commands_install();
+    cmd_handler_set(41570, language_cmd);
+    cmd_handler_set(40611, texture_folder_cmd);
+}
+
+}  // namespace
+
 int app_init_defaults(ProjectModel* model)
 {
     accel_defaults_build(1);
+    app_commands_install();
     app_document_defaults(model, 1);
-    model_doc_name_set(model, u"", opt_default_doc_name(model));
+    model_doc_name_set(model, u"", app_default_doc_name(model));
     change_project_notify(model, CHANGE_PROJECT_RESET);
     ui2_frame_title_update(model);
     app_random_seed();

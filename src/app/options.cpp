@@ -377,16 +377,6 @@ void opt_flat_text_set(ProjectModel* model, const FlatTextSettings* record) { mo
 int opt_flat_text_valid_get(ProjectModel* model) { return model->options.flat_text_valid; }
 void opt_flat_text_valid_set(ProjectModel* model, int valid) { model->options.flat_text_valid = valid; }
 
-const char16_t* opt_default_doc_name(ProjectModel* model)
-{
-    static char16_t name[260];
-    const char16_t* base = opt_default_name_base_get(model);
-    str_copy_bounded(name, base[0] ? base : u"NEW", 255);
-    size_t n = str_len(name);
-    str_copy_bounded(name + n, opt_project_extension_get(model) == 3 ? u".omox" : u".omo", 260 - n);
-    return name;
-}
-
 int opt_default_material_flag(ProjectModel* model) { return model->options.default_material_flag; }
 const char16_t* opt_default_material_name(ProjectModel* model) { return model->options.default_material_name; }
 void opt_known_folder_cache_clear() { dirs_cache_clear(); }

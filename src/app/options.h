@@ -450,9 +450,6 @@ double opt_scale_list_value(ProjectModel* model, int i);
 int opt_scale_list_current_index(ProjectModel* model);
 void opt_scale_list_free(ProjectModel* model);
 
-// The default document file name: the base followed by ".omo", or ".omox" for
-// project extension 3.
-const char16_t* opt_default_doc_name(ProjectModel* model);
 int opt_default_material_flag(ProjectModel* model);
 const char16_t* opt_default_material_name(ProjectModel* model);
 // The known-folder cache goes with every new document.

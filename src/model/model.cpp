@@ -2,6 +2,7 @@
 
 #include "app/docdefaults.h"
 #include "app/optload.h"
+#include "app/appopen.h"
 #include "app/options.h"
 #include "appearance/mat.h"
 #include "appearance/texsearch.h"
@@ -162,7 +163,7 @@ void model_reset(ProjectModel* model, int with_background, int refresh_views)
     sel_marker_points_free(model);
     app_document_defaults(model, with_background);
     model_view_toggles_reset(model);
-    model_doc_name_set(model, u"", opt_default_doc_name(model));
+    model_doc_name_set(model, u"", app_default_doc_name(model));
     change_project_notify(model, CHANGE_PROJECT_RESET);
     change_project_notify(model, CHANGE_PROJECT_REPLACED);
     opt_show_position_numbers_set(model, 0);

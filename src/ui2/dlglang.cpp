@@ -4,6 +4,7 @@
 #include <wx/choicdlg.h>
 
 #include "app/language.h"
+#include "core/enc.h"
 #include "core/str.h"
 #include "ui2/strtab.h"
 

@@ -39,3 +39,8 @@ void ui2_main_frame_destroy()
 }
 
 const char16_t* ui2_app_title_get() { return u"ORMIX Viewer"; }
+
+void ui2_main_frame_text_set(const char16_t* text)
+{
+    if (main_frame) main_frame->SetTitle(wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)));
+}

@@ -11,6 +11,7 @@
 #include "app/fmtvalue.h"
 #include "app/language.h"
 #include "app/optload.h"
+#include "app/appopen.h"
 #include "app/options.h"
 #include "app/reg.h"
 #include "ui2/dlglang.h"
@@ -160,7 +161,7 @@ TEST(Options, StartValuesAfterReadingAndDocumentDefaults)
     EXPECT_EQ(opt_current_linetype_get(m), 1);
     EXPECT_EQ(opt_pick_radius_get(m), 0.02);
     EXPECT_EQ(opt_max_find_points_get(m), 10000000);
-    EXPECT_EQ(std::u16string(opt_default_doc_name(m)), u"NEW.omo");
+    EXPECT_EQ(std::u16string(app_default_doc_name(m)), u"NEW.omo");
 
     // Start values of the other tables.
     EXPECT_EQ(opt_plot_grid_step_get(m), 200.0);
@@ -278,7 +279,7 @@ TEST(Options, MoreAccessorRules)
     opt_default_name_set(m, u"Kitchen.omox");
     EXPECT_EQ(std::u16string(opt_default_name_base_get(m)), u"Kitchen");
     opt_project_extension_set(m, 3);
-    EXPECT_EQ(std::u16string(opt_default_doc_name(m)), u"Kitchen.omox");
+    EXPECT_EQ(std::u16string(app_default_doc_name(m)), u"Kitchen.omox");
 
     // The layer of the footer bar: a new layer brings its pen and line type.
     layer_pen_set(m, 7, 9);

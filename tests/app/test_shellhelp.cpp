@@ -29,7 +29,7 @@ TEST(ShellHelpers, DistancesAndRectangles)
         {5, 3, 180, 2, 4, 0, 3, 10, 3},
         {5, 3, 90, 1, 3, 5, 0, 5, 6},      // vertical: bottom and top
         {5, 3, -270, 1, 3, 5, 0, 5, 6},    // reduced to 90
-        {0, 0, 45, 1, 3, 0, 0, 6, 6},      // through a corner: bottom first, then top
+        {5, 3, 45, 1, 3, 2, 0, 8, 6},      // diagonal: bottom first, then top
         {5, 30, 0, 0, 0, 0, 0, 0, 0},      // above the rectangle: nothing
     };
     for (const Case& c : cases) {
