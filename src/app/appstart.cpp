@@ -43,6 +43,11 @@ namespace {
 
 int language_cmd(ProjectModel* model, int, CmdArg*) { return lang_switch_command(model); }
 int texture_folder_cmd(ProjectModel*, int, CmdArg*) { return dirs_texture_folder_cmd(); }
+int terms_cmd(ProjectModel*, int, CmdArg*)
+{
+    dlg_terms_show(1);
+    return 0;
+}
 
 // The commands whose handlers live in the application shell.
 void app_commands_install()
@@ -50,6 +55,7 @@ void app_commands_install()
     app_open_commands_install();
     cmd_handler_set(41570, language_cmd);
     cmd_handler_set(40611, texture_folder_cmd);
+    cmd_handler_set(39997, terms_cmd);
 }
 
 }  // namespace
@@ -87,6 +93,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     if (ogl2_gl_driver_check() < 0) return 0;
     ogl2_create_hard_coded_textures();
     if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return 0;
+    dlg_message_display_attach(1);
     app_milestone(11);
     app_milestone(12);
     ui2_frame_title_update(model);
@@ -106,6 +113,8 @@ void app_state_free_all(ProjectModel* model)
 void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
 {
     app_state_free_all(model);
+    dlg_message_display_attach(0);
+    msg_suppressed_clear();
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
     accel_free();
     ogl2_destroy_hard_coded_textures();

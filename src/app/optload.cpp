@@ -12,6 +12,7 @@
 #include "model/dispreset.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "ui2/dlgmsg.h"
 #include "ui2/strtab.h"
 
 namespace {
@@ -47,6 +48,8 @@ void opt_read_all(ProjectModel* model)
     if (o.plot_label_mode < 1 || o.plot_label_mode > 2) o.plot_label_mode = 1;
     opt_workshop_flat_auto_update_set(model, app_profile_int(kMain, "werkstatt_sl2_flat_auto_update", 0) != 0);
 
+    axis_choices_load();
+    msg_suppressed_load();
     opt_view_options_reset();
     opt_menubar_always_visible_set(model, app_profile_int(kMain, "menubar_always_visible2", 1) != 0);
     model_display_preset_apply(model, app_profile_int(kMain, "Start_grafik2", 5));
