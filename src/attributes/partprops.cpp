@@ -199,7 +199,7 @@ int attr_part_flat_data_get(ProjectModel* model, int i) { return attr_part_int_g
 
 int attr_part_unit_id_max(ProjectModel* model)
 {
-    if (model->parts.count < 1) return model->options.sl_id_current;
+    if (model->parts.count < 1) return opt_part_unit_number_get(model);
     int largest = 0;
     for (int i = 1; i <= model->parts.count; ++i)
         if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
@@ -208,7 +208,7 @@ int attr_part_unit_id_max(ProjectModel* model)
 
 int attr_part_unit_id_floor(ProjectModel* model)
 {
-    const int start = model->options.sl_id_current;
+    const int start = opt_part_unit_number_get(model);
     const int largest = attr_part_unit_id_max(model);
     return largest > start ? largest : start;
 }
