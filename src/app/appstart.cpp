@@ -8,6 +8,7 @@
 #include "app/dirs.h"
 #include "app/docdefaults.h"
 #include "app/language.h"
+#include "app/manual.h"
 #include "app/optload.h"
 #include "app/appopen.h"
 #include "app/options.h"
@@ -43,6 +44,11 @@ namespace {
 
 int language_cmd(ProjectModel* model, int, CmdArg*) { return lang_switch_command(model); }
 int texture_folder_cmd(ProjectModel*, int, CmdArg*) { return dirs_texture_folder_cmd(); }
+int manual_cmd(ProjectModel*, int id, CmdArg*)
+{
+    app_manual_open(id);
+    return 0;
+}
 int terms_cmd(ProjectModel*, int, CmdArg*)
 {
     dlg_terms_show(1);
@@ -56,6 +62,7 @@ void app_commands_install()
     cmd_handler_set(41570, language_cmd);
     cmd_handler_set(40611, texture_folder_cmd);
     cmd_handler_set(39997, terms_cmd);
+    cmd_handler_set(47264, manual_cmd);
 }
 
 }  // namespace

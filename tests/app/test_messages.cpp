@@ -7,6 +7,7 @@
 
 #include "app/appterms.h"
 #include "app/dirs.h"
+#include "app/manual.h"
 #include "ui2/dlgmsg.h"
 
 namespace {
@@ -112,4 +113,54 @@ TEST(Terms, MarkerDecidesAndAcceptWritesTheTime)
     EXPECT_EQ(dlg_terms_show(1), 0);
     dlg_terms_answer_set(nullptr);
     std::remove(marker.c_str());
+}
+
+namespace {
+std::vector<std::u16string> opened;
+int record_open(const char16_t* path)
+{
+    opened.push_back(path);
+    return 0;
+}
+}  // namespace
+
+TEST(Manual, TryOrderAndTheMessage)
+{
+    const std::string root = "/tmp/ormix-manual-test";
+    const std::string folder = root + "/ormix-viewer/ORMIX26.0";
+    dirs_mkdir_p(std::u16string(folder.begin(), folder.end()).c_str());
+    std::remove((folder + "/Manual_VIEWER_eng.pdf").c_str());
+    setenv("XDG_DATA_DIRS", root.c_str(), 1);
+    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    dirs_cache_clear();
+    app_manual_opener_set(record_open);
+    Answered a;
+
+    // Nothing there: the message names the first path tried, the French one.
+    opened.clear();
+    EXPECT_EQ(app_manual_open(47264), -1);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(dlg_message_count(), 1);
+    const std::u16string first = std::u16string(folder.begin(), folder.end()) + u"/Manual_VIEWER_fra.pdf";
+    EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"Manual file \"" + first + u"\" not found");
+
+    // Only the English manual: it opens.
+    FILE* f = std::fopen((folder + "/Manual_VIEWER_eng.pdf").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(app_manual_open(47264), 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::u16string(folder.begin(), folder.end()) + u"/Manual_VIEWER_eng.pdf");
+
+    // A German UI tries German, English, German, German.
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    char16_t slots[4][256];
+    app_manual_names(47264, slots);
+    EXPECT_EQ(std::u16string(slots[0]), u"Handbuch_VIEWER_deu.pdf");
+    EXPECT_EQ(std::u16string(slots[1]), u"Manual_VIEWER_eng.pdf");
+
+    app_manual_opener_set(nullptr);
+    unsetenv("LC_ALL");
+    unsetenv("XDG_DATA_DIRS");
+    dirs_cache_clear();
 }

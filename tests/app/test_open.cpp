@@ -17,7 +17,9 @@
 #include "model/model.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
+#include "app/cmddefer.h"
 #include "ui2/dlgmsg.h"
+#include "ui2/droptarget.h"
 #include "ui2/filedlg.h"
 #include "ui2/filekind.h"
 #include "ui2/frametitle.h"
@@ -200,4 +202,23 @@ TEST(FrameTitle, DocumentTitleCaptionAndExpertSuffixes)
     ui2_frame_title_build(model.m, &buf);
     EXPECT_EQ(std::u16string(buf.data), u"Kitchen - ORMIX Viewer - File size: 1'234'567 - No of dimensions 3");
     wbuf_free(&buf);
+}
+
+TEST(DropTarget, OneFileOfAKnownKind)
+{
+    cmd_deferred_drop();
+    const char16_t* two[] = {u"/tmp/a.omo", u"/tmp/b.omo"};
+    EXPECT_EQ(drop_files_classify(2, two, 0), DROP_NONE);
+    EXPECT_EQ(cmd_deferred_pending(), 0);
+    const char16_t* dxf[] = {u"/home/user/Plans/X.DXF"};
+    EXPECT_EQ(drop_files_classify(1, dxf, 1), DROP_OPEN);
+    EXPECT_EQ(cmd_deferred_pending(), 0);  // a test of the drag makes nothing
+    EXPECT_EQ(drop_files_classify(1, dxf, 0), DROP_OPEN);
+    EXPECT_EQ(cmd_deferred_pending(), 43595);
+    cmd_deferred_drop();
+    const char16_t* image[] = {u"/tmp/photo.JPG"};
+    EXPECT_EQ(drop_files_classify(1, image, 0), DROP_IMAGE);
+    EXPECT_EQ(cmd_deferred_pending(), 0);  // an image starts nothing
+    const char16_t* other[] = {u"/tmp/notes.pdf"};
+    EXPECT_EQ(drop_files_classify(1, other, 0), DROP_NONE);
 }
