@@ -6,9 +6,12 @@
 #include "app/cmdexec.h"
 #include "attributes/attrreg.h"
 #include "app/cmdline.h"
+#include "app/dirs.h"
 #include "app/docdefaults.h"
 #include "app/language.h"
+#include "app/manual.h"
 #include "app/optload.h"
+#include "app/appopen.h"
 #include "app/options.h"
 #include "app/rngseed.h"
 #include "core/eventlog.h"
@@ -38,13 +41,41 @@ void app_milestone(int number)
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);
 }
 
+namespace {
+
+int language_cmd(ProjectModel* model, int, CmdArg*) { return lang_switch_command(model); }
+int texture_folder_cmd(ProjectModel*, int, CmdArg*) { return dirs_texture_folder_cmd(); }
+int manual_cmd(ProjectModel*, int id, CmdArg*)
+{
+    app_manual_open(id);
+    return 0;
+}
+int terms_cmd(ProjectModel*, int, CmdArg*)
+{
+    dlg_terms_show(1);
+    return 0;
+}
+
+// The commands whose handlers live in the application shell.
+void app_commands_install()
+{
+    app_open_commands_install();
+    cmd_handler_set(41570, language_cmd);
+    cmd_handler_set(40611, texture_folder_cmd);
+    cmd_handler_set(39997, terms_cmd);
+    cmd_handler_set(47264, manual_cmd);
+}
+
+}  // namespace
+
 int app_init_defaults(ProjectModel* model)
 {
     accel_defaults_build(1);
     // Without memory for the registry every attribute lookup answers "absent".
     attr_registry_setup();
+    app_commands_install();
     app_document_defaults(model, 1);
-    model_doc_name_set(model, u"", opt_default_doc_name(model));
+    model_doc_name_set(model, u"", app_default_doc_name(model));
     change_project_notify(model, CHANGE_PROJECT_RESET);
     ui2_frame_title_update(model);
     app_random_seed();
@@ -61,6 +92,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     model_defaults_load(model, 0);
     app_milestone(7);
     opt_read_all(model);
+    opt_view_state_init(model);
     app_milestone(8);
     if (app_init_defaults(model) < 0) return 0;
     app_milestone(9);
@@ -71,6 +103,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     if (ogl2_gl_driver_check() < 0) return 0;
     ogl2_create_hard_coded_textures();
     if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return 0;
+    dlg_message_display_attach(1);
     app_milestone(11);
     app_milestone(12);
     ui2_frame_title_update(model);
@@ -90,6 +123,8 @@ void app_state_free_all(ProjectModel* model)
 void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
 {
     app_state_free_all(model);
+    dlg_message_display_attach(0);
+    msg_suppressed_clear();
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
     accel_free();
     attr_registry_free();

@@ -1,5 +1,12 @@
-// Terms and conditions asked once at start-up.
+// The terms and conditions: accepted once before the program starts (the acceptance
+// is kept in a marker file in the temporary folder) and readable again later.
 #pragma once
 
-// 0 when accepted (or accepted before), negative when declined.
+// 0 when accepted (now or before), -3 when the user cancelled, -1 otherwise.
 int dlg_terms_prompt();
+// Shows the terms to read: 0 for OK, 253 for Cancel, 255 otherwise.
+int dlg_terms_show(int mode);
+// Answers the terms dialog in place of the user: 1 accept (or OK), 2 cancel. Null
+// restores the dialog.
+using TermsAnswer = int (*)(int info_only, const char16_t* text);
+void dlg_terms_answer_set(TermsAnswer answer);

@@ -143,7 +143,7 @@ int cmd_class_of(int id)
 
 int cmd_execute(ProjectModel* model, int id, CmdArg* arg)
 {
-    if (opt_cursor_reset_get(model)) input_cursor_set(1);
+    if (opt_command_cursor_reset_get(model)) input_cursor_set(1);
     opt_menu_keep_set(model, 1);
     if (id != 0 && id != 50059) {
         cmd_history_append(model, id);
@@ -189,7 +189,7 @@ void cmd_pre_reset(ProjectModel* model)
 void cmd_post_cleanup(ProjectModel* model)
 {
     ui2_highlight_mode_set(0);
-    opt_cursor_reset_set(model, 1);
+    opt_command_cursor_reset_set(model, 1);
     input_cursor_set(1);
     int changed = reset_hooks->post_clear ? reset_hooks->post_clear(model) : 0;
     app_hint_clear();

@@ -11,6 +11,9 @@
 #include "app/reg.h"
 #include "core/apputil.h"
 #include "core/str.h"
+#include "platform/settings.h"
+#include "ui2/dlgfolder.h"
+#include "ui2/strtab.h"
 
 namespace {
 
@@ -410,5 +413,84 @@ int dirs_marker_read(const char16_t* name, char16_t* text)
     std::fclose(f);
     if (rc < 0) return -1;
     if (text) str_copy_bounded(text, line, 260);
+    return 0;
+}
+
+namespace {
+std::string install_folder;  // kept once found in the settings store
+}
+
+const char16_t* dirs_machine_settings_folder() { return dirs_known_folder_shared(DIRS_PROGRAM_DATA, 0); }
+
+const char16_t* dirs_install_folder(int all_versions)
+{
+    static char16_t result[260];
+    if (all_versions && !install_folder.empty()) {
+        to_wide(install_folder, result, 260);
+        return result;
+    }
+    result[0] = 0;
+    static const char* const versions[] = {"26.0", "25.0", "24.0"};
+    const int count = all_versions ? 3 : 1;
+    for (int i = 0; i < count; ++i) {
+        std::u16string key = std::u16string(str_registry_root()) + u"\\ORMIX";
+        for (const char* c = versions[i]; *c; ++c) key.push_back(char16_t(*c));
+        const char16_t* v = reg_text_read(REG_ROOT_MACHINE, key.c_str(), u"Installationsverzeichnis");
+        if (!v) v = reg_text_read(REG_ROOT_MACHINE, key.c_str(), u"Installation_directory");
+        if (!v) continue;
+        std::string folder = utf8(v);
+        folder = with_separator(folder.substr(0, folder.find(';')));
+        install_folder = folder;
+        to_wide(folder, result, 260);
+        return result;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::string name = std::string("ORMIX") + versions[i];
+        std::fprintf(stderr, "Aufruf von getenv(%s) durchgefuehrt.\n", name.c_str());
+        const char* v = std::getenv(name.c_str());
+        if (v && *v && to_wide(v, result, 260)) return result;
+    }
+    result[0] = 0;
+    return result;
+}
+
+int dirs_material_library_folder(char16_t** result)
+{
+    if (!result) return -1;
+    std::u16string key = std::u16string(str_registry_root()) + u"\\ORMIX26.0";
+    char16_t text[260];
+    int type = settings_value_read(SETTINGS_MACHINE, key.c_str(), u"Biblio_Material_Verzeichnis", text, 260);
+    std::string folder;
+    if (type == SETTINGS_SZ || type == SETTINGS_EXPAND_SZ) {
+        folder = utf8(text);
+        if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    } else {
+        char16_t buffer[260];
+        if (!dirs_known_folder(buffer, 260, 1, 0, DIRS_PUBLIC)) return -8006;
+        folder = utf8(buffer) + "ORMIX";
+        if (!is_dir(folder)) return -8006;
+    }
+    std::u16string wide;
+    append_utf8(wide, folder.c_str());
+    return str_set_copy(result, wide.c_str()) < 0 ? -8001 : 0;
+}
+
+void path_lower_backslash(char16_t* path)
+{
+    for (; path && *path; ++path) {
+        if (*path == u'/') *path = u'\\';
+        else if (*path >= u'A' && *path <= u'Z') *path = char16_t(*path - u'A' + u'a');
+    }
+}
+
+int dirs_texture_folder_cmd()
+{
+    char16_t path[260], folder[260];
+    dirs_texture_folder_read(path, folder);
+    if (dlg_folder_browse(folder, 260, strtab_load(24020)) != 0) return 0;
+    FILE* f = std::fopen(utf8(path).c_str(), "wb");
+    if (!f) return 0;
+    std::fprintf(f, "%s\n", utf8(folder).c_str());
+    std::fclose(f);
     return 0;
 }

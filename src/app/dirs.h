@@ -59,9 +59,22 @@ int file_read_line(FILE* file, char16_t* buffer, int size, int accept_empty);
 // Marker files "<name>.txt" in the temporary folder: 0, or -1 (missing, empty, or not written).
 int dirs_marker_write(const char16_t* name, const char16_t* text);
 int dirs_marker_read(const char16_t* name, char16_t* text);
-// The per-machine settings folder and the installation folder, each ending in a
-// separator; null when there is none.
+// The per-machine settings folder (ProgramData), ending in a separator; null when
+// there is none.
 const char16_t* dirs_machine_settings_folder();
-const char16_t* dirs_install_folder(int flag);
+// The installation folder with a separator: "Installationsverzeichnis" (else
+// "Installation_directory") of the machine's product keys, newest first (only the
+// current version unless all_versions), cut at ";"; else the variables "ORMIX26.0" ...;
+// "" when nothing is found.
+const char16_t* dirs_install_folder(int all_versions);
+// The material library: the machine's "Biblio_Material_Verzeichnis" without a trailing
+// separator, else the Public folder + "ORMIX" when it exists; a new heap text in
+// *result. 0, -8006 when there is none, -8001 without memory.
+int dirs_material_library_folder(char16_t** result);
+// Lower case and backslashes, in place (keys of the texture cache).
+void path_lower_backslash(char16_t* path);
+// Command "texture folder": the folder picker starting at the stored texture folder;
+// a chosen folder is written to the texture-folder file.
+int dirs_texture_folder_cmd();
 // The material library folder into path (260 units): 0, or -8006 when there is none.
 int dirs_material_folder(char16_t* path);

@@ -9,6 +9,7 @@
 #include "core/strnum.h"
 #include "expr/expreval.h"
 #include "model/header.h"
+#include "model/params.h"
 #include "ui2/strtab.h"
 
 namespace {
@@ -41,7 +42,7 @@ int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* value
     *read_count = 0;
     if (!text || !text[0] || count < 1 || count > kMaxValues) return 1;
     int omitted[kMaxValues] = {};
-    int n = expr_evaluate_text(count, values, omitted, text, unit_word(model, unit_kind), nullptr);
+    int n = expr_evaluate_text(count, values, omitted, text, unit_word(model, unit_kind), model ? params_table(model) : nullptr);
     if (n < 0) return 1;
     while (n > 0 && omitted[n - 1]) --n;
     *read_count = n;

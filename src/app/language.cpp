@@ -139,3 +139,43 @@ const char16_t* lang_code_get(int language_id)
         if (r.id == language_id) return r.code;
     return u"eng";
 }
+
+const char16_t* lang_name_get(int language_id, int native)
+{
+    for (const LangRow& r : rows)
+        if (r.enabled && r.id == language_id) return native ? r.native_name : r.display_name;
+    return native ? rows[0].native_name : rows[0].display_name;
+}
+
+int lang_id_by_display_name(const char16_t* name)
+{
+    for (const LangRow& r : rows)
+        if (r.enabled && name && str_compare(r.display_name, name, 0) == 0) return r.id;
+    return 9;
+}
+
+int lang_command_by_display_name(const char16_t* name)
+{
+    for (const LangRow& r : rows)
+        if (r.enabled && name && str_compare(r.display_name, name, 0) == 0) return r.command;
+    return 49402;
+}
+
+int lang_enabled_rows(const LangRow** out, int capacity)
+{
+    int n = 0;
+    for (const LangRow& r : rows)
+        if (r.enabled && n < capacity) out[n++] = &r;
+    return n;
+}
+
+int lang_list_index(int ui_language_id)
+{
+    const LangRow* enabled[27];
+    int n = lang_enabled_rows(enabled, 27);
+    for (int i = 0; i < n; ++i)
+        if ((enabled[i]->id | enabled[i]->sublanguage << 10) == ui_language_id ||
+            (enabled[i]->id == 0x7c04 && ui_language_id == 0x7c04))
+            return i + 1;
+    return 1;
+}

@@ -3,6 +3,8 @@
 // stores a new choice. Numbers stay in the C locale whatever the language.
 #pragma once
 
+struct ProjectModel;
+
 struct LangRow {
     int command;
     const char16_t* key_name;
@@ -31,3 +33,18 @@ const LangRow* lang_table_get(int* count);
 // The language id and key name of the row with that command; 9 and "LANG_ENGLISH" when none.
 int lang_by_command(int command, const char16_t** key_name);
 const char16_t* lang_code_get(int language_id);
+// The native (native set) or display name of the enabled row with that id; the first
+// row's when none has it.
+const char16_t* lang_name_get(int language_id, int native);
+// The language id (9 when none) and the command (49402 when none) of the enabled row
+// with that display name.
+int lang_id_by_display_name(const char16_t* name);
+int lang_command_by_display_name(const char16_t* name);
+// The enabled rows in table order (at most capacity); their count.
+int lang_enabled_rows(const LangRow** out, int capacity);
+// 1-based position among the enabled rows of the row whose id | sublanguage << 10 is
+// the UI language id; 1 when none is.
+int lang_list_index(int ui_language_id);
+// Command "language": the choice, then the stored language is selected for the run
+// and the texts that can be are rebuilt.
+int lang_switch_command(ProjectModel* model);

@@ -1,18 +1,25 @@
-// Option fields that a project file carries and the view start-up options.
+// The settings readers: they give every option field its start value, asking the
+// application profile key by key (profile.h), and hand the values other modules keep to
+// their setters.
 #pragma once
-struct ProjectModel;
-
-void opt_view_flag_4096_set(ProjectModel* model, int on);
-void opt_current_layer_set(ProjectModel* model, int layer);
-void opt_grid_step_set(ProjectModel* model, int axis, double step);
-void opt_view_angles_set(ProjectModel* model, double about_x, double about_z);
-// Option "basic_pattern_length_mm": base length of line-type patterns (0.5 when the
-// stored value is below the tolerance).
-void opt_pattern_length_set(ProjectModel* model, double mm);
-double opt_pattern_length_get(ProjectModel* model);
-int opt_use_default_material_get(ProjectModel* model);
-int opt_always_start_in_model_get(ProjectModel* model);
+#include "app/options.h"
 #include "app/prompt.h"  // app_main_view_invalidate
 
-// Reads every option field's start value (start-up).
+struct ProjectModel;
+struct FlatTextSettings;
+
+// Every option at its start value (start-up, after the document defaults).
 void opt_read_all(ProjectModel* model);
+void opt_read_display_factors(ProjectModel* model);
+void opt_read_env_settings(ProjectModel* model);
+void opt_read_snap_settings(ProjectModel* model);
+// Import settings and unit numbers; document defaults of every model.
+void opt_read_import_settings(ProjectModel* model);
+// Scale list, construction scale, unit and imperial notation; document defaults.
+void opt_read_scale_settings(ProjectModel* model);
+// Screen colours of pens 0..179 and plot colours and widths of pens 1..128.
+void pen_load_screen_settings(ProjectModel* model);
+void pen_load_plot_settings(ProjectModel* model);
+// The flat-text settings: the model's record once valid, else read from the profile
+// into record, kept in the model and marked valid.
+void opt_layflat_read(ProjectModel* model, FlatTextSettings* record);

@@ -202,7 +202,7 @@ int attr_part_flat_data_get(ProjectModel* model, int i) { return attr_part_int_g
 
 int attr_part_unit_id_max(ProjectModel* model)
 {
-    if (model->parts.count < 1) return model->options.sl_id_current;
+    if (model->parts.count < 1) return opt_part_unit_number_get(model);
     int largest = 0;
     for (int i = 1; i <= model->parts.count; ++i)
         if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
@@ -211,7 +211,7 @@ int attr_part_unit_id_max(ProjectModel* model)
 
 int attr_part_unit_id_floor(ProjectModel* model)
 {
-    const int start = model->options.sl_id_current;
+    const int start = opt_part_unit_number_get(model);
     const int largest = attr_part_unit_id_max(model);
     return largest > start ? largest : start;
 }
@@ -258,7 +258,7 @@ void attr_part_sl_id_set(ProjectModel* model, int i, int value)
 
 int attr_part_sl_id_next_free(ProjectModel* model)
 {
-    int largest = model->options.sl_id_current;
+    int largest = opt_part_unit_number_get(model);
     for (int i = 1; i <= model->parts.count; ++i)
         if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
     return opt_part_unit_advance(model, largest);

@@ -1,7 +1,7 @@
 // Stand-in until the interaction layer lands: extents from the model box alone.
 #include "interaction/viewext.h"
 
-#include "app/optview.h"
+#include "app/options.h"
 #include "core/mathvec.h"
 #include "model/modelbox.h"
 #include "ogl2/oglview.h"

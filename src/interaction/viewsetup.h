@@ -18,6 +18,10 @@ int view_record_kind_get(int slot, int* kind);
 // Redraw and refresh broadcasts to every registered view window.
 void view_redraw_all(ProjectModel* model);
 void view_refresh_all();
+// Marks every view window dirty.
+void view_invalidate_all();
+// Re-applies the main view's layout or kind (after a failed open).
+void view_reapply(ProjectModel* model);
 
 // Picking: the sorted part indexes of the current pick.
 struct PickContext {

@@ -59,7 +59,5 @@ void model_frame_from_normal(double* u, double* v, double* n)
 
 int model_wsl_flat_update_set(ProjectModel* model, int value)
 {
-    const int previous = opt_wsl_flat_update_get(model);
-    opt_wsl_flat_update_set(model, value);
-    return previous;
+    return opt_workshop_flat_auto_update_set(model, value);
 }

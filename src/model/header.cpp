@@ -53,7 +53,7 @@ void model_unit_set(ProjectModel* model, const char16_t* name)
     h.meters_per_unit = dim_unit_meters_by_name(h.unit_name);
     int decimals = dim_unit_decimals_by_name(h.unit_name);
     if (decimals >= 0) {
-        opt_length_decimals_set(model, decimals);
+        opt_length_unit_set(model, decimals);
         return;
     }
     model_unit_set(model, u"mm");

@@ -1,6 +1,8 @@
 #include "model/model.h"
 
 #include "app/docdefaults.h"
+#include "app/optload.h"
+#include "app/appopen.h"
 #include "app/options.h"
 #include "appearance/mat.h"
 #include "appearance/texsearch.h"
@@ -149,8 +151,8 @@ void model_free_all(ProjectModel* model)
 int model_defaults_load(ProjectModel* model, int with_layer_defaults)
 {
     model_header_info_fill(model, 1);
-    opt_scale_lists_load(model);
-    opt_import_settings_load(model);
+    opt_read_scale_settings(model);
+    opt_read_import_settings(model);
     const int imperial = model_unit_is_imperial(model);
     const int layer = opt_current_layer_get(model);
     for (int k = 0; k < 2; ++k) dim_style_defaults(&model->dim_styles[k], &model->dim_companions[k], layer, imperial);
@@ -167,7 +169,7 @@ void model_reset(ProjectModel* model, int with_background, int refresh_views)
     sel_marker_points_free(model);
     app_document_defaults(model, with_background);
     model_view_toggles_reset(model);
-    model_doc_name_set(model, u"", opt_default_doc_name(model));
+    model_doc_name_set(model, u"", app_default_doc_name(model));
     change_project_notify(model, CHANGE_PROJECT_RESET);
     change_project_notify(model, CHANGE_PROJECT_REPLACED);
     opt_show_position_numbers_set(model, 0);

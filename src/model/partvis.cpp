@@ -32,7 +32,7 @@ void mark(unsigned char* out)
 // Section parts follow their section (role 1 or 2 of kind 11 and 12 parts).
 int section_rule(ProjectModel* model, int p, int kind, int sheet, int entity)
 {
-    const int axo = opt_sections_in_axo_get(model);
+    const int axo = opt_show_sections_in_axo_get(model);
     if (std::abs(kind) >= 4 && !axo) return 0;
     const int type = album_view(sheet, entity) ? sheet_entity_kind(model, sheet, entity) : 0;
     if (album_view(sheet, entity) && type == -4) {

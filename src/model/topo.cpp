@@ -439,7 +439,7 @@ int fail(char16_t* message, int size, const char* text)
 
 int model_check_part_ranges(ProjectModel* model, int force, char16_t* message, int message_size)
 {
-    if (!force && !opt_part_check_get(model)) return 0;
+    if (!force && !opt_check_part_ranges_get(model)) return 0;
     char text[96];
     const int parts = model->parts.count, npts = model->points.count, nfaces = model->faces.count;
     for (int p = 1; p <= parts; ++p) {

@@ -2,7 +2,7 @@
 // passes through.
 #include "ogl2/oglprojview.h"
 
-#include "app/optview.h"
+#include "app/options.h"
 #include "interaction/viewlayout.h"
 #include "ui2/inputsess.h"
 

@@ -2,7 +2,7 @@
 // model space, eye space, the view window and planes.
 #include "ogl2/oglview.h"
 
-#include "app/optview.h"
+#include "app/options.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "ogl2/oglmatrix.h"
@@ -322,7 +322,7 @@ int ogl2_view_hit_plane_normalized(const ViewTransform* vt, const ViewPlane* pla
 
 double ogl2_line_width_get(ProjectModel* model)
 {
-    int w = opt_axis_cross_width_get(model);
+    int w = opt_axis_cross_line_width_get(model);
     return w == 0 ? 1.0 : w;
 }
 

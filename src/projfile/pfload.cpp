@@ -61,7 +61,7 @@ void store_info(ProjectModel* model, const int32_t* info)
 
 void store_intinfos(ProjectModel* model, const int32_t* v)
 {
-    opt_view_flag_4096_set(model, v[4]);
+    opt_file_grid_display_set(model, v[4]);
     if (v[5] > 0) opt_current_layer_set(model, v[5]);
     opt_current_pen_set(model, v[13] > 0 ? pen_index_wrap(v[13], 128) : v[6]);
     opt_current_linetype_set(model, v[7] <= 0 ? 1 : v[7]);
@@ -281,7 +281,7 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
         if (opt_use_default_material_get(model)) mat_unresolved_check(model);
     }
     ogl2_linetype_textures_free_all();
-    opt_view_flag_4096_set(model, 0);
+    opt_file_grid_display_set(model, 0);
     view_display_flag_4096_set(0);
     layer_changed_flag_set(model, 1);
     hatch_pattern_cache_release_all(model);

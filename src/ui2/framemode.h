@@ -22,3 +22,5 @@ void ui2_main_frame_show();
 void ui2_main_frame_destroy();
 // The fixed product caption of the main window and the dialogs.
 const char16_t* ui2_app_title_get();
+// Sets the main frame's window text (nothing without a frame).
+void ui2_main_frame_text_set(const char16_t* text);

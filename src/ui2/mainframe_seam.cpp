@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 
 #include "core/enc.h"
+#include "ui2/droptarget.h"
 
 struct Ui2MainFrame : wxFrame {
     Ui2MainFrame() : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(str_wide_to_utf8_ring(ui2_app_title_get(), -1)))
@@ -23,7 +24,10 @@ void ui2_frame_mode_set(Ui2MainFrame*, int mode) { workspace_mode = mode; }
 
 int ui2_main_frame_create(ProjectModel*)
 {
-    if (!main_frame) main_frame = new Ui2MainFrame;
+    if (!main_frame) {
+        main_frame = new Ui2MainFrame;
+        main_frame->SetDropTarget(ui2_drop_target_new());
+    }
     return 0;
 }
 
@@ -39,3 +43,8 @@ void ui2_main_frame_destroy()
 }
 
 const char16_t* ui2_app_title_get() { return u"ORMIX Viewer"; }
+
+void ui2_main_frame_text_set(const char16_t* text)
+{
+    if (main_frame) main_frame->SetTitle(wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)));
+}

@@ -9,6 +9,7 @@
 #include "app/optload.h"
 #include "app/options.h"
 #include "model/model.h"
+#include "model/params.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ TEST(NumericInput, ValueListsFillLeftOutValues)
     EXPECT_EQ(one, 6);
     EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"((", 2), 1);
     EXPECT_EQ(one, 7.5);
+
+    // The project's variant parameters are known to the expressions.
+    ASSERT_EQ(params_add(model.m, u"Width", nullptr, 600, 0), 0);
+    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"Width/2", 2), 0);
+    EXPECT_EQ(one, 300);
 }
 
 TEST(NumericInput, CommaValuesGroupedIntegersAndPrices)

@@ -11,8 +11,12 @@
 #include "app/fmtvalue.h"
 #include "app/language.h"
 #include "app/optload.h"
+#include "app/appopen.h"
 #include "app/options.h"
 #include "app/reg.h"
+#include "ui2/dlglang.h"
+#include "appearance/layer.h"
+#include "model/header.h"
 #include "app/rngseed.h"
 #include "core/statics.h"
 #include "model/model.h"
@@ -146,7 +150,7 @@ TEST(Options, StartValuesAfterReadingAndDocumentDefaults)
     EXPECT_EQ(opt_use_default_material_get(m), 1);
     EXPECT_EQ(opt_milling_line_pen_get(m), 133);
     EXPECT_EQ(opt_banding_line_pen_get(m), 144);
-    EXPECT_EQ(opt_part_check_get(m), 1);
+    EXPECT_EQ(opt_check_part_ranges_get(m), 1);
     for (int axis = 1; axis <= 3; ++axis) EXPECT_EQ(opt_grid_step_get(m, axis), 250.0);
     double x = 0, z = 0;
     opt_view_angles_get(m, &x, &z);
@@ -157,7 +161,168 @@ TEST(Options, StartValuesAfterReadingAndDocumentDefaults)
     EXPECT_EQ(opt_current_linetype_get(m), 1);
     EXPECT_EQ(opt_pick_radius_get(m), 0.02);
     EXPECT_EQ(opt_max_find_points_get(m), 10000000);
-    EXPECT_EQ(std::u16string(opt_default_doc_name(m)), u"NEW.omo");
+    EXPECT_EQ(std::u16string(app_default_doc_name(m)), u"NEW.omo");
+
+    // Start values of the other tables.
+    EXPECT_EQ(opt_plot_grid_step_get(m), 200.0);
+    EXPECT_EQ(opt_axis_cross_line_width_get(m), 2);
+    EXPECT_EQ(opt_object_edges_line_width_get(m), -1);
+    EXPECT_EQ(opt_axis_mark_spacing_get(m), 1000.0);
+    EXPECT_EQ(opt_ambient_light_get(m), 0.45);
+    EXPECT_EQ(opt_hidden_edge_pen_get(m), 17);
+    EXPECT_EQ(opt_plot_sheet_pen_get(m), 3);
+    EXPECT_EQ(opt_first_arc_pen_get(m), 125);
+    EXPECT_EQ(opt_view_animation_seconds_get(m), 0.5);
+    EXPECT_EQ(opt_scroll_direction_get(m), -1);
+    EXPECT_EQ(opt_mru_size_get(m), 13);
+    EXPECT_EQ(opt_snap_grid_get(m), 0);
+    EXPECT_EQ(opt_snap_edge_get(m), 1);
+    EXPECT_EQ(opt_camera_distance_factor_get(m), 1.25);
+    EXPECT_EQ(opt_camera_phi_z_get(m), 250.0);
+    EXPECT_EQ(opt_import_circle_segments_get(m), 72);
+    EXPECT_EQ(opt_rounding_angle_get(m), 22.0);
+    EXPECT_EQ(opt_construction_scale_get(m), 20.0);
+    EXPECT_EQ(std::u16string(opt_screen_font_name_get(m)), u"Arial");
+    EXPECT_EQ(std::u16string(opt_default_unit_name_get(m)), u"mm");
+    EXPECT_EQ(model_scale(m), 20.0);
+    ViewLayout layout{};
+    opt_view_layout_get(m, &layout);
+    EXPECT_EQ(layout.kinds[0], 5);
+    // The scale list: the 13 built-in scales, each marked as built in.
+    ASSERT_EQ(opt_scale_list_count(m), 13);
+    EXPECT_EQ(opt_scale_list_value(m, 3), 2.5);
+    EXPECT_EQ(opt_scale_list_value(m, 13), 1000.0);
+    EXPECT_EQ(opt_scale_list_get(m)->second[13], -1.0);
+    EXPECT_EQ(opt_scale_list_current_index(m), 7);  // 20
+    model_scale_set(m, 33);
+    EXPECT_EQ(opt_scale_list_current_index(m), 1);
+    // The view's render flags: the display options that start on, with bit 0x1.
+    EXPECT_EQ(opt_view_render_flags(), 0x1u | 0x400 | 0x8000 | 0x40 | 0x4 | 0x100 | 0x200 | 0x40000 | 0x800 | 0x2000 |
+                                           0x4000 | 0x400000);
+}
+
+// With an imperial unit when the options are read, the grid starts at 10 and the plot
+// grid comes from its own key (whose default is the same 200).
+TEST(Options, ImperialGridDefaults)
+{
+    Model model;
+    ProjectModel* m = model.m;
+    model_unit_set(m, u"inch");
+    opt_read_all(m);
+    for (int axis = 1; axis <= 3; ++axis) EXPECT_EQ(opt_grid_step_get(m, axis), 10.0);
+    EXPECT_EQ(opt_plot_grid_step_get(m), 200.0);
+}
+
+TEST(Options, MoreAccessorRules)
+{
+    Model model;
+    ProjectModel* m = model.m;
+    opt_read_all(m);
+    struct DoubleCase {
+        const char* what;
+        void (*set)(ProjectModel*, double);
+        double (*get)(ProjectModel*);
+        double value, reads;
+    } doubles[] = {
+        {"camera 0", opt_camera_distance_factor_set, opt_camera_distance_factor_get, 0, 1.0},
+        {"camera -2", opt_camera_distance_factor_set, opt_camera_distance_factor_get, -2, 1.0},
+        {"camera 3", opt_camera_distance_factor_set, opt_camera_distance_factor_get, 3, 3},
+        {"dots 0.04", opt_dots_display_factor_set, opt_dots_display_factor_get, 0.04, 1.0},
+        {"dots -0.04", opt_dots_display_factor_set, opt_dots_display_factor_get, -0.04, 1.0},
+        {"dots -0.06", opt_dots_display_factor_set, opt_dots_display_factor_get, -0.06, -0.06},
+        {"numbers 0.05", opt_numbers_factor_set, opt_numbers_factor_get, 0.05, 0.1},
+        {"hu -1", opt_hu_display_factor_set, opt_hu_display_factor_get, -1, 0.1},
+        {"ambient 2", opt_ambient_light_set, opt_ambient_light_get, 2, 1},
+        {"ambient -1", opt_ambient_light_set, opt_ambient_light_get, -1, 0},
+    };
+    for (const DoubleCase& c : doubles) {
+        c.set(m, c.value);
+        EXPECT_EQ(c.get(m), c.reads) << c.what;
+    }
+    opt_construction_scale_set(m, 1e-9);
+    EXPECT_EQ(opt_construction_scale_get(m), 20.0);
+    struct IntCase {
+        const char* what;
+        void (*set)(ProjectModel*, int);
+        int (*get)(ProjectModel*);
+        int value, reads;
+    } ints[] = {
+        {"extension 2", opt_project_extension_set, opt_project_extension_get, 2, 1},
+        {"extension 3", opt_project_extension_set, opt_project_extension_get, 3, 3},
+        {"dim mode -1", opt_dim_text_mode_set, opt_dim_text_mode_get, -1, 0},
+        {"dim mode 3", opt_dim_text_mode_set, opt_dim_text_mode_get, 3, 0},
+        {"dim mode 2", opt_dim_text_mode_set, opt_dim_text_mode_get, 2, 2},
+        {"arc pen 200", opt_first_arc_pen_set, opt_first_arc_pen_get, 200, 125},
+        {"arc pen 0", opt_first_arc_pen_set, opt_first_arc_pen_get, 0, 1},
+        {"segments 2", opt_import_circle_segments_set, opt_import_circle_segments_get, 2, 3},
+        {"segments 5000", opt_import_arc_segments_set, opt_import_arc_segments_get, 5000, 1000},
+        {"interval 0", opt_life_balance_interval_set, opt_life_balance_interval_get, 0, 1},
+        {"network 3", opt_network_write_mode_set, opt_network_write_mode_get, 3, 0},
+        {"separators 256", opt_want_separators_set, opt_want_separators_get, 256, 0},  // low byte
+        {"separators 7", opt_want_separators_set, opt_want_separators_get, 7, 1},
+        {"flag 5", opt_snap_grid_set, opt_snap_grid_get, 5, 1},
+        {"low byte 0x102", opt_dd_permanent_set, opt_dd_permanent_get, 0x102, 2},
+    };
+    for (const IntCase& c : ints) {
+        c.set(m, c.value);
+        EXPECT_EQ(c.get(m), c.reads) << c.what;
+    }
+    m->options.project_extension = 5;
+    EXPECT_EQ(opt_project_extension_get(m), 1);
+    m->options.pick_level = 0;
+    EXPECT_EQ(opt_pick_level_get(m), 4);
+    EXPECT_EQ(m->options.pick_level, 4);
+    EXPECT_EQ(opt_menubar_always_visible_set(m, 0), 1);
+    EXPECT_EQ(opt_menubar_always_visible_set(m, 1), 0);
+    EXPECT_EQ(opt_workshop_flat_auto_update_set(m, 9), 0);
+    EXPECT_EQ(opt_workshop_flat_auto_update_get(m), 1);
+    opt_default_name_set(m, u"Kitchen.omox");
+    EXPECT_EQ(std::u16string(opt_default_name_base_get(m)), u"Kitchen");
+    opt_project_extension_set(m, 3);
+    EXPECT_EQ(std::u16string(app_default_doc_name(m)), u"Kitchen.omox");
+
+    // The layer of the footer bar: a new layer brings its pen and line type.
+    layer_pen_set(m, 7, 9);
+    layer_linetype_set(m, 7, 3);
+    layer_visible_set(m, 7, 0);
+    opt_current_pen_set(m, 2);
+    opt_current_layer_select(m, 7);
+    EXPECT_EQ(opt_current_layer_get(m), 7);
+    EXPECT_EQ(layer_visible_get(m, 7, 0, 0), 1);
+    EXPECT_EQ(opt_current_pen_get(m), 9);
+    EXPECT_EQ(opt_current_linetype_get(m), 3);
+    opt_current_pen_set(m, 2);
+    opt_current_layer_select(m, 7);  // the same layer: pen and line type stay
+    EXPECT_EQ(opt_current_pen_get(m), 2);
+    opt_current_layer_select(m, 257);
+    EXPECT_EQ(opt_current_layer_get(m), 7);
+
+    // The display options take no model: -1 reads, anything else stores 0 or 1.
+    EXPECT_EQ(opt_view_grid(5), 1);
+    EXPECT_EQ(opt_view_grid(-1), 1);
+    EXPECT_EQ(opt_view_grid(0), 0);
+    EXPECT_EQ(opt_view_grid(-2), 1);
+    opt_view_options_reset();
+    EXPECT_EQ(opt_view_grid(-1), 0);
+}
+
+// The flat-text settings are read once and then served from the model.
+TEST(Options, FlatTextReadOnce)
+{
+    Model model;
+    ProjectModel* m = model.m;
+    FlatTextSettings r{};
+    opt_layflat_read(m, &r);
+    EXPECT_EQ(std::u16string(r.font_name), u"Arial");
+    EXPECT_EQ(r.text_pen, 4);
+    EXPECT_EQ(r.line_pen, 5);
+    EXPECT_EQ(r.height_mm, 3.0);
+    EXPECT_NEAR(r.height_model, 15.0, 1e-9);  // 15 mm in a millimetre model
+    EXPECT_EQ(opt_flat_text_valid_get(m), 1);
+    opt_flat_text_ptr(m)->text_pen = 11;
+    FlatTextSettings again{};
+    opt_layflat_read(m, &again);
+    EXPECT_EQ(again.text_pen, 11);
 }
 
 TEST(Folders, SettingsDirectoryFallsThroughRootsToTheProductFolder)
@@ -263,6 +428,27 @@ TEST(Language, StoredChoiceSystemLocaleAndStoring)
     EXPECT_EQ(utf8(text), "LANG_FRENCH");
     lang_select();
     EXPECT_EQ(lang_langid_get(), 0x40c);
+
+    // The language command: the choice lists native names without Russian and maps the
+    // chosen one back by its row (German stores 7 and LANG_GERMAN).
+    dlg_language_answer_set([](const char16_t* const* names, int count, int selected) {
+        EXPECT_EQ(selected, 5);  // French, the current language
+        for (int i = 0; i < count; ++i) EXPECT_NE(std::u16string(names[i]), u"русский");
+        EXPECT_EQ(count, 26);
+        return 1;  // "Deutsch"
+    });
+    lang_switch_command(nullptr);
+    settings_value_read(SETTINGS_USER, u"Software\\ORMIX", u"LangID", text, 64);
+    EXPECT_EQ(utf8(text), "7");
+    settings_value_read(SETTINGS_USER, u"Software\\ORMIX", u"LangName", text, 64);
+    EXPECT_EQ(utf8(text), "LANG_GERMAN");
+    EXPECT_EQ(lang_langid_get(), 0x407);
+    dlg_language_answer_set([](const char16_t* const*, int, int) { return 0; });  // cancel: nothing stored
+    lang_langid_store(49403);
+    lang_switch_command(nullptr);
+    settings_value_read(SETTINGS_USER, u"Software\\ORMIX", u"LangID", text, 64);
+    EXPECT_EQ(utf8(text), "12");
+    dlg_language_answer_set(nullptr);
     setenv("LANG", "C", 1);
     home.user("");
     unsetenv("LC_MESSAGES");

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/appstart.h"
+#include "app/appterms.h"
 #include "app/cmdexec.h"
+#include "ui2/dlgmsg.h"
 #include "app/fmtvalue.h"
 #include "model/model.h"
 #include "support/evlogring.h"
@@ -27,6 +29,9 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     auto* app = new CTesmaApp;
     wxApp::SetInstance(app);
     ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit did not start (no display?)";
+    // The terms are accepted and every message is answered without a user.
+    dlg_terms_answer_set([](int, const char16_t*) { return 1; });
+    dlg_message_answer_set([](int kind, int, const char16_t*, int) { return kind == DLG_KIND_YES_NO ? 7 : 0; });
     ASSERT_TRUE(wxTheApp->CallOnInit());
     EXPECT_NE(ui2_main_frame_get(), nullptr);
     EXPECT_NE(accel_modified_table_get(), nullptr);
@@ -47,6 +52,8 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_EQ(wxTheApp->OnRun(), 0);  // the posted quit ends the loop at once
     wxTheApp->OnExit();
     wxEntryCleanup();
+    dlg_terms_answer_set(nullptr);
+    dlg_message_answer_set(nullptr);
     unsetenv("LC_ALL");
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);

@@ -53,6 +53,7 @@ TEST(DisplayPreset, FrameFromNormal)
         }
     }
     EXPECT_EQ(std::u16string(model_kind_caption(5)), u"");
-    EXPECT_EQ(model_wsl_flat_update_set(nullptr, 1), 0);
-    EXPECT_EQ(model_wsl_flat_update_set(nullptr, 0), 1);
+    ProjectModel m{};
+    EXPECT_EQ(model_wsl_flat_update_set(&m, 1), 0);
+    EXPECT_EQ(model_wsl_flat_update_set(&m, 0), 1);
 }

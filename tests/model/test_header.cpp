@@ -35,15 +35,15 @@ TEST_F(HeaderTest, EveryUnitHasItsMetresAndDecimals)
         {u"dm", u"mm", 0.001, 0, 2},    {u"yard", u"mm", 0.001, 0, 2},  {u"MM", u"mm", 0.001, 0, 2},
     };
     for (const Case& c : cases) {
-        model.options.unit_text[0] = 0;
+        model.options.default_unit_name[0] = 0;
         model_unit_set(&model, c.name);
         EXPECT_EQ(s(model_unit_name(&model)), c.stored) << enc_utf8_from_wide(c.name);
         EXPECT_DOUBLE_EQ(model_unit_meters(&model), c.meters) << enc_utf8_from_wide(c.name);
         EXPECT_EQ(model_unit_is_imperial(&model), c.imperial) << enc_utf8_from_wide(c.name);
-        EXPECT_EQ(model.options.length_decimals, c.decimals) << enc_utf8_from_wide(c.name);
+        EXPECT_EQ(model.options.length_unit, c.decimals) << enc_utf8_from_wide(c.name);
     }
     model_unit_set(&model, u"dm");
-    EXPECT_EQ(s(model.options.unit_text), u"mm");
+    EXPECT_EQ(s(model.options.default_unit_name), u"mm");
 }
 
 TEST_F(HeaderTest, ScaleAboveTheToleranceOnly)

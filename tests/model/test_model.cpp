@@ -104,7 +104,7 @@ TEST(ModelLife, ResetGivesANewNamedDocumentAndNotifiesResetThenReplaced)
     EXPECT_EQ(std::u16string(model_doc_title(&model)), u"NEW");
     EXPECT_EQ(std::u16string(model_doc_path(&model)), u"");
 
-    model.options.save_format = 3;
+    model.options.project_extension = 3;
     model_reset(&model, 0, 0);
     EXPECT_EQ(std::u16string(model_doc_title(&model)), u"NEW");
     change_observer_unsubscribe(&model, 18, &mask, record_project, nullptr);

@@ -28,7 +28,7 @@ struct PartVis : GroupFix {
     ~PartVis() override
     {
         album_seam_clear();
-        opt_sections_in_axo_set(&m, 0);
+        opt_show_sections_in_axo_set(&m, 0);
     }
 };
 
@@ -94,7 +94,7 @@ TEST_F(PartVis, OneRuleForEveryView)
         attr_part_layer_set(&m, 1, 2);
         layer_visible_set(&m, 2, r.layer_on);
         model_part_kind_set(&m, 1, r.part_kind);
-        opt_sections_in_axo_set(&m, r.axo);
+        opt_show_sections_in_axo_set(&m, r.axo);
         album_seam_entity_set(1, 1, r.type, r.view_world, nullptr, nullptr);
         album_seam_entity_layer_set(1, 1, 2, r.layer_on);
         unsigned char out = 0;

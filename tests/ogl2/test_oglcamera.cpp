@@ -170,6 +170,7 @@ TEST(OglCamera, PivotVerticesUpToTheLimitThenThePoint)
 TEST(OglCamera, WeightedPivotWithoutPointsUsesTheAxisSpacing)
 {
     ModelGuard m;
+    opt_axis_mark_spacing_set(m.model, 1000.0);  // its start value
     ViewTransform vt;
     ogl2_view_transform_init(&vt);
     OrbitPivot pivot = {};

@@ -1,0 +1,103 @@
+#include "app/appterms.h"
+
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "app/dirs.h"
+#include "core/apputil.h"
+#include "core/enc.h"
+#include "core/str.h"
+#include "ui2/strtab.h"
+
+namespace {
+
+TermsAnswer answer_hook = nullptr;
+constexpr const char16_t* kMarker = u"TERMS_AND_CONDITIONS_ACCEPTED";
+
+wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
+
+// The terms as UTF-8 text; empty when the resource is missing.
+std::string terms_text()
+{
+    size_t size = 0;
+    const unsigned char* data = nullptr;
+    if (file_resource_load(u"TERMS_AND_CONDITIONS", u"TXT", &size, &data, 0) != 0 || !data) return "";
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// The dialog: the text, and in acceptance mode a check box that enables Accept.
+class TermsDialog : public wxDialog {
+public:
+    TermsDialog(int info_only, const std::string& text)
+        : wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, wx_text(strtab_load(25910)), wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    {
+        auto* box = new wxBoxSizer(wxVERTICAL);
+        auto* field = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(text.c_str()), wxDefaultPosition,
+                                     ConvertDialogToPixels(wxSize(336, 154)), wxTE_MULTILINE | wxTE_READONLY);
+        box->Add(field, 1, wxEXPAND | wxALL, 8);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        accept_ = new wxButton(this, wxID_OK, wx_text(strtab_load(info_only ? 24035 : 25908)));
+        if (!info_only) {
+            check_ = new wxCheckBox(this, wxID_ANY, wx_text(strtab_load(25909)));
+            row->Add(check_, 1, wxALIGN_CENTER_VERTICAL);
+            accept_->Disable();
+            check_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { accept_->Enable(check_->IsChecked()); });
+            row->Add(new wxButton(this, wxID_CANCEL, wx_text(strtab_load(24036))), 0, wxLEFT, 8);
+        } else {
+            row->AddStretchSpacer();
+        }
+        row->Add(accept_, 0, wxLEFT, 8);
+        box->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+        SetSizerAndFit(box);
+        CentreOnScreen();
+    }
+
+private:
+    wxButton* accept_ = nullptr;
+    wxCheckBox* check_ = nullptr;
+};
+
+// 1 accepted or OK, 2 cancelled, anything else when it could not run.
+int run(int info_only)
+{
+    const std::string text = terms_text();
+    if (answer_hook) {
+        std::vector<char16_t> wide(text.size() + 1);
+        str_utf8_to_wide_into(text.c_str(), -1, wide.data(), wide.size());
+        return answer_hook(info_only, wide.data());
+    }
+    if (!wxTheApp) return -1;
+    TermsDialog dialog(info_only, text);
+    const int rc = dialog.ShowModal();
+    return rc == wxID_OK ? 1 : rc == wxID_CANCEL ? 2 : -1;
+}
+
+}  // namespace
+
+void dlg_terms_answer_set(TermsAnswer answer) { answer_hook = answer; }
+
+int dlg_terms_prompt()
+{
+    char16_t line[260];
+    if (dirs_marker_read(kMarker, line) == 0 && line[0]) return 0;
+    const int rc = run(0);
+    if (rc == 1) {
+        dirs_marker_write(kMarker, str_utc_timestamp());
+        return 0;
+    }
+    return rc == 2 ? -3 : -1;
+}
+
+int dlg_terms_show(int)
+{
+    const int rc = run(1);
+    return rc == 1 ? 0 : rc == 2 ? 253 : 255;
+}

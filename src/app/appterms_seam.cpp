@@ -1,4 +1,0 @@
-#include "app/appterms.h"
-
-// The terms dialog comes with the texts of the program; until then nothing is asked.
-int dlg_terms_prompt() { return 0; }

@@ -1,0 +1,22 @@
+// The language command: choose, store, select, and refresh what shows texts.
+#include "app/language.h"
+
+#include "app/cmdexec.h"
+#include "app/prompt.h"
+#include "appearance/linetype.h"
+#include "core/eventlog.h"
+#include "ui2/dlglang.h"
+
+int lang_switch_command(ProjectModel* model)
+{
+    int id = 0, command = 0;
+    if (dlg_language_choose(model, lang_langid_get(), &id, &command) != 0 || command == 0) return 0;
+    lang_langid_store(command);
+    lang_select();
+    EventField f[3] = {evlog_field_text(u"Language has changed"), evlog_field_text(lang_name_get(id, 0)),
+                       evlog_field_int('i', lang_langid_get())};
+    evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);
+    linetype_default_names_set();
+    app_main_view_invalidate();
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include "app/profile.h"
+
+#include <initializer_list>
+
+#include "core/apputil.h"
+#include "core/str.h"
+#include "platform/settings.h"
+
+int app_profile_int(const char*, const char*, int fallback) { return fallback; }
+
+double app_profile_double_get(const char*, const char*, double fallback) { return fallback; }
+
+void app_profile_text(const char*, const char*, const char16_t* fallback, char16_t* text, int size)
+{
+    if (size > 0) str_copy_bounded(text, fallback ? fallback : u"", size_t(size));
+}
+
+int app_profile_text_read(const char16_t* section, const char16_t* key, char16_t* text, int size)
+{
+    if (size <= 0) return 0;
+    text[0] = 0;
+    char16_t path[256];
+    str_copy_bounded(path, str_registry_root(), 256);
+    for (const char16_t* part : {u"\\ORMIX26.0\\", section}) {
+        size_t n = str_len(path);
+        str_copy_bounded(path + n, part, 256 - n);
+    }
+    int type = settings_value_read(SETTINGS_USER, path, key, text, size);
+    if (type == SETTINGS_SZ || type == SETTINGS_EXPAND_SZ) return 1;
+    text[0] = 0;
+    return 0;
+}

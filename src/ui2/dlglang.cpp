@@ -1,0 +1,49 @@
+#include "ui2/dlglang.h"
+
+#include <wx/app.h>
+#include <wx/choicdlg.h>
+
+#include "app/language.h"
+#include "core/enc.h"
+#include "core/str.h"
+#include "ui2/strtab.h"
+
+namespace {
+
+DlgChoiceAnswer answer_hook = nullptr;
+
+wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
+
+// The chosen 1-based position, or 0.
+int ask(const char16_t* const* names, int count, int selected)
+{
+    if (answer_hook) return answer_hook(names, count, selected);
+    if (!wxTheApp) return 0;
+    wxArrayString choices;
+    for (int i = 0; i < count; ++i) choices.Add(wx_text(names[i]));
+    wxSingleChoiceDialog dialog(wxTheApp->GetTopWindow(), wx_text(strtab_load(23563)), wx_text(strtab_load(23563)),
+                                choices);
+    dialog.SetSelection(selected - 1);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() + 1 : 0;
+}
+
+}  // namespace
+
+void dlg_language_answer_set(DlgChoiceAnswer answer) { answer_hook = answer; }
+
+int dlg_language_choose(ProjectModel*, int current_id, int* language_id, int* command)
+{
+    *language_id = current_id;
+    *command = 0;
+    const LangRow* rows[27];
+    const int count = lang_enabled_rows(rows, 27);
+    if (count <= 1) return 0;
+    const char16_t* names[27];
+    for (int i = 0; i < count; ++i) names[i] = rows[i]->native_name;
+    const int chosen = ask(names, count, lang_list_index(current_id));
+    if (chosen < 1 || chosen > count) return -1;
+    // Mapped back by the row itself: the names shown are native names, not display names.
+    *language_id = rows[chosen - 1]->id;
+    *command = rows[chosen - 1]->command;
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The main window's drop target: one dragged file of a kind the viewer opens is handed
+// to the deferred command 43595, which opens it.
+#pragma once
+
+class wxDropTarget;
+
+// Classes of a dragged file list.
+enum DropClass : int { DROP_NONE = 0, DROP_OPEN = 1, DROP_IMAGE = 2 };
+
+// The class of the dragged files: exactly one path with an extension the viewer opens
+// (or an image). Outside a test a file to open defers command 43595 with its path;
+// -1 when that argument cannot be made. Images start nothing.
+int drop_files_classify(int count, const char16_t* const* paths, int test_only);
+// A new drop target for the main window (the window takes it over).
+wxDropTarget* ui2_drop_target_new();

@@ -1,0 +1,224 @@
+// Opening projects: file kinds and the file-open dialog, the open routine and the
+// recent files, the frame title.
+#include "app/appopen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/cmdexec.h"
+#include "app/optload.h"
+#include "app/options.h"
+#include "app/dirs.h"
+#include "core/wbuf.h"
+#include "model/header.h"
+#include "model/model.h"
+#include "support/projscene.h"
+#include "support/projwriter.h"
+#include "app/cmddefer.h"
+#include "ui2/dlgmsg.h"
+#include "ui2/droptarget.h"
+#include "ui2/filedlg.h"
+#include "ui2/filekind.h"
+#include "ui2/frametitle.h"
+
+namespace {
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+struct Model {
+    ProjectModel* m = nullptr;
+    Model()
+    {
+        model_create(&m, 1);
+        opt_read_all(m);
+        app_mru_clear();
+    }
+    ~Model()
+    {
+        model_release(m);
+        app_mru_clear();
+        dlg_messages_clear();
+        file_dialog_answer_set(nullptr);
+    }
+};
+
+// What the dialog was last asked to show.
+struct Seen {
+    std::u16string title, folder;
+    std::vector<std::u16string> texts, specs;
+} seen;
+
+int record_and_cancel(const FileDialogRequest* r, char16_t (*)[1024])
+{
+    seen = Seen{r->title, r->start_folder, {}, {}};
+    for (int i = 0; i < r->filter_count; ++i) {
+        seen.texts.push_back(r->filter_texts[i]);
+        seen.specs.push_back(r->filter_specs[i]);
+    }
+    return 0;
+}
+
+std::u16string chosen_path;
+int choose(const FileDialogRequest* r, char16_t (*paths)[1024])
+{
+    record_and_cancel(r, paths);
+    for (size_t i = 0; i <= chosen_path.size(); ++i) paths[0][i] = i < chosen_path.size() ? chosen_path[i] : 0;
+    return 1;
+}
+
+std::u16string scene_file(int boxes, const char* name)
+{
+    return wide(projscene_row(boxes).writer().write(name, PwOrder::Little));
+}
+
+}  // namespace
+
+TEST(FileKinds, EntriesTitlesAndCancel)
+{
+    file_dialog_answer_set(record_and_cancel);
+    FileDialogResult result{};
+    EXPECT_EQ(file_open_dialog(&result, 0, 1, 0, 1, nullptr), 0);
+    EXPECT_EQ(result.count, 0);
+    EXPECT_EQ(seen.title, u"Select ORMIX Project");
+    EXPECT_EQ(seen.texts, (std::vector<std::u16string>{u"ORMIX Project (*.omo; *.omox)", u"ORMIX Project (*.omo)",
+                                                        u"ORMIX (>= V25) Project (*.omox)", u"omo for Viewer (*.omov)"}));
+    EXPECT_EQ(seen.specs, (std::vector<std::u16string>{u"*.omo;*.omox", u"*.omo", u"*.omox", u"*.omov"}));
+
+    struct Case {
+        int kind, combined;
+        size_t count;
+        const char16_t* first;
+        const char16_t* second;
+    } cases[] = {
+        {17, 1, 14, u"DXF file (*.dxf)", u"Any 3D file (*.omo; *.omox; *.dwg; *.dxf; *.3ds; *.obj; *.skp; *.stl; *.asp; *.dgm; *.json; *.xml; *.txt)"},
+        {17, 0, 13, u"DXF file (*.dxf)", u"ORMIX Project (*.omo)"},
+        {25, 1, 0, nullptr, nullptr},
+        {99, 1, 0, nullptr, nullptr},  // unknown kinds are kind 25
+        {27, 1, 1, u"All files (*.*)", nullptr},
+        {34, 1, 8, u"Text data, automatic separator (*.csv; *.txt)", u"Text data, comma separated (*.csv; *.txt)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        file_open_dialog(&result, 0, c.kind, 0, c.combined, nullptr);
+        ASSERT_EQ(seen.texts.size(), c.count);
+        if (c.first) EXPECT_EQ(seen.texts[0], c.first);
+        if (c.second) EXPECT_EQ(seen.texts[1], c.second);
+    }
+    // A kind 17 list has no second DXF entry.
+    file_open_dialog(&result, 0, 17, 0, 1, nullptr);
+    int dxf = 0;
+    for (const auto& s : seen.specs) dxf += s == u"*.dxf";
+    EXPECT_EQ(dxf, 1);
+    file_dialog_answer_set(nullptr);
+}
+
+TEST(FileKinds, StartFolderAndResults)
+{
+    Model model;
+    const std::string docs = pw_temp_dir() + "/docs";
+    dirs_mkdir_p(wide(docs).c_str());
+    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+    dirs_cache_clear();
+    file_dialog_answer_set(record_and_cancel);
+    FileDialogResult result{};
+    file_open_dialog(&result, 0, 1, 0, 1, u"/no/such/folder/x.omo");
+    EXPECT_EQ(seen.folder, wide(docs + "/"));
+    const std::u16string file = scene_file(1, "start.omo");
+    file_open_dialog(&result, 0, 1, 0, 1, file.c_str());
+    EXPECT_EQ(seen.folder, wide(pw_temp_dir() + "/"));  // a file starts in its folder
+
+    chosen_path = u"/tmp/some/Kitchen.OMO";
+    file_dialog_answer_set(choose);
+    ASSERT_EQ(file_open_dialog(&result, 0, 1, 0, 1, nullptr), 1);
+    EXPECT_EQ(std::u16string(result.paths[0]), chosen_path);
+    EXPECT_EQ(std::u16string(result.extensions[0]), u".OMO");
+    file_dialog_result_free(&result);
+    EXPECT_EQ(result.count, 0);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    dirs_cache_clear();
+}
+
+TEST(OpenProject, RecentFilesMoveAndFailuresDisappear)
+{
+    Model model;
+    const std::u16string one = scene_file(1, "recent1.omo"), two = scene_file(2, "recent2.omo");
+    EXPECT_EQ(std::u16string(app_default_doc_name(model.m)), u"NEW.omo");
+    EXPECT_GE(app_open_path(model.m, one.c_str(), nullptr), 0);
+    EXPECT_GE(app_open_path(model.m, two.c_str(), nullptr), 0);
+    ASSERT_EQ(app_mru_count(), 2);
+    EXPECT_EQ(std::u16string(app_mru_at(0)), two);
+    EXPECT_EQ(doc_is_empty(model.m), 0);
+
+    // The older entry opens and moves to the top.
+    EXPECT_EQ(app_open_recent_cmd(model.m, 1), 0);
+    EXPECT_EQ(model_part_count(model.m), 1);
+    EXPECT_EQ(std::u16string(app_mru_at(0)), one);
+    EXPECT_EQ(app_mru_count(), 2);
+
+    // A recent file that no longer opens leaves the list and an empty document behind.
+    const std::u16string gone = wide(pw_temp_dir()) + u"/gone.omo";
+    app_mru_add(gone.c_str());
+    EXPECT_EQ(app_open_recent_cmd(model.m, 0), 0);
+    EXPECT_EQ(app_mru_count(), 2);
+    EXPECT_EQ(std::u16string(app_mru_at(0)), one);
+    EXPECT_EQ(model_part_count(model.m), 0);
+    EXPECT_EQ(std::u16string(model_doc_title(model.m)), u"NEW");
+    EXPECT_EQ(doc_is_empty(model.m), 1);
+    EXPECT_EQ(doc_is_album_only(model.m), 0);
+    char16_t taken[260];
+    EXPECT_EQ(app_mru_take(5, taken), -1);
+    EXPECT_EQ(taken[0], 0);
+
+    // The Open command runs the dialog with the project kind and opens the chosen file.
+    chosen_path = two;
+    file_dialog_answer_set(choose);
+    app_open_commands_install();
+    cmd_execute(model.m, 242, nullptr);
+    EXPECT_EQ(model_part_count(model.m), 2);
+    EXPECT_EQ(seen.title, u"Select ORMIX Project");
+    opt_project_extension_set(model.m, 3);
+    EXPECT_EQ(std::u16string(app_default_doc_name(model.m)), u"NEW.omox");
+}
+
+TEST(FrameTitle, DocumentTitleCaptionAndExpertSuffixes)
+{
+    Model model;
+    WideBuffer buf{};
+    model_doc_title_set(model.m, u"NEW");
+    ui2_frame_title_build(model.m, &buf);
+    EXPECT_EQ(std::u16string(buf.data), u"NEW - ORMIX Viewer");
+    wbuf_free(&buf);
+    model_doc_title_set(model.m, u"");
+    ui2_frame_title_build(model.m, &buf);
+    EXPECT_EQ(std::u16string(buf.data), u"ORMIX Viewer");
+    wbuf_free(&buf);
+    model_doc_title_set(model.m, u"Kitchen");
+    opt_expert_mode_set(model.m, 1);
+    model_file_size_set(model.m, 1234567);
+    model.m->annotation.dim_count = 3;
+    ui2_frame_title_build(model.m, &buf);
+    EXPECT_EQ(std::u16string(buf.data), u"Kitchen - ORMIX Viewer - File size: 1'234'567 - No of dimensions 3");
+    wbuf_free(&buf);
+}
+
+TEST(DropTarget, OneFileOfAKnownKind)
+{
+    cmd_deferred_drop();
+    const char16_t* two[] = {u"/tmp/a.omo", u"/tmp/b.omo"};
+    EXPECT_EQ(drop_files_classify(2, two, 0), DROP_NONE);
+    EXPECT_EQ(cmd_deferred_pending(), 0);
+    const char16_t* dxf[] = {u"/home/user/Plans/X.DXF"};
+    EXPECT_EQ(drop_files_classify(1, dxf, 1), DROP_OPEN);
+    EXPECT_EQ(cmd_deferred_pending(), 0);  // a test of the drag makes nothing
+    EXPECT_EQ(drop_files_classify(1, dxf, 0), DROP_OPEN);
+    EXPECT_EQ(cmd_deferred_pending(), 43595);
+    cmd_deferred_drop();
+    const char16_t* image[] = {u"/tmp/photo.JPG"};
+    EXPECT_EQ(drop_files_classify(1, image, 0), DROP_IMAGE);
+    EXPECT_EQ(cmd_deferred_pending(), 0);  // an image starts nothing
+    const char16_t* other[] = {u"/tmp/notes.pdf"};
+    EXPECT_EQ(drop_files_classify(1, other, 0), DROP_NONE);
+}
