@@ -488,8 +488,6 @@ void opt_view_options_reset();
 
 // The attributes dialog for the listed objects of an entity kind.
 int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);
-// When set, old projects' light lists and light-named parts are not turned into lights.
-int opt_ignore_legacy_lights_get(ProjectModel* model);
 // The camera's pattern option, also stored with a project's camera blocks.
 void opt_camera_muster_set(ProjectModel* model, int value);
 int opt_camera_muster_get(ProjectModel* model);

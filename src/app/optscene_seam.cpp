@@ -1,13 +1,8 @@
-// Least bodies of the scene options until the option fields hold them: the profile
-// defaults, and the pattern option kept for the run.
+// Least bodies until the option fields hold them: the camera's pattern option under
+// the name the scene readers use, and the width of the 2x2 split cross.
 #include "app/options.h"
 
-namespace {
-int camera_muster = 1;
-}
-
-int opt_ignore_legacy_lights_get(ProjectModel*) { return 0; }
-void opt_camera_muster_set(ProjectModel*, int value) { camera_muster = value; }
-int opt_camera_muster_get(ProjectModel*) { return camera_muster; }
+void opt_camera_muster_set(ProjectModel* model, int value) { opt_camera_pattern_set(model, value); }
+int opt_camera_muster_get(ProjectModel* model) { return opt_camera_pattern_get(model); }
 
 int opt_split_cross_width_get(ProjectModel*) { return 3; }

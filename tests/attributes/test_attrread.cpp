@@ -58,8 +58,8 @@ TEST_F(Parts, LayerGetterAndSetterBounds)
 
 TEST_F(Parts, NewSlotDefaultsAndUnitIds)
 {
-    m.options.sl_id_current = 100;
-    m.options.sl_id_step = 10;
+    m.options.part_unit_number = 100;
+    m.options.part_unit_step = 10;
     parts(3);
     attr_part_int_set(&m, PART_FLAT_DATA, 1, 3, 0);
     ASSERT_EQ(attr_part_props_reset(&m, 2), 0);
@@ -72,10 +72,10 @@ TEST_F(Parts, NewSlotDefaultsAndUnitIds)
     attr_part_unit_id_set(&m, 1, 40);
     attr_part_unit_id_set(&m, 2, 120);
     attr_part_unit_id_set(&m, 3, 0);
-    m.options.sl_id_current = 100;  // the appends above gave out unit ids
+    m.options.part_unit_number = 100;  // the appends above gave out unit ids
     EXPECT_EQ(attr_part_unit_id_max(&m), 120);
     EXPECT_EQ(attr_part_unit_id_assign(&m), 130);
-    EXPECT_EQ(m.options.sl_id_current, 130);
+    EXPECT_EQ(m.options.part_unit_number, 130);
 }
 
 TEST_F(Parts, RowCopiesAndCamReset)
