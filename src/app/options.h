@@ -114,6 +114,10 @@ void opt_view_layout_mode_set(ProjectModel* model, int mode);
 // "werkstatt_sl2_flat_auto_update" (default 0).
 int opt_wsl_flat_update_get(ProjectModel* model);
 void opt_wsl_flat_update_set(ProjectModel* model, int value);
+// Option "quick_texture_align" and the rounding angle in degrees.
+int opt_quick_texture_align_get(ProjectModel* model);
+void opt_quick_texture_align_set(ProjectModel* model, int value);
+double opt_rounding_angle_get(ProjectModel* model);
 // The attributes dialog for the listed objects of an entity kind.
 int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);
 int opt_find_in_picking_get(ProjectModel* model);

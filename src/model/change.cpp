@@ -16,6 +16,9 @@
 #include "model/parttab.h"
 #include "model/userref.h"
 #include "projfile/derived.h"
+#include "model/geomcache.h"
+#include "model/partdata.h"
+#include "model/partmeasure.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -148,20 +151,43 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
     auto in = [&](auto& arr) { return arr.items && part >= 1 && part <= arr.last ? &arr.items[part] : nullptr; };
     switch (which) {
     case RESET_BOXES: model_part_box_caches_reset(model, part); break;
-    case RESET_DERIVED: model_part_derived_reset(model, part); break;
-    case RESET_NORMALS:
-        if (NormalCache* n = in(t.normals)) n->flags &= ~3;
+    case RESET_BOX_TREES:
+        model_part_boxtree_free(model);
+        model_part_tri_boxtree_free(model, part);
         break;
+    case RESET_DERIVED:
+        model_part_derived_reset(model, part);
+        partdata_wb_mark_count_set(model, part, 0);
+        break;
+    case RESET_NORMALS:
+        if (flags & 0x10000) {
+            model_part_matrix_flag1_clear(model, part);
+            model_part_matrix_flag2_clear(model, part);
+            model_part_intlist_free(model, part);
+        } else {
+            model_part_matrix_flag1_clear(model, part);
+        }
+        break;
+    case RESET_THICKNESS: model_part_thickness_reset(model, part); break;
     case RESET_VIEWS: sheet_entities_invalidate_extents(model); break;
-    case RESET_SIZE: model_part_size_record_invalidate(model, part); break;
+    case RESET_SIZE:
+        model_part_size_cache_reset(model, part);
+        model_part_size_record_invalidate(model, part);
+        break;
     case RESET_TRIANGLES:
         if (PartTriangulation* tri = in(t.triangulation)) tri->valid = 0;
         if (NormalCache* n = in(t.normals)) n->flags &= ~2;
         break;
+    case RESET_AUX_RECORD: partdata_wb_mark_count_set(model, part, 0); break;
+    case RESET_GPU:
+        // The renderer's part update drops the two pen caches with these bits.
+        if (flags & (0x4 | 0x10000 | 0x20000 | 0x80000 | 0x100000))
+            if (GpuPartEntry* g = in(t.gpu)) g->main_edge_pen = g->heaviest_pen = 0;
+        break;
     case RESET_DIMENSIONS: dim_invalidate_for_parts(model, part); break;
+    case RESET_BANDING_DISPLAY: banding_display_cache_clear(model); break;
     default: break;  // the other records come with their owners
     }
-    (void)flags;
 }
 
 void change_part_invalidate(ProjectModel* model, int part, int32_t flags, int no_album_update, int no_gpu_update)

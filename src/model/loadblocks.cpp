@@ -87,15 +87,6 @@ int change_set_parts_read(FILE* stream, ProjectModel* model, ProjFileReader* rea
     return rc < 0 ? rc : 0;
 }
 
-int model_face_materials_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
 
 void model_read_complete_set(ProjectModel* model, int flag) {}
 

@@ -40,7 +40,7 @@ struct PartTable {
     GrowArr<SizeAnalysis> size_analysis;
     GrowArr<PartFrame> frames;  // grows only
     GrowArr<PartRecA> rec_a;
-    GrowArr<PartLinkRecord> links;
+    GrowArr<PartRec48> links;
     GrowArr<PartRecB> rec_b;
     GrowArr<ThicknessRecord> thickness;
     GrowArr<PartTextList> textlists;
