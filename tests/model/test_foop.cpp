@@ -139,6 +139,15 @@ TEST_F(Foop, ChainWithoutAllRolesCountsTheOptionalRoleOnce)
     foop_parts_of_part(&m, 1, &parts);
     EXPECT_EQ(parts.count, 2);
     list_int_free(&parts);
+
+    // With all roles required the scan goes on and meets object 3 for the filled role 1:
+    // it keeps object 2 and the count of filled roles.
+    foop_get(&m, a)->int_values[32] = 1;
+    foop_resolve_for_part(&m, 1, &r);
+    EXPECT_EQ(r.foop_index[1], 2);
+    EXPECT_EQ(r.role_count, 2);
+    EXPECT_EQ(r.joined_parts.count, 0);
+    foop_resolved_clear(&r);
 }
 
 TEST_F(Foop, CopyRemoveAndAppendOwnTheirData)
