@@ -38,14 +38,13 @@ ProjectModel* project(int boxes)
     int shown = 0;
     if (projfile_load(model, wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) model = nullptr;
     dlg_messages_clear();
-    if (model) model_part_cache_create(model, PART_CACHE_GPU);
     return models.emplace(boxes, model).first->second;
 }
 
 void drop_caches(ProjectModel* model)
 {
     for (int i = 1; i <= model->parts.count; ++i) {
-        model->parts.gpu.items[i].main_edge_pen = 0;
+        model_part_main_edge_pen_drop(model, i);
         model_part_thickness_invalidate(model, i);
     }
 }
@@ -113,13 +112,13 @@ void BM_PlainFields(benchmark::State& state)
     }
     std::vector<MaterialFlags> flags(size_t(model->parts.count) + 1, MaterialFlags{});
     fill(model, flags);
-    const GpuPartEntry* gpu = model->parts.gpu.items;
+    const int32_t* pens = model->partdata.main_edge_pens.items;
     const ThicknessRecord* t = model->parts.thickness.items;
     for (auto _ : state) {
         int64_t sum = 0;
         double thickness = 0;
         for (int i = 1; i <= model->parts.count; ++i) {
-            sum += gpu[i].main_edge_pen + flags[size_t(i)].flags;
+            sum += pens[i] + flags[size_t(i)].flags;
             thickness += t[i].valid ? t[i].thickness : 0;
         }
         benchmark::DoNotOptimize(sum);

@@ -179,13 +179,12 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
         if (NormalCache* n = in(t.normals)) n->flags &= ~2;
         break;
     case RESET_AUX_RECORD: partdata_wb_mark_count_set(model, part, 0); break;
-    case RESET_GPU:
-        // The renderer's part update drops the two pen caches with these bits.
-        if (flags & (0x4 | 0x10000 | 0x20000 | 0x80000 | 0x100000))
-            if (GpuPartEntry* g = in(t.gpu)) g->main_edge_pen = g->heaviest_pen = 0;
-        break;
     case RESET_DIMENSIONS: dim_invalidate_for_parts(model, part); break;
     case RESET_BANDING_DISPLAY: banding_display_cache_clear(model); break;
+    case RESET_GPU:
+        ogl2_part_gpu_invalidate(model, part, flags);
+        if (flags & (0x4 | 0x10000 | 0x20000 | 0x80000 | 0x100000)) model_part_main_edge_pen_drop(model, part);
+        break;
     default: break;  // the other records come with their owners
     }
 }

@@ -18,6 +18,7 @@
 #include "model/modelbox.h"
 #include "model/partdata.h"
 #include "model/partmeasure.h"
+#include "ogl2/partgpu.h"
 
 namespace {
 
@@ -25,9 +26,13 @@ constexpr double kTol = 1.0 / 1048576.0;
 
 bool in_parts(ProjectModel* model, int part) { return part >= 1 && part <= model->parts.count; }
 
-GpuPartEntry* gpu_entry(ProjectModel* model, int part)
+int32_t* pen_slot(ProjectModel* model, int part, bool create)
 {
-    return in_parts(model, part) ? model_array_slot(model->parts.gpu, part) : nullptr;
+    if (!in_parts(model, part)) return nullptr;
+    GrowArr<int32_t>& pens = model->partdata.main_edge_pens;
+    if (create && (!pens.items || pens.last < model->parts.slots))
+        if (model_array_resize(pens, model->parts.slots + 1, model_array_resize_i32) < 0) return nullptr;
+    return model_array_slot(pens, part);
 }
 
 ThicknessRecord* thickness_slot(ProjectModel* model, int part)
@@ -76,10 +81,10 @@ int model_part_main_edge_pen_compute(ProjectModel* model, int part)
 
 int model_part_main_edge_pen(ProjectModel* model, int part)
 {
-    GpuPartEntry* g = gpu_entry(model, part);
-    if (g && g->main_edge_pen != 0) return g->main_edge_pen;
+    int32_t* slot = pen_slot(model, part, true);
+    if (slot && *slot != 0) return *slot;
     const int pen = model_part_main_edge_pen_compute(model, part);
-    if (g) g->main_edge_pen = pen;
+    if (slot) *slot = pen;
     return pen;
 }
 
@@ -88,21 +93,14 @@ void model_parts_main_edge_pen_fill(ProjectModel* model)
     for (int i = 1; i <= model->parts.count; ++i) model_part_main_edge_pen(model, i);
 }
 
-int gpu_entry_heaviest_pen_get(ProjectModel* model, int part)
+void model_part_main_edge_pen_drop(ProjectModel* model, int part)
 {
-    const GpuPartEntry* g = gpu_entry(model, part);
-    return g ? g->heaviest_pen : 0;
+    if (int32_t* slot = model_array_slot(model->partdata.main_edge_pens, part)) *slot = 0;
 }
 
-void gpu_entry_heaviest_pen_set(ProjectModel* model, int part, int pen)
-{
-    if (GpuPartEntry* g = gpu_entry(model, part)) g->heaviest_pen = pen;
-}
-
-void gpu_entries_heaviest_pen_clear(ProjectModel* model)
-{
-    for (int i = 1; i <= model->parts.count; ++i) gpu_entry_heaviest_pen_set(model, i, 0);
-}
+int gpu_entry_heaviest_pen_get(ProjectModel* model, int part) { return int(ogl2_part_pen_cache_get(model, part)); }
+void gpu_entry_heaviest_pen_set(ProjectModel* model, int part, int pen) { ogl2_part_pen_cache_set(model, part, uint32_t(pen)); }
+void gpu_entries_heaviest_pen_clear(ProjectModel* model) { ogl2_parts_pen_cache_clear(model); }
 
 int model_parts_pen_usage(ProjectModel* model, int sheet)
 {

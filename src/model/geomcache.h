@@ -11,7 +11,10 @@ struct ThicknessRecord;
 int model_part_main_edge_pen_compute(ProjectModel* model, int part);
 int model_part_main_edge_pen(ProjectModel* model, int part);
 void model_parts_main_edge_pen_fill(ProjectModel* model);
+// Forgets the part's cached main edge pen (a changed part, a reused slot).
+void model_part_main_edge_pen_drop(ProjectModel* model, int part);
 int model_parts_pen_usage(ProjectModel* model, int sheet);
+// The heaviest-pen cache of the renderer's part entries (the open document only).
 int gpu_entry_heaviest_pen_get(ProjectModel* model, int part);
 void gpu_entry_heaviest_pen_set(ProjectModel* model, int part, int pen);
 void gpu_entries_heaviest_pen_clear(ProjectModel* model);

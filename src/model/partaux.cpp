@@ -155,6 +155,7 @@ void partdata_tables_free(ProjectModel* model)
     partdata_textlist_free_all(model);
     banding_display_cache_clear(model);
     model_array_resize(model->partdata.links, 0, model_array_resize_rec16b);
+    model_array_resize(model->partdata.main_edge_pens, 0, model_array_resize_i32);
     model_part_boxtree_free(model);
     model->partdata = PartDataTables{};
 }

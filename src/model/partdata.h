@@ -28,6 +28,8 @@ struct PartDataTables {
     int32_t bezier_first;   // persistent part ids
     int32_t bezier_second;
     BandingLabelCache banding_labels;
+    // Main edge pen per part (1-based, 0 = not computed), grown with the parts on first use.
+    GrowArr<int32_t> main_edge_pens;
     BoxTreeNode3* parts_tree_nodes;  // box tree over all parts; null = not built
     int32_t* parts_tree_index;
     int32_t parts_tree_node_count;

@@ -50,6 +50,7 @@ void move_slot(ProjectModel* model, int to, int from)
         model_part_size_cache_reset(model, i);
         model_part_tri_boxtree_free(model, i);
         partdata_textlist_free(model, i);
+        model_part_main_edge_pen_drop(model, i);
     }
     model_part_boxtree_free(model);
 }

@@ -330,7 +330,7 @@ void model_part_caches_init(ProjectModel* model, int i)
     zero_slot(t.phases, i);
     if (PartTextBuf* b = slot_of(t.textbufs, i)) three_pointer_record_init(b);
     if (PartAuxRecord* a = slot_of(t.aux, i)) projfile_part_record_init(a);
-    if (GpuPartEntry* g = slot_of(t.gpu, i)) ogl2_part_gpu_entry_init(g);
+    if (PartGpuEntry* g = slot_of(t.gpu, i)) ogl2_part_gpu_entry_init(g);
     if (TriBoxTree* b = slot_of(t.tri_boxtrees, i)) three_pointer_record_init(b);
     model_part_box_caches_reset(model, i);
     // The optional records own buffers: a slot that is used again must not keep them.
@@ -343,6 +343,7 @@ void model_part_caches_init(ProjectModel* model, int i)
     zero_slot(t.rec_b, i);
     partdata_textlist_free(model, i);
     model_part_thickness_reset(model, i);
+    model_part_main_edge_pen_drop(model, i);
     if (model->partdata.link_count > 0)
         if (PartLinkRecord* l = model_array_slot(model->partdata.links, i)) *l = PartLinkRecord{};
 }
@@ -557,7 +558,7 @@ void model_part_tables_free(ProjectModel* model)
 {
     PartTable& t = model->parts;
     model_part_buffers_free_all(model);
-    ogl2_part_gpu_entries_release(model);
+    ogl2_parts_gpu_release_all(model);
     seqtree_free(&t.kinds, &mem_alloc_ops_default, kind_tag);
     for (RangeKind k : {POINTS, FACES, EDGES}) {
         RangeSeq r = range_seq(model, k);

@@ -177,23 +177,25 @@ TEST_F(Measure, MainEdgePenAndTheLayerFallback)
         for (int e = 1; e <= 4; ++e) model_edge_pen_linetype_set(&m, 1, e, c.pens[e - 1][0], c.pens[e - 1][1]);
         EXPECT_EQ(model_part_main_edge_pen_compute(&m, 1), c.expected ? c.expected : layer_pen);
     }
+    // Cached until the part changes.
+    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 7);
+    model_edge_pen_linetype_set(&m, 1, 4, 3, 1);
+    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 7);
+    change_part_notify(&m, 1, 0x4, 0, 0);
+    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 3);
     EXPECT_EQ(model_part_main_edge_pen_compute(&m, 2), layer_pen);
 }
 
 TEST_F(Measure, PenUsageRecomputesForAnotherSheet)
 {
     fix_build(&m, {FixPart{2, {}, {{1, 2, 0, 0}}}});
-    ASSERT_EQ(model_part_cache_create(&m, PART_CACHE_GPU), 0);
+    // A model without the renderer's part entries computes every time.
     model_edge_pen_linetype_set(&m, 1, 1, 4, 1);
     pen_width_set(&m, 4, 1.0);
     EXPECT_EQ(model_parts_pen_usage(&m, 0), 1);  // exactly 1.0 is not heavier
-    EXPECT_EQ(gpu_entry_heaviest_pen_get(&m, 1), 4);
-    gpu_entry_heaviest_pen_set(&m, 1, 99);
-    model_parts_pen_usage(&m, 0);
-    EXPECT_EQ(gpu_entry_heaviest_pen_get(&m, 1), 99);  // cached for the same sheet
     pen_width_set(&m, 4, 1.5);
     EXPECT_EQ(model_parts_pen_usage(&m, 2), 4);
-    EXPECT_EQ(gpu_entry_heaviest_pen_get(&m, 1), 4);
+    EXPECT_EQ(model_pen_usage_sheet(&m), 2);
 }
 
 TEST_F(Measure, TriangleTreesAndThicknessRecords)
