@@ -1,12 +1,12 @@
-// Stand-ins for the part material and CAM depth columns until the attribute
-// columns land: values kept in the part's attribute store under private keys.
+// Stand-ins for the CAM depth columns until the attribute columns land: values kept
+// in the part's attribute store under private keys.
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"
 #include "model/model.h"
 
 namespace {
 
-constexpr int32_t kMaterialKey = -9101, kDepth1Key = -9102, kDepth2Key = -9103;
+constexpr int32_t kDepth1Key = -9102, kDepth2Key = -9103;
 
 bool in_parts(ProjectModel* model, int i) { return i >= 1 && i <= model->parts.count; }
 
@@ -18,18 +18,6 @@ double depth_get(ProjectModel* model, int i, int32_t key)
 }
 
 }  // namespace
-
-int attr_part_material_id_get(ProjectModel* model, int i)
-{
-    int64_t v = 0;
-    if (!in_parts(model, i) || attrstore_get_int64(&model->part_store, i, kMaterialKey, &v) != 0) return 0;
-    return int(v);
-}
-
-int attr_part_material_id_set(ProjectModel* model, int i, int id)
-{
-    return in_parts(model, i) ? attrstore_set_int64(&model->part_store, i, kMaterialKey, id) : -1;
-}
 
 void attr_part_cam_depth1_set(ProjectModel* model, int i, double value, int)
 {

@@ -120,9 +120,6 @@ int attr_part_visibility_set(ProjectModel* model, int i, int state);
 // World id of part i (0 in every world, and for a bad index).
 int attr_part_world_get(ProjectModel* model, int i);
 int attr_part_world_set(ProjectModel* model, int i, int world);
-// Persistent id of the part's material, 0 when none.
-int attr_part_material_id_get(ProjectModel* model, int i);
-int attr_part_material_id_set(ProjectModel* model, int i, int id);
 // The two CAM depth columns; the column is created unless only_existing is set.
 void attr_part_cam_depth1_set(ProjectModel* model, int i, double value, int only_existing);
 void attr_part_cam_depth2_set(ProjectModel* model, int i, double value, int only_existing);

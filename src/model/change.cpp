@@ -16,6 +16,7 @@
 #include "model/parttab.h"
 #include "model/userref.h"
 #include "projfile/derived.h"
+#include "model/edgephase.h"
 #include "model/geomcache.h"
 #include "model/partdata.h"
 #include "model/partmeasure.h"
@@ -180,6 +181,7 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
         break;
     case RESET_AUX_RECORD: partdata_wb_mark_count_set(model, part, 0); break;
     case RESET_DIMENSIONS: dim_invalidate_for_parts(model, part); break;
+    case RESET_EDGE_DATA: model_part_edge_phases_free(model, part); break;
     case RESET_BANDING_DISPLAY: banding_display_cache_clear(model); break;
     case RESET_GPU:
         ogl2_part_gpu_invalidate(model, part, flags);
