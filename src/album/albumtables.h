@@ -44,6 +44,8 @@ int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntLi
 void sheet_entities_invalidate_extents(ProjectModel* model);
 void sheet_make_current(ProjectModel* model, int sheet);
 int sheet_id(ProjectModel* model, int sheet);
+// Plot width of a pen on a sheet (the model's pen width without a sheet table).
+double sheet_pen_width(ProjectModel* model, int sheet, int pen);
 // Re-evaluates the album after a change and refreshes that sheet (0 = none).
 void plot_album_refresh(ProjectModel* model, int sheet);
 

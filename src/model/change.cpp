@@ -18,6 +18,10 @@
 #include "model/userref.h"
 #include "ogl2/partgpu.h"
 #include "projfile/derived.h"
+#include "model/edgephase.h"
+#include "model/geomcache.h"
+#include "model/partdata.h"
+#include "model/partmeasure.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -150,18 +154,41 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
     auto in = [&](auto& arr) { return arr.items && part >= 1 && part <= arr.last ? &arr.items[part] : nullptr; };
     switch (which) {
     case RESET_BOXES: model_part_box_caches_reset(model, part); break;
-    case RESET_DERIVED: model_part_derived_reset(model, part); break;
-    case RESET_NORMALS:
-        if (NormalCache* n = in(t.normals)) n->flags &= ~3;
+    case RESET_BOX_TREES:
+        model_part_boxtree_free(model);
+        model_part_tri_boxtree_free(model, part);
         break;
+    case RESET_DERIVED:
+        model_part_derived_reset(model, part);
+        partdata_wb_mark_count_set(model, part, 0);
+        break;
+    case RESET_NORMALS:
+        if (flags & 0x10000) {
+            model_part_matrix_flag1_clear(model, part);
+            model_part_matrix_flag2_clear(model, part);
+            model_part_intlist_free(model, part);
+        } else {
+            model_part_matrix_flag1_clear(model, part);
+        }
+        break;
+    case RESET_THICKNESS: model_part_thickness_reset(model, part); break;
     case RESET_VIEWS: sheet_entities_invalidate_extents(model); break;
-    case RESET_SIZE: model_part_size_record_invalidate(model, part); break;
+    case RESET_SIZE:
+        model_part_size_cache_reset(model, part);
+        model_part_size_record_invalidate(model, part);
+        break;
     case RESET_TRIANGLES:
         if (PartTriangulation* tri = in(t.triangulation)) tri->valid = 0;
         if (NormalCache* n = in(t.normals)) n->flags &= ~2;
         break;
+    case RESET_AUX_RECORD: partdata_wb_mark_count_set(model, part, 0); break;
     case RESET_DIMENSIONS: dim_invalidate_for_parts(model, part); break;
-    case RESET_GPU: ogl2_part_gpu_invalidate(model, part, flags); break;
+    case RESET_EDGE_DATA: model_part_edge_phases_free(model, part); break;
+    case RESET_BANDING_DISPLAY: banding_display_cache_clear(model); break;
+    case RESET_GPU:
+        ogl2_part_gpu_invalidate(model, part, flags);
+        if (flags & (0x4 | 0x10000 | 0x20000 | 0x80000 | 0x100000)) model_part_main_edge_pen_drop(model, part);
+        break;
     case RESET_PARTS_LISTS: plist_object_changed(model, 4, part, flags); break;
     default: break;  // the other records come with their owners
     }

@@ -97,15 +97,6 @@ int change_set_parts_read(FILE* stream, ProjectModel* model, ProjFileReader* rea
     return rc < 0 ? rc : 0;
 }
 
-int model_face_materials_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
 
 void model_read_complete_set(ProjectModel* model, int flag) { model->header.read_complete = uint8_t(flag); }
 int model_read_complete(ProjectModel* model) { return model->header.read_complete; }

@@ -10,8 +10,6 @@ int model_history_read(FILE* stream, ProjectModel* model, int expert_mode, ProjF
 int model_last_ids_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int model_sync_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 int change_set_parts_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-int model_face_materials_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 void model_read_complete_set(ProjectModel* model, int flag);
 int model_read_complete(ProjectModel* model);
 void model_loaded_flag_set(ProjectModel* model, int flag);

@@ -68,6 +68,8 @@ void model_tables_free(ProjectModel* model)
     banding_table_free(model);
     model_refpoint_table_free(model->parts.count, &model->part_refpoints);
     model_two_point_table_free(&model->part_own_coords);
+    partdata_tables_free(model);
+    foop_model_table_free(model);
     model_part_tables_free(model);
 
     group_tables_free(model);

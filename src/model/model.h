@@ -29,6 +29,8 @@
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "model/params.h"
+#include "model/partdata.h"
+#include "model/foop.h"
 #include "model/picture.h"
 #include "model/refpoint.h"
 #include "model/userref.h"
@@ -111,6 +113,8 @@ struct ProjectModel {
     InteractionState interaction;
     OptionFields options;
     CmdHistory cmd_history;
+    PartDataTables partdata;
+    FoopTable foops;
     int32_t pen_usage_sheet;    // album sheet of the per-part main-pen cache; 0 = the 3D view
     int32_t refcount;           // 0 in the static instance, 1 or more in a heap copy
 };

@@ -74,6 +74,13 @@ int model_array_resize(GrowArr<T>& arr, int n, int (*fn)(void**, int32_t*, int))
     return model_array_resize(arr.items, arr.last, n, fn);
 }
 
+// Slot i of an array (0 .. last), or null when the array does not reach it.
+template <class T>
+T* model_array_slot(GrowArr<T>& arr, int i)
+{
+    return arr.items && i >= 0 && i <= arr.last ? &arr.items[i] : nullptr;
+}
+
 // Record i of a 1-based array whose first count records are in use; null outside
 // 1 .. count or past the allocation.
 template <class T>

@@ -1,10 +1,15 @@
 #include "model/partdelete.h"
+#include <initializer_list>
 
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
 #include "core/list.h"
 #include "core/memheap.h"
+#include "model/bandanalysis.h"
+#include "model/geomcache.h"
 #include "model/model.h"
+#include "model/partdata.h"
+#include "model/partmeasure.h"
 #include "model/refpoint.h"
 
 namespace {
@@ -37,6 +42,17 @@ void move_slot(ProjectModel* model, int to, int from)
         dst = r->owners.items[from];
         r->owners.items[from] = RefPointOwner{};
     }
+    // The machining record goes with the part; the caches of both slots are rebuilt.
+    partdata_wb_move(model, to, from);
+    for (int i : {to, from}) {
+        model_part_thickness_reset(model, i);
+        model_part_banding_analysis_reset(model, i);
+        model_part_size_cache_reset(model, i);
+        model_part_tri_boxtree_free(model, i);
+        partdata_textlist_free(model, i);
+        model_part_main_edge_pen_drop(model, i);
+    }
+    model_part_boxtree_free(model);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/mathvec.h"
+
 struct PartTriangulation {
     int32_t valid;
     int32_t count;
@@ -46,10 +48,14 @@ struct PartTextBuf {
     char* data;  // owned
 };
 
+struct BoxTreeNode3;
+
+// Box tree over the part's triangles; built is 1 once built, also without triangles.
 struct TriBoxTree {
-    int64_t node_count;
-    int64_t index_count;
-    void* nodes;  // owned
+    int32_t built;
+    int32_t node_count;
+    BoxTreeNode3* nodes;  // owned
+    int32_t* index;       // owned, tree items to triangle numbers (1-based)
 };
 
 struct PartFrame {
@@ -70,16 +76,93 @@ struct PartRecB {
     char16_t* text;  // owned
 };
 
-// Records whose fields belong to the geometry caches, the size analysis, the banding
-// analysis and the per-part auxiliary records; only their size is fixed here.
-struct ThicknessRecord { unsigned char bytes[40]; };
-struct SizeAnalysis { unsigned char bytes[136]; };
-struct BandingAnalysis { unsigned char bytes[208]; };
-struct PartLinkRecord { int32_t first; unsigned char bytes[44]; };
-struct PartTextList { unsigned char bytes[40]; };
-struct WbRecord { unsigned char bytes[232]; };
+// Thickness of a part and the areas of its faces.
+struct ThicknessRecord {
+    int32_t areas_valid;
+    double* face_areas;  // owned, entry j - first face + 1
+    int32_t tried;
+    int32_t main_face;
+    int32_t opposite_face;
+    int32_t valid;
+    double thickness;
+};
 
+struct SizeAnalysis {
+    int32_t valid;
+    double frame[12];
+    double sizes[3];
+    double extra;
+};
+
+struct BandingSide {
+    int32_t edge;
+    int32_t face;
+    char16_t* name;  // owned
+    double side_thickness;
+    double side_price;
+};
+
+struct BandingAnalysis {
+    int32_t valid;
+    double finished[3];
+    int32_t orientation;
+    int32_t rotated;
+    BandingSide sides[4];  // L1, L2, S1, S2
+    double ref_length;
+    int32_t text_count;
+    char16_t** texts;       // owned, 0-based
+    double* text_lengths;   // owned
+    int32_t* text_runs;     // owned
+};
+
+// Link of a part to the other part of a linked pair (one per part, 1-based).
+struct PartLinkRecord {
+    int32_t kind;  // 0 none, 1 first of the pair, 2 second
+    int32_t linked_part;
+    int32_t value_c;
+    int32_t value_d;
+};
+
+// Per-part 48-byte record that is kept and copied but never interpreted here.
+struct PartRec48 { int32_t first; unsigned char bytes[44]; };
+
+struct PartTextList {
+    int32_t value;
+    int32_t count;
+    int32_t string_capacity;
+    char16_t** strings;  // owned, 0-based, each owned
+    int32_t int_capacity;
+    int32_t* ints;       // owned
+};
+
+// Machining and marking record of a part.
+struct WbRecord {
+    int32_t type;
+    int32_t value_a;
+    double dim1, dim2, dim3, dim4, dim5;
+    int32_t int2_b;
+    int32_t int2_d;
+    int32_t int3_a;
+    int32_t int2_c;
+    int32_t int3_b;
+    char16_t* tool_name;   // owned or null
+    char16_t* macro_name;  // owned or null
+    Point3 start;
+    Point3 second;
+    Point3 direction;
+    char16_t* text;        // owned or null
+    double dim6;
+    int32_t mark_count;
+    Point3* mark_pos;   // owned, 0-based
+    Point3* mark_dir;   // owned
+    int32_t* mark_side;    // owned
+    int64_t reserved[3];
+};
+
+static_assert(sizeof(ThicknessRecord) == 40 && sizeof(SizeAnalysis) == 136 && sizeof(BandingAnalysis) == 208);
+static_assert(sizeof(PartLinkRecord) == 16 && sizeof(PartRec48) == 48 && sizeof(PartTextList) == 40);
+static_assert(sizeof(WbRecord) == 232);
 static_assert(sizeof(PartTriangulation) == 32 && sizeof(NormalCache) == 104 && sizeof(BoxCache) == 56);
 static_assert(sizeof(FaceRectCache) == 16 && sizeof(EdgePhases) == 16 && sizeof(PartTextBuf) == 24);
 static_assert(sizeof(TriBoxTree) == 24 && sizeof(PartFrame) == 104 && sizeof(PartRecA) == 16);
-static_assert(sizeof(PartRecB) == 16 && sizeof(PartLinkRecord) == 48);
+static_assert(sizeof(PartRecB) == 16);

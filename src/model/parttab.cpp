@@ -9,9 +9,15 @@
 #include "core/memheap.h"
 #include "core/memsort.h"
 #include "core/str.h"
+#include "model/bandanalysis.h"
 #include "model/change.h"
+#include "model/entityids.h"
+#include "model/geomcache.h"
+#include "model/grouptab.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/partdata.h"
+#include "model/partmeasure.h"
 #include "ui2/strtab.h"
 
 #include <array>
@@ -319,22 +325,27 @@ void model_part_caches_init(ProjectModel* model, int i)
 {
     PartTable& t = model->parts;
     zero_slot(t.triangulation, i);
-    zero_slot(t.normals, i);
-    zero_slot(t.face_rects, i);
+    if (NormalCache* n = slot_of(t.normals, i)) model_part_normals_init(n);
+    if (FaceRectCache* f = slot_of(t.face_rects, i)) model_part_face_rects_init(f);
     zero_slot(t.phases, i);
     if (PartTextBuf* b = slot_of(t.textbufs, i)) three_pointer_record_init(b);
     if (PartAuxRecord* a = slot_of(t.aux, i)) projfile_part_record_init(a);
     if (PartGpuEntry* g = slot_of(t.gpu, i)) ogl2_part_gpu_entry_init(g);
     if (TriBoxTree* b = slot_of(t.tri_boxtrees, i)) three_pointer_record_init(b);
     model_part_box_caches_reset(model, i);
+    // The optional records own buffers: a slot that is used again must not keep them.
+    model_part_banding_analysis_reset(model, i);
     zero_slot(t.banding, i);
     zero_slot(t.size_analysis, i);
     zero_slot(t.frames, i);
     zero_slot(t.rec_a, i);
     zero_slot(t.links, i);
     zero_slot(t.rec_b, i);
-    zero_slot(t.textlists, i);
-    zero_slot(t.thickness, i);
+    partdata_textlist_free(model, i);
+    model_part_thickness_reset(model, i);
+    model_part_main_edge_pen_drop(model, i);
+    if (model->partdata.link_count > 0)
+        if (PartLinkRecord* l = model_array_slot(model->partdata.links, i)) *l = PartLinkRecord{};
 }
 
 void model_part_slot_init(ProjectModel* model, int i)
@@ -342,7 +353,7 @@ void model_part_slot_init(ProjectModel* model, int i)
     if (i < 1) return;
     ranges_after_previous(model, i);
     model_part_kind_set(model, i, 0);
-    zero_slot(model->parts.wb, i);
+    partdata_wb_clear(model, i);
     attrstore_entity_clear(&model->part_store, i);
     attr_part_props_reset(model, i);
     attr_columns_entry_reset(i, model->parts.slots, &model->part_attrs);
@@ -478,13 +489,19 @@ void model_part_derived_reset(ProjectModel* model, int i)
 {
     if (i < 1) return;
     PartTable& t = model->parts;
-    zero_slot(t.banding, i);
-    zero_slot(t.size_analysis, i);
+    model_part_banding_analysis_reset(model, i);
+    model_part_size_cache_reset(model, i);
     model_part_size_record_invalidate(model, i);
     if (PartRecA* a = slot_of(t.rec_a, i)) a->first = 0;
-    if (PartLinkRecord* l = slot_of(t.links, i)) l->first = 0;
+    if (PartRec48* l = slot_of(t.links, i)) l->first = 0;
     model_part_rec16b_text_free(model, i);
-    zero_slot(t.textlists, i);
+    partdata_textlist_free(model, i);
+    // The part's group and its ancestors; as many steps as groups, so a cycle ends.
+    int g = group_index_from_id(model, model_owner_group_get(model, 4, i));
+    for (int steps = 0; g >= 1 && steps < group_count(model); ++steps) {
+        group_cache_valid_set(model, g, 0);
+        g = group_index_from_id(model, group_parent_get(model, g));
+    }
 }
 
 void three_pointer_record_init(void* record) { std::memset(record, 0, 24); }
@@ -530,10 +547,7 @@ void model_part_buffers_free_all(ProjectModel* model)
             mem_heap_free(r->pairs);
             std::memset(r, 0, sizeof *r);
         }
-        if (TriBoxTree* r = slot_of(t.tri_boxtrees, i)) {
-            mem_heap_free(r->nodes);
-            three_pointer_record_init(r);
-        }
+        model_part_tri_boxtree_free(model, i);
         model_part_textbuf_free(model, i);
         model_part_rec16b_text_free(model, i);
     }
@@ -554,6 +568,10 @@ void model_part_tables_free(ProjectModel* model)
     attr_columns_free(&model->part_attrs);
     attrstore_free(&model->part_store);
     for (const PartArray& a : cache_arrays(t)) a.fn(a.items, a.last, 0);
+    model_part_banding_analysis_free_all(model);
+    model_part_thickness_free_all(model);
+    partdata_textlist_free_all(model);
+    partdata_wb_table_free(model);
     model_array_resize(t.banding, 0, model_array_resize_rec208);
     model_array_resize(t.size_analysis, 0, model_array_resize_rec136);
     model_array_resize(t.frames, 0, model_array_resize_rec104);

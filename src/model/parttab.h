@@ -40,7 +40,7 @@ struct PartTable {
     GrowArr<SizeAnalysis> size_analysis;
     GrowArr<PartFrame> frames;  // grows only
     GrowArr<PartRecA> rec_a;
-    GrowArr<PartLinkRecord> links;
+    GrowArr<PartRec48> links;
     GrowArr<PartRecB> rec_b;
     GrowArr<ThicknessRecord> thickness;
     GrowArr<PartTextList> textlists;
@@ -127,6 +127,11 @@ int model_part_frames_reserve(ProjectModel* model, int n);
 int model_part_ids_from_indexes(ProjectModel* model, const IntList* indexes, IntList* out);
 int model_part_indexes_from_ids(ProjectModel* model, const IntList* ids, IntList* out);
 int model_part_indexes_from_idlist(ProjectModel* model, const int32_t* ids, int count, IntList* out);
+
+// First edge of the part drawn with pen 20 (one of whose faces is face, unless face
+// is 0): 1 and *out, or 0 and *out = 0.
+int model_part_first_pen20_edge(ProjectModel* model, int i, int* out);
+int model_part_pen20_edge_of_face(ProjectModel* model, int i, int face, int* out);
 
 // Per-part records.
 void model_part_box_caches_reset(ProjectModel* model, int i);

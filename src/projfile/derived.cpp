@@ -28,17 +28,3 @@ void projfile_part_record_move(PartAuxRecord* destination, PartAuxRecord* source
     *destination = *source;
     projfile_part_record_init(source);
 }
-
-int partdata_textlist_strings_reserve(ProjectModel* model, int part, int n)
-{
-    static_assert(sizeof(PartTextListStrings) == sizeof(PartTextList));
-    GrowArr<PartTextList>& lists = model->parts.textlists;
-    if (part < 1 || part > lists.last || !lists.items) return -8003;
-    PartTextListStrings view;
-    std::memcpy(&view, &lists.items[part], sizeof view);
-    void* items = view.strings;
-    int rc = model_array_resize_ptr0(&items, &view.string_capacity, n);
-    view.strings = static_cast<char16_t**>(items);
-    std::memcpy(&lists.items[part], &view, sizeof view);
-    return rc;
-}

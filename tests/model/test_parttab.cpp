@@ -216,11 +216,11 @@ TEST_F(PartTest, OptionalArraysFollowTheSlotsOnceCreated)
     EXPECT_EQ(model.parts.thickness.items, nullptr);
     ASSERT_EQ(model_part_thickness_reserve(&model, model.parts.slots), 0);
     ASSERT_EQ(model_part_frames_reserve(&model, model.parts.slots), 0);
-    model.parts.thickness.items[1].bytes[0] = 9;
+    model.parts.thickness.items[1].main_face = 9;
     for (int k = 2; k <= 60; ++k) ASSERT_EQ(model_part_append(&model, 1, 0, 1, 0), k);
     EXPECT_GE(model.parts.thickness.last, model.parts.slots);
     EXPECT_GE(model.parts.frames.last, model.parts.slots);
-    EXPECT_EQ(model.parts.thickness.items[1].bytes[0], 9);
+    EXPECT_EQ(model.parts.thickness.items[1].main_face, 9);
     EXPECT_EQ(model.parts.size_analysis.items, nullptr);
     EXPECT_EQ(model_part_size_record(&model, 0)->valid, 0);
     model.parts.frames.items[2].valid = 1;

@@ -4,6 +4,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "pftest.h"
+#include "model/partdata.h"
 #include "projfile/derived.h"
 
 namespace {
@@ -66,14 +67,12 @@ TEST(PfAux, TextListStringsGrow)
     ASSERT_EQ(pf_load(m, projscene_row(2).writer()), 0);
     ASSERT_GE(model_part_textlist_reserve(m, m->parts.slots), 0);
     EXPECT_EQ(partdata_textlist_strings_reserve(m, 2, 5), 0);
-    PartTextListStrings view;
-    std::memcpy(&view, &m->parts.textlists.items[2], sizeof view);
-    ASSERT_NE(view.strings, nullptr);
-    EXPECT_GE(view.string_capacity, 5);
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(view.strings[k], nullptr);
+    const PartTextList& list = m->parts.textlists.items[2];
+    ASSERT_NE(list.strings, nullptr);
+    EXPECT_GE(list.string_capacity, 5);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(list.strings[k], nullptr);
     EXPECT_EQ(partdata_textlist_strings_reserve(m, 2, 0), 0);
-    std::memcpy(&view, &m->parts.textlists.items[2], sizeof view);
-    EXPECT_EQ(view.strings, nullptr);
+    EXPECT_EQ(list.strings, nullptr);
 }
 
 }  // namespace

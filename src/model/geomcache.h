@@ -1,0 +1,42 @@
+// Per-part caches of derived geometry: the main and heaviest edge pens, the box
+// tree over all parts and each part's triangle box tree, and the thickness record
+// with its per-face areas. Each is built on first use and kept until invalidated.
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+struct BoxTreeNode3;
+struct ThicknessRecord;
+
+int model_part_main_edge_pen_compute(ProjectModel* model, int part);
+int model_part_main_edge_pen(ProjectModel* model, int part);
+void model_parts_main_edge_pen_fill(ProjectModel* model);
+// Forgets the part's cached main edge pen (a changed part, a reused slot).
+void model_part_main_edge_pen_drop(ProjectModel* model, int part);
+int model_parts_pen_usage(ProjectModel* model, int sheet);
+// The heaviest-pen cache of the renderer's part entries (the open document only).
+int gpu_entry_heaviest_pen_get(ProjectModel* model, int part);
+void gpu_entry_heaviest_pen_set(ProjectModel* model, int part, int pen);
+void gpu_entries_heaviest_pen_clear(ProjectModel* model);
+
+int model_part_boxtree_get(ProjectModel* model, int* count, const BoxTreeNode3** nodes, const int32_t** index);
+int model_part_tri_boxtree_get(ProjectModel* model, int part, int* count, const BoxTreeNode3** nodes,
+                               const int32_t** index);
+int model_part_boxtree_build(ProjectModel* model);
+int model_part_tri_boxtree_build(ProjectModel* model, int part);
+void model_part_boxtree_free(ProjectModel* model);
+void model_part_tri_boxtree_free(ProjectModel* model, int part);
+
+int model_part_face_measure_cache(ProjectModel* model, int part, int outer_only);
+double model_part_face_measure(ProjectModel* model, int part, int face);
+int model_part_thickness_compute(ProjectModel* model, int part, int outer_only);
+double model_part_thickness_cached(ProjectModel* model, int part);
+void model_part_thickness_invalidate(ProjectModel* model, int part);
+void model_part_thickness_reset(ProjectModel* model, int part);
+void model_part_thickness_move(ThicknessRecord* to, ThicknessRecord* from);
+void model_part_thickness_free_all(ProjectModel* model);
+// The main face pair chosen by the last thickness computation (computed when not tried).
+void geom_part_thickness_faces_get(ProjectModel* model, int part, int* main_face, int* opposite_face);
+// 1 when the part is flat (no faces or no thickness), has edges, and all of them carry banding.
+int model_part_is_banding_outline(ProjectModel* model, int part);
+void model_cache_tree_free();

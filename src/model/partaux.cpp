@@ -1,0 +1,161 @@
+#include <cstring>
+
+#include "core/memheap.h"
+#include "model/model.h"
+#include "model/geomcache.h"
+#include "model/partcache.h"
+#include "model/partdata.h"
+
+namespace {
+
+bool in_parts(ProjectModel* model, int part) { return part >= 1 && part <= model->parts.count; }
+
+}  // namespace
+
+void model_part_normals_init(NormalCache* record)
+{
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    record->matrix[0] = record->matrix[4] = record->matrix[8] = 1;
+}
+
+void model_part_normals_move(NormalCache* to, NormalCache* from)
+{
+    *to = *from;
+    model_part_normals_init(from);
+}
+
+void model_part_matrix_flag1_clear(ProjectModel* model, int part)
+{
+    if (NormalCache* r = in_parts(model, part) ? model_array_slot(model->parts.normals, part) : nullptr)
+        r->flags &= ~1;
+}
+
+void model_part_matrix_flag2_clear(ProjectModel* model, int part)
+{
+    if (NormalCache* r = in_parts(model, part) ? model_array_slot(model->parts.normals, part) : nullptr)
+        r->flags &= ~2;
+}
+
+void model_part_normals_free_all(ProjectModel* model)
+{
+    for (int i = 1; i <= model->parts.count; ++i)
+        if (NormalCache* r = model_array_slot(model->parts.normals, i)) model_part_matrix_record_reset(r);
+}
+
+void model_part_face_rects_init(FaceRectCache* record) { std::memset(record, 0, sizeof *record); }
+
+void model_part_intlist_free(ProjectModel* model, int part)
+{
+    if (FaceRectCache* r = model_array_slot(model->parts.face_rects, part)) {
+        mem_heap_free(r->rects);
+        model_part_face_rects_init(r);
+    }
+}
+
+void model_part_face_rects_move(FaceRectCache* to, FaceRectCache* from)
+{
+    *to = *from;
+    model_part_face_rects_init(from);
+}
+
+void model_part_face_rects_free_all(ProjectModel* model)
+{
+    for (int i = model->parts.count; i >= 1; --i) model_part_intlist_free(model, i);
+}
+
+int model_part_link_count_get(ProjectModel* model) { return model->partdata.link_count; }
+
+void model_part_link_count_set(ProjectModel* model, int n)
+{
+    model->partdata.link_count = n;
+    if (n == 0) model_array_resize(model->partdata.links, 0, model_array_resize_rec16b);
+}
+
+int model_part_links_grow(ProjectModel* model, int n)
+{
+    return model_array_resize(model->partdata.links, n, model_array_resize_rec16b);
+}
+
+PartLinkRecord* model_part_link(ProjectModel* model, int part)
+{
+    return in_parts(model, part) ? model_array_slot(model->partdata.links, part) : nullptr;
+}
+
+int partdata_textlist_reserve(ProjectModel* model, int part, int n)
+{
+    PartTextList* r = model_array_slot(model->parts.textlists, part);
+    if (!r || part < 1) return -8003;
+    void* items = r->ints;
+    int32_t capacity = r->int_capacity;
+    const int rc = model_array_resize_elem(&items, &capacity, n, sizeof(int32_t), true);
+    r->ints = static_cast<int32_t*>(items);
+    r->int_capacity = capacity;
+    return rc;
+}
+
+int partdata_textlist_strings_reserve(ProjectModel* model, int part, int n)
+{
+    PartTextList* r = model_array_slot(model->parts.textlists, part);
+    if (!r || part < 1) return -8003;
+    void* items = r->strings;
+    const int rc = model_array_resize_ptr0(&items, &r->string_capacity, n);
+    r->strings = static_cast<char16_t**>(items);
+    return rc;
+}
+
+void partdata_textlist_free(ProjectModel* model, int part)
+{
+    PartTextList* r = model_array_slot(model->parts.textlists, part);
+    if (!r) return;
+    mem_heap_free(r->ints);
+    for (int k = r->string_capacity - 1; r->strings && k >= 0; --k) mem_heap_free(r->strings[k]);
+    mem_heap_free(r->strings);
+    std::memset(r, 0, sizeof *r);
+}
+
+void partdata_textlist_free_all(ProjectModel* model)
+{
+    GrowArr<PartTextList>& t = model->parts.textlists;
+    for (int i = t.last; t.items && i >= 0; --i) partdata_textlist_free(model, i);
+    model_array_resize(t, 0, model_array_resize_rec40);
+    t = {};
+}
+
+BandingLabelCache* banding_display_cache(ProjectModel* model) { return &model->partdata.banding_labels; }
+int banding_display_cache_valid(ProjectModel* model) { return model->partdata.banding_labels.state; }
+void banding_display_cache_valid_set(ProjectModel* model, int state) { model->partdata.banding_labels.state = state; }
+
+void banding_display_cache_clear(ProjectModel* model)
+{
+    BandingLabelCache& c = model->partdata.banding_labels;
+    mem_heap_free(c.labels);
+    c = {};
+}
+
+int model_bezier_first(ProjectModel* model) { return model->partdata.bezier_first; }
+int model_bezier_second(ProjectModel* model) { return model->partdata.bezier_second; }
+int model_bezier_count(ProjectModel* model) { return model->partdata.bezier_count; }
+void model_bezier_first_set(ProjectModel* model, int id) { model->partdata.bezier_first = id; }
+void model_bezier_second_set(ProjectModel* model, int id) { model->partdata.bezier_second = id; }
+void model_bezier_count_set(ProjectModel* model, int n) { model->partdata.bezier_count = n; }
+
+AttrStore* group_attrstore(ProjectModel* model) { return &model->groups.store; }
+
+int group_attr_string_get(ProjectModel* model, int group, int key, const char16_t** out)
+{
+    return attrstore_get_string(&model->groups.store, group, key, out);
+}
+
+// The 136-byte group records are not kept by this model: nothing to mark.
+void group_cache_valid_set(ProjectModel*, int, int) {}
+
+void partdata_tables_free(ProjectModel* model)
+{
+    partdata_wb_table_free(model);
+    partdata_textlist_free_all(model);
+    banding_display_cache_clear(model);
+    model_array_resize(model->partdata.links, 0, model_array_resize_rec16b);
+    model_array_resize(model->partdata.main_edge_pens, 0, model_array_resize_i32);
+    model_part_boxtree_free(model);
+    model->partdata = PartDataTables{};
+}

@@ -1,0 +1,138 @@
+#include "model/bandanalysis.h"
+
+#include "attributes/attrstore.h"
+#include "core/str.h"
+#include "geomfix.h"
+#include "model/bandstrip.h"
+#include "model/change.h"
+#include "model/model.h"
+#include "model/pointtab.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// A board of w x d x 1 lying on z = 0; faces bottom, top, front (y 0), back,
+// left (x 0), right. Edges 1-4 run round the bottom, 5-8 round the top.
+struct BandBoard : ::testing::Test {
+    ProjectModel m{};
+    ~BandBoard() override { model_free_all(&m); }
+
+    void board(double w, double d)
+    {
+        FixPart p{8, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 5, 8, 4}, {2, 3, 7, 6}}, {}};
+        p.edges = {{1, 2, 1, 3}, {2, 3, 1, 6}, {3, 4, 1, 4}, {4, 1, 1, 5}, {5, 6, 2, 3}, {6, 7, 2, 6},
+                   {7, 8, 2, 4}, {8, 5, 2, 5}, {1, 5, 3, 5}, {2, 6, 3, 6}, {3, 7, 6, 4}, {4, 8, 4, 5}};
+        fix_build(&m, {p}, {{0, 0, 0}, {w, 0, 0}, {w, d, 0}, {0, d, 0}, {0, 0, 1}, {w, 0, 1}, {w, d, 1}, {0, d, 1}});
+    }
+
+    // Strip of the given name and thickness on the edges; keep_size sets flag bit 1.
+    void band(const std::vector<int>& edges, const char16_t* name, double thickness, bool keep_size)
+    {
+        for (int e : edges) {
+            LegacyBandingRecord r{};
+            r.present = 1;
+            r.order = 1;
+            str_set_copy(&r.desc.name, name);
+            r.desc.thickness = thickness;
+            ASSERT_EQ(banding_edge_strip_assign(&m, e, &r), 0);
+            banding_record_free(&r);
+        }
+        if (keep_size) attrstore_set_int64(&m.strips.attrs, banding_strip_count(&m), BANDING_KEY_FLAGS, 2);
+    }
+
+    const BandingAnalysis* analyse()
+    {
+        EXPECT_EQ(model_part_banding_analysis_ensure(&m, 1), 0);
+        return model_part_banding_analysis(&m, 1);
+    }
+
+    std::vector<double> coords()
+    {
+        std::vector<double> v;
+        for (int i = 1; i <= m.points.count; ++i) {
+            double p[3];
+            model_point_get(&m, 0, i, p);
+            v.insert(v.end(), p, p + 3);
+        }
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(BandBoard, FourBandedSidesSplitIntoLengthAndWidth)
+{
+    board(10, 4);
+    band({1, 3, 5, 7}, u"Oak", 0.5, false);
+    band({2, 4, 6, 8}, u"Ash", 1.0, true);
+    const std::vector<double> before = coords();
+    const BandingAnalysis* r = analyse();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->valid, 1);
+    EXPECT_EQ(coords(), before);  // bit for bit
+    EXPECT_EQ(r->sides[0].edge, 1);  // L1 front, L2 back
+    EXPECT_EQ(r->sides[1].edge, 3);
+    EXPECT_EQ(r->sides[2].edge, 4);  // S1 left, S2 right
+    EXPECT_EQ(r->sides[3].edge, 2);
+    EXPECT_EQ(std::u16string(r->sides[0].name), u"Oak");
+    EXPECT_DOUBLE_EQ(r->sides[2].side_thickness, 1.0);
+    EXPECT_DOUBLE_EQ(r->finished[0], 10.0);  // the width banding keeps the size
+    EXPECT_DOUBLE_EQ(r->finished[1], 3.0);
+    EXPECT_EQ(r->orientation, 0);
+    EXPECT_EQ(r->rotated, 0);
+    EXPECT_DOUBLE_EQ(r->ref_length, 10.0);
+    ASSERT_EQ(r->text_count, 2);
+    // In loop order of the face: its loop starts on the left side.
+    EXPECT_EQ(std::u16string(r->texts[0]), u"Ash, 1");
+    EXPECT_EQ(std::u16string(r->texts[1]), u"Oak, 0.5");
+    EXPECT_DOUBLE_EQ(r->text_lengths[0], 8.0);
+    EXPECT_DOUBLE_EQ(r->text_lengths[1], 20.0);
+    EXPECT_EQ(r->text_runs[0], 2);  // front and back, apart
+    EXPECT_EQ(r->text_runs[1], 2);
+
+    // The record stays until the part changes.
+    change_part_notify(&m, 1, 0x10000, 0, 0);
+    EXPECT_EQ(model_part_banding_analysis(&m, 1)->valid, 0);
+    EXPECT_EQ(model_part_banding_analysis(&m, 1)->texts, nullptr);
+}
+
+TEST_F(BandBoard, APen20EdgeFixesTheLength)
+{
+    board(4, 10);  // longest along y
+    band({1, 2, 3, 4}, u"Oak", 0.5, false);
+    EXPECT_EQ(analyse()->rotated, 1);
+    EXPECT_DOUBLE_EQ(model_part_banding_analysis(&m, 1)->ref_length, 10.0);
+
+    model_edge_pen_linetype_set(&m, 1, 3, 20, 1);  // an x edge of the bottom face
+    change_part_notify(&m, 1, 0x20000, 0, 0);
+    const BandingAnalysis* r = analyse();
+    EXPECT_EQ(r->rotated, 0);
+    EXPECT_DOUBLE_EQ(r->ref_length, 4.0);
+    EXPECT_EQ(r->text_count, 1);
+    EXPECT_EQ(r->text_runs[0], 4);  // four edges, four corners of 90 degrees
+}
+
+TEST_F(BandBoard, ThreeBandedEdgesCountNoRuns)
+{
+    board(10, 4);
+    band({1, 2, 3}, u"Oak", 0.5, false);
+    const BandingAnalysis* r = analyse();
+    ASSERT_EQ(r->text_count, 1);
+    EXPECT_EQ(r->text_runs[0], 0);
+    EXPECT_DOUBLE_EQ(r->text_lengths[0], 24.0);
+
+    // A copy into another model owns its texts.
+    ProjectModel other{};
+    fix_build(&other, {FixPart{1, {}, {}}});
+    ASSERT_EQ(model_part_rec208_reserve(&other, other.parts.slots), 0);
+    model_part_banding_analysis_copy(&other, 1, &m, 1);
+    model_free_all(&m);
+    m = ProjectModel{};
+    const BandingAnalysis* c = model_part_banding_analysis(&other, 1);
+    EXPECT_EQ(std::u16string(c->texts[0]), u"Oak, 0.5");
+    EXPECT_EQ(std::u16string(c->sides[0].name), u"Oak");
+    model_free_all(&other);
+}

@@ -1,0 +1,64 @@
+#include "model/edgephase.h"
+
+#include "attributes/partprops.h"
+#include "geomfix.h"
+#include "model/change.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+struct EdgePhase : ::testing::Test {
+    ProjectModel m{};
+    ~EdgePhase() override { model_free_all(&m); }
+
+    std::pair<double, double> phases(int edge)
+    {
+        double a = -99, b = -99;
+        EXPECT_EQ(model_part_edge_data_get(&m, 1, edge, &a, &b), 0);
+        return {a, b};
+    }
+};
+
+}  // namespace
+
+TEST_F(EdgePhase, CollinearEdgesShareTheLineWhateverTheirDirection)
+{
+    fix_build(&m, {FixPart{6, {}, {{1, 2, 0, 0}, {3, 4, 0, 0}, {2, 1, 0, 0}, {5, 6, 0, 0}}}},
+              {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {5, 0, 0}, {2, 2, 2}, {2, 2, 2 + 1e-7}});
+    double a = 0, b = 0;
+    EXPECT_EQ(model_part_edge_data_get(&m, 1, 1, &a, &b), -1);  // not built yet
+    ASSERT_EQ(model_part_edge_data_ensure(&m, 1), 0);
+    EXPECT_EQ(phases(1), std::make_pair(0.0, 1.0));
+    EXPECT_EQ(phases(2), std::make_pair(3.0, 5.0));
+    EXPECT_EQ(phases(3), std::make_pair(1.0, 0.0));
+    const auto tiny = phases(4);  // shorter than the tolerance: (0, its length)
+    EXPECT_EQ(tiny.first, 0.0);
+    EXPECT_NEAR(tiny.second, 1e-7, 1e-12);
+    EXPECT_EQ(model_part_edge_data_get(&m, 1, 5, &a, &b), -1);  // not an edge of the part
+    EXPECT_EQ(model_part_edge_data_get(&m, 2, 1, &a, &b), -1);
+
+    // A display change drops the record.
+    change_part_notify(&m, 1, 0x100000, 0, 0);
+    EXPECT_EQ(model_part_edge_data_get(&m, 1, 1, &a, &b), -1);
+}
+
+TEST_F(EdgePhase, ChainsContinueWithinTheSmoothnessAngle)
+{
+    const double c = std::cos(10 * M_PI / 180), s = std::sin(10 * M_PI / 180);
+    fix_build(&m, {FixPart{3, {}, {{1, 2, 0, 0}, {2, 3, 0, 0}}}}, {{0, 0, 0}, {1, 0, 0}, {1 + c, s, 0}});
+    struct Case {
+        double smoothness, start;
+    } cases[] = {{20, 1.0}, {5, c}};
+    for (const Case& k : cases) {
+        ASSERT_EQ(attr_part_double_set(&m, PART_SMOOTHNESS, 1, k.smoothness, 0), 0);
+        model_part_edge_phases_free(&m, 1);
+        ASSERT_EQ(model_part_edge_data_ensure(&m, 1), 0);
+        const auto p = phases(2);
+        EXPECT_NEAR(p.first, k.start, 1e-12) << k.smoothness;
+        EXPECT_NEAR(p.second, k.start + 1, 1e-12) << k.smoothness;
+    }
+}

@@ -1,0 +1,238 @@
+#include "model/partmeasure.h"
+
+#include "appearance/layer.h"
+#include "appearance/pen.h"
+#include "attributes/partprops.h"
+#include "geomfix.h"
+#include "model/change.h"
+#include "model/geomcache.h"
+#include "model/model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using P = std::array<double, 3>;
+
+// Unit cube, faces wound outwards: bottom, top, front, back, left, right.
+const std::vector<P> cube_points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                    {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+FixPart cube(bool open)
+{
+    FixPart p{8, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 5, 8, 4}, {2, 3, 7, 6}}, {}};
+    p.edges = {{1, 2, 1, 3}, {2, 3, 1, 6}, {3, 4, 1, 4}, {4, 1, 1, 5}, {5, 6, 2, open ? 0 : 3}, {6, 7, 2, 6},
+               {7, 8, 2, 4}, {8, 5, 2, 5}, {1, 5, 3, 5}, {2, 6, 3, 6}, {3, 7, 6, 4}, {4, 8, 4, 5}};
+    return p;
+}
+
+// Moves the references of a part's faces by d points (fixtures give them from 1).
+void shift_refs(ProjectModel* m, int part, int d)
+{
+    for (int f = model_part_first_face(m, part); f <= model_part_last_face(m, part); ++f) {
+        std::vector<int> refs = fix_face(m, f);
+        for (int& r : refs) r += d;
+        model_face_vertex_list_write(m, model_face_vertex_first(m, 0, f), int(refs.size()), refs.data());
+    }
+}
+
+struct Measure : ::testing::Test {
+    ProjectModel m{};
+    ~Measure() override { model_free_all(&m); }
+};
+
+}  // namespace
+
+TEST_F(Measure, FaceAreasWithAndWithoutTheHole)
+{
+    // Outer square of side 2, a hole of side 1 wound against it.
+    fix_build(&m, {FixPart{8, {{1, 2, 3, 4, -1, 5, 6, 7, 8, -5}, {1, 2, 3, 4}}, {}}},
+              {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {0.5, 1.5, 0}, {1.5, 1.5, 0}, {1.5, 0.5, 0}});
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 2, 0), 4.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 2, 1), 4.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 1, 0), 3.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 1, 1), 4.0);
+    EXPECT_EQ(model_face_area(&m, 1, 0, 0), 0.0);
+    const int32_t pts[] = {0, 1, 2, 3};
+    EXPECT_DOUBLE_EQ(model_points_polygon_area(&m, 3, pts), 2.0);
+    EXPECT_DOUBLE_EQ(model_part_face_area_sum(&m, 1), 7.0);
+    EXPECT_EQ(model_part_outline_class(&m, 1), 1);  // the larger face is the plain square
+}
+
+TEST_F(Measure, VolumeOfAClosedCubeAndOfAnOpenOne)
+{
+    fix_build(&m, {cube(false), cube(true)}, [] {
+        std::vector<P> v = cube_points;
+        v.insert(v.end(), cube_points.begin(), cube_points.end());
+        return v;
+    }());
+    EXPECT_NEAR(model_part_volume(&m, 1), 1.0, 1e-12);
+    EXPECT_EQ(model_part_volume(&m, 2), 0.0);
+}
+
+TEST_F(Measure, EqualAreasWithTheMainFaceDownAreExchanged)
+{
+    fix_build(&m, {cube(false)}, cube_points);
+    int main_face = 0, opposite = 0;
+    EXPECT_EQ(model_part_thickness_pick(&m, 1, &main_face, &opposite, 0), 1);
+    EXPECT_EQ(main_face, 2);  // the top, facing +z
+    EXPECT_EQ(opposite, 1);
+    ASSERT_EQ(model_part_thickness_compute(&m, 1, 0), 0);
+    EXPECT_DOUBLE_EQ(model_part_thickness_cached(&m, 1), 1.0);
+    EXPECT_DOUBLE_EQ(model_part_main_face_area(&m, 1), 1.0);
+    // Plain flags: both CAM depths hold the thickness.
+    EXPECT_DOUBLE_EQ(attr_part_cam_depth1_get(&m, 1), 1.0);
+    EXPECT_DOUBLE_EQ(attr_part_cam_depth2_get(&m, 1), 1.0);
+}
+
+TEST_F(Measure, SixFacesTakeTheFirstParallelFaceOthersTheFarthest)
+{
+    // Big 3x3 at z 0, 2x2 at z 1, 1x1 at z 5, then small upright triangles.
+    std::vector<P> pts = {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1},
+                          {0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 1, 5}, {0, 0, 0}, {0.1, 0, 0}, {0, 0, 0.1}};
+    auto part = [](int faces) {
+        FixPart p{15, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}, {}};
+        while (int(p.faces.size()) < faces) p.faces.push_back({13, 14, 15});
+        return p;
+    };
+    std::vector<P> twice = pts;
+    twice.insert(twice.end(), pts.begin(), pts.end());
+    fix_build(&m, {part(6), part(7)}, twice);
+    shift_refs(&m, 2, 15);  // the second part's faces on its own points
+    int a = 0, b = 0;
+    model_part_thickness_pick(&m, 1, &a, &b, 0);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    model_part_thickness_pick(&m, 2, &a, &b, 0);
+    EXPECT_EQ(a, model_part_first_face(&m, 2));
+    EXPECT_EQ(b, model_part_first_face(&m, 2) + 2);
+}
+
+TEST_F(Measure, LongestEdgeSkipsTheDiagonalOfAFlatFace)
+{
+    fix_build(&m, {FixPart{4, {{1, 2, 3}, {1, 3, 4}}, {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 2, 0}, {4, 1, 2, 0}, {1, 3, 1, 2}}}},
+              {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}});
+    int e = 0;
+    EXPECT_DOUBLE_EQ(model_part_longest_edge(&m, 1, &e), 3.0);
+    EXPECT_EQ(e, 1);
+    EXPECT_DOUBLE_EQ(model_face_longest_edge(&m, 1, 2, &e), 3.0);
+    EXPECT_EQ(e, 3);
+    const int32_t loop[] = {0, 1, 2, 3, 4};
+    EXPECT_EQ(model_loop_longest_side(&m, loop, 4), 1);
+    EXPECT_EQ(model_face_edge_position(&m, 2, 3), 2);
+}
+
+TEST_F(Measure, OutlineClasses)
+{
+    struct Case {
+        const char* what;
+        std::vector<P> points;
+        std::vector<int> refs;
+        int expected;
+    } cases[] = {
+        {"L shape", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, {1, 2, 3, 4, 5, 6}, 2},
+        {"triangle", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {1, 2, 3}, 3},
+        {"bend of 170 degrees", {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2.2, 0}, {0, 2, 0}}, {1, 2, 3, 4, 5}, 3},
+        {"five corners, three right", {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 3, 0}, {0, 2, 0}}, {1, 2, 3, 4, 5}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectModel local{};
+        fix_build(&local, {FixPart{int(c.points.size()), {c.refs}, {}}}, c.points);
+        EXPECT_EQ(model_part_outline_class(&local, 1), c.expected);
+        model_free_all(&local);
+    }
+    EXPECT_EQ(model_part_outline_class(&m, 1), -1);
+}
+
+TEST_F(Measure, SizesAndAreasFromTheSizeAnalysis)
+{
+    fix_build(&m, {FixPart{2, {{1, 2}}, {}}}, {{0, 0, 0}, {3, 0.5, 2}});
+    EXPECT_DOUBLE_EQ(model_part_size(&m, 1, 1), 3.0);
+    EXPECT_DOUBLE_EQ(model_part_size(&m, 1, 3), 0.5);
+    EXPECT_EQ(model_part_size(&m, 2, 1), 0.0);
+    EXPECT_DOUBLE_EQ(model_part_main_area(&m, 1), 6.0);
+    EXPECT_DOUBLE_EQ(model_part_blank_area(&m, 1, 1, 0.5), 3.0 * 5.0);
+    EXPECT_EQ(model_part_size_analysis_valid(&m, 1), 1);
+    change_part_notify(&m, 1, 0x40000, 0, 0);
+    EXPECT_EQ(model_part_size_analysis_valid(&m, 1), 0);
+}
+
+TEST_F(Measure, MainEdgePenAndTheLayerFallback)
+{
+    fix_build(&m, {FixPart{4, {{1, 2, 3, 4}}, {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {4, 1, 1, 0}}}, FixPart{1, {}, {}}});
+    const int layer_pen = layer_pen_get(&m, attr_part_layer_get(&m, 1));
+    struct Case {
+        const char* what;
+        int pens[4][2];  // pen, line type per edge
+        int expected;    // 0: the layer's pen
+    } cases[] = {
+        {"no usable edge", {{0, 1}, {5, 0}, {200, 1}, {0, 0}}, 0},
+        {"tie: the lower pen", {{7, 1}, {3, 1}, {7, 1}, {3, 1}}, 3},
+        {"majority", {{7, 1}, {3, 1}, {7, 1}, {9, 1}}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int e = 1; e <= 4; ++e) model_edge_pen_linetype_set(&m, 1, e, c.pens[e - 1][0], c.pens[e - 1][1]);
+        EXPECT_EQ(model_part_main_edge_pen_compute(&m, 1), c.expected ? c.expected : layer_pen);
+    }
+    // Cached until the part changes.
+    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 7);
+    model_edge_pen_linetype_set(&m, 1, 4, 3, 1);
+    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 7);
+    change_part_notify(&m, 1, 0x4, 0, 0);
+    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 3);
+    EXPECT_EQ(model_part_main_edge_pen_compute(&m, 2), layer_pen);
+}
+
+TEST_F(Measure, PenUsageRecomputesForAnotherSheet)
+{
+    fix_build(&m, {FixPart{2, {}, {{1, 2, 0, 0}}}});
+    // A model without the renderer's part entries computes every time.
+    model_edge_pen_linetype_set(&m, 1, 1, 4, 1);
+    pen_width_set(&m, 4, 1.0);
+    EXPECT_EQ(model_parts_pen_usage(&m, 0), 1);  // exactly 1.0 is not heavier
+    pen_width_set(&m, 4, 1.5);
+    EXPECT_EQ(model_parts_pen_usage(&m, 2), 4);
+    EXPECT_EQ(model_pen_usage_sheet(&m), 2);
+}
+
+TEST_F(Measure, TriangleTreesAndThicknessRecords)
+{
+    fix_build(&m, {FixPart{2, {}, {{1, 2, 0, 0}}}, cube(false)}, [] {
+        std::vector<P> v = {{0, 0, 0}, {1, 0, 0}};
+        v.insert(v.end(), cube_points.begin(), cube_points.end());
+        return v;
+    }());
+    shift_refs(&m, 2, 2);
+    int count = 0;
+    const BoxTreeNode3* nodes = nullptr;
+    const int32_t* index = nullptr;
+    EXPECT_EQ(model_part_tri_boxtree_get(&m, 1, &count, &nodes, &index), -2);
+    EXPECT_EQ(model_part_tri_boxtree_get(&m, 1, &count, &nodes, &index), -2);
+    EXPECT_EQ(m.parts.tri_boxtrees.items[1].built, 1);
+    ASSERT_EQ(model_part_tri_boxtree_get(&m, 2, &count, &nodes, &index), 0);
+    EXPECT_GT(count, 0);
+    ASSERT_NE(index, nullptr);
+    ASSERT_EQ(model_part_boxtree_get(&m, &count, &nodes, &index), 0);
+    EXPECT_NE(nodes, nullptr);
+
+    attr_part_workshop_flags_set(&m, 2, 2, 1);
+    ASSERT_EQ(model_part_thickness_compute(&m, 2, 0), 0);
+    EXPECT_DOUBLE_EQ(model_part_thickness_cached(&m, 2), 1.0);
+    EXPECT_EQ(attr_part_cam_depth1_get(&m, 2), 0.0);  // flags 2: not written
+    ThicknessRecord& from = m.parts.thickness.items[2];
+    ThicknessRecord& to = m.parts.thickness.items[1];
+    model_part_thickness_move(&to, &from);
+    EXPECT_DOUBLE_EQ(model_part_thickness_cached(&m, 1), 1.0);
+    EXPECT_EQ(model_part_thickness_cached(&m, 2), 0.0);
+    to.thickness = 7;  // stale on purpose: the next compute must not trust it
+    model_part_thickness_compute(&m, 1, 0);
+    EXPECT_EQ(model_part_thickness_cached(&m, 1), 0.0);  // part 1 has no faces
+
+    // A geometry change drops both trees.
+    change_part_notify(&m, 2, 0x10000, 0, 0);
+    EXPECT_EQ(m.partdata.parts_tree_nodes, nullptr);
+    EXPECT_EQ(m.parts.tri_boxtrees.items[2].nodes, nullptr);
+}
