@@ -1,6 +1,7 @@
 // Least bodies of the album's view-entity services until sheets hold entities: a small
 // table that tests fill stands for the view entities.
 #include "album/albumtables.h"
+#include "album/sheetent.h"
 
 #include "attributes/attrcol.h"
 #include "core/list.h"
@@ -177,3 +178,10 @@ double sheet_entity_view_zoom(ProjectModel*, int sheet, int entity)
     const SeamEntity* e = find(sheet, entity);
     return e ? e->zoom : 1.0;
 }
+
+// No sheet holds plot dimensions until the album reader fills entities.
+int sheet_entity_count(ProjectModel*, int) { return 0; }
+DimRecord* sheet_entity_dim_record1(ProjectModel*, int, int) { return nullptr; }
+DimDrawCache* sheet_entity_dim_record2(ProjectModel*, int, int) { return nullptr; }
+DimTextSlots* sheet_entity_dim_record3(ProjectModel*, int, int) { return nullptr; }
+void sheet_entity_delete(ProjectModel*, int, int) {}

@@ -2,11 +2,22 @@
 #pragma once
 #include <cstdint>
 
+#include "annotation/dimtab.h"
+
 struct ProjectModel;
 
 struct AnnotationTables {
+    // Dimensions: three parallel 1-based tables, each with its own last allocated index.
     int32_t dim_count;
     int32_t last_dim_id;
+    int32_t dim_capacity;
+    DimRecord* dim_records;
+    int32_t dim_records_last;
+    DimTextSlots* dim_text_slots;
+    int32_t dim_text_slots_last;
+    DimDrawCache* dim_draw_caches;
+    int32_t dim_draw_caches_last;
+
     int32_t text_count;
     int32_t leader_count;
     int32_t text_slots;
@@ -15,7 +26,6 @@ struct AnnotationTables {
     int32_t symbol_count;
 };
 
-void dim_tables_free(ProjectModel* model);
 void leader_table_free(ProjectModel* model);
 void sect_table_free(ProjectModel* model);
 void symbol_table_free(ProjectModel* model);

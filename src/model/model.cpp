@@ -134,8 +134,8 @@ void model_free_all(ProjectModel* model)
     model_tables_free(model);
     opt_scale_list_free(model);
     for (int k = 0; k < 2; ++k) {
-        dim_style_free(&model->dim_styles[k]);
-        dim_style_companion_free(&model->dim_companions[k]);
+        dim_style_release(&model->dim_styles[k]);
+        dim_style_texts_release(&model->dim_style_texts[k]);
     }
     std::memset(static_cast<void*>(model), 0, sizeof *model);
 }
@@ -145,9 +145,8 @@ int model_defaults_load(ProjectModel* model, int with_layer_defaults)
     model_header_info_fill(model, 1);
     opt_scale_lists_load(model);
     opt_import_settings_load(model);
-    const int imperial = model_unit_is_imperial(model);
     const int layer = opt_current_layer_get(model);
-    for (int k = 0; k < 2; ++k) dim_style_defaults(&model->dim_styles[k], &model->dim_companions[k], layer, imperial);
+    for (int k = 0; k < 2; ++k) dim_style_defaults(&model->dim_styles[k], &model->dim_style_texts[k], layer);
     dim_settings_load(model);
     dim_plot_settings_load(model);
     if (with_layer_defaults) layer_defaults_set(model);
