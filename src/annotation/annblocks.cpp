@@ -16,31 +16,6 @@ int symbol_count_set(ProjectModel* model, int n)
     return 0;
 }
 
-int text_count_block_read(FILE* stream, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int text_blocks_read_current(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int text_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int leader_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
-int text_leader_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}
-
 int sect_blocks_read(FILE* stream, ProjectModel* model, int* positions, ProjFileReader* reader)
 {
     *positions = 1;

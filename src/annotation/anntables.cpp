@@ -1,7 +1,6 @@
 #include "annotation/anntables.h"
 
 // The annotation tables are filled by the annotation subsystem, which frees them too.
-void leader_table_free(ProjectModel*) {}
 void sect_table_free(ProjectModel*) {}
 void symbol_table_free(ProjectModel*) {}
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "annotation/dimtab.h"
+#include "annotation/texttab.h"
 
 struct ProjectModel;
 
@@ -18,15 +19,22 @@ struct AnnotationTables {
     DimDrawCache* dim_draw_caches;
     int32_t dim_draw_caches_last;
 
+    // Texts and leaders; the leader columns wait in staging until the texts are in place.
     int32_t text_count;
     int32_t leader_count;
-    int32_t text_slots;
+    TextItem* texts;
+    int32_t texts_last;
+    TextExtentCache* text_extents;
+    int32_t text_extents_last;
+    Leader* leaders;
+    int32_t leaders_last;
     int32_t last_text_id;
+    LeaderStaging leader_staging;
+
     int32_t section_count;
     int32_t symbol_count;
 };
 
-void leader_table_free(ProjectModel* model);
 void sect_table_free(ProjectModel* model);
 void symbol_table_free(ProjectModel* model);
 
@@ -50,5 +58,3 @@ int sect_part_list_has(ProjectModel* model, int section, int part_id);
 
 // Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
 int dim_model_layer_get(ProjectModel* model, int dim);
-// Layer of text i; 0 when it is missing.
-int text_layer_get(ProjectModel* model, int text);

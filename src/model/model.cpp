@@ -92,7 +92,7 @@ void model_tables_free(ProjectModel* model)
     hatch_free_all(model);
 
     dim_tables_free(model);
-    leader_table_free(model);
+    text_tables_free(model);
     album_free(model);
     plist_free_all(model);
     sect_table_free(model);
