@@ -10,14 +10,3 @@ int dim_blocks_room(ProjFileReader* reader)
     return std::max({projfile_block_count(BLK_MASS_INT, reader), projfile_block_count(BLK_PLOTTERDATEN1, reader),
                      projfile_block_count(BLK_BEMASSUNG1, reader)});
 }
-
-int symbol_count_set(ProjectModel* model, int n)
-{
-    return 0;
-}
-
-int sect_blocks_read(FILE* stream, ProjectModel* model, int* positions, ProjFileReader* reader)
-{
-    *positions = 1;
-    return 0;
-}

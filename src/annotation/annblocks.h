@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "annotation/dimread.h"
+#include "annotation/symtab.h"
 
 struct ProjectModel;
 struct ProjFileReader;
@@ -11,7 +12,6 @@ struct ProjFileReader;
 // The most dimensions the file's dimension blocks can describe: a count above it comes
 // from a damaged info block and would only reserve empty slots.
 int dim_blocks_room(ProjFileReader* reader);
-int symbol_count_set(ProjectModel* model, int n);
 // The first int32 of TEXT_ANZAHL, 0 when the block is missing.
 int text_count_block_read(FILE* stream, ProjFileReader* reader);
 // 1 when the current text blocks were read.
