@@ -133,8 +133,6 @@ int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntLi
 }
 
 void sheet_entities_invalidate_extents(ProjectModel*) {}
-void sheet_make_current(ProjectModel*, int) {}
-int sheet_id(ProjectModel*, int) { return 0; }
 void plot_album_refresh(ProjectModel*, int) {}
 int plot_display_sheet_index(ProjectModel*) { return 0; }
 
@@ -179,9 +177,3 @@ double sheet_entity_view_zoom(ProjectModel*, int sheet, int entity)
     return e ? e->zoom : 1.0;
 }
 
-// No sheet holds plot dimensions until the album reader fills entities.
-int sheet_entity_count(ProjectModel*, int) { return 0; }
-DimRecord* sheet_entity_dim_record1(ProjectModel*, int, int) { return nullptr; }
-DimDrawCache* sheet_entity_dim_record2(ProjectModel*, int, int) { return nullptr; }
-DimTextSlots* sheet_entity_dim_record3(ProjectModel*, int, int) { return nullptr; }
-void sheet_entity_delete(ProjectModel*, int, int) {}

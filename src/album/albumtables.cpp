@@ -1,5 +1,4 @@
 #include "album/albumtables.h"
 
 // The album subsystem owns what these tables hold.
-void album_free(ProjectModel*) {}
 void plist_free_all(ProjectModel*) {}

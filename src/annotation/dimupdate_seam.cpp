@@ -11,3 +11,4 @@ double dim_len_from_mm(ProjectModel* model, double mm)
 {
     return model_unit_is_imperial(model) ? mm / 25.4 : mm;
 }
+void dim_invalidate_for_parts(ProjectModel*, int) {}
