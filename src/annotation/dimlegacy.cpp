@@ -29,8 +29,9 @@ void dim_records_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     const int n = dim_count_get(model);
     if (n <= 0) return;
-    int32_t info[20] = {};
-    if (projfile_read_ints(stream, 19, info, BLK_INFO, reader) != 0) return;
+    // The info record as the project reader indexes it: element k at info[k].
+    int32_t info[19] = {};
+    if (projfile_read_run(stream, info, 0, 19, PF_TYPE_INT32, BLK_INFO, reader) != 0) return;
     const int v = info[18];
     if (v < 0 || v > LEGACY_VALUES) return;
 

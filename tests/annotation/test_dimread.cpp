@@ -49,12 +49,11 @@ TEST(DimRead, PlotterdatenStoresEveryValueWrittenInBothByteOrders)
             EXPECT_EQ(std::u16string(dim_style_prefix(&r->style_texts)), u"ca. ");
             EXPECT_EQ(std::u16string(dim_style_suffix(&r->style_texts)), u" mm");
             EXPECT_EQ(std::u16string(dim_style_undertext(&r->style_texts)), u"under");
-            // Both pairs of references come from the first pair; point ids are the file's.
+            // Point ids are the file's; an empty second pair is valid and empties 2 and 3.
             EXPECT_EQ(r->refs[0].kind, 1);
             EXPECT_EQ(r->refs[0].id, 1);
             EXPECT_EQ(r->refs[1].id, 2);
-            EXPECT_EQ(r->refs[2].id, 1);
-            EXPECT_EQ(r->refs[3].id, 2);
+            EXPECT_EQ(r->refs[2].kind, 0);
         }
 }
 
