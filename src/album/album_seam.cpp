@@ -1,6 +1,7 @@
 // Least bodies of the album's view-entity services until sheets hold entities: a small
 // table that tests fill stands for the view entities.
 #include "album/albumtables.h"
+#include "album/sheetent.h"
 
 #include "attributes/attrcol.h"
 #include "core/list.h"
@@ -132,8 +133,6 @@ int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntLi
 }
 
 void sheet_entities_invalidate_extents(ProjectModel*) {}
-void sheet_make_current(ProjectModel*, int) {}
-int sheet_id(ProjectModel*, int) { return 0; }
 void plot_album_refresh(ProjectModel*, int) {}
 int plot_display_sheet_index(ProjectModel*) { return 0; }
 
@@ -177,3 +176,4 @@ double sheet_entity_view_zoom(ProjectModel*, int sheet, int entity)
     const SeamEntity* e = find(sheet, entity);
     return e ? e->zoom : 1.0;
 }
+

@@ -1,7 +1,161 @@
+// The album blocks of a project file: the sheets announced in INFO4, then, when the
+// file has an ALBUM_VERSION, the sheet columns of ALBUM_INT and ALBUM_DOUBLE.
 #include "album/albumread.h"
 
-int album_read(FILE* stream, ProjectModel* model, int points_per_dim, int* upgraded, ProjFileReader* reader)
+#include "album/albumsheet.h"
+#include "album/albumtables.h"
+#include "appearance/pen.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcolumns.h"
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfruns.h"
+#include "core/memheap.h"
+#include "model/model.h"
+
+namespace {
+
+constexpr int32_t kAlbumCheck = 256;
+constexpr int kSheetPenColours = 20;
+
+// A run of one value per sheet; fn(sheet, value). 0 or -1.
+template <class T, class Fn>
+int per_sheet(BlockColumns* b, ProjectModel* model, int n, Fn fn)
 {
-    *upgraded = 0;
+    BlockRun<T> v(b, n);
+    if (!v) return -1;
+    for (int s = 1; s <= n; ++s) fn(sheet_get(model, s), v[s - 1]);
     return 0;
+}
+
+// ALBUM_INT: the check value, then eleven runs per sheet; the entity arrays are sized
+// for the counts read. -2 for a wrong check value or a failed sizing (the album is
+// emptied), else the sum of the failed runs.
+int read_ints(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
+{
+    BlockColumns b;
+    int32_t check = 0;
+    if (projfile_columns_open(&b, stream, BLK_ALBUM_INT, PF_TYPE_INT32, reader) != 0 ||
+        projfile_columns_read(&b, &check, 1) != 0 || check != kAlbumCheck)
+        return -2;
+    using Set = void (*)(AlbumSheet*, int32_t);
+    static const Set runs[] = {
+        [](AlbumSheet* s, int32_t v) { s->id = v; },
+        [](AlbumSheet* s, int32_t v) { s->frame_mode = v; },
+        [](AlbumSheet* s, int32_t v) { s->show_file_name = v; },
+        [](AlbumSheet* s, int32_t v) { s->show_date = v; },
+        [](AlbumSheet* s, int32_t v) { s->fold_marks = v; },
+        [](AlbumSheet* s, int32_t v) { s->footer_pen = v; },
+        [](AlbumSheet* s, int32_t v) { s->inner_frame_pen = v; },
+        [](AlbumSheet* s, int32_t v) { s->outer_frame_pen = v; },
+        [](AlbumSheet* s, int32_t v) { s->own_pen_count = v; },
+        [](AlbumSheet* s, int32_t v) { s->header_pen = v; },
+    };
+    int sum = 0;
+    for (Set set : runs) sum += per_sheet<int32_t>(&b, model, n, set);
+    // Every entity has its nineteen runs in the block: larger counts are damage.
+    BlockRun<int32_t> counts(&b, n);
+    if (!counts) return sum - 1;
+    int64_t total = 0;
+    for (int s = 0; s < n; ++s) total += counts[s] > 0 ? counts[s] : 0;
+    if (total * 19 > b.left) return -2;
+    for (int s = 1; s <= n; ++s) {
+        AlbumSheet* sheet = sheet_get(model, s);
+        const int m = counts[s - 1] > 0 ? counts[s - 1] : 0;
+        if (sheet_entities_reserve(sheet, m) < 0) return -2;
+        sheet->entity_count = m;
+    }
+    return sum;
+}
+
+// The wrapped-pen blocks read right after ALBUM_INT that concern sheets.
+void read_sheet_pens(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
+{
+    static const struct {
+        int id;
+        void (*set)(AlbumSheet*, int32_t);
+    } blocks[] = {
+        {BLK_ALBUM_INT1, [](AlbumSheet* s, int32_t v) { s->print_as_raster = v; }},
+        {BLK_STIFTFLEX_PFAD, [](AlbumSheet* s, int32_t v) { s->footer_pen = pen_index_wrap(v, 128); }},
+        {BLK_STIFTFLEX_FUSS, [](AlbumSheet* s, int32_t v) { s->inner_frame_pen = pen_index_wrap(v, 128); }},
+        {BLK_STIFTFLEX_RANDI, [](AlbumSheet* s, int32_t v) { s->outer_frame_pen = pen_index_wrap(v, 128); }},
+        {BLK_STIFTFLEX_RANDA, [](AlbumSheet* s, int32_t v) { s->header_pen = pen_index_wrap(v, 128); }},
+        {BLK_STIFTFLEX_BLATTSTI, [](AlbumSheet* s, int32_t v) { s->own_pen_count = v >= 128 ? 128 : v; }},
+    };
+    for (const auto& k : blocks) {
+        BlockColumns b;
+        if (projfile_columns_open(&b, stream, k.id, PF_TYPE_INT32, reader) == 0) per_sheet<int32_t>(&b, model, n, k.set);
+    }
+}
+
+// ALBUM_DOUBLE's sheet part: paper, margins, insets, own pens and the header sizes.
+int read_doubles(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
+{
+    BlockColumns b;
+    if (projfile_columns_open(&b, stream, BLK_ALBUM_DOUBLE, PF_TYPE_DOUBLE, reader) != 0) return -1;
+    int sum = per_sheet<double>(&b, model, n, [](AlbumSheet* s, double v) { s->paper[0] = v; });
+    sum += per_sheet<double>(&b, model, n, [](AlbumSheet* s, double v) { s->paper[1] = v; });
+    for (int pass = 0; pass < 2; ++pass) {
+        BlockRun<double> v(&b, 4 * int64_t(n));
+        if (!v) return sum - 1;
+        for (int s = 1; s <= n; ++s)
+            for (int k = 0; k < 4; ++k) (pass ? sheet_get(model, s)->insets : sheet_get(model, s)->margins)[k] = v[4 * (s - 1) + k];
+    }
+    for (int s = 1; s <= n; ++s) sheet_get(model, s)->grid = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int s = 1; s <= n; ++s) {
+            AlbumSheet* sheet = sheet_get(model, s);
+            const int p = sheet->own_pen_count < kSheetPenColours ? sheet->own_pen_count : kSheetPenColours;
+            if (p <= 0) continue;
+            BlockRun<double> v(&b, pass ? p : 3 * int64_t(p));
+            if (!v) return sum - 1;
+            if (pass == 0) {
+                sheet->pen_colours = static_cast<double(*)[3]>(mem_heap_calloc(SHEET_PEN_SLOTS, sizeof(double[3])));
+                if (!sheet->pen_colours) return -1;
+                for (int k = 1; k <= p; ++k)
+                    for (int c = 0; c < 3; ++c) sheet->pen_colours[k][c] = v[3 * (k - 1) + c];
+            } else {
+                sheet->pen_widths = static_cast<double*>(mem_heap_calloc(SHEET_PEN_SLOTS, sizeof(double)));
+                if (!sheet->pen_widths) return -1;
+                for (int k = 1; k <= p; ++k) sheet->pen_widths[k] = v[k - 1];
+            }
+        }
+    sum += per_sheet<double>(&b, model, n, [](AlbumSheet* s, double v) { s->header_width = v; });
+    sum += per_sheet<double>(&b, model, n, [](AlbumSheet* s, double v) { s->header_height = v; });
+    return sum;
+}
+
+}  // namespace
+
+int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_dim, int* upgraded,
+               ProjFileReader* reader)
+{
+    (void)positions, (void)points_per_dim;
+    *upgraded = 0;
+    int16_t info4[20] = {};
+    if (projfile_read_run(stream, info4, 0, 20, PF_TYPE_INT16, BLK_INFO4, reader) != 0) return 0;
+    const int n = info4[7];
+    if (n <= 0) return 0;
+    // Each sheet has its runs in ALBUM_INT when the file has one; without it the sheets
+    // stay empty, and a count no block can hold comes from a damaged INFO4.
+    const int room = projfile_block_exists(BLK_ALBUM_INT, reader) ? projfile_block_count(BLK_ALBUM_INT, reader) : n;
+    if (n > room) return 0;
+    int added = 0;
+    for (int k = 0; k < n; ++k) added = album_sheet_add(model);
+    if (added != n) {
+        album_free(model);
+        return -1;
+    }
+    int32_t version[2] = {0, 0};
+    int rc = 0;
+    if (projfile_read_ints(stream, 1, version, BLK_ALBUM_VERSION, reader) == 0 && version[1] != 0) {
+        rc = read_ints(stream, model, n, reader);
+        if (rc == -2) {
+            album_free(model);
+            return -1;
+        }
+        read_sheet_pens(stream, model, n, reader);
+        rc += read_doubles(stream, model, n, reader);
+    }
+    sheet_make_current(model, n);
+    return rc < 0 ? -1 : 0;
 }

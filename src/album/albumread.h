@@ -4,4 +4,6 @@
 struct ProjectModel;
 struct ProjFileReader;
 
-int album_read(FILE* stream, ProjectModel* model, int points_per_dim, int* upgraded, ProjFileReader* reader);
+// The album blocks; positions is the section reader's flag (1: title positions stored).
+int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_dim, int* upgraded,
+               ProjFileReader* reader);

@@ -1,4 +1,3 @@
 #include "album/albumtables.h"
 
 // The album subsystem owns what these tables hold.
-void album_free(ProjectModel*) {}

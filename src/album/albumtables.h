@@ -4,9 +4,15 @@
 
 struct ProjectModel;
 
+struct AlbumSheet;
+
 struct AlbumTables {
     int32_t sheet_count;
+    int32_t sheets_last;
+    AlbumSheet* sheets;  // owned; slot 0 is the pseudo-sheet
+    int32_t last_sheet_id;
     int32_t last_entity_id;
+    int32_t current_sheet_id;
     int32_t plist_count;
 };
 

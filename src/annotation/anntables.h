@@ -2,22 +2,46 @@
 #pragma once
 #include <cstdint>
 
+#include "annotation/dimtab.h"
+#include "annotation/secttab.h"
+#include "annotation/symtab.h"
+#include "annotation/texttab.h"
+
 struct ProjectModel;
 
 struct AnnotationTables {
+    // Dimensions: three parallel 1-based tables, each with its own last allocated index.
     int32_t dim_count;
     int32_t last_dim_id;
+    int32_t dim_capacity;
+    DimRecord* dim_records;
+    int32_t dim_records_last;
+    DimTextSlots* dim_text_slots;
+    int32_t dim_text_slots_last;
+    DimDrawCache* dim_draw_caches;
+    int32_t dim_draw_caches_last;
+
+    // Texts and leaders; the leader columns wait in staging until the texts are in place.
     int32_t text_count;
     int32_t leader_count;
-    int32_t text_slots;
+    TextItem* texts;
+    int32_t texts_last;
+    TextExtentCache* text_extents;
+    int32_t text_extents_last;
+    Leader* leaders;
+    int32_t leaders_last;
     int32_t last_text_id;
+    LeaderStaging leader_staging;
+
     int32_t section_count;
+    AssocSection* sections;
+    int32_t sections_last;
+    int32_t last_section_id;
     int32_t symbol_count;
+    Symbol2D* symbols;
+    int32_t symbols_last;
 };
 
-void dim_tables_free(ProjectModel* model);
-void leader_table_free(ProjectModel* model);
-void sect_table_free(ProjectModel* model);
 void symbol_table_free(ProjectModel* model);
 
 // Marks for recomputation every dimension whose references touch the part.
@@ -28,17 +52,5 @@ void dim_invalidate_for_group(ProjectModel* model, int group);
 // 0.5 mm and other lengths in the project unit.
 double dim_len_from_mm(ProjectModel* model, double mm);
 
-// Associative sections: the section role of a part (1 for part kind 11, 2 for 12,
-// else 0), the first section whose part list holds the part (0 when none), and per
-// section its source mode, view kind and part list.
-int sect_part_kind_get(ProjectModel* model, int part);
-int sect_index_of_part(ProjectModel* model, int part);
-int sect_count_get(ProjectModel* model);
-int sect_source_get(ProjectModel* model, int section);
-int sect_view_kind_get(ProjectModel* model, int section);
-int sect_part_list_has(ProjectModel* model, int section, int part_id);
-
 // Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
 int dim_model_layer_get(ProjectModel* model, int dim);
-// Layer of text i; 0 when it is missing.
-int text_layer_get(ProjectModel* model, int text);

@@ -1,23 +1,117 @@
-// Dimension styles: the two pairs of default styles that every document carries.
+// Dimension styles: how a dimension looks. Each style is a DimStyle with its
+// DimStyleTexts; the document keeps two defaults (model and plot dimensions) and every
+// dimension and section its own copy. Getters marked clamped never answer an
+// out-of-range value; setters clamp pens to 1..128 and decimals to at most 9.
 #pragma once
 #include <cstdint>
 
 struct ProjectModel;
 
 struct DimStyle {
-    int32_t layer;
-    int32_t imperial;
-    void* buffers[2];  // owned
+    char16_t* mass_stil_name;   // owned; null = empty
+    char16_t* mass_font_name;   // owned; null = "Arial"
+    int32_t mass_dezimalen;
+    int32_t mass_text_stift;
+    int32_t mass_linien_stift;
+    int32_t mass_hilfslinien_stift;
+    int32_t mass_begrenzungs_stift;
+    int32_t mass_begrenzungs_typ;
+    int32_t mass_hilfslinien_typ;
+    int32_t mass_layer;
+    int32_t mass_lage;  // 1 above the line, 3 below, other values centred
+    int32_t mass_architektur_notation;
+    uint8_t mass_in_ou;  // 1: sizes in model units
+    int32_t mass_laenge_abstand_typ;
+    uint8_t mass_mit_dm_zeichen;
+    uint8_t mass_ohne_mhl;
+    int32_t mass_text_flag;
+    int32_t ass_display_style;
+    double mass_text_bzuh;
+    double mass_text_hoehe_mm_oder_inch;
+    double mass_text_abstand_mm;  // in a dimension's copy: the signed text offset
+    double mass_begrenzungsgroesse_mm;
+    double mass_laenge_abstand;
+    double mass_archi_dezi_faktor;
+    double mass_toleranz_faktor1;
+    double mass_toleranz_faktor2;
 };
 
-struct DimStyleCompanion {
-    void* buffers[3];  // owned
+struct DimStyleTexts {
+    double mass_toleranz_plus;   // always the absolute value
+    double mass_toleranz_minus;  // always the absolute value
+    char16_t* mass_stil_vortext;    // owned
+    char16_t* mass_stil_nachtext;   // owned
+    char16_t* mass_stil_untertext;  // owned
 };
 
-// Built-in defaults of a style and its companion for a layer and unit system.
-void dim_style_defaults(DimStyle* style, DimStyleCompanion* companion, int layer, int imperial);
-void dim_style_free(DimStyle* style);
-void dim_style_companion_free(DimStyleCompanion* companion);
-// The dimension-settings files of the settings folder into the default styles.
-void dim_settings_load(ProjectModel* model);
-void dim_plot_settings_load(ProjectModel* model);
+enum : int { DIM_STYLE_MODEL = 0, DIM_STYLE_PLOT = 1, DIM_PEN_COUNT = 128, DIM_DECIMALS_MAX = 9 };
+
+// Releases both records' strings, then sets the built-in defaults (the layer as given).
+void dim_style_defaults(DimStyle* style, DimStyleTexts* texts, int layer);
+void dim_style_release(DimStyle* style);
+void dim_style_texts_release(DimStyleTexts* texts);
+// Every field as it stands; the name duplicated, the font the source's or "Arial".
+int dim_style_copy(DimStyle* target, const DimStyle* source);
+int dim_style_texts_copy(DimStyleTexts* target, const DimStyleTexts* source);
+
+// The document's default styles (DIM_STYLE_MODEL, DIM_STYLE_PLOT).
+DimStyle* dim_style_default_get(ProjectModel* model, int which);
+DimStyleTexts* dim_style_default_texts_get(ProjectModel* model, int which);
+
+// A pen as every pen setter stores it: <= 0 or above 128 gives 1.
+int dim_pen_clamp(int pen);
+
+// Getters on a style record.
+int dim_style_decimals(const DimStyle* s);  // clamped to 9
+int dim_style_text_pen(const DimStyle* s);  // clamped pens
+int dim_style_line_pen(const DimStyle* s);
+int dim_style_ext_pen(const DimStyle* s);
+int dim_style_term_pen(const DimStyle* s);
+int dim_style_term_type(const DimStyle* s);  // below 2 gives 1
+const char16_t* dim_style_font(const DimStyle* s);  // "Arial" when none
+const char16_t* dim_style_name(const DimStyle* s);  // "" when none
+const char16_t* dim_style_prefix(const DimStyleTexts* t);
+const char16_t* dim_style_suffix(const DimStyleTexts* t);
+const char16_t* dim_style_undertext(const DimStyleTexts* t);
+
+// Setters on a style record.
+void dim_style_decimals_set(DimStyle* s, int v);
+void dim_style_text_pen_set(DimStyle* s, int v);
+void dim_style_line_pen_set(DimStyle* s, int v);
+void dim_style_ext_pen_set(DimStyle* s, int v);
+void dim_style_term_pen_set(DimStyle* s, int v);
+void dim_style_term_type_set(DimStyle* s, int v);
+void dim_style_ext_type_set(DimStyle* s, int v);
+void dim_style_layer_set(DimStyle* s, int v);
+void dim_style_text_position_set(DimStyle* s, int v);
+void dim_style_arch_notation_set(DimStyle* s, int v);
+void dim_style_unit_flag_set(DimStyle* s, int v);      // the low byte
+void dim_style_ext_dist_type_set(DimStyle* s, int v);
+void dim_style_diameter_sign_set(DimStyle* s, int v);  // the low byte
+void dim_style_no_ext_lines_set(DimStyle* s, int v);   // 1 for any non-zero value
+void dim_style_text_flag_set(DimStyle* s, int v);
+void dim_style_section_display_set(DimStyle* s, int v);
+void dim_style_width_ratio_set(DimStyle* s, double v);
+void dim_style_text_height_set(DimStyle* s, double v);
+void dim_style_text_distance_set(DimStyle* s, double v);
+void dim_style_term_size_set(DimStyle* s, double v);
+void dim_style_ext_dist_set(DimStyle* s, double v);
+void dim_style_arch_factor_set(DimStyle* s, double v);
+void dim_style_tol_factor1_set(DimStyle* s, double v);
+void dim_style_tol_factor2_set(DimStyle* s, double v);
+// Owned duplicates; -8001 out of memory. An empty font keeps the font (answer 0).
+int dim_style_font_set(DimStyle* s, const char16_t* text);
+int dim_style_name_set(DimStyle* s, const char16_t* text);
+void dim_style_tol_plus_set(DimStyleTexts* t, double v);
+void dim_style_tol_minus_set(DimStyleTexts* t, double v);
+// An empty text clears.
+int dim_style_prefix_set(DimStyleTexts* t, const char16_t* text);
+int dim_style_suffix_set(DimStyleTexts* t, const char16_t* text);
+int dim_style_undertext_set(DimStyleTexts* t, const char16_t* text);
+
+// The dimension-settings files of the settings folder into the default styles:
+// 0 when the file was read completely, else -1 (the style keeps what was read).
+int dim_settings_load(ProjectModel* model);
+int dim_plot_settings_load(ProjectModel* model);
+// One settings file into a style; 0 or -1.
+int dim_settings_xml_read(DimStyle* style, DimStyleTexts* texts, const char16_t* path);

@@ -102,7 +102,7 @@ void model_tables_free(ProjectModel* model)
     hatch_free_all(model);
 
     dim_tables_free(model);
-    leader_table_free(model);
+    text_tables_free(model);
     album_free(model);
     plist_free_all(model);
     sect_table_free(model);
@@ -144,8 +144,8 @@ void model_free_all(ProjectModel* model)
     model_tables_free(model);
     opt_scale_list_free(model);
     for (int k = 0; k < 2; ++k) {
-        dim_style_free(&model->dim_styles[k]);
-        dim_style_companion_free(&model->dim_companions[k]);
+        dim_style_release(&model->dim_styles[k]);
+        dim_style_texts_release(&model->dim_style_texts[k]);
     }
     std::memset(static_cast<void*>(model), 0, sizeof *model);
 }
@@ -157,7 +157,7 @@ int model_defaults_load(ProjectModel* model, int with_layer_defaults)
     opt_read_import_settings(model);
     const int imperial = model_unit_is_imperial(model);
     const int layer = opt_current_layer_get(model);
-    for (int k = 0; k < 2; ++k) dim_style_defaults(&model->dim_styles[k], &model->dim_companions[k], layer, imperial);
+    for (int k = 0; k < 2; ++k) dim_style_defaults(&model->dim_styles[k], &model->dim_style_texts[k], layer);
     dim_settings_load(model);
     dim_plot_settings_load(model);
     if (with_layer_defaults) layer_defaults_set(model);

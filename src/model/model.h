@@ -109,7 +109,7 @@ struct ProjectModel {
     AppearanceTables appearance;
     GpuObjectStore gpu;
     DimStyle dim_styles[2];
-    DimStyleCompanion dim_companions[2];
+    DimStyleTexts dim_style_texts[2];
     InteractionState interaction;
     OptionFields options;
     CmdHistory cmd_history;

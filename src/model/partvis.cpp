@@ -37,9 +37,9 @@ int section_rule(ProjectModel* model, int p, int kind, int sheet, int entity)
     const int type = album_view(sheet, entity) ? sheet_entity_kind(model, sheet, entity) : 0;
     if (album_view(sheet, entity) && type == -4) {
         const int shown = sheet_entity_section_index(model, sheet, entity);
-        return shown == 0 || sect_part_list_has(model, shown, attr_part_pid_get(model, p));
+        return shown == 0 || sect_has_body_id(model, shown, attr_part_pid_get(model, p));
     }
-    const int section = sect_index_of_part(model, p);
+    const int section = sect_of_part(model, p);
     if (section == 0) return 1;
     const int section_kind = std::abs(sect_view_kind_get(model, section));
     if (sheet == 0) {
@@ -70,7 +70,7 @@ int shown_in_view(ProjectModel* model, int p, int kind, int sheet, int entity, i
     return !(album_view(sheet, entity) && sheet_entity_kind(model, sheet, entity) == -4);
 }
 
-int section_of(ProjectModel* model, int p) { return sect_index_of_part(model, p); }
+int section_of(ProjectModel* model, int p) { return sect_of_part(model, p); }
 
 int last_layer_choice = 1;
 int last_pen_choice = 1;

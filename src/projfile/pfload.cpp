@@ -6,6 +6,7 @@
 
 #include "album/albumread.h"
 #include "annotation/annblocks.h"
+#include "annotation/dimtab.h"
 #include "app/optload.h"
 #include "app/options.h"
 #include "appearance/appblocks.h"
@@ -13,6 +14,7 @@
 #include "attributes/attrread.h"
 #include "attributes/attrstore.h"
 #include "core/eventlog.h"
+#include "core/membuf.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "geometry/localframe.h"
@@ -84,6 +86,25 @@ void fail_reset(ProjectModel* model)
 {
     model_reset(model, 1, 0);
     ui2_frame_title_update(model);
+}
+
+// The dimension layouts, newest first; texts of the PLOTTERDATEN1 layout are parsed
+// when the file stores no parameter blocks.
+void read_dimensions(FILE* stream, ProjectModel* model, int points_per_dim, ProjFileReader* reader)
+{
+    const int n = dim_count_get(model);
+    if (n < 0 || n > dim_blocks_room(reader)) {
+        dim_count_set(model, 0, 0);
+        return;
+    }
+    if (n == 0) return;
+    MemBuffer<char16_t> texts((int64_t(n) + 1) * DIM_TEXT_SLOT_UNITS);
+    if (!texts.p || dim_reserve(model, n + 2) == -1) return;
+    if (dim_columns_read(model, points_per_dim, stream, reader) == 0) return;
+    int parse = 0;
+    if (dim_attributes_read(model, stream, &parse, texts.p, reader) == -1 && dim_count_get(model) > 0)
+        dim_records_read(stream, model, reader);
+    if (parse) dim_texts_parse(model, texts.p);
 }
 
 }  // namespace
@@ -159,13 +180,9 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
         dim_count_set(model, 0, 1);
         model_text_count_set(model, 0);
     }
-    if (dim_slot_count(model) > 0 && dim_slots_prepare(model, dim_slot_count(model) + 2) != -1) {
-        int convert = 0;
-        if (dim_columns_read(stream, model, points_per_dim[1], reader) < 0)
-            dim_attributes_read(stream, model, &convert, reader);
-    }
+    read_dimensions(stream, model, points_per_dim[1], reader);
 
-    if (text_blocks_v190_read(stream, model, reader) != 1) {
+    if (text_blocks_read_current(stream, model, reader) != 1) {
         int fonts = 0, texts = 0;
         if (projfile_read_font_counts(stream, &fonts, &texts, reader) == 0 && texts > 0) {
             projfile_read_texts(stream, fonts, texts, model, reader);
@@ -179,8 +196,9 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
 
     projfile_read_ngos(stream, model, reader);
     projfile_read_project_attrs(stream, model, reader);
-    sect_blocks_read(stream, model, reader);
-    if (!skip_album) album_read(stream, model, points_per_dim[1], album_upgraded, reader);
+    int positions = 1;
+    sect_blocks_read(stream, model, &positions, reader);
+    if (!skip_album) album_read(stream, model, positions, points_per_dim[1], album_upgraded, reader);
 
     banding_entry_flag_set(model, 0);
     banding_material_flag_set(model, 0);

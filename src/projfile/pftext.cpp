@@ -82,7 +82,7 @@ int projfile_read_texts(FILE* stream, int font_count, int n, ProjectModel* model
     if (font_count > 0 && !records_read(stream, BLK_NEU_LOGFONTS, font_count, kFontBytes, fonts, reader)) return -1;
     if (font_count < 0) font_count = 0;
     if (!records_read(stream, BLK_NEU_TEXTS, n, kTextBytes, texts, reader)) return -1;
-    if (text_count_set(model, n) < 0 || text_table_reserve(model, n) < 0) return -1;
+    if (textlegacy_count_set(model, n) < 0 || textlegacy_table_reserve(model, n) < 0) return -1;
     const std::u16string unit = model_unit_name(model);
     const double unit_factor = unit == u"inch" || unit == u"ft" ? 25.4 : 1.0;
     const double s = model_scale(model) / 1000.0 * dim_unit_meters_by_name(unit.c_str());
@@ -104,21 +104,21 @@ int projfile_read_texts(FILE* stream, int font_count, int n, ProjectModel* model
         text_extent_get(&params, &extent);
         const double width =
             (s * extent.y1 * math_sin_deg(angle) + math_cos_deg(angle) * (extent.x1 - extent.x0)) * 1.2;
-        text_string_set(model, i, string.c_str());
-        text_id_set(model, i, i);
-        text_alignment_set(model, i, 12);
-        text_first_int_set(model, i, le32(t + 4));
-        text_position_set(model, i, le_double(t + 8), le_double(t + 16));
-        text_width_set(model, i, width);
-        text_angle_set(model, i, angle);
-        text_layer_set(model, i, le32(t + 32));
-        text_pen_set(model, i, pen_of_colour(model, le32(t + 304)));
-        text_centred_set(model, i, std::fabs(le_double(t + 344) - 5.0) <= 1.0 ? 1 : 0);
-        text_bold_set(model, i, le32(font + 16) > 400 ? 1 : 0);
-        text_italic_set(model, i, font[20] ? 1 : 0);
-        text_height_set(model, i, height);
-        text_second_size_set(model, i, size2);
-        text_face_set(model, i, face.c_str());
+        textlegacy_string_set(model, i, string.c_str());
+        textlegacy_id_set(model, i, i);
+        textlegacy_alignment_set(model, i, 12);
+        textlegacy_first_int_set(model, i, le32(t + 4));
+        textlegacy_position_set(model, i, le_double(t + 8), le_double(t + 16));
+        textlegacy_width_set(model, i, width);
+        textlegacy_angle_set(model, i, angle);
+        textlegacy_layer_set(model, i, le32(t + 32));
+        textlegacy_pen_set(model, i, pen_of_colour(model, le32(t + 304)));
+        textlegacy_centred_set(model, i, std::fabs(le_double(t + 344) - 5.0) <= 1.0 ? 1 : 0);
+        textlegacy_bold_set(model, i, le32(font + 16) > 400 ? 1 : 0);
+        textlegacy_italic_set(model, i, font[20] ? 1 : 0);
+        textlegacy_height_set(model, i, height);
+        textlegacy_second_size_set(model, i, size2);
+        textlegacy_face_set(model, i, face.c_str());
     }
     return 0;
 }
@@ -130,16 +130,16 @@ int projfile_read_leaders(FILE* stream, int count, ProjectModel* model, ProjFile
     int k = 0;
     for (int m = 0; m < count; ++m) k += le32(records.data() + size_t(m) * kLeaderBytes) > 0;
     if (k == 0) return -1;
-    if (leader_table_reserve(model, k) < 0) return -1;
+    if (textlegacy_leader_table_reserve(model, k) < 0) return -1;
     int next = 0;
     for (int m = 1; m <= count; ++m) {
         const uint8_t* p = records.data() + size_t(m - 1) * kLeaderBytes;
         if (le32(p) <= 0) continue;
         const double lx = le_double(p + 8), ly = le_double(p + 16);
         double tx, ty;
-        text_position_get(model, m, &tx, &ty);
+        textlegacy_position_get(model, m, &tx, &ty);
         LeaderRecord rec{};
-        rec.text_id = text_id_get(model, m);
+        rec.text_id = textlegacy_id_get(model, m);
         rec.value1 = le32(p + 24);
         rec.value2 = le32(p + 28);
         rec.value3 = le_double(p + 32);
@@ -147,8 +147,8 @@ int projfile_read_leaders(FILE* stream, int count, ProjectModel* model, ProjFile
         rec.dx = tx - lx;
         rec.dy = ty - ly;
         rec.kind = ly > 0 ? 1 : 7;
-        leader_set(model, ++next, &rec);
-        if (lx < 0) text_alignment_set(model, m, 9);
+        textlegacy_leader_set(model, ++next, &rec);
+        if (lx < 0) textlegacy_alignment_set(model, m, 9);
     }
     return 0;
 }

@@ -67,7 +67,9 @@ void ProjScene::write_to(ProjWriter& w) const
     info[3] = F;
     info[4] = V;
     info[5] = n;
+    info[7] = dims;
     info[9] = int32_t(groups.size());
+    info[10] = symbols;
     info[18] = 256;
     w.int32s("INFO", info);
     w.doubles("PLOTDATA", {1.0, 10.0});

@@ -42,6 +42,8 @@ struct ProjScene {
     bool legacy_faces = false;      // FLAECHEN in place of FACE_VERTEX_LIST / FACE_REF_NUM_VERT
     bool legacy_edges = false;      // KANTEN2 in place of TAG_KANTEN2_NEU / STIFTFLEX_KANTEN
     bool legacy_refpoints = false;  // REF_PUNKTE2 in place of PART_REFPUNKTE_*
+    int dims = 0;     // dimension slots announced in INFO (the blocks are added by the test)
+    int symbols = 0;  // 2-D symbols announced in INFO
 
     void add_box(std::array<double, 3> origin, std::array<double, 3> size, std::u16string name = u"", int group = 0,
                  int pen = 1);

@@ -1,0 +1,174 @@
+#include "album/albumsheet.h"
+
+#include "album/albumtables.h"
+#include "album/sheetent.h"
+#include "annotation/dimtab.h"
+#include "core/list.h"
+#include "core/memheap.h"
+#include "model/model.h"
+
+#include <cstring>
+
+namespace {
+
+AlbumTables& tab(ProjectModel* model) { return model->album; }
+
+void entity_release(SheetEntity* e)
+{
+    if (e->dim) dim_record_release(e->dim);
+    mem_heap_free(e->dim);
+    mem_heap_free(e->draw);
+    mem_heap_free(e->text_slots);
+    std::memset(e, 0, sizeof *e);
+}
+
+}  // namespace
+
+int sheet_count(ProjectModel* model) { return tab(model).sheet_count; }
+
+AlbumSheet* sheet_get(ProjectModel* model, int sheet)
+{
+    AlbumTables& t = tab(model);
+    return t.sheets && sheet >= 0 && sheet <= t.sheet_count && sheet <= t.sheets_last ? &t.sheets[sheet] : nullptr;
+}
+
+int album_sheet_add(ProjectModel* model)
+{
+    AlbumTables& t = tab(model);
+    if (!t.sheets) t.sheet_count = 0;
+    if (list_reserve(&t.sheets, &t.sheets_last, int64_t(t.sheet_count) + 1) < 0) return -1;
+    std::memset(static_cast<void*>(&t.sheets[t.sheet_count + 1]), 0, sizeof(AlbumSheet));
+    return ++t.sheet_count;
+}
+
+void album_sheet_clear(ProjectModel* model, int sheet)
+{
+    AlbumSheet* s = sheet_get(model, sheet);
+    if (!s) return;
+    for (int i = s->entities_last; i >= 0 && s->entities; --i) entity_release(&s->entities[i]);
+    mem_heap_free(s->entities);
+    mem_heap_free(s->pen_colours);
+    mem_heap_free(s->pen_widths);
+    mem_heap_free(s->printer_settings);
+    std::memset(static_cast<void*>(s), 0, sizeof *s);
+}
+
+void album_free(ProjectModel* model)
+{
+    AlbumTables& t = tab(model);
+    for (int i = t.sheet_count; i >= 0 && t.sheets; --i) album_sheet_clear(model, i);
+    mem_heap_free(t.sheets);
+    t.sheets = nullptr;
+    t.sheets_last = 0;
+    t.sheet_count = 0;
+    t.last_sheet_id = 0;
+    t.last_entity_id = 0;
+}
+
+int sheet_index_by_id(ProjectModel* model, int id)
+{
+    for (int i = sheet_count(model); i >= 1; --i)
+        if (sheet_get(model, i)->id == id) return i;
+    return 0;
+}
+
+int sheet_current_index(ProjectModel* model) { return sheet_index_by_id(model, tab(model).current_sheet_id); }
+
+void sheet_make_current(ProjectModel* model, int sheet)
+{
+    const AlbumSheet* s = sheet_get(model, sheet);
+    if (s && s->id != 0) tab(model).current_sheet_id = s->id;
+}
+
+int sheet_id(ProjectModel* model, int sheet)
+{
+    const AlbumSheet* s = sheet_get(model, sheet);
+    return s ? s->id : 0;
+}
+
+int sheet_frame_mode(ProjectModel* model, int sheet)
+{
+    const AlbumSheet* s = sheet_get(model, sheet);
+    return s ? s->frame_mode : 0;
+}
+
+int sheet_header_pen(ProjectModel* model, int sheet)
+{
+    const AlbumSheet* s = sheet_get(model, sheet);
+    return !s ? 0 : s->header_pen <= 0 ? 1 : s->header_pen;
+}
+
+int sheet_print_as_raster(ProjectModel* model, int sheet)
+{
+    const AlbumSheet* s = sheet_get(model, sheet);
+    return s && s->print_as_raster == 1;
+}
+
+int sheet_pen_count(ProjectModel* model, int sheet)
+{
+    const AlbumSheet* s = sheet_get(model, sheet);
+    return s ? s->own_pen_count : 0;
+}
+
+int sheet_entity_count(ProjectModel* model, int sheet)
+{
+    const AlbumSheet* s = sheet_get(model, sheet);
+    return s ? s->entity_count : 0;
+}
+
+SheetEntity* sheet_entity(ProjectModel* model, int sheet, int entity)
+{
+    AlbumSheet* s = sheet_get(model, sheet);
+    if (!s || !s->entities || entity < 0 || entity > s->entity_count || entity > s->entities_last) return nullptr;
+    return &s->entities[entity];
+}
+
+int sheet_entities_reserve(AlbumSheet* sheet, int n)
+{
+    return list_reserve(&sheet->entities, &sheet->entities_last, n);
+}
+
+DimRecord* sheet_entity_dim_record1(ProjectModel* model, int sheet, int entity)
+{
+    const SheetEntity* e = sheet_entity(model, sheet, entity);
+    return e ? e->dim : nullptr;
+}
+
+DimDrawCache* sheet_entity_dim_record2(ProjectModel* model, int sheet, int entity)
+{
+    const SheetEntity* e = sheet_entity(model, sheet, entity);
+    return e ? e->draw : nullptr;
+}
+
+DimTextSlots* sheet_entity_dim_record3(ProjectModel* model, int sheet, int entity)
+{
+    const SheetEntity* e = sheet_entity(model, sheet, entity);
+    return e ? e->text_slots : nullptr;
+}
+
+int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity)
+{
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    if (!e) return -1;
+    if (!e->dim) e->dim = static_cast<DimRecord*>(mem_heap_calloc(1, sizeof(DimRecord)));
+    if (!e->draw) e->draw = static_cast<DimDrawCache*>(mem_heap_calloc(1, sizeof(DimDrawCache)));
+    if (!e->text_slots) e->text_slots = static_cast<DimTextSlots*>(mem_heap_calloc(1, sizeof(DimTextSlots)));
+    if (e->dim && e->draw && e->text_slots) return 0;
+    mem_heap_free(e->dim);
+    mem_heap_free(e->draw);
+    mem_heap_free(e->text_slots);
+    e->dim = nullptr, e->draw = nullptr, e->text_slots = nullptr;
+    return -1;
+}
+
+void sheet_entity_delete(ProjectModel* model, int sheet, int entity)
+{
+    AlbumSheet* s = sheet_get(model, sheet);
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    if (!s || !e || entity < 1) return;
+    entity_release(e);
+    const int n = s->entity_count;
+    if (entity < n) std::memmove(static_cast<void*>(e), e + 1, sizeof(SheetEntity) * size_t(n - entity));
+    std::memset(static_cast<void*>(&s->entities[n]), 0, sizeof(SheetEntity));
+    if (s->entity_count > 0) --s->entity_count;
+}

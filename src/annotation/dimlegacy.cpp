@@ -1,0 +1,58 @@
+// The oldest dimension blocks (BEMASSUNG*): read only to decide whether the slots that
+// the info block announced hold dimensions at all.
+#include "annotation/dimread.h"
+
+#include "annotation/dimtab.h"
+#include "blockfile/bfblockids.h"
+#include "blockfile/bfcolumns.h"
+#include "blockfile/bfcontainer.h"
+#include "blockfile/bfruns.h"
+
+#include <cmath>
+
+namespace {
+
+enum { LEGACY_VALUES = 25, LEGACY_PAIRS = 19, LEGACY_TEXT = 60 };
+
+bool dimension_present(const double* values, const int32_t* pairs)
+{
+    for (int p = 0; p < LEGACY_PAIRS; ++p)
+        if (pairs[2 * p] != 0) return true;
+    const int k = int(values[3]);
+    if (k == 0 || k == 1 || k == 2 || k == 5) return (std::abs(k) == 5 ? values[7] : values[5]) != 0;
+    return k == 3 || k == 4 || k == 33;
+}
+
+}  // namespace
+
+void dim_records_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    const int n = dim_count_get(model);
+    if (n <= 0) return;
+    // The info record as the project reader indexes it: element k at info[k].
+    int32_t info[19] = {};
+    if (projfile_read_run(stream, info, 0, 19, PF_TYPE_INT32, BLK_INFO, reader) != 0) return;
+    const int v = info[18];
+    if (v < 0 || v > LEGACY_VALUES) return;
+
+    // Each block must hold what n dimensions need; the style blocks are only checked.
+    BlockColumns b1, b5, b6, b2, b3;
+    if (projfile_columns_open(&b1, stream, BLK_BEMASSUNG1, PF_TYPE_DOUBLE, reader) != 0) return;
+    BlockRun<double> stored(&b1, int64_t(n) * v);
+    if (!stored) return;
+    if (projfile_columns_open(&b5, stream, BLK_BEMASSUNG5, PF_TYPE_ANSI, reader) != 0 ||
+        b5.left < int64_t(n) * LEGACY_TEXT)
+        return;
+    if (projfile_columns_open(&b6, stream, BLK_BEMASSUNG6, PF_TYPE_INT32, reader) != 0) return;
+    BlockRun<int32_t> pairs(&b6, int64_t(n) * 2 * LEGACY_PAIRS);
+    if (!pairs) return;
+    if (projfile_columns_open(&b2, stream, BLK_BEMASSUNG2, PF_TYPE_INT32, reader) != 0 || b2.left < info[12]) return;
+    if (projfile_columns_open(&b3, stream, BLK_BEMASSUNG3, PF_TYPE_DOUBLE, reader) != 0 || b3.left < info[13]) return;
+
+    for (int i = n - 1; i >= 0; --i) {
+        double d[LEGACY_VALUES] = {};
+        for (int k = 0; k < v; ++k) d[k] = stored[int64_t(i) * v + k];
+        if (dimension_present(d, &pairs[int64_t(i) * 2 * LEGACY_PAIRS])) return;
+    }
+    dim_count_set(model, 0, 0);
+}

@@ -1,0 +1,23 @@
+// References of dimensions made from the stored form of older files, and re-pointing a
+// reference to a point of a section body.
+#pragma once
+#include "annotation/dimtab.h"
+
+// A reference from a stored one (all zero for an unknown type or a point outside the table).
+DimRef dim_ref_from_stored(ProjectModel* model, const DimStoredRef* s);
+// 1 unless a part reference point beyond the part's reference points is named.
+int dim_stored_ref_valid(ProjectModel* model, const DimStoredRef* s);
+// References first and first + 1 of a dimension from two stored references.
+void dim_refs_pair_from_stored(ProjectModel* model, int dim, int sheet, int first, const DimStoredRef* a,
+                               const DimStoredRef* b);
+void dim_refs01_from_stored(ProjectModel* model, int dim, int sheet, const DimStoredRef* a, const DimStoredRef* b);
+void dim_refs23_from_stored(ProjectModel* model, int dim, int sheet, const DimStoredRef* a, const DimStoredRef* b);
+void dim_refs45_from_stored(ProjectModel* model, int dim, int sheet, const DimStoredRef* a, const DimStoredRef* b);
+// References 0..2 from three global point numbers.
+void dim_refs012_from_points(ProjectModel* model, int dim, int sheet, const int32_t* points);
+// References 0..3: the points of the first edge, then of the second.
+void dim_refs0123_from_edges(ProjectModel* model, int dim, int sheet, int edge1, int edge2);
+// Points reference j at the point derived from point id c (first link of kind 1 to c) in
+// the owner part, or in every part when the owner is unknown; 0 when one was found
+// that way, -1 otherwise (a point whose own id is c is still taken).
+int dim_ref_section_point_resolve(ProjectModel* model, int dim, int j, int sheet, int c);

@@ -1,0 +1,215 @@
+// Dimension storage: the model's three parallel tables of DimRecord, DimTextSlots and
+// DimDrawCache (1-based, slot 0 unused, every slot beyond dim_count zero), and the
+// records of plot dimensions that album entities own. A dimension is addressed by
+// (sheet, dimension): sheet 0 is the model's table, sheet s >= 1 the plot-dimension
+// entity number `dimension` of that sheet. Getters answer the listed default for a
+// missing record; setters then do nothing.
+#pragma once
+#include <cstdint>
+
+#include "annotation/dimstyle.h"
+#include "core/list.h"
+#include "model/pointtab.h"
+
+struct ProjectModel;
+
+// A reference of a dimension to a point, edge, reference point, dimension or axis.
+struct DimRef {
+    int32_t kind;      // 0 unused (ends the list), 1 point, 7 dimension, 16 part and 22 group
+                       // reference point, 37 edge by id, 39 axis
+    int32_t id;        // persistent id of the target
+    int32_t owner_id;  // part (1, 16, 37) or group (22)
+    PointLinks point_link;
+    double stored_point[3];
+    int32_t cached_index;
+    int32_t cached_owner;
+    int32_t section_index;
+};
+
+// The reference form of older files.
+struct DimStoredRef {
+    int32_t type;  // 1 point, 2 part reference point, 3 dimension; others empty
+    int32_t point;
+    int32_t part;  // 0: the part that holds the point
+    int32_t refpoint;
+    int32_t dim;
+};
+
+struct DimParam {
+    int32_t param_flags;  // bit 0: the name began with "*"
+    int32_t name_mode;
+    int32_t end_side;
+    int32_t position_mode;  // 1 one position, 0 evenly spaced, 2 none stored
+    int32_t position_count;
+    double* positions;  // owned
+    int32_t param_seq;
+    double param_value1, param_value2, param_value3;
+    char16_t* preset_text;  // owned
+    char16_t* param_name;   // owned
+    IntList param_parts;
+};
+
+enum : int { DIM_REF_COUNT = 12, DIM_TEXT_SLOT_UNITS = 60 };
+
+struct DimRecord {
+    int32_t kind;  // -1 deleted slot
+    int32_t view_kind;
+    int32_t layer;
+    uint32_t id;
+    int32_t world_id;
+    DimRef refs[DIM_REF_COUNT];
+    double text_along;
+    double line_offset;
+    double arc_radius;
+    int32_t angle_subkind;
+    int32_t circ_line_mode;
+    double circ_line_factor;
+    int32_t circ_subkind;
+    double circ_line_angle;
+    int32_t section_id;
+    DimStyle style;
+    DimStyleTexts style_texts;
+    int32_t flags;  // bit 0 the text held "$", bit 1 parameter dimension
+    DimParam param;
+    uint8_t deps_built;
+    ZeroBasedIntList dep_parts;
+    ZeroBasedIntList dep_groups;
+    uint32_t mark;
+};
+
+// A measured text: the key of what was measured and its box.
+struct TextExtentCache {
+    int32_t key;
+    double box[4];
+};
+
+struct DimTextSlots {
+    TextExtentCache slots[6];
+};
+
+// The drawing geometry of one dimension; computed = 0 means it must be rebuilt.
+struct DimDrawCache {
+    int32_t computed;
+};
+
+// Records.
+DimRecord* dim_record_get(ProjectModel* model, int sheet, int dim);
+DimRef* dim_refs_base_get(ProjectModel* model, int sheet, int dim);
+DimTextSlots* dim_text_slots_get(ProjectModel* model, int sheet, int dim);
+DimDrawCache* dim_draw_cache_get(ProjectModel* model, int sheet, int dim);
+DimRef* dim_ref_of(ProjectModel* model, int dim, int j, int sheet);
+DimStyle* dim_style_get(ProjectModel* model, int dim, int sheet);
+DimStyleTexts* dim_style_texts_get(ProjectModel* model, int dim, int sheet);
+
+// Table level (the model's dimensions).
+int dim_count_get(ProjectModel* model);
+// Stores the count; with the title flag the main window title is refreshed. The count.
+int dim_count_set(ProjectModel* model, int n, int update_title);
+int dim_capacity_get(ProjectModel* model);
+void dim_last_id_set(ProjectModel* model, int id);
+int dim_id_next(ProjectModel* model);
+int dim_id_ensure(ProjectModel* model, int dim, int sheet);
+int dim_index_of_id(ProjectModel* model, uint32_t id, int sheet);
+int dim_count_live(ProjectModel* model);
+int dim_is_deleted(ProjectModel* model, int dim, int sheet);
+int dim_param_seq_max(ProjectModel* model);
+// Room for n further dimensions in all three tables; 0 or -1.
+int dim_reserve(ProjectModel* model, int n);
+// Appends one dimension (given the default style when style is set): its number or -1.
+int dim_append(ProjectModel* model, int style);
+void dim_reset(ProjectModel* model, int dim, int sheet);
+void dim_init_from_style(ProjectModel* model, int dim, int sheet, const DimStyle* style, const DimStyleTexts* texts);
+void dim_init_default(ProjectModel* model, int dim);
+void dim_release(ProjectModel* model, int dim);
+void dim_record_release(DimRecord* record);
+void dim_param_release(DimParam* param);
+void dim_tables_free(ProjectModel* model);
+void dim_delete(ProjectModel* model, int dim, int sheet);
+
+// Kinds.
+int dim_kind_normalize(int kind);  // 19..32 -> 5..18
+int dim_kind_is_alias(int kind);
+int dim_kind_is_linear(int kind);  // the value as given: 0..2, 5..18, 40
+int dim_kind_is_circular(int kind);
+int dim_rec_is_linear(const DimRecord* r);
+int dim_rec_is_circular(const DimRecord* r);
+int dim_rec_is_angle(const DimRecord* r);
+int dim_kind_get(ProjectModel* model, int dim, int sheet);      // -1 missing
+int dim_kind_raw_get(ProjectModel* model, int dim, int sheet);  // -1 missing
+int dim_kind_draw_class(ProjectModel* model, int dim, int sheet);
+int dim_is_linear(ProjectModel* model, int dim, int sheet);
+
+// Field getters: 0 for a missing record unless said.
+int dim_view_kind_get(ProjectModel* model, int dim, int sheet);
+// A layer outside 1..256 is stored back as 1; 1 for a missing record.
+int dim_layer_get(ProjectModel* model, int dim, int sheet);
+uint32_t dim_id_get(ProjectModel* model, int dim, int sheet);
+int dim_world_get(ProjectModel* model, int dim, int sheet);
+int dim_flags_get(ProjectModel* model, int dim, int sheet);
+double dim_text_along_get(ProjectModel* model, int dim, int sheet);
+double dim_line_offset_get(ProjectModel* model, int dim, int sheet);
+double dim_arc_radius_get(ProjectModel* model, int dim, int sheet);
+int dim_angle_subkind_get(ProjectModel* model, int dim, int sheet);
+int dim_circ_line_mode_get(ProjectModel* model, int dim, int sheet);
+double dim_circ_line_factor_get(ProjectModel* model, int dim, int sheet);
+int dim_circ_subkind_get(ProjectModel* model, int dim, int sheet);
+double dim_circ_line_angle_get(ProjectModel* model, int dim, int sheet);
+int dim_section_get(ProjectModel* model, int dim, int sheet);
+double dim_text_height_get(ProjectModel* model, int dim, int sheet);
+int dim_unit_flag_get(ProjectModel* model, int dim, int sheet);
+int dim_is_parameter(ProjectModel* model, int dim);
+int dim_param_filter(ProjectModel* model, int dim, int filter);
+int dim_param_name_mode_get(ProjectModel* model, int dim, int sheet);
+int dim_param_position_mode_get(ProjectModel* model, int dim, int sheet);
+int dim_param_seq_get(ProjectModel* model, int dim, int sheet);
+// The stored name; "" when none or missing.
+const char16_t* dim_param_name_peek(ProjectModel* model, int dim, int sheet);
+const DimParam* dim_param_peek(ProjectModel* model, int dim, int sheet);
+
+// Field setters.
+void dim_kind_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_view_kind_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_layer_set(ProjectModel* model, int dim, int v, int sheet);  // sheet >= 1 stores 1
+void dim_id_set(ProjectModel* model, int dim, uint32_t v, int sheet);
+void dim_world_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_flags_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_flag_dollar_set(ProjectModel* model, int dim, int on);
+void dim_flag_param_set(ProjectModel* model, int dim, int on);
+void dim_text_along_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_line_offset_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_arc_radius_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_angle_subkind_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_circ_line_mode_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_circ_line_factor_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_circ_subkind_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_circ_line_angle_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_section_set(ProjectModel* model, int dim, int v, int sheet);
+int dim_ref_set(ProjectModel* model, int dim, int j, const DimRef* ref, int sheet);
+
+// Parameter setters (model, dimension, sheet, value).
+void dim_param_flags_set(ProjectModel* model, int dim, int sheet, int v);
+void dim_param_star_set(ProjectModel* model, int dim, int on);
+void dim_param_name_mode_set(ProjectModel* model, int dim, int sheet, int v);
+void dim_param_end_side_set(ProjectModel* model, int dim, int sheet, int v);
+void dim_param_position_mode_set(ProjectModel* model, int dim, int sheet, int v);
+void dim_param_seq_set(ProjectModel* model, int dim, int sheet, int v);
+void dim_param_value1_set(ProjectModel* model, int dim, int sheet, double v);
+void dim_param_value2_set(ProjectModel* model, int dim, int sheet, double v);
+void dim_param_value3_set(ProjectModel* model, int dim, int sheet, double v);
+int dim_param_name_set(ProjectModel* model, int dim, int sheet, const char16_t* text);    // empty clears
+int dim_param_preset_set(ProjectModel* model, int dim, int sheet, const char16_t* text);  // null gives ""
+// n values copied into a new owned array; -1 when the record is missing or out of memory.
+int dim_param_positions_set(ProjectModel* model, int dim, int sheet, int n, const double* values);
+int dim_param_parts_set(ProjectModel* model, int dim, int sheet, const IntList* ids);
+
+// The dimension's own style (model-level setters; nothing for a missing record).
+void dim_decimals_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_text_pen_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_line_pen_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_ext_pen_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_term_pen_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_text_position_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_unit_flag_set(ProjectModel* model, int dim, int v, int sheet);  // non-zero gives 1
+int dim_font_set(ProjectModel* model, int dim, const char16_t* text, int sheet);  // 0 for ""
+// Text position p with distance x: x above (1), -h - x below (3), -h / 2 centred.
+void dim_text_position_apply(ProjectModel* model, int dim, double distance, int position, int unit_flag, int sheet);

@@ -1,0 +1,100 @@
+// Album sheets from project files.
+#include <gtest/gtest.h>
+
+#include "album/albumsheet.h"
+#include "album/albumtables.h"
+#include "model/model.h"
+#include "projfile/pfload.h"
+#include "blockfile/bfcontainer.h"
+#include "support/projscene.h"
+#include "support/projwriter.h"
+
+namespace {
+
+struct Model {
+    ProjectModel* m = nullptr;
+    Model() { model_create(&m, 1); }
+    ~Model() { model_release(m); }
+    operator ProjectModel*() const { return m; }
+};
+
+int load(ProjectModel* m, const ProjWriter& w, PwOrder order = PwOrder::Little)
+{
+    std::string path8 = pw_write_bytes("", w.build(order));
+    std::u16string path(path8.begin(), path8.end());
+    int shown = 0;
+    ProjMagicHook saved = projfile_install_magic_hook(nullptr);
+    const int rc = projfile_load(m, path.c_str(), 1, 1, 1, 1, 0, &shown);
+    projfile_install_magic_hook(saved);
+    return rc;
+}
+
+// Two sheets without entities; own pen counts 30 and 2.
+ProjWriter album_scene(int check = 256, bool version = true)
+{
+    ProjWriter w = projscene_row(1).writer();
+    std::vector<int16_t> info4(20, 0);
+    info4[7] = 2;
+    w.int16s("INFO4", info4);
+    if (version) w.int32s("ALBUM_VERSION", {3});
+    //            check, ids, frame, file name, date, fold, footer, inner, outer, own pens, header, entities
+    w.int32s("ALBUM_INT", {check, 7, 8, 1, 2, 1, 0, 1, 1, 0, 0, 3, 4, 5, 6, 7, 8, 30, 2, 0, 9, 0, 0});
+    w.int32s("STIFTFLEX_PFAD", {130, 3});
+    std::vector<double> d = {2970, 2100, 8400, 5940};
+    for (int k = 0; k < 16; ++k) d.push_back(k);
+    for (int p = 0; p < 20; ++p) d.insert(d.end(), {0.5, 0.25, 1});
+    d.insert(d.end(), {0.1, 0.2, 0.3, 0.4, 0.5, 0.6});  // sheet 2's two colours
+    for (int p = 0; p < 20; ++p) d.push_back(0.35);
+    d.insert(d.end(), {0.5, 0.7});
+    d.insert(d.end(), {0.8, 0.9, 3.5, 5});
+    w.doubles("ALBUM_DOUBLE", d);
+    return w;
+}
+
+TEST(AlbumRead, SheetsCarryTheirColumns)
+{
+    for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+        Model m;
+        ASSERT_EQ(load(m, album_scene(), order), 0);
+        ASSERT_EQ(sheet_count(m), 2);
+        const AlbumSheet* a = sheet_get(m, 1);
+        EXPECT_EQ(a->id, 7);
+        EXPECT_EQ(a->frame_mode, 1);
+        EXPECT_EQ(a->footer_pen, 2);  // STIFTFLEX_PFAD 130 wraps to 2
+        EXPECT_EQ(sheet_get(m, 2)->footer_pen, 3);
+        EXPECT_EQ(a->own_pen_count, 30);
+        ASSERT_NE(a->pen_colours, nullptr);
+        EXPECT_DOUBLE_EQ(a->pen_colours[20][1], 0.25);
+        EXPECT_DOUBLE_EQ(a->pen_colours[21][1], 0);  // only twenty colours are stored
+        EXPECT_DOUBLE_EQ(sheet_get(m, 2)->pen_colours[2][0], 0.4);
+        EXPECT_DOUBLE_EQ(sheet_get(m, 2)->pen_widths[2], 0.7);
+        EXPECT_DOUBLE_EQ(a->paper[0], 2970);
+        EXPECT_DOUBLE_EQ(sheet_get(m, 2)->margins[3], 7);
+        EXPECT_DOUBLE_EQ(sheet_get(m, 2)->insets[0], 12);
+        EXPECT_DOUBLE_EQ(sheet_get(m, 2)->header_height, 5);
+        EXPECT_EQ(sheet_header_pen(m, 1), 1);  // stored 0
+        EXPECT_EQ(sheet_current_index(m), 2);
+    }
+}
+
+TEST(AlbumRead, WithoutVersionSheetsStayEmptyAndAWrongCheckEmptiesTheAlbum)
+{
+    Model a, b;
+    ASSERT_EQ(load(a, album_scene(256, false)), 0);
+    ASSERT_EQ(sheet_count(a), 2);
+    EXPECT_EQ(sheet_get(a, 1)->id, 0);
+    ASSERT_EQ(load(b, album_scene(255)), 0);
+    EXPECT_EQ(sheet_count(b), 0);
+}
+
+TEST(AlbumRead, EntityCountsBeyondTheBlockEmptyTheAlbum)
+{
+    ProjWriter w = album_scene();
+    w.remove("ALBUM_INT");
+    w.int32s("ALBUM_INT", {256, 7, 8, 1, 2, 1, 0, 1, 1, 0, 0, 3, 4, 5, 6, 7, 8, 30, 2, 0, 9, 1 << 30, 0});
+    Model m;
+    ASSERT_EQ(load(m, w), 0);
+    EXPECT_EQ(sheet_count(m), 0);
+}
+
+}  // namespace

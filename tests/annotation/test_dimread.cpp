@@ -1,0 +1,380 @@
+// Dimensions from project files: the layouts tried newest first, what each stores, and
+// damaged blocks that cost the dimensions, never the load.
+#include "anntest.h"
+
+#include "annotation/dimread.h"
+#include "annotation/dimtab.h"
+
+namespace {
+
+const DimRecord* dim(ProjectModel* m, int i) { return dim_record_get(m, 0, i); }
+
+PdDim linear_between(int a, int b)
+{
+    PdDim d;
+    d.kind = 6;
+    d.refs[0] = sref_point(a);
+    d.refs[1] = sref_point(b);
+    return d;
+}
+
+TEST(DimRead, PlotterdatenStoresEveryValueWrittenInBothByteOrders)
+{
+    PdDim d = linear_between(1, 2);
+    d.view = 2, d.decimals = 3, d.pens[0] = 5, d.pens[1] = 6, d.pens[2] = 7, d.pens[3] = 8, d.layer = 4;
+    d.lage = 3, d.height = 2.5, d.distance = 2, d.along = 0.25, d.offset = -40, d.ext = -6, d.tol_plus = -0.2;
+    d.font = u"Courier", d.prefix = u"ca. ", d.suffix = u" mm", d.under = u"under";
+    for (PwOrder order : {PwOrder::Little, PwOrder::Big})
+        for (bool ansi : {false, true}) {
+            SCOPED_TRACE(ansi ? "ANSI texts" : "UTF-16 texts");
+            AnnModel m;
+            ASSERT_EQ(ann_load(m, ann_scene_with_dims({d}, ansi), order), 0);
+            ASSERT_EQ(dim_count_get(m), 1);
+            const DimRecord* r = dim(m, 1);
+            EXPECT_EQ(r->kind, 6);
+            EXPECT_EQ(r->view_kind, 2);
+            EXPECT_EQ(r->layer, 4);
+            EXPECT_EQ(r->style.mass_dezimalen, 3);
+            EXPECT_EQ(r->style.mass_architektur_notation, 0);
+            EXPECT_EQ(r->style.mass_text_stift, 5);
+            EXPECT_EQ(r->style.mass_begrenzungs_stift, 8);
+            EXPECT_EQ(r->style.mass_lage, 3);
+            EXPECT_DOUBLE_EQ(r->style.mass_text_hoehe_mm_oder_inch, 2.5);
+            EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, 5.0);  // stored in text heights
+            EXPECT_DOUBLE_EQ(r->style.mass_laenge_abstand, 6.0);
+            EXPECT_DOUBLE_EQ(r->style_texts.mass_toleranz_plus, 0.2);
+            EXPECT_DOUBLE_EQ(r->text_along, 0.25);
+            EXPECT_DOUBLE_EQ(r->line_offset, -40);
+            EXPECT_EQ(std::u16string(dim_style_font(&r->style)), u"Courier");
+            EXPECT_EQ(std::u16string(dim_style_prefix(&r->style_texts)), u"ca. ");
+            EXPECT_EQ(std::u16string(dim_style_suffix(&r->style_texts)), u" mm");
+            EXPECT_EQ(std::u16string(dim_style_undertext(&r->style_texts)), u"under");
+            // Point ids are the file's; an empty second pair is valid and empties 2 and 3.
+            EXPECT_EQ(r->refs[0].kind, 1);
+            EXPECT_EQ(r->refs[0].id, 1);
+            EXPECT_EQ(r->refs[1].id, 2);
+            EXPECT_EQ(r->refs[2].kind, 0);
+        }
+}
+
+TEST(DimRead, PlotterdatenConversions)
+{
+    struct Case {
+        const char* what;
+        void (*set)(PdDim&);
+        void (*check)(const DimRecord*);
+    };
+    const Case cases[] = {
+        {"decimals -3: 3 and architectural", [](PdDim& d) { d.decimals = -3; },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->style.mass_dezimalen, 3);
+             EXPECT_EQ(r->style.mass_architektur_notation, 1);
+         }},
+        {"decimals 12: 9", [](PdDim& d) { d.decimals = 12; },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->style.mass_dezimalen, 9);
+             EXPECT_EQ(r->style.mass_architektur_notation, 0);
+         }},
+        {"position 2: distance in text heights", [](PdDim& d) { d.lage = 2, d.distance = 0.5, d.height = 3; },
+         [](const DimRecord* r) { EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, 1.5); }},
+        {"position 0 keeps its distance", [](PdDim& d) { d.lage = 0, d.distance = 0.5; },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->style.mass_lage, 0);
+             EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, 0.5);
+         }},
+        {"position -3 becomes 3", [](PdDim& d) { d.lage = -3, d.distance = 0.5; },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->style.mass_lage, 3);
+             EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, 0.5);
+         }},
+        {"pens outside 1..128 give 1", [](PdDim& d) { d.pens[0] = 0, d.pens[1] = 129; },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->style.mass_text_stift, 1);
+             EXPECT_EQ(r->style.mass_linien_stift, 1);
+         }},
+        {"an invalid second pair keeps references 2, 3 = 0, 1",
+         [](PdDim& d) {
+             d.refs_again[0] = sref_refpoint(1, 5);  // part 1 has one reference point
+             d.refs_again[1] = sref_point(7);
+         },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->refs[2].id, r->refs[0].id);
+             EXPECT_EQ(r->refs[3].id, r->refs[1].id);
+         }},
+        {"a valid second pair replaces references 2, 3",
+         [](PdDim& d) {
+             d.refs_again[0] = sref_refpoint(2, 1);
+             d.refs_again[1] = sref_point(7);
+         },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->refs[2].kind, 16);
+             EXPECT_EQ(r->refs[2].owner_id, 2);
+             EXPECT_EQ(r->refs[3].id, 7);
+         }},
+        {"a stored point with part 0 takes the part holding it", [](PdDim& d) { d.refs[1] = sref_point(10); },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->refs[0].owner_id, 1);
+             EXPECT_EQ(r->refs[1].owner_id, 2);
+         }},
+        {"points 4 and 5 when both are given", [](PdDim& d) { d.points45[0] = 3, d.points45[1] = 4; },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->refs[4].id, 3);
+             EXPECT_EQ(r->refs[5].id, 4);
+         }},
+        {"a circle takes three points", [](PdDim& d) { d.kind = 4, d.circle[0] = 1, d.circle[1] = 2, d.circle[2] = 3; },
+         [](const DimRecord* r) {
+             EXPECT_EQ(r->refs[0].kind, 1);
+             EXPECT_EQ(r->refs[2].id, 3);
+         }},
+        {"an angle takes the points of two edges", [](PdDim& d) { d.kind = 3, d.edges[0] = 1, d.edges[1] = 2; },
+         [](const DimRecord* r) {
+             for (int j = 0; j < 4; ++j) EXPECT_EQ(r->refs[j].kind, 1) << j;
+         }},
+        {"a 40-character font keeps the font", [](PdDim& d) { d.font = std::u16string(40, u'F'); },
+         [](const DimRecord* r) { EXPECT_EQ(std::u16string(dim_style_font(&r->style)), u"Arial"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PdDim d = linear_between(1, 2);
+        c.set(d);
+        AnnModel m;
+        ASSERT_EQ(ann_load(m, ann_scene_with_dims({d})), 0);
+        ASSERT_EQ(dim_count_get(m), 1);
+        c.check(dim(m, 1));
+    }
+}
+
+// Without SCHNITT_MASS_UINT the later blocks are not read: pens stay, texts are parsed.
+TEST(DimRead, WithoutSectionPointsPensStayAndTextsAreParsed)
+{
+    PdDim d = linear_between(1, 2);
+    d.text = u"??B/3(600)";
+    ProjWriter w = ann_scene_with_dims({d});
+    w.int32s("STIFTFLEX_MASS_TEXT", {77});
+    AnnModel m;
+    ASSERT_EQ(ann_load(m, w), 0);
+    const DimRecord* r = dim(m, 1);
+    EXPECT_EQ(r->style.mass_text_stift, 2);
+    EXPECT_EQ(r->flags & 2, 2);
+    EXPECT_EQ(std::u16string(r->param.param_name), u"B");
+    ASSERT_EQ(r->param.position_count, 3);
+    EXPECT_DOUBLE_EQ(r->param.positions[1], 0.5);
+
+    // With the section points, the pen blocks are read and folded into 1..128.
+    w.int32s("SCHNITT_MASS_UINT", std::vector<int32_t>(7, 0));
+    w.int32s("SCHNITT_MASS_INT2", std::vector<int32_t>(7, 0));
+    w.remove("STIFTFLEX_MASS_TEXT");
+    w.int32s("STIFTFLEX_MASS_TEXT", {133});
+    AnnModel m2;
+    ASSERT_EQ(ann_load(m2, w), 0);
+    EXPECT_EQ(dim(m2, 1)->style.mass_text_stift, 5);
+}
+
+// The columnar layout of one dimension with n references, written after PLOTTERDATEN1.
+void pw_mass_columns(ProjWriter& w, int head, int n, int layer)
+{
+    w.int32s("MASS_INDEX", {1, 0, 1});
+    std::vector<int32_t> ints = {head, 6, 1, layer};
+    for (int j = 0; j < n; ++j) ints.push_back(j < 2 ? 1 : 0);
+    ints.insert(ints.end(), {0, 0, 0});
+    w.int32s("MASS_INT", ints);
+    std::vector<int32_t> pids = {42, 0, 0};
+    for (int j = 0; j < n; ++j) pids.push_back(j < 2 ? j + 3 : 0);
+    for (int j = 0; j < n; ++j) pids.push_back(j < 2 ? 1 : 0);
+    pids.push_back(0);
+    for (int j = 0; j < 4 * n; ++j) pids.push_back(0);
+    w.int32s("MASS_PID", pids);
+    std::vector<double> d(size_t(3 * n), 1.0);
+    d.insert(d.end(), {0.75, 20, 7, 0, 0, 0, 0});
+    w.doubles("MASS_DOUBLE", d);
+    w.int32s("MASS_STIL_INT", {4, 11, 12, 13, 14, 1, 1, 1, 0, 0, 2, 0, 0});
+    w.doubles("MASS_STIL_DOUBLE", {2, 0.8, 1, 3, 7, 0.8, 0.8, 0.7});
+    for (int k = 0; k < 4; ++k) {
+        const std::string len = "MASS_STIL" + std::to_string(k) + "_UNI_LEN";
+        const std::string txt = "MASS_STIL" + std::to_string(k) + "_UNI_TXT";
+        w.text_pair(len, txt, {k == 1 ? u"approx. " : u""});
+    }
+    w.int32s("BEM_PARA_INTS", {0, 2, 0, 2, 2, 0, 5});
+}
+
+TEST(DimRead, ColumnsFirstUnlessTheReferenceCountDiffers)
+{
+    PdDim d = linear_between(1, 2);
+    d.layer = 9;
+    struct Case {
+        const char* what;
+        int head, n;
+        bool with_count_block, columnar;
+    } cases[] = {
+        {"six references, no MASS_PUNKT_ZAHL", 6, 6, false, true},
+        {"four references as MASS_PUNKT_ZAHL says", 4, 4, true, true},
+        {"a head other than MASS_PUNKT_ZAHL", 6, 4, true, false},
+        {"a head other than six", 5, 5, false, false},
+    };
+    for (const Case& c : cases)
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+            SCOPED_TRACE(c.what);
+            ProjWriter w = ann_scene_with_dims({d});
+            pw_mass_columns(w, c.head, c.n, 3);
+            if (c.with_count_block) w.int32s("MASS_PUNKT_ZAHL", {c.n});
+            AnnModel m;
+            ASSERT_EQ(ann_load(m, w, order), 0);
+            const DimRecord* r = dim(m, 1);
+            if (!c.columnar) {
+                EXPECT_EQ(r->layer, 9);
+                continue;
+            }
+            EXPECT_EQ(r->layer, 3);
+            EXPECT_EQ(r->id, 42u);
+            EXPECT_EQ(r->refs[1].id, 4);
+            EXPECT_EQ(r->refs[1].owner_id, 1);
+            EXPECT_DOUBLE_EQ(r->text_along, 0.75);
+            EXPECT_EQ(r->style.mass_text_stift, 11);
+            EXPECT_EQ(r->style.mass_dezimalen, 4);
+            EXPECT_DOUBLE_EQ(r->style.mass_laenge_abstand, 7);
+            EXPECT_EQ(std::u16string(dim_style_prefix(&r->style_texts)), u"approx. ");
+            EXPECT_EQ(r->param.name_mode, 2);
+            EXPECT_EQ(r->param.param_seq, 5);
+            EXPECT_EQ(r->flags, 2);
+        }
+}
+
+// Damaged dimension blocks cost the dimensions, never the load or the process.
+TEST(DimRead, DamagedBlocksNeverFailTheLoad)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(ProjWriter&);
+        int count;
+    };
+    const Case cases[] = {
+        {"PLOTTERDATEN1 one value short", [](ProjWriter& w) { w.find("PLOTTERDATEN1")->count = 2 * 44 - 1; }, 2},
+        {"NEUMASS2 missing", [](ProjWriter& w) { w.remove("NEUMASS2"); }, 2},
+        {"text table of fewer strings",
+         [](ProjWriter& w) {
+             w.remove("NEUMASS_UNI_LEN");
+             w.remove("NEUMASS_UNI_TXT");
+             w.text_pair("NEUMASS_UNI_LEN", "NEUMASS_UNI_TXT", {u"Arial"});
+         },
+         2},
+        {"text lengths beyond the text block",
+         [](ProjWriter& w) {
+             w.remove("NEUMASS_UNI_LEN");
+             w.int32s("NEUMASS_UNI_LEN", std::vector<int32_t>(12, 1000));
+         },
+         2},
+        {"a dimension count beyond every dimension block",
+         [](ProjWriter& w) {
+             w.remove("PLOTTERDATEN1");
+         },
+         0},
+    };
+    for (const Case& c : cases)
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+            SCOPED_TRACE(c.what);
+            ProjWriter w = ann_scene_with_dims({linear_between(1, 2), linear_between(3, 4)});
+            c.damage(w);
+            AnnModel m;
+            ASSERT_EQ(ann_load(m, w, order), 0);
+            EXPECT_EQ(dim_count_get(m), c.count);
+        }
+}
+
+TEST(DimRead, LegacyBlocksKeepTheSlotsOnlyWhenADimensionIsThere)
+{
+    auto scene = [](std::vector<int> kinds, int values) {
+        ProjScene s = projscene_row(1);
+        s.dims = int(kinds.size());
+        ProjWriter w = s.writer();
+        std::vector<double> v;
+        for (int k : kinds) {
+            std::vector<double> one(size_t(values), 0.0);
+            one[3] = k;
+            one[5] = 100;  // a coordinate that kinds 0, 1, 2 need
+            v.insert(v.end(), one.begin(), one.end());
+        }
+        std::vector<int32_t> info(19, 0);
+        w.find("INFO")->chunks.clear();
+        info[1] = 8, info[2] = 12, info[3] = 6, info[4] = 24, info[5] = 1, info[7] = int(kinds.size());
+        info[12] = 5, info[13] = 5, info[18] = values;
+        w.find("INFO")->add_int32(info);
+        w.doubles("BEMASSUNG1", v);
+        w.ansi("BEMASSUNG5", std::string(60 * kinds.size(), ' '));
+        w.int32s("BEMASSUNG6", std::vector<int32_t>(38 * kinds.size(), 0));
+        w.int32s("BEMASSUNG2", {2, 1, 1, 1, 3});
+        w.doubles("BEMASSUNG3", {3, 0.8, 1, 5, 3});
+        return w;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> kinds;
+        int values, count;
+    } cases[] = {
+        {"all kind 6", {6, 6}, 25, 0},
+        {"a kind 3 among them", {6, 3}, 25, 2},
+        {"a kind 1 with its coordinate", {1}, 25, 1},
+        {"fewer values per dimension", {6}, 10, 0},
+        {"more values than the layout has", {6}, 30, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnnModel m;
+        ASSERT_EQ(ann_load(m, scene(c.kinds, c.values)), 0);
+        EXPECT_EQ(dim_count_get(m), c.count);
+    }
+}
+
+TEST(DimParse, TextsAsOneTable)
+{
+    struct Case {
+        const char16_t* text;
+        int is_param, name_mode, divisions, star, dollar;
+        const char16_t* name;
+        const char16_t* preset;
+    } cases[] = {
+        {u"??B/3(600)", 1, 1, 3, 0, 0, u"B", u"600"},
+        {u"?Width", 1, 0, 1, 0, 0, u"Width", u""},
+        {u"!Height", 0, 1, 1, 0, 0, u"Height", u""},
+        {u"Depth", 0, 2, 1, 0, 0, u"Depth", u""},
+        {u"", 0, 0, 1, 0, 0, u"", u""},
+        {u"?*Ab{c$x", 1, 0, 1, 1, 1, u"Ab?c", u""},
+        {u"?L(12", 1, 0, 1, 0, 0, u"L", u"1"},
+        {u"?L/2,9", 1, 0, 2, 0, 0, u"L", u""},
+        {u"?L/0,5", 1, 0, 1, 0, 0, u"L", u""},
+        {u"a?b", 1, 0, 1, 0, 0, u"?b", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        DimTextParse p;
+        dim_text_parse(c.text, &p);
+        EXPECT_EQ(p.is_param, c.is_param);
+        EXPECT_EQ(p.name_mode, c.name_mode);
+        EXPECT_EQ(p.divisions, c.divisions);
+        EXPECT_EQ(p.star, c.star);
+        EXPECT_EQ(p.has_dollar, c.dollar);
+        EXPECT_EQ(std::u16string(p.name), std::u16string(c.name));
+        EXPECT_EQ(std::u16string(p.preset), std::u16string(c.preset));
+    }
+}
+
+TEST(DimParse, OnlyLiveLinearDimensionsGetParameters)
+{
+    PdDim lin = linear_between(1, 2), angle = linear_between(1, 2), width = linear_between(1, 2);
+    lin.text = u"??B/3(600)";
+    angle.kind = 3, angle.text = u"?A";
+    width.text = u"?Width", width.along = 1.5;
+    AnnModel m;
+    ASSERT_EQ(ann_load(m, ann_scene_with_dims({lin, angle, width})), 0);
+    EXPECT_EQ(dim(m, 1)->param.param_seq, 1);
+    EXPECT_EQ(dim(m, 2)->param.param_name, nullptr);
+    EXPECT_EQ(dim(m, 2)->flags, 0);
+    EXPECT_EQ(dim(m, 3)->param.param_seq, 2);
+    EXPECT_EQ(dim(m, 3)->param.position_mode, 1);
+    ASSERT_EQ(dim(m, 3)->param.position_count, 1);
+    EXPECT_DOUBLE_EQ(dim(m, 3)->param.positions[0], 0.5);  // the text position lies outside 0..1
+    // The parameter acts on every part, the last first.
+    ASSERT_EQ(dim(m, 1)->param.param_parts.count, 2);
+    EXPECT_EQ(dim(m, 1)->param.param_parts.items[1], 2);
+}
+
+}  // namespace
