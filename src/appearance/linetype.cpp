@@ -124,6 +124,11 @@ const LineType* linetype_get(int index)
     return index >= 1 && index <= table.count ? &table.types[index] : nullptr;
 }
 
+LinetypeTextureSet* linetype_textures_get(int index)
+{
+    return index >= 1 && index <= table.count ? &table.textures[index] : nullptr;
+}
+
 int linetype_dash_count(ProjectModel*, int index)
 {
     const LineType* t = type_of(index);
