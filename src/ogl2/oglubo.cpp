@@ -175,10 +175,13 @@ void ogl2_ubo_material_default_free()
 
 void ogl2_material_block_build(ProjectModel* model, int i, unsigned char* block)
 {
-    double diffuse = 1, transparent = 0, reflective = 0;
-    mat_diffuse_get(model, i, &diffuse);
-    mat_transparent_get(model, i, &transparent);
-    mat_reflective_get(model, i, &reflective);
+    // The getters write 0 before they fail: a value missing keeps its default.
+    auto value = [&](int (*get)(ProjectModel*, int, double*), double fallback) {
+        double v;
+        return get(model, i, &v) >= 0 ? v : fallback;
+    };
+    const double diffuse = value(mat_diffuse_get, 1), transparent = value(mat_transparent_get, 0),
+                 reflective = value(mat_reflective_get, 0);
     const uint32_t texture = mat_texture_load(model, i);
     float rgba[4] = {1, 1, 1, float(1 - transparent)};
     if (!texture || mat_texture_multiply_get(model, i)) {
