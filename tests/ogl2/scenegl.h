@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "appearance/texwatch.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/model.h"
@@ -18,6 +19,7 @@
 #include "model/pointtab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
+#include "ogl2/ogltexcache.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -73,6 +75,8 @@ struct SceneGl : ::testing::Test {
     void TearDown() override
     {
         model_free_all(model_static());
+        ogl2_texture_cache_free();
+        tex_watch_close_all();  // the watch thread must not outlive the test
         ogl2_dummy_context_destroy();
         WxSession::pump();
     }
