@@ -67,7 +67,7 @@ void ogl2_axes_setup(ProjectModel* model, ViewAxes* a, const ViewRecord* record,
 {
     ogl2_view_axes_init(a);
     math_plane_axes(std::abs(record->kind), &a->order[0], &a->order[1], &a->order[2]);
-    if (render_flags & RF_ALL_AXES) {
+    if (render_flags & RENDER_ALL_AXES) {
         double d[3];
         ogl2_view_dir_get(vt, d);
         const double zero[3] = {0, 0, 0};

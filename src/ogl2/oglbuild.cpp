@@ -85,7 +85,7 @@ struct PartSlot {
 int part_slot(int part, PartSlot* s)
 {
     s->model = model_static();
-    s->entry = ogl2_part_gpu_entry_get(part);
+    s->entry = ogl2_part_gpu_entry_get(s->model, part);
     if (!s->entry || s->entry->entry_id == 0) return -1;
     ogl2_gpu_store_slot_texel(ogl2_gpu_store(), int(s->entry->slot), &s->tx, &s->ty);
     double b[6];
@@ -280,7 +280,7 @@ int emit_points(const PartSlot& s, int part, const PartMarks& marks, int marked_
 
 // Reference points: one upload with key 2 of count points from get(k, xyz).
 template <class Get>
-int emit_refpoints(ProjectModel*, uint32_t entry_id, uint32_t slot, const double* centre, int count, int radius,
+int emit_refpoints(ProjectModel*, int entry_id, int slot, const double* centre, int count, int radius,
                    Get get)
 {
     if (count <= 0) return 0;
@@ -301,6 +301,11 @@ int emit_refpoints(ProjectModel*, uint32_t entry_id, uint32_t slot, const double
 }
 
 } // namespace
+
+GroupGpuEntry* ogl2_group_gpu_entry_get(ProjectModel* model, int group)
+{
+    return model_array_live_record(model->groups.gpu, model->groups.count, group);
+}
 
 uint32_t ogl2_normal_pack(double x, double y, double z)
 {
@@ -407,15 +412,15 @@ int ogl2_part_refpoints_build(int part)
     ProjectModel* model = s.model;
     int count = 0;
     for (double p[3]; model_part_refpoint_coords(model, part, count + 1, &p[0], &p[1], &p[2]) >= 0;) ++count;
-    return emit_refpoints(model, s.entry->entry_id, s.entry->slot, s.centre, count, STAR_PART_REFPOINT,
+    return emit_refpoints(model, int(s.entry->entry_id), int(s.entry->slot), s.centre, count, STAR_PART_REFPOINT,
                           [&](int k, double* p) { model_part_refpoint_coords(model, part, k, &p[0], &p[1], &p[2]); });
 }
 
 int ogl2_group_refpoints_build(int group)
 {
-    GroupGpuEntry* g = ogl2_group_gpu_entry_get(group);
-    if (!g || g->entry_id == 0) return -1;
     ProjectModel* model = model_static();
+    GroupGpuEntry* g = ogl2_group_gpu_entry_get(model, group);
+    if (!g || g->entry_id == 0) return -1;
     const double origin[3] = {0, 0, 0};
     return emit_refpoints(model, g->entry_id, g->slot, origin, group_refpoint_count(model, group),
                           STAR_GROUP_REFPOINT,
@@ -473,4 +478,50 @@ int ogl2_part_solid_build(int part)
     // The second copy carries repeat index 1 (byte 1 of the pen field).
     for (int v = 0; v < count * 3; ++v) buf.p[v * SOLID_VERTEX_SIZE + 17] = 1;
     return upload(s, GEOM_SOLID, count, 3 * SOLID_VERTEX_SIZE, buf.p, key);
+}
+
+int ogl2_part_mesh_build(ProjectModel* model, int part, PartMeshCache* mesh)
+{
+    if (int rc = geom_corner_normals_build(model, part); rc < 0) return rc;
+    TextureProjection proj{};
+    ogl2_texproj_default(model, part, model_part_first_face(model, part), &proj);
+    ogl2_part_mesh_cache_reset(mesh);
+    mesh->projection_kind = proj.kind;
+    int first, last, count;
+    const int32_t(*tris)[3];
+    model_part_face_range(model, part, &first, &last);
+    int64_t triangles = 0;
+    for (int f = first; f >= 1 && f <= last; ++f) triangles += geom_face_triangle_count(model, part, f);
+    MemBuffer<float> buf(triangles * 27);
+    if (triangles && !buf.p) return -8001;
+    float* out = buf.p;
+    for (int f = first; f >= 1 && f <= last; ++f) {
+        if (geom_face_triangles_get(model, part, f, &count, &tris) < 0) continue;
+        for (int t = 1; t <= count; ++t) {
+            double p[3][3];
+            float uv[3][2];
+            for (int c = 0; c < 3; ++c) {
+                if (tris[t][c] < 0) return -1;
+                model_point_coords(model, part, tris[t][c], &p[c][0], &p[c][1], &p[c][2]);
+            }
+            ogl2_texproj_triangle_uv(&proj, p[0], p[1], p[2], uv[0], uv[1], uv[2]);
+            for (int c = 0; c < 3; ++c) {
+                double n[3];
+                geom_corner_normal_get(model, part, f, t, c, &n[0], &n[1], &n[2]);
+                const float v[9] = {uv[c][0], uv[c][1], float(n[0]), float(n[1]), float(n[2]),
+                                    float(p[c][0]), float(p[c][1]), float(p[c][2]), 0.0f};
+                std::memcpy(out, v, sizeof v);
+                out += 9;
+            }
+        }
+    }
+    mesh->vertex_count = int((out - buf.p) / 9);
+    mesh->buffer.byte_size = mesh->vertex_count * 36;
+    glGenBuffers(1, &mesh->buffer.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh->buffer.buffer);
+    glBufferData(GL_ARRAY_BUFFER, mesh->buffer.byte_size, buf.p, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mesh->buffer.allocated = mesh->buffer.byte_size;
+    mesh->built = 1;
+    return 0;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 struct ViewRenderState;
+struct ProjectModel;
+struct GroupGpuEntry;
 
 // Geometry kinds: the store's chunk kinds and the built bits of the GPU records.
 enum GeomKind : uint32_t {
@@ -44,6 +46,9 @@ int ogl2_part_points_build(int part);
 int ogl2_part_refpoints_build(int part);
 int ogl2_part_solid_build(int part);
 int ogl2_group_refpoints_build(int group);
+
+// The GPU record of a group of the document model; null outside 1..count.
+GroupGpuEntry* ogl2_group_gpu_entry_get(ProjectModel* model, int group);
 
 // 10:10:10 signed normal: x in bits 0-9, y 10-19, z 20-29.
 uint32_t ogl2_normal_pack(double x, double y, double z);

@@ -36,14 +36,14 @@ void clip_box_fill(ProjectModel* model, ClipBox* clip)
 int ogl2_transparency_wanted(ProjectModel*, const DisplayRecord* display)
 {
     const uint32_t f = display->render_flags;
-    if (!(f & RF_TRANSPARENCY) || !(f & (RF_MATERIALS | RF_XRAY))) return 0;
+    if (!(f & RENDER_TRANSPARENCY) || !(f & (RENDER_MATERIALS | RENDER_XRAY))) return 0;
     GpuStoreEntry* entry = nullptr;
     GpuChunk* chunk = nullptr;
     const unsigned char* key = nullptr;
     while (ogl2_gpu_store_next_chunk(ogl2_gpu_store(), GEOM_FACES, &entry, &chunk, &key)) {
         int32_t flags;
         std::memcpy(&flags, key + 8, 4);
-        if ((f & RF_XRAY) || (flags & FACE_KEY_TRANSPARENT)) return 1;
+        if ((f & RENDER_XRAY) || (flags & FACE_KEY_TRANSPARENT)) return 1;
     }
     return 0;
 }
@@ -62,7 +62,7 @@ int ogl2_render_proj_update(ProjectModel* model, const DisplayRecord* display, c
         state->edge_pen_width = ogl2_pen_width_get(model_parts_pen_usage(model, sheet));
         if (state->clip.flags != 0) m |= GEOM_SOLID;
     }
-    if (f & RF_SHADED) {
+    if (f & RENDER_SHADED) {
         m |= GEOM_FACES;
         if (state->clip.flags != 0) m |= GEOM_SOLID;
     }
@@ -70,9 +70,9 @@ int ogl2_render_proj_update(ProjectModel* model, const DisplayRecord* display, c
         model_parts_main_edge_pen_fill(model);
         ogl2_ubo_materials();
     }
-    if ((f & (RF_SHADED | RF_MATERIALS)) == (RF_SHADED | RF_MATERIALS)) ogl2_part_materials_resolve(model);
+    if ((f & (RENDER_SHADED | RENDER_MATERIALS)) == (RENDER_SHADED | RENDER_MATERIALS)) ogl2_part_materials_resolve(model);
     ogl2_gpu_refresh(m);
-    state->transparency_split = (f & (RF_TRANSPARENCY | RF_XRAY)) == RF_TRANSPARENCY ? 1 : 0;
+    state->transparency_split = (f & (RENDER_TRANSPARENCY | RENDER_XRAY)) == RENDER_TRANSPARENCY ? 1 : 0;
     const int a = ogl2_transparency_wanted(model, display);
     if (a) state->abuffer_wanted |= 0x1;
     return a;
@@ -84,14 +84,14 @@ int ogl2_render_proj(ProjectModel* model, const DisplayRecord* display, const Vi
     clip_box_fill(model, &state->clip);
     state->explode_active = 0;
     state->explode[0] = state->explode[1] = state->explode[2] = 0;
-    if (display->render_flags & RF_SHADED) {
+    if (display->render_flags & RENDER_SHADED) {
         ogl2_pen_shading_texture_update(model);
         ogl2_ubo_lights(model, display->sun_setting);
     }
     ogl2_linetype_textures_build(model);
     ogl2_ubo_linetypes(model);
     state->pattern_length = opt_pattern_length_get(model);
-    if (display->render_flags & RF_MODEL)
+    if (display->render_flags & RENDER_MODEL)
         ogl2_render_proj_update(model, display, record, sheet, entity, call_count, state);
     const int rc = ogl2_background_prepare(display);
     state->depth_range = vt->far_dist - vt->near_dist;

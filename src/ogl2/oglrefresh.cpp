@@ -26,7 +26,7 @@ int slot_ensure(GpuObjectStore* store, Entry* e)
     if (e->entry_id != 0) return 0;
     int id = 0, slot = 0;
     if (int rc = ogl2_gpu_store_slot(store, &id, &slot); rc < 0) return rc;
-    e->entry_id = uint32_t(id), e->slot = uint32_t(slot);
+    e->entry_id = decltype(e->entry_id)(id), e->slot = decltype(e->slot)(slot);
     return 0;
 }
 
@@ -78,7 +78,7 @@ int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, i
     ogl2_gpu_store_init(store, 16);
     const bool wsflag_parts = opt_show_wsflag_parts_get(model) != 0;
     for (int p = 1; p <= model_part_count(model); ++p) {
-        PartGpuEntry* e = ogl2_part_gpu_entry_get(p);
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
         if (!e) return -8001;
         int shown = partvis_part_is_visible(model, p, view_kind, sheet, entity, 1, nullptr) &&
                     (wsflag_parts || !partdata_has_wsflag_2_or_8(model, p));
@@ -91,7 +91,7 @@ int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, i
     if (marks.p) {
         group_visibility_propagate(model, marks.p);
         for (int g = 1; g <= groups; ++g) {
-            GroupGpuEntry* e = ogl2_group_gpu_entry_get(g);
+            GroupGpuEntry* e = ogl2_group_gpu_entry_get(model, g);
             if (!e) continue;
             const int shown = marks.p[g] == 1;
             if (shown)
@@ -109,7 +109,7 @@ int ogl2_gpu_refresh(uint32_t wanted)
     GpuObjectStore* store = ogl2_gpu_store();
     const int parts = model_part_count(model), groups = model->groups.count;
     for (int p = 1; p <= parts; ++p) {
-        PartGpuEntry* e = ogl2_part_gpu_entry_get(p);
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
         if (!(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
         double b[6], centre[3];
         if (model_part_box(model, p, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) < 0) b[0] = b[1] = b[2] = b[3] = b[4] = b[5] = 0;
@@ -118,14 +118,14 @@ int ogl2_gpu_refresh(uint32_t wanted)
     }
     const double origin[3] = {0, 0, 0};
     for (int g = 1; g <= groups; ++g) {
-        GroupGpuEntry* e = ogl2_group_gpu_entry_get(g);
+        GroupGpuEntry* e = ogl2_group_gpu_entry_get(model, g);
         if (e && (wanted & ~e->built & GEOM_REFPOINTS) && slot_visible(store, e)) offset_set(store, e, origin);
     }
     int status = ogl2_gpu_store_compact(store);
     status = std::min(status, 0);
     static const uint32_t order[7] = {GEOM_FACES, GEOM_SOLID, GEOM_EDGES, GEOM_HIDDEN_EDGES, GEOM_POINTS, GEOM_REFPOINTS, GEOM_HATCH};
     for (int p = 1; p <= parts; ++p) {
-        PartGpuEntry* e = ogl2_part_gpu_entry_get(p);
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
         if (!(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
         for (uint32_t kind : order) {
             if (!(wanted & kind) || (e->built & kind)) continue;
@@ -136,7 +136,7 @@ int ogl2_gpu_refresh(uint32_t wanted)
         }
     }
     for (int g = 1; g <= groups; ++g) {
-        GroupGpuEntry* e = ogl2_group_gpu_entry_get(g);
+        GroupGpuEntry* e = ogl2_group_gpu_entry_get(model, g);
         if (!e || !(wanted & ~e->built & GEOM_REFPOINTS) || !slot_visible(store, e)) continue;
         const int rc = ogl2_group_refpoints_build(g);
         if (rc >= 0) e->built |= GEOM_REFPOINTS;

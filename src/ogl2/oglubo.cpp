@@ -228,7 +228,7 @@ void ogl2_part_materials_resolve(ProjectModel* model)
                 const int m = mat_find_by_id(model, id);
                 rebuild = m <= 0 || !(mat_dirty_get(model, m) & 0x2);
             }
-            if (rebuild) ogl2_part_gpu_drop(p);
+            if (rebuild) ogl2_part_gpu_drop(model, p);
         }
         for (int m = 1; m <= materials; ++m) mat_dirty_set(model, m, 0x2);
         mat_table_dirty_set(model, 0x2);

@@ -29,13 +29,13 @@ struct OglAxes : ::testing::Test {
 TEST_F(OglAxes, FlagsAndOrderByKind)
 {
     view(1);
-    ogl2_axes_setup(model, &axes, &record, &vt, RF_ALL_AXES);
+    ogl2_axes_setup(model, &axes, &record, &vt, RENDER_ALL_AXES);
     EXPECT_EQ(axes.flags, 6) << "plan view: z is seen end-on";
     EXPECT_EQ(axes.order[0], 1);
     EXPECT_EQ(axes.order[2], 3);
 
     view(2);
-    ogl2_axes_setup(model, &axes, &record, &vt, RF_ALL_AXES);
+    ogl2_axes_setup(model, &axes, &record, &vt, RENDER_ALL_AXES);
     EXPECT_EQ(axes.flags, 2 + 8) << "front view: y is seen end-on";
     EXPECT_EQ(axes.order[0], 1);
     EXPECT_EQ(axes.order[1], 3);
@@ -91,7 +91,7 @@ TEST(OglAxisSplit, BiasRules)
 TEST_F(OglAxes, ClipDropsTheAxisAtTheViewer)
 {
     view(1);
-    ogl2_axes_setup(model, &axes, &record, &vt, RF_ALL_AXES);
+    ogl2_axes_setup(model, &axes, &record, &vt, RENDER_ALL_AXES);
     AxisLineSets sets;
     ogl2_axes_clip(model, &sets, &vt, &axes);
     int x = 0, y = 0, z = 0;

@@ -37,7 +37,7 @@ struct OglBuildScene : SceneGl {
 
     int refresh(uint32_t wanted)
     {
-        EXPECT_EQ(ogl2_gpu_visibility_update(RF_MODEL, 1, 0, 0, 7, &state), 0);
+        EXPECT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 7, &state), 0);
         return ogl2_gpu_refresh(wanted);
     }
 };
@@ -53,7 +53,7 @@ TEST_F(OglBuildScene, BoxesUploadEveryKind)
     ASSERT_EQ(refresh(all), 0);
     EXPECT_EQ(state.call_count, 7);
     for (int p = 1; p <= 2; ++p) {
-        PartGpuEntry* e = ogl2_part_gpu_entry_get(p);
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), p);
         ASSERT_NE(e, nullptr);
         EXPECT_NE(e->entry_id, 0u);
         EXPECT_EQ(e->built, all) << p;
@@ -141,7 +141,7 @@ TEST_F(OglBuildScene, SolidOnlyForClosedPositiveVolume)
     const int no_faces = add_part(cube_points({15, 0, 0}, 1), {}, wires);
     ASSERT_EQ(refresh(GEOM_FACES | GEOM_SOLID), 0);
     for (int p : {closed, inside_out, open, no_faces})
-        EXPECT_EQ(ogl2_part_gpu_entry_get(p)->built, uint32_t(GEOM_FACES | GEOM_SOLID)) << p;
+        EXPECT_EQ(ogl2_part_gpu_entry_get(model(), p)->built, uint32_t(GEOM_FACES | GEOM_SOLID)) << p;
     EXPECT_EQ(elements(GEOM_SOLID), 24 + 24) << "only the closed, outward boxes";
     EXPECT_EQ(elements(GEOM_FACES), 12 + 12 + 12 + 10);
     // Edges without any face are wire edges of their own run.
@@ -156,14 +156,14 @@ TEST_F(OglBuildScene, SolidOnlyForClosedPositiveVolume)
 TEST_F(OglBuildScene, FailedBuildIsRetried)
 {
     ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
-    ASSERT_EQ(ogl2_gpu_visibility_update(RF_MODEL, 1, 0, 0, 0, &state), 0);
+    ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
     {
         FailAlloc fail(1, true);
         EXPECT_LT(ogl2_gpu_refresh(GEOM_FACES | GEOM_EDGES), 0);
     }
-    EXPECT_EQ(ogl2_part_gpu_entry_get(1)->built, 0u);
+    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, 0u);
     EXPECT_EQ(ogl2_gpu_refresh(GEOM_FACES | GEOM_EDGES), 0);
-    EXPECT_EQ(ogl2_part_gpu_entry_get(1)->built, uint32_t(GEOM_FACES | GEOM_EDGES));
+    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, uint32_t(GEOM_FACES | GEOM_EDGES));
     EXPECT_EQ(elements(GEOM_FACES), 12);
 }
 

@@ -219,16 +219,16 @@ TEST_F(OglFrame, TransparencyWantedByChunkOrXray)
     ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
     ViewRenderState state{};
     DisplayRecord display{};
-    display.render_flags = RF_MODEL | RF_SHADED | RF_TRANSPARENCY;
+    display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_TRANSPARENCY;
     ogl2_ubo_materials();
     ASSERT_EQ(ogl2_gpu_visibility_update(display.render_flags, 1, 0, 0, 0, &state), 0);
     ASSERT_EQ(ogl2_gpu_refresh(GEOM_FACES), 0);
     EXPECT_EQ(ogl2_transparency_wanted(model(), &display), 0) << "neither materials nor x-ray";
-    display.render_flags |= RF_MATERIALS;
+    display.render_flags |= RENDER_MATERIALS;
     EXPECT_EQ(ogl2_transparency_wanted(model(), &display), 0) << "no transparent chunk";
-    display.render_flags |= RF_XRAY;
+    display.render_flags |= RENDER_XRAY;
     EXPECT_EQ(ogl2_transparency_wanted(model(), &display), 1);
-    display.render_flags &= ~uint32_t(RF_TRANSPARENCY);
+    display.render_flags &= ~uint32_t(RENDER_TRANSPARENCY);
     EXPECT_EQ(ogl2_transparency_wanted(model(), &display), 0);
     ogl2_ubo_material_default_free();
 }
