@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "appearance/apptables.h"
 #include "attributes/attrcol.h"
+#include "attributes/attrdefs.h"
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"
 #include "interaction/interstate.h"
@@ -69,6 +70,7 @@ struct NgoTable {
     int32_t slots;
     GrowArr<int32_t> layers;
     AttrColumns attrs;
+    AttrStore store;  // kind 17
 };
 
 struct ProjectModel {
@@ -85,6 +87,7 @@ struct ProjectModel {
     BandingEntryTable banding_entries;
     GroupTable groups;
     NgoTable ngos;
+    AttrDefinitions attr_defs;  // kind 21
     DocHeader header;
     ClipBox clip;
     ChangeSet part_changes;
