@@ -200,7 +200,7 @@ void face_textures_unbind()
 
 void abuffer_bind_images(const ShaderProgram* p, const ABuffer& a, bool with_data)
 {
-    if (p->uni_abuffer_width >= 0) glUniform1ui(p->uni_abuffer_width, GLuint(a.data_width));
+    if (p->uni_abuffer_width >= 0) glUniform1i(p->uni_abuffer_width, a.data_width);
     glBindImageTexture(0, a.head_texture, 0, GL_TRUE, 0, GL_READ_WRITE, GL_R32UI);
     if (p->uni_abuffer_list_head >= 0) glUniform1i(p->uni_abuffer_list_head, 0);
     if (!with_data) return;
@@ -266,7 +266,7 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
     const bool clipped = ogl2_clip_box_active(state->clip);
     if (clipped) ogl2_clip_distances_enable();
     if (run == 1) {
-        if (p->uni_abuffer_size >= 0) glUniform1ui(p->uni_abuffer_size, GLuint(abuffer.data_width * abuffer.data_height));
+        if (p->uni_abuffer_size >= 0) glUniform1i(p->uni_abuffer_size, abuffer.data_width * abuffer.data_height);
         abuffer_bind_images(p, abuffer, true);
         glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, abuffer.counter_buffer);
         glDepthMask(GL_FALSE);

@@ -7,6 +7,7 @@
 #include "ogl2/oglframe.h"
 #include "ogl2/oglshader.h"
 #include "ogl2/ogltexcache.h"
+#include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
 
 int ogl2_create_hard_coded_textures()
@@ -22,6 +23,7 @@ void ogl2_destroy_hard_coded_textures()
     if (ogl2_shared_context_make_current() < 0) return;
     ogl2_builtin_textures_free();
     ogl2_glyph_atlas_release(ogl2_glyph_renderer_get());
+    ogl2_trafo_block_free();
     ogl2_ubo_lights_free();
     ogl2_clip_block_free();
     ogl2_ubo_material_default_free();
