@@ -124,6 +124,28 @@ const LineType* linetype_get(int index)
     return index >= 1 && index <= table.count ? &table.types[index] : nullptr;
 }
 
+int linetype_dashes_set(ProjectModel*, int index, int n, const double* dashes)
+{
+    if (index < 1 || index > table.count || n < 0) return -8002;
+    double* copy = nullptr;
+    if (n > 0) {
+        copy = static_cast<double*>(mem_heap_malloc(size_t(n) * sizeof(double)));
+        if (!copy) return -8001;
+        std::memcpy(copy, dashes, size_t(n) * sizeof(double));
+    }
+    LineType& t = table.types[index];
+    mem_heap_free(t.dashes);
+    t.dashes = copy;
+    t.dash_count = n;
+    ogl2_linetype_textures_free(&table.textures[index]);
+    return 0;
+}
+
+LinetypeTextureSet* linetype_textures_get(int index)
+{
+    return index >= 1 && index <= table.count ? &table.textures[index] : nullptr;
+}
+
 int linetype_dash_count(ProjectModel*, int index)
 {
     const LineType* t = type_of(index);

@@ -39,6 +39,12 @@ int linetype_defaults_set(ProjectModel* model);
 void linetype_default_names_set();
 // The type, or null outside 1..count.
 const LineType* linetype_get(int index);
+// Replaces the dash list of a type (n >= 0 values) and drops its renderer textures:
+// 0, -8002 outside 1..count, -8001 out of memory (the type unchanged).
+int linetype_dashes_set(ProjectModel* model, int index, int n, const double* dashes);
+// The renderer's texture set of a type, or null outside 1..count.
+struct LinetypeTextureSet;
+LinetypeTextureSet* linetype_textures_get(int index);
 // Writes the coverage of cells 0..n-1 through cell(target, i, coverage). Patterns too
 // fine for n cells with at least m cells per element come out solid. 0, or -1 for n < 1.
 int linetype_pattern_rasterize(ProjectModel* model, int index, int n, void* target, int m, LinetypeCellFn cell);

@@ -4,7 +4,7 @@
 #include "model/change.h"
 #include "model/fileref.h"
 #include "model/model.h"
-#include "ogl2/texcache.h"
+#include "ogl2/ogltexcache.h"
 
 namespace {
 

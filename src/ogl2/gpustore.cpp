@@ -835,3 +835,6 @@ void ogl2_gpu_entry_info(const GpuStoreEntry* e, GpuEntryInfo* info)
     *info = {e->id, e->used_slots, e->rows, e->row_width, e->rotated_slots,
              e->textures[0], e->textures[1], e->textures[2], {e->dirty[0], e->dirty[1], e->dirty[2]}};
 }
+
+int ogl2_gpu_chunk_attributes_get(const GpuChunk* c) { return c->highest_attribute; }
+void ogl2_gpu_chunk_attributes_set(GpuChunk* c, int highest) { c->highest_attribute = highest; }

@@ -74,3 +74,8 @@ struct GpuEntryInfo {
     uint64_t dirty[3];
 };
 void ogl2_gpu_entry_info(const GpuStoreEntry* entry, GpuEntryInfo* info);
+
+// Highest vertex attribute a pass enabled on the chunk's vertex array; -1 until a pass
+// has set it up (the store resets it when the chunk is recycled).
+int ogl2_gpu_chunk_attributes_get(const GpuChunk* chunk);
+void ogl2_gpu_chunk_attributes_set(GpuChunk* chunk, int highest);

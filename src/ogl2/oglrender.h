@@ -3,6 +3,9 @@
 // are passes registered by their modules (faces, edges, points, hatching, floor, axes,
 // extras); a stage whose pass is not registered is skipped, and tests register recorders.
 #pragma once
+#include <cstdint>
+
+#include "model/clipbox.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
@@ -18,7 +21,22 @@ struct ViewRenderState {
     int measure_markers;    // the model has measuring markers
     int local_coords;       // the project's local coordinate system is active
     int abuffer_samples;    // samples of the framebuffer the A-buffer resolves into
+    // What the frame preparation fills for the passes.
+    int32_t explode_active;
+    double explode[3];
+    double pattern_length;
+    double depth_range;
+    AxisSegment axis_sets[18];  // 3 + 3 + 6 + 3 + 3
+    float axis_colors[4][3];
+    double edge_pen_width;
+    int32_t transparency_split;
+    ClipBox clip;
+    int32_t call_count;    // of the last visibility update
+    int32_t skip_special;  // leave out special parts
 };
+
+// 1 when any side of the clip box is active.
+inline int ogl2_clip_box_active(const ClipBox& clip) { return (clip.flags & 0x3F) != 0; }
 
 enum Ogl2Pass {
     PASS_FRAME_PREPARE,         // frame preparation of the render

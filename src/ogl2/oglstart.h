@@ -7,5 +7,6 @@ int CreateDumvaZevuroz();
 void ogl2_dummy_context_destroy();
 // Warns about weak drivers; negative ends start-up (it returns 0).
 int ogl2_gl_driver_check();
-void ogl2_create_hard_coded_textures();
+// 0, or the negative status of the quad-index buffer (the rest is then skipped).
+int ogl2_create_hard_coded_textures();
 void ogl2_destroy_hard_coded_textures();

@@ -1,14 +1,53 @@
-// Pen and line-type textures of the GL views.
+// Pen and line-type textures of the GL views: vertices carry pen numbers and the
+// programs look colour, shaded colour and width up in three 1-D textures (texel p is
+// pen p, 1..179); each line type has dash textures for line widths 1..16 pixels.
+// Calls that only mark tables out of date are safe without a GL context.
 #pragma once
 #include <cstdint>
 
 struct ProjectModel;
 
-void ogl2_linetype_textures_free_all();
+enum : int {
+    PEN_TEXTURE_WIDTH = 256,
+    TEX_UNIT_MATERIAL = 0,
+    TEX_UNIT_LINETYPE = 1,
+    TEX_UNIT_OFFSET = 8,
+    TEX_UNIT_ROTATION = 9,
+    TEX_UNIT_VISIBILITY = 10,
+    TEX_UNIT_PEN_COLOR = 11,
+    TEX_UNIT_PEN_SHADING = 12,
+    TEX_UNIT_PEN_WIDTH = 13,
+    TEX_UNIT_DITHER = 14,
+    TEX_UNIT_REFLECTION = 15,
+};
+
+// Marks the colour and width textures out of date (a project was read, the theme changed).
 void ogl2_pen_textures_invalidate();
+void ogl2_pens_changed();
+// Marks the shading colours out of date; the next shaded frame refills them.
 void ogl2_pen_shading_table_refresh();
-// Marks the pen colour and width textures out of date and rebuilds the dimmed colours.
+// Marks the pen colour and width textures out of date and the shading colours too.
 void ogl2_pen_tables_refresh(ProjectModel* model);
+
+// With a GL context current. 0, or -1 when the textures cannot be made.
+int ogl2_pen_textures_create();
+void ogl2_pen_color_texture_update_model(ProjectModel* model);
+// Mode 0 reads the option; a mode below 1 gives -mode pixels for every pen.
+void ogl2_pen_width_texture_update_mode(ProjectModel* model, int mode);
+void ogl2_pen_shading_texture_update(ProjectModel* model);
+void ogl2_pen_textures_bind_all();
+void ogl2_pen_textures_unbind_all();
+void ogl2_pen_textures_free();
+
+// Reads of the client copies: pens outside 0..179 give grey (0.25) and width 1.
+void ogl2_pen_color_rgb(int pen, double* r, double* g, double* b);
+void ogl2_pen_color_bytes(int pen, unsigned char* bgra);
+float ogl2_pen_width_get(int pen);
+// The client copies themselves (null before creation): 4 bytes BGRA, one float, 3 floats per pen.
+const unsigned char* ogl2_pen_color_table();
+const float* ogl2_pen_width_table();
+const float* ogl2_pen_shading_table();
+uint32_t ogl2_pen_texture_name(int unit);
 
 // The renderer's textures of one line type: a flag, one texture per minimum element
 // length 1..16, and their scale.
@@ -20,6 +59,12 @@ struct LinetypeTextureSet {
 // Zeroes a set (scale 1.0); free deletes its textures and resets it.
 void ogl2_linetype_textures_init(LinetypeTextureSet* set);
 void ogl2_linetype_textures_free(LinetypeTextureSet* set);
+void ogl2_linetype_textures_free_all();
+// Builds the sets of every line type not built yet (GL context current).
+void ogl2_linetype_textures_build(ProjectModel* model);
+// Texture of a line type for a line width (clamped to 1..16 pixels); 0 for solid
+// line types and sets not built.
+uint32_t ogl2_linetype_texture_for_width(int linetype, double width);
 
 // Deletes the GL buffers of the material table's release queue (mat_gpu_released_take).
 void ogl2_material_buffers_free(ProjectModel* model);

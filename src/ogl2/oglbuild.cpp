@@ -1,0 +1,527 @@
+// The builders of the scene-to-GPU refresh: a part's faces, edges, points, reference
+// points and closed-solid triangles as vertices relative to its box centre.
+#include "ogl2/oglbuild.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/options.h"
+#include "appearance/mat.h"
+#include "appearance/mat.h"
+#include "appearance/pen.h"
+#include "core/mathdeg.h"
+#include "core/membuf.h"
+#include "geometry/normcache.h"
+#include "geometry/tricache.h"
+#include "model/edgetab.h"
+#include "model/grouptab.h"
+#include "model/model.h"
+#include "model/modelbox.h"
+#include "model/partdraw.h"
+#include "model/parttab.h"
+#include "model/pointtab.h"
+#include "ogl2/gpustore.h"
+#include "ogl2/oglframe.h"
+#include "ogl2/oglmarks.h"
+#include "ogl2/ogltexproj.h"
+#include "ogl2/partgpu.h"
+#include "ogl2/pentex.h"
+
+namespace {
+
+// Appends little-endian fields to a scratch block sized in advance.
+struct VertexWriter {
+    unsigned char* at;
+    void f32(double v)
+    {
+        float f = float(v);
+        std::memcpy(at, &f, 4);
+        at += 4;
+    }
+    void u32(uint32_t v) { std::memcpy(at, &v, 4), at += 4; }
+    void i16(int v)
+    {
+        int16_t s = int16_t(v);
+        std::memcpy(at, &s, 2);
+        at += 2;
+    }
+    void u16(int v)
+    {
+        uint16_t s = uint16_t(v);
+        std::memcpy(at, &s, 2);
+        at += 2;
+    }
+    void bytes4(int a, int b, int c, int d)
+    {
+        at[0] = uint8_t(a), at[1] = uint8_t(b), at[2] = uint8_t(c), at[3] = uint8_t(d);
+        at += 4;
+    }
+    void normal(const double* n)
+    {
+        if (ogl2_normals_packed()) u32(ogl2_normal_pack(n[0], n[1], n[2]));
+        else f32(n[0]), f32(n[1]), f32(n[2]);
+    }
+};
+
+struct Key {
+    int32_t w[4];
+    const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(w); }
+};
+
+// Pen numbers come from files: anything outside 0..179 draws with pen 1.
+int pen_checked(int pen) { return pen >= 0 && pen <= PEN_MAX_ID ? pen : 1; }
+
+// The context every builder starts from: the part's slot, texel and box centre.
+struct PartSlot {
+    ProjectModel* model;
+    PartGpuEntry* entry;
+    int16_t tx, ty;
+    double centre[3];
+};
+
+int part_slot(int part, PartSlot* s)
+{
+    s->model = model_static();
+    s->entry = ogl2_part_gpu_entry_get(s->model, part);
+    if (!s->entry || s->entry->entry_id == 0) return -1;
+    ogl2_gpu_store_slot_texel(ogl2_gpu_store(), int(s->entry->slot), &s->tx, &s->ty);
+    double b[6];
+    if (model_part_box(s->model, part, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) < 0) {
+        s->centre[0] = s->centre[1] = s->centre[2] = 0;
+    } else {
+        for (int i = 0; i < 3; ++i) s->centre[i] = (b[2 * i] + b[2 * i + 1]) / 2;
+    }
+    return 0;
+}
+
+int upload(const PartSlot& s, int kind, int elements, int stride, const void* data, const Key& key)
+{
+    if (elements == 0) return 0;
+    return ogl2_gpu_store_upload(ogl2_gpu_store(), int(s.entry->entry_id), int(s.entry->slot), kind, elements, stride,
+                                 data, key.bytes());
+}
+
+void point_rel(const PartSlot& s, int part, int index, double* p)
+{
+    model_point_coords(s.model, part, index, &p[0], &p[1], &p[2]);
+    for (int i = 0; i < 3; ++i) p[i] -= s.centre[i];
+}
+
+// ---- faces ----
+
+struct FaceRun {
+    int material, flags, face;
+};
+
+// Texture name (0 none) and material buffer of a run's material.
+void run_material(ProjectModel* model, int material, uint32_t* texture, uint32_t* buffer, int* transparent)
+{
+    *texture = 0;
+    *buffer = material > 0 ? mat_gpu_buffer_get(model, material) : 0;
+    *transparent = 0;
+    if (*buffer == 0) {
+        *buffer = ogl2_ubo_material_default();
+    } else {
+        MatTextureParams params{};
+        if (mat_texture_params_get(model, &params, material) >= 0 && mat_texture_asset_get(model, material) != 0)
+            *texture = mat_texture_load(model, material);
+    }
+    double t = 0;
+    if (material > 0 && mat_transparent_get(model, material, &t) >= 0 && t >= 0.001) *transparent = 1;
+}
+
+int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pen)
+{
+    ProjectModel* model = s.model;
+    uint32_t texture, buffer;
+    int transparent;
+    run_material(model, run[0].material, &texture, &buffer, &transparent);
+    TextureProjection proj{};
+    if (texture) {
+        MatTextureParams params{};
+        mat_texture_params_get(model, &params, run[0].material);
+        TextureMappingDef def{params.mapping, params.size_x, params.size_y};
+        ogl2_texproj_frame(model, part, run[0].face, &def, run[0].flags, &proj);
+    }
+    const int vsize = ogl2_face_vertex_size(texture != 0);
+    int64_t triangles = 0;
+    for (int k = 0; k < n; ++k) triangles += geom_face_triangle_count(model, part, run[k].face);
+    if (triangles == 0) return 0;
+    MemBuffer<unsigned char> buf(triangles * 3 * vsize);
+    if (!buf.p) return -8001;
+    VertexWriter w{buf.p};
+    for (int k = 0; k < n; ++k) {
+        int count;
+        const int32_t(*tris)[3];
+        if (geom_face_triangles_get(model, part, run[k].face, &count, &tris) < 0) continue;
+        for (int t = 1; t <= count; ++t) {
+            double p[3][3], world[3][3];
+            float uv[3][2] = {};
+            for (int c = 0; c < 3; ++c) {
+                if (tris[t][c] < 0) return -1;
+                model_point_coords(model, part, tris[t][c], &world[c][0], &world[c][1], &world[c][2]);
+                for (int i = 0; i < 3; ++i) p[c][i] = world[c][i] - s.centre[i];
+            }
+            if (texture) ogl2_texproj_triangle_uv(&proj, world[0], world[1], world[2], uv[0], uv[1], uv[2]);
+            for (int c = 0; c < 3; ++c) {
+                double nrm[3];
+                geom_corner_normal_get(model, part, run[k].face, t, c, &nrm[0], &nrm[1], &nrm[2]);
+                w.i16(s.tx), w.i16(s.ty);
+                w.f32(p[c][0]), w.f32(p[c][1]), w.f32(p[c][2]);
+                w.normal(nrm);
+                if (texture) w.f32(uv[c][0]), w.f32(uv[c][1]);
+                w.bytes4(pen, 0, 0, 0);
+            }
+        }
+    }
+    const int vertices = int((w.at - buf.p) / vsize);
+    Key key{{int32_t(texture), int32_t(buffer),
+             (transparent ? FACE_KEY_TRANSPARENT : 0) | (texture ? FACE_KEY_TEXTURED : 0), 0}};
+    return upload(s, GEOM_FACES, vertices / 3, vsize * 3, buf.p, key);
+}
+
+// ---- edges ----
+
+struct EdgeOut {
+    int edge, flags;
+    int pen, linetype, width_pen, extra;
+};
+
+// Display data of one edge; false when it is not drawn.
+bool edge_display(ProjectModel* model, int part, int edge, int hidden, const PartMarks& marks, EdgeOut* out)
+{
+    int cls = model_edge_kind(model, part, edge);
+    if (cls == 0) return false;
+    int pen, linetype, width_pen, extra;
+    banding_edge_pen(model, 0, edge, &pen, &linetype, &width_pen, &extra);
+    const bool marked = ogl2_edge_is_marked(part, edge, &marks) != 0;
+    if (marked) {
+        pen = pen_special_id(19);
+        if (opt_edge_filter_get(model) != 0) cls = 2;
+        if (hidden) {
+            width_pen = opt_hidden_edge_pen_get(model);
+            linetype = opt_hidden_edge_linetype_get(model);
+            extra = std::max(1, extra);
+        } else {
+            linetype = 1;
+            double width = ogl2_pen_width_get(pen_checked(width_pen));
+            extra = int((width + 1) * std::max(1, opt_highlight_factor_get(model) - 1));
+        }
+    } else if (hidden) {
+        pen = width_pen = opt_hidden_edge_pen_get(model);
+        linetype = opt_hidden_edge_linetype_get(model);
+    }
+    int f1, f2;
+    model_edge_faces(model, part, edge, &f1, &f2);
+    int flags = 0;
+    if (f1 == 0 && f2 == 0) flags |= EDGE_WIRE;
+    if (cls == 1) flags |= EDGE_FACE_NORMALS;
+    if (marked) flags |= EDGE_MARKED;
+    *out = {edge, flags, pen_checked(pen), linetype >= 0 && linetype <= 255 ? linetype : 1, pen_checked(width_pen),
+            std::clamp(extra, 0, 255)};
+    return true;
+}
+
+int edge_sort_key(int flags) { return (flags & 4) * 4 + (flags & 2) * 2 + ((flags & 8) >> 3); }
+
+void emit_edge(const PartSlot& s, int part, const EdgeOut& e, VertexWriter& w)
+{
+    ProjectModel* model = s.model;
+    int p1, p2;
+    model_edge_points(model, part, e.edge, &p1, &p2);
+    double u[2] = {0, 0};
+    if (e.linetype >= 2) {
+        model_part_edge_data_ensure(model, part);
+        if (model_part_edge_data_get(model, part, e.edge, &u[0], &u[1]) < 0) u[0] = u[1] = 0;
+    }
+    double n[2][3] = {};
+    if (e.flags & EDGE_FACE_NORMALS) {
+        int f[2];
+        model_edge_faces(model, part, e.edge, &f[0], &f[1]);
+        geom_face_normals_build(model, part);
+        for (int k = 0; k < 2; ++k) geom_face_normal_get(model, part, f[k], &n[k][0], &n[k][1], &n[k][2]);
+    }
+    const int ends[2] = {p1, p2};
+    for (int k = 0; k < 2; ++k) {
+        double p[3];
+        point_rel(s, 0, ends[k], p);
+        w.f32(p[0]), w.f32(p[1]), w.f32(p[2]);
+        w.f32(u[k]);
+        w.bytes4(e.pen, e.linetype, e.width_pen, e.extra);
+        w.i16(s.tx), w.i16(s.ty);
+        if (e.flags & EDGE_FACE_NORMALS) w.normal(n[k]);
+    }
+}
+
+// ---- points ----
+
+int emit_points(const PartSlot& s, int part, const PartMarks& marks, int marked_pass)
+{
+    int first, last;
+    model_part_point_range(s.model, part, &first, &last);
+    const int n = last >= first ? last - first + 1 : 0;
+    MemBuffer<unsigned char> buf(int64_t(n) * POINT_VERTEX_SIZE);
+    if (n && !buf.p) return -8001;
+    VertexWriter w{buf.p};
+    const int pen = marked_pass ? pen_special_id(16) : pen_special_id(41);
+    for (int i = 0; i < n; ++i) {
+        if ((ogl2_point_is_marked(first + i, &marks) != 0) != (marked_pass != 0)) continue;
+        double p[3];
+        point_rel(s, 0, first + i, p);
+        w.f32(p[0]), w.f32(p[1]), w.f32(p[2]);
+        w.u16(STAR_POINT), w.u16(pen), w.i16(s.tx), w.i16(s.ty);
+    }
+    Key key{{marked_pass ? 5 : 1, 0, 0, 0}};
+    return upload(s, GEOM_POINTS, int((w.at - buf.p) / POINT_VERTEX_SIZE), POINT_VERTEX_SIZE, buf.p, key);
+}
+
+// Reference points: one upload with key 2 of count points from get(k, xyz).
+template <class Get>
+int emit_refpoints(ProjectModel*, int entry_id, int slot, const double* centre, int count, int radius,
+                   Get get)
+{
+    if (count <= 0) return 0;
+    int16_t tx, ty;
+    ogl2_gpu_store_slot_texel(ogl2_gpu_store(), int(slot), &tx, &ty);
+    MemBuffer<unsigned char> buf(int64_t(count) * POINT_VERTEX_SIZE);
+    if (!buf.p) return -8001;
+    VertexWriter w{buf.p};
+    for (int k = 1; k <= count; ++k) {
+        double p[3] = {0, 0, 0};
+        get(k, p);
+        w.f32(p[0] - centre[0]), w.f32(p[1] - centre[1]), w.f32(p[2] - centre[2]);
+        w.u16(radius), w.u16(pen_special_cycle_id(k)), w.i16(tx), w.i16(ty);
+    }
+    Key key{{2, 0, 0, 0}};
+    return ogl2_gpu_store_upload(ogl2_gpu_store(), int(entry_id), int(slot), GEOM_REFPOINTS, count,
+                                 POINT_VERTEX_SIZE, buf.p, key.bytes());
+}
+
+} // namespace
+
+GroupGpuEntry* ogl2_group_gpu_entry_get(ProjectModel* model, int group)
+{
+    return model_array_live_record(model->groups.gpu, model->groups.count, group);
+}
+
+uint32_t ogl2_normal_pack(double x, double y, double z)
+{
+    auto q = [](double c) { return uint32_t(std::clamp(int(math_round(c * 511.0)), -511, 511)) & 0x3FFu; };
+    return q(x) | (q(y) << 10) | (q(z) << 20);
+}
+
+int ogl2_normals_packed() { return GLEW_ARB_vertex_type_2_10_10_10_rev || GLEW_VERSION_3_3 ? 1 : 0; }
+
+int ogl2_face_vertex_size(int textured) { return 4 + 12 + (ogl2_normals_packed() ? 4 : 12) + (textured ? 8 : 0) + 4; }
+
+int ogl2_edge_vertex_size(int with_normals) { return 24 + (with_normals ? (ogl2_normals_packed() ? 4 : 12) : 0); }
+
+int ogl2_part_faces_build(int part)
+{
+    PartSlot s;
+    if (part_slot(part, &s) < 0) return -1;
+    ProjectModel* model = s.model;
+    int first, last;
+    model_part_face_range(model, part, &first, &last);
+    if (first < 1 || last < first) return 0;
+    if (int rc = geom_corner_normals_build(model, part); rc < 0) return rc;
+    const int pen = pen_checked(model_part_main_edge_pen(model, part));
+    const int n = last - first + 1;
+    MemBuffer<FaceRun> runs(n);
+    if (!runs.p) return -8001;
+    for (int k = 0; k < n; ++k) {
+        int flags = 0;
+        int material = model_face_material_resolve(model, first + k, &flags);
+        runs.p[k] = {material, flags, first + k};
+    }
+    std::sort(runs.p, runs.p + n, [](const FaceRun& a, const FaceRun& b) {
+        if (a.material != b.material) return a.material < b.material;
+        if (a.flags != b.flags) return a.flags < b.flags;
+        return a.face < b.face;
+    });
+    for (int k = 0; k < n;) {
+        int end = k + 1;
+        // A face's own or overriding material projects its texture from that face.
+        if (!(runs.p[k].flags & (1 | 16)))
+            while (end < n && runs.p[end].material == runs.p[k].material && runs.p[end].flags == runs.p[k].flags) ++end;
+        if (int rc = emit_face_run(s, part, runs.p + k, end - k, pen); rc < 0) return rc;
+        k = end;
+    }
+    return 0;
+}
+
+int ogl2_part_edges_build(int part, int hidden)
+{
+    PartSlot s;
+    if (part_slot(part, &s) < 0) return -1;
+    ProjectModel* model = s.model;
+    int first, last;
+    model_part_edge_range(model, part, &first, &last);
+    if (first < 1 || last < first) return 0;
+    PartMarks marks{};
+    ogl2_part_edge_marks_get(part, &marks);
+    const int n = last - first + 1;
+    MemBuffer<EdgeOut> edges(n);
+    if (!edges.p) {
+        ogl2_part_marks_free(&marks);
+        return -8001;
+    }
+    int drawn = 0;
+    for (int e = first; e <= last; ++e)
+        if (edge_display(model, part, e, hidden, marks, &edges.p[drawn])) ++drawn;
+    ogl2_part_marks_free(&marks);
+    std::stable_sort(edges.p, edges.p + drawn,
+                     [](const EdgeOut& a, const EdgeOut& b) { return edge_sort_key(a.flags) < edge_sort_key(b.flags); });
+    for (int k = 0; k < drawn;) {
+        int end = k + 1;
+        while (end < drawn && edges.p[end].flags == edges.p[k].flags) ++end;
+        const int flags = edges.p[k].flags;
+        const int vsize = ogl2_edge_vertex_size(flags & EDGE_FACE_NORMALS);
+        MemBuffer<unsigned char> buf(int64_t(end - k) * 2 * vsize);
+        if (!buf.p) return -8001;
+        VertexWriter w{buf.p};
+        for (int i = k; i < end; ++i) emit_edge(s, part, edges.p[i], w);
+        const int cls = (flags & (EDGE_WIRE | EDGE_MARKED)) ? (flags & (EDGE_WIRE | EDGE_MARKED)) : EDGE_PLAIN;
+        Key key{{cls | (flags & EDGE_FACE_NORMALS), 0, 0, 0}};
+        if (int rc = upload(s, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, end - k, 2 * vsize, buf.p, key); rc < 0)
+            return rc;
+        k = end;
+    }
+    return 0;
+}
+
+int ogl2_part_points_build(int part)
+{
+    PartSlot s;
+    if (part_slot(part, &s) < 0) return -1;
+    PartMarks marks{};
+    ogl2_part_point_marks_get(part, &marks);
+    int rc = emit_points(s, part, marks, 0);
+    if (rc >= 0) rc = emit_points(s, part, marks, 1);
+    ogl2_part_marks_free(&marks);
+    return rc;
+}
+
+int ogl2_part_refpoints_build(int part)
+{
+    PartSlot s;
+    if (part_slot(part, &s) < 0) return -1;
+    ProjectModel* model = s.model;
+    int count = 0;
+    for (double p[3]; model_part_refpoint_coords(model, part, count + 1, &p[0], &p[1], &p[2]) >= 0;) ++count;
+    return emit_refpoints(model, int(s.entry->entry_id), int(s.entry->slot), s.centre, count, STAR_PART_REFPOINT,
+                          [&](int k, double* p) { model_part_refpoint_coords(model, part, k, &p[0], &p[1], &p[2]); });
+}
+
+int ogl2_group_refpoints_build(int group)
+{
+    ProjectModel* model = model_static();
+    GroupGpuEntry* g = ogl2_group_gpu_entry_get(model, group);
+    if (!g || g->entry_id == 0) return -1;
+    const double origin[3] = {0, 0, 0};
+    return emit_refpoints(model, g->entry_id, g->slot, origin, group_refpoint_count(model, group),
+                          STAR_GROUP_REFPOINT,
+                          [&](int k, double* p) { group_refpoint_coords(model, group, k, &p[0], &p[1], &p[2]); });
+}
+
+int ogl2_part_solid_build(int part)
+{
+    PartSlot s;
+    if (part_slot(part, &s) < 0) return -1;
+    ProjectModel* model = s.model;
+    if (int rc = geom_part_triangulate(model, part); rc < 0) return rc;
+    int first, last;
+    model_part_face_range(model, part, &first, &last);
+    if (!model_part_is_closed(model, part) || first < 1 || last < first) return 1;
+    int count;
+    const int32_t(*tris)[3];
+    if (geom_part_triangles_get(model, part, &count, &tris) < 0 || count == 0) return 1;
+    for (int f = first; f <= last; ++f)
+        if (geom_face_triangle_count(model, part, f) < 1) return 1;
+    // Signed volume about the part's first point: a closed part wound inside out gets none.
+    double o[3], volume = 0;
+    model_point_coords(model, part, 1, &o[0], &o[1], &o[2]);
+    for (int t = 1; t <= count; ++t) {
+        double v[3][3];
+        for (int c = 0; c < 3; ++c) {
+            if (tris[t][c] < 0) return -1;
+            model_point_coords(model, part, tris[t][c], &v[c][0], &v[c][1], &v[c][2]);
+            for (int i = 0; i < 3; ++i) v[c][i] -= o[i];
+        }
+        volume += (v[0][1] * v[1][2] - v[0][2] * v[1][1]) * v[2][0] + (v[0][2] * v[1][0] - v[0][0] * v[1][2]) * v[2][1] +
+                  (v[0][0] * v[1][1] - v[0][1] * v[1][0]) * v[2][2];
+    }
+    if (!(volume > 0)) return 1;
+    int flags = 0;
+    int material = model_face_material_resolve(model, first, &flags);
+    uint32_t texture, buffer;
+    int transparent;
+    run_material(model, flags == 0 ? material : 0, &texture, &buffer, &transparent);
+    const int pen = pen_checked(model_part_main_edge_pen(model, part));
+    MemBuffer<unsigned char> buf(int64_t(count) * 3 * SOLID_VERTEX_SIZE);
+    if (!buf.p) return -8001;
+    VertexWriter w{buf.p};
+    for (int t = 1; t <= count; ++t)
+        for (int c = 0; c < 3; ++c) {
+            double p[3];
+            point_rel(s, part, tris[t][c], p);
+            w.i16(s.tx), w.i16(s.ty);
+            w.f32(p[0]), w.f32(p[1]), w.f32(p[2]);
+            w.bytes4(pen, 0, 0, 0);
+        }
+    Key key{{0, int32_t(buffer), transparent ? FACE_KEY_TRANSPARENT : 0, 0}};
+    int rc = upload(s, GEOM_SOLID, count, 3 * SOLID_VERTEX_SIZE, buf.p, key);
+    if (rc < 0) return rc;
+    // The second copy carries repeat index 1 (byte 1 of the pen field).
+    for (int v = 0; v < count * 3; ++v) buf.p[v * SOLID_VERTEX_SIZE + 17] = 1;
+    return upload(s, GEOM_SOLID, count, 3 * SOLID_VERTEX_SIZE, buf.p, key);
+}
+
+int ogl2_part_mesh_build(ProjectModel* model, int part, PartMeshCache* mesh)
+{
+    if (int rc = geom_corner_normals_build(model, part); rc < 0) return rc;
+    TextureProjection proj{};
+    ogl2_texproj_default(model, part, model_part_first_face(model, part), &proj);
+    ogl2_part_mesh_cache_reset(mesh);
+    mesh->projection_kind = proj.kind;
+    int first, last, count;
+    const int32_t(*tris)[3];
+    model_part_face_range(model, part, &first, &last);
+    int64_t triangles = 0;
+    for (int f = first; f >= 1 && f <= last; ++f) triangles += geom_face_triangle_count(model, part, f);
+    MemBuffer<float> buf(triangles * 27);
+    if (triangles && !buf.p) return -8001;
+    float* out = buf.p;
+    for (int f = first; f >= 1 && f <= last; ++f) {
+        if (geom_face_triangles_get(model, part, f, &count, &tris) < 0) continue;
+        for (int t = 1; t <= count; ++t) {
+            double p[3][3];
+            float uv[3][2];
+            for (int c = 0; c < 3; ++c) {
+                if (tris[t][c] < 0) return -1;
+                model_point_coords(model, part, tris[t][c], &p[c][0], &p[c][1], &p[c][2]);
+            }
+            ogl2_texproj_triangle_uv(&proj, p[0], p[1], p[2], uv[0], uv[1], uv[2]);
+            for (int c = 0; c < 3; ++c) {
+                double n[3];
+                geom_corner_normal_get(model, part, f, t, c, &n[0], &n[1], &n[2]);
+                const float v[9] = {uv[c][0], uv[c][1], float(n[0]), float(n[1]), float(n[2]),
+                                    float(p[c][0]), float(p[c][1]), float(p[c][2]), 0.0f};
+                std::memcpy(out, v, sizeof v);
+                out += 9;
+            }
+        }
+    }
+    mesh->vertex_count = int((out - buf.p) / 9);
+    mesh->buffer.byte_size = mesh->vertex_count * 36;
+    glGenBuffers(1, &mesh->buffer.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh->buffer.buffer);
+    glBufferData(GL_ARRAY_BUFFER, mesh->buffer.byte_size, buf.p, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    mesh->buffer.allocated = mesh->buffer.byte_size;
+    mesh->built = 1;
+    return 0;
+}

@@ -1,0 +1,61 @@
+// Scene-to-GPU: the visibility update that gives every part and group a slot and sets
+// its bit for the view being drawn, the refresh that builds the geometry kinds a frame
+// wants, and the builders that turn a part's faces, edges, points and reference points
+// into vertices relative to its box centre, appended to the GPU store under a kind and
+// a 16-byte key (four ints) that the passes select and batch by.
+#pragma once
+#include <cstdint>
+
+struct ViewRenderState;
+struct ProjectModel;
+struct GroupGpuEntry;
+
+// Geometry kinds: the store's chunk kinds and the built bits of the GPU records.
+enum GeomKind : uint32_t {
+    GEOM_FACES = 0x01,
+    GEOM_EDGES = 0x02,
+    GEOM_HIDDEN_EDGES = 0x04,
+    GEOM_POINTS = 0x08,
+    GEOM_REFPOINTS = 0x10,
+    GEOM_HATCH = 0x20,
+    GEOM_SOLID = 0x80,
+};
+
+// Face chunk key, third word.
+enum : int32_t { FACE_KEY_TRANSPARENT = 0x1, FACE_KEY_TEXTURED = 0x2, SOLID_KEY_CORE_HATCH = 0x4 };
+// Edge chunk key, first word: classes and the face-normal bit.
+enum : int32_t { EDGE_PLAIN = 1, EDGE_WIRE = 2, EDGE_MARKED = 4, EDGE_FACE_NORMALS = 8 };
+
+// Star radius codes of point vertices (radius x 1000).
+enum : uint16_t { STAR_POINT = 4500, STAR_PART_REFPOINT = 5500, STAR_GROUP_REFPOINT = 6500 };
+
+// Visibility of every part and group for the view (sheet 0: the 3-D view); 0, or the
+// store's negative status when a slot cannot be made. Records the call count.
+int ogl2_gpu_visibility_update(uint32_t render_flags, int view_kind, int sheet, int entity, int call_count,
+                               ViewRenderState* state);
+// Builds the wanted kinds of every visible part and group that lacks them; the first
+// negative status of its steps, else 0. A failed build stays unbuilt and is retried
+// by the next refresh.
+int ogl2_gpu_refresh(uint32_t wanted);
+
+// Builders: 0 or positive, -1 without a slot or on a bad triangulation, -8001 out of
+// memory, or the store's status.
+int ogl2_part_faces_build(int part);
+int ogl2_part_edges_build(int part, int hidden);
+int ogl2_part_points_build(int part);
+int ogl2_part_refpoints_build(int part);
+int ogl2_part_solid_build(int part);
+int ogl2_group_refpoints_build(int group);
+
+// The GPU record of a group of the document model; null outside 1..count.
+GroupGpuEntry* ogl2_group_gpu_entry_get(ProjectModel* model, int group);
+
+// 10:10:10 signed normal: x in bits 0-9, y 10-19, z 20-29.
+uint32_t ogl2_normal_pack(double x, double y, double z);
+// 1 when the driver takes packed normals (4 bytes) rather than three floats.
+int ogl2_normals_packed();
+// Byte sizes of one vertex of the faces (textured or not) and edges (with face normals
+// or not) layouts, for the builders and the passes.
+int ogl2_face_vertex_size(int textured);
+int ogl2_edge_vertex_size(int with_normals);
+enum : int { POINT_VERTEX_SIZE = 20, SOLID_VERTEX_SIZE = 20 };

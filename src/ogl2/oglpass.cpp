@@ -1,0 +1,463 @@
+// Face, edge and point passes over the GPU store, with A-buffer transparency.
+#include "ogl2/oglpass.h"
+
+#include <GL/glew.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/eventlog.h"
+#include "ogl2/gpustore.h"
+#include "ogl2/oglbuild.h"
+#include "ogl2/ogldisprec.h"
+#include "ogl2/oglfbo.h"
+#include "ogl2/oglframe.h"
+#include "ogl2/oglprogtab.h"
+#include "ogl2/oglrender.h"
+#include "ogl2/ogltexcache.h"
+
+namespace {
+
+const void* at(int offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); }
+
+int multisample_on() { return glIsEnabled(GL_MULTISAMPLE) ? 1 : 0; }
+
+// One attribute array; nothing for a location the program does not use. The highest
+// location enabled is kept in *top.
+void attrib(int loc, int size, GLenum type, bool integer, bool normalised, int stride, int offset, int* top)
+{
+    if (loc < 0) return;
+    glEnableVertexAttribArray(GLuint(loc));
+    if (integer) glVertexAttribIPointer(GLuint(loc), size, type, stride, at(offset));
+    else glVertexAttribPointer(GLuint(loc), size, type, normalised ? GL_TRUE : GL_FALSE, stride, at(offset));
+    if (loc > *top) *top = loc;
+}
+
+void attrib_off(int loc)
+{
+    if (loc >= 0) glDisableVertexAttribArray(GLuint(loc));
+}
+
+// Normal at offset: packed 2_10_10_10 (4 bytes) or three floats; returns the bytes used.
+int normal_attrib(int loc, int stride, int offset, int* top)
+{
+    if (ogl2_normals_packed()) {
+        attrib(loc, 4, GL_INT_2_10_10_10_REV, false, true, stride, offset, top);
+        return 4;
+    }
+    attrib(loc, 3, GL_FLOAT, false, false, stride, offset, top);
+    return 12;
+}
+
+void vao_setup_faces(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
+{
+    const int vs = c.stride / 3;
+    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, vs, 0, top);
+    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, vs, 4, top);
+    int next = 16 + normal_attrib(p->attr_normal, vs, 16, top);
+    if (key[2] & FACE_KEY_TEXTURED) {
+        attrib(p->attr_texcoord, 2, GL_FLOAT, false, false, vs, next, top);
+        next += 8;
+    } else {
+        attrib_off(p->attr_texcoord);
+    }
+    attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, vs, next, top);
+}
+
+void vao_setup_edges(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
+{
+    const int vs = c.stride / 2;
+    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, vs, 0, top);
+    attrib(p->attr_pattern_u, 1, GL_FLOAT, false, false, vs, 12, top);
+    attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, vs, 16, top);
+    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, vs, 20, top);
+    if (key[0] & EDGE_FACE_NORMALS) normal_attrib(p->attr_face_normal, vs, 24, top);
+    else attrib_off(p->attr_face_normal);
+}
+
+void vao_setup_points(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t*, int* top)
+{
+    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, c.stride, 0, top);
+    attrib(p->attr_star_radius, 1, GL_UNSIGNED_SHORT, false, false, c.stride, 12, top);
+    attrib(p->attr_pen_index, 1, GL_UNSIGNED_SHORT, true, false, c.stride, 14, top);
+    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, c.stride, 16, top);
+}
+
+using VaoSetup = void (*)(const ShaderProgram*, const GpuChunkInfo&, const int32_t*, int*);
+
+struct LoopResult {
+    int batches = 0;
+    int64_t primitives = 0;
+    bool unnamed_vao = false;
+};
+
+// Draws every chunk of a kind that accept(key) takes: per store entry its object
+// textures, per chunk its vertex array (set up once), one glDrawArrays.
+template <class Accept, class Before>
+LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, GLenum mode, int per_element,
+                      VaoSetup setup, Accept accept, Before before)
+{
+    LoopResult r;
+    GpuStoreEntry* entry = nullptr;
+    GpuStoreEntry* bound = nullptr;
+    GpuChunk* chunk = nullptr;
+    const unsigned char* key_bytes = nullptr;
+    while (ogl2_gpu_store_next_chunk(store, kind, &entry, &chunk, &key_bytes)) {
+        int32_t key[4];
+        std::memcpy(key, key_bytes, 16);
+        GpuChunkInfo c;
+        ogl2_gpu_chunk_info(chunk, &c);
+        if (c.used == 0 || !accept(key)) continue;
+        if (entry != bound) {
+            ogl2_program_bind_object_textures(p, entry);
+            bound = entry;
+        }
+        before(key);
+        glBindVertexArray(c.vertex_array);
+        glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
+        if (ogl2_gpu_chunk_attributes_get(chunk) < 0 || c.vertex_array == 0) {
+            int top = -1;
+            setup(p, c, key, &top);
+            ogl2_gpu_chunk_attributes_set(chunk, top);
+        }
+        glDrawArrays(mode, 0, c.used * per_element);
+        if (c.vertex_array == 0) {
+            r.unnamed_vao = true;
+            attrib_off(p->attr_face_normal);
+        }
+        ++r.batches;
+        r.primitives += c.used;
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return r;
+}
+
+void statistics(const char* name, int* counter, const LoopResult& r)
+{
+    EventField f[4] = {{'s', -1, {}}, evlog_field_int('i', ++*counter), evlog_field_int('i', r.batches),
+                       evlog_field_int('I', r.primitives)};
+    f[0].value.p = name;
+    evlog_write(evlog_program(), 5, 1, 4, f);
+}
+
+int faces_counter, edges_counter;
+
+void begin_program(const ShaderProgram* p, const ViewRenderState* state)
+{
+    ogl2_program_use(p, nullptr);
+    ogl2_program_set_selection_bits(p);
+    ogl2_program_set_explosion(p, state->explode);
+}
+
+void end_program(const ShaderProgram* p)
+{
+    ogl2_program_unbind_object_textures();
+    ogl2_program_unuse(p);
+}
+
+// Alpha to coverage with multisampling, else the alpha test at exactly 1.
+void line_alpha_begin(const ShaderProgram* p)
+{
+    if (multisample_on()) {
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glEnable(GL_SAMPLE_ALPHA_TO_ONE);
+        if (p->uni_alpha_offset >= 0) glUniform1f(p->uni_alpha_offset, 0.0f);
+    } else {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_EQUAL, 1.0f);
+        if (p->uni_alpha_offset >= 0) glUniform1f(p->uni_alpha_offset, 0.5f);
+    }
+}
+
+void line_alpha_end()
+{
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glDisable(GL_SAMPLE_ALPHA_TO_ONE);
+    glDisable(GL_ALPHA_TEST);
+}
+
+void face_textures_bind(const ShaderProgram* p)
+{
+    if (p->uni_mat_texture >= 0) glUniform1i(p->uni_mat_texture, OGL2_UNIT_MAT_TEXTURE);
+    if (p->uni_dither_texture >= 0 && ogl2_builtin_textures.dither) {
+        glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_DITHER);
+        glBindTexture(GL_TEXTURE_2D, ogl2_builtin_textures.dither);
+        glUniform1i(p->uni_dither_texture, OGL2_UNIT_DITHER);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void face_textures_unbind()
+{
+    glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_DITHER);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_REFLECTION_CUBE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void abuffer_bind_images(const ShaderProgram* p, const ABuffer& a, bool with_data)
+{
+    if (p->uni_abuffer_width >= 0) glUniform1i(p->uni_abuffer_width, a.data_width);
+    glBindImageTexture(0, a.head_texture, 0, GL_TRUE, 0, GL_READ_WRITE, GL_R32UI);
+    if (p->uni_abuffer_list_head >= 0) glUniform1i(p->uni_abuffer_list_head, 0);
+    if (!with_data) return;
+    glBindImageTexture(1, a.data_texture, 0, GL_TRUE, 0, GL_READ_WRITE, GL_RGBA32UI);
+    if (p->uni_abuffer_udata >= 0) glUniform1i(p->uni_abuffer_udata, 1);
+}
+
+void abuffer_unbind_images()
+{
+    glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
+    glBindImageTexture(1, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA32UI);
+}
+
+// Full-viewport quad of the resolve and clear programs (made from the vertex index).
+void fullscreen_fan()
+{
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
+}
+
+} // namespace
+
+int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane)
+{
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_faces2_basic_get(&p)) return -1;
+    if (kind == 1 || kind == 2) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(float(state->edge_pen_width * 0.8), 2.0f);
+    }
+    if (plane) ogl2_clip_plane_push(plane);
+    ogl2_clip_distances_enable();
+    begin_program(p, state);
+    if (kind != 2) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    chunk_loop(store, p, GEOM_FACES, GL_TRIANGLES, 3, vao_setup_faces, [](const int32_t*) { return true; },
+               [](const int32_t*) {});
+    end_program(p);
+    if (kind != 2) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (kind == 1 || kind == 2) {
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    ogl2_clip_distances_disable();
+    if (plane) ogl2_clip_plane_pop();
+    return 0;
+}
+
+int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState* state, ABuffer& abuffer, int run,
+                    int split)
+{
+    ShaderProgram* p = nullptr;
+    if (!(run == 1 ? ogl2_program_faces2_abuffer_get(&p) : ogl2_program_faces2_get(&p))) return -1;
+    begin_program(p, state);
+    glEnable(GL_DEPTH_TEST);
+    const bool clipped = ogl2_clip_box_active(state->clip);
+    if (clipped) ogl2_clip_distances_enable();
+    if (run == 1) {
+        if (p->uni_abuffer_size >= 0) glUniform1i(p->uni_abuffer_size, abuffer.data_width * abuffer.data_height);
+        abuffer_bind_images(p, abuffer, true);
+        glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, abuffer.counter_buffer);
+        glDepthMask(GL_FALSE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        if (p->uni_alpha_min >= 0) glUniform1f(p->uni_alpha_min, (flags & RENDER_XRAY) ? 0.35f : 1.0f);
+    } else if (!clipped) {
+        // Without a clip box nothing shows a part's inside: back faces go.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    face_textures_bind(p);
+    const bool materials = (flags & RENDER_MATERIALS) != 0;
+    if (!materials) glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
+    uint32_t last_buffer = ~0u, last_texture = ~0u;
+    LoopResult r = chunk_loop(
+        store, p, GEOM_FACES, GL_TRIANGLES, 3, vao_setup_faces,
+        [&](const int32_t* key) { return !split || ((key[2] & FACE_KEY_TRANSPARENT) != 0) == (run == 1); },
+        [&](const int32_t* key) {
+            if (!materials) return;
+            const uint32_t buffer = uint32_t(key[1]) ? uint32_t(key[1]) : ogl2_ubo_material_default();
+            if (buffer != last_buffer) glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, buffer);
+            if (uint32_t(key[0]) != last_texture) glBindTexture(GL_TEXTURE_2D, uint32_t(key[0]));
+            last_buffer = buffer, last_texture = uint32_t(key[0]);
+        });
+    statistics("OpenGL Statistics Faces", &faces_counter, r);
+    glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, 0);
+    face_textures_unbind();
+    if (run == 1) {
+        abuffer_unbind_images();
+        glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, 0);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_ATOMIC_COUNTER_BARRIER_BIT);
+    }
+    end_program(p);
+    ogl2_clip_distances_disable();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    return 0;
+}
+
+void ogl2_a_buffer_create(ABuffer& a, int width, int height)
+{
+    a = ABuffer{width, height, width, 4 * height, 0, 0, 0};
+    GLuint names[2] = {};
+    glGenTextures(2, names);
+    a.data_texture = names[0], a.head_texture = names[1];
+    std::vector<uint32_t> zeros(size_t(width) * height, 0u);
+    glBindTexture(GL_TEXTURE_2D, a.head_texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, zeros.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, a.data_texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, a.data_width, a.data_height, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLuint zero = 0;
+    glGenBuffers(1, &a.counter_buffer);
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, a.counter_buffer);
+    glBufferData(GL_ATOMIC_COUNTER_BUFFER, 4, &zero, GL_DYNAMIC_COPY);
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, 0);
+}
+
+void ogl2_a_buffer_free(ABuffer& a)
+{
+    if (a.data_texture) glDeleteTextures(1, &a.data_texture);
+    if (a.head_texture) glDeleteTextures(1, &a.head_texture);
+    if (a.counter_buffer) glDeleteBuffers(1, &a.counter_buffer);
+    a = ABuffer{};
+}
+
+int ogl2_a_buffer_resolve(const FrameBufferBinding& binding, ABuffer& a)
+{
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_abuffer_resolve_get(&p)) return 0;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ogl2_program_use(p, nullptr);
+    abuffer_bind_images(p, a, true);
+    if (p->uni_max_samples >= 0) glUniform1i(p->uni_max_samples, binding.window_samples > 1 ? binding.window_samples : 1);
+    fullscreen_fan();
+    abuffer_unbind_images();
+    ogl2_program_unuse(p);
+    glDisable(GL_BLEND);
+    return 0;
+}
+
+int ogl2_a_buffer_clear(ABuffer& a)
+{
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_abuffer_clear_get(&p)) return 0;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    ogl2_program_use(p, nullptr);
+    abuffer_bind_images(p, a, false);
+    fullscreen_fan();
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
+    abuffer_unbind_images();
+    ogl2_program_unuse(p);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    return 0;
+}
+
+int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double pen_scale, int mode)
+{
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_lines2_get(&p)) return -1;
+    const bool hidden = (mode & EDGE_MODE_HIDDEN) != 0;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_CLAMP);
+    if (hidden) {
+        glDepthFunc(GL_GREATER);
+        glDepthMask(GL_FALSE);
+    }
+    ogl2_program_use(p, nullptr);
+    if (p->uni_linetype_ref_width_ou >= 0)
+        glUniform1f(p->uni_linetype_ref_width_ou, float(state->pattern_length / (pen_scale > 0 ? pen_scale : 1)));
+    line_alpha_begin(p);
+    ogl2_program_set_selection_bits(p);
+    ogl2_program_set_explosion(p, state->explode);
+    LoopResult r = chunk_loop(store, p, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, GL_LINES, 2, vao_setup_edges,
+                              [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
+                              [&](const int32_t* key) {
+                                  if (!(key[0] & EDGE_FACE_NORMALS) && p->attr_face_normal >= 0)
+                                      glVertexAttrib4f(GLuint(p->attr_face_normal), 0, 0, 0, 0);
+                              });
+    statistics("OpenGL Statistics Edges", &edges_counter, r);
+    if (r.unnamed_vao)
+        for (int loc : {p->attr_vertex, p->attr_stift_indizes, p->attr_pattern_u, p->attr_part_pos, p->attr_face_normal})
+            attrib_off(loc);
+    line_alpha_end();
+    end_program(p);
+    if (hidden) {
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_CLAMP);
+    glDepthRange(0, 1);
+    return 0;
+}
+
+int ogl2_pass_edges_and_section_lines(ProjectModel*, const DisplayRecord* display, const ViewRenderState* state)
+{
+    if (display->plot_options & 0x2) return 0;
+    ogl2_pass_edges(ogl2_gpu_store(), state, display->pen_scale, (display->render_flags & RENDER_EDGES) ? 7 : 6);
+    return 0;
+}
+
+void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* state, int mode, int kind)
+{
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_point_get(&p)) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    ogl2_clip_distances_enable();
+    const int ms = multisample_on();
+    if (ms) {
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glEnable(GL_SAMPLE_ALPHA_TO_ONE);
+    }
+    ogl2_program_use(p, nullptr);
+    glEnable(GL_POINT_SPRITE);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    if (p->uni_dpi_scaling >= 0) glUniform1f(p->uni_dpi_scaling, float(display->dots_factor * display->dpi / 96.0));
+    if (p->uni_use_alpha >= 0) glUniform1i(p->uni_use_alpha, ms);
+    if (p->uni_point_shape >= 0) glUniform1i(p->uni_point_shape, (mode & 0x8) ? 1 : 0);
+    ogl2_program_set_selection_bits(p);
+    ogl2_program_set_explosion(p, state->explode);
+    chunk_loop(ogl2_gpu_store(), p, kind, GL_POINTS, 1, vao_setup_points,
+               [&](const int32_t* key) { return (key[0] & mode & 7) != 0; }, [](const int32_t*) {});
+    for (int loc : {p->attr_vertex, p->attr_star_radius, p->attr_pen_index, p->attr_part_pos}) attrib_off(loc);
+    end_program(p);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glDisable(GL_SAMPLE_ALPHA_TO_ONE);
+    ogl2_clip_distances_disable();
+    glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+}
+
+void ogl2_pass_points(const DisplayRecord* display, const ViewRenderState* state, int mode)
+{
+    ogl2_pass_point_kind(display, state, mode, GEOM_POINTS);
+}
+
+void ogl2_pass_reference_points(const DisplayRecord* display, const ViewRenderState* state, int mode)
+{
+    ogl2_pass_point_kind(display, state, mode, GEOM_REFPOINTS);
+}

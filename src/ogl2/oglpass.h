@@ -1,0 +1,41 @@
+// The passes that draw the model's pooled geometry from the GPU store: the depth
+// pre-pass, the face pass in an opaque and a transparent run, the A-buffer that collects
+// transparent fragments and resolves them per pixel in depth order, the edge pass for
+// visible and hidden edges and the point pass. Each pass sets the GL state it needs and
+// leaves the defaults behind; a pass whose program is missing draws nothing.
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+struct DisplayRecord;
+struct ViewRenderState;
+struct GpuObjectStore;
+struct FrameBufferBinding;
+
+// The A-buffer of one sample.
+struct ABuffer {
+    int width, height;
+    int data_width, data_height;  // width, 4 x height
+    uint32_t data_texture;        // RGBA32UI: {next, depth bits, RGBA8, coverage} per fragment
+    uint32_t head_texture;        // R32UI: last fragment of each pixel, 0 none
+    uint32_t counter_buffer;      // atomic counter of fragments
+};
+
+// Edge modes: bit 0x10 hidden edges, the low bits the classes drawn.
+enum : int { EDGE_MODE_HIDDEN = 0x10 };
+
+// kind 1 depth only, 2 depth and colour, 0 colour mask only; -1 without a program.
+int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane);
+// run 0 opaque, 1 transparent into the A-buffer; -1 without a program.
+int ogl2_pass_faces(GpuObjectStore* store, uint32_t render_flags, const ViewRenderState* state, ABuffer& abuffer,
+                    int run, int split);
+void ogl2_a_buffer_create(ABuffer& abuffer, int width, int height);
+void ogl2_a_buffer_free(ABuffer& abuffer);
+int ogl2_a_buffer_resolve(const FrameBufferBinding& binding, ABuffer& abuffer);
+int ogl2_a_buffer_clear(ABuffer& abuffer);
+int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double pen_scale, int mode);
+int ogl2_pass_edges_and_section_lines(ProjectModel* model, const DisplayRecord* display,
+                                      const ViewRenderState* state);
+void ogl2_pass_points(const DisplayRecord* display, const ViewRenderState* state, int mode);
+void ogl2_pass_reference_points(const DisplayRecord* display, const ViewRenderState* state, int mode);
+void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* state, int mode, int kind);

@@ -1,0 +1,147 @@
+// The scene-to-GPU refresh: slots and visibility bits for the view being drawn, then
+// the geometry kinds the frame wants for every visible part and group.
+#include <algorithm>
+
+#include "app/options.h"
+#include "core/membuf.h"
+#include "model/grouptab.h"
+#include "model/grouptree.h"
+#include "model/model.h"
+#include "model/modelbox.h"
+#include "model/partdraw.h"
+#include "model/partvis.h"
+#include "ogl2/gpustore.h"
+#include "ogl2/oglbuild.h"
+#include "ogl2/oglrender.h"
+#include "ogl2/partgpu.h"
+
+namespace {
+
+constexpr double kIdentity[4] = {1, 0, 0, 0};
+
+// Gives the record a slot when it has none; the store's status.
+template <class Entry>
+int slot_ensure(GpuObjectStore* store, Entry* e)
+{
+    if (e->entry_id != 0) return 0;
+    int id = 0, slot = 0;
+    if (int rc = ogl2_gpu_store_slot(store, &id, &slot); rc < 0) return rc;
+    e->entry_id = decltype(e->entry_id)(id), e->slot = decltype(e->slot)(slot);
+    return 0;
+}
+
+template <class Entry>
+void bit_set(GpuObjectStore* store, Entry* e, int shown)
+{
+    if (e->entry_id) ogl2_gpu_store_set_visible(store, int(e->entry_id), int(e->slot), shown);
+}
+
+template <class Entry>
+bool slot_visible(GpuObjectStore* store, const Entry* e)
+{
+    return e && e->entry_id && ogl2_gpu_store_is_visible(store, int(e->entry_id), int(e->slot)) > 0;
+}
+
+// New centre or rotation: everything built against the old one goes.
+template <class Entry>
+void offset_set(GpuObjectStore* store, Entry* e, const double* centre)
+{
+    const int moved = ogl2_gpu_store_set_offset(store, int(e->entry_id), int(e->slot), centre);
+    const int turned = ogl2_gpu_store_set_rotation(store, int(e->entry_id), int(e->slot), kIdentity, 0);
+    if ((moved == 0 || turned == 0) && e->built) {
+        ogl2_gpu_store_release(store, int(e->entry_id), int(e->slot));
+        e->built = 0;
+    }
+}
+
+int part_build(int part, uint32_t kind)
+{
+    switch (kind) {
+    case GEOM_FACES: return ogl2_part_faces_build(part);
+    case GEOM_SOLID: return ogl2_part_solid_build(part);
+    case GEOM_EDGES: return ogl2_part_edges_build(part, 0);
+    case GEOM_HIDDEN_EDGES: return ogl2_part_edges_build(part, 1);
+    case GEOM_POINTS: return ogl2_part_points_build(part);
+    case GEOM_REFPOINTS: return ogl2_part_refpoints_build(part);
+    default: return 0;  // hatch geometry comes with the hatch passes
+    }
+}
+
+} // namespace
+
+int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, int call_count, ViewRenderState* state)
+{
+    ProjectModel* model = model_static();
+    GpuObjectStore* store = ogl2_gpu_store();
+    const int groups = model->groups.count;
+    MemBuffer<int> marks(int64_t(groups) + 1);
+    ogl2_gpu_store_init(store, 16);
+    const bool wsflag_parts = opt_show_wsflag_parts_get(model) != 0;
+    for (int p = 1; p <= model_part_count(model); ++p) {
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
+        if (!e) return -8001;
+        int shown = partvis_part_is_visible(model, p, view_kind, sheet, entity, 1, nullptr) &&
+                    (wsflag_parts || !partdata_has_wsflag_2_or_8(model, p));
+        if (shown && state && state->skip_special && partdata_is_flagged_special(model, p, 1)) shown = 0;
+        if (shown)
+            if (int rc = slot_ensure(store, e); rc < 0) return rc;
+        bit_set(store, e, shown);
+        if (marks.p) group_visibility_mark(model, marks.p, 4, p, shown);
+    }
+    if (marks.p) {
+        group_visibility_propagate(model, marks.p);
+        for (int g = 1; g <= groups; ++g) {
+            GroupGpuEntry* e = ogl2_group_gpu_entry_get(model, g);
+            if (!e) continue;
+            const int shown = marks.p[g] == 1;
+            if (shown)
+                if (int rc = slot_ensure(store, e); rc < 0) return rc;
+            bit_set(store, e, shown);
+        }
+    }
+    if (state) state->call_count = call_count;
+    return 0;
+}
+
+int ogl2_gpu_refresh(uint32_t wanted)
+{
+    ProjectModel* model = model_static();
+    GpuObjectStore* store = ogl2_gpu_store();
+    const int parts = model_part_count(model), groups = model->groups.count;
+    for (int p = 1; p <= parts; ++p) {
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
+        if (!(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
+        double b[6], centre[3];
+        if (model_part_box(model, p, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) < 0) b[0] = b[1] = b[2] = b[3] = b[4] = b[5] = 0;
+        for (int i = 0; i < 3; ++i) centre[i] = (b[2 * i] + b[2 * i + 1]) / 2;
+        offset_set(store, e, centre);
+    }
+    const double origin[3] = {0, 0, 0};
+    for (int g = 1; g <= groups; ++g) {
+        GroupGpuEntry* e = ogl2_group_gpu_entry_get(model, g);
+        if (e && (wanted & ~e->built & GEOM_REFPOINTS) && slot_visible(store, e)) offset_set(store, e, origin);
+    }
+    int status = ogl2_gpu_store_compact(store);
+    status = std::min(status, 0);
+    static const uint32_t order[7] = {GEOM_FACES, GEOM_SOLID, GEOM_EDGES, GEOM_HIDDEN_EDGES, GEOM_POINTS, GEOM_REFPOINTS, GEOM_HATCH};
+    for (int p = 1; p <= parts; ++p) {
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
+        if (!(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
+        for (uint32_t kind : order) {
+            if (!(wanted & kind) || (e->built & kind)) continue;
+            const int rc = part_build(p, kind);
+            // A failed build stays unbuilt so that the next refresh tries again.
+            if (rc >= 0) e->built |= kind;
+            else if (status == 0) status = rc;
+        }
+    }
+    for (int g = 1; g <= groups; ++g) {
+        GroupGpuEntry* e = ogl2_group_gpu_entry_get(model, g);
+        if (!e || !(wanted & ~e->built & GEOM_REFPOINTS) || !slot_visible(store, e)) continue;
+        const int rc = ogl2_group_refpoints_build(g);
+        if (rc >= 0) e->built |= GEOM_REFPOINTS;
+        else if (status == 0) status = rc;
+    }
+    ogl2_gpu_store_finish(store);
+    return status;
+}

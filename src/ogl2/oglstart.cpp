@@ -1,0 +1,34 @@
+// Start-up and exit hooks of the renderer: the process-wide GL objects that belong to
+// no window, created once the shared context exists and released before it goes.
+#include "ogl2/oglstart.h"
+
+#include "ogl2/glyphatlas.h"
+#include "ogl2/oglcontext.h"
+#include "ogl2/oglframe.h"
+#include "ogl2/oglshader.h"
+#include "ogl2/ogltexcache.h"
+#include "ogl2/ogltrafoblk.h"
+#include "ogl2/pentex.h"
+
+int ogl2_create_hard_coded_textures()
+{
+    if (int rc = ogl2_quad_indices_create(); rc < 0) return rc;
+    ogl2_builtin_textures_create();
+    ogl2_glyph_atlas_create(ogl2_glyph_renderer_get());
+    return 0;
+}
+
+void ogl2_destroy_hard_coded_textures()
+{
+    if (ogl2_shared_context_make_current() < 0) return;
+    ogl2_builtin_textures_free();
+    ogl2_glyph_atlas_release(ogl2_glyph_renderer_get());
+    ogl2_trafo_block_free();
+    ogl2_ubo_lights_free();
+    ogl2_clip_block_free();
+    ogl2_ubo_material_default_free();
+    ogl2_ubo_linetypes_free();
+    ogl2_programs_delete_all();
+    ogl2_pen_textures_free();
+    ogl2_quad_indices_free();
+}

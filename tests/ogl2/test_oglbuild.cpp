@@ -1,0 +1,170 @@
+// Scene-to-GPU builders: what each geometry kind uploads for box parts, the parts that
+// get no closed-solid geometry, reference points, normal packing and a failed build
+// that the next refresh retries.
+#include "ogl2/oglbuild.h"
+
+#include "appearance/pen.h"
+#include "model/refpoint.h"
+#include "ogl2/oglrender.h"
+#include "ogl2/partgpu.h"
+#include "support/failalloc.h"
+
+#include "scenegl.h"
+
+namespace {
+
+using namespace scenegl;
+
+TEST(OglBuild, NormalPacking)
+{
+    struct Case {
+        const char* what;
+        double x, y, z;
+        uint32_t packed;
+    } cases[] = {
+        {"+x", 1, 0, 0, 511},
+        {"-x", -1, 0, 0, 0x201},
+        {"+z", 0, 0, 1, 511u << 20},
+        {"-y", 0, -1, 0, 0x201u << 10},
+        {"beyond one is clamped", 2, 0, 0, 511},
+        {"half rounds away from zero", 0.5 / 511 * 3, 0, 0, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ogl2_normal_pack(c.x, c.y, c.z), c.packed) << c.what;
+}
+
+struct OglBuildScene : SceneGl {
+    ViewRenderState state{};
+
+    int refresh(uint32_t wanted)
+    {
+        EXPECT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 7, &state), 0);
+        return ogl2_gpu_refresh(wanted);
+    }
+};
+
+// Two boxes: every kind built, vertices relative to each box's centre.
+TEST_F(OglBuildScene, BoxesUploadEveryKind)
+{
+    ProjScene s = projscene_row(2);
+    ASSERT_NO_FATAL_FAILURE(load(s));
+    model_part_refpoint_append(model(), 2, 10, 20, 30, 0);
+    model_part_refpoint_append(model(), 2, 40, 50, 60, 0);
+    const uint32_t all = GEOM_FACES | GEOM_EDGES | GEOM_HIDDEN_EDGES | GEOM_POINTS | GEOM_REFPOINTS | GEOM_SOLID;
+    ASSERT_EQ(refresh(all), 0);
+    EXPECT_EQ(state.call_count, 7);
+    for (int p = 1; p <= 2; ++p) {
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), p);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(e->entry_id, 0u);
+        EXPECT_EQ(e->built, all) << p;
+    }
+    EXPECT_EQ(elements(GEOM_FACES), 24);
+    EXPECT_EQ(elements(GEOM_EDGES), 24);
+    EXPECT_EQ(elements(GEOM_HIDDEN_EDGES), 24);
+    EXPECT_EQ(elements(GEOM_POINTS), 16);
+    EXPECT_EQ(elements(GEOM_SOLID), 48);
+
+    // Faces: texel, position about the centre, packed unit normal, the main edge pen.
+    std::vector<ChunkData> faces = chunks(GEOM_FACES);
+    ASSERT_FALSE(faces.empty());
+    const int vsize = ogl2_face_vertex_size(0);
+    EXPECT_EQ(faces[0].info.stride, 3 * vsize);
+    EXPECT_EQ(faces[0].key[2], 0);
+    for (int v = 0; v < 36; ++v) {
+        const unsigned char* at = faces[0].bytes.data() + v * vsize;
+        float pos[3];
+        std::memcpy(pos, at + 4, 12);
+        EXPECT_FLOAT_EQ(std::abs(pos[0]), 300.0f);
+        EXPECT_FLOAT_EQ(std::abs(pos[1]), 280.0f);
+        EXPECT_FLOAT_EQ(std::abs(pos[2]), 360.0f);
+        if (ogl2_normals_packed()) {
+            uint32_t n;
+            std::memcpy(&n, at + 16, 4);
+            int comps = 0;
+            for (int k = 0; k < 3; ++k) comps += ((n >> (10 * k)) & 0x3FF) != 0;
+            EXPECT_EQ(comps, 1) << "a box corner keeps its face's normal";
+        }
+        EXPECT_EQ(at[vsize - 4], 1) << "pen of the box's edges";
+    }
+    // Edges of a closed box: one run of plain edges with no face normals.
+    std::vector<ChunkData> edges = chunks(GEOM_EDGES);
+    ASSERT_FALSE(edges.empty());
+    EXPECT_EQ(edges[0].key[0], EDGE_PLAIN);
+    EXPECT_EQ(edges[0].info.stride, 2 * ogl2_edge_vertex_size(0));
+    std::vector<ChunkData> hidden = chunks(GEOM_HIDDEN_EDGES);
+    ASSERT_FALSE(hidden.empty());
+    EXPECT_EQ(hidden[0].bytes[16], 17) << "hidden edges take the hidden-edge pen";
+    EXPECT_EQ(hidden[0].bytes[17], 4) << "and its line type";
+    // Points: unmarked, radius 4.5, special pen 41.
+    std::vector<ChunkData> points = chunks(GEOM_POINTS);
+    ASSERT_FALSE(points.empty());
+    EXPECT_EQ(points[0].key[0], 1);
+    uint16_t radius, pen;
+    std::memcpy(&radius, points[0].bytes.data() + 12, 2);
+    std::memcpy(&pen, points[0].bytes.data() + 14, 2);
+    EXPECT_EQ(radius, STAR_POINT);
+    EXPECT_EQ(pen, pen_special_id(41));
+    // Reference points: one upload with key 2, the cycle of special pens.
+    std::vector<ChunkData> refs = chunks(GEOM_REFPOINTS);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].key[0], 2);
+    const int n2 = model_refpoint_count_of(model(), 4, 2);
+    EXPECT_EQ(refs[0].info.used, model_refpoint_count_of(model(), 4, 1) + n2);
+    std::memcpy(&pen, refs[0].bytes.data() + size_t(refs[0].info.used - 1) * POINT_VERTEX_SIZE + 14, 2);
+    EXPECT_EQ(pen, pen_special_cycle_id(n2));
+    float last[3];
+    std::memcpy(last, refs[0].bytes.data() + size_t(refs[0].info.used - 1) * POINT_VERTEX_SIZE, 12);
+    EXPECT_FLOAT_EQ(last[0], float(40 - (s.boxes[1].origin[0] + s.boxes[1].size[0] / 2))) << "relative to the second box's centre";
+    // Closed solids: the triangles twice, the second copy with repeat index 1.
+    std::vector<ChunkData> solid = chunks(GEOM_SOLID);
+    ASSERT_FALSE(solid.empty());
+    const ChunkData& first = solid[0];
+    EXPECT_EQ(first.bytes[17], 0);
+    EXPECT_EQ(first.bytes[size_t(first.info.used - 1) * first.info.stride + 17], 1);
+}
+
+// Parts that are not closed solids: built, but without solid geometry.
+TEST_F(OglBuildScene, SolidOnlyForClosedPositiveVolume)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const int closed = add_part(cube_points({0, 0, 0}, 1), cube_faces(), cube_edges(cube_faces()));
+    const int inside_out = add_part(cube_points({5, 0, 0}, 1), cube_faces(true), cube_edges(cube_faces(true)));
+    auto open_faces = cube_faces();
+    open_faces.pop_back();
+    std::vector<Edge> open_edges = cube_edges(cube_faces());
+    for (Edge& e : open_edges)
+        if (e.f2 == 6) e.f2 = 0;
+        else if (e.f1 == 6) e.f1 = e.f2, e.f2 = 0;
+    const int open = add_part(cube_points({10, 0, 0}, 1), open_faces, open_edges);
+    std::vector<Edge> wires = cube_edges(cube_faces());
+    for (Edge& e : wires) e.f1 = e.f2 = 0;
+    const int no_faces = add_part(cube_points({15, 0, 0}, 1), {}, wires);
+    ASSERT_EQ(refresh(GEOM_FACES | GEOM_SOLID), 0);
+    for (int p : {closed, inside_out, open, no_faces})
+        EXPECT_EQ(ogl2_part_gpu_entry_get(model(), p)->built, uint32_t(GEOM_FACES | GEOM_SOLID)) << p;
+    EXPECT_EQ(elements(GEOM_SOLID), 24 + 24) << "only the closed, outward boxes";
+    EXPECT_EQ(elements(GEOM_FACES), 12 + 12 + 12 + 10);
+    // Edges without any face are wire edges of their own run.
+    ASSERT_EQ(ogl2_gpu_refresh(GEOM_EDGES), 0);
+    int wire = 0, plain = 0;
+    for (const ChunkData& c : chunks(GEOM_EDGES)) (c.key[0] == EDGE_WIRE ? wire : plain) += c.info.used;
+    EXPECT_EQ(wire, 12);
+    EXPECT_EQ(plain, 48);
+}
+
+// A build that fails stays unbuilt; the next refresh builds it.
+TEST_F(OglBuildScene, FailedBuildIsRetried)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
+    {
+        FailAlloc fail(1, true);
+        EXPECT_LT(ogl2_gpu_refresh(GEOM_FACES | GEOM_EDGES), 0);
+    }
+    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, 0u);
+    EXPECT_EQ(ogl2_gpu_refresh(GEOM_FACES | GEOM_EDGES), 0);
+    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, uint32_t(GEOM_FACES | GEOM_EDGES));
+    EXPECT_EQ(elements(GEOM_FACES), 12);
+}
+
+} // namespace

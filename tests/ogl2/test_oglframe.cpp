@@ -1,0 +1,236 @@
+// Frame preparation: clip planes in model and clip coordinates and their uploads, the
+// line-type block (refilled for a new table, zero-length patterns solid), material
+// blocks, the transparency test, and the picture texture cache with its file watch.
+#include "ogl2/oglframe.h"
+
+#include <cmath>
+
+#include "appearance/linetype.h"
+#include "appearance/mat.h"
+#include "appearance/texwatch.h"
+#include "model/fileref.h"
+#include "ogl2/oglbuild.h"
+#include "ogl2/oglrender.h"
+#include "ogl2/ogltexcache.h"
+#include "ogl2/oglview.h"
+
+#include "picfile.h"
+#include "scenegl.h"
+
+namespace {
+
+using namespace scenegl;
+
+std::vector<unsigned char> uniform_buffer(int binding, int size)
+{
+    GLint name = 0;
+    glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, GLuint(binding), &name);
+    std::vector<unsigned char> out(static_cast<size_t>(size));
+    if (!name) return {};
+    glBindBuffer(GL_UNIFORM_BUFFER, GLuint(name));
+    glGetBufferSubData(GL_UNIFORM_BUFFER, 0, size, out.data());
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    return out;
+}
+
+int32_t word(const std::vector<unsigned char>& b, int offset)
+{
+    int32_t v;
+    std::memcpy(&v, b.data() + offset, 4);
+    return v;
+}
+
+ViewTransform looking_from(double x)
+{
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    const double eye[3] = {x, 0, 0}, target[3] = {x - 1, 0, 0};
+    ogl2_view_modelview_look_at(&vt, eye, target, 0);
+    ogl2_view_projection_set(&vt, VT_PERSPECTIVE, -1, 1, -1, 1, 0.5, 50);
+    ogl2_view_combined_update(&vt);
+    return vt;
+}
+
+using OglFrame = SceneGl;
+
+TEST_F(OglFrame, ClipPlanesAndTheirUploads)
+{
+    ClipBox none{};
+    ViewTransform inside = looking_from(0);
+    EXPECT_EQ(ogl2_clip_block_update(&none, &inside), 0);
+    EXPECT_EQ(ogl2_clip_planes_uploaded(), 0);
+    EXPECT_EQ(word(uniform_buffer(UNI_CLIP_BINDING, CLIP_BLOCK_SIZE), 0), 0);
+
+    ClipBox box{0x3F, 0, -1, 1, -1, 1, -1, 1};
+    EXPECT_EQ(ogl2_clip_block_update(&box, &inside), 6);
+    std::vector<unsigned char> b = uniform_buffer(UNI_CLIP_BINDING, CLIP_BLOCK_SIZE);
+    EXPECT_EQ(word(b, 0), 6);
+    EXPECT_EQ(word(b, 4), 0) << "the eye inside the box sees no plane from outside";
+
+    // From outside beyond max x: that plane comes first and counts as visible.
+    ViewTransform outside = looking_from(5);
+    EXPECT_EQ(ogl2_clip_block_update(&box, &outside), 6);
+    b = uniform_buffer(UNI_CLIP_BINDING, CLIP_BLOCK_SIZE);
+    EXPECT_EQ(word(b, 4), 1);
+    double gc[4], cl[4];
+    std::memcpy(gc, b.data() + 320, 32);
+    std::memcpy(cl, b.data() + 576, 32);
+    EXPECT_LT(gc[0], 0) << "the max-x side keeps x <= 1";
+    // The clip-coordinate plane gives the same value at the transformed point.
+    const double p[4] = {0.25, 0.5, -0.75, 1};
+    double q[4];
+    for (int i = 0; i < 4; ++i)
+        q[i] = outside.combined[i] * p[0] + outside.combined[4 + i] * p[1] + outside.combined[8 + i] * p[2] +
+               outside.combined[12 + i] * p[3];
+    EXPECT_NEAR(gc[0] * p[0] + gc[1] * p[1] + gc[2] * p[2] + gc[3], cl[0] * q[0] + cl[1] * q[1] + cl[2] * q[2] + cl[3] * q[3],
+                1e-9);
+    float f[3];
+    std::memcpy(f, b.data() + 288, 12);
+    EXPECT_FLOAT_EQ(f[2], 1.0f) << "box corners";
+
+    // The planes go: one more upload with none, then no more.
+    EXPECT_EQ(ogl2_clip_block_update(&none, &outside), 0);
+    EXPECT_EQ(word(uniform_buffer(UNI_CLIP_BINDING, CLIP_BLOCK_SIZE), 0), 0);
+    EXPECT_EQ(ogl2_clip_planes_uploaded(), 0);
+    ogl2_clip_plane_push(gc);
+    EXPECT_EQ(word(uniform_buffer(UNI_CLIP_BINDING, CLIP_BLOCK_SIZE), 0), 1);
+    ogl2_clip_plane_pop();
+    EXPECT_EQ(word(uniform_buffer(UNI_CLIP_BINDING, CLIP_BLOCK_SIZE), 0), 0);
+    ogl2_clip_block_free();
+}
+
+TEST_F(OglFrame, LinetypeBlock)
+{
+    ProjectModel* m = model();
+    linetype_table_clear(m);
+    ASSERT_EQ(linetype_defaults_set(m), 0);
+    while (linetype_count() < 20) ASSERT_GT(linetype_add(m), 0);
+    std::vector<double> many(18, 1.0);
+    ASSERT_EQ(linetype_dashes_set(m, 3, int(many.size()), many.data()), 0);
+    const double zero[2] = {0, 0};
+    ASSERT_EQ(linetype_dashes_set(m, 4, 2, zero), 0);
+    float image[LINETYPE_BLOCK_SIZE / 4];
+    ogl2_linetype_block_build(m, image);
+    // Line type 2 (8.5, 4): reversed cumulative fractions.
+    EXPECT_FLOAT_EQ(image[0], 1.0f);
+    EXPECT_FLOAT_EQ(image[1], float(8.5 / 12.5));
+    EXPECT_FLOAT_EQ(image[2], 0.0f);
+    EXPECT_FLOAT_EQ(image[256], 12.5f);
+    // More than 16 dashes: the first 16.
+    EXPECT_FLOAT_EQ(image[16 + 0], 1.0f);
+    EXPECT_FLOAT_EQ(image[16 + 15], 1.0f / 16);
+    EXPECT_FLOAT_EQ(image[257], 16.0f);
+    // Dashes summing to 0: drawn solid, every entry finite.
+    EXPECT_FLOAT_EQ(image[32], 1.0f);
+    EXPECT_FLOAT_EQ(image[258], 1.0f);
+    for (float v : image) EXPECT_TRUE(std::isfinite(v));
+
+    // Uploaded once; another table refills it.
+    ogl2_ubo_linetypes(m);
+    std::vector<unsigned char> before = uniform_buffer(UNI_LINETYPE_BINDING, LINETYPE_BLOCK_SIZE);
+    EXPECT_EQ(std::memcmp(before.data(), image, LINETYPE_BLOCK_SIZE), 0);
+    const double two[2] = {3, 1};
+    ASSERT_EQ(linetype_dashes_set(m, 2, 2, two), 0);
+    ogl2_ubo_linetypes(m);
+    std::vector<unsigned char> after = uniform_buffer(UNI_LINETYPE_BINDING, LINETYPE_BLOCK_SIZE);
+    float entry1;
+    std::memcpy(&entry1, after.data() + 4, 4);
+    EXPECT_FLOAT_EQ(entry1, 0.75f);
+    ogl2_ubo_linetypes_free();
+    linetype_table_clear(m);
+}
+
+TEST_F(OglFrame, MaterialBlocksAndTextures)
+{
+    ProjectModel* m = model();
+    const unsigned char red[4] = {0, 0, 255, 255};
+    const std::string path = png_file("gl4_mat.png", 4, 2, red);
+    int ref = 0;
+    ASSERT_EQ(fileref_append(m, &ref, 1), 0);
+    ASSERT_EQ(fileref_url_from_path(m, ref, wide_path(path).c_str()), 0);
+    int plain = 0, multiply = 0, replace = 0;
+    for (int* i : {&plain, &multiply, &replace}) {
+        ASSERT_EQ(mat_add(m, i, 1), 0);
+        for (double c : {0.5, 0.5, 0.5}) mat_attr_append_double(m, *i, MAT_KEY_COLOR, 0, c, 0);
+    }
+    for (int i : {multiply, replace}) mat_texture_asset_set(m, i, fileref_id_from_index(m, ref));
+    mat_attr_set_int(m, multiply, MAT_KEY_MULTIPLY, 1);
+    mat_attr_set_double(m, replace, MAT_KEY_TRANSPARENT, 0.25);
+
+    unsigned char block[MATERIAL_BLOCK_SIZE];
+    float rgba[4];
+    int32_t flags[2];
+    const float linear_half = 0.21404114f;
+    ogl2_material_block_build(m, plain, block);
+    std::memcpy(rgba, block, 16), std::memcpy(flags, block + 28, 8);
+    EXPECT_NEAR(rgba[0], linear_half, 2e-3);
+    EXPECT_EQ(flags[0], 0);
+    ogl2_material_block_build(m, multiply, block);
+    std::memcpy(rgba, block, 16), std::memcpy(flags, block + 28, 8);
+    EXPECT_NEAR(rgba[1], linear_half, 2e-3) << "a multiplying texture keeps the linear colour";
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 0);
+    ogl2_material_block_build(m, replace, block);
+    std::memcpy(rgba, block, 16);
+    EXPECT_FLOAT_EQ(rgba[2], 1.0f) << "a replacing texture shows white";
+    EXPECT_FLOAT_EQ(rgba[3], 0.75f);
+
+    // The picture came through the cache once; a second load is a hit with its aspect.
+    EXPECT_EQ(ogl2_texture_cache_count(), 1);
+    EXPECT_EQ(ogl2_texture_cache_load(wide_path(path).c_str(), TEXCACHE_KIND_PICTURE, 0), 1);
+    double aspect = 0;
+    EXPECT_NE(ogl2_texture_cache_lookup(wide_path(path).c_str(), TEXCACHE_KIND_PICTURE, &aspect), 0u);
+    EXPECT_DOUBLE_EQ(aspect, 2.0);
+    EXPECT_EQ(ogl2_texture_cache_lookup(wide_path(path).c_str(), TEXCACHE_KIND_BACKGROUND, nullptr), 0u);
+    ogl2_texture_cache_free();
+}
+
+TEST_F(OglFrame, TextureCacheKeysAndWatches)
+{
+    const unsigned char blue[4] = {255, 0, 0, 255};
+    const std::string path = png_file("Gl4Case.png", 8, 8, blue);
+    const std::u16string exact = wide_path(path);
+    std::u16string lower = exact;
+    for (char16_t& c : lower)
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+    const int watches = tex_watch_count();
+    EXPECT_EQ(ogl2_texture_cache_load(exact.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
+    EXPECT_EQ(ogl2_texture_cache_load(exact.c_str(), TEXCACHE_KIND_PICTURE, 0), 1);
+    EXPECT_EQ(tex_watch_count(), watches + 1) << "loading twice starts no second watch";
+    EXPECT_NE(ogl2_texture_cache_lookup(exact.c_str(), TEXCACHE_KIND_PICTURE, nullptr), 0u)
+        << "the file is read under its own name";
+    EXPECT_EQ(ogl2_texture_cache_lookup(lower.c_str(), TEXCACHE_KIND_PICTURE, nullptr), 0u)
+        << "names differing in case are different files";
+
+    // A picture that could not be read is loaded again when its file appears.
+    const std::string later = path + ".later.png";
+    const std::u16string later_w = wide_path(later);
+    EXPECT_EQ(ogl2_texture_cache_load(later_w.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
+    EXPECT_EQ(ogl2_texture_cache_lookup(later_w.c_str(), TEXCACHE_KIND_PICTURE, nullptr), 0u);
+    std::rename(png_file("gl4_later_src.png", 2, 2, blue).c_str(), later.c_str());
+    EXPECT_EQ(ogl2_texture_cache_file_changed(later_w.c_str()), 1);
+    EXPECT_NE(ogl2_texture_cache_lookup(later_w.c_str(), TEXCACHE_KIND_PICTURE, nullptr), 0u);
+    ogl2_texture_cache_free();
+    EXPECT_EQ(tex_watch_count(), watches);
+}
+
+TEST_F(OglFrame, TransparencyWantedByChunkOrXray)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ViewRenderState state{};
+    DisplayRecord display{};
+    display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_TRANSPARENCY;
+    ogl2_ubo_materials();
+    ASSERT_EQ(ogl2_gpu_visibility_update(display.render_flags, 1, 0, 0, 0, &state), 0);
+    ASSERT_EQ(ogl2_gpu_refresh(GEOM_FACES), 0);
+    EXPECT_EQ(ogl2_transparency_wanted(model(), &display), 0) << "neither materials nor x-ray";
+    display.render_flags |= RENDER_MATERIALS;
+    EXPECT_EQ(ogl2_transparency_wanted(model(), &display), 0) << "no transparent chunk";
+    display.render_flags |= RENDER_XRAY;
+    EXPECT_EQ(ogl2_transparency_wanted(model(), &display), 1);
+    display.render_flags &= ~uint32_t(RENDER_TRANSPARENCY);
+    EXPECT_EQ(ogl2_transparency_wanted(model(), &display), 0);
+    ogl2_ubo_material_default_free();
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// The passes drawn into a framebuffer and read back on the software rasteriser: back
+// faces culled without a clip box and drawn with one, x-ray transparency capped through
+// the A-buffer, hidden edges only behind the depth buffer, the statistics events, and a
+// box scene matching the picture computed from its geometry.
+#include "ogl2/oglpass.h"
+
+#include <filesystem>
+#include <string>
+
+#include "ogl2/oglbuild.h"
+#include "ogl2/oglfbo.h"
+#include "ogl2/oglframe.h"
+#include "ogl2/oglprogtab.h"
+#include "ogl2/oglrect.h"
+#include "ogl2/oglrender.h"
+#include "ogl2/oglshader.h"
+#include "ogl2/ogltrafoblk.h"
+#include "ogl2/oglview.h"
+#include "ogl2/pentex.h"
+#include "support/evlogring.h"
+
+#include "scenegl.h"
+
+namespace {
+
+using namespace scenegl;
+
+constexpr int kSize = 64;
+
+struct OglPass : SceneGl {
+    std::filesystem::path tmp;
+    GLuint fbo = 0, color = 0, depth = 0;
+    ViewTransform vt{};
+    ViewRecord record{};
+    DisplayRecord display{};
+    ViewRenderState state{};
+    ViewRect rect{0, 0, kSize, kSize, 1.0};
+
+    void SetUp() override
+    {
+        tmp = std::filesystem::temp_directory_path() / ("ogl2_pass_test_" + std::to_string(getpid()));
+        std::filesystem::create_directories(tmp);
+        setenv("XDG_CACHE_HOME", tmp.c_str(), 1);
+        SceneGl::SetUp();
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, kSize, kSize);
+        ogl2_view_record_init(&record);
+        display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_EDGES;
+        display.pen_scale = 1;
+        display.dpi = 96;
+        display.dots_factor = 1;
+    }
+    void TearDown() override
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+        ogl2_programs_delete_all();
+        ogl2_pen_textures_free();
+        ogl2_clip_block_free();
+        ogl2_ubo_lights_free();
+        ogl2_ubo_linetypes_free();
+        ogl2_ubo_material_default_free();
+        ogl2_trafo_block_free();
+        SceneGl::TearDown();
+        std::error_code ec;
+        std::filesystem::remove_all(tmp, ec);
+    }
+
+    // Orthographic (or perspective) view from eye towards target, window +-half.
+    void look(const double* eye, const double* target, double half, int kind = VT_ORTHO)
+    {
+        ogl2_view_transform_init(&vt);
+        ogl2_view_modelview_look_at(&vt, eye, target, 0);
+        if (kind == VT_ORTHO) ogl2_view_projection_set(&vt, VT_ORTHO, -half, half, -half, half, 1, 20000);
+        else ogl2_view_projection_set(&vt, kind, -half, half, -half, half, 10, 20000);
+        ogl2_view_combined_update(&vt);
+    }
+
+    // Frame preparation, pens, transform and clip block, cleared target.
+    void prepare()
+    {
+        ogl2_render_proj(model(), &display, &record, &vt, 0, 0, 0, &state);
+        ogl2_pen_color_texture_update_model(model());
+        ogl2_pen_width_texture_update_mode(model(), 0);
+        ogl2_pen_textures_bind_all();
+        ogl2_trafo_block_upload(&rect, &vt);
+        ogl2_clip_block_update(&state.clip, &vt);
+        glClearColor(0, 0, 0, 0);
+        glClearDepth(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    std::vector<unsigned char> pixels()
+    {
+        std::vector<unsigned char> px(kSize * kSize * 4);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+    std::vector<float> depths()
+    {
+        std::vector<float> d(kSize * kSize);
+        glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
+        return d;
+    }
+    static int covered(const std::vector<unsigned char>& px)
+    {
+        int n = 0;
+        for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;
+        return n;
+    }
+};
+
+// A box of 600 x 560 x 720 seen from the front: the picture computed from its corners.
+TEST_F(OglPass, BoxSceneMatchesItsProjection)
+{
+    ProjScene s = projscene_row(1);
+    ASSERT_NO_FATAL_FAILURE(load(s));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);
+    prepare();
+    EvlogTestRing ring(1u << 16, 8);
+    ABuffer none{};
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+    std::vector<unsigned char> px = pixels();
+    // Expected: the front face covers x 0..600 and z 0..720 of the window -100..700, -40..760.
+    int wrong = 0, edge = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const double wx = -100 + (x + 0.5) * 800.0 / kSize, wz = -40 + (y + 0.5) * 800.0 / kSize;
+            const bool inside = wx > 0 && wx < 600 && wz > 0 && wz < 720;
+            const bool near_border = std::abs(wx) < 13 || std::abs(wx - 600) < 13 || std::abs(wz) < 13 || std::abs(wz - 720) < 13;
+            const bool drawn = px[size_t(y * kSize + x) * 4 + 3] != 0;
+            if (near_border) ++edge;
+            else if (drawn != inside) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    // One shade on the whole front face: every covered pixel away from the border alike.
+    const unsigned char* centre = &px[size_t(32 * kSize + 32) * 4];
+    const unsigned char* other = &px[size_t(40 * kSize + 20) * 4];
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(centre[c], other[c], 3);
+    EXPECT_GT(int(centre[0]) + centre[1] + centre[2], 0);
+    // The statistics event of the face pass.
+    bool seen = false;
+    for (const EvlogRecord& r : ring.records())
+        if (!r.fields.empty() && r.fields[0].text8 == "OpenGL Statistics Faces") {
+            seen = true;
+            ASSERT_GE(r.fields.size(), 4u);
+            EXPECT_EQ(r.fields[2].i, 1) << "one chunk";
+            EXPECT_EQ(r.fields[3].i, 12) << "twelve triangles";
+        }
+    EXPECT_TRUE(seen);
+}
+
+// From inside a box every face turns its back: culled without a clip box, drawn with one.
+TEST_F(OglPass, BackFacesCulledOnlyWithoutClipBox)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, 100, 360}, target[3] = {300, 1000, 360};
+    look(eye, target, 5, VT_PERSPECTIVE);
+    prepare();
+    ABuffer none{};
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+    EXPECT_EQ(covered(pixels()), 0);
+    state.clip.flags = 0x1;
+    state.clip.min_x = -1e6;
+    ogl2_clip_block_update(&state.clip, &vt);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+    EXPECT_EQ(covered(pixels()), kSize * kSize);
+}
+
+// X-ray through the A-buffer: the two walls of a box in one pixel at alpha 0.35 each.
+TEST_F(OglPass, XrayCapsAlpha)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);
+    display.render_flags |= RENDER_TRANSPARENCY | RENDER_XRAY;
+    prepare();
+    EXPECT_EQ(state.abuffer_wanted & 1, 1);
+    EXPECT_EQ(state.transparency_split, 0);
+    ABuffer ab{};
+    ogl2_a_buffer_create(ab, kSize, kSize);
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, ab, 1, 0), 0);
+    FrameBufferBinding binding{};
+    ASSERT_EQ(ogl2_a_buffer_resolve(binding, ab), 0);
+    ogl2_a_buffer_free(ab);
+    std::vector<unsigned char> px = pixels();
+    const int alpha = px[size_t(32 * kSize + 32) * 4 + 3];
+    EXPECT_NEAR(alpha, int(255 * (1 - 0.65 * 0.65)), 6) << "two fragments of alpha 0.35";
+    EXPECT_EQ(px[3], 0) << "background";
+}
+
+// Hidden edges: drawn only behind what the faces left in the depth buffer, which they do
+// not change.
+TEST_F(OglPass, HiddenEdgesBehindTheDepthBuffer)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {-3000, -4000, 3000}, target[3] = {300, 280, 360};
+    look(eye, target, 700);
+    display.render_flags |= RENDER_SOLID | RENDER_HIDDEN_EDGES;
+    prepare();
+    ABuffer none{};
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+    std::vector<float> before = depths();
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, EDGE_MODE_HIDDEN | 7), 0);
+    std::vector<unsigned char> px = pixels();
+    EXPECT_EQ(depths(), before);
+    int hidden = 0, outside = 0;
+    for (int i = 0; i < kSize * kSize; ++i)
+        if (px[size_t(i) * 4 + 3]) {
+            ++hidden;
+            outside += before[size_t(i)] == 1.0f;
+        }
+    EXPECT_GT(hidden, 10) << "the three edges at the far corner";
+    EXPECT_EQ(outside, 0) << "nothing where no face is";
+    // Visible edges are drawn where the faces are not in front of them.
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+    EXPECT_GT(covered(pixels()), 0);
+}
+
+} // namespace
