@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/options.h"
+#include "appearance/penload.h"
 #include "core/mathdeg.h"
 #include "model/header.h"
 #include "model/model.h"
@@ -97,6 +98,7 @@ void opt_pick_radius_set(ProjectModel* model, double value)
 void opt_read_all(ProjectModel* model)
 {
     OptionFields& o = model->options;
+    pen_load_screen_settings(model);
     opt_current_layer_set(model, 1);
     o.current_layer_copy = 1;
     if (o.current_pen == 0) o.current_pen = 1;

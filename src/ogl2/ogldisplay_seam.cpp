@@ -13,7 +13,7 @@ struct Ogl2ProjDisplay : wxWindow {
     void (*notify)(void*) = nullptr;
     void* notify_ctx = nullptr;
 
-    Ogl2ProjDisplay(wxWindow* parent, int id) : wxWindow(parent, id)
+    Ogl2ProjDisplay(wxWindow* parent, int) : wxWindow(parent, wxID_ANY)
     {
         for (ViewRecord& r : records) ogl2_view_record_init(&r);
         SetBackgroundColour(wxColour(255, 255, 255));
@@ -21,10 +21,10 @@ struct Ogl2ProjDisplay : wxWindow {
 };
 
 struct Ogl2PlotDisplay : wxWindow {
-    Ogl2PlotDisplay(wxWindow* parent, int id) : wxWindow()
+    Ogl2PlotDisplay(wxWindow* parent, int) : wxWindow()
     {
         Hide();
-        Create(parent, id);
+        Create(parent, wxID_ANY);
         SetBackgroundColour(wxColour(255, 255, 255));
     }
 };

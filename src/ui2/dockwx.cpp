@@ -7,13 +7,14 @@
 #include "core/enc.h"
 #include "ui2/framemode.h"
 #include "ui2/strtab.h"
+#include "ui2/uicmdid.h"
 #include "ui2/uidraw.h"
 
 // ---- Dock bars ----
 
 Ui2DockBar::Ui2DockBar(wxWindow* parent, int id, int side)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE),
-      side_(side)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE),
+      bar_id_(id), side_(side)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &Ui2DockBar::OnPaint, this);
@@ -103,7 +104,8 @@ void ui2_dock_bar_freeze_set(Ui2DockBar* bar, int flag) { bar->frozen = flag; }
 // ---- Tool bar ----
 
 Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
-    : wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER)
+    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER),
+      bar_id_(id)
 {
     const int dpi = ui2_window_dpi_get(this);
     if (ui2_theme_images_acquire(2, dpi) > 0) registered_dpi_ = dpi;
@@ -116,7 +118,8 @@ Ui2ToolBar::~Ui2ToolBar()
 
 void Ui2ToolBar::SetButtonCheck(int command, bool checked)
 {
-    if (FindById(command)) ToggleTool(command, checked);
+    const int id = ui2_wx_id(command);
+    if (FindById(id)) ToggleTool(id, checked);
 }
 
 namespace {
@@ -143,7 +146,7 @@ void ui2_toolbars_create(Ui2ToolBar* bar)
     for (int i = 0; i < count && i < 32; ++i) {
         const int id = commands[i];
         const wxString label = command_label(id);
-        bar->AddTool(id, label, none, label, id == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL);
+        bar->AddTool(ui2_wx_id(id), label, none, label, id == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL);
     }
     bar->Realize();
 }
@@ -151,7 +154,7 @@ void ui2_toolbars_create(Ui2ToolBar* bar)
 // ---- Client pane ----
 
 Ui2PaneFirst::Ui2PaneFirst(wxWindow* parent)
-    : wxWindow(parent, UI2_ID_PANE, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL)
 {
     Bind(wxEVT_SIZE, &Ui2PaneFirst::OnSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
@@ -162,7 +165,7 @@ void Ui2PaneFirst::OnSize(wxSizeEvent&)
     const wxSize size = GetClientSize();
     for (wxWindow* child : GetChildren()) {
         // The input area places itself over the views.
-        if (child->GetId() == UI2_ID_INPUT_AREA) continue;
+        if (child->GetName() == UI2_INPUT_AREA_NAME) continue;
         child->SetSize(0, 0, size.x, size.y);
     }
 }

@@ -1,4 +1,5 @@
-// The frame's dock bars, tool bar and client pane as windows. The dock bars are fixed
+// The frame's dock bars, tool bar and client pane as windows. Their ids (beyond the
+// toolkit's window ids) are kept as fields. The dock bars are fixed
 // panels: the top one (gradient and logo) carries the tool bar, the left one the group
 // tree bar; the pane sizes the views to its whole area.
 #pragma once
@@ -12,6 +13,7 @@ public:
     Ui2DockBar(wxWindow* parent, int id, int side);
     ~Ui2DockBar() override = default;
     int side() const { return side_; }
+    int bar_id() const { return bar_id_; }
     int lead_inset = 0;
     int trail_inset = 0;
     int extra = 0;
@@ -20,6 +22,7 @@ public:
 protected:
     virtual void DrawBackground(wxDC& dc, const wxRect& rect);
     void OnPaint(wxPaintEvent& event);
+    int bar_id_;
     int side_;
 };
 
@@ -46,13 +49,18 @@ public:
     ~Ui2ToolBar() override;
     void SetButtonCheck(int command, bool checked);
     int registered_dpi() const { return registered_dpi_; }
+    int bar_id() const { return bar_id_; }
 
 private:
+    int bar_id_;
     int registered_dpi_ = 0;
 };
 
 // Fills the tool bar with the buttons of tool bar 0 (texts until the images land).
 void ui2_toolbars_create(Ui2ToolBar* bar);
+
+// The window name of the input area, which the pane leaves to lay itself out.
+#define UI2_INPUT_AREA_NAME "ui2_input_area"
 
 class Ui2PaneFirst : public wxWindow {
 public:

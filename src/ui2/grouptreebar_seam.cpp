@@ -6,9 +6,9 @@
 
 #include "ui2/uidraw.h"
 
-wxWindow* ui2_group_tree_bar_create(wxWindow* parent, int id)
+wxWindow* ui2_group_tree_bar_create(wxWindow* parent, int)
 {
-    auto* bar = new wxPanel(parent, id, wxDefaultPosition, parent->FromDIP(wxSize(220, -1)));
+    auto* bar = new wxPanel(parent, wxID_ANY, wxDefaultPosition, parent->FromDIP(wxSize(220, -1)));
     bar->Hide();
     bar->SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
     return bar;

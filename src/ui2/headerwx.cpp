@@ -24,8 +24,9 @@ enum : int { CMD_PLOT_ZOOM = 42146, CMD_PRINT = 40730, CMD_SHOW_SHEET = 40725 };
 
 // ---- Button ----
 
-Ui2HeaderButton::Ui2HeaderButton(wxWindow* parent, int id, const wxString& label)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE)
+Ui2HeaderButton::Ui2HeaderButton(wxWindow* parent, int command, const wxString& label)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
+      command_(command)
 {
     SetLabel(label);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -93,7 +94,7 @@ void Ui2HeaderButton::OnKey(wxKeyEvent& event)
 
 void Ui2HeaderButton::Click()
 {
-    wxCommandEvent click(wxEVT_BUTTON, GetId());
+    wxCommandEvent click(wxEVT_BUTTON, command_);
     click.SetEventObject(this);
     ProcessWindowEvent(click);
 }
@@ -103,7 +104,7 @@ void Ui2HeaderButton::Click()
 int ui2_dlu12_height(wxWindow* window) { return window->ConvertDialogToPixels(wxSize(0, 12)).y; }
 
 Ui2KopfBarBase::Ui2KopfBarBase(wxWindow* parent, int id)
-    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE), bar_id_(id)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     bold_font_ = GetFont().Bold();
@@ -116,6 +117,13 @@ Ui2KopfBarBase::Ui2KopfBarBase(wxWindow* parent, int id)
 void Ui2KopfBarBase::ButtonsCreate(const HeaderButtonDef* defs, int count)
 {
     for (int i = 0; i < count; ++i) new Ui2HeaderButton(this, defs[i].id, wxString());
+}
+
+Ui2HeaderButton* Ui2KopfBarBase::Button(int command) const
+{
+    for (wxWindow* child : GetChildren())
+        if (auto* b = dynamic_cast<Ui2HeaderButton*>(child); b && b->command() == command) return b;
+    return nullptr;
 }
 
 Ui2KopfBarBase::~Ui2KopfBarBase()
@@ -132,7 +140,7 @@ void Ui2KopfBarBase::RegisterDpi(int dpi)
 
 void Ui2KopfBarBase::BoldSet(int id)
 {
-    wxWindow* button = id ? FindWindow(id) : nullptr;
+    wxWindow* button = id ? Button(id) : nullptr;
     if (!button || !bold_font_.IsOk()) return;
     button->SetFont(bold_font_);
     button->Refresh(false);
@@ -142,7 +150,7 @@ void Ui2KopfBarBase::BoldSet(int id)
 int Ui2KopfBarBase::BoldClear()
 {
     const int id = bold_id_;
-    if (wxWindow* button = id ? FindWindow(id) : nullptr) {
+    if (wxWindow* button = id ? Button(id) : nullptr) {
         button->SetFont(GetFont());
         button->Refresh(false);
     }
@@ -214,7 +222,7 @@ void Ui2KopfBar::Relabel()
     const HeaderButtonDef* defs = nullptr;
     const int count = ui2_model_header_buttons(&defs);
     for (int i = 0; i < count; ++i)
-        if (wxWindow* b = FindWindow(defs[i].id)) b->SetLabel(wx_text(strtab_load(defs[i].text_id)));
+        if (wxWindow* b = Button(defs[i].id)) b->SetLabel(wx_text(strtab_load(defs[i].text_id)));
     LayoutButtons();
     Refresh();
 }
@@ -223,8 +231,8 @@ void Ui2KopfBar::OnButtonsPerRow(int count)
 {
     int shadow = 1, material = 1;
     ui2_model_header_visible(count, &shadow, &material);
-    if (wxWindow* b = FindWindow(UI2_BTN_SHADOW)) b->Show(shadow != 0);
-    if (wxWindow* b = FindWindow(UI2_BTN_MATERIAL)) b->Show(material != 0);
+    if (wxWindow* b = Button(UI2_BTN_SHADOW)) b->Show(shadow != 0);
+    if (wxWindow* b = Button(UI2_BTN_MATERIAL)) b->Show(material != 0);
 }
 
 void ui2_model_header_relabel(Ui2KopfBar* bar)
@@ -249,7 +257,7 @@ void Ui2KopfBarPlot::Relabel()
     const HeaderButtonDef* defs = nullptr;
     const int count = ui2_plot_header_buttons(&defs);
     for (int i = 0; i < count; ++i) {
-        wxWindow* b = FindWindow(defs[i].id);
+        wxWindow* b = Button(defs[i].id);
         if (!b) continue;
         if (defs[i].id == UI2_BTN_ZOOM100) b->SetLabel("100 %");
         else if (defs[i].text_id) b->SetLabel(wx_text(strtab_load(defs[i].text_id)));
@@ -262,12 +270,13 @@ void Ui2KopfBarPlot::SheetsUpdate()
     const int count = sheet_count(model_);
     const int current = plot_display_sheet_index(model_);
     wxWindow* focus = wxWindow::FindFocus();
-    const int focused_id = focus && focus->GetParent() == this ? focus->GetId() : 0;
+    auto* focused = focus && focus->GetParent() == this ? dynamic_cast<Ui2HeaderButton*>(focus) : nullptr;
+    const int focused_id = focused ? focused->command() : 0;
     PlotHeaderPlan plan;
     ui2_plot_header_plan(current, count, focused_id, first_sheet_, &plan);
     first_sheet_ = plan.first;
     for (int i = 0; i < UI2_SHEET_BUTTONS; ++i) {
-        wxWindow* b = FindWindow(UI2_BTN_SHEET_FIRST + i);
+        wxWindow* b = Button(UI2_BTN_SHEET_FIRST + i);
         if (!b) continue;
         char16_t name[257] = {};
         if (plan.sheet[i]) sheet_name_copy(model_, plan.sheet[i], name, 257);
@@ -278,7 +287,7 @@ void Ui2KopfBarPlot::SheetsUpdate()
     bold_id_ = 0;
     BoldSet(plan.bold_id);
     if (plan.focus_id)
-        if (wxWindow* b = FindWindow(plan.focus_id)) b->SetFocus();
+        if (wxWindow* b = Button(plan.focus_id)) b->SetFocus();
 }
 
 void Ui2KopfBarPlot::OnCommand(wxCommandEvent& event)
@@ -311,7 +320,7 @@ void Ui2KopfBarPlot::ChangeMenu()
         menu.AppendCheckItem(s, wx_text(name));
         if (s == shown) menu.Check(s, true);
     }
-    wxWindow* button = FindWindow(UI2_BTN_CHANGE);
+    wxWindow* button = Button(UI2_BTN_CHANGE);
     if (!button || count <= 0) return;
     const wxRect r = button->GetRect();
     const int chosen = GetPopupMenuSelectionFromUser(menu, r.GetBottomLeft());

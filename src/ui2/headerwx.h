@@ -9,18 +9,21 @@
 
 struct ProjectModel;
 
-// A push button drawn in the theme; a click sends wxEVT_BUTTON with its id.
+// A push button drawn in the theme; a click sends wxEVT_BUTTON with its command id
+// (command ids run beyond the toolkit's window ids).
 class Ui2HeaderButton : public wxWindow {
 public:
-    Ui2HeaderButton(wxWindow* parent, int id, const wxString& label);
+    Ui2HeaderButton(wxWindow* parent, int command, const wxString& label);
     bool AcceptsFocus() const override { return true; }
     int state() const;  // UI2_IMG_* bits
+    int command() const { return command_; }
+    void Click();
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
-    void Click();
+    int command_;
     bool hot_ = false;
     bool pressed_ = false;
 };
@@ -30,6 +33,8 @@ public:
     Ui2KopfBarBase(wxWindow* parent, int id);
     // The buttons in template order.
     void ButtonsCreate(const HeaderButtonDef* defs, int count);
+    // The button of a command id; null when the bar has none.
+    Ui2HeaderButton* Button(int command) const;
     ~Ui2KopfBarBase() override;
     virtual void OnButtonsPerRow(int) {}
     virtual void Relabel() = 0;
@@ -37,6 +42,7 @@ public:
     void LayoutButtons();
     int button_width() const { return button_width_; }
     int registered_dpi() const { return registered_dpi_; }
+    int bar_id() const { return bar_id_; }
 
     // Bold emphasis of one button.
     void BoldSet(int id);
@@ -48,6 +54,7 @@ protected:
     void RegisterDpi(int dpi);
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
+    int bar_id_;
     wxFont bold_font_;
     int bold_id_ = 0;
     int registered_dpi_ = 0;

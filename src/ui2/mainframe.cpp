@@ -1,5 +1,7 @@
 #include "ui2/mainframe.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -20,6 +22,7 @@
 #include "ui2/grouptreebar.h"
 #include "ui2/headerwx.h"
 #include "ui2/inputarea.h"
+#include "ui2/uicmdid.h"
 #include "ui2/insession.h"
 #include "ui2/uidraw.h"
 
@@ -108,7 +111,7 @@ bool Ui2MainFrame::Build()
         const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
         char16_t tip[256];
         const wxScopedCharBuffer utf8 = tool->GetLabel().utf8_str();
-        accel_tooltip_text(str_utf8_to_wide_ring(utf8.data(), -1), uint16_t(tool->GetId()), tip, 256);
+        accel_tooltip_text(str_utf8_to_wide_ring(utf8.data(), -1), uint16_t(ui2_command_of(tool->GetId())), tip, 256);
         toolbar->SetToolShortHelp(tool->GetId(), wx_text(tip));
     }
     ui2_dock_bar_extra_set(dock_top, ui2_frame_dock_extra(toolbar->GetToolSize().x));
@@ -142,14 +145,15 @@ bool Ui2MainFrame::Build()
     if (!main_frame) main_frame = this;
     cmd_handler_set(UI2_CMD_GROUP_TREE, group_tree_command);
     wxEvtHandler::AddFilter(this);
-    Bind(wxEVT_MENU, &Ui2MainFrame::OnCommand, this);
-    Bind(wxEVT_BUTTON, &Ui2MainFrame::OnCommand, this);
+    // Menus and tools carry toolkit ids, header buttons their command ids.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { CommandRoute(ui2_command_of(e.GetId())); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { CommandRoute(e.GetId()); });
     Bind(wxEVT_CLOSE_WINDOW, &Ui2MainFrame::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &Ui2MainFrame::OnCharHook, this);
     Bind(wxEVT_DPI_CHANGED, &Ui2MainFrame::OnDpiChanged, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &Ui2MainFrame::OnMenuHighlight, this);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(group_tree_bar && group_tree_bar->IsShown()); },
-         UI2_CMD_GROUP_TREE);
+         ui2_wx_id(UI2_CMD_GROUP_TREE));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         CallAfter([this] { RecalcLayout(); });
@@ -174,6 +178,8 @@ void Ui2MainFrame::RecalcLayout()
     const wxSize logo = (group_tree_bar ? group_tree_bar : this)->ConvertDialogToPixels(wxSize(85, 12));
     const wxSize bar = dock_top->GetClientSize();
     ui2_dock_bar_trail_inset_set(dock_top, logo.x);
+    // The tool bar keeps clear of the logo box.
+    toolbar->SetMaxSize(wxSize(std::max(bar.x - logo.x, 0), -1));
     const wxRect box(bar.x - logo.x, 0, logo.x, bar.y);
     if (box != dock_top->logo_rect()) dock_top->LogoRectSet(&box);
     Layout();
@@ -234,8 +240,6 @@ void Ui2MainFrame::CommandRoute(int id)
     // The application's command range waits for the top of the loop.
     if (id >= 100 && id <= 60000) cmd_defer(id, nullptr, 0);
 }
-
-void Ui2MainFrame::OnCommand(wxCommandEvent& event) { CommandRoute(event.GetId()); }
 
 void Ui2MainFrame::OnClose(wxCloseEvent& event)
 {

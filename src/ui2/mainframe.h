@@ -49,7 +49,6 @@ struct Ui2MainFrame : wxFrame, wxEventFilter {
 
 private:
     bool FrameCommand(int id);
-    void OnCommand(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnDpiChanged(wxDPIChangedEvent& event);
