@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -76,8 +77,9 @@ Ui2MainFrame::Ui2MainFrame(ProjectModel* m)
 Ui2MainFrame::~Ui2MainFrame()
 {
     wxEvtHandler::RemoveFilter(this);
+    if (main_frame != this) return;
     cmd_handler_set(UI2_CMD_GROUP_TREE, nullptr);
-    if (main_frame == this) main_frame = nullptr;
+    main_frame = nullptr;
 }
 
 bool Ui2MainFrame::Build()
@@ -142,14 +144,23 @@ bool Ui2MainFrame::Build()
     SetSize(FromDIP(wxSize(1024, 720)));
     RecalcLayout();
 
-    if (!main_frame) main_frame = this;
-    cmd_handler_set(UI2_CMD_GROUP_TREE, group_tree_command);
+    // The first frame is the program's; its commands reach it through the queue.
+    if (!main_frame) {
+        main_frame = this;
+        cmd_handler_set(UI2_CMD_GROUP_TREE, group_tree_command);
+    }
     wxEvtHandler::AddFilter(this);
     // Menus and tools carry toolkit ids, header buttons their command ids.
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { CommandRoute(ui2_command_of(e.GetId())); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { CommandRoute(e.GetId()); });
     Bind(wxEVT_CLOSE_WINDOW, &Ui2MainFrame::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &Ui2MainFrame::OnCharHook, this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        e.Skip();
+        if (!close_retry) return;
+        close_retry = 0;
+        Close();
+    });
     Bind(wxEVT_DPI_CHANGED, &Ui2MainFrame::OnDpiChanged, this);
     Bind(wxEVT_MENU_HIGHLIGHT, &Ui2MainFrame::OnMenuHighlight, this);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(group_tree_bar && group_tree_bar->IsShown()); },
@@ -244,9 +255,11 @@ void Ui2MainFrame::CommandRoute(int id)
 void Ui2MainFrame::OnClose(wxCloseEvent& event)
 {
     if (event.CanVeto() && !ui2_frame_close_admit()) {
-        // The session was told to end; ask again once it has.
+        // The session was told to end; ask again from the next idle turn of the loop,
+        // once it has had the chance to end (a queued call would spin in one turn).
         event.Veto();
-        CallAfter([this] { Close(); });
+        close_retry = 1;
+        wxWakeUpIdle();
         return;
     }
     Destroy();

@@ -46,6 +46,7 @@ struct Ui2MainFrame : wxFrame, wxEventFilter {
     int mode = 1;
     uint32_t modifiers = 0;  // Shift, Ctrl, Alt as last reported
     int in_layout = 0;
+    int close_retry = 0;  // a refused close is asked again when the loop is idle
 
 private:
     bool FrameCommand(int id);
