@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Script mode: turns the files listed in resources/resources.list into C++ arrays.
 #   cmake -DLIST=<resources.list> -DROOT=<resources dir> -DOUT=<generated .cpp> -P EmbedResources.cmake
 # Each list line: TYPE NAME LANG PATH [utf16]
@@ -5,6 +6,8 @@
 #   zero-terminated UTF-16LE, the form the program reads its text resources in.
 # The build date and time are added as the neutral RCDATA resources COMPILE_DATE and COMPILE_TIME.
 # Each GLSTXT shader source also gets a GLSHSH resource of the same name: its SHA-256.
+# Shader sources share modules: a line `#include "lib/x.glsl"` (relative to the source's
+# folder) is replaced by that file, once per source; the digest is taken after expansion.
 
 function(_utf16_hex text out_var)
   # Resource texts we generate here are ASCII; other text files go through iconv-free
@@ -83,6 +86,31 @@ function(_utf8_hex_to_utf16_hex in out_var)
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
 
+# Replaces each #include line of a shader text by the module it names (each module once).
+function(_glsl_expand text dir out_var)
+  set(done "")
+  while(text MATCHES "#include \"([^\"]+)\"[^\n]*\n?")
+    set(line "${CMAKE_MATCH_0}")
+    set(module "${CMAKE_MATCH_1}")
+    if(module IN_LIST done)
+      set(body "")
+    else()
+      if(NOT EXISTS "${dir}/${module}")
+        message(FATAL_ERROR "shader module ${dir}/${module} not found")
+      endif()
+      file(READ "${dir}/${module}" body)
+      list(APPEND done "${module}")
+    endif()
+    string(FIND "${text}" "${line}" at)
+    string(LENGTH "${line}" n)
+    string(SUBSTRING "${text}" 0 ${at} head)
+    math(EXPR rest "${at} + ${n}")
+    string(SUBSTRING "${text}" ${rest} -1 tail)
+    set(text "${head}${body}${tail}")
+  endwhile()
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 set(entries "")
 set(arrays "")
 set(index 0)
@@ -115,7 +143,14 @@ if(EXISTS "${LIST}")
     list(GET fields 2 lang)
     list(GET fields 3 path)
     list(LENGTH fields nfields)
-    file(READ "${ROOT}/${path}" hex HEX)
+    if(type STREQUAL "GLSTXT")
+      file(READ "${ROOT}/${path}" glsl)
+      get_filename_component(dir "${ROOT}/${path}" DIRECTORY)
+      _glsl_expand("${glsl}" "${dir}" glsl)
+      string(HEX "${glsl}" hex)
+    else()
+      file(READ "${ROOT}/${path}" hex HEX)
+    endif()
     if(nfields GREATER 4)
       list(GET fields 4 mode)
       if(mode STREQUAL "utf16")
@@ -126,7 +161,7 @@ if(EXISTS "${LIST}")
     # Every shader source gets its digest under the same name: 64 upper-case hex digits
     # and CR LF, the form the program cache's file names are derived from.
     if(type STREQUAL "GLSTXT")
-      file(SHA256 "${ROOT}/${path}" digest)
+      string(SHA256 digest "${glsl}")
       string(TOUPPER "${digest}" digest)
       string(HEX "${digest}\r\n" hex)
       _add_entry(GLSHSH ${name} ${lang} "${hex}")

@@ -660,3 +660,20 @@ int attr_part_index_of_pid(ProjectModel* model, int id)
         if (attr_columns_pid_at(&model->part_attrs, i) == id) return i;
     return 0;
 }
+
+const char16_t* attr_kind_text_get(ProjectModel* model, int kind, AttrTextField field, int i)
+{
+    return kind_has_columns(kind) ? kind_text_get(model, kind, field, i) : u"";
+}
+int attr_kind_text_set(ProjectModel* model, int kind, AttrTextField field, int i, const char16_t* text)
+{
+    return kind_has_columns(kind) ? kind_text_set(model, kind, field, i, text) : -8004;
+}
+int attr_kind_multiplier_set(ProjectModel* model, int kind, int i, double value)
+{
+    return kind_has_columns(kind) ? kind_multiplier_set(model, kind, i, value) : -8004;
+}
+int attr_kind_weight_set(ProjectModel* model, int kind, int i, double value)
+{
+    return kind_has_columns(kind) ? kind_weight_set(model, kind, i, value) : -8004;
+}

@@ -196,7 +196,11 @@ int attr_group_name_set(ProjectModel* model, int i, const char16_t* text);
 // The _load form is the reader's, without that test.
 int attr_part_description_load(ProjectModel* model, int i, const char16_t* text);
 
-// By kind (4, 6, 17 or 18): -8004 for any other kind, else 0.
+// By kind (4, 6, 17 or 18): -8004 for any other kind, else 0 (a bad index writes nothing).
+const char16_t* attr_kind_text_get(ProjectModel* model, int kind, AttrTextField field, int i);
+int attr_kind_text_set(ProjectModel* model, int kind, AttrTextField field, int i, const char16_t* text);
+int attr_kind_multiplier_set(ProjectModel* model, int kind, int i, double value);
+int attr_kind_weight_set(ProjectModel* model, int kind, int i, double value);
 int attr_article_no_set(ProjectModel* model, int kind, int i, const char16_t* text);
 int attr_action_string_set(ProjectModel* model, int kind, int i, const char16_t* text);
 int attr_name_set(ProjectModel* model, int kind, int i, const char16_t* text);

@@ -14,8 +14,8 @@ AttrStore* attrstore_of_kind(ProjectModel* model, int kind)
     case 30: return model_world_attrs(model);
     case 28: return &model->appearance.materials.attrs;
     case 33: return &model->filerefs.store;
-    // Attribute-only objects (17) and attribute definitions (21) get here once the
-    // model holds their stores.
+    case 17: return &model->ngos.store;
+    case 21: return &model->attr_defs.values;
     default: return nullptr;
     }
 }
@@ -78,19 +78,4 @@ int attr_part_attr_set_string(ProjectModel* model, int part, int32_t key, const 
 void attr_part_attr_remove(ProjectModel* model, int part, int32_t key)
 {
     attrstore_remove_key(&model->part_store, part, key);
-}
-
-int mat_attr_number_get(ProjectModel* model, int material_id, int32_t key, double* value)
-{
-    if (value) *value = 0.0;
-    const int m = mat_find_by_id(model, material_id);
-    if (m == 0) return 4;
-    AttrValue* v;
-    if (attrstore_value_find(&model->appearance.materials.attrs, m, key, 1, &v) != 0 || !v) return 4;
-    switch (attr_value_type(v->type_word)) {
-    case 2: *value = v->payload.number; return 0;
-    case 3: *value = double(v->payload.integer); return 0;
-    case 1: *value = str_to_double(v->payload.text); return 0;
-    default: return 4;
-    }
 }

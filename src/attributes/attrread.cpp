@@ -42,8 +42,3 @@ int attr_read_part_properties(FILE* stream, ProjectModel* model, int parts, int 
     model_array_resize(ids, 0, model_array_resize_i32);
     return 0;
 }
-
-int attr_defs_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
-{
-    return 0;
-}

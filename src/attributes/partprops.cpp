@@ -1,6 +1,9 @@
 #include "attributes/partprops.h"
 
 #include "app/options.h"
+#include "appearance/mat.h"
+#include "core/memheap.h"
+#include "core/str.h"
 #include "model/model.h"
 
 #include <initializer_list>
@@ -22,11 +25,49 @@ int column_set(ProjectModel* model, GrowArr<int32_t>& column, int i, int value, 
 
 } // namespace
 
+namespace {
+
+// Defaults of absent columns and of new slots.
+int int_default(PartIntColumn c) { return c == PART_FLAT_DATA ? 1 : 0; }
+
+void text_column_resize_free(GrowArr<char16_t*>& c, int n)
+{
+    for (int i = n + 1; c.items && i <= c.last; ++i) {
+        mem_heap_free(c.items[i]);
+        c.items[i] = nullptr;
+    }
+}
+
+template <class T>
+int grow_for(ProjectModel* model, GrowArr<T>& column, int i, int (*fn)(void**, int32_t*, int))
+{
+    if (column.items && i <= column.last) return 0;
+    return model_array_resize(column, model->parts.slots + 2, fn);
+}
+
+} // namespace
+
 int attr_part_props_resize(PartProps* props, int n, int create_all)
 {
     for (GrowArr<int32_t>* c : {&props->unit_no, &props->workshop, &props->layer, &props->visibility}) {
         if (!c->items && !create_all) continue;
+        const int old = c->items ? c->last : 0;
         if (int rc = model_array_resize(*c, n, model_array_resize_i32); rc < 0) return rc;
+        if (c == &props->workshop)
+            for (int i = old + 1; i <= c->last; ++i) c->items[i] = 1;
+    }
+    for (GrowArr<int32_t>& c : props->ints) {
+        if (!c.items && !create_all) continue;
+        if (int rc = model_array_resize(c, n, model_array_resize_i32); rc < 0) return rc;
+    }
+    for (GrowArr<double>& c : props->doubles) {
+        if (!c.items && !create_all) continue;
+        if (int rc = model_array_resize(c, n, model_array_resize_ptr); rc < 0) return rc;
+    }
+    for (GrowArr<char16_t*>& c : props->texts) {
+        if (!c.items && !create_all) continue;
+        text_column_resize_free(c, n);
+        if (int rc = model_array_resize(c, n, model_array_resize_ptr); rc < 0) return rc;
     }
     return 0;
 }
@@ -37,17 +78,167 @@ void attr_part_props_free(PartProps* props)
     model_array_resize(props->workshop, 0, model_array_resize_i32);
     model_array_resize(props->layer, 0, model_array_resize_i32);
     model_array_resize(props->visibility, 0, model_array_resize_i32);
+    for (GrowArr<int32_t>& c : props->ints) model_array_resize(c, 0, model_array_resize_i32);
+    for (GrowArr<double>& c : props->doubles) model_array_resize(c, 0, model_array_resize_ptr);
+    for (GrowArr<char16_t*>& c : props->texts) {
+        text_column_resize_free(c, 0);
+        mem_heap_free(c.items ? c.items[0] : nullptr);
+        model_array_resize(c, 0, model_array_resize_ptr);
+    }
 }
+
+int attr_part_int_get(ProjectModel* model, PartIntColumn column, int i)
+{
+    const GrowArr<int32_t>& c = model->part_props.ints[column];
+    return in_parts(model, i) && c.items && i <= c.last ? c.items[i] : int_default(column);
+}
+
+int attr_part_int_set(ProjectModel* model, PartIntColumn column, int i, int value, int only_if_present)
+{
+    GrowArr<int32_t>& c = model->part_props.ints[column];
+    if (!in_parts(model, i)) return -8002;
+    if (only_if_present && !c.items) return 0;
+    if (int rc = grow_for(model, c, i, model_array_resize_i32); rc < 0) return rc;
+    c.items[i] = value;
+    return 0;
+}
+
+double attr_part_double_get(ProjectModel* model, PartDoubleColumn column, int i)
+{
+    const GrowArr<double>& c = model->part_props.doubles[column];
+    return in_parts(model, i) && c.items && i <= c.last ? c.items[i] : 0.0;
+}
+
+int attr_part_double_set(ProjectModel* model, PartDoubleColumn column, int i, double value, int only_if_present)
+{
+    GrowArr<double>& c = model->part_props.doubles[column];
+    if (!in_parts(model, i)) return -8002;
+    if (only_if_present && !c.items) return 0;
+    if (int rc = grow_for(model, c, i, model_array_resize_ptr); rc < 0) return rc;
+    c.items[i] = value;
+    return 0;
+}
+
+const char16_t* attr_part_text_get(ProjectModel* model, PartTextColumn column, int i)
+{
+    const GrowArr<char16_t*>& c = model->part_props.texts[column];
+    return in_parts(model, i) && c.items && i <= c.last && c.items[i] ? c.items[i] : u"";
+}
+
+int attr_part_text_set(ProjectModel* model, PartTextColumn column, int i, const char16_t* text, int only_if_present)
+{
+    GrowArr<char16_t*>& c = model->part_props.texts[column];
+    if (!in_parts(model, i)) return -1;
+    if (only_if_present && !c.items) return 0;
+    if (grow_for(model, c, i, model_array_resize_ptr) < 0) return -1;
+    char16_t* copy = nullptr;
+    if (text && *text && (str_set_dup(&copy, text) < 0 || !copy)) return -1;
+    mem_heap_free(c.items[i]);
+    c.items[i] = copy;
+    return 0;
+}
+
+int attr_part_int_present(ProjectModel* model, PartIntColumn column) { return model->part_props.ints[column].items != nullptr; }
+int attr_part_double_present(ProjectModel* model, PartDoubleColumn column)
+{
+    return model->part_props.doubles[column].items != nullptr;
+}
+int attr_part_text_present(ProjectModel* model, PartTextColumn column) { return model->part_props.texts[column].items != nullptr; }
+
+int attr_part_material_id_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_MATERIAL_ID, i); }
+
+int attr_part_material_id_set(ProjectModel* model, int i, int id)
+{
+    const int rc = attr_part_int_set(model, PART_MATERIAL_ID, i, id, 0);
+    return rc == -8002 ? -1 : rc;
+}
+
+int attr_part_core_hatch_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_CORE_HATCH, i); }
+int attr_part_core_hatch_set(ProjectModel* model, int i, int id, int only_if_present)
+{
+    return attr_part_int_set(model, PART_CORE_HATCH, i, id, only_if_present);
+}
+const char16_t* attr_part_core_material_get(ProjectModel* model, int i) { return attr_part_text_get(model, PART_CORE_MATERIAL, i); }
+int attr_part_core_material_set(ProjectModel* model, int i, const char16_t* text, int only_if_present)
+{
+    return attr_part_text_set(model, PART_CORE_MATERIAL, i, text, only_if_present);
+}
+const char16_t* attr_part_label_image_get(ProjectModel* model, int i) { return attr_part_text_get(model, PART_LABEL_IMAGE, i); }
+
+const char16_t* attr_part_program_type_get(ProjectModel* model, int i)
+{
+    if (!in_parts(model, i) || !attr_part_int_present(model, PART_PROGRAM_TYPE)) return u"";
+    return attr_part_int_get(model, PART_PROGRAM_TYPE, i) == 2 ? u"B" : u"F";
+}
+
+int attr_part_unit_id_get(ProjectModel* model, int i) { return attr_part_sl_id_get(model, i); }
+void attr_part_unit_id_set(ProjectModel* model, int i, int id) { attr_part_sl_id_set(model, i, id); }
+int attr_part_smoothness_angle_set(ProjectModel* model, int i, double degrees)
+{
+    return attr_part_double_set(model, PART_SMOOTHNESS, i, degrees, 0);
+}
+double attr_part_fcoat_extra_length_get(ProjectModel* model, int i) { return attr_part_double_get(model, PART_FCOAT_EXTRA, i); }
+int attr_part_fcoat_extra_length_set(ProjectModel* model, int i, double value)
+{
+    return attr_part_double_set(model, PART_FCOAT_EXTRA, i, value, 0);
+}
+double attr_part_dimension_extra_l_get(ProjectModel* model, int i)
+{
+    return attr_part_double_get(model, PART_DIMENSION_EXTRA, i);
+}
+int attr_part_dimension_extra_l_set(ProjectModel* model, int i, double value)
+{
+    return attr_part_double_set(model, PART_DIMENSION_EXTRA, i, value, 0);
+}
+double attr_part_weight_spec_get(ProjectModel* model, int i) { return attr_part_double_get(model, PART_WEIGHT_SPEC, i); }
+int attr_part_weight_spec_set(ProjectModel* model, int i, double value)
+{
+    return attr_part_double_set(model, PART_WEIGHT_SPEC, i, value, 0);
+}
+int attr_part_flat_data_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_FLAT_DATA, i); }
+
+int attr_part_unit_id_max(ProjectModel* model)
+{
+    if (model->parts.count < 1) return model->options.sl_id_current;
+    int largest = 0;
+    for (int i = 1; i <= model->parts.count; ++i)
+        if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
+    return largest;
+}
+
+int attr_part_unit_id_floor(ProjectModel* model)
+{
+    const int start = model->options.sl_id_current;
+    const int largest = attr_part_unit_id_max(model);
+    return largest > start ? largest : start;
+}
+
+int attr_part_unit_id_assign(ProjectModel* model) { return opt_part_unit_advance(model, attr_part_unit_id_floor(model)); }
 
 int attr_part_props_reset(ProjectModel* model, int i)
 {
     PartProps& p = model->part_props;
     if (i < 1) return 0;
-    if (p.unit_no.items && i <= p.unit_no.last) p.unit_no.items[i] = 0;
-    if (p.workshop.items && i <= p.workshop.last) p.workshop.items[i] = 1;
-    if (p.visibility.items && i <= p.visibility.last) p.visibility.items[i] = 0;
+    // Smoothness, layer, unit id, visibility and owner part id are created; the
+    // others are reset only where they exist.
+    if (grow_for(model, p.doubles[PART_SMOOTHNESS], i, model_array_resize_ptr) == 0)
+        p.doubles[PART_SMOOTHNESS].items[i] = 40.0;
     const int layer = opt_current_layer_get(model);
-    if (layer >= 1 && layer <= 256 && p.layer.items && i <= p.layer.last) p.layer.items[i] = layer;
+    if (layer >= 1 && layer <= 256 && grow_for(model, p.layer, i, model_array_resize_i32) == 0) p.layer.items[i] = layer;
+    if (grow_for(model, p.unit_no, i, model_array_resize_i32) == 0) p.unit_no.items[i] = 0;
+    if (grow_for(model, p.visibility, i, model_array_resize_i32) == 0) p.visibility.items[i] = 0;
+    if (grow_for(model, p.ints[PART_OWNER_PART_ID], i, model_array_resize_i32) == 0)
+        p.ints[PART_OWNER_PART_ID].items[i] = 0;
+    if (p.workshop.items && i <= p.workshop.last) p.workshop.items[i] = 1;
+    for (GrowArr<int32_t>& c : p.ints)
+        if (c.items && i <= c.last) c.items[i] = 0;
+    for (GrowArr<double>& c : p.doubles)
+        if (c.items && i <= c.last && &c != &p.doubles[PART_SMOOTHNESS]) c.items[i] = 0.0;
+    for (GrowArr<char16_t*>& c : p.texts)
+        if (c.items && i <= c.last) {
+            mem_heap_free(c.items[i]);
+            c.items[i] = nullptr;
+        }
     return 0;
 }
 
@@ -121,3 +312,24 @@ int attr_part_world_set(ProjectModel* model, int i, int world)
 
 // Materials come with the material table.
 int attr_part_material_by_name_set(ProjectModel*, int, const char16_t*, int, int) { return 0; }
+
+int attr_part_material_path_set(ProjectModel* model, int i, const char16_t* name, int only_if_present, int create_plain)
+{
+    if (!in_parts(model, i)) return -1;
+    const bool present = attr_part_int_present(model, PART_MATERIAL_ID);
+    if (!name || !*name) return present ? attr_part_material_id_set(model, i, 0) : 0;
+    if (only_if_present && !present) return 0;
+    int m = mat_find_by_raw_name(model, name);
+    if (m < 1) {
+        int rc = 0;
+        if (create_plain) {
+            rc = mat_add(model, &m, 1);
+            if (rc >= 0) rc = mat_name_set(model, m, name);
+        } else {
+            rc = mat_add_named(model, name, &m);
+        }
+        if (rc < 0) return rc;
+        if (m < 1) return -1;
+    }
+    return attr_part_material_id_set(model, i, mat_id_get(model, m));
+}

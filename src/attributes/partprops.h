@@ -7,12 +7,93 @@
 
 struct ProjectModel;
 
+// Further integer, double and text columns, addressed by kind.
+enum PartIntColumn {
+    PART_MATERIAL_ID,     // persistent id of a material, 0 none
+    PART_CORE_HATCH,      // persistent id of a hatch definition, 0 none
+    PART_PROGRAM_TYPE,    // 2 shows as "B", any other value as "F"
+    PART_CABINET_GROUP,   // non-zero: the part looks for its first closed ancestor group
+    PART_OWNER_PART_ID,   // persistent id of another part
+    PART_SECOND_PART_ID,  // persistent id of another part
+    PART_FLAT_DATA,       // 1..4, default 1
+    PART_CAM_STATUS,
+    PART_INT_COLUMNS
+};
+enum PartDoubleColumn {
+    PART_SMOOTHNESS,       // degrees
+    PART_FCOAT_EXTRA,      // face-coating extra length
+    PART_DIMENSION_EXTRA,  // dimension extra length
+    PART_WEIGHT_SPEC,      // g/cm3
+    PART_CAM_DEPTH,
+    PART_SHEET_THICKNESS,
+    PART_DOUBLE_COLUMNS
+};
+enum PartTextColumn {
+    PART_CORE_MATERIAL,
+    PART_ATTR_HISTORY,  // kept and copied, not shown
+    PART_EXTRA_TEXT,    // kept and copied, not shown
+    PART_CAM_PATH1,
+    PART_CAM_PATH2,
+    PART_CAM_PATH3,
+    PART_CAM_PATH4,
+    PART_LABEL_IMAGE,
+    PART_TEXT_COLUMNS
+};
+
 struct PartProps {
     GrowArr<int32_t> unit_no;    // unit number (the number parts lists show)
     GrowArr<int32_t> workshop;   // workshop flags, default 1
     GrowArr<int32_t> layer;      // stored layer (by magnitude), default 1
     GrowArr<int32_t> visibility; // 0 shown, 1 hidden, 2 shown in the 3D view only
+    GrowArr<int32_t> ints[PART_INT_COLUMNS];
+    GrowArr<double> doubles[PART_DOUBLE_COLUMNS];
+    GrowArr<char16_t*> texts[PART_TEXT_COLUMNS];  // owned texts, null = empty
 };
+
+// Stored value or the column's default (absent column or bad index). Setters create
+// the column sized to the part capacity + 2; with only_if_present they do nothing
+// while it is absent. 0, -8002 for a bad index, or the growth code.
+int attr_part_int_get(ProjectModel* model, PartIntColumn column, int i);
+int attr_part_int_set(ProjectModel* model, PartIntColumn column, int i, int value, int only_if_present);
+double attr_part_double_get(ProjectModel* model, PartDoubleColumn column, int i);
+int attr_part_double_set(ProjectModel* model, PartDoubleColumn column, int i, double value, int only_if_present);
+// Borrowed; the empty text when absent.
+const char16_t* attr_part_text_get(ProjectModel* model, PartTextColumn column, int i);
+// Copies the text (null or empty clears it); -1 for a bad index or a failed growth.
+int attr_part_text_set(ProjectModel* model, PartTextColumn column, int i, const char16_t* text, int only_if_present);
+int attr_part_int_present(ProjectModel* model, PartIntColumn column);
+int attr_part_double_present(ProjectModel* model, PartDoubleColumn column);
+int attr_part_text_present(ProjectModel* model, PartTextColumn column);
+
+int attr_part_material_id_get(ProjectModel* model, int i);
+// 0, -1 for a bad index, or the growth code.
+int attr_part_material_id_set(ProjectModel* model, int i, int id);
+// The material of that name (ignoring case); a missing one is added: with create_plain
+// an empty material with the name, else one resolved from the libraries. An empty name
+// sets 0 where the column exists. 0, -1 for a bad index, or a material status.
+int attr_part_material_path_set(ProjectModel* model, int i, const char16_t* name, int only_if_present, int create_plain);
+int attr_part_core_hatch_get(ProjectModel* model, int i);
+int attr_part_core_hatch_set(ProjectModel* model, int i, int id, int only_if_present);
+const char16_t* attr_part_core_material_get(ProjectModel* model, int i);
+int attr_part_core_material_set(ProjectModel* model, int i, const char16_t* text, int only_if_present);
+const char16_t* attr_part_label_image_get(ProjectModel* model, int i);
+// "B" for a stored 2, else "F"; the empty text when the column is absent or i bad.
+const char16_t* attr_part_program_type_get(ProjectModel* model, int i);
+int attr_part_unit_id_get(ProjectModel* model, int i);
+void attr_part_unit_id_set(ProjectModel* model, int i, int id);
+int attr_part_smoothness_angle_set(ProjectModel* model, int i, double degrees);
+double attr_part_fcoat_extra_length_get(ProjectModel* model, int i);
+int attr_part_fcoat_extra_length_set(ProjectModel* model, int i, double value);
+double attr_part_dimension_extra_l_get(ProjectModel* model, int i);
+int attr_part_dimension_extra_l_set(ProjectModel* model, int i, double value);
+double attr_part_weight_spec_get(ProjectModel* model, int i);
+int attr_part_weight_spec_set(ProjectModel* model, int i, double value);
+int attr_part_flat_data_get(ProjectModel* model, int i);
+// Unit ids: the largest of all parts (the start with no parts), the floor (the larger of
+// the start and that), and the next one (step + floor, stored as the last unit id).
+int attr_part_unit_id_max(ProjectModel* model);
+int attr_part_unit_id_floor(ProjectModel* model);
+int attr_part_unit_id_assign(ProjectModel* model);
 
 // Sizes the existing columns (all of them with create_all) to n parts.
 int attr_part_props_resize(PartProps* props, int n, int create_all);

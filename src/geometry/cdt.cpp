@@ -21,37 +21,39 @@ struct WorkMem {
     CdtWork w;
     ~WorkMem()
     {
-        mem_heap_free(w.order);
-        mem_heap_free(w.rep);
-        mem_heap_free(w.seg_end);
-        mem_heap_free(w.vs_start);
-        mem_heap_free(w.vs_right);
-        mem_heap_free(w.vs_list);
-        mem_heap_free(w.below);
-        mem_heap_free(w.above);
+        mem_heap_free(w.scratch);
         mem_heap_free(w.v);
         mem_heap_free(w.nb);
         mem_heap_free(w.mk);
-        mem_heap_free(w.chain[0]);
-        mem_heap_free(w.chain[1]);
     }
 };
+
+size_t padded(size_t bytes) { return (bytes + 15) & ~(size_t)15; }
 
 int run(CdtWork& w, int* out_count, int n, const double (*pts)[2], int s, const int (*segs)[2])
 {
     w.pts = pts;
     w.n = n;
     w.s = s;
-    w.order = (int*)mem_heap_malloc((size_t)n * sizeof(int));
-    w.rep = (int*)mem_heap_malloc(((size_t)n + 1) * sizeof(int));
-    w.seg_end = (int(*)[2])mem_heap_calloc((size_t)s + 1, sizeof(int[2]));
-    w.vs_start = (int*)mem_heap_calloc((size_t)n + 2, sizeof(int));
-    w.vs_right = (int*)mem_heap_calloc((size_t)n + 1, sizeof(int));
-    w.vs_list = (int*)mem_heap_calloc(2 * (size_t)s + 1, sizeof(int));
-    w.below = (int*)mem_heap_calloc((size_t)n + 1, sizeof(int));
-    w.above = (int*)mem_heap_calloc((size_t)n + 1, sizeof(int));
-    if (!w.order || !w.rep || !w.seg_end || !w.vs_start || !w.vs_right || !w.vs_list || !w.below || !w.above)
-        return -1;
+    // The chains are sized for n distinct vertices: d is not known yet and never exceeds n.
+    w.chain_cap = 4 * n + 6 * s + 16;
+    size_t un = (size_t)n, us = (size_t)s;
+    w.scratch_size = padded(un * sizeof(int)) + padded((un + 1) * sizeof(int)) + padded((us + 1) * sizeof(int[2])) +
+                     padded((un + 2) * sizeof(int)) + 3 * padded((un + 1) * sizeof(int)) +
+                     padded((2 * us + 1) * sizeof(int)) + 2 * padded((size_t)w.chain_cap * sizeof(CdtChainEntry)) +
+                     geom_cdt_sweep_scratch_bytes(n, s);
+    w.scratch = (unsigned char*)mem_heap_calloc(w.scratch_size, 1);
+    if (!w.scratch) return -1;
+    w.order = (int*)geom_cdt_scratch(w, un * sizeof(int));
+    w.rep = (int*)geom_cdt_scratch(w, (un + 1) * sizeof(int));
+    w.seg_end = (int(*)[2])geom_cdt_scratch(w, (us + 1) * sizeof(int[2]));
+    w.vs_start = (int*)geom_cdt_scratch(w, (un + 2) * sizeof(int));
+    w.vs_right = (int*)geom_cdt_scratch(w, (un + 1) * sizeof(int));
+    w.vs_list = (int*)geom_cdt_scratch(w, (2 * us + 1) * sizeof(int));
+    w.below = (int*)geom_cdt_scratch(w, (un + 1) * sizeof(int));
+    w.above = (int*)geom_cdt_scratch(w, (un + 1) * sizeof(int));
+    w.chain[0] = (CdtChainEntry*)geom_cdt_scratch(w, (size_t)w.chain_cap * sizeof(CdtChainEntry));
+    w.chain[1] = (CdtChainEntry*)geom_cdt_scratch(w, (size_t)w.chain_cap * sizeof(CdtChainEntry));
 
     // Coincident points are one vertex: the first of them stands for all.
     geom_cdt_vertices_sort(w.order, n, pts);
@@ -86,9 +88,7 @@ int run(CdtWork& w, int* out_count, int n, const double (*pts)[2], int s, const 
     // A chain holds a block side's corners, two entries per separator and the
     // corners that the zip uncovers; a full chain fails the run, never overruns.
     w.chain_cap = 4 * d + 6 * s + 16;
-    w.chain[0] = (CdtChainEntry*)mem_heap_malloc((size_t)w.chain_cap * sizeof(CdtChainEntry));
-    w.chain[1] = (CdtChainEntry*)mem_heap_malloc((size_t)w.chain_cap * sizeof(CdtChainEntry));
-    if (!w.v || !w.nb || !w.mk || !w.chain[0] || !w.chain[1]) return -1;
+    if (!w.v || !w.nb || !w.mk) return -1;
     w.chain[0][0] = w.chain[1][0] = CdtChainEntry{0, 0, 0, 0};
     std::memset(w.v[0], 0, sizeof(GeomTriple));
     for (int t = 1; t <= w.cap; ++t) {
@@ -108,6 +108,77 @@ int run(CdtWork& w, int* out_count, int n, const double (*pts)[2], int s, const 
     return 0;
 }
 
+// A strictly convex quadrilateral given as one closed loop (the most common
+// face by far) needs neither the sweep nor the merge: it is two triangles on
+// its Delaunay diagonal, laid out as the general run lays them out. Returns 1
+// when it produced the result, 0 when the input is not such a loop, -1 when
+// memory runs out.
+int quad_triangulate(int* out_count, GeomTriple** out_v, GeomTriple** out_nb, GeomTriple** out_mk,
+                     const double (*pts)[2], const int (*segs)[2])
+{
+    int a[4];
+    for (int k = 0; k < 4; ++k) {
+        a[k] = segs[k + 1][0];
+        if (segs[k + 1][1] != segs[(k + 1) % 4 + 1][0]) return 0;
+    }
+    if ((1 << a[0] | 1 << a[1] | 1 << a[2] | 1 << a[3]) != 0x1e) return 0;
+    int turn = geom_orient2d_exact(pts[a[0]], pts[a[1]], pts[a[2]]);
+    if (turn == 0) return 0;
+    for (int k = 1; k < 4; ++k)
+        if (geom_orient2d_exact(pts[a[k]], pts[a[(k + 1) % 4]], pts[a[(k + 2) % 4]]) != turn) return 0;
+    // q: the corners in the mesh's winding from the least point on, so that the
+    // result does not depend on where the loop starts or which way it runs;
+    // seg[k]: the segment from q[k] to q[k + 1].
+    int first = 0;
+    for (int k = 1; k < 4; ++k)
+        if (geom_cdt_point_compare(pts[a[k]], pts[a[first]]) < 0) first = k;
+    int q[4], seg[4];
+    for (int k = 0; k < 4; ++k) {
+        int j = turn == -1 ? (first + k) % 4 : (first + 4 - k) % 4;
+        q[k] = a[j];
+        seg[k] = turn == -1 ? j + 1 : (j + 3) % 4 + 1;
+    }
+    // The diagonal runs from q[d] to q[d + 2]. On a circle through all four the
+    // merge decides as the general run does: of the two least points (the left
+    // block) and the two others, the loop edge that goes from left to right is
+    // the base, and a tie takes the left block's candidate, so the diagonal
+    // ends at that edge's right corner.
+    int r = geom_incircle_exact(pts[q[0]], pts[q[1]], pts[q[2]], pts[q[3]]);
+    int d = r == 1 ? 0 : 1;
+    if (r == 0) {
+        bool left[4];
+        for (int k = 0; k < 4; ++k) {
+            int below = 0;
+            for (int j = 0; j < 4; ++j) below += geom_cdt_point_compare(pts[q[j]], pts[q[k]]) < 0;
+            left[k] = below < 2;
+        }
+        for (int k = 0; k < 4; ++k)
+            if (left[k] && !left[(k + 1) % 4]) d = (k + 1) % 2;
+    }
+    GeomTriple* v = (GeomTriple*)mem_heap_malloc(3 * sizeof(GeomTriple));
+    GeomTriple* nb = (GeomTriple*)mem_heap_calloc(3, sizeof(GeomTriple));
+    GeomTriple* mk = (GeomTriple*)mem_heap_calloc(3, sizeof(GeomTriple));
+    if (!v || !nb || !mk) {
+        mem_heap_free(v);
+        mem_heap_free(nb);
+        mem_heap_free(mk);
+        return -1;
+    }
+    int r0 = q[d], r1 = q[d + 1], r2 = q[d + 2], r3 = q[(d + 3) % 4];
+    std::memset(v[0], 0, sizeof(GeomTriple));
+    v[1][0] = r0, v[1][1] = r1, v[1][2] = r2;
+    v[2][0] = r0, v[2][1] = r2, v[2][2] = r3;
+    mk[1][0] = seg[d + 1], mk[1][2] = seg[d];
+    mk[2][0] = seg[(d + 2) % 4], mk[2][1] = seg[(d + 3) % 4];
+    nb[1][1] = 3 * 2 + 2;
+    nb[2][2] = 3 * 1 + 1;
+    *out_v = v;
+    *out_nb = nb;
+    *out_mk = mk;
+    *out_count = 2;
+    return 1;
+}
+
 }  // namespace
 
 int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** out_nb,
@@ -124,6 +195,10 @@ int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** ou
         if (!std::isfinite(pts[k][0]) || !std::isfinite(pts[k][1])) return -8003;
     uint32_t fp = geom_fp_enter();
     int rc;
+    if (n == 4 && s == 4 && (rc = quad_triangulate(out_count, out_v, out_nb, out_mk, pts, segs)) != 0) {
+        geom_fp_leave(fp);
+        return rc < 0 ? -1 : 0;
+    }
     {
         WorkMem m;
         rc = run(m.w, out_count, n, pts, s, segs);
@@ -138,6 +213,15 @@ int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** ou
     }
     geom_fp_leave(fp);
     return rc;
+}
+
+void* geom_cdt_scratch(CdtWork& w, size_t bytes)
+{
+    bytes = padded(bytes);
+    if (bytes > w.scratch_size - w.scratch_used) return nullptr;
+    void* p = w.scratch + w.scratch_used;
+    w.scratch_used += bytes;
+    return p;
 }
 
 int geom_cdt_point_compare(const double* a, const double* b)

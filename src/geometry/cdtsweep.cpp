@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/memheap.h"
 #include "core/rbtree.h"
 #include "geometry/cdtwork.h"
 #include "geometry/predicates.h"
@@ -139,15 +138,20 @@ static int geom_cdt_sweep_events(const CdtWork& w, CdtEvent* ev)
     return count;
 }
 
+size_t geom_cdt_sweep_scratch_bytes(int n, int s)
+{
+    // The events and nodes of the bounds sweep, the index of the segment pass
+    // and its cursors (those two run first, the sweep after: both are counted).
+    auto padded = [](size_t b) { return (b + 15) & ~(size_t)15; };
+    return padded(((size_t)n + 2 * (size_t)s) * sizeof(CdtEvent)) + padded(((size_t)s + 1) * sizeof(SweepNode)) +
+           padded(((size_t)s + 1) * sizeof(int)) + padded(((size_t)n + 1) * 2 * sizeof(int));
+}
+
 int geom_cdt_segment_bounds(CdtWork& w)
 {
-    CdtEvent* ev = (CdtEvent*)mem_heap_malloc(((size_t)w.d + 2 * (size_t)w.s) * sizeof(CdtEvent));
-    SweepNode* nodes = (SweepNode*)mem_heap_calloc((size_t)w.s + 1, sizeof(SweepNode));
-    if (!ev || !nodes) {
-        mem_heap_free(ev);
-        mem_heap_free(nodes);
-        return -1;
-    }
+    CdtEvent* ev = (CdtEvent*)geom_cdt_scratch(w, ((size_t)w.d + 2 * (size_t)w.s) * sizeof(CdtEvent));
+    SweepNode* nodes = (SweepNode*)geom_cdt_scratch(w, ((size_t)w.s + 1) * sizeof(SweepNode));
+    if (!ev || !nodes) return -1;
     int count = geom_cdt_sweep_events(w, ev);
     SweepCtx ctx{&w, nodes, 0};
     RbNode* root = nullptr;
@@ -185,8 +189,6 @@ int geom_cdt_segment_bounds(CdtWork& w)
             w.above[e.vertex] = hi ? ((SweepNode*)hi)->seg : 0;
         }
     }
-    mem_heap_free(ev);
-    mem_heap_free(nodes);
     return ctx.status;
 }
 
@@ -194,7 +196,7 @@ int geom_cdt_vertex_segments(CdtWork& w)
 {
     const int s = w.s;
     // Identical segments (a shared edge of two loops) are one edge: the first keeps it.
-    int* idx = (int*)mem_heap_malloc(((size_t)s + 1) * sizeof(int));
+    int* idx = (int*)geom_cdt_scratch(w, ((size_t)s + 1) * sizeof(int));
     if (!idx) return -1;
     int m = 0;
     for (int k = 1; k <= s; ++k)
@@ -209,7 +211,6 @@ int geom_cdt_vertex_segments(CdtWork& w)
         if (e[0] == w.seg_end[kept][0] && e[1] == w.seg_end[kept][1]) e[0] = e[1] = 0;
         else kept = idx[k];
     }
-    mem_heap_free(idx);
 
     // Count at both ends, turn counts into starts, fill right-going first.
     int* fill = w.vs_right;  // reused below as the right-going counts
@@ -229,7 +230,7 @@ int geom_cdt_vertex_segments(CdtWork& w)
     }
     w.vs_start[0] = 0;
     // Cursor per vertex: right-going from the start, left-going after them.
-    int* rcur = (int*)mem_heap_malloc(((size_t)w.n + 1) * 2 * sizeof(int));
+    int* rcur = (int*)geom_cdt_scratch(w, ((size_t)w.n + 1) * 2 * sizeof(int));
     if (!rcur) return -1;
     int* lcur = rcur + w.n + 1;
     for (int v = 1; v <= w.n; ++v) {
@@ -241,7 +242,6 @@ int geom_cdt_vertex_segments(CdtWork& w)
         w.vs_list[rcur[w.seg_end[k][0]]++] = k;
         w.vs_list[lcur[w.seg_end[k][1]]++] = k;
     }
-    mem_heap_free(rcur);
 
     for (int v = 1; v <= w.n; ++v) {
         int b = w.vs_start[v], e = w.vs_start[v + 1], r = b + fill[v];

@@ -3,6 +3,8 @@
 // driver (cdt.cpp). Nothing here outlives one call.
 #pragma once
 
+#include <cstddef>
+
 #include "geometry/cdt.h"
 
 // One entry of a merge chain: kind 1 a vertex (value = vertex number, 0 for an
@@ -39,8 +41,19 @@ struct CdtWork {
     int chain_cap = 0;
     int top[2] = {0, 0};
     int status = 0;  // -1 or -2 once the run has failed
+    // Every scratch array of the run comes from this one block, so a small
+    // face costs one allocation for its working state, not one per array.
+    unsigned char* scratch = nullptr;
+    size_t scratch_size = 0;
+    size_t scratch_used = 0;
 };
 
+// Scratch bytes (16-byte aligned, zero-filled) from the run's block; null when
+// the block computed up front is too small.
+void* geom_cdt_scratch(CdtWork& w, size_t bytes);
+
+// Scratch bytes the two sweep helpers take from the run's block, at most.
+size_t geom_cdt_sweep_scratch_bytes(int n, int s);
 // Sweep helpers (cdtsweep.cpp). Each returns 0, -1 (memory) or -2 (segments
 // that cross or overlap, or a vertex inside a segment).
 int geom_cdt_vertex_segments(CdtWork& w);

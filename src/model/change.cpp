@@ -159,9 +159,9 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
         if (NormalCache* n = in(t.normals)) n->flags &= ~2;
         break;
     case RESET_DIMENSIONS: dim_invalidate_for_parts(model, part); break;
+    case RESET_GPU: ogl2_part_gpu_invalidate(model, part, flags); break;
     default: break;  // the other records come with their owners
     }
-    (void)flags;
 }
 
 void change_part_invalidate(ProjectModel* model, int part, int32_t flags, int no_album_update, int no_gpu_update)

@@ -90,7 +90,7 @@ void slot_reset(ProjectModel* model, int g)
     t.angle.items[g] = 0;
     t.bb_ori.items[g] = t.bb_zoom.items[g] = t.flag_bits.items[g] = t.cabinet.items[g] = 0;
     std::memset(&t.records.items[g], 0, sizeof(GroupRecord));
-    t.gpu.items[g] = GroupGpuHandle{};
+    ogl2_group_gpu_entry_init(&t.gpu.items[g]);
     for (char16_t* texts : {t.origin_file, t.oft, t.lft}) {
         const int width = texts == t.origin_file ? ORIGIN_WIDTH : SHORT_TEXT_WIDTH;
         if (char16_t* s = text_slot(model, texts, width, g)) s[0] = 0;
@@ -327,6 +327,7 @@ int group_table_reserve(ProjectModel* model, int n)
 void group_tables_free(ProjectModel* model)
 {
     GroupTable& t = model->groups;
+    ogl2_groups_gpu_release_all(model);
     attrstore_free(&t.store);
     attr_columns_free(&t.attrs);
     grow(t.angle, 0);

@@ -33,6 +33,10 @@ struct DocHeader {
     double meters_per_unit;
     uint8_t viewer_file;
     int64_t file_size;
+    uint8_t read_complete;     // every block of the file was read
+    uint8_t loaded;            // the model holds a loaded project
+    int32_t sync_revision;
+    int32_t sync_last_ids[44];  // last id of each entity kind at the last synchronisation
 };
 
 // Unit and scale.

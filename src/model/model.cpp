@@ -72,7 +72,9 @@ void model_tables_free(ProjectModel* model)
 
     model_array_resize(model->ngos.layers, 0, model_array_resize_i32);
     attr_columns_free(&model->ngos.attrs);
+    attrstore_free(&model->ngos.store);
     model->ngos = NgoTable{};
+    attr_defs_free(model);
 
     attr_columns_free(&model->header.attrs);
     list_rec40_free(&model->header.history);

@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "appearance/apptables.h"
 #include "attributes/attrcol.h"
+#include "attributes/attrdefs.h"
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"
 #include "interaction/interstate.h"
@@ -31,17 +32,12 @@
 #include "model/userref.h"
 #include "model/worldtab.h"
 #include "ogl2/gpustore.h"
+#include "ogl2/partgpu.h"
 #include "projfile/derived.h"
 
 // Groups: their count, id counter and slots (the capacity), the per-group arrays
 // (1-based, capacity + 1 entries), reference points, own coordinate systems, the
 // attribute columns and store. The three file texts exist once the reader wrote one.
-struct GroupGpuHandle {
-    int32_t object;
-    int32_t second_key;
-    int32_t flags;
-};
-
 struct GroupRecord {
     unsigned char bytes[4336];  // kept and copied, never interpreted
 };
@@ -57,7 +53,7 @@ struct GroupTable {
     GrowArr<int32_t> flag_bits;
     GrowArr<int32_t> cabinet;
     GrowArr<GroupRecord> records;
-    GrowArr<GroupGpuHandle> gpu;
+    GrowArr<GroupGpuEntry> gpu;
     int32_t text_slots;        // entries of each text array below
     char16_t* origin_file;     // 260 characters per group
     char16_t* oft;             // 32 per group
@@ -74,6 +70,7 @@ struct NgoTable {
     int32_t slots;
     GrowArr<int32_t> layers;
     AttrColumns attrs;
+    AttrStore store;  // kind 17
 };
 
 struct ProjectModel {
@@ -90,6 +87,7 @@ struct ProjectModel {
     BandingEntryTable banding_entries;
     GroupTable groups;
     NgoTable ngos;
+    AttrDefinitions attr_defs;  // kind 21
     DocHeader header;
     ClipBox clip;
     ChangeSet part_changes;

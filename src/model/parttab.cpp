@@ -324,7 +324,7 @@ void model_part_caches_init(ProjectModel* model, int i)
     zero_slot(t.phases, i);
     if (PartTextBuf* b = slot_of(t.textbufs, i)) three_pointer_record_init(b);
     if (PartAuxRecord* a = slot_of(t.aux, i)) projfile_part_record_init(a);
-    if (GpuPartEntry* g = slot_of(t.gpu, i)) ogl2_part_gpu_entry_init(g);
+    if (PartGpuEntry* g = slot_of(t.gpu, i)) ogl2_part_gpu_entry_init(g);
     if (TriBoxTree* b = slot_of(t.tri_boxtrees, i)) three_pointer_record_init(b);
     model_part_box_caches_reset(model, i);
     zero_slot(t.banding, i);
@@ -544,7 +544,7 @@ void model_part_tables_free(ProjectModel* model)
 {
     PartTable& t = model->parts;
     model_part_buffers_free_all(model);
-    ogl2_part_gpu_entries_release(model);
+    ogl2_parts_gpu_release_all(model);
     seqtree_free(&t.kinds, &mem_alloc_ops_default, kind_tag);
     for (RangeKind k : {POINTS, FACES, EDGES}) {
         RangeSeq r = range_seq(model, k);

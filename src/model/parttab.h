@@ -8,7 +8,7 @@
 #include "core/seqref.h"
 #include "model/modelarr.h"
 #include "model/partrec.h"
-#include "ogl2/gpustore.h"
+#include "ogl2/partgpu.h"
 #include "projfile/derived.h"
 
 struct ProjectModel;
@@ -29,7 +29,7 @@ struct PartTable {
     GrowArr<NormalCache> normals;
     GrowArr<BoxCache> box_a;
     GrowArr<BoxCache> box_b;
-    GrowArr<GpuPartEntry> gpu;
+    GrowArr<PartGpuEntry> gpu;
     GrowArr<FaceRectCache> face_rects;
     GrowArr<EdgePhases> phases;
     GrowArr<PartTextBuf> textbufs;

@@ -825,11 +825,6 @@ void ogl2_gpu_store_free(GpuObjectStore* s)
 
 void gpu_store_free(GpuObjectStore* store) { ogl2_gpu_store_free(store); }
 
-void ogl2_part_gpu_entry_init(GpuPartEntry* entry) { std::memset(entry, 0, sizeof *entry); }
-
-// Per-part GPU records come with the scene builders; nothing is held per part yet.
-void ogl2_part_gpu_entries_release(ProjectModel*) {}
-
 void ogl2_gpu_chunk_info(const GpuChunk* c, GpuChunkInfo* info)
 {
     *info = {c->buffer, c->vertex_array, c->buffer_texture, c->kind, c->stride, c->capacity, c->used, live_elements(c)};

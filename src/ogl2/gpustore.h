@@ -22,22 +22,10 @@ struct GpuObjectStore {
     GpuChunk* recycled;      // chunks waiting for reuse (singly linked)
 };
 
-// Per part: the renderer's handles and the pens that the edge caches remember.
-struct GpuPartEntry {
-    int32_t main_edge_pen;
-    int32_t heaviest_pen;
-    int32_t flags;
-    int32_t object_id;
-    unsigned char state[176];
-};
-static_assert(sizeof(GpuPartEntry) == 192);
-
 // The document's store.
 GpuObjectStore* ogl2_gpu_store();
 
 void gpu_store_free(GpuObjectStore* store);
-void ogl2_part_gpu_entry_init(GpuPartEntry* entry);
-void ogl2_part_gpu_entries_release(ProjectModel* model);
 
 // Once, while the chunk size is 0: key size and the driver's limits.
 void ogl2_gpu_store_init(GpuObjectStore* store, int key_size);

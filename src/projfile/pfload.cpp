@@ -9,6 +9,7 @@
 #include "app/optload.h"
 #include "app/options.h"
 #include "appearance/appblocks.h"
+#include "attributes/attrdefs.h"
 #include "attributes/attrread.h"
 #include "attributes/attrstore.h"
 #include "core/eventlog.h"

@@ -492,6 +492,63 @@ TEST(GeomCdt, CrossingHiddenBehindShortSegments)
     expect_segments_are_edges(ok);
 }
 
+// Edge marks by corner pair: independent of numbering.
+std::set<std::array<int, 3>> marked_edges(const CdtRun& r)
+{
+    std::set<std::array<int, 3>> out;
+    for (int t = 1; t <= r.count; ++t)
+        for (int i = 0; i < 3; ++i) {
+            int a = r.v[t][(i + 1) % 3], b = r.v[t][(i + 2) % 3];
+            out.insert({std::min(a, b), std::max(a, b), r.mk[t][i]});
+        }
+    return out;
+}
+
+TEST(GeomCdt, QuadLoopsMatchTheGeneralRun)
+{
+    // A four-corner loop has its own short path; the same loop with its last
+    // segment repeated takes the general one. Both must give the same mesh,
+    // in every loop start and direction, on and off the circle.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<std::vector<Pt>> quads = {
+        {{0, 0}, {3, 0}, {3, 2}, {0, 2}},          // cocircular, exact
+        {{1, 0}, {2, 1}, {1, 2}, {0, 1}},          // a diamond: cocircular, two least candidates in y
+        {{0, 0}, {2, 1}, {1, 3}, {-1, 2}},         // a turned square, exact
+        {{0, 0}, {4, 0}, {3, 1}, {1, 1}},          // a trapezoid
+        {{0, 0}, {4, 0}, {2, 1}, {2, 3}},          // not convex: general run
+        {{0, 0}, {1, 0}, {2, 0}, {1, 1}},          // three in a line: general run
+    };
+    for (int k = 0; k < 200; ++k) {
+        // Rectangles at random turns: cocircular up to rounding.
+        double w = 10 + 2000 * u(rng), h = 10 + 1000 * u(rng), a = 6.3 * u(rng);
+        double c = std::cos(a), s = std::sin(a), x = 5000 * u(rng), y = 5000 * u(rng);
+        std::vector<Pt> q;
+        for (Pt p : std::vector<Pt>{{0, 0}, {w, 0}, {w, h}, {0, h}})
+            q.push_back({x + p[0] * c - p[1] * s, y + p[0] * s + p[1] * c});
+        quads.push_back(q);
+    }
+    for (size_t n = 0; n < quads.size(); ++n)
+        for (int start = 0; start < 4; ++start)
+            for (int dir = 0; dir < 2; ++dir) {
+                std::vector<Pt> p;
+                for (int k = 0; k < 4; ++k) p.push_back(quads[n][(start + (dir ? 4 - k : k)) % 4]);
+                std::vector<Seg> loop = loop_segments(1, 4);
+                CdtRun fast(p, loop);
+                loop.push_back(loop.back());
+                CdtRun general(p, loop);
+                SCOPED_TRACE(testing::Message() << "quad " << n << " start " << start << " dir " << dir);
+                ASSERT_EQ(fast.rc, general.rc);
+                if (fast.rc != 0) continue;
+                expect_valid_mesh(fast);
+                expect_segments_are_edges(fast);
+                EXPECT_EQ(fast.shapes(), general.shapes());
+                EXPECT_EQ(marked_edges(fast), marked_edges(general));
+                EXPECT_EQ(fast.remove_outside(), general.remove_outside({0, 0, 0, 0, 1}));
+                EXPECT_EQ(fast.shapes(), general.shapes());
+            }
+}
+
 TEST(GeomCdt, OutOfMemoryGivesMinusOneAndEmptyOutputs)
 {
     std::vector<Pt> pts;

@@ -1,0 +1,12 @@
+// Clip distances written by a vertex or geometry stage.
+out float gl_ClipDistance[OGL2_CLIP_MAX];
+
+void clip_distances_gc(gvec4 p)
+{
+    for (int i = 0; i < clip_count(); ++i) gl_ClipDistance[i] = float(dot(p, CLIP_PLANE_GC(i)));
+}
+
+void clip_distances_cl(gvec4 p)
+{
+    for (int i = 0; i < clip_count(); ++i) gl_ClipDistance[i] = float(dot(p, CLIP_PLANE_CL(i)));
+}

@@ -1,0 +1,118 @@
+// Which callback serves each built-in attribute for each object kind.
+#include "attributes/attrcb.h"
+#include "attributes/attrregrows.h"
+
+namespace {
+
+// Relative positions of groups are computed with the part geometry values; until those
+// land a group answers no value.
+ATTR_CB_GET(computed_elsewhere_get) { return index >= 1 ? 0 : -1; }
+
+bool is_column_text(int id)
+{
+    switch (id) {
+    case 2: case 4: case 45: case 46: case 60: case 69: case 70: case 1011: return true;
+    default: return id >= 51 && id <= 56;
+    }
+}
+
+// Column texts that a part takes from its material when its own is empty.
+bool part_inherits(int id) { return id == 2 || id == 4 || id == 45 || id == 1011 || (id >= 51 && id <= 56); }
+
+AttrCallbacks get_set(AttrGetFn get, AttrSetTextFn set_text, AttrSetVariantFn set_variant = nullptr)
+{
+    return AttrCallbacks{get, set_text, set_variant};
+}
+
+AttrCallbacks material_callbacks(int id)
+{
+    switch (id) {
+    case 61:
+    case 129:
+    case 132: return get_set(attr_cb_store_get, attr_cb_store_set_number);
+    case 66: return get_set(attr_cb_store_get, attr_cb_mat_dimension_extra_l_set);
+    case 67: return get_set(attr_cb_mat_core_hatching_get, nullptr, attr_cb_mat_core_hatching_set_variant);
+    case 126: return get_set(attr_cb_store_get, attr_cb_store_set_flag);
+    default: return get_set(attr_cb_store_get, attr_cb_store_set);
+    }
+}
+
+AttrCallbacks part_property_callbacks(int id)
+{
+    switch (id) {
+    case 9: return get_set(attr_cb_part_material_get, nullptr, attr_cb_part_material_set_variant);
+    case 99: return get_set(attr_cb_part_material_path_get, nullptr, attr_cb_part_material_path_set_variant);
+    case 10: return get_set(attr_cb_part_smoothness_get, nullptr, attr_cb_part_smoothness_set_variant);
+    case 14: return get_set(attr_cb_part_core_material_get, attr_cb_part_core_material_set);
+    case 67: return get_set(attr_cb_part_core_hatching_get, nullptr, attr_cb_part_core_hatching_set_variant);
+    case 43: return get_set(attr_cb_part_unit_id_get, nullptr, attr_cb_part_unit_id_set_variant);
+    case 61: return get_set(attr_cb_part_weight_spec_get, nullptr, attr_cb_part_weight_spec_set_variant);
+    case 65: return get_set(attr_cb_part_fcoat_extra_get, nullptr, attr_cb_part_fcoat_extra_set_variant);
+    case 66: return get_set(attr_cb_part_dimension_extra_get, nullptr, attr_cb_part_dimension_extra_set_variant);
+    case 126: return get_set(attr_cb_part_grain_get, attr_cb_store_set_flag);
+    case 62: return get_set(attr_cb_part_pen_get, nullptr, attr_cb_ignore_set_variant);
+    case 63: return get_set(attr_cb_part_none, nullptr, attr_cb_ignore_set_variant);
+    case 1064: return get_set(attr_cb_part_layer_get, nullptr, attr_cb_ignore_set_variant);
+    case 2064: return get_set(attr_cb_part_layer_name_get, nullptr, attr_cb_ignore_set_variant);
+    case 75: return get_set(attr_cb_part_program_type_get, nullptr);
+    case 81: return get_set(attr_cb_part_label_image_get, nullptr);
+    case 132: return get_set(attr_cb_part_store_get, attr_cb_store_set_number);
+    // Face coatings are set through their own commands: a value is accepted and ignored.
+    case 1015: case 4015: return get_set(attr_cb_part_none, nullptr, attr_cb_ignore_set_variant);
+    default: return get_set(nullptr, nullptr);
+    }
+}
+
+// Callbacks shared by parts, groups, attribute-only objects and the project.
+AttrCallbacks object_callbacks(int id, AttrCallbackKind slot)
+{
+    if (is_column_text(id))
+        return get_set(slot == ATTR_CB_PART && part_inherits(id) ? attr_cb_part_column_text_get : attr_cb_column_text_get,
+                       attr_cb_column_text_set);
+    switch (id % 1000) {
+    case 84: if (id > 1000) return get_set(attr_cb_header_field_get, nullptr); break;
+    case 105: if (id > 1000) return get_set(attr_cb_part_header_import_get, attr_cb_part_header_import_set); break;
+    default: break;
+    }
+    switch (id) {
+    case 3: return get_set(attr_cb_name_get, attr_cb_name_set);
+    case 82: return get_set(attr_cb_doc_title_get, nullptr);
+    case 131: return get_set(attr_cb_doc_path_get, nullptr);
+    case 58: return get_set(attr_cb_multiplier_get, attr_cb_multiplier_set);
+    case 8: return get_set(attr_cb_number_get, nullptr);
+    case 11: return get_set(attr_cb_price_get, attr_cb_column_text_set);
+    case 6: return get_set(slot == ATTR_CB_PART ? attr_cb_part_none : attr_cb_price_get, nullptr);
+    case 1035: return get_set(slot == ATTR_CB_PART ? attr_cb_part_none : attr_cb_weight_get, attr_cb_weight_set);
+    case 1036: return get_set(slot == ATTR_CB_PART ? attr_cb_part_none : attr_cb_weight_get, nullptr);
+    case 59: return get_set(attr_cb_owner_group_get, nullptr, attr_cb_owner_group_set_variant);
+    case 73: return get_set(attr_cb_owner_group_no_get, nullptr, attr_cb_owner_group_no_set_variant);
+    case 74: return get_set(attr_cb_owner_group_path_get, nullptr, attr_cb_owner_group_path_set_variant);
+    case 114: return get_set(attr_cb_topmost_group_name_get, nullptr);
+    case 121: return get_set(attr_cb_group_position_no_get, nullptr);
+    case 122: return get_set(attr_cb_topmost_group_position_no_get, nullptr);
+    case 123: return get_set(attr_cb_position_no_grouped_get, nullptr);
+    case 124: case 125: case 127: case 128:
+        return get_set(slot == ATTR_CB_PART ? attr_cb_part_store_get : attr_cb_store_get, attr_cb_store_set);
+    case 78: case 79: case 80: return get_set(slot == ATTR_CB_PART ? attr_cb_part_none : computed_elsewhere_get, nullptr);
+    default: break;
+    }
+    if (slot != ATTR_CB_PART) return get_set(nullptr, nullptr);
+    AttrCallbacks cb = part_property_callbacks(id);
+    // Values computed from the part's geometry and data answer no value until their
+    // computations land.
+    if (!cb.get) cb.get = attr_cb_part_none;
+    return cb;
+}
+
+}  // namespace
+
+AttrCallbacks attr_cb_select(int id, AttrCallbackKind slot, bool has_get, bool has_set)
+{
+    AttrCallbacks cb = slot == ATTR_CB_MAT ? material_callbacks(id) : object_callbacks(id, slot);
+    if (!has_get) cb.get = nullptr;
+    if (!has_set) {
+        cb.set_text = nullptr;
+        cb.set_variant = nullptr;
+    }
+    return cb;
+}

@@ -1,0 +1,354 @@
+// The attribute registry, the front door and the stored-value callbacks.
+#include <gtest/gtest.h>
+
+#include "appearance/mat.h"
+#include "attributes/attraccess.h"
+#include "attributes/attrcb.h"
+#include "attributes/attrcol.h"
+#include "attributes/attrdefs.h"
+#include "attributes/attrpart.h"
+#include "attributes/attrreg.h"
+#include "attributes/partprops.h"
+#include "core/enc.h"
+#include "core/variant.h"
+#include "model/entityids.h"
+#include "model/grouptab.h"
+#include "model/model.h"
+#include "model/parttab.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Registry {
+    Registry() { EXPECT_EQ(attr_registry_setup(), 0); }
+    ~Registry() { attr_registry_free(); }
+};
+
+std::string text(const Variant& v) { return v.text ? enc_utf8_from_wide(v.text) : "<null>"; }
+
+// A model with parts and groups; group g has id 10 g and parent index parents[g - 1].
+struct AttrModel : ::testing::Test {
+    Registry registry;
+    ProjectModel m{};
+    ~AttrModel() override { model_free_all(&m); }
+    void parts(int n)
+    {
+        for (int k = 0; k < n; ++k) ASSERT_GT(model_part_append(&m, 1, 0, 1, 0), 0);
+    }
+    void groups(const std::vector<int>& parents)
+    {
+        const int n = int(parents.size());
+        ASSERT_EQ(group_table_reserve(&m, n + 2), 0);
+        group_count_set(&m, n);
+        for (int g = 1; g <= n; ++g) group_id_set_raw(&m, g, 10 * g);
+        for (int g = 1; g <= n; ++g) group_parent_set(&m, g, 10 * parents[size_t(g - 1)]);
+        group_last_id_sync(&m);
+    }
+    int get(int kind, int index, int id, Variant* v, int drop = 0)
+    {
+        mem_variant_free(v, nullptr);
+        return model_entity_attr_get(&m, kind, index, id, v, drop);
+    }
+};
+
+TEST(AttrRegistryTable, IdsKeysAndClasses)
+{
+    Registry registry;
+    EXPECT_EQ(attr_registry_count(), 178);
+    std::vector<int> ids;
+    for (int id = attr_registry_next_id(nullptr, 0); id != 0; id = attr_registry_next_id(nullptr, id)) ids.push_back(id);
+    ASSERT_EQ(ids.size(), 178u);
+    EXPECT_EQ(ids.front(), 1);
+    EXPECT_EQ(ids.back(), 4000010);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(attr_registry_id_at(0), 0);
+    EXPECT_EQ(attr_registry_id_at(179), 0);
+    EXPECT_EQ(attr_registry_find(0), nullptr);
+    EXPECT_EQ(attr_registry_next_id(nullptr, 5), 1);  // a registry id without descriptor counts as index 0
+    EXPECT_EQ(attr_registry_next_id(nullptr, -3), 0);
+
+    EXPECT_EQ(attr_registry_id_at(attr_registry_index_of_key(u"name")), 3);
+    EXPECT_EQ(attr_registry_index_of_key(u"Name"), 0);
+    EXPECT_EQ(attr_registry_index_of_key(u"$part name"), 0);
+    EXPECT_EQ(attr_registry_id_at(attr_registry_index_of_key(u"fill-size")), 4000010);
+    EXPECT_EQ(attr_registry_id_at(attr_registry_index_of_key(u"edge-banding-p-left")), 4115);
+
+    int index = -7;
+    EXPECT_EQ(attr_id_classify(nullptr, 1000000000, &index), ATTR_ID_OUTSIDE);
+    EXPECT_EQ(index, -7);
+    EXPECT_EQ(attr_id_classify_only(nullptr, 1000000000, &index), ATTR_ID_OUTSIDE);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(attr_id_classify(nullptr, 999999999, &index), ATTR_ID_REGISTRY);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(attr_id_classify(nullptr, 0, &index), ATTR_ID_REGISTRY);
+    EXPECT_EQ(attr_id_classify(nullptr, 3, &index), ATTR_ID_REGISTRY);
+    EXPECT_EQ(attr_registry_id_at(index), 3);
+    EXPECT_EQ(attr_name_get(nullptr, 0), std::u16string());
+    EXPECT_EQ(attr_name_get(nullptr, 2000000000), std::u16string());
+    EXPECT_EQ(std::u16string(attr_name_get(nullptr, 3)), u"Name");
+}
+
+TEST(AttrRegistryTable, CaptionsMasksAndFlags)
+{
+    Registry registry;
+    const struct {
+        int id;
+        const char16_t* caption;
+    } captions[] = {{65, u"Fcoat,\u00a0extra length"},
+                    {66, u"Dimension,\u00a0extra L"},
+                    {1109, u"Dimension, cut size\u00a0+ extra l1"},
+                    {2109, u"Dimension, cut size\u00a0+ extra l2"},
+                    {12084, u"Project header line 12"},
+                    {1000001, u""}};
+    for (const auto& c : captions)
+        EXPECT_EQ(std::u16string(attr_registry_name_at(attr_registry_index_of_id(c.id))), c.caption) << c.id;
+    const struct {
+        int id, mask;
+    } masks[] = {{11, 23}, {2, 55}, {129, 32}, {1, 0}, {84, 0}, {1084, 23}, {78, 3}};
+    for (const auto& c : masks) EXPECT_EQ(attr_registry_kind_mask(nullptr, c.id), c.mask) << c.id;
+    EXPECT_EQ(attr_registry_flags(nullptr, 1011, 1), 1);
+    EXPECT_EQ(attr_registry_flags(nullptr, 11, 3), 2);
+    EXPECT_EQ(attr_registry_value_type(nullptr, 1035), ATTR_TYPE_WEIGHT);
+    EXPECT_EQ(attr_registry_decimals(nullptr, 6015), 1);
+    EXPECT_EQ(attr_registry_aggregation(nullptr, 1036), 1);
+    EXPECT_EQ(attr_registry_computed(nullptr, 40), 1);
+    ASSERT_NE(attr_registry_find(3), nullptr);
+    EXPECT_EQ(attr_registry_find(3)->aliases.count, 2);
+    EXPECT_EQ(attr_registry_presets(3)->count, 0);
+}
+
+TEST(AttrRegistryTable, EverySetKindHasAnAccessor)
+{
+    Registry registry;
+    static const int kinds[] = {4, 6, 17, 18, 28};
+    for (int i = 1; i <= attr_registry_count(); ++i) {
+        const AttrDescriptor* d = &attr_registry()->descriptors[i];
+        for (int slot = 0; slot < ATTR_CB_KINDS; ++slot) {
+            const AttrCallbacks& cb = d->callbacks[slot];
+            // A row's setter exists only beside a getter (every built-in row that sets also gets).
+            if (cb.set_text || cb.set_variant) {
+                EXPECT_NE(cb.get, nullptr) << d->id << " slot " << slot;
+            }
+            EXPECT_EQ(model_entity_attr_has_accessor(nullptr, kinds[slot], d->id), cb.set_text || cb.set_variant ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(AttrModel, AppliesToKindAndFrontDoorAnswers)
+{
+    parts(2);
+    EXPECT_EQ(attr_applies_to_kind(&m, 4, 11), 0);  // not offered
+    EXPECT_EQ(attr_applies_to_kind(&m, 4, 6), 0);   // no setter
+    EXPECT_EQ(attr_applies_to_kind(&m, 4, 2), 1);
+    EXPECT_EQ(attr_applies_to_kind(&m, 17, 69), 0);
+    EXPECT_EQ(attr_applies_to_kind(&m, 4, -4), 1);
+    EXPECT_EQ(attr_applies_to_kind(&m, 4, 0), 0);
+
+    Variant v{};
+    EXPECT_EQ(get(28, 1, 6, &v), -8004);
+    EXPECT_EQ(get(18, 1, 124, &v), -8004);
+    EXPECT_EQ(get(4, 1, 5, &v), -8010);
+    EXPECT_EQ(get(99, 1, 3, &v), -8004);
+    EXPECT_EQ(get(4, 1, 1, &v), -8004);  // a special column of the parts lists
+    EXPECT_EQ(get(4, 1, -3, &v), 0);
+    EXPECT_EQ(v.flags, 0u);
+    EXPECT_EQ(get(4, 9, 2, &v), -1);
+    EXPECT_EQ(model_entity_attr_get_by_id(&m, 4, 999, 2, &v, 0), -8002);
+
+    // Drop-empty: an empty name comes back as no value and result 1.
+    EXPECT_EQ(get(4, 1, 3, &v, 1), 1);
+    EXPECT_EQ(v.flags, 0u);
+    ASSERT_EQ(model_entity_attr_set_text(&m, 4, 1, 2, u"A-1"), 0);
+    EXPECT_EQ(get(4, 1, 2, &v, 1), 0);
+    EXPECT_EQ(text(v), "A-1");
+
+    Variant number{};
+    number.flags = ATTR_VAR_NUMBER;
+    number.number = 3;
+    EXPECT_EQ(model_entity_attr_set(&m, 4, 1, 63, &number), 0);  // accepted and ignored
+    EXPECT_EQ(model_entity_attr_set(&m, 4, 1, 6, &number), -8004);
+    EXPECT_EQ(model_entity_attr_set(&m, 4, 1, -2, &number), -8004);
+    EXPECT_EQ(model_entity_attr_set(&m, 4, 1, 1000000001, &number), 0);
+    EXPECT_EQ(model_entity_attr_set(&m, 18, 1, 60, &number), 0);  // only set_text: a number is ignored
+    EXPECT_EQ(model_entity_attr_set(&m, 4, 1, 2, nullptr), 0);
+    EXPECT_EQ(get(18, 1, 60, &v), 0);
+    EXPECT_EQ(text(v), "");
+    mem_variant_free(&v, nullptr);
+}
+
+TEST(AttrIdParse, PlaceholderIds)
+{
+    Registry registry;
+    const struct {
+        const char16_t* in;
+        int out, rc;
+    } cases[] = {{u"11", 11, 0}, {u" 11", 11, 0}, {u"11a", 0, 1}, {u"5", 0, 0}, {u"", 0, 1}, {u"-4", 0, 0}, {u"x", 0, 1}};
+    for (const auto& c : cases) {
+        int out = -1;
+        EXPECT_EQ(attr_id_parse(nullptr, c.in, &out), c.rc) << enc_utf8_from_wide(c.in);
+        EXPECT_EQ(out, c.out) << enc_utf8_from_wide(c.in);
+    }
+}
+
+TEST_F(AttrModel, NumbersMultipliersAndWeights)
+{
+    parts(120);
+    groups({0, 0, 0, 0, 0});
+    ASSERT_EQ(model_ngo_append(&m, 1), 1);
+    ASSERT_EQ(model_ngo_append(&m, 1), 2);
+    Variant v{};
+    EXPECT_EQ(get(6, 3, 8, &v), 0);
+    EXPECT_EQ(v.number, 1003);
+    EXPECT_EQ(get(17, 2, 8, &v), 0);
+    EXPECT_EQ(v.number, 2002);
+    EXPECT_EQ(get(4, 7, 8, &v), 0);
+    EXPECT_EQ(v.flags, ATTR_VAR_NUMBER | ATTR_VAR_COMPUTED);
+
+    EXPECT_EQ(model_entity_attr_set_text(&m, 18, 1, 58, u""), 0);
+    EXPECT_EQ(get(18, 1, 58, &v), 0);
+    EXPECT_EQ(v.number, 2.0);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 58, u""), 0);
+    EXPECT_EQ(get(4, 1, 58, &v), 0);
+    EXPECT_EQ(v.number, 1.0);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 2, 58, u"2,5"), 0);
+    EXPECT_EQ(get(4, 2, 58, &v), 0);
+    EXPECT_EQ(v.number, 2.5);
+
+    // A group's weight counts only above the tolerance.
+    EXPECT_EQ(get(6, 1, 1035, &v), 0);
+    EXPECT_EQ(v.flags, 0u);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 6, 1, 1035, u"4.5"), 0);
+    EXPECT_EQ(get(6, 1, 1036, &v), 0);
+    EXPECT_EQ(v.number, 4.5);
+}
+
+TEST_F(AttrModel, SpecificWeightNeedsAWholeNumber)
+{
+    parts(1);
+    Variant v{};
+    for (const char16_t* bad : {u"0,8", u"", u"-1", u"abc"}) {
+        EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 61, bad), 0);
+        EXPECT_EQ(attr_part_weight_spec_get(&m, 1), 0.0);
+    }
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 61, u"0.8"), 0);
+    EXPECT_EQ(attr_part_weight_spec_get(&m, 1), 0.8);
+    EXPECT_EQ(get(4, 1, 61, &v), 0);
+    EXPECT_EQ(v.number, 0.8);
+}
+
+TEST_F(AttrModel, MaterialInheritance)
+{
+    parts(2);
+    int mi = 0;
+    ASSERT_EQ(mat_add(&m, &mi, 1), 0);
+    ASSERT_EQ(mat_name_set(&m, mi, u"lib\\Oak"), 0);
+    ASSERT_EQ(model_entity_attr_set_text(&m, 28, mi, 2, u"X"), 0);
+    ASSERT_EQ(model_entity_attr_set_text(&m, 28, mi, 124, u"http://oak"), 0);
+    ASSERT_EQ(attr_part_material_id_set(&m, 1, mat_id_get(&m, mi)), 0);
+    Variant v{};
+    EXPECT_EQ(get(4, 1, 2, &v), 0);
+    EXPECT_EQ(text(v), "X");
+    EXPECT_EQ(v.flags, ATTR_VAR_TEXT | ATTR_VAR_INHERITED);
+    EXPECT_EQ(get(4, 2, 2, &v), 0);
+    EXPECT_EQ(text(v), "");
+    EXPECT_EQ(v.flags, ATTR_VAR_TEXT);
+    EXPECT_EQ(get(28, mi, 124, &v), 0);
+    EXPECT_EQ(text(v), "http://oak");
+    EXPECT_EQ(get(4, 1, 124, &v), 0);
+    EXPECT_EQ(text(v), "http://oak");
+    EXPECT_EQ(v.flags & ATTR_VAR_INHERITED, ATTR_VAR_INHERITED);
+    EXPECT_EQ(get(4, 2, 124, &v), -8010);
+    EXPECT_EQ(get(4, 1, 9, &v), 0);
+    EXPECT_EQ(text(v), "Oak");
+    EXPECT_EQ(v.number, mat_id_get(&m, mi));
+
+    // Material by a name that no material has: nothing changes.
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 2, 9, u"Pine"), 0);
+    EXPECT_EQ(attr_part_material_id_get(&m, 2), 0);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 2, 9, u"OAK"), 0);
+    EXPECT_EQ(attr_part_material_id_get(&m, 2), mat_id_get(&m, mi));
+    mem_variant_free(&v, nullptr);
+}
+
+TEST_F(AttrModel, OwnerGroupsAndGroupedPositionNumbers)
+{
+    parts(1);
+    groups({0, 1, 2});  // 1 top, 2 in 1, 3 in 2
+    attr_group_name_set(&m, 1, u"Top");
+    attr_group_name_set(&m, 2, u"Mid");
+    attr_columns_group_set(&m.part_attrs, m.parts.slots + 2, 1, 20);
+    attr_group_position_no_set(&m, 1, u"A");
+    attr_group_position_no_set(&m, 2, u"3");
+    attr_part_position_no_set(&m, 1, u"12");
+    Variant v{};
+    EXPECT_EQ(get(4, 1, 123, &v), 0);
+    EXPECT_EQ(text(v), "A.3.12");
+    EXPECT_EQ(get(4, 1, 114, &v), 0);
+    EXPECT_EQ(text(v), "Top");
+    EXPECT_EQ(get(4, 1, 59, &v), 0);
+    EXPECT_EQ(text(v), "Mid");
+    EXPECT_EQ(v.number, 20);
+    attr_group_position_no_set(&m, 2, u"");
+    EXPECT_EQ(get(4, 1, 123, &v), 0);
+    EXPECT_EQ(text(v), "A.12");
+
+    // A group cannot move into its own child; the tree stays as it was.
+    EXPECT_EQ(model_entity_attr_set_text(&m, 6, 1, 59, u"Mid"), -1);
+    EXPECT_EQ(group_parent_get(&m, 1), 0);
+    // By number: base 10 with 3 groups, 12 is group 2.
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 73, u"12"), 0);
+    EXPECT_EQ(model_owner_group_get(&m, 4, 1), 20);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 73, u"1x"), -1);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 73, u"0"), 0);
+    EXPECT_EQ(model_owner_group_get(&m, 4, 1), 0);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 59, u"Nowhere"), -1);
+
+    // A parent cycle does not hang the ancestor walks.
+    group_parent_set(&m, 1, 30);
+    attr_columns_group_set(&m.part_attrs, m.parts.slots + 2, 1, 30);
+    EXPECT_EQ(get(4, 1, 114, &v), 0);
+    EXPECT_EQ(get(4, 1, 123, &v), 0);
+    mem_variant_free(&v, nullptr);
+}
+
+TEST_F(AttrModel, ProjectDefinitionNamesAndIds)
+{
+    int a = 0, b = 0, c = 0;
+    ASSERT_EQ(attr_def_add(&m, &a, 1), 0);
+    ASSERT_EQ(attr_def_add(&m, &b, 1), 0);
+    EXPECT_EQ(attr_def_id_get(&m, a), 1);
+    EXPECT_EQ(attr_def_id_get(&m, b), 2);
+    ASSERT_EQ(attr_def_add(&m, &c, 0), 0);
+    EXPECT_EQ(attr_def_id_get(&m, c), 0);
+    EXPECT_EQ(attr_def_last_id_get(&m), 2);
+    attr_def_id_set(&m, c, 3);
+    attr_def_name_set(&m, b, u"Finish");
+    attr_def_external_id_set(&m, b, u"ext-B");
+    EXPECT_EQ(attr_def_index_of_id(&m, -2), b);
+    EXPECT_EQ(attr_def_index_of_id(&m, 2), 0);
+    EXPECT_EQ(attr_def_index_of_id(&m, 0), 0);
+    EXPECT_EQ(std::u16string(attr_name_get(&m, -2)), u"Finish");
+    int index = 0;
+    EXPECT_EQ(attr_id_classify(&m, -2, &index), ATTR_ID_DEFINITION);
+    EXPECT_EQ(index, b);
+
+    attr_def_remove(&m, a);
+    EXPECT_EQ(attr_def_count(&m), 2);
+    EXPECT_EQ(attr_def_id_get(&m, 1), 2);
+    EXPECT_EQ(std::u16string(attr_def_name_get(&m, 1)), u"Finish");
+    EXPECT_EQ(std::u16string(attr_def_external_id_get(&m, 1)), u"ext-B");
+    EXPECT_EQ(attr_def_external_id_set(&m, 5, u"x"), -8002);
+
+    auto other = std::make_unique<ProjectModel>();
+    int o = 0;
+    ASSERT_EQ(attr_def_add(other.get(), &o, 0), 0);
+    attr_def_external_id_set(other.get(), o, u"EXT-b");
+    EXPECT_EQ(attr_def_compare(&m, 1, other.get(), o), 0);
+    model_free_all(other.get());
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// Per-part GPU records of the document: init and move, invalidation by change bits, the
+// moves of part animation on the GPU, and other models left alone.
+#include <GL/glew.h>
+
+#include "core/list.h"
+#include "core/memheap.h"
+#include "model/change.h"
+#include "model/model.h"
+#include "model/parttab.h"
+#include "ogl2/gpustore.h"
+#include "ogl2/oglcontext.h"
+#include "ogl2/partgpu.h"
+
+#include "support/wxsession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+void expect_identity(const PartMeshCache& m)
+{
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(m.matrix[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+}
+
+}  // namespace
+
+TEST(OglPartGpu, InitKeepsTheHatchFlagsAndMoveHandsOverTheMesh)
+{
+    PartGpuEntry a;
+    std::memset(&a, 0x5a, sizeof a);
+    a.hatch_flags = PART_HATCH_SYMBOL;
+    ogl2_part_gpu_entry_init(&a);
+    expect_identity(a.mesh);
+    EXPECT_EQ(a.hatch_flags, PART_HATCH_SYMBOL);
+    EXPECT_EQ(a.entry_id | a.slot | a.built | a.widest_pen, 0u);
+    EXPECT_EQ(a.mesh.buffer.client, nullptr);
+
+    a.entry_id = 3;
+    a.slot = 7;
+    a.built = PART_GPU_FACES;
+    a.mesh.matrix[12] = 5;
+    a.mesh.matrix_set = 1;
+    PartGpuEntry b = {};
+    ogl2_part_gpu_entry_move(&b, &a);
+    EXPECT_EQ(b.entry_id, 3u);
+    EXPECT_EQ(b.slot, 7u);
+    EXPECT_EQ(b.mesh.matrix[12], 5);
+    EXPECT_EQ(a.entry_id, 0u);
+    EXPECT_EQ(a.mesh.matrix_set, 0);
+    expect_identity(a.mesh);
+}
+
+TEST(OglPartGpu, RotationMatrixAboutAPointIsExactAtRightAngles)
+{
+    double m[16];
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    ogl2_rotation_matrix_about(m, origin, z, 90);
+    EXPECT_EQ(m[0], 0.0);
+    EXPECT_EQ(m[1], 1.0);
+    EXPECT_EQ(m[4], -1.0);
+    EXPECT_EQ(m[5], 0.0);
+    EXPECT_EQ(m[10], 1.0);
+    EXPECT_EQ(m[15], 1.0);
+    // About (1, 0, 0): the origin goes to (1, -1, 0).
+    const double p[3] = {1, 0, 0};
+    ogl2_rotation_matrix_about(m, p, z, 90);
+    EXPECT_EQ(m[12], 1.0);
+    EXPECT_EQ(m[13], -1.0);
+    EXPECT_EQ(m[14], 0.0);
+
+    // Moves compose: old x new, both row-major, so a translation after the turn shifts.
+    PartMeshCache mesh = {};
+    ogl2_part_mesh_cache_reset(&mesh);
+    ogl2_part_mesh_apply_matrix(&mesh, m);
+    double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+    ogl2_part_mesh_apply_matrix(&mesh, t);
+    EXPECT_EQ(mesh.matrix_set, 1);
+    EXPECT_EQ(mesh.matrix[12], 3.0);
+    EXPECT_EQ(mesh.matrix[13], 2.0);
+    EXPECT_EQ(mesh.matrix[14], 4.0);
+}
+
+namespace {
+
+struct OglPartGpuDisplay : ::testing::Test {
+    WxSession wx;
+    ProjectModel* model = model_static();
+    GpuObjectStore* store = ogl2_gpu_store();
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(wx.ok);
+        ASSERT_EQ(CreateDumvaZevuroz(), 0);
+        ogl2_gpu_store_init(store, 0);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(model_part_append(model, 0, 0, 1, 0), i + 1);
+    }
+    void TearDown() override
+    {
+        model_free_all(model);
+        ogl2_gpu_store_free(store);
+        ogl2_dummy_context_destroy();
+        WxSession::pump();
+    }
+
+    // A part with a slot and some geometry uploaded.
+    PartGpuEntry* shown(int part, uint32_t built)
+    {
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model, part);
+        if (!e) return nullptr;
+        if (!e->entry_id) {
+            int id = 0, slot = 0;
+            if (ogl2_gpu_store_slot(store, &id, &slot) < 0) return nullptr;
+            e->entry_id = (uint32_t)id;
+            e->slot = (uint32_t)slot;
+        }
+        std::vector<float> data(12, 1.0f);
+        ogl2_gpu_store_upload(store, (int)e->entry_id, (int)e->slot, 1, 3, 16, data.data(), nullptr);
+        e->built = built;
+        e->widest_pen = 9;
+        e->mesh.built = 1;
+        e->mesh.matrix_set = 1;
+        e->mesh.matrix[0] = 2;
+        return e;
+    }
+
+    int live_elements()
+    {
+        int n = 0;
+        GpuStoreEntry* e = nullptr;
+        GpuChunk* c = nullptr;
+        while (ogl2_gpu_store_next_chunk(store, 1, &e, &c, nullptr)) {
+            GpuChunkInfo info;
+            ogl2_gpu_chunk_info(c, &info);
+            n += info.live_elements;
+        }
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(OglPartGpuDisplay, InvalidationByChangeBits)
+{
+    struct Case {
+        const char* what;
+        uint32_t built;
+        int32_t flags;
+        uint32_t built_after;
+        bool pen_cleared;
+        bool mesh_reset;
+    } cases[] = {
+        {"geometry, points built", PART_GPU_POINTS, CHANGE_GEOMETRY, 0, true, true},
+        {"geometry, only edges built", PART_GPU_EDGES, CHANGE_GEOMETRY, 0, true, true},
+        {"material, faces built", PART_GPU_FACES, CHANGE_MATERIAL, 0, false, true},
+        {"material, edges built", PART_GPU_EDGES, CHANGE_MATERIAL, PART_GPU_EDGES, false, true},
+        {"material, hatching built", PART_GPU_HATCH, CHANGE_MATERIAL, 0, false, true},
+        {"visibility alone", PART_GPU_FACES | PART_GPU_EDGES, CHANGE_VISIBILITY, PART_GPU_FACES | PART_GPU_EDGES,
+         false, false},
+        {"display switch, points built", PART_GPU_POINTS, CHANGE_DISPLAY, PART_GPU_POINTS, true, true},
+        {"unrecorded, hidden edges built", PART_GPU_HIDDEN_EDGES, CHANGE_UNRECORDED, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        PartGpuEntry* e = shown(2, c.built);
+        ASSERT_NE(e, nullptr);
+        const int live = live_elements();
+        ASSERT_GT(live, 0);
+        ogl2_part_gpu_invalidate(model, 2, c.flags);
+        EXPECT_EQ(e->built, c.built_after) << c.what;
+        EXPECT_EQ(live_elements(), c.built_after ? live : 0) << c.what;
+        EXPECT_EQ(e->widest_pen, c.pen_cleared ? 0u : 9u) << c.what;
+        EXPECT_EQ(e->mesh.matrix_set, c.mesh_reset ? 0 : 1) << c.what;
+        if (c.mesh_reset) expect_identity(e->mesh);
+        EXPECT_NE(e->entry_id, 0u) << "the slot stays";
+        ogl2_gpu_store_release(store, (int)e->entry_id, (int)e->slot);
+    }
+    // The model's own change notification reaches the records.
+    PartGpuEntry* e = shown(1, PART_GPU_FACES);
+    change_part_notify(model, 1, CHANGE_FACES, 0, 0);
+    EXPECT_EQ(e->built, 0u);
+    // Release frees the slot; an index outside the parts does nothing.
+    e = shown(3, PART_GPU_FACES);
+    ogl2_part_gpu_release(model, 3);
+    EXPECT_EQ(e->entry_id, 0u);
+    EXPECT_EQ(e->built, 0u);
+    ogl2_part_gpu_invalidate(model, 4, CHANGE_GEOMETRY);
+    ogl2_part_gpu_drop(model, 0);
+}
+
+TEST_F(OglPartGpuDisplay, AnimationMovesKeepTheGeometryAndShiftTheSlot)
+{
+    PartGpuEntry* e = shown(1, PART_GPU_FACES | PART_GPU_EDGES);
+    ASSERT_NE(e, nullptr);
+    e->mesh.matrix[0] = 1;
+    e->mesh.matrix_set = 0;
+    IntList parts = {};
+    ASSERT_EQ(list_reserve_int(&parts.items, &parts.last, 1), 0);
+    parts.items[1] = 1;
+    parts.count = 1;
+    const double v[3] = {10, 20, 30};
+    ogl2_parts_move(model, &parts, nullptr, v, 4, 0);
+    EXPECT_EQ(e->built, (uint32_t)(PART_GPU_FACES | PART_GPU_EDGES));
+    EXPECT_EQ(e->mesh.matrix[12], 10.0);
+    EXPECT_EQ(ogl2_gpu_store_set_offset(store, (int)e->entry_id, (int)e->slot, v), 1) << "offset already there";
+
+    // A quarter turn about z through the origin: the slot's rotation and the mesh matrix.
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    ogl2_parts_rotate(model, &parts, nullptr, origin, z, 90, 4);
+    GpuEntryInfo info;
+    ogl2_gpu_entry_info(ogl2_gpu_store_entry_find(store, (int)e->entry_id), &info);
+    EXPECT_EQ(info.rotated_slots, 1);
+    EXPECT_NEAR(e->mesh.matrix[12], -20.0, 1e-12) << "the earlier shift turned with the part";
+    EXPECT_EQ(e->built, (uint32_t)(PART_GPU_FACES | PART_GPU_EDGES));
+
+    // Any other mode rebuilds through the change notification.
+    ogl2_parts_move(model, &parts, nullptr, v, 0, 0);
+    EXPECT_EQ(e->built, 0u);
+    mem_heap_free(parts.items);
+}
+
+TEST_F(OglPartGpuDisplay, ATemporaryModelLeavesTheStoreAlone)
+{
+    ProjectModel* tmp = nullptr;
+    ASSERT_EQ(model_create(&tmp, 0), 0);
+    ASSERT_EQ(model_part_append(tmp, 0, 0, 1, 0), 1);
+    EXPECT_EQ(ogl2_part_gpu_entry_get(tmp, 1), nullptr);
+    const int entries = store->entry_count;
+    ogl2_part_gpu_invalidate(tmp, 1, CHANGE_GEOMETRY);
+    ogl2_part_gpu_release(tmp, 1);
+    ogl2_parts_gpu_release_all(tmp);
+    ogl2_gpu_store_free_model(tmp);
+    const double v[3] = {1, 2, 3};
+    ogl2_part_gpu_translate(tmp, 1, v);
+    EXPECT_EQ(store->entry_count, entries);
+    model_release(tmp);
+}
