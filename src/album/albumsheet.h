@@ -77,3 +77,5 @@ SheetEntity* sheet_entity(ProjectModel* model, int sheet, int entity);
 int sheet_entities_reserve(AlbumSheet* sheet, int n);
 // Allocates the missing dimension records, zeroed; 0, or -1 with all three gone.
 int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity);
+// Copies the sheet's name (at most size - 1 units, terminated); empty for a bad sheet.
+void sheet_name_copy(ProjectModel* model, int sheet, char16_t* out, int size);

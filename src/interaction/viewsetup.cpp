@@ -6,5 +6,3 @@ void view_saved_restore(ProjectModel* model, int view_count, void* view_data, co
 {
     *sheet_shown = 0;
 }
-
-void view_layout_apply(ProjectModel* model) {}

@@ -24,3 +24,19 @@ void ui2_main_frame_destroy();
 const char16_t* ui2_app_title_get();
 // Sets the main frame's window text (nothing without a frame).
 void ui2_main_frame_text_set(const char16_t* text);
+
+// Frame accessors of the other subsystems (null-safe).
+struct Ogl2ProjDisplay;
+Ogl2ProjDisplay* ui2_frame_proj_view_get(Ui2MainFrame* frame);
+// Attaches (show 1) or detaches the menu bar.
+void ui2_frame_menubar_show(Ui2MainFrame* frame, int show);
+// After a language change: new menu, relabelled bars; 1.
+int ui2_frame_menu_rebuild(Ui2MainFrame* frame);
+void ui2_frame_icons_refresh(Ui2MainFrame* frame);
+void ui2_frame_update_cmd_ui_now(Ui2MainFrame* frame);
+void ui2_frame_footer_invalidate(Ui2MainFrame* frame);
+void ui2_frame_view_notify(Ui2MainFrame* frame);
+// Screen rectangle of the frame {left, top, right, bottom}.
+void ui2_frame_window_rect_get(Ui2MainFrame* frame, int* rect);
+// Fits the main view to the model (until the start layout of the views lands).
+void ui2_frame_main_view_fit(ProjectModel* model);

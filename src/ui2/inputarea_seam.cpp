@@ -1,7 +1,5 @@
 #include "ui2/inputarea.h"
 
-// The input area and the bars come with the main frame.
+// The input area comes later; until then the frame has nothing to lay out over the views.
 void ui2_input_area_relayout_post() {}
 void ui2_input_area_relayout_now() {}
-void ui2_frame_invalidate(Ui2MainFrame*) {}
-void ui2_footer_bar_invalidate(Ui2MainFrame*) {}

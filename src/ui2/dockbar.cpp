@@ -1,0 +1,110 @@
+#include "ui2/dockbar.h"
+
+#include <algorithm>
+
+#include "core/mathdeg.h"
+#include "core/memheap.h"
+#include "ogl2/oglcolor.h"
+
+void ui2_gradient_strip_height_set(GradientStrip* strip, int height)
+{
+    if (height == strip->height) return;
+    strip->height = std::max(height, 0);
+    strip->built = 0;
+}
+
+void ui2_gradient_strip_free(GradientStrip* strip)
+{
+    mem_heap_free(strip->rows);
+    strip->rows = nullptr;
+    strip->built = 0;
+    strip->filled = 0;
+}
+
+void ui2_gradient_strip_fill(GradientStrip* strip, int start, int count, Ui2Color a, Ui2Color b)
+{
+    if (!strip->rows || start < 0 || count <= 0 || start + count > strip->height) return;
+    double ca[3] = {ui2_red(a) / 255.0, ui2_green(a) / 255.0, ui2_blue(a) / 255.0};
+    double cb[3] = {ui2_red(b) / 255.0, ui2_green(b) / 255.0, ui2_blue(b) / 255.0};
+    ogl2_srgb_decode(&ca[0], &ca[1], &ca[2]);
+    ogl2_srgb_decode(&cb[0], &cb[1], &cb[2]);
+    for (int i = 0; i < count; ++i) {
+        const double t = count > 1 ? double(i) / (count - 1) : 0;
+        double c[3];
+        for (int k = 0; k < 3; ++k) c[k] = math_lerp(ca[k], cb[k], t);
+        ogl2_srgb_encode(&c[0], &c[1], &c[2]);
+        uint8_t* p = strip->rows + size_t(start + i) * 4;
+        for (int k = 0; k < 3; ++k) p[2 - k] = uint8_t(std::clamp(int(c[k] * 255 + 0.5), 0, 255));
+        p[3] = 0;
+    }
+}
+
+int ui2_gradient_strip_get(GradientStrip* strip)
+{
+    if (strip->height <= 0) return 0;
+    if (!strip->built) {
+        auto* rows = static_cast<uint8_t*>(mem_heap_calloc(size_t(strip->height), 4));
+        if (!rows) return 0;
+        mem_heap_free(strip->rows);
+        strip->rows = rows;
+        strip->built = 1;
+        strip->filled = 0;
+    }
+    const Ui2Color first = ui2_theme_color(22), middle = ui2_theme_color(23), last = ui2_theme_panel_bg();
+    if (first != strip->first || middle != strip->middle || last != strip->last) {
+        strip->first = first;
+        strip->middle = middle;
+        strip->last = last;
+        strip->filled = 0;
+    }
+    if (!strip->filled) {
+        const int half = strip->height / 2;
+        ui2_gradient_strip_fill(strip, 0, half, first, middle);
+        ui2_gradient_strip_fill(strip, half, strip->height - half, middle, last);
+        strip->filled = 1;
+    }
+    return 1;
+}
+
+void ui2_logo_size(int toolbar_image_size, int* width, int* height)
+{
+    *height = int(toolbar_image_size * 1.5);
+    *width = ui2_muldiv(*height, 510, 144);
+}
+
+namespace {
+
+const int toolbar0[] = {242, 47266, 47265, 43468, 40728, 40329, 40342, 40327, 43117, 40000};
+
+const ToolbarImageEntry image_table[] = {
+    {242, 74},   {40000, 69}, {40051, 0},  {40088, 12}, {40327, 67}, {40329, 65}, {40342, 66},
+    {40513, 33}, {40728, 34}, {40733, 64}, {43117, 68}, {43468, 35}, {47265, 21}, {47266, 70},
+};
+
+}  // namespace
+
+int ui2_toolbar_buttons_fill(const int** commands)
+{
+    *commands = toolbar0;
+    return int(sizeof toolbar0 / sizeof toolbar0[0]);
+}
+
+int ui2_toolbar_image_table_fill(const ToolbarImageEntry** table)
+{
+    *table = image_table;
+    return int(sizeof image_table / sizeof image_table[0]);
+}
+
+int ui2_toolbar_image_index(int command)
+{
+    const auto* end = image_table + sizeof image_table / sizeof image_table[0];
+    const auto* it = std::lower_bound(image_table, end, command,
+                                      [](const ToolbarImageEntry& e, int c) { return e.command < c; });
+    return it != end && it->command == command ? it->image : -1;
+}
+
+int ui2_toolbar_image_size(int dpi, int small_dialogs)
+{
+    const int base = small_dialogs && dpi <= 96 ? 16 : 21;
+    return dpi > 96 ? ui2_muldiv(base, dpi, 96) : base;
+}

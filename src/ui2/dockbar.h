@@ -1,0 +1,60 @@
+// The frame's dock bars and tool bar as plain records: the vertical colour gradient of
+// the top dock bar, the logo's size and box, the tool bar's buttons and the
+// command-to-image table. dockwx.h holds the windows.
+#pragma once
+#include <cstdint>
+
+#include "ui2/uitheme.h"
+
+// One pixel column, `height` rows of B, G, R, 0 bytes, from colour 22 through 23 to the
+// panel colour.
+struct GradientStrip {
+    int height;
+    uint8_t* rows;  // mem_heap, height x 4 bytes
+    int built;
+    Ui2Color first, middle, last;
+    int filled;
+};
+// Sets the height; a change marks the strip for rebuilding.
+void ui2_gradient_strip_height_set(GradientStrip* strip, int height);
+// Builds and fills the strip as needed (colours read now); 1 when it can be drawn, 0
+// when it cannot be had (height 0 or no memory: plain colour 22 instead).
+int ui2_gradient_strip_get(GradientStrip* strip);
+// Rows start .. start + count - 1 from colour a to b in linear light; nothing when they
+// run past the height.
+void ui2_gradient_strip_fill(GradientStrip* strip, int start, int count, Ui2Color a, Ui2Color b);
+void ui2_gradient_strip_free(GradientStrip* strip);
+
+// Logo size from the tool bar image size: height x 1.5, the wide logo's 510 : 144.
+void ui2_logo_size(int toolbar_image_size, int* width, int* height);
+// Logo box of 85 x 12 dialog units.
+enum : int { UI2_LOGO_BOX_DLU_W = 85, UI2_LOGO_BOX_DLU_H = 12 };
+
+// Tool bar 0: its commands in order; the count.
+int ui2_toolbar_buttons_fill(const int** commands);
+// The command-to-image table (sorted by command); the count.
+struct ToolbarImageEntry {
+    int command;
+    int image;
+};
+int ui2_toolbar_image_table_fill(const ToolbarImageEntry** table);
+// Image index of a command, -1 when none.
+int ui2_toolbar_image_index(int command);
+// Tool bar image size in pixels at a DPI: 21, or 16 with the small-dialogs option at
+// 96 DPI, scaled above.
+int ui2_toolbar_image_size(int dpi, int small_dialogs);
+
+enum : int {
+    UI2_ID_PANE = 59648,
+    UI2_ID_DOCK_TOP = 59419,
+    UI2_ID_DOCK_LEFT = 59420,
+    UI2_ID_DOCK_RIGHT = 59421,
+    UI2_ID_DOCK_BOTTOM = 59422,
+    UI2_ID_TOOLBAR = 51500,
+    UI2_ID_INPUT_AREA = 51429,
+    UI2_ID_GROUP_TREE_BAR = 43464,
+    UI2_ID_PROJ_VIEW = 42147,
+    UI2_ID_PLOT_VIEW = 42148,
+    UI2_CMD_GROUP_TREE = 43468,
+    UI2_CMD_APP_EXIT = 57665,
+};

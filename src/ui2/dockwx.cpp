@@ -1,0 +1,173 @@
+#include "ui2/dockwx.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcbuffer.h>
+#include <wx/image.h>
+
+#include "core/enc.h"
+#include "ui2/framemode.h"
+#include "ui2/strtab.h"
+#include "ui2/uicmdid.h"
+#include "ui2/uidraw.h"
+
+// ---- Dock bars ----
+
+Ui2DockBar::Ui2DockBar(wxWindow* parent, int id, int side)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE),
+      bar_id_(id), side_(side)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &Ui2DockBar::OnPaint, this);
+}
+
+void Ui2DockBar::DrawBackground(wxDC& dc, const wxRect& rect)
+{
+    dc.SetBrush(wxBrush(ui2_wx_color(ui2_theme_color(22))));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRectangle(rect);
+}
+
+void Ui2DockBar::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    DrawBackground(dc, wxRect(GetClientSize()));
+}
+
+Ui2DockBarTop::Ui2DockBarTop(wxWindow* parent, int id) : Ui2DockBar(parent, id, wxTOP)
+{
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        ui2_gradient_strip_height_set(&strip_, GetClientSize().y);
+        Refresh(false);
+        e.Skip();
+    });
+}
+
+Ui2DockBarTop::~Ui2DockBarTop() { ui2_gradient_strip_free(&strip_); }
+
+void Ui2DockBarTop::DrawBackground(wxDC& dc, const wxRect& rect)
+{
+    if (ui2_gradient_strip_get(&strip_) && rect.width > 0) {
+        // One column of the strip stretched over the width.
+        wxImage column(1, strip_.height);
+        for (int y = 0; y < strip_.height; ++y) {
+            const uint8_t* p = strip_.rows + size_t(y) * 4;
+            column.SetRGB(0, y, p[2], p[1], p[0]);
+        }
+        dc.DrawBitmap(wxBitmap(column.Scale(rect.width, strip_.height)), rect.x, 0);
+    } else {
+        Ui2DockBar::DrawBackground(dc, rect);
+    }
+    if (logo_rect_.IsEmpty() || logo_height_ <= 0) return;
+    // The product name in place of a logo picture, centred in the logo box.
+    char title[64];
+    std::snprintf(title, sizeof title, "%s", str_wide_to_utf8_ring(ui2_app_title_get(), -1));
+    wxFont font = GetFont().Bold();
+    font.SetPixelSize(wxSize(0, std::max(8, logo_height_ / 2)));
+    dc.SetFont(font);
+    dc.SetTextForeground(ui2_wx_color(ui2_theme_panel_text()));
+    const wxSize extent = dc.GetTextExtent(title);
+    const wxRect box(logo_rect_.x, 0, logo_rect_.width, rect.height);
+    dc.SetClippingRegion(box);
+    dc.DrawText(title, box.x + (box.width - extent.x) / 2, box.y + (box.height - extent.y) / 2);
+    dc.DestroyClippingRegion();
+}
+
+void Ui2DockBarTop::LogoRectSet(const wxRect* rect)
+{
+    logo_rect_ = rect ? *rect : wxRect();
+    Refresh();
+}
+
+void Ui2DockBarTop::LogoReload(int toolbar_image_size)
+{
+    ui2_logo_size(toolbar_image_size, &logo_width_, &logo_height_);
+    Refresh(false);
+}
+
+void ui2_dock_bar_lead_inset_set(Ui2DockBar* bar, int pixels)
+{
+    bar->lead_inset = pixels;
+    bar->Refresh();
+}
+
+int ui2_dock_bar_trail_inset_set(Ui2DockBar* bar, int pixels)
+{
+    if (bar->trail_inset == pixels) return 0;
+    bar->trail_inset = pixels;
+    bar->Refresh();
+    return 1;
+}
+
+void ui2_dock_bar_extra_set(Ui2DockBar* bar, int pixels) { bar->extra = pixels; }
+void ui2_dock_bar_freeze_set(Ui2DockBar* bar, int flag) { bar->frozen = flag; }
+
+// ---- Tool bar ----
+
+Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
+    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER),
+      bar_id_(id)
+{
+    const int dpi = ui2_window_dpi_get(this);
+    if (ui2_theme_images_acquire(2, dpi) > 0) registered_dpi_ = dpi;
+}
+
+Ui2ToolBar::~Ui2ToolBar()
+{
+    if (registered_dpi_) ui2_theme_images_release(2, registered_dpi_);
+}
+
+void Ui2ToolBar::SetButtonCheck(int command, bool checked)
+{
+    const int id = ui2_wx_id(command);
+    if (FindById(id)) ToggleTool(id, checked);
+}
+
+namespace {
+
+// The short text of a command: the part after the newline of its string, else all of it.
+wxString command_label(int command)
+{
+    wxString text = wxString::FromUTF8(str_wide_to_utf8_ring(strtab_load(command), -1));
+    const int nl = text.Find('\n');
+    return nl == wxNOT_FOUND ? text : text.Mid(size_t(nl) + 1);
+}
+
+}  // namespace
+
+void ui2_toolbars_create(Ui2ToolBar* bar)
+{
+    const int* commands = nullptr;
+    const int count = ui2_toolbar_buttons_fill(&commands);
+    const int side = ui2_toolbar_image_size(ui2_window_dpi_get(bar), 0);
+    wxImage blank(side, side);
+    blank.SetAlpha();
+    std::fill(blank.GetAlpha(), blank.GetAlpha() + size_t(side) * side, 0);
+    const wxBitmap none(blank);
+    for (int i = 0; i < count && i < 32; ++i) {
+        const int id = commands[i];
+        const wxString label = command_label(id);
+        bar->AddTool(ui2_wx_id(id), label, none, label, id == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    bar->Realize();
+}
+
+// ---- Client pane ----
+
+Ui2PaneFirst::Ui2PaneFirst(wxWindow* parent)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL)
+{
+    Bind(wxEVT_SIZE, &Ui2PaneFirst::OnSize, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+}
+
+void Ui2PaneFirst::OnSize(wxSizeEvent&)
+{
+    const wxSize size = GetClientSize();
+    for (wxWindow* child : GetChildren()) {
+        // The input area places itself over the views.
+        if (child->GetName() == UI2_INPUT_AREA_NAME) continue;
+        child->SetSize(0, 0, size.x, size.y);
+    }
+}
+
+void ui2_pane_freeze_set(Ui2PaneFirst* pane, int flag) { pane->frozen = flag; }

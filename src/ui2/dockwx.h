@@ -1,0 +1,79 @@
+// The frame's dock bars, tool bar and client pane as windows. Their ids (beyond the
+// toolkit's window ids) are kept as fields. The dock bars are fixed
+// panels: the top one (gradient and logo) carries the tool bar, the left one the group
+// tree bar; the pane sizes the views to its whole area.
+#pragma once
+#include <wx/panel.h>
+#include <wx/toolbar.h>
+
+#include "ui2/dockbar.h"
+
+class Ui2DockBar : public wxPanel {
+public:
+    Ui2DockBar(wxWindow* parent, int id, int side);
+    ~Ui2DockBar() override = default;
+    int side() const { return side_; }
+    int bar_id() const { return bar_id_; }
+    int lead_inset = 0;
+    int trail_inset = 0;
+    int extra = 0;
+    int frozen = 0;
+
+protected:
+    virtual void DrawBackground(wxDC& dc, const wxRect& rect);
+    void OnPaint(wxPaintEvent& event);
+    int bar_id_;
+    int side_;
+};
+
+class Ui2DockBarTop : public Ui2DockBar {
+public:
+    Ui2DockBarTop(wxWindow* parent, int id);
+    ~Ui2DockBarTop() override;
+    void LogoRectSet(const wxRect* rect);
+    void LogoReload(int toolbar_image_size);
+    const wxRect& logo_rect() const { return logo_rect_; }
+
+protected:
+    void DrawBackground(wxDC& dc, const wxRect& rect) override;
+
+private:
+    GradientStrip strip_{};
+    wxRect logo_rect_;
+    int logo_width_ = 0, logo_height_ = 0;
+};
+
+class Ui2ToolBar : public wxToolBar {
+public:
+    Ui2ToolBar(wxWindow* parent, int id);
+    ~Ui2ToolBar() override;
+    void SetButtonCheck(int command, bool checked);
+    int registered_dpi() const { return registered_dpi_; }
+    int bar_id() const { return bar_id_; }
+
+private:
+    int bar_id_;
+    int registered_dpi_ = 0;
+};
+
+// Fills the tool bar with the buttons of tool bar 0 (texts until the images land).
+void ui2_toolbars_create(Ui2ToolBar* bar);
+
+// The window name of the input area, which the pane leaves to lay itself out.
+#define UI2_INPUT_AREA_NAME "ui2_input_area"
+
+class Ui2PaneFirst : public wxWindow {
+public:
+    explicit Ui2PaneFirst(wxWindow* parent);
+    int frozen = 0;
+
+private:
+    void OnSize(wxSizeEvent& event);
+};
+
+void ui2_dock_bar_lead_inset_set(Ui2DockBar* bar, int pixels);
+// 1 when the inset changed.
+int ui2_dock_bar_trail_inset_set(Ui2DockBar* bar, int pixels);
+void ui2_dock_bar_extra_set(Ui2DockBar* bar, int pixels);
+void ui2_dock_bar_freeze_set(Ui2DockBar* bar, int flag);
+void ui2_pane_freeze_set(Ui2PaneFirst* pane, int flag);

@@ -1,0 +1,52 @@
+#include "ui2/framecmd.h"
+
+#include "ui2/accel.h"
+#include "ui2/insession.h"
+#include "ui2/strtab.h"
+
+int ui2_command_route(const Ui2CmdTarget* targets, int count, int id)
+{
+    for (int i = 0; i < count; ++i)
+        if (targets[i].visible && targets[i].handle && targets[i].handle(targets[i].ctx, id)) return i;
+    return -1;
+}
+
+int ui2_frame_close_admit()
+{
+    if (input_command_admit(1, 0, nullptr)) return 1;
+    input_session_cancel(INPUT_CANCEL_QUIT, 0);
+    return 0;
+}
+
+int ui2_modifier_change(uint32_t* mask, int modifier, int down)
+{
+    const uint32_t bit = uint32_t(modifier);
+    const uint32_t next = down ? *mask | bit : *mask & ~bit;
+    if (next == *mask) return 0;
+    *mask = next;
+    return 1;
+}
+
+int ui2_compact_dialogs_wanted(int option_small, int has_monitor, int monitor_height)
+{
+    return option_small || !has_monitor || monitor_height < 1024 ? 1 : 0;
+}
+
+int ui2_frame_dock_extra(int button_width) { return button_width * 3 / 4; }
+
+int ui2_frame_message_string(int id, char16_t* out, int size)
+{
+    if (size <= 0) return -1;
+    out[0] = 0;
+    const char16_t* text = strtab_load(id);
+    if (!text || !*text) return -1;
+    char16_t prompt[256];
+    int n = 0;
+    while (text[n] && text[n] != u'\n' && n < 255) {
+        prompt[n] = text[n];
+        ++n;
+    }
+    prompt[n] = 0;
+    accel_tooltip_text(prompt, uint16_t(id), out, size);
+    return 0;
+}

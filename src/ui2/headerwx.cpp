@@ -1,0 +1,335 @@
+#include "ui2/headerwx.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/dcbuffer.h>
+#include <wx/menu.h>
+
+#include "album/albumsheet.h"
+#include "album/albumtables.h"
+#include "app/cmdarg.h"
+#include "app/cmdexec.h"
+#include "core/enc.h"
+#include "ui2/strtab.h"
+#include "ui2/uidraw.h"
+
+namespace {
+
+wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
+
+enum : int { CMD_PLOT_ZOOM = 42146, CMD_PRINT = 40730, CMD_SHOW_SHEET = 40725 };
+
+}  // namespace
+
+// ---- Button ----
+
+Ui2HeaderButton::Ui2HeaderButton(wxWindow* parent, int command, const wxString& label)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
+      command_(command)
+{
+    SetLabel(label);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &Ui2HeaderButton::OnPaint, this);
+    Bind(wxEVT_ENTER_WINDOW, &Ui2HeaderButton::OnMouse, this);
+    Bind(wxEVT_LEAVE_WINDOW, &Ui2HeaderButton::OnMouse, this);
+    Bind(wxEVT_LEFT_DOWN, &Ui2HeaderButton::OnMouse, this);
+    Bind(wxEVT_LEFT_UP, &Ui2HeaderButton::OnMouse, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        pressed_ = false;
+        Refresh(false);
+    });
+    Bind(wxEVT_KEY_DOWN, &Ui2HeaderButton::OnKey, this);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        Refresh(false);
+        e.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        Refresh(false);
+        e.Skip();
+    });
+}
+
+int Ui2HeaderButton::state() const
+{
+    return (hot_ ? UI2_IMG_HOT : 0) | (pressed_ ? UI2_IMG_PRESSED : 0) | (HasFocus() ? UI2_IMG_FOCUSED : 0);
+}
+
+void Ui2HeaderButton::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(ui2_wx_color(ui2_theme_panel_bg())));
+    dc.Clear();
+    wxRect rect(GetClientSize());
+    ui2_theme_image_draw(dc, &rect, ui2_theme_image_get(1, ui2_window_dpi_get(this), state()));
+    dc.SetFont(GetFont());
+    ui2_control_text_draw(dc, rect, GetLabel());
+}
+
+void Ui2HeaderButton::OnMouse(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_ENTER_WINDOW) {
+        hot_ = true;
+    } else if (type == wxEVT_LEAVE_WINDOW) {
+        hot_ = false;
+    } else if (type == wxEVT_LEFT_DOWN) {
+        pressed_ = true;
+        if (!HasCapture()) CaptureMouse();
+    } else if (type == wxEVT_LEFT_UP && pressed_) {
+        pressed_ = false;
+        if (HasCapture()) ReleaseMouse();
+        if (wxRect(GetClientSize()).Contains(event.GetPosition())) Click();
+    }
+    Refresh(false);
+    event.Skip();
+}
+
+void Ui2HeaderButton::OnKey(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_SPACE) Click();
+    else event.Skip();
+}
+
+void Ui2HeaderButton::Click()
+{
+    wxCommandEvent click(wxEVT_BUTTON, command_);
+    click.SetEventObject(this);
+    ProcessWindowEvent(click);
+}
+
+// ---- Base bar ----
+
+int ui2_dlu12_height(wxWindow* window) { return window->ConvertDialogToPixels(wxSize(0, 12)).y; }
+
+Ui2KopfBarBase::Ui2KopfBarBase(wxWindow* parent, int id)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE), bar_id_(id)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    bold_font_ = GetFont().Bold();
+    RegisterDpi(ui2_window_dpi_get(this));
+    SetMinSize(wxSize(-1, ui2_dlu12_height(this)));
+    Bind(wxEVT_SIZE, &Ui2KopfBarBase::OnSize, this);
+    Bind(wxEVT_PAINT, &Ui2KopfBarBase::OnPaint, this);
+}
+
+void Ui2KopfBarBase::ButtonsCreate(const HeaderButtonDef* defs, int count)
+{
+    for (int i = 0; i < count; ++i) new Ui2HeaderButton(this, defs[i].id, wxString());
+}
+
+Ui2HeaderButton* Ui2KopfBarBase::Button(int command) const
+{
+    for (wxWindow* child : GetChildren())
+        if (auto* b = dynamic_cast<Ui2HeaderButton*>(child); b && b->command() == command) return b;
+    return nullptr;
+}
+
+Ui2KopfBarBase::~Ui2KopfBarBase()
+{
+    if (registered_dpi_) ui2_theme_images_release(1, registered_dpi_);
+}
+
+void Ui2KopfBarBase::RegisterDpi(int dpi)
+{
+    if (dpi == registered_dpi_ || ui2_theme_images_acquire(1, dpi) < 0) return;
+    if (registered_dpi_) ui2_theme_images_release(1, registered_dpi_);
+    registered_dpi_ = dpi;
+}
+
+void Ui2KopfBarBase::BoldSet(int id)
+{
+    wxWindow* button = id ? Button(id) : nullptr;
+    if (!button || !bold_font_.IsOk()) return;
+    button->SetFont(bold_font_);
+    button->Refresh(false);
+    bold_id_ = id;
+}
+
+int Ui2KopfBarBase::BoldClear()
+{
+    const int id = bold_id_;
+    if (wxWindow* button = id ? Button(id) : nullptr) {
+        button->SetFont(GetFont());
+        button->Refresh(false);
+    }
+    bold_id_ = 0;
+    return id;
+}
+
+void Ui2KopfBarBase::MeasureButtons()
+{
+    wxClientDC dc(this);
+    int widest = 0;
+    for (wxWindow* child : GetChildren()) {
+        if (!dynamic_cast<Ui2HeaderButton*>(child)) continue;
+        dc.SetFont(child->GetFont());
+        wxString text = child->GetLabel();
+        text.Replace("&", "");
+        widest = std::max(widest, dc.GetTextExtent(text).x);
+    }
+    button_width_ = ui2_header_button_width(widest);
+}
+
+void Ui2KopfBarBase::LayoutButtons()
+{
+    const wxSize size = GetClientSize();
+    MeasureButtons();
+    if (button_width_ > 0) OnButtonsPerRow(size.x / button_width_);
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : GetChildren())
+        if (child->IsShown()) shown.push_back(child);
+    if (shown.empty()) return;
+    std::vector<int> x(shown.size()), w(shown.size());
+    ui2_header_slots(size.x, int(shown.size()), x.data(), w.data());
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetSize(x[i], 0, w[i], size.y);
+}
+
+void Ui2KopfBarBase::OnSize(wxSizeEvent&) { LayoutButtons(); }
+
+void Ui2KopfBarBase::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(ui2_wx_color(ui2_theme_panel_bg())));
+    dc.Clear();
+}
+
+void Ui2KopfBarBase::DpiChanged(int dpi)
+{
+    const int bold = bold_id_;
+    if (bold) BoldClear();
+    bold_font_ = GetFont().Bold();
+    if (bold) BoldSet(bold);
+    MeasureButtons();
+    RegisterDpi(dpi);
+    SetMinSize(wxSize(-1, ui2_dlu12_height(this)));
+}
+
+// ---- Model header bar ----
+
+Ui2KopfBar::Ui2KopfBar(wxWindow* parent, int id)
+    : Ui2KopfBarBase(parent, id)
+{
+    const HeaderButtonDef* defs = nullptr;
+    const int count = ui2_model_header_buttons(&defs);
+    ButtonsCreate(defs, count);
+    Relabel();
+}
+
+void Ui2KopfBar::Relabel()
+{
+    const HeaderButtonDef* defs = nullptr;
+    const int count = ui2_model_header_buttons(&defs);
+    for (int i = 0; i < count; ++i)
+        if (wxWindow* b = Button(defs[i].id)) b->SetLabel(wx_text(strtab_load(defs[i].text_id)));
+    LayoutButtons();
+    Refresh();
+}
+
+void Ui2KopfBar::OnButtonsPerRow(int count)
+{
+    int shadow = 1, material = 1;
+    ui2_model_header_visible(count, &shadow, &material);
+    if (wxWindow* b = Button(UI2_BTN_SHADOW)) b->Show(shadow != 0);
+    if (wxWindow* b = Button(UI2_BTN_MATERIAL)) b->Show(material != 0);
+}
+
+void ui2_model_header_relabel(Ui2KopfBar* bar)
+{
+    if (bar) bar->Relabel();
+}
+
+// ---- Plot header bar ----
+
+Ui2KopfBarPlot::Ui2KopfBarPlot(wxWindow* parent, int id, ProjectModel* model)
+    : Ui2KopfBarBase(parent, id), model_(model)
+{
+    const HeaderButtonDef* defs = nullptr;
+    const int count = ui2_plot_header_buttons(&defs);
+    ButtonsCreate(defs, count);
+    Bind(wxEVT_BUTTON, &Ui2KopfBarPlot::OnCommand, this);
+    Relabel();
+}
+
+void Ui2KopfBarPlot::Relabel()
+{
+    const HeaderButtonDef* defs = nullptr;
+    const int count = ui2_plot_header_buttons(&defs);
+    for (int i = 0; i < count; ++i) {
+        wxWindow* b = Button(defs[i].id);
+        if (!b) continue;
+        if (defs[i].id == UI2_BTN_ZOOM100) b->SetLabel("100 %");
+        else if (defs[i].text_id) b->SetLabel(wx_text(strtab_load(defs[i].text_id)));
+    }
+    SheetsUpdate();
+}
+
+void Ui2KopfBarPlot::SheetsUpdate()
+{
+    const int count = sheet_count(model_);
+    const int current = plot_display_sheet_index(model_);
+    wxWindow* focus = wxWindow::FindFocus();
+    auto* focused = focus && focus->GetParent() == this ? dynamic_cast<Ui2HeaderButton*>(focus) : nullptr;
+    const int focused_id = focused ? focused->command() : 0;
+    PlotHeaderPlan plan;
+    ui2_plot_header_plan(current, count, focused_id, first_sheet_, &plan);
+    first_sheet_ = plan.first;
+    for (int i = 0; i < UI2_SHEET_BUTTONS; ++i) {
+        wxWindow* b = Button(UI2_BTN_SHEET_FIRST + i);
+        if (!b) continue;
+        char16_t name[257] = {};
+        if (plan.sheet[i]) sheet_name_copy(model_, plan.sheet[i], name, 257);
+        b->SetLabel(wx_text(name));
+        b->SetFont(GetFont());
+        b->Refresh(false);
+    }
+    bold_id_ = 0;
+    BoldSet(plan.bold_id);
+    if (plan.focus_id)
+        if (wxWindow* b = Button(plan.focus_id)) b->SetFocus();
+}
+
+void Ui2KopfBarPlot::OnCommand(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (const double percent = ui2_plot_header_zoom_preset(id); percent > 0) {
+        cmd_execute(model_, CMD_PLOT_ZOOM, cmd_arg_make_double(percent));
+    } else if (id == UI2_BTN_PRINT) {
+        cmd_execute(model_, CMD_PRINT, nullptr);
+    } else if (id >= UI2_BTN_SHEET_FIRST && id < UI2_BTN_SHEET_FIRST + 10) {
+        if (const int sheet = ui2_plot_header_sheet_of(first_sheet_, id, sheet_count(model_))) {
+            sheet_make_current(model_, sheet);
+            cmd_execute(model_, CMD_SHOW_SHEET, nullptr);
+        }
+    } else if (id == UI2_BTN_CHANGE) {
+        ChangeMenu();
+    } else {
+        event.Skip();
+    }
+}
+
+void Ui2KopfBarPlot::ChangeMenu()
+{
+    const int count = sheet_count(model_);
+    const int shown = plot_display_sheet_index(model_);
+    wxMenu menu;
+    for (int s = 1; s <= count; ++s) {
+        char16_t name[257] = {};
+        sheet_name_copy(model_, s, name, 257);
+        menu.AppendCheckItem(s, wx_text(name));
+        if (s == shown) menu.Check(s, true);
+    }
+    wxWindow* button = Button(UI2_BTN_CHANGE);
+    if (!button || count <= 0) return;
+    const wxRect r = button->GetRect();
+    const int chosen = GetPopupMenuSelectionFromUser(menu, r.GetBottomLeft());
+    if (chosen < 1 || chosen > count) return;
+    sheet_make_current(model_, chosen);
+    cmd_execute(model_, CMD_SHOW_SHEET, cmd_arg_make_int(chosen));
+}
+
+void ui2_plot_header_relabel(Ui2KopfBarPlot* bar)
+{
+    if (bar) bar->Relabel();
+}

@@ -1,0 +1,89 @@
+// The header bar windows: panels of owner-drawn buttons that share the bar's width,
+// drawn with the kind-1 themed images. The model bar gives up Material and Shadow when
+// narrow; the plot bar shows a window of seven sheet buttons around the current sheet.
+#pragma once
+#include <wx/font.h>
+#include <wx/panel.h>
+
+#include "ui2/kopfbar.h"
+
+struct ProjectModel;
+
+// A push button drawn in the theme; a click sends wxEVT_BUTTON with its command id
+// (command ids run beyond the toolkit's window ids).
+class Ui2HeaderButton : public wxWindow {
+public:
+    Ui2HeaderButton(wxWindow* parent, int command, const wxString& label);
+    bool AcceptsFocus() const override { return true; }
+    int state() const;  // UI2_IMG_* bits
+    int command() const { return command_; }
+    void Click();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    int command_;
+    bool hot_ = false;
+    bool pressed_ = false;
+};
+
+class Ui2KopfBarBase : public wxPanel {
+public:
+    Ui2KopfBarBase(wxWindow* parent, int id);
+    // The buttons in template order.
+    void ButtonsCreate(const HeaderButtonDef* defs, int count);
+    // The button of a command id; null when the bar has none.
+    Ui2HeaderButton* Button(int command) const;
+    ~Ui2KopfBarBase() override;
+    virtual void OnButtonsPerRow(int) {}
+    virtual void Relabel() = 0;
+    void DpiChanged(int dpi);
+    void LayoutButtons();
+    int button_width() const { return button_width_; }
+    int registered_dpi() const { return registered_dpi_; }
+    int bar_id() const { return bar_id_; }
+
+    // Bold emphasis of one button.
+    void BoldSet(int id);
+    int BoldClear();
+    int bold_id() const { return bold_id_; }
+
+protected:
+    void MeasureButtons();
+    void RegisterDpi(int dpi);
+    void OnSize(wxSizeEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    int bar_id_;
+    wxFont bold_font_;
+    int bold_id_ = 0;
+    int registered_dpi_ = 0;
+    int button_width_ = 1;
+};
+
+class Ui2KopfBar : public Ui2KopfBarBase {
+public:
+    Ui2KopfBar(wxWindow* parent, int id);
+    void OnButtonsPerRow(int count) override;
+    void Relabel() override;
+};
+
+class Ui2KopfBarPlot : public Ui2KopfBarBase {
+public:
+    Ui2KopfBarPlot(wxWindow* parent, int id, ProjectModel* model);
+    void Relabel() override;
+    // Shows the sheets around the current one (ui2_plot_header_sheets_update).
+    void SheetsUpdate();
+    int first_sheet() const { return first_sheet_; }
+
+private:
+    void OnCommand(wxCommandEvent& event);
+    void ChangeMenu();
+    ProjectModel* model_;
+    int first_sheet_ = 0;
+};
+
+void ui2_model_header_relabel(Ui2KopfBar* bar);
+void ui2_plot_header_relabel(Ui2KopfBarPlot* bar);
+// Height of 12 dialog units of the window.
+int ui2_dlu12_height(wxWindow* window);

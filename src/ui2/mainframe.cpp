@@ -1,0 +1,454 @@
+#include "ui2/mainframe.h"
+
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/time.h>
+
+#include "app/appframe.h"
+#include "app/cmddefer.h"
+#include "app/cmdexec.h"
+#include "app/menumain.h"
+#include "core/enc.h"
+#include "ogl2/oglcamera.h"
+#include "ogl2/ogldisplay.h"
+#include "ui2/accel.h"
+#include "ui2/dockwx.h"
+#include "ui2/droptarget.h"
+#include "ui2/framecmd.h"
+#include "ui2/framemode.h"
+#include "ui2/grouptreebar.h"
+#include "ui2/headerwx.h"
+#include "ui2/inputarea.h"
+#include "ui2/uicmdid.h"
+#include "ui2/insession.h"
+#include "ui2/uidraw.h"
+
+namespace {
+
+Ui2MainFrame* main_frame = nullptr;
+int compact_dialogs = 0;
+
+wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
+
+// Windows virtual-key numbers of the accelerator tables.
+uint16_t virtual_key_of(int code)
+{
+    static const int named[][2] = {
+        {WXK_BACK, 0x08},  {WXK_TAB, 0x09},      {WXK_RETURN, 0x0D},  {WXK_ESCAPE, 0x1B}, {WXK_SPACE, 0x20},
+        {WXK_PAGEUP, 0x21}, {WXK_PAGEDOWN, 0x22}, {WXK_END, 0x23},    {WXK_HOME, 0x24},   {WXK_LEFT, 0x25},
+        {WXK_UP, 0x26},    {WXK_RIGHT, 0x27},    {WXK_DOWN, 0x28},    {WXK_INSERT, 0x2D}, {WXK_DELETE, 0x2E},
+    };
+    for (const auto& n : named)
+        if (n[0] == code) return uint16_t(n[1]);
+    if (code >= WXK_F1 && code <= WXK_F24) return uint16_t(0x70 + code - WXK_F1);
+    if (code >= 'a' && code <= 'z') return uint16_t(code - 32);
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return uint16_t(code);
+    return 0;
+}
+
+int modifier_bit(int code)
+{
+    return code == WXK_CONTROL ? UI2_MOD_CTRL : code == WXK_SHIFT ? UI2_MOD_SHIFT : code == WXK_ALT ? UI2_MOD_ALT : 0;
+}
+
+int proj_command(void* ctx, int id) { return ogl2_proj_display_command(static_cast<Ogl2ProjDisplay*>(ctx), id); }
+int plot_command(void* ctx, int id) { return ogl2_plot_display_command(static_cast<Ogl2PlotDisplay*>(ctx), id); }
+
+// The group tree bar's command runs from the deferred queue like every other.
+int group_tree_command(ProjectModel*, int, CmdArg*)
+{
+    if (main_frame && main_frame->group_tree_bar) main_frame->GroupTreeShow(!main_frame->group_tree_bar->IsShown());
+    return 0;
+}
+
+}  // namespace
+
+Ui2MainFrame::Ui2MainFrame(ProjectModel* m)
+    : wxFrame(nullptr, wxID_ANY, wx_text(ui2_app_title_get()), wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN),
+      model(m)
+{
+}
+
+Ui2MainFrame::~Ui2MainFrame()
+{
+    wxEvtHandler::RemoveFilter(this);
+    if (main_frame != this) return;
+    cmd_handler_set(UI2_CMD_GROUP_TREE, nullptr);
+    main_frame = nullptr;
+}
+
+bool Ui2MainFrame::Build()
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Client pane and both views.
+    pane = new Ui2PaneFirst(this);
+    proj_view = ogl2_proj_display_create(pane, UI2_ID_PROJ_VIEW);
+    plot_view = ogl2_plot_display_create(pane, UI2_ID_PLOT_VIEW);
+    const bool views_made = proj_view && plot_view;
+
+    // Compact dialogs on small monitors.
+    const int display = wxDisplay::GetFromWindow(this);
+    const int height = display != wxNOT_FOUND ? wxDisplay(unsigned(display)).GetGeometry().height : 0;
+    compact_dialogs = ui2_compact_dialogs_wanted(opt_small_dialogs_get(), display != wxNOT_FOUND ? 1 : height > 0, height);
+
+    // Dock bars (the bottom one is never created), header bars, menu.
+    dock_top = new Ui2DockBarTop(this, UI2_ID_DOCK_TOP);
+    dock_left = new Ui2DockBar(this, UI2_ID_DOCK_LEFT, wxLEFT);
+    dock_right = new Ui2DockBar(this, UI2_ID_DOCK_RIGHT, wxRIGHT);
+    model_header = new Ui2KopfBar(this, UI2_ID_MODEL_HEADER);
+    plot_header = new Ui2KopfBarPlot(this, UI2_ID_PLOT_HEADER, model);
+    menu = menu_main_build();
+    // Without a compositor's caption band the menu bar is always attached.
+    ui2_frame_menubar_show(this, 1);
+
+    group_tree_bar = ui2_group_tree_bar_create(dock_left, UI2_ID_GROUP_TREE_BAR);
+    toolbar = new Ui2ToolBar(dock_top, UI2_ID_TOOLBAR);
+    ui2_toolbars_create(toolbar);
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
+        char16_t tip[256];
+        const wxScopedCharBuffer utf8 = tool->GetLabel().utf8_str();
+        accel_tooltip_text(str_utf8_to_wide_ring(utf8.data(), -1), uint16_t(ui2_command_of(tool->GetId())), tip, 256);
+        toolbar->SetToolShortHelp(tool->GetId(), wx_text(tip));
+    }
+    ui2_dock_bar_extra_set(dock_top, ui2_frame_dock_extra(toolbar->GetToolSize().x));
+    dock_top->LogoReload(ui2_toolbar_image_size(ui2_window_dpi_get(this), 0));
+
+    // Layout: top dock bar, the header bar of the mode, then the side dock bars around the pane.
+    auto* top_sizer = new wxBoxSizer(wxHORIZONTAL);
+    top_sizer->Add(toolbar, 0, wxALIGN_CENTER_VERTICAL);
+    dock_top->SetSizer(top_sizer);
+    auto* left_sizer = new wxBoxSizer(wxVERTICAL);
+    left_sizer->Add(group_tree_bar, 1, wxEXPAND);
+    dock_left->SetSizer(left_sizer);
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    middle->Add(dock_left, 0, wxEXPAND);
+    middle->Add(pane, 1, wxEXPAND);
+    middle->Add(dock_right, 0, wxEXPAND);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(dock_top, 0, wxEXPAND);
+    column->Add(model_header, 0, wxEXPAND);
+    column->Add(plot_header, 0, wxEXPAND);
+    column->Add(middle, 1, wxEXPAND);
+    SetSizer(column);
+
+    model_header->Show();
+    plot_header->Hide();
+    // The group tree bar is hidden after creation; its command shows it.
+    GroupTreeShow(false);
+    SetSize(FromDIP(wxSize(1024, 720)));
+    RecalcLayout();
+
+    // The first frame is the program's; its commands reach it through the queue.
+    if (!main_frame) {
+        main_frame = this;
+        cmd_handler_set(UI2_CMD_GROUP_TREE, group_tree_command);
+    }
+    wxEvtHandler::AddFilter(this);
+    // Menus and tools carry toolkit ids, header buttons their command ids.
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { CommandRoute(ui2_command_of(e.GetId())); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { CommandRoute(e.GetId()); });
+    Bind(wxEVT_CLOSE_WINDOW, &Ui2MainFrame::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &Ui2MainFrame::OnCharHook, this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        e.Skip();
+        if (!close_retry) return;
+        close_retry = 0;
+        Close();
+    });
+    Bind(wxEVT_DPI_CHANGED, &Ui2MainFrame::OnDpiChanged, this);
+    Bind(wxEVT_MENU_HIGHLIGHT, &Ui2MainFrame::OnMenuHighlight, this);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(group_tree_bar && group_tree_bar->IsShown()); },
+         ui2_wx_id(UI2_CMD_GROUP_TREE));
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        CallAfter([this] { RecalcLayout(); });
+    });
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& e) {
+        e.Skip();
+        if (proj_view) ogl2_context_pixel_geometry_update(ogl2_proj_display_window(proj_view));
+        if (plot_view) ogl2_context_pixel_geometry_update(ogl2_plot_display_window(plot_view));
+    });
+    if (proj_view) ui2_frame_main_view_fit(model);
+    return views_made;
+}
+
+void Ui2MainFrame::RecalcLayout()
+{
+    if (in_layout) return;
+    in_layout = 1;
+    // Side dock bars take room only while they hold a visible bar.
+    dock_left->Show(group_tree_bar && group_tree_bar->IsShown());
+    dock_right->Show(false);
+    // The logo box at the right end of the top dock bar.
+    const wxSize logo = (group_tree_bar ? group_tree_bar : this)->ConvertDialogToPixels(wxSize(85, 12));
+    const wxSize bar = dock_top->GetClientSize();
+    ui2_dock_bar_trail_inset_set(dock_top, logo.x);
+    // The tool bar keeps clear of the logo box.
+    toolbar->SetMaxSize(wxSize(std::max(bar.x - logo.x, 0), -1));
+    const wxRect box(bar.x - logo.x, 0, logo.x, bar.y);
+    if (box != dock_top->logo_rect()) dock_top->LogoRectSet(&box);
+    Layout();
+    in_layout = 0;
+}
+
+void Ui2MainFrame::GroupTreeShow(bool show)
+{
+    if (!group_tree_bar) return;
+    group_tree_bar->Show(show);
+    if (toolbar) toolbar->SetButtonCheck(UI2_CMD_GROUP_TREE, show);
+    RecalcLayout();
+}
+
+void Ui2MainFrame::ModeSet(int next)
+{
+    if (next == mode) return;
+    wxWindow* proj = ogl2_proj_display_window(proj_view);
+    wxWindow* plot = ogl2_plot_display_window(plot_view);
+    const bool plot_mode = next == 2;
+    if (plot) plot->Show(plot_mode);
+    if (proj) proj->Show(!plot_mode);
+    model_header->Show(!plot_mode);
+    plot_header->Show(plot_mode);
+    Refresh(false);
+    RecalcLayout();
+    if (plot_mode) {
+        if (plot) plot->Refresh(false);
+        plot_header->Refresh();
+    } else if (next == 1) {
+        ogl2_proj_display_dirty(proj_view, 0x8fffffff);
+        model_header->Refresh();
+    }
+    mode = next;
+}
+
+bool Ui2MainFrame::FrameCommand(int id)
+{
+    // The header bars handle their own buttons; these ids stay out of the command queue.
+    if ((id >= 42124 && id <= 42144) || id == 47499 || id == 47503 || id == 47504 || id == 49282) return true;
+    return false;
+}
+
+void Ui2MainFrame::CommandRoute(int id)
+{
+    wxWindow* proj = ogl2_proj_display_window(proj_view);
+    wxWindow* plot = ogl2_plot_display_window(plot_view);
+    const Ui2CmdTarget targets[] = {
+        {proj && proj->IsShown(), proj_command, proj_view},
+        {plot && plot->IsShown(), plot_command, plot_view},
+        {1, [](void* ctx, int cmd) { return static_cast<Ui2MainFrame*>(ctx)->FrameCommand(cmd) ? 1 : 0; }, this},
+    };
+    if (ui2_command_route(targets, 3, id) >= 0) return;
+    if (id == UI2_CMD_APP_EXIT) {
+        Close();
+        return;
+    }
+    // The application's command range waits for the top of the loop.
+    if (id >= 100 && id <= 60000) cmd_defer(id, nullptr, 0);
+}
+
+void Ui2MainFrame::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && !ui2_frame_close_admit()) {
+        // The session was told to end; ask again from the next idle turn of the loop,
+        // once it has had the chance to end (a queued call would spin in one turn).
+        event.Veto();
+        close_retry = 1;
+        wxWakeUpIdle();
+        return;
+    }
+    Destroy();
+}
+
+void Ui2MainFrame::OnCharHook(wxKeyEvent& event)
+{
+    const uint16_t key = virtual_key_of(event.GetKeyCode());
+    const uint8_t flags = uint8_t(ACCEL_VIRTKEY | (event.ShiftDown() ? ACCEL_SHIFT : 0) |
+                                  (event.ControlDown() ? ACCEL_CONTROL : 0) | (event.AltDown() ? ACCEL_ALT : 0));
+    InputSession* session = input_session_top_get();
+    if (key && session && session->accel && input_session_key_translate(flags, key)) return;
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool wants_keys = focus && focus->IsKindOf(wxCLASSINFO(wxTextCtrl));
+    if (key && !session && !wants_keys) {
+        if (const int cmd = accel_table_translate(accel_plain_table_get(), flags, key)) {
+            CommandRoute(cmd);
+            return;
+        }
+    }
+    if (key) {
+        if (const int cmd = accel_table_translate(accel_modified_table_get(), flags, key)) {
+            CommandRoute(cmd);
+            return;
+        }
+    }
+    event.Skip();
+}
+
+int Ui2MainFrame::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) {
+        // A first press or a release, never an auto-repeat, reaches the tracking session.
+        auto& key = static_cast<wxKeyEvent&>(event);
+        const int bit = modifier_bit(key.GetKeyCode());
+        if (bit && ui2_modifier_change(&modifiers, bit, type == wxEVT_KEY_DOWN) && input_session_tracking_get())
+            input_on_drag_keys(modifiers, uint32_t(wxGetLocalTimeMillis().GetValue()));
+    } else if (type == wxEVT_MOUSEWHEEL) {
+        // The wheel goes to the window under the mouse, never to the focus window.
+        auto& wheel = static_cast<wxMouseEvent&>(event);
+        auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
+        const wxPoint screen = wxGetMousePosition();
+        wxWindow* under = wxFindWindowAtPoint(screen);
+        if (source && under && under != source && wxGetTopLevelParent(under) == this) {
+            wxMouseEvent copy(wheel);
+            copy.SetEventObject(under);
+            copy.SetId(under->GetId());
+            copy.SetPosition(under->ScreenToClient(screen));
+            under->GetEventHandler()->ProcessEvent(copy);
+            return Event_Processed;
+        }
+    }
+    return Event_Skip;
+}
+
+void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
+{
+    const int dpi = event.GetNewDPI().x;
+    dock_top->LogoReload(ui2_toolbar_image_size(dpi, 0));
+    model_header->DpiChanged(dpi);
+    plot_header->DpiChanged(dpi);
+    ogl2_proj_display_dpi_changed(proj_view, dpi);
+    ogl2_plot_display_dpi_changed(plot_view, dpi);
+    ui2_group_tree_bar_dpi_changed(group_tree_bar, dpi);
+    RecalcLayout();
+    event.Skip();
+}
+
+void Ui2MainFrame::OnMenuHighlight(wxMenuEvent& event)
+{
+    char16_t text[256];
+    if (event.GetMenuId() > 0 && ui2_frame_message_string(event.GetMenuId(), text, 256) == 0)
+        app_frame_message_set(text);
+    else
+        app_frame_message_set(nullptr);
+}
+
+// ---- Functions for the rest of the program ----
+
+Ui2MainFrame* ui2_main_frame_get() { return main_frame; }
+int ui2_frame_mode_get(Ui2MainFrame* frame) { return frame ? frame->mode : 1; }
+
+void ui2_frame_mode_set(Ui2MainFrame* frame, int mode)
+{
+    if (frame) frame->ModeSet(mode);
+}
+
+Ogl2ProjDisplay* ui2_frame_proj_view_get(Ui2MainFrame* frame) { return frame ? frame->proj_view : nullptr; }
+
+void ui2_frame_menubar_show(Ui2MainFrame* frame, int show)
+{
+    if (!frame || !frame->menu) return;
+    if (show && !frame->GetMenuBar()) frame->SetMenuBar(frame->menu);
+    // Detaching needs a compositor's caption band, which this platform does not draw.
+}
+
+int ui2_frame_menu_rebuild(Ui2MainFrame* frame)
+{
+    if (!frame) return 0;
+    wxMenuBar* old = frame->menu;
+    frame->menu = menu_main_build();
+    if (frame->GetMenuBar() == old) frame->SetMenuBar(frame->menu);
+    delete old;
+    ui2_model_header_relabel(frame->model_header);
+    ui2_plot_header_relabel(frame->plot_header);
+    ui2_group_tree_bar_relabel(frame->group_tree_bar);
+    return 1;
+}
+
+void ui2_frame_icons_refresh(Ui2MainFrame* frame)
+{
+    if (!frame) return;
+    ui2_dock_bar_extra_set(frame->dock_top, ui2_frame_dock_extra(frame->toolbar->GetToolSize().x));
+    if (frame->group_tree_bar) frame->group_tree_bar->Refresh();
+}
+
+void ui2_frame_update_cmd_ui_now(Ui2MainFrame* frame)
+{
+    if (frame) frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+}
+
+// The footer bar never has a window.
+void ui2_frame_footer_invalidate(Ui2MainFrame*) {}
+void ui2_footer_bar_invalidate(Ui2MainFrame*) {}
+
+void ui2_frame_view_notify(Ui2MainFrame* frame)
+{
+    if (frame) ogl2_proj_display_notify_run(frame->proj_view);
+}
+
+void ui2_frame_window_rect_get(Ui2MainFrame* frame, int* rect)
+{
+    const wxRect r = frame ? frame->GetScreenRect() : wxRect();
+    rect[0] = r.x;
+    rect[1] = r.y;
+    rect[2] = r.x + r.width;
+    rect[3] = r.y + r.height;
+}
+
+void ui2_frame_invalidate(Ui2MainFrame* frame)
+{
+    if (!frame) return;
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    frame->Refresh();
+}
+
+void ui2_main_frame_redraw_all() { ui2_frame_invalidate(main_frame); }
+
+int ui2_compact_dialogs_get() { return compact_dialogs; }
+
+void ui2_frame_main_view_fit(ProjectModel* model)
+{
+    if (!main_frame) return;
+    if (ViewRecord* record = ogl2_proj_display_view_record(main_frame->proj_view, 0)) {
+        ogl2_view_record_fit(model, record, 0);
+        ogl2_proj_display_dirty(main_frame->proj_view, 1);
+    }
+}
+
+int ui2_main_frame_create(ProjectModel* model)
+{
+    if (main_frame) return 0;
+    auto* frame = new Ui2MainFrame(model);
+    if (!frame->Build()) {
+        frame->Destroy();
+        return -1;
+    }
+    frame->SetDropTarget(ui2_drop_target_new());
+    return 0;
+}
+
+void ui2_main_frame_text_set(const char16_t* text)
+{
+    if (main_frame) main_frame->SetTitle(wx_text(text ? text : u""));
+}
+
+void ui2_main_frame_show()
+{
+    if (!main_frame) return;
+    main_frame->Show();
+    main_frame->Raise();
+}
+
+void ui2_main_frame_destroy()
+{
+    if (!main_frame) return;
+    Ui2MainFrame* frame = main_frame;
+    main_frame = nullptr;
+    frame->Destroy();
+}

@@ -1,0 +1,61 @@
+// The main frame window: the views in the client pane, the top dock bar with the tool
+// bar and the logo, the model and plot header bars, the group tree bar at the side and
+// the menu. It routes commands to the visible view first, translates the accelerator
+// tables, tells the tracking input session about modifier changes and switches between
+// the model and the plot workspace.
+#pragma once
+#include <cstdint>
+
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
+
+struct ProjectModel;
+struct Ogl2ProjDisplay;
+struct Ogl2PlotDisplay;
+class Ui2KopfBar;
+class Ui2KopfBarPlot;
+class Ui2DockBar;
+class Ui2DockBarTop;
+class Ui2PaneFirst;
+class Ui2ToolBar;
+
+struct Ui2MainFrame : wxFrame, wxEventFilter {
+    explicit Ui2MainFrame(ProjectModel* model);
+    ~Ui2MainFrame() override;
+    // The creation steps; false when a view could not be created.
+    bool Build();
+    void RecalcLayout();
+    void ModeSet(int mode);
+    // Offers a command to the views, the frame and the application, in that order.
+    void CommandRoute(int id);
+    void GroupTreeShow(bool show);
+    int FilterEvent(wxEvent& event) override;
+
+    ProjectModel* model;
+    wxMenuBar* menu = nullptr;
+    Ogl2ProjDisplay* proj_view = nullptr;
+    Ogl2PlotDisplay* plot_view = nullptr;
+    Ui2KopfBar* model_header = nullptr;
+    Ui2KopfBarPlot* plot_header = nullptr;
+    Ui2DockBarTop* dock_top = nullptr;
+    Ui2DockBar* dock_left = nullptr;
+    Ui2DockBar* dock_right = nullptr;
+    Ui2PaneFirst* pane = nullptr;
+    Ui2ToolBar* toolbar = nullptr;
+    wxWindow* group_tree_bar = nullptr;
+    int mode = 1;
+    uint32_t modifiers = 0;  // Shift, Ctrl, Alt as last reported
+    int in_layout = 0;
+    int close_retry = 0;  // a refused close is asked again when the loop is idle
+
+private:
+    bool FrameCommand(int id);
+    void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnDpiChanged(wxDPIChangedEvent& event);
+    void OnMenuHighlight(wxMenuEvent& event);
+};
+
+// The frame's tooltips and status texts carry the command's key: " (Ctrl+T)".
+// 1 when the compact dialog font was chosen at creation.
+int ui2_compact_dialogs_get();

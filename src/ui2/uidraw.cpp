@@ -1,0 +1,61 @@
+#include "ui2/uidraw.h"
+
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/window.h>
+
+void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image)
+{
+    if (!image || !image->bits || rect->width <= 0 || rect->height <= 0) return;
+    const int w = rect->width, h = rect->height;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
+    if (ui2_theme_image_compose(image, w, h, pixels.data()) == 0) {
+        wxImage picture(w, h);
+        picture.SetAlpha();
+        unsigned char* rgb = picture.GetData();
+        unsigned char* alpha = picture.GetAlpha();
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+            const uint8_t* p = &pixels[i * 4];
+            const int a = p[3];
+            // The toolkit wants straight alpha.
+            for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = a ? uint8_t(std::min(255, (p[2 - k] * 255 + a / 2) / a)) : 0;
+            alpha[i] = uint8_t(a);
+        }
+        dc.DrawBitmap(wxBitmap(picture), rect->x, rect->y, true);
+    }
+    rect->x += image->pad_left;
+    rect->y += image->pad_top;
+    rect->width -= image->pad_left + image->pad_right;
+    rect->height -= image->pad_top + image->pad_bottom;
+}
+
+void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text)
+{
+    dc.SetTextForeground(ui2_wx_color(ui2_theme_glyph_color()));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    wxString shown = text;
+    shown.Replace("&&", "\x01");
+    shown.Replace("&", "");
+    shown.Replace("\x01", "&");
+    const wxSize extent = dc.GetTextExtent(shown);
+    const int y = rect.y + (rect.height - extent.y) / 2;
+    if (extent.x <= rect.width || extent.x <= 0) {
+        dc.DrawText(shown, rect.x + (rect.width - extent.x) / 2, y);
+        return;
+    }
+    double sx = 1, sy = 1;
+    dc.GetUserScale(&sx, &sy);
+    const double squeeze = double(rect.width) / extent.x;
+    dc.SetUserScale(sx * squeeze, sy);
+    dc.DrawText(shown, int(rect.x / squeeze), y);
+    dc.SetUserScale(sx, sy);
+}
+
+int ui2_window_dpi_get(const wxWindow* window)
+{
+    if (!window) return 96;
+    const int dpi = window->GetDPI().x;
+    return dpi > 0 ? dpi : 96;
+}

@@ -1,0 +1,19 @@
+// Drawing helpers of the owner-drawn bars and controls on the toolkit's device
+// contexts: themed images as nine slices, centred or squeezed control text.
+#pragma once
+#include <wx/dc.h>
+#include <wx/gdicmn.h>
+
+#include "ui2/uiimage.h"
+#include "ui2/uitheme.h"
+
+inline wxColour ui2_wx_color(Ui2Color c) { return wxColour(ui2_red(c), ui2_green(c), ui2_blue(c)); }
+
+// Draws the image over the rectangle, then moves the rectangle in by the image's
+// padding; nothing (the rectangle kept) for a null image.
+void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image);
+// The text in the glyph colour, centred; squeezed horizontally when wider than the
+// rectangle, so that it is never clipped.
+void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text);
+// The window's DPI (96 without a window).
+int ui2_window_dpi_get(const wxWindow* window);

@@ -1,0 +1,103 @@
+#include "ui2/framecmd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui2/accel.h"
+#include "ui2/dockbar.h"
+#include "ui2/insession.h"
+#include "ui2/uicmdid.h"
+
+namespace {
+
+struct Taker {
+    int takes;  // the command it takes, 0 none
+    int asked = 0;
+    static int handle(void* ctx, int id)
+    {
+        auto* t = static_cast<Taker*>(ctx);
+        ++t->asked;
+        return t->takes == id ? 1 : 0;
+    }
+};
+
+}  // namespace
+
+TEST(FrameCommands, OfferedToTheVisibleViewFirst)
+{
+    Taker view3d{7}, plot{7}, updater{7}, frame{8};
+    Ui2CmdTarget targets[] = {
+        {1, Taker::handle, &view3d}, {1, Taker::handle, &plot}, {1, Taker::handle, &updater}, {1, Taker::handle, &frame}};
+    EXPECT_EQ(ui2_command_route(targets, 4, 7), 0);
+    EXPECT_EQ(plot.asked, 0);
+    // A hidden view is passed over.
+    targets[0].visible = 0;
+    EXPECT_EQ(ui2_command_route(targets, 4, 7), 1);
+    targets[1].visible = 0;
+    EXPECT_EQ(ui2_command_route(targets, 4, 7), 2);
+    EXPECT_EQ(ui2_command_route(targets, 4, 8), 3);
+    EXPECT_EQ(ui2_command_route(targets, 4, 9), -1);
+}
+
+TEST(FrameCommands, CloseWhileASessionRefusesCancelsIt)
+{
+    EXPECT_EQ(ui2_frame_close_admit(), 1);
+    InputSession session;
+    input_session_push(INPUT_MODE_SEMIMODAL, &session);
+    EXPECT_EQ(ui2_frame_close_admit(), 0);
+    EXPECT_EQ(input_session_end_code_get(&session), uint32_t(INPUT_CANCEL_QUIT));
+    input_session_pop(&session);
+    EXPECT_EQ(ui2_frame_close_admit(), 1);
+}
+
+TEST(FrameCommands, ModifierReportedOnPressAndReleaseOnly)
+{
+    uint32_t mask = 0;
+    EXPECT_EQ(ui2_modifier_change(&mask, UI2_MOD_SHIFT, 1), 1);
+    EXPECT_EQ(ui2_modifier_change(&mask, UI2_MOD_SHIFT, 1), 0);  // auto-repeat
+    EXPECT_EQ(ui2_modifier_change(&mask, UI2_MOD_SHIFT, 1), 0);
+    EXPECT_EQ(ui2_modifier_change(&mask, UI2_MOD_CTRL, 1), 1);
+    EXPECT_EQ(mask, uint32_t(UI2_MOD_SHIFT | UI2_MOD_CTRL));
+    EXPECT_EQ(ui2_modifier_change(&mask, UI2_MOD_SHIFT, 0), 1);
+    EXPECT_EQ(ui2_modifier_change(&mask, UI2_MOD_SHIFT, 0), 0);
+    EXPECT_EQ(mask, uint32_t(UI2_MOD_CTRL));
+}
+
+TEST(FrameCommands, CompactDialogsBelow1024Pixels)
+{
+    EXPECT_EQ(ui2_compact_dialogs_wanted(0, 1, 1023), 1);
+    EXPECT_EQ(ui2_compact_dialogs_wanted(0, 1, 1024), 0);
+    EXPECT_EQ(ui2_compact_dialogs_wanted(1, 1, 1200), 1);
+    EXPECT_EQ(ui2_compact_dialogs_wanted(0, 0, 0), 1);
+    EXPECT_EQ(ui2_frame_dock_extra(30), 22);
+}
+
+TEST(FrameCommands, StatusTextCarriesTheKey)
+{
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    char16_t text[256];
+    ASSERT_EQ(ui2_frame_message_string(40329, text, 256), 0);
+    EXPECT_EQ(std::u16string(text), u"Measure distance point-point (Ctrl+T)");
+    ASSERT_EQ(ui2_frame_message_string(47266, text, 256), 0);
+    EXPECT_EQ(std::u16string(text), u"Switch to model view");
+    EXPECT_EQ(ui2_frame_message_string(1, text, 256), -1);
+    accel_free();
+}
+
+TEST(FrameCommands, ToolBarButtonsAndIds)
+{
+    const int* commands = nullptr;
+    ASSERT_EQ(ui2_toolbar_buttons_fill(&commands), 10);
+    EXPECT_EQ(commands[3], UI2_CMD_GROUP_TREE);
+    EXPECT_EQ(ui2_toolbar_image_index(242), 74);
+    EXPECT_EQ(ui2_toolbar_image_index(47266), 70);
+    EXPECT_EQ(ui2_toolbar_image_index(41), -1);
+    // Command ids beyond the toolkit's range travel through mapped ids and back.
+    EXPECT_EQ(ui2_wx_id(242), 242);
+    const int mapped = ui2_wx_id(57665);
+    EXPECT_LT(mapped, 0x7fff);
+    EXPECT_EQ(ui2_wx_id(57665), mapped);
+    EXPECT_EQ(ui2_command_of(mapped), 57665);
+    EXPECT_EQ(ui2_command_of(242), 242);
+}

@@ -1,0 +1,72 @@
+#include "ui2/kopfbar.h"
+
+#include <gtest/gtest.h>
+
+TEST(HeaderBars, SheetButtonsFollowTheCurrentSheet)
+{
+    struct Case {
+        const char* what;
+        int current, count, first, bold;
+        int last_sheet;  // sheet on the seventh button, 0 when empty
+    } cases[] = {
+        {"last of twelve", 12, 12, 6, 42141, 12},
+        {"middle of twelve", 7, 12, 4, 42138, 10},
+        {"near the start", 3, 12, 1, 42137, 7},
+        {"five sheets", 2, 5, 1, 42136, 0},
+        {"no current sheet", 0, 5, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PlotHeaderPlan plan;
+        ui2_plot_header_plan(c.current, c.count, 0, 0, &plan);
+        EXPECT_EQ(plan.first, c.first) << c.what;
+        EXPECT_EQ(plan.bold_id, c.bold) << c.what;
+        EXPECT_EQ(plan.sheet[6], c.last_sheet) << c.what;
+        EXPECT_EQ(plan.focus_id, 0) << c.what;
+    }
+    PlotHeaderPlan five;
+    ui2_plot_header_plan(2, 5, 0, 0, &five);
+    EXPECT_EQ(five.sheet[4], 5);
+    EXPECT_EQ(five.sheet[5], 0);
+}
+
+TEST(HeaderBars, FocusStaysWithTheSheetWhenTheWindowMoves)
+{
+    // Sheets 6..12 were shown and the first button (sheet 6) had the focus; with sheet 7
+    // current the window starts at 4, so sheet 6 is on the third button.
+    PlotHeaderPlan plan;
+    ui2_plot_header_plan(7, 12, UI2_BTN_SHEET_FIRST, 6, &plan);
+    EXPECT_EQ(plan.focus_id, UI2_BTN_SHEET_FIRST + 2);
+    // Nothing moves when the focused button still shows its sheet.
+    ui2_plot_header_plan(7, 12, UI2_BTN_SHEET_FIRST + 2, 4, &plan);
+    EXPECT_EQ(plan.focus_id, 0);
+    EXPECT_EQ(ui2_plot_header_sheet_of(4, UI2_BTN_SHEET_FIRST + 2, 12), 6);
+    EXPECT_EQ(ui2_plot_header_sheet_of(0, UI2_BTN_SHEET_FIRST, 12), 0);
+    EXPECT_EQ(ui2_plot_header_sheet_of(1, UI2_BTN_SHEET_FIRST + 6, 5), 0);
+}
+
+TEST(HeaderBars, ModelBarGivesUpMaterialThenShadow)
+{
+    struct Case {
+        int per_row, shadow, material;
+    } cases[] = {{12, 0, 0}, {13, 1, 0}, {14, 1, 1}, {40, 1, 1}};
+    for (const Case& c : cases) {
+        int shadow = -1, material = -1;
+        ui2_model_header_visible(c.per_row, &shadow, &material);
+        EXPECT_EQ(shadow, c.shadow) << c.per_row;
+        EXPECT_EQ(material, c.material) << c.per_row;
+    }
+    EXPECT_EQ(ui2_header_button_width(50), 55);
+}
+
+TEST(HeaderBars, ButtonsShareTheWidthWithoutGaps)
+{
+    int x[3], w[3];
+    ui2_header_slots(100, 3, x, w);
+    EXPECT_EQ(x[0], 0);
+    EXPECT_EQ(x[1], 33);
+    EXPECT_EQ(x[2], 67);
+    EXPECT_EQ(x[2] + w[2], 100);
+    EXPECT_EQ(x[0] + w[0], x[1]);
+    EXPECT_EQ(ui2_plot_header_zoom_preset(42125), 50);
+    EXPECT_EQ(ui2_plot_header_zoom_preset(42134), 0);
+}

@@ -1,0 +1,181 @@
+// The main frame under the test display: its bars and views, the workspace modes,
+// closing during an input session and the picture it puts on the screen.
+#include "ui2/mainframe.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+#include "app/cmddefer.h"
+#include "app/optload.h"
+#include "model/model.h"
+#include "ogl2/ogldisplay.h"
+#include "support/wxsession.h"
+#include "ui2/accel.h"
+#include "ui2/dockwx.h"
+#include "ui2/framemode.h"
+#include "ui2/headerwx.h"
+#include "ui2/insession.h"
+#include "ui2/uitheme.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+struct FrameFixture : ::testing::Test {
+    WxSession wx;
+    // Events reach the windows only through an active loop.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active{&loop};
+    Ui2MainFrame* frame = nullptr;
+
+    // Events, then the queued calls and the idle work (deferred deletions among them).
+    static void pump(int rounds = 30)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            WxSession::pump(1);
+            wxTheApp->ProcessPendingEvents();
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(wx.ok);
+        pen_load_screen_settings(model_static());
+        ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
+        frame = ui2_main_frame_get();
+        ASSERT_NE(frame, nullptr);
+        ui2_main_frame_show();
+        pump(60);
+    }
+    void TearDown() override
+    {
+        ui2_main_frame_destroy();
+        cmd_deferred_drop();
+        pump();
+    }
+
+    // The frame's client area as the X server shows it.
+    wxImage Screenshot()
+    {
+        frame->Update();
+        for (int i = 0; i < 10 && !frame->IsShownOnScreen(); ++i) pump(20);
+        pump(200);
+        const wxRect r(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+        wxImage image;
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return image;
+        XImage* x = XGetImage(display, DefaultRootWindow(display), r.x, r.y, unsigned(r.width), unsigned(r.height),
+                              AllPlanes, ZPixmap);
+        if (x) {
+            image.Create(r.width, r.height);
+            for (int py = 0; py < r.height; ++py)
+                for (int px = 0; px < r.width; ++px) {
+                    const unsigned long p = XGetPixel(x, px, py);
+                    image.SetRGB(px, py, (p >> 16) & 255, (p >> 8) & 255, p & 255);
+                }
+            XDestroyImage(x);
+        }
+        XCloseDisplay(display);
+        return image;
+    }
+};
+
+bool near(const wxImage& image, int x, int y, Ui2Color c)
+{
+    return std::abs(image.GetRed(x, y) - ui2_red(c)) <= 2 && std::abs(image.GetGreen(x, y) - ui2_green(c)) <= 2 &&
+           std::abs(image.GetBlue(x, y) - ui2_blue(c)) <= 2;
+}
+
+}  // namespace
+
+TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
+{
+    wxWindow* view = ogl2_proj_display_window(frame->proj_view);
+    wxWindow* plot = ogl2_plot_display_window(frame->plot_view);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_FALSE(plot->IsShown());
+    EXPECT_TRUE(frame->model_header->IsShown());
+    EXPECT_FALSE(frame->plot_header->IsShown());
+    EXPECT_FALSE(frame->group_tree_bar->IsShown());  // hidden until its command
+    EXPECT_EQ(frame->toolbar->GetToolsCount(), 10u);
+    EXPECT_NE(frame->GetMenuBar(), nullptr);
+    EXPECT_GT(frame->model_header->registered_dpi(), 0);
+    // The views fill the pane; the header bar lies above it.
+    EXPECT_EQ(view->GetSize(), frame->pane->GetClientSize());
+    EXPECT_LE(frame->model_header->GetRect().GetBottom(), frame->pane->GetRect().GetTop());
+
+    // A second frame does not replace the recorded one.
+    auto* second = new Ui2MainFrame(model_static());
+    EXPECT_TRUE(second->Build());
+    EXPECT_EQ(ui2_main_frame_get(), frame);
+    second->Destroy();
+    pump();
+    EXPECT_EQ(ui2_main_frame_get(), frame);
+
+    // The plot workspace swaps the views and the header bars, and back.
+    ui2_frame_mode_set(frame, 2);
+    EXPECT_EQ(ui2_frame_mode_get(frame), 2);
+    EXPECT_TRUE(plot->IsShown());
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_TRUE(frame->plot_header->IsShown());
+    EXPECT_FALSE(frame->model_header->IsShown());
+    ui2_frame_mode_set(frame, 1);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_TRUE(frame->model_header->IsShown());
+
+    // The group tree command runs from the deferred queue and checks its tool.
+    frame->CommandRoute(UI2_CMD_GROUP_TREE);
+    EXPECT_EQ(cmd_deferred_pending(), UI2_CMD_GROUP_TREE);
+    EXPECT_TRUE(cmd_deferred_run());
+    EXPECT_TRUE(frame->group_tree_bar->IsShown());
+}
+
+TEST_F(FrameFixture, ScreenShowsTheViewAreaAndTheHeaderBar)
+{
+    const wxImage shot = Screenshot();
+    ASSERT_TRUE(shot.IsOk());
+    // The view area (the stand-in view paints white until the renderer draws into it).
+    const wxRect pane = frame->pane->GetRect();
+    EXPECT_TRUE(near(shot, pane.x + pane.width / 2, pane.y + pane.height / 2, ui2_rgb(255, 255, 255)));
+    // The header bar: its buttons' faces in the theme colour across the bar.
+    const wxRect header = frame->model_header->GetRect();
+    int faces = 0;
+    for (int x = header.x; x < header.GetRight(); ++x)
+        if (near(shot, x, header.y + 3, ui2_theme_control_bg())) ++faces;
+    EXPECT_GT(faces, header.width / 2);
+    // The top dock bar's logo box at its right end, in the bar's gradient.
+    const wxRect logo = frame->dock_top->logo_rect();
+    EXPECT_GT(logo.width, 0);
+    EXPECT_EQ(logo.GetRight(), frame->dock_top->GetClientSize().x - 1);
+}
+
+TEST_F(FrameFixture, CloseDuringASessionCancelsItAndRetries)
+{
+    InputSession session;
+    input_session_push(INPUT_MODE_SEMIMODAL, &session);
+    frame->Close();
+    pump(5);
+    EXPECT_EQ(ui2_main_frame_get(), frame);
+    EXPECT_EQ(input_session_end_code_get(&session), uint32_t(INPUT_CANCEL_QUIT));
+    // Once the session has ended, the posted close goes through.
+    input_session_pop(&session);
+    pump(20);
+    EXPECT_EQ(ui2_main_frame_get(), nullptr);
+}
+
+TEST_F(FrameFixture, AcceleratorKeysQueueTheirCommands)
+{
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    frame->Raise();
+    frame->pane->SetFocus();
+    pump(20);
+    wxUIActionSimulator sim;
+    sim.Char('T', wxMOD_CONTROL);
+    pump(30);
+    EXPECT_EQ(cmd_deferred_pending(), 40329);
+    accel_free();
+}
