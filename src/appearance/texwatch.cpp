@@ -41,6 +41,16 @@ struct Watcher {
     int inotify = -1;
     int wake = -1;
     std::thread thread;
+
+    // A program that ends without closing the watches must not die on a joinable
+    // thread: wake it and wait, as closing does.
+    ~Watcher()
+    {
+        if (!thread.joinable()) return;
+        const uint64_t one = 1;
+        if (write(wake, &one, sizeof one) == sizeof one) thread.join();
+        else thread.detach();
+    }
 };
 
 Watcher& watcher()

@@ -342,11 +342,16 @@ void Ui2MainFrame::OnMenuHighlight(wxMenuEvent& event)
 // ---- Functions for the rest of the program ----
 
 Ui2MainFrame* ui2_main_frame_get() { return main_frame; }
-int ui2_frame_mode_get(Ui2MainFrame* frame) { return frame ? frame->mode : 1; }
+// Without a frame (before it is made, or headless) the workspace mode is still kept,
+// so that commands routed by mode behave the same.
+static int frameless_mode = 1;
+
+int ui2_frame_mode_get(Ui2MainFrame* frame) { return frame ? frame->mode : frameless_mode; }
 
 void ui2_frame_mode_set(Ui2MainFrame* frame, int mode)
 {
     if (frame) frame->ModeSet(mode);
+    else frameless_mode = mode;
 }
 
 Ogl2ProjDisplay* ui2_frame_proj_view_get(Ui2MainFrame* frame) { return frame ? frame->proj_view : nullptr; }

@@ -2,6 +2,7 @@
 // a project of box parts read into the document model, and helpers to append parts by
 // hand and read back what the GPU store holds.
 #pragma once
+#include "app/options.h"
 #include <GL/glew.h>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,7 @@ struct SceneGl : ::testing::Test {
     {
         ASSERT_TRUE(wx.ok);
         ASSERT_EQ(CreateDumvaZevuroz(), 0);
+        opt_fields_start_values(model_static());  // the options as a started program has them
     }
     void TearDown() override
     {

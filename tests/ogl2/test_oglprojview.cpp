@@ -1,6 +1,8 @@
 // The 3-D window's views without a display: layout rectangles, record changes a session
 // may refuse, the stage order of one sample, the frame pacer, the light presets and the
 // framebuffer sizes.
+#include "app/options.h"
+#include "model/model.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglpacer.h"
 #include "ogl2/oglprojview.h"
@@ -278,7 +280,11 @@ TEST(ProjRender, SunPresetsAndLights)
     float sky[4], ambient[4];
     ogl2_light_sky_default(sky);
     EXPECT_EQ(sky[0], 0.5f);
-    EXPECT_DOUBLE_EQ(ogl2_light_ambient_get(nullptr, ambient), 0.45);
+    ProjectModel* m = model_static();
+    opt_ambient_light_set(m, 0.45);
+    EXPECT_DOUBLE_EQ(ogl2_light_ambient_get(m, ambient), 0.45);
+    opt_ambient_light_set(m, 3);
+    EXPECT_DOUBLE_EQ(ogl2_light_ambient_get(m, ambient), 1.0);
     EXPECT_EQ(ambient[3], 1.0f);
 }
 
