@@ -40,14 +40,7 @@ Ui2HeaderButton::Ui2HeaderButton(wxWindow* parent, int command, const wxString& 
         Refresh(false);
     });
     Bind(wxEVT_KEY_DOWN, &Ui2HeaderButton::OnKey, this);
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
+    ui2_refresh_on_focus(this);
 }
 
 int Ui2HeaderButton::state() const

@@ -13,14 +13,7 @@ COrientationCtrl::COrientationCtrl(wxWindow* parent, int id, int align)
     Bind(wxEVT_PAINT, &COrientationCtrl::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &COrientationCtrl::OnLeftDown, this);
     Bind(wxEVT_KEY_DOWN, &COrientationCtrl::OnKeyDown, this);
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        Refresh(false);
-        e.Skip();
-    });
+    ui2_refresh_on_focus(this);
 }
 
 void COrientationCtrl::notify_parent(void* self, int) { static_cast<COrientationCtrl*>(self)->Notify(); }

@@ -59,3 +59,13 @@ int ui2_window_dpi_get(const wxWindow* window)
     const int dpi = window->GetDPI().x;
     return dpi > 0 ? dpi : 96;
 }
+
+void ui2_refresh_on_focus(wxWindow* window)
+{
+    auto repaint = [window](wxFocusEvent& e) {
+        window->Refresh(false);
+        e.Skip();
+    };
+    window->Bind(wxEVT_SET_FOCUS, repaint);
+    window->Bind(wxEVT_KILL_FOCUS, repaint);
+}

@@ -1,6 +1,7 @@
 // Drawing helpers of the owner-drawn bars and controls on the toolkit's device
 // contexts: themed images as nine slices, centred or squeezed control text.
 #pragma once
+#include <wx/window.h>
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
 
@@ -17,3 +18,5 @@ void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image);
 void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text);
 // The window's DPI (96 without a window).
 int ui2_window_dpi_get(const wxWindow* window);
+// Owner-drawn controls show focus: repaint on gaining and losing it.
+void ui2_refresh_on_focus(wxWindow* window);
