@@ -42,14 +42,20 @@ struct Watcher {
     int wake = -1;
     std::thread thread;
 
-    // A program that ends without closing the watches must not die on a joinable
-    // thread: wake it and wait, as closing does.
+    // Wakes the thread and waits for it; false when it could not be woken.
+    bool stop()
+    {
+        if (!thread.joinable()) return true;
+        const uint64_t one = 1;
+        if (write(wake, &one, sizeof one) != sizeof one) return false;
+        thread.join();
+        return true;
+    }
+
+    // A program that ends without closing the watches must not die on a joinable thread.
     ~Watcher()
     {
-        if (!thread.joinable()) return;
-        const uint64_t one = 1;
-        if (write(wake, &one, sizeof one) == sizeof one) thread.join();
-        else thread.detach();
+        if (!stop()) thread.detach();
     }
 };
 
@@ -214,11 +220,7 @@ void tex_watch_stop(const char16_t* path, void* window, int message)
 void tex_watch_close_all()
 {
     Watcher& w = watcher();
-    if (w.thread.joinable()) {
-        const uint64_t one = 1;
-        if (write(w.wake, &one, sizeof one) != sizeof one) return;
-        w.thread.join();
-    }
+    if (!w.stop()) return;
     std::lock_guard<std::mutex> guard(w.lock);
     w.watches.clear();
     for (TexWatchMessage& m : w.queue) mem_heap_free(m.path);
