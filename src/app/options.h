@@ -488,9 +488,6 @@ void opt_view_options_reset();
 
 // The attributes dialog for the listed objects of an entity kind.
 int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);
-// The camera's pattern option, also stored with a project's camera blocks.
-void opt_camera_muster_set(ProjectModel* model, int value);
-int opt_camera_muster_get(ProjectModel* model);
 // Whether parts with workshop flags are shown.
 int opt_show_wsflag_parts_get(ProjectModel* model);
 // Width of the cross between the four views of the 2x2 layout, in pixels.

@@ -43,7 +43,7 @@ int scene_camera_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* 
     const int n = projfile_block_count(BLK_KAMERA_INT, reader) >= 4 ? 4 : 3;
     if (ints(stream, head, n, BLK_KAMERA_INT, reader) != 0 || head[0] != 1) return -1;
     CameraSettings* c = scene_camera_settings(model);
-    opt_camera_muster_set(model, head[1]);
+    opt_camera_pattern_set(model, head[1]);
     c->distance_type = head[2];
     scene_camera_distance_type_fix(&c->distance_type);
     c->flags = n == 4 ? head[3] : 0;

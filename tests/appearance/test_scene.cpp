@@ -121,7 +121,7 @@ TEST(SceneBlocks, Camera)
             EXPECT_EQ(scene_camera_is_enabled(m), 1);
             EXPECT_EQ(scene_camera_settings(m)->target[1], 400);
             EXPECT_EQ(scene_camera_eye_distance_get(m), 12);
-            EXPECT_EQ(opt_camera_muster_get(m), 3);
+            EXPECT_EQ(opt_camera_pattern_get(m), 3);
         }
     }
 }
