@@ -6,7 +6,6 @@
 
 #include <wx/evtloop.h>
 #include <wx/menu.h>
-#include <wx/uiaction.h>
 
 #include "app/cmddefer.h"
 #include "app/optload.h"
@@ -170,12 +169,14 @@ TEST_F(FrameFixture, CloseDuringASessionCancelsItAndRetries)
 TEST_F(FrameFixture, AcceleratorKeysQueueTheirCommands)
 {
     ASSERT_EQ(accel_defaults_build(1), 0);
-    frame->Raise();
-    frame->pane->SetFocus();
-    pump(20);
-    wxUIActionSimulator sim;
-    sim.Char('T', wxMOD_CONTROL);
-    pump(30);
+    // The key goes straight to the frame's hook: under a display without a window manager
+    // the keyboard focus is not ours to count on.
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'T';
+    key.m_controlDown = true;
+    key.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(key);
+    pump(5);
     EXPECT_EQ(cmd_deferred_pending(), 40329);
     accel_free();
 }
