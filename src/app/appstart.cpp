@@ -12,6 +12,8 @@
 #include "app/manual.h"
 #include "app/optload.h"
 #include "app/appopen.h"
+#include "app/projinfo.h"
+#include "app/sysinfo.h"
 #include "app/options.h"
 #include "app/rngseed.h"
 #include "core/eventlog.h"
@@ -60,10 +62,12 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
 void app_commands_install()
 {
     app_open_commands_install();
+    projinfo_commands_install();
     cmd_handler_set(41570, language_cmd);
     cmd_handler_set(40611, texture_folder_cmd);
     cmd_handler_set(39997, terms_cmd);
     cmd_handler_set(47264, manual_cmd);
+    cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
 }
 
 }  // namespace
@@ -125,6 +129,7 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     app_state_free_all(model);
     dlg_message_display_attach(0);
     msg_suppressed_clear();
+    xr_instance_destroy();
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
     accel_free();
     attr_registry_free();

@@ -88,6 +88,7 @@ SuppressedMessage* find(int id)
 
 void dlg_message_answer_set(DlgMessageAnswer answer) { answer_hook = answer; }
 void dlg_message_display_attach(int attached) { display_attached = attached != 0; }
+int dlg_message_display_attached() { return display_attached && wxTheApp ? 1 : 0; }
 
 void dlg_message_show(int id, int offer_check_box, int short_flag, void*)
 {

@@ -50,3 +50,5 @@ using DlgMessageAnswer = int (*)(int kind, int id, const char16_t* text, int off
 void dlg_message_answer_set(DlgMessageAnswer answer);
 // The program attaches its display once the main frame exists.
 void dlg_message_display_attach(int attached);
+// 1 once a display is attached and the program's dialogs may be shown.
+int dlg_message_display_attached();
