@@ -12,6 +12,7 @@
 #include "app/manual.h"
 #include "app/optload.h"
 #include "app/appopen.h"
+#include "app/appnews.h"
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
 #include "app/options.h"
@@ -67,6 +68,9 @@ void app_commands_install()
     cmd_handler_set(40611, texture_folder_cmd);
     cmd_handler_set(39997, terms_cmd);
     cmd_handler_set(47264, manual_cmd);
+    cmd_handler_set(39996, [](ProjectModel*, int, CmdArg*) { return dlg_news_fixes_show() < 0 ? -1 : 0; });
+    cmd_handler_set(39995, [](ProjectModel*, int, CmdArg*) { return dlg_news_luxoren_show() < 0 ? -1 : 0; });
+    cmd_handler_set(40000, [](ProjectModel* model, int, CmdArg*) { return app_about_cmd(model); });
     cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
 }
 

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "app/appnews.h"
 #include "app/dirs.h"
 #include "core/apputil.h"
 #include "core/enc.h"
@@ -23,24 +24,16 @@ constexpr const char16_t* kMarker = u"TERMS_AND_CONDITIONS_ACCEPTED";
 
 wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
-// The terms as UTF-8 text; empty when the resource is missing.
-std::string terms_text()
-{
-    size_t size = 0;
-    const unsigned char* data = nullptr;
-    if (file_resource_load(u"TERMS_AND_CONDITIONS", u"TXT", &size, &data, 0) != 0 || !data) return "";
-    return std::string(reinterpret_cast<const char*>(data), size);
-}
-
-// The dialog: the text, and in acceptance mode a check box that enables Accept.
-class TermsDialog : public wxDialog {
+// The dialog of the terms and the news: the text, and in acceptance mode a check box
+// that enables Accept. Modal in the plain sense: it runs its own loop.
+class COmAgbNewsDialog : public wxDialog {
 public:
-    TermsDialog(int info_only, const std::string& text)
-        : wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, wx_text(strtab_load(25910)), wxDefaultPosition, wxDefaultSize,
-                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    COmAgbNewsDialog(int info_only, const std::u16string& text, int caption_id)
+        : wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, wx_text(strtab_load(caption_id)), wxDefaultPosition,
+                   wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
     {
         auto* box = new wxBoxSizer(wxVERTICAL);
-        auto* field = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(text.c_str()), wxDefaultPosition,
+        auto* field = new wxTextCtrl(this, wxID_ANY, wx_text(text.c_str()), wxDefaultPosition,
                                      ConvertDialogToPixels(wxSize(336, 154)), wxTE_MULTILINE | wxTE_READONLY);
         box->Add(field, 1, wxEXPAND | wxALL, 8);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -65,20 +58,21 @@ private:
     wxCheckBox* check_ = nullptr;
 };
 
-// 1 accepted or OK, 2 cancelled, anything else when it could not run.
-int run(int info_only)
+}  // namespace
+
+int agb_news_dialog_run(int info_only, const char16_t* name, const char16_t* type, int caption_id)
 {
-    const std::string text = terms_text();
-    if (answer_hook) {
-        std::vector<char16_t> wide(text.size() + 1);
-        str_utf8_to_wide_into(text.c_str(), -1, wide.data(), wide.size());
-        return answer_hook(info_only, wide.data());
-    }
+    const std::u16string text = app_resource_text(name, type);
+    if (answer_hook) return answer_hook(info_only, text.c_str());
     if (!wxTheApp) return -1;
-    TermsDialog dialog(info_only, text);
+    COmAgbNewsDialog dialog(info_only, text, caption_id);
     const int rc = dialog.ShowModal();
     return rc == wxID_OK ? 1 : rc == wxID_CANCEL ? 2 : -1;
 }
+
+namespace {
+
+int run(int info_only) { return agb_news_dialog_run(info_only, u"TERMS_AND_CONDITIONS", u"TXT", 25910); }
 
 }  // namespace
 
