@@ -26,6 +26,7 @@
 #include "ui2/dlgmsg.h"
 #include "ui2/frametitle.h"
 #include "ui2/insession.h"
+#include "ui2/uiwindow.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ int app_init_defaults(ProjectModel* model)
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
 {
     log_files_open(log_files_program());
+    ui2_add_windows_string_atoms();
     app_milestone(4);
     lang_select();
     app_milestone(6);
@@ -134,6 +136,7 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     dlg_message_display_attach(0);
     msg_suppressed_clear();
     xr_instance_destroy();
+    ui2_delete_windows_string_atoms();
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
     accel_free();
     attr_registry_free();

@@ -17,6 +17,7 @@
 #include "ui2/framemode.h"
 #include "ui2/insession.h"
 #include "ui2/msgpump.h"
+#include "ui2/uiwindow.h"
 
 namespace {
 
@@ -82,6 +83,10 @@ AppMessage message_of(wxEvent& event)
     wxEventType type = event.GetEventType();
     wxObject* target = event.GetEventObject();
     m.target_is_edit = target && target->IsKindOf(wxCLASSINFO(wxTextCtrl)) ? 1 : 0;
+    if (auto* window = dynamic_cast<wxWindow*>(target)) {
+        m.target_wants_right = ui2_window_wants_mr_button(window, 1) ? 1 : 0;
+        m.target_wants_middle = ui2_window_wants_mr_button(window, 2) ? 1 : 0;
+    }
     if (type == wxEVT_MIDDLE_UP || type == wxEVT_RIGHT_UP || type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP ||
         type == wxEVT_MIDDLE_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MOUSEWHEEL ||
         type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK) {
@@ -165,6 +170,10 @@ void CTesmaApp::ExitMainLoop() { msgpump_quit_post(0); }
 
 int CTesmaApp::FilterEvent(wxEvent& event)
 {
+    // The mouse's back and forward buttons end the input session like Esc and Enter.
+    const wxEventType type = event.GetEventType();
+    if ((type == wxEVT_AUX1_UP || type == wxEVT_AUX2_UP) && ui2_app_command(type == wxEVT_AUX1_UP ? 1 : 2))
+        return true;
     AppMessage m = message_of(event);
     if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return true;
     return Event_Skip;

@@ -4,8 +4,6 @@
 #include <ctime>
 
 #include <wx/button.h>
-#include <wx/control.h>
-#include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -18,6 +16,7 @@
 #include "model/model.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/strtab.h"
+#include "ui2/uitext.h"
 
 namespace {
 
@@ -149,13 +148,8 @@ void CInfo_on_Proj::OnInitDialog()
                                     {49922, 193},  {49924, 13959}, {49926, 13960}, {49974, 13963}};
     for (const auto& l : labels) SetText(l[0], wx_string(l[1]));
     if (wxWindow* path = Control(49921)) {
-        // The path is shortened in its middle so that both of its ends stay readable.
-        const wxString full = wx_text(info_.path);
-        const int width = path->GetClientSize().x - 2;
-        wxClientDC dc(path);
-        dc.SetFont(BoldFont(path));
         path->SetFont(BoldFont(path));
-        path->SetLabel(full.empty() ? wxString() : wxControl::Ellipsize(full, dc, wxELLIPSIZE_MIDDLE, width));
+        ui2_window_text_set_path(path, info_.path);
     }
     SetText(49928, wx_text(description_.c_str()));
     if (auto* list = dynamic_cast<wxListCtrl*>(Control(49929))) {

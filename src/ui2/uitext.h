@@ -1,0 +1,20 @@
+// Text helpers of windows and dialogs.
+#pragma once
+#include <cstddef>
+
+class wxWindow;
+struct VariantParamList;
+
+// The whole window text: in the caller's buffer when it fits, else in a heap buffer
+// (free it with ui2_window_text_free); on failure the caller's buffer holds "".
+char16_t* ui2_window_text_get(wxWindow* window, char16_t* buffer, int capacity);
+void ui2_window_text_free(char16_t* text, char16_t* buffer);
+// The path shortened in its middle to fit the window's client width less 2 pixels.
+void ui2_window_text_set_path(wxWindow* window, const char16_t* path);
+// Formats into 512 units: the number of units, or -1 when it does not fit.
+int ui2_format_512(char16_t* buffer, const char16_t* format, ...);
+
+// The name of a variant parameter (0-based), "" outside the list or without a name.
+const char16_t* params_name_at(const VariantParamList* list, int index);
+// 1 when a parameter has exactly this name (an empty name never matches).
+int params_has_name(const VariantParamList* list, const char16_t* name);

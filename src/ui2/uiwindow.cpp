@@ -1,0 +1,164 @@
+#include "ui2/uiwindow.h"
+
+#include <unordered_map>
+
+#include <wx/app.h>
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/imaglist.h>
+#include <wx/renderer.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include "ui2/insession.h"
+
+namespace {
+
+// The toolkit has no named window properties: the values live here, keyed by window,
+// and go with the window when it is destroyed.
+bool atoms_added = false;
+std::unordered_map<const wxWindow*, int> wants_mr;
+
+void forget_on_destroy(wxWindow* window)
+{
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == window) wants_mr.erase(window);
+        event.Skip();
+    });
+}
+
+int property_of(const wxWindow* window)
+{
+    auto it = wants_mr.find(window);
+    return it == wants_mr.end() ? 0 : it->second;
+}
+
+int fit_on_display(wxRect* rect, int index, int clip)
+{
+    if (index < 0 || index >= int(wxDisplay::GetCount())) return -1;
+    ui2_rect_fit(rect, wxDisplay(unsigned(index)).GetClientArea(), clip);
+    return 0;
+}
+
+}  // namespace
+
+int ui2_add_windows_string_atoms()
+{
+    atoms_added = true;
+    return 0;
+}
+
+void ui2_delete_windows_string_atoms()
+{
+    atoms_added = false;
+    wants_mr.clear();
+}
+
+int ui2_window_wants_mr_button_set(wxWindow* window, int mask)
+{
+    if (!window || !atoms_added) return -1;
+    if (wants_mr.find(window) == wants_mr.end()) forget_on_destroy(window);
+    wants_mr[window] = mask;
+    return 0;
+}
+
+void ui2_window_wants_mr_button_clear(wxWindow* window) { wants_mr.erase(window); }
+
+int ui2_window_wants_mr_button(wxWindow* window, int mask)
+{
+    if (!window) return 0;
+    int value = property_of(window);
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (top && top != window) value |= property_of(top);
+    return mask & value;
+}
+
+int ui2_dpi_functions_load() { return 1; }
+
+int ui2_dpi_for_window(wxWindow* window)
+{
+    if (!window) return 96;
+    const int dpi = window->GetDPI().x;
+    return dpi > 0 ? dpi : 96;
+}
+
+void ui2_rect_fit(wxRect* r, const wxRect& w, int clip)
+{
+    if (r->GetRight() > w.GetRight()) r->x -= r->GetRight() - w.GetRight();
+    if (r->GetBottom() > w.GetBottom()) r->y -= r->GetBottom() - w.GetBottom();
+    if (r->x < w.x) r->x = w.x;
+    if (r->y < w.y) r->y = w.y;
+    if (clip) {
+        if (r->GetRight() > w.GetRight()) r->width = w.GetRight() - r->x + 1;
+        if (r->GetBottom() > w.GetBottom()) r->height = w.GetBottom() - r->y + 1;
+    }
+}
+
+int ui2_rect_fit_to_work_area(wxRect* rect, int monitor, int clip) { return fit_on_display(rect, monitor, clip); }
+
+int ui2_rect_fit_to_nearest_monitor(wxRect* rect, int clip)
+{
+    int index = wxDisplay::GetFromPoint(rect->GetTopLeft());
+    if (index == wxNOT_FOUND) index = wxDisplay::GetFromPoint(wxPoint(rect->x + rect->width / 2, rect->y + rect->height / 2));
+    return fit_on_display(rect, index == wxNOT_FOUND ? 0 : index, clip);
+}
+
+int ui2_rect_fit_to_window_monitor(wxRect* rect, wxWindow* window, int clip)
+{
+    const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    return fit_on_display(rect, index == wxNOT_FOUND ? 0 : index, clip);
+}
+
+void ui2_paint_parent_background(wxWindow* child, wxWindow* parent, wxDC* dc, int)
+{
+    if (!child || !parent || !dc) return;
+    // The toolkit composes children over their parents; a plain background is all a
+    // parent paints under a child.
+    dc->SetBackground(wxBrush(parent->GetBackgroundColour()));
+    dc->Clear();
+}
+
+void dlg_icon_set(wxWindow* dialog)
+{
+    auto* tlw = dynamic_cast<wxTopLevelWindow*>(dialog);
+    auto* main = wxTheApp ? dynamic_cast<wxTopLevelWindow*>(wxTheApp->GetTopWindow()) : nullptr;
+    if (tlw && main && main != tlw && main->GetIcon().IsOk()) tlw->SetIcon(main->GetIcon());
+}
+
+int ui2_app_command(int command)
+{
+    if (command == 1) return input_session_cancel(INPUT_CANCEL_ESC, 0);
+    if (command == 2) return input_session_confirm(INPUT_CONFIRM_ENTER, 0);
+    return 0;
+}
+
+wxImageList* ui2_check_glyph_list_create(wxWindow* window)
+{
+    if (!window) return nullptr;
+    const wxSize size = wxRendererNative::Get().GetCheckBoxSize(window);
+    if (size.x <= 0 || size.y <= 0) return nullptr;
+    auto* list = new wxImageList(size.x, size.y, true, 8);
+    const int states[5] = {0, 0, wxCONTROL_CHECKED, wxCONTROL_UNDETERMINED, wxCONTROL_DISABLED};
+    for (int state : states) {
+        wxBitmap bitmap(size.x, size.y, 32);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            wxRendererNative::Get().DrawCheckBox(window, dc, wxRect(size), state);
+        }
+        if (list->Add(bitmap) < 0) {
+            delete list;
+            return nullptr;
+        }
+    }
+    return list;
+}
+
+void ui2_control_subclass(wxWindow* control, int flags)
+{
+    if (!control) return;
+    if (flags & 1) control->Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
+    if (flags & 2) control->SetWindowStyleFlag(control->GetWindowStyleFlag() & ~long(wxWANTS_CHARS));
+}
