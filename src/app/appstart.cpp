@@ -22,6 +22,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "ogl2/oglstart.h"
+#include "platform/workpool.h"
 #include "ui2/accel.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/frametitle.h"
@@ -137,6 +138,7 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     msg_suppressed_clear();
     xr_instance_destroy();
     ui2_delete_windows_string_atoms();
+    work_pool_shutdown();
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
     accel_free();
     attr_registry_free();
