@@ -52,3 +52,20 @@ void settings_user_int_set(const char* name, int value)
     widen(narrow, text, 32);
     settings_value_write(path, key, text);
 }
+
+int settings_user_text_get(const char* name, char16_t* out, int size)
+{
+    char16_t path[128], key[128];
+    key_path(path, 128);
+    widen(name, key, 128);
+    if (size > 0) out[0] = 0;
+    return settings_value_read(SETTINGS_USER, path, key, out, size) == SETTINGS_SZ ? 0 : -1;
+}
+
+void settings_user_text_set(const char* name, const char16_t* text)
+{
+    char16_t path[128], key[128];
+    key_path(path, 128);
+    widen(name, key, 128);
+    settings_value_write(path, key, text ? text : u"");
+}

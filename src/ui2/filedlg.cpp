@@ -1,5 +1,6 @@
 #include "ui2/filedlg.h"
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -9,9 +10,9 @@
 
 #include "app/appopen.h"
 #include "app/dirs.h"
+#include "app/settings.h"
 #include "core/enc.h"
 #include "core/memheap.h"
-#include "core/enc.h"
 #include "core/str.h"
 #include "ui2/filekind.h"
 #include "ui2/strtab.h"
@@ -35,10 +36,20 @@ std::u16string wide(const std::string& s)
     return buffer.data();
 }
 
-// The folder the dialog starts in.
-std::u16string start_folder(const char16_t* start_path)
+// Each purpose remembers the folder of its last chosen file between runs.
+void last_folder_name(int purpose, char* name) { std::snprintf(name, 32, "LastFolder_%d", purpose); }
+
+// The folder the dialog starts in: the start path, the purpose's last folder, the
+// newest recent file, else the documents folder.
+std::u16string start_folder(const char16_t* start_path, int purpose)
 {
     std::u16string path = start_path && start_path[0] ? start_path : u"";
+    if (path.empty()) {
+        char name[32];
+        char16_t last[1024];
+        last_folder_name(purpose, name);
+        if (settings_user_text_get(name, last, 1024) == 0) path = last;
+    }
     if (path.empty()) path = app_mru_first_get();
     struct stat st;
     std::string narrow = utf8(path.c_str());
@@ -108,14 +119,15 @@ int file_open_dialog(FileDialogResult* result, int purpose, int kind, int multi_
     int description = 0;
     file_kind_filters(extension, &description, kind, combined, 0, file_filter_add_to_list, &filters);
     std::u16string title = std::u16string(strtab_load(4164)) + u" " + (description ? strtab_load(description) : u"");
-    std::u16string folder = start_folder(start_path);
+    purpose = purpose >= 0 && purpose < 100 ? purpose : 0;
+    std::u16string folder = start_folder(start_path, purpose);
     std::vector<const char16_t*> texts, specs;
     for (int i = 0; i < filters.count; ++i) {
         texts.push_back(filters.entries[i].text);
         specs.push_back(filters.entries[i].spec);
     }
     FileDialogRequest request{title.c_str(), folder.c_str(), filters.count, texts.data(), specs.data(), multi_select,
-                              purpose >= 0 && purpose < 100 ? purpose : 0};
+                              purpose};
     std::vector<std::u16string> chosen;
     int n = ask(request, chosen);
     file_filter_list_free(&filters);
@@ -135,6 +147,12 @@ int file_open_dialog(FileDialogResult* result, int purpose, int kind, int multi_
             file_dialog_result_free(&r);
             return -1;
         }
+    }
+    const size_t cut = chosen[0].find_last_of(u"/\\");
+    if (cut != std::u16string::npos) {
+        char name[32];
+        last_folder_name(purpose, name);
+        settings_user_text_set(name, chosen[0].substr(0, cut + 1).c_str());
     }
     *result = r;
     return r.count;

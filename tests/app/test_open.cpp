@@ -137,6 +137,16 @@ TEST(FileKinds, StartFolderAndResults)
     EXPECT_EQ(std::u16string(result.extensions[0]), u".OMO");
     file_dialog_result_free(&result);
     EXPECT_EQ(result.count, 0);
+
+    // Each purpose starts where its last file was chosen.
+    chosen_path = file;
+    ASSERT_EQ(file_open_dialog(&result, 87, 1, 0, 1, nullptr), 1);
+    file_dialog_result_free(&result);
+    file_dialog_answer_set(record_and_cancel);
+    file_open_dialog(&result, 87, 1, 0, 1, nullptr);
+    EXPECT_EQ(seen.folder, wide(pw_temp_dir() + "/"));
+    file_open_dialog(&result, 5, 1, 0, 1, nullptr);
+    EXPECT_EQ(seen.folder, wide(docs + "/"));
     unsetenv("XDG_DOCUMENTS_DIR");
     dirs_cache_clear();
 }
