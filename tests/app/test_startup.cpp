@@ -8,22 +8,34 @@
 #include <string>
 #include <vector>
 
+#include "app/appopen.h"
 #include "app/appstart.h"
+#include "app/cmddefer.h"
 #include "app/appterms.h"
 #include "app/cmdexec.h"
 #include "ui2/dlgmsg.h"
 #include "app/fmtvalue.h"
 #include "model/model.h"
+#include "core/enc.h"
 #include "support/evlogring.h"
+#include "support/projscene.h"
+#include "support/projwriter.h"
 #include "ui2/accel.h"
+#include "ui2/droptarget.h"
 #include "ui2/framemode.h"
+#include "ui2/mainframe.h"
 
+// The program started with a project shows it; a damaged file dropped on the window is
+// reported and leaves an empty document; the quit option then ends the run cleanly.
 TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
 {
-    static int argc = 2;
+    const std::string sample = projscene_kitchen().writer().write("start.omo", PwOrder::Little);
+    static std::string sample_arg;
+    sample_arg = sample;
+    static int argc = 3;
     static char name[] = "app_tests";
     static char quit[] = "-quit";
-    static char* argv[] = {name, quit, nullptr};
+    static char* argv[] = {name, sample_arg.data(), quit, nullptr};
     setenv("LC_ALL", "de_DE.UTF-8", 1);  // a German user (where the locale is installed)
     EvlogTestRing ring;
     auto* app = new CTesmaApp;
@@ -48,6 +60,21 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     }
     EXPECT_EQ(milestones, (std::vector<int64_t>{4, 6, 7, 8, 9, 11, 12}));
     EXPECT_TRUE(finished);
+
+    EXPECT_GT(model_part_count(model_static()), 0);
+    const wxString title = ui2_main_frame_get()->GetTitle();
+    EXPECT_TRUE(title.StartsWith("start")) << title.utf8_string();
+
+    const std::vector<uint8_t> whole = projscene_kitchen().writer().build(PwOrder::Little);
+    const std::string damaged = pw_write_bytes("damaged.omo", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)));
+    const std::u16string dropped(str_utf8_to_wide_ring(damaged.c_str(), -1));
+    const char16_t* paths[1] = {dropped.c_str()};
+    dlg_messages_clear();
+    EXPECT_EQ(drop_files_classify(1, paths, 0), DROP_OPEN);
+    cmd_deferred_run();
+    ASSERT_GE(dlg_message_count(), 1);
+    EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"File is corrupt:\n" + dropped);
+    EXPECT_EQ(doc_is_empty(model_static()), 1);
 
     EXPECT_EQ(wxTheApp->OnRun(), 0);  // the posted quit ends the loop at once
     wxTheApp->OnExit();
