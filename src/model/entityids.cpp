@@ -78,7 +78,9 @@ int model_entity_count(ProjectModel* model, int kind)
     case 6: return model->groups.count;
     case 17: return model->ngos.count;
     case 30: return model_world_count(model);
+    case 31: return model_auxpoint_count(model);
     case 32: return 256;
+    case 36: return model_auxline_count(model);
     default: return 0;
     }
 }
@@ -112,6 +114,7 @@ int model_entity_id_from_index(ProjectModel* model, int kind, int index)
     case 6: return group_id_from_index(model, index);
     case 17: return in(index, model->ngos.count) ? attr_columns_pid_at(&model->ngos.attrs, index) : 0;
     case 30: return model_world_id(model, index);
+    case 31: return in(index, model_auxpoint_count(model)) ? model_auxpoint_id(model, index) : 0;
     case 32: case 36: return index;
     default: return 0;
     }
@@ -140,6 +143,7 @@ int model_entity_index_from_id(ProjectModel* model, int kind, int id)
         return in(i, model->ngos.count) && attr_columns_pid_at(&model->ngos.attrs, i) == id ? i : 0;
     }
     case 30: return model_world_index_by_id(model, id);
+    case 31: return model_auxpoint_index_from_id(model, id);
     case 32: return id >= 1 && id <= 256 ? id : 0;
     case 36: return id;
     default: return 0;
@@ -185,6 +189,9 @@ int model_entity_id_set(ProjectModel* model, int kind, int index, int id)
     case 6: return group_id_set_raw(model, index, id);
     case 17: return in(index, model->ngos.count) ? attr_columns_pid_set(&model->ngos.attrs, model->ngos.slots, index, id) : -8002;
     case 30: model_world_set_id(model, index, id); return 0;
+    case 31:
+        if (in(index, model_auxpoint_count(model))) model_auxpoint_id_set(model, index, id);
+        return 0;
     default: return 0;
     }
 }
@@ -214,7 +221,8 @@ int model_entity_last_id(ProjectModel* model, int kind)
     case 22: return model->groups.refpoints.last_id;
     case 30: return model->worlds.last_id;
     case 32: return 256;
-    case 36: return 0;  // auxiliary lines: the count, and the model keeps none yet
+    case 31: return model_auxpoint_last_id(model);
+    case 36: return model_auxline_count(model);
     default: return kind >= 1 && kind <= MAX_PIDS ? spare_counter(model, kind) : 0;
     }
 }
@@ -237,6 +245,7 @@ void model_entity_last_id_set(ProjectModel* model, int kind, int id)
     case 17: model->ngos.last_id = id; break;
     case 22: model->groups.refpoints.last_id = id; break;
     case 30: model->worlds.last_id = id; break;
+    case 31: model_auxpoint_last_id_set(model, id); break;
     case 32: case 36: case 37: break;
     default:
         if (kind >= 1 && kind <= MAX_PIDS) spare_counter(model, kind) = id;

@@ -70,6 +70,7 @@ void model_tables_free(ProjectModel* model)
     model_two_point_table_free(&model->part_own_coords);
     partdata_tables_free(model);
     foop_model_table_free(model);
+    model_aux_tables_free(model);
     model_part_tables_free(model);
 
     group_tables_free(model);

@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/dirs.h"
 #include "core/wbuf.h"
+#include "model/auxpoints.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "support/projscene.h"
@@ -178,6 +179,12 @@ TEST(OpenProject, RecentFilesMoveAndFailuresDisappear)
     EXPECT_EQ(std::u16string(model_doc_title(model.m)), u"NEW");
     EXPECT_EQ(doc_is_empty(model.m), 1);
     EXPECT_EQ(doc_is_album_only(model.m), 0);
+    // Two auxiliary points still leave a document empty, three do not.
+    ASSERT_EQ(model_auxpoints_resize(model.m, 2), 0);
+    EXPECT_EQ(doc_is_empty(model.m), 1);
+    ASSERT_EQ(model_auxpoints_resize(model.m, 3), 0);
+    EXPECT_EQ(doc_is_empty(model.m), 0);
+    ASSERT_EQ(model_auxpoints_resize(model.m, 0), 0);
     char16_t taken[260];
     EXPECT_EQ(app_mru_take(5, taken), -1);
     EXPECT_EQ(taken[0], 0);

@@ -4,6 +4,8 @@
 
 #include "attributes/attrpart.h"
 #include "attributes/attrstore.h"
+#include "model/auxpoints.h"
+#include "model/entityids.h"
 #include "model/header.h"
 #include "model/loadblocks.h"
 #include "model/model.h"
@@ -96,3 +98,33 @@ TEST_F(ModelHelp, SyncValuesAndLoadFlags)
 }
 
 }  // namespace
+
+TEST(AuxTables, PointsByIdLinesByIndexAndTheirCounters)
+{
+    ProjectModel* m = nullptr;
+    ASSERT_EQ(model_create(&m, 0), 0);
+    ASSERT_EQ(model_auxpoints_resize(m, 3), 0);
+    model_auxpoint_id_set(m, 2, 40);
+    model_auxpoint_id_set(m, 3, 40);
+    EXPECT_EQ(model_auxpoint_index_from_id(m, 40), 2);  // the first with the id
+    EXPECT_EQ(model_auxpoint_index_from_id(m, 0), 0);
+    EXPECT_EQ(model_entity_index_from_id(m, 31, 40), 2);
+    EXPECT_EQ(model_entity_count(m, 31), 3);
+    model_entity_last_id_set(m, 31, 41);
+    EXPECT_EQ(model_auxpoint_last_id(m), 41);
+
+    // Lines: the id is the index whether or not the line exists; the counter is the count.
+    EXPECT_EQ(model_entity_index_from_id(m, 36, 5), 5);
+    ASSERT_EQ(model_auxlines_resize(m, 2), 0);
+    EXPECT_EQ(model_entity_last_id(m, 36), 2);
+    IntPairList pairs{}, out{};
+    list_intpair_append(40, 41, &pairs);
+    ASSERT_EQ(model_auxline_points_set(m, 2, &pairs), 0);
+    EXPECT_EQ(model_auxline_points_get(m, 1, &out), 0);
+    EXPECT_EQ(out.count, 0);  // an empty line leaves the out list as it was
+    ASSERT_EQ(model_auxline_points_get(m, 2, &out), 0);
+    ASSERT_EQ(out.count, 1);
+    list_intpair_free(&pairs);
+    list_intpair_free(&out);
+    model_release(m);
+}

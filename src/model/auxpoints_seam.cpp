@@ -1,4 +1,0 @@
-// Stand-in until the auxiliary point table lands: none.
-#include "model/auxpoints.h"
-
-int model_auxpoint_count(ProjectModel*) { return 0; }
