@@ -4,15 +4,18 @@
 #include "ogl2/oglprojdisp.h"
 
 #include "app/options.h"
+#include "appearance/pen.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
+#include "ogl2/oglpassreg.h"
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglstate.h"
+#include "ogl2/pentex.h"
 #include "ui2/inputsess.h"
 
 #include <wx/dcclient.h>
@@ -33,6 +36,8 @@ struct Ogl2ProjDisplay::Impl {
     OverlayCanvas scene_canvas = {};
     OverlayCanvas overlay_canvas = {};
     bool gl_made = false;
+    void (*notify)(void*) = nullptr;
+    void* notify_ctx = nullptr;
 
     // Both canvases follow the client size (freed and made again).
     void canvases_make(int w, int h)
@@ -82,6 +87,11 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
     ogl2_proj_display_state_init(&impl_->state, opt_dots_display_factor_get(model_static()));
     ogl2_display_init(&impl_->mouse, this, &display_ops);
     if (!main_view) main_view = this;
+    static bool passes_registered = false;
+    if (!passes_registered) {
+        passes_registered = true;
+        ogl2_render_passes_register();
+    }
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxPaintDC dc(this);
         if (impl_->state.painting) return;
@@ -146,6 +156,17 @@ Ogl2ProjDisplay::~Ogl2ProjDisplay()
 }
 
 ProjDisplayState* Ogl2ProjDisplay::state() { return &impl_->state; }
+
+void Ogl2ProjDisplay::notify_set(void (*notify)(void*), void* ctx)
+{
+    impl_->notify = notify;
+    impl_->notify_ctx = ctx;
+}
+
+void Ogl2ProjDisplay::notify_run()
+{
+    if (impl_->notify) impl_->notify(impl_->notify_ctx);
+}
 
 void Ogl2ProjDisplay::redraw_request(int dirty_bits)
 {
@@ -219,10 +240,14 @@ int Ogl2ProjDisplay::frame_draw()
         impl_->canvases_make(s.width, s.height);
     }
     s.split_width = opt_split_cross_width_get(model);
-    s.frame_color[0] = s.frame_color[1] = s.frame_color[2] = 0.5;
+    if (pen_color_get(model, pen_special_id(9), PEN_KIND_SCREEN, &s.frame_color[0], &s.frame_color[1],
+                      &s.frame_color[2]) < 0)
+        s.frame_color[0] = s.frame_color[1] = s.frame_color[2] = 0.5;
     s.display.dpi = dpi();
     s.display.pixel_geometry = pixel_geometry;
     s.display.pen_scale = 1;
+    ogl2_pen_color_texture_update_model(model);
+    ogl2_pen_width_texture_update_mode(model, 0);
     int views[4];
     const int n = ogl2_proj_display_views(&s, views);
     for (int i = 0; i < n; ++i) {

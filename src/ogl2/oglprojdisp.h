@@ -44,6 +44,9 @@ public:
     // The frame into the back buffer without presenting it; 0, or -1 without a context.
     int frame_draw();
     ProjDisplayState* state();
+    // The notification the owner asks for (the main frame's view changes).
+    void notify_set(void (*notify)(void*), void* ctx);
+    void notify_run();
 
 private:
     struct Impl;

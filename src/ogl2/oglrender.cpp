@@ -7,6 +7,7 @@
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/ogltrafoblk.h"
+#include "ogl2/pentex.h"
 
 #include <cstdlib>
 
@@ -132,10 +133,12 @@ int ogl2_render_view_samples(ProjectModel* model, DisplayRecord* display, FrameB
     ogl2_gpu_timer_begin();
     glViewport(rect->x, rect->y, rect->width, rect->height);
     glScissor(rect->x, rect->y, rect->width, rect->height);
+    ogl2_pen_textures_bind_all();
     glClearStencil(0);
     glClearColor(0, 0, 0, 0);
     glHint(GL_FRAGMENT_SHADER_DERIVATIVE_HINT, GL_NICEST);
     ogl2_multisample_disable();
+    if (model) ogl2_axes_setup(model, axes, record, transform, uint32_t(display->render_flags));
 
     const int anti_aliasing = (display->render_flags & RENDER_ANTI_ALIASING) ? 1 : 0;
     RenderTargetSave save = {};
@@ -146,7 +149,7 @@ int ogl2_render_view_samples(ProjectModel* model, DisplayRecord* display, FrameB
     glEnable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    ogl2_trafo_block_upload(rect, transform);
+    ogl2_matrix_load(rect, transform);
     // The A-buffer resolves per sample of what is bound now, not of the window.
     state.abuffer_samples = ogl2_fbo_bound_samples(binding);
     render_ogl2_proj_one_sample(model, display, binding, canvas, record, rect, transform, axes, &state, sheet,
@@ -154,6 +157,7 @@ int ogl2_render_view_samples(ProjectModel* model, DisplayRecord* display, FrameB
     if (window_ms) ogl2_multisample_disable();
     ogl2_fbo_restore(binding, &save, 0);
     glDisable(GL_FRAMEBUFFER_SRGB);
+    ogl2_pen_textures_unbind_all();
     ogl2_program_unbind_object_textures();
     ogl2_gpu_timer_end();
     return 0;

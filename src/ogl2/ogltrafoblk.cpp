@@ -66,6 +66,16 @@ void ogl2_trafo_block_upload(const ViewRect* rect, const ViewTransform* vt)
     glBufferData(GL_UNIFORM_BUFFER, sizeof block, &block, GL_STATIC_DRAW);
 }
 
+void ogl2_matrix_load(const ViewRect* viewport, ViewTransform* vt)
+{
+    ogl2_view_combined_update(vt);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(vt->projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(vt->modelview);
+    ogl2_trafo_block_upload(viewport, vt);
+}
+
 void ogl2_trafo_block_free()
 {
     if (!trafo_buffer) return;

@@ -2,6 +2,8 @@
 // cache, the timer queries, and a window that shows its cleared, multisampled view.
 #include <GL/glew.h>
 
+#include "appearance/pen.h"
+#include "model/model.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglprogtab.h"
@@ -247,9 +249,11 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     EXPECT_NEAR(p[0], 204, 2);
     EXPECT_NEAR(p[1], 217, 2);
     EXPECT_NEAR(p[2], 230, 2);
-    // The split cross between the views in the frame colour.
+    // The split cross between the views in the frame colour: the screen colour of special pen 9.
+    double frame_rgb[3] = {0.5, 0.5, 0.5};
+    pen_color_get(model_static(), pen_special_id(9), PEN_KIND_SCREEN, &frame_rgb[0], &frame_rgb[1], &frame_rgb[2]);
     glReadPixels(view->view_info(1)->width, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    EXPECT_NEAR(p[0], 128, 2);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], frame_rgb[c] * 255, 2) << c;
     view->paint();
     EXPECT_EQ(view->state()->dirty, 0);
     EXPECT_GT(view->binding.window_samples + (view->display_record()->render_flags & RENDER_ANTI_ALIASING), 0);

@@ -1,5 +1,7 @@
 // The main frame under the test display: its bars and views, the workspace modes,
 // closing during an input session and the picture it puts on the screen.
+#include <GL/glew.h>
+
 #include "ui2/mainframe.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include "app/optload.h"
 #include "model/model.h"
 #include "ogl2/ogldisplay.h"
+#include "ogl2/oglprojdisp.h"
+#include "ogl2/oglstart.h"
 #include "support/wxsession.h"
 #include "ui2/accel.h"
 #include "ui2/dockwx.h"
@@ -44,6 +48,7 @@ struct FrameFixture : ::testing::Test {
     {
         ASSERT_TRUE(wx.ok);
         pen_load_screen_settings(model_static());
+        ASSERT_GE(CreateDumvaZevuroz(), 0);  // the shared GL context, as at start-up
         ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
         frame = ui2_main_frame_get();
         ASSERT_NE(frame, nullptr);
@@ -54,6 +59,8 @@ struct FrameFixture : ::testing::Test {
     {
         ui2_main_frame_destroy();
         cmd_deferred_drop();
+        pump();
+        ogl2_dummy_context_destroy();
         pump();
     }
 
@@ -137,9 +144,15 @@ TEST_F(FrameFixture, ScreenShowsTheViewAreaAndTheHeaderBar)
 {
     const wxImage shot = Screenshot();
     ASSERT_TRUE(shot.IsOk());
-    // The view area (the stand-in view paints white until the renderer draws into it).
+    // The view area shows what the 3-D view draws: its background, as there is no model.
     const wxRect pane = frame->pane->GetRect();
-    EXPECT_TRUE(near(shot, pane.x + pane.width / 2, pane.y + pane.height / 2, ui2_rgb(255, 255, 255)));
+    Ogl2ProjDisplay* view = frame->proj_view;
+    ASSERT_EQ(view->frame_draw(), 0);
+    glReadBuffer(GL_BACK);
+    unsigned char drawn[4] = {};
+    glReadPixels(pane.width / 2, pane.height - 1 - pane.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, drawn);
+    EXPECT_NE(ui2_rgb(drawn[0], drawn[1], drawn[2]), ui2_rgb(255, 255, 255));
+    EXPECT_TRUE(near(shot, pane.x + pane.width / 2, pane.y + pane.height / 2, ui2_rgb(drawn[0], drawn[1], drawn[2])));
     // The header bar: its buttons' faces in the theme colour across the bar.
     const wxRect header = frame->model_header->GetRect();
     int faces = 0;

@@ -1,0 +1,90 @@
+// Adapters from the stage calls of one sample to the model passes.
+#include <GL/glew.h>
+
+#include "ogl2/oglpassreg.h"
+
+#include "ogl2/gpustore.h"
+#include "ogl2/oglframe.h"
+#include "ogl2/oglpass.h"
+#include "ogl2/oglrender.h"
+
+namespace {
+
+// The A-buffer lives for one sample: created, resolved, cleared and freed by its stages.
+ABuffer abuffer = {};
+
+void frame_prepare(const Ogl2PassCall* c)
+{
+    ogl2_render_proj(c->model, c->display, c->record, c->transform, c->sheet, c->entity, c->arg, c->state);
+    c->state->clip_box_active = ogl2_clip_box_active(c->state->clip);
+}
+
+void clip_block_update(const Ogl2PassCall* c) { ogl2_clip_block_update(&c->state->clip, c->transform); }
+
+void abuffer_create(const Ogl2PassCall*)
+{
+    GLint vp[4] = {};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    ogl2_a_buffer_free(abuffer);
+    ogl2_a_buffer_create(abuffer, vp[2], vp[3]);
+}
+
+void faces(const Ogl2PassCall* c)
+{
+    ogl2_pass_faces(ogl2_gpu_store(), uint32_t(c->display->render_flags), c->state, abuffer, c->arg,
+                    c->state->transparency_split);
+}
+
+void abuffer_resolve(const Ogl2PassCall* c)
+{
+    // Resolve per sample of the framebuffer bound now, not of the window.
+    FrameBufferBinding bound = *c->binding;
+    bound.window_samples = c->state->abuffer_samples;
+    ogl2_a_buffer_resolve(bound, abuffer);
+}
+
+void abuffer_clear(const Ogl2PassCall*) { ogl2_a_buffer_clear(abuffer); }
+void abuffer_free(const Ogl2PassCall*) { ogl2_a_buffer_free(abuffer); }
+
+void depth_clear(const Ogl2PassCall*)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void depth_prepass(const Ogl2PassCall* c) { ogl2_pass_depth_prepass(ogl2_gpu_store(), c->state, c->arg, nullptr); }
+
+void hidden_edges(const Ogl2PassCall* c)
+{
+    ogl2_pass_edges(ogl2_gpu_store(), c->state, c->display->pen_scale, c->arg);
+}
+
+void edges(const Ogl2PassCall* c) { ogl2_pass_edges_and_section_lines(c->model, c->display, c->state); }
+void points(const Ogl2PassCall* c) { ogl2_pass_points(c->display, c->state, c->arg); }
+void refpoints(const Ogl2PassCall* c) { ogl2_pass_reference_points(c->display, c->state, c->arg); }
+
+}  // namespace
+
+void ogl2_render_passes_register()
+{
+    const struct {
+        int pass;
+        Ogl2PassFn fn;
+    } table[] = {
+        {PASS_FRAME_PREPARE, frame_prepare},
+        {PASS_CLIP_BLOCK_UPDATE, clip_block_update},
+        {PASS_ABUFFER_CREATE, abuffer_create},
+        {PASS_FACES, faces},
+        {PASS_ABUFFER_RESOLVE, abuffer_resolve},
+        {PASS_ABUFFER_CLEAR, abuffer_clear},
+        {PASS_DEPTH_CLEAR, depth_clear},
+        {PASS_DEPTH_PREPASS, depth_prepass},
+        {PASS_HIDDEN_EDGES, hidden_edges},
+        {PASS_EDGES_AND_SECTION_LINES, edges},
+        {PASS_POINTS, points},
+        {PASS_REFPOINTS, refpoints},
+        {PASS_ABUFFER_FREE, abuffer_free},
+    };
+    for (const auto& row : table) ogl2_render_pass_set(row.pass, row.fn);
+}
