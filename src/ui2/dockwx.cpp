@@ -6,8 +6,10 @@
 
 #include "core/enc.h"
 #include "ui2/framemode.h"
+#include "ui2/inputarea.h"
 #include "ui2/strtab.h"
 #include "ui2/uicmdid.h"
+#include "ui2/toolicon.h"
 #include "ui2/uidraw.h"
 
 // ---- Dock bars ----
@@ -104,7 +106,7 @@ void ui2_dock_bar_freeze_set(Ui2DockBar* bar, int flag) { bar->frozen = flag; }
 // ---- Tool bar ----
 
 Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
-    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER),
+    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER),
       bar_id_(id)
 {
     const int dpi = ui2_window_dpi_get(this);
@@ -139,14 +141,22 @@ void ui2_toolbars_create(Ui2ToolBar* bar)
     const int* commands = nullptr;
     const int count = ui2_toolbar_buttons_fill(&commands);
     const int side = ui2_toolbar_image_size(ui2_window_dpi_get(bar), 0);
-    wxImage blank(side, side);
-    blank.SetAlpha();
-    std::fill(blank.GetAlpha(), blank.GetAlpha() + size_t(side) * side, 0);
-    const wxBitmap none(blank);
+    bar->SetToolBitmapSize(wxSize(side, side));
     for (int i = 0; i < count && i < 32; ++i) {
         const int id = commands[i];
         const wxString label = command_label(id);
-        bar->AddTool(ui2_wx_id(id), label, none, label, id == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL);
+        bar->AddTool(ui2_wx_id(id), label, ui2_tool_icon(ui2_toolbar_image_index(id), side), label,
+                     id == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    bar->Realize();
+}
+
+void ui2_toolbar_images_set(Ui2ToolBar* bar, int side)
+{
+    bar->SetToolBitmapSize(wxSize(side, side));
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(int(i));
+        bar->SetToolNormalBitmap(tool->GetId(), ui2_tool_icon(ui2_toolbar_image_index(ui2_command_of(tool->GetId())), side));
     }
     bar->Realize();
 }
@@ -165,7 +175,10 @@ void Ui2PaneFirst::OnSize(wxSizeEvent&)
     const wxSize size = GetClientSize();
     for (wxWindow* child : GetChildren()) {
         // The input area places itself over the views.
-        if (child->GetName() == UI2_INPUT_AREA_NAME) continue;
+        if (child->GetName() == UI2_INPUT_AREA_NAME) {
+            ui2_input_area_post(child);
+            continue;
+        }
         child->SetSize(0, 0, size.x, size.y);
     }
 }

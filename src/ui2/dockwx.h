@@ -56,8 +56,10 @@ private:
     int registered_dpi_ = 0;
 };
 
-// Fills the tool bar with the buttons of tool bar 0 (texts until the images land).
+// Fills the tool bar with the buttons of tool bar 0, their icons side pixels square.
 void ui2_toolbars_create(Ui2ToolBar* bar);
+// Draws every button's icon again at side pixels (DPI or theme colours changed).
+void ui2_toolbar_images_set(Ui2ToolBar* bar, int side);
 
 // The window name of the input area, which the pane leaves to lay itself out.
 #define UI2_INPUT_AREA_NAME "ui2_input_area"

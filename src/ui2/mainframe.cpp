@@ -17,6 +17,7 @@
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
 #include "ui2/accel.h"
+#include "ui2/cmdui.h"
 #include "ui2/dockwx.h"
 #include "ui2/droptarget.h"
 #include "ui2/framecmd.h"
@@ -137,6 +138,8 @@ bool Ui2MainFrame::Build()
     column->Add(plot_header, 0, wxEXPAND);
     column->Add(middle, 1, wxEXPAND);
     SetSizer(column);
+    // The input area lies over the views and places itself.
+    input_area = ui2_input_area_create(pane);
 
     model_header->Show();
     plot_header->Hide();
@@ -166,6 +169,8 @@ bool Ui2MainFrame::Build()
     Bind(wxEVT_MENU_HIGHLIGHT, &Ui2MainFrame::OnMenuHighlight, this);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(group_tree_bar && group_tree_bar->IsShown()); },
          ui2_wx_id(UI2_CMD_GROUP_TREE));
+    // The command-UI updater answers before the frame's own entries.
+    Bind(wxEVT_UPDATE_UI, &Ui2MainFrame::OnUpdateCmdUi, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         CallAfter([this] { RecalcLayout(); });
@@ -320,6 +325,7 @@ int Ui2MainFrame::FilterEvent(wxEvent& event)
 void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
 {
     const int dpi = event.GetNewDPI().x;
+    ui2_toolbar_images_set(toolbar, ui2_toolbar_image_size(dpi, 0));
     dock_top->LogoReload(ui2_toolbar_image_size(dpi, 0));
     model_header->DpiChanged(dpi);
     plot_header->DpiChanged(dpi);
@@ -328,6 +334,21 @@ void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
     ui2_group_tree_bar_dpi_changed(group_tree_bar, dpi);
     RecalcLayout();
     event.Skip();
+}
+
+void Ui2MainFrame::OnUpdateCmdUi(wxUpdateUIEvent& event)
+{
+    int flags = 0;
+    const int has_flags = ogl2_proj_display_render_flags_get(proj_view, &flags);
+    const bool menu_item = dynamic_cast<wxMenu*>(event.GetEventObject()) != nullptr;
+    Ui2CmdUi ui;
+    if (!ui2_cmd_ui_update(model, has_flags ? &flags : nullptr, menu_item, ui2_command_of(event.GetId()), &ui)) {
+        event.Skip();
+        return;
+    }
+    if (ui.set_text) event.SetText(wx_text(ui.text));
+    if (ui.set_check) event.Check(ui.check != 0);
+    if (ui.set_enable) event.Enable(ui.enable != 0);
 }
 
 void Ui2MainFrame::OnMenuHighlight(wxMenuEvent& event)
@@ -379,6 +400,7 @@ int ui2_frame_menu_rebuild(Ui2MainFrame* frame)
 void ui2_frame_icons_refresh(Ui2MainFrame* frame)
 {
     if (!frame) return;
+    ui2_toolbar_images_set(frame->toolbar, ui2_toolbar_image_size(ui2_window_dpi_get(frame), 0));
     ui2_dock_bar_extra_set(frame->dock_top, ui2_frame_dock_extra(frame->toolbar->GetToolSize().x));
     if (frame->group_tree_bar) frame->group_tree_bar->Refresh();
 }
