@@ -122,7 +122,9 @@ bool Ui2MainFrame::Build()
     dock_top->LogoReload(ui2_toolbar_image_size(ui2_window_dpi_get(this), 0));
 
     // Layout: top dock bar, the header bar of the mode, then the side dock bars around the pane.
+    // The tool bar's leading quarter-button strip holds its gripper.
     auto* top_sizer = new wxBoxSizer(wxHORIZONTAL);
+    top_sizer->AddSpacer(toolbar->GetToolSize().x / 4);
     top_sizer->Add(toolbar, 0, wxALIGN_CENTER_VERTICAL);
     dock_top->SetSizer(top_sizer);
     auto* left_sizer = new wxBoxSizer(wxVERTICAL);
@@ -200,6 +202,11 @@ void Ui2MainFrame::RecalcLayout()
     const wxRect box(bar.x - logo.x, 0, logo.x, bar.y);
     if (box != dock_top->logo_rect()) dock_top->LogoRectSet(&box);
     Layout();
+    int grip[4];
+    const wxSize button = toolbar->GetToolSize();
+    ui2_toolbar_gripper_rect(button.x, button.y, toolbar->GetToolPacking(), button.y / 4, bar.x, toolbar->GetSize().y, 1, 0, grip);
+    const wxPoint at = toolbar->GetPosition() - wxPoint(button.x / 4, 0);
+    dock_top->GripperRectSet(wxRect(at.x + grip[0], at.y + grip[1], grip[2] - grip[0], grip[3] - grip[1]));
     in_layout = 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/cmddefer.h"
 #include "app/optload.h"
+#include "app/options.h"
 #include "app/prompt.h"
 #include "core/memheap.h"
 #include "model/model.h"
@@ -263,4 +264,15 @@ TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
     int inked = 0;
     for (int k = 0; k < 32 * 32; ++k) inked += blank.GetAlpha()[k] != 0;
     EXPECT_EQ(inked, 0);
+}
+
+TEST_F(FrameFixture, ObjectTypeChoiceIsStored)
+{
+    opt_pick_object_type_set(model_static(), 4);
+    // The current type changes nothing; another one is stored, buttons stay in place.
+    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model_static(), 4), 0);
+    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model_static(), 1), 1);
+    EXPECT_EQ(ui2_pick_object_type_get(model_static()), 1);
+    EXPECT_EQ(frame->toolbar->GetToolsCount(), 10u);
+    opt_pick_object_type_set(model_static(), 4);
 }
