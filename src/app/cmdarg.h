@@ -52,3 +52,6 @@ const IntPairList* cmd_arg_int_set_get(const CmdArg* arg);
 const ViewRef* cmd_arg_view_ref_get(const CmdArg* arg);
 // The payload when type is 0 or the argument's type; null otherwise.
 void* cmd_arg_payload_get(CmdArg* arg, int type);
+// The command at the same place in the new object type's set of five commands; -1 when
+// the command is not in the old type's set.
+int cmd_arg_object_type_map(int command, int old_type, int new_type);

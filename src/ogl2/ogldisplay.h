@@ -22,6 +22,8 @@ void ogl2_proj_display_dpi_changed(Ogl2ProjDisplay* view, int dpi);
 // The notification callback of the view (the frame runs it on request).
 void ogl2_proj_display_notify_set(Ogl2ProjDisplay* view, void (*notify)(void*), void* ctx);
 void ogl2_proj_display_notify_run(Ogl2ProjDisplay* view);
+// The view's render-flag word: 1, or 0 (flags untouched) without a view or a record.
+int ogl2_proj_display_render_flags_get(Ogl2ProjDisplay* view, int* flags);
 
 // Creates the plot view hidden, with the id; null when the window cannot be made.
 Ogl2PlotDisplay* ogl2_plot_display_create(wxWindow* parent, int id);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/options.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "ogl2/oglcolor.h"
@@ -107,4 +108,36 @@ int ui2_toolbar_image_size(int dpi, int small_dialogs)
 {
     const int base = small_dialogs && dpi <= 96 ? 16 : 21;
     return dpi > 96 ? ui2_muldiv(base, dpi, 96) : base;
+}
+
+void ui2_toolbar_gripper_rect(int button_w, int button_h, int pad_w, int pad_h, int bar_w, int bar_h, int horizontal,
+                              int floating, int rect[4])
+{
+    rect[0] = rect[1] = rect[2] = rect[3] = 0;
+    if (floating) return;
+    // Our separator has no sizing margin of its own.
+    if (horizontal) {
+        rect[0] = button_w / 8 + 2;
+        rect[1] = pad_h / 2;
+        rect[2] = button_w / 4;
+        rect[3] = bar_h - pad_h / 2;
+    } else {
+        rect[0] = pad_w / 2;
+        rect[1] = button_h / 8 + 2;
+        rect[2] = bar_w - pad_w / 2;
+        rect[3] = button_h / 4;
+    }
+}
+
+int ui2_object_type_items(const ObjectTypeItem** items)
+{
+    static const ObjectTypeItem list[] = {{4173, 4}, {4172, 3}, {4171, 2}, {4170, 1}, {13971, 5}};
+    *items = list;
+    return int(sizeof list / sizeof list[0]);
+}
+
+int ui2_pick_object_type_get(ProjectModel* model)
+{
+    const int type = opt_pick_object_type_get(model);
+    return type >= 1 && type <= 7 ? type : 4;
 }

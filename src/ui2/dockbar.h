@@ -6,6 +6,8 @@
 
 #include "ui2/uitheme.h"
 
+struct ProjectModel;
+
 // One pixel column, `height` rows of B, G, R, 0 bytes, from colour 22 through 23 to the
 // panel colour.
 struct GradientStrip {
@@ -58,3 +60,18 @@ enum : int {
     UI2_CMD_GROUP_TREE = 43468,
     UI2_CMD_APP_EXIT = 57665,
 };
+
+// The gripper of a docked tool bar sits in its leading quarter-button strip: the
+// separator's rectangle {left, top, right, bottom} in a bar of bar_w x bar_h pixels.
+// Empty (all 0) for a floating bar, which has no gripper.
+void ui2_toolbar_gripper_rect(int button_w, int button_h, int pad_w, int pad_h, int bar_w, int bar_h, int horizontal,
+                              int floating, int rect[4]);
+
+// The object-type drop-down: its items in menu order (string id, object type).
+struct ObjectTypeItem {
+    int string_id;
+    int type;
+};
+int ui2_object_type_items(const ObjectTypeItem** items);
+// The pick object type 1..7 of the option; any other stored value reads as 4 (parts).
+int ui2_pick_object_type_get(ProjectModel* model);

@@ -4,10 +4,16 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 
+#include <wx/menu.h>
+
+#include "app/cmdarg.h"
+#include "app/options.h"
 #include "core/enc.h"
 #include "ui2/framemode.h"
+#include "ui2/inputarea.h"
 #include "ui2/strtab.h"
 #include "ui2/uicmdid.h"
+#include "ui2/toolicon.h"
 #include "ui2/uidraw.h"
 
 // ---- Dock bars ----
@@ -57,6 +63,11 @@ void Ui2DockBarTop::DrawBackground(wxDC& dc, const wxRect& rect)
     } else {
         Ui2DockBar::DrawBackground(dc, rect);
     }
+    if (!gripper_rect_.IsEmpty()) {
+        // The docked tool bar's gripper: one separator line at the strip's left edge.
+        dc.SetPen(wxPen(ui2_wx_color(ui2_theme_glyph_color())));
+        dc.DrawLine(gripper_rect_.x, gripper_rect_.y, gripper_rect_.x, gripper_rect_.GetBottom() + 1);
+    }
     if (logo_rect_.IsEmpty() || logo_height_ <= 0) return;
     // The product name in place of a logo picture, centred in the logo box.
     char title[64];
@@ -76,6 +87,13 @@ void Ui2DockBarTop::LogoRectSet(const wxRect* rect)
 {
     logo_rect_ = rect ? *rect : wxRect();
     Refresh();
+}
+
+void Ui2DockBarTop::GripperRectSet(const wxRect& rect)
+{
+    if (rect == gripper_rect_) return;
+    gripper_rect_ = rect;
+    Refresh(false);
 }
 
 void Ui2DockBarTop::LogoReload(int toolbar_image_size)
@@ -104,7 +122,7 @@ void ui2_dock_bar_freeze_set(Ui2DockBar* bar, int flag) { bar->frozen = flag; }
 // ---- Tool bar ----
 
 Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
-    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER),
+    : wxToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER),
       bar_id_(id)
 {
     const int dpi = ui2_window_dpi_get(this);
@@ -120,6 +138,51 @@ void Ui2ToolBar::SetButtonCheck(int command, bool checked)
 {
     const int id = ui2_wx_id(command);
     if (FindById(id)) ToggleTool(id, checked);
+}
+
+void Ui2ToolBar::ObjectTypeChanged(int old_type, int new_type)
+{
+    const int side = GetToolBitmapSize().y;
+    for (size_t i = 0; i < GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = GetToolByPos(int(i));
+        const int mapped = cmd_arg_object_type_map(ui2_command_of(tool->GetId()), old_type, new_type);
+        if (mapped < 0) continue;
+        // A tool keeps its id for life: put a new one in its place.
+        const int image = ui2_toolbar_image_index(mapped);
+        const wxBitmap bitmap = image >= 0 ? ui2_tool_icon(image, side) : tool->GetNormalBitmap();
+        const wxString label = tool->GetLabel();
+        const wxItemKind kind = tool->GetKind();
+        DeleteToolByPos(i);
+        InsertTool(i, ui2_wx_id(mapped), label, bitmap, wxNullBitmap, kind, label);
+    }
+    Realize();
+}
+
+int ui2_object_type_choose(Ui2ToolBar* bar, ProjectModel* model, int chosen)
+{
+    const int current = ui2_pick_object_type_get(model);
+    if (chosen <= 0 || chosen == current) return 0;
+    bar->ObjectTypeChanged(current, chosen);
+    opt_pick_object_type_set(model, chosen);
+    return 1;
+}
+
+int ui2_object_type_menu(Ui2ToolBar* bar, ProjectModel* model)
+{
+    const ObjectTypeItem* items = nullptr;
+    const int count = ui2_object_type_items(&items);
+    const int current = ui2_pick_object_type_get(model);
+    wxMenu menu;
+    for (int i = 0; i < count; ++i) {
+        // The types are small numbers, far below the toolkit's own ids.
+        wxMenuItem* item = menu.AppendCheckItem(items[i].type, wxString::FromUTF8(str_wide_to_utf8_ring(strtab_load(items[i].string_id), -1)));
+        item->Check(items[i].type == current);
+    }
+    // At the bottom-left of the first button, leaving the bar itself uncovered.
+    const int chosen = bar->GetPopupMenuSelectionFromUser(menu, wxPoint(0, bar->GetClientSize().y));
+    if (chosen == wxID_NONE) return 0;
+    ui2_object_type_choose(bar, model, chosen);
+    return chosen;
 }
 
 namespace {
@@ -139,14 +202,22 @@ void ui2_toolbars_create(Ui2ToolBar* bar)
     const int* commands = nullptr;
     const int count = ui2_toolbar_buttons_fill(&commands);
     const int side = ui2_toolbar_image_size(ui2_window_dpi_get(bar), 0);
-    wxImage blank(side, side);
-    blank.SetAlpha();
-    std::fill(blank.GetAlpha(), blank.GetAlpha() + size_t(side) * side, 0);
-    const wxBitmap none(blank);
+    bar->SetToolBitmapSize(wxSize(side, side));
     for (int i = 0; i < count && i < 32; ++i) {
         const int id = commands[i];
         const wxString label = command_label(id);
-        bar->AddTool(ui2_wx_id(id), label, none, label, id == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL);
+        bar->AddTool(ui2_wx_id(id), label, ui2_tool_icon(ui2_toolbar_image_index(id), side), label,
+                     id == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+    bar->Realize();
+}
+
+void ui2_toolbar_images_set(Ui2ToolBar* bar, int side)
+{
+    bar->SetToolBitmapSize(wxSize(side, side));
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(int(i));
+        bar->SetToolNormalBitmap(tool->GetId(), ui2_tool_icon(ui2_toolbar_image_index(ui2_command_of(tool->GetId())), side));
     }
     bar->Realize();
 }
@@ -165,7 +236,10 @@ void Ui2PaneFirst::OnSize(wxSizeEvent&)
     const wxSize size = GetClientSize();
     for (wxWindow* child : GetChildren()) {
         // The input area places itself over the views.
-        if (child->GetName() == UI2_INPUT_AREA_NAME) continue;
+        if (child->GetName() == UI2_INPUT_AREA_NAME) {
+            ui2_input_area_post(child);
+            continue;
+        }
         child->SetSize(0, 0, size.x, size.y);
     }
 }

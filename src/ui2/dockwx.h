@@ -8,6 +8,8 @@
 
 #include "ui2/dockbar.h"
 
+struct ProjectModel;
+
 class Ui2DockBar : public wxPanel {
 public:
     Ui2DockBar(wxWindow* parent, int id, int side);
@@ -33,6 +35,9 @@ public:
     void LogoRectSet(const wxRect* rect);
     void LogoReload(int toolbar_image_size);
     const wxRect& logo_rect() const { return logo_rect_; }
+    // The tool bar's gripper, in the bar's coordinates (empty: none).
+    void GripperRectSet(const wxRect& rect);
+    const wxRect& gripper_rect() const { return gripper_rect_; }
 
 protected:
     void DrawBackground(wxDC& dc, const wxRect& rect) override;
@@ -40,6 +45,7 @@ protected:
 private:
     GradientStrip strip_{};
     wxRect logo_rect_;
+    wxRect gripper_rect_;
     int logo_width_ = 0, logo_height_ = 0;
 };
 
@@ -48,6 +54,9 @@ public:
     Ui2ToolBar(wxWindow* parent, int id);
     ~Ui2ToolBar() override;
     void SetButtonCheck(int command, bool checked);
+    // The pick object type changed: buttons of the old type's commands take the
+    // matching commands of the new type, with their icons.
+    void ObjectTypeChanged(int old_type, int new_type);
     int registered_dpi() const { return registered_dpi_; }
     int bar_id() const { return bar_id_; }
 
@@ -56,8 +65,16 @@ private:
     int registered_dpi_ = 0;
 };
 
-// Fills the tool bar with the buttons of tool bar 0 (texts until the images land).
+// The object-type drop-down below the bar's first button: the chosen type other than
+// the current one is stored and handed to the bar. Returns the chosen type, 0 for none.
+int ui2_object_type_menu(Ui2ToolBar* bar, ProjectModel* model);
+// What a choice of the drop-down does: 1 when the type changed (stored, bar told).
+int ui2_object_type_choose(Ui2ToolBar* bar, ProjectModel* model, int chosen);
+
+// Fills the tool bar with the buttons of tool bar 0, their icons side pixels square.
 void ui2_toolbars_create(Ui2ToolBar* bar);
+// Draws every button's icon again at side pixels (DPI or theme colours changed).
+void ui2_toolbar_images_set(Ui2ToolBar* bar, int side);
 
 // The window name of the input area, which the pane leaves to lay itself out.
 #define UI2_INPUT_AREA_NAME "ui2_input_area"

@@ -17,6 +17,7 @@
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
 #include "ui2/accel.h"
+#include "ui2/cmdui.h"
 #include "ui2/dockwx.h"
 #include "ui2/droptarget.h"
 #include "ui2/framecmd.h"
@@ -121,7 +122,9 @@ bool Ui2MainFrame::Build()
     dock_top->LogoReload(ui2_toolbar_image_size(ui2_window_dpi_get(this), 0));
 
     // Layout: top dock bar, the header bar of the mode, then the side dock bars around the pane.
+    // The tool bar's leading quarter-button strip holds its gripper.
     auto* top_sizer = new wxBoxSizer(wxHORIZONTAL);
+    top_sizer->AddSpacer(toolbar->GetToolSize().x / 4);
     top_sizer->Add(toolbar, 0, wxALIGN_CENTER_VERTICAL);
     dock_top->SetSizer(top_sizer);
     auto* left_sizer = new wxBoxSizer(wxVERTICAL);
@@ -137,6 +140,8 @@ bool Ui2MainFrame::Build()
     column->Add(plot_header, 0, wxEXPAND);
     column->Add(middle, 1, wxEXPAND);
     SetSizer(column);
+    // The input area lies over the views and places itself.
+    input_area = ui2_input_area_create(pane);
 
     model_header->Show();
     plot_header->Hide();
@@ -166,6 +171,8 @@ bool Ui2MainFrame::Build()
     Bind(wxEVT_MENU_HIGHLIGHT, &Ui2MainFrame::OnMenuHighlight, this);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(group_tree_bar && group_tree_bar->IsShown()); },
          ui2_wx_id(UI2_CMD_GROUP_TREE));
+    // The command-UI updater answers before the frame's own entries.
+    Bind(wxEVT_UPDATE_UI, &Ui2MainFrame::OnUpdateCmdUi, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         CallAfter([this] { RecalcLayout(); });
@@ -195,6 +202,11 @@ void Ui2MainFrame::RecalcLayout()
     const wxRect box(bar.x - logo.x, 0, logo.x, bar.y);
     if (box != dock_top->logo_rect()) dock_top->LogoRectSet(&box);
     Layout();
+    int grip[4];
+    const wxSize button = toolbar->GetToolSize();
+    ui2_toolbar_gripper_rect(button.x, button.y, toolbar->GetToolPacking(), button.y / 4, bar.x, toolbar->GetSize().y, 1, 0, grip);
+    const wxPoint at = toolbar->GetPosition() - wxPoint(button.x / 4, 0);
+    dock_top->GripperRectSet(wxRect(at.x + grip[0], at.y + grip[1], grip[2] - grip[0], grip[3] - grip[1]));
     in_layout = 0;
 }
 
@@ -320,6 +332,7 @@ int Ui2MainFrame::FilterEvent(wxEvent& event)
 void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
 {
     const int dpi = event.GetNewDPI().x;
+    ui2_toolbar_images_set(toolbar, ui2_toolbar_image_size(dpi, 0));
     dock_top->LogoReload(ui2_toolbar_image_size(dpi, 0));
     model_header->DpiChanged(dpi);
     plot_header->DpiChanged(dpi);
@@ -328,6 +341,21 @@ void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
     ui2_group_tree_bar_dpi_changed(group_tree_bar, dpi);
     RecalcLayout();
     event.Skip();
+}
+
+void Ui2MainFrame::OnUpdateCmdUi(wxUpdateUIEvent& event)
+{
+    int flags = 0;
+    const int has_flags = ogl2_proj_display_render_flags_get(proj_view, &flags);
+    const bool menu_item = dynamic_cast<wxMenu*>(event.GetEventObject()) != nullptr;
+    Ui2CmdUi ui;
+    if (!ui2_cmd_ui_update(model, has_flags ? &flags : nullptr, menu_item, ui2_command_of(event.GetId()), &ui)) {
+        event.Skip();
+        return;
+    }
+    if (ui.set_text) event.SetText(wx_text(ui.text));
+    if (ui.set_check) event.Check(ui.check != 0);
+    if (ui.set_enable) event.Enable(ui.enable != 0);
 }
 
 void Ui2MainFrame::OnMenuHighlight(wxMenuEvent& event)
@@ -379,6 +407,7 @@ int ui2_frame_menu_rebuild(Ui2MainFrame* frame)
 void ui2_frame_icons_refresh(Ui2MainFrame* frame)
 {
     if (!frame) return;
+    ui2_toolbar_images_set(frame->toolbar, ui2_toolbar_image_size(ui2_window_dpi_get(frame), 0));
     ui2_dock_bar_extra_set(frame->dock_top, ui2_frame_dock_extra(frame->toolbar->GetToolSize().x));
     if (frame->group_tree_bar) frame->group_tree_bar->Refresh();
 }

@@ -43,6 +43,7 @@ struct Ui2MainFrame : wxFrame, wxEventFilter {
     Ui2PaneFirst* pane = nullptr;
     Ui2ToolBar* toolbar = nullptr;
     wxWindow* group_tree_bar = nullptr;
+    wxWindow* input_area = nullptr;
     int mode = 1;
     uint32_t modifiers = 0;  // Shift, Ctrl, Alt as last reported
     int in_layout = 0;
@@ -54,6 +55,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnDpiChanged(wxDPIChangedEvent& event);
     void OnMenuHighlight(wxMenuEvent& event);
+    void OnUpdateCmdUi(wxUpdateUIEvent& event);
 };
 
 // The frame's tooltips and status texts carry the command's key: " (Ctrl+T)".

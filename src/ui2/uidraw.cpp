@@ -1,5 +1,6 @@
 #include "ui2/uidraw.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -68,4 +69,40 @@ void ui2_refresh_on_focus(wxWindow* window)
     };
     window->Bind(wxEVT_SET_FOCUS, repaint);
     window->Bind(wxEVT_KILL_FOCUS, repaint);
+}
+
+wxFont ui2_bold_font_make(const wxFont& font)
+{
+    if (!font.IsOk() || font.GetNumericWeight() > wxFONTWEIGHT_NORMAL) return font;
+    return font.Bold();
+}
+
+int ui2_control_bold_font_set(wxWindow* window)
+{
+    if (!window) return -1;
+    const wxFont font = window->GetFont();
+    const wxFont bold = ui2_bold_font_make(font);
+    if (bold != font) window->SetFont(bold);
+    return 0;
+}
+
+void ui2_drop_arrow_draw(wxDC& dc, const wxWindow* window, wxRect* rect, int arrow_width, int flags)
+{
+    wxFont font = window ? window->GetFont() : *wxNORMAL_FONT;
+    const int height = font.GetPixelSize().y > 0 ? font.GetPixelSize().y : dc.GetCharHeight();
+    font.SetPixelSize(wxSize(0, std::max(1, int(height * 0.65))));
+    dc.SetFont(font);
+    dc.SetTextForeground(ui2_wx_color((flags & UI2_ARROW_DISABLED) ? ui2_theme_panel_bg() : ui2_theme_glyph_color()));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxString glyph(wxUniChar(0x25BC));
+    const wxSize extent = dc.GetTextExtent(glyph);
+    const int left = rect->GetRight() + 1 - arrow_width;
+    dc.DrawText(glyph, left + (arrow_width - extent.x) / 2, rect->y + (rect->height - extent.y) / 2);
+    rect->width = std::max(0, left - rect->x);
+}
+
+void ui2_drop_arrow_box_draw(wxDC& dc, const wxWindow* window, const wxRect& box, int flags)
+{
+    wxRect shifted(box.x - 2, box.y, box.width, box.height);
+    ui2_drop_arrow_draw(dc, window, &shifted, box.width, flags);
 }

@@ -20,3 +20,14 @@ void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text);
 int ui2_window_dpi_get(const wxWindow* window);
 // Owner-drawn controls show focus: repaint on gaining and losing it.
 void ui2_refresh_on_focus(wxWindow* window);
+// Makes the control's font bold when it is at most normal weight; 0.
+int ui2_control_bold_font_set(wxWindow* window);
+// The bold variant of a font of at most normal weight, else the font itself.
+wxFont ui2_bold_font_make(const wxFont& font);
+enum : int { UI2_ARROW_DISABLED = 0x10 };
+// The drop-down glyph (U+25BC) at 0.65 of the window's font height, centred in the
+// rightmost arrow_width pixels of the rectangle, in the glyph colour (panel colour with
+// UI2_ARROW_DISABLED); the rectangle's right edge then moves to that area's left edge.
+void ui2_drop_arrow_draw(wxDC& dc, const wxWindow* window, wxRect* rect, int arrow_width, int flags);
+// The arrow over a whole box, two logical pixels to the left.
+void ui2_drop_arrow_box_draw(wxDC& dc, const wxWindow* window, const wxRect& box, int flags);

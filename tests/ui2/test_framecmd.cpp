@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "app/options.h"
+#include "model/model.h"
 #include "ui2/accel.h"
 #include "ui2/dockbar.h"
 #include "ui2/insession.h"
@@ -100,4 +102,40 @@ TEST(FrameCommands, ToolBarButtonsAndIds)
     EXPECT_EQ(ui2_wx_id(57665), mapped);
     EXPECT_EQ(ui2_command_of(mapped), 57665);
     EXPECT_EQ(ui2_command_of(242), 242);
+}
+
+TEST(FrameCommands, ToolBarGripperStrip)
+{
+    int r[4];
+    // Docked across the top: a line in the leading quarter of a 32-pixel button.
+    ui2_toolbar_gripper_rect(32, 40, 4, 16, 300, 44, 1, 0, r);
+    EXPECT_EQ(r[0], 6);
+    EXPECT_EQ(r[1], 8);
+    EXPECT_EQ(r[2], 8);
+    EXPECT_EQ(r[3], 36);
+    // Docked at a side: the strip runs across the top instead.
+    ui2_toolbar_gripper_rect(32, 40, 4, 16, 44, 300, 0, 0, r);
+    EXPECT_EQ(r[0], 2);
+    EXPECT_EQ(r[1], 7);
+    EXPECT_EQ(r[2], 42);
+    EXPECT_EQ(r[3], 10);
+    // A floating bar has none.
+    ui2_toolbar_gripper_rect(32, 40, 4, 16, 300, 44, 1, 1, r);
+    EXPECT_EQ(r[0] | r[1] | r[2] | r[3], 0);
+}
+
+TEST(FrameCommands, ObjectTypeDropDownItems)
+{
+    const ObjectTypeItem* items = nullptr;
+    ASSERT_EQ(ui2_object_type_items(&items), 5);
+    const int types[] = {4, 3, 2, 1, 5};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(items[i].type, types[i]);
+    EXPECT_EQ(items[4].string_id, 13971);
+    // A stored type outside 1..7 reads as parts.
+    ProjectModel* model = model_static();
+    opt_pick_object_type_set(model, 9);
+    EXPECT_EQ(ui2_pick_object_type_get(model), 4);
+    opt_pick_object_type_set(model, 2);
+    EXPECT_EQ(ui2_pick_object_type_get(model), 2);
+    opt_pick_object_type_set(model, 4);
 }

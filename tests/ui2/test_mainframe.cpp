@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 
 #include "app/cmddefer.h"
 #include "app/optload.h"
+#include "app/options.h"
+#include "app/prompt.h"
+#include "core/memheap.h"
 #include "model/model.h"
 #include "ogl2/ogldisplay.h"
 #include "ogl2/oglprojdisp.h"
@@ -20,6 +24,9 @@
 #include "ui2/dockwx.h"
 #include "ui2/framemode.h"
 #include "ui2/headerwx.h"
+#include "ui2/toolicon.h"
+#include "ui2/uidraw.h"
+#include "ui2/inputarea.h"
 #include "ui2/insession.h"
 #include "ui2/uitheme.h"
 
@@ -192,4 +199,93 @@ TEST_F(FrameFixture, AcceleratorKeysQueueTheirCommands)
     pump(5);
     EXPECT_EQ(cmd_deferred_pending(), 40329);
     accel_free();
+}
+
+TEST_F(FrameFixture, InputAreaFollowsThePromptState)
+{
+    wxWindow* area = frame->input_area;
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetParent(), frame->pane);
+    // The views fill the pane; the input area keeps its own size.
+    EXPECT_NE(area->GetSize(), frame->pane->GetClientSize());
+    EXPECT_FALSE(area->IsShown());
+
+    // Several changes before the loop turns give one update.
+    const int before = ui2_input_area_update_count(area);
+    app_prompt_set_text(u"Pick a point");
+    app_hint_set_text(u"Esc ends the command");
+    app_prompt_set_text(u"Pick the first point");
+    EXPECT_EQ(ui2_input_area_update_count(area), before);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(ui2_input_area_update_count(area), before + 1);
+    pump(5);
+    EXPECT_TRUE(area->IsShown());
+    wxWindow* field = ui2_input_area_field(area);
+    EXPECT_FALSE(field->IsShown());
+    EXPECT_EQ(area->GetSize().x, frame->pane->GetClientSize().x / 4);
+    EXPECT_EQ(area->GetPosition(), wxPoint(0, 0));
+
+    // Typed input: the field shows and the panel takes half the pane.
+    app_input_mode_set(1);
+    pump(5);
+    EXPECT_TRUE(field->IsShown());
+    EXPECT_TRUE(field->IsEnabled());
+    EXPECT_EQ(area->GetSize().x, frame->pane->GetClientSize().x / 2);
+    char16_t* text = nullptr;
+    EXPECT_EQ(ui2_input_area_text_get(&text, 0), -8010);
+    EXPECT_EQ(text, nullptr);
+    ASSERT_EQ(ui2_input_area_text_get(&text, 1), 0);
+    EXPECT_EQ(text[0], 0);
+    mem_heap_free(text);
+
+    // What the user typed stays until the application clears the input text.
+    static_cast<wxComboBox*>(field)->ChangeValue("12.5");
+    ui2_input_area_relayout_now();
+    ASSERT_EQ(ui2_input_area_text_get(&text, 0), 0);
+    EXPECT_EQ(std::u16string(text), u"12.5");
+    mem_heap_free(text);
+    app_input_text_clear();
+    pump(5);
+    EXPECT_TRUE(static_cast<wxComboBox*>(field)->GetValue().empty());
+
+    // No texts and no typed input: the panel goes, at once.
+    app_prompt_clear();
+    app_hint_clear();
+    app_input_mode_set(0);
+    EXPECT_FALSE(area->IsShown());
+}
+
+TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
+{
+    const int side = ui2_toolbar_image_size(ui2_window_dpi_get(frame), 0);
+    ASSERT_EQ(frame->toolbar->GetToolsCount(), 10u);
+    for (size_t i = 0; i < frame->toolbar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = frame->toolbar->GetToolByPos(int(i));
+        const wxImage image = tool->GetNormalBitmap().ConvertToImage();
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetWidth(), side);
+        ASSERT_TRUE(image.HasAlpha());
+        int inked = 0;
+        for (int k = 0; k < side * side; ++k) inked += image.GetAlpha()[k] > 128;
+        // Every button has a picture: neither blank nor a filled square.
+        EXPECT_GT(inked, side) << tool->GetLabel();
+        EXPECT_LT(inked, side * side * 3 / 4) << tool->GetLabel();
+    }
+    // An offset without a picture gives a blank image of the size.
+    const wxImage blank = ui2_tool_icon(12, 32).ConvertToImage();
+    EXPECT_EQ(blank.GetWidth(), 32);
+    int inked = 0;
+    for (int k = 0; k < 32 * 32; ++k) inked += blank.GetAlpha()[k] != 0;
+    EXPECT_EQ(inked, 0);
+}
+
+TEST_F(FrameFixture, ObjectTypeChoiceIsStored)
+{
+    opt_pick_object_type_set(model_static(), 4);
+    // The current type changes nothing; another one is stored, buttons stay in place.
+    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model_static(), 4), 0);
+    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model_static(), 1), 1);
+    EXPECT_EQ(ui2_pick_object_type_get(model_static()), 1);
+    EXPECT_EQ(frame->toolbar->GetToolsCount(), 10u);
+    opt_pick_object_type_set(model_static(), 4);
 }
