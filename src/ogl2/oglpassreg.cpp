@@ -1,0 +1,76 @@
+// Adapters from the render's stage calls to the model passes.
+#include "ogl2/oglpassreg.h"
+
+#include "ogl2/gpustore.h"
+#include "ogl2/oglframe.h"
+#include "ogl2/oglpass.h"
+#include "ogl2/oglrender.h"
+#include "ogl2/pentex.h"
+
+namespace {
+
+// The A-buffer lives from its create stage to the free stage of the same render.
+ABuffer abuffer;
+
+void frame_prepare(const Ogl2PassCall* c)
+{
+    ogl2_render_proj(c->model, c->display, c->record, c->transform, c->sheet, c->entity, c->arg, c->state);
+    ogl2_pen_color_texture_update_model(c->model);
+    ogl2_pen_width_texture_update_mode(c->model, 0);
+    ogl2_pen_shading_texture_update(c->model);
+    ogl2_linetype_textures_build(c->model);
+}
+
+void clip_block(const Ogl2PassCall* c)
+{
+    ogl2_clip_block_update(&c->state->clip, c->transform);
+    ogl2_pen_textures_bind_all();
+}
+
+void abuffer_create(const Ogl2PassCall* c)
+{
+    if (abuffer.width != c->rect->width || abuffer.height != c->rect->height) {
+        ogl2_a_buffer_free(abuffer);
+        ogl2_a_buffer_create(abuffer, c->rect->width, c->rect->height);
+    }
+}
+
+void abuffer_free(const Ogl2PassCall*) { ogl2_a_buffer_free(abuffer); }
+
+void faces(const Ogl2PassCall* c)
+{
+    ogl2_pass_faces(ogl2_gpu_store(), uint32_t(c->display->render_flags), c->state, abuffer, c->arg,
+                    c->state->transparency_split);
+}
+
+void abuffer_resolve(const Ogl2PassCall* c) { ogl2_a_buffer_resolve(*c->binding, abuffer); }
+void abuffer_clear(const Ogl2PassCall*) { ogl2_a_buffer_clear(abuffer); }
+
+void depth_prepass(const Ogl2PassCall* c) { ogl2_pass_depth_prepass(ogl2_gpu_store(), c->state, c->arg, nullptr); }
+
+void hidden_edges(const Ogl2PassCall* c)
+{
+    ogl2_pass_edges(ogl2_gpu_store(), c->state, c->display->pen_scale, c->arg);
+}
+
+void edges(const Ogl2PassCall* c) { ogl2_pass_edges_and_section_lines(c->model, c->display, c->state); }
+void points(const Ogl2PassCall* c) { ogl2_pass_points(c->display, c->state, c->arg); }
+void reference_points(const Ogl2PassCall* c) { ogl2_pass_reference_points(c->display, c->state, c->arg); }
+
+} // namespace
+
+void ogl2_model_passes_register()
+{
+    ogl2_render_pass_set(PASS_FRAME_PREPARE, frame_prepare);
+    ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, clip_block);
+    ogl2_render_pass_set(PASS_ABUFFER_CREATE, abuffer_create);
+    ogl2_render_pass_set(PASS_FACES, faces);
+    ogl2_render_pass_set(PASS_ABUFFER_RESOLVE, abuffer_resolve);
+    ogl2_render_pass_set(PASS_ABUFFER_CLEAR, abuffer_clear);
+    ogl2_render_pass_set(PASS_DEPTH_PREPASS, depth_prepass);
+    ogl2_render_pass_set(PASS_HIDDEN_EDGES, hidden_edges);
+    ogl2_render_pass_set(PASS_EDGES_AND_SECTION_LINES, edges);
+    ogl2_render_pass_set(PASS_POINTS, points);
+    ogl2_render_pass_set(PASS_REFPOINTS, reference_points);
+    ogl2_render_pass_set(PASS_ABUFFER_FREE, abuffer_free);
+}
