@@ -89,7 +89,7 @@ std::string stl_path()
 Ogl2PassFn frame_prepare_pass = nullptr;
 
 struct Viewer {
-    TestFbo target{kWidth, kHeight, GL_SRGB8_ALPHA8};
+    TestFbo framebuffer{kWidth, kHeight, GL_SRGB8_ALPHA8};
     DisplayRecord display{};
     ViewRecord record{};
     ViewTransform vt{};
@@ -125,7 +125,7 @@ struct Viewer {
         ViewRenderState state{};
         Ogl2PassCall prepare{PASS_FRAME_PREPARE, ++frames, model_static(), &display, &binding, nullptr, &record,
                              &rect, &vt, &axes, &state, 0, 0};
-        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
         glViewport(0, 0, kWidth, kHeight);
         if (frame_prepare_pass) frame_prepare_pass(&prepare);
         glEnable(GL_FRAMEBUFFER_SRGB);
