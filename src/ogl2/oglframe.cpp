@@ -11,7 +11,7 @@
 #include "model/modelbox.h"
 #include "model/partdraw.h"
 #include "ogl2/gpustore.h"
-#include "ogl2/oglback.h"
+#include "ogl2/oglbackground.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglview.h"
@@ -93,7 +93,7 @@ int ogl2_render_proj(ProjectModel* model, const DisplayRecord* display, const Vi
     state->pattern_length = opt_pattern_length_get(model);
     if (display->render_flags & RENDER_MODEL)
         ogl2_render_proj_update(model, display, record, sheet, entity, call_count, state);
-    const int rc = ogl2_background_prepare(display);
+    const int rc = ogl2_background_prepare(model, display);
     state->depth_range = vt->far_dist - vt->near_dist;
     return rc;
 }

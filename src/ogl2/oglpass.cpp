@@ -9,6 +9,7 @@
 #include "core/eventlog.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
+#include "ogl2/oglcube.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglframe.h"
@@ -185,6 +186,11 @@ void face_textures_bind(const ShaderProgram* p)
         glBindTexture(GL_TEXTURE_2D, ogl2_builtin_textures.dither);
         glUniform1i(p->uni_dither_texture, OGL2_UNIT_DITHER);
     }
+    if (p->uni_reflection_cube >= 0 && ogl2_reflection_cube_get()) {
+        glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_REFLECTION_CUBE);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, ogl2_reflection_cube_get());
+        glUniform1i(p->uni_reflection_cube, OGL2_UNIT_REFLECTION_CUBE);
+    }
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -212,17 +218,6 @@ void abuffer_unbind_images()
 {
     glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
     glBindImageTexture(1, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA32UI);
-}
-
-// Full-viewport quad of the resolve and clear programs (made from the vertex index).
-void fullscreen_fan()
-{
-    GLuint vao = 0;
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    glBindVertexArray(0);
-    glDeleteVertexArrays(1, &vao);
 }
 
 } // namespace
@@ -350,7 +345,7 @@ int ogl2_a_buffer_resolve(const FrameBufferBinding& binding, ABuffer& a)
     ogl2_program_use(p, nullptr);
     abuffer_bind_images(p, a, true);
     if (p->uni_max_samples >= 0) glUniform1i(p->uni_max_samples, binding.window_samples > 1 ? binding.window_samples : 1);
-    fullscreen_fan();
+    ogl2_fullscreen_fan_draw();
     abuffer_unbind_images();
     ogl2_program_unuse(p);
     glDisable(GL_BLEND);
@@ -365,7 +360,7 @@ int ogl2_a_buffer_clear(ABuffer& a)
     glDepthMask(GL_FALSE);
     ogl2_program_use(p, nullptr);
     abuffer_bind_images(p, a, false);
-    fullscreen_fan();
+    ogl2_fullscreen_fan_draw();
     glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
     abuffer_unbind_images();
     ogl2_program_unuse(p);
@@ -460,4 +455,14 @@ void ogl2_pass_points(const DisplayRecord* display, const ViewRenderState* state
 void ogl2_pass_reference_points(const DisplayRecord* display, const ViewRenderState* state, int mode)
 {
     ogl2_pass_point_kind(display, state, mode, GEOM_REFPOINTS);
+}
+
+void ogl2_fullscreen_fan_draw()
+{
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vao);
 }

@@ -39,3 +39,6 @@ int ogl2_pass_edges_and_section_lines(ProjectModel* model, const DisplayRecord* 
 void ogl2_pass_points(const DisplayRecord* display, const ViewRenderState* state, int mode);
 void ogl2_pass_reference_points(const DisplayRecord* display, const ViewRenderState* state, int mode);
 void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* state, int mode, int kind);
+// Full-viewport quad of the programs that make their corners from the vertex index
+// (A-buffer resolve and clear, panoramas).
+void ogl2_fullscreen_fan_draw();

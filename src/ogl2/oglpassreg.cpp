@@ -1,4 +1,4 @@
-// Adapters from the stage calls of one sample to the model passes.
+// Adapters from the render's stage calls to the model passes.
 #include <GL/glew.h>
 
 #include "ogl2/oglpassreg.h"
@@ -7,26 +7,35 @@
 #include "ogl2/oglframe.h"
 #include "ogl2/oglpass.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/pentex.h"
 
 namespace {
 
-// The A-buffer lives for one sample: created, resolved, cleared and freed by its stages.
+// The A-buffer lives from its create stage to the free stage of the same render.
 ABuffer abuffer = {};
 
 void frame_prepare(const Ogl2PassCall* c)
 {
     ogl2_render_proj(c->model, c->display, c->record, c->transform, c->sheet, c->entity, c->arg, c->state);
     c->state->clip_box_active = ogl2_clip_box_active(c->state->clip);
+    ogl2_pen_color_texture_update_model(c->model);
+    ogl2_pen_width_texture_update_mode(c->model, 0);
+    ogl2_pen_shading_texture_update(c->model);
+    ogl2_linetype_textures_build(c->model);
 }
 
-void clip_block_update(const Ogl2PassCall* c) { ogl2_clip_block_update(&c->state->clip, c->transform); }
-
-void abuffer_create(const Ogl2PassCall*)
+void clip_block(const Ogl2PassCall* c)
 {
-    GLint vp[4] = {};
-    glGetIntegerv(GL_VIEWPORT, vp);
-    ogl2_a_buffer_free(abuffer);
-    ogl2_a_buffer_create(abuffer, vp[2], vp[3]);
+    ogl2_clip_block_update(&c->state->clip, c->transform);
+    ogl2_pen_textures_bind_all();
+}
+
+void abuffer_create(const Ogl2PassCall* c)
+{
+    if (abuffer.width != c->rect->width || abuffer.height != c->rect->height) {
+        ogl2_a_buffer_free(abuffer);
+        ogl2_a_buffer_create(abuffer, c->rect->width, c->rect->height);
+    }
 }
 
 void faces(const Ogl2PassCall* c)
@@ -73,7 +82,7 @@ void ogl2_render_passes_register()
         Ogl2PassFn fn;
     } table[] = {
         {PASS_FRAME_PREPARE, frame_prepare},
-        {PASS_CLIP_BLOCK_UPDATE, clip_block_update},
+        {PASS_CLIP_BLOCK_UPDATE, clip_block},
         {PASS_ABUFFER_CREATE, abuffer_create},
         {PASS_FACES, faces},
         {PASS_ABUFFER_RESOLVE, abuffer_resolve},

@@ -4,7 +4,9 @@
 
 #include "ogl2/glyphatlas.h"
 #include "ogl2/oglcontext.h"
+#include "ogl2/oglcube.h"
 #include "ogl2/oglframe.h"
+#include "ogl2/oglpassreg.h"
 #include "ogl2/oglshader.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/ogltrafoblk.h"
@@ -14,6 +16,8 @@ int ogl2_create_hard_coded_textures()
 {
     if (int rc = ogl2_quad_indices_create(); rc < 0) return rc;
     ogl2_builtin_textures_create();
+    ogl2_png_resources_load();
+    ogl2_render_passes_register();
     ogl2_glyph_atlas_create(ogl2_glyph_renderer_get());
     return 0;
 }
@@ -22,6 +26,7 @@ void ogl2_destroy_hard_coded_textures()
 {
     if (ogl2_shared_context_make_current() < 0) return;
     ogl2_builtin_textures_free();
+    ogl2_reflection_cube_free();
     ogl2_glyph_atlas_release(ogl2_glyph_renderer_get());
     ogl2_trafo_block_free();
     ogl2_ubo_lights_free();

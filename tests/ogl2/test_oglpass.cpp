@@ -5,6 +5,7 @@
 #include "ogl2/oglpass.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "ogl2/oglbuild.h"
@@ -20,6 +21,7 @@
 #include "support/evlogring.h"
 
 #include "scenegl.h"
+#include "testfbo.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ constexpr int kSize = 64;
 
 struct OglPass : SceneGl {
     std::filesystem::path tmp;
-    GLuint fbo = 0, color = 0, depth = 0;
+    std::unique_ptr<TestFbo> target;
     ViewTransform vt{};
     ViewRecord record{};
     DisplayRecord display{};
@@ -42,18 +44,8 @@ struct OglPass : SceneGl {
         std::filesystem::create_directories(tmp);
         setenv("XDG_CACHE_HOME", tmp.c_str(), 1);
         SceneGl::SetUp();
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, kSize, kSize);
+        target = std::make_unique<TestFbo>(kSize, kSize);
+        ASSERT_TRUE(target->complete());
         ogl2_view_record_init(&record);
         display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_EDGES;
         display.pen_scale = 1;
@@ -62,10 +54,7 @@ struct OglPass : SceneGl {
     }
     void TearDown() override
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &color);
-        glDeleteRenderbuffers(1, &depth);
+        target.reset();
         ogl2_programs_delete_all();
         ogl2_pen_textures_free();
         ogl2_clip_block_free();
@@ -231,6 +220,62 @@ TEST_F(OglPass, HiddenEdgesBehindTheDepthBuffer)
     glClear(GL_COLOR_BUFFER_BIT);
     ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
     EXPECT_GT(covered(pixels()), 0);
+}
+
+// Twenty boxes one behind the other: forty fragments a pixel, far more than the A-buffer
+// holds. The surplus is dropped without a GL error and the resolve still covers the
+// boxes, at most 32 layers deep.
+TEST_F(OglPass, ABufferBeyondCapacity)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(20)));
+    const double eye[3] = {-5000, 280, 360}, target[3] = {0, 280, 360};
+    look(eye, target, 400);
+    display.render_flags |= RENDER_TRANSPARENCY | RENDER_XRAY;
+    prepare();
+    ABuffer ab{};
+    ogl2_a_buffer_create(ab, kSize, kSize);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, ab, 1, 0), 0);
+    glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    GLuint written = 0;
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, ab.counter_buffer);
+    glGetBufferSubData(GL_ATOMIC_COUNTER_BUFFER, 0, 4, &written);
+    glBindBuffer(GL_ATOMIC_COUNTER_BUFFER, 0);
+    EXPECT_GT(written, GLuint(ab.data_width * ab.data_height)) << "more fragments than nodes";
+    FrameBufferBinding binding{};
+    ASSERT_EQ(ogl2_a_buffer_resolve(binding, ab), 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ogl2_a_buffer_free(ab);
+    std::vector<unsigned char> px = pixels();
+    EXPECT_EQ(px[3], 0) << "background";
+    // A pixel that got nodes shows more layers than the two walls of one box.
+    const unsigned char* centre = &px[size_t(32 * kSize + 32) * 4];
+    if (centre[3]) {
+        EXPECT_GT(centre[3], int(255 * (1 - 0.65 * 0.65)) + 20);
+    }
+    EXPECT_GT(covered(px), 0);
+}
+
+// Point stars grow with the display's resolution: half as wide again at 144 DPI.
+TEST_F(OglPass, PointStarsScaleWithDpi)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 1000);
+    display.render_flags |= RENDER_POINTS;
+    int area[2] = {};
+    int i = 0;
+    for (double dpi : {96.0, 144.0}) {
+        display.dpi = dpi;
+        prepare();
+        ASSERT_EQ(ogl2_gpu_refresh(GEOM_POINTS), 0);
+        ogl2_pass_points(&display, &state, 1);
+        area[i++] = covered(pixels());
+    }
+    EXPECT_GT(area[0], 4 * 8) << "four stars";
+    EXPECT_GT(area[1], area[0] * 3 / 2);
+    EXPECT_LT(area[1], area[0] * 3);
 }
 
 } // namespace

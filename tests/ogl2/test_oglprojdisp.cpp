@@ -236,6 +236,7 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     EXPECT_EQ(prepared, 0);
 
     // Quad layout: four views render, then the background shows through the cleared scene.
+    for (int pen : {25, 26}) pen_screen_color_set(model_static(), pen_special_id(pen), 0.8, 0.85, 0.9);
     EXPECT_EQ(view->layout_set(2, view->state()->records), 1);
     EXPECT_EQ(view->is_quad(), 1);
     prepared = 0;

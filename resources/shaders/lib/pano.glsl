@@ -7,7 +7,8 @@ const float PI = 3.14159265358979;
 vec3 pano_direction(vec2 xy)
 {
     vec4 a = uni_model_view_proj_inverse * vec4(xy, 0.0, 1.0);
-    vec4 b = uni_model_view_proj_inverse * vec4(0.0, 0.0, -1.0, 0.0);
+    // Towards the far plane: the direction the pixel looks in.
+    vec4 b = uni_model_view_proj_inverse * vec4(0.0, 0.0, 1.0, 0.0);
     return b.xyz / a.w - a.xyz * b.w / (a.w * a.w);
 }
 

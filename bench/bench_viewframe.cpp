@@ -1,0 +1,229 @@
+// A project of one million triangles (83,333 boxes) in the 3-D view at 1280 x 1024:
+//   open_first_frame  read the file and draw the first frame (faces and edges) into an
+//                     off-screen framebuffer, finished on the GPU
+//   orbit             turn the camera about the model one step per frame
+// With a reference viewer on the PATH (f3d), the same triangles are written as binary
+// STL and the viewer renders them off-screen at the same size, start to exit; the
+// summary prints both times and their ratio (goal: at most 0.8). The orbit reports
+// frames per second (goal: 20 on llvmpipe with LP_NUM_THREADS=8). Needs a display.
+#include <benchmark/benchmark.h>
+
+#include <GL/glew.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "ogl2/oglcontext.h"
+#include "ogl2/ogldisprec.h"
+#include "ogl2/oglpassreg.h"
+#include "ogl2/oglrect.h"
+#include "ogl2/oglrender.h"
+#include "ogl2/oglstart.h"
+#include "ogl2/ogltrafoblk.h"
+#include "ogl2/oglview.h"
+#include "projfile/pfload.h"
+#include "support/projscene.h"
+#include "support/wxsession.h"
+#include "ogl2/testfbo.h"  // tests/ogl2
+
+namespace {
+
+constexpr int kBoxes = 83333;
+constexpr int kWidth = 1280, kHeight = 1024;
+constexpr double kPitch = 620, kRowLength = 289;  // boxes per row: a square floor plan
+
+std::array<double, 3> box_origin(int i) { return {kPitch * (i % int(kRowLength)), 600.0 * (i / int(kRowLength)), 0}; }
+
+const std::string& project_path()
+{
+    static std::string path;
+    if (path.empty()) {
+        ProjScene s;
+        for (int i = 0; i < kBoxes; ++i) s.add_box(box_origin(i), {600, 560, 720}, u"Box", 0, 1 + i % 140);
+        path = s.writer().write("bench-viewframe.omo", PwOrder::Little);
+    }
+    return path;
+}
+
+// The same triangles for the reference viewer.
+std::string stl_path()
+{
+    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench-viewframe.stl";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return {};
+    char header[80] = "boxes";
+    const uint32_t count = uint32_t(kBoxes) * 12;
+    std::fwrite(header, 1, 80, f);
+    std::fwrite(&count, 4, 1, f);
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int b = 0; b < kBoxes; ++b) {
+        const auto o = box_origin(b);
+        float corner[8][3];
+        for (int k = 0; k < 8; ++k) {
+            corner[k][0] = float(o[0] + 600 * (k & 1));
+            corner[k][1] = float(o[1] + 560 * ((k >> 1) & 1));
+            corner[k][2] = float(o[2] + 720 * (k >> 2));
+        }
+        for (const auto& q : quads)
+            for (int t = 0; t < 2; ++t) {
+                const int idx[3] = {q[0], q[1 + t], q[2 + t]};
+                float record[12] = {};
+                for (int v = 0; v < 3; ++v)
+                    for (int c = 0; c < 3; ++c) record[3 + 3 * v + c] = corner[idx[v]][c];
+                std::fwrite(record, 4, 12, f);
+                const uint16_t attributes = 0;
+                std::fwrite(&attributes, 2, 1, f);
+            }
+    }
+    std::fclose(f);
+    return path;
+}
+
+// The frame preparation stage, run before the clearing as the window's render does.
+Ogl2PassFn frame_prepare_pass = nullptr;
+
+struct Viewer {
+    TestFbo framebuffer{kWidth, kHeight, GL_SRGB8_ALPHA8};
+    DisplayRecord display{};
+    ViewRecord record{};
+    ViewTransform vt{};
+    ViewAxes axes{};
+    ViewRect rect{0, 0, kWidth, kHeight, double(kWidth) / kHeight};
+    FrameBufferBinding binding{};
+    int frames = 0;
+
+    Viewer()
+    {
+        ogl2_view_record_init(&record);
+        ogl2_view_axes_init(&axes);
+        display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_EDGES;
+        display.render_mode = RENDER_MODE_VIEW;
+        display.pen_scale = 1;
+        display.dpi = 96;
+        display.dots_factor = 1;
+        binding.window_samples = 1;
+    }
+
+    // One frame seen from the given angle about the model's centre, finished.
+    void frame(double angle)
+    {
+        const double cx = kPitch * kRowLength / 2, cy = 600.0 * (kBoxes / kRowLength) / 2;
+        const double radius = 2.2 * cx;
+        const double eye[3] = {cx + radius * std::cos(angle), cy + radius * std::sin(angle), radius * 0.7};
+        const double target[3] = {cx, cy, 0};
+        ogl2_view_transform_init(&vt);
+        ogl2_view_modelview_look_at(&vt, eye, target, 0);
+        const double half = cx * 1.3;
+        ogl2_view_projection_set(&vt, VT_ORTHO, -half, half, -half / rect.aspect, half / rect.aspect, 1, 4 * radius);
+        ogl2_view_combined_update(&vt);
+        ViewRenderState state{};
+        Ogl2PassCall prepare{PASS_FRAME_PREPARE, ++frames, model_static(), &display, &binding, nullptr, &record,
+                             &rect, &vt, &axes, &state, 0, 0};
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.fbo);
+        glViewport(0, 0, kWidth, kHeight);
+        if (frame_prepare_pass) frame_prepare_pass(&prepare);
+        glEnable(GL_FRAMEBUFFER_SRGB);
+        glClearColor(0.8f, 0.85f, 0.9f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        ogl2_trafo_block_upload(&rect, &vt);
+        render_ogl2_proj_one_sample(model_static(), &display, &binding, nullptr, &record, &rect, &vt, &axes, &state,
+                                    0, 0);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glFinish();
+    }
+};
+
+double open_first_frame_seconds = 0;
+double reference_seconds = -1;
+
+void BM_open_first_frame(benchmark::State& st)
+{
+    const std::string& path = project_path();
+    const std::u16string wide(path.begin(), path.end());
+    for (auto _ : st) {
+        model_free_all(model_static());
+        const auto t0 = std::chrono::steady_clock::now();
+        int shown = 0;
+        if (projfile_load(model_static(), wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) {
+            st.SkipWithError("the project did not load");
+            return;
+        }
+        Viewer v;
+        v.frame(0.6);
+        open_first_frame_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        st.SetIterationTime(open_first_frame_seconds);
+    }
+    st.counters["triangles"] = double(kBoxes) * 12;
+}
+
+void BM_orbit(benchmark::State& st)
+{
+    const std::string& path = project_path();
+    const std::u16string wide(path.begin(), path.end());
+    model_free_all(model_static());
+    int shown = 0;
+    if (projfile_load(model_static(), wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) {
+        st.SkipWithError("the project did not load");
+        return;
+    }
+    Viewer v;
+    v.frame(0);
+    double angle = 0;
+    int64_t n = 0;
+    for (auto _ : st) {
+        angle += 0.05;
+        v.frame(angle);
+        ++n;
+    }
+    st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+}
+
+void reference_viewer()
+{
+    if (std::system("command -v f3d >/dev/null 2>&1") != 0) {
+        std::printf("reference viewer: f3d not installed, skipped\n");
+        return;
+    }
+    const std::string stl = stl_path();
+    const std::string png = stl + ".png";
+    const std::string cmd = "f3d --output=" + png + " --resolution=" + std::to_string(kWidth) + "," +
+                            std::to_string(kHeight) + " " + stl + " >/dev/null 2>&1";
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    reference_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (rc != 0) reference_seconds = -1;
+}
+
+} // namespace
+
+BENCHMARK(BM_open_first_frame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_orbit)->MinTime(5.0)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    WxSession wx;
+    if (!wx.ok || CreateDumvaZevuroz() != 0) {
+        std::fprintf(stderr, "bench_viewframe: no GL display\n");
+        return 1;
+    }
+    ogl2_create_hard_coded_textures();
+    frame_prepare_pass = ogl2_render_pass_set(PASS_FRAME_PREPARE, nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    reference_viewer();
+    std::printf("open + first frame: %.3f s\n", open_first_frame_seconds);
+    if (reference_seconds > 0)
+        std::printf("reference viewer: %.3f s, ratio %.2f (goal <= 0.80)\n", reference_seconds,
+                    open_first_frame_seconds / reference_seconds);
+    benchmark::Shutdown();
+    model_free_all(model_static());
+    ogl2_destroy_hard_coded_textures();
+    ogl2_dummy_context_destroy();
+    return 0;
+}

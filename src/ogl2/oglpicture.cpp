@@ -1,0 +1,95 @@
+// The model's picture as a texture, with a watch on its file.
+#include <GL/glew.h>
+#include <GL/glx.h>
+
+#include <cstring>
+
+#include "appearance/img.h"
+#include "appearance/texwatch.h"
+#include "core/memheap.h"
+#include "core/pixels.h"
+#include "ogl2/oglbackground.h"
+#include "ogl2/ogltarget.h"
+
+namespace {
+
+enum { PICTURE_MAX_SIZE = 8192, PICTURE_WRAP_MODE = 2 };
+
+struct PictureTexture {
+    uint32_t texture;
+    void* pixels;  // a copy of the loaded picture, BGRA
+    int width, height;
+    double resolution;
+    char16_t* path;  // heap copy; the file is watched while it is set
+};
+PictureTexture picture;
+
+char16_t* path_copy(const char16_t* path)
+{
+    size_t n = 0;
+    while (path[n]) ++n;
+    auto* copy = static_cast<char16_t*>(mem_heap_malloc((n + 1) * sizeof(char16_t)));
+    if (copy) std::memcpy(copy, path, (n + 1) * sizeof(char16_t));
+    return copy;
+}
+
+} // namespace
+
+unsigned ogl2_picture_texture_get() { return picture.texture; }
+
+void ogl2_picture_texture_free()
+{
+    if (picture.texture && glXGetCurrentContext()) glDeleteTextures(1, &picture.texture);
+    if (picture.path) {
+        tex_watch_stop(picture.path, nullptr, TEX_WATCH_MSG_PANORAMA);
+        mem_heap_free(picture.path);
+    }
+    mem_heap_free(picture.pixels);
+    picture = PictureTexture{};
+}
+
+// The path is loaded and watched as given: file names differ by case here.
+int ogl2_picture_texture_load(const char16_t* path, ImageInfo* info)
+{
+    if (info) *info = ImageInfo{};
+    ogl2_picture_texture_free();
+    ImageInfo loaded{};
+    void* pixels = nullptr;
+    if (!path || !path[0]) return -1;
+    if (const int rc = img_load_plain(path, 0, &loaded, &pixels); rc < 0 || !pixels) {
+        mem_aligned_free(pixels);
+        return rc < 0 ? rc : -1;
+    }
+    uint32_t texture = 0;
+    const int rc = ogl2_texture_from_bitmap(static_cast<const uint8_t*>(pixels), loaded, PICTURE_MAX_SIZE,
+                                            PICTURE_WRAP_MODE, texture, 0);
+    if (rc < 0) {
+        mem_aligned_free(pixels);
+        return rc;
+    }
+    picture.texture = texture;
+    if (info) {
+        info->width = loaded.width;
+        info->height = loaded.height;
+        info->resolution = loaded.resolution;
+    }
+    const size_t bytes = size_t(loaded.width) * size_t(loaded.height) * 4;
+    void* copy = mem_heap_malloc(bytes);
+    char16_t* kept_path = path_copy(path);
+    if (!copy || !kept_path) {
+        mem_heap_free(copy);
+        mem_heap_free(kept_path);
+        ogl2_picture_texture_free();
+        mem_aligned_free(pixels);
+        return -1;
+    }
+    std::memcpy(copy, pixels, bytes);
+    picture.pixels = copy;
+    picture.path = kept_path;
+    picture.width = loaded.width;
+    picture.height = loaded.height;
+    picture.resolution = loaded.resolution;
+    tex_watch_start(picture.path, nullptr, TEX_WATCH_MSG_PANORAMA);
+    mem_aligned_free(pixels);
+    return 0;
+}

@@ -1,0 +1,110 @@
+// Pen and line-type textures read back from GL: what a pen change uploads, the width
+// modes, reads outside the pen range, and which dash texture a line width picks.
+#include "ogl2/pentex.h"
+
+#include <set>
+
+#include "appearance/linetype.h"
+#include "appearance/pen.h"
+
+#include "scenegl.h"
+
+namespace {
+
+using scenegl::SceneGl;
+
+struct OglPenTextures : SceneGl {
+    void TearDown() override
+    {
+        ogl2_pen_textures_free();
+        ogl2_linetype_textures_free_all();
+        SceneGl::TearDown();
+    }
+    template <typename T>
+    static std::vector<T> texels(uint32_t name, GLenum format, GLenum type, int per_texel, int level = 0)
+    {
+        GLint width = 0;
+        glBindTexture(GL_TEXTURE_1D, name);
+        glGetTexLevelParameteriv(GL_TEXTURE_1D, level, GL_TEXTURE_WIDTH, &width);
+        std::vector<T> out(size_t(width) * per_texel);
+        glGetTexImage(GL_TEXTURE_1D, level, format, type, out.data());
+        glBindTexture(GL_TEXTURE_1D, 0);
+        return out;
+    }
+};
+
+TEST_F(OglPenTextures, PenChangesReachTheTextures)
+{
+    ProjectModel* m = model();
+    ogl2_pen_textures_invalidate();
+    pen_screen_color_set(m, 5, 1, 0.5, 0);
+    ogl2_pen_color_texture_update_model(m);
+    auto color = texels<unsigned char>(ogl2_pen_texture_name(TEX_UNIT_PEN_COLOR), GL_BGRA, GL_UNSIGNED_BYTE, 4);
+    ASSERT_EQ(color.size(), size_t(PEN_TEXTURE_WIDTH) * 4);
+    EXPECT_EQ(color[4 * 5 + 0], 0);
+    EXPECT_EQ(color[4 * 5 + 1], 128);
+    EXPECT_EQ(color[4 * 5 + 2], 255);
+    for (int p : {1, 129, 179})
+        EXPECT_EQ(0, std::memcmp(&color[4 * size_t(p)], ogl2_pen_color_table() + 4 * p, 4)) << "pen " << p;
+
+    // An unchanged table is not uploaded again; a change after the invalidation is.
+    pen_screen_color_set(m, 5, 0, 0, 1);
+    ogl2_pen_color_texture_update_model(m);
+    color = texels<unsigned char>(ogl2_pen_texture_name(TEX_UNIT_PEN_COLOR), GL_BGRA, GL_UNSIGNED_BYTE, 4);
+    EXPECT_EQ(color[4 * 5 + 2], 255) << "still the old colour until invalidated";
+    ogl2_pen_textures_invalidate();
+    ogl2_pen_color_texture_update_model(m);
+    color = texels<unsigned char>(ogl2_pen_texture_name(TEX_UNIT_PEN_COLOR), GL_BGRA, GL_UNSIGNED_BYTE, 4);
+    EXPECT_EQ(color[4 * 5 + 0], 255);
+    EXPECT_EQ(color[4 * 5 + 2], 0);
+
+    // Widths: a fixed mode gives every pen that many pixels; another mode uploads again.
+    for (int mode : {-3, -1}) {
+        ogl2_pen_width_texture_update_mode(m, mode);
+        auto width = texels<float>(ogl2_pen_texture_name(TEX_UNIT_PEN_WIDTH), GL_RED, GL_FLOAT, 1);
+        for (int p : {1, 64, 179}) EXPECT_EQ(width[size_t(p)], float(-mode)) << "mode " << mode << " pen " << p;
+    }
+
+    // Pen numbers from files outside the table read a fallback.
+    unsigned char bgra[4];
+    for (int p : {-1, 180, 100000}) {
+        ogl2_pen_color_bytes(p, bgra);
+        EXPECT_EQ(bgra[0], 64) << p;
+        EXPECT_EQ(ogl2_pen_width_get(p), 1.0f) << p;
+    }
+}
+
+TEST_F(OglPenTextures, DashTextureByLineWidth)
+{
+    ProjectModel* m = model();
+    if (linetype_count() < 2) {
+        linetype_table_clear(m);
+        ASSERT_EQ(linetype_defaults_set(m), 0);
+    }
+    ASSERT_GE(linetype_count(), 2);
+    ogl2_linetype_textures_build(m);
+    EXPECT_EQ(ogl2_linetype_texture_for_width(1, 3), 0u) << "the solid line type has none";
+    EXPECT_EQ(ogl2_linetype_texture_for_width(linetype_count() + 1, 3), 0u);
+    const LinetypeTextureSet* set = linetype_textures_get(2);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->built, 1);
+    struct Case {
+        double width;
+        int index;
+    };
+    for (const Case& c : {Case{0.2, 0}, Case{1.4, 0}, Case{1.6, 1}, Case{7, 6}, Case{16, 15}, Case{40, 15}})
+        EXPECT_EQ(ogl2_linetype_texture_for_width(2, c.width), set->names[c.index]) << c.width;
+    std::set<uint32_t> names(set->names, set->names + 16);
+    EXPECT_EQ(names.size(), 16u);
+
+    // The width-1 texture holds dashes and gaps; its mip levels keep the pattern length.
+    auto level0 = texels<unsigned char>(set->names[0], GL_BGRA, GL_UNSIGNED_BYTE, 4);
+    int on = 0, off = 0;
+    for (size_t i = 3; i < level0.size(); i += 4) (level0[i] ? on : off) += 1;
+    EXPECT_GT(on, 0);
+    EXPECT_GT(off, 0);
+    auto level1 = texels<unsigned char>(set->names[0], GL_BGRA, GL_UNSIGNED_BYTE, 4, 1);
+    EXPECT_EQ(level1.size() * 2, level0.size());
+}
+
+} // namespace
