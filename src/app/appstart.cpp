@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "app/rngseed.h"
 #include "core/eventlog.h"
+#include "interaction/viewcmd.h"
 #include "model/change.h"
 #include "model/header.h"
 #include "model/model.h"
@@ -64,6 +65,7 @@ void app_commands_install()
     cmd_handler_set(40611, texture_folder_cmd);
     cmd_handler_set(39997, terms_cmd);
     cmd_handler_set(47264, manual_cmd);
+    view_commands_install();
 }
 
 }  // namespace
