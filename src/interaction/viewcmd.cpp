@@ -10,6 +10,8 @@
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewnav.h"
+#include "interaction/viewturn.h"
+#include "interaction/viewzoom.h"
 #include "interaction/viewwin.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
@@ -379,4 +381,9 @@ void view_commands_install()
                               40580, 50026, 41812, 41813, 41814, 41821, 1014,  2261,  43117, 41916, 41917,
                               41816, 41823, 41956, 41985};
     for (int id : ids) cmd_handler_set(id, view_command_handler);
+    cmd_handler_set(1019, [](ProjectModel* model, int, CmdArg*) { return view_zoom_rect_cmd(model); });
+    cmd_handler_set(42169, [](ProjectModel* model, int, CmdArg*) { return view_turntable_cmd(model), 0; });
+    cmd_handler_set(42170, [](ProjectModel* model, int, CmdArg*) { return view_orbit_cmd(model, 0), 0; });
+    cmd_handler_set(42171, [](ProjectModel* model, int, CmdArg*) { return view_orbit_cmd(model, 1), 0; });
+    cmd_handler_set(40256, [](ProjectModel* model, int, CmdArg*) { return view_zoom_all_cmd(model), 0; });
 }
