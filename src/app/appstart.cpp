@@ -15,7 +15,9 @@
 #include "app/options.h"
 #include "app/rngseed.h"
 #include "core/eventlog.h"
+#include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"
+#include "interaction/viewmsg.h"
 #include "model/change.h"
 #include "model/header.h"
 #include "model/model.h"
@@ -110,6 +112,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     app_milestone(12);
     ui2_frame_title_update(model);
     if (hooks && hooks->frame_show) hooks->frame_show();
+    nav_connect();
     if (dlg_terms_prompt() < 0) return 0;
     app_command_line_pass2(model, argc, argv);
     started_event();
@@ -124,6 +127,7 @@ void app_state_free_all(ProjectModel* model)
 
 void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
 {
+    nav_disconnect();
     app_state_free_all(model);
     dlg_message_display_attach(0);
     msg_suppressed_clear();
@@ -134,5 +138,6 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     ogl2_dummy_context_destroy();
     cmd_deferred_drop();
     ui2_highlight_listeners_free();
+    view_window_registry_free();
     log_files_close(log_files_program());
 }
