@@ -44,7 +44,7 @@ public:
         return -1;
     }
     void update_now() override { display_->Update(); }
-    double frame_period() override { return view_frame_period(display_); }
+    double frame_period() override { return view_frame_period(static_cast<wxWindow*>(display_)); }
 
 private:
     Ogl2ProjDisplay* display_;

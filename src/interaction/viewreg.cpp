@@ -32,6 +32,7 @@ void label_repaint()
 
 void broadcast_dirty()
 {
+    ui2_main_view_hwnd_get();  // the main view takes part from its first broadcast on
     for (int i = 0; i < registry.count; ++i)
         if (ViewWindow* w = view_window_of(registry.items[i])) w->mark_dirty(VIEW_DIRTY_ALL);
     app_main_view_invalidate();
@@ -89,6 +90,7 @@ void view_invalidate_all() { broadcast_dirty(); }
 
 void view_refresh_all()
 {
+    ui2_main_view_hwnd_get();
     for (int i = 0; i < registry.count; ++i)
         if (ViewWindow* w = view_window_of(registry.items[i])) w->update_now();
 }
