@@ -77,7 +77,7 @@ int app_open_project_path(ProjectModel* model, const char16_t* path, int* asked_
     int rc = projfile_load(model, path, 2, 1, 1, 1, 1, asked_album);
     cmd_history_state_set(model, 0);
     if (rc < 0) {
-        view_reapply(model);
+        view_reapply(0);
         model_doc_name_set(model, u"", app_default_doc_name(model));
         change_project_notify(model, CHANGE_PROJECT_RESET);
         ui2_frame_title_update(model);

@@ -18,6 +18,9 @@
 #include "app/options.h"
 #include "app/rngseed.h"
 #include "core/eventlog.h"
+#include "interaction/nav3d.h"
+#include "interaction/viewcmd.h"
+#include "interaction/viewmsg.h"
 #include "model/change.h"
 #include "model/header.h"
 #include "model/model.h"
@@ -74,6 +77,7 @@ void app_commands_install()
     cmd_handler_set(39995, [](ProjectModel*, int, CmdArg*) { return dlg_news_luxoren_show() < 0 ? -1 : 0; });
     cmd_handler_set(40000, [](ProjectModel* model, int, CmdArg*) { return app_about_cmd(model); });
     cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
+    view_commands_install();
 }
 
 }  // namespace
@@ -119,6 +123,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     app_milestone(12);
     ui2_frame_title_update(model);
     if (hooks && hooks->frame_show) hooks->frame_show();
+    nav_connect();
     if (dlg_terms_prompt() < 0) return 0;
     app_command_line_pass2(model, argc, argv);
     started_event();
@@ -133,6 +138,7 @@ void app_state_free_all(ProjectModel* model)
 
 void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
 {
+    nav_disconnect();
     app_state_free_all(model);
     dlg_message_display_attach(0);
     msg_suppressed_clear();
@@ -146,5 +152,6 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     ogl2_dummy_context_destroy();
     cmd_deferred_drop();
     ui2_highlight_listeners_free();
+    view_window_registry_free();
     log_files_close(log_files_program());
 }

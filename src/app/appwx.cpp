@@ -12,6 +12,7 @@
 #include "app/cmddefer.h"
 #include "core/enc.h"
 #include "core/str.h"
+#include "interaction/viewmsg.h"
 #include "model/model.h"
 #include "platform/waitable.h"
 #include "ui2/framemode.h"
@@ -61,6 +62,7 @@ const InputHooks wx_input_hooks = [] {
     InputHooks h{};
     h.cursor_shape_set = cursor_shape_set;
     h.tick_count = tick_count;
+    view_input_hooks_fill(&h);
     return h;
 }();
 

@@ -67,7 +67,7 @@ int sel_pick_context_from_event(PickContext* ctx, const InputEvent* event);
 int snap_point_resolve(ProjectModel* model, PickContext* ctx, PickResult* result, PointInputParams* params,
                        const SnapMode* snap);
 void sel_sets_clear_all(ProjectModel* model);
-void view_cursor_label_set(int on);
+int view_cursor_label_set(int on);
 // Shows what the pick found and its coordinates.
 void pick_feedback_show(ProjectModel* model, const PickContext* ctx, const PickResult* result, double preview);
 // The viewport of the main view.

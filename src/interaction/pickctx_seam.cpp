@@ -17,6 +17,5 @@ int sel_pick_context_from_event(PickContext* ctx, const InputEvent* event)
 
 int snap_point_resolve(ProjectModel*, PickContext*, PickResult*, PointInputParams*, const SnapMode*) { return 0; }
 void sel_sets_clear_all(ProjectModel*) {}
-void view_cursor_label_set(int) {}
 void pick_feedback_show(ProjectModel*, const PickContext*, const PickResult*, double) {}
 void pick_view_rect_store(PickContext*) {}

@@ -1,4 +1,4 @@
-// Rectangles of the views of the 3-D window.
+// Rectangles of the views of the 3-D window and the small GL helpers around them.
 #pragma once
 #include "ogl2/oglrect.h"
 
@@ -6,3 +6,9 @@
 // bottom right), y counted from the bottom.
 // split_width: pixels between the quad views.
 void view_layout_rects(int width, int height, int split_width, ViewRect* rects);
+// glViewport and glScissor to the rectangle.
+void view_viewport_apply(const ViewRect* rect);
+// Clears the separator cross between the quad views in the colour (r, g, b).
+void view_separator_clear(const ViewRect* slots, const double* colour);
+// Seconds per frame of the monitor showing the window; 1/60 when unknown.
+double view_frame_period(void* window);

@@ -3,5 +3,6 @@
 
 struct ProjectModel;
 
-// The system pens of the x, y and z axes (special pens, 129..179).
+// The special pens of the x, y and z axes: pen 40 for all while the local coordinate
+// system is active, else 3, 4 and 13 with coloured axes, else 27.
 void view_axis_pens_get(ProjectModel* model, int* pens);

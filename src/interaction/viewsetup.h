@@ -1,11 +1,20 @@
 // Setting up the views after a project was opened.
 #pragma once
 struct ProjectModel;
+struct ViewRecord;
 
+// Sets or clears render flag 4096 (the grid) of the main 3-D view.
 void view_display_flag_4096_set(int on);
-// Restores the views saved in the file (count and data from the view blocks).
-void view_saved_restore(ProjectModel* model, int view_count, void* view_data, const int* kind_and_sheet, int* sheet_shown);
-void view_layout_apply(ProjectModel* model);
+// The five records of a saved view state: the saved ones (count 0..5), defaults for the
+// rest; 0, or -1 for a count out of range.
+int view_record_from_saved(int view_count, const ViewRecord* saved, ViewRecord* out);
+// Hands a saved state to a 3-D view window (its layout, the records, the model's angles
+// or camera); nothing is pushed onto the window's history.
+void view_record_send(void* window, int layout, const ViewRecord* records);
+// Restores the views saved in the file (count and records from the view blocks), or
+// shows the saved album sheet.
+void view_saved_restore(ProjectModel* model, int view_count, const ViewRecord* views, const int* kind_and_sheet,
+                        int* sheet_shown);
 
 // The main frame and its views as the document model sees them.
 // 1 when the main frame shows the plot view.
@@ -20,8 +29,10 @@ void view_redraw_all(ProjectModel* model);
 void view_refresh_all();
 // Marks every view window dirty.
 void view_invalidate_all();
-// Re-applies the main view's layout or kind (after a failed open).
-void view_reapply(ProjectModel* model);
+// The main view's layout or kind applied again (after an open, at start-up).
+void view_reapply(int animate);
+// Layout 1: the kind record[0] in one view; else the stored start layout.
+void view_layout_apply(int layout, const int* record, int animate);
 
 // Picking: the sorted part indexes of the current pick.
 struct PickContext {

@@ -318,7 +318,9 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
         view_saved_restore(model, views.count, views.views, views.kind_and_sheet, &shown);
         if (sheet_shown) *sheet_shown = shown;
     } else if (view_mode != 1) {
-        view_layout_apply(model);
+        ViewLayout layout;
+        opt_view_layout_get(model, &layout);
+        view_layout_apply(opt_view_layout_mode_get(model), layout.kinds, 0);
     }
     change_project_notify(model, CHANGE_PROJECT_REPLACED);
     return 0;

@@ -1,5 +1,7 @@
 #include "ui2/mainframe.h"
 
+#include "interaction/viewsetup.h"
+
 #include <algorithm>
 
 #include <wx/app.h>
@@ -182,7 +184,7 @@ bool Ui2MainFrame::Build()
         if (proj_view) ogl2_context_pixel_geometry_update(ogl2_proj_display_window(proj_view));
         if (plot_view) ogl2_context_pixel_geometry_update(ogl2_plot_display_window(plot_view));
     });
-    if (proj_view) ui2_frame_main_view_fit(model);
+    if (proj_view) view_reapply(0);
     return views_made;
 }
 

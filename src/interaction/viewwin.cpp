@@ -1,0 +1,68 @@
+#include "interaction/viewwin.h"
+
+#include "interaction/viewproj.h"
+#include "ogl2/oglprojdisp.h"
+
+#include <vector>
+
+namespace {
+
+struct Binding {
+    void* handle;
+    ViewWindow* window;
+};
+
+std::vector<Binding>& bindings()
+{
+    static std::vector<Binding> list;
+    return list;
+}
+
+void* main_override = nullptr;
+bool main_override_set = false;
+
+}  // namespace
+
+void view_window_bind(void* handle, ViewWindow* window)
+{
+    for (Binding& b : bindings())
+        if (b.handle == handle) {
+            b.window = window;
+            return;
+        }
+    bindings().push_back({handle, window});
+}
+
+void view_window_unbind(void* handle)
+{
+    auto& list = bindings();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].handle == handle) {
+            list.erase(list.begin() + (long)i);
+            return;
+        }
+}
+
+ViewWindow* view_window_of(void* handle)
+{
+    if (!handle) return nullptr;
+    for (const Binding& b : bindings())
+        if (b.handle == handle) return b.window;
+    return nullptr;
+}
+
+void* ui2_main_view_hwnd_get()
+{
+    if (main_override_set) return main_override;
+    Ogl2ProjDisplay* display = ogl2_main_view_get();
+    if (display && !view_window_of(display)) view_proj_window_attach(display);
+    return display;
+}
+
+ViewWindow* main_view_window() { return view_window_of(ui2_main_view_hwnd_get()); }
+
+void main_view_window_override(void* handle)
+{
+    main_override = handle;
+    main_override_set = handle != nullptr;
+}

@@ -1,0 +1,191 @@
+#include "app/options.h"
+#include "core/mathdeg.h"
+#include "fakeview.h"
+#include "interaction/viewnav.h"
+#include "model/model.h"
+#include "ogl2/oglcamera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+CameraSettings camera_at(double ex, double ey, double ez, double tx, double ty, double tz)
+{
+    CameraSettings c{};
+    c.eye[0] = ex, c.eye[1] = ey, c.eye[2] = ez;
+    c.target[0] = tx, c.target[1] = ty, c.target[2] = tz;
+    c.aperture = 54;
+    return c;
+}
+
+double eye_target(const CameraSettings& c)
+{
+    return std::sqrt(std::pow(c.target[0] - c.eye[0], 2) + std::pow(c.target[1] - c.eye[1], 2) +
+                     std::pow(c.target[2] - c.eye[2], 2));
+}
+
+}  // namespace
+
+TEST(NavStandardAngles, TableByKind)
+{
+    struct Case {
+        int kind;
+        double turn, tilt;
+    } cases[] = {{-7, 90, 0}, {-3, 90, 0}, {-2, 180, 0}, {-1, 180, -90}, {0, 0, 0},
+                 {1, 0, 90},  {2, 0, 0},   {3, 270, 0},  {9, 270, 0}};
+    for (const Case& c : cases) {
+        double turn, tilt;
+        view_standard_angles(c.kind, &turn, &tilt);
+        EXPECT_EQ(turn, c.turn) << c.kind;
+        EXPECT_EQ(tilt, c.tilt) << c.kind;
+    }
+    ViewRecord r;
+    ogl2_view_record_init(&r);
+    r.kind = 5, r.angle_x = 12, r.angle_z = 34;
+    double tilt, turn;
+    view_record_angles(&r, &tilt, &turn);
+    EXPECT_EQ(tilt, 12);
+    EXPECT_EQ(turn, 34);
+}
+
+TEST(NavWheel, OneNotchScalesAboutTheCursor)
+{
+    FakeView v;
+    ViewRecord& r = v.records[0];
+    r.kind = 1, r.x0 = 0, r.y0 = 0, r.x1 = 10, r.y1 = 10;
+    opt_scroll_direction_set(model_static(), -1);  // the built-in setting
+    nav_wheel_zoom(v.ref(0), 0.25, 0.5, 1);
+    EXPECT_DOUBLE_EQ(r.x0, 0.5);
+    EXPECT_DOUBLE_EQ(r.x1, 8.5);
+    EXPECT_DOUBLE_EQ(r.y0, 1);
+    EXPECT_DOUBLE_EQ(r.y1, 9);
+    EXPECT_EQ(v.dirty.back(), 1);
+    EXPECT_NE(v.history.current, nullptr);
+    nav_wheel_zoom(v.ref(2), 0.5, 0.5, 1);  // a view the layout lacks: nothing
+    EXPECT_DOUBLE_EQ(r.x0, 0.5);
+}
+
+TEST(NavWheel, PerspectiveApertureStaysWithin2And179)
+{
+    EXPECT_DOUBLE_EQ(nav_aperture_zoomed(2, -1), 2);
+    EXPECT_DOUBLE_EQ(nav_aperture_zoomed(179, 1), 179);
+    EXPECT_DOUBLE_EQ(nav_aperture_zoomed(3.5, -1), 3);
+    EXPECT_DOUBLE_EQ(nav_aperture_zoomed(176.5, 1), 177);
+    const double in = nav_aperture_zoomed(54, -1);
+    EXPECT_NEAR(math_tan_deg(in / 2), math_tan_deg(27) * 0.8, 1e-12);
+}
+
+TEST(NavSteps, WalkTurnsAndMovesAtItsRates)
+{
+    // 0.1 view widths right of the press for one second: 72 degrees to the right.
+    CameraSettings c = camera_at(0, 0, 5, 0, 100, 5);
+    nav_walk_step(&c, 0.1, 0, 1);
+    EXPECT_NEAR(math_direction_deg(c.target[0] - c.eye[0], c.target[1] - c.eye[1]), 90 - 72, 1e-9);
+    EXPECT_EQ(c.eye[2], 5);
+    EXPECT_EQ(c.target[2], 5);
+    // A full view height up for 0.1 s: one eye-target distance forward.
+    c = camera_at(0, 0, 5, 0, 100, 5);
+    nav_walk_step(&c, 0, 1, 0.1);
+    EXPECT_NEAR(c.eye[1], 100, 1e-9);
+    EXPECT_NEAR(c.target[1], 200, 1e-9);
+}
+
+TEST(NavSteps, OrbitDistanceFollowsTheVerticalOffset)
+{
+    CameraSettings c = camera_at(100, 0, 50, 0, 0, 0);
+    const double d0 = eye_target(c);
+    nav_orbit_step(&c, d0, 0, -1, 0.05);
+    EXPECT_NEAR(eye_target(c), 10 * d0, 1e-9);
+    nav_orbit_step(&c, d0, 0, 1, 0.05);
+    EXPECT_NEAR(eye_target(c), d0 / 10, 1e-9);
+    EXPECT_NEAR(c.eye[2] / eye_target(c), 50 / d0, 1e-12);  // the direction stays
+}
+
+TEST(NavSteps, CameraPanMovesEyeAndTargetTogether)
+{
+    CameraSettings c = camera_at(0, -100, 0, 0, 0, 0);
+    nav_camera_pan_step(&c, 2, 2, 0.25, 0);
+    // Looking along +y the right vector is +x: the scene follows the cursor right.
+    EXPECT_NEAR(c.eye[0], -50, 1e-9);
+    EXPECT_NEAR(c.target[0], -50, 1e-9);
+    EXPECT_NEAR(eye_target(c), 100, 1e-9);
+}
+
+TEST(NavSteps, AutopanAtTheBorderMovesAQuarterViewPerSecond)
+{
+    ViewRecord r;
+    ogl2_view_record_init(&r);
+    r.x0 = 0, r.x1 = 8, r.y0 = 0, r.y1 = 4;
+    EXPECT_EQ(nav_autopan_step(&r, 0.5, 0.9, 1), 0);
+    EXPECT_EQ(nav_autopan_step(&r, 1, 0.5, 1), 1);
+    EXPECT_DOUBLE_EQ(r.x0, 2);
+    EXPECT_DOUBLE_EQ(r.y0, 0);
+    // A quarter view beyond the edge (q = 1.5): 1.25 views per second.
+    nav_autopan_step(&r, 0.5, -0.25, 1);
+    EXPECT_DOUBLE_EQ(r.y0, -4 * 1.25);
+}
+
+TEST(NavSteps, LookDirectionKeepsTheRayUnderTheCursor)
+{
+    // Direction d, then for each cursor (a, b): the ray f (d + a R + b U) must be r.
+    for (double alpha : {30.0, 90.0, 120.0})
+        for (double phi : {0.0, 75.0, 200.0})
+            for (auto ab : {std::pair{0.0, 0.0}, std::pair{0.3, -0.2}, std::pair{-0.4, 0.35}}) {
+                const double a = ab.first, b = ab.second, f = 1 / std::sqrt(1 + a * a + b * b);
+                const double d[3] = {math_sin_deg(alpha) * math_cos_deg(phi), math_sin_deg(alpha) * math_sin_deg(phi),
+                                     math_cos_deg(alpha)};
+                const double R[3] = {math_sin_deg(phi), -math_cos_deg(phi), 0};
+                const double U[3] = {-math_cos_deg(alpha) * math_cos_deg(phi),
+                                     -math_cos_deg(alpha) * math_sin_deg(phi), math_sin_deg(alpha)};
+                double r[3], out[3];
+                for (int k = 0; k < 3; ++k) r[k] = f * (d[k] + a * R[k] + b * U[k]);
+                nav_look_direction(r, a, b, 0, out);
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], d[k], 1e-6) << alpha << " " << phi << " " << a;
+            }
+}
+
+TEST(NavSteps, AnglePairCounts)
+{
+    double t1, t2;
+    EXPECT_EQ(angle_pair_solve(0, 1, 0, &t1, &t2), 2);  // cos t = 0
+    EXPECT_NEAR(std::min(t1, t2), 90, 1e-9);
+    EXPECT_NEAR(std::max(t1, t2), 270, 1e-9);
+    EXPECT_EQ(angle_pair_solve(0, 1, -1, &t1, &t2), 1);  // cos t = 1
+    EXPECT_NEAR(t1, 0, 1e-6);
+    EXPECT_EQ(angle_pair_solve(0, 1, 2, &t1, &t2), 0);
+    EXPECT_EQ(angle_pair_solve(0, 0, 0, &t1, &t2), 0);
+}
+
+TEST(NavDrag, ButtonsThatDoNothing)
+{
+    FakeView v;
+    ProjectModel* model = model_static();
+    ViewRecord& r = v.records[0];
+    r.kind = 2;
+    const ViewRecord before = r;
+    EXPECT_EQ(nav_mouse_drag(v.ref(0), 1, 0, 0.5, 0.5), 0);  // left without Alt
+    opt_change_locked_set(model, 1);
+    EXPECT_EQ(nav_mouse_drag(v.ref(0), 4, 0, 0.5, 0.5), 0);  // right, orthographic, locked
+    opt_change_locked_set(model, 0);
+    EXPECT_TRUE(ogl2_view_record_equal(&r, &before));
+    EXPECT_EQ(nav_mouse_drag(v.ref(3), 2, 0, 0.5, 0.5), 0);  // no record
+    EXPECT_EQ(v.history.current, nullptr);
+}
+
+TEST(NavDrag, AxoRotationClampsTheTilt)
+{
+    ViewRecord r;
+    ogl2_view_record_init(&r);
+    r.kind = 5, r.angle_x = 80, r.angle_z = 350;
+    OrbitPivot pivot{};
+    pivot.viewport_pos[0] = pivot.viewport_pos[1] = 0.5;
+    const double up[2] = {0.05, -0.1};
+    ogl2_view_orbit_step(model_static(), &r, up, &pivot, 1, nullptr);
+    EXPECT_EQ(r.angle_x, 90);
+    EXPECT_NEAR(r.angle_z, 8, 1e-9);
+    const double down[2] = {0, 1};
+    ogl2_view_orbit_step(model_static(), &r, down, &pivot, 1, nullptr);
+    EXPECT_EQ(r.angle_x, -90);
+}
