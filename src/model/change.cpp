@@ -176,6 +176,7 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
     case RESET_SIZE:
         model_part_size_cache_reset(model, part);
         model_part_size_record_invalidate(model, part);
+        model_part_edge_adjacency_free(model, part);
         break;
     case RESET_TRIANGLES:
         if (PartTriangulation* tri = in(t.triangulation)) tri->valid = 0;

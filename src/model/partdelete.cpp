@@ -1,8 +1,13 @@
 #include "model/partdelete.h"
-#include <initializer_list>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "annotation/anntables.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
+#include "attributes/partprops.h"
 #include "core/list.h"
 #include "core/memheap.h"
 #include "model/bandanalysis.h"
@@ -10,82 +15,217 @@
 #include "model/model.h"
 #include "model/partdata.h"
 #include "model/partmeasure.h"
+#include "model/rangeshift.h"
 #include "model/refpoint.h"
 
 namespace {
 
-// Moves every per-part value of slot from into slot to.
-void move_slot(ProjectModel* model, int to, int from)
+template <class T>
+void move_record(GrowArr<T>& arr, int to, int from)
 {
+    T* d = model_array_slot(arr, to);
+    T* s = model_array_slot(arr, from);
+    if (!d || !s) return;
+    std::memcpy(static_cast<void*>(d), s, sizeof(T));
+    std::memset(static_cast<void*>(s), 0, sizeof(T));
+}
+
+// Frees everything part slot i owns; the slot reads as a fresh one afterwards.
+void part_slot_clear(ProjectModel* model, int i)
+{
+    PartTable& t = model->parts;
+    if (PartTriangulation* r = model_array_slot(t.triangulation, i)) {
+        mem_heap_free(r->triangles);
+        mem_heap_free(r->extra);
+    }
+    if (NormalCache* r = model_array_slot(t.normals, i)) {
+        mem_heap_free(r->face_normals);
+        mem_heap_free(r->corner_normals);
+        r->face_normals = r->corner_normals = nullptr;
+    }
+    if (FaceRectCache* r = model_array_slot(t.face_rects, i)) mem_heap_free(r->rects);
+    if (EdgePhases* r = model_array_slot(t.phases, i)) mem_heap_free(r->pairs);
+    model_part_tri_boxtree_free(model, i);
+    model_part_edge_adjacency_free(model, i);
+    model_part_textbuf_free(model, i);
+    model_part_rec16b_text_free(model, i);
+    projfile_part_record_free(model, i);
+    ogl2_part_gpu_release(model, i);
+    partdata_wb_clear(model, i);
+    RefPointTable* rp = &model->part_refpoints;
+    if (i <= rp->owners.last && rp->owners.items) {
+        RefPointOwner& o = rp->owners.items[i];
+        mem_heap_free(o.coords);
+        mem_heap_free(o.types);
+        mem_heap_free(o.ids);
+        o = RefPointOwner{};
+    }
+    attrstore_entity_clear(&model->part_store, i);
+    attr_part_props_reset(model, i);
+    attr_columns_entry_reset(i, model->parts.slots, &model->part_attrs);
+    attr_columns_pid_set(&model->part_attrs, model->parts.slots, i, 0);
+    model_part_caches_init(model, i);  // also the optional records that own buffers
+}
+
+// Moves every per-part record of slot from into the cleared slot to.
+void part_slot_move(ProjectModel* model, int to, int from)
+{
+    PartTable& t = model->parts;
     model_part_kind_set(model, to, model_part_kind(model, from));
-    int a, b;
-    model_part_point_range(model, from, &a, &b);
-    model_part_first_point_set(model, to, a);
-    model_part_last_point_set(model, to, b);
-    model_part_face_range(model, from, &a, &b);
-    model_part_first_face_set(model, to, a);
-    model_part_last_face_set(model, to, b);
-    model_part_edge_range(model, from, &a, &b);
-    model_part_first_edge_set(model, to, a);
-    model_part_last_edge_set(model, to, b);
     AttrColumns* c = &model->part_attrs;
-    const int slots = model->parts.slots;
-    attr_columns_copy_entry(c, to, c, from, slots, 0);
-    attr_columns_pid_set(c, slots, to, attr_columns_pid_at(c, from));
-    if (attr_columns_has_group(c)) attr_columns_group_set(c, slots, to, attr_columns_group_at(c, from));
+    attr_columns_copy_entry(c, to, c, from, t.slots, 0);
+    attr_columns_pid_set(c, t.slots, to, attr_columns_pid_at(c, from));
+    if (attr_columns_has_group(c)) attr_columns_group_set(c, t.slots, to, attr_columns_group_at(c, from));
+    attr_part_props_copy(model, to, model, from, 0, 1, 1, nullptr);
+    attrstore_entity_copy_within(&model->part_store, to, from);
+    attrstore_entity_clear(&model->part_store, from);
+    move_record(t.triangulation, to, from);
+    move_record(t.normals, to, from);
+    move_record(t.box_a, to, from);
+    move_record(t.box_b, to, from);
+    if (PartGpuEntry* d = ogl2_part_gpu_entry_get(model, to))
+        if (PartGpuEntry* s = ogl2_part_gpu_entry_get(model, from)) ogl2_part_gpu_entry_move(d, s);
+    move_record(t.face_rects, to, from);
+    move_record(t.phases, to, from);
+    move_record(t.textbufs, to, from);
+    move_record(t.aux, to, from);
+    move_record(t.tri_boxtrees, to, from);
+    move_record(t.adjacency, to, from);
+    move_record(t.banding, to, from);
+    move_record(t.size_analysis, to, from);
+    move_record(t.frames, to, from);
+    move_record(t.rec_a, to, from);
+    move_record(t.links, to, from);
+    move_record(t.rec_b, to, from);
+    move_record(t.thickness, to, from);
+    move_record(t.textlists, to, from);
+    if (model->partdata.link_count > 0) move_record(model->partdata.links, to, from);
+    partdata_wb_move(model, to, from);
     RefPointTable* r = &model->part_refpoints;
-    if (from <= r->owners.last && to <= r->owners.last) {
-        RefPointOwner& dst = r->owners.items[to];
-        mem_heap_free(dst.coords);
-        mem_heap_free(dst.types);
-        mem_heap_free(dst.ids);
-        dst = r->owners.items[from];
+    if (r->owners.items && from <= r->owners.last && to <= r->owners.last) {
+        r->owners.items[to] = r->owners.items[from];
         r->owners.items[from] = RefPointOwner{};
     }
-    // The machining record goes with the part; the caches of both slots are rebuilt.
-    partdata_wb_move(model, to, from);
-    for (int i : {to, from}) {
-        model_part_thickness_reset(model, i);
-        model_part_banding_analysis_reset(model, i);
-        model_part_size_cache_reset(model, i);
-        model_part_tri_boxtree_free(model, i);
-        partdata_textlist_free(model, i);
-        model_part_main_edge_pen_drop(model, i);
+    model_part_main_edge_pen_drop(model, to);
+    model_part_main_edge_pen_drop(model, from);
+}
+
+// Parts d and d + 1 store their points, edges and faces next to each other.
+bool contiguous(ProjectModel* model, int d)
+{
+    if (model_part_last_point(model, d) + 1 != model_part_first_point(model, d + 1)) return false;
+    if (model_part_last_edge(model, d) + 1 != model_part_first_edge(model, d + 1)) return false;
+    const bool faces_d = model_part_face_count(model, d) > 0, faces_e = model_part_face_count(model, d + 1) > 0;
+    if (faces_d && faces_e) return model_part_last_face(model, d) + 1 == model_part_first_face(model, d + 1);
+    return !faces_d && !faces_e && model_part_first_face(model, d) <= 1 && model_part_first_face(model, d + 1) <= 1;
+}
+
+// Deletes the runs of consecutive indexes of a sorted, duplicate-free list, top first.
+void delete_runs(ProjectModel* model, std::vector<int>& parts)
+{
+    std::sort(parts.begin(), parts.end());
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+    for (size_t k = parts.size(); k > 0;) {
+        const int hi = parts[--k];
+        int lo = hi;
+        while (k > 0 && parts[k - 1] == lo - 1) lo = parts[--k];
+        model_parts_range_delete(model, lo, hi, 1, nullptr);
     }
-    model_part_boxtree_free(model);
 }
 
 }  // namespace
 
+void model_points_range_delete(ProjectModel* model, int a, int b)
+{
+    if (a < 1 || b < a || b > model->points.count) return;
+    const int first = model_part_of_point(model, a, 1), last = model_part_of_point(model, b, -1);
+    if (first < 1) {
+        model_point_range_remove(model, a, b - a + 1);
+        return;
+    }
+    // The gap closes inside the first holder: its references into a..b become 0, and
+    // the references and ranges of every part after it drop by the gap.
+    model_point_table_shift(model, b + 1, -(b - a + 1), first);
+    for (int q = std::max(first, 1); q <= last && q <= model->parts.count; ++q) dim_invalidate_for_parts(model, q);
+}
+
+void model_parts_geometry_remove(ProjectModel* model, int lo, int hi, int* per_point)
+{
+    const int p = model_part_first_point(model, lo), q = model_part_last_point(model, hi);
+    if (p == 0) return;
+    model_edge_range_remove(model, model_part_first_edge(model, lo), model_part_last_edge(model, hi));
+    model_face_range_remove(model, model_part_first_face(model, lo), model_part_last_face(model, hi));
+    const int n = q - p + 1;
+    if (n > 0 && q == model->points.count) {
+        model_point_count_set(model, p - 1);
+        for (int i = lo; i <= hi; ++i) {
+            model_part_first_point_set(model, i, p);
+            model_part_last_point_set(model, i, p - 1);
+        }
+        model_part_point_ranges_shift(model, hi + 1, model->parts.count, -n);
+    } else if (n > 0) {
+        model_points_range_delete(model, p, q);
+        if (per_point) std::memmove(per_point + p, per_point + q + 1, sizeof(int) * size_t(model->points.count - p + 1));
+    }
+    for (int i = lo; i <= hi; ++i) change_part_notify(model, i, CHANGE_DELETED, 0, 0);
+}
+
+void model_parts_range_delete(ProjectModel* model, int first, int last, int invalidate, int* per_point)
+{
+    const int count = model->parts.count;
+    if (first < 1 || last < first || last > count) return;
+    for (int hi = last; hi >= first;) {
+        int lo = hi;
+        while (lo > first && contiguous(model, lo - 1)) --lo;
+        model_parts_geometry_remove(model, lo, hi, per_point);
+        hi = lo - 1;
+    }
+    (void)invalidate;  // the hardware aggregate values are dropped with the parts lists below
+    const int n = last - first + 1;
+    for (int i = first; i <= last; ++i) part_slot_clear(model, i);
+    ChangeSet* changes = &model->part_changes;
+    const int map_size = changes->map_size;
+    for (int i = last; i >= first; --i) change_set_slot_remove(changes, i);
+    change_set_resize(changes, map_size);
+    for (int k = last + 1; k <= count; ++k) {
+        const int to = k - n;
+        model_part_first_point_set(model, to, model_part_first_point(model, k));
+        model_part_last_point_set(model, to, model_part_last_point(model, k));
+        model_part_first_face_set(model, to, model_part_first_face(model, k));
+        model_part_last_face_set(model, to, model_part_last_face(model, k));
+        model_part_first_edge_set(model, to, model_part_first_edge(model, k));
+        model_part_last_edge_set(model, to, model_part_last_edge(model, k));
+        part_slot_move(model, to, k);
+    }
+    model->parts.count = count - n;
+    for (int i = count; i > count - n; --i) {
+        part_slot_clear(model, i);
+        model_part_slot_init(model, i);
+    }
+    model_part_boxtree_free(model);
+    model_box_cache_invalidate(model);
+}
+
 int model_parts_delete_list(ProjectModel* model, const IntList* list, int)
 {
-    if (!list) return -8003;
-    const int n = model->parts.count;
-    // keep[i]: part i stays.
-    auto* gone = static_cast<unsigned char*>(mem_heap_calloc(size_t(n) + 1, 1));
-    if (!gone) return -8001;
-    for (int k = 1; k <= list->count; ++k) {
-        const int i = list->items[k];
-        if (i >= 1 && i <= n) gone[i] = 1;
-    }
-    int to = 0;
-    for (int i = 1; i <= n; ++i) {
-        if (gone[i]) {
-            attrstore_entity_clear(&model->part_store, i);
-            continue;
-        }
-        ++to;
-        if (to != i) {
-            move_slot(model, to, i);
-            attrstore_entity_copy_within(&model->part_store, to, i);
-            attrstore_entity_clear(&model->part_store, i);
-        }
-    }
-    for (int i = to + 1; i <= n; ++i) {
-        attr_columns_entry_reset(i, model->parts.slots, &model->part_attrs);
-        attr_columns_pid_set(&model->part_attrs, model->parts.slots, i, 0);
-    }
-    model->parts.count = to;
-    mem_heap_free(gone);
+    if (!list) return 0;
+    std::vector<int> parts;
+    for (int k = 1; k <= list->count; ++k)
+        if (list->items[k] >= 1 && list->items[k] <= model->parts.count) parts.push_back(list->items[k]);
+    delete_runs(model, parts);
     return 0;
 }
+
+int model_parts_delete_ids(ProjectModel* model, const IntList* ids)
+{
+    IntList indexes{};
+    model_part_indexes_from_ids(model, ids, &indexes);
+    std::vector<int> parts;
+    for (int k = 1; k <= indexes.count; ++k)
+        if (indexes.items[k] >= 1 && indexes.items[k] <= model->parts.count) parts.push_back(indexes.items[k]);
+    list_int_free(&indexes);
+    delete_runs(model, parts);
+    return 0;
+}
+
+void model_part_delete(ProjectModel* model, int part) { model_parts_range_delete(model, part, part, 1, nullptr); }

@@ -58,6 +58,27 @@ struct TriBoxTree {
     int32_t* index;       // owned, tree items to triangle numbers (1-based)
 };
 
+// One corner edge of a face: the corner's point to the next one of the face's vertex
+// list, and the part's edge lying there. Numbers are part-relative (1 = first).
+struct CornerEdge {
+    int32_t face;
+    int32_t from;
+    int32_t to;
+    int32_t position;  // 0-based in the face's vertex list
+    int32_t edge;      // 0: no edge lies there
+    int32_t side;      // 1: the face is the edge's first face, 2: its second
+};
+
+// Faces' corner edges tied to the part's edges. state 0 not built, 1 consistent,
+// 2 some face runs an edge only the unexpected way, 3 some edge or corner unmatched.
+struct EdgeAdjacency {
+    int32_t state;
+    int32_t allocated;
+    int32_t count;
+    int32_t reserved;
+    CornerEdge* entries;  // owned, 0-based, sorted by (face, from, to, position)
+};
+
 struct PartFrame {
     int32_t valid;
     int32_t reserved;
@@ -165,4 +186,4 @@ static_assert(sizeof(WbRecord) == 232);
 static_assert(sizeof(PartTriangulation) == 32 && sizeof(NormalCache) == 104 && sizeof(BoxCache) == 56);
 static_assert(sizeof(FaceRectCache) == 16 && sizeof(EdgePhases) == 16 && sizeof(PartTextBuf) == 24);
 static_assert(sizeof(TriBoxTree) == 24 && sizeof(PartFrame) == 104 && sizeof(PartRecA) == 16);
-static_assert(sizeof(PartRecB) == 16);
+static_assert(sizeof(PartRecB) == 16 && sizeof(EdgeAdjacency) == 24 && sizeof(CornerEdge) == 24);

@@ -255,7 +255,8 @@ std::array<PartArray, PART_CACHE_KINDS> cache_arrays(PartTable& t)
             part_array(t.box_a, model_array_resize_rec56),         part_array(t.box_b, model_array_resize_rec56),
             part_array(t.gpu, model_array_resize_rec192),          part_array(t.face_rects, model_array_resize_rec16b),
             part_array(t.phases, model_array_resize_rec16b),       part_array(t.textbufs, model_array_resize_rec24b),
-            part_array(t.aux, model_array_resize_rec32),           part_array(t.tri_boxtrees, model_array_resize_rec24b)};
+            part_array(t.aux, model_array_resize_rec32),           part_array(t.tri_boxtrees, model_array_resize_rec24b),
+            part_array(t.adjacency, model_array_resize_rec24b)};
 }
 
 }  // namespace
@@ -332,6 +333,7 @@ void model_part_caches_init(ProjectModel* model, int i)
     if (PartAuxRecord* a = slot_of(t.aux, i)) projfile_part_record_init(a);
     if (PartGpuEntry* g = slot_of(t.gpu, i)) ogl2_part_gpu_entry_init(g);
     if (TriBoxTree* b = slot_of(t.tri_boxtrees, i)) three_pointer_record_init(b);
+    zero_slot(t.adjacency, i);
     model_part_box_caches_reset(model, i);
     // The optional records own buffers: a slot that is used again must not keep them.
     model_part_banding_analysis_reset(model, i);
@@ -464,6 +466,14 @@ void model_part_box_caches_reset(ProjectModel* model, int i)
     model_box_cache_invalidate(model);
 }
 
+void model_part_edge_adjacency_free(ProjectModel* model, int i)
+{
+    if (EdgeAdjacency* a = slot_of(model->parts.adjacency, i)) {
+        mem_heap_free(a->entries);
+        std::memset(a, 0, sizeof *a);
+    }
+}
+
 const PartFrame* model_part_size_record(ProjectModel* model, int i)
 {
     if (!in_parts(model, i)) return &zero_frame;
@@ -548,6 +558,7 @@ void model_part_buffers_free_all(ProjectModel* model)
             std::memset(r, 0, sizeof *r);
         }
         model_part_tri_boxtree_free(model, i);
+        model_part_edge_adjacency_free(model, i);
         model_part_textbuf_free(model, i);
         model_part_rec16b_text_free(model, i);
     }

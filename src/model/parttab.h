@@ -35,6 +35,7 @@ struct PartTable {
     GrowArr<PartTextBuf> textbufs;
     GrowArr<PartAuxRecord> aux;
     GrowArr<TriBoxTree> tri_boxtrees;
+    GrowArr<EdgeAdjacency> adjacency;
     // Optional: they exist once their owner has created them.
     GrowArr<BandingAnalysis> banding;
     GrowArr<SizeAnalysis> size_analysis;
@@ -90,6 +91,7 @@ enum PartCacheKind {
     PART_CACHE_TEXTBUFS,
     PART_CACHE_AUX,
     PART_CACHE_TRI_BOXTREES,
+    PART_CACHE_ADJACENCY,
     PART_CACHE_KINDS
 };
 // Makes one cache array, zero-filled for every slot, when it does not exist yet.
@@ -135,6 +137,8 @@ int model_part_pen20_edge_of_face(ProjectModel* model, int i, int face, int* out
 
 // Per-part records.
 void model_part_box_caches_reset(ProjectModel* model, int i);
+// Frees the part's edge adjacency record (state 0 again).
+void model_part_edge_adjacency_free(ProjectModel* model, int i);
 const PartFrame* model_part_size_record(ProjectModel* model, int i);
 void model_part_size_record_invalidate(ProjectModel* model, int i);
 void model_part_derived_reset(ProjectModel* model, int i);
