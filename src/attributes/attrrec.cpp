@@ -8,6 +8,7 @@
 #include "core/seqcount.h"
 #include "core/seqtree.h"
 #include "core/str.h"
+#include "model/bandstrip.h"
 #include "model/entityids.h"
 #include "model/fileref.h"
 #include "attributes/strpool.h"
@@ -258,6 +259,7 @@ int model_entity_compare(const EntityCompare* e)
     case 21: return attr_def_compare(e->a, e->index_a, e->b, e->index_b);
     case 28: return mat_compare(e->a, e->index_a, e->b, e->index_b);
     case 33: return fileref_compare(e->a, e->index_a, e->b, e->index_b);
+    case 41: return banding_strip_compare(e->a, e->index_a, e->b, e->index_b);
     default: break;
     }
     const int owner_kind = model_kind_parent(e->kind);

@@ -70,21 +70,6 @@ std::vector<Point3> turned_points(ProjectModel* model, int part, double angle, i
 
 double coord(const Point3& p, int axis) { return axis == 1 ? p.x : axis == 2 ? p.y : p.z; }
 
-// Banding text of an edge: the material name and its thickness.
-void edge_text(ProjectModel* model, int edge, char16_t** out)
-{
-    const char16_t* name = banding_edge_material_name(model, edge);
-    std::u16string text = name ? name : u"";
-    const double t = banding_edge_thickness(model, edge);
-    if (t > math_tolerance) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%g", t);
-        if (!text.empty()) text += u", ";
-        for (const char* c = number; *c; ++c) text += char16_t(*c);
-    }
-    str_set_copy(out, text.c_str());
-}
-
 }  // namespace
 
 int model_part_pen20_edge_of_face(ProjectModel* model, int part, int face, int* out)
@@ -181,7 +166,7 @@ void model_part_banding_texts(ProjectModel* model, int part, int n, const Bandin
             Entry entry{0, nullptr, false, -1};
             for (int j = 0; j < n; ++j)
                 if (items[j].edge == e) entry.edge = e;
-            if (entry.edge) edge_text(model, e, &entry.text);
+            if (entry.edge) banding_edge_text(model, e, &entry.text);
             entries.push_back(entry);
         }
         loops.push_back(std::move(entries));

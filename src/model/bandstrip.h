@@ -89,6 +89,9 @@ int banding_desc_flags_get(const BandingStripDesc* desc);
 int banding_strip_fill(ProjectModel* model, int i, const BandingStripDesc* desc);
 int banding_strip_find_or_add(ProjectModel* model, const BandingStripDesc* desc, int add);
 int banding_strip_copy_from(ProjectModel* model, int i, ProjectModel* other, int j, int with_id);
+// -1, 0, 1: material display name (any case), thickness, price, flags, pen, then the
+// strips' other attribute values.
+int banding_strip_compare(ProjectModel* a, int i, ProjectModel* b, int j);
 
 // Per-edge references.
 int banding_material_map_exists(ProjectModel* model);
@@ -112,6 +115,9 @@ int banding_edge_strip_material(ProjectModel* model, int edge);
 int banding_edge_strip_id_set(ProjectModel* model, int edge, int id);
 const char16_t* banding_edge_material_name(ProjectModel* model, int edge);
 double banding_edge_thickness(ProjectModel* model, int edge);
+// The edge's label: material name, ", " and the thickness as a length (the thickness
+// alone without a name; no thickness within the tolerance). out is replaced; 0.
+int banding_edge_text(ProjectModel* model, int edge, char16_t** out);
 double banding_edge_price(ProjectModel* model, int edge);
 int banding_edge_strip_pen(ProjectModel* model, int edge);
 int banding_edge_strip_flag_bit1(ProjectModel* model, int edge);

@@ -1,5 +1,7 @@
 #include "model/entityids.h"
 
+#include "album/albumsheet.h"
+#include "album/sheetent.h"
 #include "attributes/attrcol.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
@@ -125,7 +127,11 @@ int model_entity_id_from_owner_index(ProjectModel* model, int kind, int owner, i
     switch (kind) {
     case 16: return model_part_refpoint_id(model, owner, index);
     case 22: return group_refpoint_id(model, owner, index);
-    case 20: case 26: return 0;
+    case 26: {
+        const SheetEntity* e = index >= 1 ? sheet_entity(model, owner, index) : nullptr;
+        return e ? e->id : 0;
+    }
+    case 20: return 0;
     default: return kind >= 1 && kind <= MAX_PIDS ? model_entity_id_from_index(model, kind, index) : 0;
     }
 }
@@ -176,7 +182,19 @@ int model_entity_index_of_owner_id(ProjectModel* model, int kind, int owner_id, 
 int model_entity_find_by_id(ProjectModel* model, int kind, int id, int* owner)
 {
     if (owner) *owner = 0;
-    return model_entity_index_from_id(model, kind, id);
+    if (kind != 26) return model_entity_index_from_id(model, kind, id);
+    // Sheet entities are numbered per sheet: search every sheet.
+    const int sheets = sheet_count(model);
+    for (int s = 1; s <= sheets; ++s) {
+        const int n = sheet_entity_count(model, s);
+        for (int i = 1; i <= n; ++i) {
+            const SheetEntity* e = sheet_entity(model, s, i);
+            if (!e || e->id != id) continue;
+            if (owner) *owner = s;
+            return i;
+        }
+    }
+    return 0;
 }
 
 int model_entity_id_set(ProjectModel* model, int kind, int index, int id)

@@ -14,6 +14,12 @@ struct DocHeaderLine {
     int32_t flag;
 };
 
+// The connection of a project kept in a cloud location. The viewer opens files only and
+// never connects one, so the header's pointer stays null; the title still asks.
+struct CloudRecord {
+    char16_t* name;
+};
+
 struct DocHeader {
     char16_t unit_name[16];
     double scale;
@@ -38,6 +44,7 @@ struct DocHeader {
     int64_t sync_revision;
     int64_t sync_seen_revision;  // the revision the deferred commands last acted on
     int32_t sync_last_ids[44];   // last id of each entity kind at the last synchronisation
+    CloudRecord* cloud;          // not owned; null when none
 };
 
 // Unit and scale.

@@ -83,6 +83,10 @@ void model_sync_revision_set(ProjectModel* model, int64_t revision) { model->hea
 int64_t model_sync_seen_revision(ProjectModel* model) { return model->header.sync_seen_revision; }
 void model_sync_seen_revision_set(ProjectModel* model, int64_t revision) { model->header.sync_seen_revision = revision; }
 
+CloudRecord* model_cloud_record(ProjectModel* model) { return model->header.cloud; }
+
+const char16_t* model_cloud_text(const CloudRecord* record) { return record && record->name ? record->name : u""; }
+
 void model_sync_last_ids_set(ProjectModel* model, const int32_t* ids, int count)
 {
     for (int kind = 1; kind <= 43; ++kind) model->header.sync_last_ids[kind] = kind <= count && ids ? ids[kind - 1] : 0;

@@ -8,6 +8,7 @@
 #include "core/mathvec.h"
 
 struct AttrStore;
+struct CloudRecord;
 struct IntList;
 struct ProjectModel;
 
@@ -23,6 +24,9 @@ int64_t model_sync_revision(ProjectModel* model);
 void model_sync_revision_set(ProjectModel* model, int64_t revision);
 int64_t model_sync_seen_revision(ProjectModel* model);
 void model_sync_seen_revision_set(ProjectModel* model, int64_t revision);
+// The cloud connection of the project or null, and its name ("" without one).
+CloudRecord* model_cloud_record(ProjectModel* model);
+const char16_t* model_cloud_text(const CloudRecord* record);
 // Kinds 1..count get ids[0..count-1], the others 0.
 void model_sync_last_ids_set(ProjectModel* model, const int32_t* ids, int count);
 

@@ -1,9 +1,12 @@
 #include "model/bandanalysis.h"
 
+#include "app/options.h"
 #include "attributes/attrstore.h"
+#include "core/memheap.h"
 #include "core/str.h"
 #include "geomfix.h"
 #include "model/bandstrip.h"
+#include "model/header.h"
 #include "model/change.h"
 #include "model/model.h"
 #include "model/pointtab.h"
@@ -18,6 +21,7 @@ namespace {
 // left (x 0), right. Edges 1-4 run round the bottom, 5-8 round the top.
 struct BandBoard : ::testing::Test {
     ProjectModel m{};
+    BandBoard() { opt_fields_start_values(&m); }  // lengths as a started program writes them
     ~BandBoard() override { model_free_all(&m); }
 
     void board(double w, double d)
@@ -135,4 +139,31 @@ TEST_F(BandBoard, ThreeBandedEdgesCountNoRuns)
     EXPECT_EQ(std::u16string(c->texts[0]), u"Oak, 0.5");
     EXPECT_EQ(std::u16string(c->sides[0].name), u"Oak");
     model_free_all(&other);
+}
+
+TEST_F(BandBoard, EdgeTextsFormatTheThicknessAsAProjectLength)
+{
+    board(10, 4);
+    band({1}, u"Oak", 0.5, false);
+    band({2}, u"", 2.0, false);
+    band({3}, u"Ash", 0.0, false);
+    struct Case {
+        int edge;
+        const char16_t* metric;
+        const char16_t* imperial;
+    } cases[] = {
+        {1, u"Oak, 0.5", u"Oak, 1/2"},
+        {2, u"2", u"2"},
+        {3, u"Ash", u"Ash"},
+        {4, u"", u""},  // no strip
+    };
+    for (const char16_t* unit : {u"mm", u"inch"}) {
+        model_unit_set(&m, unit);
+        for (const Case& c : cases) {
+            char16_t* text = nullptr;
+            EXPECT_EQ(banding_edge_text(&m, c.edge, &text), 0);
+            EXPECT_EQ(std::u16string(text), std::u16string(unit[0] == u'm' ? c.metric : c.imperial)) << c.edge;
+            mem_heap_free(text);
+        }
+    }
 }

@@ -203,3 +203,43 @@ TEST_F(BandingTest, EntryValueStoredOnlyForAnActiveEntryWithoutAMap)
     EXPECT_EQ(banding_entry_map_exists(&model), 1);
     EXPECT_EQ(banding_edge_entry_index(&model, 1), 1);
 }
+
+TEST_F(BandingTest, StripCompareOrdersByNameThenValuesThenAttributes)
+{
+    ProjectModel other{};
+    auto strip = [](ProjectModel* m, const char16_t* name, double thickness, double price, int flags, int pen) {
+        BandingStripDesc d{};
+        d.name = const_cast<char16_t*>(name);
+        d.thickness = thickness;
+        d.price = price;
+        d.flags = flags;
+        d.pen = pen;
+        return banding_strip_find_or_add(m, &d, 1);
+    };
+    const int base = strip(&model, u"Oak", 1.0, 2.0, 1, 3);
+    struct Case {
+        const char* what;
+        const char16_t* name;
+        double thickness, price;
+        int flags, pen;
+        int expected;  // order of the model's strip against the other's
+    } cases[] = {
+        {"same", u"Oak", 1.0, 2.0, 1, 3, 0},
+        {"name first", u"Ash", 9.0, 0.0, 0, 0, 1},
+        {"thicker", u"Oak", 1.5, 0.0, 0, 0, -1},
+        {"cheaper", u"Oak", 1.0, 1.0, 9, 9, 1},
+        {"flags", u"Oak", 1.0, 2.0, 2, 0, -1},
+        {"pen", u"Oak", 1.0, 2.0, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int j = strip(&other, c.name, c.thickness, c.price, c.flags, c.pen);
+        ASSERT_GT(j, 0);
+        EXPECT_EQ(banding_strip_compare(&model, base, &other, j), c.expected);
+        EXPECT_EQ(banding_strip_compare(&other, j, &model, base), -c.expected);
+    }
+    // Equal values: a further attribute of one strip decides.
+    ASSERT_EQ(banding_strip_attr_set_int64(&other, 1, 77, 5), 0);
+    EXPECT_NE(banding_strip_compare(&model, base, &other, 1), 0);
+    model_free_all(&other);
+}

@@ -72,6 +72,11 @@ TEST_F(ModelHelp, SmallHelpers)
     const double a[2] = {0, 0}, b[2] = {3, 4};
     EXPECT_DOUBLE_EQ(model_point_dist2d(a, b), 5.0);
     EXPECT_EQ(model_point_dist2d(b, b), 0.0);
+    // An opened file has no cloud connection; a record without a name reads as "".
+    EXPECT_EQ(model_cloud_record(&m), nullptr);
+    EXPECT_EQ(std::u16string(model_cloud_text(model_cloud_record(&m))), u"");
+    CloudRecord unnamed{};
+    EXPECT_EQ(std::u16string(model_cloud_text(&unnamed)), u"");
 }
 
 TEST_F(ModelHelp, SyncValuesAndLoadFlags)

@@ -1,5 +1,6 @@
 #include "model/userref.h"
 
+#include "album/albumsheet.h"
 #include "geomfix.h"
 #include "support/projwriter.h"
 
@@ -67,4 +68,33 @@ TEST_F(UserRefTest, ReaderRefusesLengthsBeyondTheText)
         while (model_userref_next(&m, &kind, &id, &owner, &cursor)) ++names;
         EXPECT_EQ(names, c.names);
     }
+}
+
+TEST_F(UserRefTest, SheetEntitiesAreFoundOnAnySheetAndFollowedWhenTheyMove)
+{
+    ASSERT_EQ(album_sheet_add(&m), 1);
+    ASSERT_EQ(album_sheet_add(&m), 2);
+    AlbumSheet* sheet = sheet_get(&m, 2);
+    ASSERT_EQ(sheet_entities_reserve(sheet, 3), 0);
+    sheet->entity_count = 3;
+    sheet->entities[1].id = 40;
+    sheet->entities[2].id = 41;
+    ASSERT_EQ(model_userref_set(&m, 26, 41, 0, u"PLAN", 1), 0);
+
+    int kind = 0, index = 0, owner = 0, matched = 0;
+    EXPECT_EQ(model_userref_find(&m, u"PLAN", &kind, &index, &owner, &matched), 0);
+    EXPECT_EQ(kind, 26);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(owner, 2);
+
+    // The cached place no longer holds the id: the entity is searched again.
+    sheet->entities[2].id = 0;
+    sheet->entities[3].id = 41;
+    EXPECT_EQ(model_userref_find(&m, u"PLAN", &kind, &index, &owner, &matched), 0);
+    EXPECT_EQ(index, 3);
+
+    sheet->entities[3].id = 0;
+    EXPECT_EQ(model_userref_find(&m, u"PLAN", &kind, &index, &owner, &matched), -8010);
+    EXPECT_EQ(kind, 26);
+    EXPECT_EQ(index, 0);
 }
