@@ -35,6 +35,7 @@
 #include "ogl2/pentex.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
+#include "projfile/pffoop.h"
 #include "projfile/pfgeom.h"
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
