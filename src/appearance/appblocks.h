@@ -15,9 +15,6 @@ struct ViewRecord;
 // The layer blocks: switches, pens, line types, names and layer sets. Blocks that are
 // missing or damaged leave the defaults; always 0.
 int layer_blocks_read(FILE* stream, ProjectModel* model, int wide_part_texts, ProjFileReader* reader);
-int hatch_blocks_read(FILE* stream, ProjectModel* model, int* def_count, int* pattern_count, ProjFileReader* reader);
-void hatch_pattern_cache_release_all(ProjectModel* model);
-int hatch_type8_fixup(ProjectModel* model);
 // Camera, renderer settings and render background: 0, or -1 when a required block is
 // missing or cannot be read (nothing changed then).
 int scene_camera_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);

@@ -10,11 +10,13 @@
 #include "app/optload.h"
 #include "app/options.h"
 #include "appearance/appblocks.h"
+#include "appearance/hatchread.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrread.h"
 #include "attributes/attrstore.h"
 #include "core/eventlog.h"
 #include "core/membuf.h"
+#include "core/memheap.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "geometry/localframe.h"
@@ -35,6 +37,7 @@
 #include "ogl2/pentex.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
+#include "projfile/pffoop.h"
 #include "projfile/pfgeom.h"
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
@@ -168,8 +171,18 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     if (group_count(model) > 0 && group_blocks_read(stream, model, &group_format, reader) == -1)
         group_count_set(model, 0);
     fileref_blocks_read(stream, model, reader);
-    int hatch_defs = 0, patterns = 0;
-    hatch_blocks_read(stream, model, &hatch_defs, &patterns, reader);
+    {
+        FaceHatchRecord* records = nullptr;
+        HatchDef* defs = nullptr;
+        HatchPattern* patterns = nullptr;
+        int capacity = 0, def_count = 0, pattern_count = 0;
+        if (hatch_blocks_read(stream, model, model_part_count(model), 1, model_face_count(model), &records, &capacity,
+                              &def_count, &defs, &pattern_count, &patterns, reader) == 1)
+            model_face_hatch_records_load(model, records);
+        mem_heap_free(records);
+        hatch_def_count_set(model, def_count);
+        hatch_pattern_count_set(model, pattern_count);
+    }
     if ((rc = model_face_materials_read(stream, model, reader)) < 0) return rc;
 
     const int pens = projfile_read_pens(stream, model, reader);

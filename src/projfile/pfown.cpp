@@ -120,8 +120,6 @@ int projfile_read_object_unit(FILE* stream, int* unit, ProjFileReader* reader)
     return rc;
 }
 
-int projfile_read_foops(FILE*, ProjectModel*, ProjFileReader*) { return 0; }
-
 int projfile_read_nurbs(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     int32_t count = 0;

@@ -36,7 +36,6 @@ int projfile_read_parts_list_all(FILE* stream, ProjectModel* model, ProjFileRead
 int projfile_read_parts_lists(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 // 0, or -1 when there are no lists, no objects or a block is missing.
 int projfile_read_parts_list_sets(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-int projfile_read_foops(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 // The banding table and the per-edge references: 0, -1 (table failure, no memory, no
 // map); without a complete current table, the result of the older conversion.
 int projfile_read_edge_banding(FILE* stream, ProjectModel* model, ProjFileReader* reader);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "annotation/dimunit.h"
-#include "annotation/textlegacy.h"
+#include "annotation/textextent.h"
+#include "annotation/texttab.h"
 #include "appearance/pen.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
@@ -20,6 +21,8 @@
 namespace {
 
 enum : int { kFontBytes = 80, kTextBytes = 360, kLeaderBytes = 56 };
+// The flag bit older files set for a centred text (read, not used in drawing).
+enum : int { kTextCentred = 1 };
 
 int32_t le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
@@ -82,7 +85,10 @@ int projfile_read_texts(FILE* stream, int font_count, int n, ProjectModel* model
     if (font_count > 0 && !records_read(stream, BLK_NEU_LOGFONTS, font_count, kFontBytes, fonts, reader)) return -1;
     if (font_count < 0) font_count = 0;
     if (!records_read(stream, BLK_NEU_TEXTS, n, kTextBytes, texts, reader)) return -1;
-    if (textlegacy_count_set(model, n) < 0 || textlegacy_table_reserve(model, n) < 0) return -1;
+    // The older texts replace the table; their ids are 1..n.
+    text_tables_free(model);
+    if (text_tables_reserve(model, n) < 0) return -1;
+    text_count_set(model, n);
     const std::u16string unit = model_unit_name(model);
     const double unit_factor = unit == u"inch" || unit == u"ft" ? 25.4 : 1.0;
     const double s = model_scale(model) / 1000.0 * dim_unit_meters_by_name(unit.c_str());
@@ -99,27 +105,33 @@ int projfile_read_texts(FILE* stream, int font_count, int n, ProjectModel* model
         const double size2 = le_double(font + 72);
         const std::u16string string = ansi(t + 40, 256);
         const double angle = le_double(t + 24);
-        TextDrawParams params{string.c_str(), face.c_str(), height * unit_factor, size2, 12};
+        TextDrawParams params{};
+        params.text = string.c_str();
+        params.anchor_kind = 12;
+        params.face = face.c_str();
+        params.height = height * unit_factor;
+        params.width_value = size2;
         TextExtent extent{};
         text_extent_get(&params, &extent);
         const double width =
             (s * extent.y1 * math_sin_deg(angle) + math_cos_deg(angle) * (extent.x1 - extent.x0)) * 1.2;
-        textlegacy_string_set(model, i, string.c_str());
-        textlegacy_id_set(model, i, i);
-        textlegacy_alignment_set(model, i, 12);
-        textlegacy_first_int_set(model, i, le32(t + 4));
-        textlegacy_position_set(model, i, le_double(t + 8), le_double(t + 16));
-        textlegacy_width_set(model, i, width);
-        textlegacy_angle_set(model, i, angle);
-        textlegacy_layer_set(model, i, le32(t + 32));
-        textlegacy_pen_set(model, i, pen_of_colour(model, le32(t + 304)));
-        textlegacy_centred_set(model, i, std::fabs(le_double(t + 344) - 5.0) <= 1.0 ? 1 : 0);
-        textlegacy_bold_set(model, i, le32(font + 16) > 400 ? 1 : 0);
-        textlegacy_italic_set(model, i, font[20] ? 1 : 0);
-        textlegacy_height_set(model, i, height);
-        textlegacy_second_size_set(model, i, size2);
-        textlegacy_face_set(model, i, face.c_str());
+        text_string_set(model, i, string.c_str());
+        text_id_set(model, i, i);
+        text_anchor_set(model, i, 12);
+        text_view_kind_set(model, i, le32(t + 4));
+        text_pos_set(model, i, le_double(t + 8), le_double(t + 16));
+        text_block_width_set(model, i, width);
+        text_angle_set(model, i, angle);
+        text_layer_set(model, i, le32(t + 32));
+        text_pen_set(model, i, pen_of_colour(model, le32(t + 304)));
+        text_flag_set(model, i, kTextCentred, std::fabs(le_double(t + 344) - 5.0) <= 1.0 ? 1 : 0);
+        text_flag_set(model, i, TEXT_FLAG_BOLD, le32(font + 16) > 400 ? 1 : 0);
+        text_flag_set(model, i, TEXT_FLAG_ITALIC, font[20] ? 1 : 0);
+        text_height_set(model, i, height);
+        text_width_factor_set(model, i, size2);
+        text_font_set(model, i, face.c_str());
     }
+    text_last_id_update(model);
     return 0;
 }
 
@@ -130,25 +142,26 @@ int projfile_read_leaders(FILE* stream, int count, ProjectModel* model, ProjFile
     int k = 0;
     for (int m = 0; m < count; ++m) k += le32(records.data() + size_t(m) * kLeaderBytes) > 0;
     if (k == 0) return -1;
-    if (textlegacy_leader_table_reserve(model, k) < 0) return -1;
-    int next = 0;
+    leader_table_free(model);
     for (int m = 1; m <= count; ++m) {
         const uint8_t* p = records.data() + size_t(m - 1) * kLeaderBytes;
         if (le32(p) <= 0) continue;
+        const int at = leader_append(model);
+        if (at < 0) return -1;
         const double lx = le_double(p + 8), ly = le_double(p + 16);
         double tx, ty;
-        textlegacy_position_get(model, m, &tx, &ty);
-        LeaderRecord rec{};
-        rec.text_id = textlegacy_id_get(model, m);
-        rec.value1 = le32(p + 24);
-        rec.value2 = le32(p + 28);
-        rec.value3 = le_double(p + 32);
-        rec.value4 = le_double(p + 48);
-        rec.dx = tx - lx;
-        rec.dy = ty - ly;
-        rec.kind = ly > 0 ? 1 : 7;
-        textlegacy_leader_set(model, ++next, &rec);
-        if (lx < 0) textlegacy_alignment_set(model, m, 9);
+        text_pos_get(model, m, &tx, &ty);
+        Leader* l = leader_get(model, at);
+        l->text_id = text_id_get(model, m);
+        l->pen = le32(p + 24);
+        l->line_type = le32(p + 28);
+        l->knee = le_double(p + 32);
+        l->arrow = le_double(p + 48);
+        // What the older record keeps: the way from the leader point to the text.
+        l->end[0] = tx - lx;
+        l->end[1] = ty - ly;
+        l->side = ly > 0 ? 1 : 7;
+        if (lx < 0) text_anchor_set(model, m, 9);
     }
     return 0;
 }

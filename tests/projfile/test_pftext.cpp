@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "annotation/textlegacy_seam.h"
+#include "annotation/texttab.h"
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "projfile/pfown.h"
@@ -74,11 +74,7 @@ Bytes join(const std::vector<Bytes>& parts)
 struct TextModel {
     ProjectModel* m = nullptr;
     TextModel() { model_create(&m, 0); }
-    ~TextModel()
-    {
-        text_seam_clear(m);
-        model_release(m);
-    }
+    ~TextModel() { model_release(m); }
     operator ProjectModel*() const { return m; }
 };
 
@@ -105,38 +101,40 @@ TEST(PfText, LegacyTextsAndLeaders)
     EXPECT_EQ(fonts, 2);
     ASSERT_EQ(texts, 5);
     ASSERT_EQ(projfile_read_texts(f.stream, fonts, texts, m, f.r()), 0);
-    const auto& t = text_seam_texts(m);
-    ASSERT_EQ(t.size(), 5u);
-    EXPECT_EQ(t[0].text, u"Caf\u00e9");  // Windows-1252
-    EXPECT_EQ(t[0].face, u"Verdana");
-    EXPECT_EQ(t[0].layer, 1);  // 300 is no layer
-    EXPECT_EQ(t[0].pen, 3);
-    EXPECT_EQ(t[0].centred, 1);
-    EXPECT_EQ(t[0].bold, 1);
-    EXPECT_EQ(t[0].italic, 1);
-    EXPECT_EQ(t[0].height, 12);
-    EXPECT_EQ(t[0].size2, 7.5);
-    EXPECT_EQ(t[0].first_int, 42);
-    EXPECT_EQ(t[0].id, 1);
-    EXPECT_EQ(t[1].face, u"Arial");  // empty face name
-    EXPECT_EQ(t[1].pen, 1);          // no pen has that colour
-    EXPECT_EQ(t[1].centred, 0);
-    EXPECT_EQ(t[2].face, u"Arial");  // font index beyond the fonts
-    EXPECT_EQ(t[3].layer, 256);
+    ASSERT_EQ(text_count_get(m), 5);
+    const TextItem* t1 = text_get(m, 1);
+    EXPECT_EQ(std::u16string(t1->string), u"Caf\u00e9");  // Windows-1252
+    EXPECT_EQ(std::u16string(text_font_get(m, 1)), u"Verdana");
+    EXPECT_EQ(text_layer_get(m, 1), 1);  // 300 is no layer
+    EXPECT_EQ(text_pen_get(m, 1), 3);
+    EXPECT_EQ(text_flags_get(m, 1), 1 | TEXT_FLAG_BOLD | TEXT_FLAG_ITALIC);  // centred, bold, italic
+    EXPECT_EQ(text_height_get(m, 1), 12);
+    EXPECT_EQ(text_width_factor_get(m, 1), 7.5);
+    EXPECT_EQ(text_view_kind_get(m, 1), 42);
+    EXPECT_EQ(text_id_get(m, 1), 1);
+    EXPECT_GT(text_block_width_get(m, 1), 0);
+    EXPECT_EQ(std::u16string(text_font_get(m, 2)), u"Arial");  // empty face name
+    EXPECT_EQ(text_pen_get(m, 2), 1);                          // no pen has that colour
+    EXPECT_EQ(text_flags_get(m, 2), 0);
+    EXPECT_EQ(std::u16string(text_font_get(m, 3)), u"Arial");  // font index beyond the fonts
+    EXPECT_EQ(text_layer_get(m, 4), 256);
+    // New texts are numbered after the older ones.
+    EXPECT_EQ(m.m->annotation.last_text_id, 5);
 
     ASSERT_EQ(projfile_read_leaders(f.stream, texts, m, f.r()), 0);
-    const auto& l = text_seam_leaders(m);
-    ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[0].text_id, 2);
-    EXPECT_EQ(l[0].kind, 1);
-    EXPECT_EQ(l[0].dx, 5);
-    EXPECT_EQ(l[0].dy, 35);
-    EXPECT_EQ(l[0].value1, 3);
-    EXPECT_EQ(l[0].value4, 2.5);
-    EXPECT_EQ(l[1].text_id, 4);
-    EXPECT_EQ(l[1].kind, 7);
-    EXPECT_EQ(text_seam_texts(m)[3].alignment, 9);  // leader point left of the origin
-    EXPECT_EQ(text_seam_texts(m)[1].alignment, 12);
+    ASSERT_EQ(leader_count_get(m), 2);
+    const Leader* l1 = leader_get(m, 1);
+    EXPECT_EQ(l1->text_id, 2);
+    EXPECT_EQ(leader_text_index(m, 1), 2);
+    EXPECT_EQ(l1->side, 1);
+    EXPECT_EQ(l1->end[0], 5);
+    EXPECT_EQ(l1->end[1], 35);
+    EXPECT_EQ(l1->pen, 3);
+    EXPECT_EQ(l1->arrow, 2.5);
+    EXPECT_EQ(leader_get(m, 2)->text_id, 4);
+    EXPECT_EQ(leader_get(m, 2)->side, 7);
+    EXPECT_EQ(text_anchor_get(m, 4), 9);  // leader point left of the origin
+    EXPECT_EQ(text_anchor_get(m, 2), 12);
 }
 
 TEST(PfText, BlocksThatDoNotMatchTheirCountsAreRefused)
@@ -160,7 +158,7 @@ TEST(PfText, BlocksThatDoNotMatchTheirCountsAreRefused)
         int fonts = 0, texts = 0;
         ASSERT_EQ(projfile_read_font_counts(f.stream, &fonts, &texts, f.r()), 0) << r.what;
         EXPECT_EQ(projfile_read_texts(f.stream, fonts, texts, m, f.r()), -1) << r.what;
-        EXPECT_TRUE(text_seam_texts(m).empty()) << r.what;
+        EXPECT_EQ(text_count_get(m), 0) << r.what;
         EXPECT_EQ(projfile_read_leaders(f.stream, texts, m, f.r()), -1) << r.what;
     }
     // No leader flagged: no leaders.
