@@ -227,24 +227,24 @@ void album_read_printer_settings(ProjectModel* model, FILE* stream, ProjFileRead
 
 namespace {
 
-// Counts per entity, then that many ids per entity, each stored as (id, part).
+// Counts per entity, then that many ids per entity, each stored as (id, part). The two
+// blocks share the stream: the counts are read whole before the ids block is opened.
 bool read_ref_lists(ProjectModel* model, FILE* stream, ProjFileReader* reader, int count_id, int ids_id,
                     bool part_sets_only)
 {
-    BlockColumns bc, bi;
-    if (projfile_columns_open(&bc, stream, count_id, PF_TYPE_INT32, reader) != 0 ||
-        projfile_columns_open(&bi, stream, ids_id, PF_TYPE_INT32, reader) != 0)
-        return false;
+    BlockColumns b;
+    int64_t listed = 0;
+    album_each_entity(model, [&](SheetEntity* e) { listed += !part_sets_only || e->kind == -31; });
+    if (projfile_columns_open(&b, stream, count_id, PF_TYPE_INT32, reader) != 0) return false;
+    BlockRun<int32_t> counts(&b, listed);
+    if (!counts || projfile_columns_open(&b, stream, ids_id, PF_TYPE_INT32, reader) != 0) return false;
     bool ok = true;
+    int64_t k = 0;
     album_each_entity(model, [&](SheetEntity* e) {
         if (!ok || (part_sets_only && e->kind != -31)) return;
-        int32_t n = 0;
-        if (projfile_columns_read(&bc, &n, 1) != 0 || n < 0) {
-            ok = false;
-            return;
-        }
-        BlockRun<int32_t> ids(&bi, n);
-        if (!ids) {
+        const int32_t n = counts[k++];
+        BlockRun<int32_t> ids(&b, n);
+        if (n < 0 || !ids) {
             ok = false;
             return;
         }

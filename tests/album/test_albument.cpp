@@ -40,9 +40,11 @@ std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16
 
 // One sheet with two entities: a value label of graphics kind 10 with four items and a
 // symbol with two lines, one text item and one picture.
-ProjWriter entity_scene(int sym_items = 1)
+ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2")
 {
-    ProjWriter w = projscene_row(1).writer();
+    ProjScene scene = projscene_row(1);
+    scene.version = version;
+    ProjWriter w = scene.writer();
     std::vector<int16_t> info4(20, 0);
     info4[7] = 1;
     w.int16s("INFO4", info4);
@@ -195,6 +197,84 @@ TEST(AlbumEntities, DamagedCountsNeverReachBeyondTheirBlocks)
     EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.text_count, 0);
     EXPECT_EQ(sheet_entity(m, 1, 2)->text, nullptr);
     EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.vertices[2].x, 10);
+}
+
+// Blocks after the texts: explosions, codes, hidden sections, fill areas, clips,
+// printer settings and reference lists.
+ProjWriter further_scene(const std::string& version = "26.2")
+{
+    ProjWriter w = entity_scene(1, version);
+    w.doubles("PLOT_ALB_EXPLOSION", {-5, 250, 50, 1, 2, 3});
+    w.int32s("QRCODE_INT", {1, 2, 1, 2, -30, 3, 5, 1, -30, 2});
+    w.bytes("QRCODE_CHAR", {'Q', 0, 'R', 0, 0, 0, 'x', 0, 'y', 0});
+    w.int32s("INVI_SCTN_LITXT", {1, 0, 9, 0, 2, 4, 5});
+    w.int32s("SYMBOL_FLA_COUNT", {0, 1});
+    w.int32s("SYMBOL_FLA_FLAGS", {0, 1});
+    w.int32s("SYMBOL_FLA_LENS", {3});
+    w.int32s("SYMBOL_FLA_STIFT", {7});
+    w.int32s("SYMBOL_FLA_FELD", {1, 2, 1});
+    std::vector<uint8_t> dev = {40, 0, 0, 0};
+    dev.resize(4 + 40, 0);
+    dev[4 + 36] = 30, dev[4 + 38] = 20;  // dmSize + dmDriverExtra = 50 > 40
+    w.bytes("ALBUM_DEVMODE", dev);
+    w.int32s("PLOT_PART_PID_ANZ", {1, 1});
+    w.int32s("PLOT_PART_PIDS", {5, 6});
+    w.int32s("PLOT_PART_PID_ANZ", {2, 0});
+    w.int32s("PLOT_PART_PIDS", {7, 8});
+    return w;
+}
+
+TEST(AlbumFurther, BlocksAfterTheTexts)
+{
+    Model m;
+    ASSERT_EQ(load(m, further_scene()), 0);
+    const SheetEntity* label = sheet_entity(m, 1, 1);
+    const SheetEntity* sym = sheet_entity(m, 1, 2);
+    EXPECT_EQ(label->explosion[0], 0);
+    EXPECT_EQ(label->explosion[1], 100);
+    EXPECT_EQ(sym->explosion[2], 3);
+    EXPECT_EQ(text(sym->code_text), u"QR");  // up to the first NUL
+    EXPECT_EQ(sym->kind, -30);
+    EXPECT_EQ(label->code_text, nullptr);  // the record of sheet 5 was skipped
+    ASSERT_EQ(label->hidden_lines.count, 1);
+    EXPECT_EQ(label->hidden_lines.items[1], 9);
+    ASSERT_EQ(sym->hidden_texts.count, 2);
+    EXPECT_EQ(sym->hidden_texts.items[2], 5);
+    ASSERT_EQ(sym->graphics.polygon_count, 1);
+    EXPECT_EQ(sym->graphics.polygon_pens[1], 7);
+    EXPECT_EQ(sym->graphics.polygon_vertices[3], 1);
+    EXPECT_EQ(sheet_get(m, 1)->printer_settings, nullptr);  // its own sizes exceed the block
+    // Without PLOT_ENTITY_TYPE the earlier pair is the one read.
+    ASSERT_EQ(label->refs.count, 1);
+    EXPECT_EQ(label->refs.first[1], 5);
+    EXPECT_EQ(label->refs.second[1], 4);
+}
+
+TEST(AlbumFurther, PrinterSettingsAndReferenceVersions)
+{
+    ProjWriter w = further_scene();
+    w.remove("ALBUM_DEVMODE");
+    std::vector<uint8_t> dev = {40, 0, 0, 0};
+    dev.resize(4 + 40, 0);
+    dev[4 + 36] = 30, dev[4 + 38] = 10;
+    w.bytes("ALBUM_DEVMODE", dev);
+    w.int32s("PLOT_ENTITY_TYPE", {6, 4});
+    Model a;
+    ASSERT_EQ(load(a, w), 0);
+    ASSERT_NE(sheet_get(a, 1)->printer_settings, nullptr);
+    EXPECT_EQ(sheet_get(a, 1)->printer_settings_size, 40);
+    const SheetEntity* label = sheet_entity(a, 1, 1);
+    ASSERT_EQ(label->refs.count, 2);  // the later pair, kinds from PLOT_ENTITY_TYPE
+    EXPECT_EQ(label->refs.first[1], 7);
+    EXPECT_EQ(label->refs.second[1], 6);
+    // Version 21 files announce sizes without their bytes: nothing is kept.
+    ProjWriter old = further_scene("21.0");
+    old.remove("ALBUM_DEVMODE");
+    old.bytes("ALBUM_DEVMODE", dev);
+    Model b;
+    ASSERT_EQ(load(b, old), 0);
+    EXPECT_EQ(sheet_get(b, 1)->printer_settings, nullptr);
+    EXPECT_EQ(sheet_entity_count(b, 1), 2);
 }
 
 // A label built in memory with the given item texts; attribute in vertex 3's x.
