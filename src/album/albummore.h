@@ -16,6 +16,8 @@ int album_read_explosion(ProjectModel* model, FILE* stream, ProjFileReader* read
 int album_read_worlds(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 // Code texts of QR codes and barcodes; records naming no entity are skipped.
 int album_read_codes(ProjectModel* model, FILE* stream, ProjFileReader* reader);
+// Settings of the parts-list tables; -1 at the first failing block.
+int album_read_list_tables(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 // Section ids hidden per entity: the marker lines, then the titles.
 int album_read_hidden_sections(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 // Polygons of the graphics records; stops at the first failing block.

@@ -178,6 +178,7 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
         album_read_explosion(model, stream, reader);
         album_read_worlds(model, stream, reader);
         rc += album_read_codes(model, stream, reader);
+        rc += album_read_list_tables(model, stream, reader);
         rc += album_read_hidden_sections(model, stream, reader);
         album_read_fill_areas(model, stream, reader);
         album_read_detail_clips(model, stream, reader);

@@ -22,6 +22,7 @@ void entity_release(SheetEntity* e)
     mem_heap_free(e->text_slots);
     mem_heap_free(e->text);
     mem_heap_free(e->code_text);
+    mem_heap_free(e->list_table.columns);
     sheet_graphics_release(&e->graphics);
     list_int_free(&e->hidden_lines);
     list_int_free(&e->hidden_texts);

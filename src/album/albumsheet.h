@@ -63,7 +63,28 @@ struct DimRecord;
 struct DimDrawCache;
 struct DimTextSlots;
 
-enum : int { SHEET_LAYER_CHARS = 257, SHEET_FONT_UNITS = 32 };
+enum : int { SHEET_LAYER_CHARS = 257, SHEET_FONT_UNITS = 32, LIST_TABLE_SETTINGS = 11 };
+
+// One column of a parts-list table: the list column's id, its width, and the mark the
+// synchronisation works with.
+struct ListTableColumn {
+    int32_t column_id;
+    double width;
+    int32_t mark;
+};
+
+// How a parts-list table entity lays out its list.
+struct ListTableSettings {
+    int32_t plist_id;
+    double max_height;
+    int32_t anchor;
+    // 0 text pen, 1..5 line pens, 6 title text pen, 7..9 fills, 10 flags.
+    int32_t settings[LIST_TABLE_SETTINGS];
+    double font_height;
+    char16_t font[SHEET_FONT_UNITS];
+    int32_t column_count;
+    ListTableColumn* columns;  // owned, 0-based
+};
 
 struct SheetEntity {
     int32_t id;
@@ -124,6 +145,7 @@ struct SheetEntity {
     DimDrawCache* draw;        // owned
     DimTextSlots* text_slots;  // owned
     int32_t attached[2];
+    ListTableSettings list_table;
     char16_t* code_text;  // owned, or null
     IntList hidden_lines;  // section ids whose marker lines are not drawn here
     IntList hidden_texts;  // section ids whose titles are not drawn here

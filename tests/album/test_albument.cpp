@@ -5,6 +5,7 @@
 #include "album/albumsheet.h"
 #include "album/sheetent.h"
 #include "album/sheetlabel.h"
+#include "album/sheetlist.h"
 #include "blockfile/bfcontainer.h"
 #include "core/memheap.h"
 #include "core/str.h"
@@ -40,7 +41,7 @@ std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16
 
 // One sheet with two entities: a value label of graphics kind 10 with four items and a
 // symbol with two lines, one text item and one picture.
-ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2")
+ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9)
 {
     ProjScene scene = projscene_row(1);
     scene.version = version;
@@ -51,7 +52,7 @@ ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2")
     w.int32s("ALBUM_VERSION", {3});
     std::vector<int32_t> ints = {256, 7, 0, 0, 0, 0, 1, 1, 1, 0, 1, 2};
     const std::vector<std::vector<int32_t>> runs = {
-        {11, 12}, {0, 0}, {-18, -9}, {0, 0}, {0x40, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 5},
+        {11, 12}, {0, 0}, {-18, second_kind}, {0, 0}, {0x40, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 5},
         {1, 2},   {0, 1}, {1, 0},   {10, 2}, {0, 0}, {3, 2}, {0, 2}, {4, sym_items}, {0, 1}};
     for (const auto& r : runs) ints.insert(ints.end(), r.begin(), r.end());
     ints.insert(ints.end(), {1, 2, 2, 1, 1, 1, 3, 4});        // lines: starts, ends, types, pens
@@ -275,6 +276,48 @@ TEST(AlbumFurther, PrinterSettingsAndReferenceVersions)
     ASSERT_EQ(load(b, old), 0);
     EXPECT_EQ(sheet_get(b, 1)->printer_settings, nullptr);
     EXPECT_EQ(sheet_entity_count(b, 1), 2);
+}
+
+// The second entity as a parts-list table.
+ProjWriter list_scene()
+{
+    ProjWriter w = entity_scene(1, "26.2", -25);
+    w.int32s("ASL_LISTE_PID", {7});
+    w.doubles("ASL_MAX_HOEHE", {500});
+    w.int32s("ASL_POS_ALIGN", {4});
+    w.int32s("ASL_TEXTSTIFT", {200});
+    w.doubles("ASL_FONTH", {3.5});
+    w.int32s("ASL_FONT_FLANG", {40});
+    w.utf16("ASL_FONT_FAMILY", u"Helvetica Neue Extended Condensed Bold X");
+    w.int32s("ASL_SPALTEN_ZAHLEN", {3});
+    w.int32s("ASL_SPALTEN_ORI_PIDS", {5, 0, 3});
+    w.doubles("ASL_SPALTEN_BREITEN", {50, 0, 30});
+    return w;
+}
+
+TEST(AlbumFurther, ListTables)
+{
+    Model m;
+    ASSERT_EQ(load(m, list_scene()), 0);
+    const ListTableSettings& t = sheet_entity(m, 1, 2)->list_table;
+    EXPECT_EQ(t.plist_id, 7);
+    EXPECT_EQ(t.anchor, 4);
+    EXPECT_EQ(t.settings[0], 200);  // the older pen block is taken unwrapped
+    EXPECT_EQ(text(t.font), u"Helvetica Neue Extended Condens");  // 31 characters kept
+    // The reader's synchronisation sorts the entries and drops the one of column 0.
+    ASSERT_EQ(t.column_count, 2);
+    EXPECT_EQ(t.columns[0].column_id, 3);
+    EXPECT_DOUBLE_EQ(t.columns[0].width, 30);
+    EXPECT_EQ(t.columns[1].column_id, 5);
+    EXPECT_EQ(sheet_list_table_setting(m, 1, 2, 6), 1);  // a text pen of 0 reads as 1
+    EXPECT_EQ(sheet_list_table_setting(m, 1, 2, 5), 0);
+    // Without either text-pen block the later list-table blocks are not read.
+    ProjWriter w = list_scene();
+    w.remove("ASL_TEXTSTIFT");
+    Model n;
+    ASSERT_EQ(load(n, w), 0);
+    EXPECT_EQ(sheet_entity(n, 1, 2)->list_table.column_count, 0);
+    EXPECT_EQ(sheet_entity(n, 1, 2)->list_table.plist_id, 7);
 }
 
 // A label built in memory with the given item texts; attribute in vertex 3's x.
