@@ -1,8 +1,12 @@
 // The album blocks of a project file: the sheets announced in INFO4, then, when the
-// file has an ALBUM_VERSION, the sheet columns of ALBUM_INT and ALBUM_DOUBLE.
+// file has an ALBUM_VERSION, the sheet columns of ALBUM_INT and ALBUM_DOUBLE, the
+// entity passes that follow each of them and the text tables.
 #include "album/albumread.h"
 
+#include "album/albument.h"
+#include "album/albummore.h"
 #include "album/albumsheet.h"
+#include "album/sheetlabel.h"
 #include "album/albumtables.h"
 #include "appearance/pen.h"
 #include "blockfile/bfblockids.h"
@@ -64,6 +68,11 @@ int read_ints(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
         if (sheet_entities_reserve(sheet, m) < 0) return -2;
         sheet->entity_count = m;
     }
+    for (int s = 1; s <= n; ++s) {
+        const int rc = album_read_entity_ints(&b, sheet_get(model, s));
+        if (rc == -1) return -2;
+        if (rc < 0) sum -= 1;
+    }
     return sum;
 }
 
@@ -121,6 +130,11 @@ int read_doubles(FILE* stream, ProjectModel* model, int n, ProjFileReader* reade
         }
     sum += per_sheet<double>(&b, model, n, [](AlbumSheet* s, double v) { s->header_width = v; });
     sum += per_sheet<double>(&b, model, n, [](AlbumSheet* s, double v) { s->header_height = v; });
+    for (int s = 1; s <= n; ++s) {
+        const int rc = album_read_entity_doubles(&b, sheet_get(model, s));
+        if (rc == -1) return -1;
+        if (rc < 0) sum -= 1;
+    }
     return sum;
 }
 
@@ -153,9 +167,29 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
             album_free(model);
             return -1;
         }
+        const AlbumReadCtx c{stream, model, reader, positions};
         read_sheet_pens(stream, model, n, reader);
+        album_read_int_followers(c);
         rc += read_doubles(stream, model, n, reader);
+        album_read_double_followers(c);
+        rc += album_read_texts(c);
+        album_read_layer_states(c);
+        album_read_frame_flags(c);
+        album_read_explosion(model, stream, reader);
+        album_read_worlds(model, stream, reader);
+        rc += album_read_codes(model, stream, reader);
+        rc += album_read_list_tables(model, stream, reader);
+        rc += album_read_hidden_sections(model, stream, reader);
+        album_read_fill_areas(model, stream, reader);
+        album_read_detail_clips(model, stream, reader);
+        album_read_printer_settings(model, stream, reader);
+        album_read_part_refs3(model, stream, upgraded, reader);
+        if (*upgraded < 3) album_read_part_refs2(model, stream, upgraded, reader);
+        if (*upgraded < 2) album_read_part_refs1(model, stream, upgraded, reader);
+        album_graphics_settle(model);
+        album_upgrade_labels(model);
     }
+    album_extents_mark_valid(model);
     sheet_make_current(model, n);
     return rc < 0 ? -1 : 0;
 }

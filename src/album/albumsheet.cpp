@@ -2,6 +2,7 @@
 
 #include "album/albumtables.h"
 #include "album/sheetent.h"
+#include "album/sheetgfx.h"
 #include "annotation/dimtab.h"
 #include "core/list.h"
 #include "core/memheap.h"
@@ -19,7 +20,14 @@ void entity_release(SheetEntity* e)
     mem_heap_free(e->dim);
     mem_heap_free(e->draw);
     mem_heap_free(e->text_slots);
-    std::memset(e, 0, sizeof *e);
+    mem_heap_free(e->text);
+    mem_heap_free(e->code_text);
+    mem_heap_free(e->list_table.columns);
+    sheet_graphics_release(&e->graphics);
+    list_int_free(&e->hidden_lines);
+    list_int_free(&e->hidden_texts);
+    list_intpair_free(&e->refs);
+    std::memset(static_cast<void*>(e), 0, sizeof *e);
 }
 
 }  // namespace
@@ -171,4 +179,10 @@ void sheet_entity_delete(ProjectModel* model, int sheet, int entity)
     if (entity < n) std::memmove(static_cast<void*>(e), e + 1, sizeof(SheetEntity) * size_t(n - entity));
     std::memset(static_cast<void*>(&s->entities[n]), 0, sizeof(SheetEntity));
     if (s->entity_count > 0) --s->entity_count;
+}
+
+void album_extents_mark_valid(ProjectModel* model)
+{
+    for (int s = 1; s <= sheet_count(model); ++s)
+        for (int e = 1; e <= sheet_entity_count(model, s); ++e) sheet_entity(model, s, e)->extents_valid = 1;
 }

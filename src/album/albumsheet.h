@@ -4,6 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "album/sheetgfxrec.h"
+#include "core/list.h"
+#include "core/listpair.h"
+
 struct ProjectModel;
 struct SheetEntity;
 
@@ -59,20 +63,99 @@ struct DimRecord;
 struct DimDrawCache;
 struct DimTextSlots;
 
+enum : int { SHEET_LAYER_CHARS = 257, SHEET_FONT_UNITS = 32, LIST_TABLE_SETTINGS = 11 };
+
+// One column of a parts-list table: the list column's id, its width, and the mark the
+// synchronisation works with.
+struct ListTableColumn {
+    int32_t column_id;
+    double width;
+    int32_t mark;
+};
+
+// How a parts-list table entity lays out its list.
+struct ListTableSettings {
+    int32_t plist_id;
+    double max_height;
+    int32_t anchor;
+    // 0 text pen, 1..5 line pens, 6 title text pen, 7..9 fills, 10 flags.
+    int32_t settings[LIST_TABLE_SETTINGS];
+    double font_height;
+    char16_t font[SHEET_FONT_UNITS];
+    int32_t column_count;
+    ListTableColumn* columns;  // owned, 0-based
+};
+
 struct SheetEntity {
     int32_t id;
     int32_t section_id;
     int32_t world;
     int32_t detail_source;
     int32_t kind;
+    int32_t kept1;
+    double kept2;
+    char layers[SHEET_LAYER_CHARS + 1];  // '1' shown, '0' hidden, per layer 0..256
+    int32_t display_flags;
+    double kept3;
+    int32_t light_mode;
+    double view_angles[2];
+    double view_point[3];
+    double view_dir[3];
+    double zoom;
+    double scale;
+    double scale_factor;
+    double pos[2];
+    double rotation;
+    double title_pos[2];
+    int32_t frame_flags;
+    uint8_t extents_valid;
+    double extents[4];  // x0, y0, x1, y1
+    double explosion[3];
+    int32_t frame_pen;
+    int32_t frame_line_type;
+    int32_t link_on;
+    int32_t link_pen;
+    int32_t link_line_type;
+    int32_t cutout[4];
+    double image_width;
+    double aspect;
+    int32_t file_ref;
+    int32_t clip_flags;
+    double clip[6];
+    int32_t kept4;
+    double kept5, kept6, kept7;
+    int32_t kept8;
+    double kept9;
+    int32_t kept10, kept11;
+    int32_t part_filter;
+    uint8_t corners_valid;
+    double corners[4][2];
+    char16_t* text;  // owned, or null
+    int32_t text_anchor;
+    double kept12, kept13;
+    double text_block_width;
+    double text_angle;
+    int32_t text_pen;
+    int32_t style;  // bit 0 the block width applies, bit 2 bold, bit 3 italic
+    double text_height;
+    double width_value;
+    char16_t font[SHEET_FONT_UNITS];
+    SheetGraphics graphics;
     DimRecord* dim;            // owned
     DimDrawCache* draw;        // owned
     DimTextSlots* text_slots;  // owned
     int32_t attached[2];
+    ListTableSettings list_table;
+    char16_t* code_text;  // owned, or null
+    IntList hidden_lines;  // section ids whose marker lines are not drawn here
+    IntList hidden_texts;  // section ids whose titles are not drawn here
+    IntPairList refs;
 };
 
 // The entity, slot 0 included; none for a bad sheet or entity index.
 SheetEntity* sheet_entity(ProjectModel* model, int sheet, int entity);
+// Marks the cached extents of every entity on sheets 1..count valid.
+void album_extents_mark_valid(ProjectModel* model);
 // Room for entities 0..n of a sheet; 0, -8001 or -8002.
 int sheet_entities_reserve(AlbumSheet* sheet, int n);
 // Allocates the missing dimension records, zeroed; 0, or -1 with all three gone.

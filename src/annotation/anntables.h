@@ -40,6 +40,9 @@ struct AnnotationTables {
     int32_t symbol_count;
     Symbol2D* symbols;
     int32_t symbols_last;
+
+    // Full paths of the model and plot dimension-settings files, built at the first load.
+    char16_t dim_settings_paths[2][260];
 };
 
 void symbol_table_free(ProjectModel* model);

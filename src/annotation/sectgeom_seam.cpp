@@ -2,3 +2,4 @@
 #include "annotation/secttab.h"
 
 void sect_title_pos_defaults(ProjectModel*) {}
+void sect_title_pos_defaults_album(ProjectModel*) {}

@@ -99,3 +99,5 @@ void sect_title_text(ProjectModel* model, int i, char16_t* out, int album);
 
 // Default title positions of every section (the section geometry computes them).
 void sect_title_pos_defaults(ProjectModel* model);
+// The title position of every section view on the album sheets.
+void sect_title_pos_defaults_album(ProjectModel* model);

@@ -1,0 +1,394 @@
+// Album entities from project files: the entity columns of ALBUM_INT and ALBUM_DOUBLE,
+// the blocks after them, both text layouts and the label upgrade.
+#include <gtest/gtest.h>
+
+#include "album/albumsheet.h"
+#include "album/sheetent.h"
+#include "album/sheetlabel.h"
+#include "album/sheetlist.h"
+#include "blockfile/bfcontainer.h"
+#include "core/memheap.h"
+#include "core/str.h"
+#include "model/fileref.h"
+#include "model/model.h"
+#include "projfile/pfload.h"
+#include "support/projscene.h"
+#include "support/projwriter.h"
+
+#include <string>
+
+namespace {
+
+struct Model {
+    ProjectModel* m = nullptr;
+    Model() { model_create(&m, 1); }
+    ~Model() { model_release(m); }
+    operator ProjectModel*() const { return m; }
+};
+
+int load(ProjectModel* m, const ProjWriter& w, PwOrder order = PwOrder::Little)
+{
+    std::string path8 = pw_write_bytes("", w.build(order));
+    std::u16string path(path8.begin(), path8.end());
+    int shown = 0;
+    ProjMagicHook saved = projfile_install_magic_hook(nullptr);
+    const int rc = projfile_load(m, path.c_str(), 1, 1, 1, 1, 0, &shown);
+    projfile_install_magic_hook(saved);
+    return rc;
+}
+
+std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
+
+// One sheet with two entities: a value label of graphics kind 10 with four items and a
+// symbol with two lines, one text item and one picture.
+ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9)
+{
+    ProjScene scene = projscene_row(1);
+    scene.version = version;
+    ProjWriter w = scene.writer();
+    std::vector<int16_t> info4(20, 0);
+    info4[7] = 1;
+    w.int16s("INFO4", info4);
+    w.int32s("ALBUM_VERSION", {3});
+    std::vector<int32_t> ints = {256, 7, 0, 0, 0, 0, 1, 1, 1, 0, 1, 2};
+    const std::vector<std::vector<int32_t>> runs = {
+        {11, 12}, {0, 0}, {-18, second_kind}, {0, 0}, {0x40, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 5},
+        {1, 2},   {0, 1}, {1, 0},   {10, 2}, {0, 0}, {3, 2}, {0, 2}, {4, sym_items}, {0, 1}};
+    for (const auto& r : runs) ints.insert(ints.end(), r.begin(), r.end());
+    ints.insert(ints.end(), {1, 2, 2, 1, 1, 1, 3, 4});        // lines: starts, ends, types, pens
+    ints.insert(ints.end(), {1, 2, 3, 4, 5, 1, 1, 1, 1, 2});  // item anchors, pens
+    ints.insert(ints.end(), {0, 0, 0, 0, 1, 0, 0, 0, 0, 1});  // item bold, italic
+    w.int32s("ALBUM_INT", ints);
+    w.int32s("STIFTFLEX_SYM_LIN", {131, 140});
+    w.int32s("PLOT_AUS_LIGHT_MODE", {1, 2, 3, 0, 5, 0});  // light modes, frame pens, frame line types
+    std::vector<double> d = {2970, 2100, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2};
+    for (int run = 0; run < 33; ++run) d.insert(d.end(), {double(run), 100.0 + run});
+    d.insert(d.end(), {0, 0, 1, 1, 3, 0});        // label vertices: attribute 3 in vertex 3's x
+    d.insert(d.end(), {0, 0, 10, 0});             // symbol vertices
+    d.insert(d.end(), {1, 2, 3, 4});              // picture x0, x1, y0, y1
+    for (int run = 0; run < 6; ++run)
+        for (int i = 0; i < 5; ++i) d.push_back(10.0 * run + i);
+    w.doubles("ALBUM_DOUBLE", d);
+    w.text_pair("ALBUM_TCHAR_UNI_LEN", "ALBUM_TCHAR_UNI_TXT",
+                {u"Plan", u"", u"Printer", u"", u"Arial", u"Head", u"/a/view.png", u"", u"Face1", u"Face2", u"",
+                 u"Body", u"/a/pic.png", u"F1", u"F2", u"F3", u"F4", u"F5", u"own", u"42", u"x", u"6", u"sym"});
+    w.text_pair("ALBUM_TCH2_UNI_LEN", "ALBUM_TCH2_UNI_TXT", {u"", u"Star"});
+    return w;
+}
+
+TEST(AlbumEntities, ColumnsReachEveryEntityAndItem)
+{
+    for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+        Model m;
+        ASSERT_EQ(load(m, entity_scene(), order), 0);
+        ASSERT_EQ(sheet_entity_count(m, 1), 2);
+        const SheetEntity* label = sheet_entity(m, 1, 1);
+        const SheetEntity* sym = sheet_entity(m, 1, 2);
+        EXPECT_EQ(label->id, 11);
+        EXPECT_EQ(sym->kind, -9);
+        EXPECT_EQ(label->display_flags, 0x40);
+        EXPECT_EQ(label->style, 8);  // italic
+        EXPECT_EQ(sym->style, 4);    // bold
+        EXPECT_EQ(sym->text_anchor, 5);
+        // Lines, with the newer pen block wrapped.
+        ASSERT_EQ(sym->graphics.line_count, 2);
+        EXPECT_EQ(sym->graphics.line_ends[1], 2);
+        EXPECT_EQ(sym->graphics.line_pens[1], 3);
+        EXPECT_EQ(sym->graphics.line_pens[2], 12);
+        // Frames and the detail link derived from them.
+        EXPECT_EQ(label->light_mode, 1);
+        EXPECT_EQ(label->frame_pen, 3);
+        EXPECT_EQ(label->link_on, 1);
+        EXPECT_EQ(label->link_line_type, 5);
+        EXPECT_EQ(sym->link_on, 0);
+        // Doubles: each of the thirty-three runs lands in its own field.
+        EXPECT_DOUBLE_EQ(label->kept2, 1);  // the second run replaces the first
+        EXPECT_DOUBLE_EQ(sym->view_point[2], 107);
+        EXPECT_DOUBLE_EQ(label->zoom, 11);
+        EXPECT_DOUBLE_EQ(sym->pos[1], 115);
+        EXPECT_DOUBLE_EQ(label->rotation, 32);
+        EXPECT_TRUE(label->extents_valid);
+        EXPECT_DOUBLE_EQ(sym->graphics.vertices[2].x, 10);
+        EXPECT_DOUBLE_EQ(sym->graphics.picture_corners[1][1].x, 2);
+        EXPECT_DOUBLE_EQ(sym->graphics.picture_corners[1][2].y, 4);
+        // Item geometry runs over the sheet's five items: the symbol's item is the fifth.
+        EXPECT_DOUBLE_EQ(sym->graphics.texts[1].y, 14);
+        EXPECT_DOUBLE_EQ(sym->graphics.texts[1].width_value, 54);
+        EXPECT_EQ(sym->graphics.texts[1].style, 12);
+        // Texts.
+        EXPECT_EQ(text(sheet_get(m, 1)->name), u"Plan");
+        EXPECT_EQ(text(sheet_get(m, 1)->header), u"Head");
+        EXPECT_EQ(text(sym->text), u"Body");
+        EXPECT_EQ(text(label->text), u"");
+        EXPECT_EQ(text(sym->font), u"Face2");
+        EXPECT_EQ(text(sym->graphics.texts[1].font), u"F5");
+        EXPECT_EQ(text(sym->graphics.texts[1].text), u"sym");
+        EXPECT_EQ(label->layers[256], '1');
+        char16_t path[64];
+        ASSERT_NE(label->file_ref, 0);
+        fileref_path_get(m, path, 64, fileref_index_from_id(m, label->file_ref));
+        EXPECT_EQ(text(path), u"/a/view.png");
+        EXPECT_EQ(sym->file_ref, 0);
+        ASSERT_NE(sym->graphics.picture_refs[1], 0);
+        // An empty name leaves entity 1's graphics unnamed and shifts nothing.
+        EXPECT_EQ(text(label->graphics.name), u"");
+        EXPECT_EQ(text(sym->graphics.name), u"Star");
+        // The old label was upgraded: it shows a value, so old item 4 goes to slot 2.
+        EXPECT_EQ(label->graphics.kind, 13);
+        ASSERT_EQ(label->graphics.text_count, 4);
+        EXPECT_EQ(text(label->graphics.texts[1].text), u"42");
+        EXPECT_EQ(text(label->graphics.texts[2].text), u"6");
+        EXPECT_EQ(text(label->graphics.texts[3].text), u"");
+        EXPECT_EQ(sheet_label_attr(m, 1, 1), LABEL_OWN_TEXT);
+    }
+}
+
+TEST(AlbumEntities, AnsiTextsFillTheSameFields)
+{
+    ProjWriter w = entity_scene();
+    w.remove("ALBUM_TCHAR_UNI_LEN");
+    w.remove("ALBUM_TCHAR_UNI_TXT");
+    std::vector<uint8_t> b;
+    auto field = [&](const std::string& s, size_t width) {
+        std::string f = s;
+        f.resize(width, '\0');
+        b.insert(b.end(), f.begin(), f.end());
+    };
+    auto counted = [&](const std::string& s) {
+        b.push_back(uint8_t(s.size())), b.push_back(0);
+        b.insert(b.end(), s.begin(), s.end());
+    };
+    field("Pl\xe4n", 256), field("", 128), field("", 256), field("", 256), field("", 256), field("Head", 256);
+    field("/a/view.png", 260), field("", 260);
+    std::string layers(256, '1');
+    layers[6] = '0';  // layer 7
+    field(layers, 256), field(layers, 256);
+    b.push_back(2), b.push_back(0);  // frame flags
+    field("Face1", 32), field("Face2", 32);
+    counted(""), counted("Body");
+    field("/a/pic.png", 260);
+    for (const char* f : {"F1", "F2", "F3", "F4", "F5"}) field(f, 32);
+    for (const char* t : {"own", "42", "x", "6", "sym"}) counted(t);
+    w.bytes("ALBUM_TCHAR", b);
+    Model m;
+    ASSERT_EQ(load(m, w), 0);
+    const SheetEntity* label = sheet_entity(m, 1, 1);
+    const SheetEntity* sym = sheet_entity(m, 1, 2);
+    EXPECT_EQ(text(sheet_get(m, 1)->name), u"Pl\u00e4n");
+    EXPECT_EQ(label->frame_flags, 2);
+    EXPECT_EQ(label->layers[7], '0');
+    EXPECT_EQ(label->layers[8], '1');
+    EXPECT_EQ(text(sym->text), u"Body");
+    EXPECT_EQ(text(sym->graphics.texts[1].text), u"sym");
+    EXPECT_EQ(text(label->graphics.texts[2].text), u"6");
+    EXPECT_EQ(text(sym->graphics.name), u"");  // the second table is read with UTF-16 texts only
+}
+
+TEST(AlbumEntities, DamagedCountsNeverReachBeyondTheirBlocks)
+{
+    // A text item count of a billion: the items are dropped, the album and its sheets stay.
+    ProjWriter w = entity_scene(1 << 30);
+    // ANSI texts cut short inside the second entity's fields.
+    w.remove("ALBUM_TCHAR_UNI_LEN");
+    w.remove("ALBUM_TCHAR_UNI_TXT");
+    w.bytes("ALBUM_TCHAR", std::vector<uint8_t>(256 * 6 + 300, 'a'));
+    Model m;
+    ASSERT_EQ(load(m, w), 0);
+    ASSERT_EQ(sheet_entity_count(m, 1), 2);
+    EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.text_count, 0);
+    EXPECT_EQ(sheet_entity(m, 1, 2)->text, nullptr);
+    EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.vertices[2].x, 10);
+}
+
+// Blocks after the texts: explosions, codes, hidden sections, fill areas, clips,
+// printer settings and reference lists.
+ProjWriter further_scene(const std::string& version = "26.2")
+{
+    ProjWriter w = entity_scene(1, version);
+    w.doubles("PLOT_ALB_EXPLOSION", {-5, 250, 50, 1, 2, 3});
+    w.int32s("QRCODE_INT", {1, 2, 1, 2, -30, 3, 5, 1, -30, 2});
+    w.bytes("QRCODE_CHAR", {'Q', 0, 'R', 0, 0, 0, 'x', 0, 'y', 0});
+    w.int32s("INVI_SCTN_LITXT", {1, 0, 9, 0, 2, 4, 5});
+    w.int32s("SYMBOL_FLA_COUNT", {0, 1});
+    w.int32s("SYMBOL_FLA_FLAGS", {0, 1});
+    w.int32s("SYMBOL_FLA_LENS", {3});
+    w.int32s("SYMBOL_FLA_STIFT", {7});
+    w.int32s("SYMBOL_FLA_FELD", {1, 2, 1});
+    std::vector<uint8_t> dev = {40, 0, 0, 0};
+    dev.resize(4 + 40, 0);
+    dev[4 + 36] = 30, dev[4 + 38] = 20;  // dmSize + dmDriverExtra = 50 > 40
+    w.bytes("ALBUM_DEVMODE", dev);
+    w.int32s("PLOT_PART_PID_ANZ", {1, 1});
+    w.int32s("PLOT_PART_PIDS", {5, 6});
+    w.int32s("PLOT_PART_PID_ANZ", {2, 0});
+    w.int32s("PLOT_PART_PIDS", {7, 8});
+    return w;
+}
+
+TEST(AlbumFurther, BlocksAfterTheTexts)
+{
+    Model m;
+    ASSERT_EQ(load(m, further_scene()), 0);
+    const SheetEntity* label = sheet_entity(m, 1, 1);
+    const SheetEntity* sym = sheet_entity(m, 1, 2);
+    EXPECT_EQ(label->explosion[0], 0);
+    EXPECT_EQ(label->explosion[1], 100);
+    EXPECT_EQ(sym->explosion[2], 3);
+    EXPECT_EQ(text(sym->code_text), u"QR");  // up to the first NUL
+    EXPECT_EQ(sym->kind, -30);
+    EXPECT_EQ(label->code_text, nullptr);  // the record of sheet 5 was skipped
+    ASSERT_EQ(label->hidden_lines.count, 1);
+    EXPECT_EQ(label->hidden_lines.items[1], 9);
+    ASSERT_EQ(sym->hidden_texts.count, 2);
+    EXPECT_EQ(sym->hidden_texts.items[2], 5);
+    ASSERT_EQ(sym->graphics.polygon_count, 1);
+    EXPECT_EQ(sym->graphics.polygon_pens[1], 7);
+    EXPECT_EQ(sym->graphics.polygon_vertices[3], 1);
+    EXPECT_EQ(sheet_get(m, 1)->printer_settings, nullptr);  // its own sizes exceed the block
+    // Without PLOT_ENTITY_TYPE the earlier pair is the one read.
+    ASSERT_EQ(label->refs.count, 1);
+    EXPECT_EQ(label->refs.first[1], 5);
+    EXPECT_EQ(label->refs.second[1], 4);
+}
+
+TEST(AlbumFurther, PrinterSettingsAndReferenceVersions)
+{
+    ProjWriter w = further_scene();
+    w.remove("ALBUM_DEVMODE");
+    std::vector<uint8_t> dev = {40, 0, 0, 0};
+    dev.resize(4 + 40, 0);
+    dev[4 + 36] = 30, dev[4 + 38] = 10;
+    w.bytes("ALBUM_DEVMODE", dev);
+    w.int32s("PLOT_ENTITY_TYPE", {6, 4});
+    Model a;
+    ASSERT_EQ(load(a, w), 0);
+    ASSERT_NE(sheet_get(a, 1)->printer_settings, nullptr);
+    EXPECT_EQ(sheet_get(a, 1)->printer_settings_size, 40);
+    const SheetEntity* label = sheet_entity(a, 1, 1);
+    ASSERT_EQ(label->refs.count, 2);  // the later pair, kinds from PLOT_ENTITY_TYPE
+    EXPECT_EQ(label->refs.first[1], 7);
+    EXPECT_EQ(label->refs.second[1], 6);
+    // Version 21 files announce sizes without their bytes: nothing is kept.
+    ProjWriter old = further_scene("21.0");
+    old.remove("ALBUM_DEVMODE");
+    old.bytes("ALBUM_DEVMODE", dev);
+    Model b;
+    ASSERT_EQ(load(b, old), 0);
+    EXPECT_EQ(sheet_get(b, 1)->printer_settings, nullptr);
+    EXPECT_EQ(sheet_entity_count(b, 1), 2);
+}
+
+// The second entity as a parts-list table.
+ProjWriter list_scene()
+{
+    ProjWriter w = entity_scene(1, "26.2", -25);
+    w.int32s("ASL_LISTE_PID", {7});
+    w.doubles("ASL_MAX_HOEHE", {500});
+    w.int32s("ASL_POS_ALIGN", {4});
+    w.int32s("ASL_TEXTSTIFT", {200});
+    w.doubles("ASL_FONTH", {3.5});
+    w.int32s("ASL_FONT_FLANG", {40});
+    w.utf16("ASL_FONT_FAMILY", u"Helvetica Neue Extended Condensed Bold X");
+    w.int32s("ASL_SPALTEN_ZAHLEN", {3});
+    w.int32s("ASL_SPALTEN_ORI_PIDS", {5, 0, 3});
+    w.doubles("ASL_SPALTEN_BREITEN", {50, 0, 30});
+    return w;
+}
+
+TEST(AlbumFurther, ListTables)
+{
+    Model m;
+    ASSERT_EQ(load(m, list_scene()), 0);
+    const ListTableSettings& t = sheet_entity(m, 1, 2)->list_table;
+    EXPECT_EQ(t.plist_id, 7);
+    EXPECT_EQ(t.anchor, 4);
+    EXPECT_EQ(t.settings[0], 200);  // the older pen block is taken unwrapped
+    EXPECT_EQ(text(t.font), u"Helvetica Neue Extended Condens");  // 31 characters kept
+    // The reader's synchronisation sorts the entries and drops the one of column 0.
+    ASSERT_EQ(t.column_count, 2);
+    EXPECT_EQ(t.columns[0].column_id, 3);
+    EXPECT_DOUBLE_EQ(t.columns[0].width, 30);
+    EXPECT_EQ(t.columns[1].column_id, 5);
+    EXPECT_EQ(sheet_list_table_setting(m, 1, 2, 6), 1);  // a text pen of 0 reads as 1
+    EXPECT_EQ(sheet_list_table_setting(m, 1, 2, 5), 0);
+    // Without either text-pen block the later list-table blocks are not read.
+    ProjWriter w = list_scene();
+    w.remove("ASL_TEXTSTIFT");
+    Model n;
+    ASSERT_EQ(load(n, w), 0);
+    EXPECT_EQ(sheet_entity(n, 1, 2)->list_table.column_count, 0);
+    EXPECT_EQ(sheet_entity(n, 1, 2)->list_table.plist_id, 7);
+}
+
+// A label built in memory with the given item texts; attribute in vertex 3's x.
+struct Label {
+    Model m;
+    Label(int code, int attr, std::vector<std::u16string> items, int kind = 13)
+    {
+        album_sheet_add(m);
+        AlbumSheet* s = sheet_get(m, 1);
+        sheet_entities_reserve(s, 1);
+        s->entity_count = 1;
+        HatchPattern& g = sheet_entity(m, 1, 1)->graphics;
+        sheet_entity(m, 1, 1)->kind = code;
+        g.kind = kind;
+        g.vertex_count = 3;
+        g.vertices = static_cast<HatchPoint*>(mem_heap_calloc(5, sizeof(HatchPoint)));
+        g.vertices[3].x = attr;
+        g.vertices_last = 4;
+        g.text_count = int(items.size());
+        g.texts_last = g.text_count + 1;
+        g.texts = static_cast<HatchTextItem*>(mem_heap_calloc(size_t(g.texts_last) + 1, sizeof(HatchTextItem)));
+        for (size_t i = 0; i < items.size(); ++i)
+            if (!items[i].empty()) str_set_copy(&g.texts[i + 1].text, items[i].c_str());
+    }
+};
+
+TEST(AlbumLabels, TargetsComeFromItemTexts)
+{
+    const struct {
+        std::vector<std::u16string> items;
+        int id, kind;
+    } cases[] = {
+        {{u"", u"  42x", u"", u"6"}, 42, 6},
+        {{u"", u"x42", u"", u"0"}, 0, 4},
+        {{u"", u"7", u"", u""}, 7, 4},
+        {{u"", u"7", u"6"}, 7, 4},  // three items: always a part
+        {{u"9"}, 0, 4},
+    };
+    for (const auto& c : cases) {
+        Label l(-18, 3, c.items);
+        EXPECT_EQ(sheet_label_target_id(l.m, 1, 1), c.id);
+        EXPECT_EQ(sheet_label_target_kind(l.m, 1, 1), c.kind);
+    }
+}
+
+TEST(AlbumLabels, ShownValueAndTargetWrites)
+{
+    EXPECT_EQ(sheet_label_shows_value(Label(-18, 3, {u"a"}).m, 1, 1), 1);
+    EXPECT_EQ(sheet_label_shows_value(Label(-18, 4, {u"a"}).m, 1, 1), 0);
+    EXPECT_EQ(sheet_label_shows_value(Label(-24, 4, {u"a"}).m, 1, 1), 1);
+    Model none;
+    EXPECT_EQ(sheet_label_attr(none, 1, 1), LABEL_OWN_TEXT);
+    Label one(-18, 3, {u"a"});
+    sheet_label_set_target_id(one.m, 1, 1, 7);
+    EXPECT_EQ(sheet_entity(one.m, 1, 1)->graphics.text_count, 1);
+    Label two(-18, 3, {u"a", u"b"});
+    sheet_label_set_target_id(two.m, 1, 1, 7);
+    EXPECT_EQ(text(sheet_entity(two.m, 1, 1)->graphics.texts[2].text), u"7");
+}
+
+TEST(AlbumLabels, UpgradeOfALabelShowingItsItems)
+{
+    Label l(-18, 4, {u"a", u"b", u"c"}, 9);
+    album_upgrade_labels(l.m);
+    const HatchPattern& g = sheet_entity(l.m, 1, 1)->graphics;
+    EXPECT_EQ(g.kind, 12);
+    ASSERT_EQ(g.text_count, 3);
+    EXPECT_EQ(text(g.texts[1].text), u"b");  // old item 1 then old item 2 went to slot 1
+    EXPECT_EQ(text(g.texts[2].text), u"c");
+    EXPECT_EQ(text(g.texts[3].text), u"");
+    EXPECT_EQ(sheet_label_attr(l.m, 1, 1), LABEL_OWN_TEXT);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Dimension-settings files over the default styles.
+#include <gtest/gtest.h>
+
+#include "annotation/dimstyle.h"
+#include "support/projwriter.h"
+
+#include <string>
+
+namespace {
+
+struct Style {
+    DimStyle s{};
+    DimStyleTexts t{};
+    Style() { dim_style_defaults(&s, &t, 1); }
+    ~Style()
+    {
+        dim_style_release(&s);
+        dim_style_texts_release(&t);
+    }
+};
+
+const char* kNs = "http://example.org/dimension_settings/1.0";
+
+// A settings document with the given children, under the given root and namespace.
+int read(Style& st, const std::string& children, const std::string& root = "mass-definitions",
+         const std::string& ns = kNs)
+{
+    const std::string xml = "<?xml version=\"1.0\"?><" + root + (ns.empty() ? "" : " xmlns=\"" + ns + "\"") + ">" +
+                            children + "</" + root + ">";
+    const std::string path8 = pw_write_bytes("", std::vector<uint8_t>(xml.begin(), xml.end()));
+    const std::u16string path(path8.begin(), path8.end());
+    return dim_settings_xml_read(&st.s, &st.t, path.c_str());
+}
+
+std::u16string text(const char16_t* s) { return s ? s : u""; }
+
+TEST(DimSettings, WrongRootOrNamespaceChangesNothing)
+{
+    for (auto [root, ns] : {std::pair<std::string, std::string>{"other", kNs}, {"mass-definitions", ""},
+                           {"mass-definitions", "http://example.org/materials/1.0"}}) {
+        Style st;
+        const int pen = st.s.mass_text_stift;
+        EXPECT_EQ(read(st, "<mass_text_stift>7</mass_text_stift>", root, ns), -1);
+        EXPECT_EQ(st.s.mass_text_stift, pen);
+    }
+    Style st;
+    EXPECT_EQ(dim_settings_xml_read(&st.s, &st.t, u"/nonexistent/settings.txt"), -1);
+}
+
+TEST(DimSettings, ValuesConvertAsTheirFieldsAsk)
+{
+    Style st;
+    ASSERT_EQ(read(st, "<mass_text_stift>2,7</mass_text_stift>"
+                       "<mass_linien_stift>0</mass_linien_stift>"
+                       "<mass_dezimalen>12</mass_dezimalen>"
+                       "<mass_in_ou>0,5</mass_in_ou>"
+                       "<mass_ohne_mhl>0,5</mass_ohne_mhl>"
+                       "<mass_mit_dm_zeichen>abc</mass_mit_dm_zeichen>"
+                       "<mass_font_name></mass_font_name>"
+                       "<mass_toleranz_minus>-0.1</mass_toleranz_minus>"
+                       "<unknown><mass_lage>3</mass_lage><deeper/></unknown>"
+                       "<mass_stil_vortext>a<b>x</b>c</mass_stil_vortext>"
+                       "<mass_lage>2</mass_lage><mass_lage>3</mass_lage>"),
+              0);
+    EXPECT_EQ(st.s.mass_text_stift, 2);
+    EXPECT_EQ(st.s.mass_linien_stift, 1);
+    EXPECT_EQ(st.s.mass_dezimalen, 9);
+    EXPECT_EQ(st.s.mass_in_ou, 1);
+    EXPECT_EQ(st.s.mass_ohne_mhl, 0);
+    EXPECT_EQ(st.s.mass_mit_dm_zeichen, 1);
+    EXPECT_EQ(text(st.s.mass_font_name), text(Style().s.mass_font_name));  // an empty font is kept
+    EXPECT_DOUBLE_EQ(st.t.mass_toleranz_minus, 0.1);
+    EXPECT_EQ(text(st.t.mass_stil_vortext), u"ac");  // nested elements are skipped
+    EXPECT_EQ(st.s.mass_lage, 3);                    // the last one wins; the unknown subtree was skipped
+}
+
+TEST(DimSettings, ADocumentTypeFails)
+{
+    Style st;
+    const std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY e \"9\">]>"
+                            "<mass-definitions xmlns=\"" + std::string(kNs) + "\"><mass_lage>&e;</mass_lage></mass-definitions>";
+    const std::string path8 = pw_write_bytes("", std::vector<uint8_t>(xml.begin(), xml.end()));
+    const std::u16string path(path8.begin(), path8.end());
+    const int lage = st.s.mass_lage;
+    EXPECT_EQ(dim_settings_xml_read(&st.s, &st.t, path.c_str()), -1);
+    EXPECT_EQ(st.s.mass_lage, lage);
+}
+
+}  // namespace
