@@ -5,6 +5,7 @@
 
 struct ProjectModel;
 struct EdgePhases;
+struct PlotPolyline;
 
 // 0 for part <= 0 or a built record; else the build's result.
 int model_part_edge_data_ensure(ProjectModel* model, int part);
@@ -18,3 +19,7 @@ void model_part_edge_phases_free_all(ProjectModel* model);
 void edge_phases_init(EdgePhases* record);
 void edge_phases_free(EdgePhases* record);
 void edge_phases_move(EdgePhases* dst, EdgePhases* src);
+
+// Start and end phases of every valid segment of a plot polyline; a segment with a point
+// index outside the points breaks the chain. -1 when an output array is missing.
+int plot_polyline_phases_compute(ProjectModel* model, PlotPolyline* polyline);

@@ -107,6 +107,7 @@ int model_copy_parts_into(ProjectModel* dst, ProjectModel* src, IntList* parts)
     std::sort(parts->items + 1, parts->items + 1 + parts->count);
     int64_t points = 0, faces = 0, edges = 0, vertices = 0;
     for (int k = 1; k <= parts->count; ++k) {
+        if (parts->items[k] < 1 || parts->items[k] > src->parts.count) return -8002;
         const Ranges r = ranges_of(src, parts->items[k]);
         points += span(r.first_point, r.last_point);
         faces += span(r.first_face, r.last_face);

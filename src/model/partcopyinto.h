@@ -8,8 +8,9 @@
 struct IntList;
 struct ProjectModel;
 
-// parts is sorted ascending in place. 0, or the first negative code of a growth step
-// or part append (dst then holds the parts copied so far).
+// parts is sorted ascending in place. 0; -8002 (nothing copied) for a part outside src;
+// or the first negative code of a growth step or part append (dst then holds the parts
+// copied so far).
 int model_copy_parts_into(ProjectModel* dst, ProjectModel* src, IntList* parts);
 // Fills the fresh slot dst_part from src_part. 0 or a growth code.
 int model_part_copy_geometry(ProjectModel* dst, ProjectModel* src, int dst_part, int src_part);

@@ -1,5 +1,7 @@
 #include "model/edgephase.h"
 
+#include "album/plotpolyline.h"
+#include "app/options.h"
 #include "attributes/partprops.h"
 #include "geomfix.h"
 #include "model/change.h"
@@ -7,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,4 +65,41 @@ TEST_F(EdgePhase, ChainsContinueWithinTheSmoothnessAngle)
         EXPECT_NEAR(p.first, k.start, 1e-12) << k.smoothness;
         EXPECT_NEAR(p.second, k.start + 1, 1e-12) << k.smoothness;
     }
+}
+
+TEST(PlotPolylinePhases, ChainsRunOnUntilABendAGapOrAnotherLine)
+{
+    ProjectModel m{};
+    opt_fields_start_values(&m);  // rounding angle 22 degrees
+    const double ten = 10 * M_PI / 180;
+    double points[][2] = {{0, 0}, {0, 0}, {1, 0}, {3, 0}, {3, 2}, {3 + 2 * std::sin(ten), 2 + 2 * std::cos(ten)}, {9, 9}};
+    struct Segment {
+        int from, to, a;
+        double start, end;
+    } segments[] = {
+        {1, 2, 0, 0, 1},    // (0,0)-(1,0)
+        {-2, 3, 0, 1, 3},   // runs on; the sign of an index is ignored
+        {3, 4, 0, 0, 2},    // 90 degrees: a new chain
+        {4, 5, 0, 2, 4},    // 10 degrees: runs on
+        {4, 9, 0, -7, -7},  // no such point: no phases, the chain breaks
+        {4, 5, 0, 0, 2},
+        {5, 6, 1, 0, std::hypot(6 - 2 * std::sin(ten), 7 - 2 * std::cos(ten))},  // another line attribute
+    };
+    const int n = int(std::size(segments));
+    std::vector<int32_t> from(n + 1), to(n + 1), attr_a(n + 1), attr_b(n + 1, 4);
+    std::vector<double> start(n + 1, -7), end(n + 1, -7);
+    for (int s = 1; s <= n; ++s) {
+        from[s] = segments[s - 1].from;
+        to[s] = segments[s - 1].to;
+        attr_a[s] = segments[s - 1].a;
+    }
+    PlotPolyline line{6, points, n, from.data(), to.data(), attr_a.data(), attr_b.data(), start.data(), end.data()};
+    ASSERT_EQ(plot_polyline_phases_compute(&m, &line), 0);
+    for (int s = 1; s <= n; ++s) {
+        EXPECT_NEAR(start[s], segments[s - 1].start, 1e-12) << s;
+        EXPECT_NEAR(end[s], segments[s - 1].end, 1e-12) << s;
+    }
+    line.end_phases = nullptr;
+    EXPECT_EQ(plot_polyline_phases_compute(&m, &line), -1);
+    model_free_all(&m);
 }

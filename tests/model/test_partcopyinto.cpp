@@ -55,6 +55,11 @@ TEST(PartCopyInto, PartsGoInAscendingOrderWithReferencesMoved)
     ASSERT_EQ(model_copy_parts_into(&dst, &other, &second), 0);
     EXPECT_EQ(fix_edge(&dst, model_edge_count(&dst)).p1, -(base + 6));
 
+    list_int_append(3, &second);  // other has two parts
+    const int before = dst.parts.count;
+    EXPECT_EQ(model_copy_parts_into(&dst, &other, &second), -8002);
+    EXPECT_EQ(dst.parts.count, before);
+
     list_int_free(&parts);
     list_int_free(&second);
     model_free_all(&other);
