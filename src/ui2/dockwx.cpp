@@ -1,5 +1,7 @@
 #include "ui2/dockwx.h"
 
+#include <algorithm>
+
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
@@ -87,6 +89,13 @@ void Ui2DockBarTop::LogoRectSet(const wxRect* rect)
 {
     logo_rect_ = rect ? *rect : wxRect();
     Refresh();
+}
+
+wxColour Ui2DockBarTop::ColourAt(int y)
+{
+    if (!ui2_gradient_strip_get(&strip_)) return ui2_wx_color(ui2_theme_color(22));
+    const uint8_t* p = strip_.rows + size_t(std::clamp(y, 0, strip_.height - 1)) * 4;
+    return wxColour(p[2], p[1], p[0]);
 }
 
 void Ui2DockBarTop::GripperRectSet(const wxRect& rect)

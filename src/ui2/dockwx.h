@@ -38,6 +38,8 @@ public:
     // The tool bar's gripper, in the bar's coordinates (empty: none).
     void GripperRectSet(const wxRect& rect);
     const wxRect& gripper_rect() const { return gripper_rect_; }
+    // The background's colour in row y (the gradient, else colour 22).
+    wxColour ColourAt(int y);
 
 protected:
     void DrawBackground(wxDC& dc, const wxRect& rect) override;

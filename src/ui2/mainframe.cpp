@@ -209,6 +209,10 @@ void Ui2MainFrame::RecalcLayout()
     ui2_toolbar_gripper_rect(button.x, button.y, toolbar->GetToolPacking(), button.y / 4, bar.x, toolbar->GetSize().y, 1, 0, grip);
     const wxPoint at = toolbar->GetPosition() - wxPoint(button.x / 4, 0);
     dock_top->GripperRectSet(wxRect(at.x + grip[0], at.y + grip[1], grip[2] - grip[0], grip[3] - grip[1]));
+    // The tool bar cannot show through to the gradient: it takes the gradient's colour
+    // behind its middle row.
+    const wxColour behind = dock_top->ColourAt(toolbar->GetPosition().y + toolbar->GetSize().y / 2);
+    if (toolbar->GetBackgroundColour() != behind) toolbar->SetBackgroundColour(behind);
     in_layout = 0;
 }
 

@@ -289,3 +289,26 @@ TEST_F(FrameFixture, ObjectTypeChoiceIsStored)
     EXPECT_EQ(frame->toolbar->GetToolsCount(), 10u);
     opt_pick_object_type_set(model_static(), 4);
 }
+
+TEST_F(FrameFixture, WheelGoesToTheWindowUnderThePointer)
+{
+    // The pointer over the header bar; the wheel reported to the view reaches the bar.
+    wxWindow* view = ogl2_proj_display_window(frame->proj_view);
+    const wxPoint over = frame->model_header->GetScreenRect().GetPosition() + wxPoint(5, 5);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, over.x, over.y);
+    XSync(display, False);
+    XCloseDisplay(display);
+    pump(5);
+    wxWindow* under = wxFindWindowAtPoint(wxGetMousePosition());
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(under, view);
+    int reached = 0;
+    under->Bind(wxEVT_MOUSEWHEEL, [&reached](wxMouseEvent&) { ++reached; });
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(reached, 1);
+}
