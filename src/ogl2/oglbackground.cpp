@@ -160,10 +160,12 @@ void ogl2_view_background_panorama(ProjectModel* model, const ViewTransform& tra
 int ogl2_view_background_picture(ProjectModel* model, const ViewAxes& axes, const ViewRect& rect,
                                  const ViewTransform& transform)
 {
-    double x, y, width, height;
+    // The bounds may answer 0 without writing them (no current picture).
+    double x = 0, y = 0, width = 0, height = 0;
     if (const int rc = model_picture_bounds(model, &x, &y, &width, &height); rc < 0) return rc;
     const unsigned texture = ogl2_picture_texture_get();
     if (!texture) return -1;
+    if (!(width > 0 && height > 0)) return 0;
     ViewTransform vt = transform;
     ogl2_view_depth_flatten(&vt);
     ogl2_view_projection_update(&vt);

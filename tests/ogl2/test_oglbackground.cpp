@@ -240,6 +240,11 @@ TEST_F(OglBackground, PictureInTheUserPlane)
     expect_color(at_point(1, 1, 0), 255, 0, 0, 3, "inside the picture's square");
     expect_color(at_point(-1, -1, 0), 0, 0, 0, 3, "outside it");
     expect_color(at_point(1, -1, 0), 0, 0, 0, 3, "outside it");
+    // No current picture: the bounds give no size and nothing is drawn.
+    m->pictures.current = 5;
+    EXPECT_EQ(ogl2_view_background_draw(m, &display, &axes, rect, &vt, nullptr), 0);
+    expect_color(at_point(1, 1, 0), 0, 0, 0, 3, "no current picture");
+    m->pictures.current = 0;
 
     // Loading again replaces the picture and its watch.
     ASSERT_EQ(ogl2_picture_texture_load(wide_path(path).c_str(), &info), 0);
