@@ -329,16 +329,16 @@ struct Label {
         AlbumSheet* s = sheet_get(m, 1);
         sheet_entities_reserve(s, 1);
         s->entity_count = 1;
-        HatchPattern& g = sheet_entity(m, 1, 1)->graphics;
+        SheetGraphics& g = sheet_entity(m, 1, 1)->graphics;
         sheet_entity(m, 1, 1)->kind = code;
         g.kind = kind;
         g.vertex_count = 3;
-        g.vertices = static_cast<HatchPoint*>(mem_heap_calloc(5, sizeof(HatchPoint)));
+        g.vertices = static_cast<SheetGfxPoint*>(mem_heap_calloc(5, sizeof(SheetGfxPoint)));
         g.vertices[3].x = attr;
         g.vertices_last = 4;
         g.text_count = int(items.size());
         g.texts_last = g.text_count + 1;
-        g.texts = static_cast<HatchTextItem*>(mem_heap_calloc(size_t(g.texts_last) + 1, sizeof(HatchTextItem)));
+        g.texts = static_cast<SheetTextItem*>(mem_heap_calloc(size_t(g.texts_last) + 1, sizeof(SheetTextItem)));
         for (size_t i = 0; i < items.size(); ++i)
             if (!items[i].empty()) str_set_copy(&g.texts[i + 1].text, items[i].c_str());
     }
@@ -382,7 +382,7 @@ TEST(AlbumLabels, UpgradeOfALabelShowingItsItems)
 {
     Label l(-18, 4, {u"a", u"b", u"c"}, 9);
     album_upgrade_labels(l.m);
-    const HatchPattern& g = sheet_entity(l.m, 1, 1)->graphics;
+    const SheetGraphics& g = sheet_entity(l.m, 1, 1)->graphics;
     EXPECT_EQ(g.kind, 12);
     ASSERT_EQ(g.text_count, 3);
     EXPECT_EQ(text(g.texts[1].text), u"b");  // old item 1 then old item 2 went to slot 1
