@@ -7,6 +7,7 @@
 #include "album/albummore.h"
 #include "album/albumsheet.h"
 #include "album/sheetlabel.h"
+#include "annotation/dimread.h"
 #include "album/albumtables.h"
 #include "appearance/pen.h"
 #include "blockfile/bfblockids.h"
@@ -143,7 +144,6 @@ int read_doubles(FILE* stream, ProjectModel* model, int n, ProjFileReader* reade
 int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_dim, int* upgraded,
                ProjFileReader* reader)
 {
-    (void)positions, (void)points_per_dim;
     *upgraded = 0;
     int16_t info4[20] = {};
     if (projfile_read_run(stream, info4, 0, 20, PF_TYPE_INT16, BLK_INFO4, reader) != 0) return 0;
@@ -183,6 +183,7 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
         album_read_fill_areas(model, stream, reader);
         album_read_detail_clips(model, stream, reader);
         album_read_printer_settings(model, stream, reader);
+        dim_album_columns_read(model, points_per_dim, stream, reader);
         album_read_part_refs3(model, stream, upgraded, reader);
         if (*upgraded < 3) album_read_part_refs2(model, stream, upgraded, reader);
         if (*upgraded < 2) album_read_part_refs1(model, stream, upgraded, reader);

@@ -2,6 +2,9 @@
 
 #include "annotation/dimcols.h"
 
+#include "album/albumsheet.h"
+#include "album/sheetent.h"
+
 #include "annotation/annstr.h"
 #include "annotation/dimref.h"
 #include "annotation/dimtab.h"
@@ -35,6 +38,13 @@ const ColumnBlocks kModelBlocks = {
      {BLK_MASS_STIL2_UNI_LEN, BLK_MASS_STIL2_UNI_TXT},
      {BLK_MASS_STIL3_UNI_LEN, BLK_MASS_STIL3_UNI_TXT}}};
 
+const ColumnBlocks kAlbumBlocks = {
+    BLK_P_MASS_INDEX, BLK_P_MASS_INT, BLK_P_MASS_PID, BLK_P_MASS_DOUBLE, BLK_P_MASS_STIL_INT, BLK_P_MASS_STIL_DOUBLE,
+    {{BLK_P_MASS_STIL0_UNI_LEN, BLK_P_MASS_STIL0_UNI_TXT},
+     {BLK_P_MASS_STIL1_UNI_LEN, BLK_P_MASS_STIL1_UNI_TXT},
+     {BLK_P_MASS_STIL2_UNI_LEN, BLK_P_MASS_STIL2_UNI_TXT},
+     {BLK_P_MASS_STIL3_UNI_LEN, BLK_P_MASS_STIL3_UNI_TXT}}};
+
 int columns_ints(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader)
 {
     BlockColumns b;
@@ -54,7 +64,10 @@ int columns_ints(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream
     return dim_int_column(&b, t, [](DimRecord* r, int v) { r->circ_subkind = v; });
 }
 
-int columns_pids(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader)
+// Plot dimensions (attached set) carry the ids of the two entities they are attached to
+// after the point links.
+int columns_pids(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader,
+                 bool attached = false)
 {
     BlockColumns b;
     if (projfile_columns_open(&b, stream, k.pids, PF_TYPE_INT32, reader) != 0) return -1;
@@ -71,10 +84,17 @@ int columns_pids(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream
         }) < 0)
         return -1;
     if (dim_int_column(&b, t, [](DimRecord* r, int v) { r->section_id = v; }) < 0) return -1;
-    return dim_wide_column<int32_t>(&b, t, 4 * n, [m](DimRecord* r, const int32_t* v) {
-        for (int j = 0; j < m; ++j)
-            for (int l = 0; l < 2; ++l) r->refs[j].point_link.link[l] = EntityRef{v[4 * j + 2 * l + 1], v[4 * j + 2 * l]};
-    });
+    if (dim_wide_column<int32_t>(&b, t, 4 * n, [m](DimRecord* r, const int32_t* v) {
+            for (int j = 0; j < m; ++j)
+                for (int l = 0; l < 2; ++l)
+                    r->refs[j].point_link.link[l] = EntityRef{v[4 * j + 2 * l + 1], v[4 * j + 2 * l]};
+        }) < 0)
+        return -1;
+    if (!attached) return 0;
+    DimInts ids(&b, 2 * int64_t(t.count));
+    if (!ids) return -1;
+    for (int i = 0; i < t.count; ++i) sheet_dimension_set_attached(t.model, t.sheet(i), t.dim(i), ids[2 * i], ids[2 * i + 1]);
+    return 0;
 }
 
 int columns_doubles(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader)
@@ -184,25 +204,55 @@ int32_t* read_index(ProjectModel* model, int id, int* count, FILE* stream, ProjF
 
 }  // namespace
 
-int dim_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader)
+namespace {
+
+// The column blocks after the index, over its pairs; 0 or -1.
+int columns_chain(const ColumnBlocks& k, const DimTargets& t, int n, bool album, FILE* stream, ProjFileReader* reader)
 {
-    if (dim_count_get(model) <= 0) return 0;
-    if (n < 0) return -1;
-    const ColumnBlocks& k = kModelBlocks;
-    int c = 0;
-    int32_t* pairs = read_index(model, k.index, &c, stream, reader);
-    if (!pairs) return -1;
-    const DimTargets t{model, c, pairs};
     int rc = columns_ints(k, t, n, stream, reader);
-    if (rc == 0) rc = columns_pids(k, t, n, stream, reader);
+    if (rc == 0) rc = columns_pids(k, t, n, stream, reader, album);
     if (rc == 0) rc = columns_doubles(k, t, n, stream, reader);
     if (rc == 0) rc = columns_style_ints(k, t, stream, reader);
     if (rc == 0) rc = columns_style_doubles(k, t, stream, reader);
     static const int groups[4] = {0, 1, 2, 4};
     for (int g = 0; g < 4 && rc == 0; ++g) rc = columns_texts(t, groups[g], k.texts[g][0], k.texts[g][1], stream, reader);
+    return rc;
+}
+
+}  // namespace
+
+int dim_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader)
+{
+    if (dim_count_get(model) <= 0) return 0;
+    if (n < 0) return -1;
+    int c = 0;
+    int32_t* pairs = read_index(model, kModelBlocks.index, &c, stream, reader);
+    if (!pairs) return -1;
+    const int rc = columns_chain(kModelBlocks, DimTargets{model, c, pairs}, n, false, stream, reader);
     mem_heap_free(pairs);
     if (rc < 0) return -1;
     return dim_params_read(model, stream, reader);
+}
+
+int dim_album_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader)
+{
+    if (sheet_count(model) <= 0) return 1;
+    if (n < 0) return 0;
+    int c = 0;
+    int32_t* pairs = read_index(model, kAlbumBlocks.index, &c, stream, reader);
+    if (!pairs) return 0;
+    int rc = 0;
+    for (int i = 0; i < c && rc == 0; ++i) {
+        // Pairs naming no entity of a sheet reach no record (neither a model dimension).
+        if (pairs[2 * i] < 1 || !sheet_entity(model, pairs[2 * i], pairs[2 * i + 1]) || pairs[2 * i + 1] < 1) {
+            pairs[2 * i] = -1, pairs[2 * i + 1] = 0;
+            continue;
+        }
+        rc = sheet_entity_dim_records_alloc_at(model, pairs[2 * i], pairs[2 * i + 1]);
+    }
+    if (rc == 0) rc = columns_chain(kAlbumBlocks, DimTargets{model, c, pairs}, n, true, stream, reader);
+    mem_heap_free(pairs);
+    return rc == 0 ? 1 : 0;
 }
 
 int dim_params_read(ProjectModel* model, FILE* stream, ProjFileReader* reader)

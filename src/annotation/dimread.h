@@ -11,6 +11,9 @@ struct ProjFileReader;
 // Columnar layout of the model; n references per dimension. 0, or -1 when a required
 // block is missing or a read fails (the values stored before stay).
 int dim_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader);
+// Columnar layout of the album's plot dimensions (P_MASS_*): 1 when read (also without
+// sheets), 0 when the layout is absent or fails (the values stored before stay).
+int dim_album_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader);
 // BEM_PARA blocks into dimensions 1..dim_count; 0 or -1.
 int dim_params_read(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 // PLOTTERDATEN1 layout. parse is set when the dimension texts (texts, 60 units per

@@ -320,6 +320,41 @@ TEST(AlbumFurther, ListTables)
     EXPECT_EQ(sheet_entity(n, 1, 2)->list_table.plist_id, 7);
 }
 
+// The second entity as a plot dimension in the columnar layout, attached to entity 1.
+TEST(AlbumFurther, PlotDimensionColumns)
+{
+    ProjWriter w = entity_scene(1, "26.2", -23);
+    w.int32s("P_MASS_INDEX", {2, 1, 2, 0, 1});  // the second pair names no album entity
+    std::vector<int32_t> ints = {6, 1, 2};  // references per dimension, kinds
+    ints.resize(ints.size() + 2 * (2 + 6 + 3), 0);  // view kinds, layers, reference kinds, three more
+    w.int32s("P_MASS_INT", ints);
+    std::vector<int32_t> pids = {31, 32, 2, 2, 0, 0};
+    pids.resize(pids.size() + 2 * 12, 0);  // reference ids and owners
+    pids.insert(pids.end(), {0, 0});        // section ids
+    pids.resize(pids.size() + 2 * 24, 0);  // point links
+    pids.insert(pids.end(), {11, 0, 0, 0});  // attached entities
+    w.int32s("P_MASS_PID", pids);
+    std::vector<double> d(2 * 18, 0.0);
+    d.insert(d.end(), 14, 0.0);
+    w.doubles("P_MASS_DOUBLE", d);
+    std::vector<int32_t> style(2 * 15, 0);
+    style[2] = 5;  // text pen of the first
+    w.int32s("P_MASS_STIL_INT", style);
+    w.doubles("P_MASS_STIL_DOUBLE", std::vector<double>(2 * 8, 2.5));
+    for (int g = 0; g < 4; ++g)
+        w.text_pair("P_MASS_STIL" + std::to_string(g) + "_UNI_LEN", "P_MASS_STIL" + std::to_string(g) + "_UNI_TXT",
+                    {g == 0 ? u"Courier" : u"", u""});
+    Model m;
+    ASSERT_EQ(load(m, w), 0);
+    const SheetEntity* dim = sheet_entity(m, 1, 2);
+    ASSERT_NE(dim->dim, nullptr);
+    EXPECT_EQ(dim->dim->kind, 1);
+    EXPECT_EQ(dim->dim->id, 31u);
+    EXPECT_EQ(dim->attached[0], 11);
+    EXPECT_EQ(dim->dim->style.mass_text_stift, 5);
+    EXPECT_EQ(sheet_entity(m, 1, 1)->dim, nullptr);
+}
+
 // A label built in memory with the given item texts; attribute in vertex 3's x.
 struct Label {
     Model m;
