@@ -66,6 +66,129 @@ void strings_each(FILE* s, int n, int len_id, int txt_id, int legacy_id, int wid
     projfile_strings_free(&t);
 }
 
+// One face of the older per-face form.
+struct FaceWork {
+    int32_t type, i1, i2, k;
+    double d1, d2, e1, e2;
+    std::vector<double> x1, y1, x2, y2;
+    std::vector<int32_t> ints1, ints2;
+};
+
+int64_t slots_of(int32_t k) { return std::max<int64_t>(k < 0 ? -int64_t(k) : k, 1); }
+
+// The older per-face blocks into one work record per face; 0 or -1.
+int hatch_face_blocks_read(FILE* s, int f, std::vector<FaceWork>& work, ProjFileReader* r)
+{
+    std::vector<int32_t> head(size_t(2) * f, 0);
+    if (f == 0 || run(s, head.data(), 0, 2 * int64_t(f), BLK_SCHRAFFUR_INT, r) != 0) return -1;
+    int64_t total = 0;
+    for (int i = 0; i < f; ++i) total += slots_of(head[size_t(f + i)]);
+    // Both int rows and the four double rows must be there before anything is sized.
+    if (!holds(BLK_SCHRAFFUR_INT, 2 * (f + total), r) || !holds(BLK_SCHRAFFUR_DOUBLE, 4 * int64_t(f), r)) return -1;
+    work.assign(size_t(f), FaceWork{});
+    std::vector<int32_t> row(size_t(total), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (run(s, row.data(), 2 * int64_t(f) + pass * total, total, BLK_SCHRAFFUR_INT, r) != 0) return -1;
+        int64_t at = 0;
+        for (int i = 0; i < f; ++i) {
+            FaceWork& w = work[size_t(i)];
+            w.type = head[size_t(i)], w.k = head[size_t(f + i)];
+            if (w.type == 5) {
+                auto& list = pass == 0 ? w.ints1 : w.ints2;
+                list.assign(row.begin() + at, row.begin() + at + slots_of(w.k));
+                at += slots_of(w.k);
+            } else {
+                (pass == 0 ? w.i1 : w.i2) = row[size_t(at++)];
+            }
+        }
+    }
+    std::vector<double> d(size_t(4) * f, 0.0);
+    if (run(s, d.data(), 0, 4 * int64_t(f), BLK_SCHRAFFUR_DOUBLE, r) != 0) return -1;
+    for (int i = 0; i < f; ++i) {
+        FaceWork& w = work[size_t(i)];
+        w.d1 = d[size_t(i)], w.d2 = d[size_t(f + i)], w.e1 = d[size_t(2 * f + i)], w.e2 = d[size_t(3 * f + i)];
+    }
+    if (!holds(BLK_SCHRAFFUR_DOUBLE, 4 * (f + total), r)) return -1;
+    std::vector<double> pts(size_t(4 * total), 0.0);
+    if (run(s, pts.data(), 4 * int64_t(f), 4 * total, BLK_SCHRAFFUR_DOUBLE, r) != 0) return -1;
+    int64_t at = 0;
+    for (FaceWork& w : work) {
+        if (w.type != 5) continue;
+        const int64_t n = slots_of(w.k) - (w.k == 0 ? 1 : 0);
+        for (auto [list, row_no] : {std::pair{&w.x1, 0}, {&w.y1, 1}, {&w.x2, 2}, {&w.y2, 3}})
+            list->assign(pts.begin() + row_no * total + at, pts.begin() + row_no * total + at + n);
+        at += n;
+    }
+    return 0;
+}
+
+// The pattern of an older symbol hatching: |k| lines of two vertices each.
+int legacy_pattern(const FaceWork& w, HatchPattern* p)
+{
+    const int lines = int(w.x1.size());
+    if (int rc = hatch_pattern_arrays_alloc(2 * lines, lines, 0, 0, 1, 0, p); rc < 0) return rc;
+    p->kind = 7;
+    p->bounds[1] = w.e1, p->bounds[3] = w.e2;
+    for (int i = 1; i <= lines; ++i) {
+        p->vx[2 * i - 1] = w.x1[size_t(i - 1)], p->vy[2 * i - 1] = w.y1[size_t(i - 1)];
+        p->vx[2 * i] = w.x2[size_t(i - 1)], p->vy[2 * i] = w.y2[size_t(i - 1)];
+        p->line_start[i] = 2 * i - 1, p->line_end[i] = 2 * i;
+        p->line_type[i] = w.ints1[size_t(i - 1)];
+        p->line_pen[i] = w.ints2[size_t(i - 1)];
+    }
+    return 0;
+}
+
+// Converts the work records into definitions (and patterns), matching equal ones.
+int hatch_defs_from_legacy(ProjectModel* model, const std::vector<FaceWork>& work, FaceHatchRecord* records)
+{
+    for (size_t i = 0; i < work.size(); ++i) {
+        const FaceWork& w = work[i];
+        HatchDef d{};
+        d.type = w.type + 1;
+        if (d.type > 99) d.type -= 100, d.units_flag = 1;
+        if (d.type == 0) continue;
+        HatchPattern pattern;
+        hatch_pattern_init(&pattern);
+        if (d.type == 5) {
+            d.pen = w.i2, d.line_type = 1;
+        } else if (d.type == 6) {
+            if (legacy_pattern(w, &pattern) < 0) return -1;
+            d.orientation_flag = w.k < 0;
+        } else {
+            d.angle = w.d1, d.size = w.d2, d.line_type = w.i1, d.pen = w.i2;
+        }
+        int found = 0;
+        int at = hatch_def_equal_find(&found, &d, d.type == 6 ? &pattern : nullptr, hatch_def_count(model),
+                                      model->appearance.hatch_defs.items, hatch_pattern_count(model),
+                                      model->appearance.patterns.items);
+        int rc = 0;
+        if (d.type == 6 && found == 0) {
+            int largest = 0;
+            for (int p = 1; p <= hatch_pattern_count(model); ++p) largest = std::max(largest, hatch_pattern_id_get(model, p));
+            int p = 0;
+            rc = hatch_pattern_add(model, &p, 0);
+            if (rc == 0) {
+                HatchPattern* dst = hatch_pattern_get(model, p);
+                *dst = pattern;  // the arrays move into the table
+                hatch_pattern_init(&pattern);
+                dst->id = largest + 1;
+                d.pattern_id = dst->id;
+                model->appearance.patterns.last_id = std::max(model->appearance.patterns.last_id, dst->id);
+            }
+        }
+        hatch_pattern_free(&pattern);
+        if (rc == 0 && at == 0 && (rc = hatch_def_add(model, &at, 0)) == 0) {
+            d.id = at;
+            *hatch_def_get(model, at) = d;
+            model->appearance.hatch_defs.last_id = std::max(model->appearance.hatch_defs.last_id, at);
+        }
+        if (rc < 0) return rc;
+        hatch_face_rec_def_set(&records[i + 1], hatch_def_id_get(model, at));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int hatch_def_blocks_read(FILE* s, ProjectModel* model, ProjFileReader* r)
@@ -198,6 +321,8 @@ int hatch_blocks_read(FILE* s, ProjectModel* model, int part_count, int covering
     std::vector<double> pairs(size_t(2) * f, 0.0);
     if (f > 0 && run(s, pairs.data(), 0, 2 * int64_t(f), BLK_SCHRAFFUR, r) == 0) {
         hatch_defs_from_legacy_ints(model, pairs.data(), f, *records);
+    } else if (std::vector<FaceWork> work; hatch_face_blocks_read(s, f, work, r) == 0) {
+        hatch_defs_from_legacy(model, work, *records);
     } else {
         faces_current(s, covering_flag, f, *records, r);
         hatch_def_blocks_read(s, model, r);

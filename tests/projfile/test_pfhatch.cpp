@@ -1,10 +1,14 @@
 // Hatch blocks of a project file, through the whole load driver: the older per-face
 // pairs, the current per-face ids with definitions and symbol patterns.
+#include <cmath>
 #include <vector>
 
 #include "appearance/hatchdef.h"
 #include "appearance/hatchface.h"
+#include "appearance/hatchframe.h"
 #include "appearance/hatchpat.h"
+#include "model/facetab.h"
+#include "model/pointtab.h"
 #include "pftest.h"
 
 namespace {
@@ -130,4 +134,96 @@ TEST(PfHatch, CoveringNeedsItsFlagAndDamageReadsNothingBeyond)
         EXPECT_LE(hatch_pattern_count(m), c.patterns);
         EXPECT_EQ(hatch_face_def_get(m, 1), 10);
     }
+}
+
+// Face queries resolve ids through a cache that is checked against the ids; the
+// orientation flag makes the lines follow the face's first longest edge.
+TEST(PfHatch, FaceQueriesAndReferenceEdge)
+{
+    ProjWriter w = projscene_row(1).writer();
+    current_blocks(w);
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_EQ(hatch_face_def_index(m, 1), 1);
+    EXPECT_EQ(hatch_face_def_cache_get(m, 1), 1);
+    EXPECT_EQ(hatch_face_pen_get(m, 1), 44);
+    EXPECT_EQ(hatch_face_type_get(m, 2), 8);
+    EXPECT_EQ(hatch_faces_any_hatched(m, 3, 4), 0);
+    EXPECT_EQ(hatch_faces_any_hatched(m, 3, 5), 1);
+    // Face 5's covering (definition 20) has no pattern: nothing is written.
+    char16_t name[8] = u"keep";
+    EXPECT_EQ(hatch_face_covering_pattern_name(m, 5, name, 8), 0);
+    EXPECT_EQ(std::u16string(name), u"keep");
+    EXPECT_EQ(std::u16string(hatch_def_display_name(m, 1, name, 8)), u"Regular");
+    EXPECT_EQ(hatch_def_image_file_name(m, 2, name, 8), 1);
+    EXPECT_EQ(name[0], 0);
+    // Definition 1 goes; id 10 comes back at index 2: the stale index 1 now holds id 20.
+    hatch_def_remove(m, 1);
+    int at = 0;
+    ASSERT_EQ(hatch_def_add(m, &at, 0), 0);
+    hatch_def_id_set(m, at, 10);
+    EXPECT_EQ(hatch_face_def_index(m, 1), 2);
+    EXPECT_EQ(hatch_face_linetype_get(m, 99), 1);
+
+    Point3 start{}, dir{};
+    ASSERT_EQ(hatch_face_reference_edge(m, 1, &start, &dir), 0);
+    const int b = hatch_face_ref_edge_get(m, 1);
+    ASSERT_GE(b, 1);
+    // No edge of the face is longer than the one chosen, and none before it as long.
+    const int n = model_face_vertex_count(m, 0, 1);
+    const int first = model_face_vertex_start(m, 0, 1);
+    auto length = [&](int i) {
+        double a[3], e[3];
+        model_point_get(m, 0, model_face_vertex_read(m, first + i - 1), a);
+        model_point_get(m, 0, std::abs(model_face_vertex_read(m, first + i % n)), e);
+        return std::hypot(e[0] - a[0], e[1] - a[1], e[2] - a[2]);
+    };
+    for (int i = 1; i <= n; ++i) {
+        if (i < b) {
+            EXPECT_LT(length(i), length(b));
+        }
+        EXPECT_LE(length(i), length(b));
+    }
+    EXPECT_NEAR(std::hypot(dir.x, dir.y, dir.z), 1, 1e-12);
+    EXPECT_EQ(hatch_face_reference_edge(m, 0, &start, &dir), 0);
+}
+
+// The older per-face blocks: a symbol record of count -3 (three lines per point row,
+// orientation flag) and one of regular lines; -1 types stay unhatched.
+TEST(PfHatch, OlderPerFaceBlocks)
+{
+    ProjWriter w = projscene_row(1).writer();
+    w.int32s("SCHRAFFUR_INT", {5, 0, -1, -1, -1, -1,  -3, 0, 0, 0, 0, 0,
+                               1, 2, 3, 2, 0, 0, 0, 0,  4, 5, 6, 7, 0, 0, 0, 0});
+    std::vector<double> d = {0, 30, 0, 0, 0, 0,  0, 1.5, 0, 0, 0, 0,  10, 0, 0, 0, 0, 0,  20, 0, 0, 0, 0, 0};
+    for (const std::vector<double>& row : {std::vector<double>{0, 1, 2}, {0, 0, 0}, {0, 1, 2}, {5, 5, 5}}) {
+        d.insert(d.end(), row.begin(), row.end());
+        d.insert(d.end(), 5, 0.0);
+    }
+    w.doubles("SCHRAFFUR_DOUBLE", d);
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    const int d1 = hatch_face_def_index(m, 1);
+    ASSERT_GT(d1, 0);
+    EXPECT_EQ(hatch_def_type_get(m, d1), 6);
+    EXPECT_EQ(hatch_def_orientation_flag_get(m, d1), 1);
+    const int p = hatch_def_pattern_index(m, d1);
+    ASSERT_GT(p, 0);
+    EXPECT_EQ(hatch_pattern_kind_get(m, p), 7);
+    EXPECT_EQ(hatch_pattern_line_count_get(m, p), 3);
+    EXPECT_EQ(hatch_pattern_vertex_count_get(m, p), 6);
+    EXPECT_EQ(hatch_pattern_width_get(m, p), 10);
+    EXPECT_EQ(hatch_pattern_height_get(m, p), 20);
+    EXPECT_EQ(hatch_pattern_line_type_get(m, p, 2), 2);
+    EXPECT_EQ(hatch_pattern_line_pen_get(m, p, 2), 5);
+    EXPECT_EQ(hatch_pattern_vertex_x_get(m, p, 4), 1);
+    EXPECT_EQ(hatch_pattern_vertex_y_get(m, p, 4), 5);
+    const int d2 = hatch_face_def_index(m, 2);
+    ASSERT_GT(d2, 0);
+    EXPECT_EQ(hatch_def_type_get(m, d2), 1);
+    EXPECT_EQ(hatch_def_angle_get(m, d2), 30);
+    EXPECT_EQ(hatch_def_size_get(m, d2), 1.5);
+    EXPECT_EQ(hatch_def_linetype_get(m, d2), 2);
+    EXPECT_EQ(hatch_def_pen_get(m, d2), 7);
+    EXPECT_EQ(hatch_face_def_get(m, 3), 0);
 }
