@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "appearance/pen.h"
+#include "interaction/viewnav.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcamera.h"
@@ -53,15 +54,24 @@ namespace {
 
 Ogl2ProjDisplay* self_of(void* self) { return static_cast<Ogl2ProjDisplay*>(self); }
 
+// The window's modifier bits (4 Shift, 8 Ctrl, 0x20 Alt) as navigation's (1 Ctrl, 2 Shift, 4 Alt).
+int nav_keys_of(int modifiers) { return (modifiers & 8 ? 1 : 0) | (modifiers & 4 ? 2 : 0) | (modifiers & 0x20 ? 4 : 0); }
+
 const Ogl2DisplayOps display_ops = {
     [](void* self, int x, int y) {
         ProjDisplayState* s = self_of(self)->state();
         return ogl2_proj_display_view_at_point(s->layout, s->rects, s->width, s->height, x, y);
     },
     [](void* self, int view) { return self_of(self)->view_info(view); },
-    [](void*, ViewRef, int, int, double, double) { return 0; },
+    // Drags and the wheel navigate the view under the pointer.
+    [](void*, ViewRef target, int button, int modifiers, double u, double v) {
+        return nav_mouse_drag(target, button, nav_keys_of(modifiers), u, v);
+    },
     [](void* self, int) { self_of(self)->redraw_request(0); },
-    [](void*, ViewRef, double, double, double, int) { return 1; },
+    [](void*, ViewRef target, double u, double v, double steps, int) {
+        nav_wheel_zoom(target, u, v, steps);
+        return 1;
+    },
     [](void*, ViewRef, int, double, double) { return 0; },
     [](void* self, int view) { return self_of(self)->view_kind(view); },
 };
