@@ -149,7 +149,21 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
 
 TEST_F(FrameFixture, ScreenShowsTheViewAreaAndTheHeaderBar)
 {
-    const wxImage shot = Screenshot();
+    // The X server paints on its own time: under load the bars may need a few more rounds.
+    const wxRect header = frame->model_header->GetRect();
+    auto header_faces = [&](const wxImage& image) {
+        int n = 0;
+        for (int x = header.x; x < header.GetRight(); ++x)
+            if (near(image, x, header.y + 3, ui2_theme_control_bg())) ++n;
+        return n;
+    };
+    wxImage shot = Screenshot();
+    for (int round = 0; round < 40 && shot.IsOk() && header_faces(shot) <= header.width / 2; ++round) {
+        frame->Refresh();
+        frame->Update();
+        pump(5);
+        shot = Screenshot();
+    }
     ASSERT_TRUE(shot.IsOk());
     // The view area shows what the 3-D view draws: its background, as there is no model.
     const wxRect pane = frame->pane->GetRect();
@@ -161,11 +175,7 @@ TEST_F(FrameFixture, ScreenShowsTheViewAreaAndTheHeaderBar)
     EXPECT_NE(ui2_rgb(drawn[0], drawn[1], drawn[2]), ui2_rgb(255, 255, 255));
     EXPECT_TRUE(near(shot, pane.x + pane.width / 2, pane.y + pane.height / 2, ui2_rgb(drawn[0], drawn[1], drawn[2])));
     // The header bar: its buttons' faces in the theme colour across the bar.
-    const wxRect header = frame->model_header->GetRect();
-    int faces = 0;
-    for (int x = header.x; x < header.GetRight(); ++x)
-        if (near(shot, x, header.y + 3, ui2_theme_control_bg())) ++faces;
-    EXPECT_GT(faces, header.width / 2);
+    EXPECT_GT(header_faces(shot), header.width / 2);
     // The top dock bar's logo box at its right end, in the bar's gradient.
     const wxRect logo = frame->dock_top->logo_rect();
     EXPECT_GT(logo.width, 0);
