@@ -110,7 +110,7 @@ TEST_F(PickFixture, CancelAndTypedText)
     EXPECT_EQ(std::u16string(ctx.text), u"12.5");
 }
 
-TEST(PickFlags, SpecificationBytesAndParameters)
+TEST(PickFlags, SpecBytesAndParameters)
 {
     const uint8_t spec[6] = {1, 1, 1, 1, 1, 1};
     PointInputParams params{};
