@@ -79,7 +79,7 @@ int model_part_main_edge_pen_compute(ProjectModel* model, int part)
     return layer_pen_get(model, attr_part_layer_get(model, part));
 }
 
-int model_part_main_edge_pen(ProjectModel* model, int part)
+int model_part_main_edge_pen_fill_slot(ProjectModel* model, int part)
 {
     int32_t* slot = pen_slot(model, part, true);
     if (slot && *slot != 0) return *slot;
@@ -328,12 +328,6 @@ int model_part_thickness_compute(ProjectModel* model, int part, int outer_only)
         attr_part_cam_depth2_set(model, part, r->thickness, 0);
     }
     return 0;
-}
-
-double model_part_thickness_cached(ProjectModel* model, int part)
-{
-    const ThicknessRecord* r = thickness_slot(model, part);
-    return r && r->valid ? r->thickness : 0;
 }
 
 void model_part_thickness_invalidate(ProjectModel* model, int part)

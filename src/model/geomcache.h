@@ -4,12 +4,23 @@
 #pragma once
 #include <cstdint>
 
-struct ProjectModel;
+#include "model/model.h"
+
 struct BoxTreeNode3;
 struct ThicknessRecord;
 
 int model_part_main_edge_pen_compute(ProjectModel* model, int part);
-int model_part_main_edge_pen(ProjectModel* model, int part);
+// Computes and keeps the pen of a part whose cache slot is empty or missing.
+int model_part_main_edge_pen_fill_slot(ProjectModel* model, int part);
+// The cached main edge pen; loops over all parts read it inline, so a filled cache
+// costs no call per part.
+inline int model_part_main_edge_pen(ProjectModel* model, int part)
+{
+    const GrowArr<int32_t>& pens = model->partdata.main_edge_pens;
+    if (part >= 1 && part <= model->parts.count && pens.items && part <= pens.last && pens.items[part] != 0)
+        return pens.items[part];
+    return model_part_main_edge_pen_fill_slot(model, part);
+}
 void model_parts_main_edge_pen_fill(ProjectModel* model);
 // Forgets the part's cached main edge pen (a changed part, a reused slot).
 void model_part_main_edge_pen_drop(ProjectModel* model, int part);
@@ -30,7 +41,13 @@ void model_part_tri_boxtree_free(ProjectModel* model, int part);
 int model_part_face_measure_cache(ProjectModel* model, int part, int outer_only);
 double model_part_face_measure(ProjectModel* model, int part, int face);
 int model_part_thickness_compute(ProjectModel* model, int part, int outer_only);
-double model_part_thickness_cached(ProjectModel* model, int part);
+// The cached thickness, 0 when it is not known.
+inline double model_part_thickness_cached(ProjectModel* model, int part)
+{
+    const GrowArr<ThicknessRecord>& t = model->parts.thickness;
+    if (part < 1 || !t.items || part > t.last) return 0;
+    return t.items[part].valid ? t.items[part].thickness : 0;
+}
 void model_part_thickness_invalidate(ProjectModel* model, int part);
 void model_part_thickness_reset(ProjectModel* model, int part);
 void model_part_thickness_move(ThicknessRecord* to, ThicknessRecord* from);

@@ -3,11 +3,10 @@
 // coordinates of its edges and the workshop-flag filters.
 #pragma once
 
-struct ProjectModel;
+// The most used pen among the part's drawn edges (1 when it has none), with its fill.
+#include "model/geomcache.h"
 
-// The most used pen among the part's drawn edges (1 when it has none).
-int model_part_main_edge_pen(ProjectModel* model, int part);
-void model_parts_main_edge_pen_fill(ProjectModel* model);
+struct ProjectModel;
 // Material index of a face (0 none) with the flags that say where it came from: 1 the
 // face's own, 16 a per-part override, 4 or 2 a side material, 0 the part material.
 int model_face_material_resolve(ProjectModel* model, int face, int* flags);
