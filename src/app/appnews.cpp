@@ -49,16 +49,7 @@ protected:
                                wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxTE_DONTWRAP);
         ok_ = new wxButton(this, wxID_OK, wxString(), DialogPoint(287, 204), DialogSize(56, 14));
         ok_->SetDefault();
-        auto end = [this](wxMouseEvent& event) {
-            event.Skip();
-            if (!continues_modal()) return;
-            if (event.GetButton() == wxMOUSE_BTN_MIDDLE)
-                OnOK();
-            else
-                OnCancel();
-        };
-        Bind(wxEVT_MIDDLE_DOWN, end);
-        Bind(wxEVT_RIGHT_DOWN, end);
+        MouseButtonsEnd(false);
         OnInitDialog();
         return true;
     }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 #include <wx/richmsgdlg.h>
 
 #include "app/prompt.h"
@@ -13,6 +12,7 @@
 #include "core/enc.h"
 #include "core/eventlog.h"
 #include "core/str.h"
+#include "ui2/dlgmsgwx.h"
 #include "ui2/strtab.h"
 
 namespace {
@@ -53,27 +53,26 @@ wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_u
 wxWindow* owner_window() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
 // Runs the dialog of that kind and gives its answer (see DlgMessageAnswer).
-int run(int kind, int id, const char16_t* text, int offer_check_box, const char16_t* title = nullptr)
+int run(int kind, int id, const char16_t* text, int offer_check_box, const char16_t* title = nullptr,
+        const char16_t* path = nullptr)
 {
     if (answer_hook) return answer_hook(kind, id, text, offer_check_box);
     if (!display_attached || !wxTheApp) return kind == DLG_KIND_YES_NO ? 7 : kind == DLG_KIND_SMALL ? 1 : 0;
     const wxString caption = title && title[0] ? wx_text(title) : wx_text(str_product_name());
     switch (kind) {
-    case DLG_KIND_YES_NO: {
-        wxMessageDialog dialog(owner_window(), wx_text(text), caption, wxYES_NO | wxICON_QUESTION);
-        dialog.SetYesNoLabels(wx_text(strtab_load(4031)), wx_text(strtab_load(4030)));
-        return dialog.ShowModal() == wxID_YES ? 1 : 7;
-    }
     case DLG_KIND_MESSAGE: {
         wxRichMessageDialog dialog(owner_window(), wx_text(text), caption, wxOK);
         if (offer_check_box) dialog.ShowCheckBox(wx_text(strtab_load(21840)));
         dialog.ShowModal();
         return dialog.IsCheckBoxChecked() ? 1 : 0;
     }
-    default: {
-        wxMessageDialog dialog(owner_window(), wx_text(text), caption, wxOK);
-        return dialog.ShowModal() == wxID_OK ? 1 : 0;
-    }
+    case DLG_KIND_YES_NO:
+        return dlg_small_dialog_run(kind, caption, wx_text(text), nullptr) == 1 ? 1 : 7;
+    default:
+        // The path goes on its own line, shortened to fit.
+        return dlg_small_dialog_run(kind, caption, wx_text(kind == DLG_KIND_PATH ? strtab_load(id) : text), path) == 1
+                   ? 1
+                   : 0;
     }
 }
 
@@ -117,7 +116,7 @@ void dlg_message_with_path(int id, const char16_t* path, void*)
     str_copy_bounded(cut, path ? path : u"", 264);
     record(id, strtab_load(id), cut);
     std::u16string shown = std::u16string(strtab_load(id)) + u"\n" + cut;
-    run(DLG_KIND_PATH, id, shown.c_str(), 0);
+    run(DLG_KIND_PATH, id, shown.c_str(), 0, nullptr, cut);
 }
 
 int dlg_message_text_show(const char16_t* text, int offer_check_box, int, void*)

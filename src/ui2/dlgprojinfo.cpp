@@ -71,20 +71,6 @@ void Ui2IdDialog::DefaultButton(int x, int y)
     Add(1, ok);
 }
 
-void Ui2IdDialog::MouseButtonsEnd(bool on_release)
-{
-    auto end = [this](wxMouseEvent& event) {
-        event.Skip();
-        if (!continues_modal()) return;
-        if (event.GetButton() == wxMOUSE_BTN_MIDDLE)
-            OnOK();
-        else
-            OnCancel();
-    };
-    Bind(on_release ? wxEVT_MIDDLE_UP : wxEVT_MIDDLE_DOWN, end);
-    Bind(on_release ? wxEVT_RIGHT_UP : wxEVT_RIGHT_DOWN, end);
-}
-
 // The information of a file that is not open.
 
 CInfo_on_Proj::CInfo_on_Proj(const ProjectInfoRecord* record, const ProjectFileInfo* info,

@@ -29,9 +29,6 @@ protected:
     bool CreateSized(int w, int h);
     // The default OK button (control 1) at (x, y), 50 × 14 dialog units.
     void DefaultButton(int x, int y);
-    // The middle button acts as OK and the right one as Cancel on the dialog's surface,
-    // on the press or the release as the dialog wants.
-    void MouseButtonsEnd(bool on_release);
 
 private:
     std::map<int, wxWindow*> controls_;

@@ -88,3 +88,17 @@ int Ui2SemiModalDialog::DoModal()
     Hide();
     return result_;
 }
+
+void Ui2SemiModalDialog::MouseButtonsEnd(bool on_release)
+{
+    auto end = [this](wxMouseEvent& event) {
+        event.Skip();
+        if (!continue_modal_) return;
+        if (event.GetButton() == wxMOUSE_BTN_MIDDLE)
+            OnOK();
+        else
+            OnCancel();
+    };
+    Bind(on_release ? wxEVT_MIDDLE_UP : wxEVT_MIDDLE_DOWN, end);
+    Bind(on_release ? wxEVT_RIGHT_UP : wxEVT_RIGHT_DOWN, end);
+}

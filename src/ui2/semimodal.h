@@ -37,6 +37,10 @@ protected:
     // Non-zero: the event was consumed and the loop does not look at it.
     virtual int FilterSessionEvent(InputEvent* event);
 
+    // The middle button acts as OK and the right one as Cancel on the dialog's surface,
+    // on the press or the release as the dialog wants.
+    void MouseButtonsEnd(bool on_release);
+
     // Template geometry is given in dialog units.
     wxPoint DialogPoint(int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); }
     wxSize DialogSize(int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); }

@@ -7,6 +7,7 @@
 #include "app/cmddefer.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
+#include "ui2/dlgmsg.h"
 #include "ui2/insession.h"
 
 namespace {
@@ -81,4 +82,38 @@ TEST(SemiModal, WindowThatCannotBeMadeLeavesNoSession)
     EXPECT_EQ(dialog.DoModal(), -1);
     EXPECT_EQ(dialog.before, 0);
     EXPECT_EQ(input_session_top_get(), nullptr);
+}
+
+TEST(SemiModal, SmallDialogsEndAtOnceWithTheirResults)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    dlg_message_display_attach(1);
+    struct Case {
+        int kind;
+        std::function<void()> step;
+        int answer;
+    };
+    // Yes/OK end with 1, No with 7 (0 to the caller), a cancel from outside as No or Cancel.
+    const Case cases[] = {
+        {DLG_KIND_YES_NO, [] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); }, 1},
+        {DLG_KIND_YES_NO, [] { input_session_cancel(INPUT_CANCEL_ESC, 0); }, 0},
+        {DLG_KIND_SMALL, [] { input_session_confirm(INPUT_CONFIRM_MIDDLE, 0); }, 0},
+        {DLG_KIND_SMALL, [] { input_session_cancel(INPUT_CANCEL_RIGHT, 0); }, -1},
+    };
+    for (const Case& c : cases) {
+        ScriptPump pump;
+        pump.push(c.step);
+        if (c.kind == DLG_KIND_YES_NO)
+            EXPECT_EQ(dlg_yes_no(u"", u"Close the project", 0), c.answer);
+        else
+            EXPECT_EQ(dlg_message_small(u"Done", nullptr), c.answer);
+        EXPECT_EQ(input_session_top_get(), nullptr);
+    }
+    ScriptPump pump;
+    pump.push([] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); });
+    dlg_message_with_path(4044, u"/a/very/long/folder/name/that/goes/on/and/on/project.omo", nullptr);
+    EXPECT_EQ(input_session_top_get(), nullptr);
+    dlg_message_display_attach(0);
+    dlg_messages_clear();
 }

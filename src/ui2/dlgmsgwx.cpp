@@ -1,0 +1,76 @@
+#include "ui2/dlgmsgwx.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "core/enc.h"
+#include "ui2/dlgmsg.h"
+#include "ui2/semimodal.h"
+#include "ui2/strtab.h"
+#include "ui2/uitext.h"
+
+namespace {
+
+wxString wx_string(int id) { return wxString::FromUTF8(str_wide_to_utf8_ring(strtab_load(id), -1)); }
+
+class SmallDialog : public Ui2SemiModalDialog {
+public:
+    SmallDialog(int kind, const wxString& caption, const wxString& text, const char16_t* path)
+        : Ui2SemiModalDialog(kind == DLG_KIND_YES_NO ? 151 : kind == DLG_KIND_PATH ? 157 : 340, nullptr),
+          kind_(kind), caption_(caption), text_(text), path_(path)
+    {
+    }
+
+    void OnOK() override { EndModalLoop(1); }
+    void OnCancel() override { EndModalLoop(kind_ == DLG_KIND_YES_NO ? 7 : 2); }
+
+protected:
+    bool CreateFromTemplate() override
+    {
+        if (!wxDialog::Create(parent_, wxID_ANY, caption_)) return false;
+        const int widths[] = {214, 220, 144};
+        const int width = widths[kind_ == DLG_KIND_YES_NO ? 0 : kind_ == DLG_KIND_PATH ? 1 : 2];
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        auto* text = new wxStaticText(this, wxID_ANY, text_, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+        text->Wrap(DialogSize(width - 12, 0).x);
+        top->Add(text, 0, wxEXPAND | wxALL, DialogSize(6, 0).x);
+        if (kind_ == DLG_KIND_PATH) {
+            auto* path = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, DialogSize(206, 8),
+                                          wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+            top->Add(path, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT, DialogSize(6, 0).x);
+            path->SetMinSize(DialogSize(206, 8));
+            Layout();
+            ui2_window_text_set_path(path, path_);
+        }
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        auto* ok = new wxButton(this, wxID_OK, wx_string(kind_ == DLG_KIND_YES_NO ? 4031 : 24035));
+        ok->SetDefault();
+        row->Add(ok, 0, wxALL, DialogSize(3, 0).x);
+        if (kind_ == DLG_KIND_YES_NO) {
+            auto* no = new wxButton(this, wxID_ANY, wx_string(4030));
+            no->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModalLoop(7); });
+            row->Add(no, 0, wxALL, DialogSize(3, 0).x);
+        }
+        top->Add(row, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, DialogSize(4, 0).x);
+        MouseButtonsEnd(false);
+        SetSizer(top);
+        top->SetMinSize(DialogSize(width, 0));
+        Fit();
+        CentreOnScreen();
+        return true;
+    }
+
+private:
+    int kind_;
+    wxString caption_, text_;
+    const char16_t* path_;
+};
+
+}  // namespace
+
+int dlg_small_dialog_run(int kind, const wxString& caption, const wxString& text, const char16_t* path)
+{
+    SmallDialog dialog(kind, caption, text, path ? path : u"");
+    return dialog.DoModal();
+}
