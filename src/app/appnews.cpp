@@ -14,10 +14,10 @@
 #include "ui2/dlgmsg.h"
 #include "ui2/semimodal.h"
 #include "ui2/strtab.h"
+#include "ui2/uitext.h"
 
 namespace {
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 // UTF-16LE code units up to the first zero (the stored texts end in one).
 std::u16string utf16le(const unsigned char* p, size_t size)
@@ -56,21 +56,21 @@ protected:
 
     void OnInitDialog() override
     {
-        SetTitle(wx_text(strtab_load(23580)));
-        build_->SetLabel(wx_text(strtab_load(16975)) + wx_text(str_build_info()));
-        wxString version = wx_text(strtab_load(23600));
+        SetTitle(ui2_wx_text(strtab_load(23580)));
+        build_->SetLabel(ui2_wx_text(strtab_load(16975)) + ui2_wx_text(str_build_info()));
+        wxString version = ui2_wx_text(strtab_load(23600));
         version.Replace("%s", "2.00");
         version_->SetLabel(version);
-        wxString notice = wx_text(strtab_load(23588));
+        wxString notice = ui2_wx_text(strtab_load(23588));
         notice.Replace("%d", wxString::Format("%d", fmt_year_now()));
         notice_->SetLabel(notice);
-        platform_->SetLabel(wx_text(strtab_load(21414)));
-        ok_->SetLabel(wx_text(strtab_load(24035)));
+        platform_->SetLabel(ui2_wx_text(strtab_load(21414)));
+        ok_->SetLabel(ui2_wx_text(strtab_load(24035)));
         std::u16string acks;
         ack_text_load(&acks);
         // The stored mark is no character to show.
         if (!acks.empty() && acks[0] == 0xfeff) acks.erase(0, 1);
-        acks_->ChangeValue(wx_text(acks.c_str()));
+        acks_->ChangeValue(ui2_wx_text(acks.c_str()));
         // A fixed-pitch face keeps the columns of the licence texts.
         const int height = FromDIP(10);
         acks_->SetFont(wxFont(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_MODERN).FaceName("Courier New")));

@@ -16,34 +16,34 @@
 #include "core/enc.h"
 #include "core/str.h"
 #include "ui2/strtab.h"
+#include "ui2/uitext.h"
 
 namespace {
 
 TermsAnswer answer_hook = nullptr;
 constexpr const char16_t* kMarker = u"TERMS_AND_CONDITIONS_ACCEPTED";
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 // The dialog of the terms and the news: the text, and in acceptance mode a check box
 // that enables Accept. Modal in the plain sense: it runs its own loop.
 class COmAgbNewsDialog : public wxDialog {
 public:
     COmAgbNewsDialog(int info_only, const std::u16string& text, int caption_id)
-        : wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, wx_text(strtab_load(caption_id)), wxDefaultPosition,
+        : wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, ui2_wx_text(strtab_load(caption_id)), wxDefaultPosition,
                    wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
     {
         auto* box = new wxBoxSizer(wxVERTICAL);
-        auto* field = new wxTextCtrl(this, wxID_ANY, wx_text(text.c_str()), wxDefaultPosition,
+        auto* field = new wxTextCtrl(this, wxID_ANY, ui2_wx_text(text.c_str()), wxDefaultPosition,
                                      ConvertDialogToPixels(wxSize(336, 154)), wxTE_MULTILINE | wxTE_READONLY);
         box->Add(field, 1, wxEXPAND | wxALL, 8);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        accept_ = new wxButton(this, wxID_OK, wx_text(strtab_load(info_only ? 24035 : 25908)));
+        accept_ = new wxButton(this, wxID_OK, ui2_wx_text(strtab_load(info_only ? 24035 : 25908)));
         if (!info_only) {
-            check_ = new wxCheckBox(this, wxID_ANY, wx_text(strtab_load(25909)));
+            check_ = new wxCheckBox(this, wxID_ANY, ui2_wx_text(strtab_load(25909)));
             row->Add(check_, 1, wxALIGN_CENTER_VERTICAL);
             accept_->Disable();
             check_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { accept_->Enable(check_->IsChecked()); });
-            row->Add(new wxButton(this, wxID_CANCEL, wx_text(strtab_load(24036))), 0, wxLEFT, 8);
+            row->Add(new wxButton(this, wxID_CANCEL, ui2_wx_text(strtab_load(24036))), 0, wxLEFT, 8);
         } else {
             row->AddStretchSpacer();
         }

@@ -6,12 +6,12 @@
 #include "core/path.h"
 #include "core/enc.h"
 #include "core/str.h"
+#include "ui2/uitext.h"
 
 namespace {
 
 DlgFolderAnswer answer_hook = nullptr;
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 // The dialog's answer, or null when it was cancelled or cannot be shown.
 bool ask(const char16_t* start, const char16_t* title, char16_t* chosen, int capacity)
@@ -23,7 +23,7 @@ bool ask(const char16_t* start, const char16_t* title, char16_t* chosen, int cap
         return true;
     }
     if (!wxTheApp) return false;
-    wxDirDialog dialog(wxTheApp->GetTopWindow(), wx_text(title).Left(123), wx_text(start),
+    wxDirDialog dialog(wxTheApp->GetTopWindow(), ui2_wx_text(title).Left(123), ui2_wx_text(start),
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return false;
     wxString path = dialog.GetPath();

@@ -7,12 +7,12 @@
 #include "core/enc.h"
 #include "core/str.h"
 #include "ui2/strtab.h"
+#include "ui2/uitext.h"
 
 namespace {
 
 DlgChoiceAnswer answer_hook = nullptr;
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 // The chosen 1-based position, or 0.
 int ask(const char16_t* const* names, int count, int selected)
@@ -20,8 +20,8 @@ int ask(const char16_t* const* names, int count, int selected)
     if (answer_hook) return answer_hook(names, count, selected);
     if (!wxTheApp) return 0;
     wxArrayString choices;
-    for (int i = 0; i < count; ++i) choices.Add(wx_text(names[i]));
-    wxSingleChoiceDialog dialog(wxTheApp->GetTopWindow(), wx_text(strtab_load(23563)), wx_text(strtab_load(23563)),
+    for (int i = 0; i < count; ++i) choices.Add(ui2_wx_text(names[i]));
+    wxSingleChoiceDialog dialog(wxTheApp->GetTopWindow(), ui2_wx_text(strtab_load(23563)), ui2_wx_text(strtab_load(23563)),
                                 choices);
     dialog.SetSelection(selected - 1);
     return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() + 1 : 0;

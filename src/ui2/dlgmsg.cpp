@@ -14,6 +14,7 @@
 #include "core/str.h"
 #include "ui2/dlgmsgwx.h"
 #include "ui2/strtab.h"
+#include "ui2/uitext.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ void record(int id, const char16_t* first, const char16_t* second)
     }
 }
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 wxWindow* owner_window() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
@@ -58,19 +58,19 @@ int run(int kind, int id, const char16_t* text, int offer_check_box, const char1
 {
     if (answer_hook) return answer_hook(kind, id, text, offer_check_box);
     if (!display_attached || !wxTheApp) return kind == DLG_KIND_YES_NO ? 7 : kind == DLG_KIND_SMALL ? 1 : 0;
-    const wxString caption = title && title[0] ? wx_text(title) : wx_text(str_product_name());
+    const wxString caption = title && title[0] ? ui2_wx_text(title) : ui2_wx_text(str_product_name());
     switch (kind) {
     case DLG_KIND_MESSAGE: {
-        wxRichMessageDialog dialog(owner_window(), wx_text(text), caption, wxOK);
-        if (offer_check_box) dialog.ShowCheckBox(wx_text(strtab_load(21840)));
+        wxRichMessageDialog dialog(owner_window(), ui2_wx_text(text), caption, wxOK);
+        if (offer_check_box) dialog.ShowCheckBox(ui2_wx_text(strtab_load(21840)));
         dialog.ShowModal();
         return dialog.IsCheckBoxChecked() ? 1 : 0;
     }
     case DLG_KIND_YES_NO:
-        return dlg_small_dialog_run(kind, caption, wx_text(text), nullptr) == 1 ? 1 : 7;
+        return dlg_small_dialog_run(kind, caption, ui2_wx_text(text), nullptr) == 1 ? 1 : 7;
     default:
         // The path goes on its own line, shortened to fit.
-        return dlg_small_dialog_run(kind, caption, wx_text(kind == DLG_KIND_PATH ? strtab_load(id) : text), path) == 1
+        return dlg_small_dialog_run(kind, caption, ui2_wx_text(kind == DLG_KIND_PATH ? strtab_load(id) : text), path) == 1
                    ? 1
                    : 0;
     }

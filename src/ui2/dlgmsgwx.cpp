@@ -12,7 +12,6 @@
 
 namespace {
 
-wxString wx_string(int id) { return wxString::FromUTF8(str_wide_to_utf8_ring(strtab_load(id), -1)); }
 
 class SmallDialog : public Ui2SemiModalDialog {
 public:
@@ -44,11 +43,11 @@ protected:
             ui2_window_text_set_path(path, path_);
         }
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        auto* ok = new wxButton(this, wxID_OK, wx_string(kind_ == DLG_KIND_YES_NO ? 4031 : 24035));
+        auto* ok = new wxButton(this, wxID_OK, ui2_wx_string(kind_ == DLG_KIND_YES_NO ? 4031 : 24035));
         ok->SetDefault();
         row->Add(ok, 0, wxALL, DialogSize(3, 0).x);
         if (kind_ == DLG_KIND_YES_NO) {
-            auto* no = new wxButton(this, wxID_ANY, wx_string(4030));
+            auto* no = new wxButton(this, wxID_ANY, ui2_wx_string(4030));
             no->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModalLoop(7); });
             row->Add(no, 0, wxALL, DialogSize(3, 0).x);
         }

@@ -20,8 +20,6 @@
 
 namespace {
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
-wxString wx_string(int id) { return wx_text(strtab_load(id)); }
 
 }  // namespace
 
@@ -128,29 +126,29 @@ bool CInfo_on_Proj::CreateFromTemplate()
 
 void CInfo_on_Proj::OnInitDialog()
 {
-    SetTitle(wx_string(8257));
+    SetTitle(ui2_wx_string(8257));
     static const int labels[][2] = {{49909, 4170}, {49910, 4171}, {49911, 4172},   {49912, 4173}, {49913, 4175},
                                     {49914, 13971}, {49963, 4178}, {49976, 4177},  {49950, 14253}, {49930, 14261},
                                     {49922, 193},  {49924, 13959}, {49926, 13960}, {49974, 13963}};
-    for (const auto& l : labels) SetText(l[0], wx_string(l[1]));
+    for (const auto& l : labels) SetText(l[0], ui2_wx_string(l[1]));
     if (wxWindow* path = Control(49921)) {
         path->SetFont(BoldFont(path));
         ui2_window_text_set_path(path, info_.path);
     }
-    SetText(49928, wx_text(description_.c_str()));
+    SetText(49928, ui2_wx_text(description_.c_str()));
     if (auto* list = dynamic_cast<wxListCtrl*>(Control(49929))) {
         const int column = DialogSize(68, 0).x;
-        list->InsertColumn(0, wx_string(9913), wxLIST_FORMAT_LEFT, column);
-        list->InsertColumn(1, wx_string(20905), wxLIST_FORMAT_LEFT, column);
+        list->InsertColumn(0, ui2_wx_string(9913), wxLIST_FORMAT_LEFT, column);
+        list->InsertColumn(1, ui2_wx_string(20905), wxLIST_FORMAT_LEFT, column);
         long row = 0;
         for (int i = 0; i < 12; ++i) {
             if (!info_.lines[i].text[0]) continue;
-            list->InsertItem(row, wx_text(info_.captions[i]));
-            list->SetItem(row, 1, wx_text(info_.lines[i].text));
+            list->InsertItem(row, ui2_wx_text(info_.captions[i]));
+            list->SetItem(row, 1, ui2_wx_text(info_.lines[i].text));
             ++row;
         }
     }
-    SetText(49956, wx_text(record_.size_text) + " " + wx_text(record_.size_unit));
+    SetText(49956, ui2_wx_text(record_.size_text) + " " + ui2_wx_text(record_.size_unit));
     const double lengths[3] = {record_.lx, record_.ly, record_.lz};
     for (int i = 0; i < 3; ++i) SetText(49931 + i, wxString::Format("%.1f", lengths[i]));
     for (int id = 49930; id <= 49933; ++id)
@@ -160,13 +158,13 @@ void CInfo_on_Proj::OnInitDialog()
                              {49964, record_.dimensions}, {49977, record_.ngos}};
     for (const auto& c : counts) {
         char16_t buffer[256];
-        SetText(c[0], wx_text(fmt_int_grouped(model_static(), c[1], buffer, 256)));
+        SetText(c[0], ui2_wx_text(fmt_int_grouped(model_static(), c[1], buffer, 256)));
     }
-    SetText(49923, wx_text(str_from_double(info_.version)));
-    SetText(49925, wx_text(info_.compile_date));
-    SetText(49927, wx_text(info_.saved_date));
-    SetText(49975, wx_text(info_.create_date));
-    SetText(1, wx_string(24035));
+    SetText(49923, ui2_wx_text(str_from_double(info_.version)));
+    SetText(49925, ui2_wx_text(info_.compile_date));
+    SetText(49927, ui2_wx_text(info_.saved_date));
+    SetText(49975, ui2_wx_text(info_.create_date));
+    SetText(1, ui2_wx_string(24035));
 }
 
 // The open project's header.
@@ -179,7 +177,7 @@ CProjektkopfanzeige_f_viewer::CProjektkopfanzeige_f_viewer(ProjectModel* model, 
         // A text that does not fit its slot is left out rather than cut.
         raw_[i][0] = 0;
         if (str_len(fields[i].text) < 64) str_copy_bounded(raw_[i], fields[i].text, 64);
-        display_[i] = wx_text(raw_[i]);
+        display_[i] = ui2_wx_text(raw_[i]);
     }
 }
 
@@ -201,7 +199,7 @@ bool CProjektkopfanzeige_f_viewer::CreateFromTemplate()
 
 void CProjektkopfanzeige_f_viewer::OnInitDialog()
 {
-    SetTitle(wx_string(20804));
+    SetTitle(ui2_wx_string(20804));
     bool own = false;
     for (int i = 0; i < 12; ++i)
         if (model_header_field_caption(model_, i)[0]) own = true;
@@ -211,15 +209,15 @@ void CProjektkopfanzeige_f_viewer::OnInitDialog()
         int y = 0, m = 0, d = 0;
         if (display_[i].empty() || !fmt_date_parse(raw_[i], &y, &m, &d)) {
             char16_t today[64];
-            if (fmt_date_of_time(today, 64, int64_t(std::time(nullptr))) > 0) display_[i] = wx_text(today);
+            if (fmt_date_of_time(today, 64, int64_t(std::time(nullptr))) > 0) display_[i] = ui2_wx_text(today);
         }
     }
     static const int edits[12] = {3754, 3755, 3756, 3757, 3758, 3759, 3760, 3761, 3762, 3763, 3818, 3819};
     for (int i = 0; i < 12; ++i) {
-        SetText(3764 + i, wx_text(model_header_field_caption(model_, i)));
+        SetText(3764 + i, ui2_wx_text(model_header_field_caption(model_, i)));
         SetText(edits[i], display_[i]);
     }
-    SetText(1, wx_string(24035));
+    SetText(1, ui2_wx_string(24035));
 }
 
 void ui2_project_info_show(const ProjectInfoRecord* record, const ProjectFileInfo* info, const char16_t* description)

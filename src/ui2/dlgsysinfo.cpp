@@ -11,10 +11,10 @@
 #include "ui2/dlgmsg.h"
 #include "ui2/semimodal.h"
 #include "ui2/strtab.h"
+#include "ui2/uitext.h"
 
 namespace {
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 class SysInfoDialog : public Ui2SemiModalDialog {
 public:
@@ -23,7 +23,7 @@ public:
 protected:
     void OnInitDialog() override
     {
-        SetTitle(wx_text(strtab_load(25649)));
+        SetTitle(ui2_wx_text(strtab_load(25649)));
         SysInfoRow rows[24];
         const int n = sysinfo_rows(rows, 24);
         auto* top = new wxBoxSizer(wxVERTICAL);
@@ -32,7 +32,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             const SysInfoRow& r = rows[i];
             if (r.kind == SYSINFO_GROUP) {
-                group = new wxStaticBoxSizer(wxVERTICAL, this, wx_text(strtab_load(r.label)));
+                group = new wxStaticBoxSizer(wxVERTICAL, this, ui2_wx_text(strtab_load(r.label)));
                 grid = new wxFlexGridSizer(2, DialogSize(4, 0).x, DialogSize(0, 2).y);
                 grid->AddGrowableCol(1);
                 group->Add(grid, 1, wxEXPAND | wxALL, DialogSize(3, 0).x);
@@ -42,15 +42,15 @@ protected:
                 grid = nullptr;
             } else if (grid) {
                 wxWindow* box = group->GetStaticBox();
-                grid->Add(new wxStaticText(box, wxID_ANY, wx_text(strtab_load(r.label))), 0, wxALIGN_TOP);
+                grid->Add(new wxStaticText(box, wxID_ANY, ui2_wx_text(strtab_load(r.label))), 0, wxALIGN_TOP);
                 const bool multi = r.kind == SYSINFO_MULTILINE;
                 const wxSize size = DialogSize(240, multi ? 48 : 12);
-                grid->Add(new wxTextCtrl(box, wxID_ANY, wx_text(r.text), wxDefaultPosition, size,
+                grid->Add(new wxTextCtrl(box, wxID_ANY, ui2_wx_text(r.text), wxDefaultPosition, size,
                                          wxTE_READONLY | (multi ? wxTE_MULTILINE : 0)),
                           1, wxEXPAND);
             }
         }
-        auto* ok = new wxButton(this, wxID_OK, wx_text(strtab_load(24035)));
+        auto* ok = new wxButton(this, wxID_OK, ui2_wx_text(strtab_load(24035)));
         ok->SetDefault();
         top->Add(ok, 0, wxALIGN_RIGHT | wxALL, DialogSize(4, 0).x);
         SetSizerAndFit(top);

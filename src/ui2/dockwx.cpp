@@ -17,6 +17,7 @@
 #include "ui2/uicmdid.h"
 #include "ui2/toolicon.h"
 #include "ui2/uidraw.h"
+#include "ui2/uitext.h"
 
 // ---- Dock bars ----
 
@@ -184,7 +185,7 @@ int ui2_object_type_menu(Ui2ToolBar* bar, ProjectModel* model)
     wxMenu menu;
     for (int i = 0; i < count; ++i) {
         // The types are small numbers, far below the toolkit's own ids.
-        wxMenuItem* item = menu.AppendCheckItem(items[i].type, wxString::FromUTF8(str_wide_to_utf8_ring(strtab_load(items[i].string_id), -1)));
+        wxMenuItem* item = menu.AppendCheckItem(items[i].type, ui2_wx_string(items[i].string_id));
         item->Check(items[i].type == current);
     }
     // At the bottom-left of the first button, leaving the bar itself uncovered.
@@ -199,7 +200,7 @@ namespace {
 // The short text of a command: the part after the newline of its string, else all of it.
 wxString command_label(int command)
 {
-    wxString text = wxString::FromUTF8(str_wide_to_utf8_ring(strtab_load(command), -1));
+    wxString text = ui2_wx_string(command);
     const int nl = text.Find('\n');
     return nl == wxNOT_FOUND ? text : text.Mid(size_t(nl) + 1);
 }

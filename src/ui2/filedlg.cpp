@@ -16,6 +16,7 @@
 #include "core/str.h"
 #include "ui2/filekind.h"
 #include "ui2/strtab.h"
+#include "ui2/uitext.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ std::string utf8(const char16_t* s)
     return n ? n : "";
 }
 
-wxString wx_text(const char16_t* s) { return wxString::FromUTF8(utf8(s).c_str()); }
 
 std::u16string wide(const std::string& s)
 {
@@ -77,10 +77,10 @@ int ask(const FileDialogRequest& request, std::vector<std::u16string>& chosen)
     wxString wildcard;
     for (int i = 0; i < request.filter_count; ++i) {
         if (i) wildcard += "|";
-        wildcard += wx_text(request.filter_texts[i]) + "|" + wx_text(request.filter_specs[i]);
+        wildcard += ui2_wx_text(request.filter_texts[i]) + "|" + ui2_wx_text(request.filter_specs[i]);
     }
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (request.multi_select ? wxFD_MULTIPLE : 0);
-    wxFileDialog dialog(wxTheApp->GetTopWindow(), wx_text(request.title), wx_text(request.start_folder), wxEmptyString,
+    wxFileDialog dialog(wxTheApp->GetTopWindow(), ui2_wx_text(request.title), ui2_wx_text(request.start_folder), wxEmptyString,
                         wildcard, style);
     if (dialog.ShowModal() != wxID_OK) return 0;
     wxArrayString paths;

@@ -13,10 +13,10 @@
 #include "core/enc.h"
 #include "ui2/strtab.h"
 #include "ui2/uidraw.h"
+#include "ui2/uitext.h"
 
 namespace {
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 enum : int { CMD_PLOT_ZOOM = 42146, CMD_PRINT = 40730, CMD_SHOW_SHEET = 40725 };
 
@@ -215,7 +215,7 @@ void Ui2KopfBar::Relabel()
     const HeaderButtonDef* defs = nullptr;
     const int count = ui2_model_header_buttons(&defs);
     for (int i = 0; i < count; ++i)
-        if (wxWindow* b = Button(defs[i].id)) b->SetLabel(wx_text(strtab_load(defs[i].text_id)));
+        if (wxWindow* b = Button(defs[i].id)) b->SetLabel(ui2_wx_text(strtab_load(defs[i].text_id)));
     LayoutButtons();
     Refresh();
 }
@@ -253,7 +253,7 @@ void Ui2KopfBarPlot::Relabel()
         wxWindow* b = Button(defs[i].id);
         if (!b) continue;
         if (defs[i].id == UI2_BTN_ZOOM100) b->SetLabel("100 %");
-        else if (defs[i].text_id) b->SetLabel(wx_text(strtab_load(defs[i].text_id)));
+        else if (defs[i].text_id) b->SetLabel(ui2_wx_text(strtab_load(defs[i].text_id)));
     }
     SheetsUpdate();
 }
@@ -273,7 +273,7 @@ void Ui2KopfBarPlot::SheetsUpdate()
         if (!b) continue;
         char16_t name[257] = {};
         if (plan.sheet[i]) sheet_name_copy(model_, plan.sheet[i], name, 257);
-        b->SetLabel(wx_text(name));
+        b->SetLabel(ui2_wx_text(name));
         b->SetFont(GetFont());
         b->Refresh(false);
     }
@@ -310,7 +310,7 @@ void Ui2KopfBarPlot::ChangeMenu()
     for (int s = 1; s <= count; ++s) {
         char16_t name[257] = {};
         sheet_name_copy(model_, s, name, 257);
-        menu.AppendCheckItem(s, wx_text(name));
+        menu.AppendCheckItem(s, ui2_wx_text(name));
         if (s == shown) menu.Check(s, true);
     }
     wxWindow* button = Button(UI2_BTN_CHANGE);

@@ -17,6 +17,7 @@
 #include "ui2/framemode.h"
 #include "ui2/mainframe.h"
 #include "ui2/uidraw.h"
+#include "ui2/uitext.h"
 
 void ui2_input_area_plan(const InputAreaState* s, InputAreaPlan* p)
 {
@@ -39,7 +40,6 @@ void ui2_input_area_plan(const InputAreaState* s, InputAreaPlan* p)
 
 namespace {
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 // The panel: a rounded background of the theme's panel image with the prompt (bold)
 // and the field in one row and the hint below them.
@@ -115,9 +115,9 @@ public:
             }
             return;
         }
-        prompt_->SetLabel(wx_text(state.prompt));
+        prompt_->SetLabel(ui2_wx_text(state.prompt));
         prompt_->Show(plan.prompt_shown != 0);
-        hint_->SetLabel(wx_text(state.hint));
+        hint_->SetLabel(ui2_wx_text(state.hint));
         hint_->Show(plan.hint_shown != 0);
         field_->Show(plan.field_shown != 0);
         field_->Enable(plan.field_enabled != 0);
@@ -126,7 +126,7 @@ public:
         field_->SetMinSize(wxSize(plan.field_shown ? ConvertDialogToPixels(wxSize(plan.field_min_dlu, 0)).x : 0, -1));
         if (plan.copy_text) {
             copied_version_ = state.text_version;
-            field_->ChangeValue(wx_text(app_input_text_get()));
+            field_->ChangeValue(ui2_wx_text(app_input_text_get()));
         }
         // Size to the requested width and the height the content needs.
         const int width = std::max(plan.width, GetSizer()->GetMinSize().x);

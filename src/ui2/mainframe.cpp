@@ -30,13 +30,13 @@
 #include "ui2/uicmdid.h"
 #include "ui2/insession.h"
 #include "ui2/uidraw.h"
+#include "ui2/uitext.h"
 
 namespace {
 
 Ui2MainFrame* main_frame = nullptr;
 int compact_dialogs = 0;
 
-wxString wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 
 // Windows virtual-key numbers of the accelerator tables.
 uint16_t virtual_key_of(int code)
@@ -72,7 +72,7 @@ int group_tree_command(ProjectModel*, int, CmdArg*)
 }  // namespace
 
 Ui2MainFrame::Ui2MainFrame(ProjectModel* m)
-    : wxFrame(nullptr, wxID_ANY, wx_text(ui2_app_title_get()), wxDefaultPosition, wxDefaultSize,
+    : wxFrame(nullptr, wxID_ANY, ui2_wx_text(ui2_app_title_get()), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN),
       model(m)
 {
@@ -118,7 +118,7 @@ bool Ui2MainFrame::Build()
         char16_t tip[256];
         const wxScopedCharBuffer utf8 = tool->GetLabel().utf8_str();
         accel_tooltip_text(str_utf8_to_wide_ring(utf8.data(), -1), uint16_t(ui2_command_of(tool->GetId())), tip, 256);
-        toolbar->SetToolShortHelp(tool->GetId(), wx_text(tip));
+        toolbar->SetToolShortHelp(tool->GetId(), ui2_wx_text(tip));
     }
     ui2_dock_bar_extra_set(dock_top, ui2_frame_dock_extra(toolbar->GetToolSize().x));
     dock_top->LogoReload(ui2_toolbar_image_size(ui2_window_dpi_get(this), 0));
@@ -359,7 +359,7 @@ void Ui2MainFrame::OnUpdateCmdUi(wxUpdateUIEvent& event)
         event.Skip();
         return;
     }
-    if (ui.set_text) event.SetText(wx_text(ui.text));
+    if (ui.set_text) event.SetText(ui2_wx_text(ui.text));
     if (ui.set_check) event.Check(ui.check != 0);
     if (ui.set_enable) event.Enable(ui.enable != 0);
 }
@@ -475,7 +475,7 @@ int ui2_main_frame_create(ProjectModel* model)
 
 void ui2_main_frame_text_set(const char16_t* text)
 {
-    if (main_frame) main_frame->SetTitle(wx_text(text ? text : u""));
+    if (main_frame) main_frame->SetTitle(ui2_wx_text(text ? text : u""));
 }
 
 void ui2_main_frame_show()

@@ -11,6 +11,10 @@
 #include "core/str.h"
 #include "core/strwc.h"
 #include "model/params.h"
+#include "ui2/strtab.h"
+
+wxString ui2_wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
+wxString ui2_wx_string(int id) { return ui2_wx_text(strtab_load(id)); }
 
 char16_t* ui2_window_text_get(wxWindow* window, char16_t* buffer, int capacity)
 {
@@ -43,7 +47,7 @@ void ui2_window_text_free(char16_t* text, char16_t* buffer)
 void ui2_window_text_set_path(wxWindow* window, const char16_t* path)
 {
     if (!window) return;
-    const wxString full = wxString::FromUTF8(str_wide_to_utf8_ring(path ? path : u"", -1));
+    const wxString full = ui2_wx_text(path);
     if (full.empty()) {
         window->SetLabel(wxString());
         return;

@@ -2,8 +2,14 @@
 #pragma once
 #include <cstddef>
 
+#include <wx/string.h>
+
 class wxWindow;
 struct VariantParamList;
+
+// A wide text, and a string-table text, as the toolkit's string.
+wxString ui2_wx_text(const char16_t* text);
+wxString ui2_wx_string(int id);
 
 // The whole window text: in the caller's buffer when it fits, else in a heap buffer
 // (free it with ui2_window_text_free); on failure the caller's buffer holds "".
