@@ -186,6 +186,13 @@ void cmd_pre_reset(ProjectModel* model)
     app_main_view_invalidate();
 }
 
+void cmd_marks_clear(ProjectModel* model)
+{
+    if (reset_hooks->post_clear) reset_hooks->post_clear(model);
+    if (reset_hooks->redraw_all) reset_hooks->redraw_all();
+    ui2_highlight_mode_set(0);
+}
+
 void cmd_post_cleanup(ProjectModel* model)
 {
     ui2_highlight_mode_set(0);

@@ -47,6 +47,9 @@ const CmdResetHooks* cmd_reset_hooks_set(const CmdResetHooks* hooks);
 
 void cmd_pre_reset(ProjectModel* model);
 void cmd_post_cleanup(ProjectModel* model);
+// Clears the transient marks (selection sets, dimension, annotation and section marks),
+// redraws every view and ends highlighting.
+void cmd_marks_clear(ProjectModel* model);
 
 // Command families and the group tree's aliases.
 int cmd_family_translate(int id, int from_kind, int to_kind);

@@ -64,6 +64,12 @@ struct PointInputParams {
 void sel_pick_context_items_free(PickContext* ctx);
 // Builds ctx from a session event; negative when no context can be built.
 int sel_pick_context_from_event(PickContext* ctx, const InputEvent* event);
+// The context for the last mouse position in the current drag or hover view: 1, or 0
+// without such a view (ctx untouched). params may be null.
+int sel_pick_context_at_cursor(ProjectModel* model, PickContext* ctx, PointInputParams* params);
+// The part under the cursor of ctx, or 0; include and exclude may be null.
+int sel_part_pick(ProjectModel* model, PickContext* ctx, PickResult* result, const IntList* include,
+                  const IntList* exclude, int part_flag);
 int snap_point_resolve(ProjectModel* model, PickContext* ctx, PickResult* result, PointInputParams* params,
                        const SnapMode* snap);
 void sel_sets_clear_all(ProjectModel* model);

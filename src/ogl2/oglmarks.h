@@ -11,7 +11,8 @@ struct PartMarks {
     int face_first, face_count;
 };
 
-// -1 no memory, 0 marks not shown or no parts, 1 already built, 2 built now.
+// -1 no memory, 0 marks not shown or no parts, 1 already built, 2 built now. The getters
+// build the tables when needed; the render of a view frees them when it has drawn it.
 int ogl2_mark_tables_build();
 void ogl2_mark_tables_free();
 void ogl2_part_edge_marks_get(int part, PartMarks* marks);

@@ -13,7 +13,9 @@ void* session_top() { return input_session_top_get(); }
 const Ogl2InputOps session_ops = {
     input_capture_state_check, input_button_down, input_button_up, input_drag_start,
     input_drag_move,           input_drag_end,    input_hover,     session_tracking,
-    input_session_confirm,     input_session_cancel, session_top, input_last_event_reset,
+    [](int code, int value) { return input_session_confirm(uint32_t(code), uint32_t(value)); },
+    [](int code, int value) { return input_session_cancel(uint32_t(code), uint32_t(value)); },
+    session_top, input_last_event_reset,
 };
 const Ogl2InputOps* input = &session_ops;
 

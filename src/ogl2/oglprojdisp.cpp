@@ -13,13 +13,16 @@
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglpassreg.h"
+#include "ogl2/oglprojclick.h"
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/pentex.h"
 #include "ui2/inputsess.h"
+#include "ui2/uicmdid.h"
 
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 
 namespace {
@@ -72,7 +75,7 @@ const Ogl2DisplayOps display_ops = {
         nav_wheel_zoom(target, u, v, steps);
         return 1;
     },
-    [](void*, ViewRef, int, double, double) { return 0; },
+    [](void*, ViewRef target, int, double, double) { return ogl2_proj_display_click(model_static(), target); },
     [](void* self, int view) { return self_of(self)->view_kind(view); },
 };
 
@@ -144,6 +147,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
             ogl2_display_mouse_leave(&impl_->mouse);
         if ((actions & OGL2_MOUSE_CAPTURE) && !HasCapture()) CaptureMouse();
         if ((actions & OGL2_MOUSE_RELEASE) && HasCapture()) ReleaseMouse();
+        if (actions & OGL2_MOUSE_CONTEXT_MENU) context_menu(e.GetX(), e.GetY());
     };
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
                       wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
@@ -303,6 +307,18 @@ int Ogl2ProjDisplay::frame_draw()
         glDisable(GL_SCISSOR_TEST);
     }
     return 0;
+}
+
+void Ogl2ProjDisplay::context_menu(int x, int y)
+{
+    ProjDisplayState& s = impl_->state;
+    const int view = ogl2_proj_display_view_at_point(s.layout, s.rects, s.width, s.height, x, y);
+    if (view < 0) return;
+    ProjectModel* model = model_static();
+    wxMenu menu;
+    if (!ogl2_proj_display_context_menu_fill(model, &menu, s.layout, s.records[view].kind)) return;
+    const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(x, y));
+    ogl2_proj_display_context_menu_run(model, ViewRef{this, view}, chosen == wxID_NONE ? 0 : ui2_command_of(chosen));
 }
 
 int ogl2_view_flags_test(Ogl2ProjDisplay* window, int mask)

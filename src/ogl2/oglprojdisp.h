@@ -47,6 +47,8 @@ public:
     // The notification the owner asks for (the main frame's view changes).
     void notify_set(void (*notify)(void*), void* ctx);
     void notify_run();
+    // The context menu of the view at a client point, and the command chosen from it.
+    void context_menu(int x, int y);
 
 private:
     struct Impl;

@@ -12,7 +12,7 @@ namespace {
 
 ProjActionAllowedFn allowed_fn = nullptr;
 
-int allowed(ViewRef ref, int action) { return allowed_fn ? allowed_fn(ref, action) : input_view_action_allowed(ref, action); }
+int allowed(ViewRef ref, int action) { return allowed_fn ? allowed_fn(ref, action) : input_view_action_allowed(&ref, action); }
 
 // Action kinds a session is asked about.
 enum { ACTION_REPLACE = 1, ACTION_KIND = 2, ACTION_VIEW = 4, ACTION_WINDOW_ONLY = 8 };

@@ -4,6 +4,7 @@
 #include "ogl2/oglrender.h"
 
 #include "geometry/localframe.h"
+#include "ogl2/oglmarks.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/ogltrafoblk.h"
@@ -160,5 +161,6 @@ int ogl2_render_view_samples(ProjectModel* model, DisplayRecord* display, FrameB
     ogl2_pen_textures_unbind_all();
     ogl2_program_unbind_object_textures();
     ogl2_gpu_timer_end();
+    ogl2_mark_tables_free();  // built for this view only
     return 0;
 }

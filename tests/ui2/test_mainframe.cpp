@@ -10,15 +10,27 @@
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/appopen.h"
 #include "app/cmddefer.h"
 #include "app/optload.h"
 #include "app/options.h"
 #include "app/prompt.h"
 #include "core/memheap.h"
+#include "interaction/viewwin.h"
 #include "model/model.h"
 #include "ogl2/ogldisplay.h"
 #include "ogl2/oglprojdisp.h"
+#include "ogl2/oglmatrix.h"
+#include "ogl2/oglrect.h"
 #include "ogl2/oglstart.h"
+#include "ogl2/oglview.h"
+#include "support/projscene.h"
+#include "support/scriptpump.h"
 #include "support/wxsession.h"
 #include "ui2/accel.h"
 #include "ui2/dockwx.h"
@@ -321,4 +333,108 @@ TEST_F(FrameFixture, WheelGoesToTheWindowUnderThePointer)
     wheel.SetEventObject(view);
     view->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_EQ(reached, 1);
+}
+
+namespace {
+
+// The view's frame as drawn into the back buffer, bottom row first.
+std::vector<unsigned char> view_pixels(Ogl2ProjDisplay* view, int w, int h)
+{
+    std::vector<unsigned char> pixels(size_t(w) * h * 4);
+    view->redraw_request(VIEW_DIRTY_ALL);
+    if (view->frame_draw() != 0) return {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+}  // namespace
+
+TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
+{
+    ProjectModel* model = model_static();
+    opt_fields_start_values(model);  // the options as a started program has them
+    const std::string file = projscene_kitchen().writer().write("frame-kitchen.omo", PwOrder::Little);
+    const std::u16string path(file.begin(), file.end());
+    int asked_album = 0;
+    ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
+    pump(20);
+    Ogl2ProjDisplay* view = frame->proj_view;
+    wxWindow* window = ogl2_proj_display_window(view);
+    const wxSize size = window->GetClientSize();
+    // The axonometric view: the single one, or the quad's bottom right.
+    const int v = view->is_quad() ? 4 : 0;
+    ViewRecord* record = view->view_record(v);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->kind, 5);
+    const ViewRect r = *view->view_info(v);
+    const ViewRecord start = *record;
+
+    // The kitchen where the start view projects its cabinets, the background elsewhere.
+    const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
+    ASSERT_FALSE(before.empty());
+    const ViewTransform* vt = view->view_transform(v);
+    auto pixel = [&](const std::vector<unsigned char>& p, int px, int py) {
+        const size_t k = (size_t(py) * size.x + px) * 4;
+        return std::array<int, 3>{p[k], p[k + 1], p[k + 2]};
+    };
+    auto differs = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
+    };
+    auto project = [&](double x, double y, double z, int* px, int* py) {
+        double q[4] = {x, y, z, 1};
+        ogl2_vec4_transform(q, vt->combined);
+        *px = r.x + int((q[0] / q[3] + 1) * 0.5 * r.width);
+        *py = r.y + int((q[1] / q[3] + 1) * 0.5 * r.height);
+        return *px > r.x + 1 && *px < r.x + r.width && *py >= r.y && *py < r.y + r.height;
+    };
+    // A model point's pixel against the background at the left end of its row (the
+    // background may be a vertical gradient).
+    auto stands_out = [&](const std::vector<unsigned char>& p, double x, double y, double z) {
+        int px, py;
+        return project(x, y, z, &px, &py) && differs(pixel(p, px, py), pixel(p, r.x + 1, py));
+    };
+    EXPECT_TRUE(stands_out(before, 300, -19, 460)) << "Base 60 door";
+    EXPECT_TRUE(stands_out(before, 825, 280, 858)) << "worktop";
+    EXPECT_TRUE(stands_out(before, 1125, -19, 1800)) << "Wall 105 door";
+    int px, py;
+    project(825, 280, 858, &px, &py);
+    EXPECT_FALSE(differs(pixel(before, r.x + r.width - 2, py), pixel(before, r.x + 1, py)))
+        << "the right end of the worktop's row is background";
+
+    // A right drag across the view turns the axonometric view: another picture. The drag
+    // runs its own loop, so the later mouse events come from a scripted message loop.
+    const wxPoint centre(r.x + r.width / 2, size.y - 1 - (r.y + r.height / 2));
+    long time = 1000;
+    auto send = [&](wxEventType type, wxPoint at) {
+        wxMouseEvent e(type);
+        e.m_x = at.x;
+        e.m_y = at.y;
+        e.m_rightDown = type != wxEVT_RIGHT_UP;
+        e.SetTimestamp(time += 150);  // past the drag delay
+        e.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(e);
+    };
+    {
+        ScriptPump script;
+        for (int step = 2; step <= 8; ++step)
+            script.push([&, step] { send(wxEVT_MOTION, centre + wxPoint(30 * step, 8 * step)); }, true);
+        script.push([&] { send(wxEVT_RIGHT_UP, centre + wxPoint(240, 64)); });
+        send(wxEVT_RIGHT_DOWN, centre);
+        send(wxEVT_MOTION, centre + wxPoint(60, 16));  // beyond the drag distance: the drag loop runs
+        EXPECT_TRUE(script.empty());
+    }
+    pump(5);
+    EXPECT_FALSE(ogl2_view_record_equal(view->view_record(v), &start));
+    const std::vector<unsigned char> turned = view_pixels(view, size.x, size.y);
+    EXPECT_TRUE(turned != before);
+
+    // One step back in the history: the same record and the same picture, pixel for pixel.
+    ViewWindow* iface = view_window_of(view);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_GE(iface->command(VIEW_CMD_HISTORY_BACK), 0);
+    pump(5);
+    EXPECT_TRUE(ogl2_view_record_equal(view->view_record(v), &start));
+    EXPECT_TRUE(view_pixels(view, size.x, size.y) == before);
 }

@@ -1,0 +1,42 @@
+#include "ui2/inputsess.h"
+
+#include <wx/window.h>
+
+int input_capture_state_check(ViewRef* ref)
+{
+    // Compared as handles only: a view window's handle is its toolkit window.
+    const int captured = ref->window && static_cast<void*>(wxWindow::GetCapture()) == ref->window;
+    return input_capture_state_check(ref, captured);
+}
+
+int input_button_down(ViewRef ref, int button, double u, double v, int modifiers, int time)
+{
+    return input_on_button_down(&ref, uint32_t(button), u, v, uint32_t(modifiers), uint32_t(time));
+}
+
+int input_button_up(ViewRef ref, int button, double u, double v, int modifiers, int time)
+{
+    return input_on_button_up_click(&ref, uint32_t(button), u, v, uint32_t(modifiers), uint32_t(time));
+}
+
+int input_drag_start(ViewRef ref, int button, double u, double v, int modifiers, int time)
+{
+    return input_on_drag_move_check(&ref, uint32_t(button), u, v, uint32_t(modifiers), uint32_t(time));
+}
+
+void input_drag_move(ViewRef ref, double u, double v, int modifiers, int time)
+{
+    input_on_drag_move(&ref, u, v, uint32_t(modifiers), uint32_t(time));
+}
+
+void input_drag_end(ViewRef, double u, double v, int modifiers, int button, int time)
+{
+    input_on_drag_end(u, v, uint32_t(modifiers), uint32_t(button), uint32_t(time));
+}
+
+void input_hover(ViewRef ref, double u, double v, int modifiers, int time)
+{
+    input_on_hover(&ref, u, v, uint32_t(modifiers), uint32_t(time));
+}
+
+void input_last_event_reset() { input_last_mouse_clear(); }
