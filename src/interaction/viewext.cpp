@@ -1,5 +1,6 @@
 #include "interaction/viewext.h"
 
+#include "annotation/annextents.h"
 #include "app/options.h"
 #include "appearance/pen.h"
 #include "core/list.h"
@@ -45,6 +46,10 @@ int view_extents_3d_get(ProjectModel* model, int kind, double* box, int fit_flag
         auto fill = fit_flags & 8 ? model_parts_box_padded : model_parts_box_in_view;
         fill(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], 0, 0, !view_plot_mode_active(), 1, 1, kind);
         std::copy(b, b + 6, box);
+        double unused2[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+        if (opt_show_dims_get(model)) dim_extents_add(model, kind, 23, 50, box, unused2, 0, 0);
+        if (opt_show_texts_get(model)) text_extents_add(model, box, unused2, kind);
+        if (opt_show_section_lines_get(model)) section_extents_add(model, kind, 0, 0, box);
     }
     if (box[0] > 1e98 && box[1] > 1e98 && box[2] > 1e98) {
         const double s = opt_axis_mark_spacing_get(model);
@@ -73,6 +78,9 @@ int view_extents_2d_get(ProjectModel* model, double tilt, double turn, double* r
                 rect_extend(rect, sx, sy);
             }
         }
+        double unused3[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+        if (opt_show_dims_get(model)) dim_extents_add(model, 5, tilt, turn, unused3, rect, 0, 0);
+        if (opt_show_texts_get(model)) text_extents_add(model, unused3, rect, 5);
     }
     if (rect[0] > 1e98 && rect[1] > 1e98) {
         const double s = opt_axis_mark_spacing_get(model);
@@ -102,6 +110,8 @@ void view_parts_extents_xy(ProjectModel* model, const IntList* parts, double* xm
         rect_extend(rect, b[0], b[1]);
         rect_extend(rect, b[3], b[4]);
     }
+    dim_extents_add_parts(model, parts, rect, sheet, view);
+    text_extents_add_parts(model, parts, rect);
     *xmin = rect[0], *ymin = rect[1], *xmax = rect[2], *ymax = rect[3];
 }
 

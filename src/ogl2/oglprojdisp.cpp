@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "appearance/pen.h"
 #include "interaction/viewnav.h"
+#include "interaction/viewproj.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcamera.h"
@@ -100,6 +101,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
     ogl2_proj_display_state_init(&impl_->state, opt_dots_display_factor_get(model_static()));
     ogl2_display_init(&impl_->mouse, this, &display_ops);
     if (!main_view) main_view = this;
+    view_proj_window_attach(this);  // in the list of view windows from the start
     static bool passes_registered = false;
     if (!passes_registered) {
         passes_registered = true;
