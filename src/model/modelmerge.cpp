@@ -46,6 +46,16 @@ bool receiving_is_empty(ProjectModel* r)
            r->album.sheet_count == 0;
 }
 
+// The entity's attribute-store values, the receiving store grown to hold entity i; an
+// incoming entity beyond its store has none.
+int store_copy(AttrStore* to, int i, AttrStore* from, int j)
+{
+    if (j > attrstore_entity_count(from)) return 0;
+    if (attrstore_entity_count(to) < i)
+        if (int rc = attrstore_resize(to, i); rc < 0) return rc;
+    return attrstore_entity_copy(to, i, from, j);
+}
+
 struct Ranges {
     int fp, lp, ff, lf, fe, le;
 };
@@ -119,7 +129,7 @@ int parts_merge(ProjectModel* R, ProjectModel* I, int N)
         if (model_refpoint_count_of(I, 4, i) > 0)
             if (int rc = model_refpoint_owner_copy(&R->part_refpoints, d, &I->part_refpoints, i, 1); rc < 0) return rc;
         if (int rc = attr_part_props_copy(R, d, I, i, R->parts.slots + 2, 1, 1, nullptr); rc < 0) return rc;
-        if (int rc = attrstore_entity_copy(&R->part_store, d, &I->part_store, i); rc < 0) return rc;
+        if (int rc = store_copy(&R->part_store, d, &I->part_store, i); rc < 0) return rc;
     }
     if (I->part_refpoints.last_id > R->part_refpoints.last_id) R->part_refpoints.last_id = I->part_refpoints.last_id;
     return 0;
@@ -137,7 +147,7 @@ int groups_merge(ProjectModel* R, ProjectModel* I)
         group_count_set(R, g);
         if (int rc = attr_copy_columns(R, g, 6, I, i, 0); rc < 0) return rc;
         group_world_set(R, g, group_world_get(I, i));
-        if (int rc = attrstore_entity_copy(&R->groups.store, g, &I->groups.store, i); rc < 0) return rc;
+        if (int rc = store_copy(&R->groups.store, g, &I->groups.store, i); rc < 0) return rc;
         if (model_refpoint_count_of(I, 6, i) > 0)
             if (int rc = model_refpoint_owner_copy(&R->groups.refpoints, g, &I->groups.refpoints, i, 1); rc < 0)
                 return rc;
@@ -148,7 +158,7 @@ int groups_merge(ProjectModel* R, ProjectModel* I)
         const int o = model_ngo_append(R, 0);
         if (o < 0) return o;
         if (int rc = attr_copy_columns(R, o, 17, I, i, 0); rc < 0) return rc;
-        if (int rc = attrstore_entity_copy(&R->ngos.store, o, &I->ngos.store, i); rc < 0) return rc;
+        if (int rc = store_copy(&R->ngos.store, o, &I->ngos.store, i); rc < 0) return rc;
     }
     (void)O;
     return 0;
