@@ -534,6 +534,11 @@ void banding_edge_values(ProjectModel* model, int edge, BandingValue* strip, Ban
     if (const BandingValue* v = slot<BandingValue>(&model->edges.entry_map, edge); v && entry) *entry = *v;
 }
 
+BandingValue* banding_edge_strip_find(ProjectModel* model, int edge)
+{
+    return slot<BandingValue>(&model->edges.strip_map, edge);
+}
+
 void banding_edge_entry_set(ProjectModel* model, int edge, const BandingValue* entry)
 {
     if (edge < 1 || !entry) return;

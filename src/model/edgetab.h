@@ -116,6 +116,8 @@ int model_edge_end_points_vec(ProjectModel* model, int part, int edge, double* a
 
 // Banding values and display pen.
 void banding_edge_values(ProjectModel* model, int edge, BandingValue* strip, BandingValue* entry);
+// The edge's record in the strip map; null without the map or for a bad edge.
+BandingValue* banding_edge_strip_find(ProjectModel* model, int edge);
 void banding_edge_entry_set(ProjectModel* model, int edge, const BandingValue* entry);
 void banding_edge_values_set(ProjectModel* model, int edge, const BandingValue* strip, const BandingValue* entry,
                              int create_material_map, int create_entry_map);

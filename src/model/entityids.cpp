@@ -2,6 +2,9 @@
 
 #include "album/albumsheet.h"
 #include "album/sheetent.h"
+#include "annotation/anntables.h"
+#include "appearance/apptables.h"
+#include "attributes/attrdefs.h"
 #include "attributes/attrcol.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
@@ -33,6 +36,24 @@ constexpr int no_children[6] = {0};
 int32_t& spare_counter(ProjectModel* model, int kind) { return model->id_counters[row(kind)]; }
 
 bool in(int index, int count) { return index >= 1 && index <= count; }
+
+int text_index_of_id(ProjectModel* model, int id)
+{
+    const AnnotationTables& a = model->annotation;
+    if (id == 0) return 0;
+    for (int i = 1; i <= a.text_count; ++i)
+        if (a.texts[i].id == id) return i;
+    return 0;
+}
+
+int pattern_index_of_id(ProjectModel* model, int id)
+{
+    const HatchPatternTable& t = model->appearance.patterns;
+    if (id == 0) return 0;
+    for (int i = 1; i <= t.count; ++i)
+        if (t.items[i].id == id) return i;
+    return 0;
+}
 
 }  // namespace
 
@@ -77,12 +98,20 @@ int model_entity_count(ProjectModel* model, int kind)
     case 2: return model->edges.count;
     case 3: return model->faces.count;
     case 4: return model->parts.count;
+    case 5: return model->annotation.texts ? model->annotation.text_count : 0;
     case 6: return model->groups.count;
     case 17: return model->ngos.count;
+    case 21: return attr_def_count(model);
+    case 28: return model->appearance.materials.count;
     case 30: return model_world_count(model);
     case 31: return model_auxpoint_count(model);
     case 32: return 256;
+    case 33: return model->filerefs.count;
+    case 34: return model->annotation.leaders ? model->annotation.leader_count : 0;
     case 36: return model_auxline_count(model);
+    case 41: return banding_strip_count(model);
+    case 42: return model->appearance.hatch_defs.count;
+    case 43: return model->appearance.patterns.count;
     default: return 0;
     }
 }
@@ -113,11 +142,18 @@ int model_entity_id_from_index(ProjectModel* model, int kind, int index)
     case 2: return model_edge_id(model, 0, index);
     case 3: return model_face_id(model, 0, index);
     case 4: return in(index, model->parts.count) ? attr_columns_pid_at(&model->part_attrs, index) : 0;
+    case 5: return in(index, model_entity_count(model, 5)) ? model->annotation.texts[index].id : 0;
     case 6: return group_id_from_index(model, index);
     case 17: return in(index, model->ngos.count) ? attr_columns_pid_at(&model->ngos.attrs, index) : 0;
+    case 21: return attr_def_id_get(model, index);
+    case 28: return in(index, model->appearance.materials.count) ? mat_id_get(model, index) : 0;
     case 30: return model_world_id(model, index);
     case 31: return in(index, model_auxpoint_count(model)) ? model_auxpoint_id(model, index) : 0;
     case 32: case 36: return index;
+    case 33: return in(index, model->filerefs.count) ? fileref_id_from_index(model, index) : 0;
+    case 41: return in(index, banding_strip_count(model)) ? banding_strip_id_get(model, index) : 0;
+    case 42: return hatch_def_id_get(model, index);
+    case 43: return in(index, model->appearance.patterns.count) ? model->appearance.patterns.items[index].id : 0;
     default: return 0;
     }
 }
@@ -143,15 +179,22 @@ int model_entity_index_from_id(ProjectModel* model, int kind, int id)
     case 2: return model_edge_index_of_id(model, 0, id);
     case 3: return model_face_index_of_id(model, 0, id);
     case 4: return attr_part_index_of_pid(model, id);
+    case 5: return text_index_of_id(model, id);
     case 6: return group_index_from_id(model, id);
     case 17: {
         const int i = id ? attr_columns_index_of_pid(&model->ngos.attrs, id) : 0;
         return in(i, model->ngos.count) && attr_columns_pid_at(&model->ngos.attrs, i) == id ? i : 0;
     }
+    case 21: return id ? attr_def_index_of_own_id(model, id) : 0;
+    case 28: return id ? mat_find_by_id(model, id) : 0;
     case 30: return model_world_index_by_id(model, id);
     case 31: return model_auxpoint_index_from_id(model, id);
     case 32: return id >= 1 && id <= 256 ? id : 0;
+    case 33: return id ? fileref_index_from_id(model, id) : 0;
     case 36: return id;
+    case 41: return id ? banding_strip_find_by_id(model, id) : 0;
+    case 42: return hatch_def_find_by_id(model, id);
+    case 43: return pattern_index_of_id(model, id);
     default: return 0;
     }
 }
@@ -204,11 +247,28 @@ int model_entity_id_set(ProjectModel* model, int kind, int index, int id)
     case 2: model_edge_id_set(model, 0, index, id); return 0;
     case 3: model_face_id_set(model, 0, index, id); return 0;
     case 4: return attr_part_pid_set(model, index, id);
+    case 5:
+        if (in(index, model_entity_count(model, 5))) model->annotation.texts[index].id = id;
+        return 0;
     case 6: return group_id_set_raw(model, index, id);
     case 17: return in(index, model->ngos.count) ? attr_columns_pid_set(&model->ngos.attrs, model->ngos.slots, index, id) : -8002;
+    case 21: attr_def_id_set(model, index, id); return 0;
+    case 28:
+        if (in(index, model->appearance.materials.count)) mat_id_set(model, index, id);
+        return 0;
     case 30: model_world_set_id(model, index, id); return 0;
     case 31:
         if (in(index, model_auxpoint_count(model))) model_auxpoint_id_set(model, index, id);
+        return 0;
+    case 33:
+        if (in(index, model->filerefs.count)) fileref_id_set(model, index, id);
+        return 0;
+    case 41:
+        if (in(index, banding_strip_count(model))) banding_strip_id_set(model, index, id);
+        return 0;
+    case 42: hatch_def_id_set(model, index, id); return 0;
+    case 43:
+        if (in(index, model->appearance.patterns.count)) model->appearance.patterns.items[index].id = id;
         return 0;
     default: return 0;
     }
@@ -236,8 +296,14 @@ int model_entity_last_id(ProjectModel* model, int kind)
     case 7: return model->annotation.last_dim_id;
     case 16: return model->part_refpoints.last_id;
     case 17: return model->ngos.last_id;
+    case 21: return attr_def_last_id_get(model);
     case 22: return model->groups.refpoints.last_id;
+    case 28: return model->appearance.materials.last_id;
     case 30: return model->worlds.last_id;
+    case 33: return model->filerefs.last_id;
+    case 41: return banding_strip_next_id_get(model);
+    case 42: return model->appearance.hatch_defs.last_id;
+    case 43: return model->appearance.patterns.last_id;
     case 32: return 256;
     case 31: return model_auxpoint_last_id(model);
     case 36: return model_auxline_count(model);
@@ -261,8 +327,14 @@ void model_entity_last_id_set(ProjectModel* model, int kind, int id)
     case 7: model->annotation.last_dim_id = id; break;
     case 16: model->part_refpoints.last_id = id; break;
     case 17: model->ngos.last_id = id; break;
+    case 21: attr_def_last_id_set(model, id); break;
     case 22: model->groups.refpoints.last_id = id; break;
+    case 28: model->appearance.materials.last_id = id; break;
     case 30: model->worlds.last_id = id; break;
+    case 33: model->filerefs.last_id = id; break;
+    case 41: banding_strip_next_id_set(model, id); break;
+    case 42: model->appearance.hatch_defs.last_id = id; break;
+    case 43: model->appearance.patterns.last_id = id; break;
     case 31: model_auxpoint_last_id_set(model, id); break;
     case 32: case 36: case 37: break;
     default:
@@ -270,44 +342,6 @@ void model_entity_last_id_set(ProjectModel* model, int kind, int id)
         break;
     }
 }
-
-void model_ids_renumber(ProjectModel* model)
-{
-    const int points = model->points.count;
-    if (points > 0 && model_point_ids_ensure(model) >= 0) {
-        for (int i = 1; i <= points; ++i) model_point_id_set(model, 0, i, i);
-        model->points.last_id = points;
-    }
-    const int edges = model->edges.count;
-    if (edges > 0 && model_edge_ids_ensure(model) >= 0) {
-        for (int i = 1; i <= edges; ++i) model_edge_id_set(model, 0, i, i);
-        model->edges.last_id = edges;
-    }
-    const int faces = model->faces.count;
-    if (faces > 0 && model_face_ids_ensure(model) >= 0) {
-        for (int i = 1; i <= faces; ++i) model_face_id_set(model, 0, i, i);
-        model->faces.last_id = faces;
-    }
-    // Groups are referred to by id from their children: those references follow.
-    GroupTable& g = model->groups;
-    auto new_group_id = [&](int old_id) { return old_id ? attr_columns_index_of_pid(&g.attrs, old_id) : 0; };
-    std::vector<int> part_owner(size_t(model->parts.count) + 1), group_parent(size_t(g.count) + 1);
-    for (int i = 1; i <= model->parts.count; ++i) part_owner[i] = new_group_id(attr_columns_group_at(&model->part_attrs, i));
-    for (int i = 1; i <= g.count; ++i) group_parent[i] = new_group_id(attr_columns_group_at(&g.attrs, i));
-    for (int i = 1; i <= model->parts.count; ++i) {
-        attr_columns_pid_set(&model->part_attrs, model->parts.slots, i, i);
-        if (part_owner[i] || attr_columns_has_group(&model->part_attrs))
-            attr_columns_group_set(&model->part_attrs, model->parts.slots, i, part_owner[i]);
-    }
-    model->parts.last_id = model->parts.count;
-    for (int i = 1; i <= g.count; ++i) {
-        attr_columns_pid_set(&g.attrs, g.slots, i, i);
-        if (group_parent[i] || attr_columns_has_group(&g.attrs)) attr_columns_group_set(&g.attrs, g.slots, i, group_parent[i]);
-    }
-    g.last_id = g.count;
-}
-
-void model_refs_drop_dangling(ProjectModel*) {}
 
 int model_owner_group_get(ProjectModel* model, int kind, int index)
 {

@@ -33,9 +33,10 @@ int model_kind_ids_optional(int kind);
 int model_kind_ids_sorted(int kind);
 // The kind that owns entities of this kind (0 when none).
 int model_kind_parent(int kind);
-// Gives every entity of every kind the ids 1..n in index order and sets the counters.
+// Gives every entity of every kind the ids 1..n in index order, sets the counters and
+// remaps every stored reference (idrenum.cpp).
 void model_ids_renumber(ProjectModel* model);
-// Drops references to ids above their kind's counter.
+// Clears every stored reference above its kind's counter.
 void model_refs_drop_dangling(ProjectModel* model);
 // Id of the group that contains an entity: 4 the part's group, 6 the parent group,
 // 17 the object's group; 0 for other kinds or a bad index.

@@ -325,6 +325,7 @@ void projfile_check_persistent_ids(ProjectModel* model)
 {
     // Kinds 1..MAX_PIDS: there are as many kinds as id counters.
     for (int kind = 1; kind <= MAX_PIDS; ++kind) {
+        if (kind == 34) continue;  // leaders carry references but no ids
         const int last = model_entity_last_id(model, kind);
         if (last < 0) {
             model_ids_renumber(model);

@@ -1,0 +1,204 @@
+#include "model/idrenum.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/memheap.h"
+#include "model/change.h"
+#include "model/entityids.h"
+#include "model/model.h"
+#include "model/worldtab.h"
+
+namespace {
+
+bool entry_less(const IdMapEntry& a, const IdMapEntry& b) { return model_id_map_compare(&a, &b) < 0; }
+
+// Calls fn(owner index, owner id, index, id) for every entity of the kind, owner by
+// owner and index by index.
+template <class Fn>
+void entities_walk(ProjectModel* model, int kind, Fn fn)
+{
+    const int parent = model_kind_parent(kind);
+    const int owners = parent ? model_entity_count(model, parent) : 0;
+    for (int o = parent ? 1 : 0; o <= owners; ++o) {
+        int first = 1, last = 0;
+        model_entity_child_range(model, kind, o, &first, &last);
+        const int owner_id = parent ? model_entity_id_from_index(model, parent, o) : 0;
+        for (int i = first; i <= last; ++i) fn(o, owner_id, i, model_entity_id_from_owner_index(model, kind, o, i));
+    }
+}
+
+int64_t entities_count(ProjectModel* model, int kind)
+{
+    const int parent = model_kind_parent(kind);
+    const int owners = parent ? model_entity_count(model, parent) : 0;
+    int64_t c = 0;
+    for (int o = parent ? 1 : 0; o <= owners; ++o) {
+        int first = 1, last = 0;
+        model_entity_child_range(model, kind, o, &first, &last);
+        if (last >= first) c += int64_t(last) - first + 1;
+    }
+    return c;
+}
+
+bool keeps_zero(int kind, int id) { return id == 0 && model_kind_ids_optional(kind); }
+
+}  // namespace
+
+int model_kind_has_table(int kind)
+{
+    switch (kind) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 16: case 17: case 21: case 22: case 28: case 30: case 31:
+    case 32: case 33: case 34: case 36: case 37: case 41: case 42: case 43: return 1;
+    default: return 0;
+    }
+}
+
+int model_id_map_compare(const IdMapEntry* a, const IdMapEntry* b)
+{
+    const uint32_t ao = uint32_t(a->old_id), bo = uint32_t(b->old_id);
+    if (ao != bo) return ao < bo ? -1 : 1;
+    const uint32_t aw = uint32_t(a->owner_id), bw = uint32_t(b->owner_id);
+    return aw == bw ? 0 : (aw < bw ? -1 : 1);
+}
+
+const IdMapEntry* model_id_map_lower_bound(const IdMap* map, int old_id, int owner_id)
+{
+    if (!map->entries) return nullptr;
+    const IdMapEntry key{old_id, owner_id, 0};
+    const IdMapEntry* first = map->entries;
+    const IdMapEntry* end = first + map->count;
+    const IdMapEntry* at = std::lower_bound(first, end, key, entry_less);
+    return at != end ? at : nullptr;
+}
+
+void model_id_maps_free(IdMaps* maps)
+{
+    for (IdMap& m : maps->maps) mem_heap_free(m.entries);
+    std::memset(maps, 0, sizeof *maps);
+}
+
+void model_ids_renumber_table(ProjectModel* model, const int32_t* bases, IdMaps* maps)
+{
+    for (int kind = 1; kind < REF_KINDS; ++kind) {
+        IdMap& m = maps->maps[kind];
+        m.base = bases[kind];
+        const int64_t c = entities_count(model, kind);
+        if (c == 0) continue;
+        const bool child = model_kind_parent(kind) != 0;
+        const int64_t cap = child ? 2 * c : c;
+        m.entries = static_cast<IdMapEntry*>(mem_heap_calloc(size_t(cap), sizeof(IdMapEntry)));
+        if (!m.entries) continue;
+        int32_t n = 0;
+        entities_walk(model, kind, [&](int, int owner_id, int, int id) {
+            if (keeps_zero(kind, id)) return;
+            ++n;
+            if (id == 0) return;
+            m.entries[m.count++] = IdMapEntry{id, owner_id, m.base + n};
+            if (owner_id != 0) m.entries[m.count++] = IdMapEntry{id, 0, m.base + n};
+        });
+        std::sort(m.entries, m.entries + m.count, entry_less);
+    }
+}
+
+void model_ids_renumber_apply(ProjectModel* model, IdMaps* maps)
+{
+    for (int kind = 1; kind < REF_KINDS; ++kind) {
+        IdMap& m = maps->maps[kind];
+        int32_t n = 0, all = 0;
+        entities_walk(model, kind, [&](int owner, int, int index, int id) {
+            ++all;
+            if (keeps_zero(kind, id)) return;
+            ++n;
+            model_entity_id_set_in(model, kind, owner, index, m.base + (m.entries ? n : index));
+        });
+        model_entity_last_id_set(model, kind, m.base + (m.entries ? n : all));
+    }
+}
+
+int model_ids_renumber_cb(ProjectModel* model, int kind, int id, int owner_id, void* user)
+{
+    if (kind < 1 || kind >= REF_KINDS || id == 0 || !model_kind_has_table(kind)) return id;
+    if (kind == 37) kind = 2;  // the second code of an edge
+    const IdMap& m = static_cast<IdMaps*>(user)->maps[kind];
+    if (m.entries) {
+        const IdMapEntry* at = model_id_map_lower_bound(&m, id, owner_id);
+        return at && at->old_id == id ? at->new_id : 0;
+    }
+    const int index = model_entity_index_of_owner_id(model, kind, owner_id, id);
+    return index >= 1 ? m.base + index : 0;
+}
+
+int model_refs_drop_dangling_cb(ProjectModel* model, int kind, int id, int, void*)
+{
+    if (kind < 1 || kind >= REF_KINDS || !model_kind_has_table(kind)) return id;
+    return uint32_t(id) > uint32_t(model_entity_last_id(model, kind)) ? 0 : id;
+}
+
+void model_refs_drop_dangling(ProjectModel* model)
+{
+    model_refs_visit_all(model, model_refs_drop_dangling_cb, nullptr);
+}
+
+void model_ids_renumber(ProjectModel* model)
+{
+    change_project_notify(model, 0x20000000);
+    static const int32_t zero_bases[REF_KINDS] = {};
+    IdMaps maps{};
+    model_ids_renumber_table(model, zero_bases, &maps);
+    model_refs_visit_all(model, model_ids_renumber_cb, &maps);
+    model_ids_renumber_apply(model, &maps);
+    model_id_maps_free(&maps);
+    model_world_keys_renumber_dense(model);
+    change_project_notify(model, 0x40000000);
+}
+
+int model_ids_shift_for_merge(ProjectModel* incoming, ProjectModel* receiving, int mode)
+{
+    int32_t bases[REF_KINDS] = {};
+    bool any = false;
+    for (int kind = 1; kind < REF_KINDS; ++kind) {
+        bases[kind] = model_entity_last_id(receiving, kind);
+        // The layer counter is fixed at 256: it does not make a model non-empty.
+        any = any || (kind != 32 && bases[kind] != 0);
+    }
+    if (mode == 1 && !any) return 0;
+    change_project_notify(incoming, 0x20000000);
+    IdMaps maps{};
+    model_ids_renumber_table(incoming, bases, &maps);
+    model_refs_visit_all(incoming, model_ids_renumber_cb, &maps);
+    model_ids_renumber_apply(incoming, &maps);
+    for (int kind = 1; kind < REF_KINDS; ++kind)
+        model_entity_last_id_set(receiving, kind, model_entity_last_id(incoming, kind));
+    model_id_maps_free(&maps);
+    const int rc = model_world_keys_shift_for_merge(incoming, receiving);
+    change_project_notify(incoming, 0x40000000);
+    return rc;
+}
+
+int model_world_keys_renumber(ProjectModel* model, int base)
+{
+    const int n = model_world_count(model);
+    std::vector<std::pair<int, int>> keys;
+    try {
+        keys.reserve(size_t(n > 0 ? n : 0));
+    } catch (const std::bad_alloc&) {
+        return -8001;
+    }
+    for (int i = 1; i <= n; ++i) keys.emplace_back(model_world_key(model, i), i);
+    std::sort(keys.begin(), keys.end());
+    for (int k = 0; k < n; ++k)
+        if (int rc = model_world_set_key(model, keys[size_t(k)].second, base + k + 1); rc < 0) return rc;
+    model_world_set_key_counter(model, base + n);
+    return 0;
+}
+
+int model_world_keys_renumber_dense(ProjectModel* model) { return model_world_keys_renumber(model, 0); }
+
+int model_world_keys_shift_for_merge(ProjectModel* incoming, ProjectModel* receiving)
+{
+    const int rc = model_world_keys_renumber(incoming, model_world_key_counter(receiving));
+    model_world_set_key_counter(receiving, model_world_key_counter(incoming));
+    return rc;
+}

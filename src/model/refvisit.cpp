@@ -1,0 +1,265 @@
+#include "model/refvisit.h"
+
+#include <vector>
+
+#include "annotation/anntables.h"
+#include "appearance/apptables.h"
+#include "appearance/hatchface.h"
+#include "attributes/attrcol.h"
+#include "attributes/attrrec.h"
+#include "attributes/partprops.h"
+#include "core/listpair.h"
+#include "model/entityids.h"
+#include "model/grouptab.h"
+#include "model/model.h"
+#include "model/refpoint.h"
+#include "model/worldtab.h"
+
+namespace {
+
+// One stored value: an unset one (0) is handed over only when always is true.
+int pass(ProjectModel* model, RefVisitFn fn, void* user, int kind, int value, bool always)
+{
+    return value != 0 || always ? fn(model, kind, value, 0, user) : value;
+}
+
+int start_of(const void* user, int kind)
+{
+    return user ? static_cast<const int32_t*>(user)[kind] : 0;
+}
+
+void pairs_visit(ProjectModel* model, RefVisitFn fn, void* user, IntPairList* list, bool id_first)
+{
+    for (int i = 1; i <= list->count; ++i) {
+        int32_t& id = id_first ? list->first[i] : list->second[i];
+        const int kind = id_first ? list->second[i] : list->first[i];
+        if (id != 0) id = fn(model, kind, id, 0, user);
+    }
+}
+
+void point_refs(ProjectModel* model, int point, RefVisitFn fn, void* user)
+{
+    if (!model_point_links_exist(model)) return;
+    for (int k = 0; k < 2; ++k) {
+        const int id = model_point_link_id(model, 0, point, k);
+        if (id == 0) continue;
+        const int v = fn(model, model_point_link_kind(model, 0, point, k), id, 0, user);
+        if (v != id) model_point_link_id_set(model, 0, point, k, v);
+    }
+}
+
+void edge_refs(ProjectModel* model, int edge, RefVisitFn fn, void* user)
+{
+    if (model_edge_links_exist(model)) {
+        const int id = model_edge_link_id(model, 0, edge);
+        if (id != 0) {
+            const int v = fn(model, model_edge_link_kind(model, 0, edge), id, 0, user);
+            if (v != id) model_edge_link_id_set(model, 0, edge, v);
+        }
+    }
+    if (BandingValue* strip = banding_edge_strip_find(model, edge)) strip->first = pass(model, fn, user, 41, strip->first, false);
+}
+
+void face_refs(ProjectModel* model, int face, RefVisitFn fn, void* user)
+{
+    if (model_face_materials_exist(model)) {
+        const int id = model_face_material_id(model, face);
+        if (id != 0) {
+            const int v = fn(model, 28, id, 0, user);
+            if (v != id) model_face_material_set(model, face, v);
+        }
+    }
+    if (FaceHatchRecord* h = hatch_face_record(model, face)) {
+        h->field[0] = pass(model, fn, user, 42, h->field[0], false);
+        h->field[1] = pass(model, fn, user, 42, h->field[1], false);
+    }
+}
+
+void int_column(ProjectModel* model, RefVisitFn fn, void* user, PartIntColumn column, int part, int kind)
+{
+    const int id = attr_part_int_get(model, column, part);
+    if (id == 0) return;
+    const int v = fn(model, kind, id, 0, user);
+    if (v != id) attr_part_int_set(model, column, part, v, 0);
+}
+
+void group_refs(ProjectModel* model, int g, RefVisitFn fn, void* user)
+{
+    GroupTable& t = model->groups;
+    const int parent = attr_columns_group_at(&t.attrs, g);
+    const int v = fn(model, 6, parent, 0, user);
+    if (v != parent) attr_columns_group_set(&t.attrs, t.slots, g, v);
+    const int world = group_world_get(model, g);
+    if (world != 0) {
+        const int w = fn(model, 30, world, 0, user);
+        if (w != world) group_world_set(model, g, w);
+    }
+    attrstore_refs_visit(model, 6, g, fn, user);
+}
+
+void ngo_refs(ProjectModel* model, int o, RefVisitFn fn, void* user)
+{
+    NgoTable& t = model->ngos;
+    const int group = attr_columns_group_at(&t.attrs, o);
+    const int v = fn(model, 6, group, 0, user);
+    if (v != group) attr_columns_group_set(&t.attrs, t.slots, o, v);
+    const int world = model_ngo_world_get(model, o);
+    if (world != 0) {
+        const int w = fn(model, 30, world, 0, user);
+        if (w != world) model_ngo_world_set(model, o, w);
+    }
+    attrstore_refs_visit(model, 17, o, fn, user);
+}
+
+void refpoint_id(ProjectModel* model, int kind, int owner, int col, RefVisitFn fn, void* user)
+{
+    const int id = model_entity_id_from_owner_index(model, kind, owner, col);
+    const int v = fn(model, kind, id, 0, user);
+    if (v == id) return;
+    if (kind == 16) model_part_refpoint_id_set(model, owner, col, v);
+    else group_refpoint_id_set(model, owner, col, v);
+}
+
+void auxline_refs(ProjectModel* model, int line, RefVisitFn fn, void* user)
+{
+    if (line < 1 || line > model->aux.line_count) return;
+    IntPairList& pairs = model->aux.lines[line].points;
+    for (int i = 1; i <= pairs.count; ++i) {
+        pairs.first[i] = fn(model, 31, pairs.first[i], 0, user);
+        pairs.second[i] = fn(model, 31, pairs.second[i], 0, user);
+    }
+}
+
+void children_visit(ProjectModel* model, int kind, int index, RefVisitFn fn, void* user)
+{
+    for (const int* child = model_kind_children(kind); *child; ++child) {
+        int first = 1, last = 0;
+        model_entity_child_range(model, *child, index, &first, &last);
+        const int from = start_of(user, *child) + 1;
+        for (int c = first > from ? first : from; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
+    }
+}
+
+}  // namespace
+
+void model_part_refs_visit(ProjectModel* model, int part, RefVisitFn fn, void* user)
+{
+    if (part < 1 || part > model->parts.count) return;
+    AttrColumns& cols = model->part_attrs;
+    const int group = attr_columns_group_at(&cols, part);
+    if (group != 0) {
+        const int v = fn(model, 6, group, 0, user);
+        if (v != group) attr_columns_group_set(&cols, model->parts.slots, part, v);
+    }
+    const int world = attr_part_world_get(model, part);
+    if (world != 0) {
+        const int v = fn(model, 30, world, 0, user);
+        if (v != world) attr_part_world_set(model, part, v);
+    }
+    int_column(model, fn, user, PART_MATERIAL_ID, part, 28);
+    int_column(model, fn, user, PART_OWNER_PART_ID, part, 4);
+    int_column(model, fn, user, PART_SECOND_PART_ID, part, 4);
+    int_column(model, fn, user, PART_CORE_HATCH, part, 42);
+    attrstore_refs_visit(model, 4, part, fn, user);
+}
+
+void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVisitFn fn, void* user)
+{
+    switch (kind) {
+    case 1: point_refs(model, index, fn, user); break;
+    case 2: case 37: edge_refs(model, index, fn, user); break;
+    case 3: face_refs(model, index, fn, user); break;
+    case 4: model_part_refs_visit(model, index, fn, user); break;
+    case 5:
+        if (index >= 1 && index <= model_entity_count(model, 5)) {
+            TextItem& t = model->annotation.texts[index];
+            t.part_id = fn(model, 4, t.part_id, 0, user);
+            t.world = pass(model, fn, user, 30, t.world, false);
+        }
+        break;
+    case 6: group_refs(model, index, fn, user); break;
+    case 16: case 22: refpoint_id(model, kind, owner, index, fn, user); break;
+    case 17: ngo_refs(model, index, fn, user); break;
+    case 34:
+        if (index >= 1 && index <= model_entity_count(model, 34)) {
+            Leader& l = model->annotation.leaders[index];
+            l.part_id = fn(model, 4, l.part_id, 0, user);
+            l.text_id = fn(model, 5, l.text_id, 0, user);
+        }
+        break;
+    case 36: auxline_refs(model, index, fn, user); break;
+    case 41:
+        if (const int id = banding_strip_material_get(model, index)) {
+            const int v = fn(model, 28, id, 0, user);
+            if (v != id) banding_strip_material_set(model, index, v);
+        }
+        break;
+    case 42:
+        if (HatchDef* d = hatch_def_get(model, index)) {
+            d->pattern_id = pass(model, fn, user, 43, d->pattern_id, false);
+            d->image = pass(model, fn, user, 33, d->image, false);
+        }
+        break;
+    default: attrstore_refs_visit(model, kind, index, fn, user); break;
+    }
+    children_visit(model, kind, index, fn, user);
+}
+
+void change_set_refs_visit(ProjectModel* model, int kind, RefVisitFn fn, void* user)
+{
+    if (kind != 4) return;
+    ChangeSet& set = model->part_changes;
+    for (int i = 1; i <= set.count; ++i) set.ids[i] = fn(model, 4, set.ids[i], 0, user);
+}
+
+void foop_refs_visit(ProjectModel* model, RefVisitFn fn, void* user)
+{
+    FoopTable& t = model->foops;
+    for (int i = 1; i <= t.count; ++i) {
+        FoopObject& r = t.items[i];
+        r.main_part = pass(model, fn, user, 4, r.main_part, false);
+        for (int k = 1; k <= r.refs.count; ++k) pairs_visit(model, fn, user, &r.refs.items[k], true);
+        for (int32_t& id : r.part_ids) id = pass(model, fn, user, 4, id, false);
+    }
+}
+
+void model_global_refs_visit(ProjectModel* model, RefVisitFn fn, void* user)
+{
+    model->curve_pair.first = fn(model, 4, model->curve_pair.first, 0, user);
+    model->curve_pair.second = fn(model, 4, model->curve_pair.second, 0, user);
+    foop_refs_visit(model, fn, user);
+    BackgroundSettings& bg = model->appearance.scene.background;
+    bg.image = fn(model, 33, bg.image, 0, user);
+    bg.replace_image = fn(model, 33, bg.replace_image, 0, user);
+    for (int i = 0; i < model->pictures.count; ++i)
+        model->pictures.items[i].fileref_id = fn(model, 33, model->pictures.items[i].fileref_id, 0, user);
+
+    // The targets are read first: filing a reference again reorders the target tree,
+    // and each one must be visited once.
+    struct Target {
+        const char16_t* name;
+        int kind, id, owner;
+    };
+    std::vector<Target> targets;
+    void* cursor = nullptr;
+    Target t{};
+    while ((t.name = model_userref_next(model, &t.kind, &t.id, &t.owner, &cursor)) != nullptr) targets.push_back(t);
+    for (Target& r : targets) {
+        const int id = fn(model, r.kind, r.id, r.owner, user);
+        const int owner = fn(model, model_kind_parent(r.kind), r.owner, 0, user);
+        if (id != r.id || owner != r.owner) model_userref_set(model, r.kind, id, owner, r.name, 0);
+    }
+}
+
+void model_refs_visit_all(ProjectModel* model, RefVisitFn fn, void* user)
+{
+    for (int kind = 1; kind < REF_KINDS; ++kind) {
+        if (model_kind_parent(kind)) continue;
+        int start = start_of(user, kind);
+        if (uint32_t(start) >= 0x7fffffffu) start = 0;
+        const int n = model_entity_count(model, kind);
+        for (int i = start + 1; i <= n; ++i) model_refs_visit(model, kind, i, 0, fn, user);
+        change_set_refs_visit(model, kind, fn, user);
+    }
+    model_global_refs_visit(model, fn, user);
+}

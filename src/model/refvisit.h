@@ -1,0 +1,26 @@
+// The reference visitor: the one place that knows where the model stores a (kind, id)
+// reference to another entity. Every stored reference is handed to a callback, which
+// returns the value to store back.
+#pragma once
+#include <cstdint>
+
+#include "attributes/attrrec.h"
+
+struct ProjectModel;
+
+enum : int { REF_KINDS = 44 };
+
+// The user data of every visit starts with REF_KINDS int32 start indexes: kind k is
+// visited from index start[k] + 1. A null user data visits everything.
+
+// The references of one entity, then those of its child entities (a part: its points,
+// faces, edges and reference points). owner is the index of the owning entity.
+void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVisitFn fn, void* user);
+// Every top-level kind in ascending order, the part change set, then the references held
+// outside the entity tables.
+void model_refs_visit_all(ProjectModel* model, RefVisitFn fn, void* user);
+void model_global_refs_visit(ProjectModel* model, RefVisitFn fn, void* user);
+void model_part_refs_visit(ProjectModel* model, int part, RefVisitFn fn, void* user);
+void foop_refs_visit(ProjectModel* model, RefVisitFn fn, void* user);
+// The ids held by the model's change set of the kind (only parts keep one).
+void change_set_refs_visit(ProjectModel* model, int kind, RefVisitFn fn, void* user);

@@ -1,0 +1,139 @@
+#include "model/idrenum.h"
+
+#include "model/change.h"
+#include "reffix.h"
+
+#include <vector>
+
+namespace {
+
+struct Notes {
+    std::vector<int32_t> flags;
+};
+
+void note(ProjectModel*, int, const IntList*, int32_t* flags, void* user)
+{
+    static_cast<Notes*>(user)->flags.push_back(*flags);
+}
+
+struct Subscribed {
+    ProjectModel* m;
+    Notes notes;
+    int32_t mask = 0x60000000;
+    explicit Subscribed(ProjectModel* model) : m(model) { change_observer_subscribe(m, 18, &mask, note, &notes); }
+    ~Subscribed() { change_observer_unsubscribe(m, 18, &mask, note, &notes); }
+};
+
+}  // namespace
+
+TEST(IdRenumber, DenseIdsAndReferencesFollow)
+{
+    ProjectModel m{};
+    fix_build(&m, {FixPart{4, {}, {}}});
+    ASSERT_GE(model_point_ids_ensure(&m), 0);
+    const int ids[] = {0, 7, 0, 9};
+    for (int i = 1; i <= 4; ++i) model_point_id_set(&m, 0, i, ids[i - 1]);
+    m.points.last_id = 9;
+    ASSERT_GE(model_point_links_create(&m), 0);
+    // Point 1 refers to the point with id 9 and to id 8, which no point has.
+    model_point_link_kind_set(&m, 0, 1, 0, 1);
+    model_point_link_id_set(&m, 0, 1, 0, 9);
+    model_point_link_kind_set(&m, 0, 1, 1, 1);
+    model_point_link_id_set(&m, 0, 1, 1, 8);
+    // Groups 5, 3, 8 with the part in group 8 and group 8 under group 5.
+    ASSERT_EQ(group_table_reserve(&m, 4), 0);
+    group_count_set(&m, 3);
+    const int gids[] = {5, 3, 8};
+    for (int g = 1; g <= 3; ++g) group_id_set_raw(&m, g, gids[g - 1]);
+    attr_columns_group_set(&m.groups.attrs, m.groups.slots, 3, 5);
+    attr_columns_group_set(&m.part_attrs, m.parts.slots + 2, 1, 8);
+    attr_part_pid_set(&m, 1, 40);
+
+    Subscribed s(&m);
+    model_ids_renumber(&m);
+    EXPECT_EQ(s.notes.flags, (std::vector<int32_t>{0x20000000, 0x40000000}));
+    const int dense[] = {0, 1, 0, 2};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(model_point_id(&m, 0, i), dense[i - 1]) << i;
+    EXPECT_EQ(m.points.last_id, 2);
+    EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), 2);
+    EXPECT_EQ(model_point_link_id(&m, 0, 1, 1), 0);
+    for (int g = 1; g <= 3; ++g) EXPECT_EQ(group_id_from_index(&m, g), g);
+    EXPECT_EQ(attr_columns_group_at(&m.groups.attrs, 3), 1);
+    EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 3);
+    EXPECT_EQ(attr_part_pid_get(&m, 1), 1);
+    EXPECT_EQ(m.parts.last_id, 1);
+    model_free_all(&m);
+}
+
+TEST(IdRenumber, EveryKindOfTheFixtureStaysLinked)
+{
+    ProjectModel m{};
+    reffix_build(&m);
+    // Scatter the ids so that the dense ones differ.
+    model_ids_shift_for_merge(&m, &m, 0);  // its own counters as the base: every id moves up
+    ASSERT_EQ(attr_part_pid_get(&m, 1), 103);
+    ASSERT_EQ(attr_columns_group_at(&m.part_attrs, 1), 11);
+    model_ids_renumber(&m);
+    EXPECT_EQ(attr_part_pid_get(&m, 2), 2);
+    EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), 2);
+    EXPECT_EQ(attr_part_int_get(&m, PART_OWNER_PART_ID, 1), 2);
+    EXPECT_EQ(text_part_id_get(&m, 1), 1);
+    EXPECT_EQ(leader_get(&m, 1)->part_id, 2);
+    EXPECT_EQ(m.curve_pair.second, 2);
+    EXPECT_EQ(model_face_material_id(&m, 1), 1);
+    EXPECT_EQ(mat_id_get(&m, 2), 2);
+    EXPECT_EQ(hatch_def_image_get(&m, 1), 2);
+    EXPECT_EQ(mat_texture_asset_get(&m, 1), 1);
+    EXPECT_EQ(m.pictures.items[0].fileref_id, 2);
+    void* cursor = nullptr;
+    int kind = 0, id = 0, owner = 0;
+    model_userref_next(&m, &kind, &id, &owner, &cursor);
+    EXPECT_EQ(id, 2);
+    model_free_all(&m);
+}
+
+TEST(IdRenumber, ShiftForMerge)
+{
+    ProjectModel in{}, out{};
+    reffix_build(&in);
+    {
+        Subscribed s(&in);
+        EXPECT_EQ(model_ids_shift_for_merge(&in, &out, 1), 0);  // all counters 0: nothing
+        EXPECT_TRUE(s.notes.flags.empty());
+    }
+    EXPECT_EQ(attr_part_pid_get(&in, 1), 101);
+
+    fix_build(&out, {FixPart{1, {}, {}}});
+    attr_part_pid_set(&out, 1, 500);
+    out.parts.last_id = 500;
+    int at = 0;
+    mat_add(&out, &at, 1);
+    mat_add(&out, &at, 1);
+    mat_add(&out, &at, 1);
+    ASSERT_EQ(model_ids_shift_for_merge(&in, &out, 1), 0);
+    EXPECT_EQ(attr_part_pid_get(&in, 1), 501);
+    EXPECT_EQ(attr_part_pid_get(&in, 2), 502);
+    EXPECT_EQ(model_point_link_id(&in, 0, 1, 0), 502);
+    EXPECT_EQ(mat_id_get(&in, 1), 4);
+    EXPECT_EQ(model_face_material_id(&in, 1), 4);
+    EXPECT_EQ(out.parts.last_id, 502);
+    EXPECT_EQ(out.appearance.materials.last_id, 5);
+    model_free_all(&in);
+    model_free_all(&out);
+}
+
+TEST(IdRenumber, DanglingReferencesAreDropped)
+{
+    ProjectModel m{};
+    fix_build(&m, {FixPart{4, {{1, 2, 3}, {2, 3, 4}}, {}}});
+    int at = 0;
+    mat_add(&m, &at, 1);
+    mat_add(&m, &at, 1);
+    ASSERT_GE(model_face_materials_ensure(&m), 0);
+    model_face_material_set(&m, 1, 3);
+    model_face_material_set(&m, 2, 2);
+    model_refs_drop_dangling(&m);
+    EXPECT_EQ(model_face_material_id(&m, 1), 0);
+    EXPECT_EQ(model_face_material_id(&m, 2), 2);
+    model_free_all(&m);
+}

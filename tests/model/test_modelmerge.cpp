@@ -1,0 +1,152 @@
+#include "model/modelmerge.h"
+
+#include "support/failalloc.h"
+#include "model/change.h"
+#include "model/matmerge.h"
+#include "reffix.h"
+
+#include <vector>
+
+namespace {
+
+void note(ProjectModel*, int, const IntList*, int32_t* flags, void* user)
+{
+    static_cast<std::vector<int32_t>*>(user)->push_back(*flags);
+}
+
+int add_material(ProjectModel* m, const char16_t* name, double value)
+{
+    int at = 0;
+    EXPECT_EQ(mat_add(m, &at, 1), 0);
+    mat_name_set(m, at, name);
+    mat_attr_set_double(m, at, 7, value);
+    return at;
+}
+
+struct MergeFix : ::testing::Test {
+    ProjectModel r{}, in{};
+    ~MergeFix() override
+    {
+        model_free_all(&in);
+        model_free_all(&r);
+    }
+};
+
+}  // namespace
+
+TEST_F(MergeFix, GeometryIsAppendedBehindTheReceivingTables)
+{
+    fix_build(&r, {FixPart{10, {{1, 2, 3}}, {{1, 2, 1, 0}}}});
+    model_unit_set(&r, u"mm");
+    fix_build(&in, {FixPart{5, {{-3, 5, 4}}, {{-3, 5, 1, 0}}}});
+    model_unit_set(&in, u"m");
+    model_part_kind_set(&in, 1, 0);
+    int32_t parts = 0, groups = 0;
+    double scale = 0;
+    ASSERT_EQ(model_merge(&r, &in, &parts, &groups, &scale, nullptr, 0, false, false), 0);
+    EXPECT_EQ(parts, 1);
+    EXPECT_EQ(groups, 0);
+    EXPECT_DOUBLE_EQ(scale, 1000.0);
+    EXPECT_EQ(std::u16string(model_unit_name(&r)), u"mm");  // the receiving model had points
+    ASSERT_EQ(r.parts.count, 2);
+    EXPECT_EQ(fix_ranges(&r, 2), (std::array<int, 6>{11, 15, 2, 2, 2, 2}));
+    EXPECT_EQ(fix_face(&r, 2), (std::vector<int>{-13, 15, 14}));
+    EXPECT_EQ(fix_edge(&r, 2), (FixEdge{-13, 15, 2, 0}));
+    EXPECT_EQ(model_part_kind(&r, 2), 95);
+    EXPECT_EQ(model_part_kind(&in, 1), 95);
+}
+
+TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)
+{
+    fix_build(&r, {FixPart{3, {{1, 2, 3}}, {}}});
+    add_material(&r, u"Oak", 1.0);
+    const int oak = add_material(&r, u"Walnut", 2.0);
+    fix_build(&in, {FixPart{3, {{1, 2, 3}}, {}}});
+    const int same = add_material(&in, u"Walnut", 2.0);
+    const int other = add_material(&in, u"Beech", 3.0);
+    ASSERT_GE(model_face_materials_ensure(&in), 0);
+    model_face_material_set(&in, 1, mat_id_get(&in, same));
+    attr_part_material_id_set(&in, 1, mat_id_get(&in, same));
+    attr_part_int_set(&in, PART_OWNER_PART_ID, 1, 0, 0);
+
+    RefClosure sel{};
+    model_closure_push(28, same, &sel);
+    model_closure_push(28, other, &sel);
+    ASSERT_EQ(model_closure_compute(&in, 1, &sel), 0);
+    ASSERT_EQ(model_merge(&r, &in, nullptr, nullptr, nullptr, &sel, 0, false, false), 0);
+    EXPECT_EQ(mat_count(&r), 3);  // Beech appended, Walnut shared
+    EXPECT_EQ(model_closure_new_index(28, same, &sel), oak);
+    EXPECT_EQ(model_closure_new_index(28, other, &sel), 3);
+    EXPECT_EQ(model_face_material_id(&r, 2), mat_id_get(&r, oak));
+    EXPECT_EQ(attr_part_material_id_get(&r, 2), mat_id_get(&r, oak));
+    EXPECT_GT(mat_id_get(&r, 3), mat_id_get(&r, 2));  // ids stay ascending
+    model_closure_free(&sel);
+}
+
+TEST_F(MergeFix, AHatchingOutsideTheSelectionIsNeitherCopiedNorMapped)
+{
+    reffix_build(&in);
+    int at = 0;
+    ASSERT_EQ(hatch_def_add(&r, &at, 1), 0);
+    RefClosure sel{};
+    model_closure_push(28, 2, &sel);  // the strip's material only
+    ASSERT_EQ(model_closure_compute(&in, 1, &sel), 0);
+    ASSERT_EQ(model_merge(&r, &in, nullptr, nullptr, nullptr, &sel, 0, false, false), 0);
+    EXPECT_EQ(hatch_def_count(&r), 1);
+    EXPECT_EQ(mat_count(&r), 1);
+    // The faces keep the shifted incoming id: above the receiving hatchings' ids.
+    const int face = r.faces.count;
+    EXPECT_EQ(hatch_face_def_get(&r, face), hatch_def_id_get(&in, 1));
+    EXPECT_NE(hatch_face_def_get(&r, face), hatch_def_id_get(&r, 1));
+    EXPECT_EQ(model_closure_new_index(28, 2, &sel), 1);
+    model_closure_free(&sel);
+}
+
+TEST(ModelMerge, TheProjectIsNotifiedEvenWhenTheMergeFails)
+{
+    const int32_t mask = 0x7fffffff;
+    int failures = 0;
+    for (long k = 1; k < 2000; ++k) {
+        ProjectModel a{}, b{};
+        fix_build(&a, {FixPart{2, {}, {}}});
+        reffix_build(&b);
+        std::vector<int32_t> got;
+        change_observer_subscribe(&a, 18, &mask, note, &got);
+        int rc = 0;
+        long seen = 0;
+        {
+            FailAlloc f(k);
+            rc = model_merge(&a, &b, nullptr, nullptr, nullptr, nullptr, 0, false, false);
+            seen = f.allocations();
+        }
+        change_observer_unsubscribe(&a, 18, &mask, note, &got);
+        failures += rc < 0;
+        ASSERT_FALSE(got.empty()) << k;
+        EXPECT_EQ(got.back(), 1) << k;
+        model_free_all(&a);
+        model_free_all(&b);
+        if (seen < k) break;
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST(MaterialMerge, LibraryMaterialsComeWithTheirFileReferences)
+{
+    ProjectModel m{}, lib{};
+    add_material(&m, u"Oak", 1.0);
+    int at = 0;
+    ASSERT_EQ(fileref_append(&lib, &at, 1), 0);
+    const int a = add_material(&lib, u"Maple", 4.0);
+    const int b = add_material(&lib, u"Oak", 1.0);
+    mat_texture_asset_set(&lib, a, fileref_id_from_index(&lib, 1));
+    const int want[] = {a, 0, b};
+    int got[3] = {-1, -1, -1};
+    ASSERT_EQ(model_merge_materials(&m, &lib, 3, want, got), 0);
+    EXPECT_EQ(got[0], 2);
+    EXPECT_EQ(got[1], 0);
+    EXPECT_EQ(got[2], 1);  // equal to the project's own
+    ASSERT_EQ(fileref_count(&m), 1);
+    EXPECT_EQ(mat_texture_asset_get(&m, 2), fileref_id_from_index(&m, 1));
+    model_free_all(&lib);
+    model_free_all(&m);
+}

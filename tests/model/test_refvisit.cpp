@@ -1,0 +1,209 @@
+#include "model/refclosure.h"
+#include "model/refvisit.h"
+
+#include "support/failalloc.h"
+#include "reffix.h"
+
+#include <map>
+
+namespace {
+
+struct Counting {
+    int32_t start[REF_KINDS];
+    std::map<int, int> calls;  // by kind
+};
+
+int add_1000(ProjectModel*, int kind, int id, int, void* user)
+{
+    if (kind < 1) return id;
+    ++static_cast<Counting*>(user)->calls[kind];
+    return id + 1000;
+}
+
+struct RefFix : ::testing::Test {
+    ProjectModel m{};
+    RefClosure c{};
+    void SetUp() override { reffix_build(&m); }
+    ~RefFix() override
+    {
+        model_closure_free(&c);
+        model_free_all(&m);
+    }
+};
+
+}  // namespace
+
+TEST_F(RefFix, EveryStoredReferenceIsVisitedOnce)
+{
+    Counting u{};
+    model_refs_visit_all(&m, add_1000, &u);
+
+    EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), 1102);
+    EXPECT_EQ(model_point_link_id(&m, 0, 1, 1), 0);
+    EXPECT_EQ(model_edge_link_id(&m, 0, 1), 1003);
+    EXPECT_EQ(banding_edge_strip_slot(&m, 1)->first, 1001);
+    EXPECT_EQ(model_face_material_id(&m, 1), 1001);
+    EXPECT_EQ(hatch_face_def_get(&m, 1), 1001);
+    EXPECT_EQ(hatch_face_covering_get(&m, 1), 1001);
+
+    EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 1010);
+    EXPECT_EQ(attr_part_world_get(&m, 1), 1001);
+    EXPECT_EQ(attr_part_material_id_get(&m, 1), 1002);
+    EXPECT_EQ(attr_part_int_get(&m, PART_OWNER_PART_ID, 1), 1102);
+    EXPECT_EQ(attr_part_int_get(&m, PART_SECOND_PART_ID, 1), 1102);
+    EXPECT_EQ(attr_part_core_hatch_get(&m, 1), 1001);
+    EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 2), 0);  // unset: not handed over
+    EXPECT_EQ(model_part_refpoint_id(&m, 2, 1), 1001);
+
+    EXPECT_EQ(attr_columns_group_at(&m.groups.attrs, 1), 1000);  // the parent goes always
+    EXPECT_EQ(group_world_get(&m, 1), 1001);
+    EXPECT_EQ(attr_columns_group_at(&m.ngos.attrs, 1), 1010);
+    EXPECT_EQ(model_ngo_world_get(&m, 1), 1001);
+    EXPECT_EQ(text_part_id_get(&m, 1), 1101);
+    EXPECT_EQ(text_get(&m, 1)->world, 1001);
+    EXPECT_EQ(leader_get(&m, 1)->part_id, 1102);
+    EXPECT_EQ(leader_get(&m, 1)->text_id, 1001);
+    IntPairList pairs{};
+    model_auxline_points_get(&m, 1, &pairs);
+    ASSERT_EQ(pairs.count, 1);
+    EXPECT_EQ(pairs.first[1], 1001);
+    EXPECT_EQ(pairs.second[1], 1002);
+    list_intpair_free(&pairs);
+
+    EXPECT_EQ(banding_strip_material_get(&m, 1), 1002);
+    EXPECT_EQ(hatch_def_pattern_id_get(&m, 1), 1001);
+    EXPECT_EQ(hatch_def_image_get(&m, 1), 1002);
+    EXPECT_EQ(mat_texture_asset_get(&m, 1), 1001);
+
+    EXPECT_EQ(m.curve_pair.first, 1101);
+    EXPECT_EQ(m.curve_pair.second, 1102);
+    EXPECT_EQ(m.appearance.scene.background.image, 1001);
+    EXPECT_EQ(m.appearance.scene.background.replace_image, 1000);  // always
+    EXPECT_EQ(m.pictures.items[0].fileref_id, 1002);
+
+    void* cursor = nullptr;
+    int kind = 0, id = 0, owner = 0, refs = 0;
+    while (model_userref_next(&m, &kind, &id, &owner, &cursor)) {
+        ++refs;
+        EXPECT_EQ(id, 1102);
+    }
+    EXPECT_EQ(refs, 1);
+}
+
+TEST_F(RefFix, StartIndexesSkipTheFirstEntitiesOfAKind)
+{
+    // Links on every point; part 1 holds points 1..4, part 2 points 5, 6.
+    for (int i = 1; i <= 6; ++i) {
+        model_point_link_kind_set(&m, 0, i, 1, 1);
+        model_point_link_id_set(&m, 0, i, 1, i);
+    }
+    Counting u{};
+    u.start[1] = 3;
+    model_refs_visit_all(&m, add_1000, &u);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(model_point_link_id(&m, 0, i, 1), i >= 4 ? i + 1000 : i) << i;
+
+    // An unsigned start of 0x7fffffff or more on a top-level kind begins at 1.
+    Counting all{};
+    all.start[4] = -1;
+    model_refs_visit_all(&m, add_1000, &all);
+    EXPECT_EQ(attr_part_world_get(&m, 1), 2001);
+}
+
+TEST_F(RefFix, ClosureOfAPartHoldsWhatItUses)
+{
+    model_closure_push(4, 1, &c);
+    ASSERT_EQ(model_closure_compute(&m, 1, &c), 0);
+    for (auto [kind, index] : {std::pair{28, 1}, {28, 2}, {33, 1}, {33, 2}, {42, 1}, {43, 1}, {6, 1}, {30, 1}, {4, 2}})
+        EXPECT_EQ(model_closure_includes(kind, index, &c), 1) << kind << " " << index;
+    EXPECT_EQ(model_closure_includes(5, 1, &c), 0);   // nothing of the part names the text
+    EXPECT_EQ(model_closure_includes(17, 1, &c), 0);
+    EXPECT_EQ(model_closure_includes(1, 3, &c), 1);   // child kinds are always in
+    EXPECT_EQ(model_closure_includes(44, 1, &c), 0);
+
+    // A seed given with flag 0 is marked -2, so it does not count as included.
+    RefClosure seeds{};
+    model_closure_push(4, 2, &seeds);
+    model_closure_compute(&m, 0, &seeds);
+    EXPECT_EQ(model_closure_includes(4, 2, &seeds), 0);
+    EXPECT_EQ(model_closure_mark(&m, 4, 2, -1, &seeds), 1);
+    EXPECT_EQ(model_closure_mark(&m, 4, 2, 7, &seeds), 1);  // the old value stays
+    EXPECT_EQ(seeds.marks[4][2], -2);
+    EXPECT_EQ(model_closure_mark(&m, 4, 3, -1, &seeds), -1);
+    EXPECT_EQ(model_closure_mark(&m, 0, 1, -1, &seeds), -1);
+    model_closure_new_index_set(4, 2, 9, &seeds);
+    EXPECT_EQ(model_closure_new_index(4, 2, &seeds), 9);
+    model_closure_new_index_set(4, 99, 9, &seeds);  // outside the marks: nothing
+    EXPECT_EQ(model_closure_new_index(4, 99, &seeds), 0);
+    model_closure_free(&seeds);
+}
+
+TEST(RefClosure, APartWithOnlyAFaceMaterialReachesIt)
+{
+    ProjectModel m{};
+    fix_build(&m, {FixPart{3, {{1, 2, 3}}, {}}});
+    int at = 0;
+    mat_add(&m, &at, 1);
+    mat_add(&m, &at, 1);
+    ASSERT_GE(model_face_materials_ensure(&m), 0);
+    model_face_material_set(&m, 1, mat_id_get(&m, 2));
+    RefClosure c{};
+    model_closure_push(4, 1, &c);
+    EXPECT_EQ(model_closure_compute(&m, 1, &c), 0);
+    EXPECT_EQ(model_closure_includes(28, 2, &c), 1);
+    EXPECT_EQ(model_closure_includes(28, 1, &c), 0);
+    model_closure_free(&c);
+    model_free_all(&m);
+}
+
+TEST_F(RefFix, ReachabilityMarksUsedHatchingsOnly)
+{
+    int unused = 0;
+    ASSERT_EQ(hatch_def_add(&m, &unused, 1), 0);
+    ASSERT_EQ(model_reachability_compute(&m, 0x10, &c), 0);
+    EXPECT_EQ(c.marks[42][1], -1);
+    EXPECT_EQ(c.marks[43][1], -1);
+    EXPECT_EQ(c.marks[42][unused], 0);
+    // Kinds outside the mask are roots, not marked.
+    EXPECT_EQ(model_closure_includes(28, 1, &c), 0);
+}
+
+TEST_F(RefFix, AFailedAllocationIsKeptAndTheWalkGoesOn)
+{
+    long runs = fail_each_allocation([&](long) {
+        RefClosure r{};
+        model_closure_push(4, 1, &r);
+        const int rc = model_closure_compute(&m, 1, &r);
+        EXPECT_TRUE(rc == 0 || rc == -8001);
+        EXPECT_EQ(rc, r.error);
+        model_closure_free(&r);
+    });
+    EXPECT_GT(runs, 3);
+
+    // The marks of parts cannot be made: the part is not marked, the rest still is.
+    RefClosure r{};
+    model_closure_push(4, 1, &r);
+    {
+        FailAlloc f(1);  // the seed is on the stack already: the first allocation is the part marks
+        EXPECT_EQ(model_closure_compute(&m, 1, &r), -8001);
+    }
+    EXPECT_EQ(model_closure_includes(4, 1, &r), 0);
+    EXPECT_EQ(model_closure_includes(28, 1, &r), 1);
+    model_closure_free(&r);
+}
+
+TEST(RefClosure, StackSizes)
+{
+    RefPending* s = nullptr;
+    int64_t cap = 0;
+    ASSERT_EQ(model_closure_stack_resize(&s, &cap, 1), 0);
+    EXPECT_EQ(cap, 32);
+    ASSERT_EQ(model_closure_stack_resize(&s, &cap, 200), 0);
+    EXPECT_EQ(cap, 256);
+    ASSERT_EQ(model_closure_stack_resize(&s, &cap, 10), 0);
+    EXPECT_EQ(cap, 32);  // halved while 10 <= c / 4 and c >= 64
+    EXPECT_EQ(model_closure_stack_resize(&s, &cap, int64_t(1) << 62), -8002);
+    EXPECT_EQ(cap, 32);
+    ASSERT_EQ(model_closure_stack_resize(&s, &cap, 0), 0);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(cap, 0);
+}
