@@ -8,11 +8,11 @@
 
 TriangleCache* geom_part_tri_cache(ProjectModel* model, int part)
 {
-    GrowArr<PartTriangulation>& slots = model->parts.triangulation;
+    GrowArr<TriangleCache>& slots = model->parts.triangulation;
     if (part < 1 || part > model->parts.count) return nullptr;
     if (!slots.items && model_part_cache_create(model, PART_CACHE_TRIANGULATION) < 0) return nullptr;
     if (!slots.items || part > slots.last) return nullptr;
-    return reinterpret_cast<TriangleCache*>(&slots.items[part]);
+    return &slots.items[part];
 }
 
 int geom_part_triangulate(ProjectModel* model, int part)

@@ -8,25 +8,6 @@
 
 struct ProjectModel;
 
-struct TriangleFaceEntry {
-    int32_t first;  // first triangle number of the face (where it would start when count is 0)
-    int32_t count;
-};
-
-// Lives in the part table's triangulation slot, whose owned pointers sit at the
-// same places (the part table frees and moves the slot).
-struct TriangleCache {
-    int32_t valid;                // 1 when complete
-    int32_t face_count;           // faces of the part when it was triangulated
-    TriangleFaceEntry* faces;     // owned, 1-based by the face's position in the part
-    int32_t (*triangles)[3];      // owned, 1-based; point indices relative to the part (1 = first)
-    int32_t triangle_count;
-    int32_t reserved;
-};
-static_assert(sizeof(TriangleCache) == sizeof(PartTriangulation));
-static_assert(offsetof(TriangleCache, faces) == offsetof(PartTriangulation, triangles));
-static_assert(offsetof(TriangleCache, triangles) == offsetof(PartTriangulation, extra));
-
 // The part's cache slot; null for a part without one.
 TriangleCache* geom_part_tri_cache(ProjectModel* model, int part);
 

@@ -13,6 +13,7 @@
 #include "model/grouptree.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/partcache.h"
 #include "model/modelcol.h"
 #include "model/parttab.h"
 #include "model/userref.h"
@@ -179,8 +180,7 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
         model_part_edge_adjacency_free(model, part);
         break;
     case RESET_TRIANGLES:
-        if (PartTriangulation* tri = in(t.triangulation)) tri->valid = 0;
-        if (NormalCache* n = in(t.normals)) n->flags &= ~2;
+        model_part_tri_invalidate(model, part);
         break;
     case RESET_AUX_RECORD: partdata_wb_mark_count_set(model, part, 0); break;
     case RESET_DIMENSIONS: dim_invalidate_for_parts(model, part); break;

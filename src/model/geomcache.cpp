@@ -190,13 +190,23 @@ int model_part_boxtree_get(ProjectModel* model, int* count, const BoxTreeNode3**
     return rc;
 }
 
+void model_boxtree_record_free(TriBoxTree* record)
+{
+    mem_heap_free(record->nodes);
+    mem_heap_free(record->index);
+    std::memset(record, 0, sizeof *record);
+}
+
 void model_part_tri_boxtree_free(ProjectModel* model, int part)
 {
-    if (TriBoxTree* r = model_array_slot(model->parts.tri_boxtrees, part)) {
-        mem_heap_free(r->nodes);
-        mem_heap_free(r->index);
-        std::memset(r, 0, sizeof *r);
-    }
+    if (TriBoxTree* r = model_array_slot(model->parts.tri_boxtrees, part)) model_boxtree_record_free(r);
+}
+
+void model_part_tri_boxtrees_free(ProjectModel* model)
+{
+    GrowArr<TriBoxTree>& t = model->parts.tri_boxtrees;
+    for (int i = 0; t.items && i <= t.last; ++i) model_boxtree_record_free(&t.items[i]);
+    model_array_resize(t, 0, model_array_resize_rec24b);
 }
 
 int model_part_tri_boxtree_build(ProjectModel* model, int part)

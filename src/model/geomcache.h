@@ -8,6 +8,7 @@
 
 struct BoxTreeNode3;
 struct ThicknessRecord;
+struct TriBoxTree;
 
 int model_part_main_edge_pen_compute(ProjectModel* model, int part);
 // Computes and keeps the pen of a part whose cache slot is empty or missing.
@@ -37,6 +38,10 @@ int model_part_boxtree_build(ProjectModel* model);
 int model_part_tri_boxtree_build(ProjectModel* model, int part);
 void model_part_boxtree_free(ProjectModel* model);
 void model_part_tri_boxtree_free(ProjectModel* model, int part);
+// Frees the tree of one record and zeroes it.
+void model_boxtree_record_free(TriBoxTree* record);
+// Frees every part's triangle box tree, then the array of records (no slots left).
+void model_part_tri_boxtrees_free(ProjectModel* model);
 
 int model_part_face_measure_cache(ProjectModel* model, int part, int outer_only);
 double model_part_face_measure(ProjectModel* model, int part, int face);

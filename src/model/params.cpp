@@ -145,3 +145,32 @@ int params_read(ProjectModel* model, FILE* stream, ProjFileReader* reader)
     projfile_strings_free(&texts);
     return rc;
 }
+
+int params_append_all(VariantParamList* dst, const VariantParamList* src)
+{
+    const int n = src->count, base = dst->count;
+    if (n <= 0) return 0;
+    if (int64_t(base) + n > 0x7fffffff / 2) return -8002;
+    // Grown one array after the other, so that a failure leaves dst as it was (only larger).
+    int rc = grow(&dst->names, &dst->names_cap, base + n);
+    if (rc >= 0) rc = grow(&dst->value_texts, &dst->texts_cap, base + n);
+    if (rc >= 0) rc = grow(&dst->numbers, &dst->numbers_cap, base + n);
+    if (rc >= 0) rc = grow(&dst->words, &dst->words_cap, base + n);
+    if (rc < 0) return rc;
+    int k = 0;
+    for (; k < n && rc >= 0; ++k) {
+        const int i = base + k;
+        dst->names[i] = dst->value_texts[i] = nullptr;
+        if (src->names && src->names[k]) rc = str_set_copy(&dst->names[i], src->names[k]);
+        if (rc >= 0 && src->value_texts && src->value_texts[k]) rc = str_set_dup(&dst->value_texts[i], src->value_texts[k]);
+        dst->numbers[i] = src->numbers ? src->numbers[k] : 0.0;
+        dst->words[i] = src->words ? src->words[k] : 0;
+    }
+    if (rc < 0) {
+        // Nothing half-appended stays behind the count.
+        for (int j = base; j < base + k; ++j) params_texts_free(dst, j);
+        return rc;
+    }
+    dst->count = base + n;
+    return 0;
+}

@@ -30,6 +30,9 @@ int params_reserve(VariantParamList* list, int n);
 int params_set_number(VariantParamList* list, int i, double x);
 void params_texts_free(VariantParamList* list, int i);
 void params_free(ProjectModel* model);
+// Appends every parameter of src (names and value texts copied, numbers and words
+// taken over) after dst's own. 0, or -8001 / -8002 with dst's entries unchanged.
+int params_append_all(VariantParamList* dst, const VariantParamList* src);
 // Appends the other list's parameters whose names (exact) are not here yet.
 int params_merge(ProjectModel* model, ProjectModel* other);
 // 0; -1 when the count cannot be read; 1 when a later step fails.

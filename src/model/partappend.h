@@ -1,16 +1,24 @@
-// Appending a part built element by element: an empty part at the table ends,
-// then its points, faces and edges, then the ranges closed at the new ends.
+// Building a part element by element: an empty part at the table ends, then its
+// points, faces and edges appended at the ends of their tables, then the ranges
+// closed at the new ends. Only the last part can be built this way.
 #pragma once
 #include <cstdint>
 
 struct ProjectModel;
 
-// The new part's index, or a negative code (nothing appended).
-int model_part_append_empty(ProjectModel* model);
+// The kind of a part made empty for building.
+enum { PART_KIND_BUILT = 36 };
+
+// Appends a slot (model_part_append with these flags) of kind 36 whose three ranges
+// are empty and start after the current points, faces and edges. The new index, or
+// the append's negative code (nothing appended).
+int model_part_append_empty(ProjectModel* model, int register_part = 0, int with_default_material = 0,
+                            int continue_unit_number = 0);
 // refs[1..n]: signed global point references. The new face's index, or a negative code.
 int model_part_face_append(ProjectModel* model, int part, int n, const int32_t* refs);
-// An edge between two points with the faces on its sides (0: none), no pen
-// values. The new edge's index, or a negative code.
+// An edge at the end of the edge table between two points with the faces on its sides
+// (0: none), in the current pen and line type, without banding. Its index, or -1.
 int model_edge_append(ProjectModel* model, int part, int p1, int p2, int f1, int f2);
-// Closes the last part's ranges at the current table ends.
-void model_last_part_close(ProjectModel* model);
+// Closes the last part's ranges at the current table ends and announces the part's
+// change. The part's index, or the part count when there is no part.
+int model_last_part_close(ProjectModel* model);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstring>
 
 #include "core/memheap.h"
+#include "core/str.h"
 #include "model/model.h"
 #include "model/geomcache.h"
 #include "model/partcache.h"
@@ -158,4 +160,26 @@ void partdata_tables_free(ProjectModel* model)
     model_array_resize(model->partdata.main_edge_pens, 0, model_array_resize_i32);
     model_part_boxtree_free(model);
     model->partdata = PartDataTables{};
+}
+
+int partdata_textlist_copy(ProjectModel* model, int part, ProjectModel* other, int other_part)
+{
+    const PartTextList* s = model_array_slot(other->parts.textlists, other_part);
+    if (!s || other_part < 1) return 0;
+    partdata_textlist_free(model, part);
+    PartTextList* d = model_array_slot(model->parts.textlists, part);
+    if (!d || part < 1) return -8003;
+    int rc = 0;
+    if (s->int_capacity > 0 && (rc = partdata_textlist_reserve(model, part, s->int_capacity)) >= 0)
+        std::memcpy(d->ints, s->ints, sizeof(int32_t) * size_t(std::min(s->int_capacity, d->int_capacity)));
+    if (rc >= 0 && s->string_capacity > 0 && (rc = partdata_textlist_strings_reserve(model, part, s->string_capacity)) >= 0)
+        for (int k = 0; k < s->string_capacity && k < d->string_capacity && rc >= 0; ++k)
+            if (s->strings[k]) rc = str_set_dup(&d->strings[k], s->strings[k]);
+    if (rc < 0) {
+        partdata_textlist_free(model, part);
+        return rc;
+    }
+    d->value = s->value;
+    d->count = s->count;
+    return 0;
 }

@@ -120,6 +120,9 @@ int partdata_textlist_reserve(ProjectModel* model, int part, int n);
 // for a part without a record.
 int partdata_textlist_strings_reserve(ProjectModel* model, int part, int n);
 void partdata_textlist_free(ProjectModel* model, int part);
+// Part part's list becomes a copy of other's part other_part (texts duplicated); nothing
+// when other has no record there. 0, -8003 without a record here, or -8001 (list freed).
+int partdata_textlist_copy(ProjectModel* model, int part, ProjectModel* other, int other_part);
 void partdata_textlist_free_all(ProjectModel* model);
 
 // Banding label cache.

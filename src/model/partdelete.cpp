@@ -15,100 +15,11 @@
 #include "model/model.h"
 #include "model/partdata.h"
 #include "model/partmeasure.h"
+#include "model/partslot.h"
 #include "model/rangeshift.h"
 #include "model/refpoint.h"
 
 namespace {
-
-template <class T>
-void move_record(GrowArr<T>& arr, int to, int from)
-{
-    T* d = model_array_slot(arr, to);
-    T* s = model_array_slot(arr, from);
-    if (!d || !s) return;
-    std::memcpy(static_cast<void*>(d), s, sizeof(T));
-    std::memset(static_cast<void*>(s), 0, sizeof(T));
-}
-
-// Frees everything part slot i owns; the slot reads as a fresh one afterwards.
-void part_slot_clear(ProjectModel* model, int i)
-{
-    PartTable& t = model->parts;
-    if (PartTriangulation* r = model_array_slot(t.triangulation, i)) {
-        mem_heap_free(r->triangles);
-        mem_heap_free(r->extra);
-    }
-    if (NormalCache* r = model_array_slot(t.normals, i)) {
-        mem_heap_free(r->face_normals);
-        mem_heap_free(r->corner_normals);
-        r->face_normals = r->corner_normals = nullptr;
-    }
-    if (FaceRectCache* r = model_array_slot(t.face_rects, i)) mem_heap_free(r->rects);
-    if (EdgePhases* r = model_array_slot(t.phases, i)) mem_heap_free(r->pairs);
-    model_part_tri_boxtree_free(model, i);
-    model_part_edge_adjacency_free(model, i);
-    model_part_textbuf_free(model, i);
-    model_part_rec16b_text_free(model, i);
-    projfile_part_record_free(model, i);
-    ogl2_part_gpu_release(model, i);
-    partdata_wb_clear(model, i);
-    RefPointTable* rp = &model->part_refpoints;
-    if (i <= rp->owners.last && rp->owners.items) {
-        RefPointOwner& o = rp->owners.items[i];
-        mem_heap_free(o.coords);
-        mem_heap_free(o.types);
-        mem_heap_free(o.ids);
-        o = RefPointOwner{};
-    }
-    attrstore_entity_clear(&model->part_store, i);
-    attr_part_props_reset(model, i);
-    attr_columns_entry_reset(i, model->parts.slots, &model->part_attrs);
-    attr_columns_pid_set(&model->part_attrs, model->parts.slots, i, 0);
-    model_part_caches_init(model, i);  // also the optional records that own buffers
-}
-
-// Moves every per-part record of slot from into the cleared slot to.
-void part_slot_move(ProjectModel* model, int to, int from)
-{
-    PartTable& t = model->parts;
-    model_part_kind_set(model, to, model_part_kind(model, from));
-    AttrColumns* c = &model->part_attrs;
-    attr_columns_copy_entry(c, to, c, from, t.slots, 0);
-    attr_columns_pid_set(c, t.slots, to, attr_columns_pid_at(c, from));
-    if (attr_columns_has_group(c)) attr_columns_group_set(c, t.slots, to, attr_columns_group_at(c, from));
-    attr_part_props_copy(model, to, model, from, 0, 1, 1, nullptr);
-    attrstore_entity_copy_within(&model->part_store, to, from);
-    attrstore_entity_clear(&model->part_store, from);
-    move_record(t.triangulation, to, from);
-    move_record(t.normals, to, from);
-    move_record(t.box_a, to, from);
-    move_record(t.box_b, to, from);
-    if (PartGpuEntry* d = ogl2_part_gpu_entry_get(model, to))
-        if (PartGpuEntry* s = ogl2_part_gpu_entry_get(model, from)) ogl2_part_gpu_entry_move(d, s);
-    move_record(t.face_rects, to, from);
-    move_record(t.phases, to, from);
-    move_record(t.textbufs, to, from);
-    move_record(t.aux, to, from);
-    move_record(t.tri_boxtrees, to, from);
-    move_record(t.adjacency, to, from);
-    move_record(t.banding, to, from);
-    move_record(t.size_analysis, to, from);
-    move_record(t.frames, to, from);
-    move_record(t.rec_a, to, from);
-    move_record(t.links, to, from);
-    move_record(t.rec_b, to, from);
-    move_record(t.thickness, to, from);
-    move_record(t.textlists, to, from);
-    if (model->partdata.link_count > 0) move_record(model->partdata.links, to, from);
-    partdata_wb_move(model, to, from);
-    RefPointTable* r = &model->part_refpoints;
-    if (r->owners.items && from <= r->owners.last && to <= r->owners.last) {
-        r->owners.items[to] = r->owners.items[from];
-        r->owners.items[from] = RefPointOwner{};
-    }
-    model_part_main_edge_pen_drop(model, to);
-    model_part_main_edge_pen_drop(model, from);
-}
 
 // Parts d and d + 1 store their points, edges and faces next to each other.
 bool contiguous(ProjectModel* model, int d)
@@ -182,7 +93,7 @@ void model_parts_range_delete(ProjectModel* model, int first, int last, int inva
     }
     (void)invalidate;  // the hardware aggregate values are dropped with the parts lists below
     const int n = last - first + 1;
-    for (int i = first; i <= last; ++i) part_slot_clear(model, i);
+    for (int i = first; i <= last; ++i) model_part_clear(model, i);
     ChangeSet* changes = &model->part_changes;
     const int map_size = changes->map_size;
     for (int i = last; i >= first; --i) change_set_slot_remove(changes, i);
@@ -195,11 +106,11 @@ void model_parts_range_delete(ProjectModel* model, int first, int last, int inva
         model_part_last_face_set(model, to, model_part_last_face(model, k));
         model_part_first_edge_set(model, to, model_part_first_edge(model, k));
         model_part_last_edge_set(model, to, model_part_last_edge(model, k));
-        part_slot_move(model, to, k);
+        model_part_move(model, to, k, 0);
     }
     model->parts.count = count - n;
     for (int i = count; i > count - n; --i) {
-        part_slot_clear(model, i);
+        model_part_clear(model, i);
         model_part_slot_init(model, i);
     }
     model_part_boxtree_free(model);

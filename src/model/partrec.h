@@ -5,12 +5,20 @@
 
 #include "core/mathvec.h"
 
-struct PartTriangulation {
-    int32_t valid;
+struct TriangleFaceEntry {
+    int32_t first;  // first triangle number of the face (where it would start when count is 0)
     int32_t count;
-    int32_t* triangles;  // owned
-    int32_t* extra;      // owned
-    int64_t reserved;
+};
+
+// Triangulation record of a part: the triangles of every face, made on first use
+// and kept until the part's triangulation is declared out of date.
+struct TriangleCache {
+    int32_t valid;                // 1 when complete
+    int32_t face_count;           // faces of the part when it was triangulated
+    TriangleFaceEntry* faces;     // owned, 1-based by the face's position in the part
+    int32_t (*triangles)[3];      // owned, 1-based; point indices relative to the part (1 = first)
+    int32_t triangle_count;
+    int32_t reserved;
 };
 
 struct NormalCache {
@@ -183,7 +191,7 @@ struct WbRecord {
 static_assert(sizeof(ThicknessRecord) == 40 && sizeof(SizeAnalysis) == 136 && sizeof(BandingAnalysis) == 208);
 static_assert(sizeof(PartLinkRecord) == 16 && sizeof(PartRec48) == 48 && sizeof(PartTextList) == 40);
 static_assert(sizeof(WbRecord) == 232);
-static_assert(sizeof(PartTriangulation) == 32 && sizeof(NormalCache) == 104 && sizeof(BoxCache) == 56);
+static_assert(sizeof(TriangleCache) == 32 && sizeof(NormalCache) == 104 && sizeof(BoxCache) == 56);
 static_assert(sizeof(FaceRectCache) == 16 && sizeof(EdgePhases) == 16 && sizeof(PartTextBuf) == 24);
 static_assert(sizeof(TriBoxTree) == 24 && sizeof(PartFrame) == 104 && sizeof(PartRecA) == 16);
 static_assert(sizeof(PartRecB) == 16 && sizeof(EdgeAdjacency) == 24 && sizeof(CornerEdge) == 24);

@@ -16,6 +16,7 @@
 #include "model/grouptab.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/partcache.h"
 #include "model/partdata.h"
 #include "model/partmeasure.h"
 #include "ui2/strtab.h"
@@ -539,11 +540,7 @@ void model_part_buffers_free_all(ProjectModel* model)
 {
     PartTable& t = model->parts;
     for (int i = 0; i <= t.count; ++i) {
-        if (PartTriangulation* r = slot_of(t.triangulation, i)) {
-            mem_heap_free(r->triangles);
-            mem_heap_free(r->extra);
-            std::memset(r, 0, sizeof *r);
-        }
+        if (TriangleCache* r = slot_of(t.triangulation, i)) model_part_tri_record_free(r);
         if (NormalCache* r = slot_of(t.normals, i)) {
             mem_heap_free(r->face_normals);
             mem_heap_free(r->corner_normals);

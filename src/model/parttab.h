@@ -25,7 +25,7 @@ struct PartTable {
     // Caches indexed by part index: each array is made on its first use
     // (model_part_cache_create) and then grows with the slots; absent, it reads
     // as a slot that was never filled.
-    GrowArr<PartTriangulation> triangulation;
+    GrowArr<TriangleCache> triangulation;
     GrowArr<NormalCache> normals;
     GrowArr<BoxCache> box_a;
     GrowArr<BoxCache> box_b;

@@ -4,6 +4,7 @@
 #include "core/list.h"
 #include "model/change.h"
 #include "model/model.h"
+#include "support/failalloc.h"
 #include "support/projwriter.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,29 @@ TEST(Params, ReadAndMerge)
     EXPECT_EQ(params_count(&m), 3);
     EXPECT_EQ(params_set_number(&m.params, 1, 5), 0);
     EXPECT_EQ(m.params.value_texts[1], nullptr);
+    model_free_all(&m);
+    model_free_all(&other);
+}
+
+TEST(Params, AppendAllKeepsEveryEntryAndFailsWithoutAHalfEntry)
+{
+    ProjectModel m{}, other{};
+    params_add(&m, u"Width", nullptr, 600, 0);
+    params_add(&other, u"Width", nullptr, 1, 0);  // names already present are appended too
+    params_add(&other, u"Door", u"Glass", 0, 0);
+    ASSERT_EQ(params_append_all(&m.params, &other.params), 0);
+    ASSERT_EQ(params_count(&m), 3);
+    EXPECT_EQ(std::u16string(m.params.names[1]), u"Width");
+    EXPECT_DOUBLE_EQ(m.params.numbers[1], 1);
+    EXPECT_EQ(std::u16string(m.params.value_texts[2]), u"Glass");
+    EXPECT_NE(m.params.value_texts[2], other.params.value_texts[2 - 1]);
+    // The arrays have room already: the allocations are the two names and the text.
+    for (long k = 1; k <= 3; ++k) {
+        FailAlloc f(k);
+        EXPECT_LT(params_append_all(&m.params, &other.params), 0) << k;
+        EXPECT_EQ(params_count(&m), 3) << k;
+    }
+    EXPECT_EQ(std::u16string(m.params.names[0]), u"Width");
     model_free_all(&m);
     model_free_all(&other);
 }

@@ -1,16 +1,20 @@
-// Stand-in for the part building services of the document model, on the table
-// primitives, until the model's own versions land.
 #include "model/partappend.h"
 
+#include "app/options.h"
+#include "model/change.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/model.h"
 #include "model/parttab.h"
 
-int model_part_append_empty(ProjectModel* model)
+int model_part_append_empty(ProjectModel* model, int register_part, int with_default_material,
+                            int continue_unit_number)
 {
+    const int i = model_part_append(model, register_part, with_default_material, 0, continue_unit_number);
+    if (i < 0) return i;
     const int p = model->points.count, f = model->faces.count, e = model->edges.count;
-    return model_part_append_with_data(model, 0, 0, 1, p + 1, p, f + 1, f, e + 1, e);
+    model_part_set_data(model, i, PART_KIND_BUILT, p + 1, p, f + 1, f, e + 1, e);
+    return i;
 }
 
 int model_part_face_append(ProjectModel* model, int, int n, const int32_t* refs)
@@ -23,17 +27,21 @@ int model_part_face_append(ProjectModel* model, int, int n, const int32_t* refs)
 
 int model_edge_append(ProjectModel* model, int, int p1, int p2, int f1, int f2)
 {
-    if (int rc = model_edge_append_empty(model, 0, 0); rc < 0) return rc;
+    if (model_edge_append_empty(model, 0, 0) < 0) return -1;
     const int edge = model->edges.count;
     model_edge_points_set(model, 0, edge, p1, p2);
     model_edge_faces_set(model, 0, edge, f1, f2);
+    model_edge_pen_linetype_set(model, 0, edge, opt_current_pen_get(model), opt_current_linetype_get(model));
     return edge;
 }
 
-void model_last_part_close(ProjectModel* model)
+int model_last_part_close(ProjectModel* model)
 {
     const int part = model->parts.count;
+    if (part <= 0) return part;
     model_part_last_point_set(model, part, model->points.count);
     model_part_last_face_set(model, part, model->faces.count);
     model_part_last_edge_set(model, part, model->edges.count);
+    change_part_notify(model, part, 0, 0, 0);
+    return part;
 }

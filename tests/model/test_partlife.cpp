@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "attributes/attrcol.h"
+#include "attributes/attrstore.h"
+#include "attributes/partprops.h"
+#include "core/memheap.h"
+#include "core/str.h"
+#include "support/failalloc.h"
+#include "geomfix.h"
+#include "model/bandanalysis.h"
+#include "model/edgetab.h"
+#include "model/facetab.h"
+#include "model/geomcache.h"
+#include "model/partappend.h"
+#include "model/partcache.h"
+#include "model/partcopy.h"
+#include "model/partdata.h"
+#include "model/partslot.h"
+#include "model/refpoint.h"
+
+namespace {
+
+constexpr int32_t kStoreKey = 9001;
+
+template <class T>
+T* slot(GrowArr<T>& arr, int i)
+{
+    return model_array_slot(arr, i);
+}
+
+char16_t* dup(const char16_t* text)
+{
+    char16_t* p = nullptr;
+    str_set_dup(&p, text);
+    return p;
+}
+
+// Fills every per-part record of part i with values of tag t (the optional tables made first).
+void fill_all(ProjectModel* m, int i, int t)
+{
+    PartTable& p = m->parts;
+    const int n = p.slots;
+    const std::u16string tag = u"T" + std::u16string(1, char16_t(u'0' + t));
+    model_part_kind_set(m, i, t);
+    model_refpoint_table_reserve(&m->part_refpoints, n);
+    model_part_refpoint_append(m, i, t, 0, 0, 0);
+    model_two_point_table_reserve(&m->part_own_coords, n);
+    model_two_point_first_set(i, t, 0, 0, &m->part_own_coords);
+    attr_part_layer_set(m, i, t);
+    attr_part_name_set(m, i, tag.c_str());
+    attrstore_set_int64(&m->part_store, i, kStoreKey, t);
+    model_nurss_table_grow(m, n);
+    m->nurss.records[i].v[0] = t;
+    for (int k = 0; k < PART_CACHE_KINDS; ++k) model_part_cache_create(m, PartCacheKind(k));
+    slot(p.box_a, i)->valid = 1;
+    slot(p.box_a, i)->box[0] = t;
+    model_part_loop_counts(m, i, slot(p.triangulation, i));
+    slot(p.triangulation, i)->valid = 1;
+    slot(p.triangulation, i)->triangle_count = 2;
+    slot(p.normals, i)->flags = 3;
+    slot(p.normals, i)->face_normals = static_cast<double*>(mem_heap_calloc(3, sizeof(double)));
+    slot(p.face_rects, i)->count = 1;
+    slot(p.face_rects, i)->rects = static_cast<double*>(mem_heap_calloc(4, sizeof(double)));
+    slot(p.phases, i)->count = 1;
+    slot(p.phases, i)->pairs = static_cast<double*>(mem_heap_calloc(2, sizeof(double)));
+    slot(p.textbufs, i)->data = static_cast<char*>(mem_heap_calloc(8, 1));
+    slot(p.aux, i)->texts[0] = dup(tag.c_str());
+    slot(p.tri_boxtrees, i)->built = 1;
+    slot(p.tri_boxtrees, i)->index = static_cast<int32_t*>(mem_heap_calloc(2, sizeof(int32_t)));
+    slot(p.adjacency, i)->state = 1;
+    slot(p.adjacency, i)->entries = static_cast<CornerEdge*>(mem_heap_calloc(1, sizeof(CornerEdge)));
+    model_part_thickness_reserve(m, n);
+    slot(p.thickness, i)->valid = 1;
+    slot(p.thickness, i)->thickness = t;
+    slot(p.thickness, i)->face_areas = static_cast<double*>(mem_heap_calloc(2, sizeof(double)));
+    model_part_rec208_reserve(m, n);
+    slot(p.banding, i)->valid = 1;
+    slot(p.banding, i)->ref_length = t;
+    slot(p.banding, i)->sides[0].name = dup(tag.c_str());
+    model_part_size_analysis_reserve(m, n);
+    slot(p.size_analysis, i)->extra = t;
+    model_part_frames_reserve(m, n);
+    slot(p.frames, i)->sizes[0] = t;
+    model_part_rec16a_reserve(m, n);
+    slot(p.rec_a, i)->first = t;
+    model_part_rec48_reserve(m, n);
+    slot(p.links, i)->first = t;
+    model_part_rec16b_reserve(m, n);
+    slot(p.rec_b, i)->number = t;
+    slot(p.rec_b, i)->text = dup(tag.c_str());
+    model_part_textlist_reserve(m, n);
+    partdata_textlist_strings_reserve(m, i, 2);
+    slot(p.textlists, i)->value = t;
+    slot(p.textlists, i)->strings[1] = dup(tag.c_str());
+    partdata_wb_table_ensure(m);
+    partdata_wb_type_set(m, i, t);
+    partdata_wb_tool_name_set(m, i, tag.c_str());
+}
+
+std::string text(const char16_t* s) { return s && *s ? std::string(s, s + std::char_traits<char16_t>::length(s)) : "-"; }
+
+// What part i shows of every record, named.
+std::vector<std::pair<std::string, std::string>> seen(ProjectModel* m, int i)
+{
+    PartTable& p = m->parts;
+    auto num = [](double v) { return std::to_string(v); };
+    int64_t store = 0;
+    attrstore_get_int64(&m->part_store, i, kStoreKey, &store);
+    const TwoPointRecord* own = slot(m->part_own_coords.records, i);
+    const PartTextList* tl = slot(p.textlists, i);
+    return {
+        {"kind", num(model_part_kind(m, i))},
+        {"refpoints", num(model_refpoint_count_of(m, 4, i))},
+        {"own coords", num(own ? own->first[0] : 0)},
+        {"layer", num(attr_part_layer_get(m, i))},
+        {"name", text(attr_part_name_get(m, i))},
+        {"store", num(double(store))},
+        {"nurss", num(m->nurss.records && i <= m->nurss.last ? m->nurss.records[i].v[0] : 0)},
+        {"box", num(slot(p.box_a, i) && slot(p.box_a, i)->valid ? slot(p.box_a, i)->box[0] : 0)},
+        {"triangulation", num(slot(p.triangulation, i) ? slot(p.triangulation, i)->triangle_count : 0)},
+        {"matrix", num(slot(p.normals, i) ? slot(p.normals, i)->flags : 0)},
+        {"face rects", num(slot(p.face_rects, i) ? slot(p.face_rects, i)->count : 0)},
+        {"phases", num(slot(p.phases, i) ? slot(p.phases, i)->count : 0)},
+        {"text buffer", num(slot(p.textbufs, i) && slot(p.textbufs, i)->data)},
+        {"aux", text(slot(p.aux, i) ? slot(p.aux, i)->texts[0] : nullptr)},
+        {"tri box tree", num(slot(p.tri_boxtrees, i) ? slot(p.tri_boxtrees, i)->built : 0)},
+        {"adjacency", num(slot(p.adjacency, i) ? slot(p.adjacency, i)->state : 0)},
+        {"thickness", num(model_part_thickness_cached(m, i))},
+        {"banding", text(slot(p.banding, i) ? slot(p.banding, i)->sides[0].name : nullptr)},
+        {"size analysis", num(slot(p.size_analysis, i) ? slot(p.size_analysis, i)->extra : 0)},
+        {"frame", num(slot(p.frames, i) ? slot(p.frames, i)->sizes[0] : 0)},
+        {"record A", num(slot(p.rec_a, i) ? slot(p.rec_a, i)->first : 0)},
+        {"link record", num(slot(p.links, i) ? slot(p.links, i)->first : 0)},
+        {"record B", num(slot(p.rec_b, i) ? slot(p.rec_b, i)->number : 0)},
+        {"record B text", text(slot(p.rec_b, i) ? slot(p.rec_b, i)->text : nullptr)},
+        {"text list", text(tl && tl->strings && tl->string_capacity > 1 ? tl->strings[1] : nullptr)},
+        {"machining", text(partdata_wb_table_exists(m) ? wb_tool_name(partdata_wb_record(m, i)) : nullptr)},
+    };
+}
+
+using Seen = std::vector<std::pair<std::string, std::string>>;
+
+// Expected view: the filled one, with the named records as in the empty one.
+Seen with_empty(Seen filled, const Seen& empty, const std::vector<std::string>& emptied)
+{
+    for (size_t k = 0; k < filled.size(); ++k)
+        for (const std::string& name : emptied)
+            if (filled[k].first == name) filled[k].second = empty[k].second;
+    return filled;
+}
+
+void expect_seen(const Seen& want, const Seen& got, const char* what)
+{
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(want[k].second, got[k].second) << what << ": " << want[k].first;
+}
+
+struct PartLife : ::testing::Test {
+    ProjectModel m{};
+    ProjectModel other{};
+    ~PartLife() override
+    {
+        model_free_all(&m);
+        model_free_all(&other);
+    }
+};
+
+// Parts 1..3 of two points, one face and one edge each.
+void three_parts(ProjectModel* m)
+{
+    std::vector<FixPart> parts;
+    for (int k = 1; k <= 3; ++k) parts.push_back({2, {{2 * k - 1, 2 * k}}, {{2 * k - 1, 2 * k, k, 0}}});
+    fix_build(m, parts);
+}
+
+TEST_F(PartLife, ClearMoveAndCopyTreatEveryRecordAsTheTableSays)
+{
+    three_parts(&m);
+    model_part_kind_set(&m, 3, 0);
+    const Seen empty = seen(&m, 3);
+    fill_all(&m, 1, 4);
+    fill_all(&m, 2, 5);
+    const Seen filled1 = seen(&m, 1), filled2 = seen(&m, 2);
+
+    // Clearing keeps the own coordinates, the frame, size and link records and record A.
+    model_part_clear(&m, 1);
+    const std::vector<std::string> kept = {"own coords", "size analysis", "frame", "record A", "link record"};
+    std::vector<std::string> cleared;
+    for (const auto& [name, value] : filled1)
+        if (std::find(kept.begin(), kept.end(), name) == kept.end()) cleared.push_back(name);
+    expect_seen(with_empty(filled1, empty, cleared), seen(&m, 1), "clear");
+
+    // A move into the cleared slot takes everything along but the curve record; the
+    // source keeps that, its kind, its columns and its boxes (copied) and nothing else.
+    model_part_clear(&m, 1);
+    ASSERT_EQ(0, model_part_move(&m, 1, 2, 0));
+    expect_seen(with_empty(filled2, empty, {"nurss"}), seen(&m, 1), "move destination");
+    std::vector<std::string> moved;
+    for (const auto& [name, value] : filled2)
+        if (name != "kind" && name != "layer" && name != "name" && name != "box" && name != "nurss")
+            moved.push_back(name);
+    expect_seen(with_empty(filled2, empty, moved), seen(&m, 2), "move source");
+    EXPECT_EQ(0, model_part_move(&m, 1, 1, 0));
+    expect_seen(with_empty(filled2, empty, {"nurss"}), seen(&m, 1), "move onto itself");
+
+    // A copy from another model: the derived caches start empty, the rest is copied.
+    three_parts(&other);
+    fill_all(&other, 2, 7);
+    const Seen source = seen(&other, 2);
+    const int c = model_part_copy_from(&m, &other, 2, 1, 0, 1, nullptr);
+    ASSERT_EQ(4, c);
+    const Seen fresh = seen(&m, 3);
+    expect_seen(with_empty(source, fresh,
+                           {"nurss", "matrix", "face rects", "phases", "text buffer", "aux", "tri box tree",
+                            "adjacency", "thickness"}),
+                seen(&m, c), "copy");
+    EXPECT_NE(model_part_refpoint_id(&other, 2, 1), model_part_refpoint_id(&m, c, 1)) << "new ids";
+    expect_seen(source, seen(&other, 2), "copy source");
+}
+
+TEST_F(PartLife, CopiedFacesAndEdgesFollowTheNewPointsAndFaces)
+{
+    // Source: part 1 holds points 1..10, part 2 points 11..14 with one face and two edges.
+    fix_build(&other, {{10, {{1, 2, 3}}, {}}, {4, {{11, 12, 13, 14}}, {{11, 12, 2, 0}, {13, 14, 2, 2}}}});
+    fix_build(&m, {{100, {{1, 2, 3}, {4, 5, 6}}, {{1, 2, 1, 2}}}});
+    const int c = model_part_copy_from(&m, &other, 2, 1, 0, 0, nullptr);
+    ASSERT_EQ(2, c);
+    EXPECT_EQ((std::array<int, 6>{101, 104, 3, 3, 2, 3}), fix_ranges(&m, c));
+    EXPECT_EQ((std::vector<int>{101, 102, 103, 104}), fix_face(&m, 3));
+    EXPECT_TRUE((FixEdge{101, 102, 3, 0}) == fix_edge(&m, 2));
+    EXPECT_TRUE((FixEdge{103, 104, 3, 3}) == fix_edge(&m, 3));
+    double p[3];
+    model_point_get(&m, 0, 103, p);
+    EXPECT_EQ(13.0, p[0]);
+}
+
+TEST_F(PartLife, PerPointValuesGrowWithTheCopiedPoints)
+{
+    fix_build(&m, {{2, {}, {}}, {3, {}, {}}});
+    PerPointValues values{5, static_cast<double*>(mem_heap_calloc(6, sizeof(double)))};
+    for (int i = 1; i <= 5; ++i) values.items[i] = 10.0 * i;
+    ASSERT_EQ(3, model_part_copy_from(&m, &m, 2, 0, 0, 0, &values));
+    ASSERT_GE(values.capacity, 8);
+    // Points 3..5 are copied to points 6..8 and take their values along.
+    EXPECT_EQ((std::vector<double>{30, 40, 50}), (std::vector<double>{values.items[6], values.items[7], values.items[8]}));
+    mem_heap_free(values.items);
+}
+
+TEST_F(PartLife, AFailedCopyLeavesNothingBehind)
+{
+    three_parts(&other);
+    fill_all(&other, 2, 6);
+    three_parts(&m);
+    bool succeeded = false;
+    for (long k = 1; k < 400 && !succeeded; ++k) {
+        const int points = m.points.count, faces = m.faces.count, edges = m.edges.count, parts = m.parts.count;
+        int rc = 0;
+        {
+            FailAlloc f(k);
+            rc = model_part_copy_from(&m, &other, 2, 1, 0, 1, nullptr);
+        }
+        succeeded = rc > 0;
+        if (succeeded) break;
+        EXPECT_EQ(parts, m.parts.count) << k;
+        EXPECT_EQ(points, m.points.count) << k;
+        EXPECT_EQ(faces, m.faces.count) << k;
+        EXPECT_EQ(edges, m.edges.count) << k;
+    }
+    EXPECT_TRUE(succeeded);
+}
+
+TEST_F(PartLife, SectionPartsCopyAsFacePartsOnlyWhenAsked)
+{
+    three_parts(&other);
+    model_part_kind_set(&other, 1, 11);
+    three_parts(&m);
+    EXPECT_EQ(10, model_part_kind(&m, model_part_copy_from(&m, &other, 1, 0, 1, 0, nullptr)));
+    EXPECT_EQ(11, model_part_kind(&m, model_part_copy_from(&m, &other, 1, 0, 0, 0, nullptr)));
+}
+
+TEST_F(PartLife, AStoreThatCannotMoveLeavesBothSlots)
+{
+    three_parts(&m);
+    fill_all(&m, 2, 5);
+    // Enough values that the copy needs more room in the store.
+    for (int k = 1; k <= 5000; ++k) attrstore_set_int64(&m.part_store, 2, kStoreKey + k, k);
+    const Seen before2 = seen(&m, 2);
+    int rc = 0;
+    for (long k = 1; k < 50 && rc == 0; ++k) {
+        model_part_clear(&m, 1);
+        const Seen cleared = seen(&m, 1);
+        {
+            FailAlloc f(k);
+            rc = model_part_move(&m, 1, 2, 0);
+        }
+        if (rc < 0) {
+            expect_seen(cleared, seen(&m, 1), "destination after a failed move");
+            expect_seen(before2, seen(&m, 2), "source after a failed move");
+        } else {
+            // The move needed fewer allocations: put it back and fail a later one.
+            model_part_clear(&m, 2);
+            ASSERT_EQ(0, model_part_move(&m, 2, 1, 0));
+        }
+    }
+    EXPECT_LT(rc, 0);
+}
+
+TEST_F(PartLife, BuildingAPartAtTheEnds)
+{
+    three_parts(&m);
+    const int part = model_part_append_empty(&m, 1);
+    ASSERT_EQ(4, part);
+    EXPECT_EQ(PART_KIND_BUILT, model_part_kind(&m, part));
+    EXPECT_EQ(0, model_part_point_count(&m, part));
+    for (int k = 0; k < 3; ++k) ASSERT_GT(model_part_point_append(&m, 0, k, 1, 0, 0), 0);
+    const int32_t refs[4] = {0, 7, 8, 9};
+    ASSERT_EQ(4, model_part_face_append(&m, 0, 3, refs));
+    ASSERT_EQ(4, model_edge_append(&m, 0, 7, 8, 4, 0));
+    EXPECT_EQ(part, model_last_part_close(&m));
+    EXPECT_EQ((std::array<int, 6>{7, 9, 4, 4, 4, 4}), fix_ranges(&m, part));
+    EXPECT_EQ(2, model_part_point_count(&m, 3));  // the part before keeps its ranges
+}
+
+TEST_F(PartLife, PointsIntoAnArray)
+{
+    fix_build(&m, {{2, {}, {}}, {0, {}, {}}, {3, {}, {}}});
+    double* array = nullptr;
+    EXPECT_EQ(-8010, model_part_points_copy(&m, 2, &array));
+    EXPECT_EQ(nullptr, array);
+    ASSERT_EQ(0, model_part_points_copy(&m, 3, &array));
+    EXPECT_EQ(3.0, array[3]);   // entry 1: point 3 at x = 3
+    EXPECT_EQ(5.0, array[9]);   // entry 3: point 5
+    mem_heap_free(array);
+}
+
+TEST_F(PartLife, TriangulationRecordSizesCopiesAndMoves)
+{
+    // A quad with a hole of three points: 4 + 3 + 2 - 2 triangles.
+    fix_build(&m, {{7, {{1, 2, 3, 4, -1, 5, 6, 7, -5}}, {}}});
+    model_part_cache_create(&m, PART_CACHE_TRIANGULATION);
+    TriangleCache* r = model_array_slot(m.parts.triangulation, 1);
+    EXPECT_EQ(7, model_part_loop_counts(&m, 1, r));
+    EXPECT_EQ(1, r->face_count);
+    r->faces[1] = {1, 7};
+    r->triangles[7][2] = 42;
+    r->triangle_count = 7;
+    r->valid = 1;
+
+    model_part_kind_set(&m, 1, 1);
+    fix_build(&other, {{7, {{1, 2, 3, 4, -1, 5, 6, 7, -5}}, {}}});
+    model_part_cache_create(&other, PART_CACHE_TRIANGULATION);
+    ASSERT_EQ(0, model_part_triangles_copy(&other, 1, &m, 1));
+    const TriangleCache* c = model_array_slot(other.parts.triangulation, 1);
+    EXPECT_EQ(1, c->valid);
+    EXPECT_EQ(7, c->faces[1].count);
+    EXPECT_EQ(42, c->triangles[7][2]);
+    EXPECT_NE(r->triangles, c->triangles);
+
+    TriangleCache moved{};
+    model_part_tri_record_move(&moved, r);
+    EXPECT_EQ(nullptr, r->triangles);
+    EXPECT_EQ(7, moved.triangle_count);
+    model_part_tri_record_free(&moved);
+    model_part_tri_invalidate(&other, 1);
+    EXPECT_EQ(0, c->valid);
+}
+
+}  // namespace
