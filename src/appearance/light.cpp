@@ -161,6 +161,8 @@ int scene_light_marker_count(ProjectModel* model)
     return n;
 }
 
+int scene_parts_non_light_count(ProjectModel* model) { return model_part_count(model) - scene_light_marker_count(model); }
+
 int scene_light_list(ProjectModel* model, IntList* list)
 {
     for (int p = 1; p <= model_part_count(model); ++p)

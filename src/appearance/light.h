@@ -42,6 +42,8 @@ int scene_light_has_body(ProjectModel* model, int part);
 int scene_light_is_marker(ProjectModel* model, int part);
 int scene_light_count(ProjectModel* model);
 int scene_light_marker_count(ProjectModel* model);
+// The parts that are not drawn as light symbols (object selection counts these).
+int scene_parts_non_light_count(ProjectModel* model);
 int scene_light_list(ProjectModel* model, IntList* list);
 // Centre of the part's points for a light part (non-finite components 0), else 0.
 int scene_light_position_get(ProjectModel* model, int part, double* x, double* y, double* z);

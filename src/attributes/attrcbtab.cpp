@@ -1,12 +1,12 @@
 // Which callback serves each built-in attribute for each object kind.
+#include "attributes/attrcalc.h"
 #include "attributes/attrcb.h"
 #include "attributes/attrregrows.h"
 
 namespace {
 
-// Relative positions of groups are computed with the part geometry values; until those
-// land a group answers no value.
-ATTR_CB_GET(computed_elsewhere_get) { return index >= 1 ? 0 : -1; }
+// Objects that have no relative position answer no value.
+ATTR_CB_GET(no_value_get) { return index >= 1 ? 0 : -1; }
 
 bool is_column_text(int id)
 {
@@ -37,6 +37,35 @@ AttrCallbacks material_callbacks(int id)
     }
 }
 
+// Values computed from the part's geometry, coverings, banding, price and weight.
+AttrCallbacks part_computed_callbacks(int id)
+{
+    const int k = id / 1000;
+    switch (id % 1000) {
+    case 21: if (k >= 1 && k <= 3) return get_set(attr_cb_part_normal_get, nullptr); break;
+    case 23: if (k >= 1 && k <= 12) return get_set(attr_cb_part_coordinate_get, nullptr); break;
+    case 48: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_get, nullptr); break;
+    case 111: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_d_get, nullptr); break;
+    case 112: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_material_get, nullptr); break;
+    case 116: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_p_get, nullptr); break;
+    default: break;
+    }
+    switch (id) {
+    case 38: return get_set(attr_cb_part_face_area_box_get, nullptr);
+    case 71: return get_set(attr_cb_part_face_area_box_plus_extra_get, nullptr);
+    case 39: return get_set(attr_cb_part_surface_area_get, nullptr);
+    case 57: return get_set(attr_cb_part_face_area_true_get, nullptr);
+    case 40: return get_set(attr_cb_part_volume_get, nullptr);
+    case 41: return get_set(attr_cb_part_rotation_allowed_get, nullptr);
+    case 42: return get_set(attr_cb_part_rotation_angle_get, nullptr);
+    // Face coatings are set through their own commands: a value is accepted and ignored.
+    case 1015: case 4015: return get_set(attr_cb_part_face_coating_get, nullptr, attr_cb_ignore_set_variant);
+    case 2015: case 5015: return get_set(attr_cb_part_face_coating_area_get, nullptr);
+    case 3015: case 6015: return get_set(attr_cb_part_fcoat_price_get, nullptr);
+    default: return get_set(nullptr, nullptr);
+    }
+}
+
 AttrCallbacks part_property_callbacks(int id)
 {
     switch (id) {
@@ -57,9 +86,7 @@ AttrCallbacks part_property_callbacks(int id)
     case 75: return get_set(attr_cb_part_program_type_get, nullptr);
     case 81: return get_set(attr_cb_part_label_image_get, nullptr);
     case 132: return get_set(attr_cb_part_store_get, attr_cb_store_set_number);
-    // Face coatings are set through their own commands: a value is accepted and ignored.
-    case 1015: case 4015: return get_set(attr_cb_part_none, nullptr, attr_cb_ignore_set_variant);
-    default: return get_set(nullptr, nullptr);
+    default: return part_computed_callbacks(id);
     }
 }
 
@@ -81,9 +108,9 @@ AttrCallbacks object_callbacks(int id, AttrCallbackKind slot)
     case 58: return get_set(attr_cb_multiplier_get, attr_cb_multiplier_set);
     case 8: return get_set(attr_cb_number_get, nullptr);
     case 11: return get_set(attr_cb_price_get, attr_cb_column_text_set);
-    case 6: return get_set(slot == ATTR_CB_PART ? attr_cb_part_none : attr_cb_price_get, nullptr);
-    case 1035: return get_set(slot == ATTR_CB_PART ? attr_cb_part_none : attr_cb_weight_get, attr_cb_weight_set);
-    case 1036: return get_set(slot == ATTR_CB_PART ? attr_cb_part_none : attr_cb_weight_get, nullptr);
+    case 6: return get_set(slot == ATTR_CB_PART ? attr_cb_part_price_total_get : attr_cb_price_get, nullptr);
+    case 1035: return get_set(slot == ATTR_CB_PART ? attr_cb_part_weight_get : attr_cb_weight_get, attr_cb_weight_set);
+    case 1036: return get_set(slot == ATTR_CB_PART ? attr_cb_part_weight_get : attr_cb_weight_get, nullptr);
     case 59: return get_set(attr_cb_owner_group_get, nullptr, attr_cb_owner_group_set_variant);
     case 73: return get_set(attr_cb_owner_group_no_get, nullptr, attr_cb_owner_group_no_set_variant);
     case 74: return get_set(attr_cb_owner_group_path_get, nullptr, attr_cb_owner_group_path_set_variant);
@@ -93,13 +120,14 @@ AttrCallbacks object_callbacks(int id, AttrCallbackKind slot)
     case 123: return get_set(attr_cb_position_no_grouped_get, nullptr);
     case 124: case 125: case 127: case 128:
         return get_set(slot == ATTR_CB_PART ? attr_cb_part_store_get : attr_cb_store_get, attr_cb_store_set);
-    case 78: case 79: case 80: return get_set(slot == ATTR_CB_PART ? attr_cb_part_none : computed_elsewhere_get, nullptr);
+    case 78: case 79: case 80:
+        if (slot == ATTR_CB_PART) return get_set(attr_cb_part_relative_position_get, nullptr);
+        return get_set(slot == ATTR_CB_GROUP ? attr_cb_group_relative_position_get : no_value_get, nullptr);
     default: break;
     }
     if (slot != ATTR_CB_PART) return get_set(nullptr, nullptr);
     AttrCallbacks cb = part_property_callbacks(id);
-    // Values computed from the part's geometry and data answer no value until their
-    // computations land.
+    // Computed values not built here (cut sizes, part type, aggregates) answer no value.
     if (!cb.get) cb.get = attr_cb_part_none;
     return cb;
 }

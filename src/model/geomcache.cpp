@@ -375,17 +375,19 @@ void model_part_thickness_free_all(ProjectModel* model)
     t = {};
 }
 
-void geom_part_thickness_faces_get(ProjectModel* model, int part, int* main_face, int* opposite_face)
+int64_t geom_part_thickness_faces_get(ProjectModel* model, int part, int* main_face, int* opposite_face)
 {
     *main_face = *opposite_face = 0;
+    if (part <= 0) return 0;
     const ThicknessRecord* r = thickness_slot(model, part);
     if (!r || !r->tried) {
         model_part_thickness_compute(model, part, 0);
         r = thickness_slot(model, part);
     }
-    if (!r) return;
+    if (!r) return 0;
     *main_face = r->main_face;
     *opposite_face = r->opposite_face;
+    return int64_t(uint32_t(r->main_face)) | int64_t(uint64_t(uint32_t(r->opposite_face)) << 32);
 }
 
 int model_part_is_banding_outline(ProjectModel* model, int part)

@@ -65,11 +65,13 @@ int model_part_material_flags(ProjectModel* model, int part, MaterialFlags* reco
     if (record->flags & (MATFLAG_SIDE_A | MATFLAG_SIDE_B)) {
         rc = geom_face_normals_build(model, part);
         if (rc < 0) return rc;
-        double f[12] = {};
-        geom_part_axes_get(model, part, f);
-        record->axis_u = Point3{f[3] - f[0], f[4] - f[1], f[5] - f[2]};
-        record->axis_v = Point3{f[6] - f[0], f[7] - f[1], f[8] - f[2]};
-        record->axis_w = Point3{f[9] - f[0], f[10] - f[1], f[11] - f[2]};
+        const PartFrame* f = geom_part_axes_get(model, part);
+        const auto from_origin = [&](const Point3& e) {
+            return Point3{e.x - f->origin.x, e.y - f->origin.y, e.z - f->origin.z};
+        };
+        record->axis_u = from_origin(f->first_end);
+        record->axis_v = from_origin(f->second_end);
+        record->axis_w = from_origin(f->third_end);
         Point3& u = record->axis_u;
         Point3& v = record->axis_v;
         Point3& w = record->axis_w;

@@ -312,7 +312,7 @@ int model_part_size_analysis_ensure(ProjectModel* model, int part)
     if (!model->parts.size_analysis.items && model_part_size_analysis_reserve(model, model->parts.slots) < 0) return -1;
     SizeAnalysis* r = size_slot(model, part);
     if (!r || r->valid) return 0;
-    geom_part_axes_compute(model, part, r->sizes, r->frame, &r->extra);
+    geom_part_axes_compute(model, 0, part, r->sizes, &r->frame, &r->main_face, nullptr, 1);
     r->valid = 1;
     return 0;
 }

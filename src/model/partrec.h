@@ -87,11 +87,14 @@ struct EdgeAdjacency {
     CornerEdge* entries;  // owned, 0-based, sorted by (face, from, to, position)
 };
 
+// A part's principal frame: an origin and the far ends of the box's three edges from it.
 struct PartFrame {
-    int32_t valid;
-    int32_t reserved;
-    double frame[9];
-    double sizes[3];
+    int32_t valid;   // 0: compute on the next read
+    int32_t method;  // 1 face-based (board), 2 along the longest edge (profile), 3 axis-aligned box
+    Point3 origin;
+    Point3 first_end;
+    Point3 second_end;
+    Point3 third_end;
 };
 
 struct PartRecA {
@@ -118,9 +121,9 @@ struct ThicknessRecord {
 
 struct SizeAnalysis {
     int32_t valid;
-    double frame[12];
+    int32_t main_face;
+    PartFrame frame;
     double sizes[3];
-    double extra;
 };
 
 struct BandingSide {

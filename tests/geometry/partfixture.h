@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "model/edgetab.h"
@@ -18,6 +20,19 @@ using Face = std::vector<int>;
 struct Edge {
     int a, b, f1, f2;
 };
+
+// The edges of a closed outward-oriented mesh: the first face runs a -> b.
+inline std::vector<Edge> edges_of(const std::vector<Face>& faces)
+{
+    std::map<std::pair<int, int>, int> runs;  // (from, to) -> face
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (size_t k = 0; k < faces[f].size(); ++k)
+            runs[{faces[f][k], faces[f][(k + 1) % faces[f].size()]}] = int(f) + 1;
+    std::vector<Edge> edges;
+    for (auto [key, face] : runs)
+        if (key.first < key.second) edges.push_back({key.first, key.second, face, runs[{key.second, key.first}]});
+    return edges;
+}
 
 struct PartModel : ::testing::Test {
     ProjectModel model{};

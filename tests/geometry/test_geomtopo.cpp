@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
-
 #include "support/failalloc.h"
 #include "geometry/geompart.h"
 #include "geometry/geomtopo.h"
 #include "partfixture.h"
 
 using geomtest::Edge;
+using geomtest::edges_of;
 using geomtest::Face;
 using geomtest::P3;
 using geomtest::PartModel;
@@ -19,19 +17,6 @@ const std::vector<P3> kCube = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 const std::vector<Face> kCubeFaces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
                                       {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
-
-// The edges of a closed outward-oriented mesh: the first face runs p1 -> p2.
-std::vector<Edge> edges_of(const std::vector<Face>& faces)
-{
-    std::map<std::pair<int, int>, int> runs;  // (from, to) -> face
-    for (size_t f = 0; f < faces.size(); ++f)
-        for (size_t k = 0; k < faces[f].size(); ++k)
-            runs[{faces[f][k], faces[f][(k + 1) % faces[f].size()]}] = int(f) + 1;
-    std::vector<Edge> edges;
-    for (auto [key, face] : runs)
-        if (key.first < key.second) edges.push_back({key.first, key.second, face, runs[{key.second, key.first}]});
-    return edges;
-}
 
 struct Topology : PartModel {
     const EdgeAdjacency& adj(int part) { return model.parts.adjacency.items[part]; }

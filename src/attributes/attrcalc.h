@@ -1,0 +1,42 @@
+// Part attributes computed from geometry, face coverings, banding, price and weight:
+// the registry's get callbacks and the helpers behind them.
+#pragma once
+
+#include "attributes/attrcb.h"
+
+// The coverings of the part's two main faces (k 1 the largest face, 2 the one opposite).
+// The pattern name of face k's covering into buffer (emptied first); 0.
+int attr_face_coating_name(ProjectModel* model, int part, int k, char16_t* buffer, int size);
+// The number after the first comma of face k's covering name; 0 when there is none.
+double attr_face_coating_unit_price(ProjectModel* model, int part, int k);
+// The blank area with the dimension and coating allowances, as area.
+double attr_face_coating_area(ProjectModel* model, int part);
+// The analysed thickness, else the stored sheet thickness.
+double attr_part_board_thickness(ProjectModel* model, int part);
+// Banding text of side k (1..4: L1, L2, S1, S2): material, then the thickness. 1 and an
+// owned text, 0 and null when the side shows none, -8001.
+int attr_part_banding_text(ProjectModel* model, int part, int k, char16_t** text);
+
+ATTR_CB_GET(attr_cb_part_face_area_box_get);
+ATTR_CB_GET(attr_cb_part_face_area_box_plus_extra_get);
+ATTR_CB_GET(attr_cb_part_surface_area_get);
+ATTR_CB_GET(attr_cb_part_face_area_true_get);
+ATTR_CB_GET(attr_cb_part_volume_get);
+ATTR_CB_GET(attr_cb_part_normal_get);
+ATTR_CB_GET(attr_cb_part_coordinate_get);
+ATTR_CB_GET(attr_cb_part_rotation_allowed_get);
+ATTR_CB_GET(attr_cb_part_rotation_angle_get);
+// Ids 78, 79, 80 (x, y, z).
+ATTR_CB_GET(attr_cb_part_relative_position_get);
+ATTR_CB_GET(attr_cb_group_relative_position_get);
+ATTR_CB_GET(attr_cb_part_price_total_get);
+ATTR_CB_GET(attr_cb_part_weight_get);
+// 1015 and 4015.
+ATTR_CB_GET(attr_cb_part_face_coating_get);
+ATTR_CB_GET(attr_cb_part_face_coating_area_get);
+// 3015 and 6015.
+ATTR_CB_GET(attr_cb_part_fcoat_price_get);
+ATTR_CB_GET(attr_cb_part_banding_edge_get);
+ATTR_CB_GET(attr_cb_part_banding_edge_d_get);
+ATTR_CB_GET(attr_cb_part_banding_edge_material_get);
+ATTR_CB_GET(attr_cb_part_banding_edge_p_get);

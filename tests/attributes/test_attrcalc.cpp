@@ -1,0 +1,126 @@
+// Part attributes computed from geometry, price and weight data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "../geometry/partfixture.h"
+#include "attributes/attraccess.h"
+#include "attributes/attrcb.h"
+#include "app/options.h"
+#include "attributes/attrreg.h"
+#include "core/enc.h"
+#include "core/str.h"
+#include "core/variant.h"
+#include "model/bandstrip.h"
+#include "model/header.h"
+#include "support/failalloc.h"
+
+namespace {
+
+const std::vector<geomtest::Face> kBox = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                          {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+
+std::vector<geomtest::P3> box(double x0, double x, double y, double z)
+{
+    return {{x0, 0, 0}, {x0 + x, 0, 0}, {x0 + x, y, 0}, {x0, y, 0},
+            {x0, 0, z}, {x0 + x, 0, z}, {x0 + x, y, z}, {x0, y, z}};
+}
+
+struct Computed : geomtest::PartModel {
+    Computed() { EXPECT_EQ(attr_registry_setup(), 0); }
+    ~Computed() override { attr_registry_free(); }
+};
+
+TEST_F(Computed, ValuesOfABoxPart)
+{
+    model_unit_set(&model, u"mm");
+    const int cube = add_part(box(10, 100, 100, 100), kBox, geomtest::edges_of(kBox));
+    const int board = add_part(box(0, 600, 400, 19), kBox, geomtest::edges_of(kBox));
+    ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, cube, 61, u"0.8"));
+    ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, cube, 11, u"12 ST"));
+    ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, board, 11, u"10 QM"));
+
+    struct Case {
+        int part, id;
+        double number;       // NAN: a text is expected
+        const char* text;
+        uint32_t flags;
+    } cases[] = {
+        // 1,000,000 mm³ at 0.8 g/cm³ weighs 0.8 kg; the volume shows in dm³.
+        {cube, 1035, 0.8, nullptr, 0x11},
+        {cube, 1036, 0.8, nullptr, 0x11},
+        {cube, 40, 1.0, nullptr, 0x11},
+        // A per-piece price stays text; a price per m² is multiplied by the area in m².
+        {cube, 6, NAN, "12 ", 0x2},
+        {board, 6, 10 * 0.6 * 0.4, nullptr, 0x11},
+        // A part in no group sits at the middle of its own box.
+        {cube, 78, 50, nullptr, 0x1},
+        {board, 79, 200, nullptr, 0x1},
+        {board, 38, 0.6 * 0.4, nullptr, 0x1},
+        {board, 39, 2 * (0.6 * 0.4 + 0.6 * 0.019 + 0.4 * 0.019), nullptr, 0x1},
+        // The board is measured on its top face: the frame starts there and its
+        // third axis runs down through the thickness.
+        {board, 3021, 1, nullptr, 0x11},
+        {board, 3023, 19, nullptr, 0x11},
+        {board, 12023, 0, nullptr, 0x11},
+        {board, 42, 90, nullptr, 0x1},
+        {board, 41, 1, nullptr, 0x1},
+    };
+    for (const Case& c : cases) {
+        Variant v{};
+        ASSERT_EQ(0, model_entity_attr_get(&model, 4, c.part, c.id, &v, 0)) << c.id;
+        EXPECT_EQ(c.flags, v.flags & ~uint32_t(ATTR_VAR_OWNED)) << c.id;
+        if (c.text) EXPECT_EQ(c.text, v.text ? enc_utf8_from_wide(v.text) : std::string("<null>")) << c.id;
+        else EXPECT_NEAR(c.number, v.number, 1e-9) << c.id;
+        mem_variant_free(&v, nullptr);
+    }
+    for (int id : {6, 1035, 40, 78, 3023, 1048}) {
+        Variant v{};
+        EXPECT_EQ(-1, model_entity_attr_get(&model, 4, 3, id, &v, 0)) << id;
+        mem_variant_free(&v, nullptr);
+    }
+}
+
+TEST_F(Computed, OneBandedLongEdgeShowsAsL1)
+{
+    opt_fields_start_values(&model);
+    // Edges 1-4 run round the bottom of a 600 x 400 board; 1 and 3 are its long edges.
+    const std::vector<geomtest::Edge> edges = {{1, 2, 1, 3}, {2, 3, 1, 4}, {3, 4, 1, 5}, {4, 1, 1, 6},
+                                               {5, 6, 2, 3}, {6, 7, 2, 4}, {7, 8, 2, 5}, {8, 5, 2, 6},
+                                               {1, 5, 3, 6}, {2, 6, 3, 4}, {3, 7, 4, 5}, {4, 8, 5, 6}};
+    const int a = add_part(box(0, 600, 400, 19), kBox, edges);
+    const int b = add_part(box(0, 600, 400, 19), kBox, edges);
+    for (int edge : {model_part_first_edge(&model, a), model_part_first_edge(&model, b) + 2}) {
+        LegacyBandingRecord r{};
+        r.present = 1;
+        r.order = 1;
+        str_set_copy(&r.desc.name, u"Oak");
+        r.desc.thickness = 2;
+        ASSERT_EQ(0, banding_edge_strip_assign(&model, edge, &r));
+        banding_record_free(&r);
+    }
+    for (int part : {a, b}) {
+        Variant v{};
+        ASSERT_EQ(0, model_entity_attr_get(&model, 4, part, 1048, &v, 0));
+        EXPECT_EQ("Oak, 2", v.text ? enc_utf8_from_wide(v.text) : std::string("<null>")) << part;
+        mem_variant_free(&v, nullptr);
+        ASSERT_EQ(0, model_entity_attr_get(&model, 4, part, 2048, &v, 0));
+        EXPECT_EQ(nullptr, v.text) << part;
+        mem_variant_free(&v, nullptr);
+    }
+}
+
+TEST_F(Computed, CoordinatesWhenTheAnalysisFails)
+{
+    const int part = add_part(box(0, 600, 400, 19), kBox, geomtest::edges_of(kBox));
+    Variant v{};
+    {
+        FailAlloc fail(1, true);
+        EXPECT_EQ(0, model_entity_attr_get(&model, 4, part, 1023, &v, 0));
+    }
+    EXPECT_EQ(-1.0, v.number);
+    mem_variant_free(&v, nullptr);
+}
+
+}  // namespace
