@@ -79,9 +79,14 @@ int face_copy(ProjectModel* model, int face, int part, int* next_point, int mode
             return ne;
         }
         if (mode == 1 && src > 0) {
-            model_edge_id_set(model, 0, ne, model_edge_id(model, 0, src));
-            model_edge_link_kind_set(model, 0, ne, model_edge_link_kind(model, 0, src));
-            model_edge_link_id_set(model, 0, ne, model_edge_link_id(model, 0, src));
+            // Ids and links are kept only once some edge has one.
+            const int id = model_edge_id(model, 0, src);
+            if (id != 0 && model_edge_ids_ensure(model) >= 0) model_edge_id_set(model, 0, ne, id);
+            const int kind = model_edge_link_kind(model, 0, src), link = model_edge_link_id(model, 0, src);
+            if ((kind != 0 || link != 0) && model_edge_links_ensure(model) >= 0) {
+                model_edge_link_kind_set(model, 0, ne, kind);
+                model_edge_link_id_set(model, 0, ne, link);
+            }
         }
     }
     mem_heap_free(r);

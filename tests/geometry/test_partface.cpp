@@ -37,7 +37,9 @@ TEST_F(FromFace, FaceWithAHoleKeepsItsLoopsAndEdgeData)
                            {{1, 2, 1, 0}, {2, 3, 1, 0}, {4, 3, 1, 0}, {4, 1, 1, 0}, {5, 6, 1, 0}, {6, 7, 1, 0},
                             {7, 5, 1, 0}});
     const int fe = model_part_first_edge(&model, p);
+    ASSERT_GE(model_edge_ids_ensure(&model), 0);
     for (int k = 0; k < 7; ++k) model_edge_id_set(&model, 0, fe + k, 500 + k);
+    ASSERT_EQ(501, model_edge_id(&model, 0, fe + 1));
     model_edge_pen_linetype_set(&model, 0, fe + 1, 19, 3);
     const int src_face = model.faces.count, points_before = model.points.count;
 
