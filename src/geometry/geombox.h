@@ -2,10 +2,14 @@
 // exploded-view offset of a part, and box-against-plane helpers. A box in array form
 // is {xmin, ymin, zmin, xmax, ymax, zmax}; the empty box is +DBL_MAX / -DBL_MAX.
 #pragma once
+#include <cstdint>
 
 struct ProjectModel;
 struct IntList;
 struct Point3;
+struct ViewRect;
+struct ViewTransform;
+struct DrawSink;
 
 // The box of the part's points; 0, or -2 for an empty part (box left empty).
 int geom_part_box_get(ProjectModel* model, int part, double* box);
@@ -47,3 +51,25 @@ void geom_parts_extent_along(ProjectModel* model, const IntList* parts, double a
 int geom_part_explode_offset(ProjectModel* model, int part, const Point3* factors, Point3* offset);
 // 1 when any factor reaches the tolerance (the view explodes), else 0 and zero factors.
 int geom_explode_factors_normalise(Point3* factors);
+// The album view's explode factors: 1 when the view explodes, else 0 and zero
+// factors (sheet 0 is the 3-D view, which never explodes).
+int geom_explode_factors_get(ProjectModel* model, int sheet, int view, Point3* factors);
+
+// Least-area rectangle about the unit normal n around points[indices[1..count]]
+// (cut at a negative index): corner, unit axes u and v = n x u, size {width, height}.
+// 0, -1 out of memory, or the hull's or rectangle's negative code (outputs unwritten).
+int geom_points_min_rect_frame(Point3* corner, Point3* axis_u, Point3* axis_v, double* size, const Point3* n,
+                               int count, const int32_t* indices, const Point3* points);
+// The same around a global face's outer loop in its part's normal: the normal's
+// status (negative: nothing done), or -1 out of memory; outputs unwritten when no
+// rectangle can be made.
+int geom_face_min_rect(ProjectModel* model, Point3* corner, Point3* axis_u, Point3* axis_v, double* size, int part,
+                       int face);
+// Box of the measuring markers of a view, screen-sized segments scaled to the view's
+// window; 1, or 0 without a viewport or markers.
+int geom_view_content_box(ProjectModel* model, Point3* lo, Point3* hi, const ViewRect* viewport,
+                          const ViewTransform* vt);
+
+// Move-to and line-to of a sink that carry the path length as the dash phase.
+void geom_polyline_start(DrawSink* sink, double x, double y);
+void geom_polyline_step(DrawSink* sink, double x, double y);

@@ -19,6 +19,7 @@ struct InteractionState {
     int32_t measure_slots;
     void* measure_items;  // owned
     SelectionRecord selections[2];
+    int32_t display_filter_mode;  // 4 or 5 while the display filter splits faces
 };
 
 // Frees the items of the measurement list.

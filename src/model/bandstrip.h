@@ -115,9 +115,20 @@ int banding_edge_strip_material(ProjectModel* model, int edge);
 int banding_edge_strip_id_set(ProjectModel* model, int edge, int id);
 const char16_t* banding_edge_material_name(ProjectModel* model, int edge);
 double banding_edge_thickness(ProjectModel* model, int edge);
-// The edge's label: material name, ", " and the thickness as a length (the thickness
-// alone without a name; no thickness within the tolerance). out is replaced; 0.
+// A banding label: the material name, ", " and |thickness| as a project length (the
+// thickness alone without a name; none within the tolerance). With the banding text
+// option a name with a number after its first comma stands alone and a bare trailing
+// comma goes. *out is replaced; 0.
+int banding_label_text(ProjectModel* model, double thickness, const char16_t* name, char16_t** out);
+// The same with the edge's material name and thickness.
+int banding_edge_label_text(ProjectModel* model, int edge, char16_t** out);
 int banding_edge_text(ProjectModel* model, int edge, char16_t** out);
+// The values a banding text carries after its commas (with the banding text option):
+// the name before the first comma, the number after it and the number after a second
+// comma; each flag 0 when absent. Without such values the name is the text (cut at its
+// first comma when asked). *name is replaced; 0.
+int banding_text_values_parse(ProjectModel* model, int cut_at_comma, const char16_t* text, char16_t** name,
+                              double* first, int* first_present, double* second, int* second_present);
 double banding_edge_price(ProjectModel* model, int edge);
 int banding_edge_strip_pen(ProjectModel* model, int edge);
 int banding_edge_strip_flag_bit1(ProjectModel* model, int edge);

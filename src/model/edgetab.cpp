@@ -380,12 +380,19 @@ int model_edge_pen(ProjectModel* model, int part, int edge)
     return pen >= 1 && pen <= 128 ? pen : 1;
 }
 
-int model_edge_has_pen20(ProjectModel* model, int part, int edge)
+namespace {
+
+int edge_has_pen(ProjectModel* model, int part, int edge, int want)
 {
     int pen;
     model_edge_pen_linetype(model, part, edge, &pen, nullptr);
-    return pen == 20 ? 1 : 0;
+    return pen == want ? 1 : 0;
 }
+
+}  // namespace
+
+int model_edge_has_pen19(ProjectModel* model, int part, int edge) { return edge_has_pen(model, part, edge, 19); }
+int model_edge_has_pen20(ProjectModel* model, int part, int edge) { return edge_has_pen(model, part, edge, 20); }
 
 void model_edge_pen_linetype_set(ProjectModel* model, int, int edge, int pen, int linetype)
 {

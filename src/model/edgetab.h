@@ -93,6 +93,7 @@ int model_edge_kind(ProjectModel* model, int part, int edge);
 // Pen, line type, id and link.
 void model_edge_pen_linetype(ProjectModel* model, int part, int edge, int* pen, int* linetype);
 int model_edge_pen(ProjectModel* model, int part, int edge);
+int model_edge_has_pen19(ProjectModel* model, int part, int edge);
 int model_edge_has_pen20(ProjectModel* model, int part, int edge);
 void model_edge_pen_linetype_set(ProjectModel* model, int part, int edge, int pen, int linetype);
 void model_edge_pen_set(ProjectModel* model, int part, int edge, int pen);

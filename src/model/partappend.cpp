@@ -45,3 +45,14 @@ int model_last_part_close(ProjectModel* model)
     change_part_notify(model, part, 0, 0, 0);
     return part;
 }
+
+int model_edge_append_with(ProjectModel* model, int part, int p1, int p2, int f1, int f2, int pen, int linetype,
+                           const BandingValue* entry, const BandingValue* strip, int with_banding)
+{
+    const int edge = model_edge_append(model, part, p1, p2, f1, f2);
+    if (edge < 0) return edge;
+    model_edge_pen_linetype_set(model, 0, edge, pen, linetype);
+    if (with_banding && entry && strip && (entry->first || strip->first))
+        banding_edge_values_set(model, edge, strip, entry, strip->first != 0, entry->first != 0);
+    return edge;
+}

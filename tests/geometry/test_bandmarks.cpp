@@ -1,0 +1,247 @@
+// Banding labels along banded edges and banding direction markers on outlines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "attributes/partprops.h"
+#include "core/memheap.h"
+#include "core/str.h"
+#include "geometry/bandlabel.h"
+#include "geometry/bandmark.h"
+#include "model/bandentry.h"
+#include "model/bandstrip.h"
+#include "model/header.h"
+#include "model/partdata.h"
+#include "partfixture.h"
+
+using geomtest::Edge;
+using geomtest::P3;
+using geomtest::PartModel;
+
+namespace {
+
+// A flat part: one face over n outline points with edges i -> i + 1 along it.
+struct Outline : PartModel {
+    Outline() { opt_fields_start_values(&model); }
+    ~Outline() override { banding_label_list_free(&list); }
+    BandingLabelList list{};
+
+    int flat(const std::vector<P3>& pts)
+    {
+        const int n = int(pts.size());
+        std::vector<int> face;
+        std::vector<Edge> edges;
+        for (int i = 1; i <= n; ++i) face.push_back(i), edges.push_back({i, i % n + 1, 1, 0});
+        return add_part(pts, {face}, edges);
+    }
+    static std::vector<P3> polygon(int n, double r)
+    {
+        std::vector<P3> pts;
+        for (int i = 0; i < n; ++i) pts.push_back({r * std::cos(2 * M_PI * i / n), r * std::sin(2 * M_PI * i / n), 0});
+        return pts;
+    }
+    void strip(const std::vector<int>& edges, const char16_t* name, double thickness)
+    {
+        for (int e : edges) {
+            LegacyBandingRecord r{};
+            r.present = 1;
+            r.order = 1;
+            str_set_copy(&r.desc.name, name);
+            r.desc.thickness = thickness;
+            ASSERT_EQ(banding_edge_strip_assign(&model, e, &r), 0);
+            banding_record_free(&r);
+        }
+    }
+    std::vector<std::u16string> texts() const
+    {
+        std::vector<std::u16string> out;
+        for (int i = 1; i <= list.count; ++i)
+            if (list.items[i].has_text) out.push_back(list.items[i].text);
+        return out;
+    }
+    // One entry of the given state and type per listed edge, with its code.
+    void entry(const std::vector<int>& edges, int state, int type, int code)
+    {
+        BandingEntry r{};
+        r.state = state;
+        r.type = type;
+        r.layer_count = 1;
+        r.layers[0].number = 2;
+        const int a = banding_entry_find_or_add(&model, &r, 1);
+        ASSERT_GT(a, 0);
+        for (int e : edges) {
+            banding_edge_entry_index_set(&model, e, a);
+            banding_edge_value_set(&model, e, code);
+        }
+    }
+    std::vector<std::array<double, 4>> markers(int part)
+    {
+        std::vector<std::array<double, 4>> out;
+        Point3 pos, dir;
+        int side;
+        for (int i = 0; partdata_wb_point_pair_get(&model, part, i, &pos, &dir, &side) == 0; ++i)
+            out.push_back({pos.x, pos.y, dir.x, dir.y});
+        return out;
+    }
+};
+
+TEST_F(Outline, RectangleBandedAllRoundGivesFourRunsLabelledAtTheirMiddles)
+{
+    const int p = flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+    strip({1, 2, 3, 4}, u"Oak", 2);
+    ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 1, 0, nullptr, 1.0, 1.0, 0, 0));
+    ASSERT_EQ(4, list.count);
+    EXPECT_EQ(4u, texts().size());
+    EXPECT_EQ(u"Oak, 2", texts()[0]);
+    // Bottom edge: text at x 5, the line offset to the outside (y -0.5) and mitred at
+    // both ends only within its own run (open runs: no mitre).
+    const BandingLabelItem& b = list.items[1];
+    EXPECT_NEAR(5.0, b.text_x, 1e-9);
+    EXPECT_NEAR(-0.5 - 0.2, b.text_y, 1e-9);
+    EXPECT_NEAR(-0.5, b.y0, 1e-9);
+    EXPECT_NEAR(0.0, b.x0, 1e-9);
+    EXPECT_EQ(6, b.alignment);
+    EXPECT_EQ(0, b.oriented);
+}
+
+TEST_F(Outline, SmoothOutlinesFormClosedRunsSplitByMaterial)
+{
+    const int p = flat(polygon(24, 50));
+    attr_part_double_set(&model, PART_SMOOTHNESS, p, 20, 0);
+    std::vector<int> all;
+    for (int e = 1; e <= 24; ++e) all.push_back(e);
+    strip(all, u"Ash", 0);
+    ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 2, 0, nullptr, 1.0, 1.0, 0, 0));
+    EXPECT_EQ(24, list.count);
+    ASSERT_EQ(1u, texts().size());
+    EXPECT_EQ(u"Ash", texts()[0]);
+    // Closed loop: every line is mitred to its neighbours, so consecutive lines meet.
+    for (int i = 1; i <= 24; ++i) {
+        const BandingLabelItem& a = list.items[i];
+        const BandingLabelItem& b = list.items[i % 24 + 1];
+        EXPECT_NEAR(a.x1, b.x0, 1e-9) << i;
+        EXPECT_NEAR(a.y1, b.y0, 1e-9) << i;
+    }
+
+    banding_label_list_free(&list);
+    std::vector<int> half(all.begin() + 12, all.end());
+    strip(half, u"Oak", 0);
+    ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 2, 0, nullptr, 1.0, 1.0, 0, 0));
+    EXPECT_EQ(24, list.count);
+    EXPECT_EQ(2u, texts().size());
+}
+
+TEST_F(Outline, LabelTextsAndDrawingKinds)
+{
+    struct Case {
+        const char16_t* name;
+        double thickness;
+        const char16_t* want;
+    } cases[] = {
+        {u"Oak", 2, u"Oak, 2"}, {u"", 2, u"2"}, {u"", 0, u""}, {u"Oak", -2, u"Oak, 2"}, {u"Oak", 1e-9, u"Oak"},
+    };
+    for (const Case& c : cases) {
+        char16_t* text = nullptr;
+        EXPECT_EQ(0, banding_label_text(&model, c.thickness, c.name, &text));
+        EXPECT_EQ(std::u16string(c.want), text ? text : u"") << c.thickness;
+        mem_heap_free(text);
+    }
+    model_unit_set(&model, u"inch");
+    char16_t* text = nullptr;
+    banding_label_text(&model, 0.5, u"Oak", &text);
+    EXPECT_EQ(u"Oak, 1/2", std::u16string(text));  // in the project's unit
+    mem_heap_free(text);
+    model_unit_set(&model, u"mm");
+
+    // Without the banding-values option a text carries no values; the name may be cut.
+    char16_t* name = nullptr;
+    double a, b;
+    int fa, fb;
+    banding_text_values_parse(&model, 1, u"Oak, 12.5", &name, &a, &fa, &b, &fb);
+    EXPECT_EQ(u"Oak", std::u16string(name));
+    EXPECT_EQ(0, fa);
+    EXPECT_EQ(0, fb);
+    banding_text_values_parse(&model, 0, u"Oak, 12.5", &name, &a, &fa, &b, &fb);
+    EXPECT_EQ(u"Oak, 12.5", std::u16string(name));
+    mem_heap_free(name);
+
+    flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+    strip({1}, u"Oak", 2);
+    BandingTextSettings settings{2.5, 2.5, 0, 0, 0, {}};
+    banding_labels_build(&model, &list, 1, 2, nullptr, &settings, 0, 0);
+    EXPECT_EQ(0, list.count);
+}
+
+TEST_F(Outline, MarkersByCode)
+{
+    // Code 1 on a rectangle: one marker at the top-left corner along the outline.
+    const int p = flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+    entry({1, 2, 3, 4}, 2, 0, 1);
+    EXPECT_EQ(1, banding_markers_build(&model, p));
+    auto m = markers(p);
+    ASSERT_EQ(1u, m.size());
+    EXPECT_EQ(0.0, m[0][0]);
+    EXPECT_EQ(4.0, m[0][1]);
+    EXPECT_NEAR(0.0, m[0][2], 1e-12);
+    EXPECT_NEAR(-1.0, m[0][3], 1e-12);  // toward point 1
+
+    // Code 0: 24 equal sides give point 1, 10 equal sides the middle of the first side.
+    const int round = flat(polygon(24, 10));
+    const int first = model.edges.count - 23;
+    std::vector<int> edges;
+    for (int e = first; e < first + 24; ++e) edges.push_back(e);
+    entry(edges, 2, 0, 0);
+    EXPECT_EQ(1, banding_markers_build(&model, round));
+    m = markers(round);
+    ASSERT_EQ(1u, m.size());
+    EXPECT_NEAR(10.0, m[0][0], 1e-12);
+    EXPECT_NEAR(0.0, m[0][1], 1e-12);
+
+    const int ten = flat(polygon(10, 10));
+    edges.clear();
+    for (int e = model.edges.count - 9; e <= model.edges.count; ++e) edges.push_back(e);
+    entry(edges, 2, 0, 0);
+    EXPECT_EQ(1, banding_markers_build(&model, ten));
+    m = markers(ten);
+    ASSERT_EQ(1u, m.size());
+    const auto pts = polygon(10, 10);
+    EXPECT_NEAR((pts[0][0] + pts[1][0]) / 2, m[0][0], 1e-9);
+    EXPECT_NEAR((pts[0][1] + pts[1][1]) / 2, m[0][1], 1e-9);
+}
+
+TEST_F(Outline, MarkersByRunsAndRefusals)
+{
+    // Two opposite banded edges: the states differ, one marker at each run's start.
+    const int p = flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+    entry({1, 3}, 2, 0, 5);
+    EXPECT_EQ(2, banding_markers_build(&model, p));
+    auto m = markers(p);
+    ASSERT_EQ(2u, m.size());
+    EXPECT_EQ(10.0, m[0][0]);  // run of edge 3 comes first after edge 2 (state 0)
+    EXPECT_EQ(4.0, m[0][1]);
+    EXPECT_EQ(0.0, m[1][0]);
+    EXPECT_EQ(0.0, m[1][1]);
+
+    // Any edge in state 1: no markers at all.
+    const int q = flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+    const int e0 = model.edges.count - 3;
+    entry({e0, e0 + 1, e0 + 2}, 2, 0, 1);
+    entry({e0 + 3}, 1, 0, 1);
+    EXPECT_EQ(0, banding_markers_build(&model, q));
+    EXPECT_TRUE(markers(q).empty());
+}
+
+TEST_F(Outline, OutlineWithMissingEdgesGetsNoMarkers)
+{
+    // Four outline points but only three edges: the loop is shorter than the outline.
+    const int p = add_part({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}}, {{1, 2, 3, 4}},
+                           {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}});
+    entry({1, 2, 3}, 2, 0, 1);
+    EXPECT_EQ(0, banding_markers_build(&model, p));
+    EXPECT_TRUE(markers(p).empty());
+}
+
+}  // namespace
