@@ -12,6 +12,7 @@
 #include "model/facetab.h"
 #include "model/pointtab.h"
 #include "pftest.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -96,6 +97,14 @@ TEST(PfHatch, PurgeDropsWhatNothingUses)
     hatch_pattern_id_set(m, p, 6);
     ASSERT_EQ(mat_add(m, &mat, 1), 0);
     ASSERT_EQ(mat_core_hatching_set(m, mat, 50), 0);
+
+    {
+        // A pass that ran out of memory has not marked what is in use: nothing goes.
+        FailAlloc fail(1, true);
+        EXPECT_LT(hatch_purge_unused(m), 0);
+    }
+    EXPECT_EQ(hatch_def_count(m), 5);
+    EXPECT_EQ(hatch_pattern_count(m), 2);
 
     ASSERT_EQ(hatch_purge_unused(m), 0);
     ASSERT_EQ(hatch_def_count(m), 3);
