@@ -12,18 +12,8 @@
 #include "model/model.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace {
-
-constexpr const char16_t* kNsPath = u"/dimension_settings/1.0";
-
-// The namespace is recognised by its path; the host may differ between installations.
-bool dimension_namespace(const char16_t* uri)
-{
-    const size_t n = str_len(uri), k = str_len(kNsPath);
-    return n >= k && std::memcmp(uri + n - k, kNsPath, k * sizeof(char16_t)) == 0;
-}
 
 int to_int(double v) { return std::isfinite(v) && std::fabs(v) < 2147483647.0 ? int(v) : 0; }
 
@@ -148,7 +138,7 @@ int dim_settings_xml_read(DimStyle* style, DimStyleTexts* texts, const char16_t*
     const char16_t* uri = nullptr;
     if (xml_next_element(r, 1) == 0 && xml_reader_local_name(r, &name) == XML_S_OK &&
         xml_reader_namespace_uri(r, &uri) == XML_S_OK && str_compare(name, u"mass-definitions", 0) == 0 &&
-        dimension_namespace(uri)) {
+        xml_namespace_matches(uri, XML_NS_DIMENSION_SETTINGS)) {
         char16_t* ns = nullptr;
         if (str_set_copy(&ns, uri) == 0) rc = read_children(r, style, texts, ns);
         mem_heap_free(ns);

@@ -60,53 +60,73 @@ void hatch_def_count_set(ProjectModel* model, int n)
 int hatch_def_next_id(ProjectModel* model) { return ++tab(model).last_id; }
 void hatch_def_next_id_set(ProjectModel* model, int id) { tab(model).last_id = id; }
 
-#define DEF_GET(name, type, expr)                        \
-    type name(ProjectModel* model, int index)            \
-    {                                                    \
-        const HatchDef* d = hatch_def_get(model, index); \
-        return d ? type(expr) : type{};                  \
+// Record forms hold the rules; the forms by index apply them to hatch_def_get's record.
+#define REC_GET(name, type, expr) \
+    type name(const HatchDef* d) { return d ? type(expr) : type{}; }
+REC_GET(hatch_def_type_of, int, d->type)
+REC_GET(hatch_def_rec_size_get, double, std::fabs(d->size))
+REC_GET(hatch_def_rec_angle_get, double, d->angle)
+REC_GET(hatch_def_rec_pen_get, int, d->pen)
+REC_GET(hatch_def_rec_image_get, int, d->image)
+REC_GET(hatch_def_rec_units_flag_get, int, d->type == 5 ? 0 : d->units_flag)
+REC_GET(hatch_def_rec_orientation_flag_get, int, d->type == 5 ? 0 : d->orientation_flag)
+REC_GET(hatch_def_rec_sizing_get, int, d->sizing)
+namespace {
+REC_GET(id_of, int, d->id)
+REC_GET(pattern_id_of, int, d->pattern_id)
+REC_GET(linetype_of, int, d->line_type)
+}  // namespace
+#undef REC_GET
+
+#define REC_SET(name, type, stmt) \
+    void name(HatchDef* d, type v)  \
+    {                               \
+        if (d) stmt;                \
     }
-DEF_GET(hatch_def_type_get, int, d->type)
-DEF_GET(hatch_def_id_get, int, d->id)
-DEF_GET(hatch_def_pattern_id_get, int, d->pattern_id)
-DEF_GET(hatch_def_image_get, int, d->image)
-DEF_GET(hatch_def_angle_get, double, d->angle)
-DEF_GET(hatch_def_size_get, double, std::fabs(d->size))
-DEF_GET(hatch_def_linetype_get, int, d->line_type)
-DEF_GET(hatch_def_pen_get, int, d->pen)
-DEF_GET(hatch_def_sizing_get, int, d->sizing)
-DEF_GET(hatch_def_units_flag_get, int, d->type == 5 ? 0 : d->units_flag)
-DEF_GET(hatch_def_orientation_flag_get, int, d->type == 5 ? 0 : d->orientation_flag)
+REC_SET(hatch_def_rec_type_set, int, d->type = v)
+REC_SET(hatch_def_rec_pattern_id_set, int, d->pattern_id = v)
+REC_SET(hatch_def_rec_image_set, int, d->image = v)
+REC_SET(hatch_def_rec_units_flag_set, int, d->units_flag = uint8_t(v))
+REC_SET(hatch_def_rec_orientation_flag_set, int, d->orientation_flag = uint8_t(v))
+REC_SET(hatch_def_rec_angle_set, double, d->angle = v)
+REC_SET(hatch_def_rec_size_set, double, d->size = v)
+REC_SET(hatch_def_rec_linetype_set, int, d->line_type = v <= 0 ? 1 : v)
+REC_SET(hatch_def_rec_pen_set, int, d->pen = v < 0 ? 0 : v)
+REC_SET(hatch_def_rec_sizing_set, int, d->sizing = v)
+namespace {
+REC_SET(id_set, int, d->id = v)
+}  // namespace
+#undef REC_SET
+
+#define DEF_GET(name, type, rec) \
+    type name(ProjectModel* model, int index) { return rec(hatch_def_get(model, index)); }
+DEF_GET(hatch_def_type_get, int, hatch_def_type_of)
+DEF_GET(hatch_def_id_get, int, id_of)
+DEF_GET(hatch_def_pattern_id_get, int, pattern_id_of)
+DEF_GET(hatch_def_linetype_get, int, linetype_of)
+DEF_GET(hatch_def_angle_get, double, hatch_def_rec_angle_get)
+DEF_GET(hatch_def_size_get, double, hatch_def_rec_size_get)
+DEF_GET(hatch_def_pen_get, int, hatch_def_rec_pen_get)
+DEF_GET(hatch_def_image_get, int, hatch_def_rec_image_get)
+DEF_GET(hatch_def_sizing_get, int, hatch_def_rec_sizing_get)
+DEF_GET(hatch_def_units_flag_get, int, hatch_def_rec_units_flag_get)
+DEF_GET(hatch_def_orientation_flag_get, int, hatch_def_rec_orientation_flag_get)
 #undef DEF_GET
 
-#define DEF_SET(name, type, stmt)                                \
-    void name(ProjectModel* model, int index, type v)            \
-    {                                                            \
-        if (HatchDef* d = hatch_def_get(model, index)) stmt;     \
-    }
-DEF_SET(hatch_def_type_set, int, d->type = v)
-DEF_SET(hatch_def_id_set, int, d->id = v)
-DEF_SET(hatch_def_pattern_id_set, int, d->pattern_id = v)
-DEF_SET(hatch_def_image_set, int, d->image = v)
-DEF_SET(hatch_def_angle_set, double, d->angle = v)
-DEF_SET(hatch_def_size_set, double, d->size = v)
-DEF_SET(hatch_def_units_flag_set, int, d->units_flag = uint8_t(v))
-DEF_SET(hatch_def_orientation_flag_set, int, d->orientation_flag = uint8_t(v))
-DEF_SET(hatch_def_sizing_set, int, d->sizing = v)
-DEF_SET(hatch_def_linetype_set, int, hatch_def_rec_linetype_set(d, v))
-DEF_SET(hatch_def_pen_set, int, hatch_def_rec_pen_set(d, v))
+#define DEF_SET(name, type, rec) \
+    void name(ProjectModel* model, int index, type v) { rec(hatch_def_get(model, index), v); }
+DEF_SET(hatch_def_type_set, int, hatch_def_rec_type_set)
+DEF_SET(hatch_def_id_set, int, id_set)
+DEF_SET(hatch_def_pattern_id_set, int, hatch_def_rec_pattern_id_set)
+DEF_SET(hatch_def_image_set, int, hatch_def_rec_image_set)
+DEF_SET(hatch_def_angle_set, double, hatch_def_rec_angle_set)
+DEF_SET(hatch_def_size_set, double, hatch_def_rec_size_set)
+DEF_SET(hatch_def_units_flag_set, int, hatch_def_rec_units_flag_set)
+DEF_SET(hatch_def_orientation_flag_set, int, hatch_def_rec_orientation_flag_set)
+DEF_SET(hatch_def_sizing_set, int, hatch_def_rec_sizing_set)
+DEF_SET(hatch_def_linetype_set, int, hatch_def_rec_linetype_set)
+DEF_SET(hatch_def_pen_set, int, hatch_def_rec_pen_set)
 #undef DEF_SET
-
-int hatch_def_type_of(const HatchDef* d) { return d ? d->type : 0; }
-double hatch_def_rec_size_get(const HatchDef* d) { return d ? std::fabs(d->size) : 0.0; }
-void hatch_def_rec_linetype_set(HatchDef* d, int v)
-{
-    if (d) d->line_type = v <= 0 ? 1 : v;
-}
-void hatch_def_rec_pen_set(HatchDef* d, int v)
-{
-    if (d) d->pen = v < 0 ? 0 : v;
-}
 
 int hatch_def_display_class(ProjectModel* model, int index)
 {

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct AttrStore;
+struct EntityCompare;
 struct ProjectModel;
 struct HatchPattern;
 
@@ -64,8 +66,22 @@ void hatch_def_pen_set(ProjectModel* model, int index, int v);       // 0 for a 
 // Record forms, same rules; a null record reads 0 and is not written.
 int hatch_def_type_of(const HatchDef* d);
 double hatch_def_rec_size_get(const HatchDef* d);
+double hatch_def_rec_angle_get(const HatchDef* d);
+int hatch_def_rec_pen_get(const HatchDef* d);
+int hatch_def_rec_image_get(const HatchDef* d);
+int hatch_def_rec_units_flag_get(const HatchDef* d);
+int hatch_def_rec_orientation_flag_get(const HatchDef* d);
+int hatch_def_rec_sizing_get(const HatchDef* d);
+void hatch_def_rec_type_set(HatchDef* d, int v);
+void hatch_def_rec_pattern_id_set(HatchDef* d, int v);
+void hatch_def_rec_image_set(HatchDef* d, int v);
+void hatch_def_rec_units_flag_set(HatchDef* d, int v);
+void hatch_def_rec_orientation_flag_set(HatchDef* d, int v);
+void hatch_def_rec_angle_set(HatchDef* d, double v);
+void hatch_def_rec_size_set(HatchDef* d, double v);
 void hatch_def_rec_linetype_set(HatchDef* d, int v);
 void hatch_def_rec_pen_set(HatchDef* d, int v);
+void hatch_def_rec_sizing_set(HatchDef* d, int v);
 
 // 0 for no or solid hatching, 2 contour, 3 slope, 4 along the face's frame, else 1.
 int hatch_def_display_class(ProjectModel* model, int index);
@@ -81,6 +97,13 @@ void hatch_def_copy_record(HatchDef* dst, const HatchDef* src, int copy_id);
 void hatch_def_copy_from(ProjectModel* model, int index, ProjectModel* other, int other_index);
 // Both tables of other, whole; 0 or -1.
 int hatch_def_copy_all(ProjectModel* model, ProjectModel* other);
+// Fills definitions first..count from the hatching attributes of the same entity of the
+// store (a material library's hatchings); earlier definitions keep their values. 0.
+int hatch_defs_from_attrs(ProjectModel* model, AttrStore* store, int first = 1);
+// Orders definition a of model against b of other (kind, pattern or image, flags, line
+// type, pen, angle, size except for symbol type 6, fill sizing); compare is the
+// enclosing comparison, or null.
+int hatch_def_compare(ProjectModel* model, int a, ProjectModel* other, int b, const EntityCompare* compare);
 // Definitions and patterns freed, counts and counters zero.
 void hatch_free_all(ProjectModel* model);
 

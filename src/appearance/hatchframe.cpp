@@ -7,6 +7,7 @@
 #include "appearance/hatchface.h"
 #include "appearance/hatchpat.h"
 #include "core/mathdeg.h"
+#include "core/matrix.h"
 #include "geometry/intersect.h"
 #include "geometry/normcache.h"
 #include "model/facetab.h"
@@ -243,4 +244,26 @@ int hatch_face_frame_get(ProjectModel* model, int part, int face, double view_sc
     if (!hatch_face_units_flag_get(model, face) && view_scale != 0) size /= view_scale;
     return hatch_face_frame_compute(model, hatch_face_type_get(model, face), face, size,
                                     hatch_face_angle_get(model, face), &n, &p0, origin, u, v, spacing);
+}
+
+void hatch_loop_align_longest_edge(MathXform3* record, int count, Point3* points)
+{
+    math_mat_identity(record->m, 3);
+    if (count < 2 || !points) return;
+    // The first of nearly equal edges wins: a later one must be longer beyond the tolerance.
+    double longest = -1.0, dx = 0.0, dz = 0.0;
+    for (int i = 1; i <= count; ++i) {
+        const Point3& a = points[i];
+        const Point3& b = points[i % count + 1];
+        const double length = std::hypot(b.x - a.x, b.z - a.z);
+        if (length > longest + math_tolerance) {
+            longest = length;
+            dx = b.x - a.x;
+            dz = b.z - a.z;
+        }
+    }
+    MathXform3 turn{};
+    math_mat3_rot_y(&turn, -math_direction_deg(dx, dz));
+    math_mat3_apply_points(points + 1, turn.m, points + 1, count);
+    math_mat3_inverse(record->m, turn.m);
 }

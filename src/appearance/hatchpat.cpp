@@ -178,8 +178,33 @@ int hatch_pattern_line_pen_get(ProjectModel* model, int index, int line)
 
 int hatch_pattern_file_get(ProjectModel* model, int index, int file)
 {
+    return hatch_pattern_file_of(hatch_pattern_get(model, index), file);
+}
+
+double hatch_pattern_file_frame_x_get(ProjectModel* model, int index, int file, int corner)
+{
     const HatchPattern* p = hatch_pattern_get(model, index);
+    if (!p || !p->file_frames || file < 1 || file > p->file_count || corner < 0 || corner > 3) return 0.0;
+    return p->file_frames[8 * (file - 1) + 2 * corner];
+}
+
+const char16_t* hatch_pattern_rec_name(const HatchPattern* p) { return p ? p->name : u""; }
+int hatch_pattern_id_of(const HatchPattern* p) { return p ? p->id : 0; }
+int hatch_pattern_file_count_of(const HatchPattern* p) { return p ? p->file_count : 0; }
+int hatch_pattern_text_count_of(const HatchPattern* p) { return p ? p->text_count : 0; }
+void hatch_pattern_rec_id_set(HatchPattern* p, int id)
+{
+    if (p) p->id = id;
+}
+
+int hatch_pattern_file_of(const HatchPattern* p, int file)
+{
     return p && p->files && file >= 1 && file <= p->file_count ? p->files[file] : 0;
+}
+
+void hatch_pattern_file_set(HatchPattern* p, int file, int id)
+{
+    if (p && p->files && file >= 1 && file <= p->file_count) p->files[file] = id;
 }
 
 void hatch_pattern_vertex_x_set(ProjectModel* model, int index, int v, double x)
@@ -219,7 +244,11 @@ void hatch_pattern_id_set(ProjectModel* model, int index, int id)
 
 int hatch_pattern_source_set(ProjectModel* model, int index, const char16_t* path)
 {
-    HatchPattern* p = hatch_pattern_get(model, index);
+    return hatch_pattern_source_set_of(hatch_pattern_get(model, index), path);
+}
+
+int hatch_pattern_source_set_of(HatchPattern* p, const char16_t* path)
+{
     if (!p) return -8003;
     mem_heap_free(p->source);
     p->source = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+struct EntityCompare;
 struct ProjectModel;
 
 struct HatchPatternText {
@@ -86,7 +87,18 @@ int hatch_pattern_source_set(ProjectModel* model, int index, const char16_t* pat
 void hatch_pattern_width_set(ProjectModel* model, int index, double w);
 void hatch_pattern_height_set(ProjectModel* model, int index, double h);
 
-// Record forms.
+// The x of corner 0..3 of the frame of placed file number file.
+double hatch_pattern_file_frame_x_get(ProjectModel* model, int index, int file, int corner);
+
+// Record forms; a null record reads 0 or "" and is not written.
+const char16_t* hatch_pattern_rec_name(const HatchPattern* p);
+int hatch_pattern_id_of(const HatchPattern* p);
+int hatch_pattern_file_count_of(const HatchPattern* p);
+int hatch_pattern_text_count_of(const HatchPattern* p);
+int hatch_pattern_file_of(const HatchPattern* p, int file);  // 0 outside 1..file count
+void hatch_pattern_file_set(HatchPattern* p, int file, int id);
+int hatch_pattern_source_set_of(HatchPattern* p, const char16_t* path);  // -8003 for null
+void hatch_pattern_rec_id_set(HatchPattern* p, int id);
 void hatch_pattern_name_set(HatchPattern* p, const char16_t* name);  // at most 259 units
 int hatch_pattern_rec_first_file_set(HatchPattern* p, int id);
 void hatch_pattern_rec_bound_set(HatchPattern* p, int k, double v);
@@ -100,6 +112,16 @@ int hatch_pattern_arrays_alloc(int vertices, int lines, int groups, int group_in
 int hatch_pattern_copy(HatchPattern* dst, const HatchPattern* src, int copy_id);
 int hatch_pattern_copy_from(ProjectModel* model, int index, ProjectModel* other, int other_index);
 int hatch_pattern_equal(const HatchPattern* a, const HatchPattern* b);
+// Orders pattern a of model against b of other (counts, whole bounds, vertices, lines,
+// placed files, name); 0 when both are missing. The comparison record is not used.
+int hatch_pattern_compare(ProjectModel* model, int a, ProjectModel* other, int b, const EntityCompare* compare);
+// The local path of the record's file reference number file (1-based): the result of
+// fileref_path_get, or 1 with an empty text when there is no such reference.
+int hatch_pattern_file_path(ProjectModel* model, const HatchPattern* p, int file, char16_t* out, int size);
+// Registers path as a file reference (fileref_find_or_add) and stores its id as the
+// record's file reference number file: 0, -8002 for a file outside the record, or the
+// registration's code.
+int hatch_pattern_file_set_path(ProjectModel* model, HatchPattern* p, int file, const char16_t* path);
 void hatch_pattern_init(HatchPattern* p);
 void hatch_pattern_free(HatchPattern* p);
 void hatch_pattern_cache_release_all(ProjectModel* model);

@@ -164,6 +164,8 @@ int mat_library_read(ProjectModel* model, const char16_t* path);
 // event 27000 with the path on failure.
 int mat_library_load(ProjectModel* model, const char16_t* path, const char16_t* second_folder);
 int mat_legacy_read(ProjectModel* model, const char16_t* path);
+// An ".ommat" library: 0 or 1, XML_E_FILE_NOT_FOUND when the file cannot be opened
+// (never -8006), or the reader's failure.
 int mat_xml_open(ProjectModel* model, const char16_t* path);
 // Loads the definitions of the unresolved materials from their libraries, one reading
 // per library: 1.

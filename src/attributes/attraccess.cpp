@@ -1,4 +1,5 @@
 #include "attributes/attraccess.h"
+#include "attributes/xmlread.h"
 
 #include "attributes/attrreg.h"
 #include "core/strwc.h"
@@ -81,16 +82,9 @@ int attr_id_parse(ProjectModel* model, const char16_t* text, int* out)
 {
     *out = 0;
     if (!text) return 1;
-    const char16_t* p = text;
-    while (wc_isspace(*p)) ++p;
-    bool negative = false;
-    if (*p == u'+' || *p == u'-') negative = *p++ == u'-';
-    if (*p < u'0' || *p > u'9') return 1;
-    long long value = 0;
-    for (; *p >= u'0' && *p <= u'9'; ++p)
-        if (value < INT_MAX) value = value * 10 + (*p - u'0');
-    if (*p) return 1;
-    if (negative) value = -value;
+    const char16_t* end = text;
+    const int64_t value = xml_parse_int64(text, &end);
+    if (end == text || *end) return 1;
     if (value > INT_MAX || value < INT_MIN) return 0;
     *out = attr_registry_find(int(value)) ? int(value) : 0;
     return 0;

@@ -1,5 +1,7 @@
 #include "attributes/attrrec.h"
 
+#include "appearance/hatchdef.h"
+#include "appearance/hatchpat.h"
 #include "appearance/mat.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrpart.h"
@@ -260,6 +262,8 @@ int model_entity_compare(const EntityCompare* e)
     case 28: return mat_compare(e->a, e->index_a, e->b, e->index_b);
     case 33: return fileref_compare(e->a, e->index_a, e->b, e->index_b);
     case 41: return banding_strip_compare(e->a, e->index_a, e->b, e->index_b);
+    case 42: return hatch_def_compare(e->a, e->index_a, e->b, e->index_b, e->enclosing);
+    case 43: return hatch_pattern_compare(e->a, e->index_a, e->b, e->index_b, e->enclosing);
     default: break;
     }
     const int owner_kind = model_kind_parent(e->kind);

@@ -7,32 +7,8 @@
 #include "core/memheap.h"
 #include "core/strwc.h"
 
-#include <climits>
 
 namespace {
-
-// Leading white space, an optional sign and decimal digits; 0 without digits. Values
-// beyond the type's range stop at its limit.
-int64_t parse_int64(const char16_t* text)
-{
-    if (!text) return 0;
-    while (wc_isspace(*text)) ++text;
-    bool negative = false;
-    if (*text == u'+' || *text == u'-') negative = *text++ == u'-';
-    uint64_t v = 0;
-    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
-    for (; *text >= u'0' && *text <= u'9'; ++text) {
-        const unsigned digit = unsigned(*text - u'0');
-        v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
-    }
-    return negative ? (v == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(v)) : int64_t(v);
-}
-
-int parse_int(const char16_t* text)
-{
-    const int64_t v = parse_int64(text);
-    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : int(v));
-}
 
 // The value type of a "t" attribute: 's', 'd', 'i' or 'c'; 0 when absent; -8008 for any
 // other text.
@@ -63,7 +39,7 @@ int add_scalar(AttrStore* store, int entity, int key, int row, int code, int typ
         break;
     }
     case u'd': rc = attrstore_add_double(store, entity, key, row, text ? wc_to_double(text, nullptr) : 0.0, code); break;
-    default: rc = attrstore_add_int64(store, entity, key, row, parse_int64(text), code); break;
+    default: rc = attrstore_add_int64(store, entity, key, row, xml_parse_int64(text, nullptr), code); break;
     }
     mem_heap_free(text);
     return rc;
@@ -97,8 +73,8 @@ int attrstore_read_xml_container(AttrStore* store, int entity, int key, Normaliz
             if (int rc = xml_skip_subtree(reader); rc < 0) return rc;
             continue;
         }
-        const int row = int(int16_t(parse_int(xml_reader_attribute(reader, u"r", nullptr)))) & 0x7FFF;
-        const int code = parse_int(xml_reader_attribute(reader, u"i", nullptr));
+        const int row = int(int16_t(xml_parse_int(xml_reader_attribute(reader, u"r", nullptr)))) & 0x7FFF;
+        const int code = xml_parse_int(xml_reader_attribute(reader, u"i", nullptr));
         const int type = value_type_of(reader);
         if (type < 0) return type;
         if (type == 0) {
@@ -126,7 +102,7 @@ int attrstore_read_xml(AttrStore* store, int entity, NormalizedXmlReader* reader
         const char16_t* name = nullptr;
         if (int rc = xml_reader_local_name(reader, &name); rc < 0) return rc;
         const int k = attr_registry_id_at(attr_registry_index_of_key(name));
-        const int id = parse_int(xml_reader_attribute(reader, u"id", nullptr));
+        const int id = xml_parse_int(xml_reader_attribute(reader, u"id", nullptr));
         if (k != 0 && id != 0 && k != id) return -8008;
         const int type = value_type_of(reader);
         if (type < 0) return type;

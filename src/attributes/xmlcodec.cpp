@@ -1,8 +1,11 @@
-// Decoders of XML texts: _xHHHH_ name escapes and Base64.
+// Decoders of XML texts: _xHHHH_ name escapes, Base64 and decimal integers.
 #include "attributes/xmlread.h"
 
 #include "core/memheap.h"
 #include "core/str.h"
+#include "core/strwc.h"
+
+#include <climits>
 
 namespace {
 
@@ -138,4 +141,29 @@ int xml_base64_decode(XmlBytes* bytes, const char16_t* text, size_t count, uint3
     if (carry_bits) *carry_bits = bits;
     if (carry_count) *carry_count = pending;
     return pending ? 1 : 0;
+}
+
+int64_t xml_parse_int64(const char16_t* text, const char16_t** end)
+{
+    if (end) *end = text;
+    if (!text) return 0;
+    const char16_t* s = text;
+    while (wc_isspace(*s)) ++s;
+    bool negative = false;
+    if (*s == u'+' || *s == u'-') negative = *s++ == u'-';
+    if (*s < u'0' || *s > u'9') return 0;
+    uint64_t v = 0;
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    for (; *s >= u'0' && *s <= u'9'; ++s) {
+        const unsigned digit = unsigned(*s - u'0');
+        v = v > (limit - digit) / 10 ? limit : v * 10 + digit;
+    }
+    if (end) *end = s;
+    return negative ? (v == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -int64_t(v)) : int64_t(v);
+}
+
+int xml_parse_int(const char16_t* text)
+{
+    const int64_t v = xml_parse_int64(text, nullptr);
+    return v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : int(v));
 }

@@ -18,6 +18,7 @@ enum : int32_t {
     XML_E_UNEXPECTED = int32_t(0x8000FFFFu),
     XML_E_INVALIDARG = int32_t(0x80070057u),
     XML_E_OUTOFMEMORY = int32_t(0x8007000Eu),
+    XML_E_FILE_NOT_FOUND = int32_t(0x80070002u),
     XML_E_SYNTAX = int32_t(0xC00CEE01u),         // not well-formed, or the input cannot be read
     XML_E_DTD_PROHIBITED = int32_t(0xC00CEE3Au),  // the document has a DOCTYPE
 };
@@ -75,7 +76,8 @@ const char16_t* xml_reader_attribute(NormalizedXmlReader* reader, const char16_t
 // current node; text, CDATA and white space are passed over.
 int xml_next_element(NormalizedXmlReader* reader, int read_first);
 // 0 when the current node is an element of this local name and namespace (null: the
-// empty URI), else XML_E_UNEXPECTED when strict, 1 otherwise.
+// empty URI; matched by xml_namespace_matches), else XML_E_UNEXPECTED when strict, 1
+// otherwise.
 int xml_expect_element(NormalizedXmlReader* reader, const char16_t* local_name, const char16_t* ns, int strict);
 // 0 after the end element matching the element start the reader stands on;
 // XML_E_UNEXPECTED at the end of input or when more than 255 elements are open.
@@ -101,6 +103,12 @@ void xml_name_buffer_free(XmlNameBuffer* buffer);
 // itself; otherwise it points into buffer. XML_E_OUTOFMEMORY.
 int xml_unescape_name(const char16_t** out, const char16_t* text, XmlNameBuffer* buffer);
 
+// A decimal integer after leading white space and an optional sign; 0 without digits,
+// values beyond the range stop at its limit. end (when given) receives the first unit
+// not used.
+int64_t xml_parse_int64(const char16_t* text, const char16_t** end);
+int xml_parse_int(const char16_t* text);  // the same, limited to int
+
 // A growable byte buffer of mem_heap memory.
 struct XmlBytes {
     uint8_t* data;
@@ -114,8 +122,11 @@ void xml_bytes_free(XmlBytes* bytes);
 // and '=', -8001 when the buffer cannot grow.
 int xml_base64_decode(XmlBytes* bytes, const char16_t* text, size_t count, uint32_t* carry_bits, int* carry_count);
 
-// Namespaces of our XML formats: one host, one path per format.
-#define XML_NS_HOST u"http://xml.ormix.com"
-inline constexpr const char16_t* XML_NS_ATTRIBUTES = XML_NS_HOST u"/attributes/1.0";
-inline constexpr const char16_t* XML_NS_MATERIALS = XML_NS_HOST u"/materials/1.0";
-inline constexpr const char16_t* XML_NS_DIMENSION_SETTINGS = XML_NS_HOST u"/dimension_settings/1.0";
+// Namespaces of our XML formats, given by their paths: a namespace URI matches one
+// when it ends in that path, whatever host precedes it.
+inline constexpr const char16_t* XML_NS_ATTRIBUTES = u"/attributes/1.0";
+inline constexpr const char16_t* XML_NS_MATERIALS = u"/materials/1.0";
+inline constexpr const char16_t* XML_NS_DIMENSION_SETTINGS = u"/dimension_settings/1.0";
+// 1 when uri is ns or, for a namespace given by its path (starting with '/'), ends in
+// it; null reads as the empty text.
+int xml_namespace_matches(const char16_t* uri, const char16_t* ns);

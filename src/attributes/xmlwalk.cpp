@@ -108,8 +108,17 @@ int xml_expect_element(NormalizedXmlReader* reader, const char16_t* local_name, 
     if (xml_reader_local_name(reader, &name) < 0 || str_compare(name, local_name ? local_name : u"", 0) != 0)
         return miss;
     const char16_t* uri = nullptr;
-    if (xml_reader_namespace_uri(reader, &uri) < 0 || str_compare(uri, ns ? ns : u"", 0) != 0) return miss;
+    if (xml_reader_namespace_uri(reader, &uri) < 0 || !xml_namespace_matches(uri, ns)) return miss;
     return 0;
+}
+
+int xml_namespace_matches(const char16_t* uri, const char16_t* ns)
+{
+    if (!uri) uri = u"";
+    if (!ns) ns = u"";
+    const size_t n = str_len(uri), k = str_len(ns);
+    if (ns[0] != u'/') return str_compare(uri, ns, 0) == 0;
+    return n >= k && std::memcmp(uri + n - k, ns, k * sizeof(char16_t)) == 0;
 }
 
 int xml_skip_subtree(NormalizedXmlReader* reader)

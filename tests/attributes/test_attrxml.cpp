@@ -41,7 +41,7 @@ std::vector<std::string> dump(AttrStore* s)
 // Reads the first element of xml (an attributes element) into entity 1 of store.
 int read(AttrStore* store, const std::string& body)
 {
-    const std::string xml = "<attributes xmlns=\"" + enc_utf8_from_wide(XML_NS_ATTRIBUTES) + "\">" + body + "</attributes>";
+    const std::string xml = "<attributes xmlns=\"http://xml.example.org" + enc_utf8_from_wide(XML_NS_ATTRIBUTES) + "\">" + body + "</attributes>";
     NormalizedXmlReader* r = nullptr;
     EXPECT_EQ(xml_reader_open_memory(&r, xml.data(), xml.size()), 0);
     EXPECT_EQ(xml_next_element(r, 1), 0);

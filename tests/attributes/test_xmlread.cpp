@@ -6,6 +6,7 @@
 #include "core/enc.h"
 #include "core/memheap.h"
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -110,6 +111,43 @@ TEST(XmlReader, ExpectElementComparesNameAndNamespaceExactly)
     EXPECT_EQ(xml_expect_element(d.r, u"lib", nullptr, 0), 1);
     xml_next_element(d.r, 1);
     EXPECT_EQ(xml_expect_element(d.r, u"plain", nullptr, 1), 0);
+}
+
+TEST(XmlReader, NamespaceGivenByItsPathMatchesAnyHost)
+{
+    const struct {
+        const char16_t* uri;
+        const char16_t* ns;
+        int expected;
+    } cases[] = {
+        {u"http://a.example/materials/1.0", XML_NS_MATERIALS, 1},
+        {u"/materials/1.0", XML_NS_MATERIALS, 1},
+        {u"http://a.example/materials/1.0/", XML_NS_MATERIALS, 0},
+        {u"http://a.example/attributes/1.0", XML_NS_MATERIALS, 0},
+        {u"materials/1.0", XML_NS_MATERIALS, 0},
+        {u"", XML_NS_MATERIALS, 0},
+        {nullptr, nullptr, 1},
+        {u"urn:x/materials/1.0", u"urn:x", 0},  // a full URI is matched whole
+    };
+    for (const auto& c : cases) EXPECT_EQ(xml_namespace_matches(c.uri, c.ns), c.expected);
+    Doc d("<m:lib xmlns:m=\"http://h.example/materials/1.0\"/>");
+    xml_next_element(d.r, 1);
+    EXPECT_EQ(xml_expect_element(d.r, u"lib", XML_NS_MATERIALS, 1), 0);
+    EXPECT_EQ(xml_expect_element(d.r, u"lib", XML_NS_ATTRIBUTES, 0), 1);
+}
+
+TEST(XmlCodec, DecimalIntegersStopAtTheirLimitsAndReportTheirEnd)
+{
+    const char16_t* end = nullptr;
+    EXPECT_EQ(xml_parse_int64(u"  -42 7", &end), -42);
+    EXPECT_EQ(std::u16string(end), u" 7");
+    EXPECT_EQ(xml_parse_int64(u"x1", &end), 0);
+    EXPECT_EQ(std::u16string(end), u"x1");
+    EXPECT_EQ(xml_parse_int64(u"-", &end), 0);
+    EXPECT_EQ(xml_parse_int64(u"99999999999999999999", nullptr), INT64_MAX);
+    EXPECT_EQ(xml_parse_int64(u"-99999999999999999999", nullptr), INT64_MIN);
+    EXPECT_EQ(xml_parse_int(u"4000000000"), INT_MAX);
+    EXPECT_EQ(xml_parse_int(nullptr), 0);
 }
 
 TEST(XmlText, CollectsAcrossCommentsAndCdataAndSkipsChildren)

@@ -7,9 +7,12 @@
 #include "appearance/hatchface.h"
 #include "appearance/hatchframe.h"
 #include "appearance/hatchpat.h"
+#include "appearance/hatchpurge.h"
+#include "appearance/mat.h"
 #include "model/facetab.h"
 #include "model/pointtab.h"
 #include "pftest.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -70,6 +73,49 @@ TEST(PfHatch, CurrentBlocks)
     EXPECT_EQ(hatch_face_def_get(m, 5), 0);
     EXPECT_EQ(hatch_face_covering_get(m, 5), 20);
     EXPECT_EQ(hatch_face_def_get(m, 7), 0);  // no such face
+}
+
+// Definitions that no face, covering or material uses go with the patterns only they
+// used; the rest keep their ids, so the faces still find theirs.
+TEST(PfHatch, PurgeDropsWhatNothingUses)
+{
+    ProjWriter w = projscene_row(1).writer();
+    current_blocks(w);
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    // Definition 10 (faces 1 and 5) now tiles pattern 5; 20 is face 2's hatching and
+    // face 5's covering.
+    hatch_def_type_set(m, 1, 6);
+    hatch_def_pattern_id_set(m, 1, 5);
+    int d = 0, p = 0, mat = 0;
+    for (int id : {40, 50, 60}) {
+        ASSERT_EQ(hatch_def_add(m, &d, 0), 0);
+        hatch_def_id_set(m, d, id);
+    }
+    hatch_def_pattern_id_set(m, d, 6);  // 60 uses pattern 6, but nothing uses 60
+    ASSERT_EQ(hatch_pattern_add(m, &p, 0), 0);
+    hatch_pattern_id_set(m, p, 6);
+    ASSERT_EQ(mat_add(m, &mat, 1), 0);
+    ASSERT_EQ(mat_core_hatching_set(m, mat, 50), 0);
+
+    {
+        // A pass that ran out of memory has not marked what is in use: nothing goes.
+        FailAlloc fail(1, true);
+        EXPECT_LT(hatch_purge_unused(m), 0);
+    }
+    EXPECT_EQ(hatch_def_count(m), 5);
+    EXPECT_EQ(hatch_pattern_count(m), 2);
+
+    ASSERT_EQ(hatch_purge_unused(m), 0);
+    ASSERT_EQ(hatch_def_count(m), 3);
+    EXPECT_EQ(hatch_def_id_get(m, 1), 10);
+    EXPECT_EQ(hatch_def_id_get(m, 2), 20);
+    EXPECT_EQ(hatch_def_id_get(m, 3), 50);
+    ASSERT_EQ(hatch_pattern_count(m), 1);
+    EXPECT_EQ(hatch_pattern_id_get(m, 1), 5);
+    EXPECT_EQ(hatch_face_def_index(m, 5), 1);
+    EXPECT_EQ(hatch_face_pattern_index(m, 1), 1);
+    EXPECT_EQ(hatch_def_find_by_id(m, 40), -1);
 }
 
 // The older pairs win over the current blocks; equal pairs share one definition.
