@@ -7,3 +7,8 @@ int dim_unit_name_is_imperial(const char16_t* name);
 double dim_unit_meters_by_name(const char16_t* name);
 // mm 2, cm 3, m 5, km 5, inch 3, ft 4; -1 for any other name.
 int dim_unit_decimals_by_name(const char16_t* name);
+
+struct ProjectModel;
+// The drawing scale of an album view (sheet, entity), or the model's without a view,
+// divided by 1000 x the metres per length unit: model units per paper millimetre.
+double dim_view_scale_get(ProjectModel* model, int view_kind, int sheet, int entity);

@@ -43,3 +43,8 @@ int hatch_face_frame_compute(ProjectModel* model, int type, int face, double siz
 // view scale. 0.
 int hatch_face_frame_get(ProjectModel* model, int part, int face, double view_scale, Point3* origin, Point3* u,
                          Point3* v, double* spacing);
+
+struct MathXform3;
+// Turns plane points 1..count (in-plane x and z) about y so that the longest edge of their
+// loop runs along +x; the inverse rotation goes to record->m for turning results back.
+void hatch_loop_align_longest_edge(MathXform3* record, int count, Point3* points);
