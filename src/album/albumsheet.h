@@ -162,3 +162,6 @@ int sheet_entities_reserve(AlbumSheet* sheet, int n);
 int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity);
 // Copies the sheet's name (at most size - 1 units, terminated); empty for a bad sheet.
 void sheet_name_copy(ProjectModel* model, int sheet, char16_t* out, int size);
+
+// The sheet's drawing area x0, y0, x1, y1 in sheet coordinates; zeros for a bad sheet.
+void sheet_drawing_area(ProjectModel* model, int sheet, double* area);

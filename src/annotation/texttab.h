@@ -128,3 +128,20 @@ void leaders_build(ProjectModel* model);
 
 // The width of the widest line of a text set in a face, height and width factor.
 double text_block_width_max(const char16_t* text, const char16_t* face, double height, double width_factor);
+
+// A text as a view shows it: its anchor in the view's screen coordinates, its sizes
+// there (divided by the view's drawing scale when they are given on paper, flag bit
+// value 2), its layout values, and the box its string takes.
+void text_anchor_view_get(ProjectModel* model, int i, double* x, double* y, int view_kind, int sheet, int entity);
+double text_height_in_view(ProjectModel* model, int i, int view_kind, int sheet, int entity);
+double text_second_size_in_view(ProjectModel* model, int i, int view_kind, int sheet, int entity);
+double text_value_get(ProjectModel* model, int i);
+int text_layout_code_get(ProjectModel* model, int i);  // 1 beyond the count
+const void* text_layout_record_get(ProjectModel* model, int i);
+// 1 when the text's world matches the view and its layer is shown there.
+int text_visible_in_view(ProjectModel* model, int i, int sheet, int entity);
+// Lays the string out (an empty one as a default text), scales the box, turns its four
+// corners by the angle and moves them to the anchor: corners[0..7].
+void text_box_corners(double* corners, double angle, int layout_code, double height, const char16_t* text,
+                      const char16_t* font, double second_size, double value, int switch1, int switch2, double scale,
+                      double x, double y, const void* layout);

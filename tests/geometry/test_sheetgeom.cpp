@@ -1,0 +1,161 @@
+// Frames of sheet elements, the window of a turned view element, and the triangles and
+// texture coordinates of graphics polygons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "album/albumsheet.h"
+#include "album/sheetgfx.h"
+#include "core/memheap.h"
+#include "geometry/sheetgeom.h"
+#include "model/header.h"
+#include "model/model.h"
+#include "plot/sheetfixture.h"
+
+namespace {
+
+struct SheetGeom : plottest::SheetModel {
+    SheetEntity* element(int i, int kind, double x0, double y0, double x1, double y1)
+    {
+        SheetEntity* e = sheet_entity(m, 1, i);
+        e->kind = kind;
+        e->extents[0] = x0, e->extents[1] = y0, e->extents[2] = x1, e->extents[3] = y1;
+        e->scale = 1;
+        return e;
+    }
+};
+
+std::vector<double> frame(ProjectModel* m, int entity)
+{
+    std::vector<double> c(8);
+    geom_sheet_element_frame_get(m, 1, entity, c.data());
+    return c;
+}
+
+// A graphics record of the points and one polygon per vertex list.
+void graphics(SheetGraphics* g, const std::vector<std::array<double, 2>>& pts, const std::vector<std::vector<int>>& polys)
+{
+    ASSERT_EQ(sheet_graphics_vertices(g, int64_t(pts.size())), 0);
+    g->vertex_count = int(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) g->vertices[i + 1] = {pts[i][0], pts[i][1]};
+    int corners = 0;
+    for (const auto& p : polys) corners += int(p.size());
+    g->polygon_count = int(polys.size());
+    ASSERT_EQ(sheet_graphics_ints(&g->polygon_sizes, g->polygon_count), 0);
+    ASSERT_EQ(sheet_graphics_ints(&g->polygon_vertices, corners), 0);
+    int k = 0;
+    for (size_t p = 0; p < polys.size(); ++p) {
+        g->polygon_sizes[p + 1] = int(polys[p].size());
+        for (int v : polys[p]) g->polygon_vertices[++k] = v;
+    }
+}
+
+}  // namespace
+
+TEST_F(SheetGeom, FramesByKind)
+{
+    element(1, -30, 1, 2, 3, 4);
+    element(2, -33, 1, 2, 3, 4);
+    SheetEntity* text = element(3, -10, 0, 0, 2, 1);
+    text->pos[0] = 100, text->pos[1] = 50, text->text_angle = 90;
+    EXPECT_EQ(frame(m, 1), std::vector<double>(8, 0.0));
+    EXPECT_EQ(frame(m, 2), (std::vector<double>{1, 2, 3, 2, 3, 4, 1, 4}));
+    const std::vector<double> t = frame(m, 3);  // millimetres, turned by the text's angle
+    const double want[8] = {100, 50, 100, 130, 60, 130, 60, 50};
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(t[k], want[k], 1e-9) << k;
+    // Cached until the sheet's corners are invalidated.
+    text->extents[2] = 4;
+    EXPECT_NEAR(frame(m, 3)[3], 130, 1e-9);
+    geom_sheet_corners_invalidate(m, 1);
+    EXPECT_NEAR(frame(m, 3)[3], 210, 1e-9);
+    EXPECT_EQ(frame(m, 9), std::vector<double>(8, 0.0));
+}
+
+TEST_F(SheetGeom, TurnedViewWindowIsTheAreaTurnedBack)
+{
+    AlbumSheet* s = sheet_get(m, 1);
+    s->paper[0] = 400, s->paper[1] = 300;  // drawing area 0..400 x 0..300
+    SheetEntity* e = element(1, 1, -1000, -1000, 1000, 1000);
+    e->pos[0] = 100, e->pos[1] = 50, e->scale = 10;  // 4 plot units per model unit
+    double w[4];
+    ASSERT_EQ(geom_sheet_element_window(m, 1, 1, w), 0);
+    EXPECT_NEAR(w[0], -25, 1e-9);
+    EXPECT_NEAR(w[1], -12.5, 1e-9);
+    EXPECT_NEAR(w[2], 75, 1e-9);
+    EXPECT_NEAR(w[3], 62.5, 1e-9);
+    e->rotation = 90;  // area x runs along -y of the element, y along +x
+    ASSERT_EQ(geom_sheet_element_window(m, 1, 1, w), 0);
+    EXPECT_NEAR(w[0], -12.5, 1e-9);
+    EXPECT_NEAR(w[1], -75, 1e-9);
+    EXPECT_NEAR(w[2], 62.5, 1e-9);
+    EXPECT_NEAR(w[3], 25, 1e-9);
+    e->frame_flags = 1;  // a framed view is cut to its own extents
+    e->extents[2] = 10;
+    ASSERT_EQ(geom_sheet_element_window(m, 1, 1, w), 0);
+    EXPECT_NEAR(w[2], 10, 1e-9);
+    EXPECT_EQ(geom_sheet_element_window(m, 1, 9, w), -1);
+}
+
+TEST_F(SheetGeom, GraphicsPolygonsTriangulated)
+{
+    SheetGraphics g{};
+    // Polygon 1 clockwise, polygon 2 counter-clockwise, polygon 3 names a point the record
+    // does not have.
+    graphics(&g, {{0, 0}, {0, 100}, {200, 100}, {200, 0}, {300, 0}, {300, 50}},
+             {{1, 2, 3, 4}, {4, 5, 6}, {1, 4, 9}});
+    ASSERT_EQ(geom_graphics_triangulate(&g), 0);
+    const int n = geom_graphics_triangle_count(&g);
+    ASSERT_EQ(n, 3);
+    const GeomGraphicsTri* t = geom_graphics_triangles(&g);
+    double area[3] = {0, 0, 0};
+    for (int i = 1; i <= n; ++i) {
+        const SheetGfxPoint &a = g.vertices[t[i].a], &b = g.vertices[t[i].b], &c = g.vertices[t[i].c];
+        const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        EXPECT_GT(twice, 0);  // counter-clockwise
+        ASSERT_TRUE(t[i].polygon == 1 || t[i].polygon == 2);
+        area[t[i].polygon] += twice / 2;
+    }
+    EXPECT_NEAR(area[1], 20000, 1e-9);
+    EXPECT_NEAR(area[2], 2500, 1e-9);
+
+    // Texture coordinates divide both axes by the width: 300 wide, 100 high.
+    const double* uv = geom_graphics_texcoord_array(&g);
+    ASSERT_NE(uv, nullptr);
+    for (int i = 1; i <= n; ++i) {
+        const int c[3] = {t[i].a, t[i].b, t[i].c};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(uv[9 * i + 3 * k], g.vertices[c[k]].x / 300, 1e-12);
+            EXPECT_NEAR(uv[9 * i + 3 * k + 1], g.vertices[c[k]].y / 300, 1e-12);
+            EXPECT_EQ(uv[9 * i + 3 * k + 2], 1);
+        }
+    }
+    sheet_graphics_release(&g);
+}
+
+TEST_F(SheetGeom, TexcoordsOfARecordOfNoWidth)
+{
+    SheetGraphics g{};
+    graphics(&g, {{200, 0}, {200, 100}, {200, 50}}, {{1, 2, 3}});
+    ASSERT_EQ(geom_graphics_triangulate(&g), 0);
+    EXPECT_EQ(geom_graphics_triangle_count(&g), 0);  // all on one line: nothing to fill
+    sheet_graphics_release(&g);
+
+    SheetGraphics h{};
+    graphics(&h, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, {{1, 2, 3, 4}});
+    ASSERT_EQ(geom_graphics_triangulate(&h), 0);
+    const double* uv = geom_graphics_texcoord_array(&h);
+    double umax = 0, vmax = 0;
+    for (int i = 1; i <= geom_graphics_triangle_count(&h); ++i)
+        for (int k = 0; k < 3; ++k) umax = std::max(umax, uv[9 * i + 3 * k]), vmax = std::max(vmax, uv[9 * i + 3 * k + 1]);
+    EXPECT_NEAR(umax, 1, 1e-12);
+    EXPECT_NEAR(vmax, 0.5, 1e-12);
+    // Every point at one x: the width counts as 1, no division by zero.
+    for (int i = 1; i <= 4; ++i) h.vertices[i].x = 7;
+    geom_graphics_texcoords(&h);
+    for (int i = 0; i < 9 * (geom_graphics_triangle_count(&h) + 1); ++i) EXPECT_TRUE(std::isfinite(uv[i]));
+    EXPECT_EQ(geom_graphics_param3_get(&h), 100);
+    sheet_graphics_release(&h);
+}
