@@ -9,7 +9,6 @@
 #include "album/sheetentget.h"
 #include "annotation/annstr.h"
 #include "annotation/dimref.h"
-#include "appearance/pen.h"
 #include "blockfile/bfblockids.h"
 #include "core/listpair.h"
 #include "core/memheap.h"
@@ -85,23 +84,6 @@ int read_plotmass_int(ProjectModel* model, const DimTargets& t, FILE* stream, Pr
     if (ints([](DimRecord* r, int v) { r->style.mass_in_ou = v ? 1 : 0; }) < 0) return -1;
     if (ints([](DimRecord* r, int v) { r->style.mass_architektur_notation = v; }) < 0) return -1;
     return ints([](DimRecord* r, int v) { r->section_id = v; });
-}
-
-void read_plotmass_pens(const DimTargets& t, FILE* stream, ProjFileReader* reader)
-{
-    static const struct {
-        int id;
-        void (*set)(DimStyle*, int);
-    } blocks[] = {{BLK_STIFTFLEX_PBM_TEXT, dim_style_text_pen_set},
-                  {BLK_STIFTFLEX_PBM_LIN, dim_style_line_pen_set},
-                  {BLK_STIFTFLEX_PBM_HLIN, dim_style_ext_pen_set},
-                  {BLK_STIFTFLEX_PBM_GLIN, dim_style_term_pen_set}};
-    for (const auto& k : blocks) {
-        BlockColumns b;
-        if (projfile_columns_open(&b, stream, k.id, PF_TYPE_INT32, reader) != 0) continue;
-        auto set = k.set;
-        dim_int_column(&b, t, [set](DimRecord* r, int v) { set(&r->style, pen_index_wrap(v, 128)); });
-    }
 }
 
 // Six columns re-pointing references 0, 1, 2, 3, 2, 3 at section points; a failing
@@ -203,7 +185,8 @@ int dim_album_blocks_read(ProjectModel* model, FILE* stream, ProjFileReader* rea
     const DimTargets t{model, c, pairs};
     if (rc == 0) rc = read_plotmass_int(model, t, stream, reader);
     if (rc == 0) {
-        read_plotmass_pens(t, stream, reader);
+        dim_pen_blocks_read(t, {BLK_STIFTFLEX_PBM_TEXT, BLK_STIFTFLEX_PBM_LIN, BLK_STIFTFLEX_PBM_HLIN, BLK_STIFTFLEX_PBM_GLIN},
+                            stream, reader);
         read_plotmass_section_points(model, t, stream, reader);
         rc = read_plotmass_double(t, stream, reader);
     }
