@@ -12,8 +12,14 @@
 
 namespace {
 
+void corner_set(HatchPattern* g, int i, int c, double x, double y)
+{
+    double* p = sheet_graphics_corner(g, i, c);
+    p[0] = x, p[1] = y;
+}
+
 using EntitySet = void (*)(SheetEntity*, double);
-using ItemSet = void (*)(SheetTextItem*, double);
+using ItemSet = void (*)(SheetTextFields*, double);
 
 int read_entity_runs(BlockColumns* b, AlbumSheet* sheet)
 {
@@ -62,7 +68,7 @@ int read_shapes(BlockColumns* b, AlbumSheet* sheet, int* oom)
 {
     int sum = 0;
     for (int e = 1; e <= sheet->entity_count && !*oom; ++e) {
-        SheetGraphics& g = sheet->entities[e].graphics;
+        HatchPattern& g = sheet->entities[e].graphics;
         if (g.vertex_count <= 0) continue;
         BlockRun<double> v(b, 2 * int64_t(g.vertex_count));
         if (!v) {
@@ -70,23 +76,23 @@ int read_shapes(BlockColumns* b, AlbumSheet* sheet, int* oom)
             continue;
         }
         if (sheet_graphics_vertices(&g, g.vertex_count) < 0) *oom = 1;
-        for (int i = 1; !*oom && i <= g.vertex_count; ++i) g.vertices[i] = {v[2 * (i - 1)], v[2 * (i - 1) + 1]};
+        for (int i = 1; !*oom && i <= g.vertex_count; ++i) g.vx[i] = v[2 * (i - 1)], g.vy[i] = v[2 * (i - 1) + 1];
     }
     for (int e = 1; e <= sheet->entity_count && !*oom; ++e) {
-        SheetGraphics& g = sheet->entities[e].graphics;
-        if (g.picture_count <= 0) continue;
-        BlockRun<double> v(b, 4 * int64_t(g.picture_count));
+        HatchPattern& g = sheet->entities[e].graphics;
+        if (g.file_count <= 0) continue;
+        BlockRun<double> v(b, 4 * int64_t(g.file_count));
         if (!v) {
             --sum;
             continue;
         }
-        if (sheet_graphics_corners(&g, g.picture_count) < 0) *oom = 1;
-        for (int i = 1; !*oom && i <= g.picture_count; ++i) {
+        if (sheet_graphics_corners(&g, g.file_count) < 0) *oom = 1;
+        for (int i = 1; !*oom && i <= g.file_count; ++i) {
             const double* p = &v[4 * (i - 1)];
-            g.picture_corners[i][0] = {p[0], p[2]};
-            g.picture_corners[i][1] = {p[1], p[2]};
-            g.picture_corners[i][2] = {p[1], p[3]};
-            g.picture_corners[i][3] = {p[0], p[3]};
+            corner_set(&g, i, 0, p[0], p[2]);
+            corner_set(&g, i, 1, p[1], p[2]);
+            corner_set(&g, i, 2, p[1], p[3]);
+            corner_set(&g, i, 3, p[0], p[3]);
         }
     }
     return sum;
@@ -98,12 +104,12 @@ int read_items(BlockColumns* b, AlbumSheet* sheet)
     for (int e = 1; e <= sheet->entity_count; ++e)
         if (sheet->entities[e].graphics.texts) items += sheet->entities[e].graphics.text_count;
     static const ItemSet runs[] = {
-        [](SheetTextItem* i, double v) { i->x = v; },
-        [](SheetTextItem* i, double v) { i->y = v; },
-        [](SheetTextItem* i, double v) { i->block_width = v; },
-        [](SheetTextItem* i, double v) { i->angle = v; },
-        [](SheetTextItem* i, double v) { i->height = v; },
-        [](SheetTextItem* i, double v) { i->width_value = v; },
+        [](SheetTextFields* i, double v) { i->x = v; },
+        [](SheetTextFields* i, double v) { i->y = v; },
+        [](SheetTextFields* i, double v) { i->block_width = v; },
+        [](SheetTextFields* i, double v) { i->angle = v; },
+        [](SheetTextFields* i, double v) { i->height = v; },
+        [](SheetTextFields* i, double v) { i->width_value = v; },
     };
     int sum = 0;
     for (ItemSet set : runs) sum += sheet_item_run<double>(b, sheet, items, set);
@@ -121,13 +127,13 @@ void read_picture_diagonals(const AlbumReadCtx& c)
     BlockColumns b;
     if (open_doubles(&b, c, BLK_PLOT_CLIP_BOX_DIAG) != 0) return;
     album_each_entity(c.model, [&](SheetEntity* e) {
-        SheetGraphics& g = e->graphics;
-        if (g.picture_count <= 0 || !g.picture_corners) return;
-        BlockRun<double> v(&b, 4 * int64_t(g.picture_count));
-        for (int i = 1; v && i <= g.picture_count; ++i) {
+        HatchPattern& g = e->graphics;
+        if (g.file_count <= 0 || !g.file_frames) return;
+        BlockRun<double> v(&b, 4 * int64_t(g.file_count));
+        for (int i = 1; v && i <= g.file_count; ++i) {
             const double* p = &v[4 * (i - 1)];
-            g.picture_corners[i][1] = {p[0], p[2]};
-            g.picture_corners[i][3] = {p[1], p[3]};
+            corner_set(&g, i, 1, p[0], p[2]);
+            corner_set(&g, i, 3, p[1], p[3]);
         }
     });
 }
@@ -226,13 +232,12 @@ void album_read_double_followers(const AlbumReadCtx& c)
 void album_graphics_settle(ProjectModel* model)
 {
     album_each_entity(model, [](SheetEntity* e) {
-        SheetGraphics& g = e->graphics;
-        if (!g.vertices) g.vertex_count = 0;
-        if (!g.line_starts || !g.line_ends || !g.line_types || !g.line_pens) g.line_count = 0;
+        HatchPattern& g = e->graphics;
+        if (!g.vx || !g.vy) g.vertex_count = 0;
+        if (!g.line_start || !g.line_end || !g.line_type || !g.line_pen) g.line_count = 0;
         if (!g.texts) g.text_count = 0;
-        if (!g.picture_corners) g.picture_count = 0;
-        if (g.picture_count > 0 && !g.picture_refs && sheet_graphics_ints(&g.picture_refs, g.picture_count) < 0)
-            g.picture_count = 0;
-        if (!g.polygon_sizes || !g.polygon_pens) g.polygon_count = 0;
+        if (!g.file_frames) g.file_count = 0;
+        if (g.file_count > 0 && !g.files && sheet_graphics_ints(&g.files, g.file_count) < 0) g.file_count = 0;
+        if (!g.group_sizes || !g.group_values) g.group_count = 0;
     });
 }

@@ -12,7 +12,7 @@
 namespace {
 
 using EntitySet = void (*)(SheetEntity*, int32_t);
-using ItemSet = void (*)(SheetTextItem*, int32_t);
+using ItemSet = void (*)(SheetTextFields*, int32_t);
 
 int32_t count_of(int32_t v) { return v > 0 ? v : 0; }
 
@@ -38,7 +38,7 @@ int read_entity_runs(BlockColumns* b, AlbumSheet* sheet)
         [](SheetEntity* e, int32_t v) { e->graphics.vertex_count = count_of(v); },
         [](SheetEntity* e, int32_t v) { e->graphics.line_count = count_of(v); },
         [](SheetEntity* e, int32_t v) { e->graphics.text_count = count_of(v); },
-        [](SheetEntity* e, int32_t v) { e->graphics.picture_count = count_of(v); },
+        [](SheetEntity* e, int32_t v) { e->graphics.file_count = count_of(v); },
     };
     int sum = 0;
     for (EntitySet set : runs) sum += sheet_entity_run<int32_t>(b, sheet, set);
@@ -51,10 +51,10 @@ int read_lines(BlockColumns* b, AlbumSheet* sheet, int* oom)
     int sum = 0;
     for (int pass = 0; pass < 4; ++pass)
         for (int e = 1; e <= sheet->entity_count; ++e) {
-            SheetGraphics& g = sheet->entities[e].graphics;
+            HatchPattern& g = sheet->entities[e].graphics;
             if (g.line_count <= 0) continue;
             BlockRun<int32_t> v(b, g.line_count);
-            int32_t** slot[] = {&g.line_starts, &g.line_ends, &g.line_types, &g.line_pens};
+            int32_t** slot[] = {&g.line_start, &g.line_end, &g.line_type, &g.line_pen};
             if (!v) {
                 --sum;
                 continue;
@@ -79,17 +79,17 @@ int read_items(BlockColumns* b, AlbumSheet* sheet, int* oom)
         return -1;
     }
     for (int e = 1; e <= sheet->entity_count; ++e) {
-        SheetGraphics& g = sheet->entities[e].graphics;
+        HatchPattern& g = sheet->entities[e].graphics;
         if (sheet_graphics_items(&g, g.text_count) < 0) {
             *oom = 1;
             return 0;
         }
     }
     static const ItemSet runs[] = {
-        [](SheetTextItem* i, int32_t v) { i->anchor = v; },
-        [](SheetTextItem* i, int32_t v) { i->pen = v; },
-        [](SheetTextItem* i, int32_t v) { i->style = v ? 4 : 0; },
-        [](SheetTextItem* i, int32_t v) { i->style |= v ? 8 : 0; },
+        [](SheetTextFields* i, int32_t v) { i->anchor = v; },
+        [](SheetTextFields* i, int32_t v) { i->pen = v; },
+        [](SheetTextFields* i, int32_t v) { i->style = v ? 4 : 0; },
+        [](SheetTextFields* i, int32_t v) { i->style |= v ? 8 : 0; },
     };
     int sum = 0;
     for (ItemSet set : runs) sum += sheet_item_run<int32_t>(b, sheet, items, set);
@@ -154,11 +154,11 @@ void read_frames(const AlbumReadCtx& c)
     entity_block(c, BLK_PLOT_AUSSCHNITT_PID, [](SheetEntity* e, int32_t v) { e->file_ref = v; });
     if (open_ints(&b, c, BLK_ALBUM_BITMAP_PIDS) == 0)
         album_each_entity(m, [&](SheetEntity* e) {
-            SheetGraphics& g = e->graphics;
-            if (g.picture_count <= 0) return;
-            BlockRun<int32_t> v(&b, g.picture_count);
-            if (!v || sheet_graphics_ints(&g.picture_refs, g.picture_count) < 0) return;
-            for (int i = 1; i <= g.picture_count; ++i) g.picture_refs[i] = v[i - 1];
+            HatchPattern& g = e->graphics;
+            if (g.file_count <= 0) return;
+            BlockRun<int32_t> v(&b, g.file_count);
+            if (!v || sheet_graphics_ints(&g.files, g.file_count) < 0) return;
+            for (int i = 1; i <= g.file_count; ++i) g.files[i] = v[i - 1];
         });
 }
 
@@ -176,17 +176,17 @@ int album_read_entity_ints(BlockColumns* b, AlbumSheet* sheet)
 
 void album_read_int_followers(const AlbumReadCtx& c)
 {
-    item_block(c, BLK_STIFTFLEX_SYM_TEXT, [](SheetTextItem* i, int32_t v) { i->pen = pen_index_wrap(v, 128); });
-    item_block(c, BLK_PLOT_SF_AUSSCHN_INT, [](SheetTextItem* i, int32_t v) { i->style = v; });
+    item_block(c, BLK_STIFTFLEX_SYM_TEXT, [](SheetTextFields* i, int32_t v) { i->pen = pen_index_wrap(v, 128); });
+    item_block(c, BLK_PLOT_SF_AUSSCHN_INT, [](SheetTextFields* i, int32_t v) { i->style = v; });
     if (album_entity_total(c.model) > 0)
         entity_block(c, BLK_STIFTFLEX_PA_TEXT, [](SheetEntity* e, int32_t v) { e->text_pen = pen_index_wrap(v, 128); });
     BlockColumns b;
     if (open_ints(&b, c, BLK_STIFTFLEX_SYM_LIN) == 0)
         album_each_entity(c.model, [&](SheetEntity* e) {
-            SheetGraphics& g = e->graphics;
+            HatchPattern& g = e->graphics;
             if (g.line_count <= 0) return;
             BlockRun<int32_t> v(&b, g.line_count);
-            for (int i = 1; v && g.line_pens && i <= g.line_count; ++i) g.line_pens[i] = pen_index_wrap(v[i - 1], 128);
+            for (int i = 1; v && g.line_pen && i <= g.line_count; ++i) g.line_pen[i] = pen_index_wrap(v[i - 1], 128);
         });
     if (album_entity_total(c.model) > 0) read_frames(c);
 }

@@ -6,6 +6,7 @@
 #include "album/albument.h"
 #include "album/albumsheet.h"
 #include "album/albumwalk.h"
+#include "album/entfilter.h"
 #include "album/sheetgfx.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
@@ -140,34 +141,34 @@ int album_read_fill_areas(ProjectModel* model, FILE* stream, ProjFileReader* rea
         return projfile_columns_open(&b, stream, id, PF_TYPE_INT32, reader) == 0 &&
                album_entity_run<int32_t>(&b, model, set) == 0;
     };
-    if (!entity_block(BLK_SYMBOL_FLA_COUNT, [](SheetEntity* e, int32_t v) { e->graphics.polygon_count = v > 0 ? v : 0; }))
+    if (!entity_block(BLK_SYMBOL_FLA_COUNT, [](SheetEntity* e, int32_t v) { e->graphics.group_count = v > 0 ? v : 0; }))
         return 0;
-    if (!entity_block(BLK_SYMBOL_FLA_FLAGS, [](SheetEntity* e, int32_t v) { e->graphics.polygon_flags = v; }))
+    if (!entity_block(BLK_SYMBOL_FLA_FLAGS, [](SheetEntity* e, int32_t v) { e->graphics.spare = v; }))
         return 0;
     static const int ids[] = {BLK_SYMBOL_FLA_LENS, BLK_SYMBOL_FLA_STIFT};
     for (int pass = 0; pass < 2; ++pass) {
         if (projfile_columns_open(&b, stream, ids[pass], PF_TYPE_INT32, reader) != 0) return 0;
         bool ok = true;
         album_each_entity(model, [&](SheetEntity* e) {
-            SheetGraphics& g = e->graphics;
-            if (!ok || g.polygon_count <= 0) return;
-            BlockRun<int32_t> v(&b, g.polygon_count);
-            int32_t** slot = pass ? &g.polygon_pens : &g.polygon_sizes;
-            ok = v && sheet_graphics_ints(slot, g.polygon_count) == 0;
-            for (int i = 1; ok && i <= g.polygon_count; ++i) (*slot)[i] = v[i - 1];
+            HatchPattern& g = e->graphics;
+            if (!ok || g.group_count <= 0) return;
+            BlockRun<int32_t> v(&b, g.group_count);
+            int32_t** slot = pass ? &g.group_values : &g.group_sizes;
+            ok = v && sheet_graphics_ints(slot, g.group_count) == 0;
+            for (int i = 1; ok && i <= g.group_count; ++i) (*slot)[i] = v[i - 1];
         });
         if (!ok) return 0;
     }
     if (projfile_columns_open(&b, stream, BLK_SYMBOL_FLA_FELD, PF_TYPE_INT32, reader) != 0) return 0;
     bool ok = true;
     album_each_entity(model, [&](SheetEntity* e) {
-        SheetGraphics& g = e->graphics;
-        if (!ok || g.polygon_count <= 0 || !g.polygon_sizes) return;
+        HatchPattern& g = e->graphics;
+        if (!ok || g.group_count <= 0 || !g.group_sizes) return;
         int64_t corners = 0;
-        for (int i = 1; i <= g.polygon_count; ++i) corners += g.polygon_sizes[i] > 0 ? g.polygon_sizes[i] : 0;
+        for (int i = 1; i <= g.group_count; ++i) corners += g.group_sizes[i] > 0 ? g.group_sizes[i] : 0;
         BlockRun<int32_t> v(&b, corners);
-        ok = v && sheet_graphics_ints(&g.polygon_vertices, corners) == 0;
-        for (int64_t i = 1; ok && i <= corners; ++i) g.polygon_vertices[i] = v[i - 1];
+        ok = v && sheet_graphics_ints(&g.group_indices, corners) == 0;
+        for (int64_t i = 1; ok && i <= corners; ++i) g.group_indices[i] = v[i - 1];
     });
     return 0;
 }
@@ -230,7 +231,7 @@ namespace {
 // Counts per entity, then that many ids per entity, each stored as (id, part). The two
 // blocks share the stream: the counts are read whole before the ids block is opened.
 bool read_ref_lists(ProjectModel* model, FILE* stream, ProjFileReader* reader, int count_id, int ids_id,
-                    bool part_sets_only)
+                    bool part_sets_only, bool kinds_follow = false)
 {
     BlockColumns b;
     int64_t listed = 0;
@@ -250,6 +251,7 @@ bool read_ref_lists(ProjectModel* model, FILE* stream, ProjFileReader* reader, i
         }
         list_intpair_free(&e->refs);
         for (int i = 0; i < n; ++i) list_intpair_append(ids[i], kKindPart, &e->refs);
+        if (!kinds_follow) entity_filter_normalize(&e->refs);
     });
     return ok;
 }
@@ -259,7 +261,7 @@ bool read_ref_lists(ProjectModel* model, FILE* stream, ProjFileReader* reader, i
 void album_read_part_refs3(ProjectModel* model, FILE* stream, int* version, ProjFileReader* reader)
 {
     if (!projfile_block_exists(BLK_PLOT_ENTITY_TYPE, reader) ||
-        !read_ref_lists(model, stream, reader, BLK_PLOT_PART_PID_ANZ_SECOND, BLK_PLOT_PART_PIDS_SECOND, false))
+        !read_ref_lists(model, stream, reader, BLK_PLOT_PART_PID_ANZ_SECOND, BLK_PLOT_PART_PIDS_SECOND, false, true))
         return;
     BlockColumns b;
     if (projfile_columns_open(&b, stream, BLK_PLOT_ENTITY_TYPE, PF_TYPE_INT32, reader) != 0) return;
@@ -269,6 +271,7 @@ void album_read_part_refs3(ProjectModel* model, FILE* stream, int* version, Proj
         ok = ok && kinds;
         for (int i = 0; ok && i < e->refs.count; ++i) e->refs.second[i + 1] = kinds[i];
     });
+    album_each_entity(model, [](SheetEntity* e) { entity_filter_normalize(&e->refs); });
     if (ok) *version = 3;
 }
 

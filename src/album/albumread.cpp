@@ -6,6 +6,7 @@
 #include "album/albument.h"
 #include "album/albummore.h"
 #include "album/albumsheet.h"
+#include "album/sheetentget.h"
 #include "album/sheetlabel.h"
 #include "annotation/dimread.h"
 #include "album/albumtables.h"
@@ -183,7 +184,7 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
         album_read_fill_areas(model, stream, reader);
         album_read_detail_clips(model, stream, reader);
         album_read_printer_settings(model, stream, reader);
-        dim_album_columns_read(model, points_per_dim, stream, reader);
+        if (dim_album_columns_read(model, points_per_dim, stream, reader) == 0) dim_album_blocks_read(model, stream, reader);
         album_read_part_refs3(model, stream, upgraded, reader);
         if (*upgraded < 3) album_read_part_refs2(model, stream, upgraded, reader);
         if (*upgraded < 2) album_read_part_refs1(model, stream, upgraded, reader);
@@ -191,6 +192,7 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
         album_upgrade_labels(model);
     }
     album_extents_mark_valid(model);
+    album_text_extents_store(model);
     sheet_make_current(model, n);
     return rc < 0 ? -1 : 0;
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "album/sheetgfxrec.h"
+#include "appearance/hatchpat.h"
 #include "core/list.h"
 #include "core/listpair.h"
 
@@ -140,7 +140,7 @@ struct SheetEntity {
     double text_height;
     double width_value;
     char16_t font[SHEET_FONT_UNITS];
-    SheetGraphics graphics;
+    HatchPattern graphics;  // its 2-D graphics, symbol or label items
     DimRecord* dim;            // owned
     DimDrawCache* draw;        // owned
     DimTextSlots* text_slots;  // owned
@@ -149,7 +149,8 @@ struct SheetEntity {
     char16_t* code_text;  // owned, or null
     IntList hidden_lines;  // section ids whose marker lines are not drawn here
     IntList hidden_texts;  // section ids whose titles are not drawn here
-    IntPairList refs;
+    IntPairList refs;  // (id, kind) pairs, normalised
+    IntList ref_parts, ref_groups;  // views into refs (not owned), made on request
 };
 
 // The entity, slot 0 included; none for a bad sheet or entity index.

@@ -55,15 +55,6 @@ double sheet_pen_width(ProjectModel* model, int sheet, int pen);
 // Re-evaluates the album after a change and refreshes that sheet (0 = none).
 void plot_album_refresh(ProjectModel* model, int sheet);
 
-// Until album sheets hold view entities, tests describe one through this table;
-// lists are copied (null: no reference list).
-void album_seam_entity_set(int sheet, int entity, int type, int world, const IntList* part_ids,
-                           const IntList* group_ids);
-void album_seam_clear();
-// Sets the stored camera of an entity already in the table.
-void album_seam_entity_camera_set(int sheet, int entity, const double* point, const double* dir, double zoom);
-// Switches a layer of the entity's own visibility row.
-void album_seam_entity_layer_set(int sheet, int entity, int layer, int on);
 // Index of the sheet the plot view shows; 0 without a plot view.
 int plot_display_sheet_index(ProjectModel* model);
 // The 257-character layer visibility row of an album view entity ('0'/'1' per layer);

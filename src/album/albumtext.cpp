@@ -14,8 +14,16 @@
 #include "model/fileref.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
+
+// Reads a text item's font face through fn(char16_t* face).
+template <class Fn>
+void item_font(HatchPatternText* t, Fn fn)
+{
+    sheet_text_edit(t, [&](SheetTextFields* f) { fn(f->font); });
+}
 
 // The file path of an entity without a file reference becomes its reference.
 void entity_path(ProjectModel* model, SheetEntity* e, const char16_t* path)
@@ -25,11 +33,11 @@ void entity_path(ProjectModel* model, SheetEntity* e, const char16_t* path)
         e->file_ref = fileref_id_from_index(model, index);
 }
 
-void picture_path(ProjectModel* model, SheetGraphics* g, int i, const char16_t* path)
+void picture_path(ProjectModel* model, HatchPattern* g, int i, const char16_t* path)
 {
     int index = 0;
-    if (!path[0] || (!g->picture_refs && sheet_graphics_ints(&g->picture_refs, g->picture_count) < 0)) return;
-    if (fileref_find_or_add(model, &index, path) == 0) g->picture_refs[i] = fileref_id_from_index(model, index);
+    if (!path[0] || (!g->files && sheet_graphics_ints(&g->files, g->file_count) < 0)) return;
+    if (fileref_find_or_add(model, &index, path) == 0) g->files[i] = fileref_id_from_index(model, index);
 }
 
 void show_all_layers(SheetEntity* e)
@@ -69,12 +77,12 @@ void read_utf16(ProjectModel* model, BlockStrings* t)
         for (int e = 1; e <= m; ++e) q.copy(ent[e].font, SHEET_FONT_UNITS);
         for (int e = 1; e <= m; ++e) q.take(&ent[e].text);
         for (int e = 1; e <= m; ++e)
-            for (int i = 1; i <= ent[e].graphics.picture_count; ++i) {
+            for (int i = 1; i <= ent[e].graphics.file_count; ++i) {
                 q.copy(path, SHEET_TEXT_UNITS + 4);
                 picture_path(model, &ent[e].graphics, i, path);
             }
         for (int e = 1; e <= m; ++e)
-            for (int i = 1; i <= ent[e].graphics.text_count; ++i) q.copy(ent[e].graphics.texts[i].font, SHEET_FONT_UNITS);
+            for (int i = 1; i <= ent[e].graphics.text_count; ++i) item_font(&ent[e].graphics.texts[i], [&](char16_t* f) { q.copy(f, SHEET_FONT_UNITS); });
         for (int e = 1; e <= m; ++e)
             for (int i = 1; i <= ent[e].graphics.text_count; ++i) q.take(&ent[e].graphics.texts[i].text);
     }
@@ -89,8 +97,8 @@ void read_names(const AlbumReadCtx& c)
     if (projfile_strings_open(&t, count, BLK_ALBUM_TCH2_UNI_LEN, BLK_ALBUM_TCH2_UNI_TXT, 0, 0, c.stream, c.reader) == 0) {
         int k = 0;
         album_each_entity(c.model, [&](SheetEntity* e) {
-            char16_t name[SHEET_GFX_NAME_UNITS];
-            if (projfile_strings_copy(&t, k++, name, SHEET_GFX_NAME_UNITS)) std::memcpy(e->graphics.name, name, sizeof name);
+            char16_t name[sizeof e->graphics.name / sizeof(char16_t)];
+            if (projfile_strings_copy(&t, k++, name, int(std::size(name)))) std::memcpy(e->graphics.name, name, sizeof name);
         });
     }
     projfile_strings_free(&t);
@@ -167,12 +175,12 @@ void read_ansi(ProjectModel* model, Bytes& b)
         for (int e = 1; e <= m; ++e) b.field(32, ent[e].font, SHEET_FONT_UNITS);
         for (int e = 1; e <= m; ++e) b.counted(&ent[e].text);
         for (int e = 1; e <= m; ++e)
-            for (int i = 1; i <= ent[e].graphics.picture_count; ++i) {
+            for (int i = 1; i <= ent[e].graphics.file_count; ++i) {
                 b.field(260, path, 264);
                 if (b.ok) picture_path(model, &ent[e].graphics, i, path);
             }
         for (int e = 1; e <= m; ++e)
-            for (int i = 1; i <= ent[e].graphics.text_count; ++i) b.field(32, ent[e].graphics.texts[i].font, SHEET_FONT_UNITS);
+            for (int i = 1; i <= ent[e].graphics.text_count; ++i) item_font(&ent[e].graphics.texts[i], [&](char16_t* f) { b.field(32, f, SHEET_FONT_UNITS); });
         for (int e = 1; e <= m; ++e)
             for (int i = 1; i <= ent[e].graphics.text_count; ++i) b.counted(&ent[e].graphics.texts[i].text);
     }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "album/albumsheet.h"
-#include "album/sheetgfxrec.h"
+#include "album/sheetgfx.h"
 #include "blockfile/bfcolumns.h"
 
 template <class Fn>
@@ -34,7 +34,7 @@ inline int64_t album_entity_total(ProjectModel* model)
 inline int64_t album_item_total(ProjectModel* model)
 {
     int64_t t = 0;
-    album_each_item(model, [&](SheetTextItem*) { ++t; });
+    album_each_item(model, [&](HatchPatternText*) { ++t; });
     return t;
 }
 
@@ -49,14 +49,14 @@ int album_entity_run(BlockColumns* b, ProjectModel* model, Fn fn)
     return 0;
 }
 
-// One value per text item of the album.
+// One value per text item of the album; fn(fields, value).
 template <class T, class Fn>
 int album_item_run(BlockColumns* b, ProjectModel* model, Fn fn)
 {
     BlockRun<T> v(b, album_item_total(model));
     if (!v) return -1;
     int64_t k = 0;
-    album_each_item(model, [&](SheetTextItem* i) { fn(i, v[k++]); });
+    album_each_item(model, [&](HatchPatternText* i) { sheet_text_edit(i, [&](SheetTextFields* f) { fn(f, v[k++]); }); });
     return 0;
 }
 
@@ -78,8 +78,9 @@ int sheet_item_run(BlockColumns* b, AlbumSheet* sheet, int64_t items, Fn fn)
     if (!v) return -1;
     int64_t k = 0;
     for (int e = 1; e <= sheet->entity_count; ++e) {
-        SheetGraphics& g = sheet->entities[e].graphics;
-        for (int i = 1; g.texts && i <= g.text_count; ++i) fn(&g.texts[i], v[k++]);
+        HatchPattern& g = sheet->entities[e].graphics;
+        for (int i = 1; g.texts && i <= g.text_count; ++i)
+            sheet_text_edit(&g.texts[i], [&](SheetTextFields* f) { fn(f, v[k++]); });
     }
     return 0;
 }

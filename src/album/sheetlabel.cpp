@@ -2,6 +2,7 @@
 
 #include "album/albumsheet.h"
 #include "album/sheetent.h"
+#include "album/sheetgfx.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/entityids.h"
@@ -12,15 +13,15 @@ namespace {
 
 constexpr int kKindPart = 4;
 
-const SheetGraphics* record(ProjectModel* model, int sheet, int entity)
+const HatchPattern* record(ProjectModel* model, int sheet, int entity)
 {
     const SheetEntity* e = sheet_entity(model, sheet, entity);
     return e ? &e->graphics : nullptr;
 }
 
-const char16_t* item_text(const SheetGraphics* g, int i)
+const char16_t* item_text(const HatchPattern* g, int i)
 {
-    return g && g->texts && i >= 1 && i <= g->text_count && i <= g->texts_last ? g->texts[i].text : nullptr;
+    return g && g->texts && i >= 1 && i <= g->text_count ? g->texts[i].text : nullptr;
 }
 
 // Leading white space, then decimal digits up to the first other character.
@@ -34,23 +35,10 @@ unsigned parse_unsigned(const char16_t* s)
 
 bool is_label_code(int kind) { return kind == -18 || kind == -24; }
 
-// Room for items 0..n, keeping the items there are.
-int items_grow(SheetGraphics* g, int n)
-{
-    if (g->texts && n <= g->texts_last) return 0;
-    auto* p = static_cast<SheetTextItem*>(mem_heap_calloc(size_t(n) + 1, sizeof(SheetTextItem)));
-    if (!p) return -1;
-    if (g->texts) std::memcpy(static_cast<void*>(p), g->texts, sizeof(SheetTextItem) * size_t(g->texts_last + 1));
-    mem_heap_free(g->texts);
-    g->texts = p;
-    g->texts_last = n;
-    return 0;
-}
-
 void upgrade_one(ProjectModel* model, int sheet, int entity)
 {
     SheetEntity* e = sheet_entity(model, sheet, entity);
-    SheetGraphics& g = e->graphics;
+    HatchPattern& g = e->graphics;
     if (g.kind < 9 || g.kind > 11) return;
     const int n = g.texts ? g.text_count : 0;
     const int other = sheet_label_shows_value(model, sheet, entity) ? 2 : 1;
@@ -61,7 +49,7 @@ void upgrade_one(ProjectModel* model, int sheet, int entity)
         if (target > count) count = target;
         str_set_copy(&slots[target], g.texts[j].text);
     }
-    if (items_grow(&g, count) == 0) {
+    if (sheet_graphics_items_grow(&g, count) == 0) {
         for (int k = 1; k <= count; ++k) {
             mem_heap_free(g.texts[k].text);
             g.texts[k].text = k <= 2 ? slots[k] : nullptr;
@@ -72,7 +60,7 @@ void upgrade_one(ProjectModel* model, int sheet, int entity)
         mem_heap_free(slots[2]);
     }
     g.kind += 3;
-    if (g.vertices && g.vertex_count >= 3) g.vertices[3].x = LABEL_OWN_TEXT;
+    if (g.vx && g.vertex_count >= 3) g.vx[3] = LABEL_OWN_TEXT;
 }
 
 }  // namespace
@@ -85,22 +73,22 @@ int sheet_entity_is_label(ProjectModel* model, int sheet, int entity)
 
 int sheet_label_attr(ProjectModel* model, int sheet, int entity)
 {
-    const SheetGraphics* g = record(model, sheet, entity);
+    const HatchPattern* g = record(model, sheet, entity);
     // The seventh double of the vertex array: vertex 3's x.
-    if (!g || !g->vertices || g->vertex_count < 3) return LABEL_OWN_TEXT;
-    return int(g->vertices[3].x);
+    if (!g || !g->vx || g->vertex_count < 3) return LABEL_OWN_TEXT;
+    return int(g->vx[3]);
 }
 
 int sheet_label_target_id(ProjectModel* model, int sheet, int entity)
 {
-    const SheetGraphics* g = record(model, sheet, entity);
+    const HatchPattern* g = record(model, sheet, entity);
     const char16_t* t = g && g->text_count > 1 ? item_text(g, 2) : nullptr;
     return t && t[0] ? int(parse_unsigned(t)) : 0;
 }
 
 int sheet_label_target_kind(ProjectModel* model, int sheet, int entity)
 {
-    const SheetGraphics* g = record(model, sheet, entity);
+    const HatchPattern* g = record(model, sheet, entity);
     if (!g || g->text_count <= 3) return kKindPart;
     const char16_t* t = item_text(g, 4);
     const unsigned kind = t && t[0] ? parse_unsigned(t) : 0;
@@ -126,7 +114,7 @@ int sheet_label_shows_value(ProjectModel* model, int sheet, int entity)
 void sheet_label_set_target_id(ProjectModel* model, int sheet, int entity, int id)
 {
     SheetEntity* e = sheet_entity(model, sheet, entity);
-    if (!e || e->graphics.text_count <= 1 || !e->graphics.texts || e->graphics.texts_last < 2) return;
+    if (!e || e->graphics.text_count <= 1 || !e->graphics.texts) return;
     char16_t digits[16];
     unsigned v = unsigned(id);
     int k = 15;

@@ -4,7 +4,6 @@
 
 #include "annotation/annstr.h"
 #include "annotation/dimref.h"
-#include "appearance/pen.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfruns.h"
 #include "core/membuf.h"
@@ -177,23 +176,6 @@ int read_section_points(ProjectModel* model, const DimTargets& t, FILE* stream, 
     return dim_skip_column(&u, t, 7);
 }
 
-void read_pens(const DimTargets& t, FILE* stream, ProjFileReader* reader)
-{
-    static const struct {
-        int id;
-        void (*set)(DimStyle*, int);
-    } blocks[] = {{BLK_STIFTFLEX_MASS_TEXT, dim_style_text_pen_set},
-                  {BLK_STIFTFLEX_MASS, dim_style_line_pen_set},
-                  {BLK_STIFTFLEX_MASS_HLIN, dim_style_ext_pen_set},
-                  {BLK_STIFTFLEX_MASS_GLIN, dim_style_term_pen_set}};
-    for (const auto& k : blocks) {
-        BlockColumns b;
-        if (projfile_columns_open(&b, stream, k.id, PF_TYPE_INT32, reader) != 0) continue;
-        auto set = k.set;
-        dim_int_column(&b, t, [set](DimRecord* r, int v) { set(&r->style, pen_index_wrap(v, 128)); });
-    }
-}
-
 }  // namespace
 
 int dim_attributes_read(ProjectModel* model, FILE* stream, int* parse, char16_t* texts, ProjFileReader* reader)
@@ -233,7 +215,8 @@ int dim_attributes_read(ProjectModel* model, FILE* stream, int* parse, char16_t*
         s->mass_toleranz_faktor1 = def->mass_toleranz_faktor1;
         s->mass_toleranz_faktor2 = def->mass_toleranz_faktor2;
     }
-    read_pens(t, stream, reader);
+    dim_pen_blocks_read(t, {BLK_STIFTFLEX_MASS_TEXT, BLK_STIFTFLEX_MASS, BLK_STIFTFLEX_MASS_HLIN, BLK_STIFTFLEX_MASS_GLIN}, stream,
+                        reader);
     if (dim_params_read(model, stream, reader) == 0) *parse = 0;
     return 0;
 }

@@ -62,6 +62,10 @@ inline int dim_skip_column(BlockColumns* b, const DimTargets& t, int k = 1)
     return projfile_columns_skip(b, int64_t(t.count) * k);
 }
 
+// Four optional pen blocks: text, line, extension-line and terminator pens, each value
+// folded into 1..128.
+void dim_pen_blocks_read(const DimTargets& t, const int (&ids)[4], FILE* stream, ProjFileReader* reader);
+
 // Caps of the fixed-size text buffers: font names and the other style texts.
 enum { DIM_FONT_CAP = 32, DIM_STYLE_TEXT_CAP = 128 };
 

@@ -324,3 +324,15 @@ void dim_style_text_store(DimRecord* r, int g, const char16_t* text)
     if (g == 2) dim_style_suffix_set(&r->style_texts, fit);
     if (g == 4) dim_style_undertext_set(&r->style_texts, fit);
 }
+
+void dim_pen_blocks_read(const DimTargets& t, const int (&ids)[4], FILE* stream, ProjFileReader* reader)
+{
+    static void (*const setters[4])(DimStyle*, int) = {dim_style_text_pen_set, dim_style_line_pen_set,
+                                                       dim_style_ext_pen_set, dim_style_term_pen_set};
+    for (int k = 0; k < 4; ++k) {
+        BlockColumns b;
+        if (projfile_columns_open(&b, stream, ids[k], PF_TYPE_INT32, reader) != 0) continue;
+        auto set = setters[k];
+        dim_int_column(&b, t, [set](DimRecord* r, int v) { set(&r->style, pen_index_wrap(v, 128)); });
+    }
+}

@@ -14,6 +14,9 @@ int dim_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* r
 // Columnar layout of the album's plot dimensions (P_MASS_*): 1 when read (also without
 // sheets), 0 when the layout is absent or fails (the values stored before stay).
 int dim_album_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader);
+// The older album layout, over every plot dimension of the album in album order: 0
+// (also without sheets or plot dimensions), -1 when a required block is missing or fails.
+int dim_album_blocks_read(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 // BEM_PARA blocks into dimensions 1..dim_count; 0 or -1.
 int dim_params_read(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 // PLOTTERDATEN1 layout. parse is set when the dimension texts (texts, 60 units per

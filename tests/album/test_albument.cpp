@@ -4,8 +4,10 @@
 
 #include "album/albumsheet.h"
 #include "album/sheetent.h"
+#include "album/sheetgfx.h"
 #include "album/sheetlabel.h"
 #include "album/sheetlist.h"
+#include "annotation/dimtab.h"
 #include "blockfile/bfcontainer.h"
 #include "core/memheap.h"
 #include "core/str.h"
@@ -92,9 +94,9 @@ TEST(AlbumEntities, ColumnsReachEveryEntityAndItem)
         EXPECT_EQ(sym->text_anchor, 5);
         // Lines, with the newer pen block wrapped.
         ASSERT_EQ(sym->graphics.line_count, 2);
-        EXPECT_EQ(sym->graphics.line_ends[1], 2);
-        EXPECT_EQ(sym->graphics.line_pens[1], 3);
-        EXPECT_EQ(sym->graphics.line_pens[2], 12);
+        EXPECT_EQ(sym->graphics.line_end[1], 2);
+        EXPECT_EQ(sym->graphics.line_pen[1], 3);
+        EXPECT_EQ(sym->graphics.line_pen[2], 12);
         // Frames and the detail link derived from them.
         EXPECT_EQ(label->light_mode, 1);
         EXPECT_EQ(label->frame_pen, 3);
@@ -108,20 +110,21 @@ TEST(AlbumEntities, ColumnsReachEveryEntityAndItem)
         EXPECT_DOUBLE_EQ(sym->pos[1], 115);
         EXPECT_DOUBLE_EQ(label->rotation, 32);
         EXPECT_TRUE(label->extents_valid);
-        EXPECT_DOUBLE_EQ(sym->graphics.vertices[2].x, 10);
-        EXPECT_DOUBLE_EQ(sym->graphics.picture_corners[1][1].x, 2);
-        EXPECT_DOUBLE_EQ(sym->graphics.picture_corners[1][2].y, 4);
+        EXPECT_DOUBLE_EQ(sym->graphics.vx[2], 10);
+        EXPECT_DOUBLE_EQ(sym->graphics.file_frames[2], 2);  // corner 1 x
+        EXPECT_DOUBLE_EQ(sym->graphics.file_frames[5], 4);  // corner 2 y
         // Item geometry runs over the sheet's five items: the symbol's item is the fifth.
-        EXPECT_DOUBLE_EQ(sym->graphics.texts[1].y, 14);
-        EXPECT_DOUBLE_EQ(sym->graphics.texts[1].width_value, 54);
-        EXPECT_EQ(sym->graphics.texts[1].style, 12);
+        const SheetTextFields item = sheet_text_fields(&sym->graphics.texts[1]);
+        EXPECT_DOUBLE_EQ(item.y, 14);
+        EXPECT_DOUBLE_EQ(item.width_value, 54);
+        EXPECT_EQ(item.style, 12);
         // Texts.
         EXPECT_EQ(text(sheet_get(m, 1)->name), u"Plan");
         EXPECT_EQ(text(sheet_get(m, 1)->header), u"Head");
         EXPECT_EQ(text(sym->text), u"Body");
         EXPECT_EQ(text(label->text), u"");
         EXPECT_EQ(text(sym->font), u"Face2");
-        EXPECT_EQ(text(sym->graphics.texts[1].font), u"F5");
+        EXPECT_EQ(text(sheet_text_fields(&sym->graphics.texts[1]).font), u"F5");
         EXPECT_EQ(text(sym->graphics.texts[1].text), u"sym");
         EXPECT_EQ(label->layers[256], '1');
         char16_t path[64];
@@ -129,7 +132,7 @@ TEST(AlbumEntities, ColumnsReachEveryEntityAndItem)
         fileref_path_get(m, path, 64, fileref_index_from_id(m, label->file_ref));
         EXPECT_EQ(text(path), u"/a/view.png");
         EXPECT_EQ(sym->file_ref, 0);
-        ASSERT_NE(sym->graphics.picture_refs[1], 0);
+        ASSERT_NE(sym->graphics.files[1], 0);
         // An empty name leaves entity 1's graphics unnamed and shifts nothing.
         EXPECT_EQ(text(label->graphics.name), u"");
         EXPECT_EQ(text(sym->graphics.name), u"Star");
@@ -141,6 +144,38 @@ TEST(AlbumEntities, ColumnsReachEveryEntityAndItem)
         EXPECT_EQ(text(label->graphics.texts[3].text), u"");
         EXPECT_EQ(sheet_label_attr(m, 1, 1), LABEL_OWN_TEXT);
     }
+}
+
+// The sample's album loads back as written, from either text table and byte order.
+TEST(AlbumEntities, SampleAlbumLoadsBack)
+{
+    const ProjScene base = projscene_kitchen();
+    ASSERT_EQ(base.sheets.size(), 1u);
+    for (bool ansi : {false, true})
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+            SCOPED_TRACE(ansi ? "ANSI" : "UTF-16");
+            ProjScene s = base;
+            s.ansi_album = ansi;
+            Model m;
+            ASSERT_EQ(load(m, s.writer(), order), 0);
+            ASSERT_EQ(sheet_count(m), 1);
+            EXPECT_EQ(text(sheet_get(m, 1)->name), u"Plan");
+            const auto& written = base.sheets[0].entities;
+            ASSERT_EQ(sheet_entity_count(m, 1), int(written.size()));
+            for (int i = 1; i <= int(written.size()); ++i) {
+                const SceneEntity& w = written[size_t(i - 1)];
+                const SheetEntity* e = sheet_entity(m, 1, i);
+                EXPECT_EQ(e->id, 100 + i);
+                EXPECT_EQ(e->kind, w.kind);
+                EXPECT_EQ(e->pos[0], w.x);
+                EXPECT_EQ(e->pos[1], w.y);
+                EXPECT_EQ(e->scale, w.scale);
+                EXPECT_EQ(e->text_height, w.text_height);
+                EXPECT_EQ(text(e->text), w.text);
+                EXPECT_EQ(text(e->font), w.font);
+                EXPECT_EQ(e->layers[256], '1');
+            }
+        }
 }
 
 TEST(AlbumEntities, AnsiTextsFillTheSameFields)
@@ -197,7 +232,7 @@ TEST(AlbumEntities, DamagedCountsNeverReachBeyondTheirBlocks)
     ASSERT_EQ(sheet_entity_count(m, 1), 2);
     EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.text_count, 0);
     EXPECT_EQ(sheet_entity(m, 1, 2)->text, nullptr);
-    EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.vertices[2].x, 10);
+    EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.vx[2], 10);
 }
 
 // Blocks after the texts: explosions, codes, hidden sections, fill areas, clips,
@@ -241,9 +276,9 @@ TEST(AlbumFurther, BlocksAfterTheTexts)
     EXPECT_EQ(label->hidden_lines.items[1], 9);
     ASSERT_EQ(sym->hidden_texts.count, 2);
     EXPECT_EQ(sym->hidden_texts.items[2], 5);
-    ASSERT_EQ(sym->graphics.polygon_count, 1);
-    EXPECT_EQ(sym->graphics.polygon_pens[1], 7);
-    EXPECT_EQ(sym->graphics.polygon_vertices[3], 1);
+    ASSERT_EQ(sym->graphics.group_count, 1);
+    EXPECT_EQ(sym->graphics.group_values[1], 7);
+    EXPECT_EQ(sym->graphics.group_indices[3], 1);
     EXPECT_EQ(sheet_get(m, 1)->printer_settings, nullptr);  // its own sizes exceed the block
     // Without PLOT_ENTITY_TYPE the earlier pair is the one read.
     ASSERT_EQ(label->refs.count, 1);
@@ -265,9 +300,12 @@ TEST(AlbumFurther, PrinterSettingsAndReferenceVersions)
     ASSERT_NE(sheet_get(a, 1)->printer_settings, nullptr);
     EXPECT_EQ(sheet_get(a, 1)->printer_settings_size, 40);
     const SheetEntity* label = sheet_entity(a, 1, 1);
-    ASSERT_EQ(label->refs.count, 2);  // the later pair, kinds from PLOT_ENTITY_TYPE
-    EXPECT_EQ(label->refs.first[1], 7);
-    EXPECT_EQ(label->refs.second[1], 6);
+    // The later pair, kinds from PLOT_ENTITY_TYPE, normalised: parts before groups.
+    ASSERT_EQ(label->refs.count, 2);
+    EXPECT_EQ(label->refs.first[1], 8);
+    EXPECT_EQ(label->refs.second[1], 4);
+    EXPECT_EQ(label->refs.first[2], 7);
+    EXPECT_EQ(label->refs.second[2], 6);
     // Version 21 files announce sizes without their bytes: nothing is kept.
     ProjWriter old = further_scene("21.0");
     old.remove("ALBUM_DEVMODE");
@@ -355,6 +393,51 @@ TEST(AlbumFurther, PlotDimensionColumns)
     EXPECT_EQ(sheet_entity(m, 1, 1)->dim, nullptr);
 }
 
+// The second entity as a plot dimension in the older layout (no P_MASS_INDEX), one
+// column value per dimension.
+TEST(AlbumFurther, PlotDimensionBlocksOfOlderFiles)
+{
+    ProjWriter w = entity_scene(1, "26.2", -23);
+    std::vector<int32_t> ints = {11, 0, 20, 1, 12, 5, 6, 7, 8, 2, 3, 9};  // attached ids .. layer
+    ints.resize(ints.size() + 22, 0);                                      // two stored pairs, two unused
+    ints.insert(ints.end(), {5, -2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 7, 1, 0});
+    w.int32s("PLOTMASS_INT", ints);
+    w.int32s("STIFTFLEX_PBM_TEXT", {131});
+    w.doubles("PLOT_MASS_DOUBLE", {3, 0.8, 0.5, 1, 0, -0.1, 0.2, 0, -4, 9, 0, 0, 0});
+    w.text_pair("PLOTMASS_CH_UNI_LEN", "PLOTMASS_CH_UNI_TXT", {u"Courier", u"pre", u"suf", u"odd", u"under"});
+    for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+        Model m;
+        ASSERT_EQ(load(m, w, order), 0);
+        const SheetEntity* e = sheet_entity(m, 1, 2);
+        ASSERT_NE(e->dim, nullptr);
+        const DimRecord& r = *e->dim;
+        EXPECT_EQ(e->attached[0], 11);
+        EXPECT_EQ(r.kind, 20);
+        EXPECT_EQ(r.style.mass_dezimalen, 9);
+        EXPECT_EQ(r.style.mass_text_stift, 3);  // the newer pen block, wrapped
+        EXPECT_EQ(r.style.mass_linien_stift, 6);
+        EXPECT_EQ(r.layer, 1);                 // every album dimension sits on layer 1
+        EXPECT_EQ(r.style.mass_mit_dm_zeichen, 1);
+        EXPECT_EQ(r.style.mass_lage, 2);
+        EXPECT_EQ(r.style.mass_in_ou, 1);
+        EXPECT_EQ(r.style.mass_laenge_abstand_typ, 4);
+        EXPECT_EQ(r.style.mass_laenge_abstand, -4);  // kept as stored
+        EXPECT_EQ(r.style.mass_text_abstand_mm, 0.5);
+        EXPECT_EQ(text(r.style.mass_font_name), u"Courier");
+        EXPECT_EQ(text(r.style_texts.mass_stil_nachtext), u"suf");
+        EXPECT_EQ(text(r.style_texts.mass_stil_untertext), u"under");
+        EXPECT_EQ(sheet_entity(m, 1, 1)->dim, nullptr);
+    }
+    // A damaged PLOTMASS_INT costs the dimensions' values, not the load.
+    w.remove("PLOTMASS_INT");
+    w.int32s("PLOTMASS_INT", {11, 0, 20});
+    Model m;
+    ASSERT_EQ(load(m, w), 0);
+    ASSERT_NE(sheet_entity(m, 1, 2)->dim, nullptr);
+    EXPECT_EQ(sheet_entity(m, 1, 2)->dim->kind, 20);
+    EXPECT_EQ(sheet_entity(m, 1, 2)->dim->style.mass_text_abstand_mm, 0);
+}
+
 // A label built in memory with the given item texts; attribute in vertex 3's x.
 struct Label {
     Model m;
@@ -364,16 +447,14 @@ struct Label {
         AlbumSheet* s = sheet_get(m, 1);
         sheet_entities_reserve(s, 1);
         s->entity_count = 1;
-        SheetGraphics& g = sheet_entity(m, 1, 1)->graphics;
+        HatchPattern& g = sheet_entity(m, 1, 1)->graphics;
         sheet_entity(m, 1, 1)->kind = code;
         g.kind = kind;
         g.vertex_count = 3;
-        g.vertices = static_cast<SheetGfxPoint*>(mem_heap_calloc(5, sizeof(SheetGfxPoint)));
-        g.vertices[3].x = attr;
-        g.vertices_last = 4;
+        sheet_graphics_vertices(&g, 3);
+        g.vx[3] = attr;
         g.text_count = int(items.size());
-        g.texts_last = g.text_count + 1;
-        g.texts = static_cast<SheetTextItem*>(mem_heap_calloc(size_t(g.texts_last) + 1, sizeof(SheetTextItem)));
+        sheet_graphics_items(&g, g.text_count);
         for (size_t i = 0; i < items.size(); ++i)
             if (!items[i].empty()) str_set_copy(&g.texts[i + 1].text, items[i].c_str());
     }
@@ -417,7 +498,7 @@ TEST(AlbumLabels, UpgradeOfALabelShowingItsItems)
 {
     Label l(-18, 4, {u"a", u"b", u"c"}, 9);
     album_upgrade_labels(l.m);
-    const SheetGraphics& g = sheet_entity(l.m, 1, 1)->graphics;
+    const HatchPattern& g = sheet_entity(l.m, 1, 1)->graphics;
     EXPECT_EQ(g.kind, 12);
     ASSERT_EQ(g.text_count, 3);
     EXPECT_EQ(text(g.texts[1].text), u"b");  // old item 1 then old item 2 went to slot 1

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "album/albumtables.h"
+#include "album/albumsheet.h"
+#include "support/albumfix.h"
 #include "geometry/clip.h"
 #include "geometry/localframe.h"
 #include "geometry/planview.h"
@@ -154,11 +156,15 @@ TEST(GeomViewFrame, ApplyKindSetsTheProjectionOfTheKind)
 TEST(GeomViewFrame, SheetViewEntityCamera)
 {
     const double point[3] = {1, 2, 3}, dir[3] = {4, 5, 6};
-    album_seam_entity_set(1, 2, 6, 0, nullptr, nullptr);
-    album_seam_entity_camera_set(1, 2, point, dir, 2.5);
+    ProjectModel model{};
+    SheetEntity* e = album_fix_entity(&model, 1, 2, 6);
+    ASSERT_NE(e, nullptr);
+    std::memcpy(e->view_point, point, sizeof point);
+    std::memcpy(e->view_dir, dir, sizeof dir);
+    e->zoom = 2.5;
     CameraSettings cam;
     std::memset(&cam, 0xff, sizeof cam);
-    geom_sheet_view_frame(nullptr, 1, 2, &cam);
+    geom_sheet_view_frame(&model, 1, 2, &cam);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(cam.eye[k], point[k]);
         EXPECT_EQ(cam.target[k], dir[k]);
@@ -168,11 +174,11 @@ TEST(GeomViewFrame, SheetViewEntityCamera)
     EXPECT_EQ(cam.aspect, 1.0);
     EXPECT_EQ(cam.roll, 0.0);
     // An entity the sheet does not hold: the stored defaults.
-    geom_sheet_view_frame(nullptr, 1, 3, &cam);
+    geom_sheet_view_frame(&model, 1, 3, &cam);
     EXPECT_EQ(cam.eye[0], 0.0);
     EXPECT_EQ(cam.target[0], 1.0);
     EXPECT_EQ(cam.eye_distance, 1.0);
-    album_seam_clear();
+    model_free_all(&model);
 }
 
 TEST(GeomViewFrame, RecordsByKind)

@@ -1,6 +1,7 @@
 #include "model/partvis.h"
 
 #include "album/albumtables.h"
+#include "album/sheetentget.h"
 #include "app/options.h"
 #include "appearance/layer.h"
 #include "attributes/attrstore.h"
@@ -11,6 +12,8 @@
 #include "model/change.h"
 #include "model/grouptree.h"
 #include "model/parttab.h"
+#include "core/listpair.h"
+#include "support/albumfix.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +30,6 @@ struct PartVis : GroupFix {
     }
     ~PartVis() override
     {
-        album_seam_clear();
         opt_show_sections_in_axo_set(&m, 0);
     }
 };
@@ -95,8 +97,8 @@ TEST_F(PartVis, OneRuleForEveryView)
         layer_visible_set(&m, 2, r.layer_on);
         model_part_kind_set(&m, 1, r.part_kind);
         opt_show_sections_in_axo_set(&m, r.axo);
-        album_seam_entity_set(1, 1, r.type, r.view_world, nullptr, nullptr);
-        album_seam_entity_layer_set(1, 1, 2, r.layer_on);
+        ASSERT_NE(album_fix_entity(&m, 1, 1, r.type, r.view_world), nullptr);
+        sheet_entity_set_layer_flag(&m, 1, 1, 2, r.layer_on);
         unsigned char out = 0;
         EXPECT_EQ(partvis_part_is_visible(&m, 1, r.kind, r.sheet, r.sheet, r.flag, &out), r.shown);
         EXPECT_EQ(out, r.out);
@@ -108,11 +110,24 @@ TEST_F(PartVis, ReferenceListsAndGroups)
 {
     groups({{u"A", 0}, {u"B", 1}});
     part_in(2, 2);
-    std::vector<int32_t> part_ids{101}, group_ids{10};
-    IntList by_part = list_of(part_ids), by_group = list_of(group_ids);
-    album_seam_entity_set(1, 1, 1, 0, &by_part, nullptr);
-    album_seam_entity_set(1, 2, 1, 0, nullptr, &by_group);
-    album_seam_entity_set(1, 3, 1, 4, nullptr, nullptr);
+    // Entity 1 lists part 101 (with a duplicate and a zero pair the setter drops),
+    // entity 2 group 10, entity 3 nothing.
+    IntPairList by_part{}, by_group{};
+    for (auto [id, kind] : {std::pair{101, 4}, {0, 4}, {101, 4}}) list_intpair_append(id, kind, &by_part);
+    list_intpair_append(10, 6, &by_group);
+    album_fix_entity(&m, 1, 1, 1);
+    album_fix_entity(&m, 1, 2, 1);
+    album_fix_entity(&m, 1, 3, 1, 4);
+    ASSERT_EQ(sheet_entity_set_refs(&m, 1, 1, &by_part), 0);
+    ASSERT_EQ(sheet_entity_set_refs(&m, 1, 2, &by_group), 0);
+    list_intpair_free(&by_part);
+    list_intpair_free(&by_group);
+    EXPECT_EQ(sheet_entity_ref_count(&m, 1, 1), 1);
+    IntList listed{};
+    ASSERT_EQ(album_resolve_entity_parts(&m, 1, 2, &listed), 0);
+    ASSERT_EQ(listed.count, 1);  // part 2 sits in group B, below the listed A
+    EXPECT_EQ(listed.items[1], 2);
+    list_int_free(&listed);
     EXPECT_EQ(partvis_part_is_visible(&m, 1, 1, 1, 1, 1, nullptr), 1);
     EXPECT_EQ(partvis_part_is_visible(&m, 2, 1, 1, 1, 1, nullptr), 0);
     EXPECT_EQ(partvis_part_is_visible(&m, 2, 1, 1, 2, 1, nullptr), 1);  // its group's ancestor is listed

@@ -8,11 +8,42 @@
 #include <random>
 #include <set>
 
+#include "album/albumsheet.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "pftest.h"
 
 namespace {
+
+// Album sheets and entities: every count has its array, every text ends inside its
+// field, references hold what they count.
+void expect_sound_album(ProjectModel* m)
+{
+    auto ends = [](const char16_t* field, size_t units) {
+        return std::find(field, field + units, u'\0') != field + units;
+    };
+    for (int s = 1; s <= sheet_count(m); ++s) {
+        const AlbumSheet* sheet = sheet_get(m, s);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(ends(sheet->name, SHEET_TEXT_UNITS)) << s;
+        EXPECT_TRUE(ends(sheet->header, SHEET_TEXT_UNITS)) << s;
+        ASSERT_GE(sheet->entity_count, 0);
+        for (int i = 1; i <= sheet->entity_count; ++i) {
+            const SheetEntity* e = sheet_entity(m, s, i);
+            ASSERT_NE(e, nullptr) << s << "/" << i;
+            const HatchPattern& g = e->graphics;
+            EXPECT_TRUE(g.vertex_count == 0 || (g.vx && g.vy));
+            EXPECT_TRUE(g.line_count == 0 || (g.line_start && g.line_end && g.line_type && g.line_pen));
+            EXPECT_TRUE(g.text_count == 0 || g.texts);
+            EXPECT_TRUE(g.file_count == 0 || (g.files && g.file_frames));
+            EXPECT_TRUE(g.group_count == 0 || (g.group_sizes && g.group_values));
+            EXPECT_GE(e->refs.count, 0);
+            EXPECT_TRUE(e->refs.count == 0 || (e->refs.first && e->refs.second));
+            EXPECT_TRUE(ends(e->font, SHEET_FONT_UNITS));
+            EXPECT_EQ(e->layers[SHEET_LAYER_CHARS], 0);
+        }
+    }
+}
 
 void expect_sound_or_empty(ProjectModel* m, int rc)
 {
@@ -41,6 +72,7 @@ void expect_sound_or_empty(ProjectModel* m, int rc)
         EXPECT_EQ(faces, model_face_count(m));
         EXPECT_EQ(edges, model_edge_count(m));
     }
+    expect_sound_album(m);
 }
 
 // Ends of the header, of every directory record and of every block's data.

@@ -224,6 +224,7 @@ void ProjScene::write_to(ProjWriter& w) const
     counters[15] = n;
     counters[27] = int32_t(materials.size());
     w.int32s("MAX_PIDS", counters);
+    projscene_album_write(*this, w);
 }
 
 ProjWriter ProjScene::writer() const
@@ -279,6 +280,13 @@ ProjScene projscene_kitchen()
     s.boxes.back().material = 1;
     cabinet(0, 1450, 600, 700, 350, 2, "Wall 60");
     cabinet(600, 1450, 1050, 700, 350, 2, "Wall 105");
+    // A plan sheet: an axonometric view at 1:20 and its title.
+    SceneEntity view;
+    view.x = 400, view.y = 300, view.scale = 20;
+    SceneEntity title;
+    title.kind = -10, title.text = u"Kitchen plan", title.font = u"Courier", title.x = 100, title.y = 80;
+    title.text_height = 5;
+    s.sheets = {{u"Plan", {view, title}}};
     return s;
 }
 
@@ -295,7 +303,10 @@ std::vector<std::vector<uint8_t>> projscene_seeds()
         s.legacy_refpoints = form == 3;
         for (PwOrder order : {PwOrder::Little, PwOrder::Big}) seeds.push_back(s.writer().build(order));
     }
-    seeds.push_back(projscene_kitchen().writer().build(PwOrder::Little));
+    ProjScene kitchen = projscene_kitchen();
+    seeds.push_back(kitchen.writer().build(PwOrder::Little));
+    kitchen.ansi_album = true;
+    seeds.push_back(kitchen.writer().build(PwOrder::Big));
     ProjScene empty;
     seeds.push_back(empty.writer().build(PwOrder::Big));
     return seeds;

@@ -33,6 +33,21 @@ extern const int kBoxFaces[6][4];
 // Per edge: first point, second point, first face, second face (all local).
 std::array<std::array<int, 4>, 12> projscene_box_edges();
 
+// One element on an album sheet: a model view (positive kinds) or a text (-10).
+struct SceneEntity {
+    int kind = 5;
+    std::u16string text;  // the element's own text
+    std::u16string font = u"Arial";
+    double x = 0, y = 0;  // position on the sheet
+    double scale = 1;
+    double text_height = 0;
+};
+
+struct SceneSheet {
+    std::u16string name;
+    std::vector<SceneEntity> entities;
+};
+
 struct ProjScene {
     std::vector<SceneBox> boxes;
     std::vector<SceneGroup> groups;
@@ -44,6 +59,8 @@ struct ProjScene {
     bool legacy_refpoints = false;  // REF_PUNKTE2 in place of PART_REFPUNKTE_*
     int dims = 0;     // dimension slots announced in INFO (the blocks are added by the test)
     int symbols = 0;  // 2-D symbols announced in INFO
+    std::vector<SceneSheet> sheets;  // the plot album
+    bool ansi_album = false;          // the album's texts in the ANSI block (ALBUM_TCHAR)
 
     void add_box(std::array<double, 3> origin, std::array<double, 3> size, std::u16string name = u"", int group = 0,
                  int pen = 1);
@@ -57,6 +74,10 @@ struct ProjScene {
     void write_to(ProjWriter& w) const;
     ProjWriter writer() const;
 };
+
+// The album blocks of the scene's sheets (INFO4, ALBUM_VERSION, ALBUM_INT, ALBUM_DOUBLE
+// and the text table); nothing without sheets.
+void projscene_album_write(const ProjScene& s, ProjWriter& w);
 
 // A small kitchen: base and wall cabinets of box parts (carcass sides, bottom, top,
 // back, doors) in two groups, two materials, named layers.

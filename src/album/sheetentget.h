@@ -1,0 +1,47 @@
+// Sheet entity getters that answer a default for a missing entity (a bad sheet or entity
+// index). The view getters used outside the album are declared in albumtables.h.
+#pragma once
+
+struct ProjectModel;
+struct HatchPattern;
+
+int sheet_entity_id(ProjectModel* model, int sheet, int entity);                 // 0
+int sheet_entity_section_id(ProjectModel* model, int sheet, int entity);         // 0
+int sheet_entity_detail_source(ProjectModel* model, int sheet, int entity);      // 0
+int sheet_entity_display_flags(ProjectModel* model, int sheet, int entity);      // 0
+int sheet_entity_render_mode(ProjectModel* model, int sheet, int entity);        // 0
+double sheet_entity_x(ProjectModel* model, int sheet, int entity);               // 0
+double sheet_entity_y(ProjectModel* model, int sheet, int entity);               // 0
+double sheet_entity_rotation(ProjectModel* model, int sheet, int entity);        // in [0, 360); 0, also for sheet 0
+int sheet_entity_has_explosion(ProjectModel* model, int sheet, int entity);      // 0, also for sheet or entity 0
+double sheet_entity_width(ProjectModel* model, int sheet, int entity);           // 0
+double sheet_entity_aspect(ProjectModel* model, int sheet, int entity);          // 1
+int sheet_entity_string_id(ProjectModel* model, int sheet, int entity);          // 0
+int sheet_entity_part_filter(ProjectModel* model, int sheet, int entity);        // 3; 0 for sheet 0
+int sheet_entity_text_anchor(ProjectModel* model, int sheet, int entity);        // 1
+double sheet_entity_text_block_width(ProjectModel* model, int sheet, int entity);  // 1
+double sheet_entity_text_angle(ProjectModel* model, int sheet, int entity);      // 0
+int sheet_entity_text_pen(ProjectModel* model, int sheet, int entity);           // 0
+int sheet_entity_style_word(ProjectModel* model, int sheet, int entity);         // 0
+// Text height and width value: 1 and 0 for a missing entity.
+void sheet_entity_text_size(ProjectModel* model, int sheet, int entity, double* height, double* width);
+// Frame pen and line type (zeroed first): 0, or -2 for a missing entity.
+int sheet_entity_frame_pen(ProjectModel* model, int sheet, int entity, int* pen, int* line_type);
+// The graphics record; a static all-zero record for a missing entity.
+const HatchPattern* sheet_entity_subrecord(ProjectModel* model, int sheet, int entity);
+int sheet_entity_text_count(ProjectModel* model, int sheet, int entity);  // 0
+// 1 for a label, else the number of text items; 0 when missing.
+int sheet_entity_has_content(ProjectModel* model, int sheet, int entity);
+// The layer visibility character ('0' or '1') stored for a value 0 or the character
+// '0', else '1'; answers 1 when the value is non-zero.
+int sheet_entity_set_layer_flag(ProjectModel* model, int sheet, int entity, int layer, int value);
+// Replaces the references with a normalised copy of list; 0, or -1 out of memory.
+struct IntPairList;
+int sheet_entity_set_refs(ProjectModel* model, int sheet, int entity, const IntPairList* list);
+// Stores the bounds of four corner points as the extents and marks them valid.
+void sheet_entity_set_extents_quad(ProjectModel* model, int sheet, int entity, const double (*quad)[2]);
+// The extents of every text element from its text box (done once the album is read).
+void album_text_extents_store(ProjectModel* model);
+// Empties out, then appends (sheet, entity) of every plot dimension (older codes
+// included) in sheet and entity order; the count, or -8001.
+int album_collect_dimensions(ProjectModel* model, IntPairList* out);

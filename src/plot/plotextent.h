@@ -1,0 +1,8 @@
+// Extents of plot elements on a sheet.
+#pragma once
+
+struct ProjectModel;
+
+// The corners of a text element's box, turned by angle degrees about its reference
+// point (0, 0); nothing is written when the entity has no text.
+void plot_text_extents(ProjectModel* model, int sheet, int entity, double (*quad)[2], double angle);
