@@ -83,3 +83,26 @@ void ogl2_pixel_buffer_free(GlPixelBuffer* buffer)
     buffer->size = 0;
     buffer->name = 0;
 }
+
+void ogl2_client_quad_draw(const float* v, int stride, int rotation)
+{
+    const GLsizei bytes = GLsizei(stride * sizeof(float));
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glRotated(rotation * 90.0, 0, 0, 1);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, bytes, v);
+    glTexCoordPointer(2, GL_FLOAT, bytes, v + 2);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}

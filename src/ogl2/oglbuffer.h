@@ -31,5 +31,10 @@ void* ogl2_pixel_buffer_unmap(GlPixelBuffer* buffer);
 void ogl2_pixel_buffer_unbind(GlPixelBuffer* buffer);
 void ogl2_pixel_buffer_free(GlPixelBuffer* buffer);
 
+// A fan of four vertices from client memory through the fixed-function arrays: the
+// position (x, y, clip space, turned by quarter turns) at v, the texture coordinate
+// (s, t) after it, stride floats a vertex. The matrix stacks are left as they were.
+void ogl2_client_quad_draw(const float* v, int stride, int rotation);
+
 // Drains every pending GL error; returns how many there were.
 int ogl2_gl_errors_drain();

@@ -2,6 +2,7 @@
 
 #include "ogl2/oglfbo.h"
 
+#include "ogl2/oglbuffer.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
 
@@ -286,17 +287,34 @@ int ogl2_target_resize(RenderTarget* t, int width, int height, const FrameBuffer
     return 0;
 }
 
-void ogl2_target_blit(const RenderTarget* t, int x, int y, int width, int height, int rotation, double alpha,
-                      int blend)
+namespace {
+
+// Blend 0 replace, 1 premultiplied over, 2 additive; no depth writes, sRGB on.
+void blit_state_begin(int blend)
 {
-    ShaderProgram* program;
-    if (!ogl2_program_blit_get(&program)) return;
     glDepthMask(GL_FALSE);
     glEnable(GL_FRAMEBUFFER_SRGB);
     if (blend == 1 || blend == 2) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, blend == 1 ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
     }
+}
+
+void blit_state_end()
+{
+    glDisable(GL_BLEND);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
+void ogl2_target_blit(const RenderTarget* t, int x, int y, int width, int height, int rotation, double alpha,
+                      int blend)
+{
+    ShaderProgram* program;
+    if (!ogl2_program_blit_get(&program)) return;
+    blit_state_begin(blend);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t->texture);
     ogl2_program_use(program, nullptr);
@@ -309,7 +327,45 @@ void ogl2_target_blit(const RenderTarget* t, int x, int y, int width, int height
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     ogl2_program_unuse(program);
     glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_BLEND);
-    glDisable(GL_FRAMEBUFFER_SRGB);
-    glDepthMask(GL_TRUE);
+    blit_state_end();
+}
+
+void ogl2_target_blit_ellipse(const RenderTarget* t, int x, int y, int width, int height, const double* corners,
+                              double alpha, int blend, int clip_type)
+{
+    ShaderProgram* program = nullptr;
+    const bool built = ogl2_program_plot_ellipse_get(&program) == 1;
+    blit_state_begin(blend);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t->texture);
+    glEnable(GL_TEXTURE_2D);
+    const float tw = (float)t->texture_width, th = (float)t->texture_height;
+    const float s0 = (float)x / tw, s1 = (float)(x + width) / tw, t0 = (float)y / th, t1 = (float)(y + height) / th;
+    const float v[24] = {-1, -1, s0, t0, (float)corners[0], (float)corners[1],
+                         1,  -1, s1, t0, (float)corners[2], (float)corners[3],
+                         1,  1,  s1, t1, (float)corners[4], (float)corners[5],
+                         -1, 1,  s0, t1, (float)corners[6], (float)corners[7]};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (built) {
+        ogl2_program_use(program, nullptr);
+        glUniform1i(program->uni_blit_texture, 0);
+        glUniform1f(program->uni_clip_type, (float)clip_type);
+        glUniform1f(program->uni_alpha, (float)alpha);
+        const int attrs[3] = {program->attr_vertex, program->attr_texcoord, program->attr_ellipcoord};
+        for (int i = 0; i < 3; ++i) {
+            if (attrs[i] < 0) continue;
+            glEnableVertexAttribArray((GLuint)attrs[i]);
+            glVertexAttribPointer((GLuint)attrs[i], 2, GL_FLOAT, GL_FALSE, 24, v + 2 * i);
+        }
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        for (int a : attrs)
+            if (a >= 0) glDisableVertexAttribArray((GLuint)a);
+        ogl2_program_unuse(program);
+    } else {
+        // Without the program the quad goes through unclipped.
+        ogl2_client_quad_draw(v, 6, 0);
+    }
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    blit_state_end();
 }

@@ -79,3 +79,8 @@ int ogl2_target_resize(RenderTarget* target, int width, int height, const FrameB
 // Blend 0 replace, 1 premultiplied over, 2 additive; rotation in quarter turns.
 void ogl2_target_blit(const RenderTarget* target, int x, int y, int width, int height, int rotation, double alpha,
                       int blend);
+// As the blit, unturned, cut to the unit square (clip type 0) or the unit circle (1)
+// with a one-pixel soft edge; corners: (u, v) of the quad's four corners from the lower
+// left counter-clockwise in the frame of that shape.
+void ogl2_target_blit_ellipse(const RenderTarget* target, int x, int y, int width, int height, const double* corners,
+                              double alpha, int blend, int clip_type);

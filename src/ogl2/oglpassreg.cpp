@@ -4,6 +4,7 @@
 #include "ogl2/oglpassreg.h"
 
 #include "ogl2/gpustore.h"
+#include "ogl2/oglaxesdraw.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/oglpass.h"
 #include "ogl2/oglrender.h"
@@ -17,12 +18,22 @@ ABuffer abuffer = {};
 void frame_prepare(const Ogl2PassCall* c)
 {
     ogl2_render_proj(c->model, c->display, c->record, c->transform, c->sheet, c->entity, c->arg, c->state);
+    // The pen colour and width textures were refreshed by the window's paint; the
+    // shading and line-type textures by the frame preparation itself.
     c->state->clip_box_active = ogl2_clip_box_active(c->state->clip);
-    ogl2_pen_color_texture_update_model(c->model);
-    ogl2_pen_width_texture_update_mode(c->model, 0);
-    ogl2_pen_shading_texture_update(c->model);
-    ogl2_linetype_textures_build(c->model);
 }
+
+void axes_clip(const Ogl2PassCall* c) { ogl2_axes_clip_state(c->model, c->transform, c->axes, c->state); }
+
+// Sets 1, 2, 5 and 6 of the clipped axis pieces.
+void axes_draw(const Ogl2PassCall* c)
+{
+    const int first = c->arg == 1 ? 0 : c->arg == 2 ? 3 : c->arg == 5 ? 12 : c->arg == 6 ? 15 : -1;
+    if (first < 0) return;
+    ogl2_axes_draw(c->model, c->rect, c->transform, c->state->axis_sets + first, c->state->axis_colors);
+}
+
+void axes_depth(const Ogl2PassCall* c) { ogl2_axes_draw_depth(c->model, c->rect, c->transform, c->state); }
 
 void clip_block(const Ogl2PassCall* c)
 {
@@ -82,7 +93,9 @@ void ogl2_render_passes_register()
         Ogl2PassFn fn;
     } table[] = {
         {PASS_FRAME_PREPARE, frame_prepare},
+        {PASS_AXES_CLIP, axes_clip},
         {PASS_CLIP_BLOCK_UPDATE, clip_block},
+        {PASS_AXES_DRAW, axes_draw},
         {PASS_ABUFFER_CREATE, abuffer_create},
         {PASS_FACES, faces},
         {PASS_ABUFFER_RESOLVE, abuffer_resolve},
@@ -93,6 +106,7 @@ void ogl2_render_passes_register()
         {PASS_EDGES_AND_SECTION_LINES, edges},
         {PASS_POINTS, points},
         {PASS_REFPOINTS, refpoints},
+        {PASS_AXES_DRAW_DEPTH, axes_depth},
         {PASS_ABUFFER_FREE, abuffer_free},
     };
     for (const auto& row : table) ogl2_render_pass_set(row.pass, row.fn);

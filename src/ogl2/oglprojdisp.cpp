@@ -13,6 +13,7 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
+#include "ogl2/ogloverlay.h"
 #include "ogl2/oglpassreg.h"
 #include "ogl2/oglprojclick.h"
 #include "ogl2/oglprojview.h"
@@ -262,6 +263,7 @@ int Ogl2ProjDisplay::frame_draw()
     s.display.dpi = dpi();
     s.display.pixel_geometry = pixel_geometry;
     s.display.pen_scale = 1;
+    // The one refresh of the pen textures per frame: the render stages only bind them.
     ogl2_pen_color_texture_update_model(model);
     ogl2_pen_width_texture_update_mode(model, 0);
     int views[4];
@@ -295,6 +297,16 @@ int Ogl2ProjDisplay::frame_draw()
     ogl2_canvas_upload_dirty(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
     od[0] = od[1] = PROJ_RECT_EMPTY_MIN;
     od[2] = od[3] = 0;
+    for (int i = 0; i < n; ++i) {
+        const int v = views[i];
+        const ViewRect& r = s.rects[v];
+        ogl2_canvas_clip_region(&impl_->overlay_canvas, r.x, r.y, r.width, r.height);
+        s.overlay_results[v] = ogl2_view_overlay_draw(model, &s.display, binding, impl_->overlay_canvas, {this, v}, r,
+                                                      s.records[v], s.transforms[v], s.axes[v], od);
+        if (s.overlay_results[v])
+            ogl2_canvas_upload_dirty(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    }
+    glViewport(0, 0, s.width, s.height);
     ogl2_canvas_draw(&impl_->overlay_canvas, 0);
     if (s.layout == PROJ_LAYOUT_QUAD) {
         // The split cross: the bar between the columns and the one between the rows.

@@ -95,11 +95,13 @@ int render_ogl2_proj_one_sample(ProjectModel* model, DisplayRecord* display, Fra
                                 OverlayCanvas* canvas, const ViewRecord* record, const ViewRect* rect,
                                 ViewTransform* transform, ViewAxes* axes, ViewRenderState* state, int sheet,
                                 int entity);
-// Renders the view into its target (one sample: the anti-aliasing comes from the
-// multisampled framebuffer); 0.
+// Renders the view into its target: one sample straight in (the anti-aliasing comes from
+// the multisampled framebuffer), or, with anti-aliasing and a sample count of 2 or more,
+// jittered samples drawn into the sample target and added up with their weights. The
+// record's orthographic window is snapped to the pixels first. 0.
 int ogl2_render_view_samples(ProjectModel* model, DisplayRecord* display, FrameBufferBinding* binding,
                              FrameBuffer* fb, RenderTarget* target, OverlayCanvas* canvas, RenderTarget* samples,
-                             const ViewRect* rect, const ViewRecord* record, ViewTransform* transform,
-                             ViewAxes* axes, int sheet, int entity, int call_count);
+                             const ViewRect* rect, ViewRecord* record, ViewTransform* transform, ViewAxes* axes,
+                             int sheet, int entity, int call_count);
 // Samples per pixel of the framebuffer drawing goes to now (the A-buffer resolves with it).
 int ogl2_fbo_bound_samples(const FrameBufferBinding* binding);

@@ -1,10 +1,16 @@
-// Off-screen drawing of the views: render targets and the textures made from pictures.
+// Off-screen drawing of the views: the textures made from pictures.
 #pragma once
 #include <cstdint>
 
 struct ImageInfo;
 
-// A mip-mapped texture from 32-bit BGRA pixels no larger than max_size (0: no limit);
-// 1 when levels were dropped to keep within it, else 0; -1 when it cannot be made.
+// A mip-mapped texture from 32-bit BGRA pixels (rows from the bottom), no larger than
+// max_size on either side (0: no limit). The GPU path (use_glu 0) resamples the picture
+// to the nearest powers of two in linear light and drops whole levels to fit; the GLU
+// path keeps the levels GLU's scaler makes from the first one that fits. Wrap mode 3
+// clamps t, every other mode repeats both. 1 when levels were dropped, else 0; -1 when
+// the picture is empty or too large to hold.
 int ogl2_texture_from_bitmap(const uint8_t* pixels, const ImageInfo& info, int max_size, int wrap_mode,
                              uint32_t& out_texture, int use_glu);
+// The power of two nearest to v (a tie keeps the smaller); 1 for v below 2.
+int ogl2_pow2_nearest(int v);

@@ -3,6 +3,7 @@
 #pragma once
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
+#include "ogl2/oglshader.h"
 
 #include "support/wxsession.h"
 
@@ -29,6 +30,8 @@ struct OglDisplayFixture : ::testing::Test {
     }
     void TearDown() override
     {
+        // Tests switch double precision on; the next test starts from the program's default.
+        ogl2_shader_fp64_set(0);
         ogl2_programs_delete_all();
         ogl2_dummy_context_destroy();
         WxSession::pump();

@@ -2,7 +2,12 @@
 // they should, uploads mirror rectangles into the texture, and the draw turns it.
 #include <GL/glew.h>
 
+#include "model/model.h"
 #include "ogl2/oglcanvas.h"
+#include "ogl2/oglcantext.h"
+#include "ogl2/oglprojview.h"
+#include "ogl2/oglview.h"
+#include "ogl2/pentex.h"
 
 #include "displayfix.h"
 
@@ -10,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -142,5 +150,91 @@ TEST_F(OglCanvas, UploadsAndTheTurnedDraw)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &rb);
+    ogl2_canvas_free(&c);
+}
+
+namespace {
+
+// The inked pixels' box in GL window pixels (x0, y0, x1, y1 inclusive); x0 > x1 when none.
+struct Ink {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+
+Ink ink_of(OverlayCanvas* c)
+{
+    Ink k;
+    for (int y = 0; y < c->height; ++y)
+        for (int x = 0; x < c->width; ++x)
+            if (at(c, x, y) >> 24) {
+                k.x0 = std::min(k.x0, x), k.x1 = std::max(k.x1, x);
+                k.y0 = std::min(k.y0, y), k.y1 = std::max(k.y1, y);
+            }
+    return k;
+}
+
+}  // namespace
+
+TEST_F(OglCanvas, TextsLandByAlignmentAndAngleAndGrowTheDirtyRectangle)
+{
+    OverlayCanvas c;
+    ogl2_canvas_create(&c, 200, 120);
+    // A view at (20, 10), 160 x 80 pixels, its window 0..16 x 0..8 units: 10 pixels a unit.
+    const ViewRect rect = {20, 10, 160, 80, 2.0};
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    vt.x0 = 0, vt.x1 = 16, vt.y0 = 0, vt.y1 = 8;
+    CanvasTextContext ctx;
+    ogl2_canvas_text_context_init(&ctx, &c, &rect, &vt);
+    EXPECT_DOUBLE_EQ(ctx.pixels_per_unit, 10);
+    EXPECT_DOUBLE_EQ(ctx.window_height, 8);
+    const int ax = 20 + 80, ay = 10 + 40;  // (8, 4) in view units
+
+    struct Case {
+        int alignment;
+        double angle;
+        int right_of, above;  // 1 wholly right of / above the anchor, -1 left / below, 0 across
+    } cases[] = {
+        {1, 0, 1, 1}, {9, 0, -1, -1}, {5, 0, 0, 0}, {7, 0, -1, 1}, {3, 0, 1, -1}, {1, 90, -1, 1},
+    };
+    for (const Case& k : cases) {
+        ogl2_canvas_clear_rect(&c, 0, 0, 200, 120);
+        ogl2_canvas_clip_region(&c, rect.x, rect.y, rect.width, rect.height);
+        int dirty[4] = {PROJ_RECT_EMPTY_MIN, PROJ_RECT_EMPTY_MIN, 0, 0};
+        ASSERT_EQ(ogl2_canvas_text_draw(model_static(), &ctx, 8, 4, u"Wall", 5.0, -1, k.alignment, 0, k.angle, dirty),
+                  1);
+        const Ink ink = ink_of(&c);
+        ASSERT_LE(ink.x0, ink.x1) << k.alignment << " drew nothing";
+        const std::string what = "alignment " + std::to_string(k.alignment) + " angle " + std::to_string(k.angle);
+        if (k.right_of > 0) { EXPECT_GE(ink.x0, ax - 2) << what; }
+        if (k.right_of < 0) { EXPECT_LE(ink.x1, ax + 2) << what; }
+        if (k.right_of == 0) { EXPECT_TRUE(ink.x0 < ax && ink.x1 > ax) << what; }
+        if (k.above > 0) { EXPECT_GE(ink.y0, ay - 2) << what; }
+        if (k.above < 0) { EXPECT_LE(ink.y1, ay + 2) << what; }
+        if (k.above == 0) { EXPECT_TRUE(ink.y0 < ay && ink.y1 > ay) << what; }
+        // The dirty rectangle holds every inked pixel.
+        EXPECT_LE(dirty[0], ink.x0) << what;
+        EXPECT_LE(dirty[1], ink.y0) << what;
+        EXPECT_GE(dirty[2], ink.x1) << what;
+        EXPECT_GE(dirty[3], ink.y1) << what;
+        // The text's pen colour, opaque.
+        double r, g, b;
+        ogl2_pen_color_rgb(-1, &r, &g, &b);
+        bool found = false;
+        for (int y = ink.y0; y <= ink.y1 && !found; ++y)
+            for (int x = ink.x0; x <= ink.x1 && !found; ++x)
+                found = at(&c, x, y) == (0xff000000u | uint32_t(std::lround(r * 255)) << 16 |
+                                         uint32_t(std::lround(g * 255)) << 8 | uint32_t(std::lround(b * 255)));
+        EXPECT_TRUE(found) << what;
+    }
+
+    // Pen 0 draws nothing; without a dirty rectangle nothing else changes.
+    ogl2_canvas_clear_rect(&c, 0, 0, 200, 120);
+    ogl2_canvas_clip_region(&c, rect.x, rect.y, rect.width, rect.height);
+    int dirty[4] = {1, 2, 3, 4};
+    EXPECT_EQ(ogl2_canvas_text_draw(model_static(), &ctx, 8, 4, u"Wall", 5.0, 0, 1, 0, 0, dirty), 0);
+    EXPECT_EQ(count_set(&c), 0);
+    EXPECT_EQ(dirty[2], 3);
+    EXPECT_EQ(ogl2_canvas_text_draw(model_static(), &ctx, 8, 4, u"Wall", 5.0, -1, 1, 1, 0, nullptr), 1);
+    EXPECT_GT(count_set(&c), 0);
     ogl2_canvas_free(&c);
 }

@@ -2,6 +2,7 @@
 // cache, the timer queries, and a window that shows its cleared, multisampled view.
 #include <GL/glew.h>
 
+#include "appearance/img.h"
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "ogl2/oglcontext.h"
@@ -11,16 +12,21 @@
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglstate.h"
+#include "ogl2/ogltarget.h"
 #include "ogl2/ogltrafoblk.h"
+#include "ogl2/ogljitter.h"
 
 #include "displayfix.h"
+#include "testfbo.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -263,4 +269,205 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, old_clip);
     frame->Destroy();
     WxSession::pump();
+}
+
+namespace {
+
+std::vector<std::pair<double, double>> jitters;
+
+// One sample: a flat colour, and the jitter its transform carries.
+void flat_sample(const Ogl2PassCall* call)
+{
+    jitters.emplace_back(call->transform->jitter_x, call->transform->jitter_y);
+    glClearColor(0.6f, 0.3f, 0.1f, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+TEST_F(ProjDisplay, JitteredSamplesEachFromTheUnjitteredTransformAddUpToOneSample)
+{
+    FrameBuffer fb;
+    ogl2_framebuffer_create(&fb);
+    ogl2_fbo_resize(&fb, 16, 16);
+    RenderTarget target, sample;
+    ogl2_target_create(&target);
+    ogl2_target_create(&sample);
+    ASSERT_EQ(ogl2_target_resize(&target, 16, 16, &fb), 0);
+    ASSERT_EQ(ogl2_target_resize(&sample, 16, 16, &fb), 0);
+    Ogl2PassFn old = ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, flat_sample);
+    const ViewRect rect = {0, 0, 16, 16, 1.0};
+
+    auto render = [&](int flags, int samples) {
+        jitters.clear();
+        DisplayRecord display = {};
+        display.render_flags = flags;
+        display.sample_count = samples;
+        ViewRecord record;
+        ogl2_view_record_init(&record);
+        ViewTransform vt;
+        ogl2_view_transform_init(&vt);
+        ogl2_view_projection_set(&vt, VT_ORTHO, -1, 1, -1, 1, 1, 10);
+        ViewAxes axes;
+        ogl2_view_axes_init(&axes);
+        FrameBufferBinding binding = {};
+        ogl2_render_view_samples(nullptr, &display, &binding, &fb, &target, nullptr, &sample, &rect, &record, &vt,
+                                 &axes, 0, 0, 0);
+        EXPECT_EQ(vt.jitter_x, 0) << "the transform is restored";
+        EXPECT_EQ(vt.jitter_y, 0);
+        return texel(target, 8, 8);
+    };
+
+    const uint32_t single = render(0, 0);
+    EXPECT_EQ(jitters.size(), 1u);
+    EXPECT_EQ(jitters[0].first, 0);
+    struct Case {
+        int wanted, drawn;
+    } cases[] = {{4, 4}, {3, 2}, {16, 16}};
+    for (const Case& c : cases) {
+        const uint32_t added = render(RENDER_ANTI_ALIASING, c.wanted);
+        ASSERT_EQ((int)jitters.size(), c.drawn) << c.wanted;
+        for (int i = 0; i < c.drawn; ++i) {
+            double dx, dy, w;
+            ASSERT_EQ(ogl2_jitter_sample(c.wanted, i, dx, dy, w), 0);
+            EXPECT_DOUBLE_EQ(jitters[i].first, dx / 16) << c.wanted << " sample " << i;
+            EXPECT_DOUBLE_EQ(jitters[i].second, dy / 16) << c.wanted << " sample " << i;
+        }
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_NEAR(int((added >> (8 * ch)) & 0xff), int((single >> (8 * ch)) & 0xff), 3)
+                << c.wanted << " channel " << ch;
+    }
+    ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, old);
+    ogl2_target_free(&target);
+    ogl2_target_free(&sample);
+    ogl2_fbo_free(&fb);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(ProjDisplay, EllipseBlitCutsToTheCircleOrTheSquare)
+{
+    FrameBuffer fb;
+    ogl2_framebuffer_create(&fb);
+    RenderTarget t;
+    ogl2_target_create(&t);
+    ASSERT_EQ(ogl2_target_resize(&t, 16, 16, &fb), 0);
+    std::vector<uint32_t> red(16 * 16, RED);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, red.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    TestFbo probe(16, 16);
+    struct Case {
+        int clip_type;
+        double reach;  // the quad's corners at (+-reach, +-reach) of the shape
+        uint32_t centre, corner, edge_middle;
+    } cases[] = {
+        {1, 1, RED, 0, RED},      // the circle touches the middle of each side
+        {0, 2, RED, 0, 0},        // the square covers the middle half
+        {0, 0.5, RED, RED, RED},  // the square reaches past the quad
+    };
+    for (const Case& c : cases) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const double r = c.reach;
+        const double corners[8] = {-r, -r, r, -r, r, r, -r, r};
+        ogl2_target_blit_ellipse(&t, 0, 0, 16, 16, corners, 1.0, 0, c.clip_type);
+        uint32_t p = 0;
+        glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
+        EXPECT_EQ(p, c.centre) << c.clip_type << " " << r;
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
+        EXPECT_EQ(p, c.corner) << c.clip_type << " " << r;
+        glReadPixels(8, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
+        EXPECT_EQ(p, c.edge_middle) << c.clip_type << " " << r;
+    }
+    ogl2_target_free(&t);
+    ogl2_fbo_free(&fb);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+namespace {
+
+// Size of a texture's level and its texel (x, y) as RGBA bytes.
+void level_size(uint32_t name, int level, int* w, int* h)
+{
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, h);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+uint32_t level0_texel(uint32_t name, int x, int y)
+{
+    int w, h;
+    level_size(name, 0, &w, &h);
+    std::vector<uint32_t> all((size_t)w * h);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return all[(size_t)y * w + x];
+}
+
+}  // namespace
+
+TEST_F(ProjDisplay, TexturesFromPicturesKeepWithinTheLimit)
+{
+    EXPECT_EQ(ogl2_pow2_nearest(3), 2);
+    EXPECT_EQ(ogl2_pow2_nearest(6), 4);
+    EXPECT_EQ(ogl2_pow2_nearest(7), 8);
+    EXPECT_EQ(ogl2_pow2_nearest(0), 1);
+    EXPECT_EQ(ogl2_pow2_nearest(1 << 30), 1 << 30);
+
+    // 300 x 150: the lower rows red, the upper blue (BGRA bytes, rows from the bottom).
+    ImageInfo info = {};
+    info.width = 300;
+    info.height = 150;
+    std::vector<uint32_t> pixels(300 * 150);
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 300; ++x) pixels[(size_t)y * 300 + x] = y < 75 ? 0xffff0000u : 0xff0000ffu;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.data());
+    GLint fbo_before = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo_before);
+    struct Case {
+        int use_glu, max_size, want_rc, width, height;
+    } cases[] = {
+        {0, 128, 1, 128, 64},  // nearest powers 256 x 128, one level dropped
+        {0, 0, 0, 256, 128},
+        {0, 256, 0, 256, 128},
+        {1, 128, 1, 0, 0},  // GLU's own level sizes, the first within 128
+        {1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t name = 0;
+        EXPECT_EQ(ogl2_texture_from_bitmap(bytes, info, c.max_size, 2, name, c.use_glu), c.want_rc)
+            << c.use_glu << " " << c.max_size;
+        ASSERT_NE(name, 0u);
+        int w, h;
+        level_size(name, 0, &w, &h);
+        if (c.width) {
+            EXPECT_EQ(w, c.width) << c.use_glu << " " << c.max_size;
+            EXPECT_EQ(h, c.height) << c.use_glu << " " << c.max_size;
+        }
+        if (c.max_size) { EXPECT_TRUE(w <= c.max_size && h <= c.max_size) << w << " x " << h; }
+        int mw, mh;
+        level_size(name, 1, &mw, &mh);
+        EXPECT_EQ(mw, std::max(1, w / 2)) << "a mip chain of its own";
+        // Rows keep their order: red at the bottom, blue at the top.
+        EXPECT_EQ(level0_texel(name, w / 2, 1) & 0xffffff, 0x0000ffu) << c.use_glu << " " << c.max_size;
+        EXPECT_EQ(level0_texel(name, w / 2, h - 2) & 0xffffff, 0xff0000u) << c.use_glu << " " << c.max_size;
+        glDeleteTextures(1, &name);
+    }
+    GLint fbo_after = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo_after);
+    EXPECT_EQ(fbo_after, fbo_before) << "the caller's framebuffer bound again";
+
+    // Nothing to make a texture of.
+    uint32_t name = 0;
+    info.width = 0;
+    EXPECT_EQ(ogl2_texture_from_bitmap(bytes, info, 0, 2, name, 0), -1);
+    info.width = 1 << 30;
+    info.height = 1 << 30;
+    EXPECT_EQ(ogl2_texture_from_bitmap(bytes, info, 0, 2, name, 1), -1);
+    EXPECT_EQ(name, 0u);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }

@@ -8,6 +8,7 @@
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/ogltrafoblk.h"
+#include "support/evlogring.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +307,28 @@ TEST(ProjRender, TransformationBlockOfA800By600View)
     EXPECT_FLOAT_EQ(std::hypot(b.viewplane_v[0], b.viewplane_v[1], b.viewplane_v[2]), 6 / 600.0f);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(b.trafo_total_d[i], vt.combined[i]);
     EXPECT_EQ(b.eye_pos_f[3], 0.0f) << "orthographic: a direction";
+}
+
+TEST(ProjRender, StageMarkersOnlyForAVerboseListener)
+{
+    Recording rec;
+    DisplayRecord display = {};
+    display.render_flags = 0x101;
+    display.render_mode = 1;
+    ViewRecord record;
+    ogl2_view_record_init(&record);
+    FrameBufferBinding binding = {};
+    for (int level : {5, 4}) {
+        EvlogTestRing ring(1u << 16, level);
+        ViewRenderState state = {};
+        render_ogl2_proj_one_sample(nullptr, &display, &binding, nullptr, &record, nullptr, nullptr, nullptr, &state,
+                                    0, 0);
+        std::vector<std::string> markers;
+        for (const EvlogRecord& r : ring.records()) {
+            if (r.level != 5 || r.category != 1 || r.fields.size() != 2 || r.fields[0].text8 != "OpenGL Marker")
+                continue;
+            markers.insert(markers.begin(), r.fields[1].text8.substr(std::string("render_ogl2_proj _one_sample ").size()));
+        }
+        EXPECT_EQ(join(markers), level == 5 ? "1 2 3 4 5 8 8 a" : "") << level;
+    }
 }

@@ -1,0 +1,106 @@
+#include "ogl2/oglcantext.h"
+
+#include "app/options.h"
+#include "core/enc.h"
+#include "ogl2/oglcanvas.h"
+#include "ogl2/oglstate.h"
+#include "ogl2/oglview.h"
+#include "ogl2/pentex.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+// Baseline below the anchor (cairo's y runs down) for an alignment's vertical part.
+double baseline_offset(int alignment, const cairo_font_extents_t& fe)
+{
+    switch (alignment) {
+    case 1: case 4: case 7: return -fe.descent;
+    case 2: case 5: case 8: return (fe.ascent - fe.descent) / 2;
+    case 12: case 15: case 18: return 0;
+    default: return fe.ascent;
+    }
+}
+
+double left_offset(int alignment, double width)
+{
+    if ((alignment >= 4 && alignment <= 6) || alignment == 15) return -width / 2;
+    if ((alignment >= 7 && alignment <= 9) || alignment == 18) return -width;
+    return 0;
+}
+
+}  // namespace
+
+void ogl2_canvas_text_context_init(CanvasTextContext* c, OverlayCanvas* canvas, const ViewRect* rect,
+                                   const ViewTransform* vt)
+{
+    *c = {};
+    c->canvas = canvas;
+    c->x_offset = -vt->x0;
+    c->y_offset = -vt->y0;
+    c->window_width = vt->x1 - vt->x0;
+    c->window_height = vt->y1 - vt->y0;
+    c->pixels_per_unit = c->window_width != 0 ? rect->width / c->window_width : 1;
+    // An image surface has no resolution of its own: it shows at the screen's.
+    const int dpi = ogl2_current_dpi_get();
+    c->pixels_per_mm = (dpi > 0 ? dpi : 96) / kMmPerInch;
+    c->rect = *rect;
+}
+
+int ogl2_canvas_text_draw(ProjectModel* model, const CanvasTextContext* c, double x, double y, const char16_t* text,
+                          double height, int pen, int alignment, int bold, double angle, int* dirty)
+{
+    if (pen == 0 || !text || !text[0] || !c->canvas || !c->canvas->cr) return 0;
+    const double size = height * c->pixels_per_mm;
+    if (!(size > 0) || !std::isfinite(size)) return 0;
+    cairo_t* cr = c->canvas->cr;
+    const std::string utf8 = enc_utf8_from_wide(text);
+    const std::string face = enc_utf8_from_wide(opt_screen_font_name_get(model));
+    double r, g, b;
+    ogl2_pen_color_rgb(pen, &r, &g, &b);
+
+    cairo_save(cr);
+    cairo_select_font_face(cr, face.c_str(), CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_font_extents_t fe;
+    cairo_text_extents_t te;
+    cairo_font_extents(cr, &fe);
+    cairo_text_extents(cr, utf8.c_str(), &te);
+    cairo_set_source_rgb(cr, std::round(r * 255) / 255, std::round(g * 255) / 255, std::round(b * 255) / 255);
+    // View units to the view's pixels; the canvas's world transform holds the view's corner.
+    cairo_translate(cr, (x + c->x_offset) * c->pixels_per_unit, -(y + c->y_offset) * c->pixels_per_unit);
+    cairo_rotate(cr, -angle * M_PI / 180.0);
+    const double left = left_offset(alignment, te.x_advance);
+    const double base = baseline_offset(alignment, fe);
+    cairo_move_to(cr, left, base);
+    cairo_show_text(cr, utf8.c_str());
+    if (dirty) {
+        const double xs[2] = {left, left + te.x_advance};
+        const double ys[2] = {base - fe.ascent, base + fe.descent};
+        for (double px : xs)
+            for (double py : ys) {
+                double dx = px, dy = py;
+                cairo_user_to_device(cr, &dx, &dy);
+                // Device rows run from the top; the rectangle counts from the bottom.
+                const double gy = c->canvas->height - dy;
+                dirty[0] = std::min(dirty[0], int(std::floor(dx)));
+                dirty[1] = std::min(dirty[1], int(std::floor(gy)));
+                dirty[2] = std::max(dirty[2], int(std::ceil(dx)));
+                dirty[3] = std::max(dirty[3], int(std::ceil(gy)));
+            }
+    }
+    cairo_restore(cr);
+    return 1;
+}
+
+FontMetrics ogl2_screen_font_metrics(ProjectModel* model, int style)
+{
+    return text_metrics_get(opt_screen_font_name_get(model), style, 0);
+}
