@@ -27,7 +27,7 @@ int list_light_add(ProjectModel* model, const LightParams& record)
     // A black light keeps its colour: there is no largest component to divide by.
     if (largest > 0)
         for (double& c : p.color) c /= largest;
-    const int part = model_part_append_empty(model, 1);
+    const int part = model_part_append_empty(model);
     if (part < 0) return part;
     model_part_kind_set(model, part, kLegacyLightKind);
     if (int rc = model_part_point_append(model, part, p.position[0], p.position[1], p.position[2], 0); rc < 0)

@@ -42,7 +42,7 @@ void model_ends_restore(ProjectModel* model, const ModelEnds& e)
 int hull_part_append(ProjectModel* model, int count, const int32_t* tri, const int32_t* adj, const Point3* pts,
                      int32_t* new_index)
 {
-    const int part = model_part_append_empty(model, 1);
+    const int part = model_part_append_empty(model);
     if (part < 0) return part;
     for (int k = 3; k < 3 * (count + 1); ++k) {
         const int v = tri[k];

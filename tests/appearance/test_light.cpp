@@ -20,7 +20,7 @@ namespace {
 // A part of three points (a triangle face in the z = 5 plane when asked for).
 int add_part(ProjectModel* m, const char16_t* name, bool face)
 {
-    const int part = model_part_append_empty(m, 1);
+    const int part = model_part_append_empty(m);
     EXPECT_GT(part, 0);
     const int first = model_point_count(m) + 1;
     model_part_point_append(m, part, 0, 0, 5, 0);

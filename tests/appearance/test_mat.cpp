@@ -444,7 +444,7 @@ TEST(MatParts, MaterialByNameIsSharedAcrossCase)
 {
     MatModel m;
     const int oak = m.add(u"lib\\wood.mat\\Oak", 0.5);
-    const int a = model_part_append_empty(m, 1), b = model_part_append_empty(m, 1), c = model_part_append_empty(m, 1);
+    const int a = model_part_append_empty(m), b = model_part_append_empty(m), c = model_part_append_empty(m);
     ASSERT_EQ(attr_part_material_by_name_set(m, a, u"oak", 0, 0), 0);  // display name, any case
     EXPECT_EQ(attr_part_material_id_get(m, a), mat_id_get(m, oak));
     ASSERT_EQ(attr_part_material_by_name_set(m, b, u"/no/such/lib.mat\\Red", 0, 0), 0);
