@@ -66,6 +66,8 @@ void hatch_pattern_free(HatchPattern* p)
     mem_heap_free(p->file_frames);
     for (int i = 1; p->texts && i <= p->text_count; ++i) mem_heap_free(p->texts[i].text);
     mem_heap_free(p->texts);
+    mem_heap_free(p->triangles);
+    mem_heap_free(p->texcoords);
     hatch_pattern_init(p);
 }
 

@@ -36,6 +36,11 @@ struct HatchPattern {
     int32_t text_count;
     HatchPatternText* texts;  // 1..text_count
     int32_t cache_id;         // the renderer's drawing cache; 0 empty
+    // Filled polygons as drawn on a plot sheet, made on demand and never copied:
+    // triangles (GeomGraphicsTri, 1..triangle_count) and 9 texture values per triangle.
+    void* triangles;
+    double* texcoords;
+    int32_t triangle_count;
 };
 
 struct HatchPatternTable {

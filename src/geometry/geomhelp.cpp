@@ -45,31 +45,6 @@ int part_is_filtered_out(ProjectModel* model, int part)
 void display_filter_mode_set(ProjectModel* model, int mode) { model->interaction.display_filter_mode = mode; }
 int display_filter_mode_get(ProjectModel* model) { return model->interaction.display_filter_mode; }
 
-void partdata_textlist_copy(ProjectModel* dst, int slot, ProjectModel* src, int src_slot)
-{
-    const PartTextList* from = model_array_slot(src->parts.textlists, src_slot);
-    PartTextList* to = model_array_slot(dst->parts.textlists, slot);
-    if (!from || !to || slot < 1) return;
-    to->value = from->value;
-    const int n = from->count;
-    if (n <= 0) return;
-    to->count = n;
-    const int a = partdata_textlist_strings_reserve(dst, slot, n + 1);
-    const int b = partdata_textlist_reserve(dst, slot, n + 1);
-    if (a < 0 || b < 0 || !to->strings || !to->ints || !from->ints || !from->strings) {
-        partdata_textlist_free(dst, slot);
-        return;
-    }
-    // Entries 0..n: whichever end the list's users count from.
-    for (int k = 0; k <= n; ++k) {
-        if (k < from->int_capacity) to->ints[k] = from->ints[k];
-        if (k < from->string_capacity && str_set_dup(&to->strings[k], from->strings[k]) < 0) {
-            partdata_textlist_free(dst, slot);
-            return;
-        }
-    }
-}
-
 void foop_tables_free(ProjectModel* model) { foop_model_table_free(model); }
 
 void dim_text_slot_clear(TextExtentCache* slot) { std::memset(slot, 0, sizeof *slot); }

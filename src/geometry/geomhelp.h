@@ -18,8 +18,5 @@ void foop_record_copy_out(ProjectModel* model, int foop, FoopObject* out);
 int part_is_filtered_out(ProjectModel* model, int part);
 void display_filter_mode_set(ProjectModel* model, int mode);
 int display_filter_mode_get(ProjectModel* model);
-// Copies a part slot's text list between models; a failed growth leaves the
-// destination's list freed.
-void partdata_textlist_copy(ProjectModel* dst, int slot, ProjectModel* src, int src_slot);
 void foop_tables_free(ProjectModel* model);
 void dim_text_slot_clear(TextExtentCache* slot);

@@ -38,7 +38,7 @@ double text_to_sheet(ProjectModel* model, int sheet, int entity, double x, doubl
     return plot_local_to_sheet(model, sheet, entity, x, y, ox, oy, PLOT_UNITS_PER_MM, 2);
 }
 
-double* texcoord_block(SheetGraphics* g) { return static_cast<double*>(g->cache[1]); }
+double* texcoord_block(HatchPattern* g) { return g->texcoords; }
 
 }  // namespace
 
@@ -149,11 +149,11 @@ int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_
     return 0;
 }
 
-void geom_graphics_point_get(const SheetGraphics* g, int index, double* out)
+void geom_graphics_point_get(const HatchPattern* g, int index, double* out)
 {
     out[0] = out[1] = 0;
-    if (!g || !g->vertices || index < 1 || index > g->vertex_count || index >= g->vertices_last) return;
-    out[0] = g->vertices[index].x, out[1] = g->vertices[index].y;
+    if (!g || !g->vx || !g->vy || index < 1 || index > g->vertex_count) return;
+    out[0] = g->vx[index], out[1] = g->vy[index];
 }
 
 double geom_graphics_param1_get(ProjectModel* model, int sheet, int entity)
@@ -165,40 +165,41 @@ double geom_graphics_param1_get(ProjectModel* model, int sheet, int entity)
     return p[1];
 }
 
-int geom_graphics_param3_get(const SheetGraphics* g)
+int geom_graphics_param3_get(const HatchPattern* g)
 {
     double p[2];
     geom_graphics_point_get(g, 3, p);
     return std::isfinite(p[1]) && std::fabs(p[1]) < 2147483647.0 ? int(p[1]) : 0;
 }
 
-int geom_graphics_triangle_count(const SheetGraphics* g) { return g && g->cache[0] ? g->cache_size : 0; }
-const GeomGraphicsTri* geom_graphics_triangles(const SheetGraphics* g)
+int geom_graphics_triangle_count(const HatchPattern* g) { return g && g->triangles ? g->triangle_count : 0; }
+const GeomGraphicsTri* geom_graphics_triangles(const HatchPattern* g)
 {
-    return g ? static_cast<const GeomGraphicsTri*>(g->cache[0]) : nullptr;
+    return g ? static_cast<const GeomGraphicsTri*>(g->triangles) : nullptr;
 }
-const double* geom_graphics_texcoord_array(const SheetGraphics* g)
-{
-    return g ? static_cast<const double*>(g->cache[1]) : nullptr;
-}
+const double* geom_graphics_texcoord_array(const HatchPattern* g) { return g ? g->texcoords : nullptr; }
 
-int geom_graphics_triangulate(SheetGraphics* g)
+int geom_graphics_triangulate(HatchPattern* g)
 {
-    mem_heap_free(g->cache[0]);
-    mem_heap_free(g->cache[1]);
-    g->cache[0] = g->cache[1] = nullptr;
-    g->cache_size = 0;
-    const int n = g->vertices && g->vertices_last > 0 ? std::min(g->vertex_count, g->vertices_last - 1) : 0;
-    if (g->polygon_count <= 0 || !g->polygon_sizes || !g->polygon_vertices || n < 3) return 0;
-    const auto* pts = reinterpret_cast<const double(*)[2]>(g->vertices);
+    mem_heap_free(g->triangles);
+    mem_heap_free(g->texcoords);
+    g->triangles = nullptr;
+    g->texcoords = nullptr;
+    g->triangle_count = 0;
+    const int n = g->vx && g->vy ? g->vertex_count : 0;
+    if (g->group_count <= 0 || !g->group_sizes || !g->group_indices || n < 3) return 0;
+    // The triangulation reads interleaved points.
+    std::vector<double> xy(2 * (size_t(n) + 1));
+    for (int i = 1; i <= n; ++i) xy[2 * i] = g->vx[i], xy[2 * i + 1] = g->vy[i];
+    const auto* pts = reinterpret_cast<const double(*)[2]>(xy.data());
 
     // The vertex lists lie one after another; sizes are checked against what was read.
     int64_t available = 0;
-    for (int p = 1; p <= g->polygon_count; ++p) available += std::max(g->polygon_sizes[p], 0);
+    for (int p = 1; p <= g->group_count; ++p) available += std::max(g->group_sizes[p], 0);
     int64_t offset = 0;
     int total = 0;
-    for (int p = 1; p <= g->polygon_count; ++p) {
-        const int d = g->polygon_sizes[p];
+    for (int p = 1; p <= g->group_count; ++p) {
+        const int d = g->group_sizes[p];
         const int64_t start = offset;
         offset += std::max(d, 0);
         if (d < 3 || offset > available) continue;
@@ -206,7 +207,7 @@ int geom_graphics_triangulate(SheetGraphics* g)
         std::vector<int32_t> segs(2 * (size_t(d) + 1));
         bool ok = true;
         for (int i = 1; i <= d && ok; ++i) {
-            refs[i] = g->polygon_vertices[start + i];
+            refs[i] = g->group_indices[start + i];
             ok = refs[i] >= 1 && refs[i] <= n;
         }
         if (!ok) continue;
@@ -225,46 +226,46 @@ int geom_graphics_triangulate(SheetGraphics* g)
         if (rc == -1) return -8001;
         if (rc < 0) return 0;
         count = geom_cdt_outside_remove(count, v, nb, mk, seg, nullptr);
-        void* tris = g->cache[0];
-        void* tex = g->cache[1];
+        void* tris = g->triangles;
+        void* tex = g->texcoords;
         const int grown = mem_resize_zeroed(&tris, uint64_t(total) + count + 1, sizeof(GeomGraphicsTri));
-        if (grown == 0) g->cache[0] = tris;
+        if (grown == 0) g->triangles = tris;
         const int grown2 = grown == 0 ? mem_resize_zeroed(&tex, uint64_t(total) + count + 1, 9 * sizeof(double)) : -1;
-        if (grown2 == 0) g->cache[1] = tex;
+        if (grown2 == 0) g->texcoords = static_cast<double*>(tex);
         if (grown != 0 || grown2 != 0) {
             mem_heap_free(v), mem_heap_free(nb), mem_heap_free(mk);
             return -8001;
         }
-        auto* out = static_cast<GeomGraphicsTri*>(g->cache[0]);
+        auto* out = static_cast<GeomGraphicsTri*>(g->triangles);
         for (int t = 1; t <= count; ++t) out[++total] = GeomGraphicsTri{v[t][0], v[t][1], v[t][2], p};
-        g->cache_size = total;
+        g->triangle_count = total;
         mem_heap_free(v), mem_heap_free(nb), mem_heap_free(mk);
     }
     geom_graphics_texcoords(g);
     return 0;
 }
 
-void geom_graphics_texcoords(SheetGraphics* g)
+void geom_graphics_texcoords(HatchPattern* g)
 {
     double* tex = texcoord_block(g);
-    const auto* tris = static_cast<const GeomGraphicsTri*>(g->cache[0]);
-    const int n = g->vertices && g->vertices_last > 0 ? std::min(g->vertex_count, g->vertices_last - 1) : 0;
+    const auto* tris = static_cast<const GeomGraphicsTri*>(g->triangles);
+    const int n = g->vx && g->vy ? g->vertex_count : 0;
     if (n < 1 || !tex || !tris) return;
-    double min_x = g->vertices[1].x, max_x = min_x, min_y = g->vertices[1].y;
+    double min_x = g->vx[1], max_x = min_x, min_y = g->vy[1];
     for (int i = 2; i <= n; ++i) {
-        min_x = std::min(min_x, g->vertices[i].x);
-        max_x = std::max(max_x, g->vertices[i].x);
-        min_y = std::min(min_y, g->vertices[i].y);
+        min_x = std::min(min_x, g->vx[i]);
+        max_x = std::max(max_x, g->vx[i]);
+        min_y = std::min(min_y, g->vy[i]);
     }
     // A record of no width would divide by zero: its coordinates stay unscaled.
     const double w = std::fabs(max_x - min_x) < math_tolerance ? 1.0 : max_x - min_x;
-    for (int t = 1; t <= g->cache_size; ++t) {
+    for (int t = 1; t <= g->triangle_count; ++t) {
         const int c[3] = {tris[t].a, tris[t].b, tris[t].c};
         for (int k = 0; k < 3; ++k) {
             double* o = &tex[9 * t + 3 * k];
             const bool ok = c[k] >= 1 && c[k] <= n;
-            o[0] = ok ? (g->vertices[c[k]].x - min_x) / w : 0;
-            o[1] = ok ? (g->vertices[c[k]].y - min_y) / w : 0;
+            o[0] = ok ? (g->vx[c[k]] - min_x) / w : 0;
+            o[1] = ok ? (g->vy[c[k]] - min_y) / w : 0;
             o[2] = 1;
         }
     }

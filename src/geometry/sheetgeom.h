@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct ProjectModel;
-struct SheetGraphics;
+struct HatchPattern;
 struct ViewTransform;
 
 // One triangle of a graphics record's filled polygons: corners are the record's own
@@ -30,17 +30,17 @@ int geom_sheet_element_window(ProjectModel* model, int sheet, int entity, double
 int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_kind, int sheet, int entity);
 
 // Point index of the record into out[0..1]; zeros outside the record.
-void geom_graphics_point_get(const SheetGraphics* g, int index, double* out);
+void geom_graphics_point_get(const HatchPattern* g, int index, double* out);
 // The y of point 1 of the element's graphics; 0 for a missing element.
 double geom_graphics_param1_get(ProjectModel* model, int sheet, int entity);
 // The y of point 3, truncated toward zero; 0 without a record or point.
-int geom_graphics_param3_get(const SheetGraphics* g);
+int geom_graphics_param3_get(const HatchPattern* g);
 // Triangulates the filled polygons (polygons whose size or vertex numbers leave the
 // record are skipped); 0, or -8001 when memory runs out (earlier triangles kept).
-int geom_graphics_triangulate(SheetGraphics* g);
-void geom_graphics_texcoords(SheetGraphics* g);
+int geom_graphics_triangulate(HatchPattern* g);
+void geom_graphics_texcoords(HatchPattern* g);
 // The record's triangles (1-based) and their texture coordinates, nine doubles per
 // triangle {u, v, 1} for its three corners (1-based); null when none.
-int geom_graphics_triangle_count(const SheetGraphics* g);
-const GeomGraphicsTri* geom_graphics_triangles(const SheetGraphics* g);
-const double* geom_graphics_texcoord_array(const SheetGraphics* g);
+int geom_graphics_triangle_count(const HatchPattern* g);
+const GeomGraphicsTri* geom_graphics_triangles(const HatchPattern* g);
+const double* geom_graphics_texcoord_array(const HatchPattern* g);

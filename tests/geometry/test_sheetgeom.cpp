@@ -36,20 +36,20 @@ std::vector<double> frame(ProjectModel* m, int entity)
 }
 
 // A graphics record of the points and one polygon per vertex list.
-void graphics(SheetGraphics* g, const std::vector<std::array<double, 2>>& pts, const std::vector<std::vector<int>>& polys)
+void graphics(HatchPattern* g, const std::vector<std::array<double, 2>>& pts, const std::vector<std::vector<int>>& polys)
 {
     ASSERT_EQ(sheet_graphics_vertices(g, int64_t(pts.size())), 0);
     g->vertex_count = int(pts.size());
-    for (size_t i = 0; i < pts.size(); ++i) g->vertices[i + 1] = {pts[i][0], pts[i][1]};
+    for (size_t i = 0; i < pts.size(); ++i) g->vx[i + 1] = pts[i][0], g->vy[i + 1] = pts[i][1];
     int corners = 0;
     for (const auto& p : polys) corners += int(p.size());
-    g->polygon_count = int(polys.size());
-    ASSERT_EQ(sheet_graphics_ints(&g->polygon_sizes, g->polygon_count), 0);
-    ASSERT_EQ(sheet_graphics_ints(&g->polygon_vertices, corners), 0);
+    g->group_count = int(polys.size());
+    ASSERT_EQ(sheet_graphics_ints(&g->group_sizes, g->group_count), 0);
+    ASSERT_EQ(sheet_graphics_ints(&g->group_indices, corners), 0);
     int k = 0;
     for (size_t p = 0; p < polys.size(); ++p) {
-        g->polygon_sizes[p + 1] = int(polys[p].size());
-        for (int v : polys[p]) g->polygon_vertices[++k] = v;
+        g->group_sizes[p + 1] = int(polys[p].size());
+        for (int v : polys[p]) g->group_indices[++k] = v;
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(SheetGeom, TurnedViewWindowIsTheAreaTurnedBack)
 
 TEST_F(SheetGeom, GraphicsPolygonsTriangulated)
 {
-    SheetGraphics g{};
+    HatchPattern g{};
     // Polygon 1 clockwise, polygon 2 counter-clockwise, polygon 3 names a point the record
     // does not have.
     graphics(&g, {{0, 0}, {0, 100}, {200, 100}, {200, 0}, {300, 0}, {300, 50}},
@@ -112,8 +112,9 @@ TEST_F(SheetGeom, GraphicsPolygonsTriangulated)
     const GeomGraphicsTri* t = geom_graphics_triangles(&g);
     double area[3] = {0, 0, 0};
     for (int i = 1; i <= n; ++i) {
-        const SheetGfxPoint &a = g.vertices[t[i].a], &b = g.vertices[t[i].b], &c = g.vertices[t[i].c];
-        const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        const double ax = g.vx[t[i].a], ay = g.vy[t[i].a], bx = g.vx[t[i].b], by = g.vy[t[i].b];
+        const double cx = g.vx[t[i].c], cy = g.vy[t[i].c];
+        const double twice = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
         EXPECT_GT(twice, 0);  // counter-clockwise
         ASSERT_TRUE(t[i].polygon == 1 || t[i].polygon == 2);
         area[t[i].polygon] += twice / 2;
@@ -127,8 +128,8 @@ TEST_F(SheetGeom, GraphicsPolygonsTriangulated)
     for (int i = 1; i <= n; ++i) {
         const int c[3] = {t[i].a, t[i].b, t[i].c};
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(uv[9 * i + 3 * k], g.vertices[c[k]].x / 300, 1e-12);
-            EXPECT_NEAR(uv[9 * i + 3 * k + 1], g.vertices[c[k]].y / 300, 1e-12);
+            EXPECT_NEAR(uv[9 * i + 3 * k], g.vx[c[k]] / 300, 1e-12);
+            EXPECT_NEAR(uv[9 * i + 3 * k + 1], g.vy[c[k]] / 300, 1e-12);
             EXPECT_EQ(uv[9 * i + 3 * k + 2], 1);
         }
     }
@@ -137,13 +138,13 @@ TEST_F(SheetGeom, GraphicsPolygonsTriangulated)
 
 TEST_F(SheetGeom, TexcoordsOfARecordOfNoWidth)
 {
-    SheetGraphics g{};
+    HatchPattern g{};
     graphics(&g, {{200, 0}, {200, 100}, {200, 50}}, {{1, 2, 3}});
     ASSERT_EQ(geom_graphics_triangulate(&g), 0);
     EXPECT_EQ(geom_graphics_triangle_count(&g), 0);  // all on one line: nothing to fill
     sheet_graphics_release(&g);
 
-    SheetGraphics h{};
+    HatchPattern h{};
     graphics(&h, {{0, 0}, {200, 0}, {200, 100}, {0, 100}}, {{1, 2, 3, 4}});
     ASSERT_EQ(geom_graphics_triangulate(&h), 0);
     const double* uv = geom_graphics_texcoord_array(&h);
@@ -153,7 +154,7 @@ TEST_F(SheetGeom, TexcoordsOfARecordOfNoWidth)
     EXPECT_NEAR(umax, 1, 1e-12);
     EXPECT_NEAR(vmax, 0.5, 1e-12);
     // Every point at one x: the width counts as 1, no division by zero.
-    for (int i = 1; i <= 4; ++i) h.vertices[i].x = 7;
+    for (int i = 1; i <= 4; ++i) h.vx[i] = 7;
     geom_graphics_texcoords(&h);
     for (int i = 0; i < 9 * (geom_graphics_triangle_count(&h) + 1); ++i) EXPECT_TRUE(std::isfinite(uv[i]));
     EXPECT_EQ(geom_graphics_param3_get(&h), 100);
