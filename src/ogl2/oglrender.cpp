@@ -212,8 +212,7 @@ int ogl2_render_view_samples(ProjectModel* model, DisplayRecord* display, FrameB
     }
     ogl2_pen_textures_unbind_all();
     ogl2_program_unbind_object_textures();
-    ogl2_mark_tables_free();
-    ogl2_gpu_timer_end();
     ogl2_mark_tables_free();  // built for this view only
+    ogl2_gpu_timer_end();
     return 0;
 }
