@@ -73,7 +73,12 @@ int model_last_ids_read(FILE* stream, ProjectModel* model, ProjFileReader* reade
     int32_t last[MAX_PIDS] = {};
     const int n = count < MAX_PIDS ? count : MAX_PIDS;
     if (projfile_block_read(stream, last, n, PF_TYPE_INT32, BLK_MAX_PIDS, reader) != 0) return -1;
-    for (int kind = 1; kind <= MAX_PIDS; ++kind) model_entity_last_id_set(model, kind, last[kind - 1]);
+    // A counter below an id the readers already gave out would make that id dangle: the
+    // stored counter only ever raises what the tables know.
+    for (int kind = 1; kind <= MAX_PIDS; ++kind) {
+        const int known = model_entity_last_id(model, kind);
+        model_entity_last_id_set(model, kind, last[kind - 1] > known ? last[kind - 1] : known);
+    }
     return 0;
 }
 

@@ -270,7 +270,7 @@ int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* g
     }
     if (parts_out) *parts_out = I->parts.count;
     if (groups_out) *groups_out = I->groups.count;
-    if (int rc = model_merge_maps_build(R, I, maps); rc < 0) return rc;
+    if (int rc = model_merge_maps_build(R, I, maps, selection); rc < 0) return rc;
     if (int rc = parts_merge(R, I, N); rc < 0) return rc;
     if (!skip_groups)
         if (int rc = groups_merge(R, I); rc < 0) return rc;
@@ -299,7 +299,7 @@ int model_merge_map_lookup(int kind, int old_id, int owner_id, const IdMaps* map
     return at && at->old_id == old_id && at->owner_id == owner_id ? at->new_id : 0;
 }
 
-int model_merge_map_build(ProjectModel* R, ProjectModel* I, int kind, IdMaps* maps)
+int model_merge_map_build(ProjectModel* R, ProjectModel* I, int kind, IdMaps* maps, const RefClosure* selection)
 {
     IdMap& m = maps->maps[kind];
     const int n = model_entity_count(R, kind), k = model_entity_count(I, kind);
@@ -315,6 +315,8 @@ int model_merge_map_build(ProjectModel* R, ProjectModel* I, int kind, IdMaps* ma
     m.entries = static_cast<IdMapEntry*>(mem_heap_calloc(size_t(k), sizeof(IdMapEntry)));
     if (!m.entries) return -8001;
     for (int j = 1; j <= k; ++j) {
+        // What the selection leaves out is neither copied nor mapped.
+        if (!model_closure_includes(kind, j, selection)) continue;
         auto it = std::lower_bound(order.begin(), order.end(), j, [&](int a, int b) { return compare_in(R, a, I, b, kind) < 0; });
         if (it == order.end() || compare_in(R, *it, I, j, kind) != 0) continue;
         m.entries[m.count++] = IdMapEntry{model_entity_id_from_index(I, kind, j), 0, model_entity_id_from_index(R, kind, *it)};
@@ -324,10 +326,10 @@ int model_merge_map_build(ProjectModel* R, ProjectModel* I, int kind, IdMaps* ma
     return 0;
 }
 
-int model_merge_maps_build(ProjectModel* R, ProjectModel* I, IdMaps* maps)
+int model_merge_maps_build(ProjectModel* R, ProjectModel* I, IdMaps* maps, const RefClosure* selection)
 {
     for (int kind : shared_kinds)
-        if (int rc = model_merge_map_build(R, I, kind, maps); rc < 0) {
+        if (int rc = model_merge_map_build(R, I, kind, maps, selection); rc < 0) {
             model_id_maps_free(maps);
             return rc;
         }

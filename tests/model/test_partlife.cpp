@@ -83,9 +83,9 @@ void fill_all(ProjectModel* m, int i, int t)
     slot(p.banding, i)->ref_length = t;
     slot(p.banding, i)->sides[0].name = dup(tag.c_str());
     model_part_size_analysis_reserve(m, n);
-    slot(p.size_analysis, i)->extra = t;
+    slot(p.size_analysis, i)->sizes[2] = t;
     model_part_frames_reserve(m, n);
-    slot(p.frames, i)->sizes[0] = t;
+    slot(p.frames, i)->origin.x = t;
     model_part_rec16a_reserve(m, n);
     slot(p.rec_a, i)->first = t;
     model_part_rec48_reserve(m, n);
@@ -132,8 +132,8 @@ std::vector<std::pair<std::string, std::string>> seen(ProjectModel* m, int i)
         {"adjacency", num(slot(p.adjacency, i) ? slot(p.adjacency, i)->state : 0)},
         {"thickness", num(model_part_thickness_cached(m, i))},
         {"banding", text(slot(p.banding, i) ? slot(p.banding, i)->sides[0].name : nullptr)},
-        {"size analysis", num(slot(p.size_analysis, i) ? slot(p.size_analysis, i)->extra : 0)},
-        {"frame", num(slot(p.frames, i) ? slot(p.frames, i)->sizes[0] : 0)},
+        {"size analysis", num(slot(p.size_analysis, i) ? slot(p.size_analysis, i)->sizes[2] : 0)},
+        {"frame", num(slot(p.frames, i) ? slot(p.frames, i)->origin.x : 0)},
         {"record A", num(slot(p.rec_a, i) ? slot(p.rec_a, i)->first : 0)},
         {"link record", num(slot(p.links, i) ? slot(p.links, i)->first : 0)},
         {"record B", num(slot(p.rec_b, i) ? slot(p.rec_b, i)->number : 0)},

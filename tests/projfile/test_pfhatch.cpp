@@ -178,7 +178,8 @@ TEST(PfHatch, CoveringNeedsItsFlagAndDamageReadsNothingBeyond)
         ASSERT_EQ(pf_load(m, w), 0);
         EXPECT_EQ(hatch_def_count(m), c.defs);
         EXPECT_LE(hatch_pattern_count(m), c.patterns);
-        EXPECT_EQ(hatch_face_def_get(m, 1), 10);
+        // A face whose definition was lost with its block keeps no dangling reference.
+        EXPECT_EQ(hatch_face_def_get(m, 1), c.defs ? 10 : 0);
     }
 }
 

@@ -403,6 +403,10 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     EXPECT_FALSE(differs(pixel(before, r.x + r.width - 2, py), pixel(before, r.x + 1, py)))
         << "the right end of the worktop's row is background";
 
+    // History entries less than half a second apart replace each other: the drag's own
+    // entry must not replace the one of the start view.
+    wxMilliSleep(600);
+
     // A right drag across the view turns the axonometric view: another picture. The drag
     // runs its own loop, so the later mouse events come from a scripted message loop.
     const wxPoint centre(r.x + r.width / 2, size.y - 1 - (r.y + r.height / 2));
@@ -435,6 +439,7 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     ASSERT_NE(iface, nullptr);
     EXPECT_GE(iface->command(VIEW_CMD_HISTORY_BACK), 0);
     pump(5);
+    const std::vector<unsigned char> back = view_pixels(view, size.x, size.y);
     EXPECT_TRUE(ogl2_view_record_equal(view->view_record(v), &start));
-    EXPECT_TRUE(view_pixels(view, size.x, size.y) == before);
+    EXPECT_TRUE(back == before);
 }
