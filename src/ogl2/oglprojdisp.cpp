@@ -59,8 +59,6 @@ namespace {
 
 Ogl2ProjDisplay* self_of(void* self) { return static_cast<Ogl2ProjDisplay*>(self); }
 
-// The window's modifier bits (4 Shift, 8 Ctrl, 0x20 Alt) as navigation's (1 Ctrl, 2 Shift, 4 Alt).
-int nav_keys_of(int modifiers) { return (modifiers & 8 ? 1 : 0) | (modifiers & 4 ? 2 : 0) | (modifiers & 0x20 ? 4 : 0); }
 
 const Ogl2DisplayOps display_ops = {
     [](void* self, int x, int y) {
@@ -70,7 +68,7 @@ const Ogl2DisplayOps display_ops = {
     [](void* self, int view) { return self_of(self)->view_info(view); },
     // Drags and the wheel navigate the view under the pointer.
     [](void*, ViewRef target, int button, int modifiers, double u, double v) {
-        return nav_mouse_drag(target, button, nav_keys_of(modifiers), u, v);
+        return nav_mouse_drag(target, button, modifiers, u, v);
     },
     [](void* self, int) { self_of(self)->redraw_request(0); },
     [](void*, ViewRef target, double u, double v, double steps, int) {
@@ -81,9 +79,10 @@ const Ogl2DisplayOps display_ops = {
     [](void* self, int view) { return self_of(self)->view_kind(view); },
 };
 
+// The mouse modifier bits the input sessions and the navigation read: 1 Ctrl, 2 Shift, 4 Alt.
 int modifiers_of(const wxMouseEvent& e)
 {
-    return (e.ShiftDown() ? 4 : 0) | (e.ControlDown() ? 8 : 0) | (e.AltDown() ? 0x20 : 0);
+    return (e.ControlDown() ? 1 : 0) | (e.ShiftDown() ? 2 : 0) | (e.AltDown() ? 4 : 0);
 }
 
 int button_of(const wxMouseEvent& e)

@@ -411,11 +411,14 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     // runs its own loop, so the later mouse events come from a scripted message loop.
     const wxPoint centre(r.x + r.width / 2, size.y - 1 - (r.y + r.height / 2));
     long time = 1000;
-    auto send = [&](wxEventType type, wxPoint at) {
+    auto send = [&](wxEventType type, wxPoint at, bool alt = false) {
         wxMouseEvent e(type);
         e.m_x = at.x;
         e.m_y = at.y;
-        e.m_rightDown = type != wxEVT_RIGHT_UP;
+        const bool left = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || alt;
+        e.m_rightDown = !left && type != wxEVT_RIGHT_UP;
+        e.m_leftDown = left && type != wxEVT_LEFT_UP;
+        e.m_altDown = alt;
         e.SetTimestamp(time += 150);  // past the drag delay
         e.SetEventObject(window);
         window->GetEventHandler()->ProcessEvent(e);
@@ -442,4 +445,20 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     const std::vector<unsigned char> back = view_pixels(view, size.x, size.y);
     EXPECT_TRUE(ogl2_view_record_equal(view->view_record(v), &start));
     EXPECT_TRUE(back == before);
+
+    // Alt with the left button pans: the window moves, the angles stay.
+    {
+        ScriptPump script;
+        for (int step = 2; step <= 4; ++step)
+            script.push([&, step] { send(wxEVT_MOTION, centre + wxPoint(30 * step, 0), true); }, true);
+        script.push([&] { send(wxEVT_LEFT_UP, centre + wxPoint(120, 0), true); });
+        send(wxEVT_LEFT_DOWN, centre, true);
+        send(wxEVT_MOTION, centre + wxPoint(30, 0), true);
+        EXPECT_TRUE(script.empty());
+    }
+    pump(5);
+    const ViewRecord* panned = view->view_record(v);
+    EXPECT_EQ(panned->angle_x, start.angle_x);
+    EXPECT_EQ(panned->angle_z, start.angle_z);
+    EXPECT_LT(panned->x0, start.x0 - 1);  // the model follows the pointer to the right
 }
