@@ -4,7 +4,6 @@
 // that twice the parts can be compared with the base size.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <map>
 #include <string>
@@ -23,15 +22,7 @@ ProjectModel* project(int boxes)
 {
     static std::map<int, ProjectModel*> models;
     if (auto it = models.find(boxes); it != models.end()) return it->second;
-    std::string path;
-    {
-        ProjScene s;
-        s.groups = {{u"All", 0}};
-        for (int i = 0; i < boxes; ++i)
-            s.add_box({620.0 * (i % 100), 600.0 * (i / 100), 0}, {600, 560, 720}, u"Box", 1, 1 + i % 140);
-        path = s.writer().write("bench-cache-" + std::to_string(boxes / 1000) + "k.omo", PwOrder::Little);
-    }
-    malloc_trim(0);
+    const std::string& path = projscene_bench_boxes_path(boxes);
     ProjectModel* model = nullptr;
     model_create(&model, 1);
     const std::u16string wide(path.begin(), path.end());

@@ -26,23 +26,6 @@ namespace {
 
 constexpr int kBoxes = 100000;
 
-const std::string& project_path(int boxes)
-{
-    static std::map<int, std::string> paths;
-    auto it = paths.find(boxes);
-    if (it != paths.end()) return it->second;
-    std::string path;
-    {
-        ProjScene s;
-        s.groups = {{u"All", 0}};
-        for (int i = 0; i < boxes; ++i)
-            s.add_box({620.0 * (i % 100), 600.0 * (i / 100), 0}, {600, 560, 720}, u"Box", 1, 1 + i % 140);
-        path = s.writer().write("bench-" + std::to_string(boxes / 1000) + "k.omo", PwOrder::Little);
-    }
-    malloc_trim(0);  // the generator's memory must not count as the loader's
-    return paths.emplace(boxes, path).first->second;
-}
-
 int64_t file_size(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -78,7 +61,7 @@ void peak_reset()
 
 void BM_ReadWhole(benchmark::State& state)
 {
-    const std::string& path = project_path(kBoxes);
+    const std::string& path = projscene_bench_boxes_path(kBoxes);
     std::vector<char> buffer(size_t(file_size(path)));
     for (auto _ : state) {
         FILE* f = std::fopen(path.c_str(), "rb");
@@ -92,7 +75,7 @@ void BM_ReadWhole(benchmark::State& state)
 // The floor of any loader: the directory, then every block into an array of its own.
 void BM_BlockCopy(benchmark::State& state)
 {
-    const std::string& path = project_path(kBoxes);
+    const std::string& path = projscene_bench_boxes_path(kBoxes);
     auto reader = std::make_unique<ProjFileReader>();
     int64_t copied = 0;
     for (auto _ : state) {
@@ -126,7 +109,7 @@ void BM_BlockCopy(benchmark::State& state)
 void BM_ProjfileLoad(benchmark::State& state)
 {
     const int boxes = int(state.range(0));
-    const std::string& path = project_path(boxes);
+    const std::string& path = projscene_bench_boxes_path(boxes);
     const std::u16string wide(path.begin(), path.end());
     const double bytes = double(file_size(path));
     double peak = 0, after = 0;

@@ -4,7 +4,6 @@
 // merge of a tenth as many parts are timed against it at two sizes.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <cstdint>
 #include <map>
@@ -24,26 +23,9 @@
 
 namespace {
 
-const std::string& project_path(int boxes)
-{
-    static std::map<int, std::string> paths;
-    auto it = paths.find(boxes);
-    if (it != paths.end()) return it->second;
-    std::string path;
-    {
-        ProjScene s;
-        s.groups = {{u"All", 0}};
-        for (int i = 0; i < boxes; ++i)
-            s.add_box({620.0 * (i % 100), 600.0 * (i / 100), 0}, {600, 560, 720}, u"Box", 1, 1 + i % 140);
-        path = s.writer().write("bench-refs-" + std::to_string(boxes) + ".omo", PwOrder::Little);
-    }
-    malloc_trim(0);
-    return paths.emplace(boxes, path).first->second;
-}
-
 ProjectModel* load(int boxes)
 {
-    const std::string& path = project_path(boxes);
+    const std::string& path = projscene_bench_boxes_path(boxes);
     const std::u16string wide(path.begin(), path.end());
     ProjectModel* model = nullptr;
     model_create(&model, 1);

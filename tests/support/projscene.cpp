@@ -1,6 +1,7 @@
 #include "support/projscene.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 
 const int kBoxFaces[6][4] = {
@@ -310,4 +311,21 @@ std::vector<std::vector<uint8_t>> projscene_seeds()
     ProjScene empty;
     seeds.push_back(empty.writer().build(PwOrder::Big));
     return seeds;
+}
+
+const std::string& projscene_bench_boxes_path(int boxes)
+{
+    static std::map<int, std::string> paths;
+    auto it = paths.find(boxes);
+    if (it != paths.end()) return it->second;
+    std::string path;
+    {
+        ProjScene s;
+        s.groups = {{u"All", 0}};
+        for (int i = 0; i < boxes; ++i)
+            s.add_box({620.0 * (i % 100), 600.0 * (i / 100), 0}, {600, 560, 720}, u"Box", 1, 1 + i % 140);
+        path = s.writer().write("bench-" + std::to_string(boxes / 1000) + "k.omo", PwOrder::Little);
+    }
+    malloc_trim(0);  // the generator's memory must not count as what a benchmark measures
+    return paths.emplace(boxes, path).first->second;
 }

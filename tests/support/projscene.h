@@ -84,6 +84,9 @@ void projscene_album_write(const ProjScene& s, ProjWriter& w);
 ProjScene projscene_kitchen();
 // The seed inputs of the loader's fuzz target: scenes in every block form and byte order.
 std::vector<std::vector<uint8_t>> projscene_seeds();
+// The benchmarks' project of n boxes in one group (rows of 100, pens cycling), written
+// once per run and size to the temporary folder; its path.
+const std::string& projscene_bench_boxes_path(int boxes);
 
 // n boxes of 600 x 560 x 720 in a row along x (names "Box 1", ...), no groups.
 ProjScene projscene_row(int n);
