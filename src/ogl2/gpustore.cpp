@@ -23,6 +23,7 @@ struct GpuChunk {
     unsigned buffer, vertex_array, buffer_texture;
     int highest_attribute;
     int kind, stride, capacity, used;
+    int live_count;  // elements of live ranges, kept so that the passes need not walk them
     GpuRange* first;
     GpuRange* last;
     int in_holes;
@@ -101,13 +102,6 @@ int chunk_index(const GpuStoreEntry* e, const GpuChunk* c)
     return -1;
 }
 
-int live_elements(const GpuChunk* c)
-{
-    int n = 0;
-    for (const GpuRange* r = c->first; r; r = r->next) n += r->live ? r->count : 0;
-    return n;
-}
-
 int has_dead(const GpuChunk* c)
 {
     for (const GpuRange* r = c->first; r; r = r->next)
@@ -155,6 +149,7 @@ void chunk_ranges_free(GpuChunk* c)
         r = next;
     }
     c->first = c->last = nullptr;
+    c->live_count = 0;
 }
 
 void chunk_destroy(GpuChunk* c)
@@ -197,6 +192,7 @@ void chunk_set(const GpuObjectStore* s, GpuChunk* c, int kind, int stride, const
     c->stride = stride;
     c->capacity = s->chunk_size / stride;
     c->used = 0;
+    c->live_count = 0;
     std::memset(c->key, 0, sizeof c->key);
     if (key) std::memcpy(c->key, key, (size_t)s->key_size);
 }
@@ -245,6 +241,7 @@ int chunk_append(GpuStoreEntry* e, GpuChunk* c, int slot, int remaining, const u
     glBindBuffer(GL_ARRAY_BUFFER, c->buffer);
     glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)c->used * c->stride, (GLsizeiptr)n * c->stride, data);
     c->used += n;
+    c->live_count += n;
     return n;
 }
 
@@ -259,6 +256,7 @@ void chunk_move_ranges(GpuChunk* a, GpuChunk* b)
             glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, (GLintptr)run_start * a->stride,
                                 (GLintptr)b->used * b->stride, (GLsizeiptr)run_length * a->stride);
             b->used += run_length;
+            b->live_count += run_length;
         }
         run_length = 0;
     };
@@ -278,6 +276,7 @@ void chunk_move_ranges(GpuChunk* a, GpuChunk* b)
     }
     flush();
     a->first = a->last = nullptr;
+    a->live_count = 0;
 }
 
 // --- entries -------------------------------------------------------------------------
@@ -430,6 +429,7 @@ GpuChunk* chunk_rebuild(GpuObjectStore* s, GpuStoreEntry* e, GpuChunk* q)
     fresh->stride = q->stride;
     fresh->capacity = q->capacity;
     fresh->used = 0;
+    fresh->live_count = 0;
     std::memcpy(fresh->key, q->key, sizeof q->key);
     e->chunks[chunk_index(e, q)] = fresh;
     chunk_move_ranges(q, fresh);
@@ -455,7 +455,7 @@ void entry_compact(GpuObjectStore* s, GpuStoreEntry* e)
             if (!r) break;
             int was_hole = r->in_holes;
             hole_remove(e, r);
-            if (live_elements(r) >= q->capacity - q->used) {
+            if (r->live_count >= q->capacity - q->used) {
                 if (!was_hole) break;
                 q = r;
                 continue;
@@ -736,6 +736,7 @@ void ogl2_gpu_store_release(GpuObjectStore* s, int id, int slot)
     for (GpuRange* r = e->ranges[slot]; r;) {
         GpuRange* next = r->slot_next;
         r->live = 0;
+        r->chunk->live_count -= r->count;
         r->slot_next = nullptr;
         hole_add(e, r->chunk);
         r = next;
@@ -827,7 +828,7 @@ void gpu_store_free(GpuObjectStore* store) { ogl2_gpu_store_free(store); }
 
 void ogl2_gpu_chunk_info(const GpuChunk* c, GpuChunkInfo* info)
 {
-    *info = {c->buffer, c->vertex_array, c->buffer_texture, c->kind, c->stride, c->capacity, c->used, live_elements(c)};
+    *info = {c->buffer, c->vertex_array, c->buffer_texture, c->kind, c->stride, c->capacity, c->used, c->live_count};
 }
 
 void ogl2_gpu_entry_info(const GpuStoreEntry* e, GpuEntryInfo* info)
