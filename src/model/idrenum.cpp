@@ -5,27 +5,57 @@
 #include <vector>
 
 #include "core/memheap.h"
+#include "core/seqtree.h"
 #include "model/change.h"
 #include "model/entityids.h"
+#include "model/edgetab.h"
+#include "model/facetab.h"
 #include "model/model.h"
+#include "model/pointtab.h"
 #include "model/worldtab.h"
 
 namespace {
 
 bool entry_less(const IdMapEntry& a, const IdMapEntry& b) { return model_id_map_compare(&a, &b) < 0; }
 
+// The id column of the kinds that keep theirs as a tree (points, edges, faces), read
+// once so that a whole-model pass does not descend the tree for every element.
+struct IdColumn {
+    SeqTree* tree = nullptr;
+    std::vector<int32_t> ids;
+};
+
+bool id_column_read(ProjectModel* model, int kind, IdColumn* c)
+{
+    SeqTree* t = kind == 1 ? &model->points.ids : kind == 2 ? &model->edges.ids : kind == 3 ? &model->faces.ids : nullptr;
+    if (!t || t->count <= 0) return false;
+    try {
+        c->ids.resize(size_t(t->count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (seqtree_read_range(t, 0, t->count, sizeof(int32_t), c->ids.data()) < 0) return false;
+    c->tree = t;
+    return true;
+}
+
 // Calls fn(owner index, owner id, index, id) for every entity of the kind, owner by
-// owner and index by index.
+// owner and index by index; ids come from the column when it was read.
 template <class Fn>
-void entities_walk(ProjectModel* model, int kind, Fn fn)
+void entities_walk(ProjectModel* model, int kind, const IdColumn* col, Fn fn)
 {
     const int parent = model_kind_parent(kind);
     const int owners = parent ? model_entity_count(model, parent) : 0;
+    const bool bulk = col && col->tree;
+    const int64_t size = bulk ? int64_t(col->ids.size()) : 0;
     for (int o = parent ? 1 : 0; o <= owners; ++o) {
         int first = 1, last = 0;
         model_entity_child_range(model, kind, o, &first, &last);
         const int owner_id = parent ? model_entity_id_from_index(model, parent, o) : 0;
-        for (int i = first; i <= last; ++i) fn(o, owner_id, i, model_entity_id_from_owner_index(model, kind, o, i));
+        for (int i = first; i <= last; ++i) {
+            const int id = !bulk ? model_entity_id_from_owner_index(model, kind, o, i) : i >= 1 && i <= size ? col->ids[size_t(i - 1)] : 0;
+            fn(o, owner_id, i, id);
+        }
     }
 }
 
@@ -43,6 +73,33 @@ int64_t entities_count(ProjectModel* model, int kind)
 }
 
 bool keeps_zero(int kind, int id) { return id == 0 && model_kind_ids_optional(kind); }
+
+// Turns the entries into a direct table when every old id is unique and the largest is
+// within a few times the count; the entries are freed then. False keeps the entries.
+bool id_map_make_direct(IdMap* m)
+{
+    uint32_t top = 0;
+    for (int64_t k = 0; k < m->count; ++k) top = std::max(top, uint32_t(m->entries[k].old_id));
+    if (int64_t(top) > 4 * m->count + 1024) return false;
+    auto* direct = static_cast<int32_t*>(mem_heap_calloc(size_t(top) + 1, sizeof(int32_t)));
+    if (!direct) return false;
+    for (int64_t k = 0; k < m->count; ++k) {
+        int32_t& slot = direct[uint32_t(m->entries[k].old_id)];
+        if (slot != 0) {
+            mem_heap_free(direct);  // an id held twice (by two owners): keep the pairs
+            return false;
+        }
+        slot = m->entries[k].new_id;
+    }
+    mem_heap_free(m->entries);
+    m->entries = nullptr;
+    m->count = 0;
+    m->direct = direct;
+    m->direct_size = int64_t(top) + 1;
+    return true;
+}
+
+bool id_map_present(const IdMap& m) { return m.entries || m.direct; }
 
 }  // namespace
 
@@ -75,7 +132,10 @@ const IdMapEntry* model_id_map_lower_bound(const IdMap* map, int old_id, int own
 
 void model_id_maps_free(IdMaps* maps)
 {
-    for (IdMap& m : maps->maps) mem_heap_free(m.entries);
+    for (IdMap& m : maps->maps) {
+        mem_heap_free(m.entries);
+        mem_heap_free(m.direct);
+    }
     std::memset(maps, 0, sizeof *maps);
 }
 
@@ -86,19 +146,19 @@ void model_ids_renumber_table(ProjectModel* model, const int32_t* bases, IdMaps*
         m.base = bases[kind];
         const int64_t c = entities_count(model, kind);
         if (c == 0) continue;
-        const bool child = model_kind_parent(kind) != 0;
-        const int64_t cap = child ? 2 * c : c;
-        m.entries = static_cast<IdMapEntry*>(mem_heap_calloc(size_t(cap), sizeof(IdMapEntry)));
+        m.entries = static_cast<IdMapEntry*>(mem_heap_calloc(size_t(c), sizeof(IdMapEntry)));
         if (!m.entries) continue;
+        IdColumn col;
+        id_column_read(model, kind, &col);
         int32_t n = 0;
-        entities_walk(model, kind, [&](int, int owner_id, int, int id) {
+        entities_walk(model, kind, &col, [&](int, int owner_id, int, int id) {
             if (keeps_zero(kind, id)) return;
             ++n;
-            if (id == 0) return;
-            m.entries[m.count++] = IdMapEntry{id, owner_id, m.base + n};
-            if (owner_id != 0) m.entries[m.count++] = IdMapEntry{id, 0, m.base + n};
+            if (id != 0) m.entries[m.count++] = IdMapEntry{id, owner_id, m.base + n};
         });
-        std::sort(m.entries, m.entries + m.count, entry_less);
+        // Ids read in ascending order (the usual case) need no sort.
+        if (!id_map_make_direct(&m) && !std::is_sorted(m.entries, m.entries + m.count, entry_less))
+            std::sort(m.entries, m.entries + m.count, entry_less);
     }
 }
 
@@ -106,14 +166,20 @@ void model_ids_renumber_apply(ProjectModel* model, IdMaps* maps)
 {
     for (int kind = 1; kind < REF_KINDS; ++kind) {
         IdMap& m = maps->maps[kind];
+        const bool mapped = id_map_present(m);
+        IdColumn col;
+        const bool bulk = id_column_read(model, kind, &col);
         int32_t n = 0, all = 0;
-        entities_walk(model, kind, [&](int owner, int, int index, int id) {
+        entities_walk(model, kind, &col, [&](int owner, int, int index, int id) {
             ++all;
             if (keeps_zero(kind, id)) return;
             ++n;
-            model_entity_id_set_in(model, kind, owner, index, m.base + (m.entries ? n : index));
+            const int v = m.base + (mapped ? n : index);
+            if (!bulk) model_entity_id_set_in(model, kind, owner, index, v);
+            else if (index >= 1 && size_t(index) <= col.ids.size()) col.ids[size_t(index - 1)] = v;
         });
-        model_entity_last_id_set(model, kind, m.base + (m.entries ? n : all));
+        if (bulk) seqtree_write_range(col.tree, 0, int32_t(col.ids.size()), sizeof(int32_t), col.ids.data());
+        model_entity_last_id_set(model, kind, m.base + (mapped ? n : all));
     }
 }
 
@@ -122,6 +188,7 @@ int model_ids_renumber_cb(ProjectModel* model, int kind, int id, int owner_id, v
     if (kind < 1 || kind >= REF_KINDS || id == 0 || !model_kind_has_table(kind)) return id;
     if (kind == 37) kind = 2;  // the second code of an edge
     const IdMap& m = static_cast<IdMaps*>(user)->maps[kind];
+    if (m.direct) return uint32_t(id) < uint64_t(m.direct_size) ? m.direct[uint32_t(id)] : 0;
     if (m.entries) {
         const IdMapEntry* at = model_id_map_lower_bound(&m, id, owner_id);
         return at && at->old_id == id ? at->new_id : 0;

@@ -14,13 +14,17 @@ struct IdMapEntry {
     int32_t new_id;
 };
 
-// One kind's old id -> new id table, sorted by (old id, owner id) as unsigned. Without
-// entries the kind is numbered by index arithmetic.
+// One kind's old id -> new id table, sorted by (old id, owner id) as unsigned. A
+// renumbering whose old ids are unique and not far above their count keeps a direct
+// table indexed by old id instead. Without either the kind is numbered by index
+// arithmetic.
 struct IdMap {
     int32_t receiving_count;  // the merge's count of the receiving model's entities
     int32_t base;             // new ids start at base + 1
     int64_t count;
     IdMapEntry* entries;
+    int32_t* direct;      // new id by old id, 0 for none
+    int64_t direct_size;  // old ids 0 .. direct_size - 1
 };
 
 // The visitor's user data of a renumbering or merge pass.

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "album/sheetent.h"
 #include "annotation/anntables.h"
+#include "annotation/secttab.h"
 #include "appearance/apptables.h"
 #include "appearance/hatchface.h"
 #include "attributes/attrcol.h"
@@ -10,6 +12,7 @@
 #include "attributes/partprops.h"
 #include "core/listpair.h"
 #include "model/entityids.h"
+#include "model/facetab.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/refpoint.h"
@@ -60,7 +63,7 @@ void edge_refs(ProjectModel* model, int edge, RefVisitFn fn, void* user)
     if (BandingValue* strip = banding_edge_strip_find(model, edge)) strip->first = pass(model, fn, user, 41, strip->first, false);
 }
 
-void face_refs(ProjectModel* model, int face, RefVisitFn fn, void* user)
+void face_refs(ProjectModel* model, int face, int part, RefVisitFn fn, void* user)
 {
     if (model_face_materials_exist(model)) {
         const int id = model_face_material_id(model, face);
@@ -68,6 +71,12 @@ void face_refs(ProjectModel* model, int face, RefVisitFn fn, void* user)
             const int v = fn(model, 28, id, 0, user);
             if (v != id) model_face_material_set(model, face, v);
         }
+    }
+    // The faces of a section part link to what they cut.
+    if (model_face_aux_exists(model) && sect_part_kind_get(model, part) != 0) {
+        const int id = model_face_aux_second(model, part, face);
+        const int v = fn(model, model_face_aux_first(model, part, face), id, 0, user);
+        if (v != id) model_face_aux_second_set(model, part, face, v);
     }
     if (FaceHatchRecord* h = hatch_face_record(model, face)) {
         h->field[0] = pass(model, fn, user, 42, h->field[0], false);
@@ -134,7 +143,8 @@ void children_visit(ProjectModel* model, int kind, int index, RefVisitFn fn, voi
 {
     for (const int* child = model_kind_children(kind); *child; ++child) {
         int first = 1, last = 0;
-        model_entity_child_range(model, *child, index, &first, &last);
+        if (*child == 26) last = sheet_entity_count(model, index);
+        else model_entity_child_range(model, *child, index, &first, &last);
         const int from = start_of(user, *child) + 1;
         for (int c = first > from ? first : from; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
     }
@@ -168,7 +178,7 @@ void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVi
     switch (kind) {
     case 1: point_refs(model, index, fn, user); break;
     case 2: case 37: edge_refs(model, index, fn, user); break;
-    case 3: face_refs(model, index, fn, user); break;
+    case 3: face_refs(model, index, owner, fn, user); break;
     case 4: model_part_refs_visit(model, index, fn, user); break;
     case 5:
         if (index >= 1 && index <= model_entity_count(model, 5)) {
@@ -178,8 +188,12 @@ void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVi
         }
         break;
     case 6: group_refs(model, index, fn, user); break;
+    case 7: dim_refs_visit(model, index, 0, fn, user); break;
     case 16: case 22: refpoint_id(model, kind, owner, index, fn, user); break;
     case 17: ngo_refs(model, index, fn, user); break;
+    case 25: break;
+    case 26: sheet_entity_refs_visit(model, index, owner, fn, user); break;
+    case 27: sect_refs_visit(model, index, fn, user); break;
     case 34:
         if (index >= 1 && index <= model_entity_count(model, 34)) {
             Leader& l = model->annotation.leaders[index];
@@ -257,7 +271,7 @@ void model_refs_visit_all(ProjectModel* model, RefVisitFn fn, void* user)
         if (model_kind_parent(kind)) continue;
         int start = start_of(user, kind);
         if (uint32_t(start) >= 0x7fffffffu) start = 0;
-        const int n = model_entity_count(model, kind);
+        const int n = model_refs_visit_count(model, kind);
         for (int i = start + 1; i <= n; ++i) model_refs_visit(model, kind, i, 0, fn, user);
         change_set_refs_visit(model, kind, fn, user);
     }

@@ -1,8 +1,18 @@
 // A model that stores one reference of every kind the visitor reaches, for the visitor,
 // closure, renumbering and merge tests. Ids are chosen apart so that a value names its
 // place: parts 101, 102; group 10; world 1; materials 1, 2; file references 1, 2; hatch
-// definition 1; pattern 1; strip 1; text 1; NGO 1; auxiliary points 1, 2.
+// definition 1; pattern 1; strip 1; text 1; NGO 1; auxiliary points 1, 2; dimension 1;
+// section 1; sheet 1 with a view (1), a plot dimension (2), a parts-list table (3) and
+// a label (4).
 #pragma once
+#include "album/albumsheet.h"
+#include "album/albumtables.h"
+#include "album/sheetgfx.h"
+#include "album/sheetlist.h"
+#include "annotation/dimtab.h"
+#include "annotation/secttab.h"
+#include "core/memheap.h"
+#include "core/str.h"
 #include "annotation/anntables.h"
 #include "appearance/apptables.h"
 #include "appearance/hatchface.h"
@@ -21,6 +31,8 @@
 #include "model/refpoint.h"
 #include "model/userref.h"
 #include "model/worldtab.h"
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -103,4 +115,64 @@ inline void reffix_build(ProjectModel* m)
     pic.fileref_id = 2;
     ASSERT_GE(model_picture_append(m, &pic), 0);
     ASSERT_GE(model_userref_set(m, 4, 102, 0, u"DOOR", 0), 0);
+
+    // Dimension 1: slot 1 links part 102 in its second typed reference; anchors point 2
+    // and edge 1 of part 101, then the end of the anchors before one that must stay.
+    ASSERT_EQ(dim_append(m, 0), 1);
+    DimRecord* d = dim_record_get(m, 0, 1);
+    d->world_id = 1;
+    d->section_id = 1;
+    d->refs[0].point_link.link[1] = EntityRef{4, 102};
+    d->refs[0].kind = 1, d->refs[0].id = 2, d->refs[0].owner_id = 101;
+    d->refs[1].kind = 37, d->refs[1].id = 1, d->refs[1].owner_id = 101;
+    d->refs[3].kind = 7, d->refs[3].id = 1;
+    d->flags = 2;
+    ASSERT_GT(list_int_append(101, &d->param.param_parts), 0);
+
+    ASSERT_EQ(model_section_tables_reserve(m, 1), 0);
+    sect_count_set(m, 1);
+    AssocSection* sect = sect_get(m, 1);
+    sect->id = 1;
+    ASSERT_GT(list_int_append(101, &sect->body_ids), 0);
+    ASSERT_GT(list_int_append(102, &sect->body_ids), 0);
+    sect->cut_count = 1;
+    ASSERT_GT(list_int_append(102, &sect->cut_ids), 0);
+
+    ASSERT_EQ(album_sheet_add(m), 1);
+    AlbumSheet* sheet = sheet_get(m, 1);
+    ASSERT_EQ(sheet_entities_reserve(sheet, 4), 0);
+    sheet->entity_count = 4;
+    SheetEntity* view = sheet_entity(m, 1, 1);
+    view->kind = 1;
+    view->world = 1;
+    view->detail_source = 2;
+    view->section_id = 1;
+    view->file_ref = 1;
+    for (auto [id, kind] : {std::pair{101, 4}, {10, 6}, {1, 17}, {7, 99}}) list_intpair_append(id, kind, &view->refs);
+    view->graphics.files = static_cast<int32_t*>(mem_heap_calloc(2, sizeof(int32_t)));
+    ASSERT_NE(view->graphics.files, nullptr);
+    view->graphics.files[1] = 2;
+    view->graphics.file_count = 1;
+
+    SheetEntity* plot_dim = sheet_entity(m, 1, 2);
+    plot_dim->kind = -23;
+    ASSERT_EQ(sheet_entity_dim_records_alloc_at(m, 1, 2), 0);
+    dim_record_get(m, 1, 2)->world_id = 1;
+    dim_record_get(m, 1, 2)->flags = 2;  // a part list is a model dimension's only
+    ASSERT_GT(list_int_append(101, &dim_record_get(m, 1, 2)->param.param_parts), 0);
+    plot_dim->attached[0] = 1;
+    plot_dim->attached[1] = 3;
+
+    SheetEntity* table = sheet_entity(m, 1, 3);
+    table->kind = -25;
+    table->list_table.plist_id = 5;
+    ASSERT_EQ(sheet_list_table_columns_resize(m, 1, 3, 2), 0);
+    table->list_table.columns[0].column_id = 7;
+    table->list_table.columns[1].column_id = 3;
+
+    SheetEntity* label = sheet_entity(m, 1, 4);
+    label->kind = -18;
+    ASSERT_EQ(sheet_graphics_items_grow(&label->graphics, 2), 0);
+    label->graphics.text_count = 2;
+    ASSERT_GE(str_set_copy(&label->graphics.texts[2].text, u"102"), 0);
 }

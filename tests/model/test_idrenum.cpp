@@ -26,43 +26,48 @@ struct Subscribed {
 
 }  // namespace
 
+// Small ids go through a table indexed by id, ids far above their count through sorted
+// pairs: both must give the same result.
 TEST(IdRenumber, DenseIdsAndReferencesFollow)
 {
-    ProjectModel m{};
-    fix_build(&m, {FixPart{4, {}, {}}});
-    ASSERT_GE(model_point_ids_ensure(&m), 0);
-    const int ids[] = {0, 7, 0, 9};
-    for (int i = 1; i <= 4; ++i) model_point_id_set(&m, 0, i, ids[i - 1]);
-    m.points.last_id = 9;
-    ASSERT_GE(model_point_links_create(&m), 0);
-    // Point 1 refers to the point with id 9 and to id 8, which no point has.
-    model_point_link_kind_set(&m, 0, 1, 0, 1);
-    model_point_link_id_set(&m, 0, 1, 0, 9);
-    model_point_link_kind_set(&m, 0, 1, 1, 1);
-    model_point_link_id_set(&m, 0, 1, 1, 8);
-    // Groups 5, 3, 8 with the part in group 8 and group 8 under group 5.
-    ASSERT_EQ(group_table_reserve(&m, 4), 0);
-    group_count_set(&m, 3);
-    const int gids[] = {5, 3, 8};
-    for (int g = 1; g <= 3; ++g) group_id_set_raw(&m, g, gids[g - 1]);
-    attr_columns_group_set(&m.groups.attrs, m.groups.slots, 3, 5);
-    attr_columns_group_set(&m.part_attrs, m.parts.slots + 2, 1, 8);
-    attr_part_pid_set(&m, 1, 40);
+    for (const int k : {1, 1000000}) {
+        SCOPED_TRACE(k);
+        ProjectModel m{};
+        fix_build(&m, {FixPart{4, {}, {}}});
+        ASSERT_GE(model_point_ids_ensure(&m), 0);
+        const int ids[] = {0, 7 * k, 0, 9 * k};
+        for (int i = 1; i <= 4; ++i) model_point_id_set(&m, 0, i, ids[i - 1]);
+        m.points.last_id = 9 * k;
+        ASSERT_GE(model_point_links_create(&m), 0);
+        // Point 1 refers to the point with id 9 and to id 8, which no point has.
+        model_point_link_kind_set(&m, 0, 1, 0, 1);
+        model_point_link_id_set(&m, 0, 1, 0, 9 * k);
+        model_point_link_kind_set(&m, 0, 1, 1, 1);
+        model_point_link_id_set(&m, 0, 1, 1, 8 * k);
+        // Groups 5, 3, 8 with the part in group 8 and group 8 under group 5.
+        ASSERT_EQ(group_table_reserve(&m, 4), 0);
+        group_count_set(&m, 3);
+        const int gids[] = {5 * k, 3 * k, 8 * k};
+        for (int g = 1; g <= 3; ++g) group_id_set_raw(&m, g, gids[g - 1]);
+        attr_columns_group_set(&m.groups.attrs, m.groups.slots, 3, 5 * k);
+        attr_columns_group_set(&m.part_attrs, m.parts.slots + 2, 1, 8 * k);
+        attr_part_pid_set(&m, 1, 40);
 
-    Subscribed s(&m);
-    model_ids_renumber(&m);
-    EXPECT_EQ(s.notes.flags, (std::vector<int32_t>{0x20000000, 0x40000000}));
-    const int dense[] = {0, 1, 0, 2};
-    for (int i = 1; i <= 4; ++i) EXPECT_EQ(model_point_id(&m, 0, i), dense[i - 1]) << i;
-    EXPECT_EQ(m.points.last_id, 2);
-    EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), 2);
-    EXPECT_EQ(model_point_link_id(&m, 0, 1, 1), 0);
-    for (int g = 1; g <= 3; ++g) EXPECT_EQ(group_id_from_index(&m, g), g);
-    EXPECT_EQ(attr_columns_group_at(&m.groups.attrs, 3), 1);
-    EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 3);
-    EXPECT_EQ(attr_part_pid_get(&m, 1), 1);
-    EXPECT_EQ(m.parts.last_id, 1);
-    model_free_all(&m);
+        Subscribed s(&m);
+        model_ids_renumber(&m);
+        EXPECT_EQ(s.notes.flags, (std::vector<int32_t>{0x20000000, 0x40000000}));
+        const int dense[] = {0, 1, 0, 2};
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(model_point_id(&m, 0, i), dense[i - 1]) << i;
+        EXPECT_EQ(m.points.last_id, 2);
+        EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), 2);
+        EXPECT_EQ(model_point_link_id(&m, 0, 1, 1), 0);
+        for (int g = 1; g <= 3; ++g) EXPECT_EQ(group_id_from_index(&m, g), g);
+        EXPECT_EQ(attr_columns_group_at(&m.groups.attrs, 3), 1);
+        EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 3);
+        EXPECT_EQ(attr_part_pid_get(&m, 1), 1);
+        EXPECT_EQ(m.parts.last_id, 1);
+        model_free_all(&m);
+    }
 }
 
 TEST(IdRenumber, EveryKindOfTheFixtureStaysLinked)

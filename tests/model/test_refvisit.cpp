@@ -3,6 +3,7 @@
 
 #include "support/failalloc.h"
 #include "reffix.h"
+#include "album/sheetlabel.h"
 
 #include <map>
 
@@ -88,6 +89,65 @@ TEST_F(RefFix, EveryStoredReferenceIsVisitedOnce)
         EXPECT_EQ(id, 1102);
     }
     EXPECT_EQ(refs, 1);
+
+    const DimRecord* d = dim_record_get(&m, 0, 1);
+    EXPECT_EQ(d->world_id, 1001);
+    EXPECT_EQ(d->section_id, 1001);
+    EXPECT_EQ(d->refs[0].point_link.link[0].id, 0);
+    EXPECT_EQ(d->refs[0].point_link.link[1].id, 1102);
+    EXPECT_EQ(d->refs[0].id, 1002);
+    EXPECT_EQ(d->refs[0].owner_id, 1101);
+    EXPECT_EQ(d->refs[1].id, 1001);  // an edge anchor goes as an edge
+    EXPECT_EQ(d->refs[1].owner_id, 1101);
+    EXPECT_EQ(d->refs[3].id, 1);  // past the end of the anchors
+    EXPECT_EQ(d->param.param_parts.items[1], 1101);
+
+    const AssocSection* sect = sect_get(&m, 1);
+    ASSERT_EQ(sect->body_ids.count, 2);
+    EXPECT_EQ(sect->body_ids.items[1], 1101);
+    EXPECT_EQ(sect->body_ids.items[2], 1102);
+    EXPECT_EQ(sect->cut_ids.items[1], 1102);
+
+    const SheetEntity* view = sheet_entity(&m, 1, 1);
+    EXPECT_EQ(view->world, 1001);
+    EXPECT_EQ(view->detail_source, 1002);
+    EXPECT_EQ(view->section_id, 1001);
+    EXPECT_EQ(view->file_ref, 1001);
+    EXPECT_EQ(view->graphics.files[1], 1002);
+    // Parts, groups, objects; the pair of another kind is dropped.
+    ASSERT_EQ(view->refs.count, 3);
+    const int want[3][2] = {{1101, 4}, {1010, 6}, {1001, 17}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(view->refs.first[i + 1], want[i][0]) << i;
+        EXPECT_EQ(view->refs.second[i + 1], want[i][1]) << i;
+    }
+
+    const SheetEntity* plot_dim = sheet_entity(&m, 1, 2);
+    EXPECT_EQ(dim_record_get(&m, 1, 2)->world_id, 1001);
+    EXPECT_EQ(dim_record_get(&m, 1, 2)->param.param_parts.items[1], 101);
+    EXPECT_EQ(plot_dim->attached[0], 1001);
+    EXPECT_EQ(plot_dim->attached[1], 1003);
+
+    const ListTableSettings& table = sheet_entity(&m, 1, 3)->list_table;
+    EXPECT_EQ(table.plist_id, 1005);
+    ASSERT_EQ(table.column_count, 2);
+    EXPECT_EQ(table.columns[0].column_id, 1003);
+    EXPECT_EQ(table.columns[1].column_id, 1007);
+    EXPECT_EQ(sheet_label_target_id(&m, 1, 4), 1102);
+}
+
+TEST_F(RefFix, OnlySectionPartFacesHandTheirLinkOver)
+{
+    ASSERT_GE(model_face_aux_ensure(&m), 0);
+    model_face_aux_first_set(&m, 1, 1, 4);
+    for (const int kind : {11, 12, 1}) {
+        model_part_kind_set(&m, 1, kind);
+        Counting u{};
+        model_refs_visit_all(&m, add_1000, &u);
+        // An unset link goes too, but only for the faces of a section part.
+        EXPECT_EQ(model_face_aux_second(&m, 1, 1), kind == 1 ? 0 : 1000) << kind;
+        model_face_aux_second_set(&m, 1, 1, 0);
+    }
 }
 
 TEST_F(RefFix, StartIndexesSkipTheFirstEntitiesOfAKind)

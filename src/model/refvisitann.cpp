@@ -1,0 +1,146 @@
+// The references held by annotation and album records: dimensions, associative sections
+// and sheet entities.
+#include <algorithm>
+
+#include "album/albumsheet.h"
+#include "album/albumtables.h"
+#include "album/sheetent.h"
+#include "album/sheetkind.h"
+#include "album/sheetlabel.h"
+#include "album/entfilter.h"
+#include "album/sheetlist.h"
+#include "annotation/dimtab.h"
+#include "annotation/secttab.h"
+#include "core/list.h"
+#include "model/entityids.h"
+#include "model/refvisit.h"
+
+namespace {
+
+int if_set(ProjectModel* model, RefVisitFn fn, void* user, int kind, int value)
+{
+    return value != 0 ? fn(model, kind, value, 0, user) : value;
+}
+
+void ids_visit(ProjectModel* model, RefVisitFn fn, void* user, int kind, IntList* list)
+{
+    for (int i = 1; i <= list->count; ++i) list->items[i] = fn(model, kind, list->items[i], 0, user);
+}
+
+// An anchor names its target and, for elements of a part or group, that owner.
+void anchor_visit(ProjectModel* model, RefVisitFn fn, void* user, DimRef* a)
+{
+    switch (a->kind) {
+    case 1: case 16:
+        a->id = fn(model, a->kind, a->id, 0, user);
+        a->owner_id = fn(model, 4, a->owner_id, 0, user);
+        break;
+    case 7: a->id = fn(model, 7, a->id, 0, user); break;
+    case 22:
+        a->id = fn(model, 22, a->id, 0, user);
+        a->owner_id = fn(model, 6, a->owner_id, 0, user);
+        break;
+    case 37:
+        a->id = fn(model, 2, a->id, 0, user);
+        a->owner_id = fn(model, 4, a->owner_id, 0, user);
+        break;
+    default: break;
+    }
+}
+
+// The reference list keeps parts, groups and attribute-only objects; the visit leaves
+// it normalised again (sorted by kind, then id, without empty pairs).
+void entity_refs_visit(ProjectModel* model, RefVisitFn fn, void* user, IntPairList* refs)
+{
+    for (int i = 1; i <= refs->count; ++i) {
+        const int kind = refs->second[i];
+        if (kind == 4 || kind == 6 || kind == 17) {
+            refs->first[i] = fn(model, kind, refs->first[i], 0, user);
+        } else {
+            refs->first[i] = 0;
+            refs->second[i] = 0;
+        }
+    }
+    entity_filter_normalize(refs);
+}
+
+void list_table_visit(ProjectModel* model, RefVisitFn fn, void* user, int sheet, int entity, ListTableSettings* t)
+{
+    for (int c = t->column_count - 1; c >= 0 && t->columns; --c) {
+        int32_t& id = t->columns[c].column_id;
+        if (id != 0) id = fn(model, 20, id, t->plist_id, user);
+    }
+    sheet_list_table_sync_columns(model, sheet, entity, 1, nullptr);
+    t->plist_id = if_set(model, fn, user, 19, t->plist_id);
+}
+
+}  // namespace
+
+void dim_refs_visit(ProjectModel* model, int dim, int sheet, RefVisitFn fn, void* user)
+{
+    if (dim_is_deleted(model, dim, sheet)) return;
+    DimRecord* r = dim_record_get(model, sheet, dim);
+    r->world_id = if_set(model, fn, user, 30, r->world_id);
+    r->section_id = if_set(model, fn, user, 27, r->section_id);
+    for (DimRef& slot : r->refs)
+        for (EntityRef& link : slot.point_link.link) link.id = if_set(model, fn, user, link.kind, link.id);
+    for (DimRef& anchor : r->refs) {
+        if (anchor.kind == 0) break;
+        anchor_visit(model, fn, user, &anchor);
+    }
+    if (sheet == 0 && (r->flags & 2) != 0) ids_visit(model, fn, user, 4, &r->param.param_parts);
+}
+
+void sect_refs_visit(ProjectModel* model, int section, RefVisitFn fn, void* user)
+{
+    AssocSection* s = sect_get(model, section);
+    if (!s) return;
+    ids_visit(model, fn, user, 4, &s->body_ids);
+    // The first list is searched by halving: keep it sorted and free of duplicates.
+    list_int_sort_unique(&s->body_ids);
+    if (s->body_ids.count > 0 && s->body_ids.items[1] == 0) list_int_remove_at(1, &s->body_ids);
+    if (s->cut_count != -1) ids_visit(model, fn, user, 4, &s->cut_ids);
+}
+
+void sheet_entity_refs_visit(ProjectModel* model, int entity, int sheet, RefVisitFn fn, void* user)
+{
+    SheetEntity* e = entity >= 1 ? sheet_entity(model, sheet, entity) : nullptr;
+    if (!e) return;
+    const int code = sheet_kind_normalize(e->kind);
+    if (code == -23) {
+        dim_refs_visit(model, entity, sheet, fn, user);
+        if (!dim_is_deleted(model, entity, sheet)) {
+            e->attached[0] = fn(model, 26, e->attached[0], 0, user);
+            e->attached[1] = fn(model, 26, e->attached[1], 0, user);
+        }
+    }
+    if (code == -25) list_table_visit(model, fn, user, sheet, entity, &e->list_table);
+    if (code > 0) {
+        e->world = if_set(model, fn, user, 30, e->world);
+        e->detail_source = if_set(model, fn, user, 26, e->detail_source);
+    }
+    e->section_id = if_set(model, fn, user, 27, e->section_id);
+    e->file_ref = if_set(model, fn, user, 33, e->file_ref);
+    // Part-set and other views keep reference lists too: every list is visited, or a
+    // renumbering would leave them pointing at old ids.
+    if (e->refs.count > 0) entity_refs_visit(model, fn, user, &e->refs);
+    HatchPattern& g = e->graphics;
+    for (int i = 1; i <= g.file_count && g.files; ++i) g.files[i] = fn(model, 33, g.files[i], 0, user);
+    if (sheet_entity_is_label(model, sheet, entity)) {
+        const int id = sheet_label_target_id(model, sheet, entity);
+        if (id != 0) {
+            const int v = fn(model, sheet_label_target_kind(model, sheet, entity), id, 0, user);
+            if (v != id) sheet_label_set_target_id(model, sheet, entity, v);
+        }
+    }
+}
+
+int model_refs_visit_count(ProjectModel* model, int kind)
+{
+    switch (kind) {
+    case 7: return dim_count_get(model);
+    case 25: return sheet_count(model);
+    case 27: return sect_count_get(model);
+    default: return model_entity_count(model, kind);
+    }
+}
