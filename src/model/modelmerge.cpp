@@ -1,17 +1,21 @@
 #include "model/modelmerge.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "annotation/anntables.h"
+#include "annotation/symcopy.h"
 #include "appearance/apptables.h"
 #include "appearance/hatchface.h"
+#include "appearance/hatchpat.h"
+#include "appearance/hatchpurge.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrrec.h"
 #include "attributes/partprops.h"
+#include "core/list.h"
 #include "core/memheap.h"
+#include "model/bandentry.h"
 #include "model/bandstrip.h"
 #include "model/change.h"
 #include "model/edgetab.h"
@@ -20,12 +24,15 @@
 #include "model/fileref.h"
 #include "model/grouptab.h"
 #include "model/matmerge.h"
+#include "model/mergesteps.h"
 #include "model/model.h"
 #include "model/partcopyinto.h"
+#include "model/params.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "model/refpoint.h"
 #include "model/worldtab.h"
+#include "projfile/pfown.h"
 
 namespace {
 
@@ -236,19 +243,22 @@ int shared_copy(ProjectModel* R, ProjectModel* I, int kind, int j)
     return rc < 0 ? rc : at;
 }
 
+// The receiving index for I's entity j: the equal one the map names, else a copy.
+int shared_take(ProjectModel* R, ProjectModel* I, int kind, int j, const IdMaps* maps)
+{
+    const int to = model_merge_map_lookup(kind, model_entity_id_from_index(I, kind, j), 0, maps);
+    const int index = to ? model_entity_index_from_id(R, kind, to) : 0;
+    return index >= 1 ? index : shared_copy(R, I, kind, j);
+}
+
 int shared_merge(ProjectModel* R, ProjectModel* I, int kind, const IdMaps* maps, RefClosure* selection)
 {
     const int n = model_entity_count(I, kind);
     const int counter = model_entity_last_id(R, kind);
     for (int j = 1; j <= n; ++j) {
         if (!model_closure_includes(kind, j, selection)) continue;
-        const int id = model_entity_id_from_index(I, kind, j);
-        const int to = model_merge_map_lookup(kind, id, 0, maps);
-        int index = to ? model_entity_index_from_id(R, kind, to) : 0;
-        if (index < 1) {
-            index = shared_copy(R, I, kind, j);
-            if (index < 0) return index;
-        }
+        const int index = shared_take(R, I, kind, j, maps);
+        if (index < 0) return index;
         model_closure_new_index_set(kind, j, index, selection);
     }
     // The copies keep their ids; the counter stays what the shift made it.
@@ -256,11 +266,39 @@ int shared_merge(ProjectModel* R, ProjectModel* I, int kind, const IdMaps* maps,
     return 0;
 }
 
+// Hatch definitions that nothing in I uses are purged from I first. The purge moves
+// I's indexes, which the selection is keyed by: the chosen ones are noted by id before
+// it, and each new index is recorded under the index the caller knows.
+int hatch_defs_merge(ProjectModel* R, ProjectModel* I, const IdMaps* maps, RefClosure* selection)
+{
+    std::vector<std::pair<int, int>> chosen;  // index before the purge, id
+    try {
+        for (int j = 1; j <= model_entity_count(I, 42); ++j)
+            if (model_closure_includes(42, j, selection)) chosen.emplace_back(j, model_entity_id_from_index(I, 42, j));
+    } catch (const std::bad_alloc&) {
+        return -8001;
+    }
+    if (int rc = hatch_purge_unused(I); rc < 0) return rc;
+    const int counter = model_entity_last_id(R, 42);
+    for (const auto& [j, id] : chosen) {
+        const int now = model_entity_index_from_id(I, 42, id);
+        if (now < 1) continue;  // unused: neither copied nor mapped
+        const int index = shared_take(R, I, 42, now, maps);
+        if (index < 0) return index;
+        model_closure_new_index_set(42, j, index, selection);
+    }
+    if (model_entity_last_id(R, 42) != counter) model_entity_last_id_set(R, 42, counter);
+    return 0;
+}
+
 int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* groups_out, double* scale,
-                RefClosure* selection, int shift_mode, bool skip_groups, IdMaps* maps, int N, int G, int O)
+                RefClosure* selection, int shift_mode, bool copy_params, bool skip_groups, IdMaps* maps,
+                IntList* section_parts, int N, int G, int O)
 {
     const bool r_empty = receiving_is_empty(R);
     const bool r_had_points = model_point_count(R) > 0;
+    const int plist_id = attr_part_unit_id_max(R);
+    if (int rc = model_merge_section_parts_note(I, section_parts); rc < 0) return rc;
     if (int rc = model_ids_shift_for_merge(I, R, shift_mode); rc < 0) return rc;
     const char16_t* unit = model_unit_name(I);
     if (!r_had_points && R->annotation.text_count == 0 && unit && unit[0]) model_unit_set(R, unit);
@@ -272,17 +310,30 @@ int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* g
     if (groups_out) *groups_out = I->groups.count;
     if (int rc = model_merge_maps_build(R, I, maps, selection); rc < 0) return rc;
     if (int rc = parts_merge(R, I, N); rc < 0) return rc;
+    if (int rc = model_merge_banding_entries(R, I, N); rc < 0) return rc;
+    model_merge_plist_ids(R, N, plist_id);
+    if (int rc = model_merge_dims(R, I, N, r_had_points); rc < 0) return rc;
+    banding_flags_update(R);
     if (!skip_groups)
         if (int rc = groups_merge(R, I); rc < 0) return rc;
+    if (int rc = symbols_append_from(R, I); rc < 0) return rc;
     if (int rc = texts_merge(R, I); rc < 0) return rc;
     if (I->curve_pair.count != 0 && R->curve_pair.count == 0) R->curve_pair = I->curve_pair;
+    if (int rc = model_merge_part_links(R, I, N); rc < 0) return rc;
     if (int rc = foops_merge(R, I); rc < 0) return rc;
+    model_merge_part_records(R, I, N);
+    if (copy_params)
+        if (int rc = params_merge(R, I); rc < 0) return rc;
     for (int kind : {33, 28, 21, 41})
         if (int rc = shared_merge(R, I, kind, maps, selection); rc < 0) return rc;
     if (int rc = worlds_merge(R, I); rc < 0) return rc;
-    for (int kind : {43, 42})
-        if (int rc = shared_merge(R, I, kind, maps, selection); rc < 0) return rc;
-    if (r_empty) std::memcpy(R->header.create_date, I->header.create_date, sizeof R->header.create_date);
+    if (int rc = shared_merge(R, I, 43, maps, selection); rc < 0) return rc;
+    if (int rc = hatch_defs_merge(R, I, maps, selection); rc < 0) return rc;
+    hatch_pattern_cache_release_all(R);
+    model_merge_section_parts_delete(R, N, section_parts);
+    if (int rc = projfile_merge_header_lines(R, I, N + 1); rc < 0) return rc;
+    if (r_empty)
+        if (int rc = model_merge_history(R, I); rc < 0) return rc;
     for (int p = N + 1; p <= R->parts.count; ++p) change_part_notify(R, p, 1, 0, 0);
     for (int g = G + 1; g <= R->groups.count; ++g) change_group_notify(R, g, 1);
     for (int o = O + 1; o <= R->ngos.count; ++o) change_ngo_notify(R, o, 1);
@@ -344,11 +395,13 @@ int model_merge_remap_cb(ProjectModel*, int kind, int id, int owner_id, void* us
 }
 
 int model_merge(ProjectModel* R, ProjectModel* I, int32_t* incoming_parts, int32_t* incoming_groups, double* scale,
-                RefClosure* selection, int shift_mode, bool, bool skip_groups)
+                RefClosure* selection, int shift_mode, bool copy_params, bool skip_groups)
 {
     IdMaps maps{};
-    const int rc = merge_steps(R, I, incoming_parts, incoming_groups, scale, selection, shift_mode, skip_groups, &maps,
-                               R->parts.count, R->groups.count, R->ngos.count);
+    IntList section_parts{};
+    const int rc = merge_steps(R, I, incoming_parts, incoming_groups, scale, selection, shift_mode, copy_params,
+                               skip_groups, &maps, &section_parts, R->parts.count, R->groups.count, R->ngos.count);
+    list_int_free(&section_parts);
     model_id_maps_free(&maps);
     change_project_notify(R, 1);
     return rc;
