@@ -2,3 +2,4 @@
 #include "album/plistnotify.h"
 
 void plist_object_changed(ProjectModel*, int, int, int32_t) {}
+void plist_invalidate_attr(ProjectModel*, int) {}

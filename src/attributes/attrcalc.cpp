@@ -20,7 +20,6 @@
 #include "core/variant.h"
 #include "geometry/geombox.h"
 #include "geometry/normcache.h"
-#include "model/bandanalysis.h"
 #include "model/bandstrip.h"
 #include "model/entityids.h"
 #include "model/geomcache.h"
@@ -105,13 +104,6 @@ int coating_face(ProjectModel* model, int part, int k)
     return k == 1 ? main_face : opposite;
 }
 
-const BandingSide* banding_side(ProjectModel* model, int part, int k)
-{
-    if (!part_ok(model, part) || k < 1 || k > 4 || model_part_banding_analysis_ensure(model, part) < 0) return nullptr;
-    const BandingAnalysis* r = model_part_banding_analysis(model, part);
-    return r ? &r->sides[k - 1] : nullptr;
-}
-
 }  // namespace
 
 double attr_face_coating_area(ProjectModel* model, int part)
@@ -150,9 +142,9 @@ double attr_part_board_thickness(ProjectModel* model, int part)
 int attr_part_banding_text(ProjectModel* model, int part, int k, char16_t** text)
 {
     *text = nullptr;
-    const BandingSide* s = banding_side(model, part, k);
-    if (!s || s->edge <= 0) return 0;
-    if (banding_edge_text(model, s->edge, text) < 0) return -8001;
+    if (banding_label_text(model, attr_part_banding_thickness(model, part, k), attr_part_banding_material(model, part, k),
+                           text) < 0)
+        return -8001;
     if (*text && **text) return 1;
     mem_heap_free(*text);
     *text = nullptr;
@@ -349,22 +341,39 @@ ATTR_CB_GET(attr_cb_part_banding_edge_get)
 
 ATTR_CB_GET(attr_cb_part_banding_edge_d_get)
 {
-    if (!part_ok(model, index)) return -1;
-    const BandingSide* s = banding_side(model, index, id / 1000);
-    return s ? measure(model, index, s->side_thickness, 0, out) : -1;
+    const int k = id / 1000;
+    if (!part_ok(model, index) || k < 1 || k > 4) return -1;
+    return measure(model, index, attr_part_banding_thickness(model, index, k), 0, out);
 }
 
 ATTR_CB_GET(attr_cb_part_banding_edge_material_get)
 {
-    if (!part_ok(model, index)) return -1;
-    const BandingSide* s = banding_side(model, index, id / 1000);
-    if (!s) return -1;
-    return attr_cb_text_owned(out, s->name ? s->name : u"", 0);
+    const int k = id / 1000;
+    if (!part_ok(model, index) || k < 1 || k > 4) return -1;
+    return attr_cb_text_owned(out, attr_part_banding_material(model, index, k), 0);
 }
 
 ATTR_CB_GET(attr_cb_part_banding_edge_p_get)
 {
+    const int k = id / 1000;
+    if (!part_ok(model, index) || k < 1 || k > 4) return -1;
+    return measure(model, index, attr_part_banding_price(model, index, k), 0, out);
+}
+
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_get)
+{
+    return measure(model, index, attr_part_cut_size(model, index, id / 1000), 0, out);
+}
+
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_plus_extra_get)
+{
     if (!part_ok(model, index)) return -1;
-    const BandingSide* s = banding_side(model, index, id / 1000);
-    return s ? measure(model, index, s->side_price, 0, out) : -1;
+    return measure(model, index, attr_part_cut_size(model, index, id / 1000) + 2 * dimension_extra(model, index), 0, out);
+}
+
+// The outline class of the part's main face is the part type of the cut lists.
+ATTR_CB_GET(attr_cb_part_part_type_get)
+{
+    const int type = part_ok(model, index) ? model_part_outline_class(model, index) : 0;
+    return measure(model, index, type < 0 ? -1 : type, ATTR_VAR_COMPUTED, out);
 }

@@ -2,6 +2,8 @@
 // the registry's get callbacks and the helpers behind them.
 #pragma once
 
+#include <cstdint>
+
 #include "attributes/attrcb.h"
 
 // The coverings of the part's two main faces (k 1 the largest face, 2 the one opposite).
@@ -13,6 +15,25 @@ double attr_face_coating_unit_price(ProjectModel* model, int part, int k);
 double attr_face_coating_area(ProjectModel* model, int part);
 // The analysed thickness, else the stored sheet thickness.
 double attr_part_board_thickness(ProjectModel* model, int part);
+// The part's derived record (its banding analysis: cut sizes, the four banded sides,
+// the banded length per banding text): 0, or -1 when it cannot be made.
+int attr_part_derived_ensure(ProjectModel* model, int part);
+// Cut size k (1, 2): the size less the banding that reduces it. 0 for a bad part or k.
+double attr_part_cut_size(ProjectModel* model, int part, int k);
+// Side k (1..4: L1, L2, S1, S2) of the derived record; 0 or the empty text when the
+// part, k or the record is bad.
+const char16_t* attr_part_banding_material(ProjectModel* model, int part, int k);
+double attr_part_banding_thickness(ProjectModel* model, int part, int k);
+double attr_part_banding_price(ProjectModel* model, int part, int k);
+// The banding texts with their banded lengths (the record's own arrays); -1 when there
+// are none or the record cannot be made.
+int attr_part_banding_list(ProjectModel* model, int part, int* count, char16_t* const** names,
+                           const double** lengths);
+// The number of sides that carry stored banding values (key 110), 0 when none.
+int64_t attr_part_banding_side_count(ProjectModel* model, int part);
+// After parts changed: drops the parts lists' hardware aggregates (projects with FOOP
+// objects only).
+void attr_hardware_aggregate_invalidate(ProjectModel* model);
 // Banding text of side k (1..4: L1, L2, S1, S2): material, then the thickness. 1 and an
 // owned text, 0 and null when the side shows none, -8001.
 int attr_part_banding_text(ProjectModel* model, int part, int k, char16_t** text);
@@ -40,3 +61,12 @@ ATTR_CB_GET(attr_cb_part_banding_edge_get);
 ATTR_CB_GET(attr_cb_part_banding_edge_d_get);
 ATTR_CB_GET(attr_cb_part_banding_edge_material_get);
 ATTR_CB_GET(attr_cb_part_banding_edge_p_get);
+// 1007 and 2007; 1109 and 2109 (with the dimension allowance on both ends).
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_get);
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_plus_extra_get);
+ATTR_CB_GET(attr_cb_part_part_type_get);
+ATTR_CB_GET(attr_cb_part_edge_banding_aggregate_get);
+// Values stored with the part per side (front, right, back, left): 1107..4107 the
+// material; 1108..4108 thickness and 1115..4115 price.
+ATTR_CB_GET(attr_cb_part_banding_side_material_get);
+ATTR_CB_GET(attr_cb_part_banding_side_value_get);

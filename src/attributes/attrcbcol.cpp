@@ -86,7 +86,8 @@ void attr_cb_text(Variant* out, const char16_t* text, uint32_t extra)
 int attr_cb_text_owned(Variant* out, const char16_t* text, uint32_t extra)
 {
     char16_t* copy = nullptr;
-    if (str_set_dup(&copy, text ? text : u"") < 0 || !copy) return -8001;
+    // An empty text is a value too (str_set_dup would leave no block for it).
+    if (str_set_copy(&copy, text ? text : u"") < 0 || !copy) return -8001;
     out->flags |= ATTR_VAR_TEXT | ATTR_VAR_OWNED | extra;
     out->text = copy;
     return 0;

@@ -48,6 +48,10 @@ AttrCallbacks part_computed_callbacks(int id)
     case 111: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_d_get, nullptr); break;
     case 112: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_material_get, nullptr); break;
     case 116: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_p_get, nullptr); break;
+    case 7: if (k == 1 || k == 2) return get_set(attr_cb_part_dimension_cut_size_get, nullptr); break;
+    case 109: if (k == 1 || k == 2) return get_set(attr_cb_part_dimension_cut_size_plus_extra_get, nullptr); break;
+    case 107: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_side_material_get, nullptr); break;
+    case 108: case 115: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_side_value_get, nullptr); break;
     default: break;
     }
     switch (id) {
@@ -58,6 +62,8 @@ AttrCallbacks part_computed_callbacks(int id)
     case 40: return get_set(attr_cb_part_volume_get, nullptr);
     case 41: return get_set(attr_cb_part_rotation_allowed_get, nullptr);
     case 42: return get_set(attr_cb_part_rotation_angle_get, nullptr);
+    case 22: return get_set(attr_cb_part_part_type_get, nullptr);
+    case 76: return get_set(attr_cb_part_edge_banding_aggregate_get, nullptr);
     // Face coatings are set through their own commands: a value is accepted and ignored.
     case 1015: case 4015: return get_set(attr_cb_part_face_coating_get, nullptr, attr_cb_ignore_set_variant);
     case 2015: case 5015: return get_set(attr_cb_part_face_coating_area_get, nullptr);
@@ -127,7 +133,7 @@ AttrCallbacks object_callbacks(int id, AttrCallbackKind slot)
     }
     if (slot != ATTR_CB_PART) return get_set(nullptr, nullptr);
     AttrCallbacks cb = part_property_callbacks(id);
-    // Computed values not built here (cut sizes, part type, aggregates) answer no value.
+    // Values built elsewhere (the hardware aggregate) answer no value here.
     if (!cb.get) cb.get = attr_cb_part_none;
     return cb;
 }

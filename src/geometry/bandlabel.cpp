@@ -23,6 +23,19 @@
 
 namespace {
 
+// A label's text: the banding text of the edge, then " [n]" with the number of the
+// edge's banding material when it has one.
+int label_text(ProjectModel* model, int edge, char16_t** text)
+{
+    if (banding_edge_label_text(model, edge, text) < 0 || !*text) return -1;
+    const int number = banding_edge_strip_order(model, edge);
+    if (number <= 0) return 0;
+    char16_t* suffix = nullptr;
+    const int rc = str_set_printf(&suffix, u" [%d]", number) < 0 || str_append(text, suffix) < 0 ? -1 : 0;
+    mem_heap_free(suffix);
+    return rc;
+}
+
 // One edge of a chain, walked from point s to point e.
 struct Link {
     int edge;
@@ -191,7 +204,7 @@ int run_items(const LabelContext& c, const std::vector<Link>& run, bool closed)
                 item.alignment = tau * c.sigma > 0 ? 6 : 4;
             }
             item.has_text = 1;
-            if (banding_edge_label_text(model, run[size_t(i)].edge, &item.text) < 0 || !item.text) {
+            if (label_text(model, run[size_t(i)].edge, &item.text) < 0) {
                 mem_heap_free(item.text);
                 return -1;
             }

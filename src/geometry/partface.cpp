@@ -104,14 +104,63 @@ int model_faces_copy(ProjectModel* model, const IntPairList* faces, const IntLis
     return 0;
 }
 
-int model_faces_copy_out(ProjectModel* model, const IntList* points, const IntPairList* faces, int mode)
+namespace {
+
+// Appends copies of points[first..last] at their positions.
+int points_copy(ProjectModel* model, const IntList* points, int first, int last)
 {
-    const int base = model->points.count;
-    for (int k = 1; k <= points->count; ++k) {
+    for (int k = first; k <= last; ++k) {
         double x, y, z;
         model_point_coords_local(model, 0, points->items[k], &x, &y, &z);
         if (int rc = model_part_point_append(model, 0, x, y, z, 1); rc < 0) return rc;
     }
+    return 0;
+}
+
+// The number of points a face's copy takes from the point list: its positive references.
+int face_point_count(ProjectModel* model, int face)
+{
+    const int n = model_face_vertex_count(model, 0, face);
+    const int v0 = model_face_vertex_first(model, 0, face);
+    int count = 0;
+    for (int k = 0; k < n; ++k) count += model_face_vertex(model, 0, v0 + k) > 0;
+    return count;
+}
+
+// One new part per run of pairs from the same source part: its points, its faces, then
+// the part wrapped round them and welded, before the next run's points are appended.
+int faces_copy_per_part(ProjectModel* model, const IntList* points, const IntPairList* faces, int mode)
+{
+    int used = 0, made = 0;
+    for (int i = 1; i <= faces->count;) {
+        int j = i, need = 0;
+        for (; j <= faces->count && faces->second[j] == faces->second[i]; ++j) {
+            if (faces->first[j] < 1 || faces->first[j] > model->faces.count) return -8003;
+            need += face_point_count(model, faces->first[j]);
+        }
+        if (used + need > points->count) return -8003;
+        const int base = model->points.count, c = model->faces.count;
+        if (int rc = points_copy(model, points, used + 1, used + need); rc < 0) return rc;
+        // A view of the run (the arrays are 1-based).
+        IntPairList run{j - i, j - i, faces->first + i - 1, faces->second + i - 1};
+        if (int rc = model_faces_copy(model, &run, points, base, mode); rc < 0) return rc;
+        if (model->faces.count > c) {
+            if (int part = model_part_wrap_faces(model, c + 1, model->faces.count, 1, 10); part < 0) return part;
+            ++made;
+        }
+        used += need;
+        i = j;
+    }
+    return made;
+}
+
+}  // namespace
+
+int model_faces_copy_out(ProjectModel* model, const IntList* points, const IntPairList* faces, int mode, int multi_part)
+{
+    if (multi_part) return faces_copy_per_part(model, points, faces, mode);
+    const int base = model->points.count;
+    if (int rc = points_copy(model, points, 1, points->count); rc < 0) return rc;
     return model_faces_copy(model, faces, points, base, mode);
 }
 

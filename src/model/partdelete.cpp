@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "annotation/anntables.h"
+#include "attributes/attrcalc.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"
@@ -91,7 +92,7 @@ void model_parts_range_delete(ProjectModel* model, int first, int last, int inva
         model_parts_geometry_remove(model, lo, hi, per_point);
         hi = lo - 1;
     }
-    (void)invalidate;  // the hardware aggregate values are dropped with the parts lists below
+    if (invalidate) attr_hardware_aggregate_invalidate(model);
     const int n = last - first + 1;
     for (int i = first; i <= last; ++i) model_part_clear(model, i);
     ChangeSet* changes = &model->part_changes;

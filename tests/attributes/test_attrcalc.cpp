@@ -8,12 +8,18 @@
 #include "attributes/attraccess.h"
 #include "attributes/attrcb.h"
 #include "app/options.h"
+#include "appearance/hatchdef.h"
+#include "appearance/hatchface.h"
+#include "appearance/hatchpat.h"
+#include "attributes/attrpart.h"
 #include "attributes/attrreg.h"
+#include "core/rbtree.h"
 #include "core/enc.h"
 #include "core/str.h"
 #include "core/variant.h"
 #include "model/bandstrip.h"
 #include "model/header.h"
+#include "model/parttab.h"
 #include "support/failalloc.h"
 
 namespace {
@@ -26,6 +32,13 @@ std::vector<geomtest::P3> box(double x0, double x, double y, double z)
     return {{x0, 0, 0}, {x0 + x, 0, 0}, {x0 + x, y, 0}, {x0, y, 0},
             {x0, 0, z}, {x0 + x, 0, z}, {x0 + x, y, z}, {x0, y, z}};
 }
+
+// Edges 1-4 run round the bottom of a box; 1 and 3 are its edges along x.
+const std::vector<geomtest::Edge> kBoxEdges = {{1, 2, 1, 3}, {2, 3, 1, 4}, {3, 4, 1, 5}, {4, 1, 1, 6},
+                                               {5, 6, 2, 3}, {6, 7, 2, 4}, {7, 8, 2, 5}, {8, 5, 2, 6},
+                                               {1, 5, 3, 6}, {2, 6, 3, 4}, {3, 7, 4, 5}, {4, 8, 5, 6}};
+
+std::string text_of(const Variant& v) { return v.text ? enc_utf8_from_wide(v.text) : std::string("<null>"); }
 
 struct Computed : geomtest::PartModel {
     Computed() { EXPECT_EQ(attr_registry_setup(), 0); }
@@ -85,12 +98,8 @@ TEST_F(Computed, ValuesOfABoxPart)
 TEST_F(Computed, OneBandedLongEdgeShowsAsL1)
 {
     opt_fields_start_values(&model);
-    // Edges 1-4 run round the bottom of a 600 x 400 board; 1 and 3 are its long edges.
-    const std::vector<geomtest::Edge> edges = {{1, 2, 1, 3}, {2, 3, 1, 4}, {3, 4, 1, 5}, {4, 1, 1, 6},
-                                               {5, 6, 2, 3}, {6, 7, 2, 4}, {7, 8, 2, 5}, {8, 5, 2, 6},
-                                               {1, 5, 3, 6}, {2, 6, 3, 4}, {3, 7, 4, 5}, {4, 8, 5, 6}};
-    const int a = add_part(box(0, 600, 400, 19), kBox, edges);
-    const int b = add_part(box(0, 600, 400, 19), kBox, edges);
+    const int a = add_part(box(0, 600, 400, 19), kBox, kBoxEdges);
+    const int b = add_part(box(0, 600, 400, 19), kBox, kBoxEdges);
     for (int edge : {model_part_first_edge(&model, a), model_part_first_edge(&model, b) + 2}) {
         LegacyBandingRecord r{};
         r.present = 1;
@@ -107,6 +116,115 @@ TEST_F(Computed, OneBandedLongEdgeShowsAsL1)
         mem_variant_free(&v, nullptr);
         ASSERT_EQ(0, model_entity_attr_get(&model, 4, part, 2048, &v, 0));
         EXPECT_EQ(nullptr, v.text) << part;
+        mem_variant_free(&v, nullptr);
+    }
+}
+
+TEST_F(Computed, CutSizesTypeAndBandingTotals)
+{
+    opt_fields_start_values(&model);
+    model_unit_set(&model, u"mm");
+    const int board = add_part(box(0, 600, 400, 19), kBox, kBoxEdges);
+    const int bare = add_part(box(0, 600, 400, 19), kBox, kBoxEdges);
+    // A 2 mm banding on one long edge takes 2 mm off the width.
+    LegacyBandingRecord r{};
+    r.present = 1;
+    str_set_copy(&r.desc.name, u"Oak");
+    r.desc.thickness = 2;
+    r.desc.price = 4.5;
+    ASSERT_EQ(0, banding_edge_strip_assign(&model, model_part_first_edge(&model, board), &r));
+    banding_record_free(&r);
+    ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, board, 66, u"5"));
+    // Banding values stored with the part show only once it says how many sides it has.
+    ASSERT_GE(attr_part_attr_set_string(&model, bare, 1107, u"Beech"), 0);
+    ASSERT_GE(attr_part_attr_add_double(&model, bare, 1108, 0, 1.5), 0);
+
+    struct Case {
+        int part, id;
+        double number;
+        const char* text;
+        uint32_t flags;
+    } cases[] = {
+        {board, 1007, 600, nullptr, 0x1},
+        {board, 2007, 398, nullptr, 0x1},
+        {board, 1109, 610, nullptr, 0x1},
+        {board, 2109, 408, nullptr, 0x1},
+        {bare, 2007, 400, nullptr, 0x1},
+        {board, 22, 1, nullptr, 0x11},
+        {board, 1111, 2, nullptr, 0x1},
+        {board, 1116, 4.5, nullptr, 0x1},
+        {board, 1112, NAN, "Oak", 0x2},
+        {board, 2112, NAN, "", 0x2},
+    };
+    for (const Case& c : cases) {
+        Variant v{};
+        ASSERT_EQ(0, model_entity_attr_get(&model, 4, c.part, c.id, &v, 0)) << c.id;
+        EXPECT_EQ(c.flags, v.flags & ~uint32_t(ATTR_VAR_OWNED)) << c.id;
+        if (c.text) EXPECT_EQ(c.text, text_of(v)) << c.id;
+        else EXPECT_NEAR(c.number, v.number, 1e-9) << c.id;
+        mem_variant_free(&v, nullptr);
+    }
+
+    // The banded length per banding text, as a map.
+    Variant v{};
+    ASSERT_EQ(0, model_entity_attr_get(&model, 4, board, 76, &v, 0));
+    EXPECT_EQ(uint32_t(VARIANT_TREE | VARIANT_TREE_OWNED | ATTR_VAR_COMPUTED), v.flags);
+    RbNode* first = rbtree_first(v.tree);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(nullptr, rbtree_next(first));
+    const auto* node = reinterpret_cast<const VariantNode*>(first);
+    EXPECT_EQ("Oak, 2", text_of(node->key));
+    EXPECT_NEAR(600, node->value.number, 1e-9);
+    mem_variant_free(&v, nullptr);
+    EXPECT_EQ(-1, model_entity_attr_get(&model, 4, bare, 76, &v, 0));
+
+    EXPECT_EQ(-1, model_entity_attr_get(&model, 4, bare, 1107, &v, 0));
+    ASSERT_GE(attr_part_attr_set_int64(&model, bare, 110, 4), 0);
+    ASSERT_EQ(0, model_entity_attr_get(&model, 4, bare, 1107, &v, 0));
+    EXPECT_EQ("Beech", text_of(v));
+    mem_variant_free(&v, nullptr);
+    for (auto [id, want] : {std::pair{1108, 1.5}, std::pair{2115, 0.0}}) {
+        ASSERT_EQ(0, model_entity_attr_get(&model, 4, bare, id, &v, 0)) << id;
+        EXPECT_EQ(want, v.number) << id;
+        mem_variant_free(&v, nullptr);
+    }
+}
+
+TEST_F(Computed, FaceCoatingsTakeTheirPriceFromTheName)
+{
+    model_unit_set(&model, u"mm");
+    const int priced = add_part(box(0, 600, 400, 19), kBox, kBoxEdges);
+    const int plain = add_part(box(0, 600, 400, 19), kBox, kBoxEdges);
+    const int bare = add_part(box(0, 600, 400, 19), kBox, kBoxEdges);
+    // A covering is a hatch definition whose symbol pattern carries the name.
+    auto covering = [&](const char16_t* name) {
+        int p = 0, d = 0;
+        EXPECT_EQ(0, hatch_pattern_add(&model, &p, 1));
+        hatch_pattern_name_set(hatch_pattern_get(&model, p), name);
+        EXPECT_EQ(0, hatch_def_add(&model, &d, 1));
+        hatch_def_pattern_id_set(&model, d, hatch_pattern_id_get(&model, p));
+        return hatch_def_id_get(&model, d);
+    };
+    const int veneer = covering(u"Veneer,12.5"), paint = covering(u"Paint");
+    // Both large faces carry the covering, whichever the analysis takes as the main face.
+    for (auto [part, id] : {std::pair{priced, veneer}, std::pair{plain, paint}})
+        for (int f : {0, 1}) hatch_face_covering_set(&model, model_part_first_face(&model, part) + f, id);
+
+    struct Case {
+        int part, id;
+        double number;
+        const char* text;
+    } cases[] = {
+        {priced, 1015, NAN, "Veneer,12.5"}, {priced, 4015, NAN, "Veneer,12.5"},
+        {priced, 2015, 0.24, nullptr},      {priced, 3015, 12.5 * 0.24, nullptr},
+        {priced, 6015, 12.5 * 0.24, nullptr}, {plain, 1015, NAN, "Paint"},
+        {plain, 3015, 0, nullptr},          {bare, 1015, NAN, ""},
+    };
+    for (const Case& c : cases) {
+        Variant v{};
+        ASSERT_EQ(0, model_entity_attr_get(&model, 4, c.part, c.id, &v, 0)) << c.id;
+        if (c.text) EXPECT_EQ(c.text, text_of(v)) << c.id;
+        else EXPECT_NEAR(c.number, v.number, 1e-9) << c.id;
         mem_variant_free(&v, nullptr);
     }
 }

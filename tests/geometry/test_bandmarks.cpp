@@ -43,12 +43,13 @@ struct Outline : PartModel {
         for (int i = 0; i < n; ++i) pts.push_back({r * std::cos(2 * M_PI * i / n), r * std::sin(2 * M_PI * i / n), 0});
         return pts;
     }
-    void strip(const std::vector<int>& edges, const char16_t* name, double thickness)
+    // number: the edge's banding material number (0 none).
+    void strip(const std::vector<int>& edges, const char16_t* name, double thickness, int number = 0)
     {
         for (int e : edges) {
             LegacyBandingRecord r{};
             r.present = 1;
-            r.order = 1;
+            r.order = number;
             str_set_copy(&r.desc.name, name);
             r.desc.thickness = thickness;
             ASSERT_EQ(banding_edge_strip_assign(&model, e, &r), 0);
@@ -168,8 +169,14 @@ TEST_F(Outline, LabelTextsAndDrawingKinds)
     EXPECT_EQ(u"Oak, 12.5", std::u16string(name));
     mem_heap_free(name);
 
-    flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
-    strip({1}, u"Oak", 2);
+    // A label names the edge's banding material number when it has one.
+    const int p = flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+    strip({1}, u"Oak", 2, 3);
+    ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 1, 0, nullptr, 1.0, 1.0, 0, 0));
+    ASSERT_EQ(1u, texts().size());
+    EXPECT_EQ(u"Oak, 2 [3]", texts()[0]);
+
+    banding_label_list_free(&list);
     BandingTextSettings settings{2.5, 2.5, 0, 0, 0, {}};
     banding_labels_build(&model, &list, 1, 2, nullptr, &settings, 0, 0);
     EXPECT_EQ(0, list.count);

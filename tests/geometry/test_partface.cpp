@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/list.h"
+#include "core/listpair.h"
 #include "core/memheap.h"
 #include "geometry/partface.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/parttab.h"
+#include "model/topo.h"
 #include "partfixture.h"
 
 using geomtest::PartModel;
@@ -86,6 +89,46 @@ TEST_F(FromFace, CoincidentPointsOfTheCopyWeld)
     ASSERT_EQ(4u, refs.size());
     EXPECT_EQ(refs[1], refs[2]);
     EXPECT_EQ(-1, model_part_from_face(&model, 99, 1));
+}
+
+TEST_F(FromFace, FacesOfSeveralPartsCopyOutIntoOnePartEach)
+{
+    // Two squares of part a (sharing an edge, so their copies weld to 6 points) and a
+    // triangle of part b.
+    const int a = add_part({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
+                           {{1, 2, 3, 4}, {2, 5, 6, 3}});
+    const int b = add_part({{5, 0, 0}, {6, 0, 0}, {5, 1, 0}}, {{1, 2, 3}});
+    const int fa = model_part_first_face(&model, a), fb = model_part_first_face(&model, b);
+    IntList faces{}, points{};
+    IntPairList pairs{};
+    for (int f : {fa, fa + 1, fb}) list_int_append(f, &faces);
+    ASSERT_GE(model_points_of_faces(&model, &faces, &points), 0);
+    list_intpair_append(fa, a, &pairs);
+    list_intpair_append(fa + 1, a, &pairs);
+    list_intpair_append(fb, b, &pairs);
+    const int parts = model.parts.count, face_count = model.faces.count;
+
+    EXPECT_EQ(2, model_faces_copy_out(&model, &points, &pairs, 0, 1));
+    ASSERT_EQ(parts + 2, model.parts.count);
+    const int q = parts + 1, r = parts + 2;
+    EXPECT_EQ(face_count + 1, model_part_first_face(&model, q));
+    EXPECT_EQ(face_count + 2, model_part_last_face(&model, q));
+    EXPECT_EQ(face_count + 3, model_part_first_face(&model, r));
+    int fp, lp;
+    model_part_point_range(&model, q, &fp, &lp);
+    EXPECT_EQ(6, lp - fp + 1);
+    model_part_point_range(&model, r, &fp, &lp);
+    EXPECT_EQ(3, lp - fp + 1);
+    for (int ref : face_refs(face_count + 3)) EXPECT_TRUE(ref >= fp && ref <= lp) << ref;
+
+    // A point list too short for the faces is refused before anything is appended.
+    points.count = 5;
+    const int before = model.points.count;
+    EXPECT_EQ(-8003, model_faces_copy_out(&model, &points, &pairs, 0, 1));
+    EXPECT_EQ(before, model.points.count);
+    list_int_free(&faces);
+    list_int_free(&points);
+    list_intpair_free(&pairs);
 }
 
 }  // namespace
