@@ -12,6 +12,11 @@ int plist_column_append(ProjectModel* model, int list);
 int plist_count(ProjectModel* model);
 int plist_column_count(ProjectModel* model, int list);
 int plist_delete(ProjectModel* model, int list);
+// The index of the list of that persistent id; 0 when none.
+int plist_index_by_id(ProjectModel* model, int id);
+// Column getters: 0 (id) or -2.0 (width) for a bad list or column.
+int plist_column_id(ProjectModel* model, int list, int column);
+double plist_column_width(ProjectModel* model, int list, int column);
 // Appends (persistent id, entity kind) to the list's object set.
 int plist_objects_append(ProjectModel* model, int list, int id, int kind);
 

@@ -83,6 +83,26 @@ int plist_delete(ProjectModel* model, int list)
     return 0;
 }
 
+int plist_index_by_id(ProjectModel* model, int id)
+{
+    const auto& v = store()[model];
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].id == id) return int(i) + 1;
+    return 0;
+}
+
+int plist_column_id(ProjectModel* model, int list, int column)
+{
+    const PlistColumnSeen* c = column_at(model, list, column);
+    return c ? c->id : 0;
+}
+
+double plist_column_width(ProjectModel* model, int list, int column)
+{
+    const PlistColumnSeen* c = column_at(model, list, column);
+    return c ? c->width : -2.0;
+}
+
 int plist_objects_append(ProjectModel* model, int list, int id, int kind)
 {
     return on_list(model, list, [&](PlistSeen& l) { l.objects.emplace_back(id, kind); });

@@ -1,6 +1,7 @@
 #include "album/sheetlist.h"
 
 #include "album/albumsheet.h"
+#include "album/plistdef.h"
 #include "core/memheap.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ int sheet_list_table_columns_resize(ProjectModel* model, int sheet, int entity, 
     if (n < 0) return kNoMemory;
     auto* p = static_cast<ListTableColumn*>(mem_heap_calloc(size_t(n) + 1, sizeof(ListTableColumn)));
     if (!p) return kNoMemory;
-    const int keep = std::min(n, t->column_count);
+    const int keep = t->columns ? std::min(n, t->column_count) : 0;
     if (keep > 0) std::memcpy(static_cast<void*>(p), t->columns, sizeof(ListTableColumn) * size_t(keep));
     mem_heap_free(t->columns);
     t->columns = p;
@@ -75,20 +76,46 @@ int sheet_list_table_columns_resize(ProjectModel* model, int sheet, int entity, 
 
 int sheet_list_table_sync_columns(ProjectModel* model, int sheet, int entity, int check_list, int* changed)
 {
-    (void)check_list;
     ListTableSettings* t = table(model, sheet, entity);
     if (!t) return kMissing;
-    ListTableColumn* c = t->columns;
-    const int n = c ? t->column_count : 0;
-    std::stable_sort(c, c + n, [](const ListTableColumn& a, const ListTableColumn& b) { return a.column_id < b.column_id; });
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-        c[i].mark = 1;
-        if (c[i].column_id != 0) c[kept++] = c[i];
+    const int list = check_list ? plist_index_by_id(model, t->plist_id) : 0;
+    const double h = t->font_height;
+    auto by_id = [](const ListTableColumn& a, const ListTableColumn& b) { return a.column_id < b.column_id; };
+    const int n = t->columns ? t->column_count : 0;
+    std::stable_sort(t->columns, t->columns + n, by_id);
+    for (int i = 0; i < n; ++i) t->columns[i].mark = list ? 0 : 1;
+
+    // With a list, entries are marked by the list's columns and missing columns appended;
+    // entries of columns the list no longer has keep mark 0 and go below.
+    int total = n;
+    for (int i = 1; list && i <= plist_column_count(model, list); ++i) {
+        const int id = plist_column_id(model, list, i);
+        ListTableColumn key{id, 0, 0};
+        ListTableColumn* end = t->columns + n;
+        ListTableColumn* at = std::lower_bound(t->columns, end, key, by_id);
+        if (at != end && at->column_id == id) {
+            ++at->mark;
+            continue;
+        }
+        const int rc = sheet_list_table_columns_resize(model, sheet, entity, total + 1);
+        if (rc != 0) return rc;
+        t->columns[total++] = ListTableColumn{id, h * plist_column_width(model, list, i), 1};
     }
-    if (kept != n) {
-        t->column_count = kept;
+    if (total != n) {
+        std::stable_sort(t->columns, t->columns + total, by_id);
         if (changed) *changed = 1;
+    }
+
+    int kept = 0;
+    for (int i = 0; i < total; ++i)
+        if (t->columns[i].column_id != 0 && t->columns[i].mark != 0) t->columns[kept++] = t->columns[i];
+    if (kept != total) {
+        if (changed) *changed = 1;
+        const int rc = sheet_list_table_columns_resize(model, sheet, entity, kept);
+        if (rc != 0) {
+            t->column_count = kept;  // the longer array still holds the kept entries first
+            return rc;
+        }
     }
     return 0;
 }

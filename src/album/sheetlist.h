@@ -15,7 +15,9 @@ int sheet_list_table_column_id(ProjectModel* model, int sheet, int entity, int e
 void sheet_list_table_set_setting(ProjectModel* model, int sheet, int entity, int index, int value);
 // n zeroed-or-kept entries; 0, -8003 for a missing entity, -8001 out of memory.
 int sheet_list_table_columns_resize(ProjectModel* model, int sheet, int entity, int n);
-// Sorts the entries by column id and drops those of id 0 (the list check, which also
-// brings the entries in line with the list's columns, belongs to the table layout).
-// 0, -8003 for a missing entity; *changed (when given) set when entries were dropped.
+// Sorts the entries by column id and drops those of id 0. With the list check, the
+// entries become exactly the columns of the entity's list: widths of known columns
+// kept, new ones sized from the list's width times the entity's font height. 0, -8003
+// for a missing entity, or a failing resize's code; *changed (when given) set when
+// entries were added or dropped.
 int sheet_list_table_sync_columns(ProjectModel* model, int sheet, int entity, int check_list, int* changed);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "album/albumsheet.h"
+#include "album/plistdef.h"
 #include "album/sheetent.h"
 #include "album/sheetgfx.h"
 #include "album/sheetlabel.h"
@@ -18,6 +19,8 @@
 #include "support/projwriter.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -359,29 +362,71 @@ TEST(AlbumFurther, ListTables)
 }
 
 // The second entity as a plot dimension in the columnar layout, attached to entity 1.
+// Entries of a list table follow the columns of the list the entity shows.
+TEST(AlbumFurther, ListTableColumnsFollowTheirList)
+{
+    Model m;
+    ASSERT_EQ(load(m, list_scene()), 0);  // the entity shows list 7
+    ListTableSettings& t = sheet_entity(m, 1, 2)->list_table;
+    auto set_entries = [&](std::vector<std::pair<int, double>> entries) {
+        ASSERT_EQ(sheet_list_table_columns_resize(m, 1, 2, int(entries.size())), 0);
+        for (size_t i = 0; i < entries.size(); ++i) t.columns[i] = {entries[i].first, entries[i].second, 0};
+    };
+    auto entries = [&] {
+        std::vector<std::pair<int, double>> v;
+        for (int i = 0; i < t.column_count; ++i) v.push_back({t.columns[i].column_id, t.columns[i].width});
+        return v;
+    };
+    auto add_list = [&](int id, std::vector<std::pair<int, double>> columns) {
+        const int list = plist_append(m);
+        plist_set_id(m, list, id);
+        for (auto [column_id, width] : columns) {
+            const int c = plist_column_append(m, list);
+            plist_column_set_id(m, list, c, column_id);
+            plist_column_set_width(m, list, c, width);
+        }
+    };
+    using Entries = std::vector<std::pair<int, double>>;
+    t.font_height = 2.5;
+
+    // Without a list of that id the check only sorts and drops column 0.
+    set_entries({{5, 50}, {0, 0}, {3, 30}});
+    int changed = 0;
+    EXPECT_EQ(sheet_list_table_sync_columns(m, 1, 2, 1, &changed), 0);
+    EXPECT_EQ(entries(), (Entries{{3, 30}, {5, 50}}));
+    EXPECT_EQ(changed, 1);
+
+    add_list(8, {{3, 1}});
+    add_list(7, {{3, 2}, {4, 4}, {5, 6}});
+    set_entries({{5, 50}, {0, 0}, {3, 30}});
+    changed = 0;
+    EXPECT_EQ(sheet_list_table_sync_columns(m, 1, 2, 1, &changed), 0);
+    EXPECT_EQ(entries(), (Entries{{3, 30}, {4, 10}, {5, 50}}));  // new: font height x list width
+    EXPECT_EQ(changed, 1);
+    changed = 0;
+    EXPECT_EQ(sheet_list_table_sync_columns(m, 1, 2, 1, &changed), 0);
+    EXPECT_EQ(changed, 0);
+
+    // Columns the list no longer has and duplicates go.
+    set_entries({{9, 90}, {4, 40}, {4, 41}, {3, 30}, {5, 50}});
+    EXPECT_EQ(sheet_list_table_sync_columns(m, 1, 2, 1, &changed), 0);
+    EXPECT_EQ(entries(), (Entries{{3, 30}, {4, 40}, {5, 50}}));
+    // Without the check the entries are only sorted.
+    set_entries({{9, 90}, {4, 40}, {3, 30}});
+    EXPECT_EQ(sheet_list_table_sync_columns(m, 1, 2, 0, nullptr), 0);
+    EXPECT_EQ(entries(), (Entries{{3, 30}, {4, 40}, {9, 90}}));
+
+    EXPECT_EQ(sheet_list_table_sync_columns(m, 1, 9, 1, &changed), -8003);
+}
+
 TEST(AlbumFurther, PlotDimensionColumns)
 {
     ProjWriter w = entity_scene(1, "26.2", -23);
-    w.int32s("P_MASS_INDEX", {2, 1, 2, 0, 1});  // the second pair names no album entity
-    std::vector<int32_t> ints = {6, 1, 2};  // references per dimension, kinds
-    ints.resize(ints.size() + 2 * (2 + 6 + 3), 0);  // view kinds, layers, reference kinds, three more
-    w.int32s("P_MASS_INT", ints);
-    std::vector<int32_t> pids = {31, 32, 2, 2, 0, 0};
-    pids.resize(pids.size() + 2 * 12, 0);  // reference ids and owners
-    pids.insert(pids.end(), {0, 0});        // section ids
-    pids.resize(pids.size() + 2 * 24, 0);  // point links
-    pids.insert(pids.end(), {11, 0, 0, 0});  // attached entities
-    w.int32s("P_MASS_PID", pids);
-    std::vector<double> d(2 * 18, 0.0);
-    d.insert(d.end(), 14, 0.0);
-    w.doubles("P_MASS_DOUBLE", d);
-    std::vector<int32_t> style(2 * 15, 0);
-    style[2] = 5;  // text pen of the first
-    w.int32s("P_MASS_STIL_INT", style);
-    w.doubles("P_MASS_STIL_DOUBLE", std::vector<double>(2 * 8, 2.5));
-    for (int g = 0; g < 4; ++g)
-        w.text_pair("P_MASS_STIL" + std::to_string(g) + "_UNI_LEN", "P_MASS_STIL" + std::to_string(g) + "_UNI_TXT",
-                    {g == 0 ? u"Courier" : u"", u""});
+    SceneDim first, second;
+    first.kind = 1, first.id = 31, first.pens[0] = 5, first.font = u"Courier";
+    second.kind = 2, second.id = 32;
+    // The second pair names no album entity.
+    pw_mass_columns(w, {first, second}, DimColumnsForm{"P_MASS_", 6, -1, {{1, 2}, {0, 1}}, {{11, 0}, {0, 0}}});
     Model m;
     ASSERT_EQ(load(m, w), 0);
     const SheetEntity* dim = sheet_entity(m, 1, 2);
@@ -390,6 +435,7 @@ TEST(AlbumFurther, PlotDimensionColumns)
     EXPECT_EQ(dim->dim->id, 31u);
     EXPECT_EQ(dim->attached[0], 11);
     EXPECT_EQ(dim->dim->style.mass_text_stift, 5);
+    EXPECT_EQ(std::u16string(dim_style_font(&dim->dim->style)), u"Courier");
     EXPECT_EQ(sheet_entity(m, 1, 1)->dim, nullptr);
 }
 

@@ -9,91 +9,116 @@ namespace {
 
 const DimRecord* dim(ProjectModel* m, int i) { return dim_record_get(m, 0, i); }
 
-PdDim linear_between(int a, int b)
+SceneDim linear_between(int a, int b)
 {
-    PdDim d;
+    SceneDim d;
     d.kind = 6;
     d.refs[0] = sref_point(a);
     d.refs[1] = sref_point(b);
     return d;
 }
 
-TEST(DimRead, PlotterdatenStoresEveryValueWrittenInBothByteOrders)
+// The scene writer's dimensions come back from each layout and byte order, with the
+// conversions of the PLOTTERDATEN1 layout.
+TEST(DimRead, SceneDimensionsLoadBackInEveryLayout)
 {
-    PdDim d = linear_between(1, 2);
-    d.view = 2, d.decimals = 3, d.pens[0] = 5, d.pens[1] = 6, d.pens[2] = 7, d.pens[3] = 8, d.layer = 4;
-    d.lage = 3, d.height = 2.5, d.distance = 2, d.along = 0.25, d.offset = -40, d.ext = -6, d.tol_plus = -0.2;
+    SceneDim d = linear_between(1, 10);
+    d.refs[0][0] = 1, d.refs[1][0] = 2;
+    d.id = 7, d.view = 2, d.layer = 4, d.decimals = 3, d.height = 2.5, d.along = 0.25, d.offset = -40, d.ext = -6;
+    d.lage = 3, d.distance = 2, d.tol_plus = -0.2;
+    d.pens[0] = 5, d.pens[1] = 6, d.pens[2] = 7, d.pens[3] = 8;
     d.font = u"Courier", d.prefix = u"ca. ", d.suffix = u" mm", d.under = u"under";
-    for (PwOrder order : {PwOrder::Little, PwOrder::Big})
-        for (bool ansi : {false, true}) {
-            SCOPED_TRACE(ansi ? "ANSI texts" : "UTF-16 texts");
+    SceneDim angle;
+    angle.kind = 3, angle.layer = 2;
+    for (SceneDimLayout layout : {SceneDimLayout::Columns, SceneDimLayout::Plotterdaten,
+                                  SceneDimLayout::PlotterdatenAnsi, SceneDimLayout::Legacy})
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+            SCOPED_TRACE(int(layout));
+            ProjScene s = projscene_row(2);
+            s.dimensions = {d, angle};
+            s.dim_layout = layout;
             AnnModel m;
-            ASSERT_EQ(ann_load(m, ann_scene_with_dims({d}, ansi), order), 0);
-            ASSERT_EQ(dim_count_get(m), 1);
+            ASSERT_EQ(ann_load(m, s.writer(), order), 0);
+            ASSERT_EQ(dim_count_get(m), 2);  // the legacy layout keeps the slots for the angle
+            if (layout == SceneDimLayout::Legacy) continue;
+            const bool columns = layout == SceneDimLayout::Columns;
             const DimRecord* r = dim(m, 1);
             EXPECT_EQ(r->kind, 6);
             EXPECT_EQ(r->view_kind, 2);
+            EXPECT_EQ(dim(m, 2)->kind, 3);
             EXPECT_EQ(r->layer, 4);
+            EXPECT_EQ(dim(m, 2)->layer, 2);
             EXPECT_EQ(r->style.mass_dezimalen, 3);
             EXPECT_EQ(r->style.mass_architektur_notation, 0);
-            EXPECT_EQ(r->style.mass_text_stift, 5);
-            EXPECT_EQ(r->style.mass_begrenzungs_stift, 8);
             EXPECT_EQ(r->style.mass_lage, 3);
+            EXPECT_EQ(r->style.mass_text_stift, 5);
+            EXPECT_EQ(r->style.mass_linien_stift, 6);
+            EXPECT_EQ(r->style.mass_hilfslinien_stift, 7);
+            EXPECT_EQ(r->style.mass_begrenzungs_stift, 8);
             EXPECT_DOUBLE_EQ(r->style.mass_text_hoehe_mm_oder_inch, 2.5);
-            EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, 5.0);  // stored in text heights
-            EXPECT_DOUBLE_EQ(r->style.mass_laenge_abstand, 6.0);
-            EXPECT_DOUBLE_EQ(r->style_texts.mass_toleranz_plus, 0.2);
+            // PLOTTERDATEN1 stores the text distance in text heights and the extension's magnitude.
+            EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, columns ? 2.0 : 5.0);
+            EXPECT_DOUBLE_EQ(r->style.mass_laenge_abstand, columns ? -6.0 : 6.0);
+            if (!columns) EXPECT_DOUBLE_EQ(r->style_texts.mass_toleranz_plus, 0.2);
             EXPECT_DOUBLE_EQ(r->text_along, 0.25);
             EXPECT_DOUBLE_EQ(r->line_offset, -40);
             EXPECT_EQ(std::u16string(dim_style_font(&r->style)), u"Courier");
             EXPECT_EQ(std::u16string(dim_style_prefix(&r->style_texts)), u"ca. ");
             EXPECT_EQ(std::u16string(dim_style_suffix(&r->style_texts)), u" mm");
             EXPECT_EQ(std::u16string(dim_style_undertext(&r->style_texts)), u"under");
-            // Point ids are the file's; an empty second pair is valid and empties 2 and 3.
             EXPECT_EQ(r->refs[0].kind, 1);
             EXPECT_EQ(r->refs[0].id, 1);
-            EXPECT_EQ(r->refs[1].id, 2);
-            EXPECT_EQ(r->refs[2].kind, 0);
+            EXPECT_EQ(r->refs[0].owner_id, 1);
+            EXPECT_EQ(r->refs[1].id, 10);
+            EXPECT_EQ(r->refs[1].owner_id, 2);
+            EXPECT_EQ(r->refs[2].kind, 0);  // an empty second pair is valid and empties 2 and 3
+            if (columns) EXPECT_EQ(r->id, 7u);
         }
+    // The kitchen carries two dimensions of the column layout.
+    AnnModel m;
+    ASSERT_EQ(ann_load(m, projscene_kitchen().writer()), 0);
+    ASSERT_EQ(dim_count_get(m), 2);
+    EXPECT_EQ(dim(m, 2)->refs[1].owner_id, 20);
+    EXPECT_EQ(std::u16string(dim_style_font(&dim(m, 2)->style)), u"Courier");
 }
 
 TEST(DimRead, PlotterdatenConversions)
 {
     struct Case {
         const char* what;
-        void (*set)(PdDim&);
+        void (*set)(SceneDim&);
         void (*check)(const DimRecord*);
     };
     const Case cases[] = {
-        {"decimals -3: 3 and architectural", [](PdDim& d) { d.decimals = -3; },
+        {"decimals -3: 3 and architectural", [](SceneDim& d) { d.decimals = -3; },
          [](const DimRecord* r) {
              EXPECT_EQ(r->style.mass_dezimalen, 3);
              EXPECT_EQ(r->style.mass_architektur_notation, 1);
          }},
-        {"decimals 12: 9", [](PdDim& d) { d.decimals = 12; },
+        {"decimals 12: 9", [](SceneDim& d) { d.decimals = 12; },
          [](const DimRecord* r) {
              EXPECT_EQ(r->style.mass_dezimalen, 9);
              EXPECT_EQ(r->style.mass_architektur_notation, 0);
          }},
-        {"position 2: distance in text heights", [](PdDim& d) { d.lage = 2, d.distance = 0.5, d.height = 3; },
+        {"position 2: distance in text heights", [](SceneDim& d) { d.lage = 2, d.distance = 0.5, d.height = 3; },
          [](const DimRecord* r) { EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, 1.5); }},
-        {"position 0 keeps its distance", [](PdDim& d) { d.lage = 0, d.distance = 0.5; },
+        {"position 0 keeps its distance", [](SceneDim& d) { d.lage = 0, d.distance = 0.5; },
          [](const DimRecord* r) {
              EXPECT_EQ(r->style.mass_lage, 0);
              EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, 0.5);
          }},
-        {"position -3 becomes 3", [](PdDim& d) { d.lage = -3, d.distance = 0.5; },
+        {"position -3 becomes 3", [](SceneDim& d) { d.lage = -3, d.distance = 0.5; },
          [](const DimRecord* r) {
              EXPECT_EQ(r->style.mass_lage, 3);
              EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, 0.5);
          }},
-        {"pens outside 1..128 give 1", [](PdDim& d) { d.pens[0] = 0, d.pens[1] = 129; },
+        {"pens outside 1..128 give 1", [](SceneDim& d) { d.pens[0] = 0, d.pens[1] = 129; },
          [](const DimRecord* r) {
              EXPECT_EQ(r->style.mass_text_stift, 1);
              EXPECT_EQ(r->style.mass_linien_stift, 1);
          }},
         {"an invalid second pair keeps references 2, 3 = 0, 1",
-         [](PdDim& d) {
+         [](SceneDim& d) {
              d.refs_again[0] = sref_refpoint(1, 5);  // part 1 has one reference point
              d.refs_again[1] = sref_point(7);
          },
@@ -102,7 +127,7 @@ TEST(DimRead, PlotterdatenConversions)
              EXPECT_EQ(r->refs[3].id, r->refs[1].id);
          }},
         {"a valid second pair replaces references 2, 3",
-         [](PdDim& d) {
+         [](SceneDim& d) {
              d.refs_again[0] = sref_refpoint(2, 1);
              d.refs_again[1] = sref_point(7);
          },
@@ -111,31 +136,31 @@ TEST(DimRead, PlotterdatenConversions)
              EXPECT_EQ(r->refs[2].owner_id, 2);
              EXPECT_EQ(r->refs[3].id, 7);
          }},
-        {"a stored point with part 0 takes the part holding it", [](PdDim& d) { d.refs[1] = sref_point(10); },
+        {"a stored point with part 0 takes the part holding it", [](SceneDim& d) { d.refs[1] = sref_point(10); },
          [](const DimRecord* r) {
              EXPECT_EQ(r->refs[0].owner_id, 1);
              EXPECT_EQ(r->refs[1].owner_id, 2);
          }},
-        {"points 4 and 5 when both are given", [](PdDim& d) { d.points45[0] = 3, d.points45[1] = 4; },
+        {"points 4 and 5 when both are given", [](SceneDim& d) { d.points45[0] = 3, d.points45[1] = 4; },
          [](const DimRecord* r) {
              EXPECT_EQ(r->refs[4].id, 3);
              EXPECT_EQ(r->refs[5].id, 4);
          }},
-        {"a circle takes three points", [](PdDim& d) { d.kind = 4, d.circle[0] = 1, d.circle[1] = 2, d.circle[2] = 3; },
+        {"a circle takes three points", [](SceneDim& d) { d.kind = 4, d.circle[0] = 1, d.circle[1] = 2, d.circle[2] = 3; },
          [](const DimRecord* r) {
              EXPECT_EQ(r->refs[0].kind, 1);
              EXPECT_EQ(r->refs[2].id, 3);
          }},
-        {"an angle takes the points of two edges", [](PdDim& d) { d.kind = 3, d.edges[0] = 1, d.edges[1] = 2; },
+        {"an angle takes the points of two edges", [](SceneDim& d) { d.kind = 3, d.edges[0] = 1, d.edges[1] = 2; },
          [](const DimRecord* r) {
              for (int j = 0; j < 4; ++j) EXPECT_EQ(r->refs[j].kind, 1) << j;
          }},
-        {"a 40-character font keeps the font", [](PdDim& d) { d.font = std::u16string(40, u'F'); },
+        {"a 40-character font keeps the font", [](SceneDim& d) { d.font = std::u16string(40, u'F'); },
          [](const DimRecord* r) { EXPECT_EQ(std::u16string(dim_style_font(&r->style)), u"Arial"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PdDim d = linear_between(1, 2);
+        SceneDim d = linear_between(1, 2);
         c.set(d);
         AnnModel m;
         ASSERT_EQ(ann_load(m, ann_scene_with_dims({d})), 0);
@@ -147,7 +172,7 @@ TEST(DimRead, PlotterdatenConversions)
 // Without SCHNITT_MASS_UINT the later blocks are not read: pens stay, texts are parsed.
 TEST(DimRead, WithoutSectionPointsPensStayAndTextsAreParsed)
 {
-    PdDim d = linear_between(1, 2);
+    SceneDim d = linear_between(1, 2);
     d.text = u"??B/3(600)";
     ProjWriter w = ann_scene_with_dims({d});
     w.int32s("STIFTFLEX_MASS_TEXT", {77});
@@ -170,37 +195,15 @@ TEST(DimRead, WithoutSectionPointsPensStayAndTextsAreParsed)
     EXPECT_EQ(dim(m2, 1)->style.mass_text_stift, 5);
 }
 
-// The columnar layout of one dimension with n references, written after PLOTTERDATEN1.
-void pw_mass_columns(ProjWriter& w, int head, int n, int layer)
-{
-    w.int32s("MASS_INDEX", {1, 0, 1});
-    std::vector<int32_t> ints = {head, 6, 1, layer};
-    for (int j = 0; j < n; ++j) ints.push_back(j < 2 ? 1 : 0);
-    ints.insert(ints.end(), {0, 0, 0});
-    w.int32s("MASS_INT", ints);
-    std::vector<int32_t> pids = {42, 0, 0};
-    for (int j = 0; j < n; ++j) pids.push_back(j < 2 ? j + 3 : 0);
-    for (int j = 0; j < n; ++j) pids.push_back(j < 2 ? 1 : 0);
-    pids.push_back(0);
-    for (int j = 0; j < 4 * n; ++j) pids.push_back(0);
-    w.int32s("MASS_PID", pids);
-    std::vector<double> d(size_t(3 * n), 1.0);
-    d.insert(d.end(), {0.75, 20, 7, 0, 0, 0, 0});
-    w.doubles("MASS_DOUBLE", d);
-    w.int32s("MASS_STIL_INT", {4, 11, 12, 13, 14, 1, 1, 1, 0, 0, 2, 0, 0});
-    w.doubles("MASS_STIL_DOUBLE", {2, 0.8, 1, 3, 7, 0.8, 0.8, 0.7});
-    for (int k = 0; k < 4; ++k) {
-        const std::string len = "MASS_STIL" + std::to_string(k) + "_UNI_LEN";
-        const std::string txt = "MASS_STIL" + std::to_string(k) + "_UNI_TXT";
-        w.text_pair(len, txt, {k == 1 ? u"approx. " : u""});
-    }
-    w.int32s("BEM_PARA_INTS", {0, 2, 0, 2, 2, 0, 5});
-}
-
 TEST(DimRead, ColumnsFirstUnlessTheReferenceCountDiffers)
 {
-    PdDim d = linear_between(1, 2);
+    SceneDim d = linear_between(1, 2);
     d.layer = 9;
+    // The same dimension in the column layout, with other values.
+    SceneDim columnar = d;
+    columnar.layer = 3, columnar.id = 42, columnar.along = 0.75, columnar.pens[0] = 11, columnar.decimals = 4;
+    columnar.ext = 7, columnar.prefix = u"approx. ", columnar.name_mode = 2, columnar.param_seq = 5, columnar.flags = 2;
+    columnar.refs[0] = sref_point(3, 1), columnar.refs[1] = sref_point(4, 1);
     struct Case {
         const char* what;
         int head, n;
@@ -215,7 +218,7 @@ TEST(DimRead, ColumnsFirstUnlessTheReferenceCountDiffers)
         for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
             SCOPED_TRACE(c.what);
             ProjWriter w = ann_scene_with_dims({d});
-            pw_mass_columns(w, c.head, c.n, 3);
+            pw_mass_columns(w, {columnar}, DimColumnsForm{"MASS_", c.n, c.head, {}, {}});
             if (c.with_count_block) w.int32s("MASS_PUNKT_ZAHL", {c.n});
             AnnModel m;
             ASSERT_EQ(ann_load(m, w, order), 0);
@@ -286,23 +289,14 @@ TEST(DimRead, LegacyBlocksKeepTheSlotsOnlyWhenADimensionIsThere)
         ProjScene s = projscene_row(1);
         s.dims = int(kinds.size());
         ProjWriter w = s.writer();
-        std::vector<double> v;
-        for (int k : kinds) {
-            std::vector<double> one(size_t(values), 0.0);
-            one[3] = k;
-            one[5] = 100;  // a coordinate that kinds 0, 1, 2 need
-            v.insert(v.end(), one.begin(), one.end());
-        }
+        std::vector<SceneDim> dims(kinds.size());
+        for (size_t i = 0; i < kinds.size(); ++i) dims[i].kind = kinds[i];
         std::vector<int32_t> info(19, 0);
         w.find("INFO")->chunks.clear();
         info[1] = 8, info[2] = 12, info[3] = 6, info[4] = 24, info[5] = 1, info[7] = int(kinds.size());
         info[12] = 5, info[13] = 5, info[18] = values;
         w.find("INFO")->add_int32(info);
-        w.doubles("BEMASSUNG1", v);
-        w.ansi("BEMASSUNG5", std::string(60 * kinds.size(), ' '));
-        w.int32s("BEMASSUNG6", std::vector<int32_t>(38 * kinds.size(), 0));
-        w.int32s("BEMASSUNG2", {2, 1, 1, 1, 3});
-        w.doubles("BEMASSUNG3", {3, 0.8, 1, 5, 3});
+        pw_bemassung(w, dims, values);
         return w;
     };
     struct Case {
@@ -359,7 +353,7 @@ TEST(DimParse, TextsAsOneTable)
 
 TEST(DimParse, OnlyLiveLinearDimensionsGetParameters)
 {
-    PdDim lin = linear_between(1, 2), angle = linear_between(1, 2), width = linear_between(1, 2);
+    SceneDim lin = linear_between(1, 2), angle = linear_between(1, 2), width = linear_between(1, 2);
     lin.text = u"??B/3(600)";
     angle.kind = 3, angle.text = u"?A";
     width.text = u"?Width", width.along = 1.5;

@@ -11,6 +11,7 @@
 #include "album/albumsheet.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "pfdimsound.h"
 #include "pftest.h"
 
 namespace {
@@ -73,6 +74,7 @@ void expect_sound_or_empty(ProjectModel* m, int rc)
         EXPECT_EQ(edges, model_edge_count(m));
     }
     expect_sound_album(m);
+    pf_expect_sound_dims(m);
 }
 
 // Ends of the header, of every directory record and of every block's data.

@@ -72,6 +72,7 @@ void ProjScene::write_to(ProjWriter& w) const
     info[9] = int32_t(groups.size());
     info[10] = symbols;
     info[18] = 256;
+    projscene_dims_info(*this, info.data());
     w.int32s("INFO", info);
     w.doubles("PLOTDATA", {1.0, 10.0});
     w.text_pair("BEMASSUNG4_UNI_LEN", "BEMASSUNG4_UNI_TXT", {u"mm"});
@@ -226,6 +227,7 @@ void ProjScene::write_to(ProjWriter& w) const
     counters[27] = int32_t(materials.size());
     w.int32s("MAX_PIDS", counters);
     projscene_album_write(*this, w);
+    projscene_dims_write(*this, w);
 }
 
 ProjWriter ProjScene::writer() const
@@ -288,6 +290,7 @@ ProjScene projscene_kitchen()
     title.kind = -10, title.text = u"Kitchen plan", title.font = u"Courier", title.x = 100, title.y = 80;
     title.text_height = 5;
     s.sheets = {{u"Plan", {view, title}}};
+    s.dimensions = projscene_kitchen_dims();
     return s;
 }
 
@@ -310,6 +313,7 @@ std::vector<std::vector<uint8_t>> projscene_seeds()
     seeds.push_back(kitchen.writer().build(PwOrder::Big));
     ProjScene empty;
     seeds.push_back(empty.writer().build(PwOrder::Big));
+    projscene_dims_seeds(base, seeds);
     return seeds;
 }
 

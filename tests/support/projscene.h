@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/projscene_dims.h"
 #include "support/projwriter.h"
 
 struct SceneBox {
@@ -58,6 +59,8 @@ struct ProjScene {
     bool legacy_edges = false;      // KANTEN2 in place of TAG_KANTEN2_NEU / STIFTFLEX_KANTEN
     bool legacy_refpoints = false;  // REF_PUNKTE2 in place of PART_REFPUNKTE_*
     int dims = 0;     // dimension slots announced in INFO (the blocks are added by the test)
+    std::vector<SceneDim> dimensions;  // written in dim_layout, announced in INFO
+    SceneDimLayout dim_layout = SceneDimLayout::Columns;
     int symbols = 0;  // 2-D symbols announced in INFO
     std::vector<SceneSheet> sheets;  // the plot album
     bool ansi_album = false;          // the album's texts in the ANSI block (ALBUM_TCHAR)
