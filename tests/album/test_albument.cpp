@@ -174,6 +174,17 @@ TEST(AlbumEntities, SampleAlbumLoadsBack)
                 EXPECT_EQ(text(e->text), w.text);
                 EXPECT_EQ(text(e->font), w.font);
                 EXPECT_EQ(e->layers[256], '1');
+                EXPECT_EQ(text(e->code_text), w.code);
+                const ListTableSettings& t = e->list_table;
+                EXPECT_EQ(t.plist_id, w.list_id);
+                ASSERT_EQ(t.column_count, int(w.list_columns.size()));
+                for (int c = 0; c < t.column_count; ++c) {
+                    EXPECT_EQ(t.columns[c].column_id, w.list_columns[size_t(c)].first);
+                    EXPECT_EQ(t.columns[c].width, w.list_columns[size_t(c)].second);
+                }
+                if (w.kind != -25) continue;
+                EXPECT_EQ(t.settings[0], w.list_pen);
+                EXPECT_EQ(text(t.font), w.list_font);
             }
         }
 }

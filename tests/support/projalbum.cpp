@@ -127,4 +127,5 @@ void projscene_album_write(const ProjScene& s, ProjWriter& w)
     w.doubles("ALBUM_DOUBLE", album_doubles(s));
     if (s.ansi_album) ansi_texts(s, w);
     else utf16_texts(s, w);
+    projscene_album_elements_write(s.sheets, w);
 }

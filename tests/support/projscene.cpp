@@ -70,7 +70,7 @@ void ProjScene::write_to(ProjWriter& w) const
     info[5] = n;
     info[7] = dims;
     info[9] = int32_t(groups.size());
-    info[10] = symbols;
+    info[10] = notes.symbols.empty() ? symbols : int32_t(notes.symbols.size());
     info[18] = 256;
     w.int32s("INFO", info);
     w.doubles("PLOTDATA", {1.0, 10.0});
@@ -225,6 +225,7 @@ void ProjScene::write_to(ProjWriter& w) const
     counters[15] = n;
     counters[27] = int32_t(materials.size());
     w.int32s("MAX_PIDS", counters);
+    projscene_notes_write(notes, w);
     projscene_album_write(*this, w);
 }
 
@@ -287,7 +288,21 @@ ProjScene projscene_kitchen()
     SceneEntity title;
     title.kind = -10, title.text = u"Kitchen plan", title.font = u"Courier", title.x = 100, title.y = 80;
     title.text_height = 5;
-    s.sheets = {{u"Plan", {view, title}}};
+    // A QR code of the order number and the parts list of the plan.
+    SceneEntity qr;
+    qr.kind = -26, qr.code = u"ORDER-4711", qr.x = 2700, qr.y = 80;
+    SceneEntity list;
+    list.kind = -25, list.list_id = 1, list.list_pen = 3, list.list_font = u"Courier", list.x = 1900, list.y = 1800;
+    list.list_columns = {{2, 40}, {5, 25}};
+    s.sheets = {{u"Plan", {view, title, qr, list}}};
+    // A note with a leader to the sink, and a section through the first cabinet.
+    SceneText note;
+    note.id = 1, note.x = 300, note.y = 900, note.text = u"Sink\nunder worktop";
+    s.notes.texts = {note};
+    s.notes.leaders = {{1, 2, 1, 1, 0, 0, 300, 600, 0, 3}};
+    SceneSection cut;
+    cut.body_index = 1, cut.body_id = 1, cut.id = 1, cut.cut_ids = {1, 2, 3};
+    s.notes.sections = {cut};
     return s;
 }
 
@@ -308,6 +323,13 @@ std::vector<std::vector<uint8_t>> projscene_seeds()
     seeds.push_back(kitchen.writer().build(PwOrder::Little));
     kitchen.ansi_album = true;
     seeds.push_back(kitchen.writer().build(PwOrder::Big));
+    // Texts and sections in every layout.
+    for (int layout = 0; layout < 3; ++layout) {
+        ProjScene s = kitchen;
+        s.notes.text_version = layout == 0 ? 190 : layout == 1 ? 180 : -1;
+        s.notes.sections_newer = layout != 1;
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) seeds.push_back(s.writer().build(order));
+    }
     ProjScene empty;
     seeds.push_back(empty.writer().build(PwOrder::Big));
     return seeds;
