@@ -216,7 +216,7 @@ TEST(SectRead, DamagedSectionsNeverFailTheLoad)
     }
 }
 
-// The sample kitchen carries a note with its leader and a section in every layout and
+// The sample kitchen carries a note with its leader, a section and a symbol in every layout and
 // byte order; each loads back as written.
 TEST(NotesRead, KitchenLoadsBackItsNotesInEveryLayout)
 {
@@ -243,6 +243,16 @@ TEST(NotesRead, KitchenLoadsBackItsNotesInEveryLayout)
             // Newer files list the cut parts; older ones cut every part.
             EXPECT_EQ(cut.count, version == 180 ? model_part_count(m) : 3);
             list_int_free(&cut);
+            ASSERT_EQ(symbol_count_get(m), 1);
+            const Symbol2D* north = symbol_get(m, 1);
+            ASSERT_EQ(north->segment_count, 1);
+            EXPECT_EQ(north->segments[1].pen, 7);
+            EXPECT_DOUBLE_EQ(north->segments[1].end[1], 20);
+            EXPECT_DOUBLE_EQ(north->origin[0], 2000);
+            ASSERT_EQ(north->text_count, 1);
+            EXPECT_EQ(std::u16string(north->texts[1].text), u"N");
+            EXPECT_EQ(std::u16string(north->texts[1].face), u"Arial");
+            EXPECT_DOUBLE_EQ(north->texts[1].pos[1], 22);
         }
 }
 
@@ -307,7 +317,12 @@ TEST(Symbols, StreamsShorterThanTheirCountsStopTheFill)
     SymbolStreams v = s.view();
     EXPECT_EQ(symbols_fill(m, &v), -1);
     EXPECT_EQ(symbol_get(m, 1)->segment_count, 0);
-    EXPECT_EQ(symbol_get(m, 2)->segments, nullptr);
+    // Only the symbols the streams can hold get records, however many are announced.
+    EXPECT_EQ(symbol_count_get(m), 1);
+    EXPECT_EQ(symbol_get(m, 2), nullptr);
+    symbol_count_set(m, 1 << 30);
+    EXPECT_EQ(symbols_fill(m, &v), -1);
+    EXPECT_EQ(symbol_count_get(m), 1);
 
     s.ints = {1, 0, -1, 0};
     v = s.view();

@@ -10,6 +10,7 @@
 
 #include "album/albumsheet.h"
 #include "annotation/secttab.h"
+#include "annotation/symtab.h"
 #include "annotation/texttab.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
@@ -57,8 +58,8 @@ void expect_sound_list(const IntList& l)
     EXPECT_TRUE(l.count <= 0 || l.items);
 }
 
-// Texts, leaders and sections: every record behind its count, leaders name a text or
-// none, section texts end inside their fields.
+// Texts, leaders, sections and symbols: every record behind its count, leaders name a
+// text or none, texts end inside their fields.
 void expect_sound_notes(ProjectModel* m)
 {
     auto ends = [](const char16_t* field, size_t units) {
@@ -85,6 +86,15 @@ void expect_sound_notes(ProjectModel* m)
         expect_sound_list(sect->body_ids);
         expect_sound_list(sect->cut_ids);
         EXPECT_TRUE(sect->cut_count == -1 || sect->cut_count >= 0) << i;
+    }
+    ASSERT_GE(symbol_count_get(m), 0);
+    for (int i = 1; i <= symbol_count_get(m); ++i) {
+        const Symbol2D* sym = symbol_get(m, i);
+        ASSERT_NE(sym, nullptr) << i;
+        EXPECT_TRUE(sym->segment_count == 0 || sym->segments) << i;
+        EXPECT_TRUE(sym->text_count == 0 || sym->texts) << i;
+        for (int k = 1; k <= sym->text_count; ++k)
+            EXPECT_TRUE(ends(sym->texts[k].text, SYMBOL_STRING_UNITS) && ends(sym->texts[k].face, SYMBOL_STRING_UNITS));
     }
 }
 

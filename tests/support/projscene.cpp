@@ -303,6 +303,12 @@ ProjScene projscene_kitchen()
     SceneSection cut;
     cut.body_index = 1, cut.body_id = 1, cut.id = 1, cut.cut_ids = {1, 2, 3};
     s.notes.sections = {cut};
+    // A north arrow: one stroke and its letter.
+    SceneSymbol north;
+    north.view_kind = 1, north.origin[0] = 2000, north.origin[1] = -400;
+    north.segments = {{7, 1, 0, 0, 0, 20}};
+    north.texts = {{2, 0, 22, 0, 3, 1, "N", "Arial"}};
+    s.notes.symbols = {north};
     return s;
 }
 
