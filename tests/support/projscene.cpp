@@ -294,7 +294,12 @@ ProjScene projscene_kitchen()
     SceneEntity list;
     list.kind = -25, list.list_id = 1, list.list_pen = 3, list.list_font = u"Courier", list.x = 1900, list.y = 1800;
     list.list_columns = {{2, 40}, {5, 25}};
-    s.sheets = {{u"Plan", {view, title, qr, list}}};
+    // A label of part 42's width (attribute 2).
+    SceneEntity label;
+    label.kind = -24, label.graphics_kind = 12, label.x = 800, label.y = 1200;
+    label.vertices = {{0, 0}, {1, 1}, {2, 0}};
+    label.items = {u"Width", u"  42x", u"", u"0"};
+    s.sheets = {{u"Plan", {view, title, qr, list, label}}};
     // A note with a leader to the sink, and a section through the first cabinet.
     SceneText note;
     note.id = 1, note.x = 300, note.y = 900, note.text = u"Sink\nunder worktop";

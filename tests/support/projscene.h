@@ -48,6 +48,12 @@ struct SceneEntity {
     int list_id = 0, list_pen = 1;
     std::u16string list_font = u"Arial";
     std::vector<std::pair<int, double>> list_columns;
+    // Graphics of 2-D elements and labels (-18, -24): the record's kind, its vertices and
+    // its text items (a label names its target with item 2's id and item 4's kind, its
+    // attribute with vertex 3's x).
+    int graphics_kind = 0;
+    std::vector<std::pair<double, double>> vertices;
+    std::vector<std::u16string> items;
 };
 
 struct SceneSheet {
