@@ -7,6 +7,7 @@
 #include "core/list.h"
 #include "core/memheap.h"
 #include "model/model.h"
+#include "ui2/frametitle.h"
 
 #include <cstring>
 
@@ -169,7 +170,7 @@ int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity
     return -1;
 }
 
-void sheet_entity_delete(ProjectModel* model, int sheet, int entity)
+void sheet_entity_remove(ProjectModel* model, int sheet, int entity)
 {
     AlbumSheet* s = sheet_get(model, sheet);
     SheetEntity* e = sheet_entity(model, sheet, entity);
@@ -179,6 +180,7 @@ void sheet_entity_delete(ProjectModel* model, int sheet, int entity)
     if (entity < n) std::memmove(static_cast<void*>(e), e + 1, sizeof(SheetEntity) * size_t(n - entity));
     std::memset(static_cast<void*>(&s->entities[n]), 0, sizeof(SheetEntity));
     if (s->entity_count > 0) --s->entity_count;
+    ui2_frame_title_update_expert(model);
 }
 
 void album_extents_mark_valid(ProjectModel* model)

@@ -12,6 +12,7 @@ int sheet_entity_count(ProjectModel* model, int sheet);
 DimRecord* sheet_entity_dim_record1(ProjectModel* model, int sheet, int entity);
 DimDrawCache* sheet_entity_dim_record2(ProjectModel* model, int sheet, int entity);
 DimTextSlots* sheet_entity_dim_record3(ProjectModel* model, int sheet, int entity);
+// Removal with the attached plot dimensions (src/album/sheetentops.h).
 void sheet_entity_delete(ProjectModel* model, int sheet, int entity);
 // The persistent ids of the two entities a plot dimension's ends are attached to.
 void sheet_dimension_set_attached(ProjectModel* model, int sheet, int entity, int first, int second);

@@ -223,11 +223,18 @@ void album_text_extents_store(ProjectModel* model)
         }
 }
 
-int album_collect_dimensions(ProjectModel* model, IntPairList* out)
+namespace {
+
+int collect_kind(ProjectModel* model, int code, IntPairList* out)
 {
     out->count = 0;
     for (int s = 1; s <= sheet_count(model); ++s)
         for (int i = 1; i <= sheet_entity_count(model, s); ++i)
-            if (sheet_entity_kind(model, s, i) == -23 && list_intpair_append(s, i, out) < 0) return -8001;
+            if (sheet_entity_kind(model, s, i) == code && list_intpair_append(s, i, out) < 0) return -8001;
     return out->count;
 }
+
+}  // namespace
+
+int album_collect_dimensions(ProjectModel* model, IntPairList* out) { return collect_kind(model, -23, out); }
+int album_collect_partset_views(ProjectModel* model, IntPairList* out) { return collect_kind(model, -31, out); }

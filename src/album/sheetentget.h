@@ -45,3 +45,5 @@ void album_text_extents_store(ProjectModel* model);
 // Empties out, then appends (sheet, entity) of every plot dimension (older codes
 // included) in sheet and entity order; the count, or -8001.
 int album_collect_dimensions(ProjectModel* model, IntPairList* out);
+// The same for part-set views.
+int album_collect_partset_views(ProjectModel* model, IntPairList* out);

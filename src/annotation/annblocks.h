@@ -24,4 +24,4 @@ int text_leader_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* r
 int sect_blocks_read(FILE* stream, ProjectModel* model, int* positions, ProjFileReader* reader);
 // Builds the 2-D symbols from the file's streams (text runs of 256-character fields).
 int symbol_streams_load(ProjectModel* model, int int_count, int double_count, int text_count, const int32_t* ints,
-                        const double* doubles, const char16_t* texts2, const char16_t* texts1);
+                        const double* doubles, const char16_t* faces, const char16_t* texts);

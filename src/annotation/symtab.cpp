@@ -128,8 +128,12 @@ void symbols_free(ProjectModel* model)
 
 int symbols_fill(ProjectModel* model, const SymbolStreams* s)
 {
-    const int n = symbol_count_get(model);
+    int n = symbol_count_get(model);
     if (n <= 0) return 0;
+    // Each symbol starts with four ints: a count the streams cannot hold is damage, and
+    // only the symbols they can hold get records.
+    const bool short_streams = int64_t(n) * 4 > s->int_count;
+    if (short_streams) n = symbol_count_set(model, int(s->int_count / 4));
     AnnotationTables& t = tab(model);
     for (int i = t.symbols_last; i >= 1 && t.symbols; --i) release(&t.symbols[i]);
     if (!symbols_grow(model, -1, n)) {
@@ -142,7 +146,7 @@ int symbols_fill(ProjectModel* model, const SymbolStreams* s)
             for (int k = i; k <= n; ++k) release(&t.symbols[k]);
             return -1;
         }
-    return 0;
+    return short_streams ? -1 : 0;
 }
 
 void symbol_table_free(ProjectModel* model) { symbols_free(model); }

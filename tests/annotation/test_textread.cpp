@@ -10,72 +10,25 @@
 
 namespace {
 
-struct SceneText {
-    int id, anchor, view, layer, pen, model_units, bold, italic, point_no = 0, part_id = 0;
-    double x, y, angle, height, width;
-    std::u16string face, text;
-};
+// Two texts and two leaders, in the current layout (version < 0: no TEXT_VERSION block)
+// or the older one (180).
+SceneNotes text_notes(int version, bool strings = true)
+{
+    SceneNotes n;
+    SceneText a{11, 1, 1, 0, 200, 1, 1, 0, 0, 0, 10, 20, -90, 3, 0.8, u"Arial", u"Sink"};
+    SceneText b{12, 5, 2, 7, 3, 0, 0, 1, 3, 2, -5, 7, 45, 2.5, 1, u"Courier New", u"Wall\nunit"};
+    n.texts = {a, b};
+    n.leaders = {{11, 4, 2, 8, 1, 1, 1, 3, 5, 7}, {12, 5, 3, 9, 2, 2, 2, 4, 6, 8}};
+    n.text_version = version;
+    n.text_strings = strings;
+    return n;
+}
 
-const SceneText kTexts[] = {
-    {11, 1, 1, 0, 200, 1, 1, 0, 0, 0, 10, 20, -90, 3, 0.8, u"Arial", u"Sink"},
-    {12, 5, 2, 7, 3, 0, 0, 1, 3, 2, -5, 7, 45, 2.5, 1, u"Courier New", u"Wall\nunit"},
-};
-
-// The texts of kTexts and two leaders, in the current layout (version < 0: no
-// TEXT_VERSION block) or the older one (180).
 ProjWriter text_scene(int version, bool strings = true)
 {
-    ProjWriter w = projscene_row(2).writer();
-    const bool older = version == 180;
-    std::vector<int32_t> ints, ints3;
-    std::vector<double> doubles;
-    std::vector<std::u16string> faces;
-    std::u16string all;
-    auto col = [&](std::vector<int32_t>& v, auto get) {
-        for (const SceneText& t : kTexts) v.push_back(get(t));
-    };
-    auto dcol = [&](auto get) {
-        for (const SceneText& t : kTexts) doubles.push_back(get(t));
-    };
-    col(ints, [](const SceneText& t) { return t.id; });
-    col(ints, [](const SceneText& t) { return t.anchor; });
-    col(ints, [](const SceneText& t) { return t.view; });
-    col(ints, [](const SceneText& t) { return t.layer; });
-    col(ints, [](const SceneText& t) { return t.pen; });
-    col(ints, [](const SceneText& t) { return t.model_units; });
-    col(ints, [](const SceneText& t) { return int(t.text.size()); });
-    if (older) {
-        col(ints, [](const SceneText& t) { return t.bold; });
-        col(ints, [](const SceneText& t) { return t.italic; });
-        col(ints, [](const SceneText& t) { return t.point_no; });
-        col(ints, [](const SceneText& t) { return t.part_id; });
-    } else {
-        col(ints3, [](const SceneText& t) { return t.bold; });
-        col(ints3, [](const SceneText& t) { return t.italic; });
-    }
-    dcol([](const SceneText& t) { return t.x; });
-    dcol([](const SceneText& t) { return t.y; });
-    dcol([](const SceneText&) { return 99.0; });
-    if (!older) dcol([](const SceneText&) { return 0.0; });
-    dcol([](const SceneText& t) { return t.angle; });
-    dcol([](const SceneText& t) { return t.height; });
-    dcol([](const SceneText& t) { return t.width; });
-    for (const SceneText& t : kTexts) faces.push_back(t.face), all += t.text;
-
-    w.int32s("TEXT_ANZAHL", {2});
-    if (version >= 0) w.int32s("TEXT_VERSION", {version, 0});
-    w.int32s("TEXT_INT", ints);
-    if (!older) w.int32s("TEXT_INT3", ints3);
-    w.doubles("TEXT_DOUBLE", doubles);
-    w.text_pair("TEXT_TCHAR_UNI_LEN", "TEXT_TCHAR_UNI_TXT", faces);
-    if (strings) w.utf16("TEXT_UNICODE", all);
-    w.int32s("LEADERS_1_INT", {2});
-    if (older)
-        w.int32s("LEADERS_INT", {11, 12, 4, 5, 2, 3, 8, 9, 1, 2, 1, 2});
-    else
-        w.int32s("LEADERS_INT", {11, 12, 4, 5, 2, 3, 8, 9});
-    w.doubles("LEADERS_DOUBLE", {1, 2, 3, 4, 5, 6, 7, 8});
-    return w;
+    ProjScene s = projscene_row(2);
+    s.notes = text_notes(version, strings);
+    return s.writer();
 }
 
 TEST(TextRead, CurrentLayoutWithOrWithoutVersionBlock)
@@ -174,35 +127,13 @@ TEST(TextRead, DamagedCountsNeverReadPastTheirBlocks)
     }
 }
 
-// One section of the older form: no ASS_SCHNITT_INT1.
+// One section; the older form has no ASS_SCHNITT_INT1.
 ProjWriter section_scene(bool newer)
 {
-    ProjWriter w = projscene_row(2).writer();
-    w.int32s("ASS_SCHNITT_ANZ", {1, 0});
-    //                 type pen end split s33 s34 pen2 layer plane view body s36 s39 s40 dims style s43
-    w.int32s("ASS_SCHNITT_INT", {2, 5, 1, 0, 0, 0, 6, 0, 7, -4, 2, 0, 0, 0, 3, 1, 0});
-    if (newer) {
-        // body id, model units, source, bold, italic, ten style values, id, cut count, cut ids
-        w.int32s("ASS_SCHNITT_INT1", {1, 1, 2, 1, 0, 12, 200, 3, 4, 5, 1, 1, 1, 2, 0, 5, 1, 2});
-    }
-    w.int32s("ASS_SCHNITT_INT2", {7});
-    std::vector<double> d = {0, 10, 20, 30, 3.5, 0.9};
-    d.resize(d.size() + 9, 0);
-    d.push_back(150);
-    d.resize(d.size() + 5, 0);
-    d.insert(d.end(), {4, 6});
-    w.doubles("ASS_SCHNITT_DOUB", d);
-    w.doubles("MODL_ASS_POSITION", {100, 200});
-    w.text_pair("ASS_SCHNITT_UNI_LEN", "ASS_SCHNITT_UNI_TXT", {u"A", u"Arial", u"Section"});
-    if (newer) {
-        w.doubles("ASS_SCHNITT_DOUBLE1", {2.5, 0.8, 1, 0, 0, 3, 5});
-        w.text_pair("ASS_SCHN_1_UNI_LEN", "ASS_SCHN_1_UNI_TXT", {u"Courier"});
-        w.int32s("ASS_SCHNITT_INT3", {1});
-        std::vector<double> d2(12, 0);
-        d2.insert(d2.end(), {30, 1, 2, 3, 0, 0, 0});
-        w.doubles("ASS_SCHNITT_DOUBLE2", d2);
-    }
-    return w;
+    ProjScene s = projscene_row(2);
+    s.notes.sections = {SceneSection{}};
+    s.notes.sections_newer = newer;
+    return s.writer();
 }
 
 TEST(SectRead, OlderSectionTakesItsBodyFromTheIndexAndCutsAllParts)
@@ -285,6 +216,46 @@ TEST(SectRead, DamagedSectionsNeverFailTheLoad)
     }
 }
 
+// The sample kitchen carries a note with its leader, a section and a symbol in every layout and
+// byte order; each loads back as written.
+TEST(NotesRead, KitchenLoadsBackItsNotesInEveryLayout)
+{
+    for (int version : {190, 180, -1})
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+            SCOPED_TRACE(version);
+            ProjScene s = projscene_kitchen();
+            s.notes.text_version = version;
+            s.notes.sections_newer = version != 180;
+            AnnModel m;
+            ASSERT_EQ(ann_load(m, s.writer(), order), 0);
+            ASSERT_EQ(text_count_get(m), 1);
+            EXPECT_EQ(std::u16string(text_string_get(m, 1)), u"Sink\nunder worktop");
+            EXPECT_DOUBLE_EQ(text_get(m, 1)->pos[1], 900);
+            ASSERT_EQ(leader_count_get(m), 1);
+            EXPECT_EQ(leader_text_index(m, 1), 1);
+            EXPECT_DOUBLE_EQ(leader_get(m, 1)->end[1], 600);
+            ASSERT_EQ(sect_count_get(m), 1);
+            EXPECT_EQ(sect_id_get(m, 1), 1);
+            EXPECT_TRUE(sect_has_body_id(m, 1, 1));
+            EXPECT_EQ(std::u16string(sect_title_get(m, 1)), u"Section");
+            IntList cut{};
+            sect_cut_ids_get(m, 1, &cut);
+            // Newer files list the cut parts; older ones cut every part.
+            EXPECT_EQ(cut.count, version == 180 ? model_part_count(m) : 3);
+            list_int_free(&cut);
+            ASSERT_EQ(symbol_count_get(m), 1);
+            const Symbol2D* north = symbol_get(m, 1);
+            ASSERT_EQ(north->segment_count, 1);
+            EXPECT_EQ(north->segments[1].pen, 7);
+            EXPECT_DOUBLE_EQ(north->segments[1].end[1], 20);
+            EXPECT_DOUBLE_EQ(north->origin[0], 2000);
+            ASSERT_EQ(north->text_count, 1);
+            EXPECT_EQ(std::u16string(north->texts[1].text), u"N");
+            EXPECT_EQ(std::u16string(north->texts[1].face), u"Arial");
+            EXPECT_DOUBLE_EQ(north->texts[1].pos[1], 22);
+        }
+}
+
 // The symbol streams as the project reader hands them over.
 struct Streams {
     std::vector<int32_t> ints;
@@ -346,7 +317,12 @@ TEST(Symbols, StreamsShorterThanTheirCountsStopTheFill)
     SymbolStreams v = s.view();
     EXPECT_EQ(symbols_fill(m, &v), -1);
     EXPECT_EQ(symbol_get(m, 1)->segment_count, 0);
-    EXPECT_EQ(symbol_get(m, 2)->segments, nullptr);
+    // Only the symbols the streams can hold get records, however many are announced.
+    EXPECT_EQ(symbol_count_get(m), 1);
+    EXPECT_EQ(symbol_get(m, 2), nullptr);
+    symbol_count_set(m, 1 << 30);
+    EXPECT_EQ(symbols_fill(m, &v), -1);
+    EXPECT_EQ(symbol_count_get(m), 1);
 
     s.ints = {1, 0, -1, 0};
     v = s.view();

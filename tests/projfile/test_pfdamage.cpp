@@ -9,6 +9,9 @@
 #include <set>
 
 #include "album/albumsheet.h"
+#include "annotation/secttab.h"
+#include "annotation/symtab.h"
+#include "annotation/texttab.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "pfdimsound.h"
@@ -42,7 +45,57 @@ void expect_sound_album(ProjectModel* m)
             EXPECT_TRUE(e->refs.count == 0 || (e->refs.first && e->refs.second));
             EXPECT_TRUE(ends(e->font, SHEET_FONT_UNITS));
             EXPECT_EQ(e->layers[SHEET_LAYER_CHARS], 0);
+            const ListTableSettings& t = e->list_table;
+            EXPECT_GE(t.column_count, 0);
+            EXPECT_TRUE(t.column_count == 0 || t.columns);
+            EXPECT_TRUE(ends(t.font, SHEET_FONT_UNITS));
         }
+    }
+}
+
+void expect_sound_list(const IntList& l)
+{
+    EXPECT_GE(l.count, 0);
+    EXPECT_TRUE(l.count <= 0 || l.items);
+}
+
+// Texts, leaders, sections and symbols: every record behind its count, leaders name a
+// text or none, texts end inside their fields.
+void expect_sound_notes(ProjectModel* m)
+{
+    auto ends = [](const char16_t* field, size_t units) {
+        return std::find(field, field + units, u'\0') != field + units;
+    };
+    ASSERT_GE(text_count_get(m), 0);
+    for (int i = 1; i <= text_count_get(m); ++i) {
+        ASSERT_NE(text_get(m, i), nullptr) << i;
+        ASSERT_NE(text_string_get(m, i), nullptr) << i;
+    }
+    ASSERT_GE(leader_count_get(m), 0);
+    for (int i = 1; i <= leader_count_get(m); ++i) {
+        ASSERT_NE(leader_get(m, i), nullptr) << i;
+        const int t = leader_text_index(m, i);
+        EXPECT_TRUE(t >= 0 && t <= text_count_get(m)) << i;
+    }
+    ASSERT_GE(sect_count_get(m), 0);
+    for (int i = 1; i <= sect_count_get(m); ++i) {
+        const AssocSection* sect = sect_get(m, i);
+        ASSERT_NE(sect, nullptr) << i;
+        EXPECT_TRUE(ends(sect->label, SECT_LABEL_UNITS) && ends(sect->face, SECT_FACE_UNITS) &&
+                    ends(sect->title, SECT_TITLE_UNITS))
+            << i;
+        expect_sound_list(sect->body_ids);
+        expect_sound_list(sect->cut_ids);
+        EXPECT_TRUE(sect->cut_count == -1 || sect->cut_count >= 0) << i;
+    }
+    ASSERT_GE(symbol_count_get(m), 0);
+    for (int i = 1; i <= symbol_count_get(m); ++i) {
+        const Symbol2D* sym = symbol_get(m, i);
+        ASSERT_NE(sym, nullptr) << i;
+        EXPECT_TRUE(sym->segment_count == 0 || sym->segments) << i;
+        EXPECT_TRUE(sym->text_count == 0 || sym->texts) << i;
+        for (int k = 1; k <= sym->text_count; ++k)
+            EXPECT_TRUE(ends(sym->texts[k].text, SYMBOL_STRING_UNITS) && ends(sym->texts[k].face, SYMBOL_STRING_UNITS));
     }
 }
 
@@ -75,6 +128,7 @@ void expect_sound_or_empty(ProjectModel* m, int rc)
     }
     expect_sound_album(m);
     pf_expect_sound_dims(m);
+    expect_sound_notes(m);
 }
 
 // Ends of the header, of every directory record and of every block's data.

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "annotation/symstream_seam.h"
+#include "annotation/symtab.h"
 #include "app/cmdhist.h"
 #include "appearance/light.h"
 #include "geometry/localframe.h"
@@ -333,9 +333,9 @@ TEST(PfOwn, CurvePairAndSymbols)
     ProjWriter w;
     w.int32s("BEZIER_ANZ", {3, 0});
     w.int32s("BEZIER_PAARE", {11, 12, 21, 22, 31, 32});
-    w.int32s("SYMBOL_KEY", {2, 1, 1, 0, 0});
-    w.int32s("SYMBOL_INT", {5, 6});
-    w.doubles("SYMBOL_DOUBLE", {2.5});
+    w.int32s("SYMBOL_KEY", {5, 9, 1, 0, 0});
+    w.int32s("SYMBOL_INT", {5, 0, 0, 1, 9});
+    w.doubles("SYMBOL_DOUBLE", {2.5, 0, 0, 0, 1, 2, 0, 3, 1});
     std::string texts(512, '\0');
     texts.replace(0, 3, "abc");
     texts.replace(256, 2, "de");
@@ -346,14 +346,17 @@ TEST(PfOwn, CurvePairAndSymbols)
     EXPECT_EQ(m->curve_pair.count, 3);
     EXPECT_EQ(m->curve_pair.first, 11);
     EXPECT_EQ(m->curve_pair.second, 12);
-    const int calls = symbol_streams_seam_seen().calls;
+    // One symbol of no segment and one text: "abc" in the face "de".
+    symbol_count_set(m, 1);
     EXPECT_EQ(projfile_read_symbols(f.stream, m, f.r()), 1);
-    const SymbolStreamsSeen& seen = symbol_streams_seam_seen();
-    ASSERT_EQ(seen.calls, calls + 1);
-    EXPECT_EQ(seen.ints, (std::vector<int32_t>{5, 6}));
-    EXPECT_EQ(seen.doubles[0], 2.5);
-    EXPECT_EQ(seen.texts1[0], u'a');
-    EXPECT_EQ(seen.texts2[1], u'e');
+    ASSERT_EQ(symbol_count_get(m), 1);
+    const Symbol2D* sym = symbol_get(m, 1);
+    EXPECT_EQ(sym->view_kind, 5);
+    EXPECT_DOUBLE_EQ(sym->origin[0], 2.5);
+    ASSERT_EQ(sym->text_count, 1);
+    EXPECT_EQ(sym->texts[1].pen, 9);
+    EXPECT_EQ(std::u16string(sym->texts[1].text), u"abc");
+    EXPECT_EQ(std::u16string(sym->texts[1].face), u"de");
 
     // Counts beyond their blocks hand nothing over.
     ProjWriter bad;
@@ -362,7 +365,7 @@ TEST(PfOwn, CurvePairAndSymbols)
     bad.doubles("SYMBOL_DOUBLE", {2.5});
     PwOpened g(bad, PwOrder::Little);
     EXPECT_EQ(projfile_read_symbols(g.stream, m, g.r()), 1);
-    EXPECT_EQ(symbol_streams_seam_seen().calls, calls + 1);
+    EXPECT_EQ(symbol_count_get(m), 0);
 
     int version = 0, unit = 5;
     EXPECT_NE(projfile_read_text_version(g.stream, &version, g.r()), 0);

@@ -37,9 +37,15 @@ std::vector<int32_t> album_ints(const ProjScene& s)
                 case 2: return e.kind;
                 case 9: return 3;                           // text anchor
                 case 10: return 1;                          // text pen
+                case 13: return e.graphics_kind;
+                case 15: return int32_t(e.vertices.size());
+                case 17: return int32_t(e.items.size());
                 default: return 0;
                 }
             });
+        // No lines; the text items' anchors, pens, bold and italic flags.
+        for (int run = 0; run < 4; ++run)
+            for (const SceneEntity& e : sheet.entities) v.insert(v.end(), e.items.size(), run < 2 ? 1 : 0);
     }
     return v;
 }
@@ -51,7 +57,7 @@ std::vector<double> album_doubles(const ProjScene& s)
     per_sheet(v, s, [](const SceneSheet&, int) { return 2100.0; });
     for (int k = 0; k < 8; ++k) per_sheet(v, s, [](const SceneSheet&, int) { return 0.0; });
     for (int k = 0; k < 2; ++k) per_sheet(v, s, [](const SceneSheet&, int) { return 0.0; });
-    for (const SceneSheet& sheet : s.sheets)
+    for (const SceneSheet& sheet : s.sheets) {
         for (int run = 0; run < 33; ++run)
             per_entity(v, sheet, [&](const SceneEntity& e, int) {
                 switch (run) {
@@ -66,6 +72,13 @@ std::vector<double> album_doubles(const ProjScene& s)
                 default: return 0.0;
                 }
             });
+        for (const SceneEntity& e : sheet.entities)
+            for (const auto& [x, y] : e.vertices) v.insert(v.end(), {x, y});
+        // Item x, y, block width, angle, height, width value.
+        for (int run = 0; run < 6; ++run)
+            for (const SceneEntity& e : sheet.entities)
+                v.insert(v.end(), e.items.size(), run == 4 ? 2.5 : run == 2 ? 1.0 : 0.0);
+    }
     return v;
 }
 
@@ -78,6 +91,8 @@ void utf16_texts(const ProjScene& s, ProjWriter& w)
         for (size_t e = 0; e < sheet.entities.size(); ++e) t.push_back(u"");  // file paths
         for (const SceneEntity& e : sheet.entities) t.push_back(e.font);
         for (const SceneEntity& e : sheet.entities) t.push_back(e.text);
+        for (const SceneEntity& e : sheet.entities) t.insert(t.end(), e.items.size(), u"Arial");
+        for (const SceneEntity& e : sheet.entities) t.insert(t.end(), e.items.begin(), e.items.end());
     }
     w.text_pair("ALBUM_TCHAR_UNI_LEN", "ALBUM_TCHAR_UNI_TXT", t);
 }
@@ -88,6 +103,14 @@ void field(std::vector<uint8_t>& out, const std::u16string& text, size_t width)
     std::vector<uint8_t> f(width, 0);
     for (size_t k = 0; k < text.size() && k + 1 < width; ++k) f[k] = uint8_t(text[k]);
     out.insert(out.end(), f.begin(), f.end());
+}
+
+// A counted ANSI text: a 16-bit length, then the characters.
+void counted(std::vector<uint8_t>& out, const std::u16string& text)
+{
+    out.push_back(uint8_t(text.size() & 0xff));
+    out.push_back(uint8_t(text.size() >> 8));
+    for (char16_t c : text) out.push_back(uint8_t(c));
 }
 
 void ansi_texts(const ProjScene& s, ProjWriter& w)
@@ -105,11 +128,11 @@ void ansi_texts(const ProjScene& s, ProjWriter& w)
         }
         for (size_t e = 0; e < sheet.entities.size(); ++e) b.push_back(0);  // frame flags
         for (const SceneEntity& e : sheet.entities) field(b, e.font, 32);
-        for (const SceneEntity& e : sheet.entities) {
-            b.push_back(uint8_t(e.text.size() & 0xff));
-            b.push_back(uint8_t(e.text.size() >> 8));
-            for (char16_t c : e.text) b.push_back(uint8_t(c));
-        }
+        for (const SceneEntity& e : sheet.entities) counted(b, e.text);
+        for (const SceneEntity& e : sheet.entities)
+            for (size_t i = 0; i < e.items.size(); ++i) field(b, u"Arial", 32);
+        for (const SceneEntity& e : sheet.entities)
+            for (const std::u16string& item : e.items) counted(b, item);
     }
     w.bytes("ALBUM_TCHAR", b);
 }
@@ -127,4 +150,5 @@ void projscene_album_write(const ProjScene& s, ProjWriter& w)
     w.doubles("ALBUM_DOUBLE", album_doubles(s));
     if (s.ansi_album) ansi_texts(s, w);
     else utf16_texts(s, w);
+    projscene_album_elements_write(s.sheets, w);
 }

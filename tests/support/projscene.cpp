@@ -70,7 +70,7 @@ void ProjScene::write_to(ProjWriter& w) const
     info[5] = n;
     info[7] = dims;
     info[9] = int32_t(groups.size());
-    info[10] = symbols;
+    info[10] = notes.symbols.empty() ? symbols : int32_t(notes.symbols.size());
     info[18] = 256;
     projscene_dims_info(*this, info.data());
     w.int32s("INFO", info);
@@ -226,6 +226,7 @@ void ProjScene::write_to(ProjWriter& w) const
     counters[15] = n;
     counters[27] = int32_t(materials.size());
     w.int32s("MAX_PIDS", counters);
+    projscene_notes_write(notes, w);
     projscene_album_write(*this, w);
     projscene_dims_write(*this, w);
 }
@@ -289,7 +290,32 @@ ProjScene projscene_kitchen()
     SceneEntity title;
     title.kind = -10, title.text = u"Kitchen plan", title.font = u"Courier", title.x = 100, title.y = 80;
     title.text_height = 5;
-    s.sheets = {{u"Plan", {view, title}}};
+    // A QR code of the order number and the parts list of the plan.
+    SceneEntity qr;
+    qr.kind = -26, qr.code = u"ORDER-4711", qr.x = 2700, qr.y = 80;
+    SceneEntity list;
+    list.kind = -25, list.list_id = 1, list.list_pen = 3, list.list_font = u"Courier", list.x = 1900, list.y = 1800;
+    list.list_columns = {{2, 40}, {5, 25}};
+    // A label of part 42's width (attribute 2).
+    SceneEntity label;
+    label.kind = -24, label.graphics_kind = 12, label.x = 800, label.y = 1200;
+    label.vertices = {{0, 0}, {1, 1}, {2, 0}};
+    label.items = {u"Width", u"  42x", u"", u"0"};
+    s.sheets = {{u"Plan", {view, title, qr, list, label}}};
+    // A note with a leader to the sink, and a section through the first cabinet.
+    SceneText note;
+    note.id = 1, note.x = 300, note.y = 900, note.text = u"Sink\nunder worktop";
+    s.notes.texts = {note};
+    s.notes.leaders = {{1, 2, 1, 1, 0, 0, 300, 600, 0, 3}};
+    SceneSection cut;
+    cut.body_index = 1, cut.body_id = 1, cut.id = 1, cut.cut_ids = {1, 2, 3};
+    s.notes.sections = {cut};
+    // A north arrow: one stroke and its letter.
+    SceneSymbol north;
+    north.view_kind = 1, north.origin[0] = 2000, north.origin[1] = -400;
+    north.segments = {{7, 1, 0, 0, 0, 20}};
+    north.texts = {{2, 0, 22, 0, 3, 1, "N", "Arial"}};
+    s.notes.symbols = {north};
     s.dimensions = projscene_kitchen_dims();
     return s;
 }
@@ -311,6 +337,13 @@ std::vector<std::vector<uint8_t>> projscene_seeds()
     seeds.push_back(kitchen.writer().build(PwOrder::Little));
     kitchen.ansi_album = true;
     seeds.push_back(kitchen.writer().build(PwOrder::Big));
+    // Texts and sections in every layout.
+    for (int layout = 0; layout < 3; ++layout) {
+        ProjScene s = kitchen;
+        s.notes.text_version = layout == 0 ? 190 : layout == 1 ? 180 : -1;
+        s.notes.sections_newer = layout != 1;
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) seeds.push_back(s.writer().build(order));
+    }
     ProjScene empty;
     seeds.push_back(empty.writer().build(PwOrder::Big));
     projscene_dims_seeds(base, seeds);

@@ -10,9 +10,11 @@
 #pragma once
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/projscene_dims.h"
+#include "support/projscene_sheet.h"
 #include "support/projwriter.h"
 
 struct SceneBox {
@@ -42,6 +44,17 @@ struct SceneEntity {
     double x = 0, y = 0;  // position on the sheet
     double scale = 1;
     double text_height = 0;
+    std::u16string code;  // a QR code (-26) or barcode (-27): the text it encodes
+    // A parts-list table (-25): the list's id, text pen, font and (column id, width) entries.
+    int list_id = 0, list_pen = 1;
+    std::u16string list_font = u"Arial";
+    std::vector<std::pair<int, double>> list_columns;
+    // Graphics of 2-D elements and labels (-18, -24): the record's kind, its vertices and
+    // its text items (a label names its target with item 2's id and item 4's kind, its
+    // attribute with vertex 3's x).
+    int graphics_kind = 0;
+    std::vector<std::pair<double, double>> vertices;
+    std::vector<std::u16string> items;
 };
 
 struct SceneSheet {
@@ -64,6 +77,7 @@ struct ProjScene {
     int symbols = 0;  // 2-D symbols announced in INFO
     std::vector<SceneSheet> sheets;  // the plot album
     bool ansi_album = false;          // the album's texts in the ANSI block (ALBUM_TCHAR)
+    SceneNotes notes;                 // texts, leaders and associative sections
 
     void add_box(std::array<double, 3> origin, std::array<double, 3> size, std::u16string name = u"", int group = 0,
                  int pen = 1);
@@ -81,6 +95,10 @@ struct ProjScene {
 // The album blocks of the scene's sheets (INFO4, ALBUM_VERSION, ALBUM_INT, ALBUM_DOUBLE
 // and the text table); nothing without sheets.
 void projscene_album_write(const ProjScene& s, ProjWriter& w);
+
+// The blocks of the sheets' further elements after the entity runs: the codes of QR
+// codes and barcodes, the settings of parts-list tables.
+void projscene_album_elements_write(const std::vector<SceneSheet>& sheets, ProjWriter& w);
 
 // A small kitchen: base and wall cabinets of box parts (carcass sides, bottom, top,
 // back, doors) in two groups, two materials, named layers.

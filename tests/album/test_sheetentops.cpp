@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "album/albumtables.h"
+#include "album/sheetent.h"
+#include "album/sheetentget.h"
+#include "album/sheetentops.h"
+#include "album/sheetkind.h"
+#include "annotation/secttab.h"
+#include "core/listpair.h"
+#include "core/str.h"
+#include "model/clipbox.h"
+#include "model/model.h"
+#include "support/albumfix.h"
+
+#include <vector>
+
+namespace {
+
+// Sheet 1: view 11, a plot dimension attached to it at both ends, a text, a dimension
+// attached to the view and the text, a dimension with one end free (id 0).
+// Sheet 2: a dimension naming view 11 of the other sheet.
+struct Album {
+    ProjectModel m{};
+    Album()
+    {
+        const struct {
+            int sheet, entity, kind, id, a1, a2;
+        } rows[] = {{1, 1, 1, 11, 0, 0},   {1, 2, -23, 12, 11, 11}, {1, 3, -10, 13, 0, 0},
+                    {1, 4, -19, 14, 11, 13}, {1, 5, -23, 15, 0, 11},  {2, 1, -23, 21, 11, 11}};
+        for (const auto& r : rows) {
+            SheetEntity* e = album_fix_entity(&m, r.sheet, r.entity, r.kind);
+            e->id = r.id;
+            e->attached[0] = r.a1, e->attached[1] = r.a2;
+            str_set_copy(&e->text, u"owned");
+        }
+    }
+    ~Album() { model_free_all(&m); }
+    std::vector<int> ids(int sheet)
+    {
+        std::vector<int> v;
+        for (int i = 1; i <= sheet_entity_count(&m, sheet); ++i) v.push_back(sheet_entity_id(&m, sheet, i));
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST(SheetKinds, PredicatesFollowTheFlagTable)
+{
+    EXPECT_TRUE(sheet_kind_is_view(-32));
+    EXPECT_FALSE(sheet_kind_is_section_kind(-32));
+    EXPECT_TRUE(sheet_kind_draws_graphics(-5));
+    EXPECT_FALSE(sheet_kind_is_graphics(-5));
+    for (int code : {1, 2, 3, 11, 12, 13}) EXPECT_TRUE(sheet_kind_is_view123(code)) << code;
+    for (int code : {5, 6, -7, -33}) EXPECT_FALSE(sheet_kind_is_view123(code)) << code;
+    EXPECT_TRUE(sheet_kind_is_view6(6));
+    EXPECT_FALSE(sheet_kind_is_view6(5));
+    EXPECT_FALSE(sheet_kind_is_view5(-8));  // drawn as kind 5 but not a model-view code
+    EXPECT_EQ(sheet_kind_to_view_kind(-4), 0);
+    for (int code : {4, 7, -2})
+        EXPECT_EQ(sheet_kind_is_view(code) + sheet_kind_is_section_kind(code) + sheet_kind_is_graphics(code), 0);
+    EXPECT_TRUE(sheet_kind_is_code_image(-26) && sheet_kind_is_code_image(-27));
+    EXPECT_FALSE(sheet_kind_is_dimension(-14));
+    const int views[][2] = {{-1, 11}, {-2, 12}, {-3, 13}, {1, 1}, {5, 5}, {0, 0}};
+    for (const auto& v : views) EXPECT_EQ(sheet_view_kind_to_code(v[0]), v[1]) << v[0];
+
+    ProjectModel m{};
+    album_fix_entity(&m, 1, 1, -14);
+    album_fix_entity(&m, 1, 2, -24);
+    EXPECT_TRUE(sheet_entity_is_dimension(&m, 1, 1));  // the older code counts
+    EXPECT_TRUE(sheet_entity_is_label24(&m, 1, 2));
+    EXPECT_FALSE(sheet_entity_is_label18(&m, 1, 2));
+    EXPECT_TRUE(sheet_entity_draws_graphics(&m, 1, 2));
+    EXPECT_FALSE(sheet_entity_is_view(&m, 1, 3));  // missing
+    model_free_all(&m);
+}
+
+TEST(SheetEntityOps, LookupByIdSearchesFromTheLast)
+{
+    Album a;
+    sheet_entity(&a.m, 2, 1)->id = 13;  // the same id on a later sheet wins
+    EXPECT_EQ(sheet_entity_index_by_id(&a.m, 1, 13), 3);
+    EXPECT_EQ(sheet_entity_index_by_id(&a.m, 1, 99), 0);
+    int sheet = -1;
+    EXPECT_EQ(album_find_entity(&a.m, &sheet, 13), 1);
+    EXPECT_EQ(sheet, 2);
+    EXPECT_EQ(album_find_entity(&a.m, &sheet, 99), 0);
+    EXPECT_EQ(sheet, 0);
+    EXPECT_EQ(album_find_entity(&a.m, nullptr, 15), 5);
+}
+
+TEST(SheetEntityOps, DeletingAViewTakesItsDimensionsOfTheSameSheet)
+{
+    Album a;
+    sheet_entity_delete(&a.m, 1, 1);
+    // 12 (both ends), 14 (an older code, one end) and 15 (one end) go; the text stays.
+    EXPECT_EQ(a.ids(1), std::vector<int>{13});
+    EXPECT_EQ(a.ids(2), std::vector<int>{21});  // other sheets keep what names it
+    EXPECT_EQ(sheet_entity(&a.m, 1, 2), nullptr);
+    EXPECT_EQ(sheet_get(&a.m, 1)->entities[2].text, nullptr);  // the slots moved from are zeroed
+}
+
+TEST(SheetEntityOps, DeletingADimensionOrATextLeavesTheRest)
+{
+    Album a;
+    sheet_entity_delete(&a.m, 1, 2);
+    EXPECT_EQ(a.ids(1), (std::vector<int>{11, 13, 14, 15}));
+    sheet_entity_delete(&a.m, 1, 2);  // a text is not view-like: dimension 14 stays
+    EXPECT_EQ(a.ids(1), (std::vector<int>{11, 14, 15}));
+    sheet_entity_delete(&a.m, 1, 9);
+    sheet_entity_delete(&a.m, 3, 1);
+    EXPECT_EQ(a.ids(1).size(), 3u);
+}
+
+TEST(SheetEntityOps, AViewWithoutIdTakesNoFreeDimensionEnds)
+{
+    Album a;
+    sheet_entity(&a.m, 1, 1)->id = 0;
+    sheet_entity(&a.m, 1, 2)->attached[0] = 1;
+    sheet_entity_delete(&a.m, 1, 1);
+    // Dimension 15 has a free end (id 0) and is not attached to the removed view.
+    EXPECT_EQ(a.ids(1), (std::vector<int>{12, 13, 14, 15}));
+}
+
+TEST(SheetEntityOps, ClipThatAppliesToAnElement)
+{
+    Album a;
+    ClipBox own{CLIP_MIN_X | CLIP_MAX_Z, 0, -5, 0, 0, 0, 0, 70};
+    sheet_entity_set_detail_clip(&a.m, 1, 1, &own);
+    ClipBox model{CLIP_MIN_Y, 0, 0, 0, 3, 0, 0, 0};
+    *model_clip_box(&a.m) = model;
+
+    ClipBox out{};
+    sheet_entity_clip_box(&a.m, 1, 2, &out);  // both ends on view 11
+    EXPECT_EQ(out.flags, own.flags);
+    EXPECT_EQ(out.max_z, 70);
+    out = ClipBox{};
+    out.flags = 99;
+    sheet_entity_clip_box(&a.m, 1, 4, &out);  // ends on two elements: untouched
+    EXPECT_EQ(out.flags, 99);
+    sheet_entity_clip_box(&a.m, 1, 1, &out);  // a view: its own
+    EXPECT_EQ(out.min_x, -5);
+    sheet_entity_clip_box(&a.m, 0, 0, &out);
+    EXPECT_EQ(out.flags, CLIP_MIN_Y);
+    EXPECT_EQ(out.min_y, 3);
+    // Ends naming nothing on this sheet share slot 0, which clips nothing.
+    sheet_entity_clip_box(&a.m, 2, 1, &out);
+    EXPECT_EQ(out.flags, 0);
+
+    int first = -1, second = -1;
+    sheet_dimension_attached_indexes(&a.m, 1, 4, &first, &second);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 3);
+    EXPECT_EQ(sheet_dimension_first_index(&a.m, 1, 5), 0);
+}
+
+TEST(SheetEntityOps, DetailLinksAndFrameShape)
+{
+    Album a;
+    EXPECT_EQ(sheet_entity_set_link_on(&a.m, 1, 1, 1), 0);
+    EXPECT_EQ(sheet_entity_set_link_pen(&a.m, 1, 1, 7), 0);
+    EXPECT_EQ(sheet_entity_set_link_line_type(&a.m, 1, 1, 2), 0);
+    EXPECT_EQ(sheet_entity_set_link_pen(&a.m, 1, 9, 7), -2);
+    int on = 0, pen = 0, type = 0;
+    EXPECT_EQ(sheet_entity_detail_link(&a.m, 1, 1, &on, &pen, &type), 0);
+    EXPECT_EQ(on * 100 + pen * 10 + type, 172);
+    EXPECT_EQ(sheet_entity_detail_link(&a.m, 1, 9, &on, &pen, &type), -2);
+    EXPECT_EQ(on + pen + type, 0);
+
+    sheet_entity(&a.m, 1, 1)->kind = 6;
+    EXPECT_EQ(sheet_entity_frame_shape(&a.m, 1, 1), 1);
+    sheet_entity(&a.m, 1, 1)->kind = 5;
+    EXPECT_EQ(sheet_entity_frame_shape(&a.m, 1, 1), 0);
+    sheet_entity(&a.m, 1, 1)->frame_flags = 2;
+    EXPECT_EQ(sheet_entity_frame_shape(&a.m, 1, 1), 2);
+}
+
+TEST(SheetEntityOps, SectionViewsAnswerTheirSectionsKind)
+{
+    Album a;
+    ASSERT_EQ(model_section_tables_reserve(&a.m, 2), 0);
+    sect_count_set(&a.m, 2);
+    sect_get(&a.m, 1)->id = 40;
+    sect_view_kind_set(&a.m, 1, -2);
+    sect_get(&a.m, 2)->id = 41;
+    sect_view_kind_set(&a.m, 2, 3);
+    SheetEntity* view = album_fix_entity(&a.m, 1, 6, -4);
+    view->section_id = 40;
+    EXPECT_EQ(sheet_entity_kind(&a.m, 1, 6), -4);
+    EXPECT_EQ(sheet_entity_kind_resolved(&a.m, 1, 6), 12);
+    EXPECT_EQ(sheet_entity_view_kind(&a.m, 1, 6), -2);
+    view->section_id = 77;  // no such section
+    EXPECT_EQ(sheet_entity_kind_resolved(&a.m, 1, 6), 0);
+    EXPECT_EQ(sheet_entity_view_kind(&a.m, 1, 6), 1);
+    EXPECT_EQ(sheet_entity_view_kind(&a.m, 1, 4), 0);  // a dimension is no view
+    EXPECT_EQ(sheet_entity_kind_resolved(&a.m, 1, 1), 1);
+
+    EXPECT_EQ(sheet_entity_hidden_lines_add(&a.m, 1, 1, 41), 0);
+    EXPECT_EQ(sheet_entity_hidden_texts_add(&a.m, 1, 1, 40), 0);
+    EXPECT_TRUE(sheet_entity_in_section_list1(&a.m, 1, 1, 2));
+    EXPECT_FALSE(sheet_entity_in_section_list1(&a.m, 1, 1, 1));
+    EXPECT_TRUE(sheet_entity_in_section_list2(&a.m, 1, 1, 1));
+    EXPECT_FALSE(sheet_entity_in_section_list2(&a.m, 1, 1, 5));  // no such section
+
+    IntPairList views{};
+    sheet_entity(&a.m, 2, 1)->kind = -31;
+    EXPECT_EQ(album_collect_partset_views(&a.m, &views), 1);
+    EXPECT_EQ(views.first[1], 2);
+    list_intpair_free(&views);
+}
