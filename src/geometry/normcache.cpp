@@ -272,8 +272,10 @@ int geom_corner_normals_peek(ProjectModel* model, int part, const double** norma
 {
     *normals = nullptr;
     *count = 0;
-    NormalCache* cache = part > 0 ? geom_part_normal_cache(model, part) : nullptr;
-    if (!cache) return 0;
+    if (part < 1 || part > model->parts.count) return 0;
+    // A part in range without a cache slot means the slots could not be made.
+    NormalCache* cache = geom_part_normal_cache(model, part);
+    if (!cache) return -1;
     if ((cache->flags & NORMALS_CORNERS_VALID) && cache->corner_normals) {
         *normals = cache->corner_normals;
         *count = cache->corner_count;

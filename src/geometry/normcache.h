@@ -42,8 +42,8 @@ int geom_corner_normal_get(ProjectModel* model, int part, int face, int triangle
 // The corner normals for a reader that uses them once (the GPU build): the cache's
 // when they are valid, else computed into a per-thread block that the next call
 // reuses, leaving the cache as it is. 9 doubles per triangle, triangle t (1-based in
-// the part) at normals[9t]; count triangles. 0 with null normals when the part has no
-// cache slot; -1 when triangulation or memory fails.
+// the part) at normals[9t]; count triangles. 0 with null normals for a part outside
+// the table; -1 when the cache, the triangulation or memory fails.
 int geom_corner_normals_peek(ProjectModel* model, int part, const double** normals, int* count);
 // Fills cache->corner_normals from the part's triangles and smoothness angle:
 // 0, or -1 when memory runs out (the array left absent).
