@@ -154,10 +154,15 @@ void BM_open_first_frame(benchmark::State& st)
             st.SkipWithError("the project did not load");
             return;
         }
+        const auto t1 = std::chrono::steady_clock::now();
         Viewer v;
         v.frame(0.6);
-        open_first_frame_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t2 = std::chrono::steady_clock::now();
+        open_first_frame_seconds = std::chrono::duration<double>(t2 - t0).count();
         st.SetIterationTime(open_first_frame_seconds);
+        // Where the time goes: the file's load, then the first frame's build, upload and draw.
+        st.counters["load_s"] = std::chrono::duration<double>(t1 - t0).count();
+        st.counters["first_frame_s"] = std::chrono::duration<double>(t2 - t1).count();
     }
     st.counters["triangles"] = double(kBoxes) * 12;
 }

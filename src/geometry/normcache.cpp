@@ -8,6 +8,7 @@
 #include "attributes/partsmooth.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
+#include "core/memscratch.h"
 #include "geometry/polytest.h"
 #include "geometry/tricache.h"
 #include "model/facetab.h"
@@ -32,7 +33,7 @@ int geom_face_normals_build(ProjectModel* model, int part)
     model_part_matrix_record_reset(cache);
     int first = model_part_first_face(model, part), last = model_part_last_face(model, part);
     int count = first > 0 && last >= first ? last - first + 1 : 0;
-    double* normals = static_cast<double*>(mem_heap_malloc((size_t(count) + 8) * 3 * sizeof(double)));
+    double* normals = static_cast<double*>(mem_heap_malloc((size_t(count) + 1) * 3 * sizeof(double)));
     if (!normals) return -1;
     normals[0] = normals[1] = 0, normals[2] = 1;
     for (int i = 1; i <= count; ++i) {
@@ -112,30 +113,6 @@ int geom_corner_normal_get(ProjectModel* model, int part, int face, int triangle
     return 0;
 }
 
-int geom_corner_normals_compute(ProjectModel* model, int part, NormalCache* cache, const TriangleCache* tris)
-{
-    mem_heap_free(cache->corner_normals);
-    cache->corner_normals = nullptr;
-    const int count = tris && tris->valid ? tris->triangle_count : 0;
-    const int first = model_part_first_point(model, part);
-    const int points = std::max(0, model_part_last_point(model, part) - first + 1);
-    double c = math_cos_deg(attr_part_smoothness_angle_get(model, part));
-
-    double* coords = static_cast<double*>(mem_heap_malloc((size_t(points) + 1) * 3 * sizeof(double)));
-    double* out = static_cast<double*>(mem_heap_malloc((size_t(count) + 16) * 9 * sizeof(double)));
-    int rc = coords && out ? 0 : -1;
-    for (int k = 1; k <= points && rc == 0; ++k) model_point_get(model, 0, first + k - 1, coords + 3 * k);
-    if (rc == 0) rc = geom_corner_normals_smooth(c, count, count ? tris->triangles : nullptr, points, coords, out);
-    mem_heap_free(coords);
-    if (rc < 0) {
-        mem_heap_free(out);
-        return -1;
-    }
-    cache->corner_normals = out;
-    cache->corner_count = count;
-    return 0;
-}
-
 namespace {
 
 struct PointSpan {
@@ -160,25 +137,25 @@ void unit_or_raw(double* v)
     if (len >= math_tolerance) v[0] /= len, v[1] /= len, v[2] /= len;
 }
 
-}  // namespace
+// The smoothing's work arrays, sized for count triangles over points points.
+struct SmoothScratch {
+    MemScratch<double> tnorm, angle;
+    MemScratch<int32_t> incidence;
+    MemScratch<PointSpan> table;
+};
 
-int geom_corner_normals_smooth(double cos_limit, int count, const int32_t (*triangles)[3], int points,
-                               const double* coords, double* out)
+int smooth_with(SmoothScratch& work, double cos_limit, int count, const int32_t (*triangles)[3], int points,
+                const double* coords, double* out)
 {
     // Corner codes 4t + k must fit an int32.
     if (count > (0x7fffffff - 3) / 4) return -1;
     const size_t T = size_t(std::max(count, 0));
-    double* tnorm = static_cast<double*>(mem_heap_malloc((T + 1) * 3 * sizeof(double)));
-    double* angle = static_cast<double*>(mem_heap_malloc((T + 1) * 3 * sizeof(double)));
-    int32_t* incidence = static_cast<int32_t*>(mem_heap_malloc((3 * T + 24) * sizeof(int32_t)));
-    PointSpan* table = static_cast<PointSpan*>(mem_heap_calloc(size_t(std::max(points, 0)) + 6, sizeof(PointSpan)));
-    if (!tnorm || !angle || !incidence || !table) {
-        mem_heap_free(tnorm);
-        mem_heap_free(angle);
-        mem_heap_free(incidence);
-        mem_heap_free(table);
-        return -1;
-    }
+    double* tnorm = work.tnorm.get(int64_t(T + 1) * 3);
+    double* angle = work.angle.get(int64_t(T + 1) * 3);
+    int32_t* incidence = work.incidence.get(int64_t(3 * T + 24));
+    PointSpan* table = work.table.get(int64_t(std::max(points, 0)) + 6);
+    if (!tnorm || !angle || !incidence || !table) return -1;
+    std::memset(table, 0, (size_t(std::max(points, 0)) + 6) * sizeof(PointSpan));
     auto valid = [points](int p) { return p >= 1 && p <= points; };
 
     // Incidence lists by counting sort: each point's corners in triangle, then corner order.
@@ -241,11 +218,77 @@ int geom_corner_normals_smooth(double cos_limit, int count, const int32_t (*tria
     }
     for (size_t t = 1; t <= T; ++t)
         for (int k = 0; k < 3; ++k) unit_or_raw(out + 9 * t + 3 * k);
+    return 0;
+}
 
-    mem_heap_free(tnorm);
-    mem_heap_free(angle);
-    mem_heap_free(incidence);
-    mem_heap_free(table);
+}  // namespace
+
+int geom_corner_normals_smooth(double cos_limit, int count, const int32_t (*triangles)[3], int points,
+                               const double* coords, double* out)
+{
+    SmoothScratch work;
+    return smooth_with(work, cos_limit, count, triangles, points, coords, out);
+}
+
+namespace {
+
+// The corner normals of the part's triangles into out (9 doubles per triangle, from
+// out[9]): 0, or -1 when memory runs out.
+int corner_normals_into(ProjectModel* model, int part, const TriangleCache* tris, double* out)
+{
+    const int count = tris && tris->valid ? tris->triangle_count : 0;
+    const int first = model_part_first_point(model, part);
+    const int points = std::max(0, model_part_last_point(model, part) - first + 1);
+    double c = math_cos_deg(attr_part_smoothness_angle_get(model, part));
+    // Called once per part: the point copy and the smoothing's work arrays are kept
+    // between calls.
+    thread_local MemScratch<double> coord_scratch;
+    thread_local SmoothScratch work;
+    double* coords = coord_scratch.get((int64_t(points) + 1) * 3);
+    if (!coords) return -1;
+    for (int k = 1; k <= points; ++k) model_point_get(model, 0, first + k - 1, coords + 3 * k);
+    return smooth_with(work, c, count, count ? tris->triangles : nullptr, points, coords, out);
+}
+
+}  // namespace
+
+int geom_corner_normals_compute(ProjectModel* model, int part, NormalCache* cache, const TriangleCache* tris)
+{
+    mem_heap_free(cache->corner_normals);
+    cache->corner_normals = nullptr;
+    const int count = tris && tris->valid ? tris->triangle_count : 0;
+    // Triangle t at [9t]: element 0 is not used.
+    double* out = static_cast<double*>(mem_heap_malloc((size_t(count) + 1) * 9 * sizeof(double)));
+    if (!out || corner_normals_into(model, part, tris, out) < 0) {
+        mem_heap_free(out);
+        return -1;
+    }
+    cache->corner_normals = out;
+    cache->corner_count = count;
+    return 0;
+}
+
+int geom_corner_normals_peek(ProjectModel* model, int part, const double** normals, int* count)
+{
+    *normals = nullptr;
+    *count = 0;
+    if (part < 1 || part > model->parts.count) return 0;
+    // A part in range without a cache slot means the slots could not be made.
+    NormalCache* cache = geom_part_normal_cache(model, part);
+    if (!cache) return -1;
+    if ((cache->flags & NORMALS_CORNERS_VALID) && cache->corner_normals) {
+        *normals = cache->corner_normals;
+        *count = cache->corner_count;
+        return 0;
+    }
+    if (geom_part_triangulate(model, part) < 0) return -1;
+    const TriangleCache* tris = geom_part_tri_cache(model, part);
+    const int n = tris && tris->valid ? tris->triangle_count : 0;
+    thread_local MemScratch<double> scratch;
+    double* out = scratch.get((int64_t(n) + 1) * 9);
+    if (!out || corner_normals_into(model, part, tris, out) < 0) return -1;
+    *normals = out;
+    *count = n;
     return 0;
 }
 

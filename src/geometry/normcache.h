@@ -39,6 +39,12 @@ int geom_corner_normals_build(ProjectModel* model, int part);
 // outside the face or the part (output (0, 0, 1)), else 0.
 int geom_corner_normal_get(ProjectModel* model, int part, int face, int triangle, int corner, double* x,
                            double* y, double* z);
+// The corner normals for a reader that uses them once (the GPU build): the cache's
+// when they are valid, else computed into a per-thread block that the next call
+// reuses, leaving the cache as it is. 9 doubles per triangle, triangle t (1-based in
+// the part) at normals[9t]; count triangles. 0 with null normals for a part outside
+// the table; -1 when the cache, the triangulation or memory fails.
+int geom_corner_normals_peek(ProjectModel* model, int part, const double** normals, int* count);
 // Fills cache->corner_normals from the part's triangles and smoothness angle:
 // 0, or -1 when memory runs out (the array left absent).
 int geom_corner_normals_compute(ProjectModel* model, int part, NormalCache* cache, const TriangleCache* tris);

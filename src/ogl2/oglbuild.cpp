@@ -14,6 +14,7 @@
 #include "appearance/pen.h"
 #include "core/mathdeg.h"
 #include "core/membuf.h"
+#include "core/memscratch.h"
 #include "geometry/normcache.h"
 #include "geometry/tricache.h"
 #include "model/edgetab.h"
@@ -133,7 +134,13 @@ void run_material(ProjectModel* model, int material, uint32_t* texture, uint32_t
     if (material > 0 && mat_transparent_get(model, material, &t) >= 0 && t >= 0.001) *transparent = 1;
 }
 
-int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pen)
+// Corner normals of the part's triangles, 9 doubles from [9t] (null: none).
+struct CornerNormals {
+    const double* v;
+    int count;
+};
+
+int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pen, const CornerNormals& normals)
 {
     ProjectModel* model = s.model;
     uint32_t texture, buffer;
@@ -150,13 +157,16 @@ int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pe
     int64_t triangles = 0;
     for (int k = 0; k < n; ++k) triangles += geom_face_triangle_count(model, part, run[k].face);
     if (triangles == 0) return 0;
-    MemBuffer<unsigned char> buf(triangles * 3 * vsize);
-    if (!buf.p) return -8001;
-    VertexWriter w{buf.p};
+    // Every byte of a vertex is written: the block need not be zeroed.
+    thread_local MemScratch<unsigned char> scratch;
+    unsigned char* const block = scratch.get(triangles * 3 * vsize);
+    if (!block) return -8001;
+    VertexWriter w{block};
     for (int k = 0; k < n; ++k) {
         int count;
         const int32_t(*tris)[3];
         if (geom_face_triangles_get(model, part, run[k].face, &count, &tris) < 0) continue;
+        const int base = geom_face_first_triangle(model, part, run[k].face) - 1;
         for (int t = 1; t <= count; ++t) {
             double p[3][3], world[3][3];
             float uv[3][2] = {};
@@ -166,9 +176,11 @@ int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pe
                 for (int i = 0; i < 3; ++i) p[c][i] = world[c][i] - s.centre[i];
             }
             if (texture) ogl2_texproj_triangle_uv(&proj, world[0], world[1], world[2], uv[0], uv[1], uv[2]);
+            const int at = base + t;
+            const bool known = normals.v && at >= 1 && at <= normals.count;
             for (int c = 0; c < 3; ++c) {
-                double nrm[3];
-                geom_corner_normal_get(model, part, run[k].face, t, c, &nrm[0], &nrm[1], &nrm[2]);
+                static const double up[3] = {0, 0, 1};
+                const double* nrm = known ? normals.v + 9 * at + 3 * c : up;
                 w.i16(s.tx), w.i16(s.ty);
                 w.f32(p[c][0]), w.f32(p[c][1]), w.f32(p[c][2]);
                 w.normal(nrm);
@@ -177,10 +189,10 @@ int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pe
             }
         }
     }
-    const int vertices = int((w.at - buf.p) / vsize);
+    const int vertices = int((w.at - block) / vsize);
     Key key{{int32_t(texture), int32_t(buffer),
              (transparent ? FACE_KEY_TRANSPARENT : 0) | (texture ? FACE_KEY_TEXTURED : 0), 0}};
-    return upload(s, GEOM_FACES, vertices / 3, vsize * 3, buf.p, key);
+    return upload(s, GEOM_FACES, vertices / 3, vsize * 3, block, key);
 }
 
 // ---- edges ----
@@ -327,17 +339,20 @@ int ogl2_part_faces_build(int part)
     int first, last;
     model_part_face_range(model, part, &first, &last);
     if (first < 1 || last < first) return 0;
-    if (int rc = geom_corner_normals_build(model, part); rc < 0) return rc;
+    // The normals go to the GPU once: a part's cache keeps none for this reader.
+    CornerNormals normals{};
+    if (int rc = geom_corner_normals_peek(model, part, &normals.v, &normals.count); rc < 0) return rc;
     const int pen = pen_checked(model_part_main_edge_pen(model, part));
     const int n = last - first + 1;
-    MemBuffer<FaceRun> runs(n);
-    if (!runs.p) return -8001;
+    thread_local MemScratch<FaceRun> run_scratch;
+    FaceRun* const runs = run_scratch.get(n);
+    if (!runs) return -8001;
     for (int k = 0; k < n; ++k) {
         int flags = 0;
         int material = model_face_material_resolve(model, first + k, &flags);
-        runs.p[k] = {material, flags, first + k};
+        runs[k] = {material, flags, first + k};
     }
-    std::sort(runs.p, runs.p + n, [](const FaceRun& a, const FaceRun& b) {
+    std::sort(runs, runs + n, [](const FaceRun& a, const FaceRun& b) {
         if (a.material != b.material) return a.material < b.material;
         if (a.flags != b.flags) return a.flags < b.flags;
         return a.face < b.face;
@@ -345,9 +360,9 @@ int ogl2_part_faces_build(int part)
     for (int k = 0; k < n;) {
         int end = k + 1;
         // A face's own or overriding material projects its texture from that face.
-        if (!(runs.p[k].flags & (1 | 16)))
-            while (end < n && runs.p[end].material == runs.p[k].material && runs.p[end].flags == runs.p[k].flags) ++end;
-        if (int rc = emit_face_run(s, part, runs.p + k, end - k, pen); rc < 0) return rc;
+        if (!(runs[k].flags & (1 | 16)))
+            while (end < n && runs[end].material == runs[k].material && runs[end].flags == runs[k].flags) ++end;
+        if (int rc = emit_face_run(s, part, runs + k, end - k, pen, normals); rc < 0) return rc;
         k = end;
     }
     return 0;
@@ -364,29 +379,32 @@ int ogl2_part_edges_build(int part, int hidden)
     PartMarks marks{};
     ogl2_part_edge_marks_get(part, &marks);
     const int n = last - first + 1;
-    MemBuffer<EdgeOut> edges(n);
-    if (!edges.p) {
+    thread_local MemScratch<EdgeOut> edge_scratch;
+    thread_local MemScratch<unsigned char> vertex_scratch;
+    EdgeOut* const edges = edge_scratch.get(n);
+    if (!edges) {
         ogl2_part_marks_free(&marks);
         return -8001;
     }
     int drawn = 0;
     for (int e = first; e <= last; ++e)
-        if (edge_display(model, part, e, hidden, marks, &edges.p[drawn])) ++drawn;
+        if (edge_display(model, part, e, hidden, marks, &edges[drawn])) ++drawn;
     ogl2_part_marks_free(&marks);
-    std::stable_sort(edges.p, edges.p + drawn,
+    std::stable_sort(edges, edges + drawn,
                      [](const EdgeOut& a, const EdgeOut& b) { return edge_sort_key(a.flags) < edge_sort_key(b.flags); });
     for (int k = 0; k < drawn;) {
         int end = k + 1;
-        while (end < drawn && edges.p[end].flags == edges.p[k].flags) ++end;
-        const int flags = edges.p[k].flags;
+        while (end < drawn && edges[end].flags == edges[k].flags) ++end;
+        const int flags = edges[k].flags;
         const int vsize = ogl2_edge_vertex_size(flags & EDGE_FACE_NORMALS);
-        MemBuffer<unsigned char> buf(int64_t(end - k) * 2 * vsize);
-        if (!buf.p) return -8001;
-        VertexWriter w{buf.p};
-        for (int i = k; i < end; ++i) emit_edge(s, part, edges.p[i], w);
+        // Every byte of a vertex is written: the block need not be zeroed.
+        unsigned char* const block = vertex_scratch.get(int64_t(end - k) * 2 * vsize);
+        if (!block) return -8001;
+        VertexWriter w{block};
+        for (int i = k; i < end; ++i) emit_edge(s, part, edges[i], w);
         const int cls = (flags & (EDGE_WIRE | EDGE_MARKED)) ? (flags & (EDGE_WIRE | EDGE_MARKED)) : EDGE_PLAIN;
         Key key{{cls | (flags & EDGE_FACE_NORMALS), 0, 0, 0}};
-        if (int rc = upload(s, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, end - k, 2 * vsize, buf.p, key); rc < 0)
+        if (int rc = upload(s, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, end - k, 2 * vsize, block, key); rc < 0)
             return rc;
         k = end;
     }
