@@ -1,10 +1,14 @@
 #include "attributes/attrcol.h"
+#include "attributes/attrpids.h"
 
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/model.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -676,4 +680,43 @@ int attr_kind_multiplier_set(ProjectModel* model, int kind, int i, double value)
 int attr_kind_weight_set(ProjectModel* model, int kind, int i, double value)
 {
     return kind_has_columns(kind) ? kind_weight_set(model, kind, i, value) : -8004;
+}
+
+int attr_columns_pids_set_all(AttrColumns* c, int capacity, int n, const int32_t* pids)
+{
+    if (n <= 0) return 0;
+    if (!index_ok(capacity, n)) return -8002;
+    const int total = std::max(n, c->pid.count);
+    std::vector<AttrIdPair> pairs;
+    try {
+        pairs.reserve(size_t(total));
+    } catch (const std::bad_alloc&) {
+        return -8001;
+    }
+    if (int rc = ensure_id_sequences(c, total); rc < 0) return rc;
+    for (int i = 1; i <= total; ++i) {
+        const int32_t pid = i <= n ? pids[i] : int_at(&c->pid, i);
+        if (i <= n) *static_cast<int32_t*>(seqtree_at(&c->pid, i - 1, 4)) = pid;
+        if (pid == 0) continue;
+        int32_t stamp = stamp_of(c, i);
+        if (stamp == 0) {
+            stamp = ++c->stamp_counter;
+            seqtree_key_set(&c->stamps, i - 1, 4, &stamp);
+        }
+        pairs.push_back(AttrIdPair{pid, stamp});
+    }
+    const auto pid_less = [](const AttrIdPair& a, const AttrIdPair& b) {
+        return attr_stamp_compare(&a.pid, &b.pid) < 0;
+    };
+    std::stable_sort(pairs.begin(), pairs.end(), pid_less);
+    // One pair per id: the last object stored with it.
+    size_t kept = 0;
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        if (kept > 0 && pairs[kept - 1].pid == pairs[k].pid) pairs[kept - 1] = pairs[k];
+        else pairs[kept++] = pairs[k];
+    }
+    const AttrIdPair none{0, 0};
+    for (int32_t k = 0; k < c->id_map.count; ++k)
+        seqtree_key_set(&c->id_map, k, sizeof(AttrIdPair), size_t(k) < kept ? &pairs[size_t(k)] : &none);
+    return 0;
 }

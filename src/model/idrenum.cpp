@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "attributes/attrcol.h"
+#include "attributes/attrpids.h"
 #include "core/memheap.h"
 #include "core/seqtree.h"
 #include "model/change.h"
@@ -101,6 +103,15 @@ bool id_map_make_direct(IdMap* m)
 
 bool id_map_present(const IdMap& m) { return m.entries || m.direct; }
 
+// The kinds whose ids sit in a column set with a sorted id map: their new ids are stored
+// all at once.
+AttrColumns* pid_columns(ProjectModel* model, int kind, int* capacity)
+{
+    if (kind == 4) return *capacity = model->parts.slots, &model->part_attrs;
+    if (kind == 17) return *capacity = model->ngos.slots, &model->ngos.attrs;
+    return nullptr;
+}
+
 }  // namespace
 
 int model_kind_has_table(int kind)
@@ -169,16 +180,32 @@ void model_ids_renumber_apply(ProjectModel* model, IdMaps* maps)
         const bool mapped = id_map_present(m);
         IdColumn col;
         const bool bulk = id_column_read(model, kind, &col);
+        int capacity = 0;
+        AttrColumns* pid_cols = pid_columns(model, kind, &capacity);
+        const int count = pid_cols ? model_entity_count(model, kind) : 0;
+        std::vector<int32_t> pids;
+        try {
+            if (count > 0) pids.assign(size_t(count) + 1, 0);
+        } catch (const std::bad_alloc&) {
+            pids.clear();
+        }
         int32_t n = 0, all = 0;
         entities_walk(model, kind, &col, [&](int owner, int, int index, int id) {
             ++all;
             if (keeps_zero(kind, id)) return;
             ++n;
             const int v = m.base + (mapped ? n : index);
-            if (!bulk) model_entity_id_set_in(model, kind, owner, index, v);
-            else if (index >= 1 && size_t(index) <= col.ids.size()) col.ids[size_t(index - 1)] = v;
+            if (bulk) {
+                if (index >= 1 && size_t(index) <= col.ids.size()) col.ids[size_t(index - 1)] = v;
+            } else if (!pids.empty() && index >= 1 && index <= count) {
+                pids[size_t(index)] = v;
+            } else {
+                model_entity_id_set_in(model, kind, owner, index, v);
+            }
         });
         if (bulk) seqtree_write_range(col.tree, 0, int32_t(col.ids.size()), sizeof(int32_t), col.ids.data());
+        if (!pids.empty() && attr_columns_pids_set_all(pid_cols, capacity, count, pids.data()) < 0)
+            for (int i = 1; i <= count; ++i) model_entity_id_set_in(model, kind, 0, i, pids[size_t(i)]);
         model_entity_last_id_set(model, kind, m.base + (mapped ? n : all));
     }
 }

@@ -121,16 +121,15 @@ void sheet_entity_refs_visit(ProjectModel* model, int entity, int sheet, RefVisi
     }
     e->section_id = if_set(model, fn, user, 27, e->section_id);
     e->file_ref = if_set(model, fn, user, 33, e->file_ref);
-    // Part-set and other views keep reference lists too: every list is visited, or a
-    // renumbering would leave them pointing at old ids.
-    if (e->refs.count > 0) entity_refs_visit(model, fn, user, &e->refs);
+    if (code > 0 && e->refs.count > 0) entity_refs_visit(model, fn, user, &e->refs);
     HatchPattern& g = e->graphics;
     for (int i = 1; i <= g.file_count && g.files; ++i) g.files[i] = fn(model, 33, g.files[i], 0, user);
     if (sheet_entity_is_label(model, sheet, entity)) {
         const int id = sheet_label_target_id(model, sheet, entity);
         if (id != 0) {
             const int v = fn(model, sheet_label_target_kind(model, sheet, entity), id, 0, user);
-            if (v != id) sheet_label_set_target_id(model, sheet, entity, v);
+            // The target lives in the label's item text: one that cannot be mapped keeps it.
+            if (v != id && v != 0) sheet_label_set_target_id(model, sheet, entity, v);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "attributes/attrcol.h"
+#include "attributes/attrpids.h"
 
 #include "model/model.h"
 #include "support/failalloc.h"
@@ -46,6 +47,25 @@ TEST_F(AttrColTest, IdsGivenOutOfIndexOrderAreFound)
     EXPECT_EQ(attr_columns_index_of_pid(&c, 30), 8);
     EXPECT_EQ(attr_columns_index_of_pid(&c, 10), 2);
     EXPECT_EQ(attr_columns_index_of_pid(&c, 20), 5);
+}
+
+// Storing a whole column at once must leave the same map that single stores would.
+TEST_F(AttrColTest, AllPidsAtOnceGiveTheMapOfSingleStores)
+{
+    for (int i = 1; i <= 5; ++i) ASSERT_EQ(attr_columns_pid_set(&c, 10, i, i), 0);
+    // Objects 1..4 move far up, two share an id, one loses its id; object 5 stays.
+    const int32_t pids[] = {0, 104, 7, 7, 0};
+    ASSERT_EQ(attr_columns_pids_set_all(&c, 10, 4, pids), 0);
+    const int want[][2] = {{104, 1}, {7, 3}, {5, 5}, {1, 0}, {2, 0}, {4, 0}};
+    for (const auto& w : want) EXPECT_EQ(attr_columns_index_of_pid(&c, w[0]), w[1]) << w[0];
+    EXPECT_EQ(attr_columns_pid_at(&c, 4), 0);
+    // Single stores go on from the rebuilt map.
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 4, 50), 0);
+    ASSERT_EQ(attr_columns_pid_set(&c, 10, 1, 3), 0);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 50), 4);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 3), 1);
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 104), 0);
+    EXPECT_EQ(attr_columns_pids_set_all(&c, 10, 11, pids), -8002);
 }
 
 TEST_F(AttrColTest, TwoObjectsWithOnePidMapToTheLater)
