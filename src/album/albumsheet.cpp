@@ -6,6 +6,7 @@
 #include "annotation/dimtab.h"
 #include "core/list.h"
 #include "core/memheap.h"
+#include "core/str.h"
 #include "model/model.h"
 #include "ui2/frametitle.h"
 
@@ -192,4 +193,11 @@ void album_extents_mark_valid(ProjectModel* model)
 void sheet_dimension_set_attached(ProjectModel* model, int sheet, int entity, int first, int second)
 {
     if (SheetEntity* e = sheet_entity(model, sheet, entity)) e->attached[0] = first, e->attached[1] = second;
+}
+
+void sheet_name_copy(ProjectModel* model, int sheet, char16_t* out, int size)
+{
+    if (!out || size <= 0) return;
+    const AlbumSheet* s = sheet >= 1 ? sheet_get(model, sheet) : nullptr;
+    str_copy_bounded(out, s ? s->name : u"", size_t(size));
 }

@@ -292,8 +292,8 @@ void hatch_lines_face(ProjectModel* model, int face, int part, Point3** points, 
                               out);
 }
 
-void hatch_lines_parts(ProjectModel* model, int* parts, int count, int view_kind, const ViewTransform* vt,
-                       PlotLineList* out, int cut_out, int sheet, int entity)
+void hatch_lines_parts(ProjectModel* model, int* parts, int count, int view_kind, double p1, double p2,
+                       const ViewTransform* vt, PlotLineList* out, int cut_out, int sheet, int entity)
 {
     int start = -1;
     for (int i = 0; i < count && start < 0; ++i) {
@@ -314,7 +314,7 @@ void hatch_lines_parts(ProjectModel* model, int* parts, int count, int view_kind
     }
 
     GeomRegionList regions{};
-    if (cut_out) geom_region_point_lists_build(model, &regions, view_kind, vt, sheet, entity);
+    if (cut_out) geom_region_point_lists_build(model, &regions, view_kind, vt, p1, p2, sheet, entity);
 
     const int n = model_point_count(model);
     int capacity = n + 105;

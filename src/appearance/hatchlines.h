@@ -18,10 +18,10 @@ struct ViewTransform;
 enum : int { HATCH_LINES_PER_FACE_MAX = 200000, HATCH_TILE_LINES_PER_FACE_MAX = 2000000 };
 
 // Hatch lines of the shown, hatched faces of parts[0..count-1] (entries are negated while
-// the walk runs and restored afterwards). With cut_out, texts and dimensions of the view
-// are kept clear.
-void hatch_lines_parts(ProjectModel* model, int* parts, int count, int view_kind, const ViewTransform* vt,
-                       PlotLineList* out, int cut_out, int sheet, int entity);
+// the walk runs and restored afterwards). p1, p2: the view's two angles. With cut_out,
+// texts and dimensions of the view are kept clear.
+void hatch_lines_parts(ProjectModel* model, int* parts, int count, int view_kind, double p1, double p2,
+                       const ViewTransform* vt, PlotLineList* out, int cut_out, int sheet, int entity);
 // One face; the point array may grow by the cut-out corners. regions: 0..last_region,
 // eight doubles each.
 void hatch_lines_face(ProjectModel* model, int face, int part, Point3** points, int* point_count,

@@ -7,8 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "annotation/dimdraw.h"
+#include "annotation/dimtab.h"
 #include "annotation/texttab.h"
 #include "app/options.h"
+#include "appearance/layer.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "core/memheap.h"
@@ -40,18 +43,14 @@ int geom_region_rect_outside(ProjectModel* model, const double* rect, const doub
     return x1 < window[0] || x0 > window[2] || y1 < window[1] || y0 > window[5];
 }
 
-int geom_region_point_lists_build(ProjectModel* model, GeomRegionList* out, int view_kind, const ViewTransform* vt,
-                                  int sheet, int entity)
+namespace {
+
+// Calls fn(box) for each text shown in the view: visible there, placed in this view
+// kind, not empty.
+template <class Fn>
+void texts_walk(ProjectModel* model, int view_kind, int sheet, int entity, Fn fn)
 {
-    *out = GeomRegionList{0, -1, 0, nullptr};
-    const int texts = opt_show_texts_get(model) ? text_count_get(model) : 0;
-    out->bound = std::max(2, texts);
-    const int64_t room = int64_t(std::max(texts, 0)) + 12;
-    out->rects = static_cast<double*>(mem_heap_calloc(size_t(room) * 8, sizeof(double)));
-    if (!out->rects) return -1;
-    out->room = int(room);
-    double window[8] = {};
-    if (sheet > 0) geom_sheet_element_frame_get(model, sheet, entity, window);
+    const int texts = text_count_get(model);
     for (int i = 1; i <= texts; ++i) {
         const char16_t* s = text_string_get(model, i);
         if (!s || !s[0] || !text_visible_in_view(model, i, sheet, entity) ||
@@ -59,9 +58,83 @@ int geom_region_point_lists_build(ProjectModel* model, GeomRegionList* out, int 
             continue;
         double box[8];
         text_box_view_corners(model, i, box, view_kind, sheet, entity);
-        if (geom_region_rect_outside(model, box, window, sheet, entity)) continue;
-        if (out->last + 1 >= out->room) break;
-        std::memcpy(&out->rects[8 * ++out->last], box, sizeof box);
+        fn(box);
+    }
+}
+
+// The model's dimensions shown in the view: not deleted, on a layer shown there, placed
+// in this view kind.
+bool dim_shown(ProjectModel* model, int dim, int view_kind, int sheet, int entity)
+{
+    return !dim_is_deleted(model, dim, 0) && layer_visible_get(model, dim_layer_get(model, dim, 0), sheet, entity) &&
+           dim_view_kind_get(model, dim, 0) == view_kind;
+}
+
+bool list_append(GeomRegionList* list, const double* box)
+{
+    if (list->last + 1 >= list->room) return false;
+    std::memcpy(&list->rects[8 * ++list->last], box, 8 * sizeof(double));
+    return true;
+}
+
+}  // namespace
+
+int geom_region_point_lists_build(ProjectModel* model, GeomRegionList* out, int view_kind, const ViewTransform* vt,
+                                  double p1, double p2, int sheet, int entity)
+{
+    *out = GeomRegionList{0, -1, 0, nullptr};
+    const bool texts = opt_show_texts_get(model) != 0, dims = opt_show_dims_get(model) != 0;
+    const int64_t text_count = texts ? std::max(text_count_get(model), 0) : 0;
+    const int64_t dim_count = dims ? std::max(dim_count_live(model), 0) : 0;
+    out->bound = int(std::min<int64_t>(std::max<int64_t>(std::max(dim_count_live(model), 0) + text_count, 2), INT32_MAX));
+    const int64_t room = text_count + dim_count + 12;
+    out->rects = static_cast<double*>(mem_heap_calloc(size_t(room) * 8, sizeof(double)));
+    if (!out->rects) return -1;
+    out->room = int(room);
+    double window[8] = {};
+    if (sheet > 0) geom_sheet_element_frame_get(model, sheet, entity, window);
+    if (texts)
+        texts_walk(model, view_kind, sheet, entity, [&](const double* box) {
+            if (!geom_region_rect_outside(model, box, window, sheet, entity)) list_append(out, box);
+        });
+    if (dims) geom_region_dims_collect(model, dim_count_get(model), out, view_kind, vt, p1, p2, sheet, entity, window);
+    return 0;
+}
+
+void geom_region_dims_collect(ProjectModel* model, int slots, GeomRegionList* list, int view_kind,
+                              const ViewTransform* vt, double p1, double p2, int sheet, int entity,
+                              const double* window)
+{
+    for (int d = 1; d <= slots; ++d) {
+        if (!dim_shown(model, d, view_kind, sheet, entity)) continue;
+        DimSelector sel{};
+        dim_selector_init(model, 0, d, &sel);
+        if (dim_geometry_build(model, &sel, 0, vt, p1, p2, 0, nullptr, 1, nullptr) >= 0) {
+            double box[8];
+            dim_box_screen_corners(model, d, vt, box, 0);
+            if (geom_region_rect_outside(model, box, window, sheet, entity)) continue;
+            list_append(list, box);
+        }
+        dim_draw_cache_first_set(model, d, 0, 0);
+    }
+}
+
+int geom_regions_visit(ProjectModel* model, int view_kind, double p1, double p2, const ViewTransform* vt,
+                       GeomRegionVisit visit, void* ctx, int sheet, int entity)
+{
+    if (opt_show_texts_get(model)) texts_walk(model, view_kind, sheet, entity, [&](const double* box) { visit(box, ctx); });
+    if (!opt_show_dims_get(model)) return 0;
+    const int filter = opt_dim_filter_get(model);
+    for (int d = 1; d <= dim_count_get(model); ++d) {
+        if (!dim_shown(model, d, view_kind, sheet, entity) || dim_filter_hides(model, d, filter)) continue;
+        if (dim_draw_cache_first_get(model, d, 0) == 0) {
+            DimSelector sel{};
+            dim_selector_init(model, 0, d, &sel);
+            if (dim_geometry_build(model, &sel, 0, vt, p1, p2, 0, nullptr, 1, nullptr) < 0) continue;
+        }
+        double box[8];
+        dim_box_screen_corners(model, d, vt, box, 0);
+        visit(box, ctx);
     }
     return 0;
 }

@@ -44,3 +44,17 @@ void geom_graphics_texcoords(HatchPattern* g);
 int geom_graphics_triangle_count(const HatchPattern* g);
 const GeomGraphicsTri* geom_graphics_triangles(const HatchPattern* g);
 const double* geom_graphics_texcoord_array(const HatchPattern* g);
+
+struct PlotTextPlace;
+
+// The box of text item `item` of a label's graphics record, in the record's millimetres:
+// its offset, angle, height, width factor, bold/italic and anchor. The text's width is
+// measured once (placeholders expanded for `place`) and kept in the item's block width;
+// a block width already there is used as it is. The width; 0 and zeros for no item.
+double geom_label_item_box(ProjectModel* model, HatchPattern* label, int item, double* corners,
+                           const PlotTextPlace& place);
+// The text a label shows: attribute 100 its own first text item, else the attribute of
+// the target (index 0: ""). One static buffer, valid until the next call.
+const char16_t* geom_label_text(ProjectModel* model, int sheet, int entity, int target_index, int target_kind,
+                                int attr);
+const char16_t* geom_label_entity_text(ProjectModel* model, int sheet, int entity);

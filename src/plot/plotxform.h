@@ -4,6 +4,8 @@
 // sheet and returns the cosine of the angle it turned by (1 when it turns nothing).
 #pragma once
 
+#include "plot/plottext.h"  // callers of the transforms expand sheet texts too
+
 struct ProjectModel;
 
 enum : int { PLOT_UNITS_PER_MM = 40 };
@@ -26,7 +28,3 @@ double plot_sheet_to_local_mm(ProjectModel* model, int sheet, int entity, double
 double plot_view_to_sheet(ProjectModel* model, int sheet, int entity, double x, double y, double* ox, double* oy);
 void plot_view_to_sheet_unrotated(ProjectModel* model, int sheet, int entity, double x, double y, double* ox,
                                   double* oy);
-// The text with every $-placeholder replaced, for the object (kind, index) on the sheet;
-// a new text the caller frees with mem_heap_free, or null for a null text or no memory.
-char16_t* plot_text_expand(ProjectModel* model, const char16_t* text, int sheet, int kind, int index,
-                           int cam_program, int replace_empty);

@@ -255,7 +255,7 @@ TEST_F(HatchLines, PartsOfAPlanView)
     layer_visible_set(&model, 2, 1);
     int parts[] = {plain, part};
     const ViewTransform vt = geomtest::plan_view();
-    hatch_lines_parts(&model, parts, 2, 1, &vt, &out, 0, 0, 0);
+    hatch_lines_parts(&model, parts, 2, 1, 0, 0, &vt, &out, 0, 0, 0);
     EXPECT_EQ(parts[0], plain);  // marked while walking, restored after
     EXPECT_EQ(parts[1], part);
     ASSERT_EQ(out.count, 3);  // the wall is seen edge-on
@@ -264,7 +264,7 @@ TEST_F(HatchLines, PartsOfAPlanView)
         EXPECT_EQ(out.items[i].z1, 0);
     }
     out.count = 0;
-    hatch_lines_parts(&model, parts, 1, 1, &vt, &out, 0, 0, 0);
+    hatch_lines_parts(&model, parts, 1, 1, 0, 0, &vt, &out, 0, 0, 0);
     EXPECT_EQ(out.count, 0);
     EXPECT_EQ(parts[0], plain);
 }

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "annotation/dimdraw.h"
+#include "annotation/dimtab.h"
 #include "annotation/texttab.h"
+#include "app/options.h"
+#include "appearance/layer.h"
 #include "core/memheap.h"
 #include "geometry/annregion.h"
 #include "geometry/planview.h"
@@ -98,4 +102,77 @@ TEST(AnnCut, TextBoxNeedsASaneAnchor)
     EXPECT_GT(box[2], box[0]);
     EXPECT_GT(box[5], box[1]);
     model_release(m);
+}
+
+namespace {
+
+// Dimensions of a plan view (kind 1) with references at the given points.
+struct Dims {
+    ProjectModel* m = nullptr;
+    Dims()
+    {
+        model_create(&m, 0);
+        opt_show_dims_set(m, 1);
+        layer_visible_set(m, 1, 1);
+    }
+    ~Dims() { model_release(m); }
+    int add(int view_kind, int layer, std::vector<Point3> refs)
+    {
+        const int d = dim_append(m, 0);
+        EXPECT_GT(d, 0);
+        dim_view_kind_set(m, d, view_kind, 0);
+        dim_layer_set(m, d, layer, 0);
+        for (size_t j = 0; j < refs.size(); ++j) {
+            DimRef r{};
+            r.kind = 1;
+            r.stored_point[0] = refs[j].x, r.stored_point[1] = refs[j].y, r.stored_point[2] = refs[j].z;
+            EXPECT_EQ(dim_ref_set(m, d, int(j), &r, 0), 0);
+        }
+        return d;
+    }
+};
+
+void collect_box(const double* rect, void* ctx) { static_cast<std::vector<double>*>(ctx)->assign(rect, rect + 8); }
+
+}  // namespace
+
+TEST(AnnCut, DimensionBoxesOfAView)
+{
+    Dims f;
+    const int shown = f.add(1, 1, {{1, 1, 0}, {3, 2, 0}});
+    const int deleted = f.add(1, 1, {{0, 0, 0}, {1, 1, 0}});
+    dim_kind_set(f.m, deleted, -1, 0);
+    const int hidden = f.add(1, 2, {{0, 0, 0}, {1, 1, 0}});
+    layer_visible_set(f.m, 2, 0);
+    const int elsewhere = f.add(2, 1, {{0, 0, 0}, {1, 1, 0}});
+    const int unbuilt = f.add(1, 1, {});
+    for (int d : {shown, hidden, elsewhere, unbuilt}) dim_draw_cache_first_set(f.m, d, 0, 1);
+
+    const ViewTransform vt = geomtest::plan_view();
+    GeomRegionList list{};
+    ASSERT_EQ(geom_region_point_lists_build(f.m, &list, 1, &vt, 0, 0, 0, 0), 0);
+    ASSERT_EQ(list.last, 0);
+    EXPECT_EQ(std::vector<double>(list.rects, list.rects + 8), rect(1, 1, 3, 2));
+    // Appended and failed ones are marked for a rebuild; skipped ones keep their mark.
+    EXPECT_EQ(dim_draw_cache_first_get(f.m, shown, 0), 0);
+    EXPECT_EQ(dim_draw_cache_first_get(f.m, unbuilt, 0), 0);
+    EXPECT_EQ(dim_draw_cache_first_get(f.m, hidden, 0), 1);
+    EXPECT_EQ(dim_draw_cache_first_get(f.m, elsewhere, 0), 1);
+    geom_region_list_free(&list);
+
+    // Without dimensions shown only the room for texts stays.
+    opt_show_dims_set(f.m, 0);
+    ASSERT_EQ(geom_region_point_lists_build(f.m, &list, 1, &vt, 0, 0, 0, 0), 0);
+    EXPECT_EQ(list.last, -1);
+    geom_region_list_free(&list);
+    opt_show_dims_set(f.m, 1);
+
+    // The visit builds only what is not built yet: a dimension marked built is visited
+    // even when it could not be built now.
+    std::vector<double> seen;
+    dim_draw_cache_first_set(f.m, unbuilt, 0, 1);
+    dim_layer_set(f.m, shown, 3, 0);
+    layer_visible_set(f.m, 3, 0);
+    EXPECT_EQ(geom_regions_visit(f.m, 1, 0, 0, &vt, collect_box, &seen, 0, 0), 0);
+    EXPECT_EQ(seen, rect(0, 0, 0, 0));
 }

@@ -5,14 +5,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "album/albumsheet.h"
 #include "album/sheetgfx.h"
+#include "album/sheetlabel.h"
+#include "annotation/texttab.h"
+#include "attributes/attraccess.h"
+#include "attributes/attrreg.h"
+#include "core/str.h"
 #include "core/memheap.h"
 #include "geometry/sheetgeom.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/parttab.h"
+#include "plot/plottext.h"
 #include "plot/sheetfixture.h"
 
 namespace {
@@ -159,4 +167,64 @@ TEST_F(SheetGeom, TexcoordsOfARecordOfNoWidth)
     for (int i = 0; i < 9 * (geom_graphics_triangle_count(&h) + 1); ++i) EXPECT_TRUE(std::isfinite(uv[i]));
     EXPECT_EQ(geom_graphics_param3_get(&h), 100);
     sheet_graphics_release(&h);
+}
+
+namespace {
+
+void text_item(HatchPattern* g, int i, const char16_t* text, double block_width)
+{
+    ASSERT_EQ(sheet_graphics_items_grow(g, i), 0);
+    ASSERT_EQ(str_set_copy(&g->texts[i].text, text), 0);
+    SheetTextFields f{};
+    f.x = 5, f.y = 7, f.height = 2.5, f.width_value = 0.6, f.anchor = 1, f.block_width = block_width;
+    sheet_text_fields_set(&g->texts[i], f);
+}
+
+}  // namespace
+
+TEST_F(SheetGeom, LabelItemWidthMeasuredOnceOnTheExpandedText)
+{
+    HatchPattern* g = &element(1, -18, 0, 0, 10, 10)->graphics;
+    text_item(g, 1, u"AB$PAGE", 0);
+    text_item(g, 2, u"fixed", 12.5);
+    double box[8];
+    const PlotTextPlace place{1, 0, 0, 0, 0};
+    const double measured = text_width_measure(u"AB1", nullptr, 2.5, 0.6, 0, 0);
+    ASSERT_NE(measured, text_width_measure(u"AB$PAGE", nullptr, 2.5, 0.6, 0, 0));
+    EXPECT_DOUBLE_EQ(geom_label_item_box(m, g, 1, box, place), measured);
+    EXPECT_DOUBLE_EQ(sheet_text_fields(&g->texts[1]).block_width, measured);
+    ASSERT_EQ(str_set_copy(&g->texts[1].text, u"a much longer text"), 0);
+    EXPECT_DOUBLE_EQ(geom_label_item_box(m, g, 1, box, place), measured);  // kept in the item
+    EXPECT_DOUBLE_EQ(geom_label_item_box(m, g, 2, box, place), 12.5);
+    for (int missing : {0, 3}) {
+        std::fill(box, box + 8, 9.0);
+        EXPECT_EQ(geom_label_item_box(m, g, missing, box, place), 0);
+        EXPECT_EQ(std::vector<double>(box, box + 8), std::vector<double>(8, 0.0));
+    }
+}
+
+TEST_F(SheetGeom, LabelTextOwnOrOfItsTarget)
+{
+    ASSERT_EQ(attr_registry_setup(), 0);
+    ASSERT_GT(model_part_append(m, 1, 0, 1, 0), 0);
+    ASSERT_EQ(model_entity_attr_set_text(m, 4, 1, 3, u"Door"), 0);
+    text_item(&element(1, -18, 0, 0, 10, 10)->graphics, 1, u"Own words", 0);
+    element(2, -18, 0, 0, 10, 10);
+    struct Case {
+        int entity, index, attr;
+        std::u16string want;
+    } cases[] = {
+        {1, 1, LABEL_OWN_TEXT, u"Own words"},
+        {2, 1, LABEL_OWN_TEXT, u""},  // no text items
+        {1, 0, 3, u""},               // no target
+        {1, 1, 3, u"Door"},
+        {1, 1, 1999999, u""},  // no such attribute
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attr);
+        EXPECT_EQ(std::u16string(geom_label_text(m, 1, c.entity, c.index, 4, c.attr)), c.want);
+    }
+    // A label without a graphics vertex names no attribute: it shows its own text.
+    EXPECT_EQ(std::u16string(geom_label_entity_text(m, 1, 1)), u"Own words");
+    attr_registry_free();
 }
