@@ -290,7 +290,7 @@ ProjScene projscene_kitchen()
     title.kind = -10, title.text = u"Kitchen plan", title.font = u"Courier", title.x = 100, title.y = 80;
     title.text_height = 5;
     s.sheets = {{u"Plan", {view, title}}};
-    s.dimensions = projscene_kitchen_dims();
+    projscene_kitchen_dims_add(s);
     return s;
 }
 
