@@ -241,12 +241,29 @@ void group_members_assign_legacy(ProjectModel* model, const int32_t* counts, con
     }
 }
 
+namespace {
+
+// The most groups any group block of any layout could describe.
+int group_blocks_room(ProjFileReader* reader)
+{
+    int room = 0;
+    for (int id : {BLK_GRUP_PG_PID, BLK_GRUPPEN1, BLK_GR_NAME_NEU_UNI_LEN, BLK_GRUPPEN_NAME_NEU, BLK_GRUPPEN2_UNI_LEN,
+                   BLK_GRUPPEN2})
+        room = std::max(room, projfile_block_count(id, reader));
+    return room;
+}
+
+}  // namespace
+
 int group_blocks_read(FILE* stream, ProjectModel* model, int* format, ProjFileReader* reader)
 {
     const int n = group_count(model);
     if (n <= 0) return 0;
-    // The count came from the file's INFO block before the slots existed.
+    // The count came from the file's INFO block before the slots existed. A count that no
+    // group block has room for cannot come from a sound file: it costs the groups, and
+    // never sizes the table.
     model->groups.count = 0;
+    if (n > group_blocks_room(reader)) return 0;
     const int rc = group_table_reserve(model, n + 2);
     model->groups.count = n;
     if (rc < 0) return 0;

@@ -2,6 +2,8 @@
 // damaged blocks that cost the dimensions, never the load.
 #include "anntest.h"
 
+#include "album/albumsheet.h"
+#include "album/sheetent.h"
 #include "annotation/dimread.h"
 #include "annotation/dimtab.h"
 
@@ -80,6 +82,14 @@ TEST(DimRead, SceneDimensionsLoadBackInEveryLayout)
     ASSERT_EQ(dim_count_get(m), 2);
     EXPECT_EQ(dim(m, 2)->refs[1].owner_id, 20);
     EXPECT_EQ(std::u16string(dim_style_font(&dim(m, 2)->style)), u"Courier");
+    // and a plot dimension on its plan sheet, attached to the view.
+    const SheetEntity* plot = sheet_entity(m, 1, 3);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_NE(plot->dim, nullptr);
+    EXPECT_EQ(plot->dim->id, 3u);
+    EXPECT_EQ(plot->attached[0], 101);
+    EXPECT_EQ(plot->dim->refs[1].id, 10);
+    EXPECT_EQ(std::u16string(dim_style_font(&plot->dim->style)), u"Courier");
 }
 
 TEST(DimRead, PlotterdatenConversions)

@@ -136,6 +136,19 @@ TEST_F(GroupRead, LegacyMemberCountsBeyondTheBlockAreRefused)
     }
 }
 
+// A damaged group count beyond every group block costs the groups, never a table of
+// that size.
+TEST_F(GroupRead, CountBeyondEveryGroupBlockDropsTheGroups)
+{
+    ProjWriter w;
+    current(w, {0, 0, 0});
+    ASSERT_EQ(read(w, 0x7ffffff0), 0);
+    EXPECT_EQ(group_count(&m), 0);
+    model_free_all(&m);
+    ASSERT_EQ(read(w, 3), 0);  // the same blocks for the groups they hold
+    EXPECT_EQ(group_count(&m), 3);
+}
+
 TEST_F(GroupRead, OldSingleMoveScriptsAreTurned)
 {
     for (double version : {25.0, 26.0}) {

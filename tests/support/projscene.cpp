@@ -316,7 +316,7 @@ ProjScene projscene_kitchen()
     north.segments = {{7, 1, 0, 0, 0, 20}};
     north.texts = {{2, 0, 22, 0, 3, 1, "N", "Arial"}};
     s.notes.symbols = {north};
-    s.dimensions = projscene_kitchen_dims();
+    projscene_kitchen_dims_add(s);
     return s;
 }
 

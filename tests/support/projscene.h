@@ -74,6 +74,7 @@ struct ProjScene {
     int dims = 0;     // dimension slots announced in INFO (the blocks are added by the test)
     std::vector<SceneDim> dimensions;  // written in dim_layout, announced in INFO
     SceneDimLayout dim_layout = SceneDimLayout::Columns;
+    std::vector<ScenePlotDim> plot_dims;  // owned by sheet entities of kind -23
     int symbols = 0;  // 2-D symbols announced in INFO
     std::vector<SceneSheet> sheets;  // the plot album
     bool ansi_album = false;          // the album's texts in the ANSI block (ALBUM_TCHAR)

@@ -218,6 +218,17 @@ void projscene_dims_info(const ProjScene& s, int32_t* info)
 
 void projscene_dims_write(const ProjScene& s, ProjWriter& w)
 {
+    if (!s.plot_dims.empty()) {
+        std::vector<SceneDim> dims;
+        DimColumnsForm form;
+        form.prefix = "P_MASS_";
+        for (const ScenePlotDim& p : s.plot_dims) {
+            dims.push_back(p.dim);
+            form.index.push_back({p.sheet, p.entity});
+            form.attached.push_back(p.attached);
+        }
+        pw_mass_columns(w, dims, form);
+    }
     if (s.dimensions.empty()) return;
     switch (s.dim_layout) {
     case SceneDimLayout::Columns: pw_mass_columns(w, s.dimensions); break;
@@ -227,7 +238,7 @@ void projscene_dims_write(const ProjScene& s, ProjWriter& w)
     }
 }
 
-std::vector<SceneDim> projscene_kitchen_dims()
+void projscene_kitchen_dims_add(ProjScene& s)
 {
     // Box b's corner c is point 8b + c of part b + 1: the left and right sides of "Base 60"
     // are parts 1 and 2, the wall unit's left side part 20.
@@ -237,7 +248,14 @@ std::vector<SceneDim> projscene_kitchen_dims()
     SceneDim height;
     height.id = 2, height.layer = 2, height.offset = 60, height.font = u"Courier", height.suffix = u" mm";
     height.refs[0] = sref_point(8 * 19 + 1, 20), height.refs[1] = sref_point(8 * 19 + 5, 20);
-    return {width, height};
+    s.dimensions = {width, height};
+    if (s.sheets.empty()) return;
+    SceneEntity entity;
+    entity.kind = -23, entity.x = 400, entity.y = 120;
+    s.sheets[0].entities.push_back(entity);
+    ScenePlotDim plot{1, int(s.sheets[0].entities.size()), width, {101, 0}};  // attached to the first element
+    plot.dim.id = 3, plot.dim.font = u"Courier";
+    s.plot_dims.push_back(plot);
 }
 
 void projscene_dims_seeds(const ProjScene& base, std::vector<std::vector<uint8_t>>& seeds)

@@ -63,11 +63,21 @@ void pw_bemassung(ProjWriter& w, const std::vector<SceneDim>& dims, int values =
 // block sizes); other layouts leave info alone.
 void projscene_dims_info(const ProjScene& s, int32_t* info19);
 
-// The scene's dimensions in its layout; nothing without dimensions.
+// A plot dimension: the sheet entity (1-based, of kind -23) that owns it, and the ids of
+// the two entities it is attached to.
+struct ScenePlotDim {
+    int sheet = 1, entity = 1;
+    SceneDim dim;
+    std::array<int32_t, 2> attached{};
+};
+
+// The scene's dimensions in its layout, and its plot dimensions in the album's column
+// blocks (P_MASS_*); nothing without either.
 void projscene_dims_write(const ProjScene& s, ProjWriter& w);
 
-// The kitchen's dimensions: the width of the first base unit, the height of the first
-// wall unit (column layout, ids 1 and 2).
-std::vector<SceneDim> projscene_kitchen_dims();
+// Gives the kitchen its dimensions: the width of the first base unit and the height of
+// the first wall unit (column layout, ids 1 and 2), and on the plan sheet a plot
+// dimension attached to the view.
+void projscene_kitchen_dims_add(ProjScene& s);
 // Appends the base scene with dimensions of every kind in each layout and byte order.
 void projscene_dims_seeds(const ProjScene& base, std::vector<std::vector<uint8_t>>& seeds);
