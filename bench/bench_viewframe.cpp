@@ -208,7 +208,8 @@ void reference_viewer()
 } // namespace
 
 BENCHMARK(BM_open_first_frame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_orbit)->MinTime(5.0)->Unit(benchmark::kMillisecond);
+// Real time: a frame lasts until the rasteriser threads finish, not the main thread's CPU time.
+BENCHMARK(BM_orbit)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
