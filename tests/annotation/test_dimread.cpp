@@ -83,7 +83,7 @@ TEST(DimRead, SceneDimensionsLoadBackInEveryLayout)
     EXPECT_EQ(dim(m, 2)->refs[1].owner_id, 20);
     EXPECT_EQ(std::u16string(dim_style_font(&dim(m, 2)->style)), u"Courier");
     // and a plot dimension on its plan sheet, attached to the view.
-    const SheetEntity* plot = sheet_entity(m, 1, 3);
+    const SheetEntity* plot = sheet_entity(m, 1, int(projscene_kitchen().sheets[0].entities.size()));
     ASSERT_NE(plot, nullptr);
     ASSERT_NE(plot->dim, nullptr);
     EXPECT_EQ(plot->dim->id, 3u);

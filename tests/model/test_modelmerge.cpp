@@ -86,6 +86,7 @@ TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)
 TEST_F(MergeFix, AHatchingOutsideTheSelectionIsNeitherCopiedNorMapped)
 {
     reffix_build(&in);
+    sect_count_set(&in, 0);  // a merge deletes section bodies, and the fixture's section cuts both parts
     int at = 0;
     ASSERT_EQ(hatch_def_add(&r, &at, 1), 0);
     RefClosure sel{};
