@@ -5,3 +5,4 @@
 struct ProjectModel;
 
 void model_hardware_state_clear(ProjectModel* model, int value);
+int model_hardware_state_get(const ProjectModel* model);

@@ -116,6 +116,7 @@ struct ProjectModel {
     CmdHistory cmd_history;
     PartDataTables partdata;
     FoopTable foops;
+    int32_t hardware_state;     // state of the hardware (FOOP) aggregates; cleared when parts change
     AuxTables aux;              // auxiliary points and lines
     int32_t pen_usage_sheet;    // album sheet of the per-part main-pen cache; 0 = the 3D view
     int32_t refcount;           // 0 in the static instance, 1 or more in a heap copy

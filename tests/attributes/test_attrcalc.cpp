@@ -6,6 +6,7 @@
 
 #include "../geometry/partfixture.h"
 #include "attributes/attraccess.h"
+#include "attributes/attrcalc.h"
 #include "attributes/attrcb.h"
 #include "app/options.h"
 #include "appearance/hatchdef.h"
@@ -18,7 +19,9 @@
 #include "core/str.h"
 #include "core/variant.h"
 #include "model/bandstrip.h"
+#include "model/foop.h"
 #include "model/header.h"
+#include "model/hwstate.h"
 #include "model/parttab.h"
 #include "support/failalloc.h"
 
@@ -242,3 +245,15 @@ TEST_F(Computed, CoordinatesWhenTheAnalysisFails)
 }
 
 }  // namespace
+
+// Changed parts make the hardware aggregates stale, but only a project with hardware has any.
+TEST_F(Computed, HardwareStateIsClearedOnlyWhenTheProjectHasHardware)
+{
+    model_hardware_state_clear(&model, 5);
+    attr_hardware_aggregate_invalidate(&model);
+    EXPECT_EQ(model_hardware_state_get(&model), 5);
+    FoopObject hinge{};
+    ASSERT_GT(foop_table_append(&hinge, &model.foops, 0), 0);
+    attr_hardware_aggregate_invalidate(&model);
+    EXPECT_EQ(model_hardware_state_get(&model), 0);
+}
