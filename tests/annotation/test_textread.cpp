@@ -221,16 +221,20 @@ TEST(SectRead, DamagedSectionsNeverFailTheLoad)
 TEST(NotesRead, KitchenLoadsBackItsNotesInEveryLayout)
 {
     for (int version : {190, 180, -1})
+        for (bool ansi : {false, true})
         for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
             SCOPED_TRACE(version);
+            SCOPED_TRACE(ansi ? "ANSI" : "UTF-16");
             ProjScene s = projscene_kitchen();
             s.notes.text_version = version;
             s.notes.sections_newer = version != 180;
+            s.notes.ansi = ansi;
             AnnModel m;
             ASSERT_EQ(ann_load(m, s.writer(), order), 0);
             ASSERT_EQ(text_count_get(m), 1);
             EXPECT_EQ(std::u16string(text_string_get(m, 1)), u"Sink\nunder worktop");
             EXPECT_DOUBLE_EQ(text_get(m, 1)->pos[1], 900);
+            EXPECT_EQ(std::u16string(text_font_get(m, 1)), u"Arial");
             ASSERT_EQ(leader_count_get(m), 1);
             EXPECT_EQ(leader_text_index(m, 1), 1);
             EXPECT_DOUBLE_EQ(leader_get(m, 1)->end[1], 600);

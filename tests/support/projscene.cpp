@@ -343,6 +343,8 @@ std::vector<std::vector<uint8_t>> projscene_seeds()
         s.notes.text_version = layout == 0 ? 190 : layout == 1 ? 180 : -1;
         s.notes.sections_newer = layout != 1;
         for (PwOrder order : {PwOrder::Little, PwOrder::Big}) seeds.push_back(s.writer().build(order));
+        s.notes.ansi = true;  // and with the faces and section strings of ANSI files
+        seeds.push_back(s.writer().build(PwOrder::Little));
     }
     ProjScene empty;
     seeds.push_back(empty.writer().build(PwOrder::Big));

@@ -14,6 +14,20 @@ void column(std::vector<V>& out, const std::vector<T>& items, Get get)
     for (const T& item : items) out.push_back(V(get(item)));
 }
 
+// Fixed ANSI fields of the given width, one per text, as older files store them; the test
+// texts are Latin-1, which Windows-1252 shares.
+std::string ansi_fields(const std::vector<std::u16string>& texts, size_t from, size_t count, size_t width)
+{
+    std::string out;
+    for (size_t i = from; i < from + count; ++i) {
+        std::string field(width, '\0');
+        for (size_t k = 0; k < texts[i].size() && k + 1 < width; ++k)
+            field[k] = texts[i][k] < 256 ? char(texts[i][k]) : '?';
+        out += field;
+    }
+    return out;
+}
+
 void texts_write(const SceneNotes& n, ProjWriter& w)
 {
     const bool older = n.text_version == 180;
@@ -50,7 +64,10 @@ void texts_write(const SceneNotes& n, ProjWriter& w)
     w.int32s("TEXT_INT", ints);
     if (!older) w.int32s("TEXT_INT3", ints3);
     w.doubles("TEXT_DOUBLE", doubles);
-    w.text_pair("TEXT_TCHAR_UNI_LEN", "TEXT_TCHAR_UNI_TXT", faces);
+    if (n.ansi)
+        w.ansi("TEXT_TCHAR", ansi_fields(faces, 0, faces.size(), 32));
+    else
+        w.text_pair("TEXT_TCHAR_UNI_LEN", "TEXT_TCHAR_UNI_TXT", faces);
     if (n.text_strings) w.utf16("TEXT_UNICODE", all);
 
     if (n.leaders.empty()) return;
@@ -134,10 +151,16 @@ void sections_write(const SceneNotes& n, ProjWriter& w)
     w.int32s("ASS_SCHNITT_INT2", ints2);
     w.doubles("ASS_SCHNITT_DOUB", doub);
     w.doubles("MODL_ASS_POSITION", pos);
-    w.text_pair("ASS_SCHNITT_UNI_LEN", "ASS_SCHNITT_UNI_TXT", texts);
+    if (n.ansi)  // labels of 16, faces and titles of 32 characters
+        w.ansi("ASS_SCHNITT_TCHAR", ansi_fields(texts, 0, s.size(), 16) + ansi_fields(texts, s.size(), 2 * s.size(), 32));
+    else
+        w.text_pair("ASS_SCHNITT_UNI_LEN", "ASS_SCHNITT_UNI_TXT", texts);
     if (!n.sections_newer) return;
     w.doubles("ASS_SCHNITT_DOUBLE1", doub1);
-    w.text_pair("ASS_SCHN_1_UNI_LEN", "ASS_SCHN_1_UNI_TXT", fonts);
+    if (n.ansi)
+        w.ansi("ASS_SCHNITT_TCHAR1", ansi_fields(fonts, 0, fonts.size(), 32));
+    else
+        w.text_pair("ASS_SCHN_1_UNI_LEN", "ASS_SCHN_1_UNI_TXT", fonts);
     w.int32s("ASS_SCHNITT_INT3", ints3);
     w.doubles("ASS_SCHNITT_DOUBLE2", doub2);
 }

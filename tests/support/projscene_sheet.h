@@ -65,6 +65,7 @@ struct SceneNotes {
     bool text_strings = true;   // the TEXT_UNICODE block
     std::vector<SceneSection> sections;
     bool sections_newer = true;  // the ASS_SCHNITT_INT1 family of blocks
+    bool ansi = false;           // faces and section strings as fixed ANSI fields, not UTF-16
     std::vector<SceneSymbol> symbols;  // announced in INFO, written as SYMBOL_* streams
 };
 
