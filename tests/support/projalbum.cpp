@@ -97,11 +97,9 @@ void utf16_texts(const ProjScene& s, ProjWriter& w)
     w.text_pair("ALBUM_TCHAR_UNI_LEN", "ALBUM_TCHAR_UNI_TXT", t);
 }
 
-// Texts of the scene are plain ASCII, so narrowing is their ANSI form.
 void field(std::vector<uint8_t>& out, const std::u16string& text, size_t width)
 {
-    std::vector<uint8_t> f(width, 0);
-    for (size_t k = 0; k < text.size() && k + 1 < width; ++k) f[k] = uint8_t(text[k]);
+    const std::string f = pw_ansi_field(text, width);
     out.insert(out.end(), f.begin(), f.end());
 }
 

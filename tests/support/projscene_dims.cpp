@@ -99,12 +99,7 @@ void pw_plotterdaten(ProjWriter& w, const std::vector<SceneDim>& dims, bool ansi
     const int widths[6] = {100, 128, 128, 128, 128, 60};
     std::string bytes;
     for (int g = 0; g < 6; ++g)
-        for (const SceneDim& d : dims) {
-            std::string field(size_t(widths[g]), '\0');
-            if (groups[g])
-                for (size_t k = 0; k < (d.*groups[g]).size() && k < field.size(); ++k) field[k] = char((d.*groups[g])[k]);
-            bytes += field;
-        }
+        for (const SceneDim& d : dims) bytes += pw_ansi_field(groups[g] ? d.*groups[g] : u"", size_t(widths[g]));
     w.ansi("NEUMASS3", bytes);
 }
 

@@ -14,17 +14,11 @@ void column(std::vector<V>& out, const std::vector<T>& items, Get get)
     for (const T& item : items) out.push_back(V(get(item)));
 }
 
-// Fixed ANSI fields of the given width, one per text, as older files store them; the test
-// texts are Latin-1, which Windows-1252 shares.
+// Texts from..from+count-1 as fixed ANSI fields of one width.
 std::string ansi_fields(const std::vector<std::u16string>& texts, size_t from, size_t count, size_t width)
 {
     std::string out;
-    for (size_t i = from; i < from + count; ++i) {
-        std::string field(width, '\0');
-        for (size_t k = 0; k < texts[i].size() && k + 1 < width; ++k)
-            field[k] = texts[i][k] < 256 ? char(texts[i][k]) : '?';
-        out += field;
-    }
+    for (size_t i = from; i < from + count; ++i) out += pw_ansi_field(texts[i], width);
     return out;
 }
 

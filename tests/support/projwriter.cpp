@@ -213,6 +213,13 @@ PwBlock& ProjWriter::utf16(const std::string& name, const std::u16string& v) { r
 PwBlock& ProjWriter::ansi(const std::string& name, const std::string& v) { return block(name, 1).add_ansi(v); }
 PwBlock& ProjWriter::bytes(const std::string& name, const std::vector<uint8_t>& v) { return block(name, 2).add_bytes(v); }
 
+std::string pw_ansi_field(const std::u16string& text, size_t width)
+{
+    std::string field(width, '\0');
+    for (size_t k = 0; k < text.size() && k + 1 < width; ++k) field[k] = text[k] < 256 ? char(text[k]) : '?';
+    return field;
+}
+
 PwBlock& ProjWriter::ansi_fields(const std::string& name, const std::vector<std::string>& fields, int width)
 {
     std::string all;

@@ -19,6 +19,11 @@
 
 enum class PwOrder { Little, Big };
 
+// A text of a scene as one fixed ANSI field of older files: width bytes, zero padded, at most
+// width - 1 characters so a terminator remains. Scene texts are Latin-1, which Windows-1252
+// shares; anything else becomes '?'.
+std::string pw_ansi_field(const std::u16string& text, size_t width);
+
 // One run of payload bytes; unit is the width that the big-endian form reverses
 // (1 = stored as is: ANSI characters and raw bytes).
 struct PwChunk {
