@@ -2,14 +2,17 @@
 //   open_first_frame  read the file and draw the first frame (faces and edges) into an
 //                     off-screen framebuffer, finished on the GPU
 //   orbit             turn the camera about the model one step per frame
+//   orbit_floor       the same triangles drawn as simply as GL allows, the same turns
 // With a reference viewer on the PATH (f3d), the same triangles are written as binary
 // STL and the viewer renders them off-screen at the same size, start to exit; the
 // summary prints both times and their ratio (goal: at most 0.8). The orbit reports
-// frames per second (goal: 20 on llvmpipe with LP_NUM_THREADS=8). Needs a display.
+// frames per second (goal: 20 on llvmpipe with LP_NUM_THREADS=8) beside the floor of
+// the GL at hand (orbit_floor). Needs a display.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -27,6 +30,7 @@
 #include "ogl2/oglstart.h"
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/oglview.h"
+#include "platform/memtune.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/wxsession.h"
@@ -110,8 +114,8 @@ struct Viewer {
         binding.window_samples = 1;
     }
 
-    // One frame seen from the given angle about the model's centre, finished.
-    void frame(double angle)
+    // The camera at the given angle about the model's centre.
+    void look(double angle)
     {
         const double cx = kPitch * kRowLength / 2, cy = 600.0 * (kBoxes / kRowLength) / 2;
         const double radius = 2.2 * cx;
@@ -122,6 +126,12 @@ struct Viewer {
         const double half = cx * 1.3;
         ogl2_view_projection_set(&vt, VT_ORTHO, -half, half, -half / rect.aspect, half / rect.aspect, 1, 4 * radius);
         ogl2_view_combined_update(&vt);
+    }
+
+    // One frame seen from the given angle, finished.
+    void frame(double angle)
+    {
+        look(angle);
         ViewRenderState state{};
         Ogl2PassCall prepare{PASS_FRAME_PREPARE, ++frames, model_static(), &display, &binding, nullptr, &record,
                              &rect, &vt, &axes, &state, 0, 0};
@@ -141,6 +151,12 @@ struct Viewer {
 
 double open_first_frame_seconds = 0;
 double reference_seconds = -1;
+double orbit_fps = 0, orbit_floor_fps = 0;
+
+double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 void BM_open_first_frame(benchmark::State& st)
 {
@@ -181,28 +197,130 @@ void BM_orbit(benchmark::State& st)
     v.frame(0);
     double angle = 0;
     int64_t n = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : st) {
         angle += 0.05;
         v.frame(angle);
         ++n;
     }
+    orbit_fps = double(n) / seconds_since(t0);
     st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 
+// The floor of this GL implementation: the same triangles from one buffer, a vertex
+// program that only transforms and a fragment program of one colour, no edges. No
+// viewer drawing these triangles orbits faster than this on the same GL.
+const char* const kFloorVertex = "#version 150\nin vec3 p; uniform mat4 m;\n"
+                                 "void main() { gl_Position = m * vec4(p, 1.0); }\n";
+const char* const kFloorFragment = "#version 150\nout vec4 c;\nvoid main() { c = vec4(0.6, 0.6, 0.6, 1.0); }\n";
+
+GLuint floor_program()
+{
+    const GLuint program = glCreateProgram();
+    for (auto [kind, text] : {std::pair{GL_VERTEX_SHADER, kFloorVertex}, std::pair{GL_FRAGMENT_SHADER, kFloorFragment}}) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    return program;
+}
+
+void BM_orbit_floor(benchmark::State& st)
+{
+    std::vector<float> corners;
+    corners.reserve(size_t(kBoxes) * 36 * 3);
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (int b = 0; b < kBoxes; ++b) {
+        const auto o = box_origin(b);
+        for (const auto& q : quads)
+            for (int t = 0; t < 2; ++t)
+                for (int k : {q[0], q[1 + t], q[2 + t]}) {
+                    corners.push_back(float(o[0] + 600 * (k & 1)));
+                    corners.push_back(float(o[1] + 560 * ((k >> 1) & 1)));
+                    corners.push_back(float(o[2] + 720 * (k >> 2)));
+                }
+    }
+    Viewer v;
+    GLuint array = 0, buffer = 0;
+    glGenVertexArrays(1, &array);
+    glBindVertexArray(array);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    const GLuint program = floor_program();
+    glUseProgram(program);
+    const GLint matrix = glGetUniformLocation(program, "m");
+    glBindFramebuffer(GL_FRAMEBUFFER, v.framebuffer.fbo);
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    double angle = 0;
+    int64_t n = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : st) {
+        angle += 0.05;
+        v.look(angle);
+        float m[16];
+        for (int i = 0; i < 16; ++i) m[i] = float(v.vt.combined[i]);
+        glUniformMatrix4fv(matrix, 1, GL_FALSE, m);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(corners.size() / 3));
+        glFinish();
+        ++n;
+    }
+    orbit_floor_fps = double(n) / seconds_since(t0);
+    st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glDeleteProgram(program);
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &array);
+}
+
+// The reference runs with the C library as the user left it: our own tuning entry goes.
+void reference_environment()
+{
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    if (!current) return;
+    std::string value = current;
+    const std::string entry = MEM_TUNE_ENTRY;
+    const size_t at = value.find(entry);
+    if (at == std::string::npos) return;
+    value.erase(at, entry.size());
+    if (at > 0 && value[at - 1] == ':') value.erase(at - 1, 1);
+    else if (at < value.size() && value[at] == ':') value.erase(at, 1);
+    if (value.empty()) unsetenv("GLIBC_TUNABLES");
+    else setenv("GLIBC_TUNABLES", value.c_str(), 1);
+}
+
+// Start to exit, the median of three runs: one run varies by half a second here.
 void reference_viewer()
 {
     if (std::system("command -v f3d >/dev/null 2>&1") != 0) {
         std::printf("reference viewer: f3d not installed, skipped\n");
         return;
     }
+    reference_environment();
     const std::string stl = stl_path();
     const std::string png = stl + ".png";
     const std::string cmd = "f3d --output=" + png + " --resolution=" + std::to_string(kWidth) + "," +
                             std::to_string(kHeight) + " " + stl + " >/dev/null 2>&1";
-    const auto t0 = std::chrono::steady_clock::now();
-    const int rc = std::system(cmd.c_str());
-    reference_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (rc != 0) reference_seconds = -1;
+    std::vector<double> runs;
+    for (int i = 0; i < 3; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (std::system(cmd.c_str()) != 0) return;
+        runs.push_back(seconds_since(t0));
+    }
+    std::sort(runs.begin(), runs.end());
+    reference_seconds = runs[1];
 }
 
 } // namespace
@@ -210,9 +328,12 @@ void reference_viewer()
 BENCHMARK(BM_open_first_frame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 // Real time: a frame lasts until the rasteriser threads finish, not the main thread's CPU time.
 BENCHMARK(BM_orbit)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_orbit_floor)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Started as the viewer starts, so the figures are the viewer's.
+    mem_tune_process(argc, argv);
     WxSession wx;
     if (!wx.ok || CreateDumvaZevuroz() != 0) {
         std::fprintf(stderr, "bench_viewframe: no GL display\n");
@@ -227,6 +348,10 @@ int main(int argc, char** argv)
     if (reference_seconds > 0)
         std::printf("reference viewer: %.3f s, ratio %.2f (goal <= 0.80)\n", reference_seconds,
                     open_first_frame_seconds / reference_seconds);
+    if (orbit_fps > 0)
+        std::printf("orbit: %.1f frames/s (goal >= 20); the same triangles drawn as simply as this GL allows: %.1f "
+                    "frames/s\n",
+                    orbit_fps, orbit_floor_fps);
     benchmark::Shutdown();
     model_free_all(model_static());
     ogl2_destroy_hard_coded_textures();

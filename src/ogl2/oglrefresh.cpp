@@ -4,6 +4,9 @@
 
 #include "app/options.h"
 #include "core/membuf.h"
+#include "core/parfor.h"
+#include "geometry/normcache.h"
+#include "geometry/tricache.h"
 #include "model/grouptab.h"
 #include "model/grouptree.h"
 #include "model/model.h"
@@ -67,6 +70,31 @@ int part_build(int part, uint32_t kind)
     }
 }
 
+// Below this many parts to triangulate, threads cost more than they save.
+constexpr int kParallelParts = 2048;
+
+// Triangulates, on all cores, the parts whose faces are about to be built: each part's
+// triangles and face normals live in its own cache record, so the parts are independent.
+// The builders then find the caches made; GL stays on this thread.
+void triangulations_warm(ProjectModel* model, GpuObjectStore* store, uint32_t wanted)
+{
+    if (!(wanted & (GEOM_FACES | GEOM_SOLID))) return;
+    const int parts = model_part_count(model);
+    MemBuffer<int> todo(parts);
+    if (!todo.p) return;  // the builders triangulate one by one instead
+    int n = 0;
+    for (int p = 1; p <= parts; ++p) {
+        const PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
+        if ((wanted & ~e->built & (GEOM_FACES | GEOM_SOLID)) && slot_visible(store, e)) todo.p[n++] = p;
+    }
+    if (n < kParallelParts) return;
+    // The cache arrays are made on first use: make them here, before the threads share them.
+    if (!geom_part_tri_cache(model, 1) || !geom_part_normal_cache(model, 1)) return;
+    par_for(0, n - 1, 512, [&](int begin, int end) {
+        for (int i = begin; i <= end; ++i) geom_part_triangulate(model, todo.p[i]);
+    });
+}
+
 } // namespace
 
 int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, int call_count, ViewRenderState* state)
@@ -123,6 +151,7 @@ int ogl2_gpu_refresh(uint32_t wanted)
     }
     int status = ogl2_gpu_store_compact(store);
     status = std::min(status, 0);
+    triangulations_warm(model, store, wanted);
     static const uint32_t order[7] = {GEOM_FACES, GEOM_SOLID, GEOM_EDGES, GEOM_HIDDEN_EDGES, GEOM_POINTS, GEOM_REFPOINTS, GEOM_HATCH};
     for (int p = 1; p <= parts; ++p) {
         PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);

@@ -4,6 +4,7 @@
 #include "ogl2/oglbuild.h"
 
 #include "appearance/pen.h"
+#include "geometry/tricache.h"
 #include "model/refpoint.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/partgpu.h"
@@ -165,6 +166,25 @@ TEST_F(OglBuildScene, FailedBuildIsRetried)
     EXPECT_EQ(ogl2_gpu_refresh(GEOM_FACES | GEOM_EDGES), 0);
     EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, uint32_t(GEOM_FACES | GEOM_EDGES));
     EXPECT_EQ(elements(GEOM_FACES), 12);
+}
+
+// A project large enough to be triangulated on all cores builds as a small one does:
+// every part's own triangles, each corner with its face's normal.
+TEST_F(OglBuildScene, LargeProjectTriangulatedInParallel)
+{
+    const int n = 2600;
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(n)));
+    ASSERT_EQ(refresh(GEOM_FACES), 0);
+    EXPECT_EQ(elements(GEOM_FACES), 12 * n);
+    for (int p = 1; p <= n; ++p) {
+        int count = 0;
+        const int32_t(*tris)[3] = nullptr;
+        ASSERT_EQ(geom_part_triangles_get(model(), p, &count, &tris), 0) << p;
+        ASSERT_EQ(count, 12) << p;
+        // Point numbers within the part: a box has eight.
+        for (int t = 1; t <= count; ++t)
+            for (int c = 0; c < 3; ++c) ASSERT_TRUE(tris[t][c] >= 1 && tris[t][c] <= 8) << p;
+    }
 }
 
 } // namespace

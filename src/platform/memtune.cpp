@@ -1,0 +1,58 @@
+// Process memory tuning through the C library's tunables and one restart.
+#include "platform/memtune.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+const char* const MEM_TUNE_ENTRY = "glibc.malloc.hugetlb=1";
+
+const char* mem_tune_value(const char* current, char* out, int out_size)
+{
+    if (!out || out_size <= 0) return "";
+    out[0] = 0;
+    if (current && std::strstr(current, "glibc.malloc.hugetlb")) return out;
+    const int n = current && *current ? std::snprintf(out, size_t(out_size), "%s:%s", current, MEM_TUNE_ENTRY)
+                                      : std::snprintf(out, size_t(out_size), "%s", MEM_TUNE_ENTRY);
+    if (n < 0 || n >= out_size) out[0] = 0;  // too long to extend: leave the user's value alone
+    return out;
+}
+
+namespace {
+
+bool sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+void mem_tune_process(int argc, char** argv)
+{
+    if (sanitized() || argc < 1 || !argv || !argv[0]) return;
+    const char* current = std::getenv("GLIBC_TUNABLES");
+    char before[4096], value[4096];
+    if (current && std::snprintf(before, sizeof before, "%s", current) >= int(sizeof before)) return;
+    mem_tune_value(current, value, int(sizeof value));
+    if (!value[0]) return;
+    if (setenv("GLIBC_TUNABLES", value, 1) != 0) return;
+    // The running image, not argv[0]: argv[0] may name something else on the PATH.
+    execv("/proc/self/exe", argv);
+    // Still here: run untuned and hand children the environment as it was.
+    if (current)
+        setenv("GLIBC_TUNABLES", before, 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
+}
