@@ -48,8 +48,15 @@ void mem_tune_process(int argc, char** argv)
     mem_tune_value(current, value, int(sizeof value));
     if (!value[0]) return;
     if (setenv("GLIBC_TUNABLES", value, 1) != 0) return;
-    // The running image, not argv[0]: argv[0] may name something else on the PATH.
-    execv("/proc/self/exe", argv);
+    // The running image, not argv[0], which may name something else on the PATH; by
+    // its own path, so that the process keeps its name (exec of /proc/self/exe
+    // would rename it "exe" for ps, top and killall).
+    char image[4096];
+    const ssize_t n = readlink("/proc/self/exe", image, sizeof image - 1);
+    if (n > 0) {
+        image[n] = 0;
+        execv(image, argv);
+    }
     // Still here: run untuned and hand children the environment as it was.
     if (current)
         setenv("GLIBC_TUNABLES", before, 1);
