@@ -2,7 +2,7 @@
 //   open_first_frame  read the file and draw the first frame (faces and edges) into an
 //                     off-screen framebuffer, finished on the GPU
 //   orbit             turn the camera about the model one step per frame
-//   orbit_floor       the same triangles drawn as simply as GL allows, the same turns
+//   orbit_floor       the same triangles and edges drawn as simply as GL allows, the same turns
 // With a reference viewer on the PATH (f3d), the same triangles are written as binary
 // STL and the viewer renders them off-screen at the same size, start to exit; the
 // summary prints both times and their ratio (goal: at most 0.8). The orbit reports
@@ -207,12 +207,12 @@ void BM_orbit(benchmark::State& st)
     st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 
-// The floor of this GL implementation: the same triangles from one buffer, a vertex
-// program that only transforms and a fragment program of one colour, no edges. No
-// viewer drawing these triangles orbits faster than this on the same GL.
+// The floor of this GL implementation: the same triangles and box edges, each from one
+// buffer, a vertex program that only transforms, a fragment program of one colour and
+// one-pixel lines. No viewer drawing this scene orbits faster on the same GL.
 const char* const kFloorVertex = "#version 150\nin vec3 p; uniform mat4 m;\n"
                                  "void main() { gl_Position = m * vec4(p, 1.0); }\n";
-const char* const kFloorFragment = "#version 150\nout vec4 c;\nvoid main() { c = vec4(0.6, 0.6, 0.6, 1.0); }\n";
+const char* const kFloorFragment = "#version 150\nout vec4 c; uniform vec4 colour;\nvoid main() { c = colour; }\n";
 
 GLuint floor_program()
 {
@@ -229,36 +229,66 @@ GLuint floor_program()
     return program;
 }
 
+// Corner k (0..7) of box b.
+void floor_corner(int b, int k, std::vector<float>* out)
+{
+    const auto o = box_origin(b);
+    out->push_back(float(o[0] + 600 * (k & 1)));
+    out->push_back(float(o[1] + 560 * ((k >> 1) & 1)));
+    out->push_back(float(o[2] + 720 * (k >> 2)));
+}
+
+struct FloorMesh {
+    GLuint array = 0, buffer = 0;
+    GLsizei vertices = 0;
+
+    explicit FloorMesh(const std::vector<float>& xyz)
+    {
+        vertices = GLsizei(xyz.size() / 3);
+        glGenVertexArrays(1, &array);
+        glBindVertexArray(array);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(xyz.size() * sizeof(float)), xyz.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindVertexArray(0);
+    }
+    ~FloorMesh()
+    {
+        glDeleteBuffers(1, &buffer);
+        glDeleteVertexArrays(1, &array);
+    }
+    void draw(GLenum mode) const
+    {
+        glBindVertexArray(array);
+        glDrawArrays(mode, 0, vertices);
+    }
+};
+
 void BM_orbit_floor(benchmark::State& st)
 {
-    std::vector<float> corners;
-    corners.reserve(size_t(kBoxes) * 36 * 3);
+    std::vector<float> triangles, lines;
+    triangles.reserve(size_t(kBoxes) * 36 * 3);
+    lines.reserve(size_t(kBoxes) * 24 * 3);
     const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     for (int b = 0; b < kBoxes; ++b) {
-        const auto o = box_origin(b);
         for (const auto& q : quads)
             for (int t = 0; t < 2; ++t)
-                for (int k : {q[0], q[1 + t], q[2 + t]}) {
-                    corners.push_back(float(o[0] + 600 * (k & 1)));
-                    corners.push_back(float(o[1] + 560 * ((k >> 1) & 1)));
-                    corners.push_back(float(o[2] + 720 * (k >> 2)));
-                }
+                for (int k : {q[0], q[1 + t], q[2 + t]}) floor_corner(b, k, &triangles);
+        for (const auto& e : edges)
+            for (int k : e) floor_corner(b, k, &lines);
     }
     Viewer v;
-    GLuint array = 0, buffer = 0;
-    glGenVertexArrays(1, &array);
-    glBindVertexArray(array);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    const FloorMesh faces(triangles), edges_mesh(lines);
     const GLuint program = floor_program();
     glUseProgram(program);
-    const GLint matrix = glGetUniformLocation(program, "m");
+    const GLint matrix = glGetUniformLocation(program, "m"), colour = glGetUniformLocation(program, "colour");
     glBindFramebuffer(GL_FRAMEBUFFER, v.framebuffer.fbo);
     glViewport(0, 0, kWidth, kHeight);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     double angle = 0;
     int64_t n = 0;
@@ -270,19 +300,21 @@ void BM_orbit_floor(benchmark::State& st)
         for (int i = 0; i < 16; ++i) m[i] = float(v.vt.combined[i]);
         glUniformMatrix4fv(matrix, 1, GL_FALSE, m);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(corners.size() / 3));
+        glUniform4f(colour, 0.6f, 0.6f, 0.6f, 1);
+        faces.draw(GL_TRIANGLES);
+        glUniform4f(colour, 0, 0, 0, 1);
+        edges_mesh.draw(GL_LINES);
         glFinish();
         ++n;
     }
     orbit_floor_fps = double(n) / seconds_since(t0);
     st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
     glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(0);
     glBindVertexArray(0);
     glDeleteProgram(program);
-    glDeleteBuffers(1, &buffer);
-    glDeleteVertexArrays(1, &array);
 }
 
 // The reference runs with the C library as the user left it: our own tuning entry goes.
@@ -349,8 +381,8 @@ int main(int argc, char** argv)
         std::printf("reference viewer: %.3f s, ratio %.2f (goal <= 0.80)\n", reference_seconds,
                     open_first_frame_seconds / reference_seconds);
     if (orbit_fps > 0)
-        std::printf("orbit: %.1f frames/s (goal >= 20); the same triangles drawn as simply as this GL allows: %.1f "
-                    "frames/s\n",
+        std::printf("orbit: %.1f frames/s (goal >= 20); the same faces and edges drawn as simply as this GL allows: "
+                    "%.1f frames/s\n",
                     orbit_fps, orbit_floor_fps);
     benchmark::Shutdown();
     model_free_all(model_static());
