@@ -224,8 +224,13 @@ void abuffer_unbind_images()
 
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane)
 {
+    // The plane first: the getter picks the build that writes clip distances by it.
+    if (plane) ogl2_clip_plane_push(plane);
     ShaderProgram* p = nullptr;
-    if (!ogl2_program_faces2_basic_get(&p)) return -1;
+    if (!ogl2_program_faces2_basic_get(&p)) {
+        if (plane) ogl2_clip_plane_pop();
+        return -1;
+    }
     if (kind == 1 || kind == 2) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -233,7 +238,6 @@ int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state,
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(float(state->edge_pen_width * 0.8), 2.0f);
     }
-    if (plane) ogl2_clip_plane_push(plane);
     ogl2_clip_distances_enable();
     begin_program(p, state);
     if (kind != 2) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);

@@ -6,6 +6,7 @@
 
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
+#include "ogl2/oglframe.h"
 #include "ogl2/oglshader.h"
 
 #include <cstddef>
@@ -14,6 +15,10 @@
 namespace {
 
 ShaderProgram table[OGL2_SHADING_COUNT];
+// The bulk programs built again without clip distances, for frames without clip planes:
+// writing the distances costs software GL a fifth of a face pass and a third of an edge
+// pass. Same sources, so the same names are looked up.
+ShaderProgram unclipped[OGL2_SHADING_COUNT];
 bool table_ready = false;
 bool init_done = false;
 
@@ -205,7 +210,14 @@ void entry_reset(ShaderProgram* e)
 void table_reset()
 {
     for (ShaderProgram& e : table) entry_reset(&e);
+    for (ShaderProgram& e : unclipped) entry_reset(&e);
     table_ready = true;
+}
+
+bool has_unclipped(int index)
+{
+    return index == OGL2_SHADING_FACES2 || index == OGL2_SHADING_FACES2_BASIC ||
+           index == OGL2_SHADING_FACES2_ABUFFER || index == OGL2_SHADING_LINES2;
 }
 
 int32_t* field_at(ShaderProgram* e, const Field& f)
@@ -255,15 +267,25 @@ void look_up_all(ShaderProgram* e, const char* list)
     }
 }
 
-int build(int index, ShaderProgram** out)
+// The build a getter answers now: without clip distances while no plane is uploaded.
+ShaderProgram* entry_now(int index, bool* plain)
 {
     if (!table_ready) table_reset();
-    ShaderProgram* e = &table[index];
+    *plain = has_unclipped(index) && ogl2_clip_planes_uploaded() == 0;
+    return *plain ? &unclipped[index] : &table[index];
+}
+
+int build(int index, ShaderProgram** out)
+{
+    bool plain;
+    ShaderProgram* e = entry_now(index, &plain);
     *out = e;
     const Row& row = rows[index];
     if (!e->built && row.vertex) {
         e->built = 1;
+        if (plain) ogl2_shader_clip_outputs_set(0);
         unsigned program = ogl2_program_create(index, row.vertex, row.geometry, row.fragment, row.bind);
+        if (plain) ogl2_shader_clip_outputs_set(1);
         // The fp64 retry resets the table while this entry is built: keep its result.
         e->program = program;
         e->built = 1;
@@ -296,8 +318,8 @@ const char* ogl2_program_name(int index)
 ShaderProgram* ogl2_program_entry(int index)
 {
     if (index < 0 || index >= OGL2_SHADING_COUNT) return nullptr;
-    if (!table_ready) table_reset();
-    return &table[index];
+    bool plain;
+    return entry_now(index, &plain);
 }
 
 void ogl2_programs_init()
@@ -313,10 +335,12 @@ void ogl2_programs_init()
 void ogl2_programs_delete_all()
 {
     bool any = false;
-    for (const ShaderProgram& e : table) any = any || e.program;
+    for (const ShaderProgram* t : {table, unclipped})
+        for (int i = 0; i < OGL2_SHADING_COUNT; ++i) any = any || t[i].program;
     if (any && ogl2_shared_context_make_current() == 0)
-        for (const ShaderProgram& e : table)
-            if (e.program) glDeleteProgram(e.program);
+        for (const ShaderProgram* t : {table, unclipped})
+            for (int i = 0; i < OGL2_SHADING_COUNT; ++i)
+                if (t[i].program) glDeleteProgram(t[i].program);
     table_reset();
     ogl2_shader_log_clear();
 }

@@ -3,6 +3,9 @@
 // passes set and binds the fixed uniform blocks and sampler units; a location a program
 // does not use stays -1 and every setter skips it. A failed build is not retried until
 // the table is reset. UI thread only, with the shared context current.
+// FACES2, FACES2_BASIC, FACES2_ABUFFER and LINES2 have a second build that writes no clip
+// distances: while the clip block holds no plane their getters answer that one, so a pass
+// that adds a plane adds it before it gets its program.
 #pragma once
 #include <cstdint>
 
@@ -112,7 +115,8 @@ void ogl2_programs_init();
 // Deletes every program (shared context made current), resets all entries and clears
 // the shader log; the next getter call builds again.
 void ogl2_programs_delete_all();
-// The entry of a table index (null outside 0..20); tests and the plot device.
+// The entry of a table index that its getter answers now (null outside 0..20); tests and
+// the plot device.
 ShaderProgram* ogl2_program_entry(int index);
 
 // Getters: the out pointer always receives the entry; 1 when it has a program.

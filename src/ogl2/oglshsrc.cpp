@@ -11,6 +11,7 @@
 namespace {
 
 int fp64 = 0;
+int clip_outputs = 1;
 bool prefix_valid = false;
 char prefix[1024];
 int prefix_length = 0;
@@ -107,9 +108,18 @@ void ogl2_shader_fp64_set(int on)
     ogl2_programs_delete_all();
 }
 
+void ogl2_shader_clip_outputs_set(int on)
+{
+    on = on ? 1 : 0;
+    if (on == clip_outputs) return;
+    clip_outputs = on;
+    prefix_valid = false;
+}
+
 void ogl2_shader_define_build()
 {
-    prefix_length = std::snprintf(prefix, sizeof prefix, "#define OGL2_USE_FP64 %d\r\n", fp64);
+    prefix_length = std::snprintf(prefix, sizeof prefix, "#define OGL2_USE_FP64 %d\r\n%s", fp64,
+                                  clip_outputs ? "" : "#define OGL2_NO_CLIP_OUT 1\r\n");
     prefix_hash = hash_superfast(prefix, (uint64_t)prefix_length, 0);
     prefix_valid = true;
 }

@@ -6,6 +6,8 @@
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
+
+#include "ogl2/oglframe.h"
 #include "ogl2/oglshader.h"
 
 #include "displayfix.h"
@@ -79,17 +81,34 @@ int block_size(unsigned program, int block)
 
 TEST_F(OglPrograms, EveryProgramBuildsOnceWithAndWithoutDoublePrecision)
 {
+    // With a clip plane in the clip block the bulk programs are the builds that write
+    // clip distances; without one, their second builds.
+    const double plane[4] = {0, 0, 1, 0};
     for (int fp64 : {0, 1}) {
         ogl2_programs_delete_all();
         ogl2_shader_fp64_set(fp64);
-        for (const NamedGetter& g : getters) {
-            ShaderProgram* e = nullptr;
-            EXPECT_EQ(g.get(&e), 1) << ogl2_program_name(g.index) << " fp64 " << fp64 << "\n" << log_text();
-            ASSERT_EQ(e, ogl2_program_entry(g.index));
-            unsigned first = e->program;
-            ShaderProgram* again = nullptr;
-            g.get(&again);
-            EXPECT_EQ(again->program, first) << "built once";
+        for (int clipped : {0, 1}) {
+            if (clipped) ogl2_clip_plane_push(plane);
+            for (const NamedGetter& g : getters) {
+                ShaderProgram* e = nullptr;
+                EXPECT_EQ(g.get(&e), 1) << ogl2_program_name(g.index) << " fp64 " << fp64 << " clipped " << clipped
+                                        << "\n" << log_text();
+                ASSERT_EQ(e, ogl2_program_entry(g.index));
+                unsigned first = e->program;
+                ShaderProgram* again = nullptr;
+                g.get(&again);
+                EXPECT_EQ(again->program, first) << "built once";
+            }
+            if (clipped) ogl2_clip_plane_pop();
+        }
+        for (int index : {OGL2_SHADING_FACES2, OGL2_SHADING_FACES2_BASIC, OGL2_SHADING_FACES2_ABUFFER,
+                          OGL2_SHADING_LINES2}) {
+            ShaderProgram* plain = ogl2_program_entry(index);
+            ogl2_clip_plane_push(plane);
+            ShaderProgram* with_planes = ogl2_program_entry(index);
+            ogl2_clip_plane_pop();
+            EXPECT_NE(plain, with_planes) << ogl2_program_name(index);
+            EXPECT_NE(plain->program, with_planes->program) << ogl2_program_name(index);
         }
         EXPECT_EQ(ogl2_shader_fp64_get(), fp64) << "no fallback on this driver";
     }
