@@ -15,6 +15,7 @@
 #include "core/mathdeg.h"
 #include "core/membuf.h"
 #include "core/memscratch.h"
+#include "core/parfor.h"
 #include "geometry/normcache.h"
 #include "geometry/tricache.h"
 #include "model/edgetab.h"
@@ -140,6 +141,56 @@ struct CornerNormals {
     int count;
 };
 
+// Writes the triangles of a run of faces: texel, position about the box centre, normal,
+// texture coordinates when projected, pen. The vertices written, -1 on a bad triangulation.
+int64_t face_run_write(const PartSlot& s, int part, const FaceRun* run, int n, int pen, const CornerNormals& normals,
+                       const TextureProjection* proj, VertexWriter& w)
+{
+    ProjectModel* model = s.model;
+    const unsigned char* const start = w.at;
+    for (int k = 0; k < n; ++k) {
+        int count;
+        const int32_t(*tris)[3];
+        if (geom_face_triangles_get(model, part, run[k].face, &count, &tris) < 0) continue;
+        const int base = geom_face_first_triangle(model, part, run[k].face) - 1;
+        for (int t = 1; t <= count; ++t) {
+            double p[3][3], world[3][3];
+            float uv[3][2] = {};
+            for (int c = 0; c < 3; ++c) {
+                if (tris[t][c] < 0) return -1;
+                model_point_coords(model, part, tris[t][c], &world[c][0], &world[c][1], &world[c][2]);
+                for (int i = 0; i < 3; ++i) p[c][i] = world[c][i] - s.centre[i];
+            }
+            if (proj) ogl2_texproj_triangle_uv(proj, world[0], world[1], world[2], uv[0], uv[1], uv[2]);
+            const int at = base + t;
+            const bool known = normals.v && at >= 1 && at <= normals.count;
+            for (int c = 0; c < 3; ++c) {
+                static const double up[3] = {0, 0, 1};
+                const double* nrm = known ? normals.v + 9 * at + 3 * c : up;
+                w.i16(s.tx), w.i16(s.ty);
+                w.f32(p[c][0]), w.f32(p[c][1]), w.f32(p[c][2]);
+                w.normal(nrm);
+                if (proj) w.f32(uv[c][0]), w.f32(uv[c][1]);
+                w.bytes4(pen, 0, 0, 0);
+            }
+        }
+    }
+    return (w.at - start) / ogl2_face_vertex_size(proj != nullptr);
+}
+
+int64_t face_run_triangles(ProjectModel* model, int part, const FaceRun* run, int n)
+{
+    int64_t triangles = 0;
+    for (int k = 0; k < n; ++k) triangles += geom_face_triangle_count(model, part, run[k].face);
+    return triangles;
+}
+
+Key face_key(uint32_t texture, uint32_t buffer, int transparent)
+{
+    return Key{{int32_t(texture), int32_t(buffer),
+                (transparent ? FACE_KEY_TRANSPARENT : 0) | (texture ? FACE_KEY_TEXTURED : 0), 0}};
+}
+
 int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pen, const CornerNormals& normals)
 {
     ProjectModel* model = s.model;
@@ -154,45 +205,47 @@ int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pe
         ogl2_texproj_frame(model, part, run[0].face, &def, run[0].flags, &proj);
     }
     const int vsize = ogl2_face_vertex_size(texture != 0);
-    int64_t triangles = 0;
-    for (int k = 0; k < n; ++k) triangles += geom_face_triangle_count(model, part, run[k].face);
+    const int64_t triangles = face_run_triangles(model, part, run, n);
     if (triangles == 0) return 0;
     // Every byte of a vertex is written: the block need not be zeroed.
     thread_local MemScratch<unsigned char> scratch;
     unsigned char* const block = scratch.get(triangles * 3 * vsize);
     if (!block) return -8001;
     VertexWriter w{block};
+    const int64_t vertices = face_run_write(s, part, run, n, pen, normals, texture ? &proj : nullptr, w);
+    if (vertices < 0) return -1;
+    return upload(s, GEOM_FACES, int(vertices / 3), vsize * 3, block, face_key(texture, buffer, transparent));
+}
+
+// The part's faces sorted into runs of one material and flags; a face with its own or an
+// overriding material projects its texture from that face, so it is a run of its own.
+// The run count, -8001 out of memory; runs and their faces in the caller's scratch.
+template <class Fn>
+int face_runs_for_each(ProjectModel* model, int first, int last, MemScratch<FaceRun>& scratch, Fn fn)
+{
+    const int n = last - first + 1;
+    FaceRun* const runs = scratch.get(n);
+    if (!runs) return -8001;
     for (int k = 0; k < n; ++k) {
-        int count;
-        const int32_t(*tris)[3];
-        if (geom_face_triangles_get(model, part, run[k].face, &count, &tris) < 0) continue;
-        const int base = geom_face_first_triangle(model, part, run[k].face) - 1;
-        for (int t = 1; t <= count; ++t) {
-            double p[3][3], world[3][3];
-            float uv[3][2] = {};
-            for (int c = 0; c < 3; ++c) {
-                if (tris[t][c] < 0) return -1;
-                model_point_coords(model, part, tris[t][c], &world[c][0], &world[c][1], &world[c][2]);
-                for (int i = 0; i < 3; ++i) p[c][i] = world[c][i] - s.centre[i];
-            }
-            if (texture) ogl2_texproj_triangle_uv(&proj, world[0], world[1], world[2], uv[0], uv[1], uv[2]);
-            const int at = base + t;
-            const bool known = normals.v && at >= 1 && at <= normals.count;
-            for (int c = 0; c < 3; ++c) {
-                static const double up[3] = {0, 0, 1};
-                const double* nrm = known ? normals.v + 9 * at + 3 * c : up;
-                w.i16(s.tx), w.i16(s.ty);
-                w.f32(p[c][0]), w.f32(p[c][1]), w.f32(p[c][2]);
-                w.normal(nrm);
-                if (texture) w.f32(uv[c][0]), w.f32(uv[c][1]);
-                w.bytes4(pen, 0, 0, 0);
-            }
-        }
+        int flags = 0;
+        int material = model_face_material_resolve(model, first + k, &flags);
+        runs[k] = {material, flags, first + k};
     }
-    const int vertices = int((w.at - block) / vsize);
-    Key key{{int32_t(texture), int32_t(buffer),
-             (transparent ? FACE_KEY_TRANSPARENT : 0) | (texture ? FACE_KEY_TEXTURED : 0), 0}};
-    return upload(s, GEOM_FACES, vertices / 3, vsize * 3, block, key);
+    std::sort(runs, runs + n, [](const FaceRun& a, const FaceRun& b) {
+        if (a.material != b.material) return a.material < b.material;
+        if (a.flags != b.flags) return a.flags < b.flags;
+        return a.face < b.face;
+    });
+    int count = 0;
+    for (int k = 0; k < n;) {
+        int end = k + 1;
+        if (!(runs[k].flags & (1 | 16)))
+            while (end < n && runs[end].material == runs[k].material && runs[end].flags == runs[k].flags) ++end;
+        if (int rc = fn(runs + k, end - k); rc < 0) return rc;
+        ++count;
+        k = end;
+    }
+    return count;
 }
 
 // ---- edges ----
@@ -343,27 +396,133 @@ int ogl2_part_faces_build(int part)
     CornerNormals normals{};
     if (int rc = geom_corner_normals_peek(model, part, &normals.v, &normals.count); rc < 0) return rc;
     const int pen = pen_checked(model_part_main_edge_pen(model, part));
-    const int n = last - first + 1;
     thread_local MemScratch<FaceRun> run_scratch;
-    FaceRun* const runs = run_scratch.get(n);
-    if (!runs) return -8001;
-    for (int k = 0; k < n; ++k) {
-        int flags = 0;
-        int material = model_face_material_resolve(model, first + k, &flags);
-        runs[k] = {material, flags, first + k};
-    }
-    std::sort(runs, runs + n, [](const FaceRun& a, const FaceRun& b) {
-        if (a.material != b.material) return a.material < b.material;
-        if (a.flags != b.flags) return a.flags < b.flags;
-        return a.face < b.face;
+    const int rc = face_runs_for_each(model, first, last, run_scratch, [&](const FaceRun* run, int n) {
+        return emit_face_run(s, part, run, n, pen, normals);
     });
-    for (int k = 0; k < n;) {
-        int end = k + 1;
-        // A face's own or overriding material projects its texture from that face.
-        if (!(runs[k].flags & (1 | 16)))
-            while (end < n && runs[end].material == runs[k].material && runs[end].flags == runs[k].flags) ++end;
-        if (int rc = emit_face_run(s, part, runs + k, end - k, pen, normals); rc < 0) return rc;
-        k = end;
+    return rc < 0 ? rc : 0;
+}
+
+namespace {
+
+// A part's faces made off the GL thread, waiting for their upload on it.
+struct PreparedPart {
+    int status;          // 0 ready; 1 to be built one by one (a run may be textured, a bad triangulation)
+    int run_first, runs;  // its runs in the batch's run table
+    int64_t byte_first;   // its vertices in the batch's block
+    int64_t byte_room;
+};
+
+struct PreparedRun {
+    int material, flags, vertices;
+};
+
+// A run whose material may bring a texture is built on the GL thread, which loads it.
+bool run_may_be_textured(ProjectModel* model, int material)
+{
+    MatTextureParams params{};
+    return material > 0 && mat_texture_params_get(model, &params, material) >= 0 &&
+           mat_texture_asset_get(model, material) != 0;
+}
+
+// The vertices of the part's runs into its room of the batch; GL is not touched.
+void faces_prepare(int part, PreparedPart* out, PreparedRun* runs, unsigned char* block)
+{
+    out->status = 1;
+    out->runs = 0;
+    PartSlot s;
+    if (part_slot(part, &s) < 0) return;
+    ProjectModel* model = s.model;
+    int first, last;
+    model_part_face_range(model, part, &first, &last);
+    if (first < 1 || last < first) {
+        out->status = 0;
+        return;
+    }
+    CornerNormals normals{};
+    if (geom_corner_normals_peek(model, part, &normals.v, &normals.count) < 0) return;
+    const int pen = pen_checked(model_part_main_edge_pen(model, part));
+    const int vsize = ogl2_face_vertex_size(0);
+    thread_local MemScratch<FaceRun> run_scratch;
+    unsigned char* at = block;
+    int count = 0;
+    const int rc = face_runs_for_each(model, first, last, run_scratch, [&](const FaceRun* run, int n) {
+        if (run_may_be_textured(model, run[0].material)) return -1;
+        const int64_t triangles = face_run_triangles(model, part, run, n);
+        if (triangles == 0) return 0;
+        if ((at - block) + triangles * 3 * vsize > out->byte_room) return -1;
+        VertexWriter w{at};
+        const int64_t vertices = face_run_write(s, part, run, n, pen, normals, nullptr, w);
+        if (vertices < 0) return -1;
+        runs[count++] = {run[0].material, run[0].flags, int(vertices)};
+        at = w.at;
+        return 0;
+    });
+    if (rc < 0) return;
+    out->runs = count;
+    out->status = 0;
+}
+
+int faces_commit(int part, const PreparedPart& prepared, const PreparedRun* runs, const unsigned char* block)
+{
+    PartSlot s;
+    if (part_slot(part, &s) < 0) return -1;
+    const int vsize = ogl2_face_vertex_size(0);
+    const unsigned char* at = block;
+    for (int k = 0; k < prepared.runs; ++k) {
+        uint32_t texture, buffer;
+        int transparent;
+        run_material(s.model, runs[k].material, &texture, &buffer, &transparent);
+        if (int rc = upload(s, GEOM_FACES, runs[k].vertices / 3, vsize * 3, at, face_key(0, buffer, transparent));
+            rc < 0)
+            return rc;
+        at += int64_t(runs[k].vertices) * vsize;
+    }
+    return 0;
+}
+
+} // namespace
+
+int ogl2_parts_faces_build(const int* parts, int count, int* results)
+{
+    ProjectModel* model = model_static();
+    constexpr int kBatch = 4096;
+    MemScratch<PreparedPart> part_scratch;
+    MemScratch<PreparedRun> run_scratch;
+    MemScratch<unsigned char> byte_scratch;
+    const int vsize = ogl2_face_vertex_size(0);
+    for (int b = 0; b < count; b += kBatch) {
+        const int m = std::min(kBatch, count - b);
+        PreparedPart* prepared = part_scratch.get(m);
+        if (!prepared) return -8001;
+        // Room for each part's faces and triangles, as its triangulation counts them.
+        int64_t runs = 0, bytes = 0;
+        for (int i = 0; i < m; ++i) {
+            int first, last, triangles = 0;
+            const int32_t(*tris)[3];
+            model_part_face_range(model, parts[b + i], &first, &last);
+            geom_part_triangles_get(model, parts[b + i], &triangles, &tris);
+            prepared[i] = {1, int(runs), 0, bytes, int64_t(triangles) * 3 * vsize};
+            runs += last >= first && first > 0 ? last - first + 1 : 0;
+            bytes += prepared[i].byte_room;
+        }
+        PreparedRun* run_table = run_scratch.get(runs);
+        unsigned char* block = byte_scratch.get(bytes);
+        if ((runs > 0 && !run_table) || (bytes > 0 && !block)) {
+            for (int i = 0; i < m; ++i) results[b + i] = ogl2_part_faces_build(parts[b + i]);
+            continue;
+        }
+        par_for(0, m - 1, 256, [&](int begin, int end) {
+            for (int i = begin; i <= end; ++i)
+                faces_prepare(parts[b + i], &prepared[i], run_table + prepared[i].run_first,
+                              block + prepared[i].byte_first);
+        });
+        // Uploads in part order: the store holds what one-by-one builds give.
+        for (int i = 0; i < m; ++i)
+            results[b + i] = prepared[i].status == 0
+                                 ? faces_commit(parts[b + i], prepared[i], run_table + prepared[i].run_first,
+                                                block + prepared[i].byte_first)
+                                 : ogl2_part_faces_build(parts[b + i]);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "geometry/normcache.h"
 #include "geometry/tricache.h"
 #include "model/grouptab.h"
+#include "model/geomcache.h"
 #include "model/grouptree.h"
 #include "model/model.h"
 #include "model/modelbox.h"
@@ -70,32 +71,53 @@ int part_build(int part, uint32_t kind)
     }
 }
 
-// Below this many parts to triangulate, threads cost more than they save.
-constexpr int kParallelParts = 2048;
+// Below this many parts to build, threads cost more than they save.
+int bulk_parts_min = 2048;
 
-// Triangulates, on all cores, the parts whose faces are about to be built: each part's
-// triangles and face normals live in its own cache record, so the parts are independent.
-// The builders then find the caches made; GL stays on this thread.
-void triangulations_warm(ProjectModel* model, GpuObjectStore* store, uint32_t wanted)
+// Many parts: their triangulations, then the vertices of their faces, are made on all
+// cores. Each part's triangles and face normals live in its own cache record, so the
+// parts are independent; the caches that records sit in are made here first, before
+// the threads share them. GL stays on this thread. The refresh builds what is left one
+// by one.
+void faces_in_bulk(ProjectModel* model, GpuObjectStore* store, uint32_t wanted, int* status)
 {
     if (!(wanted & (GEOM_FACES | GEOM_SOLID))) return;
     const int parts = model_part_count(model);
     MemBuffer<int> todo(parts);
-    if (!todo.p) return;  // the builders triangulate one by one instead
+    if (!todo.p) return;
     int n = 0;
     for (int p = 1; p <= parts; ++p) {
         const PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
         if ((wanted & ~e->built & (GEOM_FACES | GEOM_SOLID)) && slot_visible(store, e)) todo.p[n++] = p;
     }
-    if (n < kParallelParts) return;
-    // The cache arrays are made on first use: make them here, before the threads share them.
+    if (n < bulk_parts_min) return;
     if (!geom_part_tri_cache(model, 1) || !geom_part_normal_cache(model, 1)) return;
     par_for(0, n - 1, 512, [&](int begin, int end) {
         for (int i = begin; i <= end; ++i) geom_part_triangulate(model, todo.p[i]);
     });
+    if (!(wanted & GEOM_FACES)) return;
+    int k = 0;
+    for (int i = 0; i < n; ++i)
+        if (!(ogl2_part_gpu_entry_get(model, todo.p[i])->built & GEOM_FACES)) todo.p[k++] = todo.p[i];
+    MemBuffer<int> results(k);
+    if (k == 0 || !results.p) return;
+    model_parts_main_edge_pen_fill(model);
+    if (ogl2_parts_faces_build(todo.p, k, results.p) < 0) return;
+    for (int i = 0; i < k; ++i) {
+        // A failed build stays unbuilt so that the next refresh tries again.
+        if (results.p[i] >= 0) ogl2_part_gpu_entry_get(model, todo.p[i])->built |= GEOM_FACES;
+        else if (*status == 0) *status = results.p[i];
+    }
 }
 
 } // namespace
+
+int ogl2_gpu_bulk_parts_min_set(int parts)
+{
+    const int before = bulk_parts_min;
+    bulk_parts_min = parts < 1 ? 1 : parts;
+    return before;
+}
 
 int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, int call_count, ViewRenderState* state)
 {
@@ -151,7 +173,7 @@ int ogl2_gpu_refresh(uint32_t wanted)
     }
     int status = ogl2_gpu_store_compact(store);
     status = std::min(status, 0);
-    triangulations_warm(model, store, wanted);
+    faces_in_bulk(model, store, wanted, &status);
     static const uint32_t order[7] = {GEOM_FACES, GEOM_SOLID, GEOM_EDGES, GEOM_HIDDEN_EDGES, GEOM_POINTS, GEOM_REFPOINTS, GEOM_HATCH};
     for (int p = 1; p <= parts; ++p) {
         PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);

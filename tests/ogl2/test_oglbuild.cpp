@@ -187,4 +187,28 @@ TEST_F(OglBuildScene, LargeProjectTriangulatedInParallel)
     }
 }
 
+// The faces made on all cores reach the store exactly as one-by-one builds put them
+// there: same chunks, keys and bytes, materials, overrides and textured faces included.
+TEST_F(OglBuildScene, FacesInBulkMatchOneByOne)
+{
+    std::vector<ChunkData> got[2];
+    for (int bulk : {0, 1}) {
+        const int before = ogl2_gpu_bulk_parts_min_set(bulk ? 1 : 1 << 30);
+        ASSERT_NO_FATAL_FAILURE(load(projscene_kitchen()));
+        EXPECT_EQ(refresh(GEOM_FACES | GEOM_EDGES), 0);
+        got[bulk] = chunks(GEOM_FACES);
+        for (int p = 1; p <= model_part_count(model()); ++p)
+            EXPECT_TRUE(ogl2_part_gpu_entry_get(model(), p)->built & GEOM_FACES) << p;
+        ogl2_gpu_bulk_parts_min_set(before);
+        model_free_all(model());
+    }
+    ASSERT_FALSE(got[0].empty());
+    ASSERT_EQ(got[0].size(), got[1].size());
+    for (size_t i = 0; i < got[0].size(); ++i) {
+        EXPECT_EQ(got[0][i].key, got[1][i].key) << i;
+        EXPECT_EQ(got[0][i].info.stride, got[1][i].info.stride) << i;
+        EXPECT_TRUE(got[0][i].bytes == got[1][i].bytes) << i;
+    }
+}
+
 } // namespace
