@@ -317,22 +317,6 @@ void BM_orbit_floor(benchmark::State& st)
     glDeleteProgram(program);
 }
 
-// The reference runs with the C library as the user left it: our own tuning entry goes.
-void reference_environment()
-{
-    const char* current = std::getenv("GLIBC_TUNABLES");
-    if (!current) return;
-    std::string value = current;
-    const std::string entry = MEM_TUNE_ENTRY;
-    const size_t at = value.find(entry);
-    if (at == std::string::npos) return;
-    value.erase(at, entry.size());
-    if (at > 0 && value[at - 1] == ':') value.erase(at - 1, 1);
-    else if (at < value.size() && value[at] == ':') value.erase(at, 1);
-    if (value.empty()) unsetenv("GLIBC_TUNABLES");
-    else setenv("GLIBC_TUNABLES", value.c_str(), 1);
-}
-
 // Start to exit, the median of three runs: one run varies by half a second here.
 void reference_viewer()
 {
@@ -340,7 +324,6 @@ void reference_viewer()
         std::printf("reference viewer: f3d not installed, skipped\n");
         return;
     }
-    reference_environment();
     const std::string stl = stl_path();
     const std::string png = stl + ".png";
     const std::string cmd = "f3d --output=" + png + " --resolution=" + std::to_string(kWidth) + "," +
@@ -364,7 +347,8 @@ BENCHMARK(BM_orbit_floor)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    // Started as the viewer starts, so the figures are the viewer's.
+    // Started as the viewer starts, so the figures are the viewer's; the reference viewer,
+    // started from here, then runs with the C library as the user left it.
     mem_tune_process(argc, argv);
     WxSession wx;
     if (!wx.ok || CreateDumvaZevuroz() != 0) {

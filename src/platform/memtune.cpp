@@ -20,7 +20,35 @@ const char* mem_tune_value(const char* current, char* out, int out_size)
     return out;
 }
 
+const char* mem_tune_value_restored(const char* current, char* out, int out_size)
+{
+    if (!out || out_size <= 0) return "";
+    out[0] = 0;
+    if (!current) return out;
+    const size_t n = std::strlen(current), e = std::strlen(MEM_TUNE_ENTRY);
+    size_t keep = n;
+    if (n == e && std::strcmp(current, MEM_TUNE_ENTRY) == 0)
+        keep = 0;
+    else if (n > e && current[n - e - 1] == ':' && std::strcmp(current + n - e, MEM_TUNE_ENTRY) == 0)
+        keep = n - e - 1;
+    if (keep >= size_t(out_size)) return out;
+    std::memcpy(out, current, keep);
+    out[keep] = 0;
+    return out;
+}
+
 namespace {
+
+// Puts the variable back as it was before our restart.
+void environment_restore(const char* current)
+{
+    char value[4096];
+    mem_tune_value_restored(current, value, int(sizeof value));
+    if (!value[0])
+        unsetenv("GLIBC_TUNABLES");
+    else if (std::strcmp(value, current) != 0)
+        setenv("GLIBC_TUNABLES", value, 1);
+}
 
 bool sanitized()
 {
@@ -46,7 +74,11 @@ void mem_tune_process(int argc, char** argv)
     char before[4096], value[4096];
     if (current && std::snprintf(before, sizeof before, "%s", current) >= int(sizeof before)) return;
     mem_tune_value(current, value, int(sizeof value));
-    if (!value[0]) return;
+    if (!value[0]) {
+        // Started tuned (by ourselves, or by the user's own entry, which stays).
+        if (current) environment_restore(before);
+        return;
+    }
     if (setenv("GLIBC_TUNABLES", value, 1) != 0) return;
     // The running image, not argv[0], which may name something else on the PATH; by
     // its own path, so that the process keeps its name (exec of /proc/self/exe

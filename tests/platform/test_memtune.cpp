@@ -24,6 +24,30 @@ TEST(MemTune, AddsTheHugePageEntryOnlyWhereItIsMissing)
     }
 }
 
+TEST(MemTune, RestoringTakesOffOnlyOurEntry)
+{
+    struct Row {
+        const char* what;
+        const char* current;
+        const char* expected;  // "" : unset
+    } rows[] = {
+        {"ours alone", "glibc.malloc.hugetlb=1", ""},
+        {"ours after the user's", "glibc.malloc.tcache_count=0:glibc.malloc.hugetlb=1", "glibc.malloc.tcache_count=0"},
+        {"the user's own value", "glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+        {"ours not at the end", "glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=0",
+         "glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=0"},
+        {"a longer name ending alike", "xglibc.malloc.hugetlb=1", "xglibc.malloc.hugetlb=1"},
+    };
+    for (const Row& r : rows) {
+        char out[256];
+        EXPECT_EQ(std::string(mem_tune_value_restored(r.current, out, int(sizeof out))), r.expected) << r.what;
+        // Adding and taking off again gives back what the user had.
+        char added[256], back[256];
+        if (mem_tune_value(r.expected[0] ? r.expected : nullptr, added, int(sizeof added))[0])
+            EXPECT_EQ(std::string(mem_tune_value_restored(added, back, int(sizeof back))), r.expected) << r.what;
+    }
+}
+
 TEST(MemTune, AValueTooLongToExtendIsLeftAlone)
 {
     const std::string current(300, 'x');
