@@ -321,6 +321,45 @@ void emit_edge(const PartSlot& s, int part, const EdgeOut& e, VertexWriter& w)
     }
 }
 
+Key edge_key(int flags)
+{
+    const int cls = (flags & (EDGE_WIRE | EDGE_MARKED)) ? (flags & (EDGE_WIRE | EDGE_MARKED)) : EDGE_PLAIN;
+    return Key{{cls | (flags & EDGE_FACE_NORMALS), 0, 0, 0}};
+}
+
+// The part's drawn edges sorted into runs of one class: fn(edges, count) for each run.
+// 0, the first negative status of fn, or -8001 out of memory.
+template <class Fn>
+int edge_runs_for_each(const PartSlot& s, int part, int hidden, Fn fn)
+{
+    ProjectModel* model = s.model;
+    int first, last;
+    model_part_edge_range(model, part, &first, &last);
+    if (first < 1 || last < first) return 0;
+    PartMarks marks{};
+    ogl2_part_edge_marks_get(part, &marks);
+    const int n = last - first + 1;
+    thread_local MemScratch<EdgeOut> edge_scratch;
+    EdgeOut* const edges = edge_scratch.get(n);
+    if (!edges) {
+        ogl2_part_marks_free(&marks);
+        return -8001;
+    }
+    int drawn = 0;
+    for (int e = first; e <= last; ++e)
+        if (edge_display(model, part, e, hidden, marks, &edges[drawn])) ++drawn;
+    ogl2_part_marks_free(&marks);
+    std::stable_sort(edges, edges + drawn,
+                     [](const EdgeOut& a, const EdgeOut& b) { return edge_sort_key(a.flags) < edge_sort_key(b.flags); });
+    for (int k = 0; k < drawn;) {
+        int end = k + 1;
+        while (end < drawn && edges[end].flags == edges[k].flags) ++end;
+        if (int rc = fn(edges + k, end - k); rc < 0) return rc;
+        k = end;
+    }
+    return 0;
+}
+
 // ---- points ----
 
 int emit_points(const PartSlot& s, int part, const PartMarks& marks, int marked_pass)
@@ -405,16 +444,33 @@ int ogl2_part_faces_build(int part)
 
 namespace {
 
-// A part's faces made off the GL thread, waiting for their upload on it.
+// A part's geometry of one kind made off the GL thread, waiting for its upload on it.
 struct PreparedPart {
-    int status;          // 0 ready; 1 to be built one by one (a run may be textured, a bad triangulation)
-    int run_first, runs;  // its runs in the batch's run table
-    int64_t byte_first;   // its vertices in the batch's block
+    int status;            // 0 ready; 1 to be built one by one (a run may be textured, a bad triangulation)
+    int run_first, runs;   // its runs in the batch's run table
+    int64_t byte_first;    // its vertices in the batch's block
     int64_t byte_room;
 };
 
+// One upload: faces of one material, or edges of one class.
 struct PreparedRun {
-    int material, flags, vertices;
+    int material, flags, elements, stride;
+};
+
+// Writes runs of prepared vertices into a part's room; false when they would not fit.
+struct PreparedWriter {
+    PreparedPart* part;
+    PreparedRun* runs;
+    unsigned char* block;
+    unsigned char* at;
+
+    unsigned char* room(int64_t bytes) const { return (at - block) + bytes > part->byte_room ? nullptr : at; }
+    void done(const VertexWriter& w, int material, int flags, int stride)
+    {
+        const int64_t bytes = w.at - at;
+        if (bytes > 0) runs[part->runs++] = {material, flags, int(bytes / stride), stride};
+        at = w.at;
+    }
 };
 
 // A run whose material may bring a texture is built on the GL thread, which loads it.
@@ -425,104 +481,137 @@ bool run_may_be_textured(ProjectModel* model, int material)
            mat_texture_asset_get(model, material) != 0;
 }
 
+int faces_prepare(const PartSlot& s, int part, PreparedWriter& out)
+{
+    ProjectModel* model = s.model;
+    int first, last;
+    model_part_face_range(model, part, &first, &last);
+    if (first < 1 || last < first) return 0;
+    CornerNormals normals{};
+    if (geom_corner_normals_peek(model, part, &normals.v, &normals.count) < 0) return -1;
+    const int pen = pen_checked(model_part_main_edge_pen(model, part));
+    const int vsize = ogl2_face_vertex_size(0);
+    thread_local MemScratch<FaceRun> run_scratch;
+    const int rc = face_runs_for_each(model, first, last, run_scratch, [&](const FaceRun* run, int n) {
+        if (run_may_be_textured(model, run[0].material)) return -1;
+        unsigned char* at = out.room(face_run_triangles(model, part, run, n) * 3 * vsize);
+        if (!at) return -1;
+        VertexWriter w{at};
+        if (face_run_write(s, part, run, n, pen, normals, nullptr, w) < 0) return -1;
+        out.done(w, run[0].material, run[0].flags, 3 * vsize);
+        return 0;
+    });
+    return rc < 0 ? -1 : 0;
+}
+
+int edges_prepare(const PartSlot& s, int part, int hidden, PreparedWriter& out)
+{
+    return edge_runs_for_each(s, part, hidden, [&](const EdgeOut* edges, int n) {
+        const int vsize = ogl2_edge_vertex_size(edges[0].flags & EDGE_FACE_NORMALS);
+        unsigned char* at = out.room(int64_t(n) * 2 * vsize);
+        if (!at) return -1;
+        VertexWriter w{at};
+        for (int i = 0; i < n; ++i) emit_edge(s, part, edges[i], w);
+        out.done(w, 0, edges[0].flags, 2 * vsize);
+        return 0;
+    });
+}
+
 // The vertices of the part's runs into its room of the batch; GL is not touched.
-void faces_prepare(int part, PreparedPart* out, PreparedRun* runs, unsigned char* block)
+void prepare(uint32_t kind, int part, PreparedPart* out, PreparedRun* runs, unsigned char* block)
 {
     out->status = 1;
     out->runs = 0;
     PartSlot s;
     if (part_slot(part, &s) < 0) return;
-    ProjectModel* model = s.model;
-    int first, last;
-    model_part_face_range(model, part, &first, &last);
-    if (first < 1 || last < first) {
-        out->status = 0;
+    PreparedWriter w{out, runs, block, block};
+    const int rc = kind == GEOM_FACES ? faces_prepare(s, part, w) : edges_prepare(s, part, kind == GEOM_HIDDEN_EDGES, w);
+    if (rc < 0) {
+        out->runs = 0;
         return;
     }
-    CornerNormals normals{};
-    if (geom_corner_normals_peek(model, part, &normals.v, &normals.count) < 0) return;
-    const int pen = pen_checked(model_part_main_edge_pen(model, part));
-    const int vsize = ogl2_face_vertex_size(0);
-    thread_local MemScratch<FaceRun> run_scratch;
-    unsigned char* at = block;
-    int count = 0;
-    const int rc = face_runs_for_each(model, first, last, run_scratch, [&](const FaceRun* run, int n) {
-        if (run_may_be_textured(model, run[0].material)) return -1;
-        const int64_t triangles = face_run_triangles(model, part, run, n);
-        if (triangles == 0) return 0;
-        if ((at - block) + triangles * 3 * vsize > out->byte_room) return -1;
-        VertexWriter w{at};
-        const int64_t vertices = face_run_write(s, part, run, n, pen, normals, nullptr, w);
-        if (vertices < 0) return -1;
-        runs[count++] = {run[0].material, run[0].flags, int(vertices)};
-        at = w.at;
-        return 0;
-    });
-    if (rc < 0) return;
-    out->runs = count;
     out->status = 0;
 }
 
-int faces_commit(int part, const PreparedPart& prepared, const PreparedRun* runs, const unsigned char* block)
+int commit(uint32_t kind, int part, const PreparedPart& prepared, const PreparedRun* runs, const unsigned char* block)
 {
     PartSlot s;
     if (part_slot(part, &s) < 0) return -1;
-    const int vsize = ogl2_face_vertex_size(0);
     const unsigned char* at = block;
     for (int k = 0; k < prepared.runs; ++k) {
-        uint32_t texture, buffer;
-        int transparent;
-        run_material(s.model, runs[k].material, &texture, &buffer, &transparent);
-        if (int rc = upload(s, GEOM_FACES, runs[k].vertices / 3, vsize * 3, at, face_key(0, buffer, transparent));
-            rc < 0)
-            return rc;
-        at += int64_t(runs[k].vertices) * vsize;
+        const PreparedRun& r = runs[k];
+        Key key = edge_key(r.flags);
+        if (kind == GEOM_FACES) {
+            uint32_t texture, buffer;
+            int transparent;
+            run_material(s.model, r.material, &texture, &buffer, &transparent);
+            key = face_key(0, buffer, transparent);
+        }
+        if (int rc = upload(s, kind, r.elements, r.stride, at, key); rc < 0) return rc;
+        at += int64_t(r.elements) * r.stride;
     }
     return 0;
 }
 
+int build_one(uint32_t kind, int part)
+{
+    return kind == GEOM_FACES ? ogl2_part_faces_build(part) : ogl2_part_edges_build(part, kind == GEOM_HIDDEN_EDGES);
+}
+
+// Upper bounds of a part's runs and bytes: one run per face or edge, every triangle or edge.
+void room_of(ProjectModel* model, uint32_t kind, int part, int64_t* runs, int64_t* bytes)
+{
+    int first, last;
+    if (kind == GEOM_FACES) {
+        int triangles = 0;
+        const int32_t(*tris)[3];
+        model_part_face_range(model, part, &first, &last);
+        geom_part_triangles_get(model, part, &triangles, &tris);
+        *bytes = int64_t(triangles) * 3 * ogl2_face_vertex_size(0);
+    } else {
+        model_part_edge_range(model, part, &first, &last);
+        *bytes = int64_t(last >= first && first > 0 ? last - first + 1 : 0) * 2 * ogl2_edge_vertex_size(1);
+    }
+    *runs = last >= first && first > 0 ? last - first + 1 : 0;
+}
+
 } // namespace
 
-int ogl2_parts_faces_build(const int* parts, int count, int* results)
+int ogl2_parts_build(uint32_t kind, const int* parts, int count, int* results)
 {
+    if (kind != GEOM_FACES && kind != GEOM_EDGES && kind != GEOM_HIDDEN_EDGES) return -8003;
     ProjectModel* model = model_static();
     constexpr int kBatch = 4096;
     MemScratch<PreparedPart> part_scratch;
     MemScratch<PreparedRun> run_scratch;
     MemScratch<unsigned char> byte_scratch;
-    const int vsize = ogl2_face_vertex_size(0);
     for (int b = 0; b < count; b += kBatch) {
         const int m = std::min(kBatch, count - b);
         PreparedPart* prepared = part_scratch.get(m);
         if (!prepared) return -8001;
-        // Room for each part's faces and triangles, as its triangulation counts them.
         int64_t runs = 0, bytes = 0;
         for (int i = 0; i < m; ++i) {
-            int first, last, triangles = 0;
-            const int32_t(*tris)[3];
-            model_part_face_range(model, parts[b + i], &first, &last);
-            geom_part_triangles_get(model, parts[b + i], &triangles, &tris);
-            prepared[i] = {1, int(runs), 0, bytes, int64_t(triangles) * 3 * vsize};
-            runs += last >= first && first > 0 ? last - first + 1 : 0;
-            bytes += prepared[i].byte_room;
+            int64_t r, n;
+            room_of(model, kind, parts[b + i], &r, &n);
+            prepared[i] = {1, int(runs), 0, bytes, n};
+            runs += r;
+            bytes += n;
         }
         PreparedRun* run_table = run_scratch.get(runs);
         unsigned char* block = byte_scratch.get(bytes);
-        if ((runs > 0 && !run_table) || (bytes > 0 && !block)) {
-            for (int i = 0; i < m; ++i) results[b + i] = ogl2_part_faces_build(parts[b + i]);
-            continue;
-        }
-        par_for(0, m - 1, 256, [&](int begin, int end) {
-            for (int i = begin; i <= end; ++i)
-                faces_prepare(parts[b + i], &prepared[i], run_table + prepared[i].run_first,
-                              block + prepared[i].byte_first);
-        });
+        const bool room = (runs == 0 || run_table) && (bytes == 0 || block);
+        if (room)
+            par_for(0, m - 1, 256, [&](int begin, int end) {
+                for (int i = begin; i <= end; ++i)
+                    prepare(kind, parts[b + i], &prepared[i], run_table + prepared[i].run_first,
+                            block + prepared[i].byte_first);
+            });
         // Uploads in part order: the store holds what one-by-one builds give.
         for (int i = 0; i < m; ++i)
             results[b + i] = prepared[i].status == 0
-                                 ? faces_commit(parts[b + i], prepared[i], run_table + prepared[i].run_first,
-                                                block + prepared[i].byte_first)
-                                 : ogl2_part_faces_build(parts[b + i]);
+                                 ? commit(kind, parts[b + i], prepared[i], run_table + prepared[i].run_first,
+                                          block + prepared[i].byte_first)
+                                 : build_one(kind, parts[b + i]);
     }
     return 0;
 }
@@ -531,43 +620,16 @@ int ogl2_part_edges_build(int part, int hidden)
 {
     PartSlot s;
     if (part_slot(part, &s) < 0) return -1;
-    ProjectModel* model = s.model;
-    int first, last;
-    model_part_edge_range(model, part, &first, &last);
-    if (first < 1 || last < first) return 0;
-    PartMarks marks{};
-    ogl2_part_edge_marks_get(part, &marks);
-    const int n = last - first + 1;
-    thread_local MemScratch<EdgeOut> edge_scratch;
     thread_local MemScratch<unsigned char> vertex_scratch;
-    EdgeOut* const edges = edge_scratch.get(n);
-    if (!edges) {
-        ogl2_part_marks_free(&marks);
-        return -8001;
-    }
-    int drawn = 0;
-    for (int e = first; e <= last; ++e)
-        if (edge_display(model, part, e, hidden, marks, &edges[drawn])) ++drawn;
-    ogl2_part_marks_free(&marks);
-    std::stable_sort(edges, edges + drawn,
-                     [](const EdgeOut& a, const EdgeOut& b) { return edge_sort_key(a.flags) < edge_sort_key(b.flags); });
-    for (int k = 0; k < drawn;) {
-        int end = k + 1;
-        while (end < drawn && edges[end].flags == edges[k].flags) ++end;
-        const int flags = edges[k].flags;
-        const int vsize = ogl2_edge_vertex_size(flags & EDGE_FACE_NORMALS);
+    return edge_runs_for_each(s, part, hidden, [&](const EdgeOut* edges, int n) {
+        const int vsize = ogl2_edge_vertex_size(edges[0].flags & EDGE_FACE_NORMALS);
         // Every byte of a vertex is written: the block need not be zeroed.
-        unsigned char* const block = vertex_scratch.get(int64_t(end - k) * 2 * vsize);
+        unsigned char* const block = vertex_scratch.get(int64_t(n) * 2 * vsize);
         if (!block) return -8001;
         VertexWriter w{block};
-        for (int i = k; i < end; ++i) emit_edge(s, part, edges[i], w);
-        const int cls = (flags & (EDGE_WIRE | EDGE_MARKED)) ? (flags & (EDGE_WIRE | EDGE_MARKED)) : EDGE_PLAIN;
-        Key key{{cls | (flags & EDGE_FACE_NORMALS), 0, 0, 0}};
-        if (int rc = upload(s, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, end - k, 2 * vsize, block, key); rc < 0)
-            return rc;
-        k = end;
-    }
-    return 0;
+        for (int i = 0; i < n; ++i) emit_edge(s, part, edges[i], w);
+        return upload(s, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, n, 2 * vsize, block, edge_key(edges[0].flags));
+    });
 }
 
 int ogl2_part_points_build(int part)

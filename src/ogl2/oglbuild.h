@@ -37,19 +37,20 @@ int ogl2_gpu_visibility_update(uint32_t render_flags, int view_kind, int sheet, 
 // negative status of its steps, else 0. A failed build stays unbuilt and is retried
 // by the next refresh.
 int ogl2_gpu_refresh(uint32_t wanted);
-// From how many parts a refresh makes triangulations and face vertices on all cores
-// (2048); returns the previous value. Tests set it to compare both ways.
+// From how many parts a refresh makes triangulations and the vertices of faces and
+// edges on all cores (2048); returns the previous value. Tests set it to compare both ways.
 int ogl2_gpu_bulk_parts_min_set(int parts);
 
 // Builders: 0 or positive, -1 without a slot or on a bad triangulation, -8001 out of
 // memory, or the store's status.
 int ogl2_part_faces_build(int part);
-// The faces of many parts, the vertices made on all cores and uploaded here in part order,
-// so that the store holds what one-by-one builds give; a part whose material may bring a
-// texture is built one by one. Each part's builder status in results; -8001 when the
-// batch tables cannot be had (results then hold nothing), else 0. The parts' triangulations
-// are expected made, and their box and pen caches filled, as the refresh does.
-int ogl2_parts_faces_build(const int* parts, int count, int* results);
+// One kind (faces, edges or hidden edges) of many parts: the vertices are made on all
+// cores and uploaded here in part order, so that the store holds what one-by-one builds
+// give; a part whose material may bring a texture is built one by one. Each part's
+// builder status in results; -8003 another kind, -8001 when the batch tables cannot be
+// had (results then hold nothing), else 0. The parts' triangulations are expected made,
+// and the box, pen, edge-phase and mark tables ready, as the refresh leaves them.
+int ogl2_parts_build(uint32_t kind, const int* parts, int count, int* results);
 int ogl2_part_edges_build(int part, int hidden);
 int ogl2_part_points_build(int part);
 int ogl2_part_refpoints_build(int part);

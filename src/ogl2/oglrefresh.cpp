@@ -13,9 +13,11 @@
 #include "model/model.h"
 #include "model/modelbox.h"
 #include "model/partdraw.h"
+#include "model/parttab.h"
 #include "model/partvis.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
+#include "ogl2/oglmarks.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/partgpu.h"
 
@@ -74,39 +76,55 @@ int part_build(int part, uint32_t kind)
 // Below this many parts to build, threads cost more than they save.
 int bulk_parts_min = 2048;
 
-// Many parts: their triangulations, then the vertices of their faces, are made on all
-// cores. Each part's triangles and face normals live in its own cache record, so the
-// parts are independent; the caches that records sit in are made here first, before
-// the threads share them. GL stays on this thread. The refresh builds what is left one
-// by one.
-void faces_in_bulk(ProjectModel* model, GpuObjectStore* store, uint32_t wanted, int* status)
+// The visible parts that want one of the kinds and lack it.
+int parts_wanting(ProjectModel* model, GpuObjectStore* store, uint32_t kinds, int* out)
 {
-    if (!(wanted & (GEOM_FACES | GEOM_SOLID))) return;
-    const int parts = model_part_count(model);
-    MemBuffer<int> todo(parts);
-    if (!todo.p) return;
     int n = 0;
-    for (int p = 1; p <= parts; ++p) {
+    for (int p = 1; p <= model_part_count(model); ++p) {
         const PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
-        if ((wanted & ~e->built & (GEOM_FACES | GEOM_SOLID)) && slot_visible(store, e)) todo.p[n++] = p;
+        if ((kinds & ~e->built) && slot_visible(store, e)) out[n++] = p;
     }
-    if (n < bulk_parts_min) return;
-    if (!geom_part_tri_cache(model, 1) || !geom_part_normal_cache(model, 1)) return;
-    par_for(0, n - 1, 512, [&](int begin, int end) {
-        for (int i = begin; i <= end; ++i) geom_part_triangulate(model, todo.p[i]);
-    });
-    if (!(wanted & GEOM_FACES)) return;
-    int k = 0;
-    for (int i = 0; i < n; ++i)
-        if (!(ogl2_part_gpu_entry_get(model, todo.p[i])->built & GEOM_FACES)) todo.p[k++] = todo.p[i];
-    MemBuffer<int> results(k);
-    if (k == 0 || !results.p) return;
-    model_parts_main_edge_pen_fill(model);
-    if (ogl2_parts_faces_build(todo.p, k, results.p) < 0) return;
-    for (int i = 0; i < k; ++i) {
-        // A failed build stays unbuilt so that the next refresh tries again.
-        if (results.p[i] >= 0) ogl2_part_gpu_entry_get(model, todo.p[i])->built |= GEOM_FACES;
-        else if (*status == 0) *status = results.p[i];
+    return n;
+}
+
+// The tables that parts' builders make on first use, made here before threads share them.
+bool shared_tables_ready(ProjectModel* model, uint32_t kind)
+{
+    if (!geom_part_tri_cache(model, 1) || !geom_part_normal_cache(model, 1)) return false;
+    if (kind == GEOM_FACES) {
+        model_parts_main_edge_pen_fill(model);
+        return true;
+    }
+    ogl2_mark_tables_build();
+    return model_part_cache_create(model, PART_CACHE_PHASES) >= 0;
+}
+
+// Many parts: their triangulations, then the vertices of their faces and edges, are made
+// on all cores. Each part's triangles, normals and edge phases live in its own cache
+// record, so the parts are independent; GL stays on this thread. The refresh builds what
+// is left one by one.
+void parts_in_bulk(ProjectModel* model, GpuObjectStore* store, uint32_t wanted, int* status)
+{
+    const int parts = model_part_count(model);
+    MemBuffer<int> todo(parts), results(parts);
+    if (!todo.p || !results.p) return;
+    if (wanted & (GEOM_FACES | GEOM_SOLID)) {
+        const int n = parts_wanting(model, store, wanted & (GEOM_FACES | GEOM_SOLID), todo.p);
+        if (n >= bulk_parts_min && shared_tables_ready(model, GEOM_FACES))
+            par_for(0, n - 1, 512, [&](int begin, int end) {
+                for (int i = begin; i <= end; ++i) geom_part_triangulate(model, todo.p[i]);
+            });
+    }
+    for (uint32_t kind : {GEOM_FACES, GEOM_EDGES, GEOM_HIDDEN_EDGES}) {
+        if (!(wanted & kind)) continue;
+        const int n = parts_wanting(model, store, kind, todo.p);
+        if (n < bulk_parts_min || !shared_tables_ready(model, kind)) continue;
+        if (ogl2_parts_build(kind, todo.p, n, results.p) < 0) continue;
+        for (int i = 0; i < n; ++i) {
+            // A failed build stays unbuilt so that the next refresh tries again.
+            if (results.p[i] >= 0) ogl2_part_gpu_entry_get(model, todo.p[i])->built |= kind;
+            else if (*status == 0) *status = results.p[i];
+        }
     }
 }
 
@@ -173,7 +191,7 @@ int ogl2_gpu_refresh(uint32_t wanted)
     }
     int status = ogl2_gpu_store_compact(store);
     status = std::min(status, 0);
-    faces_in_bulk(model, store, wanted, &status);
+    parts_in_bulk(model, store, wanted, &status);
     static const uint32_t order[7] = {GEOM_FACES, GEOM_SOLID, GEOM_EDGES, GEOM_HIDDEN_EDGES, GEOM_POINTS, GEOM_REFPOINTS, GEOM_HATCH};
     for (int p = 1; p <= parts; ++p) {
         PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);

@@ -168,14 +168,16 @@ TEST_F(OglBuildScene, FailedBuildIsRetried)
     EXPECT_EQ(elements(GEOM_FACES), 12);
 }
 
-// A project large enough to be triangulated on all cores builds as a small one does:
-// every part's own triangles, each corner with its face's normal.
-TEST_F(OglBuildScene, LargeProjectTriangulatedInParallel)
+// A project large enough to be built on all cores builds as a small one does: every
+// part's own triangles and edges.
+TEST_F(OglBuildScene, LargeProjectBuiltOnAllCores)
 {
     const int n = 2600;
     ASSERT_NO_FATAL_FAILURE(load(projscene_row(n)));
-    ASSERT_EQ(refresh(GEOM_FACES), 0);
+    ASSERT_EQ(refresh(GEOM_FACES | GEOM_EDGES | GEOM_HIDDEN_EDGES), 0);
     EXPECT_EQ(elements(GEOM_FACES), 12 * n);
+    EXPECT_EQ(elements(GEOM_EDGES), 12 * n);
+    EXPECT_EQ(elements(GEOM_HIDDEN_EDGES), 12 * n);
     for (int p = 1; p <= n; ++p) {
         int count = 0;
         const int32_t(*tris)[3] = nullptr;
@@ -187,27 +189,31 @@ TEST_F(OglBuildScene, LargeProjectTriangulatedInParallel)
     }
 }
 
-// The faces made on all cores reach the store exactly as one-by-one builds put them
-// there: same chunks, keys and bytes, materials, overrides and textured faces included.
-TEST_F(OglBuildScene, FacesInBulkMatchOneByOne)
+// Faces and edges made on all cores reach the store exactly as one-by-one builds put
+// them there: same chunks, keys and bytes, materials, overrides and textured faces included.
+TEST_F(OglBuildScene, BulkBuildsMatchOneByOne)
 {
-    std::vector<ChunkData> got[2];
+    const uint32_t kinds[3] = {GEOM_FACES, GEOM_EDGES, GEOM_HIDDEN_EDGES};
+    std::vector<ChunkData> got[2][3];
     for (int bulk : {0, 1}) {
         const int before = ogl2_gpu_bulk_parts_min_set(bulk ? 1 : 1 << 30);
+        opt_fields_start_values(model());  // as a started program has them, both times
         ASSERT_NO_FATAL_FAILURE(load(projscene_kitchen()));
-        EXPECT_EQ(refresh(GEOM_FACES | GEOM_EDGES), 0);
-        got[bulk] = chunks(GEOM_FACES);
+        EXPECT_EQ(refresh(GEOM_FACES | GEOM_EDGES | GEOM_HIDDEN_EDGES), 0);
+        for (int k = 0; k < 3; ++k) got[bulk][k] = chunks(int(kinds[k]));
         for (int p = 1; p <= model_part_count(model()); ++p)
-            EXPECT_TRUE(ogl2_part_gpu_entry_get(model(), p)->built & GEOM_FACES) << p;
+            EXPECT_EQ(ogl2_part_gpu_entry_get(model(), p)->built & 0x7, uint32_t(0x7)) << p;
         ogl2_gpu_bulk_parts_min_set(before);
         model_free_all(model());
     }
-    ASSERT_FALSE(got[0].empty());
-    ASSERT_EQ(got[0].size(), got[1].size());
-    for (size_t i = 0; i < got[0].size(); ++i) {
-        EXPECT_EQ(got[0][i].key, got[1][i].key) << i;
-        EXPECT_EQ(got[0][i].info.stride, got[1][i].info.stride) << i;
-        EXPECT_TRUE(got[0][i].bytes == got[1][i].bytes) << i;
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_FALSE(got[0][k].empty()) << k;
+        ASSERT_EQ(got[0][k].size(), got[1][k].size()) << k;
+        for (size_t i = 0; i < got[0][k].size(); ++i) {
+            EXPECT_EQ(got[0][k][i].key, got[1][k][i].key) << k << " " << i;
+            EXPECT_EQ(got[0][k][i].info.stride, got[1][k][i].info.stride) << k << " " << i;
+            EXPECT_TRUE(got[0][k][i].bytes == got[1][k][i].bytes) << k << " " << i;
+        }
     }
 }
 
