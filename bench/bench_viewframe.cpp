@@ -42,6 +42,8 @@ constexpr int kBoxes = 83333;
 constexpr int kWidth = 1280, kHeight = 1024;
 constexpr double kPitch = 620, kRowLength = 289;  // boxes per row: a square floor plan
 
+constexpr double kBoxSize[3] = {600, 560, 720};
+
 std::array<double, 3> box_origin(int i) { return {kPitch * (i % int(kRowLength)), 600.0 * (i / int(kRowLength)), 0}; }
 
 const std::string& project_path()
@@ -49,10 +51,36 @@ const std::string& project_path()
     static std::string path;
     if (path.empty()) {
         ProjScene s;
-        for (int i = 0; i < kBoxes; ++i) s.add_box(box_origin(i), {600, 560, 720}, u"Box", 0, 1 + i % 140);
+        for (int i = 0; i < kBoxes; ++i)
+            s.add_box(box_origin(i), {kBoxSize[0], kBoxSize[1], kBoxSize[2]}, u"Box", 0, 1 + i % 140);
         path = s.writer().write("bench-viewframe.omo", PwOrder::Little);
     }
     return path;
+}
+
+// Every box's corners as x, y, z floats: three per triangle (12 a box) or two per edge
+// (12 a box). Corner k has bit 0 for x, bit 1 for y, bit 2 for z.
+std::vector<float> box_corners(bool edges)
+{
+    static const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    static const int lines[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                     {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    std::vector<float> out;
+    out.reserve(size_t(kBoxes) * (edges ? 24 : 36) * 3);
+    for (int b = 0; b < kBoxes; ++b) {
+        const auto o = box_origin(b);
+        auto corner = [&](int k) {
+            for (int c = 0; c < 3; ++c) out.push_back(float(o[c] + kBoxSize[c] * ((k >> c) & 1)));
+        };
+        if (edges)
+            for (const auto& e : lines)
+                for (int k : e) corner(k);
+        else
+            for (const auto& q : quads)
+                for (int t = 0; t < 2; ++t)
+                    for (int k : {q[0], q[1 + t], q[2 + t]}) corner(k);
+    }
+    return out;
 }
 
 // The same triangles for the reference viewer.
@@ -61,29 +89,17 @@ std::string stl_path()
     const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench-viewframe.stl";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return {};
+    const std::vector<float> corners = box_corners(false);
     char header[80] = "boxes";
-    const uint32_t count = uint32_t(kBoxes) * 12;
+    const uint32_t count = uint32_t(corners.size() / 9);
     std::fwrite(header, 1, 80, f);
     std::fwrite(&count, 4, 1, f);
-    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    for (int b = 0; b < kBoxes; ++b) {
-        const auto o = box_origin(b);
-        float corner[8][3];
-        for (int k = 0; k < 8; ++k) {
-            corner[k][0] = float(o[0] + 600 * (k & 1));
-            corner[k][1] = float(o[1] + 560 * ((k >> 1) & 1));
-            corner[k][2] = float(o[2] + 720 * (k >> 2));
-        }
-        for (const auto& q : quads)
-            for (int t = 0; t < 2; ++t) {
-                const int idx[3] = {q[0], q[1 + t], q[2 + t]};
-                float record[12] = {};
-                for (int v = 0; v < 3; ++v)
-                    for (int c = 0; c < 3; ++c) record[3 + 3 * v + c] = corner[idx[v]][c];
-                std::fwrite(record, 4, 12, f);
-                const uint16_t attributes = 0;
-                std::fwrite(&attributes, 2, 1, f);
-            }
+    for (size_t t = 0; t < count; ++t) {
+        float record[12] = {};  // the normal stays zero: readers compute it
+        std::copy_n(corners.data() + 9 * t, 9, record + 3);
+        std::fwrite(record, 4, 12, f);
+        const uint16_t attributes = 0;
+        std::fwrite(&attributes, 2, 1, f);
     }
     std::fclose(f);
     return path;
@@ -183,6 +199,23 @@ void BM_open_first_frame(benchmark::State& st)
     st.counters["triangles"] = double(kBoxes) * 12;
 }
 
+// Turns the camera one step per iteration, draw(angle) making the frame; frames per
+// second of wall time (a frame lasts until the rasteriser threads finish).
+template <class Draw>
+double orbit_turns(benchmark::State& st, Draw draw)
+{
+    double angle = 0;
+    int64_t n = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : st) {
+        angle += 0.05;
+        draw(angle);
+        ++n;
+    }
+    st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    return double(n) / seconds_since(t0);
+}
+
 void BM_orbit(benchmark::State& st)
 {
     const std::string& path = project_path();
@@ -195,16 +228,7 @@ void BM_orbit(benchmark::State& st)
     }
     Viewer v;
     v.frame(0);
-    double angle = 0;
-    int64_t n = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : st) {
-        angle += 0.05;
-        v.frame(angle);
-        ++n;
-    }
-    orbit_fps = double(n) / seconds_since(t0);
-    st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    orbit_fps = orbit_turns(st, [&](double angle) { v.frame(angle); });
 }
 
 // The floor of this GL implementation: the same triangles and box edges, each from one
@@ -227,15 +251,6 @@ GLuint floor_program()
     glBindAttribLocation(program, 0, "p");
     glLinkProgram(program);
     return program;
-}
-
-// Corner k (0..7) of box b.
-void floor_corner(int b, int k, std::vector<float>* out)
-{
-    const auto o = box_origin(b);
-    out->push_back(float(o[0] + 600 * (k & 1)));
-    out->push_back(float(o[1] + 560 * ((k >> 1) & 1)));
-    out->push_back(float(o[2] + 720 * (k >> 2)));
 }
 
 struct FloorMesh {
@@ -268,20 +283,8 @@ struct FloorMesh {
 
 void BM_orbit_floor(benchmark::State& st)
 {
-    std::vector<float> triangles, lines;
-    triangles.reserve(size_t(kBoxes) * 36 * 3);
-    lines.reserve(size_t(kBoxes) * 24 * 3);
-    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (int b = 0; b < kBoxes; ++b) {
-        for (const auto& q : quads)
-            for (int t = 0; t < 2; ++t)
-                for (int k : {q[0], q[1 + t], q[2 + t]}) floor_corner(b, k, &triangles);
-        for (const auto& e : edges)
-            for (int k : e) floor_corner(b, k, &lines);
-    }
     Viewer v;
-    const FloorMesh faces(triangles), edges_mesh(lines);
+    const FloorMesh faces(box_corners(false)), edges_mesh(box_corners(true));
     const GLuint program = floor_program();
     glUseProgram(program);
     const GLint matrix = glGetUniformLocation(program, "m"), colour = glGetUniformLocation(program, "colour");
@@ -290,11 +293,7 @@ void BM_orbit_floor(benchmark::State& st)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
-    double angle = 0;
-    int64_t n = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : st) {
-        angle += 0.05;
+    orbit_floor_fps = orbit_turns(st, [&](double angle) {
         v.look(angle);
         float m[16];
         for (int i = 0; i < 16; ++i) m[i] = float(v.vt.combined[i]);
@@ -305,10 +304,7 @@ void BM_orbit_floor(benchmark::State& st)
         glUniform4f(colour, 0, 0, 0, 1);
         edges_mesh.draw(GL_LINES);
         glFinish();
-        ++n;
-    }
-    orbit_floor_fps = double(n) / seconds_since(t0);
-    st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    });
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LESS);
     glDisable(GL_DEPTH_TEST);
