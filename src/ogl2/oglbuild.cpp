@@ -219,7 +219,7 @@ int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pe
 
 // The part's faces sorted into runs of one material and flags; a face with its own or an
 // overriding material projects its texture from that face, so it is a run of its own.
-// The run count, -8001 out of memory; runs and their faces in the caller's scratch.
+// fn(run, count) for each run; 0, the first negative status of fn, or -8001 out of memory.
 template <class Fn>
 int face_runs_for_each(ProjectModel* model, int first, int last, MemScratch<FaceRun>& scratch, Fn fn)
 {
@@ -236,16 +236,14 @@ int face_runs_for_each(ProjectModel* model, int first, int last, MemScratch<Face
         if (a.flags != b.flags) return a.flags < b.flags;
         return a.face < b.face;
     });
-    int count = 0;
     for (int k = 0; k < n;) {
         int end = k + 1;
         if (!(runs[k].flags & (1 | 16)))
             while (end < n && runs[end].material == runs[k].material && runs[end].flags == runs[k].flags) ++end;
         if (int rc = fn(runs + k, end - k); rc < 0) return rc;
-        ++count;
         k = end;
     }
-    return count;
+    return 0;
 }
 
 // ---- edges ----
@@ -436,10 +434,9 @@ int ogl2_part_faces_build(int part)
     if (int rc = geom_corner_normals_peek(model, part, &normals.v, &normals.count); rc < 0) return rc;
     const int pen = pen_checked(model_part_main_edge_pen(model, part));
     thread_local MemScratch<FaceRun> run_scratch;
-    const int rc = face_runs_for_each(model, first, last, run_scratch, [&](const FaceRun* run, int n) {
+    return face_runs_for_each(model, first, last, run_scratch, [&](const FaceRun* run, int n) {
         return emit_face_run(s, part, run, n, pen, normals);
     });
-    return rc < 0 ? rc : 0;
 }
 
 namespace {
