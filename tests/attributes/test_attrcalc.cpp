@@ -43,6 +43,29 @@ const std::vector<geomtest::Edge> kBoxEdges = {{1, 2, 1, 3}, {2, 3, 1, 4}, {3, 4
 
 std::string text_of(const Variant& v) { return v.text ? enc_utf8_from_wide(v.text) : std::string("<null>"); }
 
+constexpr uint32_t kAnyFlags = ~0u;
+
+// A computed value a part answers: the number, or the text when one is given; its
+// variant flags (ownership aside) too, unless kAnyFlags.
+struct Expected {
+    int part, id;
+    double number;
+    const char* text;
+    uint32_t flags = kAnyFlags;
+};
+
+void expect_values(ProjectModel* model, std::initializer_list<Expected> cases)
+{
+    for (const Expected& c : cases) {
+        Variant v{};
+        ASSERT_EQ(0, model_entity_attr_get(model, 4, c.part, c.id, &v, 0)) << c.id;
+        if (c.flags != kAnyFlags) EXPECT_EQ(c.flags, v.flags & ~uint32_t(ATTR_VAR_OWNED)) << c.id;
+        if (c.text) EXPECT_EQ(c.text, text_of(v)) << c.id;
+        else EXPECT_NEAR(c.number, v.number, 1e-9) << c.id;
+        mem_variant_free(&v, nullptr);
+    }
+}
+
 struct Computed : geomtest::PartModel {
     Computed() { EXPECT_EQ(attr_registry_setup(), 0); }
     ~Computed() override { attr_registry_free(); }
@@ -57,12 +80,7 @@ TEST_F(Computed, ValuesOfABoxPart)
     ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, cube, 11, u"12 ST"));
     ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, board, 11, u"10 QM"));
 
-    struct Case {
-        int part, id;
-        double number;       // NAN: a text is expected
-        const char* text;
-        uint32_t flags;
-    } cases[] = {
+    ASSERT_NO_FATAL_FAILURE(expect_values(&model, {
         // 1,000,000 mm³ at 0.8 g/cm³ weighs 0.8 kg; the volume shows in dm³.
         {cube, 1035, 0.8, nullptr, 0x11},
         {cube, 1036, 0.8, nullptr, 0x11},
@@ -82,15 +100,7 @@ TEST_F(Computed, ValuesOfABoxPart)
         {board, 12023, 0, nullptr, 0x11},
         {board, 42, 90, nullptr, 0x1},
         {board, 41, 1, nullptr, 0x1},
-    };
-    for (const Case& c : cases) {
-        Variant v{};
-        ASSERT_EQ(0, model_entity_attr_get(&model, 4, c.part, c.id, &v, 0)) << c.id;
-        EXPECT_EQ(c.flags, v.flags & ~uint32_t(ATTR_VAR_OWNED)) << c.id;
-        if (c.text) EXPECT_EQ(c.text, v.text ? enc_utf8_from_wide(v.text) : std::string("<null>")) << c.id;
-        else EXPECT_NEAR(c.number, v.number, 1e-9) << c.id;
-        mem_variant_free(&v, nullptr);
-    }
+    }));
     for (int id : {6, 1035, 40, 78, 3023, 1048}) {
         Variant v{};
         EXPECT_EQ(-1, model_entity_attr_get(&model, 4, 3, id, &v, 0)) << id;
@@ -142,12 +152,7 @@ TEST_F(Computed, CutSizesTypeAndBandingTotals)
     ASSERT_GE(attr_part_attr_set_string(&model, bare, 1107, u"Beech"), 0);
     ASSERT_GE(attr_part_attr_add_double(&model, bare, 1108, 0, 1.5), 0);
 
-    struct Case {
-        int part, id;
-        double number;
-        const char* text;
-        uint32_t flags;
-    } cases[] = {
+    ASSERT_NO_FATAL_FAILURE(expect_values(&model, {
         {board, 1007, 600, nullptr, 0x1},
         {board, 2007, 398, nullptr, 0x1},
         {board, 1109, 610, nullptr, 0x1},
@@ -158,15 +163,7 @@ TEST_F(Computed, CutSizesTypeAndBandingTotals)
         {board, 1116, 4.5, nullptr, 0x1},
         {board, 1112, NAN, "Oak", 0x2},
         {board, 2112, NAN, "", 0x2},
-    };
-    for (const Case& c : cases) {
-        Variant v{};
-        ASSERT_EQ(0, model_entity_attr_get(&model, 4, c.part, c.id, &v, 0)) << c.id;
-        EXPECT_EQ(c.flags, v.flags & ~uint32_t(ATTR_VAR_OWNED)) << c.id;
-        if (c.text) EXPECT_EQ(c.text, text_of(v)) << c.id;
-        else EXPECT_NEAR(c.number, v.number, 1e-9) << c.id;
-        mem_variant_free(&v, nullptr);
-    }
+    }));
 
     // The banded length per banding text, as a map.
     Variant v{};
@@ -213,23 +210,12 @@ TEST_F(Computed, FaceCoatingsTakeTheirPriceFromTheName)
     for (auto [part, id] : {std::pair{priced, veneer}, std::pair{plain, paint}})
         for (int f : {0, 1}) hatch_face_covering_set(&model, model_part_first_face(&model, part) + f, id);
 
-    struct Case {
-        int part, id;
-        double number;
-        const char* text;
-    } cases[] = {
+    expect_values(&model, {
         {priced, 1015, NAN, "Veneer,12.5"}, {priced, 4015, NAN, "Veneer,12.5"},
         {priced, 2015, 0.24, nullptr},      {priced, 3015, 12.5 * 0.24, nullptr},
         {priced, 6015, 12.5 * 0.24, nullptr}, {plain, 1015, NAN, "Paint"},
         {plain, 3015, 0, nullptr},          {bare, 1015, NAN, ""},
-    };
-    for (const Case& c : cases) {
-        Variant v{};
-        ASSERT_EQ(0, model_entity_attr_get(&model, 4, c.part, c.id, &v, 0)) << c.id;
-        if (c.text) EXPECT_EQ(c.text, text_of(v)) << c.id;
-        else EXPECT_NEAR(c.number, v.number, 1e-9) << c.id;
-        mem_variant_free(&v, nullptr);
-    }
+    });
 }
 
 TEST_F(Computed, CoordinatesWhenTheAnalysisFails)
