@@ -76,13 +76,16 @@ int part_build(int part, uint32_t kind)
 // Below this many parts to build, threads cost more than they save.
 int bulk_parts_min = 2048;
 
-// The visible parts that want one of the kinds and lack it.
+// The visible parts that want one of the kinds and lack it, into out (null: counted only).
 int parts_wanting(ProjectModel* model, GpuObjectStore* store, uint32_t kinds, int* out)
 {
     int n = 0;
     for (int p = 1; p <= model_part_count(model); ++p) {
         const PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
-        if ((kinds & ~e->built) && slot_visible(store, e)) out[n++] = p;
+        if ((kinds & ~e->built) && slot_visible(store, e)) {
+            if (out) out[n] = p;
+            ++n;
+        }
     }
     return n;
 }
@@ -105,6 +108,9 @@ bool shared_tables_ready(ProjectModel* model, uint32_t kind)
 // is left one by one.
 void parts_in_bulk(ProjectModel* model, GpuObjectStore* store, uint32_t wanted, int* status)
 {
+    // Most frames build nothing: count before taking the tables.
+    const uint32_t kinds = wanted & (GEOM_FACES | GEOM_SOLID | GEOM_EDGES | GEOM_HIDDEN_EDGES);
+    if (!kinds || parts_wanting(model, store, kinds, nullptr) < bulk_parts_min) return;
     const int parts = model_part_count(model);
     MemBuffer<int> todo(parts), results(parts);
     if (!todo.p || !results.p) return;
