@@ -21,6 +21,7 @@
 #include "core/statics.h"
 #include "model/model.h"
 #include "platform/settings.h"
+#include "support/modelfix.h"
 #include "support/projwriter.h"
 
 namespace {
@@ -99,11 +100,7 @@ struct TempHome {
     std::string root;
 };
 
-struct Model {
-    ProjectModel* m = nullptr;
-    Model() { model_create(&m, 1); }
-    ~Model() { model_release(m); }
-};
+using Model = HeapModel;
 
 }  // namespace
 

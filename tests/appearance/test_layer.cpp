@@ -10,7 +10,6 @@
 #include "support/failalloc.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
-#include "projfile/pfload.h"
 
 namespace {
 

@@ -10,41 +10,13 @@
 #include "model/model.h"
 #include "blockfile/bfcontainer.h"
 #include "projfile/pfload.h"
+#include "support/loadfix.h"
+#include "support/modelfix.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "ui2/dlgmsg.h"
 
-struct PfModel {
-    ProjectModel* m = nullptr;
-    PfModel() { model_create(&m, 1); }
-    ~PfModel() { model_release(m); }
-    PfModel(const PfModel&) = delete;
-    PfModel& operator=(const PfModel&) = delete;
-    ProjectModel* operator->() const { return m; }
-    operator ProjectModel*() const { return m; }
-};
-
-inline std::u16string pf_wide(const std::string& s)
-{
-    std::u16string w;
-    for (char c : s) w += char16_t(static_cast<unsigned char>(c));
-    return w;
-}
-
-// Loads the bytes as a file through the whole driver (views only notified).
-inline int pf_load_bytes(ProjectModel* m, const std::vector<uint8_t>& bytes, std::u16string* path_out = nullptr)
-{
-    std::u16string path = pf_wide(pw_write_bytes("", bytes));
-    if (path_out) *path_out = path;
-    int shown = 0;
-    return projfile_load(m, path.c_str(), 1, 1, 1, 1, 0, &shown);
-}
-
-inline int pf_load(ProjectModel* m, const ProjWriter& w, PwOrder order = PwOrder::Little,
-                   std::u16string* path_out = nullptr)
-{
-    return pf_load_bytes(m, w.build(order), path_out);
-}
+using PfModel = HeapModel;
 
 inline std::vector<DlgMessageRecord> pf_messages()
 {

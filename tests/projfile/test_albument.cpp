@@ -15,6 +15,8 @@
 #include "model/fileref.h"
 #include "model/model.h"
 #include "projfile/pfload.h"
+#include "support/loadfix.h"
+#include "support/modelfix.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 
@@ -24,22 +26,11 @@
 
 namespace {
 
-struct Model {
-    ProjectModel* m = nullptr;
-    Model() { model_create(&m, 1); }
-    ~Model() { model_release(m); }
-    operator ProjectModel*() const { return m; }
-};
+using Model = HeapModel;
 
 int load(ProjectModel* m, const ProjWriter& w, PwOrder order = PwOrder::Little)
 {
-    std::string path8 = pw_write_bytes("", w.build(order));
-    std::u16string path(path8.begin(), path8.end());
-    int shown = 0;
-    ProjMagicHook saved = projfile_install_magic_hook(nullptr);
-    const int rc = projfile_load(m, path.c_str(), 1, 1, 1, 1, 0, &shown);
-    projfile_install_magic_hook(saved);
-    return rc;
+    return pf_load_unhooked(m, w, order);
 }
 
 std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
