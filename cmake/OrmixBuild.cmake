@@ -8,27 +8,31 @@ if(ORMIX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# ormix_subsystem(<name> [DEPS <lib>...] [SYSTEM <lib>...])
-# Every .cpp in src/<name>/ goes into the static library <name>; headers are
-# included as "<name>/file.h" from src/.  A folder without sources yet gives an
-# interface library so that dependents link regardless.
+# ormix_subsystem(<name> [SYSTEM <lib>...])
+# Every .cpp in src/<name>/ goes into the library <name>; headers are included as
+# "<name>/file.h" from src/. A folder whose layer is joined into one library (see
+# OrmixLayers.cmake) gives an object library that the layer's library takes in. The links to
+# the layers below are made in one place, ormix_link_layers().
 function(ormix_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SYSTEM" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SYSTEM" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_compile_options(${name} PRIVATE ${ORMIX_WARNINGS})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${ARG_SYSTEM})
+  if(NOT DEFINED ORMIX_LAYER_OF_${name})
+    message(FATAL_ERROR "src/${name} has no layer in the README's layer table")
   endif()
+  if(ORMIX_LAYER_${ORMIX_LAYER_OF_${name}}_LIBRARY)
+    add_library(${name} OBJECT ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${ORMIX_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_SYSTEM})
 endfunction()
 
 # ormix_test(<subsystem> [LIBS <lib>...])
-# One GoogleTest binary per subsystem from every .cpp in tests/<subsystem>/.
+# One GoogleTest binary per subsystem from every .cpp in tests/<subsystem>/. It links the library
+# that holds the subsystem (and so the layers below it) and the test helpers; LIBS adds what the
+# test code itself calls (the toolkit for display tests).
 function(ormix_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -38,7 +42,8 @@ function(ormix_test name)
   add_executable(${name}_tests ${sources})
   target_compile_options(${name}_tests PRIVATE ${ORMIX_WARNINGS})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${ORMIX_LIBRARY_OF_${name}} testsupport ${ARG_LIBS}
+                        GTest::gtest GTest::gtest_main)
   # Settings the tests store go to the build tree, never to the user's own.
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300
