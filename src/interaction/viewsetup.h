@@ -33,10 +33,3 @@ void view_invalidate_all();
 void view_reapply(int animate);
 // Layout 1: the kind record[0] in one view; else the stored start layout.
 void view_layout_apply(int layout, const int* record, int animate);
-
-// Picking: the sorted part indexes of the current pick.
-struct PickContext {
-    struct IntList* parts;
-};
-// 1 when value is in the context's sorted part list.
-int pick_list_has(int value, const PickContext* context);
