@@ -21,11 +21,15 @@
 #include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
+#include "interaction/viewsetup.h"
+#include "model/attrdlghook.h"
 #include "model/change.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/viewhook.h"
 #include "ogl2/oglstart.h"
 #include "platform/workpool.h"
+#include "projfile/pfviewhook.h"
 #include "ui2/accel.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/frametitle.h"
@@ -47,6 +51,32 @@ void app_milestone(int number)
     EventField f[3] = {evlog_field_int('R', APP_EVENT_MILESTONE), evlog_field_int('i', number),
                        evlog_field_int('T', 0)};
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);
+}
+
+namespace {
+
+// The document and the load driver sit below the views and the dialogs; these tables
+// connect them when the program starts.
+const ModelViewHooks model_view_hooks{
+    .redraw_all = view_redraw_all,
+    .refresh_all = view_refresh_all,
+    .plot_mode_active = view_plot_mode_active,
+    .quad_active = view_quad_active,
+    .record_kind_get = view_record_kind_get,
+};
+const ProjfileViewHooks projfile_view_hooks{
+    .display_flag_4096_set = view_display_flag_4096_set,
+    .saved_restore = view_saved_restore,
+    .layout_apply = view_layout_apply,
+};
+
+}  // namespace
+
+void app_document_hooks_install()
+{
+    model_view_hooks_set(&model_view_hooks);
+    model_attr_dialog_hook_set(attr_dialog_objects_edit);
+    projfile_view_hooks_set(&projfile_view_hooks);
 }
 
 namespace {
@@ -98,6 +128,7 @@ int app_init_defaults(ProjectModel* model)
 
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
 {
+    app_document_hooks_install();
     log_files_open(log_files_program());
     ui2_add_windows_string_atoms();
     app_milestone(4);

@@ -6,8 +6,8 @@
 #include "app/optload.h"
 #include "app/options.h"
 #include "appearance/pen.h"
-#include "interaction/viewredraw.h"
 #include "model/model.h"
+#include "model/viewhook.h"
 #include "ogl2/pentex.h"
 #include "ogl2/srgb.h"
 #include "ui2/uitheme.h"
@@ -162,10 +162,10 @@ void pen_theme_cycle(ProjectModel* model)
     ogl2_pen_tables_refresh(model);
     ui2_theme_cache_reset();
     ui2_main_frame_redraw_all();
-    view_redraw_all();
+    model_view_redraw_all(model_static());
     icon_set_follow(model, theme);
     app_main_view_invalidate();
-    view_redraw_all();
+    model_view_redraw_all(model_static());
 }
 
 void pen_theme_blend_25_26(ProjectModel* model, double* r, double* g, double* b)

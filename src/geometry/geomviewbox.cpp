@@ -7,7 +7,7 @@
 #include "annotation/drawsink.h"
 #include "geometry/geombox.h"
 #include "geometry/intersect.h"
-#include "interaction/measmark.h"
+#include "model/measmark.h"
 #include "ogl2/oglrect.h"
 #include "ogl2/oglview.h"
 

@@ -6,10 +6,10 @@
 #include "core/list.h"
 #include "core/membuf.h"
 #include "core/str.h"
-#include "interaction/viewsetup.h"
 #include "model/entityids.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/picklist.h"
 #include "ui2/dlgmsg.h"
 
 #include <algorithm>

@@ -8,12 +8,13 @@
 #include "appearance/layer.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
-#include "interaction/viewsetup.h"
+#include "model/attrdlghook.h"
 #include "model/change.h"
 #include "model/grouptab.h"
 #include "model/grouptree.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/viewhook.h"
 #include "model/worldtab.h"
 #include "ui2/framemode.h"
 
@@ -92,8 +93,8 @@ void notify_all_groups(ProjectModel* model)
 
 void broadcast(ProjectModel* model, bool main_view)
 {
-    view_redraw_all(model);
-    view_refresh_all();
+    model_view_redraw_all(model);
+    model_view_refresh_all();
     if (main_view) app_main_view_invalidate();
 }
 
@@ -273,16 +274,16 @@ int partvis_show_only(ProjectModel* model, const IntList* parts, int refresh)
 int model_parts_select(ProjectModel* model, const IntList* parts)
 {
     if (!parts || parts->count == 0) return -3;
-    attr_dialog_objects_edit(model, parts, 4, 0);
-    view_redraw_all(model);
+    model_attr_dialog_edit(model, parts, 4, 0);
+    model_view_redraw_all(model);
     return 0;
 }
 
 void model_groups_select(ProjectModel* model, const IntList* groups)
 {
     if (!groups || groups->count == 0) return;
-    attr_dialog_objects_edit(model, groups, 6, 0);
-    view_redraw_all(model);
+    model_attr_dialog_edit(model, groups, 6, 0);
+    model_view_redraw_all(model);
 }
 
 void model_display_mode_set(ProjectModel* model, int mode, int sheet)

@@ -9,7 +9,7 @@
 #include "album/albumsheet.h"
 #include "annotation/drawsink.h"
 #include "geometry/geombox.h"
-#include "interaction/measmark.h"
+#include "model/measmark.h"
 #include "ogl2/oglrect.h"
 #include "ogl2/oglview.h"
 #include "partfixture.h"

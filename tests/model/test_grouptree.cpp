@@ -2,9 +2,9 @@
 
 #include "core/list.h"
 #include "groupfix.h"
-#include "interaction/viewsetup.h"
 #include "model/change.h"
 #include "model/partvis.h"
+#include "model/picklist.h"
 #include "ui2/dlgmsg.h"
 
 #include <gtest/gtest.h>

@@ -16,19 +16,23 @@
 #include <vector>
 
 #include "app/appopen.h"
+#include "app/appstart.h"
 #include "app/cmddefer.h"
 #include "app/optload.h"
 #include "app/options.h"
 #include "app/prompt.h"
 #include "core/memheap.h"
 #include "interaction/viewwin.h"
+#include "model/attrdlghook.h"
 #include "model/model.h"
+#include "model/viewhook.h"
 #include "ogl2/ogldisplay.h"
 #include "ogl2/oglprojdisp.h"
 #include "ogl2/oglmatrix.h"
 #include "ogl2/oglrect.h"
 #include "ogl2/oglstart.h"
 #include "ogl2/oglview.h"
+#include "projfile/pfviewhook.h"
 #include "support/projscene.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
@@ -47,7 +51,23 @@
 
 namespace {
 
+// The document and the load driver reach the frame's views as in the started program;
+// the hooks of before come back at the end.
+struct DocumentHooks {
+    const ModelViewHooks* view = model_view_hooks_set(nullptr);
+    const ProjfileViewHooks* load = projfile_view_hooks_set(nullptr);
+    AttrDialogHook dialog = model_attr_dialog_hook_set(nullptr);
+    DocumentHooks() { app_document_hooks_install(); }
+    ~DocumentHooks()
+    {
+        model_view_hooks_set(view);
+        projfile_view_hooks_set(load);
+        model_attr_dialog_hook_set(dialog);
+    }
+};
+
 struct FrameFixture : ::testing::Test {
+    DocumentHooks hooks;
     WxSession wx;
     // Events reach the windows only through an active loop.
     wxGUIEventLoop loop;

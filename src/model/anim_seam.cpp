@@ -1,7 +1,7 @@
 // Least bodies of the animation script reader and writer until the script language
 // lands: commands are told apart by keyword, MOV (and BEW) with its three offsets and
 // duration is read and written in full, every other command is kept by its code only.
-#include "interaction/animscript.h"
+#include "model/animscript.h"
 
 #include "core/memheap.h"
 #include "core/str.h"

@@ -1,5 +1,5 @@
-// Least body of the group sets of the UI layer until the group tree bar lands.
-#include "ui2/framemode.h"
+// The group sets of the UI layer, taken from the group tables.
+#include "model/grouptree.h"
 
 #include "core/list.h"
 #include "model/entityids.h"

@@ -1,4 +1,4 @@
-#include "model/dragrect.h"
+#include "interaction/dragrect.h"
 
 #include <gtest/gtest.h>
 

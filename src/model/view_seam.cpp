@@ -1,5 +1,5 @@
 // Least body of the pick list test until picking lands.
-#include "interaction/viewsetup.h"
+#include "model/picklist.h"
 
 #include "core/list.h"
 

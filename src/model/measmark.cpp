@@ -1,5 +1,5 @@
 // The measuring markers live in the document's measurement list, one segment per item.
-#include "interaction/measmark.h"
+#include "model/measmark.h"
 
 #include "core/memheap.h"
 #include "interaction/interstate.h"

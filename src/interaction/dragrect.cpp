@@ -1,5 +1,5 @@
 // The rubber-band drag of a rectangle.
-#include "model/dragrect.h"
+#include "interaction/dragrect.h"
 
 #include <algorithm>
 #include <cmath>
