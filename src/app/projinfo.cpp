@@ -22,7 +22,7 @@
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
 #include "ui2/dlgmsg.h"
-#include "ui2/dlgprojinfo.h"
+#include "app/dlgprojinfo.h"
 #include "ui2/strtab.h"
 
 namespace {
