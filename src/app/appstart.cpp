@@ -28,6 +28,7 @@
 #include "platform/workpool.h"
 #include "ui2/accel.h"
 #include "ui2/dlgmsg.h"
+#include "ui2/filedlg.h"
 #include "ui2/frametitle.h"
 #include "ui2/insession.h"
 #include "ui2/uiwindow.h"
@@ -64,6 +65,13 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
     return 0;
 }
 
+// What the layers below the shell reach through hooks: the newest recent file for the
+// file dialog.
+void app_lower_hooks_install()
+{
+    file_dialog_recent_hook_set(app_mru_first_get);
+}
+
 // The commands whose handlers live in the application shell.
 void app_commands_install()
 {
@@ -87,6 +95,7 @@ int app_init_defaults(ProjectModel* model)
     accel_defaults_build(1);
     // Without memory for the registry every attribute lookup answers "absent".
     attr_registry_setup();
+    app_lower_hooks_install();
     app_commands_install();
     app_document_defaults(model, 1);
     model_doc_name_set(model, u"", app_default_doc_name(model));
