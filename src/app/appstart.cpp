@@ -2,7 +2,7 @@
 
 #include "app/applog.h"
 #include "app/appterms.h"
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
 #include "attributes/attrreg.h"
 #include "app/cmdline.h"
@@ -65,10 +65,11 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
     return 0;
 }
 
-// What the layers below the shell reach through hooks: the newest recent file for the
-// file dialog.
+// What the layers below the shell reach through hooks: the dispatcher that raised
+// commands run through and the newest recent file for the file dialog.
 void app_lower_hooks_install()
 {
+    cmd_execute_hook_set(cmd_execute);
     file_dialog_recent_hook_set(app_mru_first_get);
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "annotation/annblocks.h"
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
 #include "app/fmtvalue.h"
 #include "attributes/attrcol.h"

@@ -12,8 +12,8 @@
 #include <wx/time.h>
 
 #include "ui2/appframe.h"
-#include "app/cmddefer.h"
-#include "app/cmdexec.h"
+#include "ui2/cmddefer.h"
+#include "ui2/cmdraise.h"
 #include "ui2/menumain.h"
 #include "core/enc.h"
 #include "ogl2/oglcamera.h"
