@@ -2,7 +2,7 @@
 
 #include "app/applog.h"
 #include "app/appterms.h"
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
 #include "attributes/attrreg.h"
 #include "app/cmdline.h"
@@ -32,6 +32,7 @@
 #include "projfile/pfviewhook.h"
 #include "ui2/accel.h"
 #include "ui2/dlgmsg.h"
+#include "ui2/filedlg.h"
 #include "ui2/frametitle.h"
 #include "ui2/insession.h"
 #include "ui2/uiwindow.h"
@@ -94,6 +95,14 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
     return 0;
 }
 
+// What the layers below the shell reach through hooks: the dispatcher that raised
+// commands run through and the newest recent file for the file dialog.
+void app_lower_hooks_install()
+{
+    cmd_execute_hook_set(cmd_execute);
+    file_dialog_recent_hook_set(app_mru_first_get);
+}
+
 // The commands whose handlers live in the application shell.
 void app_commands_install()
 {
@@ -117,6 +126,7 @@ int app_init_defaults(ProjectModel* model)
     accel_defaults_build(1);
     // Without memory for the registry every attribute lookup answers "absent".
     attr_registry_setup();
+    app_lower_hooks_install();
     app_commands_install();
     app_document_defaults(model, 1);
     model_doc_name_set(model, u"", app_default_doc_name(model));

@@ -2,7 +2,7 @@
 
 #include <wx/menu.h>
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
 #include "ui2/strtab.h"
 #include "ui2/uicmdid.h"

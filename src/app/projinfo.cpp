@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "annotation/annblocks.h"
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
 #include "app/fmtvalue.h"
 #include "attributes/attrcol.h"
@@ -22,7 +22,7 @@
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
 #include "ui2/dlgmsg.h"
-#include "ui2/dlgprojinfo.h"
+#include "app/dlgprojinfo.h"
 #include "ui2/strtab.h"
 
 namespace {

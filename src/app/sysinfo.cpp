@@ -14,7 +14,7 @@
 #include "core/str.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglshader.h"
-#include "ui2/dlgsysinfo.h"
+#include "app/dlgsysinfo.h"
 #include "ui2/framemode.h"
 
 namespace {

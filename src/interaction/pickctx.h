@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "core/listpair.h"
 #include "core/mathvec.h"
 #include "ogl2/oglview.h"

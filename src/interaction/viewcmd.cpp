@@ -1,8 +1,8 @@
 // View kinds, layouts and resets of the 3-D view window, and the view commands.
 #include "interaction/viewcmd.h"
 
-#include "app/cmdarg.h"
-#include "app/cmdexec.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmdraise.h"
 #include "app/options.h"
 #include "app/prompt.h"
 #include "interaction/viewanim.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "annotation/secttab.h"
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
 #include "app/menuctx.h"
 #include "core/list.h"

@@ -1,6 +1,6 @@
 #include "ui2/cmdui.h"
 
-#include "app/appframe.h"
+#include "ui2/appframe.h"
 #include "app/fmtvalue.h"
 #include "core/str.h"
 #include "model/edgetab.h"

@@ -8,7 +8,7 @@
 
 #include <wx/menu.h>
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/options.h"
 #include "core/enc.h"
 #include "ui2/framemode.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "app/prompt.h"
 #include "core/memheap.h"
 #include "platform/waitable.h"

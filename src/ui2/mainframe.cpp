@@ -11,10 +11,10 @@
 #include <wx/textctrl.h>
 #include <wx/time.h>
 
-#include "app/appframe.h"
-#include "app/cmddefer.h"
-#include "app/cmdexec.h"
-#include "app/menumain.h"
+#include "ui2/appframe.h"
+#include "ui2/cmddefer.h"
+#include "ui2/cmdraise.h"
+#include "ui2/menumain.h"
 #include "core/enc.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"

@@ -1,4 +1,4 @@
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 
 #include <gtest/gtest.h>
 

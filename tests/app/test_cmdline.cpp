@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdarg.h"
-#include "app/cmddefer.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmddefer.h"
 #include "app/cmdhist.h"
 #include "app/dirs.h"
 #include "core/memheap.h"

@@ -18,7 +18,7 @@
 #include "model/model.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/droptarget.h"
 #include "ui2/filedlg.h"

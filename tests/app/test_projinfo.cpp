@@ -18,7 +18,7 @@
 #include "support/projwriter.h"
 #include "support/wxsession.h"
 #include "ui2/dlgmsg.h"
-#include "ui2/dlgprojinfo.h"
+#include "app/dlgprojinfo.h"
 
 namespace {
 

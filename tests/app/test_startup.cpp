@@ -10,7 +10,7 @@
 
 #include "app/appopen.h"
 #include "app/appstart.h"
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "app/appterms.h"
 #include "app/cmdexec.h"
 #include "ui2/dlgmsg.h"

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "model/model.h"
 #include "model/parttab.h"
 #include "support/wxsession.h"

@@ -17,7 +17,8 @@
 
 #include "app/appopen.h"
 #include "app/appstart.h"
-#include "app/cmddefer.h"
+#include "app/cmdexec.h"
+#include "ui2/cmddefer.h"
 #include "app/optload.h"
 #include "app/options.h"
 #include "app/prompt.h"
@@ -73,6 +74,8 @@ struct FrameFixture : ::testing::Test {
     wxGUIEventLoop loop;
     wxEventLoopActivator active{&loop};
     Ui2MainFrame* frame = nullptr;
+    // Deferred commands reach the dispatcher as at start-up.
+    CmdExecuteHook saved_execute = cmd_execute_hook_set(cmd_execute);
 
     // Events, then the queued calls and the idle work (deferred deletions among them).
     static void pump(int rounds = 30)
@@ -101,6 +104,7 @@ struct FrameFixture : ::testing::Test {
         pump();
         ogl2_dummy_context_destroy();
         pump();
+        cmd_execute_hook_set(saved_execute);
     }
 
     // The frame's client area as the X server shows it.

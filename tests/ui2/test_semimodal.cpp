@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
 #include "ui2/dlgmsg.h"

@@ -8,7 +8,8 @@ struct CmdArg;
 // take is 1 (the caller's reference is handed over); an earlier pending argument is
 // released; the loop is woken.
 void cmd_defer(int id, CmdArg* arg, int take);
-// Runs the pending command (the slot is emptied first); false when none was pending.
+// Runs the pending command through the dispatcher (cmd_raise; the slot is emptied
+// first); false when none was pending.
 bool cmd_deferred_run();
 // Releases the pending argument and empties the slot (exit).
 void cmd_deferred_drop();

@@ -1,4 +1,4 @@
-#include "ui2/dlgprojinfo.h"
+#include "app/dlgprojinfo.h"
 
 #include <cstdio>
 #include <ctime>

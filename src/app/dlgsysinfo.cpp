@@ -1,4 +1,4 @@
-#include "ui2/dlgsysinfo.h"
+#include "app/dlgsysinfo.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

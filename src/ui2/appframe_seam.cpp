@@ -1,6 +1,6 @@
 // Least bodies of the frame's options and message buffer until the option tables and
 // the input area land: the built-in defaults, one buffer.
-#include "app/appframe.h"
+#include "ui2/appframe.h"
 
 #include "core/str.h"
 

@@ -1,5 +1,5 @@
-// What the application shell keeps for the main frame: the options the frame reads at
-// creation, the shared frame message (status) text and the input area's prompt mode.
+// What the main frame keeps and reads: the options the frame reads at creation, the
+// shared frame message (status) text and the input area's prompt mode.
 #pragma once
 
 // "kleine_dialoge", default 0: dialogs with the smaller font.

@@ -1,8 +1,8 @@
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 
-#include "app/cmdarg.h"
-#include "app/cmdexec.h"
 #include "model/model.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmdraise.h"
 #include "ui2/msgpump.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool cmd_deferred_run()
     CmdArg* arg = pending_arg;
     pending_id = 0;
     pending_arg = nullptr;
-    cmd_execute(model_static(), id, arg);
+    cmd_raise(model_static(), id, arg);
     return true;
 }
 
