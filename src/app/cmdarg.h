@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 #include "core/list.h"
 #include "core/listpair.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/viewref.h"
-#include "interaction/viewlayout.h"
+#include "ogl2/viewref.h"
+#include "ogl2/viewlayout.h"
 #include "interaction/viewredraw.h"
 
 struct DisplayRecord;

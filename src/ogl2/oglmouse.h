@@ -4,7 +4,7 @@
 // what no session takes goes to the window's own navigation operations.
 #pragma once
 
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 #include "ogl2/oglrect.h"
 
 // The window's own operations; self is the window.

@@ -1,7 +1,7 @@
 // What the 3-D view does with a double click and with a right click (its context menu).
 #pragma once
 
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 #include "interaction/pickctx.h"
 
 class wxMenu;

@@ -3,7 +3,7 @@
 #include "ogl2/oglprojview.h"
 
 #include "app/options.h"
-#include "interaction/viewlayout.h"
+#include "ogl2/viewlayout.h"
 #include "ui2/inputsess.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // transforms, axes and rectangles, and the record changes that a running input session
 // may refuse. The wx window (oglprojdisp.h) holds one and renders from it.
 #pragma once
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglrect.h"

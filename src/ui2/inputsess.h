@@ -2,7 +2,7 @@
 // hovering go to the top session, which may take them. Positions are the view's
 // normalised (u, v); modifiers and times as the window reports them.
 #pragma once
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 #include "ui2/insession.h"
 
 // 1 same view or no capture, 2 captured in this view, 3 captured in another view of the
