@@ -6,7 +6,7 @@
 #include "app/options.h"
 #include "app/prompt.h"
 #include "interaction/viewanim.h"
-#include "interaction/viewext.h"
+#include "ogl2/viewext.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewnav.h"

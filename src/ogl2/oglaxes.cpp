@@ -10,7 +10,7 @@
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "geometry/localframe.h"
-#include "interaction/viewpens.h"
+#include "ogl2/viewpens.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/oglview.h"
 

@@ -6,7 +6,7 @@
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "geometry/localframe.h"
-#include "interaction/viewext.h"
+#include "ogl2/viewext.h"
 #include "model/model.h"
 #include "model/modelbox.h"
 #include "model/partvis.h"

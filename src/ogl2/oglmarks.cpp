@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/memheap.h"
-#include "interaction/selmarked.h"
+#include "ogl2/selmarked.h"
 #include "interaction/viewmsg.h"
 #include "model/edgetab.h"
 #include "model/model.h"

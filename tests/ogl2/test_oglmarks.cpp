@@ -8,7 +8,7 @@
 #include <string>
 
 #include "interaction/fakeview.h"
-#include "interaction/selmarked.h"
+#include "ogl2/selmarked.h"
 #include "model/model.h"
 #include "model/parttab.h"
 #include "projfile/pfload.h"
