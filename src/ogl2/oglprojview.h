@@ -56,6 +56,8 @@ int ogl2_proj_display_layout_set(ProjDisplayState* state, void* window, int layo
 // One record: 1, or -1 for an invalid id or a refusal. The view becomes dirty.
 int ogl2_proj_display_record_set(ProjDisplayState* state, void* window, int view, const ViewRecord* record);
 
-// Where the session's answer comes from; tests replace it (null restores the session).
+// Where the session's answer comes from.
+// Installed by the application at start-up (app/appstart.cpp) with ui2's input_view_action_allowed;
+// null: nothing refuses.
 typedef int (*ProjActionAllowedFn)(ViewRef ref, int action);
 ProjActionAllowedFn ogl2_proj_display_allowed_set(ProjActionAllowedFn fn);

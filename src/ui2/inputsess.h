@@ -22,3 +22,8 @@ void input_last_event_reset();
 // Confirm and cancel, the tracked drag button, the top session and whether a view may
 // change are input_session_confirm, input_session_cancel, input_session_tracking_get,
 // input_session_top_get and input_view_action_allowed of ui2/insession.h.
+
+// These calls as the view windows' input table (ogl2/oglmouse.h), for the application to
+// install at start-up.
+struct Ogl2InputOps;
+const Ogl2InputOps* input_display_ops();

@@ -21,14 +21,17 @@
 #include "app/options.h"
 #include "app/prompt.h"
 #include "core/memheap.h"
+#include "interaction/viewproj.h"
 #include "interaction/viewwin.h"
 #include "model/model.h"
 #include "ogl2/ogldisplay.h"
 #include "ogl2/oglprojdisp.h"
 #include "ogl2/oglmatrix.h"
+#include "ogl2/oglmouse.h"
 #include "ogl2/oglrect.h"
 #include "ogl2/oglstart.h"
 #include "ogl2/oglview.h"
+#include "ogl2/viewhook.h"
 #include "support/projscene.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
@@ -39,6 +42,7 @@
 #include "ui2/toolicon.h"
 #include "ui2/uidraw.h"
 #include "ui2/inputarea.h"
+#include "ui2/inputsess.h"
 #include "ui2/insession.h"
 #include "ui2/uitheme.h"
 
@@ -53,6 +57,8 @@ struct FrameFixture : ::testing::Test {
     wxGUIEventLoop loop;
     wxEventLoopActivator active{&loop};
     Ui2MainFrame* frame = nullptr;
+    const Ogl2InputOps* old_input = nullptr;
+    const Ogl2ViewHooks* old_view_hooks = nullptr;
 
     // Events, then the queued calls and the idle work (deferred deletions among them).
     static void pump(int rounds = 30)
@@ -66,6 +72,9 @@ struct FrameFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(wx.ok);
+        // The input sessions and the navigation, as the started program gives them to the views.
+        old_input = ogl2_display_input_ops_set(input_display_ops());
+        old_view_hooks = ogl2_view_hooks_set(view_proj_hooks());
         pen_load_screen_settings(model_static());
         ASSERT_GE(CreateDumvaZevuroz(), 0);  // the shared GL context, as at start-up
         ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
@@ -81,6 +90,8 @@ struct FrameFixture : ::testing::Test {
         pump();
         ogl2_dummy_context_destroy();
         pump();
+        ogl2_view_hooks_set(old_view_hooks);
+        ogl2_display_input_ops_set(old_input);
     }
 
     // The frame's client area as the X server shows it.
