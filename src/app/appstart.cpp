@@ -36,6 +36,7 @@
 #include "ui2/frametitle.h"
 #include "ui2/inputsess.h"
 #include "ui2/insession.h"
+#include "ui2/mainframe.h"
 #include "ui2/uicmdid.h"
 #include "ui2/uiwindow.h"
 
@@ -96,9 +97,11 @@ const Ogl2ViewMenuHooks view_menu_hooks = {
 };
 
 // The 3-D view windows reach the input sessions, the navigation and the commands through
-// these; installed before the first window is made.
+// these, and the main frame has its new views set up again; installed before the frame
+// and its first window are made.
 void app_view_hooks_install()
 {
+    ui2_frame_views_reapply_hook_set(view_reapply);
     ogl2_display_input_ops_set(input_display_ops());
     ogl2_proj_display_allowed_set([](ViewRef ref, int action) { return input_view_action_allowed(&ref, action); });
     ogl2_view_hooks_set(view_proj_hooks());

@@ -21,6 +21,7 @@
 #include "app/options.h"
 #include "app/prompt.h"
 #include "core/memheap.h"
+#include "interaction/viewcmd.h"
 #include "interaction/viewproj.h"
 #include "interaction/viewwin.h"
 #include "model/model.h"
@@ -59,6 +60,7 @@ struct FrameFixture : ::testing::Test {
     Ui2MainFrame* frame = nullptr;
     const Ogl2InputOps* old_input = nullptr;
     const Ogl2ViewHooks* old_view_hooks = nullptr;
+    FrameViewsReapplyHook old_reapply = nullptr;
 
     // Events, then the queued calls and the idle work (deferred deletions among them).
     static void pump(int rounds = 30)
@@ -75,6 +77,7 @@ struct FrameFixture : ::testing::Test {
         // The input sessions and the navigation, as the started program gives them to the views.
         old_input = ogl2_display_input_ops_set(input_display_ops());
         old_view_hooks = ogl2_view_hooks_set(view_proj_hooks());
+        old_reapply = ui2_frame_views_reapply_hook_set(view_reapply);
         pen_load_screen_settings(model_static());
         ASSERT_GE(CreateDumvaZevuroz(), 0);  // the shared GL context, as at start-up
         ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
@@ -90,6 +93,7 @@ struct FrameFixture : ::testing::Test {
         pump();
         ogl2_dummy_context_destroy();
         pump();
+        ui2_frame_views_reapply_hook_set(old_reapply);
         ogl2_view_hooks_set(old_view_hooks);
         ogl2_display_input_ops_set(old_input);
     }
