@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "ogl2/viewref.h"
-#include "ogl2/viewlayout.h"
 #include "interaction/viewredraw.h"
+#include "ogl2/viewlayout.h"
+#include "ogl2/viewref.h"
 
 struct DisplayRecord;
 struct InputEvent;

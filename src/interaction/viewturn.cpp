@@ -5,7 +5,6 @@
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "interaction/viewcmd.h"
-#include "ogl2/viewext.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewnav.h"
@@ -14,6 +13,7 @@
 #include "model/pointtab.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/oglview.h"
+#include "ogl2/viewext.h"
 #include "ui2/accel.h"
 #include "ui2/insession.h"
 

@@ -2,11 +2,11 @@
 // transforms, axes and rectangles, and the record changes that a running input session
 // may refuse. The wx window (oglprojdisp.h) holds one and renders from it.
 #pragma once
-#include "ogl2/viewref.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglrect.h"
 #include "ogl2/oglview.h"
+#include "ogl2/viewref.h"
 
 enum { PROJ_VIEW_COUNT = 5, PROJ_LAYOUT_SINGLE = 1, PROJ_LAYOUT_QUAD = 2 };
 // Dirty bits: 1 << view; this value marks everything.
