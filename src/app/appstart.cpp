@@ -13,6 +13,7 @@
 #include "app/optload.h"
 #include "app/appopen.h"
 #include "app/appnews.h"
+#include "app/oglprojclick.h"
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
 #include "app/options.h"
@@ -21,20 +22,27 @@
 #include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
+#include "interaction/viewproj.h"
 #include "interaction/viewsetup.h"
 #include "model/attrdlghook.h"
 #include "model/change.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/viewhook.h"
+#include "ogl2/oglmouse.h"
+#include "ogl2/oglprojview.h"
 #include "ogl2/oglstart.h"
+#include "ogl2/viewhook.h"
 #include "platform/workpool.h"
 #include "projfile/pfviewhook.h"
 #include "ui2/accel.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/filedlg.h"
 #include "ui2/frametitle.h"
+#include "ui2/inputsess.h"
 #include "ui2/insession.h"
+#include "ui2/mainframe.h"
+#include "ui2/uicmdid.h"
 #include "ui2/uiwindow.h"
 
 namespace {
@@ -119,6 +127,26 @@ void app_commands_install()
     view_commands_install();
 }
 
+const Ogl2ViewMenuHooks view_menu_hooks = {
+    ogl2_proj_display_click,
+    ogl2_proj_display_context_menu_fill,
+    [](ProjectModel* model, ViewRef target, int wx_id) {
+        ogl2_proj_display_context_menu_run(model, target, wx_id ? ui2_command_of(wx_id) : 0);
+    },
+};
+
+// The 3-D view windows reach the input sessions, the navigation and the commands through
+// these, and the main frame has its new views set up again; installed before the frame
+// and its first window are made.
+void app_view_hooks_install()
+{
+    ui2_frame_views_reapply_hook_set(view_reapply);
+    ogl2_display_input_ops_set(input_display_ops());
+    ogl2_proj_display_allowed_set([](ViewRef ref, int action) { return input_view_action_allowed(&ref, action); });
+    ogl2_view_hooks_set(view_proj_hooks());
+    ogl2_view_menu_hooks_set(&view_menu_hooks);
+}
+
 }  // namespace
 
 int app_init_defaults(ProjectModel* model)
@@ -158,6 +186,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     }
     if (ogl2_gl_driver_check() < 0) return 0;
     ogl2_create_hard_coded_textures();
+    app_view_hooks_install();
     if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return 0;
     dlg_message_display_attach(1);
     app_milestone(11);

@@ -4,11 +4,11 @@
 #include "app/prompt.h"
 #include "core/mathdeg.h"
 #include "interaction/pickctx.h"
+#include "interaction/pickloop.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewmsg.h"
 #include "ogl2/oglview.h"
 #include "ui2/insession.h"
-#include "ui2/pickloop.h"
 
 #include <algorithm>
 #include <cmath>

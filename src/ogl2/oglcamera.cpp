@@ -1,18 +1,18 @@
 #include "ogl2/oglcamera.h"
 
-#include "app/optload.h"
 #include "app/options.h"
+#include "app/optload.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "geometry/localframe.h"
-#include "interaction/viewext.h"
 #include "model/model.h"
 #include "model/modelbox.h"
-#include "model/partvis.h"
 #include "model/parttab.h"
+#include "model/partvis.h"
 #include "model/pointtab.h"
 #include "ogl2/oglrect.h"
+#include "ogl2/viewext.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/viewref.h"
 #include "core/list.h"
 #include "core/listpair.h"
+#include "ogl2/viewref.h"
 
 struct ProjectModel;
 

@@ -1,7 +1,5 @@
 #include "ui2/mainframe.h"
 
-#include "interaction/viewsetup.h"
-
 #include <algorithm>
 
 #include <wx/app.h>
@@ -33,6 +31,8 @@
 #include "ui2/uitext.h"
 
 namespace {
+
+FrameViewsReapplyHook views_reapply = nullptr;
 
 Ui2MainFrame* main_frame = nullptr;
 int compact_dialogs = 0;
@@ -184,7 +184,7 @@ bool Ui2MainFrame::Build()
         if (proj_view) ogl2_context_pixel_geometry_update(ogl2_proj_display_window(proj_view));
         if (plot_view) ogl2_context_pixel_geometry_update(ogl2_plot_display_window(plot_view));
     });
-    if (proj_view) view_reapply(0);
+    if (proj_view && views_reapply) views_reapply(0);
     return views_made;
 }
 
@@ -491,4 +491,11 @@ void ui2_main_frame_destroy()
     Ui2MainFrame* frame = main_frame;
     main_frame = nullptr;
     frame->Destroy();
+}
+
+FrameViewsReapplyHook ui2_frame_views_reapply_hook_set(FrameViewsReapplyHook hook)
+{
+    FrameViewsReapplyHook old = views_reapply;
+    views_reapply = hook;
+    return old;
 }

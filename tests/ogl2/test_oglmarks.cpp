@@ -8,9 +8,11 @@
 #include <string>
 
 #include "interaction/fakeview.h"
-#include "interaction/selmarked.h"
+#include "interaction/viewproj.h"
 #include "model/model.h"
 #include "model/parttab.h"
+#include "ogl2/selmarked.h"
+#include "ogl2/viewhook.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -19,6 +21,7 @@ namespace {
 
 struct MarkTables : ::testing::Test {
     FakeView view;
+    const Ogl2ViewHooks* old_hooks = nullptr;
     int edges[4][2] = {}, faces[4][2] = {}, points[4][2] = {};  // first, last per part 1..3
 
     void SetUp() override
@@ -37,11 +40,13 @@ struct MarkTables : ::testing::Test {
         }
         view.display.render_flags = RENDER_MARKED;
         main_view_window_override(&view);
+        old_hooks = ogl2_view_hooks_set(view_proj_hooks());  // the marks switch of the main view
     }
     void TearDown() override
     {
         ogl2_mark_tables_free();
         sel_marked_sets_clear();
+        ogl2_view_hooks_set(old_hooks);
         main_view_window_override(nullptr);
         model_free_all(model_static());
     }

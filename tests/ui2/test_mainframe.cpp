@@ -23,6 +23,8 @@
 #include "app/options.h"
 #include "app/prompt.h"
 #include "core/memheap.h"
+#include "interaction/viewcmd.h"
+#include "interaction/viewproj.h"
 #include "interaction/viewwin.h"
 #include "model/attrdlghook.h"
 #include "model/model.h"
@@ -30,10 +32,12 @@
 #include "ogl2/ogldisplay.h"
 #include "ogl2/oglprojdisp.h"
 #include "ogl2/oglmatrix.h"
+#include "ogl2/oglmouse.h"
 #include "ogl2/oglrect.h"
 #include "ogl2/oglstart.h"
 #include "ogl2/oglview.h"
 #include "projfile/pfviewhook.h"
+#include "ogl2/viewhook.h"
 #include "support/projscene.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
@@ -44,6 +48,7 @@
 #include "ui2/toolicon.h"
 #include "ui2/uidraw.h"
 #include "ui2/inputarea.h"
+#include "ui2/inputsess.h"
 #include "ui2/insession.h"
 #include "ui2/uitheme.h"
 
@@ -76,6 +81,9 @@ struct FrameFixture : ::testing::Test {
     Ui2MainFrame* frame = nullptr;
     // Deferred commands reach the dispatcher as at start-up.
     CmdExecuteHook saved_execute = cmd_execute_hook_set(cmd_execute);
+    const Ogl2InputOps* old_input = nullptr;
+    const Ogl2ViewHooks* old_view_hooks = nullptr;
+    FrameViewsReapplyHook old_reapply = nullptr;
 
     // Events, then the queued calls and the idle work (deferred deletions among them).
     static void pump(int rounds = 30)
@@ -89,6 +97,10 @@ struct FrameFixture : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(wx.ok);
+        // The input sessions and the navigation, as the started program gives them to the views.
+        old_input = ogl2_display_input_ops_set(input_display_ops());
+        old_view_hooks = ogl2_view_hooks_set(view_proj_hooks());
+        old_reapply = ui2_frame_views_reapply_hook_set(view_reapply);
         pen_load_screen_settings(model_static());
         ASSERT_GE(CreateDumvaZevuroz(), 0);  // the shared GL context, as at start-up
         ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
@@ -105,6 +117,9 @@ struct FrameFixture : ::testing::Test {
         ogl2_dummy_context_destroy();
         pump();
         cmd_execute_hook_set(saved_execute);
+        ui2_frame_views_reapply_hook_set(old_reapply);
+        ogl2_view_hooks_set(old_view_hooks);
+        ogl2_display_input_ops_set(old_input);
     }
 
     // The frame's client area as the X server shows it.

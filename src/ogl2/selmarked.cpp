@@ -1,4 +1,4 @@
-#include "interaction/selmarked.h"
+#include "ogl2/selmarked.h"
 
 namespace {
 

@@ -1,20 +1,21 @@
-#include "interaction/viewext.h"
+#include "ogl2/viewext.h"
 
 #include "annotation/annextents.h"
 #include "app/options.h"
+#include "appearance/camset.h"
 #include "appearance/pen.h"
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "geometry/localframe.h"
 #include "geometry/viewproj.h"
-#include "interaction/viewmsg.h"
-#include "interaction/viewpens.h"
 #include "interaction/viewsetup.h"
 #include "model/model.h"
 #include "model/modelbox.h"
 #include "model/partvis.h"
+#include "model/pointtab.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/oglview.h"
+#include "ogl2/viewpens.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -119,6 +120,32 @@ void view_axo_angles_get(ProjectModel* model, double* tilt, double* turn)
 {
     opt_view_angles_get(model, tilt, turn);
     if (std::fabs(*tilt) < math_tolerance && std::fabs(*turn) < math_tolerance) opt_axo_angles_get(model, tilt, turn);
+}
+
+void view_zoom_all_perspective(ProjectModel* model)
+{
+    double b[6];
+    if (model_point_count(model) > 0) {
+        model_parts_box_in_view(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], 0, 0, 0, 1, 1, 0);
+    } else {
+        b[0] = b[1] = b[2] = 0;
+        b[3] = b[4] = b[5] = 0;
+    }
+    if (model_point_count(model) == 0 || b[0] > 1e98) {
+        const double s = opt_axis_mark_spacing_get(model);
+        for (int k = 0; k < 3; ++k) b[k] = -s, b[k + 3] = s;
+    }
+    const double c[3] = {(b[0] + b[3]) / 2, (b[1] + b[4]) / 2, (b[2] + b[5]) / 2};
+    scene_camera_target_set(model, c[0], c[1], c[2]);
+    const double size = std::max({b[3] - b[0], b[4] - b[1], b[5] - b[2]});
+    const double aperture = scene_camera_aperture_get(model);
+    const double h = opt_camera_distance_factor_get(model) * size * 0.5 * (1 / math_tan_deg(aperture / 2) + 1);
+    const double p = opt_camera_phi_x_get(model), q = opt_camera_phi_z_get(model);
+    scene_camera_eye_set(model, c[0] + h * math_sin_deg(p) * math_cos_deg(q), c[1] + h * math_sin_deg(p) * math_sin_deg(q),
+                         c[2] + h * math_cos_deg(p));
+    scene_camera_flags_set(model, 0, -1);
+    scene_camera_lens_ratio_set(model, scene_camera_lens_ratio_default());
+    scene_camera_enable_set(model, 1);
 }
 
 double view_tick_step(double x) { return std::pow(10.0, std::floor(std::log10(15 * x)) - 1); }

@@ -1,4 +1,4 @@
-#include "ui2/pickloop.h"
+#include "interaction/pickloop.h"
 
 #include <cstring>
 

@@ -1,8 +1,9 @@
-// What the 3-D view does with a double click and with a right click (its context menu).
+// What the 3-D view does with a double click and with a right click (its context menu):
+// picks and commands, installed into the window at start-up (ogl2/viewhook.h).
 #pragma once
 
-#include "app/viewref.h"
 #include "interaction/pickctx.h"
+#include "ogl2/viewref.h"
 
 class wxMenu;
 struct ProjectModel;

@@ -1,6 +1,6 @@
 #include <GL/glew.h>
 
-#include "interaction/viewlayout.h"
+#include "ogl2/viewlayout.h"
 
 #include "ogl2/oglpacer.h"
 

@@ -1,4 +1,4 @@
-#include "ogl2/oglprojclick.h"
+#include "app/oglprojclick.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The 3-D view's double click and context menu: which command runs with which argument.
-#include "ogl2/oglprojclick.h"
+#include "app/oglprojclick.h"
 
 #include <gtest/gtest.h>
 
