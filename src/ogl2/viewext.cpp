@@ -8,8 +8,8 @@
 #include "core/mathdeg.h"
 #include "geometry/localframe.h"
 #include "geometry/viewproj.h"
-#include "interaction/viewsetup.h"
 #include "model/model.h"
+#include "model/viewhook.h"
 #include "model/modelbox.h"
 #include "model/partvis.h"
 #include "model/pointtab.h"
@@ -45,7 +45,7 @@ int view_extents_3d_get(ProjectModel* model, int kind, double* box, int fit_flag
     if (fit_flags & 1) {
         double b[6];
         auto fill = fit_flags & 8 ? model_parts_box_padded : model_parts_box_in_view;
-        fill(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], 0, 0, !view_plot_mode_active(), 1, 1, kind);
+        fill(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], 0, 0, !model_view_plot_mode_active(), 1, 1, kind);
         std::copy(b, b + 6, box);
         double unused2[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
         if (opt_show_dims_get(model)) dim_extents_add(model, kind, 23, 50, box, unused2, 0, 0);
