@@ -13,7 +13,7 @@
 #include "core/str.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/semimodal.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

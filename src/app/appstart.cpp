@@ -5,10 +5,12 @@
 #include "app/cmddefer.h"
 #include "app/cmdexec.h"
 #include "attributes/attrreg.h"
+#include "attributes/strpool.h"
 #include "app/cmdline.h"
 #include "app/dirs.h"
 #include "app/docdefaults.h"
-#include "app/language.h"
+#include "platform/language.h"
+#include "app/langcmd.h"
 #include "app/manual.h"
 #include "app/optload.h"
 #include "app/appopen.h"
@@ -17,7 +19,9 @@
 #include "app/sysinfo.h"
 #include "app/options.h"
 #include "app/rngseed.h"
+#include "core/apputil.h"
 #include "core/eventlog.h"
+#include "core/variant.h"
 #include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
@@ -82,6 +86,12 @@ void app_commands_install()
 
 }  // namespace
 
+void app_lower_hooks_install()
+{
+    mem_variant_text_release_set(strpool_release);
+    file_doc_folder_set(model_doc_folder);
+}
+
 int app_init_defaults(ProjectModel* model)
 {
     accel_defaults_build(1);
@@ -98,6 +108,7 @@ int app_init_defaults(ProjectModel* model)
 
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
 {
+    app_lower_hooks_install();
     log_files_open(log_files_program());
     ui2_add_windows_string_atoms();
     app_milestone(4);

@@ -15,7 +15,7 @@
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

@@ -8,12 +8,12 @@
 
 #include "core/enc.h"
 #include "core/memheap.h"
-#include "app/reg.h"
+#include "platform/reg.h"
 #include "core/apputil.h"
 #include "core/str.h"
 #include "platform/settings.h"
 #include "ui2/dlgfolder.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

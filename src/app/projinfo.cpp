@@ -23,7 +23,7 @@
 #include "projfile/pfown.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/dlgprojinfo.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

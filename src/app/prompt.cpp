@@ -6,7 +6,7 @@
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"
 #include "ui2/intimed.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/str.h"
 #include "core/strnum.h"
 #include "model/model.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/dirs.h"
-#include "app/reg.h"
+#include "platform/reg.h"
 #include "appearance/camset.h"
 #include "core/apputil.h"
 #include "core/file.h"

@@ -2,7 +2,7 @@
 
 #include "core/wbuf.h"
 #include "ui2/dlgmsg.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <cstring>
 #include <strings.h>

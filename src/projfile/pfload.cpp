@@ -44,7 +44,7 @@
 #include "projfile/pfrepair.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/frametitle.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <wx/richmsgdlg.h>
 
 #include "app/prompt.h"
-#include "app/settings.h"
+#include "platform/usersettings.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/eventlog.h"
 #include "core/str.h"
 #include "ui2/dlgmsgwx.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

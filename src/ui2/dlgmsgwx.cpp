@@ -7,7 +7,7 @@
 #include "core/enc.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/semimodal.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "ui2/dlgmsg.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "core/enc.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uicmdid.h"
 #include "ui2/toolicon.h"
 #include "ui2/uidraw.h"

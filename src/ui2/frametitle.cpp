@@ -9,7 +9,7 @@
 #include "model/model.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/cmdarg.h"
 #include "app/cmdexec.h"
 #include "core/enc.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
 

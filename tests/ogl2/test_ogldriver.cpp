@@ -1,5 +1,5 @@
 // The driver report and the start-up driver check, on given identification values.
-#include "app/settings.h"
+#include "platform/usersettings.h"
 #include "core/wbuf.h"
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglfbo.h"
