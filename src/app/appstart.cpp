@@ -7,7 +7,7 @@
 #include "attributes/attrreg.h"
 #include "attributes/strpool.h"
 #include "app/cmdline.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "app/docdefaults.h"
 #include "platform/language.h"
 #include "app/langcmd.h"
@@ -31,6 +31,7 @@
 #include "ogl2/oglstart.h"
 #include "platform/workpool.h"
 #include "ui2/accel.h"
+#include "ui2/dlgfolder.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/frametitle.h"
 #include "ui2/insession.h"
@@ -90,6 +91,7 @@ void app_lower_hooks_install()
 {
     mem_variant_text_release_set(strpool_release);
     file_doc_folder_set(model_doc_folder);
+    dirs_folder_pick_set(dlg_folder_browse);
 }
 
 int app_init_defaults(ProjectModel* model)

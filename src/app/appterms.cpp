@@ -11,7 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "app/appnews.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"

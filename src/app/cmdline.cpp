@@ -4,7 +4,7 @@
 #include "app/cmdarg.h"
 #include "app/cmddefer.h"
 #include "app/cmdexec.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/eventlog.h"
 #include "core/file.h"
 #include "core/filetext.h"

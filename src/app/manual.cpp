@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "platform/language.h"
 #include "platform/reg.h"
 #include "core/enc.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "platform/reg.h"
 #include "appearance/camset.h"
 #include "core/apputil.h"

@@ -9,7 +9,7 @@
 #include <wx/filedlg.h>
 
 #include "app/appopen.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "platform/usersettings.h"
 #include "core/enc.h"
 #include "core/memheap.h"

@@ -9,7 +9,7 @@
 #include "app/cmdarg.h"
 #include "app/cmddefer.h"
 #include "app/cmdhist.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/memheap.h"
 #include "model/header.h"
 #include "model/model.h"

@@ -11,7 +11,7 @@
 #include "app/cmdexec.h"
 #include "app/optload.h"
 #include "app/options.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/wbuf.h"
 #include "model/auxpoints.h"
 #include "model/header.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "app/docdefaults.h"
 #include "app/fmtvalue.h"
 #include "platform/language.h"
