@@ -11,7 +11,7 @@
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/semimodal.h"
 #include "platform/strtab.h"
 #include "ui2/uitext.h"

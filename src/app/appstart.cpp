@@ -28,13 +28,16 @@
 #include "model/change.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/prompt.h"
 #include "ogl2/oglstart.h"
 #include "platform/workpool.h"
 #include "ui2/accel.h"
 #include "ui2/dlgfolder.h"
-#include "ui2/dlgmsg.h"
+#include "ui2/dlgmsgwx.h"
+#include "model/dlgmsg.h"
 #include "ui2/frametitle.h"
 #include "ui2/insession.h"
+#include "ui2/intimed.h"
 #include "ui2/uiwindow.h"
 
 namespace {
@@ -92,6 +95,8 @@ void app_lower_hooks_install()
     mem_variant_text_release_set(strpool_release);
     file_doc_folder_set(model_doc_folder);
     dirs_folder_pick_set(dlg_folder_browse);
+    dlg_message_display_set(dlg_message_display_wx());
+    app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds); });
 }
 
 int app_init_defaults(ProjectModel* model)

@@ -2,7 +2,7 @@
 #include "app/langcmd.h"
 
 #include "app/cmdexec.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "appearance/linetype.h"
 #include "core/eventlog.h"
 #include "platform/language.h"

@@ -11,7 +11,7 @@
 #include "platform/reg.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "platform/strtab.h"
 
 namespace {

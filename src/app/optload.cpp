@@ -12,7 +12,7 @@
 #include "model/dispreset.h"
 #include "model/header.h"
 #include "model/model.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "platform/strtab.h"
 
 namespace {

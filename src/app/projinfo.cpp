@@ -21,7 +21,7 @@
 #include "projfile/pfgeom.h"
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/dlgprojinfo.h"
 #include "platform/strtab.h"
 

@@ -4,7 +4,7 @@
 #include "app/cmdarg.h"
 #include "app/cmdexec.h"
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewext.h"
 #include "interaction/viewhist.h"

@@ -10,7 +10,7 @@
 #include "model/entityids.h"
 #include "model/grouptab.h"
 #include "model/model.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "ogl2/ogldriver.h"
 
 #include "core/wbuf.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "platform/strtab.h"
 
 #include <cstring>

@@ -42,7 +42,7 @@
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
 #include "projfile/pfrepair.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/frametitle.h"
 #include "platform/strtab.h"
 

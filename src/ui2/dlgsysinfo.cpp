@@ -8,7 +8,7 @@
 
 #include "app/sysinfo.h"
 #include "core/enc.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/semimodal.h"
 #include "platform/strtab.h"
 #include "ui2/uitext.h"

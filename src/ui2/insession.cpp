@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/cmddefer.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/memheap.h"
 #include "platform/waitable.h"
 #include "ui2/accel.h"

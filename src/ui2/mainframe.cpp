@@ -16,6 +16,7 @@
 #include "app/cmdexec.h"
 #include "app/menumain.h"
 #include "core/enc.h"
+#include "model/prompt.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
 #include "ui2/accel.h"
@@ -461,8 +462,27 @@ void ui2_frame_main_view_fit(ProjectModel* model)
     }
 }
 
+namespace {
+
+void footer_invalidate()
+{
+    if (main_frame) ui2_footer_bar_invalidate(main_frame);
+}
+
+void view_invalidate()
+{
+    if (main_frame) ui2_frame_invalidate(main_frame);
+}
+
+// What the prompt texts of the document layer ask of the frame.
+const AppPromptScreen prompt_screen = {ui2_input_area_relayout_post, ui2_input_area_relayout_now, footer_invalidate,
+                                       view_invalidate};
+
+}  // namespace
+
 int ui2_main_frame_create(ProjectModel* model)
 {
+    app_prompt_screen_set(&prompt_screen);
     if (main_frame) return 0;
     auto* frame = new Ui2MainFrame(model);
     if (!frame->Build()) {

@@ -16,7 +16,7 @@
 #include "support/evlogring.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/msgpump.h"
 
 namespace {

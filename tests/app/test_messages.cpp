@@ -8,7 +8,7 @@
 #include "app/appterms.h"
 #include "platform/dirs.h"
 #include "app/manual.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 namespace {
 

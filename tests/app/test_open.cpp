@@ -19,7 +19,7 @@
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "app/cmddefer.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/droptarget.h"
 #include "ui2/filedlg.h"
 #include "ui2/filekind.h"

@@ -17,7 +17,7 @@
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "support/wxsession.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/dlgprojinfo.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "interaction/viewsetup.h"
 #include "model/change.h"
 #include "model/partvis.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 #include <gtest/gtest.h>
 

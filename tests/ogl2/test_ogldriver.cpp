@@ -4,7 +4,7 @@
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglpixfmt.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 struct PfModel {
     ProjectModel* m = nullptr;

@@ -19,7 +19,7 @@
 #include "app/cmddefer.h"
 #include "app/optload.h"
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/memheap.h"
 #include "interaction/viewwin.h"
 #include "model/model.h"
