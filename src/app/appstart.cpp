@@ -4,6 +4,7 @@
 #include "app/appterms.h"
 #include "app/cmddefer.h"
 #include "app/cmdexec.h"
+#include "appearance/pentheme.h"
 #include "attributes/attrreg.h"
 #include "attributes/strpool.h"
 #include "app/cmdline.h"
@@ -38,6 +39,7 @@
 #include "ui2/frametitle.h"
 #include "ui2/insession.h"
 #include "ui2/intimed.h"
+#include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
 
 namespace {
@@ -97,6 +99,7 @@ void app_lower_hooks_install()
     dirs_folder_pick_set(dlg_folder_browse);
     dlg_message_display_set(dlg_message_display_wx());
     app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds); });
+    pen_theme_cache_reset_set(ui2_theme_cache_reset);
 }
 
 int app_init_defaults(ProjectModel* model)

@@ -7,6 +7,7 @@
 
 struct ProjectModel;
 struct GroupRecord;
+struct IntList;
 struct TwoPointTable;
 
 // Flag bits of a group.
@@ -31,6 +32,9 @@ int group_id_set_raw(ProjectModel* model, int g, int id);
 // As the raw form; a changed id is announced (2 before, 1 after the write).
 int group_id_set(ProjectModel* model, int g, int id);
 
+// The sorted group indexes that contain a listed part, each with all its ancestors,
+// every group once; 0, or -1 when the list cannot grow (model/ui2_seam.cpp).
+int ui2_groups_of_parts(ProjectModel* model, IntList* out, const IntList* parts);
 // Persistent id of the parent group, 0 at top level.
 int group_parent_get(ProjectModel* model, int index);
 // A parent whose cabinet state is set makes the group's state 1. 0 or -8002.

@@ -8,6 +8,7 @@
 
 #include <wx/menu.h>
 
+#include "appearance/uititle.h"
 #include "app/cmdarg.h"
 #include "app/options.h"
 #include "core/enc.h"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "appearance/uititle.h"
 #include "app/fmtvalue.h"
 #include "app/options.h"
 #include "core/wbuf.h"

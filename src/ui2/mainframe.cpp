@@ -1,5 +1,6 @@
 #include "ui2/mainframe.h"
 
+#include "appearance/uititle.h"
 #include "interaction/viewsetup.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "app/cmdexec.h"
 #include "app/menumain.h"
 #include "core/enc.h"
+#include "model/framehook.h"
 #include "model/prompt.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
@@ -25,6 +27,7 @@
 #include "ui2/droptarget.h"
 #include "ui2/framecmd.h"
 #include "ui2/framemode.h"
+#include "ui2/frametitle.h"
 #include "ui2/grouptreebar.h"
 #include "ui2/headerwx.h"
 #include "ui2/inputarea.h"
@@ -32,6 +35,7 @@
 #include "ui2/insession.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
+#include "ui2/uitheme.h"
 
 namespace {
 
@@ -478,11 +482,23 @@ void view_invalidate()
 const AppPromptScreen prompt_screen = {ui2_input_area_relayout_post, ui2_input_area_relayout_now, footer_invalidate,
                                        view_invalidate};
 
+int frame_mode_get() { return main_frame ? ui2_frame_mode_get(main_frame) : 0; }
+
+void frame_mode_set(int mode)
+{
+    if (main_frame) ui2_frame_mode_set(main_frame, mode);
+}
+
+// What the document layer asks of the frame.
+const ModelFrameHooks frame_hooks = {frame_mode_get, frame_mode_set, ui2_frame_title_update,
+                                     ui2_frame_title_update_expert, ui2_main_frame_redraw_all};
+
 }  // namespace
 
 int ui2_main_frame_create(ProjectModel* model)
 {
     app_prompt_screen_set(&prompt_screen);
+    model_frame_hooks_set(&frame_hooks);
     if (main_frame) return 0;
     auto* frame = new Ui2MainFrame(model);
     if (!frame->Build()) {

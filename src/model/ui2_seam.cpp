@@ -1,9 +1,8 @@
 // Least body of the group sets of the UI layer until the group tree bar lands.
-#include "ui2/framemode.h"
+#include "model/grouptab.h"
 
 #include "core/list.h"
 #include "model/entityids.h"
-#include "model/grouptab.h"
 
 int ui2_groups_of_parts(ProjectModel* model, IntList* out, const IntList* parts)
 {
