@@ -11,9 +11,9 @@
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/semimodal.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

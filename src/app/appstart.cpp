@@ -4,11 +4,14 @@
 #include "app/appterms.h"
 #include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
+#include "appearance/pentheme.h"
 #include "attributes/attrreg.h"
+#include "attributes/strpool.h"
 #include "app/cmdline.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "app/docdefaults.h"
-#include "app/language.h"
+#include "platform/language.h"
+#include "app/langcmd.h"
 #include "app/manual.h"
 #include "app/optload.h"
 #include "app/appopen.h"
@@ -18,7 +21,9 @@
 #include "app/sysinfo.h"
 #include "app/options.h"
 #include "app/rngseed.h"
+#include "core/apputil.h"
 #include "core/eventlog.h"
+#include "core/variant.h"
 #include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
@@ -26,8 +31,10 @@
 #include "interaction/viewsetup.h"
 #include "model/attrdlghook.h"
 #include "model/change.h"
+#include "model/dlgmsg.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/prompt.h"
 #include "model/viewhook.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglprojview.h"
@@ -36,13 +43,16 @@
 #include "platform/workpool.h"
 #include "projfile/pfviewhook.h"
 #include "ui2/accel.h"
-#include "ui2/dlgmsg.h"
+#include "ui2/dlgfolder.h"
+#include "ui2/dlgmsgwx.h"
 #include "ui2/filedlg.h"
 #include "ui2/frametitle.h"
 #include "ui2/inputsess.h"
 #include "ui2/insession.h"
+#include "ui2/intimed.h"
 #include "ui2/mainframe.h"
 #include "ui2/uicmdid.h"
+#include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
 
 namespace {
@@ -105,7 +115,7 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
 
 // What the layers below the shell reach through hooks: the dispatcher that raised
 // commands run through and the newest recent file for the file dialog.
-void app_lower_hooks_install()
+void app_command_hooks_install()
 {
     cmd_execute_hook_set(cmd_execute);
     file_dialog_recent_hook_set(app_mru_first_get);
@@ -149,12 +159,22 @@ void app_view_hooks_install()
 
 }  // namespace
 
+void app_lower_hooks_install()
+{
+    mem_variant_text_release_set(strpool_release);
+    file_doc_folder_set(model_doc_folder);
+    dirs_folder_pick_set(dlg_folder_browse);
+    dlg_message_display_set(dlg_message_display_wx());
+    app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds); });
+    pen_theme_cache_reset_set(ui2_theme_cache_reset);
+}
+
 int app_init_defaults(ProjectModel* model)
 {
     accel_defaults_build(1);
     // Without memory for the registry every attribute lookup answers "absent".
     attr_registry_setup();
-    app_lower_hooks_install();
+    app_command_hooks_install();
     app_commands_install();
     app_document_defaults(model, 1);
     model_doc_name_set(model, u"", app_default_doc_name(model));
@@ -167,6 +187,7 @@ int app_init_defaults(ProjectModel* model)
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
 {
     app_document_hooks_install();
+    app_lower_hooks_install();
     log_files_open(log_files_program());
     ui2_add_windows_string_atoms();
     app_milestone(4);

@@ -31,3 +31,8 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks);
 // Frees the document and the program's shared state.
 void app_state_free_all(ProjectModel* model);
 void app_milestone(int number);
+// Hands the lower layers the services of the higher ones: the string pool's release, the
+// document folder, the folder picker, the message dialogs, the prompt's wait and the
+// theme images' reset (ui2 hands over the frame's when it makes the frame). The first
+// step of start-up.
+void app_lower_hooks_install();

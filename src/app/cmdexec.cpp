@@ -3,7 +3,7 @@
 #include "ui2/cmdarg.h"
 #include "app/cmdhist.h"
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/eventlog.h"
 #include "model/dispreset.h"
 #include "ui2/framemode.h"

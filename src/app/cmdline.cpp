@@ -4,7 +4,7 @@
 #include "ui2/cmdarg.h"
 #include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/eventlog.h"
 #include "core/file.h"
 #include "core/filetext.h"

@@ -14,8 +14,8 @@
 #include "core/enc.h"
 #include "model/header.h"
 #include "model/model.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/strtab.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "app/sysinfo.h"
 #include "core/enc.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/semimodal.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "expr/expreval.h"
 #include "model/header.h"
 #include "model/params.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

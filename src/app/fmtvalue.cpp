@@ -12,7 +12,7 @@
 #include "core/str.h"
 #include "core/enc.h"
 #include "model/header.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

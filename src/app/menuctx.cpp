@@ -4,7 +4,7 @@
 
 #include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uicmdid.h"
 #include "ui2/uitext.h"
 

@@ -21,9 +21,9 @@
 #include "projfile/pfgeom.h"
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
-#include "ui2/dlgmsg.h"
 #include "app/dlgprojinfo.h"
-#include "ui2/strtab.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
 
 namespace {
 

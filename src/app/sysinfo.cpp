@@ -10,6 +10,7 @@
 
 #include <openxr/openxr.h>
 
+#include "appearance/uititle.h"
 #include "core/enc.h"
 #include "core/str.h"
 #include "ogl2/oglcontext.h"

@@ -9,7 +9,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "ogl2/pentex.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "appearance/pen.h"
 #include "core/mathdeg.h"
 #include "interaction/pickctx.h"

@@ -13,7 +13,7 @@
 #include "ogl2/oglcamera.h"
 #include "ogl2/oglview.h"
 #include "ui2/insession.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <cmath>
 #include <string>

@@ -4,7 +4,7 @@
 #include "ui2/cmdarg.h"
 #include "ui2/cmdraise.h"
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"

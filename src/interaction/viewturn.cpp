@@ -1,7 +1,7 @@
 #include "interaction/viewturn.h"
 
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "interaction/viewcmd.h"

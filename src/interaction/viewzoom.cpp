@@ -1,7 +1,7 @@
 #include "interaction/viewzoom.h"
 
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/mathdeg.h"
 #include "interaction/pickctx.h"
 #include "interaction/pickloop.h"

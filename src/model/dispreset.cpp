@@ -3,7 +3,7 @@
 #include "app/options.h"
 #include "core/mathvec.h"
 #include "model/viewhook.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 void model_display_preset_apply(ProjectModel* model, int preset)
 {

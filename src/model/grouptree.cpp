@@ -9,8 +9,8 @@
 #include "model/entityids.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/dlgmsg.h"
 #include "model/picklist.h"
-#include "ui2/dlgmsg.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "core/str.h"
 #include "model/grouptab.h"
 #include "model/model.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <initializer_list>
 

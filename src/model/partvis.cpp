@@ -10,13 +10,14 @@
 #include "core/list.h"
 #include "model/attrdlghook.h"
 #include "model/change.h"
+#include "model/framehook.h"
 #include "model/grouptab.h"
 #include "model/grouptree.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/prompt.h"
 #include "model/viewhook.h"
 #include "model/worldtab.h"
-#include "ui2/framemode.h"
 
 #include <cstdlib>
 
@@ -288,28 +289,28 @@ void model_groups_select(ProjectModel* model, const IntList* groups)
 
 void model_display_mode_set(ProjectModel* model, int mode, int sheet)
 {
-    Ui2MainFrame* frame = ui2_main_frame_get();
-    if (!frame) return;
-    const bool plot_shown = ui2_frame_mode_get(frame) == 2;
+    const int frame_mode = model_frame_mode_get();
+    if (frame_mode == 0) return;  // no frame
+    const bool plot_shown = frame_mode == 2;
     if (plot_shown == (mode == 2)) return;
     if (plot_shown) {
         sheet_make_current(model, plot_display_sheet_index(model));
         plot_album_refresh(model, 0);
     }
     if (mode == 2) {
-        ui2_frame_mode_set(frame, 2);
+        model_frame_mode_set(2);
         plot_album_refresh(model, sheet);
         opt_menu_mode_set(model, 44);
     } else {
-        ui2_frame_mode_set(frame, 1);
+        model_frame_mode_set(1);
         opt_menu_mode_set(model, 1);
     }
 }
 
 void model_display_mode_reset(ProjectModel* model)
 {
-    Ui2MainFrame* frame = ui2_main_frame_get();
-    if (frame && ui2_frame_mode_get(frame) == 2) return;
-    if (frame) ui2_frame_mode_set(frame, 1);
+    const int frame_mode = model_frame_mode_get();
+    if (frame_mode == 2) return;
+    if (frame_mode != 0) model_frame_mode_set(1);
     opt_menu_mode_set(model, 1);
 }

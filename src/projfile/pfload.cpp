@@ -26,6 +26,7 @@
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/fileref.h"
+#include "model/framehook.h"
 #include "model/groupread.h"
 #include "model/grouptab.h"
 #include "model/header.h"
@@ -33,6 +34,7 @@
 #include "model/topo.h"
 #include "model/model.h"
 #include "model/partvis.h"
+#include "model/prompt.h"
 #include "model/refpoint.h"
 #include "ogl2/pentex.h"
 #include "blockfile/bfblockids.h"
@@ -42,10 +44,9 @@
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
 #include "projfile/pfrepair.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
 #include "projfile/pfviewhook.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/frametitle.h"
-#include "ui2/strtab.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void write_event(int number, int level, const char16_t* path)
 void fail_reset(ProjectModel* model)
 {
     model_reset(model, 1, 0);
-    ui2_frame_title_update(model);
+    model_frame_title_update(model);
 }
 
 // The dimension layouts, newest first; texts of the PLOTTERDATEN1 layout are parsed

@@ -8,7 +8,7 @@
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/pointtab.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

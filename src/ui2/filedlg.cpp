@@ -8,13 +8,13 @@
 #include <wx/app.h>
 #include <wx/filedlg.h>
 
-#include "app/dirs.h"
-#include "app/settings.h"
+#include "platform/dirs.h"
+#include "platform/usersettings.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "ui2/filekind.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

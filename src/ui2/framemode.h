@@ -15,8 +15,6 @@ void ui2_frame_mode_set(Ui2MainFrame* frame, int mode);
 int ui2_main_frame_create(ProjectModel* model);
 void ui2_main_frame_show();
 void ui2_main_frame_destroy();
-// The fixed product caption of the main window and the dialogs.
-const char16_t* ui2_app_title_get();
 // Sets the main frame's window text (nothing without a frame).
 void ui2_main_frame_text_set(const char16_t* text);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "appearance/uititle.h"
 #include "app/fmtvalue.h"
 #include "app/options.h"
 #include "core/wbuf.h"
@@ -9,7 +10,7 @@
 #include "model/model.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

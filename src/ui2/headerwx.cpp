@@ -11,7 +11,7 @@
 #include "ui2/cmdarg.h"
 #include "ui2/cmdraise.h"
 #include "core/enc.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
 

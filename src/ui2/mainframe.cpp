@@ -1,5 +1,6 @@
 #include "ui2/mainframe.h"
 
+#include "appearance/uititle.h"
 #include <algorithm>
 
 #include <wx/app.h>
@@ -14,6 +15,8 @@
 #include "ui2/cmdraise.h"
 #include "ui2/menumain.h"
 #include "core/enc.h"
+#include "model/framehook.h"
+#include "model/prompt.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
 #include "ui2/accel.h"
@@ -22,6 +25,7 @@
 #include "ui2/droptarget.h"
 #include "ui2/framecmd.h"
 #include "ui2/framemode.h"
+#include "ui2/frametitle.h"
 #include "ui2/grouptreebar.h"
 #include "ui2/headerwx.h"
 #include "ui2/inputarea.h"
@@ -29,6 +33,7 @@
 #include "ui2/insession.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
+#include "ui2/uitheme.h"
 
 namespace {
 
@@ -461,8 +466,39 @@ void ui2_frame_main_view_fit(ProjectModel* model)
     }
 }
 
+namespace {
+
+void footer_invalidate()
+{
+    if (main_frame) ui2_footer_bar_invalidate(main_frame);
+}
+
+void view_invalidate()
+{
+    if (main_frame) ui2_frame_invalidate(main_frame);
+}
+
+// What the prompt texts of the document layer ask of the frame.
+const AppPromptScreen prompt_screen = {ui2_input_area_relayout_post, ui2_input_area_relayout_now, footer_invalidate,
+                                       view_invalidate};
+
+int frame_mode_get() { return main_frame ? ui2_frame_mode_get(main_frame) : 0; }
+
+void frame_mode_set(int mode)
+{
+    if (main_frame) ui2_frame_mode_set(main_frame, mode);
+}
+
+// What the document layer asks of the frame.
+const ModelFrameHooks frame_hooks = {frame_mode_get, frame_mode_set, ui2_frame_title_update,
+                                     ui2_frame_title_update_expert, ui2_main_frame_redraw_all};
+
+}  // namespace
+
 int ui2_main_frame_create(ProjectModel* model)
 {
+    app_prompt_screen_set(&prompt_screen);
+    model_frame_hooks_set(&frame_hooks);
     if (main_frame) return 0;
     auto* frame = new Ui2MainFrame(model);
     if (!frame->Build()) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/cmdhist.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "model/model.h"
 #include "support/failalloc.h"
 

@@ -17,8 +17,8 @@
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "support/wxsession.h"
-#include "ui2/dlgmsg.h"
 #include "app/dlgprojinfo.h"
+#include "model/dlgmsg.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "app/docdefaults.h"
 #include "app/fmtvalue.h"
-#include "app/language.h"
+#include "platform/language.h"
+#include "app/langcmd.h"
 #include "app/optload.h"
 #include "app/appopen.h"
 #include "app/options.h"
-#include "app/reg.h"
+#include "platform/reg.h"
 #include "ui2/dlglang.h"
 #include "appearance/layer.h"
 #include "model/header.h"

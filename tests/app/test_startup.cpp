@@ -13,7 +13,7 @@
 #include "ui2/cmddefer.h"
 #include "app/appterms.h"
 #include "app/cmdexec.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "app/fmtvalue.h"
 #include "model/model.h"
 #include "core/enc.h"

@@ -1,6 +1,7 @@
 #include "core/apputil.h"
 
 #include "core/eventlog.h"
+#include "model/header.h"
 #include "model/model.h"
 
 #include <gtest/gtest.h>
@@ -66,15 +67,19 @@ int fake_launcher(const char* const* argv, const char* folder)
 struct OpenTest : ::testing::Test {
     ProjectModel model{};
     AppLauncherFn previous;
+    AppDocFolderFn previous_folder;
     OpenTest()
     {
         g_launch = Launch{};
         previous = file_launcher_set(fake_launcher);
+        // The document folder the app hands down at start-up.
+        previous_folder = file_doc_folder_set(model_doc_folder);
         model_doc_name_set(&model, u"/home/u/plans/Kitchen.omo", nullptr);
     }
     ~OpenTest() override
     {
         file_launcher_set(previous);
+        file_doc_folder_set(previous_folder);
         model_free_all(&model);
     }
 };

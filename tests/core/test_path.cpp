@@ -1,5 +1,6 @@
 #include "core/file3ds.h"
 #include "core/path.h"
+#include "platform/dirs.h"
 
 #include <gtest/gtest.h>
 

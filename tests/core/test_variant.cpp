@@ -15,6 +15,12 @@ bool is_zero(const Variant& v)
     return std::memcmp(&v, &z, sizeof v) == 0;
 }
 
+// The string pool's release, which the app hands down at start-up.
+struct PoolRelease {
+    VariantTextRelease old = mem_variant_text_release_set(strpool_release);
+    ~PoolRelease() { mem_variant_text_release_set(old); }
+};
+
 char16_t* owned(const char16_t* s)
 {
     char16_t* p = nullptr;
@@ -87,6 +93,7 @@ TEST(Variant, ReleaseRules)
 
 TEST(Variant, PooledTextIsReleasedThroughThePool)
 {
+    PoolRelease release;
     StringPool pool{};
     const char16_t* a = nullptr;
     const char16_t* b = nullptr;
@@ -134,6 +141,7 @@ TEST(Variant, NestedTreesAreFreedOnceEach)
     rbtree_destroy(&theirs, mem_variant_node_free, nullptr, nullptr);
 
     // Pooled keys in a nested tree go back to the pool given to the free.
+    PoolRelease release;
     StringPool pool{};
     RbNode* root = nullptr;
     for (int i = 0; i < 3; ++i) {

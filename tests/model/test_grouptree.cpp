@@ -4,8 +4,8 @@
 #include "groupfix.h"
 #include "model/change.h"
 #include "model/partvis.h"
+#include "model/dlgmsg.h"
 #include "model/picklist.h"
-#include "ui2/dlgmsg.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "ui2/cmddefer.h"
 #include "app/optload.h"
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/memheap.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewproj.h"

@@ -1,9 +1,9 @@
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/language.h"
+#include "platform/language.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/resource.h"

@@ -3,8 +3,6 @@
 // stores a new choice. Numbers stay in the C locale whatever the language.
 #pragma once
 
-struct ProjectModel;
-
 struct LangRow {
     int command;
     const char16_t* key_name;
@@ -25,7 +23,8 @@ int lang_langid_read();
 // The system's language from a locale name such as "pt_PT.UTF-8" (primary id, or
 // 0x7c04 for traditional Chinese); 0xffff when unknown.
 int lang_from_locale_name(const char* name);
-// Selects the UI language and sets the numeric C locale.
+// Selects the UI language and sets the numeric C locale; hands the language to the
+// resource loader of core.
 void lang_select();
 // Writes "LangID" and "LangName" of the row with that command; true when written.
 bool lang_langid_store(int command);
@@ -45,6 +44,3 @@ int lang_enabled_rows(const LangRow** out, int capacity);
 // 1-based position among the enabled rows of the row whose id | sublanguage << 10 is
 // the UI language id; 1 when none is.
 int lang_list_index(int ui_language_id);
-// Command "language": the choice, then the stored language is selected for the run
-// and the texts that can be are rebuilt.
-int lang_switch_command(ProjectModel* model);

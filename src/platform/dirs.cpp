@@ -1,4 +1,4 @@
-#include "app/dirs.h"
+#include "platform/dirs.h"
 
 #include <cstdlib>
 #include <string>
@@ -8,12 +8,11 @@
 
 #include "core/enc.h"
 #include "core/memheap.h"
-#include "app/reg.h"
+#include "platform/reg.h"
 #include "core/apputil.h"
 #include "core/str.h"
 #include "platform/settings.h"
-#include "ui2/dlgfolder.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 
@@ -377,6 +376,16 @@ int dirs_texture_folder_read(char16_t* path, char16_t* text)
     return 0;
 }
 
+const char16_t* file_library_folder()
+{
+    static char16_t folder[260];
+    char16_t path[260] = {};
+    folder[0] = 0;
+    dirs_texture_folder_read(path, folder);
+    folder[259] = 0;
+    return folder;
+}
+
 int file_read_line(FILE* file, char16_t* buffer, int size, int accept_empty)
 {
     if (!file || !buffer || size <= 0) return -1;
@@ -483,11 +492,25 @@ void path_lower_backslash(char16_t* path)
     }
 }
 
+namespace {
+
+// The picker is a dialog of ui2, above this layer.
+DirsFolderPick folder_pick = nullptr;
+
+}  // namespace
+
+DirsFolderPick dirs_folder_pick_set(DirsFolderPick pick)
+{
+    DirsFolderPick old = folder_pick;
+    folder_pick = pick;
+    return old;
+}
+
 int dirs_texture_folder_cmd()
 {
     char16_t path[260], folder[260];
     dirs_texture_folder_read(path, folder);
-    if (dlg_folder_browse(folder, 260, strtab_load(24020)) != 0) return 0;
+    if (!folder_pick || folder_pick(folder, 260, strtab_load(24020)) != 0) return 0;
     FILE* f = std::fopen(utf8(path).c_str(), "wb");
     if (!f) return 0;
     std::fprintf(f, "%s\n", utf8(folder).c_str());

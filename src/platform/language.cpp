@@ -1,11 +1,11 @@
-#include "app/language.h"
+#include "platform/language.h"
 
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "app/reg.h"
+#include "platform/reg.h"
 #include "core/apputil.h"
 #include "core/str.h"
 
@@ -103,6 +103,7 @@ void lang_select()
         // Traditional Chinese carries its full id; sublanguage 1 leaves it unchanged.
         ui_id = id == 0x7c04 ? 0x7c04 : (id | sub << 10);
     }
+    file_resource_langid_set(lang_langid_get);
     std::setlocale(LC_NUMERIC, "C");
 }
 

@@ -1,4 +1,4 @@
-#include "app/dirs.h"
+#include "platform/dirs.h"
 
 int dirs_material_folder(char16_t* path)
 {

@@ -28,3 +28,19 @@ void app_footer_bar_invalidate();
 void app_main_view_invalidate();
 // The small message dialog: 0 for OK, -1 otherwise.
 int app_message_small(const char16_t* text);
+
+// The input area and the main frame that show these texts are ui2's. ui2 installs their
+// actions when it makes the main frame (ui2_main_frame_create); without them nothing is
+// laid out or repainted, as without a frame.
+struct AppPromptScreen {
+    void (*relayout_post)();  // the input area lays out again once the loop turns
+    void (*relayout_now)();
+    void (*footer_invalidate)();
+    void (*view_invalidate)();
+};
+// Null removes them; returns the previous table.
+const AppPromptScreen* app_prompt_screen_set(const AppPromptScreen* screen);
+// The wait of a flashed prompt (ui2's input_session_timed_wait). Installed by the app at
+// start-up (app/appstart.cpp); without it a flash does not wait.
+using AppPromptWait = void (*)(double seconds);
+AppPromptWait app_prompt_wait_set(AppPromptWait wait);

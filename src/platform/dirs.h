@@ -41,6 +41,10 @@ int dirs_is_directory(const char16_t* path);
 // allowed), text its first line. 0, or -1 for a null path.
 int dirs_texture_folder_read(char16_t* path, char16_t* text);
 
+// The user's texture folder (the first line of the texture-folder file) in a shared
+// buffer of 260 units; "" when none is kept.
+const char16_t* file_library_folder();
+
 // A new mem_heap text with environment variables expanded ($NAME, ${NAME} and the
 // %NAME% of settings written on Windows); unknown variables stay as written. Null
 // for a null text or no memory.
@@ -76,5 +80,10 @@ void path_lower_backslash(char16_t* path);
 // Command "texture folder": the folder picker starting at the stored texture folder;
 // a chosen folder is written to the texture-folder file.
 int dirs_texture_folder_cmd();
+// The folder picker of that command, as ui2's dlg_folder_browse: 0 with the chosen folder
+// in folder, -1 otherwise. Installed by the app at start-up (app/appstart.cpp); without it
+// no folder is chosen.
+using DirsFolderPick = int (*)(char16_t* folder, int capacity, const char16_t* title);
+DirsFolderPick dirs_folder_pick_set(DirsFolderPick pick);
 // The material library folder into path (260 units): 0, or -8006 when there is none.
 int dirs_material_folder(char16_t* path);

@@ -1,4 +1,4 @@
-#include "geometry/geomarray.h"
+#include "core/geomarray.h"
 
 #include "core/list.h"
 #include "core/memheap.h"

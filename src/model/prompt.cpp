@@ -1,12 +1,9 @@
-#include "app/prompt.h"
+#include "model/prompt.h"
 
 #include "core/eventlog.h"
 #include "core/str.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/framemode.h"
-#include "ui2/inputarea.h"
-#include "ui2/intimed.h"
-#include "ui2/strtab.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
 
 namespace {
 
@@ -18,6 +15,16 @@ char16_t status_text[kTextSize];
 int clear_count = 0;
 int input_mode = 0;
 
+// The screen that shows the texts sits above the document; it hands its actions down.
+const AppPromptScreen no_screen = {};
+const AppPromptScreen* screen = &no_screen;
+AppPromptWait flash_wait = nullptr;
+
+void relayout_post()
+{
+    if (screen->relayout_post) screen->relayout_post();
+}
+
 // Copies text when it differs; true when the buffer changed.
 bool text_set(char16_t* buffer, const char16_t* text)
 {
@@ -28,7 +35,7 @@ bool text_set(char16_t* buffer, const char16_t* text)
 
 void line_set(char16_t* buffer, const char16_t* text)
 {
-    if (text_set(buffer, text)) ui2_input_area_relayout_post();
+    if (text_set(buffer, text)) relayout_post();
 }
 
 }  // namespace
@@ -45,15 +52,15 @@ void app_input_text_clear()
 {
     input_text[0] = 0;
     ++clear_count;
-    ui2_input_area_relayout_post();
+    relayout_post();
 }
 
 void app_input_mode_set(int mode)
 {
     if (mode == input_mode) return;
     input_mode = mode;
-    if (mode) ui2_input_area_relayout_post();
-    else ui2_input_area_relayout_now();
+    if (mode) relayout_post();
+    else if (screen->relayout_now) screen->relayout_now();
 }
 
 int app_input_mode_get() { return input_mode; }
@@ -70,19 +77,33 @@ void app_prompt_flash(int id, int short_flag)
     char16_t saved[kTextSize];
     str_copy_bounded(saved, prompt_text, kTextSize);
     app_prompt_set_text(strtab_load(id));
-    input_session_timed_wait(short_flag ? 2.0 : 10.0);
+    if (flash_wait) flash_wait(short_flag ? 2.0 : 10.0);
     if (saved[0]) app_prompt_set_text(saved);
     else app_prompt_clear();
 }
 
 void app_footer_bar_invalidate()
 {
-    if (Ui2MainFrame* frame = ui2_main_frame_get()) ui2_footer_bar_invalidate(frame);
+    if (screen->footer_invalidate) screen->footer_invalidate();
 }
 
 void app_main_view_invalidate()
 {
-    if (Ui2MainFrame* frame = ui2_main_frame_get()) ui2_frame_invalidate(frame);
+    if (screen->view_invalidate) screen->view_invalidate();
 }
 
 int app_message_small(const char16_t* text) { return dlg_message_small(text, nullptr); }
+
+const AppPromptScreen* app_prompt_screen_set(const AppPromptScreen* next)
+{
+    const AppPromptScreen* old = screen;
+    screen = next ? next : &no_screen;
+    return old;
+}
+
+AppPromptWait app_prompt_wait_set(AppPromptWait wait)
+{
+    AppPromptWait old = flash_wait;
+    flash_wait = wait;
+    return old;
+}

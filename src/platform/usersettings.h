@@ -1,4 +1,4 @@
-// The settings store: named values of the user (and the machine) kept between runs.
+// The user's named settings values, kept under the product key of the settings store.
 #pragma once
 
 // The user's integer value of that name, or fallback when it is not set.

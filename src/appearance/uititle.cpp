@@ -1,10 +1,9 @@
 // The program's caption.
-#include "ui2/uititle.h"
+#include "appearance/uititle.h"
 
 #include <cstring>
 
 #include "core/enc.h"
-#include "ui2/framemode.h"
 
 const char16_t* ui2_app_title_get() { return u"ORMIX Viewer"; }
 

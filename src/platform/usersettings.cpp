@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "platform/usersettings.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <gtest/gtest.h>
 

@@ -52,3 +52,17 @@ void dlg_message_answer_set(DlgMessageAnswer answer);
 void dlg_message_display_attach(int attached);
 // 1 once a display is attached and the program's dialogs may be shown.
 int dlg_message_display_attached();
+
+// The dialogs that show the messages once a display is attached. Installed by the app at
+// start-up (app/appstart.cpp: ui2's dlg_message_display_wx); without them messages are
+// only recorded.
+struct DlgMessageDisplay {
+    // 1 when dialogs can be shown now.
+    int (*can_show)();
+    // Shows the dialog of that kind; title null for the product's, path the line under
+    // the text of DLG_KIND_PATH. Returns the answer as a DlgMessageAnswer does.
+    int (*run)(int kind, int id, const char16_t* text, int offer_check_box, const char16_t* title,
+               const char16_t* path);
+};
+// Returns the previous table; null removes it.
+const DlgMessageDisplay* dlg_message_display_set(const DlgMessageDisplay* display);

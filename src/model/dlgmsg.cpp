@@ -1,20 +1,13 @@
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
+
+#include "core/eventlog.h"
+#include "core/str.h"
+#include "model/prompt.h"
+#include "platform/strtab.h"
+#include "platform/usersettings.h"
 
 #include <string>
 #include <vector>
-
-#include <wx/app.h>
-#include <wx/richmsgdlg.h>
-
-#include "app/prompt.h"
-#include "app/settings.h"
-#include "core/apputil.h"
-#include "core/enc.h"
-#include "core/eventlog.h"
-#include "core/str.h"
-#include "ui2/dlgmsgwx.h"
-#include "ui2/strtab.h"
-#include "ui2/uitext.h"
 
 namespace {
 
@@ -30,6 +23,8 @@ std::vector<SuppressedMessage> suppressed;
 
 DlgMessageAnswer answer_hook = nullptr;
 bool display_attached = false;
+// The dialogs are ui2's; it hands them down.
+const DlgMessageDisplay* display = nullptr;
 
 void record(int id, const char16_t* first, const char16_t* second)
 {
@@ -49,31 +44,13 @@ void record(int id, const char16_t* first, const char16_t* second)
     }
 }
 
-
-wxWindow* owner_window() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
-
 // Runs the dialog of that kind and gives its answer (see DlgMessageAnswer).
 int run(int kind, int id, const char16_t* text, int offer_check_box, const char16_t* title = nullptr,
         const char16_t* path = nullptr)
 {
     if (answer_hook) return answer_hook(kind, id, text, offer_check_box);
-    if (!display_attached || !wxTheApp) return kind == DLG_KIND_YES_NO ? 7 : kind == DLG_KIND_SMALL ? 1 : 0;
-    const wxString caption = title && title[0] ? ui2_wx_text(title) : ui2_wx_text(str_product_name());
-    switch (kind) {
-    case DLG_KIND_MESSAGE: {
-        wxRichMessageDialog dialog(owner_window(), ui2_wx_text(text), caption, wxOK);
-        if (offer_check_box) dialog.ShowCheckBox(ui2_wx_text(strtab_load(21840)));
-        dialog.ShowModal();
-        return dialog.IsCheckBoxChecked() ? 1 : 0;
-    }
-    case DLG_KIND_YES_NO:
-        return dlg_small_dialog_run(kind, caption, ui2_wx_text(text), nullptr) == 1 ? 1 : 7;
-    default:
-        // The path goes on its own line, shortened to fit.
-        return dlg_small_dialog_run(kind, caption, ui2_wx_text(kind == DLG_KIND_PATH ? strtab_load(id) : text), path) == 1
-                   ? 1
-                   : 0;
-    }
+    if (!dlg_message_display_attached()) return kind == DLG_KIND_YES_NO ? 7 : kind == DLG_KIND_SMALL ? 1 : 0;
+    return display->run(kind, id, text, offer_check_box, title, path);
 }
 
 SuppressedMessage* find(int id)
@@ -87,7 +64,14 @@ SuppressedMessage* find(int id)
 
 void dlg_message_answer_set(DlgMessageAnswer answer) { answer_hook = answer; }
 void dlg_message_display_attach(int attached) { display_attached = attached != 0; }
-int dlg_message_display_attached() { return display_attached && wxTheApp ? 1 : 0; }
+int dlg_message_display_attached() { return display_attached && display && display->can_show() ? 1 : 0; }
+
+const DlgMessageDisplay* dlg_message_display_set(const DlgMessageDisplay* next)
+{
+    const DlgMessageDisplay* old = display;
+    display = next;
+    return old;
+}
 
 void dlg_message_show(int id, int offer_check_box, int short_flag, void*)
 {

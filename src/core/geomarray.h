@@ -1,4 +1,4 @@
-// Resizing of the 0-based int arrays of the geometry kernel.
+// Resizing of 0-based int arrays (the geometry kernel's and the int lists').
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/reg.h"
+#include "platform/reg.h"
 
 
 #include "core/apputil.h"
