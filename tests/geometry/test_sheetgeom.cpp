@@ -21,7 +21,7 @@
 #include "model/model.h"
 #include "model/parttab.h"
 #include "plot/plottext.h"
-#include "plot/sheetfixture.h"
+#include "support/sheetfixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "model/parttab.h"
 #include "model/userref.h"
 #include "plot/plottext.h"
-#include "plot/sheetfixture.h"
+#include "support/sheetfixture.h"
 #include "support/failalloc.h"
 
 namespace {

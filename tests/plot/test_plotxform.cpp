@@ -9,7 +9,7 @@
 #include "model/model.h"
 #include "plot/plotlines.h"
 #include "plot/plotxform.h"
-#include "plot/sheetfixture.h"
+#include "support/sheetfixture.h"
 
 namespace {
 
