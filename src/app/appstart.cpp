@@ -16,7 +16,7 @@
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
 #include "app/options.h"
-#include "app/rngseed.h"
+#include "geometry/rngseed.h"
 #include "core/eventlog.h"
 #include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"

@@ -5,11 +5,11 @@
 
 #include "app/optload.h"
 #include "app/options.h"
+#include "appearance/oglcolor.h"
 #include "appearance/pen.h"
 #include "interaction/viewredraw.h"
 #include "model/model.h"
 #include "ogl2/pentex.h"
-#include "ogl2/srgb.h"
 #include "ui2/uitheme.h"
 
 namespace {

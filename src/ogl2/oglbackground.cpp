@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "appearance/camset.h"
+#include "appearance/oglcolor.h"
 #include "appearance/pen.h"
 #include "core/matrix.h"
 #include "model/model.h"
 #include "model/picture.h"
 #include "ogl2/oglaxes.h"
-#include "ogl2/oglcolor.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglpass.h"
 #include "ogl2/oglprogtab.h"

@@ -25,6 +25,7 @@
 #include "model/bandstrip.h"
 #include "model/change.h"
 #include "model/edgetab.h"
+#include "model/entityids.h"
 #include "model/facetab.h"
 #include "model/fileref.h"
 #include "model/groupread.h"

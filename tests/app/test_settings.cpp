@@ -17,7 +17,7 @@
 #include "ui2/dlglang.h"
 #include "appearance/layer.h"
 #include "model/header.h"
-#include "app/rngseed.h"
+#include "geometry/rngseed.h"
 #include "core/statics.h"
 #include "model/model.h"
 #include "platform/settings.h"
