@@ -5,11 +5,11 @@
 
 #include "app/optload.h"
 #include "app/options.h"
+#include "appearance/gpuhooks.h"
 #include "appearance/oglcolor.h"
 #include "appearance/pen.h"
 #include "interaction/viewredraw.h"
 #include "model/model.h"
-#include "ogl2/pentex.h"
 #include "ui2/uitheme.h"
 
 namespace {
@@ -159,7 +159,7 @@ void pen_theme_cycle(ProjectModel* model)
     cycle_position = (cycle_position + 1) % 3;
     const int theme = cycle[cycle_position];
     pen_theme_apply(model, theme);
-    ogl2_pen_tables_refresh(model);
+    appearance_gpu_pen_tables_refresh(model);
     ui2_theme_cache_reset();
     ui2_main_frame_redraw_all();
     view_redraw_all();
