@@ -8,8 +8,8 @@
 #include "geometry/geombox.h"
 #include "geometry/intersect.h"
 #include "interaction/measmark.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
 
 namespace {
 

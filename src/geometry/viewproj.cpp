@@ -11,8 +11,8 @@
 #include "geometry/planeframe.h"
 #include "model/pointtab.h"
 #include "interaction/pickctx.h"
-#include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
+#include "geometry/camsetup.h"
+#include "geometry/oglview.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "interaction/viewwin.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
 #include "ui2/insession.h"
 
 #include <algorithm>

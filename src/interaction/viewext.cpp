@@ -6,6 +6,7 @@
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "geometry/localframe.h"
+#include "geometry/oglview.h"
 #include "geometry/viewproj.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewpens.h"
@@ -14,7 +15,6 @@
 #include "model/modelbox.h"
 #include "model/partvis.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
 
 #include <algorithm>
 #include <cfloat>

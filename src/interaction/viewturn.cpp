@@ -4,6 +4,7 @@
 #include "app/prompt.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
+#include "geometry/oglview.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewext.h"
 #include "interaction/viewhist.h"
@@ -13,7 +14,6 @@
 #include "model/modelbox.h"
 #include "model/pointtab.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
 #include "ui2/accel.h"
 #include "ui2/insession.h"
 

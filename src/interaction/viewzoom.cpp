@@ -3,10 +3,10 @@
 #include "app/options.h"
 #include "app/prompt.h"
 #include "core/mathdeg.h"
+#include "geometry/oglview.h"
 #include "interaction/pickctx.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewmsg.h"
-#include "ogl2/oglview.h"
 #include "ui2/insession.h"
 #include "ui2/pickloop.h"
 

@@ -15,9 +15,9 @@
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglpass.h"
 #include "ogl2/oglprogtab.h"
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
 #include "ogl2/ogltexcache.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/viewref.h"
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
 
 // The window's own operations; self is the window.
 struct Ogl2DisplayOps {

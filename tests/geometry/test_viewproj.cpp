@@ -14,7 +14,7 @@
 #include "model/model.h"
 #include "model/modelframe.h"
 #include "interaction/pickctx.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 namespace {
 
