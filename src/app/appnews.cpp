@@ -7,10 +7,10 @@
 #include <wx/textctrl.h>
 
 #include "app/appterms.h"
-#include "app/fmtvalue.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"
+#include "model/fmtvalue.h"
 #include "ui2/dlgmsg.h"
 #include "ui2/semimodal.h"
 #include "ui2/strtab.h"

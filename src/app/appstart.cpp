@@ -18,10 +18,12 @@
 #include "app/options.h"
 #include "geometry/rngseed.h"
 #include "core/eventlog.h"
+#include "expr/expreval.h"
 #include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
 #include "model/change.h"
+#include "model/fmtinput.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "ogl2/oglstart.h"
@@ -98,6 +100,8 @@ int app_init_defaults(ProjectModel* model)
 
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
 {
+    // Typed numbers (attribute texts among them) evaluate in the expression dialect.
+    fmt_evaluate_hook_set(expr_evaluate_text);
     log_files_open(log_files_program());
     ui2_add_windows_string_atoms();
     app_milestone(4);

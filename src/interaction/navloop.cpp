@@ -1,6 +1,5 @@
 #include "interaction/navloop.h"
 
-#include "app/fmtvalue.h"
 #include "app/options.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
@@ -10,6 +9,7 @@
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewnav.h"
+#include "model/fmtvalue.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
 #include "ui2/insession.h"

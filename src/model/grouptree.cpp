@@ -1,6 +1,5 @@
 #include "model/grouptree.h"
 
-#include "app/fmtvalue.h"
 #include "app/options.h"
 #include "attributes/attrcol.h"
 #include "core/list.h"
@@ -8,6 +7,7 @@
 #include "core/str.h"
 #include "interaction/viewsetup.h"
 #include "model/entityids.h"
+#include "model/fmtvalue.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "ui2/dlgmsg.h"

@@ -8,7 +8,7 @@
 
 #include "app/dirs.h"
 #include "app/docdefaults.h"
-#include "app/fmtvalue.h"
+#include "model/fmtvalue.h"
 #include "app/language.h"
 #include "app/optload.h"
 #include "app/appopen.h"

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "album/albumsheet.h"
-#include "app/fmtvalue.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrreg.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/dispreset.h"
+#include "model/fmtvalue.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/parttab.h"
