@@ -14,8 +14,8 @@
 #include "geometry/cdt.h"
 #include "geometry/facetri.h"
 #include "geometry/oglview.h"
+#include "geometry/plotxform.h"
 #include "geometry/viewproj.h"
-#include "plot/plotxform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plot/plottext.h"
+#include "geometry/plottext.h"
 
 #include <cstdio>
 #include <cstring>
