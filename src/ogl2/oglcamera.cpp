@@ -5,7 +5,6 @@
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
-#include "geometry/localframe.h"
 #include "interaction/viewext.h"
 #include "model/model.h"
 #include "model/modelbox.h"
