@@ -7,11 +7,11 @@
 #include <wx/textctrl.h>
 
 #include "app/appterms.h"
-#include "app/fmtvalue.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"
 #include "model/dlgmsg.h"
+#include "model/fmtvalue.h"
 #include "ui2/semimodal.h"
 #include "platform/strtab.h"
 #include "ui2/uitext.h"

@@ -20,10 +20,11 @@
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
 #include "app/options.h"
-#include "app/rngseed.h"
 #include "core/apputil.h"
 #include "core/eventlog.h"
 #include "core/variant.h"
+#include "expr/expreval.h"
+#include "geometry/rngseed.h"
 #include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
@@ -32,6 +33,7 @@
 #include "model/attrdlghook.h"
 #include "model/change.h"
 #include "model/dlgmsg.h"
+#include "model/fmtinput.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/prompt.h"
@@ -167,6 +169,8 @@ void app_lower_hooks_install()
     dlg_message_display_set(dlg_message_display_wx());
     app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds); });
     pen_theme_cache_reset_set(ui2_theme_cache_reset);
+    // Typed numbers (attribute texts among them) evaluate in the expression dialect.
+    fmt_evaluate_hook_set(expr_evaluate_text);
 }
 
 int app_init_defaults(ProjectModel* model)

@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/fmtvalue.h"
+#include "model/fmtvalue.h"
 #include "core/str.h"
 #include "core/strnum.h"
 #include "core/enc.h"

@@ -7,7 +7,7 @@
 #include "annotation/annblocks.h"
 #include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
-#include "app/fmtvalue.h"
+#include "model/fmtvalue.h"
 #include "attributes/attrcol.h"
 #include "blockfile/bfbuffer.h"
 #include "blockfile/bfblockids.h"

@@ -5,13 +5,13 @@
 
 #include "app/optload.h"
 #include "app/options.h"
+#include "appearance/gpuhooks.h"
+#include "appearance/oglcolor.h"
 #include "appearance/pen.h"
 #include "model/framehook.h"
 #include "model/model.h"
 #include "model/prompt.h"
 #include "model/viewhook.h"
-#include "ogl2/pentex.h"
-#include "ogl2/srgb.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ void pen_theme_cycle(ProjectModel* model)
     cycle_position = (cycle_position + 1) % 3;
     const int theme = cycle[cycle_position];
     pen_theme_apply(model, theme);
-    ogl2_pen_tables_refresh(model);
+    appearance_gpu_pen_tables_refresh(model);
     if (theme_cache_reset) theme_cache_reset();
     model_frame_redraw_all();
     model_view_redraw_all(model_static());

@@ -10,8 +10,8 @@
 #include "geometry/localframe.h"
 #include "geometry/planeframe.h"
 #include "model/pointtab.h"
-#include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
+#include "geometry/camsetup.h"
+#include "geometry/oglview.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ui2/cmdarg.h"
 #include "core/listpair.h"
 #include "core/mathvec.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 struct InputEvent;
 struct ProjectModel;

@@ -14,8 +14,8 @@
 #include "interaction/viewzoom.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
 #include "ogl2/viewext.h"
 #include "ui2/insession.h"
 

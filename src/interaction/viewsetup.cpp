@@ -1,11 +1,11 @@
 #include "interaction/viewsetup.h"
 
 #include "app/options.h"
+#include "geometry/oglview.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewwin.h"
 #include "ogl2/ogldisprec.h"
-#include "ogl2/oglview.h"
 
 void view_display_flag_4096_set(int on) { view_render_flag_set(nullptr, RENDER_GRID, on); }
 

@@ -3,11 +3,11 @@
 #include "app/options.h"
 #include "model/prompt.h"
 #include "core/mathdeg.h"
+#include "geometry/oglview.h"
 #include "interaction/pickctx.h"
 #include "interaction/pickloop.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewmsg.h"
-#include "ogl2/oglview.h"
 #include "ui2/insession.h"
 
 #include <algorithm>

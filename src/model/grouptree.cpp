@@ -1,12 +1,12 @@
 #include "model/grouptree.h"
 
-#include "app/fmtvalue.h"
 #include "app/options.h"
 #include "attributes/attrcol.h"
 #include "core/list.h"
 #include "core/membuf.h"
 #include "core/str.h"
 #include "model/entityids.h"
+#include "model/fmtvalue.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/dlgmsg.h"

@@ -10,8 +10,8 @@
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "geometry/localframe.h"
+#include "geometry/oglview.h"
 #include "ogl2/oglframe.h"
-#include "ogl2/oglview.h"
 #include "ogl2/viewpens.h"
 
 namespace {

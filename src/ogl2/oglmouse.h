@@ -4,7 +4,7 @@
 // what no session takes goes to the window's own navigation operations.
 #pragma once
 
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
 #include "ogl2/viewref.h"
 
 // The window's own operations; self is the window.

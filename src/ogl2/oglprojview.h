@@ -4,8 +4,8 @@
 #pragma once
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
 #include "ogl2/viewref.h"
 
 enum { PROJ_VIEW_COUNT = 5, PROJ_LAYOUT_SINGLE = 1, PROJ_LAYOUT_QUAD = 2 };

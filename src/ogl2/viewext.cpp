@@ -7,6 +7,7 @@
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "geometry/localframe.h"
+#include "geometry/oglview.h"
 #include "geometry/viewproj.h"
 #include "model/model.h"
 #include "model/viewhook.h"
@@ -14,7 +15,6 @@
 #include "model/partvis.h"
 #include "model/pointtab.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
 #include "ogl2/viewpens.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Rectangles of the views of the 3-D window and the small GL helpers around them.
 #pragma once
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
 
 // View 0 covers the client area; views 1..4 the quad (bottom left, top left, top right,
 // bottom right), y counted from the bottom.

@@ -10,7 +10,9 @@
 #include "app/optload.h"
 #include "app/options.h"
 #include "appearance/appblocks.h"
+#include "appearance/gpuhooks.h"
 #include "appearance/hatchread.h"
+#include "appearance/linetype.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrread.h"
 #include "attributes/attrstore.h"
@@ -24,6 +26,7 @@
 #include "model/bandstrip.h"
 #include "model/change.h"
 #include "model/edgetab.h"
+#include "model/entityids.h"
 #include "model/facetab.h"
 #include "model/fileref.h"
 #include "model/framehook.h"
@@ -36,7 +39,6 @@
 #include "model/partvis.h"
 #include "model/prompt.h"
 #include "model/refpoint.h"
-#include "ogl2/pentex.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
 #include "projfile/pffoop.h"
@@ -336,8 +338,7 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
     banding_flags_update(model);
     model_loaded_flag_set(model, 1);
     model_edge_defaults_fill(model);
-    ogl2_pen_textures_invalidate();
-    ogl2_pen_shading_table_refresh();
+    appearance_gpu_pen_tables_refresh(model);
     projfile_repair_geometry(model);
     model_check_part_ranges(model, 0);
     projfile_repair_group_parents(model);

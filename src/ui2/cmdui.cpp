@@ -1,10 +1,10 @@
 #include "ui2/cmdui.h"
 
 #include "ui2/appframe.h"
-#include "app/fmtvalue.h"
 #include "core/str.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/fmtvalue.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/pointtab.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "appearance/uititle.h"
-#include "app/fmtvalue.h"
 #include "app/options.h"
 #include "core/wbuf.h"
+#include "model/fmtvalue.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "ui2/framemode.h"

@@ -9,9 +9,9 @@
 
 #include <wx/listctrl.h>
 
-#include "app/fmtvalue.h"
 #include "core/enc.h"
 #include "core/str.h"
+#include "model/fmtvalue.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "support/projscene.h"

@@ -14,7 +14,7 @@
 #include "app/appterms.h"
 #include "app/cmdexec.h"
 #include "model/dlgmsg.h"
-#include "app/fmtvalue.h"
+#include "model/fmtvalue.h"
 #include "model/model.h"
 #include "core/enc.h"
 #include "support/evlogring.h"

@@ -20,7 +20,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "model/parttab.h"
-#include "plot/plottext.h"
+#include "geometry/plottext.h"
 #include "support/sheetfixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "geometry/viewproj.h"
 #include "model/model.h"
 #include "model/modelframe.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "core/mathdeg.h"
 #include "model/header.h"
 #include "model/model.h"
-#include "plot/plotlines.h"
-#include "plot/plotxform.h"
+#include "appearance/plotlines.h"
+#include "geometry/plotxform.h"
 #include "support/sheetfixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // sheet and returns the cosine of the angle it turned by (1 when it turns nothing).
 #pragma once
 
-#include "plot/plottext.h"  // callers of the transforms expand sheet texts too
+#include "geometry/plottext.h"  // callers of the transforms expand sheet texts too
 
 struct ProjectModel;
 

@@ -1,12 +1,12 @@
 // View transforms: model view by view kind, projections, and the mappings between
 // model space, eye space, the view window and planes.
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 #include "app/options.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
-#include "ogl2/oglmatrix.h"
-#include "ogl2/oglrect.h"
+#include "geometry/oglmatrix.h"
+#include "geometry/oglrect.h"
 
 #include <cmath>
 #include <cstring>

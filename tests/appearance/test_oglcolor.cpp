@@ -1,5 +1,5 @@
 // Colour science: transfer function, matrices, lightness-hue-saturation, black bodies.
-#include "ogl2/oglcolor.h"
+#include "appearance/oglcolor.h"
 
 #include <gtest/gtest.h>
 

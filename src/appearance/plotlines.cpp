@@ -1,4 +1,4 @@
-#include "plot/plotlines.h"
+#include "appearance/plotlines.h"
 
 #include <cstring>
 

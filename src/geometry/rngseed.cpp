@@ -1,4 +1,4 @@
-#include "app/rngseed.h"
+#include "geometry/rngseed.h"
 
 #include <cstdint>
 #include <ctime>

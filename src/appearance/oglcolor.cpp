@@ -1,4 +1,4 @@
-#include "ogl2/oglcolor.h"
+#include "appearance/oglcolor.h"
 
 #include "core/mathdeg.h"
 #include "core/matrix.h"

@@ -1,7 +1,7 @@
 // View transforms and records: matrices against hand values, rays, planes, fits, snaps.
-#include "ogl2/oglmatrix.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglmatrix.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
 
 #include <gtest/gtest.h>
 

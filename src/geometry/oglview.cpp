@@ -1,5 +1,5 @@
 // View records: defaults, comparison and the fit of a window to the viewport's aspect.
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 #include "app/options.h"
 #include "core/mathdeg.h"

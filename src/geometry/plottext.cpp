@@ -1,4 +1,4 @@
-#include "plot/plottext.h"
+#include "geometry/plottext.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,13 +6,13 @@
 #include <initializer_list>
 
 #include "album/albumsheet.h"
-#include "app/fmtvalue.h"
 #include "attributes/attraccess.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "core/strnum.h"
 #include "core/variant.h"
 #include "model/dispreset.h"
+#include "model/fmtvalue.h"
 #include "model/header.h"
 #include "model/userref.h"
 

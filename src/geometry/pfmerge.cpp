@@ -1,4 +1,4 @@
-#include "projfile/pfmerge.h"
+#include "geometry/pfmerge.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,11 +1,10 @@
-#include "app/fmtrecall.h"
+#include "model/fmtrecall.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "core/str.h"
-#include "expr/expreval.h"
 
 namespace {
 
@@ -97,12 +96,10 @@ void fmt_recall_remember(char16_t* text, double value)
     next = (next + 1) % 256;
 }
 
-double fmt_recall_exact(double value, const char16_t* tag)
+double fmt_recall_lookup(double value, char16_t tag)
 {
-    if (!tag) tag = u"";
-    if (str_len(tag) > 1 || !expr_recall_tag_valid(tag)) return value;
     double shown = std::fabs(value);
     for (const Entry& e : entries)
-        if (e.used && e.shown == shown && e.tag[0] == tag[0]) return std::copysign(e.exact, value);
+        if (e.used && e.shown == shown && e.tag[0] == tag) return std::copysign(e.exact, value);
     return value;
 }

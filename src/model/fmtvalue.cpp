@@ -1,4 +1,4 @@
-#include "app/fmtvalue.h"
+#include "model/fmtvalue.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/fmtrecall.h"
+#include "model/fmtrecall.h"
 #include "app/options.h"
 #include "core/str.h"
 #include "core/enc.h"

@@ -1,6 +1,6 @@
 // Least body of a text element's box until the plot output measures text boxes: the
 // measured block from the reference point, turned by the angle.
-#include "plot/plotextent.h"
+#include "album/plotextent.h"
 
 #include "album/albumsheet.h"
 #include "annotation/textextent.h"

@@ -1,4 +1,4 @@
-#include "plot/plotxform.h"
+#include "geometry/plotxform.h"
 
 #include <cmath>
 

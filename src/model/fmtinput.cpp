@@ -1,4 +1,4 @@
-#include "app/fmtinput.h"
+#include "model/fmtinput.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +7,6 @@
 #include "app/options.h"
 #include "core/str.h"
 #include "core/strnum.h"
-#include "expr/expreval.h"
 #include "model/header.h"
 #include "model/params.h"
 #include "platform/strtab.h"
@@ -15,6 +14,8 @@
 namespace {
 
 constexpr int kMaxValues = 64;
+
+FmtEvaluateHook evaluate_hook = nullptr;
 
 std::string ascii(const char16_t* text)
 {
@@ -36,13 +37,21 @@ const char16_t* unit_word(ProjectModel* model, int kind)
 
 }  // namespace
 
+FmtEvaluateHook fmt_evaluate_hook_set(FmtEvaluateHook hook)
+{
+    FmtEvaluateHook previous = evaluate_hook;
+    evaluate_hook = hook;
+    return previous;
+}
+
 int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* values, int* read_count, int count,
                         int flags, int unit_kind)
 {
     *read_count = 0;
     if (!text || !text[0] || count < 1 || count > kMaxValues) return 1;
     int omitted[kMaxValues] = {};
-    int n = expr_evaluate_text(count, values, omitted, text, unit_word(model, unit_kind), model ? params_table(model) : nullptr);
+    if (!evaluate_hook) return 1;
+    int n = evaluate_hook(count, values, omitted, text, unit_word(model, unit_kind), model ? params_table(model) : nullptr);
     if (n < 0) return 1;
     while (n > 0 && omitted[n - 1]) --n;
     *read_count = n;

@@ -85,9 +85,6 @@ void ogl2_view_projection_set(ViewTransform* vt, int kind, double x0, double x1,
 void ogl2_view_depth_set(ViewTransform* vt, double near_dist, double far_dist);
 void ogl2_view_projection_update(ViewTransform* vt);
 void ogl2_view_combined_update(ViewTransform* vt);
-// Brings the matrices up to date, loads them into the fixed-function stacks (model-view
-// current afterwards) and uploads the per-frame block the programs read. GL context.
-void ogl2_matrix_load(const ViewRect* viewport, ViewTransform* vt);
 void ogl2_view_jitter_add(ViewTransform* vt, double dx, double dy);
 void ogl2_view_depth_flatten(ViewTransform* vt);
 void ogl2_view_overlay_projection(ViewTransform* vt);

@@ -1,4 +1,4 @@
-#include "ogl2/oglmatrix.h"
+#include "geometry/oglmatrix.h"
 
 #include "core/mathdeg.h"
 
