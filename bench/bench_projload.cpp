@@ -20,7 +20,7 @@
 #include "model/model.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "model/pointtab.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 namespace {
 

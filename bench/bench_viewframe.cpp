@@ -21,15 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "expr/expreval.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
+#include "model/fmtinput.h"
 #include "model/model.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglpassreg.h"
-#include "ogl2/oglrect.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglstart.h"
 #include "ogl2/ogltrafoblk.h"
-#include "ogl2/oglview.h"
 #include "platform/memtune.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
@@ -346,6 +348,7 @@ int main(int argc, char** argv)
     // Started as the viewer starts, so the figures are the viewer's; the reference viewer,
     // started from here, then runs with the C library as the user left it.
     mem_tune_process(argc, argv);
+    fmt_evaluate_hook_set(expr_evaluate_text);
     WxSession wx;
     if (!wx.ok || CreateDumvaZevuroz() != 0) {
         std::fprintf(stderr, "bench_viewframe: no GL display\n");

@@ -7,8 +7,8 @@
 #include "core/list.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "model/framehook.h"
 #include "model/model.h"
-#include "ui2/frametitle.h"
 
 #include <cstring>
 
@@ -181,7 +181,7 @@ void sheet_entity_remove(ProjectModel* model, int sheet, int entity)
     if (entity < n) std::memmove(static_cast<void*>(e), e + 1, sizeof(SheetEntity) * size_t(n - entity));
     std::memset(static_cast<void*>(&s->entities[n]), 0, sizeof(SheetEntity));
     if (s->entity_count > 0) --s->entity_count;
-    ui2_frame_title_update_expert(model);
+    model_frame_title_update_expert(model);
 }
 
 void album_extents_mark_valid(ProjectModel* model)

@@ -5,13 +5,13 @@
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
 #include "album/entfilter.h"
+#include "album/plotextent.h"
 #include "album/sheetent.h"
 #include "album/sheetkind.h"
 #include "annotation/secttab.h"
 #include "core/list.h"
 #include "core/listpair.h"
 #include "model/fileref.h"
-#include "plot/plotextent.h"
 
 #include <cmath>
 #include <cstring>

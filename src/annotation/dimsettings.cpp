@@ -3,7 +3,7 @@
 #include "annotation/anntables.h"
 #include "annotation/dimstyle.h"
 
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "attributes/xmlread.h"
 #include "core/enc.h"
 #include "core/memheap.h"

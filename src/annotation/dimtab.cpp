@@ -6,9 +6,9 @@
 #include "app/options.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "model/framehook.h"
 #include "model/header.h"
 #include "model/model.h"
-#include "ui2/frametitle.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,7 +82,7 @@ int dim_count_get(ProjectModel* model) { return tab(model).dim_count; }
 int dim_count_set(ProjectModel* model, int n, int update_title)
 {
     tab(model).dim_count = n;
-    if (update_title) ui2_frame_title_update(model);
+    if (update_title) model_frame_title_update(model);
     return n;
 }
 

@@ -1,6 +1,6 @@
 #include "app/appfilter.h"
 
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "ui2/accel.h"
 #include "ui2/insession.h"
 

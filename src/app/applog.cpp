@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"

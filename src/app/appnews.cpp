@@ -7,13 +7,13 @@
 #include <wx/textctrl.h>
 
 #include "app/appterms.h"
-#include "app/fmtvalue.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
+#include "model/fmtvalue.h"
 #include "ui2/semimodal.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

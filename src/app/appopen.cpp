@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
 #include "app/cmdhist.h"
 #include "app/options.h"

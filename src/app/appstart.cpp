@@ -2,34 +2,59 @@
 
 #include "app/applog.h"
 #include "app/appterms.h"
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
+#include "appearance/pentheme.h"
 #include "attributes/attrreg.h"
+#include "attributes/strpool.h"
 #include "app/cmdline.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "app/docdefaults.h"
-#include "app/language.h"
+#include "platform/language.h"
+#include "app/langcmd.h"
 #include "app/manual.h"
 #include "app/optload.h"
 #include "app/appopen.h"
 #include "app/appnews.h"
+#include "app/oglprojclick.h"
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
 #include "app/options.h"
-#include "app/rngseed.h"
+#include "core/apputil.h"
 #include "core/eventlog.h"
+#include "core/variant.h"
+#include "expr/expreval.h"
+#include "geometry/rngseed.h"
 #include "interaction/nav3d.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
+#include "interaction/viewproj.h"
+#include "interaction/viewsetup.h"
+#include "model/attrdlghook.h"
 #include "model/change.h"
+#include "model/dlgmsg.h"
+#include "model/fmtinput.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/prompt.h"
+#include "model/viewhook.h"
+#include "ogl2/oglmouse.h"
+#include "ogl2/oglprojview.h"
 #include "ogl2/oglstart.h"
+#include "ogl2/viewhook.h"
 #include "platform/workpool.h"
+#include "projfile/pfviewhook.h"
 #include "ui2/accel.h"
-#include "ui2/dlgmsg.h"
+#include "ui2/dlgfolder.h"
+#include "ui2/dlgmsgwx.h"
+#include "ui2/filedlg.h"
 #include "ui2/frametitle.h"
+#include "ui2/inputsess.h"
 #include "ui2/insession.h"
+#include "ui2/intimed.h"
+#include "ui2/mainframe.h"
+#include "ui2/uicmdid.h"
+#include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
 
 namespace {
@@ -51,6 +76,32 @@ void app_milestone(int number)
 
 namespace {
 
+// The document and the load driver sit below the views and the dialogs; these tables
+// connect them when the program starts.
+const ModelViewHooks model_view_hooks{
+    .redraw_all = view_redraw_all,
+    .refresh_all = view_refresh_all,
+    .plot_mode_active = view_plot_mode_active,
+    .quad_active = view_quad_active,
+    .record_kind_get = view_record_kind_get,
+};
+const ProjfileViewHooks projfile_view_hooks{
+    .display_flag_4096_set = view_display_flag_4096_set,
+    .saved_restore = view_saved_restore,
+    .layout_apply = view_layout_apply,
+};
+
+}  // namespace
+
+void app_document_hooks_install()
+{
+    model_view_hooks_set(&model_view_hooks);
+    model_attr_dialog_hook_set(attr_dialog_objects_edit);
+    projfile_view_hooks_set(&projfile_view_hooks);
+}
+
+namespace {
+
 int language_cmd(ProjectModel* model, int, CmdArg*) { return lang_switch_command(model); }
 int texture_folder_cmd(ProjectModel*, int, CmdArg*) { return dirs_texture_folder_cmd(); }
 int manual_cmd(ProjectModel*, int id, CmdArg*)
@@ -62,6 +113,14 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
 {
     dlg_terms_show(1);
     return 0;
+}
+
+// What the layers below the shell reach through hooks: the dispatcher that raised
+// commands run through and the newest recent file for the file dialog.
+void app_command_hooks_install()
+{
+    cmd_execute_hook_set(cmd_execute);
+    file_dialog_recent_hook_set(app_mru_first_get);
 }
 
 // The commands whose handlers live in the application shell.
@@ -80,13 +139,46 @@ void app_commands_install()
     view_commands_install();
 }
 
+const Ogl2ViewMenuHooks view_menu_hooks = {
+    ogl2_proj_display_click,
+    ogl2_proj_display_context_menu_fill,
+    [](ProjectModel* model, ViewRef target, int wx_id) {
+        ogl2_proj_display_context_menu_run(model, target, wx_id ? ui2_command_of(wx_id) : 0);
+    },
+};
+
+// The 3-D view windows reach the input sessions, the navigation and the commands through
+// these, and the main frame has its new views set up again; installed before the frame
+// and its first window are made.
+void app_view_hooks_install()
+{
+    ui2_frame_views_reapply_hook_set(view_reapply);
+    ogl2_display_input_ops_set(input_display_ops());
+    ogl2_proj_display_allowed_set([](ViewRef ref, int action) { return input_view_action_allowed(&ref, action); });
+    ogl2_view_hooks_set(view_proj_hooks());
+    ogl2_view_menu_hooks_set(&view_menu_hooks);
+}
+
 }  // namespace
+
+void app_lower_hooks_install()
+{
+    mem_variant_text_release_set(strpool_release);
+    file_doc_folder_set(model_doc_folder);
+    dirs_folder_pick_set(dlg_folder_browse);
+    dlg_message_display_set(dlg_message_display_wx());
+    app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds); });
+    pen_theme_cache_reset_set(ui2_theme_cache_reset);
+    // Typed numbers (attribute texts among them) evaluate in the expression dialect.
+    fmt_evaluate_hook_set(expr_evaluate_text);
+}
 
 int app_init_defaults(ProjectModel* model)
 {
     accel_defaults_build(1);
     // Without memory for the registry every attribute lookup answers "absent".
     attr_registry_setup();
+    app_command_hooks_install();
     app_commands_install();
     app_document_defaults(model, 1);
     model_doc_name_set(model, u"", app_default_doc_name(model));
@@ -98,6 +190,8 @@ int app_init_defaults(ProjectModel* model)
 
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
 {
+    app_document_hooks_install();
+    app_lower_hooks_install();
     log_files_open(log_files_program());
     ui2_add_windows_string_atoms();
     app_milestone(4);
@@ -117,6 +211,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     }
     if (ogl2_gl_driver_check() < 0) return 0;
     ogl2_create_hard_coded_textures();
+    app_view_hooks_install();
     if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return 0;
     dlg_message_display_attach(1);
     app_milestone(11);

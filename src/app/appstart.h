@@ -20,6 +20,9 @@ struct AppStartHooks {
 // The start-up sequence; argv are the program's arguments as UTF-16 (argv[0] the
 // program). 1 when the program runs on, 0 when start-up ended early.
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks);
+// Connects the document and the load driver to the views and the attributes dialog;
+// the first step of start-up.
+void app_document_hooks_install();
 // The defaults that need no window (accelerators, attribute registry, document
 // defaults, the random seed); negative ends start-up.
 int app_init_defaults(ProjectModel* model);
@@ -28,3 +31,8 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks);
 // Frees the document and the program's shared state.
 void app_state_free_all(ProjectModel* model);
 void app_milestone(int number);
+// Hands the lower layers the services of the higher ones: the string pool's release, the
+// document folder, the folder picker, the message dialogs, the prompt's wait, the theme
+// images' reset and the evaluator of typed numbers (ui2 hands over the frame's when it
+// makes the frame). The first step of start-up.
+void app_lower_hooks_install();

@@ -11,11 +11,11 @@
 #include <wx/textctrl.h>
 
 #include "app/appnews.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app/appfilter.h"
 #include "app/appstart.h"
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "core/enc.h"
 #include "core/str.h"
 #include "interaction/viewmsg.h"

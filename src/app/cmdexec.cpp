@@ -1,9 +1,9 @@
 #include "app/cmdexec.h"
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdhist.h"
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/eventlog.h"
 #include "model/dispreset.h"
 #include "ui2/framemode.h"
@@ -64,14 +64,6 @@ const int kPlotViewIds[3][2] = {{40188, 49279}, {40513, 49278}, {40937, 49281}};
 
 constexpr int kAdmitOnly = 421;  // a general command with its own test and no resets
 
-struct HandlerSlot {
-    int id;
-    CmdHandler handler;
-};
-constexpr int kHandlers = 256;
-HandlerSlot handlers[kHandlers];
-int handler_count = 0;
-
 const CmdResetHooks no_reset_hooks{};
 const CmdResetHooks* reset_hooks = &no_reset_hooks;
 
@@ -82,16 +74,9 @@ const CmdRow* row_find(int id)
     return nullptr;
 }
 
-CmdHandler handler_find(int id)
-{
-    for (int i = 0; i < handler_count; ++i)
-        if (handlers[i].id == id) return handlers[i].handler;
-    return nullptr;
-}
-
 void run_handler(ProjectModel* model, int id, CmdArg* arg)
 {
-    if (CmdHandler h = handler_find(id)) h(model, id, arg);
+    if (CmdHandler h = cmd_handler_get(id)) h(model, id, arg);
 }
 
 void record_command(int id)
@@ -111,22 +96,6 @@ int general_path(ProjectModel* model, int id, CmdArg* arg)
 }
 
 }  // namespace
-
-CmdHandler cmd_handler_set(int id, CmdHandler handler)
-{
-    for (int i = 0; i < handler_count; ++i) {
-        if (handlers[i].id != id) continue;
-        CmdHandler old = handlers[i].handler;
-        if (handler) {
-            handlers[i].handler = handler;
-        } else {
-            handlers[i] = handlers[--handler_count];
-        }
-        return old;
-    }
-    if (handler && handler_count < kHandlers) handlers[handler_count++] = {id, handler};
-    return nullptr;
-}
 
 const CmdResetHooks* cmd_reset_hooks_set(const CmdResetHooks* hooks)
 {

@@ -4,6 +4,8 @@
 // transient display state for general commands, runs the handler and cleans up.
 #pragma once
 
+#include "ui2/cmdraise.h"  // the handler table the dispatcher runs from
+
 struct CmdArg;
 struct ProjectModel;
 
@@ -29,11 +31,6 @@ int cmd_execute(ProjectModel* model, int id, CmdArg* arg);
 int cmd_dispatch(ProjectModel* model, int id, CmdArg* arg);
 // The admission class of id (CMD_CLASS_GENERAL for ids outside the table).
 int cmd_class_of(int id);
-
-// Handlers are plugged in by the subsystems that own them; ids without one only get
-// the dispatcher's resets. Returns the previous handler.
-using CmdHandler = int (*)(ProjectModel* model, int id, CmdArg* arg);
-CmdHandler cmd_handler_set(int id, CmdHandler handler);
 
 // The resets that other subsystems own: before an admitted general command
 // (display toggles, markers, measuring mode) and after every general command (marks,

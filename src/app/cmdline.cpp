@@ -1,10 +1,10 @@
 #include "app/cmdline.h"
 
 #include "app/appopen.h"
-#include "app/cmdarg.h"
-#include "app/cmddefer.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/eventlog.h"
 #include "core/file.h"
 #include "core/filetext.h"

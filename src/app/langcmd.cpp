@@ -1,10 +1,11 @@
 // The language command: choose, store, select, and refresh what shows texts.
-#include "app/language.h"
+#include "app/langcmd.h"
 
 #include "app/cmdexec.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "appearance/linetype.h"
 #include "core/eventlog.h"
+#include "platform/language.h"
 #include "ui2/dlglang.h"
 
 int lang_switch_command(ProjectModel* model)

@@ -6,13 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/dirs.h"
-#include "app/language.h"
-#include "app/reg.h"
+#include "platform/dirs.h"
+#include "platform/language.h"
+#include "platform/reg.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/strtab.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
 
 namespace {
 

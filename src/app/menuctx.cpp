@@ -2,9 +2,9 @@
 
 #include <wx/menu.h>
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uicmdid.h"
 #include "ui2/uitext.h"
 

@@ -2,7 +2,7 @@
 // (kinds, layout, camera and axonometric reset), and the runners that take the chosen id.
 #pragma once
 
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 
 class wxMenu;
 struct ProjectModel;

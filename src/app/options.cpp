@@ -7,7 +7,7 @@
 #include "core/mathdeg.h"
 #include "core/path.h"
 #include "core/str.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "model/model.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "model/dispreset.h"
 #include "model/header.h"
 #include "model/model.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/strtab.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
 
 namespace {
 

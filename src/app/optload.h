@@ -3,7 +3,7 @@
 // their setters.
 #pragma once
 #include "app/options.h"
-#include "app/prompt.h"  // app_main_view_invalidate
+#include "model/prompt.h"  // app_main_view_invalidate
 
 struct ProjectModel;
 struct FlatTextSettings;

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "annotation/annblocks.h"
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
-#include "app/fmtvalue.h"
+#include "model/fmtvalue.h"
 #include "attributes/attrcol.h"
 #include "blockfile/bfbuffer.h"
 #include "blockfile/bfblockids.h"
@@ -21,9 +21,9 @@
 #include "projfile/pfgeom.h"
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/dlgprojinfo.h"
-#include "ui2/strtab.h"
+#include "app/dlgprojinfo.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 
 #include <openxr/openxr.h>
 
+#include "appearance/uititle.h"
 #include "core/enc.h"
 #include "core/str.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglshader.h"
-#include "ui2/dlgsysinfo.h"
+#include "app/dlgsysinfo.h"
 #include "ui2/framemode.h"
 
 namespace {

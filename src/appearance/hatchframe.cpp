@@ -14,7 +14,7 @@
 #include "model/fileref.h"
 #include "model/model.h"
 #include "model/pointtab.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

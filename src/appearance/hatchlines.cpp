@@ -10,6 +10,7 @@
 #include "appearance/hatchframe.h"
 #include "appearance/hatchpat.h"
 #include "appearance/pen.h"
+#include "appearance/plotlines.h"
 #include "attributes/partprops.h"
 #include "core/mathdeg.h"
 #include "core/matrix.h"
@@ -24,7 +25,6 @@
 #include "model/parttab.h"
 #include "model/partvis.h"
 #include "model/pointtab.h"
-#include "plot/plotlines.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "appearance/img.h"
+#include "appearance/oglcolor.h"
 #include "core/file.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
-#include "ogl2/srgb.h"
 
 namespace {
 

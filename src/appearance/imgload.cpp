@@ -1,12 +1,12 @@
 // Picture loading by extension and conversion between the two pixel formats.
 #include "appearance/img.h"
 
+#include "appearance/oglcolor.h"
 #include "appearance/texsearch.h"
 #include "core/file.h"
 #include "core/path.h"
 #include "core/pixels.h"
 #include "core/str.h"
-#include "ogl2/srgb.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/file.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
-#include "ui2/uititle.h"
+#include "appearance/uititle.h"
 
 namespace {
 

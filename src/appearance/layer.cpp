@@ -5,7 +5,7 @@
 
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "app/options.h"
 #include "appearance/layerfile.h"
 #include "appearance/pen.h"
@@ -14,7 +14,7 @@
 #include "core/str.h"
 #include "core/strnum.h"
 #include "model/model.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

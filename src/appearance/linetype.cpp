@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "app/optload.h"
+#include "appearance/gpuhooks.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/str.h"
-#include "ogl2/pentex.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 
@@ -139,6 +139,19 @@ int linetype_dashes_set(ProjectModel*, int index, int n, const double* dashes)
     t.dash_count = n;
     ogl2_linetype_textures_free(&table.textures[index]);
     return 0;
+}
+
+void ogl2_linetype_textures_init(LinetypeTextureSet* set) { *set = LinetypeTextureSet{0, {}, 1.0}; }
+
+void ogl2_linetype_textures_free(LinetypeTextureSet* set)
+{
+    if (set->built) appearance_gpu_linetype_textures_delete(set->names);
+    ogl2_linetype_textures_init(set);
+}
+
+void ogl2_linetype_textures_free_all()
+{
+    for (int t = 1; t <= linetype_count(); ++t) ogl2_linetype_textures_free(linetype_textures_get(t));
 }
 
 LinetypeTextureSet* linetype_textures_get(int index)

@@ -42,9 +42,19 @@ const LineType* linetype_get(int index);
 // Replaces the dash list of a type (n >= 0 values) and drops its renderer textures:
 // 0, -8002 outside 1..count, -8001 out of memory (the type unchanged).
 int linetype_dashes_set(ProjectModel* model, int index, int n, const double* dashes);
+// The renderer's textures of one line type: a flag, one texture per minimum element
+// length 1..16, and their scale. The table keeps one set per type.
+struct LinetypeTextureSet {
+    int32_t built;
+    uint32_t names[16];
+    double scale;
+};
 // The renderer's texture set of a type, or null outside 1..count.
-struct LinetypeTextureSet;
 LinetypeTextureSet* linetype_textures_get(int index);
+// Zeroes a set (scale 1.0); free deletes its textures (appearance/gpuhooks.h) and resets it.
+void ogl2_linetype_textures_init(LinetypeTextureSet* set);
+void ogl2_linetype_textures_free(LinetypeTextureSet* set);
+void ogl2_linetype_textures_free_all();
 // Writes the coverage of cells 0..n-1 through cell(target, i, coverage). Patterns too
 // fine for n cells with at least m cells per element come out solid. 0, or -1 for n < 1.
 int linetype_pattern_rasterize(ProjectModel* model, int index, int n, void* target, int m, LinetypeCellFn cell);

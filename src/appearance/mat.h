@@ -148,6 +148,8 @@ void mat_gpu_buffer_set(ProjectModel* model, int index, uint32_t handle);
 int mat_gpu_buffer_release(ProjectModel* model, uint32_t handle);
 int mat_gpu_slots_grow(ProjectModel* model);
 void mat_gpu_released_take(ProjectModel* model, int* count, const uint32_t** handles);
+// Deletes the GL buffers of the release queue (appearance/gpuhooks.h) and empties it.
+void ogl2_material_buffers_free(ProjectModel* model);
 
 // The materials without colour: 1-based indices in table order (mem_heap_free).
 int mat_unresolved_list(ProjectModel* model, int* n, int** indices);

@@ -1,10 +1,10 @@
 // Material appearance values in the table's attribute store (entity = material index).
 #include "appearance/mat.h"
 
+#include "appearance/gpuhooks.h"
 #include "model/change.h"
 #include "model/fileref.h"
 #include "model/model.h"
-#include "ogl2/ogltexcache.h"
 
 namespace {
 
@@ -157,10 +157,7 @@ unsigned mat_texture_load(ProjectModel* model, int index)
 {
     char16_t path[261];
     if (mat_texture_path_get(model, index, path, 261) != 0 || path[0] == 0) return 0;
-    // The cache loads a picture once and watches its file; a picture that cannot be
-    // read gives no texture.
-    if (ogl2_texture_cache_load(path, TEXCACHE_KIND_PICTURE, 0) < 0) return 0;
-    return ogl2_texture_cache_lookup(path, TEXCACHE_KIND_PICTURE, nullptr);
+    return appearance_gpu_picture_texture_load(path);
 }
 
 int mat_texture_asset_set(ProjectModel* model, int index, int id) { return ref_set(model, index, MAT_KEY_TEXTURE, 33, id); }

@@ -11,10 +11,10 @@
 #include "core/memheap.h"
 #include "core/path.h"
 #include "core/str.h"
+#include "model/entityids.h"
 #include "model/header.h"
 #include "model/matmerge.h"
 #include "model/model.h"
-#include "projfile/pfrepair.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "appearance/gpuhooks.h"
 #include "appearance/img.h"
 #include "core/memheap.h"
 #include "core/path.h"
 #include "core/str.h"
 #include "model/change.h"
 #include "model/model.h"
-#include "ogl2/pentex.h"
 
 namespace {
 
@@ -410,4 +410,12 @@ void mat_gpu_released_take(ProjectModel* model, int* count, const uint32_t** han
     *count = t.queue_count;
     *handles = t.queue;
     t.queue_count = 0;
+}
+
+void ogl2_material_buffers_free(ProjectModel* model)
+{
+    int n;
+    const uint32_t* handles;
+    mat_gpu_released_take(model, &n, &handles);
+    if (n > 0) appearance_gpu_material_buffers_delete(n, handles);
 }

@@ -5,12 +5,13 @@
 
 #include "app/optload.h"
 #include "app/options.h"
+#include "appearance/gpuhooks.h"
+#include "appearance/oglcolor.h"
 #include "appearance/pen.h"
-#include "interaction/viewredraw.h"
+#include "model/framehook.h"
 #include "model/model.h"
-#include "ogl2/pentex.h"
-#include "ogl2/srgb.h"
-#include "ui2/uitheme.h"
+#include "model/prompt.h"
+#include "model/viewhook.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ uint32_t user_theme[PEN_SPECIAL_COUNT];
 
 // The theme command's position in the cycle 12, 1, 2, kept for the run.
 int cycle_position = 0;
+// The theme images are ui2's; it hands their reset down.
+PenThemeCacheReset theme_cache_reset = nullptr;
 
 int column_of(int theme)
 {
@@ -153,19 +156,26 @@ int pen_theme_detect(ProjectModel* model)
     return 11;
 }
 
+PenThemeCacheReset pen_theme_cache_reset_set(PenThemeCacheReset reset)
+{
+    PenThemeCacheReset old = theme_cache_reset;
+    theme_cache_reset = reset;
+    return old;
+}
+
 void pen_theme_cycle(ProjectModel* model)
 {
     static const int cycle[3] = {12, 1, 2};
     cycle_position = (cycle_position + 1) % 3;
     const int theme = cycle[cycle_position];
     pen_theme_apply(model, theme);
-    ogl2_pen_tables_refresh(model);
-    ui2_theme_cache_reset();
-    ui2_main_frame_redraw_all();
-    view_redraw_all();
+    appearance_gpu_pen_tables_refresh(model);
+    if (theme_cache_reset) theme_cache_reset();
+    model_frame_redraw_all();
+    model_view_redraw_all(model_static());
     icon_set_follow(model, theme);
     app_main_view_invalidate();
-    view_redraw_all();
+    model_view_redraw_all(model_static());
 }
 
 void pen_theme_blend_25_26(ProjectModel* model, double* r, double* g, double* b)

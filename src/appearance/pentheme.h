@@ -21,5 +21,9 @@ int pen_theme_detect(ProjectModel* model);
 // The theme command: next of the cycle 12, 1, 2; refreshes pen textures, theme
 // brushes, views and the toolbar icon set.
 void pen_theme_cycle(ProjectModel* model);
+// Drops the theme images that ui2 caches from the special pens. Installed by the app at
+// start-up (app/appstart.cpp: ui2_theme_cache_reset); without it they stay as they are.
+using PenThemeCacheReset = void (*)();
+PenThemeCacheReset pen_theme_cache_reset_set(PenThemeCacheReset reset);
 // Average of the screen colours of special pens 25 and 26 in linear light, as sRGB.
 void pen_theme_blend_25_26(ProjectModel* model, double* r, double* g, double* b);

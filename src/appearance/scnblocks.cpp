@@ -9,9 +9,9 @@
 #include "blockfile/bfcontainer.h"
 #include "blockfile/bfruns.h"
 #include "blockfile/bfstrings.h"
+#include "geometry/oglview.h"
 #include "model/clipbox.h"
 #include "model/model.h"
-#include "ogl2/oglview.h"
 
 namespace {
 

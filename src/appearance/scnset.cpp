@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/dirs.h"
-#include "app/reg.h"
+#include "platform/dirs.h"
+#include "platform/reg.h"
 #include "appearance/camset.h"
 #include "core/apputil.h"
 #include "core/file.h"

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/enc.h"
 #include "core/eventlog.h"
 #include "core/file.h"

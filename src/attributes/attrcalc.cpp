@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/fmtinput.h"
 #include "appearance/hatchface.h"
 #include "appearance/hatchframe.h"
 #include "attributes/attraccess.h"
@@ -22,6 +21,7 @@
 #include "geometry/normcache.h"
 #include "model/bandstrip.h"
 #include "model/entityids.h"
+#include "model/fmtinput.h"
 #include "model/geomcache.h"
 #include "model/grouptab.h"
 #include "model/header.h"

@@ -2,7 +2,6 @@
 // project-wide values that every kind answers.
 #include "attributes/attrcb.h"
 
-#include "app/fmtinput.h"
 #include "appearance/mat.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrpart.h"
@@ -13,6 +12,7 @@
 #include "core/strwc.h"
 #include "core/variant.h"
 #include "model/change.h"
+#include "model/fmtinput.h"
 #include "model/grouptab.h"
 #include "model/grouptree.h"
 #include "model/header.h"

@@ -14,7 +14,7 @@
 #include "core/strwc.h"
 #include "core/variant.h"
 #include "model/model.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <cmath>
 

@@ -2,7 +2,6 @@
 // inheritance of parts.
 #include "attributes/attrcb.h"
 
-#include "app/fmtinput.h"
 #include "appearance/mat.h"
 #include "attributes/attrpart.h"
 #include "attributes/attrreg.h"
@@ -10,6 +9,7 @@
 #include "attributes/partprops.h"
 #include "core/variant.h"
 #include "model/change.h"
+#include "model/fmtinput.h"
 #include "model/model.h"
 
 #include <cmath>

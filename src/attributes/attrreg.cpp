@@ -5,7 +5,7 @@
 #include "attributes/attrregrows.h"
 #include "core/memheap.h"
 #include "core/str.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,10 +4,10 @@
 #include "appearance/mat.h"
 #include "core/list.h"
 #include "core/memheap.h"
-#include "interaction/viewsetup.h"
 #include "model/change.h"
 #include "core/str.h"
 #include "model/model.h"
+#include "model/viewhook.h"
 
 #include <initializer_list>
 
@@ -505,8 +505,8 @@ void attr_parts_visibility_set_list(ProjectModel* model, const IntList* parts, i
 {
     for (int k = 1; parts && k <= parts->count; ++k)
         if (in_parts(model, parts->items[k])) attr_part_visibility_set(model, parts->items[k], state);
-    view_redraw_all(model);
-    view_refresh_all();
+    model_view_redraw_all(model);
+    model_view_refresh_all();
 }
 
 int model_part_next_id(ProjectModel* model) { return ++model->parts.last_id; }

@@ -1,12 +1,10 @@
 #include "core/apputil.h"
 
-#include "app/language.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/eventlog.h"
 #include "core/str.h"
 #include "core/resource.h"
-#include "model/header.h"
 
 #include <cerrno>
 #include <chrono>
@@ -43,6 +41,11 @@ long long system_clock_ms()
 }
 
 AppClockFn g_clock = system_clock_ms;
+
+// The language and the document folder belong to layers above core; they hand them down.
+int english_langid() { return 0x0409; }
+AppLangIdFn g_langid = english_langid;
+AppDocFolderFn g_doc_folder = nullptr;
 
 // Names from the system are UTF-8; keep them as UTF-16 in a bounded buffer.
 void utf8_into(char16_t* out, size_t size, const char* text)
@@ -192,10 +195,17 @@ const char16_t* str_product_version_previous() { return u"ORMIX25.0"; }
 const char16_t* str_registry_root() { return u"Software\\ORMIX"; }
 double math_version_number() { return 26.0; }
 
+AppLangIdFn file_resource_langid_set(AppLangIdFn langid)
+{
+    AppLangIdFn old = g_langid;
+    g_langid = langid ? langid : english_langid;
+    return old;
+}
+
 int file_resource_load(const char16_t* name, const char16_t* type, size_t* size, const unsigned char** data,
                        int neutral_only)
 {
-    const int languages[] = {lang_langid_get(), 0x0409, 0x0407, 0};
+    const int languages[] = {g_langid(), 0x0409, 0x0407, 0};
     for (int k = neutral_only ? 3 : 0; k < 4; ++k) {
         const unsigned char* found = nullptr;
         size_t bytes = 0;
@@ -249,6 +259,13 @@ void file_link_kind(const char16_t* target, char16_t* out, size_t size)
     out[n] = 0;
 }
 
+AppDocFolderFn file_doc_folder_set(AppDocFolderFn folder)
+{
+    AppDocFolderFn old = g_doc_folder;
+    g_doc_folder = folder;
+    return old;
+}
+
 int file_open_document(ProjectModel* model, const char16_t* target, const char16_t* title)
 {
     if (!target) return -8003;
@@ -266,7 +283,7 @@ int file_open_document(ProjectModel* model, const char16_t* target, const char16
     }
 
     char16_t folder[260] = {};
-    if (model) model_doc_folder(model, folder, 260);
+    if (model && g_doc_folder) g_doc_folder(model, folder, 260);
     std::string target8 = enc_utf8_from_wide(target);
     std::string folder8 = enc_utf8_from_wide(folder);
     // A target that begins with '-' is a file name, never an option of the opener.

@@ -1,9 +1,9 @@
 #include "core/list.h"
 
+#include "core/geomarray.h"
 #include "core/memcompare.h"
 #include "core/memheap.h"
 #include "core/memsort.h"
-#include "geometry/geomarray.h"
 
 #include <algorithm>
 #include <cstring>

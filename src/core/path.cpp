@@ -1,6 +1,5 @@
 #include "core/path.h"
 
-#include "app/dirs.h"
 #include "core/str.h"
 #include "core/strwc.h"
 
@@ -101,16 +100,6 @@ int str_ends_with_nocase(const char16_t* s, const char16_t* suffix)
 }
 
 const char16_t* file_material_folder_key() { return u"Biblio_Material_Verzeichnis"; }
-
-const char16_t* file_library_folder()
-{
-    static char16_t folder[FILE_PATH_UNITS];
-    char16_t path[FILE_PATH_UNITS] = {};
-    folder[0] = 0;
-    dirs_texture_folder_read(path, folder);
-    folder[FILE_PATH_UNITS - 1] = 0;
-    return folder;
-}
 
 uint64_t wbuf_path_name_pos(const WideBuffer* buf)
 {

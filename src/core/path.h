@@ -18,7 +18,6 @@ int file_path_strip_ext(char16_t* path);
 int file_path_strip_ext_copy(const char16_t* source, char16_t* target);
 int str_ends_with_nocase(const char16_t* s, const char16_t* suffix);
 const char16_t* file_material_folder_key();
-const char16_t* file_library_folder();
 
 // A WideBuffer holding a path.
 uint64_t wbuf_path_name_pos(const WideBuffer* buf);

@@ -5,11 +5,12 @@
 
 #include <openxr/openxr.h>
 
-#include "app/fmtrecall.h"
 #include "core/enc.h"
+#include "core/str.h"
 #include "expr/dlex.h"
 #include "expr/scripthost.h"
 #include "expr/scriptres.h"
+#include "model/fmtrecall.h"
 #include "model/params.h"
 
 namespace {
@@ -267,6 +268,13 @@ int expr_recall_tag_valid(const char16_t* tag)
         word[n] = (char)c;
     }
     return expr_is_reserved_word(word, n) ? 0 : 1;
+}
+
+double fmt_recall_exact(double value, const char16_t* tag)
+{
+    if (!tag) tag = u"";
+    if (str_len(tag) > 1 || !expr_recall_tag_valid(tag)) return value;
+    return fmt_recall_lookup(value, tag[0]);
 }
 
 int xr_extension_props_compare(const void* a, const void* b)

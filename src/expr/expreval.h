@@ -30,6 +30,10 @@ int expr_recall_exact(lua_State* L);       // (value [, tag]) -> exact value
 // 1 when a recall tag reads back as that tag after the recall mark: empty, or a
 // name that is not a reserved word of the dialect (so never "m").
 int expr_recall_tag_valid(const char16_t* tag);
+// The exact value remembered for |value| under the tag (model/fmtrecall.h), with the sign
+// of value; value itself when nothing matches or the tag is longer than one letter or not
+// a valid tag.
+double fmt_recall_exact(double value, const char16_t* tag);
 
 // Sort order of OpenXR extension-property records: by name, then by version.
 int xr_extension_props_compare(const void* a, const void* b);

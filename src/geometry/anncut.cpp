@@ -16,11 +16,11 @@
 #include "core/mathvec.h"
 #include "core/memheap.h"
 #include "geometry/intersect.h"
+#include "geometry/plotxform.h"
 #include "geometry/polytest.h"
 #include "geometry/sheetgeom.h"
 #include "geometry/textbox.h"
 #include "geometry/viewproj.h"
-#include "plot/plotxform.h"
 
 void geom_region_list_free(GeomRegionList* list)
 {

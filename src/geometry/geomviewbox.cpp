@@ -7,9 +7,9 @@
 #include "annotation/drawsink.h"
 #include "geometry/geombox.h"
 #include "geometry/intersect.h"
-#include "interaction/measmark.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
+#include "model/measmark.h"
 
 namespace {
 

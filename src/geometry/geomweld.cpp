@@ -5,8 +5,8 @@
 #include "core/mathvec.h"
 #include "geometry/geompart.h"
 #include "geometry/kdtree.h"
+#include "geometry/pfmerge.h"
 #include "model/model.h"
-#include "projfile/pfmerge.h"
 
 int geom_part_points_merge(ProjectModel* model, int* removed, int part, int keep_table, int link_mode, int link_arg,
                            double* values)

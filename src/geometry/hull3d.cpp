@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/rngseed.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/statics.h"
 #include "geometry/intersect.h"
+#include "geometry/rngseed.h"
 
 namespace {
 

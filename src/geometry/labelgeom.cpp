@@ -12,8 +12,8 @@
 #include "core/str.h"
 #include "core/strnum.h"
 #include "core/variant.h"
+#include "geometry/plottext.h"
 #include "geometry/sheetgeom.h"
-#include "plot/plottext.h"
 
 namespace {
 

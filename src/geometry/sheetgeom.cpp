@@ -10,12 +10,12 @@
 #include "core/mathdeg.h"
 #include "core/memblock.h"
 #include "core/memheap.h"
+#include "geometry/camsetup.h"
 #include "geometry/cdt.h"
 #include "geometry/facetri.h"
+#include "geometry/oglview.h"
+#include "geometry/plotxform.h"
 #include "geometry/viewproj.h"
-#include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
-#include "plot/plotxform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "attributes/attrcol.h"
-#include "plot/plotxform.h"
+#include "geometry/plotxform.h"
 
 void text_box_view_corners(ProjectModel* model, int i, double* corners, int view_kind, int sheet, int entity)
 {

@@ -11,9 +11,6 @@ struct ViewTransform;
 struct ViewRecord;
 struct CameraSettings;
 struct PlaneFrame;
-struct PickContext;
-struct PointInputParams;
-struct SnapMode;
 
 // A null transform passes x and y through. Each returns the view x.
 double geom_project_to_screen(const ViewTransform* vt, double x, double y, double z, double* sx, double* sy);
@@ -49,11 +46,6 @@ void geom_view_ray_plane_hit(ProjectModel* model, const ViewTransform* vt, doubl
 // The hit with the local XZ plane in the frame's coordinates (middle one 0); returns x.
 double geom_view_point_on_frame(ProjectModel* model, const double* pos, Point3* out, const ViewTransform* vt,
                                 const PlaneFrame* frame);
-// Finishes the snapped point of a pick: its local point, locked to the working plane
-// (the params' offset on the context's normal axis) when the snap settings say so,
-// its view position in the context's transform and its working-plane coordinates.
-void geom_local_coords_apply(ProjectModel* model, PickContext* ctx, const PointInputParams* params,
-                             const SnapMode* snap);
 // Inverse of the in-plane axes; other kinds write nothing.
 void geom_plane_coords_to_point(int kind, double u, double v, double offset, double* x, double* y, double* z);
 

@@ -2,11 +2,11 @@
 
 #include "core/eventlog.h"
 #include "core/mathdeg.h"
+#include "geometry/oglview.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewwin.h"
 #include "model/header.h"
 #include "model/model.h"
-#include "ogl2/oglview.h"
 
 #include <spnav.h>
 #include <wx/timer.h>

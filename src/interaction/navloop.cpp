@@ -1,19 +1,19 @@
 #include "interaction/navloop.h"
 
-#include "app/fmtvalue.h"
 #include "app/options.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
+#include "geometry/oglview.h"
 #include "geometry/viewproj.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewnav.h"
+#include "model/fmtvalue.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
 #include "ui2/insession.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <cmath>
 #include <string>

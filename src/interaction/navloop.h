@@ -1,7 +1,7 @@
 // The drag loops of mouse navigation: each runs in its own view-drag input session
 // until the drag ends or is cancelled, and leaves one history entry.
 #pragma once
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 
 void nav_loop_window_pan(ViewRef ref, int button, double x, double y);
 void nav_loop_camera_pan(ViewRef ref, int button, double x, double y);

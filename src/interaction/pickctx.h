@@ -4,10 +4,10 @@
 #pragma once
 #include <cstdint>
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "core/listpair.h"
 #include "core/mathvec.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 struct InputEvent;
 struct ProjectModel;

@@ -2,6 +2,7 @@
 
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
+#include "geometry/oglview.h"
 #include "geometry/quat.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewhist.h"
@@ -10,7 +11,6 @@
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/oglpacer.h"
-#include "ogl2/oglview.h"
 #include "ui2/insession.h"
 
 #include <cstring>

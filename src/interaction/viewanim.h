@@ -2,7 +2,7 @@
 // view turning to other angles, each in its own polling input session; and the
 // quaternion form of the axonometric angles that the turn interpolates.
 #pragma once
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 
 struct GeomQuat;
 struct ViewRecord;

@@ -2,7 +2,7 @@
 // view, resets, and the display toggles of the window's render flags. Each completed
 // change leaves one history entry.
 #pragma once
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 
 struct ViewRecord;
 struct ViewRect;

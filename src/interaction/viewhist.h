@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 class ViewWindow;
 

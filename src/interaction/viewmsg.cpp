@@ -1,8 +1,8 @@
 #include "interaction/viewmsg.h"
 
+#include "geometry/oglview.h"
 #include "interaction/viewwin.h"
 #include "ogl2/ogldisprec.h"
-#include "ogl2/oglview.h"
 #include "ui2/framemode.h"
 #include "ui2/insession.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "app/viewref.h"
-#include "interaction/viewlayout.h"
 #include "interaction/viewredraw.h"
+#include "ogl2/viewlayout.h"
+#include "ogl2/viewref.h"
 
 struct DisplayRecord;
 struct InputEvent;

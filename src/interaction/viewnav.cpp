@@ -4,12 +4,12 @@
 #include "app/options.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
+#include "geometry/oglview.h"
 #include "interaction/navloop.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
 #include "ui2/insession.h"
 
 #include <algorithm>

@@ -2,9 +2,11 @@
 
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
+#include "interaction/viewnav.h"
 #include "interaction/viewwin.h"
 #include "ogl2/oglprojdisp.h"
 #include "ogl2/oglprojview.h"
+#include "ogl2/viewhook.h"
 
 #include <wx/window.h>
 
@@ -67,4 +69,15 @@ ViewWindow* view_proj_window_attach(Ogl2ProjDisplay* display)
         delete window;
     });
     return window;
+}
+
+const Ogl2ViewHooks* view_proj_hooks()
+{
+    static const Ogl2ViewHooks hooks = {
+        nav_mouse_drag,
+        nav_wheel_zoom,
+        [](Ogl2ProjDisplay* window) { view_proj_window_attach(window); },
+        ui2_view_marked_present,
+    };
+    return &hooks;
 }

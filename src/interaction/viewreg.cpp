@@ -1,7 +1,7 @@
 // The windows that take redraw broadcasts, the broadcasts, and the cursor label.
 #include "interaction/viewmsg.h"
 
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/memheap.h"
 #include "interaction/viewnav.h"
 #include "interaction/viewwin.h"

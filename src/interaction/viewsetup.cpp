@@ -1,12 +1,11 @@
 #include "interaction/viewsetup.h"
 
 #include "app/options.h"
+#include "geometry/oglview.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewwin.h"
-#include "model/partvis.h"
 #include "ogl2/ogldisprec.h"
-#include "ogl2/oglview.h"
 
 void view_display_flag_4096_set(int on) { view_render_flag_set(nullptr, RENDER_GRID, on); }
 
@@ -35,18 +34,11 @@ void view_record_send(void* window, int layout, const ViewRecord* records)
     view_history_entry_free(entry);
 }
 
-void view_saved_restore(ProjectModel* model, int view_count, const ViewRecord* views, const int* kind_and_sheet,
-                        int* sheet_shown)
+void view_saved_restore(ProjectModel* model, int view_count, const ViewRecord* views)
 {
-    *sheet_shown = 0;
     ViewRecord records[5];
     if (view_record_from_saved(view_count, views, records) < 0) return;
     // The saved windows are fitted again to the model when shown.
     for (ViewRecord& r : records) r.flags = 36;
-    if (!opt_always_start_in_model_get(model) && kind_and_sheet[0] == 2 && kind_and_sheet[1] >= 1) {
-        model_display_mode_set(model, 2, kind_and_sheet[1]);
-        *sheet_shown = 1;
-        return;
-    }
     view_record_send(ui2_main_view_hwnd_get(), opt_view_layout_mode_get(model) == 2 ? 2 : 1, records);
 }

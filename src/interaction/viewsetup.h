@@ -11,12 +11,11 @@ int view_record_from_saved(int view_count, const ViewRecord* saved, ViewRecord* 
 // Hands a saved state to a 3-D view window (its layout, the records, the model's angles
 // or camera); nothing is pushed onto the window's history.
 void view_record_send(void* window, int layout, const ViewRecord* records);
-// Restores the views saved in the file (count and records from the view blocks), or
-// shows the saved album sheet.
-void view_saved_restore(ProjectModel* model, int view_count, const ViewRecord* views, const int* kind_and_sheet,
-                        int* sheet_shown);
+// Hands the views saved in the file (count and records from the view blocks) to the
+// main 3-D view window; the load driver shows a saved album sheet itself.
+void view_saved_restore(ProjectModel* model, int view_count, const ViewRecord* views);
 
-// The main frame and its views as the document model sees them.
+// The main frame and its views (the document reaches them through model/viewhook.h).
 // 1 when the main frame shows the plot view.
 int view_plot_mode_active();
 // 2 when the main 3D view shows the quad, else 1.
@@ -33,10 +32,3 @@ void view_invalidate_all();
 void view_reapply(int animate);
 // Layout 1: the kind record[0] in one view; else the stored start layout.
 void view_layout_apply(int layout, const int* record, int animate);
-
-// Picking: the sorted part indexes of the current pick.
-struct PickContext {
-    struct IntList* parts;
-};
-// 1 when value is in the context's sorted part list.
-int pick_list_has(int value, const PickContext* context);

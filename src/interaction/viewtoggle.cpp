@@ -1,7 +1,7 @@
 // Display toggles on the render-flag word of a view window.
 #include "interaction/viewcmd.h"
 
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "interaction/viewwin.h"
 #include "ogl2/ogldisprec.h"
 #include "ui2/insession.h"

@@ -1,11 +1,11 @@
 #include "interaction/viewturn.h"
 
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
+#include "geometry/oglview.h"
 #include "interaction/viewcmd.h"
-#include "interaction/viewext.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewnav.h"
@@ -13,7 +13,7 @@
 #include "model/modelbox.h"
 #include "model/pointtab.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglview.h"
+#include "ogl2/viewext.h"
 #include "ui2/accel.h"
 #include "ui2/insession.h"
 
@@ -171,32 +171,6 @@ void view_orbit_run(ProjectModel* model, int mode)
         view_invalidate(ref, 1);
         view_update_now(ref);
     });
-}
-
-void view_zoom_all_perspective(ProjectModel* model)
-{
-    double b[6];
-    if (model_point_count(model) > 0) {
-        model_parts_box_in_view(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], 0, 0, 0, 1, 1, 0);
-    } else {
-        b[0] = b[1] = b[2] = 0;
-        b[3] = b[4] = b[5] = 0;
-    }
-    if (model_point_count(model) == 0 || b[0] > 1e98) {
-        const double s = opt_axis_mark_spacing_get(model);
-        for (int k = 0; k < 3; ++k) b[k] = -s, b[k + 3] = s;
-    }
-    const double c[3] = {(b[0] + b[3]) / 2, (b[1] + b[4]) / 2, (b[2] + b[5]) / 2};
-    scene_camera_target_set(model, c[0], c[1], c[2]);
-    const double size = std::max({b[3] - b[0], b[4] - b[1], b[5] - b[2]});
-    const double aperture = scene_camera_aperture_get(model);
-    const double h = opt_camera_distance_factor_get(model) * size * 0.5 * (1 / math_tan_deg(aperture / 2) + 1);
-    const double p = opt_camera_phi_x_get(model), q = opt_camera_phi_z_get(model);
-    scene_camera_eye_set(model, c[0] + h * math_sin_deg(p) * math_cos_deg(q), c[1] + h * math_sin_deg(p) * math_sin_deg(q),
-                         c[2] + h * math_cos_deg(p));
-    scene_camera_flags_set(model, 0, -1);
-    scene_camera_lens_ratio_set(model, scene_camera_lens_ratio_default());
-    scene_camera_enable_set(model, 1);
 }
 
 void view_zoom_all_cmd(ProjectModel* model)

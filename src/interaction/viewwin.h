@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 
 struct DisplayRecord;
 struct ViewRecord;

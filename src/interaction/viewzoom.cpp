@@ -1,14 +1,14 @@
 #include "interaction/viewzoom.h"
 
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/mathdeg.h"
+#include "geometry/oglview.h"
 #include "interaction/pickctx.h"
+#include "interaction/pickloop.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewmsg.h"
-#include "ogl2/oglview.h"
 #include "ui2/insession.h"
-#include "ui2/pickloop.h"
 
 #include <algorithm>
 #include <cmath>

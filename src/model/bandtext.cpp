@@ -2,8 +2,8 @@
 // name may carry after its first comma ("Oak, 12.5" names its own price or size).
 #include <string>
 
-#include "app/fmtinput.h"
-#include "app/fmtvalue.h"
+#include "model/fmtinput.h"
+#include "model/fmtvalue.h"
 #include "app/options.h"
 #include "core/mathdeg.h"
 #include "core/str.h"

@@ -2,8 +2,8 @@
 
 #include "app/options.h"
 #include "core/mathvec.h"
-#include "interaction/viewsetup.h"
-#include "ui2/strtab.h"
+#include "model/viewhook.h"
+#include "platform/strtab.h"
 
 void model_display_preset_apply(ProjectModel* model, int preset)
 {
@@ -11,8 +11,8 @@ void model_display_preset_apply(ProjectModel* model, int preset)
     opt_view_layout_get(model, &layout);
     if (preset >= -3 && preset <= 7) {
         if (preset == 0) {
-            opt_view_layout_mode_set(model, view_quad_active() == 2 ? 2 : 1);
-            for (int slot = 0; slot < 5; ++slot) view_record_kind_get(slot, &layout.kinds[slot]);
+            opt_view_layout_mode_set(model, model_view_quad_active() == 2 ? 2 : 1);
+            for (int slot = 0; slot < 5; ++slot) model_view_record_kind_get(slot, &layout.kinds[slot]);
         } else if (preset == 4 || preset == 7) {
             opt_view_layout_mode_set(model, 2);
             layout = ViewLayout{{5, 1, 2, 3, 5}};

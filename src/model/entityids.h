@@ -38,6 +38,9 @@ int model_kind_parent(int kind);
 void model_ids_renumber(ProjectModel* model);
 // Clears every stored reference above its kind's counter.
 void model_refs_drop_dangling(ProjectModel* model);
+// After a read: renumbers every kind when a kind's ids are out of range or out of order,
+// else drops the references that point past a counter (idrenum.cpp).
+void projfile_check_persistent_ids(ProjectModel* model);
 // Id of the group that contains an entity: 4 the part's group, 6 the parent group,
 // 17 the object's group; 0 for other kinds or a bad index.
 int model_owner_group_get(ProjectModel* model, int kind, int index);

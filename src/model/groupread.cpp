@@ -11,7 +11,7 @@
 #include "core/membuf.h"
 #include "core/memheap.h"
 #include "geometry/intersect.h"
-#include "interaction/animscript.h"
+#include "model/animscript.h"
 #include "model/grouptab.h"
 #include "model/header.h"
 #include "model/model.h"

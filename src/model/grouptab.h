@@ -7,6 +7,7 @@
 
 struct ProjectModel;
 struct GroupRecord;
+struct IntList;
 struct TwoPointTable;
 
 // Flag bits of a group.

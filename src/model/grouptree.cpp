@@ -1,16 +1,16 @@
 #include "model/grouptree.h"
 
-#include "app/fmtvalue.h"
 #include "app/options.h"
 #include "attributes/attrcol.h"
 #include "core/list.h"
 #include "core/membuf.h"
 #include "core/str.h"
-#include "interaction/viewsetup.h"
 #include "model/entityids.h"
+#include "model/fmtvalue.h"
 #include "model/grouptab.h"
 #include "model/model.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
+#include "model/picklist.h"
 
 #include <algorithm>
 

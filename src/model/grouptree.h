@@ -61,3 +61,6 @@ void group_visibility_propagate(ProjectModel* model, int* marks);
 
 // 1 when a part of the list (sorted in place) is in the pick context's part list.
 int group_parts_in_pick_list(IntList* parts, const PickContext* context);
+// The sorted group indexes that contain a listed part, each with all its ancestors,
+// every group once (the group sets of the UI layer); 0, or -1 when the list cannot grow.
+int ui2_groups_of_parts(ProjectModel* model, IntList* out, const IntList* parts);

@@ -7,7 +7,7 @@
 #include "core/path.h"
 #include "core/str.h"
 #include "model/model.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <cstring>
 

@@ -12,7 +12,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "model/modelhelp.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/str.h"
 #include "model/change.h"
 #include "model/dispreset.h"
+#include "model/framehook.h"
 #include "model/grouptab.h"
-#include "ui2/framemode.h"
 
 #include <cstring>
 #include <type_traits>
@@ -178,9 +178,10 @@ void model_reset(ProjectModel* model, int with_background, int refresh_views)
     opt_show_position_numbers_set(model, 0);
     opt_known_folder_cache_clear();
     if (refresh_views == 1) {
-        Ui2MainFrame* frame = ui2_main_frame_get();
-        if (frame && ui2_frame_mode_get(frame) != 2) {
-            ui2_frame_mode_set(frame, 1);
+        // A frame (mode 0: none) that shows no plot goes back to the model view.
+        const int mode = model_frame_mode_get();
+        if (mode != 0 && mode != 2) {
+            model_frame_mode_set(1);
             opt_menu_mode_set(model, 1);
         }
     }

@@ -6,11 +6,11 @@
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "geometry/localframe.h"
-#include "interaction/viewsetup.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/partvis.h"
 #include "model/pointtab.h"
+#include "model/viewhook.h"
 
 #include <cmath>
 #include <limits>
@@ -169,7 +169,7 @@ Box view_box(ProjectModel* model, int sheet, int entity, int use_view_kind, int 
 {
     Box b = box_empty_finite();
     const int kind = use_view_kind ? view_kind : 0;
-    const bool plot = view_plot_mode_active() != 0;
+    const bool plot = model_view_plot_mode_active() != 0;
     IntList listed{};
     const bool by_list = sheet > 0 && sheet_entity_ref_count(model, sheet, entity) > 0 &&
                          album_resolve_entity_parts(model, sheet, entity, &listed) >= 0;

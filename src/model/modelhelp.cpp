@@ -10,9 +10,10 @@
 #include "core/seqtree.h"
 #include "core/str.h"
 #include "geometry/localframe.h"
-#include "interaction/viewsetup.h"
+#include "model/attrdlghook.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/viewhook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,8 +109,8 @@ double model_unit_view_factor(ProjectModel* model) { return 250.0 / (1000.0 * mo
 void model_ngos_attributes_edit(ProjectModel* model, const IntList* objects)
 {
     if (!objects || objects->count < 1) return;
-    attr_dialog_objects_edit(model, objects, 17, 1);
-    view_redraw_all(model);
+    model_attr_dialog_edit(model, objects, 17, 1);
+    model_view_redraw_all(model);
 }
 
 double model_point_dist2d(const double* a, const double* b)

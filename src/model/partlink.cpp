@@ -1,16 +1,16 @@
 // Action scripts, links and names of parts and groups.
 #include "model/partvis.h"
 
-#include "app/fmtvalue.h"
 #include "app/options.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
 #include "core/apputil.h"
 #include "core/list.h"
 #include "core/str.h"
+#include "model/fmtvalue.h"
 #include "model/grouptab.h"
 #include "model/model.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <initializer_list>
 

@@ -19,7 +19,7 @@
 #include "model/partcache.h"
 #include "model/partdata.h"
 #include "model/partmeasure.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <array>
 #include <cstring>

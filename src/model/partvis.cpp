@@ -8,14 +8,16 @@
 #include "appearance/layer.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
-#include "interaction/viewsetup.h"
+#include "model/attrdlghook.h"
 #include "model/change.h"
+#include "model/framehook.h"
 #include "model/grouptab.h"
 #include "model/grouptree.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/prompt.h"
+#include "model/viewhook.h"
 #include "model/worldtab.h"
-#include "ui2/framemode.h"
 
 #include <cstdlib>
 
@@ -92,8 +94,8 @@ void notify_all_groups(ProjectModel* model)
 
 void broadcast(ProjectModel* model, bool main_view)
 {
-    view_redraw_all(model);
-    view_refresh_all();
+    model_view_redraw_all(model);
+    model_view_refresh_all();
     if (main_view) app_main_view_invalidate();
 }
 
@@ -273,42 +275,42 @@ int partvis_show_only(ProjectModel* model, const IntList* parts, int refresh)
 int model_parts_select(ProjectModel* model, const IntList* parts)
 {
     if (!parts || parts->count == 0) return -3;
-    attr_dialog_objects_edit(model, parts, 4, 0);
-    view_redraw_all(model);
+    model_attr_dialog_edit(model, parts, 4, 0);
+    model_view_redraw_all(model);
     return 0;
 }
 
 void model_groups_select(ProjectModel* model, const IntList* groups)
 {
     if (!groups || groups->count == 0) return;
-    attr_dialog_objects_edit(model, groups, 6, 0);
-    view_redraw_all(model);
+    model_attr_dialog_edit(model, groups, 6, 0);
+    model_view_redraw_all(model);
 }
 
 void model_display_mode_set(ProjectModel* model, int mode, int sheet)
 {
-    Ui2MainFrame* frame = ui2_main_frame_get();
-    if (!frame) return;
-    const bool plot_shown = ui2_frame_mode_get(frame) == 2;
+    const int frame_mode = model_frame_mode_get();
+    if (frame_mode == 0) return;  // no frame
+    const bool plot_shown = frame_mode == 2;
     if (plot_shown == (mode == 2)) return;
     if (plot_shown) {
         sheet_make_current(model, plot_display_sheet_index(model));
         plot_album_refresh(model, 0);
     }
     if (mode == 2) {
-        ui2_frame_mode_set(frame, 2);
+        model_frame_mode_set(2);
         plot_album_refresh(model, sheet);
         opt_menu_mode_set(model, 44);
     } else {
-        ui2_frame_mode_set(frame, 1);
+        model_frame_mode_set(1);
         opt_menu_mode_set(model, 1);
     }
 }
 
 void model_display_mode_reset(ProjectModel* model)
 {
-    Ui2MainFrame* frame = ui2_main_frame_get();
-    if (frame && ui2_frame_mode_get(frame) == 2) return;
-    if (frame) ui2_frame_mode_set(frame, 1);
+    const int frame_mode = model_frame_mode_get();
+    if (frame_mode == 2) return;
+    if (frame_mode != 0) model_frame_mode_set(1);
     opt_menu_mode_set(model, 1);
 }

@@ -10,9 +10,9 @@
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "geometry/localframe.h"
-#include "interaction/viewpens.h"
+#include "geometry/oglview.h"
 #include "ogl2/oglframe.h"
-#include "ogl2/oglview.h"
+#include "ogl2/viewpens.h"
 
 namespace {
 

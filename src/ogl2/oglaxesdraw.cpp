@@ -2,9 +2,10 @@
 
 #include "ogl2/oglaxesdraw.h"
 
+#include "geometry/oglview.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/oglrender.h"
-#include "ogl2/oglview.h"
+#include "ogl2/ogltrafoblk.h"
 
 #include <cstring>
 #include <vector>

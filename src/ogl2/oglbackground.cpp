@@ -6,18 +6,18 @@
 #include <cmath>
 
 #include "appearance/camset.h"
+#include "appearance/oglcolor.h"
 #include "appearance/pen.h"
 #include "core/matrix.h"
 #include "model/model.h"
 #include "model/picture.h"
 #include "ogl2/oglaxes.h"
-#include "ogl2/oglcolor.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglpass.h"
 #include "ogl2/oglprogtab.h"
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
 #include "ogl2/ogltexcache.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 namespace {
 

@@ -1,31 +1,13 @@
-// Camera set-up: a view record becomes a view transform for a viewport; depth ranges
-// from the model box, fitting a record to the model, orbiting about a pivot.
-// Boxes are six doubles: min x, y, z, then max x, y, z.
+// Camera work over the model and the view options: the current kind's camera, fitting a
+// record to the model, orbiting about a pivot. The set-up itself is geometry/camsetup.h.
 #pragma once
 
-#include "ogl2/oglview.h"
+#include "geometry/camsetup.h"
 
 struct ProjectModel;
 struct ViewRect;
 
-// The main entry: model box (widened by explode factors when given), local frame,
-// projection by kind; with a viewport the depth range is taken again afterwards.
-void ogl2_view_camera_setup(ProjectModel* model, ViewTransform* vt, ViewRecord* record, double aspect,
-                            const ViewRect* viewport, const double* explode);
-// By kind: 5 axonometric, 6 camera, anything else a standard view. The record's window
-// is fitted to the aspect and written back.
-void ogl2_view_projection_by_kind(ViewTransform* vt, ViewRecord* record, double aspect, const double* box,
-                                  const double* origin, const double* axes);
-void ogl2_view_depth_range_update(ViewTransform* vt, const ViewRecord* record, double aspect,
-                                  const double* box);
-// Smallest and largest (corner - p) . d over the box, padded; a flat range is doubled
-// (perspective) or widened by 1 each way.
-void ogl2_box_depth_range(const double* p, const double* d, const double* box, int perspective,
-                          double* near_dist, double* far_dist);
-void ogl2_view_camera_for_kind(ProjectModel* model, ViewTransform* vt, int kind, double angle_x,
-                               double angle_z, const CameraSettings* camera);
 void ogl2_view_camera_for_kind_current(ProjectModel* model, ViewTransform* vt, int kind);
-void ogl2_view_angles_apply(ProjectModel* model, ViewTransform* vt, double angle_x, double angle_z);
 // Fits the record to the model (fit_flags 0: margins only); flags become 0x04 or 0x24.
 void ogl2_view_record_fit(ProjectModel* model, ViewRecord* record, int fit_flags);
 // One orbit step of an axonometric record by the mouse movement delta (fractions of the

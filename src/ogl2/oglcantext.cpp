@@ -2,9 +2,9 @@
 
 #include "app/options.h"
 #include "core/enc.h"
+#include "geometry/oglview.h"
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglstate.h"
-#include "ogl2/oglview.h"
 #include "ogl2/pentex.h"
 
 #include <cairo.h>

@@ -3,7 +3,7 @@
 // font's metrics used to place view labels.
 #pragma once
 #include "annotation/textparams.h"
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
 
 struct OverlayCanvas;
 struct ProjectModel;

@@ -6,9 +6,9 @@
 
 #include "core/matrix.h"
 #include "geometry/clip.h"
+#include "geometry/oglview.h"
 #include "model/clipbox.h"
 #include "ogl2/oglframe.h"
-#include "ogl2/oglview.h"
 
 namespace {
 

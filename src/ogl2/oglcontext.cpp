@@ -8,6 +8,7 @@
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglpixfmt.h"
 #include "ogl2/oglstate.h"
+#include "ogl2/pentex.h"
 
 #include <GL/glx.h>
 #include <wx/frame.h>
@@ -158,6 +159,8 @@ const wxGLAttributes& ogl2_canvas_attributes()
 
 int CreateDumvaZevuroz()
 {
+    // Every GL copy of the appearance tables is made after this context exists.
+    ogl2_appearance_hooks_install();
     if (dummy) return 1;
     Dummy* d = new (std::nothrow) Dummy;
     if (!d) return -1;

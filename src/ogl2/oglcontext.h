@@ -37,7 +37,8 @@ private:
 const wxGLAttributes& ogl2_canvas_attributes();
 
 // 1 when the dummy already exists, 0 created, -1 the objects could not be made, -2 no
-// usable context. Leaves the shared context current and GLEW initialised.
+// usable context. Leaves the shared context current and GLEW initialised, and installs
+// the renderer's hooks of the appearance tables (ogl2_appearance_hooks_install).
 int CreateDumvaZevuroz();
 void ogl2_dummy_context_destroy();
 // The dummy's canvas, null before CreateDumvaZevuroz and after the destroy.

@@ -1,8 +1,8 @@
 #include "ogl2/ogldriver.h"
 
 #include "core/wbuf.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/strtab.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
 
 #include <cstring>
 #include <strings.h>

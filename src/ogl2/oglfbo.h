@@ -3,7 +3,7 @@
 // when the driver allows), and the texture is then drawn onto the window. Begin/restore
 // nest like a stack through a save record in the caller's frame.
 #pragma once
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
 
 struct FrameBuffer;
 

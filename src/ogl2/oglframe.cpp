@@ -6,6 +6,7 @@
 
 #include "app/optload.h"
 #include "core/mathvec.h"
+#include "geometry/oglview.h"
 #include "model/clipbox.h"
 #include "model/model.h"
 #include "model/modelbox.h"
@@ -14,7 +15,6 @@
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglrender.h"
-#include "ogl2/oglview.h"
 #include "ogl2/pentex.h"
 
 namespace {

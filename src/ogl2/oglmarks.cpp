@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "core/memheap.h"
-#include "interaction/selmarked.h"
-#include "interaction/viewmsg.h"
 #include "model/edgetab.h"
 #include "model/model.h"
 #include "model/parttab.h"
+#include "ogl2/selmarked.h"
+#include "ogl2/viewhook.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void part_marks(int kind, int part, int first, int last, PartMarks* out)
 
 int ogl2_mark_tables_build()
 {
-    if (!ui2_view_marked_present()) return 0;
+    if (!ogl2_view_hook_marks_shown()) return 0;
     if (tables.built) return 1;
     const int n = model_part_count(model_static());
     if (n < 1) return 0;

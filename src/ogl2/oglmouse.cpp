@@ -1,23 +1,27 @@
 #include "ogl2/oglmouse.h"
 
-#include "ui2/inputsess.h"
-
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-int session_tracking() { return int(input_session_tracking_get()); }
-void* session_top() { return input_session_top_get(); }
-
-const Ogl2InputOps session_ops = {
-    input_capture_state_check, input_button_down, input_button_up, input_drag_start,
-    input_drag_move,           input_drag_end,    input_hover,     session_tracking,
-    [](int code, int value) { return input_session_confirm(uint32_t(code), uint32_t(value)); },
-    [](int code, int value) { return input_session_cancel(uint32_t(code), uint32_t(value)); },
-    session_top, input_last_event_reset,
+// What an input layer without a running session answers: the view under the pointer,
+// nothing taken, nothing tracked.
+const Ogl2InputOps no_session_ops = {
+    [](ViewRef*) { return 1; },
+    [](ViewRef, int, double, double, int, int) { return 0; },
+    [](ViewRef, int, double, double, int, int) { return 0; },
+    [](ViewRef, int, double, double, int, int) { return 0; },
+    [](ViewRef, double, double, int, int) {},
+    [](ViewRef, double, double, int, int, int) {},
+    [](ViewRef, double, double, int, int) {},
+    [] { return 0; },
+    [](int, int) { return 0; },
+    [](int, int) { return 0; },
+    []() -> void* { return nullptr; },
+    [] {},
 };
-const Ogl2InputOps* input = &session_ops;
+const Ogl2InputOps* input = &no_session_ops;
 
 constexpr int kCtrl = 1;
 constexpr int kDragDelayMs = 100;
@@ -102,9 +106,11 @@ int right_up(Ogl2Display* d, int x, int y, int modifiers, int time)
 const Ogl2InputOps* ogl2_display_input_ops_set(const Ogl2InputOps* ops)
 {
     const Ogl2InputOps* old = input;
-    input = ops ? ops : &session_ops;
+    input = ops ? ops : &no_session_ops;
     return old;
 }
+
+void ogl2_display_last_event_reset() { input->last_event_reset(); }
 
 void ogl2_display_init(Ogl2Display* display, void* self, const Ogl2DisplayOps* ops)
 {

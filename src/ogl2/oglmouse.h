@@ -4,8 +4,8 @@
 // what no session takes goes to the window's own navigation operations.
 #pragma once
 
-#include "app/viewref.h"
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
+#include "ogl2/viewref.h"
 
 // The window's own operations; self is the window.
 struct Ogl2DisplayOps {
@@ -18,7 +18,9 @@ struct Ogl2DisplayOps {
     int (*view_kind)(void* self, int view);                 // kind of the view's record, 0 unknown
 };
 
-// The input-session calls, as a table that tests replace (ogl2_display_input_ops_set).
+// The input-session calls, as a table.
+// Installed by the application at start-up (app/appstart.cpp) with ui2/inputsess.cpp's table;
+// tests install their own.
 struct Ogl2InputOps {
     int (*capture_check)(ViewRef* ref);
     int (*button_down)(ViewRef ref, int button, double u, double v, int modifiers, int time);
@@ -33,8 +35,11 @@ struct Ogl2InputOps {
     void* (*top)();
     void (*last_event_reset)();
 };
-// Returns the previous table; null restores the input-session layer.
+// Returns the previous table; null restores the default, which answers as an input layer
+// without a running session does.
 const Ogl2InputOps* ogl2_display_input_ops_set(const Ogl2InputOps* ops);
+// Forgets the last mouse event of the input layer (the window changed size).
+void ogl2_display_last_event_reset();
 
 // System metrics the window passes in (from the toolkit).
 struct Ogl2MouseMetrics {

@@ -2,7 +2,7 @@
 // markers, the cursor text, the placement frame), drawn on the window's overlay canvas
 // after the views' pictures.
 #pragma once
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 
 struct DisplayRecord;
 struct FrameBufferBinding;

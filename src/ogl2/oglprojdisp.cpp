@@ -5,8 +5,6 @@
 
 #include "app/options.h"
 #include "appearance/pen.h"
-#include "interaction/viewnav.h"
-#include "interaction/viewproj.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcamera.h"
@@ -15,13 +13,11 @@
 #include "ogl2/oglmouse.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/oglpassreg.h"
-#include "ogl2/oglprojclick.h"
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/pentex.h"
-#include "ui2/inputsess.h"
-#include "ui2/uicmdid.h"
+#include "ogl2/viewhook.h"
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -68,14 +64,14 @@ const Ogl2DisplayOps display_ops = {
     [](void* self, int view) { return self_of(self)->view_info(view); },
     // Drags and the wheel navigate the view under the pointer.
     [](void*, ViewRef target, int button, int modifiers, double u, double v) {
-        return nav_mouse_drag(target, button, modifiers, u, v);
+        return ogl2_view_hook_drag(target, button, modifiers, u, v);
     },
     [](void* self, int) { self_of(self)->redraw_request(0); },
     [](void*, ViewRef target, double u, double v, double steps, int) {
-        nav_wheel_zoom(target, u, v, steps);
+        ogl2_view_hook_wheel(target, u, v, steps);
         return 1;
     },
-    [](void*, ViewRef target, int, double, double) { return ogl2_proj_display_click(model_static(), target); },
+    [](void*, ViewRef target, int, double, double) { return ogl2_view_hook_double_click(model_static(), target); },
     [](void* self, int view) { return self_of(self)->view_kind(view); },
 };
 
@@ -101,7 +97,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
     ogl2_proj_display_state_init(&impl_->state, opt_dots_display_factor_get(model_static()));
     ogl2_display_init(&impl_->mouse, this, &display_ops);
     if (!main_view) main_view = this;
-    view_proj_window_attach(this);  // in the list of view windows from the start
+    ogl2_view_hook_window_created(this);  // in the list of view windows from the start
     static bool passes_registered = false;
     if (!passes_registered) {
         passes_registered = true;
@@ -118,7 +114,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
         e.Skip();
         int w, h;
         GetClientSize(&w, &h);
-        input_last_event_reset();
+        ogl2_display_last_event_reset();
         ogl2_proj_display_rects_update(&impl_->state, w, h);
         impl_->state.dirty = PROJ_DIRTY_ALL;
         if (impl_->gl_made && ogl2_context_make_current(this) == 0) {
@@ -329,9 +325,9 @@ void Ogl2ProjDisplay::context_menu(int x, int y)
     if (view < 0) return;
     ProjectModel* model = model_static();
     wxMenu menu;
-    if (!ogl2_proj_display_context_menu_fill(model, &menu, s.layout, s.records[view].kind)) return;
+    if (!ogl2_view_hook_menu_fill(model, &menu, s.layout, s.records[view].kind)) return;
     const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(x, y));
-    ogl2_proj_display_context_menu_run(model, ViewRef{this, view}, chosen == wxID_NONE ? 0 : ui2_command_of(chosen));
+    ogl2_view_hook_menu_run(model, ViewRef{this, view}, chosen == wxID_NONE ? 0 : chosen);
 }
 
 int ogl2_view_flags_test(Ogl2ProjDisplay* window, int mask)

@@ -3,8 +3,7 @@
 #include "ogl2/oglprojview.h"
 
 #include "app/options.h"
-#include "interaction/viewlayout.h"
-#include "ui2/inputsess.h"
+#include "ogl2/viewlayout.h"
 
 #include <cstring>
 
@@ -12,7 +11,8 @@ namespace {
 
 ProjActionAllowedFn allowed_fn = nullptr;
 
-int allowed(ViewRef ref, int action) { return allowed_fn ? allowed_fn(ref, action) : input_view_action_allowed(&ref, action); }
+// Without a session layer nothing refuses a change.
+int allowed(ViewRef ref, int action) { return allowed_fn ? allowed_fn(ref, action) : 1; }
 
 // Action kinds a session is asked about.
 enum { ACTION_REPLACE = 1, ACTION_KIND = 2, ACTION_VIEW = 4, ACTION_WINDOW_ONLY = 8 };

@@ -2,11 +2,11 @@
 // transforms, axes and rectangles, and the record changes that a running input session
 // may refuse. The wx window (oglprojdisp.h) holds one and renders from it.
 #pragma once
-#include "app/viewref.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
+#include "ogl2/viewref.h"
 
 enum { PROJ_VIEW_COUNT = 5, PROJ_LAYOUT_SINGLE = 1, PROJ_LAYOUT_QUAD = 2 };
 // Dirty bits: 1 << view; this value marks everything.
@@ -56,6 +56,8 @@ int ogl2_proj_display_layout_set(ProjDisplayState* state, void* window, int layo
 // One record: 1, or -1 for an invalid id or a refusal. The view becomes dirty.
 int ogl2_proj_display_record_set(ProjDisplayState* state, void* window, int view, const ViewRecord* record);
 
-// Where the session's answer comes from; tests replace it (null restores the session).
+// Where the session's answer comes from.
+// Installed by the application at start-up (app/appstart.cpp) with ui2's input_view_action_allowed;
+// null: nothing refuses.
 typedef int (*ProjActionAllowedFn)(ViewRef ref, int action);
 ProjActionAllowedFn ogl2_proj_display_allowed_set(ProjActionAllowedFn fn);

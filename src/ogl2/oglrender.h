@@ -5,11 +5,11 @@
 #pragma once
 #include <cstdint>
 
+#include "geometry/oglview.h"
 #include "model/clipbox.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
-#include "ogl2/oglview.h"
 
 struct ProjectModel;
 struct OverlayCanvas;

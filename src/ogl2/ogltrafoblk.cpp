@@ -5,8 +5,8 @@
 #include "app/options.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "appearance/gpuhooks.h"
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
 #include "appearance/pen.h"
 #include "core/membuf.h"
 #include "core/memheap.h"
 #include "ogl2/oglframe.h"
+#include "ogl2/ogltexcache.h"
 
 namespace {
 
@@ -260,20 +262,6 @@ uint32_t ogl2_pen_texture_name(int unit)
 
 // ---- line types ----
 
-void ogl2_linetype_textures_init(LinetypeTextureSet* set) { *set = LinetypeTextureSet{0, {}, 1.0}; }
-
-void ogl2_linetype_textures_free(LinetypeTextureSet* set)
-{
-    // Without a context (a project being read) the names die with the context.
-    if (set->built && gl_current()) glDeleteTextures(16, set->names);
-    ogl2_linetype_textures_init(set);
-}
-
-void ogl2_linetype_textures_free_all()
-{
-    for (int t = 1; t <= linetype_count(); ++t) ogl2_linetype_textures_free(linetype_textures_get(t));
-}
-
 void ogl2_linetype_textures_build(ProjectModel* model)
 {
     for (int t = 1; t <= linetype_count(); ++t) {
@@ -290,10 +278,32 @@ uint32_t ogl2_linetype_texture_for_width(int linetype, double width)
     return set->names[w - 1];
 }
 
-void ogl2_material_buffers_free(ProjectModel* model)
+// ---- hooks of the appearance tables ----
+
+namespace {
+
+// Without a context (a project being read) the names die with the context.
+void linetype_names_delete(const uint32_t* names)
 {
-    int n;
-    const uint32_t* handles;
-    mat_gpu_released_take(model, &n, &handles);
-    if (n > 0 && gl_current()) glDeleteBuffers(n, handles);
+    if (gl_current()) glDeleteTextures(16, names);
 }
+
+void material_buffers_delete(int count, const uint32_t* handles)
+{
+    if (gl_current()) glDeleteBuffers(count, handles);
+}
+
+// The cache loads a picture once and watches its file; a picture that cannot be read
+// gives no texture.
+uint32_t picture_texture_load(const char16_t* path)
+{
+    if (ogl2_texture_cache_load(path, TEXCACHE_KIND_PICTURE, 0) < 0) return 0;
+    return ogl2_texture_cache_lookup(path, TEXCACHE_KIND_PICTURE, nullptr);
+}
+
+const AppearanceGpuHooks kAppearanceHooks = {linetype_names_delete, material_buffers_delete,
+                                             ogl2_pen_tables_refresh, picture_texture_load};
+
+}  // namespace
+
+const AppearanceGpuHooks* ogl2_appearance_hooks_install() { return appearance_gpu_hooks_set(&kAppearanceHooks); }

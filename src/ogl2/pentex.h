@@ -49,22 +49,14 @@ const float* ogl2_pen_width_table();
 const float* ogl2_pen_shading_table();
 uint32_t ogl2_pen_texture_name(int unit);
 
-// The renderer's textures of one line type: a flag, one texture per minimum element
-// length 1..16, and their scale.
-struct LinetypeTextureSet {
-    int32_t built;
-    uint32_t names[16];
-    double scale;
-};
-// Zeroes a set (scale 1.0); free deletes its textures and resets it.
-void ogl2_linetype_textures_init(LinetypeTextureSet* set);
-void ogl2_linetype_textures_free(LinetypeTextureSet* set);
-void ogl2_linetype_textures_free_all();
 // Builds the sets of every line type not built yet (GL context current).
 void ogl2_linetype_textures_build(ProjectModel* model);
 // Texture of a line type for a line width (clamped to 1..16 pixels); 0 for solid
 // line types and sets not built.
 uint32_t ogl2_linetype_texture_for_width(int linetype, double width);
 
-// Deletes the GL buffers of the material table's release queue (mat_gpu_released_take).
-void ogl2_material_buffers_free(ProjectModel* model);
+// Installs the renderer's side of the appearance tables' hooks (appearance/gpuhooks.h):
+// GL deletions, pen table refreshes and picture textures. Called when the shared context
+// is made; returns the previous table.
+struct AppearanceGpuHooks;
+const AppearanceGpuHooks* ogl2_appearance_hooks_install();

@@ -6,7 +6,7 @@
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
 #include "blockfile/bfstrings.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "app/optload.h"
 #include "app/options.h"
 #include "appearance/appblocks.h"
+#include "appearance/gpuhooks.h"
 #include "appearance/hatchread.h"
+#include "appearance/linetype.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrread.h"
 #include "attributes/attrstore.h"
@@ -20,21 +22,23 @@
 #include "core/file.h"
 #include "core/path.h"
 #include "geometry/localframe.h"
-#include "interaction/viewsetup.h"
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
 #include "model/change.h"
 #include "model/edgetab.h"
+#include "model/entityids.h"
 #include "model/facetab.h"
 #include "model/fileref.h"
+#include "model/framehook.h"
 #include "model/groupread.h"
 #include "model/grouptab.h"
 #include "model/header.h"
 #include "model/loadblocks.h"
 #include "model/topo.h"
 #include "model/model.h"
+#include "model/partvis.h"
+#include "model/prompt.h"
 #include "model/refpoint.h"
-#include "ogl2/pentex.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
 #include "projfile/pffoop.h"
@@ -42,9 +46,9 @@
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
 #include "projfile/pfrepair.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/frametitle.h"
-#include "ui2/strtab.h"
+#include "model/dlgmsg.h"
+#include "platform/strtab.h"
+#include "projfile/pfviewhook.h"
 
 namespace {
 
@@ -88,7 +92,7 @@ void write_event(int number, int level, const char16_t* path)
 void fail_reset(ProjectModel* model)
 {
     model_reset(model, 1, 0);
-    ui2_frame_title_update(model);
+    model_frame_title_update(model);
 }
 
 // The dimension layouts, newest first; texts of the PLOTTERDATEN1 layout are parsed
@@ -108,6 +112,21 @@ void read_dimensions(FILE* stream, ProjectModel* model, int points_per_dim, Proj
     if (dim_attributes_read(model, stream, &parse, texts.p, reader) == -1 && dim_count_get(model) > 0)
         dim_records_read(stream, model, reader);
     if (parse) dim_texts_parse(model, texts.p);
+}
+
+// The saved views: the album sheet shown last (unless the options always start in the
+// model), or the records handed to the main view. *sheet_shown is 1 for the sheet.
+void saved_views_restore(ProjectModel* model, const ProjSavedViews& views, int* sheet_shown)
+{
+    *sheet_shown = 0;
+    if (views.count < 0 || views.count > 5) return;
+    const int* kind_and_sheet = views.kind_and_sheet;
+    if (!opt_always_start_in_model_get(model) && kind_and_sheet[0] == 2 && kind_and_sheet[1] >= 1) {
+        model_display_mode_set(model, 2, kind_and_sheet[1]);
+        *sheet_shown = 1;
+        return;
+    }
+    projfile_view_saved_restore(model, views.count, views.views);
 }
 
 }  // namespace
@@ -313,14 +332,13 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
     }
     ogl2_linetype_textures_free_all();
     opt_file_grid_display_set(model, 0);
-    view_display_flag_4096_set(0);
+    projfile_view_display_flag_4096_set(0);
     layer_changed_flag_set(model, 1);
     hatch_pattern_cache_release_all(model);
     banding_flags_update(model);
     model_loaded_flag_set(model, 1);
     model_edge_defaults_fill(model);
-    ogl2_pen_textures_invalidate();
-    ogl2_pen_shading_table_refresh();
+    appearance_gpu_pen_tables_refresh(model);
     projfile_repair_geometry(model);
     model_check_part_ranges(model, 0);
     projfile_repair_group_parents(model);
@@ -328,12 +346,12 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
 
     if (view_mode == 2 && (views.count > 0 || views.kind_and_sheet[0] >= 2)) {
         int shown = 0;
-        view_saved_restore(model, views.count, views.views, views.kind_and_sheet, &shown);
+        saved_views_restore(model, views, &shown);
         if (sheet_shown) *sheet_shown = shown;
     } else if (view_mode != 1) {
         ViewLayout layout;
         opt_view_layout_get(model, &layout);
-        view_layout_apply(opt_view_layout_mode_get(model), layout.kinds, 0);
+        projfile_view_layout_apply(opt_view_layout_mode_get(model), layout.kinds, 0);
     }
     change_project_notify(model, CHANGE_PROJECT_REPLACED);
     return 0;

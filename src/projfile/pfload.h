@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 struct ProjectModel;
 struct ProjFileReader;

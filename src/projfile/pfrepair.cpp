@@ -321,32 +321,6 @@ int projfile_repair_geometry(ProjectModel* model)
     return rc < 0 ? rc : 0;
 }
 
-void projfile_check_persistent_ids(ProjectModel* model)
-{
-    // Kinds 1..MAX_PIDS: there are as many kinds as id counters.
-    for (int kind = 1; kind <= MAX_PIDS; ++kind) {
-        if (kind == 34) continue;  // leaders carry references but no ids
-        const int last = model_entity_last_id(model, kind);
-        if (last < 0) {
-            model_ids_renumber(model);
-            return;
-        }
-        const bool zero_ok = model_kind_ids_optional(kind) == 1;
-        const bool sorted = model_kind_ids_sorted(kind) == 1;
-        int previous = 0;
-        for (int i = 1; i <= model_entity_count(model, kind); ++i) {
-            const int id = model_entity_id(model, kind, i);
-            const bool valid = (id >= 1 && id <= last) || (id == 0 && zero_ok);
-            if (!valid || (sorted && id < previous)) {
-                model_ids_renumber(model);
-                return;
-            }
-            previous = id;
-        }
-    }
-    model_refs_drop_dangling(model);
-}
-
 void projfile_repair_group_parents(ProjectModel* model)
 {
     const int n = group_count(model);

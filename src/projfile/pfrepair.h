@@ -6,7 +6,6 @@
 struct ProjectModel;
 struct IntList;
 
-void projfile_check_persistent_ids(ProjectModel* model);
 int projfile_repair_geometry(ProjectModel* model);
 // 1 when the ranges are consistent, else the result of the rebuild (1, 0 or negative).
 int projfile_check_part_ranges(ProjectModel* model);

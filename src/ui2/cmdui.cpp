@@ -1,14 +1,14 @@
 #include "ui2/cmdui.h"
 
-#include "app/appframe.h"
-#include "app/fmtvalue.h"
+#include "ui2/appframe.h"
 #include "core/str.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/fmtvalue.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/pointtab.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

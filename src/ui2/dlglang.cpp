@@ -3,10 +3,10 @@
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 
-#include "app/language.h"
+#include "platform/language.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {

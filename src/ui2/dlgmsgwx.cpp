@@ -1,13 +1,16 @@
 #include "ui2/dlgmsgwx.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/richmsgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "core/apputil.h"
 #include "core/enc.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/semimodal.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -66,7 +69,35 @@ private:
     const char16_t* path_;
 };
 
+wxWindow* owner_window() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
+
+int can_show() { return wxTheApp ? 1 : 0; }
+
+int run(int kind, int id, const char16_t* text, int offer_check_box, const char16_t* title, const char16_t* path)
+{
+    const wxString caption = title && title[0] ? ui2_wx_text(title) : ui2_wx_text(str_product_name());
+    switch (kind) {
+    case DLG_KIND_MESSAGE: {
+        wxRichMessageDialog dialog(owner_window(), ui2_wx_text(text), caption, wxOK);
+        if (offer_check_box) dialog.ShowCheckBox(ui2_wx_text(strtab_load(21840)));
+        dialog.ShowModal();
+        return dialog.IsCheckBoxChecked() ? 1 : 0;
+    }
+    case DLG_KIND_YES_NO:
+        return dlg_small_dialog_run(kind, caption, ui2_wx_text(text), nullptr) == 1 ? 1 : 7;
+    default:
+        // The path goes on its own line, shortened to fit.
+        return dlg_small_dialog_run(kind, caption, ui2_wx_text(kind == DLG_KIND_PATH ? strtab_load(id) : text), path) == 1
+                   ? 1
+                   : 0;
+    }
+}
+
+const DlgMessageDisplay wx_display = {can_show, run};
+
 }  // namespace
+
+const DlgMessageDisplay* dlg_message_display_wx() { return &wx_display; }
 
 int dlg_small_dialog_run(int kind, const wxString& caption, const wxString& text, const char16_t* path)
 {

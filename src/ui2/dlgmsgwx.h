@@ -5,5 +5,10 @@
 #pragma once
 #include <wx/string.h>
 
+struct DlgMessageDisplay;
+
+// The message dialogs of wx, for model/dlgmsg (dlg_message_display_set).
+const DlgMessageDisplay* dlg_message_display_wx();
+
 // kind: DLG_KIND_YES_NO, DLG_KIND_PATH (path under the text) or DLG_KIND_SMALL.
 int dlg_small_dialog_run(int kind, const wxString& caption, const wxString& text, const char16_t* path);

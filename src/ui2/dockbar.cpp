@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/options.h"
+#include "appearance/oglcolor.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
-#include "ogl2/oglcolor.h"
 
 void ui2_gradient_strip_height_set(GradientStrip* strip, int height)
 {

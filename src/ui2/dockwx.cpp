@@ -8,12 +8,13 @@
 
 #include <wx/menu.h>
 
-#include "app/cmdarg.h"
+#include "appearance/uititle.h"
+#include "ui2/cmdarg.h"
 #include "app/options.h"
 #include "core/enc.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uicmdid.h"
 #include "ui2/toolicon.h"
 #include "ui2/uidraw.h"

@@ -7,8 +7,8 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
-#include "app/cmdarg.h"
-#include "app/cmddefer.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmddefer.h"
 #include "core/enc.h"
 #include "core/path.h"
 

@@ -8,19 +8,19 @@
 #include <wx/app.h>
 #include <wx/filedlg.h>
 
-#include "app/appopen.h"
-#include "app/dirs.h"
-#include "app/settings.h"
+#include "platform/dirs.h"
+#include "platform/usersettings.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "ui2/filekind.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uitext.h"
 
 namespace {
 
 FileDialogAnswer answer_hook = nullptr;
+FileDialogRecentHook recent_hook = nullptr;
 
 std::string utf8(const char16_t* s)
 {
@@ -50,7 +50,8 @@ std::u16string start_folder(const char16_t* start_path, int purpose)
         last_folder_name(purpose, name);
         if (settings_user_text_get(name, last, 1024) == 0) path = last;
     }
-    if (path.empty()) path = app_mru_first_get();
+    const char16_t* recent = path.empty() && recent_hook ? recent_hook() : nullptr;
+    if (recent) path = recent;
     struct stat st;
     std::string narrow = utf8(path.c_str());
     if (narrow.empty() || stat(narrow.c_str(), &st) != 0) {
@@ -110,6 +111,13 @@ std::u16string extension_of(const std::u16string& path)
 }  // namespace
 
 void file_dialog_answer_set(FileDialogAnswer answer) { answer_hook = answer; }
+
+FileDialogRecentHook file_dialog_recent_hook_set(FileDialogRecentHook hook)
+{
+    FileDialogRecentHook old = recent_hook;
+    recent_hook = hook;
+    return old;
+}
 
 int file_open_dialog(FileDialogResult* result, int purpose, int kind, int multi_select, int combined,
                      const char16_t* start_path)

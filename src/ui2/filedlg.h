@@ -31,3 +31,8 @@ void file_dialog_result_free(FileDialogResult* result);
 // the count, 0 for a cancel or -1. Null restores the dialog.
 using FileDialogAnswer = int (*)(const FileDialogRequest* request, char16_t (*paths)[1024]);
 void file_dialog_answer_set(FileDialogAnswer answer);
+
+// Installed by the app at start-up (app/appopen.cpp: the newest recent file); without
+// it there is no recent file and the dialog starts in the documents folder.
+using FileDialogRecentHook = const char16_t* (*)();
+FileDialogRecentHook file_dialog_recent_hook_set(FileDialogRecentHook hook);

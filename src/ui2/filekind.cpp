@@ -6,7 +6,7 @@
 
 #include "core/memheap.h"
 #include "core/str.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ui2/accel.h"
 #include "ui2/insession.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 int ui2_command_route(const Ui2CmdTarget* targets, int count, int id)
 {

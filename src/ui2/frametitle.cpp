@@ -2,14 +2,15 @@
 
 #include <cstdio>
 
-#include "app/fmtvalue.h"
+#include "appearance/uititle.h"
 #include "app/options.h"
 #include "core/wbuf.h"
+#include "model/fmtvalue.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

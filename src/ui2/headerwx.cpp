@@ -8,10 +8,10 @@
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
-#include "app/cmdarg.h"
-#include "app/cmdexec.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmdraise.h"
 #include "core/enc.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
 
@@ -287,13 +287,13 @@ void Ui2KopfBarPlot::OnCommand(wxCommandEvent& event)
 {
     const int id = event.GetId();
     if (const double percent = ui2_plot_header_zoom_preset(id); percent > 0) {
-        cmd_execute(model_, CMD_PLOT_ZOOM, cmd_arg_make_double(percent));
+        cmd_raise(model_, CMD_PLOT_ZOOM, cmd_arg_make_double(percent));
     } else if (id == UI2_BTN_PRINT) {
-        cmd_execute(model_, CMD_PRINT, nullptr);
+        cmd_raise(model_, CMD_PRINT, nullptr);
     } else if (id >= UI2_BTN_SHEET_FIRST && id < UI2_BTN_SHEET_FIRST + 10) {
         if (const int sheet = ui2_plot_header_sheet_of(first_sheet_, id, sheet_count(model_))) {
             sheet_make_current(model_, sheet);
-            cmd_execute(model_, CMD_SHOW_SHEET, nullptr);
+            cmd_raise(model_, CMD_SHOW_SHEET, nullptr);
         }
     } else if (id == UI2_BTN_CHANGE) {
         ChangeMenu();
@@ -319,7 +319,7 @@ void Ui2KopfBarPlot::ChangeMenu()
     const int chosen = GetPopupMenuSelectionFromUser(menu, r.GetBottomLeft());
     if (chosen < 1 || chosen > count) return;
     sheet_make_current(model_, chosen);
-    cmd_execute(model_, CMD_SHOW_SHEET, cmd_arg_make_int(chosen));
+    cmd_raise(model_, CMD_SHOW_SHEET, cmd_arg_make_int(chosen));
 }
 
 void ui2_plot_header_relabel(Ui2KopfBarPlot* bar)

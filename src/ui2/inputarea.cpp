@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 
 #include "app/options.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"

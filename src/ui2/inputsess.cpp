@@ -1,5 +1,7 @@
 #include "ui2/inputsess.h"
 
+#include "ogl2/oglmouse.h"
+
 #include <wx/window.h>
 
 int input_capture_state_check(ViewRef* ref)
@@ -40,3 +42,22 @@ void input_hover(ViewRef ref, double u, double v, int modifiers, int time)
 }
 
 void input_last_event_reset() { input_last_mouse_clear(); }
+
+const Ogl2InputOps* input_display_ops()
+{
+    static const Ogl2InputOps ops = {
+        input_capture_state_check,
+        input_button_down,
+        input_button_up,
+        input_drag_start,
+        input_drag_move,
+        input_drag_end,
+        input_hover,
+        [] { return int(input_session_tracking_get()); },
+        [](int code, int value) { return input_session_confirm(uint32_t(code), uint32_t(value)); },
+        [](int code, int value) { return input_session_cancel(uint32_t(code), uint32_t(value)); },
+        []() -> void* { return input_session_top_get(); },
+        input_last_event_reset,
+    };
+    return &ops;
+}

@@ -2,7 +2,7 @@
 // hovering go to the top session, which may take them. Positions are the view's
 // normalised (u, v); modifiers and times as the window reports them.
 #pragma once
-#include "app/viewref.h"
+#include "ogl2/viewref.h"
 #include "ui2/insession.h"
 
 // 1 same view or no capture, 2 captured in this view, 3 captured in another view of the
@@ -22,3 +22,8 @@ void input_last_event_reset();
 // Confirm and cancel, the tracked drag button, the top session and whether a view may
 // change are input_session_confirm, input_session_cancel, input_session_tracking_get,
 // input_session_top_get and input_view_action_allowed of ui2/insession.h.
+
+// These calls as the view windows' input table (ogl2/oglmouse.h), for the application to
+// install at start-up.
+struct Ogl2InputOps;
+const Ogl2InputOps* input_display_ops();

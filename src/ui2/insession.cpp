@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/cmddefer.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
+#include "ui2/cmddefer.h"
 #include "core/memheap.h"
 #include "platform/waitable.h"
 #include "ui2/accel.h"

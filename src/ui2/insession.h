@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 #include "core/listpair.h"
 
 struct AccelEntry;

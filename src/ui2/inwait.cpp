@@ -3,7 +3,7 @@
 // session), and turns a quit request into a cancel that every outer loop sees again.
 #include "ui2/insession.h"
 
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "platform/waitable.h"
 #include "ui2/msgpump.h"
 

@@ -1,7 +1,6 @@
 #include "ui2/mainframe.h"
 
-#include "interaction/viewsetup.h"
-
+#include "appearance/uititle.h"
 #include <algorithm>
 
 #include <wx/app.h>
@@ -11,11 +10,13 @@
 #include <wx/textctrl.h>
 #include <wx/time.h>
 
-#include "app/appframe.h"
-#include "app/cmddefer.h"
-#include "app/cmdexec.h"
-#include "app/menumain.h"
+#include "ui2/appframe.h"
+#include "ui2/cmddefer.h"
+#include "ui2/cmdraise.h"
+#include "ui2/menumain.h"
 #include "core/enc.h"
+#include "model/framehook.h"
+#include "model/prompt.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
 #include "ui2/accel.h"
@@ -24,6 +25,7 @@
 #include "ui2/droptarget.h"
 #include "ui2/framecmd.h"
 #include "ui2/framemode.h"
+#include "ui2/frametitle.h"
 #include "ui2/grouptreebar.h"
 #include "ui2/headerwx.h"
 #include "ui2/inputarea.h"
@@ -31,8 +33,11 @@
 #include "ui2/insession.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
+#include "ui2/uitheme.h"
 
 namespace {
+
+FrameViewsReapplyHook views_reapply = nullptr;
 
 Ui2MainFrame* main_frame = nullptr;
 int compact_dialogs = 0;
@@ -184,7 +189,7 @@ bool Ui2MainFrame::Build()
         if (proj_view) ogl2_context_pixel_geometry_update(ogl2_proj_display_window(proj_view));
         if (plot_view) ogl2_context_pixel_geometry_update(ogl2_plot_display_window(plot_view));
     });
-    if (proj_view) view_reapply(0);
+    if (proj_view && views_reapply) views_reapply(0);
     return views_made;
 }
 
@@ -461,8 +466,39 @@ void ui2_frame_main_view_fit(ProjectModel* model)
     }
 }
 
+namespace {
+
+void footer_invalidate()
+{
+    if (main_frame) ui2_footer_bar_invalidate(main_frame);
+}
+
+void view_invalidate()
+{
+    if (main_frame) ui2_frame_invalidate(main_frame);
+}
+
+// What the prompt texts of the document layer ask of the frame.
+const AppPromptScreen prompt_screen = {ui2_input_area_relayout_post, ui2_input_area_relayout_now, footer_invalidate,
+                                       view_invalidate};
+
+int frame_mode_get() { return main_frame ? ui2_frame_mode_get(main_frame) : 0; }
+
+void frame_mode_set(int mode)
+{
+    if (main_frame) ui2_frame_mode_set(main_frame, mode);
+}
+
+// What the document layer asks of the frame.
+const ModelFrameHooks frame_hooks = {frame_mode_get, frame_mode_set, ui2_frame_title_update,
+                                     ui2_frame_title_update_expert, ui2_main_frame_redraw_all};
+
+}  // namespace
+
 int ui2_main_frame_create(ProjectModel* model)
 {
+    app_prompt_screen_set(&prompt_screen);
+    model_frame_hooks_set(&frame_hooks);
     if (main_frame) return 0;
     auto* frame = new Ui2MainFrame(model);
     if (!frame->Build()) {
@@ -491,4 +527,11 @@ void ui2_main_frame_destroy()
     Ui2MainFrame* frame = main_frame;
     main_frame = nullptr;
     frame->Destroy();
+}
+
+FrameViewsReapplyHook ui2_frame_views_reapply_hook_set(FrameViewsReapplyHook hook)
+{
+    FrameViewsReapplyHook old = views_reapply;
+    views_reapply = hook;
+    return old;
 }

@@ -58,6 +58,12 @@ private:
     void OnUpdateCmdUi(wxUpdateUIEvent& event);
 };
 
+// The main view's layout or kind applied again once the frame made its views.
+// Installed by the application at start-up (app/appstart.cpp) with interaction's view_reapply;
+// without it the views keep the records they were made with.
+using FrameViewsReapplyHook = void (*)(int animate);
+FrameViewsReapplyHook ui2_frame_views_reapply_hook_set(FrameViewsReapplyHook hook);
+
 // The frame's tooltips and status texts carry the command's key: " (Ctrl+T)".
 // 1 when the compact dialog font was chosen at creation.
 int ui2_compact_dialogs_get();

@@ -2,7 +2,7 @@
 
 #include "core/str.h"
 #include "ui2/insession.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 Ui2SemiModalDialog::Ui2SemiModalDialog(int template_id, wxWindow* parent) : parent_(parent), template_id_(template_id) {}
 

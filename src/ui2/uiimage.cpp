@@ -6,10 +6,10 @@
 #include <iterator>
 #include <cstring>
 
+#include "appearance/oglcolor.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/rbtree.h"
-#include "ogl2/oglcolor.h"
 #include "ui2/uitheme.h"
 
 namespace {

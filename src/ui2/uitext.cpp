@@ -11,7 +11,7 @@
 #include "core/str.h"
 #include "core/strwc.h"
 #include "model/params.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 wxString ui2_wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 wxString ui2_wx_string(int id) { return ui2_wx_text(strtab_load(id)); }

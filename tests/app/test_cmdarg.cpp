@@ -1,11 +1,11 @@
-#include "app/cmdarg.h"
+#include "ui2/cmdarg.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/cmdhist.h"
-#include "app/prompt.h"
+#include "model/prompt.h"
 #include "model/model.h"
 #include "support/failalloc.h"
 

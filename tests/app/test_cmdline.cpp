@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdarg.h"
-#include "app/cmddefer.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmddefer.h"
 #include "app/cmdhist.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "core/memheap.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "support/evlogring.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 #include "ui2/msgpump.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/appfilter.h"
-#include "app/cmdarg.h"
-#include "app/cmddefer.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmddefer.h"
 #include "app/cmdhist.h"
 #include "core/memheap.h"
 #include "model/model.h"
@@ -26,7 +26,8 @@ int record_handler(ProjectModel*, int id, CmdArg*)
     return 0;
 }
 
-// Registers the recording handler for ids and removes it again.
+// Registers the recording handler for ids and removes it again; deferred commands
+// reach the dispatcher as at start-up.
 struct Handlers {
     explicit Handlers(std::vector<int> ids) : ids_(std::move(ids))
     {
@@ -38,7 +39,9 @@ struct Handlers {
         for (int id : ids_) cmd_handler_set(id, nullptr);
         cmd_deferred_drop();
         model_free_all(model_static());
+        cmd_execute_hook_set(saved_execute_);
     }
+    CmdExecuteHook saved_execute_ = cmd_execute_hook_set(cmd_execute);
     std::vector<int> ids_;
 };
 

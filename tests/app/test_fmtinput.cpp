@@ -1,27 +1,34 @@
-#include "app/fmtinput.h"
+#include "model/fmtinput.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/fmtrecall.h"
-#include "app/fmtvalue.h"
 #include "app/optload.h"
 #include "app/options.h"
+#include "expr/expreval.h"
+#include "model/fmtrecall.h"
+#include "model/fmtvalue.h"
 #include "model/model.h"
 #include "model/params.h"
 
 namespace {
 
+// Typed values evaluate in the expression dialect, as the application installs at start-up.
 struct Model {
     ProjectModel* m = nullptr;
+    FmtEvaluateHook saved = fmt_evaluate_hook_set(expr_evaluate_text);
     Model()
     {
         model_create(&m, 1);
         opt_read_all(m);
         fmt_recall_clear();
     }
-    ~Model() { model_release(m); }
+    ~Model()
+    {
+        model_release(m);
+        fmt_evaluate_hook_set(saved);
+    }
 };
 
 }  // namespace

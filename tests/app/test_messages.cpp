@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/appterms.h"
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "app/manual.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 namespace {
 

@@ -9,16 +9,16 @@
 
 #include <wx/listctrl.h>
 
-#include "app/fmtvalue.h"
 #include "core/enc.h"
 #include "core/str.h"
+#include "model/fmtvalue.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "support/wxsession.h"
-#include "ui2/dlgmsg.h"
-#include "ui2/dlgprojinfo.h"
+#include "app/dlgprojinfo.h"
+#include "model/dlgmsg.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/dirs.h"
+#include "platform/dirs.h"
 #include "app/shellhelp.h"
 #include "core/memheap.h"
 #include "core/mathvec.h"
@@ -72,7 +72,9 @@ TEST(ShellHelpers, FoldersOfTheInstallationAndTextures)
     path_lower_backslash(path);
     EXPECT_EQ(std::u16string(path), u"c:\\textures\\wood.jpg");
 
-    // The texture command writes the chosen folder; a cancel writes nothing.
+    // The texture command writes the chosen folder; a cancel writes nothing. The picker
+    // is the one the app installs at start-up.
+    DirsFolderPick previous_pick = dirs_folder_pick_set(dlg_folder_browse);
     dlg_folder_answer_set(picked);
     dirs_texture_folder_cmd();
     char16_t file[260], text[260];
@@ -83,6 +85,7 @@ TEST(ShellHelpers, FoldersOfTheInstallationAndTextures)
     dirs_texture_folder_read(file, text);
     EXPECT_EQ(std::u16string(text), u"/tmp/picked-textures/");
     dlg_folder_answer_set(nullptr);
+    dirs_folder_pick_set(previous_pick);
     unsetenv("ORMIX26.0");
     unsetenv("XDG_DATA_HOME");
     dirs_cache_clear();

@@ -21,7 +21,7 @@
 #include "geometry/partfixture.h"
 #include "model/header.h"
 #include "model/pointtab.h"
-#include "plot/plotlines.h"
+#include "appearance/plotlines.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "appearance/appblocks.h"
 #include "appearance/camset.h"
 #include "apptest.h"
+#include "geometry/oglview.h"
 #include "model/clipbox.h"
 #include "model/fileref.h"
-#include "ogl2/oglview.h"
 #include "support/projwriter.h"
 
 namespace {

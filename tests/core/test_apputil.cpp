@@ -1,7 +1,7 @@
 #include "core/apputil.h"
 
 #include "core/eventlog.h"
-#include "model/model.h"
+#include "core/str.h"
 
 #include <gtest/gtest.h>
 
@@ -63,19 +63,30 @@ int fake_launcher(const char* const* argv, const char* folder)
     return g_launch.result;
 }
 
+// The folder the model gives for a document at "/home/u/plans/Kitchen.omo".
+int fake_doc_folder(ProjectModel*, char16_t* folder, int size)
+{
+    str_copy_bounded(folder, u"/home/u/plans", size_t(size));
+    return 0;
+}
+
 struct OpenTest : ::testing::Test {
-    ProjectModel model{};
+    // The core only hands the model on to the folder hook.
+    alignas(16) unsigned char stand_in[16]{};
+    ProjectModel* const model = reinterpret_cast<ProjectModel*>(stand_in);
     AppLauncherFn previous;
+    AppDocFolderFn previous_folder;
     OpenTest()
     {
         g_launch = Launch{};
         previous = file_launcher_set(fake_launcher);
-        model_doc_name_set(&model, u"/home/u/plans/Kitchen.omo", nullptr);
+        // The document folder the app hands down at start-up.
+        previous_folder = file_doc_folder_set(fake_doc_folder);
     }
     ~OpenTest() override
     {
         file_launcher_set(previous);
-        model_free_all(&model);
+        file_doc_folder_set(previous_folder);
     }
 };
 
@@ -157,7 +168,7 @@ TEST_F(OpenTest, AllowedKindsStartTheOpenerInTheDocumentFolder)
                                  u"notes.txt", u"pic.svg", u"a.~tervanilviewer"};
     for (const char16_t* target : allowed) {
         g_launch.calls = 0;
-        EXPECT_EQ(file_open_document(&model, target, u"Title"), 0);
+        EXPECT_EQ(file_open_document(model, target, u"Title"), 0);
         ASSERT_EQ(g_launch.calls, 1);
         EXPECT_EQ(g_launch.argv.size(), 2u);
         EXPECT_EQ(g_launch.argv[0], "xdg-open");
@@ -169,7 +180,7 @@ TEST_F(OpenTest, AllowedKindsStartTheOpenerInTheDocumentFolder)
 
 TEST_F(OpenTest, ATargetThatLooksLikeAnOptionIsPassedAsAPath)
 {
-    EXPECT_EQ(file_open_document(&model, u"--help.pdf", u"T"), 0);
+    EXPECT_EQ(file_open_document(model, u"--help.pdf", u"T"), 0);
     ASSERT_EQ(g_launch.argv.size(), 2u);
     EXPECT_EQ(g_launch.argv[1], "./--help.pdf");
 }
@@ -178,7 +189,7 @@ TEST_F(OpenTest, RefusedKindsAreLoggedAndReportSuccess)
 {
     EventCapture events;
     for (const char16_t* target : {u"mailto:someone", u"file:///etc/passwd", u"run.sh", u"setup.exe", u"noext"}) {
-        EXPECT_EQ(file_open_document(&model, target, u"T"), 0);
+        EXPECT_EQ(file_open_document(model, target, u"T"), 0);
         EXPECT_EQ(events.newest_event(), 25970);
     }
     EXPECT_EQ(g_launch.calls, 0);
@@ -188,7 +199,7 @@ TEST_F(OpenTest, AFailedStartIsLoggedAndReturnedAsANegativeCode)
 {
     EventCapture events;
     g_launch.result = ENOENT;
-    int rc = file_open_document(&model, u"https://example.org", u"T");
+    int rc = file_open_document(model, u"https://example.org", u"T");
     EXPECT_EQ(rc, int(0x80070000u | ENOENT));
     EXPECT_LT(rc, 0);
     EXPECT_EQ(events.newest_event(), 25971);

@@ -3,7 +3,7 @@
 #include "core/listrec.h"
 #include "core/liststr.h"
 #include "core/memheap.h"
-#include "geometry/geomarray.h"
+#include "core/geomarray.h"
 #include "support/failalloc.h"
 
 #include <gtest/gtest.h>

@@ -102,7 +102,6 @@ TEST(Path, InPlaceHelpers)
     EXPECT_EQ(str_ends_with_nocase(nullptr, u""), 0);
     EXPECT_EQ(file_is_separator(u'/') + file_is_separator(u'\\') + file_is_separator(u':'), 2);
     EXPECT_EQ(std::u16string(file_material_folder_key()), u"Biblio_Material_Verzeichnis");
-    EXPECT_NE(file_library_folder(), nullptr);
 }
 
 TEST(Path, PathBuffer)

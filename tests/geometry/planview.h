@@ -2,7 +2,7 @@
 #pragma once
 #include <cstring>
 
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 namespace geomtest {
 

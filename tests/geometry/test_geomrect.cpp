@@ -9,9 +9,9 @@
 #include "album/albumsheet.h"
 #include "annotation/drawsink.h"
 #include "geometry/geombox.h"
-#include "interaction/measmark.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
+#include "model/measmark.h"
 #include "partfixture.h"
 
 using geomtest::PartModel;

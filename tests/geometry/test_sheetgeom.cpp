@@ -20,8 +20,8 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "model/parttab.h"
-#include "plot/plottext.h"
-#include "plot/sheetfixture.h"
+#include "geometry/plottext.h"
+#include "support/sheetfixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "interaction/viewwin.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
 
 #include <cstring>
 #include <vector>

@@ -5,12 +5,12 @@
 #include "geometry/quat.h"
 #include "interaction/nav3d.h"
 #include "interaction/viewanim.h"
-#include "interaction/viewext.h"
-#include "interaction/viewpens.h"
 #include "interaction/viewturn.h"
 #include "interaction/viewzoom.h"
 #include "model/model.h"
 #include "model/pointtab.h"
+#include "ogl2/viewext.h"
+#include "ogl2/viewpens.h"
 #include "support/evlogring.h"
 
 #include <gtest/gtest.h>

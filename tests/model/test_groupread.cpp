@@ -2,7 +2,7 @@
 
 #include "attributes/attrcol.h"
 #include "geomfix.h"
-#include "interaction/animscript.h"
+#include "model/animscript.h"
 #include "model/grouptab.h"
 #include "model/header.h"
 #include "model/model.h"

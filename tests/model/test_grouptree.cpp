@@ -2,10 +2,10 @@
 
 #include "core/list.h"
 #include "groupfix.h"
-#include "interaction/viewsetup.h"
 #include "model/change.h"
 #include "model/partvis.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
+#include "model/picklist.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "model/model.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <gtest/gtest.h>
 

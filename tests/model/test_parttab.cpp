@@ -4,7 +4,7 @@
 #include "core/list.h"
 #include "model/model.h"
 #include "support/failalloc.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "core/list.h"
 #include "groupfix.h"
 #include "model/change.h"
+#include "model/framehook.h"
 #include "model/grouptree.h"
 #include "model/parttab.h"
 #include "core/listpair.h"
@@ -240,4 +241,41 @@ TEST_F(PartVis, HandlesAndDisplayNames)
     attr_part_name_set(&m, 2, u"Price $12");
     EXPECT_EQ(std::u16string(model_part_display_name(&m, 2)), u"Price 12");
     EXPECT_EQ(std::u16string(model_part_display_name(&m, 0)), u"");
+}
+
+namespace {
+
+// A frame that only keeps its workspace mode, in place of the one ui2 hands down.
+int fake_frame_mode = 0;
+const ModelFrameHooks fake_frame = {[] { return fake_frame_mode; }, [](int mode) { fake_frame_mode = mode; }, nullptr,
+                                    nullptr, nullptr};
+
+}  // namespace
+
+TEST_F(PartVis, DisplayModeSwitchesTheFrameThatIsThere)
+{
+    // Without a frame nothing switches; the reset still puts the menu back to the model.
+    opt_menu_mode_set(&m, 7);
+    model_display_mode_set(&m, 2, 0);
+    EXPECT_EQ(opt_menu_mode_get(&m), 7);
+    model_display_mode_reset(&m);
+    EXPECT_EQ(opt_menu_mode_get(&m), 1);
+
+    const ModelFrameHooks* saved = model_frame_hooks_set(&fake_frame);
+    fake_frame_mode = 1;
+    model_display_mode_set(&m, 2, 0);
+    EXPECT_EQ(fake_frame_mode, 2);
+    EXPECT_EQ(opt_menu_mode_get(&m), 44);
+    // The plot stays through a reset; asking for the model view leaves it.
+    model_display_mode_reset(&m);
+    EXPECT_EQ(fake_frame_mode, 2);
+    EXPECT_EQ(opt_menu_mode_get(&m), 44);
+    model_display_mode_set(&m, 1, 0);
+    EXPECT_EQ(fake_frame_mode, 1);
+    EXPECT_EQ(opt_menu_mode_get(&m), 1);
+    // A model view shown without redraw is put back to the plain model view.
+    fake_frame_mode = 3;
+    model_display_mode_reset(&m);
+    EXPECT_EQ(fake_frame_mode, 1);
+    model_frame_hooks_set(saved);
 }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/oglview.h"
 #include "model/model.h"
-#include "ogl2/oglview.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "ogl2/oglcube.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/ogljitter.h"
-#include "ogl2/oglmatrix.h"
+#include "geometry/oglmatrix.h"
 #include "ogl2/oglprogtab.h"
-#include "ogl2/oglrect.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
 
 #include "picfile.h"
 #include "scenegl.h"

@@ -1,9 +1,9 @@
 // Camera set-up: depth ranges, fitting, orbiting and pivots.
 #include "app/options.h"
 #include "core/memheap.h"
+#include "geometry/oglrect.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/oglrect.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglcantext.h"
 #include "ogl2/oglprojview.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 #include "ogl2/pentex.h"
 
 #include "displayfix.h"

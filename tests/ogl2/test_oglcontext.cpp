@@ -6,7 +6,7 @@
 #include "ogl2/oglbuffer.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglstate.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 #include "support/wxsession.h"
 

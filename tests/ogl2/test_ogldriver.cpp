@@ -1,10 +1,10 @@
 // The driver report and the start-up driver check, on given identification values.
-#include "app/settings.h"
+#include "platform/usersettings.h"
 #include "core/wbuf.h"
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglpixfmt.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
 #include "appearance/texwatch.h"
+#include "geometry/oglview.h"
 #include "model/fileref.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/ogltexcache.h"
-#include "ogl2/oglview.h"
 
 #include "picfile.h"
 #include "scenegl.h"

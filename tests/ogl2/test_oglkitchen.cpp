@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "ogl2/ogldisprec.h"
-#include "ogl2/oglmatrix.h"
-#include "ogl2/oglrect.h"
+#include "geometry/oglmatrix.h"
+#include "geometry/oglrect.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglstart.h"
 #include "ogl2/ogltrafoblk.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 
 #include "testfbo.h"
 

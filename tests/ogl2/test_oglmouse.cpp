@@ -1,7 +1,7 @@
 // Mouse input of the view windows: views under the cursor, wheel notches, drags and
 // double clicks, with a scripted input-session layer.
-#include "interaction/viewlayout.h"
 #include "ogl2/oglmouse.h"
+#include "ogl2/viewlayout.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/oglprogtab.h"
-#include "ogl2/oglrect.h"
+#include "geometry/oglrect.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglshader.h"
 #include "ogl2/ogltrafoblk.h"
-#include "ogl2/oglview.h"
+#include "geometry/oglview.h"
 #include "ogl2/pentex.h"
 #include "support/evlogring.h"
 

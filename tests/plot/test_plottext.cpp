@@ -5,19 +5,19 @@
 #include <string>
 
 #include "album/albumsheet.h"
-#include "app/fmtvalue.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrreg.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "geometry/plottext.h"
 #include "model/dispreset.h"
+#include "model/fmtvalue.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/parttab.h"
 #include "model/userref.h"
-#include "plot/plottext.h"
-#include "plot/sheetfixture.h"
+#include "support/sheetfixture.h"
 #include "support/failalloc.h"
 
 namespace {

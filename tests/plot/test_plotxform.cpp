@@ -7,9 +7,9 @@
 #include "core/mathdeg.h"
 #include "model/header.h"
 #include "model/model.h"
-#include "plot/plotlines.h"
-#include "plot/plotxform.h"
-#include "plot/sheetfixture.h"
+#include "appearance/plotlines.h"
+#include "geometry/plotxform.h"
+#include "support/sheetfixture.h"
 
 namespace {
 

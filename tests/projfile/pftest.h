@@ -14,7 +14,7 @@
 #include "support/modelfix.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 using PfModel = HeapModel;
 

@@ -7,6 +7,7 @@
 #include "attributes/attrstore.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/modelmerge.h"
 #include "model/parttab.h"
 #include "projfile/pfown.h"
 #include "support/projwriter.h"

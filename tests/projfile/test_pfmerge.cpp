@@ -2,7 +2,7 @@
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "pftest.h"
-#include "projfile/pfmerge.h"
+#include "geometry/pfmerge.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/model.h"
-#include "ui2/strtab.h"
+#include "platform/strtab.h"
 
 namespace {
 

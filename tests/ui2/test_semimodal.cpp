@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/cmddefer.h"
+#include "ui2/cmddefer.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
+#include "ui2/dlgmsgwx.h"
 #include "ui2/insession.h"
 
 namespace {
@@ -88,6 +89,8 @@ TEST(SemiModal, SmallDialogsEndAtOnceWithTheirResults)
 {
     WxSession wx;
     ASSERT_TRUE(wx.ok);
+    // The dialogs the app hands to the message sink at start-up.
+    const DlgMessageDisplay* previous = dlg_message_display_set(dlg_message_display_wx());
     dlg_message_display_attach(1);
     struct Case {
         int kind;
@@ -115,5 +118,6 @@ TEST(SemiModal, SmallDialogsEndAtOnceWithTheirResults)
     dlg_message_with_path(4044, u"/a/very/long/folder/name/that/goes/on/and/on/project.omo", nullptr);
     EXPECT_EQ(input_session_top_get(), nullptr);
     dlg_message_display_attach(0);
+    dlg_message_display_set(previous);
     dlg_messages_clear();
 }

@@ -7,7 +7,7 @@
 
 #include "model/model.h"
 #include "projfile/pfload.h"
-#include "ui2/dlgmsg.h"
+#include "model/dlgmsg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

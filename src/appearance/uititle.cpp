@@ -1,0 +1,15 @@
+// The program's caption.
+#include "appearance/uititle.h"
+
+#include <cstring>
+
+#include "core/enc.h"
+
+const char16_t* ui2_app_title_get() { return u"ORMIX Viewer"; }
+
+void ui2_app_title_utf8(char* out, size_t size)
+{
+    if (size == 0) return;
+    std::strncpy(out, str_wide_to_utf8_ring(ui2_app_title_get(), -1), size - 1);
+    out[size - 1] = 0;
+}

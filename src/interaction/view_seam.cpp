@@ -1,9 +1,0 @@
-// Least body of the pick list test until picking lands.
-#include "interaction/viewsetup.h"
-
-#include "core/list.h"
-
-int pick_list_has(int value, const PickContext* context)
-{
-    return context && context->parts && list_int_sorted_contains(value, context->parts);
-}

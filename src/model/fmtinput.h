@@ -1,0 +1,29 @@
+// Numeric input: value lists typed with units and evaluated by the expression dialect,
+// one value with a fallback, the number after a comma, grouped integers and prices.
+#pragma once
+
+struct ProjectModel;
+struct VariantParamList;
+
+// Evaluates text as up to count comma-separated values in the expression dialect, as
+// expr_evaluate_text does: values and omitted flags per slot, the unit word and the
+// project's parameters; the last slot filled, or negative when the text does not evaluate.
+// Installed by the application at start-up (app/appstart.cpp); without it no text evaluates.
+using FmtEvaluateHook = int (*)(int count, double* values, int* omitted, const char16_t* text,
+                                const char16_t* unit_word, VariantParamList* vars);
+FmtEvaluateHook fmt_evaluate_hook_set(FmtEvaluateHook hook);
+
+// Up to count values from text; unit kind 1 the project unit, 2 "mm", 3 "inch", 4 inch
+// or mm by the project, other none. flags bit 0: left-out values are 0 (else the one
+// before). 0 when read, 1 when not (empty text, failed evaluation, no value, left-out first).
+int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* values, int* read_count, int count,
+                        int flags, int unit_kind);
+// 0 with the value, or 1 with the fallback.
+int fmt_value_parse_or_default(ProjectModel* model, double fallback, double* value, const char16_t* text,
+                               int unit_kind);
+// 0 no comma or a value below tolerance, 1 a value, 2 nothing after the comma.
+int fmt_comma_value_parse(ProjectModel* model, const char16_t* text, double* value, unsigned char* present);
+int fmt_int_parse_grouped(ProjectModel* model, const char16_t* text);
+// The normalised price text (a static buffer of 128 units); kind 0 other, 1 per piece,
+// 2 per m or ft, 3 per m² or ft², 4 per m³ or ft³, 5 on request.
+const char16_t* fmt_price_text_parse(const char16_t* text, int* kind, double* value);

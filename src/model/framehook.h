@@ -1,0 +1,27 @@
+// The main frame as the document layer reaches it: its workspace mode, its title and a
+// repaint of the whole frame. The frame is ui2's; ui2 installs these hooks when it makes
+// the main frame (ui2_main_frame_create). Without them there is no frame: no mode, no
+// title and nothing to repaint.
+#pragma once
+
+struct ProjectModel;
+
+struct ModelFrameHooks {
+    // 1 model view, 2 plot view, 3 model view shown without redraw; 0 without a frame.
+    int (*mode_get)();
+    void (*mode_set)(int mode);
+    // Sets the frame's title from the document; the expert variant only in expert mode.
+    void (*title_update)(ProjectModel* model);
+    void (*title_update_expert)(ProjectModel* model);
+    // Invalidates the frame with all its children.
+    void (*redraw_all)();
+};
+// Null removes them; returns the previous table.
+const ModelFrameHooks* model_frame_hooks_set(const ModelFrameHooks* hooks);
+
+// The calls through the hooks; each does nothing (the mode reads 0) without them.
+int model_frame_mode_get();
+void model_frame_mode_set(int mode);
+void model_frame_title_update(ProjectModel* model);
+void model_frame_title_update_expert(ProjectModel* model);
+void model_frame_redraw_all();

@@ -1,0 +1,9 @@
+// Least body of the pick list test until picking lands.
+#include "model/picklist.h"
+
+#include "core/list.h"
+
+int pick_list_has(int value, const PickContext* context)
+{
+    return context && context->parts && list_int_sorted_contains(value, context->parts);
+}

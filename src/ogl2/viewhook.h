@@ -1,0 +1,42 @@
+// What the 3-D view window asks of the layers above it: the navigation and the list of
+// view windows (interaction), what a double click and the context menu run (the
+// application). Each layer installs its table at start-up; null members, and a missing
+// table, do nothing and answer 0, as a run without those layers does.
+#pragma once
+#include "ogl2/viewref.h"
+
+class Ogl2ProjDisplay;
+class wxMenu;
+struct ProjectModel;
+
+// Installed by the application at start-up (app/appstart.cpp) with interaction/viewproj.cpp's table.
+struct Ogl2ViewHooks {
+    // A drag the input sessions left to the window; 1 when the navigation took it.
+    int (*drag)(ViewRef target, int button, int modifiers, double u, double v);
+    void (*wheel)(ViewRef target, double u, double v, double steps);
+    // A new 3-D view window joins the view windows that redraws reach.
+    void (*window_created)(Ogl2ProjDisplay* window);
+    // 1 while the main view shows marked objects.
+    int (*marks_shown)();
+};
+const Ogl2ViewHooks* ogl2_view_hooks_set(const Ogl2ViewHooks* hooks);
+
+// Installed by the application at start-up (app/appstart.cpp) with app/oglprojclick.cpp's table.
+struct Ogl2ViewMenuHooks {
+    // A double click no session took: 1 when it ran a command.
+    int (*double_click)(ProjectModel* model, ViewRef target);
+    // Fills the context menu of a view; false when no menu is to be shown.
+    bool (*menu_fill)(ProjectModel* model, wxMenu* menu, int layout, int view_kind);
+    // Runs the toolkit id chosen from the menu (0: none).
+    void (*menu_run)(ProjectModel* model, ViewRef target, int wx_id);
+};
+const Ogl2ViewMenuHooks* ogl2_view_menu_hooks_set(const Ogl2ViewMenuHooks* hooks);
+
+// The calls the window makes through the tables.
+int ogl2_view_hook_drag(ViewRef target, int button, int modifiers, double u, double v);
+void ogl2_view_hook_wheel(ViewRef target, double u, double v, double steps);
+void ogl2_view_hook_window_created(Ogl2ProjDisplay* window);
+int ogl2_view_hook_marks_shown();
+int ogl2_view_hook_double_click(ProjectModel* model, ViewRef target);
+bool ogl2_view_hook_menu_fill(ProjectModel* model, wxMenu* menu, int layout, int view_kind);
+void ogl2_view_hook_menu_run(ProjectModel* model, ViewRef target, int wx_id);

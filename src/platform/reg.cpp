@@ -1,0 +1,68 @@
+#include "platform/reg.h"
+
+
+#include "core/apputil.h"
+#include "core/str.h"
+#include "platform/settings.h"
+
+namespace {
+
+char16_t shared_text[260];
+
+bool parse_int(const char16_t* text, int* out)
+{
+    long long v = 0;
+    int sign = 1;
+    const char16_t* p = text;
+    if (*p == u'-' || *p == u'+') sign = *p++ == u'-' ? -1 : 1;
+    if (*p < u'0' || *p > u'9') return false;
+    for (; *p >= u'0' && *p <= u'9' && v < 0x7fffffffLL; ++p) v = v * 10 + (*p - u'0');
+    *out = int(sign * (v > 0x7fffffffLL ? 0x7fffffffLL : v));
+    return true;
+}
+
+}  // namespace
+
+const char16_t* reg_text_read(int root, const char16_t* sub_key, const char16_t* name)
+{
+    int type = settings_value_read(root, sub_key, name, shared_text, 260);
+    return type == SETTINGS_SZ ? shared_text : nullptr;
+}
+
+int reg_int_read(int root, const char16_t* sub_key, const char16_t* name)
+{
+    char16_t text[32];
+    if (settings_value_read(root, sub_key, name, text, 32) != SETTINGS_SZ || str_len(text) > 19) return -1;
+    int v = -1;
+    return parse_int(text, &v) ? v : -1;
+}
+
+const char16_t* reg_product_value_read(const char16_t* name)
+{
+    static const char16_t* const versions[] = {u"26.0", u"25.0", u"24.0"};
+    for (const char16_t* version : versions) {
+        char16_t key[128];
+        str_copy_bounded(key, str_registry_root(), 128);
+        size_t n = str_len(key);
+        str_copy_bounded(key + n, u"\\ORMIX", 128 - n);
+        n = str_len(key);
+        str_copy_bounded(key + n, version, 128 - n);
+        // The first product key that has any value decides, as the first that opens.
+        int type = settings_value_read(REG_ROOT_MACHINE, key, name, shared_text, 260);
+        if (type == SETTINGS_SZ || type == SETTINGS_EXPAND_SZ) return shared_text;
+    }
+    return nullptr;
+}
+
+int reg_allow_copy()
+{
+    int v = reg_int_read(REG_ROOT_USER, str_registry_root(), u"allow_copy_registry");
+    char16_t text[32];
+    int type = settings_value_read(REG_ROOT_USER, str_registry_root(), u"allow_copy_registry", text, 32);
+    return type == SETTINGS_SZ && v == 0 ? 0 : 1;
+}
+
+int reg_company_value_write(const char16_t* name, const char16_t* text)
+{
+    return settings_value_write(str_registry_root(), name, text);
+}

@@ -1,0 +1,503 @@
+// The main frame under the test display: its bars and views, the workspace modes,
+// closing during an input session and the picture it puts on the screen.
+#include <GL/glew.h>
+
+#include "ui2/mainframe.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/appopen.h"
+#include "app/appstart.h"
+#include "app/cmdexec.h"
+#include "ui2/cmddefer.h"
+#include "app/optload.h"
+#include "app/options.h"
+#include "model/prompt.h"
+#include "core/memheap.h"
+#include "interaction/viewcmd.h"
+#include "interaction/viewproj.h"
+#include "interaction/viewwin.h"
+#include "model/attrdlghook.h"
+#include "model/model.h"
+#include "model/viewhook.h"
+#include "ogl2/ogldisplay.h"
+#include "ogl2/oglprojdisp.h"
+#include "geometry/oglmatrix.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
+#include "ogl2/oglmouse.h"
+#include "ogl2/oglstart.h"
+#include "ogl2/viewhook.h"
+#include "projfile/pfviewhook.h"
+#include "support/projscene.h"
+#include "support/scriptpump.h"
+#include "support/wxsession.h"
+#include "ui2/accel.h"
+#include "ui2/dockwx.h"
+#include "ui2/framemode.h"
+#include "ui2/headerwx.h"
+#include "ui2/toolicon.h"
+#include "ui2/uidraw.h"
+#include "ui2/inputarea.h"
+#include "ui2/inputsess.h"
+#include "ui2/insession.h"
+#include "ui2/uitheme.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The document and the load driver reach the frame's views as in the started program;
+// the hooks of before come back at the end.
+struct DocumentHooks {
+    const ModelViewHooks* view = model_view_hooks_set(nullptr);
+    const ProjfileViewHooks* load = projfile_view_hooks_set(nullptr);
+    AttrDialogHook dialog = model_attr_dialog_hook_set(nullptr);
+    DocumentHooks() { app_document_hooks_install(); }
+    ~DocumentHooks()
+    {
+        model_view_hooks_set(view);
+        projfile_view_hooks_set(load);
+        model_attr_dialog_hook_set(dialog);
+    }
+};
+
+struct FrameFixture : ::testing::Test {
+    DocumentHooks hooks;
+    WxSession wx;
+    // Events reach the windows only through an active loop.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active{&loop};
+    Ui2MainFrame* frame = nullptr;
+    // Deferred commands reach the dispatcher as at start-up.
+    CmdExecuteHook saved_execute = cmd_execute_hook_set(cmd_execute);
+    const Ogl2InputOps* old_input = nullptr;
+    const Ogl2ViewHooks* old_view_hooks = nullptr;
+    FrameViewsReapplyHook old_reapply = nullptr;
+
+    // Events, then the queued calls and the idle work (deferred deletions among them).
+    static void pump(int rounds = 30)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            WxSession::pump(1);
+            wxTheApp->ProcessPendingEvents();
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(wx.ok);
+        // The input sessions and the navigation, as the started program gives them to the views.
+        old_input = ogl2_display_input_ops_set(input_display_ops());
+        old_view_hooks = ogl2_view_hooks_set(view_proj_hooks());
+        old_reapply = ui2_frame_views_reapply_hook_set(view_reapply);
+        pen_load_screen_settings(model_static());
+        ASSERT_GE(CreateDumvaZevuroz(), 0);  // the shared GL context, as at start-up
+        ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
+        frame = ui2_main_frame_get();
+        ASSERT_NE(frame, nullptr);
+        ui2_main_frame_show();
+        pump(60);
+    }
+    void TearDown() override
+    {
+        ui2_main_frame_destroy();
+        cmd_deferred_drop();
+        pump();
+        ogl2_dummy_context_destroy();
+        pump();
+        cmd_execute_hook_set(saved_execute);
+        ui2_frame_views_reapply_hook_set(old_reapply);
+        ogl2_view_hooks_set(old_view_hooks);
+        ogl2_display_input_ops_set(old_input);
+    }
+
+    // The frame's client area as the X server shows it.
+    wxImage Screenshot()
+    {
+        frame->Update();
+        for (int i = 0; i < 10 && !frame->IsShownOnScreen(); ++i) pump(20);
+        pump(200);
+        const wxRect r(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+        wxImage image;
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return image;
+        XImage* x = XGetImage(display, DefaultRootWindow(display), r.x, r.y, unsigned(r.width), unsigned(r.height),
+                              AllPlanes, ZPixmap);
+        if (x) {
+            image.Create(r.width, r.height);
+            for (int py = 0; py < r.height; ++py)
+                for (int px = 0; px < r.width; ++px) {
+                    const unsigned long p = XGetPixel(x, px, py);
+                    image.SetRGB(px, py, (p >> 16) & 255, (p >> 8) & 255, p & 255);
+                }
+            XDestroyImage(x);
+        }
+        XCloseDisplay(display);
+        return image;
+    }
+};
+
+bool near(const wxImage& image, int x, int y, Ui2Color c)
+{
+    return std::abs(image.GetRed(x, y) - ui2_red(c)) <= 2 && std::abs(image.GetGreen(x, y) - ui2_green(c)) <= 2 &&
+           std::abs(image.GetBlue(x, y) - ui2_blue(c)) <= 2;
+}
+
+}  // namespace
+
+TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
+{
+    wxWindow* view = ogl2_proj_display_window(frame->proj_view);
+    wxWindow* plot = ogl2_plot_display_window(frame->plot_view);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_FALSE(plot->IsShown());
+    EXPECT_TRUE(frame->model_header->IsShown());
+    EXPECT_FALSE(frame->plot_header->IsShown());
+    EXPECT_FALSE(frame->group_tree_bar->IsShown());  // hidden until its command
+    EXPECT_EQ(frame->toolbar->GetToolsCount(), 10u);
+    EXPECT_NE(frame->GetMenuBar(), nullptr);
+    EXPECT_GT(frame->model_header->registered_dpi(), 0);
+    // The views fill the pane; the header bar lies above it.
+    EXPECT_EQ(view->GetSize(), frame->pane->GetClientSize());
+    EXPECT_LE(frame->model_header->GetRect().GetBottom(), frame->pane->GetRect().GetTop());
+
+    // A second frame does not replace the recorded one.
+    auto* second = new Ui2MainFrame(model_static());
+    EXPECT_TRUE(second->Build());
+    EXPECT_EQ(ui2_main_frame_get(), frame);
+    second->Destroy();
+    pump();
+    EXPECT_EQ(ui2_main_frame_get(), frame);
+
+    // The plot workspace swaps the views and the header bars, and back.
+    ui2_frame_mode_set(frame, 2);
+    EXPECT_EQ(ui2_frame_mode_get(frame), 2);
+    EXPECT_TRUE(plot->IsShown());
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_TRUE(frame->plot_header->IsShown());
+    EXPECT_FALSE(frame->model_header->IsShown());
+    ui2_frame_mode_set(frame, 1);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_TRUE(frame->model_header->IsShown());
+
+    // The group tree command runs from the deferred queue and checks its tool.
+    frame->CommandRoute(UI2_CMD_GROUP_TREE);
+    EXPECT_EQ(cmd_deferred_pending(), UI2_CMD_GROUP_TREE);
+    EXPECT_TRUE(cmd_deferred_run());
+    EXPECT_TRUE(frame->group_tree_bar->IsShown());
+}
+
+TEST_F(FrameFixture, ScreenShowsTheViewAreaAndTheHeaderBar)
+{
+    // The X server paints on its own time: under load the bars may need a few more rounds.
+    const wxRect header = frame->model_header->GetRect();
+    auto header_faces = [&](const wxImage& image) {
+        int n = 0;
+        for (int x = header.x; x < header.GetRight(); ++x)
+            if (near(image, x, header.y + 3, ui2_theme_control_bg())) ++n;
+        return n;
+    };
+    wxImage shot = Screenshot();
+    for (int round = 0; round < 40 && shot.IsOk() && header_faces(shot) <= header.width / 2; ++round) {
+        frame->Refresh();
+        frame->Update();
+        pump(5);
+        shot = Screenshot();
+    }
+    ASSERT_TRUE(shot.IsOk());
+    // The view area shows what the 3-D view draws: its background, as there is no model.
+    const wxRect pane = frame->pane->GetRect();
+    Ogl2ProjDisplay* view = frame->proj_view;
+    ASSERT_EQ(view->frame_draw(), 0);
+    glReadBuffer(GL_BACK);
+    unsigned char drawn[4] = {};
+    glReadPixels(pane.width / 2, pane.height - 1 - pane.height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, drawn);
+    EXPECT_NE(ui2_rgb(drawn[0], drawn[1], drawn[2]), ui2_rgb(255, 255, 255));
+    EXPECT_TRUE(near(shot, pane.x + pane.width / 2, pane.y + pane.height / 2, ui2_rgb(drawn[0], drawn[1], drawn[2])));
+    // The header bar: its buttons' faces in the theme colour across the bar.
+    EXPECT_GT(header_faces(shot), header.width / 2);
+    // The top dock bar's logo box at its right end, in the bar's gradient.
+    const wxRect logo = frame->dock_top->logo_rect();
+    EXPECT_GT(logo.width, 0);
+    EXPECT_EQ(logo.GetRight(), frame->dock_top->GetClientSize().x - 1);
+}
+
+TEST_F(FrameFixture, CloseDuringASessionCancelsItAndRetries)
+{
+    InputSession session;
+    input_session_push(INPUT_MODE_SEMIMODAL, &session);
+    frame->Close();
+    pump(5);
+    EXPECT_EQ(ui2_main_frame_get(), frame);
+    EXPECT_EQ(input_session_end_code_get(&session), uint32_t(INPUT_CANCEL_QUIT));
+    // Once the session has ended, the posted close goes through.
+    input_session_pop(&session);
+    pump(20);
+    EXPECT_EQ(ui2_main_frame_get(), nullptr);
+}
+
+TEST_F(FrameFixture, AcceleratorKeysQueueTheirCommands)
+{
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    // The key goes straight to the frame's hook: under a display without a window manager
+    // the keyboard focus is not ours to count on.
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'T';
+    key.m_controlDown = true;
+    key.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(key);
+    pump(5);
+    EXPECT_EQ(cmd_deferred_pending(), 40329);
+    accel_free();
+}
+
+TEST_F(FrameFixture, InputAreaFollowsThePromptState)
+{
+    wxWindow* area = frame->input_area;
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->GetParent(), frame->pane);
+    // The views fill the pane; the input area keeps its own size.
+    EXPECT_NE(area->GetSize(), frame->pane->GetClientSize());
+    EXPECT_FALSE(area->IsShown());
+
+    // Several changes before the loop turns give one update.
+    const int before = ui2_input_area_update_count(area);
+    app_prompt_set_text(u"Pick a point");
+    app_hint_set_text(u"Esc ends the command");
+    app_prompt_set_text(u"Pick the first point");
+    EXPECT_EQ(ui2_input_area_update_count(area), before);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(ui2_input_area_update_count(area), before + 1);
+    pump(5);
+    EXPECT_TRUE(area->IsShown());
+    wxWindow* field = ui2_input_area_field(area);
+    EXPECT_FALSE(field->IsShown());
+    EXPECT_EQ(area->GetSize().x, frame->pane->GetClientSize().x / 4);
+    EXPECT_EQ(area->GetPosition(), wxPoint(0, 0));
+
+    // Typed input: the field shows and the panel takes half the pane.
+    app_input_mode_set(1);
+    pump(5);
+    EXPECT_TRUE(field->IsShown());
+    EXPECT_TRUE(field->IsEnabled());
+    EXPECT_EQ(area->GetSize().x, frame->pane->GetClientSize().x / 2);
+    char16_t* text = nullptr;
+    EXPECT_EQ(ui2_input_area_text_get(&text, 0), -8010);
+    EXPECT_EQ(text, nullptr);
+    ASSERT_EQ(ui2_input_area_text_get(&text, 1), 0);
+    EXPECT_EQ(text[0], 0);
+    mem_heap_free(text);
+
+    // What the user typed stays until the application clears the input text.
+    static_cast<wxComboBox*>(field)->ChangeValue("12.5");
+    ui2_input_area_relayout_now();
+    ASSERT_EQ(ui2_input_area_text_get(&text, 0), 0);
+    EXPECT_EQ(std::u16string(text), u"12.5");
+    mem_heap_free(text);
+    app_input_text_clear();
+    pump(5);
+    EXPECT_TRUE(static_cast<wxComboBox*>(field)->GetValue().empty());
+
+    // No texts and no typed input: the panel goes, at once.
+    app_prompt_clear();
+    app_hint_clear();
+    app_input_mode_set(0);
+    EXPECT_FALSE(area->IsShown());
+}
+
+TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
+{
+    const int side = ui2_toolbar_image_size(ui2_window_dpi_get(frame), 0);
+    ASSERT_EQ(frame->toolbar->GetToolsCount(), 10u);
+    for (size_t i = 0; i < frame->toolbar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = frame->toolbar->GetToolByPos(int(i));
+        const wxImage image = tool->GetNormalBitmap().ConvertToImage();
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetWidth(), side);
+        ASSERT_TRUE(image.HasAlpha());
+        int inked = 0;
+        for (int k = 0; k < side * side; ++k) inked += image.GetAlpha()[k] > 128;
+        // Every button has a picture: neither blank nor a filled square.
+        EXPECT_GT(inked, side) << tool->GetLabel();
+        EXPECT_LT(inked, side * side * 3 / 4) << tool->GetLabel();
+    }
+    // An offset without a picture gives a blank image of the size.
+    const wxImage blank = ui2_tool_icon(12, 32).ConvertToImage();
+    EXPECT_EQ(blank.GetWidth(), 32);
+    int inked = 0;
+    for (int k = 0; k < 32 * 32; ++k) inked += blank.GetAlpha()[k] != 0;
+    EXPECT_EQ(inked, 0);
+}
+
+TEST_F(FrameFixture, ObjectTypeChoiceIsStored)
+{
+    opt_pick_object_type_set(model_static(), 4);
+    // The current type changes nothing; another one is stored, buttons stay in place.
+    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model_static(), 4), 0);
+    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model_static(), 1), 1);
+    EXPECT_EQ(ui2_pick_object_type_get(model_static()), 1);
+    EXPECT_EQ(frame->toolbar->GetToolsCount(), 10u);
+    opt_pick_object_type_set(model_static(), 4);
+}
+
+TEST_F(FrameFixture, WheelGoesToTheWindowUnderThePointer)
+{
+    // The pointer over the header bar; the wheel reported to the view reaches the bar.
+    wxWindow* view = ogl2_proj_display_window(frame->proj_view);
+    const wxPoint over = frame->model_header->GetScreenRect().GetPosition() + wxPoint(5, 5);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, over.x, over.y);
+    XSync(display, False);
+    XCloseDisplay(display);
+    pump(5);
+    wxWindow* under = wxFindWindowAtPoint(wxGetMousePosition());
+    ASSERT_NE(under, nullptr);
+    ASSERT_NE(under, view);
+    int reached = 0;
+    under->Bind(wxEVT_MOUSEWHEEL, [&reached](wxMouseEvent&) { ++reached; });
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    wheel.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(reached, 1);
+}
+
+namespace {
+
+// The view's frame as drawn into the back buffer, bottom row first.
+std::vector<unsigned char> view_pixels(Ogl2ProjDisplay* view, int w, int h)
+{
+    std::vector<unsigned char> pixels(size_t(w) * h * 4);
+    view->redraw_request(VIEW_DIRTY_ALL);
+    if (view->frame_draw() != 0) return {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+}  // namespace
+
+TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
+{
+    ProjectModel* model = model_static();
+    opt_fields_start_values(model);  // the options as a started program has them
+    const std::string file = projscene_kitchen().writer().write("frame-kitchen.omo", PwOrder::Little);
+    const std::u16string path(file.begin(), file.end());
+    int asked_album = 0;
+    ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
+    pump(20);
+    Ogl2ProjDisplay* view = frame->proj_view;
+    wxWindow* window = ogl2_proj_display_window(view);
+    const wxSize size = window->GetClientSize();
+    // The axonometric view: the single one, or the quad's bottom right.
+    const int v = view->is_quad() ? 4 : 0;
+    ViewRecord* record = view->view_record(v);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->kind, 5);
+    const ViewRect r = *view->view_info(v);
+    const ViewRecord start = *record;
+
+    // The kitchen where the start view projects its cabinets, the background elsewhere.
+    const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
+    ASSERT_FALSE(before.empty());
+    const ViewTransform* vt = view->view_transform(v);
+    auto pixel = [&](const std::vector<unsigned char>& p, int px, int py) {
+        const size_t k = (size_t(py) * size.x + px) * 4;
+        return std::array<int, 3>{p[k], p[k + 1], p[k + 2]};
+    };
+    auto differs = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
+    };
+    auto project = [&](double x, double y, double z, int* px, int* py) {
+        double q[4] = {x, y, z, 1};
+        ogl2_vec4_transform(q, vt->combined);
+        *px = r.x + int((q[0] / q[3] + 1) * 0.5 * r.width);
+        *py = r.y + int((q[1] / q[3] + 1) * 0.5 * r.height);
+        return *px > r.x + 1 && *px < r.x + r.width && *py >= r.y && *py < r.y + r.height;
+    };
+    // A model point's pixel against the background at the left end of its row (the
+    // background may be a vertical gradient).
+    auto stands_out = [&](const std::vector<unsigned char>& p, double x, double y, double z) {
+        int px, py;
+        return project(x, y, z, &px, &py) && differs(pixel(p, px, py), pixel(p, r.x + 1, py));
+    };
+    EXPECT_TRUE(stands_out(before, 300, -19, 460)) << "Base 60 door";
+    EXPECT_TRUE(stands_out(before, 825, 280, 858)) << "worktop";
+    EXPECT_TRUE(stands_out(before, 1125, -19, 1800)) << "Wall 105 door";
+    int px, py;
+    project(825, 280, 858, &px, &py);
+    EXPECT_FALSE(differs(pixel(before, r.x + r.width - 2, py), pixel(before, r.x + 1, py)))
+        << "the right end of the worktop's row is background";
+
+    // History entries less than half a second apart replace each other: the drag's own
+    // entry must not replace the one of the start view.
+    wxMilliSleep(600);
+
+    // A right drag across the view turns the axonometric view: another picture. The drag
+    // runs its own loop, so the later mouse events come from a scripted message loop.
+    const wxPoint centre(r.x + r.width / 2, size.y - 1 - (r.y + r.height / 2));
+    long time = 1000;
+    auto send = [&](wxEventType type, wxPoint at, bool alt = false) {
+        wxMouseEvent e(type);
+        e.m_x = at.x;
+        e.m_y = at.y;
+        const bool left = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || alt;
+        e.m_rightDown = !left && type != wxEVT_RIGHT_UP;
+        e.m_leftDown = left && type != wxEVT_LEFT_UP;
+        e.m_altDown = alt;
+        e.SetTimestamp(time += 150);  // past the drag delay
+        e.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(e);
+    };
+    {
+        ScriptPump script;
+        for (int step = 2; step <= 8; ++step)
+            script.push([&, step] { send(wxEVT_MOTION, centre + wxPoint(30 * step, 8 * step)); }, true);
+        script.push([&] { send(wxEVT_RIGHT_UP, centre + wxPoint(240, 64)); });
+        send(wxEVT_RIGHT_DOWN, centre);
+        send(wxEVT_MOTION, centre + wxPoint(60, 16));  // beyond the drag distance: the drag loop runs
+        EXPECT_TRUE(script.empty());
+    }
+    pump(5);
+    EXPECT_FALSE(ogl2_view_record_equal(view->view_record(v), &start));
+    const std::vector<unsigned char> turned = view_pixels(view, size.x, size.y);
+    EXPECT_TRUE(turned != before);
+
+    // One step back in the history: the same record and the same picture, pixel for pixel.
+    ViewWindow* iface = view_window_of(view);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_GE(iface->command(VIEW_CMD_HISTORY_BACK), 0);
+    pump(5);
+    const std::vector<unsigned char> back = view_pixels(view, size.x, size.y);
+    EXPECT_TRUE(ogl2_view_record_equal(view->view_record(v), &start));
+    EXPECT_TRUE(back == before);
+
+    // Alt with the left button pans: the window moves, the angles stay.
+    {
+        ScriptPump script;
+        for (int step = 2; step <= 4; ++step)
+            script.push([&, step] { send(wxEVT_MOTION, centre + wxPoint(30 * step, 0), true); }, true);
+        script.push([&] { send(wxEVT_LEFT_UP, centre + wxPoint(120, 0), true); });
+        send(wxEVT_LEFT_DOWN, centre, true);
+        send(wxEVT_MOTION, centre + wxPoint(30, 0), true);
+        EXPECT_TRUE(script.empty());
+    }
+    pump(5);
+    const ViewRecord* panned = view->view_record(v);
+    EXPECT_EQ(panned->angle_x, start.angle_x);
+    EXPECT_EQ(panned->angle_z, start.angle_z);
+    EXPECT_LT(panned->x0, start.x0 - 1);  // the model follows the pointer to the right
+}
