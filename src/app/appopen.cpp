@@ -5,8 +5,8 @@
 
 #include "app/cmdarg.h"
 #include "app/cmdexec.h"
-#include "app/cmdhist.h"
-#include "app/options.h"
+#include "model/cmdhist.h"
+#include "model/options.h"
 #include "appearance/apptables.h"
 #include "appearance/hatchpurge.h"
 #include "core/memheap.h"

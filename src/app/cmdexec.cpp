@@ -1,8 +1,8 @@
 #include "app/cmdexec.h"
 
 #include "app/cmdarg.h"
-#include "app/cmdhist.h"
-#include "app/options.h"
+#include "model/cmdhist.h"
+#include "model/options.h"
 #include "app/prompt.h"
 #include "core/eventlog.h"
 #include "model/dispreset.h"

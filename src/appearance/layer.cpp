@@ -6,7 +6,7 @@
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
 #include "app/dirs.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/layerfile.h"
 #include "appearance/pen.h"
 #include "attributes/partprops.h"

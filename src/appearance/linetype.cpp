@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/optload.h"
+#include "model/optload.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/str.h"

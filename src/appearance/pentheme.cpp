@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-#include "app/optload.h"
-#include "app/options.h"
+#include "app/prompt.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "appearance/pen.h"
 #include "interaction/viewredraw.h"
 #include "model/model.h"

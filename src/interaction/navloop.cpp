@@ -1,7 +1,7 @@
 #include "interaction/navloop.h"
 
 #include "app/fmtvalue.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"

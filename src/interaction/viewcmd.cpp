@@ -3,7 +3,7 @@
 
 #include "app/cmdarg.h"
 #include "app/cmdexec.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/prompt.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewext.h"

@@ -1,7 +1,7 @@
 #include "interaction/viewext.h"
 
 #include "annotation/annextents.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/pen.h"
 #include "core/list.h"
 #include "core/mathdeg.h"

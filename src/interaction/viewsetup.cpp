@@ -1,6 +1,6 @@
 #include "interaction/viewsetup.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewwin.h"

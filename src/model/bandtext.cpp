@@ -4,7 +4,7 @@
 
 #include "app/fmtinput.h"
 #include "app/fmtvalue.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "core/str.h"
 #include "model/bandstrip.h"

@@ -18,7 +18,7 @@
 #include "model/parttab.h"
 #include "model/userref.h"
 #include "ogl2/partgpu.h"
-#include "projfile/derived.h"
+#include "model/derived.h"
 #include "model/edgephase.h"
 #include "model/geomcache.h"
 #include "model/partdata.h"

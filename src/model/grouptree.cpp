@@ -1,7 +1,7 @@
 #include "model/grouptree.h"
 
 #include "app/fmtvalue.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/attrcol.h"
 #include "core/list.h"
 #include "core/membuf.h"

@@ -6,7 +6,7 @@
 #include "annotation/dimcopy.h"
 #include "annotation/dimtab.h"
 #include "annotation/secttab.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
 #include "core/liststr.h"

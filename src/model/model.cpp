@@ -1,9 +1,9 @@
 #include "model/model.h"
 
-#include "app/docdefaults.h"
-#include "app/optload.h"
+#include "model/docdefaults.h"
+#include "model/optload.h"
 #include "app/appopen.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/mat.h"
 #include "appearance/texsearch.h"
 #include "core/memheap.h"

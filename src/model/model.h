@@ -8,14 +8,14 @@
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
 #include "annotation/dimstyle.h"
-#include "app/cmdhist.h"
-#include "app/options.h"
+#include "model/cmdhist.h"
+#include "model/options.h"
 #include "appearance/apptables.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"
-#include "interaction/interstate.h"
+#include "model/interstate.h"
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
 #include "model/change.h"
@@ -38,7 +38,7 @@
 #include "model/worldtab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/partgpu.h"
-#include "projfile/derived.h"
+#include "model/derived.h"
 
 // Groups: their count, id counter and slots (the capacity), the per-group arrays
 // (1-based, capacity + 1 entries), reference points, own coordinate systems, the

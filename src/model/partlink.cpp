@@ -2,7 +2,7 @@
 #include "model/partvis.h"
 
 #include "app/fmtvalue.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
 #include "core/apputil.h"

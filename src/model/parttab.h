@@ -9,7 +9,7 @@
 #include "model/modelarr.h"
 #include "model/partrec.h"
 #include "ogl2/partgpu.h"
-#include "projfile/derived.h"
+#include "model/derived.h"
 
 struct ProjectModel;
 struct IntList;

@@ -2,8 +2,9 @@
 
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
-#include "app/optload.h"
-#include "app/options.h"
+#include "app/prompt.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "appearance/apptables.h"
 #include "appearance/layer.h"
 #include "attributes/partprops.h"

@@ -3,7 +3,7 @@
 
 #include "ogl2/oglprojdisp.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/pen.h"
 #include "interaction/viewnav.h"
 #include "interaction/viewproj.h"

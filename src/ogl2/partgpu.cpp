@@ -16,7 +16,7 @@
 #include "model/parttab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
-#include "projfile/derived.h"
+#include "model/derived.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "ogl2/oglcolor.h"

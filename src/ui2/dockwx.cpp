@@ -9,7 +9,7 @@
 #include <wx/menu.h>
 
 #include "app/cmdarg.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/enc.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"

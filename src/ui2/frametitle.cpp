@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/fmtvalue.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/wbuf.h"
 #include "model/header.h"
 #include "model/model.h"

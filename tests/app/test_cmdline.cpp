@@ -8,7 +8,7 @@
 
 #include "app/cmdarg.h"
 #include "app/cmddefer.h"
-#include "app/cmdhist.h"
+#include "model/cmdhist.h"
 #include "app/dirs.h"
 #include "core/memheap.h"
 #include "model/header.h"

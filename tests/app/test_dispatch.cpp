@@ -7,7 +7,7 @@
 #include "app/appfilter.h"
 #include "app/cmdarg.h"
 #include "app/cmddefer.h"
-#include "app/cmdhist.h"
+#include "model/cmdhist.h"
 #include "core/memheap.h"
 #include "model/model.h"
 #include "support/evlogring.h"

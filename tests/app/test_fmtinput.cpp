@@ -6,8 +6,8 @@
 
 #include "app/fmtrecall.h"
 #include "app/fmtvalue.h"
-#include "app/optload.h"
-#include "app/options.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "model/model.h"
 #include "model/params.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/cmdexec.h"
-#include "app/optload.h"
-#include "app/options.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "app/dirs.h"
 #include "core/wbuf.h"
 #include "model/auxpoints.h"

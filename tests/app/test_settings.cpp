@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #include "app/dirs.h"
-#include "app/docdefaults.h"
+#include "model/docdefaults.h"
 #include "app/fmtvalue.h"
 #include "app/language.h"
-#include "app/optload.h"
+#include "model/optload.h"
 #include "app/appopen.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "app/reg.h"
 #include "ui2/dlglang.h"
 #include "appearance/layer.h"

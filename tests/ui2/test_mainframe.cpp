@@ -17,8 +17,8 @@
 
 #include "app/appopen.h"
 #include "app/cmddefer.h"
-#include "app/optload.h"
-#include "app/options.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "app/prompt.h"
 #include "core/memheap.h"
 #include "interaction/viewwin.h"

@@ -1,7 +1,7 @@
-#include "app/docdefaults.h"
+#include "model/docdefaults.h"
 
-#include "app/optload.h"
-#include "app/options.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "appearance/apptables.h"
 #include "model/header.h"
 #include "model/model.h"
