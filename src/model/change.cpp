@@ -17,7 +17,7 @@
 #include "model/modelcol.h"
 #include "model/parttab.h"
 #include "model/userref.h"
-#include "ogl2/partgpu.h"
+#include "model/gpuentry.h"
 #include "model/derived.h"
 #include "model/edgephase.h"
 #include "model/geomcache.h"

@@ -1,6 +1,7 @@
 #include "model/model.h"
 
 #include "model/docdefaults.h"
+#include "model/gpuhook.h"
 #include "model/optload.h"
 #include "app/appopen.h"
 #include "model/options.h"
@@ -109,7 +110,7 @@ void model_tables_free(ProjectModel* model)
     sect_table_free(model);
     symbol_table_free(model);
     projfile_derived_arrays_free(model);
-    gpu_store_free(&model->gpu);
+    model_gpu_store_free(&model->gpu);
     mat_table_free(model);
     model->annotation = AnnotationTables{};
     model->album = AlbumTables{};
