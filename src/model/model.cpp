@@ -3,7 +3,6 @@
 #include "model/docdefaults.h"
 #include "model/gpuhook.h"
 #include "model/optload.h"
-#include "app/appopen.h"
 #include "model/options.h"
 #include "appearance/mat.h"
 #include "appearance/texsearch.h"

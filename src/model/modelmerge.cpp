@@ -32,7 +32,6 @@
 #include "model/pointtab.h"
 #include "model/refpoint.h"
 #include "model/worldtab.h"
-#include "projfile/pfown.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "projfile/pfown.h"
 
 #include "attributes/attrcol.h"
-#include "attributes/attrpart.h"
 #include "attributes/attrstore.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
@@ -11,7 +10,6 @@
 #include "blockfile/bfstrings.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
-#include "core/str.h"
 #include "model/header.h"
 #include "model/model.h"
 
@@ -159,23 +157,6 @@ int projfile_read_project_attrs(FILE* stream, ProjectModel* model, ProjFileReade
     for (int i = 1; i <= n; ++i) attr_columns_multiplier_set(columns, 1, i, multipliers ? values[size_t(i)] : 1.0, 0);
     if (read_any_doubles(stream, values, n, BLK_PROJ_GEW_NUMERISCH, reader))
         for (int i = 1; i <= n; ++i) attr_columns_weight_set(columns, 1, i, values[size_t(i)], 0);
-    return 0;
-}
-
-int projfile_merge_header_lines(ProjectModel* model, ProjectModel* other, int first_part)
-{
-    for (int i = 0; i < 12; ++i) {
-        const int id = 1105 + 1000 * i;
-        const char16_t* text = model_header_field_value(other, i);
-        const bool same = str_compare(model_header_field_caption(model, i), model_header_field_caption(other, i), 1) == 0;
-        for (int p = first_part < 1 ? 1 : first_part; p <= model->parts.count; ++p) {
-            if (!same || !text || !*text) {
-                attr_part_attr_remove(model, p, id);
-            } else if (int rc = attr_part_attr_set_string(model, p, id, text); rc < 0) {
-                return rc;
-            }
-        }
-    }
     return 0;
 }
 

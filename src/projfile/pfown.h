@@ -24,9 +24,6 @@ int projfile_read_leaders(FILE* stream, int text_count, ProjectModel* model, Pro
 int projfile_read_ngos(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 // Header fields and the project's attribute columns: 0, or -1 (nothing stored) without PK_INTS.
 int projfile_read_project_attrs(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-// Copies the header lines of a merged project to its parts (first_part .. count) as
-// attributes 1105 + 1000 i where the captions agree; 0 or a store's code.
-int projfile_merge_header_lines(ProjectModel* model, ProjectModel* other, int first_part);
 // The count of attribute-only objects (0 without the block).
 int projfile_read_ngo_count(FILE* stream, int* count, ProjFileReader* reader);
 // The parts-list definitions, then their object sets; 0, or -1 when the definitions

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cmdexec.h"
+#include "model/docdefaults.h"
 #include "model/optload.h"
 #include "model/options.h"
 #include "app/dirs.h"
