@@ -8,6 +8,7 @@
 
 struct GpuObjectStore;
 
+// Installed by the renderer when it makes its shared context (ogl2/oglcontext.cpp).
 struct ModelGpuHooks {
     int (*context_make_current)();  // negative without a context
     void (*buffer_delete)(uint32_t buffer);
