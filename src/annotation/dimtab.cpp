@@ -3,7 +3,7 @@
 #include "annotation/anntables.h"
 
 #include "album/sheetent.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/framehook.h"

@@ -5,7 +5,7 @@
 
 #include "annotation/anntables.h"
 #include "annotation/symtab.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/memheap.h"
 #include "model/model.h"
 

@@ -2,7 +2,7 @@
 
 #include "annotation/annstr.h"
 #include "annotation/anntables.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"

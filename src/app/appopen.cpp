@@ -5,8 +5,9 @@
 
 #include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
-#include "app/cmdhist.h"
-#include "app/options.h"
+#include "model/cmdhist.h"
+#include "model/docdefaults.h"
+#include "model/options.h"
 #include "appearance/apptables.h"
 #include "appearance/hatchpurge.h"
 #include "core/memheap.h"
@@ -166,16 +167,6 @@ const char16_t* app_mru_first_get() { return mru.empty() ? u"" : mru.front().c_s
 int app_mru_count() { return int(mru.size()); }
 const char16_t* app_mru_at(int index) { return index >= 0 && index < int(mru.size()) ? mru[size_t(index)].c_str() : nullptr; }
 void app_mru_clear() { mru.clear(); }
-
-const char16_t* app_default_doc_name(ProjectModel* model)
-{
-    static char16_t name[260];
-    const char16_t* base = opt_default_name_base_get(model);
-    str_copy_bounded(name, base[0] ? base : u"NEW", 255);
-    size_t n = str_len(name);
-    str_copy_bounded(name + n, opt_project_extension_get(model) == 3 ? u".omox" : u".omo", 260 - n);
-    return name;
-}
 
 int doc_is_empty(ProjectModel* model)
 {

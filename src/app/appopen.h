@@ -32,9 +32,6 @@ int app_mru_count();
 const char16_t* app_mru_at(int index);
 void app_mru_clear();
 
-// The name of a new document: the default name base + ".omo", or ".omox" when the
-// project extension option is 3.
-const char16_t* app_default_doc_name(ProjectModel* model);
 // 1 when the document has no points, no attribute-only objects, no texts, at most two
 // auxiliary points, no pictures, no 2-D symbols, no album sheets and no lights.
 int doc_is_empty(ProjectModel* model);

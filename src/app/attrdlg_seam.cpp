@@ -1,4 +1,4 @@
 // Stand-in until the attributes dialog lands: nothing is edited.
-#include "app/options.h"
+#include "model/options.h"
 
 int attr_dialog_objects_edit(ProjectModel*, const IntList*, int, int) { return 0; }

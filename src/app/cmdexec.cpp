@@ -1,9 +1,9 @@
 #include "app/cmdexec.h"
 
-#include "ui2/cmdarg.h"
-#include "app/cmdhist.h"
-#include "app/options.h"
+#include "model/cmdhist.h"
+#include "model/options.h"
 #include "model/prompt.h"
+#include "ui2/cmdarg.h"
 #include "core/eventlog.h"
 #include "model/dispreset.h"
 #include "ui2/framemode.h"

@@ -5,8 +5,8 @@
 
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
+#include "model/options.h"
 #include "platform/dirs.h"
-#include "app/options.h"
 #include "appearance/layerfile.h"
 #include "appearance/pen.h"
 #include "attributes/partprops.h"

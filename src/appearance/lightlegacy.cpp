@@ -2,7 +2,7 @@
 // become light attributes of parts.
 #include <cmath>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/light.h"
 #include "attributes/attrcol.h"
 #include "geometry/normcache.h"

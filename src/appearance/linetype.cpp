@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/optload.h"
 #include "appearance/gpuhooks.h"
+#include "model/optload.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/str.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/eventlog.h"
 #include "core/memheap.h"
 #include "core/path.h"

@@ -4,7 +4,7 @@
 // document before anything is sized by it.
 #include "appearance/matxml.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/hatchdef.h"
 #include "appearance/hatchpat.h"
 #include "appearance/mat.h"

@@ -3,10 +3,11 @@
 
 #include <cmath>
 
-#include "app/optload.h"
-#include "app/options.h"
 #include "appearance/gpuhooks.h"
 #include "appearance/oglcolor.h"
+#include "model/options.h"
+#include "model/optload.h"
+#include "model/prompt.h"
 #include "appearance/pen.h"
 #include "model/framehook.h"
 #include "model/model.h"

@@ -2,7 +2,7 @@
 // saved views with the clip box and display data.
 #include <cstring>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/appblocks.h"
 #include "appearance/camset.h"
 #include "blockfile/bfblockids.h"

@@ -1,6 +1,6 @@
 #include "attributes/partprops.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/mat.h"
 #include "core/list.h"
 #include "core/memheap.h"

@@ -10,7 +10,7 @@
 #include "annotation/dimdraw.h"
 #include "annotation/dimtab.h"
 #include "annotation/texttab.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/layer.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"

@@ -7,7 +7,7 @@
 
 #include "annotation/dimunit.h"
 #include "annotation/textangle.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/partsmooth.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"

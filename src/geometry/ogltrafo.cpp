@@ -2,7 +2,7 @@
 // model space, eye space, the view window and planes.
 #include "geometry/oglview.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "geometry/oglmatrix.h"

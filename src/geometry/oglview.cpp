@@ -1,7 +1,7 @@
 // View records: defaults, comparison and the fit of a window to the viewport's aspect.
 #include "geometry/oglview.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 

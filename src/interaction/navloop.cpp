@@ -1,6 +1,6 @@
 #include "interaction/navloop.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/str.h"
 #include "model/model.h"
 #include "ui2/insession.h"

@@ -1,10 +1,10 @@
 // View kinds, layouts and resets of the 3-D view window, and the view commands.
 #include "interaction/viewcmd.h"
 
+#include "model/options.h"
+#include "model/prompt.h"
 #include "ui2/cmdarg.h"
 #include "ui2/cmdraise.h"
-#include "app/options.h"
-#include "model/prompt.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"

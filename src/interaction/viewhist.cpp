@@ -1,6 +1,6 @@
 #include "interaction/viewhist.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/camset.h"
 #include "core/memheap.h"
 #include "interaction/viewwin.h"

@@ -1,7 +1,7 @@
 // Navigation steps and the choice of a drag's operation; the drag loops are in navloop.cpp.
 #include "interaction/viewnav.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "geometry/oglview.h"

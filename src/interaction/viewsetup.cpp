@@ -1,7 +1,7 @@
 #include "interaction/viewsetup.h"
 
-#include "app/options.h"
 #include "geometry/oglview.h"
+#include "model/options.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewwin.h"

@@ -1,6 +1,6 @@
 #include "interaction/viewturn.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "model/prompt.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"

@@ -1,6 +1,6 @@
 #include "interaction/viewzoom.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "model/prompt.h"
 #include "core/mathdeg.h"
 #include "geometry/oglview.h"

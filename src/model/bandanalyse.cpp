@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/listrec.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"

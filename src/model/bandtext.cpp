@@ -4,7 +4,7 @@
 
 #include "model/fmtinput.h"
 #include "model/fmtvalue.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "core/str.h"
 #include "model/bandstrip.h"

@@ -1,6 +1,6 @@
 #include "model/dispreset.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathvec.h"
 #include "model/viewhook.h"
 #include "platform/strtab.h"

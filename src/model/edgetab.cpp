@@ -1,6 +1,6 @@
 #include "model/edgetab.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/apptables.h"
 #include "appearance/linetype.h"
 #include "model/bandentry.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/str.h"
 #include "core/strnum.h"
 #include "model/header.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/fmtrecall.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/str.h"
 #include "core/enc.h"
 #include "model/header.h"

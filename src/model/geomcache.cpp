@@ -18,7 +18,7 @@
 #include "model/modelbox.h"
 #include "model/partdata.h"
 #include "model/partmeasure.h"
-#include "ogl2/partgpu.h"
+#include "model/gpuentry.h"
 
 namespace {
 

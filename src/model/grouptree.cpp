@@ -1,6 +1,6 @@
 #include "model/grouptree.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/attrcol.h"
 #include "core/list.h"
 #include "core/membuf.h"

@@ -1,7 +1,7 @@
 #include "model/header.h"
 
 #include "annotation/dimunit.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/apputil.h"
 #include "core/mathdeg.h"
 #include "core/path.h"

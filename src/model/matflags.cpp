@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/mat.h"
 #include "attributes/partprops.h"
 #include "core/mathdeg.h"

@@ -2,7 +2,7 @@
 #include "model/measmark.h"
 
 #include "core/memheap.h"
-#include "interaction/interstate.h"
+#include "model/interstate.h"
 #include "model/model.h"
 
 namespace {

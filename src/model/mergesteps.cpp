@@ -6,7 +6,9 @@
 #include "annotation/dimcopy.h"
 #include "annotation/dimtab.h"
 #include "annotation/secttab.h"
-#include "app/options.h"
+#include "attributes/attrpart.h"
+#include "core/str.h"
+#include "model/options.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
 #include "core/liststr.h"
@@ -140,4 +142,21 @@ int model_merge_history(ProjectModel* R, ProjectModel* I)
     // The stored text, not its displayed form.
     std::memcpy(R->header.create_date, I->header.create_date, sizeof R->header.create_date);
     return list_rec40_copy(&R->header.history, &I->header.history) < 0 ? -8001 : 0;
+}
+
+int projfile_merge_header_lines(ProjectModel* model, ProjectModel* other, int first_part)
+{
+    for (int i = 0; i < 12; ++i) {
+        const int id = 1105 + 1000 * i;
+        const char16_t* text = model_header_field_value(other, i);
+        const bool same = str_compare(model_header_field_caption(model, i), model_header_field_caption(other, i), 1) == 0;
+        for (int p = first_part < 1 ? 1 : first_part; p <= model->parts.count; ++p) {
+            if (!same || !text || !*text) {
+                attr_part_attr_remove(model, p, id);
+            } else if (int rc = attr_part_attr_set_string(model, p, id, text); rc < 0) {
+                return rc;
+            }
+        }
+    }
+    return 0;
 }

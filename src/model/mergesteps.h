@@ -29,3 +29,6 @@ int model_merge_section_parts_note(ProjectModel* I, IntList* parts);
 void model_merge_section_parts_delete(ProjectModel* R, int N, IntList* parts);
 // An empty receiving model takes I's creation date and history. 0 or -8001.
 int model_merge_history(ProjectModel* R, ProjectModel* I);
+// Copies the header lines of a merged project to its parts (first_part .. count) as
+// attributes 1105 + 1000 i where the captions agree; 0 or a store's code.
+int projfile_merge_header_lines(ProjectModel* model, ProjectModel* other, int first_part);

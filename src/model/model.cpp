@@ -1,9 +1,9 @@
 #include "model/model.h"
 
-#include "app/docdefaults.h"
-#include "app/optload.h"
-#include "app/appopen.h"
-#include "app/options.h"
+#include "model/docdefaults.h"
+#include "model/gpuhook.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "appearance/mat.h"
 #include "appearance/texsearch.h"
 #include "core/memheap.h"
@@ -109,7 +109,7 @@ void model_tables_free(ProjectModel* model)
     sect_table_free(model);
     symbol_table_free(model);
     projfile_derived_arrays_free(model);
-    gpu_store_free(&model->gpu);
+    model_gpu_store_free(&model->gpu);
     mat_table_free(model);
     model->annotation = AnnotationTables{};
     model->album = AlbumTables{};

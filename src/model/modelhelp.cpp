@@ -1,6 +1,6 @@
 #include "model/modelhelp.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/attrpart.h"
 #include "attributes/attrstore.h"
 #include "core/list.h"

@@ -345,23 +345,6 @@ int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* g
 
 }  // namespace
 
-int projfile_merge_header_lines(ProjectModel* model, ProjectModel* other, int first_part)
-{
-    for (int i = 0; i < 12; ++i) {
-        const int id = 1105 + 1000 * i;
-        const char16_t* text = model_header_field_value(other, i);
-        const bool same = str_compare(model_header_field_caption(model, i), model_header_field_caption(other, i), 1) == 0;
-        for (int p = first_part < 1 ? 1 : first_part; p <= model->parts.count; ++p) {
-            if (!same || !text || !*text) {
-                attr_part_attr_remove(model, p, id);
-            } else if (int rc = attr_part_attr_set_string(model, p, id, text); rc < 0) {
-                return rc;
-            }
-        }
-    }
-    return 0;
-}
-
 int model_merge_map_lookup(int kind, int old_id, int owner_id, const IdMaps* maps)
 {
     if (kind < 1 || kind >= REF_KINDS || !maps) return 0;

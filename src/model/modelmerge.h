@@ -22,6 +22,3 @@ int model_merge_map_build(ProjectModel* receiving, ProjectModel* incoming, int k
 // The receiving id of an incoming (already shifted) id; 0 when the map has none.
 int model_merge_map_lookup(int kind, int old_id, int owner_id, const IdMaps* maps);
 int model_merge_remap_cb(ProjectModel* model, int kind, int id, int owner_id, void* user);
-// Copies the header lines of a merged project to its parts (first_part .. count) as
-// attributes 1105 + 1000 i where the captions agree; 0 or a store's code.
-int projfile_merge_header_lines(ProjectModel* model, ProjectModel* other, int first_part);

@@ -1,6 +1,6 @@
 #include "model/partappend.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "model/change.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"

@@ -1,7 +1,7 @@
 // Action scripts, links and names of parts and groups.
 #include "model/partvis.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
 #include "core/apputil.h"

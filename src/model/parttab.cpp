@@ -1,6 +1,6 @@
 #include "model/parttab.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"

@@ -4,12 +4,12 @@
 #pragma once
 #include <cstdint>
 
-#include "core/seqtree.h"
 #include "core/seqref.h"
+#include "core/seqtree.h"
+#include "model/derived.h"
+#include "model/gpuentry.h"
 #include "model/modelarr.h"
 #include "model/partrec.h"
-#include "ogl2/partgpu.h"
-#include "projfile/derived.h"
 
 struct ProjectModel;
 struct IntList;

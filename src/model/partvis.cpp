@@ -2,8 +2,8 @@
 
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
-#include "app/optload.h"
-#include "app/options.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "appearance/apptables.h"
 #include "appearance/layer.h"
 #include "attributes/partprops.h"

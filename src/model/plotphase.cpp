@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "album/plotpolyline.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "geometry/intersect.h"
 #include "model/edgephase.h"

@@ -1,6 +1,6 @@
 #include "model/topo.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/list.h"
 #include "core/listrec.h"
 #include "core/mathdeg.h"

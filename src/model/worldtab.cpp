@@ -1,7 +1,7 @@
 #include "model/worldtab.h"
 
 #include "album/albumtables.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/attrcol.h"
 #include "model/change.h"
 #include "model/model.h"

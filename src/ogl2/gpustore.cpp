@@ -824,8 +824,6 @@ void ogl2_gpu_store_free(GpuObjectStore* s)
     std::memset(s, 0, sizeof *s);
 }
 
-void gpu_store_free(GpuObjectStore* store) { ogl2_gpu_store_free(store); }
-
 void ogl2_gpu_chunk_info(const GpuChunk* c, GpuChunkInfo* info)
 {
     *info = {c->buffer, c->vertex_array, c->buffer_texture, c->kind, c->stride, c->capacity, c->used, c->live_count};

@@ -7,25 +7,14 @@
 #pragma once
 #include <cstdint>
 
+#include "model/gpuentry.h"  // GpuObjectStore, the record the document model keeps
+
 struct ProjectModel;
 struct GpuStoreEntry;
 struct GpuChunk;
 
-struct GpuObjectStore {
-    int32_t entry_count;
-    int32_t entry_capacity;
-    GpuStoreEntry* entries;  // ascending ids
-    int32_t key_size;        // key bytes behind kind and stride (at most 16)
-    int32_t last_id;
-    int32_t texture_extent;  // min(GL_MAX_TEXTURE_SIZE, 2048)
-    int32_t chunk_size;      // bytes per chunk; 0 = not initialised
-    GpuChunk* recycled;      // chunks waiting for reuse (singly linked)
-};
-
 // The document's store.
 GpuObjectStore* ogl2_gpu_store();
-
-void gpu_store_free(GpuObjectStore* store);
 
 // Once, while the chunk size is 0: key size and the driver's limits.
 void ogl2_gpu_store_init(GpuObjectStore* store, int key_size);

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/mat.h"
 #include "appearance/mat.h"
 #include "appearance/pen.h"

@@ -1,7 +1,7 @@
 #include "ogl2/oglcamera.h"
 
-#include "app/options.h"
-#include "app/optload.h"
+#include "model/options.h"
+#include "model/optload.h"
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"

@@ -1,6 +1,6 @@
 #include "ogl2/oglcantext.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/enc.h"
 #include "geometry/oglview.h"
 #include "ogl2/oglcanvas.h"

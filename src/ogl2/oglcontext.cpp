@@ -8,6 +8,7 @@
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglpixfmt.h"
 #include "ogl2/oglstate.h"
+#include "ogl2/partgpu.h"
 #include "ogl2/pentex.h"
 
 #include <GL/glx.h>
@@ -194,6 +195,8 @@ int CreateDumvaZevuroz()
     }
     d->canvas->binding.flags = chosen_binding.flags;
     d->canvas->binding.window_samples = chosen_binding.window_samples;
+    // From here on GL objects can exist: the model frees them through these hooks.
+    ogl2_model_gpu_hooks_install();
     ogl2_gl_report_build();
     return 0;
 }

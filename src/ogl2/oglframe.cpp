@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/optload.h"
+#include "model/optload.h"
 #include "core/mathvec.h"
 #include "geometry/oglview.h"
 #include "model/clipbox.h"

@@ -3,7 +3,7 @@
 
 #include "ogl2/oglprojdisp.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"

@@ -2,7 +2,7 @@
 // passes through.
 #include "ogl2/oglprojview.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "ogl2/viewlayout.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // the geometry kinds the frame wants for every visible part and group.
 #include <algorithm>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/membuf.h"
 #include "core/parfor.h"
 #include "geometry/normcache.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "geometry/partframe.h"
 #include "geometry/tricache.h"

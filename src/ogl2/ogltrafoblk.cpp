@@ -2,7 +2,7 @@
 
 #include "ogl2/ogltrafoblk.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
 #include "geometry/oglrect.h"

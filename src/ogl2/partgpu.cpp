@@ -1,5 +1,5 @@
-// Per-part and per-group GPU records of the document model, their invalidation by part
-// changes, and the GPU side of part animation moves.
+// The GL side of the document model's part and group GPU records: the hooks that free
+// their GL objects, the part meshes, and the GPU side of part animation moves.
 #include <GL/glew.h>
 
 #include "ogl2/partgpu.h"
@@ -8,15 +8,15 @@
 #include "annotation/anntables.h"
 #include "core/list.h"
 #include "core/mathdeg.h"
-#include "core/memheap.h"
 #include "geometry/localframe.h"
 #include "geometry/quat.h"
 #include "model/change.h"
+#include "model/derived.h"
+#include "model/gpuhook.h"
 #include "model/model.h"
 #include "model/parttab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
-#include "projfile/derived.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,120 +27,24 @@ const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 bool is_document(ProjectModel* model) { return model && model == model_static(); }
 
-PartGpuEntry* entry_of(ProjectModel* model, int part)
-{
-    if (!is_document(model) || part < 1 || part > model->parts.count) return nullptr;
-    GrowArr<PartGpuEntry>& arr = model->parts.gpu;
-    return arr.items && part <= arr.last ? &arr.items[part] : nullptr;
-}
-
-GroupGpuEntry* group_entry_of(ProjectModel* model, int group)
-{
-    if (!is_document(model) || group < 1 || group > model->groups.count) return nullptr;
-    GrowArr<GroupGpuEntry>& arr = model->groups.gpu;
-    return arr.items && group <= arr.last ? &arr.items[group] : nullptr;
-}
-
-// Drops the slot's geometry: every range of the slot dies at once.
-void drop(PartGpuEntry* e)
-{
-    if (e->entry_id) ogl2_gpu_store_release(ogl2_gpu_store(), (int)e->entry_id, (int)e->slot);
-    e->built = 0;
-}
-
 void make_current() { ogl2_shared_context_make_current(); }
+
+void buffer_delete(uint32_t buffer)
+{
+    GLuint name = buffer;
+    glDeleteBuffers(1, &name);
+}
+
+const ModelGpuHooks gl_hooks = {ogl2_shared_context_make_current, buffer_delete, ogl2_gpu_store_release,
+                                ogl2_gpu_store_slot_free, ogl2_gpu_store_free};
 
 }  // namespace
 
-void ogl2_part_mesh_cache_reset(PartMeshCache* mesh)
-{
-    if (mesh->buffer.buffer) {
-        GLuint name = mesh->buffer.buffer;
-        glDeleteBuffers(1, &name);
-    }
-    mem_heap_free(mesh->buffer.client);
-    const int32_t kind = mesh->projection_kind;
-    std::memset(mesh, 0, sizeof *mesh);
-    std::memcpy(mesh->matrix, identity, sizeof identity);
-    mesh->projection_kind = kind;
-}
-
-void ogl2_part_gpu_entry_init(PartGpuEntry* entry)
-{
-    const int32_t hatch = entry->hatch_flags;
-    std::memset(entry, 0, sizeof *entry);
-    std::memcpy(entry->mesh.matrix, identity, sizeof identity);
-    entry->hatch_flags = hatch;
-}
-
-void ogl2_part_gpu_entry_move(PartGpuEntry* dst, PartGpuEntry* src)
-{
-    if (dst == src) return;
-    *dst = *src;
-    std::memset(src, 0, sizeof *src);
-    ogl2_part_gpu_entry_init(src);
-}
-
-PartGpuEntry* ogl2_part_gpu_entry_get(ProjectModel* model, int part)
-{
-    if (!is_document(model) || part < 1 || part > model->parts.count) return nullptr;
-    // The records are made on first use; parts created later are initialised with theirs.
-    if (!model->parts.gpu.items) {
-        if (model_part_cache_create(model, PART_CACHE_GPU) < 0) return nullptr;
-        for (int i = 1; i <= model->parts.count && i <= model->parts.gpu.last; ++i)
-            ogl2_part_gpu_entry_init(&model->parts.gpu.items[i]);
-    }
-    return entry_of(model, part);
-}
-
-void ogl2_part_gpu_release(ProjectModel* model, int part)
-{
-    PartGpuEntry* e = entry_of(model, part);
-    if (!e) return;
-    make_current();
-    ogl2_part_mesh_cache_reset(&e->mesh);
-    e->mesh.projection_kind = 0;
-    e->widest_pen = 0;
-    if (e->entry_id) {
-        ogl2_gpu_store_slot_free(ogl2_gpu_store(), (int)e->entry_id, (int)e->slot);
-        e->entry_id = e->slot = 0;
-        e->built = 0;
-    }
-}
-
-void ogl2_parts_gpu_release_all(ProjectModel* model)
-{
-    if (!is_document(model)) return;
-    for (int i = 1; i <= model->parts.count; ++i) ogl2_part_gpu_release(model, i);
-}
-
-void ogl2_part_gpu_invalidate(ProjectModel* model, int part, int32_t flags)
-{
-    PartGpuEntry* e = entry_of(model, part);
-    if (!e) return;
-    make_current();
-    if ((flags & 0x30004) && (e->built & PART_GPU_POINTS)) drop(e);
-    if (flags & 0x1B0004) {
-        e->widest_pen = 0;
-        if (e->built & (PART_GPU_EDGES | PART_GPU_HIDDEN_EDGES)) drop(e);
-    }
-    if (flags & 0x3F0000) {
-        ogl2_part_mesh_cache_reset(&e->mesh);
-        if (e->built & (PART_GPU_FACES | PART_GPU_HATCH)) drop(e);
-    }
-}
-
-void ogl2_part_gpu_drop(ProjectModel* model, int part)
-{
-    PartGpuEntry* e = entry_of(model, part);
-    if (!e || !e->built) return;
-    make_current();
-    drop(e);
-}
+void ogl2_model_gpu_hooks_install() { model_gpu_hooks_set(&gl_hooks); }
 
 PartMeshCache* ogl2_part_mesh_get(ProjectModel* model, int part)
 {
-    PartGpuEntry* e = entry_of(model, part);
+    PartGpuEntry* e = model_part_gpu_entry_find(model, part);
     if (!e) return nullptr;
     if (!e->mesh.buffer.buffer) {
         ogl2_part_mesh_cache_reset(&e->mesh);
@@ -150,51 +54,6 @@ PartMeshCache* ogl2_part_mesh_get(ProjectModel* model, int part)
         }
     }
     return &e->mesh;
-}
-
-uint32_t ogl2_part_pen_cache_get(ProjectModel* model, int part)
-{
-    PartGpuEntry* e = entry_of(model, part);
-    return e ? e->widest_pen : 0;
-}
-
-void ogl2_part_pen_cache_set(ProjectModel* model, int part, uint32_t pen)
-{
-    if (PartGpuEntry* e = entry_of(model, part)) e->widest_pen = pen;
-}
-
-void ogl2_parts_pen_cache_clear(ProjectModel* model)
-{
-    if (!is_document(model)) return;
-    for (int i = 1; i <= model->parts.count; ++i)
-        if (PartGpuEntry* e = entry_of(model, i)) e->widest_pen = 0;
-}
-
-void ogl2_group_gpu_entry_init(GroupGpuEntry* entry) { *entry = GroupGpuEntry{}; }
-
-void ogl2_groups_gpu_release_all(ProjectModel* model)
-{
-    if (!is_document(model)) return;
-    bool current = false;
-    for (int g = 1; g <= model->groups.count; ++g) {
-        GroupGpuEntry* e = group_entry_of(model, g);
-        if (!e) continue;
-        if (e->entry_id) {
-            if (!current) make_current();
-            current = true;
-            ogl2_gpu_store_slot_free(ogl2_gpu_store(), e->entry_id, e->slot);
-        }
-        *e = GroupGpuEntry{};
-    }
-}
-
-void ogl2_group_gpu_invalidate(ProjectModel* model, int group, int drop_geometry)
-{
-    GroupGpuEntry* e = group_entry_of(model, group);
-    if (!e || !drop_geometry || !e->entry_id) return;
-    make_current();
-    ogl2_gpu_store_release(ogl2_gpu_store(), e->entry_id, e->slot);
-    e->built = 0;
 }
 
 void ogl2_gpu_store_free_model(ProjectModel* model)
@@ -233,7 +92,7 @@ void ogl2_rotation_matrix_about(double* m, const double* p, const double* axis, 
 
 void ogl2_part_gpu_translate(ProjectModel* model, int part, const double* v)
 {
-    PartGpuEntry* e = entry_of(model, part);
+    PartGpuEntry* e = model_part_gpu_entry_find(model, part);
     if (!e) return;
     double m[16];
     std::memcpy(m, identity, sizeof m);
@@ -249,7 +108,7 @@ void ogl2_part_gpu_translate(ProjectModel* model, int part, const double* v)
 
 void ogl2_part_gpu_rotate(ProjectModel* model, int part, const double* p, const double* axis, double angle)
 {
-    PartGpuEntry* e = entry_of(model, part);
+    PartGpuEntry* e = model_part_gpu_entry_find(model, part);
     if (!e) return;
     make_current();
     // Texture coordinates projected in the old position are stale: rebuild the mesh.

@@ -1,88 +1,26 @@
-// The renderer's record of each part and group of the open document: its slot in the
-// GPU object store, the geometry kinds already uploaded for it, the part's mesh for
-// drawing single faces, its widest-pen cache, and the fast moves of part animation that
-// shift or turn parts on the GPU without rebuilding them. Only the document model
-// (model_static) has such records: every call on another model does nothing.
+// The renderer's side of each part's and group's GPU record of the open document (the
+// records and their release are the model's, model/gpuentry.h): the part's mesh for
+// drawing single faces, and the fast moves of part animation that shift or turn parts on
+// the GPU without rebuilding them. Only the document model (model_static) has such
+// records: every call on another model does nothing.
 #pragma once
 #include <cstdint>
+
+#include "model/gpuentry.h"
 
 struct ProjectModel;
 struct IntList;
 
-// Geometry kinds of a part's built-kinds word.
-enum {
-    PART_GPU_FACES = 0x01,
-    PART_GPU_EDGES = 0x02,
-    PART_GPU_HIDDEN_EDGES = 0x04,
-    PART_GPU_POINTS = 0x08,
-    PART_GPU_REFPOINTS = 0x10,
-    PART_GPU_HATCH = 0x20,
-    PART_GPU_SOLID_TRIANGLES = 0x80,
-};
+// Installs the GL side of the model's GPU records (model/gpuhook.h); the shared context
+// does it when it is made.
+void ogl2_model_gpu_hooks_install();
 
-// Hatch flags: line and picture hatches drawn from the store; symbol hatches face by face.
-enum { PART_HATCH_STORE = 0x1, PART_HATCH_SYMBOL = 0x2 };
-
-struct MeshBufferRecord {
-    int32_t byte_size;
-    int32_t allocated;  // of the GL buffer
-    uint32_t buffer;
-    void* client;  // the data before upload, null after
-};
-
-// A part's triangles, three vertices each of 36 bytes: texture coordinates (2 floats),
-// smoothed normal (3), world position (3), one float 0.
-struct PartMeshCache {
-    double matrix[16];  // OpenGL order, translation in 12..14; identity until a move
-    int32_t built;
-    int32_t matrix_set;
-    int32_t projection_kind;  // of the texture coordinates: 1 planar, 2 spherical, 3 cylindrical
-    int32_t vertex_count;
-    MeshBufferRecord buffer;
-};
-
-struct PartGpuEntry {
-    uint32_t entry_id;  // store slot {entry id, slot}; 0 without one
-    uint32_t slot;
-    uint32_t built;       // PART_GPU_* kinds uploaded
-    int32_t hatch_flags;  // PART_HATCH_*, written by the hatch builder
-    uint32_t widest_pen;  // of the part's edges for the sheet last asked about; 0 unknown
-    PartMeshCache mesh;
-};
-static_assert(sizeof(PartGpuEntry) == 192, "the part table sizes its per-part array by it");
-
-struct GroupGpuEntry {
-    int32_t entry_id;
-    int32_t slot;
-    int32_t built;  // only PART_GPU_REFPOINTS
-};
-
-// Mesh cache zeroed with the identity matrix; slot, kinds and pen cache 0; hatch flags kept.
-void ogl2_part_gpu_entry_init(PartGpuEntry* entry);
-// dst takes over src's fields and mesh; src is left as after init.
-void ogl2_part_gpu_entry_move(PartGpuEntry* dst, PartGpuEntry* src);
-void ogl2_part_mesh_cache_reset(PartMeshCache* mesh);
-
-PartGpuEntry* ogl2_part_gpu_entry_get(ProjectModel* model, int part);
-// Mesh and pen cache reset; the slot freed in the store.
-void ogl2_part_gpu_release(ProjectModel* model, int part);
-void ogl2_parts_gpu_release_all(ProjectModel* model);
-// Drops what a part change (CHANGE_* bits) makes stale.
-void ogl2_part_gpu_invalidate(ProjectModel* model, int part, int32_t flags);
-// Releases every geometry kind of the part's slot (all its ranges die together).
-void ogl2_part_gpu_drop(ProjectModel* model, int part);
 // The part's mesh, built on first use; null when that fails (tried again next time).
 PartMeshCache* ogl2_part_mesh_get(ProjectModel* model, int part);
 // Builds a part's mesh into a fresh cache; 0 or negative (the scene builders own it).
 int ogl2_part_mesh_build(ProjectModel* model, int part, PartMeshCache* mesh);
 
-uint32_t ogl2_part_pen_cache_get(ProjectModel* model, int part);
-void ogl2_part_pen_cache_set(ProjectModel* model, int part, uint32_t pen);
-void ogl2_parts_pen_cache_clear(ProjectModel* model);
-
-void ogl2_group_gpu_entry_init(GroupGpuEntry* entry);
-void ogl2_groups_gpu_release_all(ProjectModel* model);
-void ogl2_group_gpu_invalidate(ProjectModel* model, int group, int drop);
+// Frees the document's store; nothing for another model.
 void ogl2_gpu_store_free_model(ProjectModel* model);
 
 // new matrix = old x m, both row-major arrays; matrix set.

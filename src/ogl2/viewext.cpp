@@ -1,8 +1,8 @@
 #include "ogl2/viewext.h"
 
 #include "annotation/annextents.h"
-#include "app/options.h"
 #include "appearance/camset.h"
+#include "model/options.h"
 #include "appearance/pen.h"
 #include "core/list.h"
 #include "core/mathdeg.h"

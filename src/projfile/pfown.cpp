@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "annotation/annblocks.h"
-#include "app/cmdhist.h"
+#include "model/cmdhist.h"
 #include "appearance/light.h"
 #include "appearance/pen.h"
 #include "blockfile/bfblockids.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/options.h"
 #include "appearance/oglcolor.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 

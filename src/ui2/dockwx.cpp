@@ -9,8 +9,8 @@
 #include <wx/menu.h>
 
 #include "appearance/uititle.h"
+#include "model/options.h"
 #include "ui2/cmdarg.h"
-#include "app/options.h"
 #include "core/enc.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"

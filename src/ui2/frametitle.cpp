@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "appearance/uititle.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "core/wbuf.h"
 #include "model/fmtvalue.h"
 #include "model/header.h"

@@ -8,7 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "model/prompt.h"
 #include "core/enc.h"
 #include "core/memheap.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/cmdhist.h"
+#include "model/cmdhist.h"
 #include "model/prompt.h"
 #include "model/model.h"
 #include "support/failalloc.h"

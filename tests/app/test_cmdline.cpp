@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "model/cmdhist.h"
+#include "platform/dirs.h"
 #include "ui2/cmdarg.h"
 #include "ui2/cmddefer.h"
-#include "app/cmdhist.h"
-#include "platform/dirs.h"
 #include "core/memheap.h"
 #include "model/header.h"
 #include "model/model.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/appfilter.h"
+#include "model/cmdhist.h"
 #include "ui2/cmdarg.h"
 #include "ui2/cmddefer.h"
-#include "app/cmdhist.h"
 #include "core/memheap.h"
 #include "model/model.h"
 #include "support/evlogring.h"

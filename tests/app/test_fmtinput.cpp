@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "app/optload.h"
-#include "app/options.h"
 #include "expr/expreval.h"
 #include "model/fmtrecall.h"
 #include "model/fmtvalue.h"
+#include "model/options.h"
+#include "model/optload.h"
 #include "model/model.h"
 #include "model/params.h"
 

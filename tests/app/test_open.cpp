@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/cmdexec.h"
-#include "app/optload.h"
-#include "app/options.h"
+#include "model/docdefaults.h"
+#include "model/options.h"
+#include "model/optload.h"
 #include "platform/dirs.h"
 #include "core/wbuf.h"
 #include "model/auxpoints.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/dirs.h"
-#include "app/docdefaults.h"
-#include "app/langcmd.h"
-#include "model/fmtvalue.h"
-#include "platform/language.h"
-#include "app/optload.h"
 #include "app/appopen.h"
-#include "app/options.h"
+#include "app/langcmd.h"
+#include "model/docdefaults.h"
+#include "model/fmtvalue.h"
+#include "model/options.h"
+#include "model/optload.h"
+#include "platform/dirs.h"
+#include "platform/language.h"
 #include "platform/reg.h"
 #include "ui2/dlglang.h"
 #include "appearance/layer.h"

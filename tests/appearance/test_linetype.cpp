@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/optload.h"
+#include "model/optload.h"
 #include "appearance/linetype.h"
 #include "apptest.h"
 #include "support/failalloc.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/hatchdef.h"
 #include "appearance/hatchpat.h"
 #include "appearance/mat.h"

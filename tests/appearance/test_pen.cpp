@@ -1,7 +1,7 @@
 // Pen colours by kind, widths, palettes, special pens and colour themes.
 #include <gtest/gtest.h>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/pen.h"
 #include "appearance/pentheme.h"
 #include "apptest.h"

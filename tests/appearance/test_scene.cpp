@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/appblocks.h"
 #include "appearance/camset.h"
 #include "apptest.h"

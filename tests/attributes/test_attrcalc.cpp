@@ -8,7 +8,7 @@
 #include "attributes/attraccess.h"
 #include "attributes/attrcalc.h"
 #include "attributes/attrcb.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/hatchdef.h"
 #include "appearance/hatchface.h"
 #include "appearance/hatchpat.h"

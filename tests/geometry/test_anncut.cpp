@@ -8,7 +8,7 @@
 #include "annotation/dimdraw.h"
 #include "annotation/dimtab.h"
 #include "annotation/texttab.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/layer.h"
 #include "core/memheap.h"
 #include "geometry/annregion.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/partprops.h"
 #include "core/memheap.h"
 #include "core/str.h"

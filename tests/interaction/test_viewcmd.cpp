@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "model/options.h"
 #include "fakeview.h"
 #include "interaction/viewcmd.h"
 #include "model/model.h"

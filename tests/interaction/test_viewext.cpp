@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/camset.h"
 #include "appearance/pen.h"
 #include "fakeview.h"

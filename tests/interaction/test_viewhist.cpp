@@ -1,5 +1,5 @@
 #include "fakeview.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "interaction/viewhist.h"
 #include "model/model.h"
 #include "ui2/insession.h"

@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "model/options.h"
 #include "core/mathdeg.h"
 #include "fakeview.h"
 #include "interaction/viewnav.h"

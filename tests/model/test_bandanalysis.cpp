@@ -1,6 +1,6 @@
 #include "model/bandanalysis.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/attrstore.h"
 #include "core/memheap.h"
 #include "core/str.h"

@@ -1,6 +1,6 @@
 #include "model/dispreset.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "model/model.h"
 
 #include <gtest/gtest.h>

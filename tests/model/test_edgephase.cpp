@@ -1,7 +1,7 @@
 #include "model/edgephase.h"
 
 #include "album/plotpolyline.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "attributes/partprops.h"
 #include "geomfix.h"
 #include "model/change.h"

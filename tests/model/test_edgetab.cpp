@@ -1,6 +1,6 @@
 #include "model/edgetab.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "geomfix.h"
 #include "model/bandentry.h"
 #include "model/bandstrip.h"

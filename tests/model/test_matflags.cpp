@@ -1,6 +1,6 @@
 #include "model/matflags.h"
 
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/mat.h"
 #include "attributes/partprops.h"
 #include "geomfix.h"

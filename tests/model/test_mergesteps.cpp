@@ -10,7 +10,7 @@
 #include "annotation/dimtab.h"
 #include "annotation/secttab.h"
 #include "annotation/symtab.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/hatchdef.h"
 #include "attributes/attrpart.h"
 #include "core/list.h"

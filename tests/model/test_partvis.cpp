@@ -2,7 +2,7 @@
 
 #include "album/albumtables.h"
 #include "album/sheetentget.h"
-#include "app/options.h"
+#include "model/options.h"
 #include "appearance/layer.h"
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"

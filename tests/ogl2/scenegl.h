@@ -2,7 +2,7 @@
 // a project of box parts read into the document model, and helpers to append parts by
 // hand and read back what the GPU store holds.
 #pragma once
-#include "app/options.h"
+#include "model/options.h"
 #include <GL/glew.h>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Camera set-up: depth ranges, fitting, orbiting and pivots.
-#include "app/options.h"
+#include "model/options.h"
 #include "core/memheap.h"
 #include "geometry/oglrect.h"
 #include "model/model.h"

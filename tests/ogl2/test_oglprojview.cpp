@@ -1,7 +1,7 @@
 // The 3-D window's views without a display: layout rectangles, record changes a session
 // may refuse, the stage order of one sample, the frame pacer, the light presets and the
 // framebuffer sizes.
-#include "app/options.h"
+#include "model/options.h"
 #include "model/model.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglpacer.h"

@@ -6,6 +6,7 @@
 #include "attributes/attrpart.h"
 #include "attributes/attrstore.h"
 #include "model/header.h"
+#include "model/mergesteps.h"
 #include "model/model.h"
 #include "model/modelmerge.h"
 #include "model/parttab.h"

@@ -5,7 +5,7 @@
 #include "core/str.h"
 #include "pftest.h"
 #include "model/partdata.h"
-#include "projfile/derived.h"
+#include "model/derived.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "annotation/symtab.h"
-#include "app/cmdhist.h"
+#include "model/cmdhist.h"
 #include "appearance/light.h"
 #include "geometry/localframe.h"
 #include "model/model.h"

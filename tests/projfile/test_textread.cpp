@@ -4,7 +4,7 @@
 #include "annotation/secttab.h"
 #include "annotation/symtab.h"
 #include "annotation/texttab.h"
-#include "app/options.h"
+#include "model/options.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/options.h"
+#include "model/options.h"
 #include "model/model.h"
 #include "ui2/accel.h"
 #include "ui2/dockbar.h"

@@ -1,4 +1,4 @@
-#include "app/profile.h"
+#include "model/profile.h"
 
 #include <initializer_list>
 

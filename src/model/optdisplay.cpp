@@ -1,6 +1,6 @@
 // The display options of the 3-D view: module-level switches that seed the render-flag
 // word of a view when it is made.
-#include "app/options.h"
+#include "model/options.h"
 
 namespace {
 

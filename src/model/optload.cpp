@@ -1,10 +1,10 @@
-#include "app/optload.h"
+#include "model/optload.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/options.h"
-#include "app/profile.h"
+#include "model/options.h"
+#include "model/profile.h"
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
 #include "core/mathdeg.h"

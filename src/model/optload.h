@@ -2,8 +2,8 @@
 // application profile key by key (profile.h), and hand the values other modules keep to
 // their setters.
 #pragma once
-#include "app/options.h"
-#include "model/prompt.h"  // app_main_view_invalidate
+#include "model/options.h"
+#include "model/prompt.h"
 
 struct ProjectModel;
 struct FlatTextSettings;

@@ -1,10 +1,11 @@
-#include "app/docdefaults.h"
+#include "model/docdefaults.h"
 
-#include "app/optload.h"
-#include "app/options.h"
 #include "appearance/apptables.h"
+#include "core/str.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/options.h"
+#include "model/optload.h"
 
 void app_document_defaults(ProjectModel* model, int with_background)
 {
@@ -24,4 +25,14 @@ void app_document_defaults(ProjectModel* model, int with_background)
     opt_current_linetype_set(model, 1);
     opt_pattern_length_set(model, opt_pattern_length_default_get(model));
     if (opt_part_unit_use_start_get(model)) opt_part_unit_number_set(model, opt_part_unit_start_get(model));
+}
+
+const char16_t* app_default_doc_name(ProjectModel* model)
+{
+    static char16_t name[260];
+    const char16_t* base = opt_default_name_base_get(model);
+    str_copy_bounded(name, base[0] ? base : u"NEW", 255);
+    size_t n = str_len(name);
+    str_copy_bounded(name + n, opt_project_extension_get(model) == 3 ? u".omox" : u".omo", 260 - n);
+    return name;
 }

@@ -1,4 +1,4 @@
-#include "app/cmdhist.h"
+#include "model/cmdhist.h"
 
 #include <cmath>
 #include <cstdio>

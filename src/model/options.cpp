@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "model/options.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "interaction/interstate.h"
+#include "model/interstate.h"
 
 #include "core/memheap.h"
 #include "model/model.h"

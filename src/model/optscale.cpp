@@ -1,5 +1,5 @@
 // The scale list of the construction view: built-in scales and the model's list.
-#include "app/options.h"
+#include "model/options.h"
 
 #include <cmath>
 

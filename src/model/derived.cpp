@@ -1,4 +1,4 @@
-#include "projfile/derived.h"
+#include "model/derived.h"
 
 #include "core/memheap.h"
 #include "model/model.h"

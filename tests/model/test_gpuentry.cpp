@@ -1,0 +1,103 @@
+// The document's GPU records free their GL objects only through the GPU hooks, and reset
+// themselves the same way with or without a renderer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/change.h"
+#include "model/gpuentry.h"
+#include "model/gpuhook.h"
+#include "model/model.h"
+#include "model/parttab.h"
+
+namespace {
+
+// What the renderer was asked to do, in order: a letter per call, then its arguments.
+struct GpuCall {
+    char what;  // c context, b buffer delete, r slot release, f slot free, s store free
+    const void* store;
+    int a, b;
+};
+std::vector<GpuCall> calls;
+
+const ModelGpuHooks recording = {
+    [] { calls.push_back({'c', nullptr, 0, 0}); return 0; },
+    [](uint32_t buffer) { calls.push_back({'b', nullptr, int(buffer), 0}); },
+    [](GpuObjectStore* s, int id, int slot) { calls.push_back({'r', s, id, slot}); },
+    [](GpuObjectStore* s, int id, int slot) { calls.push_back({'f', s, id, slot}); },
+    [](GpuObjectStore* s) { calls.push_back({'s', s, 0, 0}); },
+};
+
+struct GpuEntryTest : ::testing::Test {
+    ProjectModel* model = model_static();
+
+    void SetUp() override
+    {
+        calls.clear();
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(model_part_append(model, 0, 0, 1, 0), i + 1);
+    }
+    void TearDown() override { model_free_all(model); }
+
+    // Part 2 with a slot {5, 3}, the given kinds built, a pen cached and a mesh buffer.
+    PartGpuEntry* shown(uint32_t built)
+    {
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model, 2);
+        if (!e) return nullptr;
+        e->entry_id = 5;
+        e->slot = 3;
+        e->built = built;
+        e->widest_pen = 9;
+        e->mesh.buffer.buffer = 77;
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(GpuEntryTest, ReleaseAndInvalidationReachTheRendererThroughTheHooks)
+{
+    const ModelGpuHooks* old = model_gpu_hooks_set(&recording);
+    PartGpuEntry* e = shown(PART_GPU_EDGES);
+    ASSERT_NE(e, nullptr);
+    ogl2_part_gpu_invalidate(model, 2, CHANGE_GEOMETRY);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].what, 'c');
+    EXPECT_EQ(calls[1].what, 'r') << "the edges die with the slot's geometry";
+    EXPECT_EQ(calls[1].store, &model->gpu);
+    EXPECT_EQ(calls[1].a, 5);
+    EXPECT_EQ(calls[1].b, 3);
+    EXPECT_EQ(calls[2].what, 'b');
+    EXPECT_EQ(calls[2].a, 77);
+    EXPECT_EQ(e->entry_id, 5u) << "invalidation keeps the slot";
+
+    calls.clear();
+    e = shown(PART_GPU_FACES);
+    ogl2_part_gpu_release(model, 2);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].what, 'b');
+    EXPECT_EQ(calls[2].what, 'f');
+    EXPECT_EQ(calls[2].a, 5);
+    EXPECT_EQ(calls[2].b, 3);
+
+    calls.clear();
+    model_free_all(model);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().what, 's');
+    EXPECT_EQ(calls.back().store, &model->gpu);
+    EXPECT_EQ(model_gpu_hooks_set(old), &recording);
+}
+
+TEST_F(GpuEntryTest, WithoutARendererTheRecordsStillReset)
+{
+    PartGpuEntry* e = shown(PART_GPU_FACES | PART_GPU_EDGES);
+    ASSERT_NE(e, nullptr);
+    ogl2_part_gpu_invalidate(model, 2, CHANGE_MATERIAL);
+    EXPECT_EQ(e->built, 0u) << "the faces' geometry takes the slot's other kinds with it";
+    EXPECT_EQ(e->entry_id, 5u);
+    EXPECT_EQ(e->widest_pen, 9u);
+    EXPECT_EQ(e->mesh.buffer.buffer, 0u);
+    ogl2_part_gpu_release(model, 2);
+    EXPECT_EQ(e->entry_id, 0u);
+    EXPECT_EQ(e->widest_pen, 0u);
+    EXPECT_TRUE(calls.empty());
+}
