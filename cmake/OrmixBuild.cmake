@@ -35,12 +35,16 @@ function(ormix_subsystem name)
   target_link_libraries(${name} PUBLIC ${ARG_SYSTEM})
 endfunction()
 
-# ormix_test(<subsystem> [LIBS <lib>...])
+# ormix_test(<subsystem> [SUPPORT <lib>] [LIBS <lib>...])
 # One GoogleTest binary per subsystem from every .cpp in tests/<subsystem>/. It links the library
-# that holds the subsystem (and so the layers below it) and the test helpers; LIBS adds what the
-# test code itself calls (the toolkit for display tests).
+# that holds the subsystem (and so the layers below it) and the test helpers (testsupport unless
+# SUPPORT names a lower one); LIBS adds what the test code itself calls (the toolkit for display
+# tests).
 function(ormix_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPORT" "LIBS" ${ARGN})
+  if(NOT ARG_SUPPORT)
+    set(ARG_SUPPORT testsupport)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -48,7 +52,7 @@ function(ormix_test name)
   add_executable(${name}_tests ${sources})
   target_compile_options(${name}_tests PRIVATE ${ORMIX_WARNINGS})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name}_tests PRIVATE ${ORMIX_LIBRARY_OF_${name}} testsupport ${ARG_LIBS}
+  target_link_libraries(${name}_tests PRIVATE ${ORMIX_LIBRARY_OF_${name}} ${ARG_SUPPORT} ${ARG_LIBS}
                         GTest::gtest GTest::gtest_main)
   # Settings the tests store go to the build tree, never to the user's own.
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
