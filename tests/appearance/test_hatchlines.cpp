@@ -17,7 +17,7 @@
 #include "attributes/partprops.h"
 #include "core/memheap.h"
 #include "geometry/annregion.h"
-#include "geometry/planview.h"
+#include "support/planview.h"
 #include "geometry/partfixture.h"
 #include "model/header.h"
 #include "model/pointtab.h"

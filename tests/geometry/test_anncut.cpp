@@ -12,7 +12,7 @@
 #include "appearance/layer.h"
 #include "core/memheap.h"
 #include "geometry/annregion.h"
-#include "geometry/planview.h"
+#include "support/planview.h"
 #include "geometry/textbox.h"
 #include "model/model.h"
 
