@@ -52,11 +52,6 @@ void sheet_make_current(ProjectModel* model, int sheet);
 int sheet_id(ProjectModel* model, int sheet);
 // Plot width of a pen on a sheet (the model's pen width without a sheet table).
 double sheet_pen_width(ProjectModel* model, int sheet, int pen);
-// Re-evaluates the album after a change and refreshes that sheet (0 = none).
-void plot_album_refresh(ProjectModel* model, int sheet);
-
-// Index of the sheet the plot view shows; 0 without a plot view.
-int plot_display_sheet_index(ProjectModel* model);
 // The 257-character layer visibility row of an album view entity ('0'/'1' per layer);
 // a static default row for a missing entity.
 const char* sheet_entity_layer_flags(ProjectModel* model, int sheet, int entity);

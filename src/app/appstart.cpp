@@ -13,6 +13,7 @@
 #include "platform/dirs.h"
 #include "platform/language.h"
 #include "app/manual.h"
+#include "app/menumain.h"
 #include "model/optload.h"
 #include "app/appopen.h"
 #include "app/appnews.h"
@@ -153,6 +154,7 @@ const Ogl2ViewMenuHooks view_menu_hooks = {
 void app_view_hooks_install()
 {
     ui2_frame_views_reapply_hook_set(view_reapply);
+    ui2_frame_menu_build_set(menu_main_build);
     ogl2_display_input_ops_set(input_display_ops());
     ogl2_proj_display_allowed_set([](ViewRef ref, int action) { return input_view_action_allowed(&ref, action); });
     ogl2_view_hooks_set(view_proj_hooks());

@@ -35,3 +35,13 @@ void model_frame_redraw_all()
 {
     if (frame->redraw_all) frame->redraw_all();
 }
+
+void model_plot_album_refresh(ProjectModel* model, int sheet)
+{
+    if (frame->album_refresh) frame->album_refresh(model, sheet);
+}
+
+int model_plot_display_sheet_index(ProjectModel* model)
+{
+    return frame->display_sheet_index ? frame->display_sheet_index(model) : 0;
+}

@@ -15,13 +15,20 @@ struct ModelFrameHooks {
     void (*title_update_expert)(ProjectModel* model);
     // Invalidates the frame with all its children.
     void (*redraw_all)();
+    // The plot view the frame holds: re-evaluates the album and refreshes that sheet
+    // (0 = none); the index of the sheet it shows.
+    void (*album_refresh)(ProjectModel* model, int sheet);
+    int (*display_sheet_index)(ProjectModel* model);
 };
 // Null removes them; returns the previous table.
 const ModelFrameHooks* model_frame_hooks_set(const ModelFrameHooks* hooks);
 
-// The calls through the hooks; each does nothing (the mode reads 0) without them.
+// The calls through the hooks; each does nothing (the mode and the sheet index read 0)
+// without them.
 int model_frame_mode_get();
 void model_frame_mode_set(int mode);
 void model_frame_title_update(ProjectModel* model);
 void model_frame_title_update_expert(ProjectModel* model);
 void model_frame_redraw_all();
+void model_plot_album_refresh(ProjectModel* model, int sheet);
+int model_plot_display_sheet_index(ProjectModel* model);

@@ -294,12 +294,12 @@ void model_display_mode_set(ProjectModel* model, int mode, int sheet)
     const bool plot_shown = frame_mode == 2;
     if (plot_shown == (mode == 2)) return;
     if (plot_shown) {
-        sheet_make_current(model, plot_display_sheet_index(model));
-        plot_album_refresh(model, 0);
+        sheet_make_current(model, model_plot_display_sheet_index(model));
+        model_plot_album_refresh(model, 0);
     }
     if (mode == 2) {
         model_frame_mode_set(2);
-        plot_album_refresh(model, sheet);
+        model_plot_album_refresh(model, sheet);
         opt_menu_mode_set(model, 44);
     } else {
         model_frame_mode_set(1);

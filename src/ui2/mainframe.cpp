@@ -13,12 +13,12 @@
 #include "ui2/appframe.h"
 #include "ui2/cmddefer.h"
 #include "ui2/cmdraise.h"
-#include "ui2/menumain.h"
 #include "core/enc.h"
 #include "model/framehook.h"
 #include "model/prompt.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
+#include "plot/plotview.h"
 #include "ui2/accel.h"
 #include "ui2/cmdui.h"
 #include "ui2/dockwx.h"
@@ -38,9 +38,12 @@
 namespace {
 
 FrameViewsReapplyHook views_reapply = nullptr;
+FrameMenuBuildHook menu_build = nullptr;
 
 Ui2MainFrame* main_frame = nullptr;
 int compact_dialogs = 0;
+
+wxMenuBar* build_menu() { return menu_build ? menu_build() : nullptr; }
 
 
 // Windows virtual-key numbers of the accelerator tables.
@@ -111,7 +114,7 @@ bool Ui2MainFrame::Build()
     dock_right = new Ui2DockBar(this, UI2_ID_DOCK_RIGHT, wxRIGHT);
     model_header = new Ui2KopfBar(this, UI2_ID_MODEL_HEADER);
     plot_header = new Ui2KopfBarPlot(this, UI2_ID_PLOT_HEADER, model);
-    menu = menu_main_build();
+    menu = build_menu();
     // Without a compositor's caption band the menu bar is always attached.
     ui2_frame_menubar_show(this, 1);
 
@@ -406,7 +409,7 @@ int ui2_frame_menu_rebuild(Ui2MainFrame* frame)
 {
     if (!frame) return 0;
     wxMenuBar* old = frame->menu;
-    frame->menu = menu_main_build();
+    frame->menu = build_menu();
     if (frame->GetMenuBar() == old) frame->SetMenuBar(frame->menu);
     delete old;
     ui2_model_header_relabel(frame->model_header);
@@ -490,8 +493,13 @@ void frame_mode_set(int mode)
 }
 
 // What the document layer asks of the frame.
-const ModelFrameHooks frame_hooks = {frame_mode_get, frame_mode_set, ui2_frame_title_update,
-                                     ui2_frame_title_update_expert, ui2_main_frame_redraw_all};
+const ModelFrameHooks frame_hooks = {frame_mode_get,
+                                     frame_mode_set,
+                                     ui2_frame_title_update,
+                                     ui2_frame_title_update_expert,
+                                     ui2_main_frame_redraw_all,
+                                     plot_album_refresh,
+                                     plot_display_sheet_index};
 
 }  // namespace
 
@@ -527,6 +535,13 @@ void ui2_main_frame_destroy()
     Ui2MainFrame* frame = main_frame;
     main_frame = nullptr;
     frame->Destroy();
+}
+
+FrameMenuBuildHook ui2_frame_menu_build_set(FrameMenuBuildHook build)
+{
+    FrameMenuBuildHook old = menu_build;
+    menu_build = build;
+    return old;
 }
 
 FrameViewsReapplyHook ui2_frame_views_reapply_hook_set(FrameViewsReapplyHook hook)

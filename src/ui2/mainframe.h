@@ -64,6 +64,11 @@ private:
 using FrameViewsReapplyHook = void (*)(int animate);
 FrameViewsReapplyHook ui2_frame_views_reapply_hook_set(FrameViewsReapplyHook hook);
 
+// The main menu, which the application builds in code (app/menumain.h). Installed by the
+// application at start-up (app/appstart.cpp); without it the frame has no menu bar.
+using FrameMenuBuildHook = wxMenuBar* (*)();
+FrameMenuBuildHook ui2_frame_menu_build_set(FrameMenuBuildHook build);
+
 // The frame's tooltips and status texts carry the command's key: " (Ctrl+T)".
 // 1 when the compact dialog font was chosen at creation.
 int ui2_compact_dialogs_get();

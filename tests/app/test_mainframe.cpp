@@ -18,6 +18,7 @@
 #include "app/appopen.h"
 #include "app/appstart.h"
 #include "app/cmdexec.h"
+#include "app/menumain.h"
 #include "model/options.h"
 #include "model/optload.h"
 #include "model/prompt.h"
@@ -84,6 +85,7 @@ struct FrameFixture : ::testing::Test {
     const Ogl2InputOps* old_input = nullptr;
     const Ogl2ViewHooks* old_view_hooks = nullptr;
     FrameViewsReapplyHook old_reapply = nullptr;
+    FrameMenuBuildHook old_menu = nullptr;
 
     // Events, then the queued calls and the idle work (deferred deletions among them).
     static void pump(int rounds = 30)
@@ -101,6 +103,7 @@ struct FrameFixture : ::testing::Test {
         old_input = ogl2_display_input_ops_set(input_display_ops());
         old_view_hooks = ogl2_view_hooks_set(view_proj_hooks());
         old_reapply = ui2_frame_views_reapply_hook_set(view_reapply);
+        old_menu = ui2_frame_menu_build_set(menu_main_build);
         pen_load_screen_settings(model_static());
         ASSERT_GE(CreateDumvaZevuroz(), 0);  // the shared GL context, as at start-up
         ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
@@ -118,6 +121,7 @@ struct FrameFixture : ::testing::Test {
         pump();
         cmd_execute_hook_set(saved_execute);
         ui2_frame_views_reapply_hook_set(old_reapply);
+        ui2_frame_menu_build_set(old_menu);
         ogl2_view_hooks_set(old_view_hooks);
         ogl2_display_input_ops_set(old_input);
     }

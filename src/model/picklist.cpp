@@ -1,4 +1,4 @@
-// Least body of the pick list test until picking lands.
+// The pick list test over the sorted part list of a pick.
 #include "model/picklist.h"
 
 #include "core/list.h"

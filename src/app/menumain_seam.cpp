@@ -1,6 +1,6 @@
 // Least main menu until the menus land: the commands the frame and its tool bar carry.
 // Items carry toolkit ids (ui2/uicmdid.h).
-#include "ui2/menumain.h"
+#include "app/menumain.h"
 
 #include <wx/menu.h>
 

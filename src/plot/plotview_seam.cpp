@@ -1,5 +1,5 @@
 // Least bodies of the plot view's album services until the plot output lands.
-#include "album/albumtables.h"
+#include "plot/plotview.h"
 
 void plot_album_refresh(ProjectModel*, int) {}
 int plot_display_sheet_index(ProjectModel*) { return 0; }
