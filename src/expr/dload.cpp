@@ -3,8 +3,16 @@
 #include <cstring>
 
 #include "expr/dparse.h"
+#include "expr/scripthost.h"
 
 namespace {
+
+// Adds a piece of the text; the limit error once the text grows too long.
+int gather_piece(lua_State* L, DlexBuffer* source, const char* s, size_t n)
+{
+    if (n > DIALECT_TEXT_MAX - source->len) return script_limit_error(L);
+    return dlex_buffer_add(source, s, n);
+}
 
 struct LoadJob {
     lua_Reader reader;     // C reader, or null for a Lua reader function
@@ -36,7 +44,7 @@ int gather_from_function(lua_State* L, LoadJob* job)
             lua_pop(L, 1);
             return 0;
         }
-        if (dlex_buffer_add(&job->source, s, n) != 0) {
+        if (gather_piece(L, &job->source, s, n) != 0) {
             lua_pushliteral(L, "not enough memory");
             return lua_error(L);
         }
@@ -54,7 +62,7 @@ int load_protected(lua_State* L)
             size_t n = 0;
             const char* s = job->reader(L, job->data, &n);
             if (!s || n == 0) break;
-            if (dlex_buffer_add(&job->source, s, n) != 0) {
+            if (gather_piece(L, &job->source, s, n) != 0) {
                 job->status = LUA_ERRMEM;
                 lua_pushliteral(L, "not enough memory");
                 return 1;
@@ -74,7 +82,9 @@ int load_protected(lua_State* L)
     }
     // Free the source before compiling: the budget then has room for the compiler.
     dlex_buffer_free(&job->source);
+    script_watch_charge(L, 1);
     job->status = luaL_loadbufferx(L, job->out.data ? job->out.data : "", job->out.len, job->chunkname, "t");
+    if (job->status == LUA_OK) script_watch_charge(L, 1);
     return 1;
 }
 

@@ -6,6 +6,11 @@
 
 #include <lua5.3/lua.hpp>
 
+// Longest chunk text compiled. Compiling runs in C, out of the count hook's sight:
+// this bounds it to a fraction of a second; a longer text gets the run-time limit
+// error. Typed numbers and parameter texts are a few hundred bytes.
+constexpr size_t DIALECT_TEXT_MAX = 1 << 20;
+
 // Reads the chunk through reader, translates and compiles it; pushes the function
 // or the error message and returns the Lua status. Runs protected: never raises.
 int dialect_load(lua_State* L, lua_Reader reader, void* data, const char* chunkname);

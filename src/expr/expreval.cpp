@@ -183,7 +183,8 @@ int expr_collect_results(lua_State* L, int n, double* values, int* flags, const 
     }
     if (vars && vars->words)
         for (int i = 0; i < vars->count; ++i) vars->words[i] = 0;
-    script_watch_start(L);
+    // The evaluation started the watch before compiling: one limit covers both.
+    if (!script_watch_running(L)) script_watch_start(L);
     int result = -1;
     lua_pushcfunction(L, expr_define_variables);
     lua_pushlightuserdata(L, const_cast<char16_t*>(unit_name ? unit_name : u""));
@@ -192,10 +193,7 @@ int expr_collect_results(lua_State* L, int n, double* values, int* flags, const 
     {
         // A parameter text that ran into the limit ends the evaluation, even
         // though the parameter itself is skipped quietly.
-        void* ud = nullptr;
-        lua_getallocf(L, &ud);
-        const ScriptBudget* budget = static_cast<const ScriptBudget*>(ud);
-        if (budget->stopped || budget->timed_out || budget->expired) {
+        if (script_watch_stopped(L)) {
             script_watch_end(L);
             return -1;
         }
@@ -211,6 +209,8 @@ int expr_collect_results(lua_State* L, int n, double* values, int* flags, const 
     if (lua_pcall(L, n + 3, 1, 0) != LUA_OK) goto fail;
     result = (int)lua_tointeger(L, -1);
     lua_pop(L, 1);
+    // The last library call may have run past the limit and returned: that is no success.
+    if (script_watch_stopped(L)) result = -1;
     script_watch_end(L);
     return result;
 fail:
@@ -240,7 +240,10 @@ int expr_evaluate_text(int n, double* values, int* flags, const char16_t* text, 
     } else {
         int status = script_load_resource(L, SCRIPT_ID_VARI_PRET_INIT, u"vari_pret_init.lua");
         if (status == LUA_OK) status = lua_pcall(L, 0, 0, 0);
-        if (status == LUA_OK) status = script_load_text(L, text, k_values_prefix, ")");
+        if (status == LUA_OK) {
+            script_watch_start(L);
+            status = script_load_text(L, text, k_values_prefix, ")");
+        }
         if (status == LUA_OK) {
             lua_pushcfunction(L, expr_store_chunk);
             lua_insert(L, -2);

@@ -8,6 +8,7 @@
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "expr/dload.h"
+#include "expr/scriptlib.h"
 #include "expr/scriptpat.h"
 #include "expr/scriptres.h"
 
@@ -226,6 +227,7 @@ int script_open_sandbox(lua_State* L)
     lua_pushcclosure(L, setmetatable_without_finalizer, 1);
     lua_setfield(L, -2, "setmetatable");
     luaL_requiref(L, "table", luaopen_table, 1);
+    script_library_bind(L, -2, -1);
     luaL_requiref(L, "string", open_string, 1);
     luaL_requiref(L, "math", script_open_math, 1);
     luaL_requiref(L, "utf8", script_open_math, 1);
@@ -275,6 +277,23 @@ void script_watch_charge(lua_State* L, int64_t steps)
         b->timed_out = 1;
     }
     raise_stopped(L, b);
+}
+
+int script_limit_error(lua_State* L)
+{
+    ScriptBudget* b = budget_of(L);
+    if (b->step_limit <= 0) return luaL_error(L, "%s", k_timeout);
+    if (!b->stopped) b->timed_out = 1;
+    raise_stopped(L, b);
+}
+
+int script_watch_running(lua_State* L) { return budget_of(L)->watched ? 1 : 0; }
+
+int script_watch_stopped(lua_State* L)
+{
+    ScriptBudget* b = budget_of(L);
+    if (b->stopped || b->timed_out) return 1;
+    return deadline_passed(b) ? 1 : 0;
 }
 
 void script_timeout_error(lua_State* L, lua_Debug*) { script_watch_charge(L, HOOK_STEP); }

@@ -60,6 +60,13 @@ void script_timeout_error(lua_State* L, lua_Debug* ar);
 // Bills work done inside C functions (pattern matching) as instructions; raises
 // the run-time limit error once the limits are reached (only while a watch runs).
 void script_watch_charge(lua_State* L, int64_t steps);
+// Raises the run-time limit error now (a text too long to compile); under a watch the
+// state is stopped as by the hook. Never returns; typed int like lua_error.
+int script_limit_error(lua_State* L);
+// 1 while a watch runs on the state, else 0.
+int script_watch_running(lua_State* L);
+// 1 when the last watch stopped the script or its time is up, else 0; looks at the clock.
+int script_watch_stopped(lua_State* L);
 
 // Compiles the script resource (type "LUA", numeric id); the loader's status with
 // the function or message pushed, or -1 (nothing pushed) when it is missing or empty.

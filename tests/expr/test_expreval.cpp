@@ -266,6 +266,54 @@ TEST(ExprEvaluate, RunawayScriptsEndWithinTheTimeLimit)
     script_run_limits_set(old);
 }
 
+TEST(ExprEvaluate, LibraryCallsAndCompilingEndWithinTheTimeLimit)
+{
+    // One call into C does work that grows with an argument, out of the count hook's
+    // sight; alone or in a loop, each must end with the limit error, never success.
+    const int64_t limit_ms = 1000;
+    ScriptRunLimits old = script_run_limits_set({100000000, limit_ms});
+    std::u16string long_text = u"1";
+    for (int i = 0; i < 5000000; ++i) long_text += u" + 1";
+    const struct {
+        const char* what;
+        std::u16string text;
+    } rows[] = {
+        {"move over 1e15 indices", u"(function() table.move({}, 1, 1e15, 2) return 1 end)()"},
+        {"move over 1e9 indices", u"(function() table.move({}, 1, 1e9, 2) return 1 end)()"},
+        {"insert below a huge length", u"(function() local t = setmetatable({}, {__len = function() return 1e15 end}) "
+                                       u"table.insert(t, 1, 0) return 1 end)()"},
+        {"remove below a huge length", u"(function() local t = setmetatable({}, {__len = function() return 1e15 end}) "
+                                       u"table.remove(t, 1) return 1 end)()"},
+        {"concat of a huge rep in a loop", u"(function() local t = {} for i = 1, 1e6 do t[i] = 'x' end "
+                                           u"while true do local s = table.concat(t, string.rep('y', 100)) end end)()"},
+        {"sort with a slow comparison in a loop",
+         u"(function() local t = {} for i = 1, 300 do t[i] = i end while true do "
+         u"table.sort(t, function(a, b) return #string.rep('x', 1e4) > 0 and a < b end) end end)()"},
+        {"sort of a large table in a loop", u"(function() local t = {} for i = 1, 1e6 do t[i] = -i end "
+                                            u"while true do table.sort(t, nil) table.sort(t, function(a, b) return a > b end) end end)()"},
+        {"collection steps in a loop", u"(function() local t = {} for i = 1, 1e6 do t[i] = {} end "
+                                       u"while true do collectgarbage('step', 1e9) end end)()"},
+        {"full collections in a loop", u"(function() local t = {} for i = 1, 1e6 do t[i] = {} end "
+                                       u"while true do collectgarbage() end end)()"},
+        {"unpack in a loop", u"(function() local t = {} for i = 1, 9e5 do t[i] = i end "
+                             u"while true do local a = select('#', table.unpack(t)) end end)()"},
+        {"a 20 MB text", long_text},
+        {"load of a long text", u"(function() local s = string.rep('x = 1 ', 2e5) while true do load(s) end end)()"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(evaluate(row.text.c_str(), 1).result, -1);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(ms, limit_ms + 1000);
+    }
+    // Moves, inserts and texts of ordinary size still work under the watch.
+    EXPECT_EQ(evaluate(u"(function() local t = table.move({1, 2, 3}, 1, 3, 2) table.insert(t, 1, 5) "
+                       u"return t[1] + t[4] + #t end)()", 1).values[0], 12.0);
+    script_run_limits_set(old);
+}
+
 TEST(ExprEvaluate, FailingAllocationsFailCleanly)
 {
     long failed = 0;

@@ -1,0 +1,12 @@
+// Library functions whose work grows with an argument, bound for the run watch:
+// the count hook sees only virtual-machine instructions, so a single call into C
+// (a move over 10^15 indices, a sort, a full collection) would otherwise run on
+// past the limit.
+#pragma once
+#include <lua5.3/lua.hpp>
+
+// Replaces table.move, insert and remove by versions that bill each slice of
+// elements to the watch, and wraps table.concat, sort, unpack and the base
+// library's collectgarbage so that the clock is looked at when they return.
+// The base table is at index base, the table library at index table.
+void script_library_bind(lua_State* L, int base, int table);
