@@ -1,5 +1,5 @@
 // The terms and conditions: accepted once before the program starts (the acceptance
-// is kept in a marker file in the temporary folder) and readable again later.
+// is kept in a marker file in the user's settings folder) and readable again later.
 #pragma once
 
 // 0 when accepted (now or before), -3 when the user cancelled, -1 otherwise.

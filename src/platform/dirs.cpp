@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <dirent.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/enc.h"
 #include "core/memheap.h"
@@ -402,21 +404,62 @@ int file_read_line(FILE* file, char16_t* buffer, int size, int accept_empty)
     return -1;
 }
 
-int dirs_marker_write(const char16_t* name, const char16_t* text)
+namespace {
+
+// "<settings folder><name>.txt" of the current user, the folder created when missing;
+// empty when there is none.
+std::string marker_path(const char16_t* name)
 {
-    std::string path = utf8(dirs_temp_get(nullptr)) + utf8(name) + ".txt";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return -1;
-    bool ok = std::fputs(utf8(text).c_str(), f) >= 0;
-    return std::fclose(f) == 0 && ok ? 0 : -1;
+    char16_t folder[260];
+    if (!name || !dirs_known_folder(folder, 260, 1, 0, DIRS_ROAMING_APPDATA)) return "";
+    return utf8(folder) + utf8(name) + ".txt";
 }
 
+bool write_all(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Written beside the marker under a new name and renamed over it: a symbolic link
+// planted at either name is replaced, never followed.
+int dirs_marker_write(const char16_t* name, const char16_t* text)
+{
+    const std::string path = marker_path(name);
+    if (path.empty()) return -1;
+    const std::string part = path + ".part";
+    unlink(part.c_str());
+    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    const bool ok = write_all(fd, utf8(text ? text : u""));
+    if (close(fd) != 0 || !ok || rename(part.c_str(), path.c_str()) != 0) {
+        unlink(part.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+// Only a plain file of the current user counts: not a link, not another user's file.
 int dirs_marker_read(const char16_t* name, char16_t* text)
 {
     if (text) text[0] = 0;
-    std::string path = utf8(dirs_temp_get(nullptr)) + utf8(name) + ".txt";
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return -1;
+    const std::string path = marker_path(name);
+    if (path.empty()) return -1;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    FILE* f = nullptr;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || !(f = fdopen(fd, "rb"))) {
+        close(fd);
+        return -1;
+    }
     char16_t line[260];
     int rc = file_read_line(f, line, 260, 1);
     std::fclose(f);

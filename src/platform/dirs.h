@@ -1,6 +1,6 @@
 // Folders of the application on the XDG layout: the per-user settings of the current
 // and the previous version (copied over on first use), the machine folders, the
-// temporary folder, and the small files kept there.
+// temporary folder, and the small marker files of the user.
 //   RoamingAppData -> $XDG_CONFIG_HOME/ormix-viewer/ORMIX26.0/
 //   LocalAppData   -> $XDG_DATA_HOME/ormix-viewer/ORMIX26.0/
 //   ProgramData    -> first of $XDG_DATA_DIRS (/usr/local/share)/ormix-viewer/ORMIX26.0/
@@ -60,7 +60,8 @@ const char16_t* dirs_user_settings_folder(int known_folder, int flag);
 // ends, and gives the first non-empty line (any line with accept_empty) cut to size
 // units ("" when it does not fit). 0 with the line, -1 at the end of the file.
 int file_read_line(FILE* file, char16_t* buffer, int size, int accept_empty);
-// Marker files "<name>.txt" in the temporary folder: 0, or -1 (missing, empty, or not written).
+// Marker files "<name>.txt" in the user's settings folder (RoamingAppData, created when
+// missing): 0, or -1 (missing, empty, not written, or not a plain file of this user).
 int dirs_marker_write(const char16_t* name, const char16_t* text);
 int dirs_marker_read(const char16_t* name, char16_t* text);
 // The per-machine settings folder (ProgramData), ending in a separator; null when

@@ -1,7 +1,10 @@
 // Message dialogs, suppressible messages and the terms prompt.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -82,9 +85,15 @@ TEST(Messages, YesNoAddsTheQuestionMarkAndNoIsSeven)
 
 TEST(Terms, MarkerDecidesAndAcceptWritesTheTime)
 {
-    std::string marker;
-    for (const char16_t* p = dirs_temp_get(nullptr); *p; ++p) marker.push_back(char(*p));
-    marker += "TERMS_AND_CONDITIONS_ACCEPTED.txt";
+    // The marker lives in the user's settings folder: one of the test's own.
+    char home[] = "/tmp/terms_test_XXXXXX";
+    ASSERT_TRUE(mkdtemp(home));
+    const char* old_home = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved_home = old_home ? old_home : "";
+    setenv("XDG_CONFIG_HOME", home, 1);
+    dirs_cache_clear();
+    const std::string folder = std::string(home) + "/ormix-viewer/ORMIX26.0/";
+    const std::string marker = folder + "TERMS_AND_CONDITIONS_ACCEPTED.txt";
     static int shown = 0;
     shown = 0;
     static std::u16string seen_text;
@@ -113,6 +122,12 @@ TEST(Terms, MarkerDecidesAndAcceptWritesTheTime)
     EXPECT_EQ(dlg_terms_show(1), 0);
     dlg_terms_answer_set(nullptr);
     std::remove(marker.c_str());
+    rmdir(folder.c_str());
+    rmdir((std::string(home) + "/ormix-viewer").c_str());
+    rmdir(home);
+    if (old_home) setenv("XDG_CONFIG_HOME", saved_home.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    dirs_cache_clear();
 }
 
 namespace {

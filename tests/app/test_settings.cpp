@@ -576,7 +576,7 @@ TEST(Format, LabelsAndDates)
     EXPECT_EQ(fmt_date_today(text, 0), 0);
 }
 
-TEST(Folders, LinesAndMarkerFiles)
+TEST(Folders, LinesAndTheTemporaryFolder)
 {
     std::string path = pw_temp_dir() + "/lines.txt";
     write_file(path, "   \n\t first line \t\nsecond\n");
@@ -596,12 +596,6 @@ TEST(Folders, LinesAndMarkerFiles)
     setenv("TEMP", pw_temp_dir().c_str(), 1);
     char16_t buffer[260];
     dirs_temp_get(buffer);
-    if (utf8(buffer) == pw_temp_dir() + "/") {  // the folder is resolved once per run
-        EXPECT_EQ(dirs_marker_read(u"NO_SUCH_MARKER", buffer), -1);
-        EXPECT_EQ(dirs_marker_write(u"TERMS_AND_CONDITIONS_ACCEPTED", u"2026-01-08T10:11:12.000Z"), 0);
-        EXPECT_EQ(dirs_marker_read(u"TERMS_AND_CONDITIONS_ACCEPTED", buffer), 0);
-        EXPECT_EQ(utf8(buffer), "2026-01-08T10:11:12.000Z");
-    }
     EXPECT_EQ(buffer[0] != 0, true);
     if (old) setenv("TEMP", saved.c_str(), 1);
     else unsetenv("TEMP");
