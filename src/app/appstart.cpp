@@ -7,6 +7,7 @@
 #include "appearance/pentheme.h"
 #include "attributes/attrreg.h"
 #include "attributes/strpool.h"
+#include "blockfile/bfcontainer.h"
 #include "app/cmdline.h"
 #include "app/langcmd.h"
 #include "model/docdefaults.h"
@@ -173,6 +174,8 @@ void app_lower_hooks_install()
     pen_theme_cache_reset_set(ui2_theme_cache_reset);
     // Typed numbers (attribute texts among them) evaluate in the expression dialect.
     fmt_evaluate_hook_set(expr_evaluate_text);
+    // Project files exported for the viewer ("OM_VIEWER") open; before any file is read.
+    projfile_set_magic_hook();
 }
 
 int app_init_defaults(ProjectModel* model)

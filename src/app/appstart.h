@@ -33,6 +33,7 @@ void app_state_free_all(ProjectModel* model);
 void app_milestone(int number);
 // Hands the lower layers the services of the higher ones: the string pool's release, the
 // document folder, the folder picker, the message dialogs, the prompt's wait, the theme
-// images' reset and the evaluator of typed numbers (ui2 hands over the frame's when it
-// makes the frame). The first step of start-up.
+// images' reset, the evaluator of typed numbers and the project reader's hook for files
+// exported for the viewer (ui2 hands over the frame's when it makes the frame). The first
+// step of start-up.
 void app_lower_hooks_install();

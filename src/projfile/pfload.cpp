@@ -303,15 +303,19 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
     if (sheet_shown) *sheet_shown = 0;
     ProjSavedViews views{};
     const int rc = projfile_open(path, model, 0, 0, 1, 0, part_props, &views, lights, header_fill);
+    // The half-read document is reset before any message: the views repaint while
+    // the message is up and must find a whole (empty) model.
     if (rc == -8006) {
-        dlg_message_path_show(6389, path, nullptr);
         fail_reset(model);
+        dlg_message_path_show(6389, path, nullptr);
         return rc;
     }
     if (rc < 0) {
+        const int viewer_file = model_viewer_file_flag(model);
+        fail_reset(model);
         if (rc == -8011)
             dlg_message_show(7042, 0, 1, nullptr);
-        else if (!model_viewer_file_flag(model)) {
+        else if (!viewer_file) {
             char16_t text[600];
             strtab_load(23689, text, 300);
             size_t k = 0;
@@ -321,7 +325,6 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
             text[k] = 0;
             dlg_message_text_show(text, 0, 1, nullptr);
         }
-        fail_reset(model);
         return rc;
     }
     model_doc_name_set(model, path, nullptr);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/appstart.h"
 #include "app/cmdexec.h"
+#include "blockfile/bfcontainer.h"
 #include "model/docdefaults.h"
 #include "model/options.h"
 #include "model/optload.h"
@@ -199,6 +201,64 @@ TEST(OpenProject, RecentFilesMoveAndFailuresDisappear)
     EXPECT_EQ(seen.title, u"Select ORMIX Project");
     opt_project_extension_set(model.m, 3);
     EXPECT_EQ(std::u16string(app_default_doc_name(model.m)), u"NEW.omox");
+}
+
+namespace {
+ProjectModel* answered_model = nullptr;
+std::vector<int> parts_at_message;
+int note_parts(int, int, const char16_t*, int)
+{
+    parts_at_message.push_back(model_part_count(answered_model));
+    return 0;
+}
+}  // namespace
+
+TEST(OpenProject, StartUpOpensViewerFilesAndAFailedLoadResetsBeforeItsMessage)
+{
+    Model model;
+    const ProjMagicHook saved = projfile_install_magic_hook(nullptr);
+    ProjWriter viewer = projscene_row(2).writer();
+    viewer.magic("OM_VIEWER");
+    const std::u16string path = wide(viewer.write("viewer-export.omo", PwOrder::Little));
+    // Without the reader's hook such a file is refused as the modeller does it.
+    EXPECT_EQ(app_open_project_path(model.m, path.c_str(), nullptr), -8011);
+    ASSERT_EQ(dlg_message_count(), 1);
+    EXPECT_EQ(dlg_message_at(0)->id, 7042);
+    // The start-up's first step installs it: the file opens.
+    app_lower_hooks_install();
+    dlg_messages_clear();
+    EXPECT_EQ(app_open_project_path(model.m, path.c_str(), nullptr), 0);
+    EXPECT_EQ(model_part_count(model.m), 2);
+    EXPECT_EQ(model_viewer_file_flag(model.m), 1);
+    EXPECT_EQ(dlg_message_count(), 0);
+
+    // A project damaged past its parts: by the time its message is up the half-read parts are gone.
+    const struct {
+        const char* what;
+        void (*damage)(ProjWriter& w);
+    } damages[] = {
+        {"points short", [](ProjWriter& w) { w.find("PUNKTE")->count = 3 * 16 - 1; }},
+        {"part records short", [](ProjWriter& w) { w.find("MAKROS")->count = 13; }},
+        {"pens missing", [](ProjWriter& w) { w.remove("TAG_KANTEN2_NEU"); }},
+    };
+    answered_model = model.m;
+    dlg_message_answer_set(note_parts);
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.what);
+        ProjWriter w = projscene_row(3).writer();
+        d.damage(w);
+        const std::u16string damaged = wide(w.write("damaged-open.omo", PwOrder::Little));
+        ASSERT_EQ(app_open_project_path(model.m, path.c_str(), nullptr), 0);
+        parts_at_message.clear();
+        dlg_messages_clear();
+        EXPECT_LT(app_open_project_path(model.m, damaged.c_str(), nullptr), 0);
+        ASSERT_EQ(parts_at_message.size(), 1u);
+        EXPECT_EQ(parts_at_message[0], 0);
+        ASSERT_EQ(dlg_message_count(), 1);
+        EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"File is corrupt:\n" + damaged);
+    }
+    dlg_message_answer_set(nullptr);
+    projfile_install_magic_hook(saved);
 }
 
 TEST(FrameTitle, DocumentTitleCaptionAndExpertSuffixes)
