@@ -153,6 +153,20 @@ TEST_F(OglBuildScene, SolidOnlyForClosedPositiveVolume)
     EXPECT_EQ(plain, 48);
 }
 
+// Parts whose entries are missing (a table left short by a failed read) are left out;
+// the others are built.
+TEST_F(OglBuildScene, PartsWithoutAnEntryAreLeftOut)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(3)));
+    ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 7, &state), 0);
+    const int last = model()->parts.gpu.last;
+    model()->parts.gpu.last = 1;
+    EXPECT_EQ(ogl2_gpu_refresh(GEOM_FACES | GEOM_EDGES), 0);
+    model()->parts.gpu.last = last;
+    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, uint32_t(GEOM_FACES | GEOM_EDGES));
+    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 2)->built, 0u);
+}
+
 // A build that fails stays unbuilt; the next refresh builds it.
 TEST_F(OglBuildScene, FailedBuildIsRetried)
 {
