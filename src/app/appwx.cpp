@@ -160,7 +160,9 @@ int CTesmaApp::OnRun()
     int code = 0;
     {
         wxEventLoopActivator activate(loop);
-        while (!msgpump_quit_take(&code))
+        // The main frame gone (File > Exit, its close box) ends the run: the hidden
+        // window of the GL start-up context would keep the toolkit's loop going.
+        while (ui2_main_frame_get() && !msgpump_quit_take(&code))
             if (!PumpMessage()) break;
     }
     m_mainLoop = nullptr;

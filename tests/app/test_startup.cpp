@@ -2,8 +2,13 @@
 #include "app/appwx.h"
 
 #include <gtest/gtest.h>
+#include <wx/timer.h>
 
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,6 +29,8 @@
 #include "ui2/droptarget.h"
 #include "ui2/framemode.h"
 #include "ui2/mainframe.h"
+#include "ui2/dockbar.h"
+#include "ui2/msgpump.h"
 
 // The program started with a project shows it; a damaged file dropped on the window is
 // reported and leaves an empty document; the quit option then ends the run cleanly.
@@ -84,4 +91,47 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     unsetenv("LC_ALL");
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);
+}
+
+// File > Exit closes the main frame, and that ends the loop with 0 although the hidden GL
+// start-up window still lives; a watchdog posts another code should the loop go on.
+TEST(StartUp, FileExitEndsTheRun)
+{
+    static int argc = 1;
+    static char name[] = "app_tests";
+    static char* argv[] = {name, nullptr};
+    auto* app = new CTesmaApp;
+    wxApp::SetInstance(app);
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit did not start (no display?)";
+    dlg_terms_answer_set([](int, const char16_t*) { return 1; });
+    dlg_message_answer_set([](int kind, int, const char16_t*, int) { return kind == DLG_KIND_YES_NO ? 7 : 0; });
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+    Ui2MainFrame* frame = ui2_main_frame_get();
+    ASSERT_NE(frame, nullptr);
+    // The menu item chosen once the loop runs, as a click would route it.
+    wxTimer click;
+    click.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->CommandRoute(UI2_CMD_APP_EXIT); });
+    click.StartOnce(50);
+    std::mutex m;
+    std::condition_variable done;
+    bool ended = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(m);
+        if (!done.wait_for(lock, std::chrono::seconds(5), [&] { return ended; })) msgpump_quit_post(99);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int code = wxTheApp->OnRun();
+    {
+        std::lock_guard<std::mutex> lock(m);
+        ended = true;
+    }
+    done.notify_one();
+    watchdog.join();
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(ui2_main_frame_get(), nullptr);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    dlg_terms_answer_set(nullptr);
+    dlg_message_answer_set(nullptr);
 }
