@@ -12,6 +12,7 @@
 #include <tiffio.h>
 
 #include "appearance/img.h"
+#include "support/fuzzfile.h"
 #include "core/pixels.h"
 
 namespace {
@@ -222,11 +223,8 @@ std::vector<Bytes> img_fuzz_seeds(const std::string& name)
 
 int img_fuzz_one(const ImgFuzzTarget& target, const uint8_t* data, size_t size)
 {
-    const std::string path = temp_name(target.extension);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string path = fuzz_input_path(target.extension);
+    if (!fuzz_input_write(path, data, size)) return 0;
     const std::u16string wide(path.begin(), path.end());
     ImageInfo info;
     void* pixels = nullptr;
