@@ -143,5 +143,5 @@ void BM_ProjfileLoad(benchmark::State& state)
 
 BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjfileLoad)->Arg(kBoxes)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjfileLoad)->Arg(10000)->Arg(50000)->Arg(kBoxes)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "model/parttab.h"
 #include "model/rangeshift.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,15 @@ int store_sanitised(void* run, int run_count, uint64_t, void* user)
     const double*& cursor = *static_cast<const double**>(user);
     double* dst = static_cast<double*>(run);
     for (int k = 0; k < 3 * run_count; ++k) dst[k] = finite_or_zero(*cursor++);
+    return 0;
+}
+
+// The largest id of a run, compared as unsigned, into *user.
+int largest_id_run(void* run, int run_count, uint64_t, void* user)
+{
+    uint32_t& largest = *static_cast<uint32_t*>(user);
+    const auto* ids = static_cast<const int32_t*>(run);
+    for (int k = 0; k < run_count; ++k) largest = std::max(largest, uint32_t(ids[k]));
     return 0;
 }
 
@@ -315,8 +325,8 @@ int model_point_id_ensure(ProjectModel* model, int part, int i)
 int model_point_id_counter_sync(ProjectModel* model)
 {
     uint32_t largest = uint32_t(model->points.last_id);
-    for (int i = 1; i <= model->points.count; ++i)
-        if (const int32_t* id = id_at(model, i); id && uint32_t(*id) > largest) largest = uint32_t(*id);
+    const int stored = std::min(model->points.count, model->points.ids.count);
+    if (stored > 0) seqtree_visit_range(&model->points.ids, 0, stored, 4, largest_id_run, &largest);
     model->points.last_id = int32_t(largest);
     return model->points.last_id;
 }
