@@ -15,6 +15,9 @@
 #include "model/facetab.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/modelcol.h"
+#include "model/pointtab.h"
+#include "model/edgetab.h"
 #include "model/refpoint.h"
 #include "model/worldtab.h"
 
@@ -40,27 +43,39 @@ void pairs_visit(ProjectModel* model, RefVisitFn fn, void* user, IntPairList* li
     }
 }
 
-void point_refs(ProjectModel* model, int point, RefVisitFn fn, void* user)
+// Calls each(record) on the records of entities first..last of a tree column (entity
+// i at position i - 1), a leaf run at a time and in place: one descent per run, not per
+// entity. Entities past the column hold nothing.
+template <class T, class Each>
+void column_runs(SeqTree* tree, int first, int last, Each each)
 {
-    if (!model_point_links_exist(model)) return;
-    for (int k = 0; k < 2; ++k) {
-        const int id = model_point_link_id(model, 0, point, k);
-        if (id == 0) continue;
-        const int v = fn(model, model_point_link_kind(model, 0, point, k), id, 0, user);
-        if (v != id) model_point_link_id_set(model, 0, point, k, v);
-    }
+    const int m = first < 1 ? 0 : model_column_span(first, last - first + 1, tree->count);
+    if (m <= 0) return;
+    auto thunk = [](void* run, int32_t count, uint64_t, void* user) {
+        for (int32_t k = 0; k < count; ++k) (*static_cast<Each*>(user))(static_cast<T*>(run)[k]);
+        return 0;
+    };
+    seqtree_visit_range(tree, first - 1, m, sizeof(T), thunk, &each);
 }
 
-void edge_refs(ProjectModel* model, int edge, RefVisitFn fn, void* user)
+// A stored (kind, id) link: a set id is handed over and the result stored back.
+void link_visit(ProjectModel* model, EntityRef& link, RefVisitFn fn, void* user)
 {
-    if (model_edge_links_exist(model)) {
-        const int id = model_edge_link_id(model, 0, edge);
-        if (id != 0) {
-            const int v = fn(model, model_edge_link_kind(model, 0, edge), id, 0, user);
-            if (v != id) model_edge_link_id_set(model, 0, edge, v);
-        }
-    }
-    if (BandingValue* strip = banding_edge_strip_find(model, edge)) strip->first = pass(model, fn, user, 41, strip->first, false);
+    if (link.id != 0) link.id = fn(model, link.kind, link.id, 0, user);
+}
+
+void point_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
+{
+    column_runs<PointLinks>(&model->points.links, first, last, [&](PointLinks& l) {
+        for (EntityRef& link : l.link) link_visit(model, link, fn, user);
+    });
+}
+
+void edge_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
+{
+    column_runs<EntityRef>(&model->edges.links, first, last, [&](EntityRef& l) { link_visit(model, l, fn, user); });
+    column_runs<BandingValue>(&model->edges.strip_map, first, last,
+                              [&](BandingValue& strip) { strip.first = pass(model, fn, user, 41, strip.first, false); });
 }
 
 void face_refs(ProjectModel* model, int face, int part, RefVisitFn fn, void* user)
@@ -146,7 +161,11 @@ void children_visit(ProjectModel* model, int kind, int index, RefVisitFn fn, voi
         if (*child == 26) last = sheet_entity_count(model, index);
         else model_entity_child_range(model, *child, index, &first, &last);
         const int from = start_of(user, *child) + 1;
-        for (int c = first > from ? first : from; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
+        const int at = first > from ? first : from;
+        if (*child == 1) point_refs(model, at, last, fn, user);
+        else if (*child == 2) edge_refs(model, at, last, fn, user);
+        else
+            for (int c = at; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
     }
 }
 
@@ -176,8 +195,8 @@ void model_part_refs_visit(ProjectModel* model, int part, RefVisitFn fn, void* u
 void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVisitFn fn, void* user)
 {
     switch (kind) {
-    case 1: point_refs(model, index, fn, user); break;
-    case 2: case 37: edge_refs(model, index, fn, user); break;
+    case 1: point_refs(model, index, index, fn, user); break;
+    case 2: case 37: edge_refs(model, index, index, fn, user); break;
     case 3: face_refs(model, index, owner, fn, user); break;
     case 4: model_part_refs_visit(model, index, fn, user); break;
     case 5:
