@@ -93,6 +93,14 @@ int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* 
     return m <= 0 ? m : seqtree_write_range(&model->points.ids, first - 1, m, 4, ids);
 }
 
+void model_entity_refs_write(SeqTree* links, int first, int n, const int32_t* ids, const int32_t* kinds)
+{
+    model_column_each<EntityRef>(links, first, first + n - 1, [&](EntityRef& l, int i) {
+        if (ids) l.id = ids[i - first];
+        if (kinds) l.kind = kinds[i - first];
+    });
+}
+
 int model_point_links_read(ProjectModel* model, int first, int n, PointLinks* links)
 {
     const int m = model_column_span(first, n, model->points.links.count);

@@ -43,21 +43,6 @@ void pairs_visit(ProjectModel* model, RefVisitFn fn, void* user, IntPairList* li
     }
 }
 
-// Calls each(record) on the records of entities first..last of a tree column (entity
-// i at position i - 1), a leaf run at a time and in place: one descent per run, not per
-// entity. Entities past the column hold nothing.
-template <class T, class Each>
-void column_runs(SeqTree* tree, int first, int last, Each each)
-{
-    const int m = first < 1 ? 0 : model_column_span(first, last - first + 1, tree->count);
-    if (m <= 0) return;
-    auto thunk = [](void* run, int32_t count, uint64_t, void* user) {
-        for (int32_t k = 0; k < count; ++k) (*static_cast<Each*>(user))(static_cast<T*>(run)[k]);
-        return 0;
-    };
-    seqtree_visit_range(tree, first - 1, m, sizeof(T), thunk, &each);
-}
-
 // A stored (kind, id) link: a set id is handed over and the result stored back.
 void link_visit(ProjectModel* model, EntityRef& link, RefVisitFn fn, void* user)
 {
@@ -66,16 +51,18 @@ void link_visit(ProjectModel* model, EntityRef& link, RefVisitFn fn, void* user)
 
 void point_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
 {
-    column_runs<PointLinks>(&model->points.links, first, last, [&](PointLinks& l) {
+    model_column_each<PointLinks>(&model->points.links, first, last, [&](PointLinks& l, int) {
         for (EntityRef& link : l.link) link_visit(model, link, fn, user);
     });
 }
 
 void edge_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
 {
-    column_runs<EntityRef>(&model->edges.links, first, last, [&](EntityRef& l) { link_visit(model, l, fn, user); });
-    column_runs<BandingValue>(&model->edges.strip_map, first, last,
-                              [&](BandingValue& strip) { strip.first = pass(model, fn, user, 41, strip.first, false); });
+    model_column_each<EntityRef>(&model->edges.links, first, last,
+                                 [&](EntityRef& l, int) { link_visit(model, l, fn, user); });
+    model_column_each<BandingValue>(&model->edges.strip_map, first, last, [&](BandingValue& strip, int) {
+        strip.first = pass(model, fn, user, 41, strip.first, false);
+    });
 }
 
 void face_refs(ProjectModel* model, int face, int part, RefVisitFn fn, void* user)
