@@ -307,7 +307,9 @@ int projfile_repair_geometry(ProjectModel* model)
     projfile_fix_loop_markers(model);
     projfile_fix_edge_faces(model);
 
-    for (int p = 1; p <= model_part_count(model); ++p)
+    // Only the parts the scan finds unsound need the repair, which changes the ranges
+    // of the parts after it: the scan goes on from the next part.
+    for (int p = projfile_first_unsound_part(model, 1); p > 0; p = projfile_first_unsound_part(model, p + 1))
         if ((rc = projfile_repair_part(model, p)) < 0) return rc;
 
     IntList empty{};
