@@ -1,5 +1,6 @@
 #include "model/refvisit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "album/sheetent.h"
@@ -65,25 +66,20 @@ void edge_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* us
     });
 }
 
-void face_refs(ProjectModel* model, int face, int part, RefVisitFn fn, void* user)
+void face_refs(ProjectModel* model, int first, int last, int part, RefVisitFn fn, void* user)
 {
-    if (model_face_materials_exist(model)) {
-        const int id = model_face_material_id(model, face);
-        if (id != 0) {
-            const int v = fn(model, 28, id, 0, user);
-            if (v != id) model_face_material_set(model, face, v);
-        }
-    }
-    // The faces of a section part link to what they cut.
-    if (model_face_aux_exists(model) && sect_part_kind_get(model, part) != 0) {
-        const int id = model_face_aux_second(model, part, face);
-        const int v = fn(model, model_face_aux_first(model, part, face), id, 0, user);
-        if (v != id) model_face_aux_second_set(model, part, face, v);
-    }
-    if (FaceHatchRecord* h = hatch_face_record(model, face)) {
-        h->field[0] = pass(model, fn, user, 42, h->field[0], false);
-        h->field[1] = pass(model, fn, user, 42, h->field[1], false);
-    }
+    last = std::min(last, model->faces.count);  // the face setters refuse faces past the table
+    model_column_each<int32_t>(&model->faces.materials, first, last, [&](int32_t& id, int) {
+        if (id != 0) id = fn(model, 28, id, 0, user);
+    });
+    // The faces of a section part link to what they cut; an unset link goes too.
+    if (model_face_aux_exists(model) && sect_part_kind_get(model, part) != 0)
+        model_column_each<EntityRef>(&model->faces.links, first, last,
+                                     [&](EntityRef& l, int) { l.id = fn(model, l.kind, l.id, 0, user); });
+    model_column_each<FaceHatchRecord>(&model->faces.hatch, first, last, [&](FaceHatchRecord& h, int) {
+        h.field[0] = pass(model, fn, user, 42, h.field[0], false);
+        h.field[1] = pass(model, fn, user, 42, h.field[1], false);
+    });
 }
 
 void int_column(ProjectModel* model, RefVisitFn fn, void* user, PartIntColumn column, int part, int kind)
@@ -151,6 +147,7 @@ void children_visit(ProjectModel* model, int kind, int index, RefVisitFn fn, voi
         const int at = first > from ? first : from;
         if (*child == 1) point_refs(model, at, last, fn, user);
         else if (*child == 2) edge_refs(model, at, last, fn, user);
+        else if (*child == 3) face_refs(model, at, last, index, fn, user);
         else
             for (int c = at; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
     }
@@ -184,7 +181,7 @@ void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVi
     switch (kind) {
     case 1: point_refs(model, index, index, fn, user); break;
     case 2: case 37: edge_refs(model, index, index, fn, user); break;
-    case 3: face_refs(model, index, owner, fn, user); break;
+    case 3: face_refs(model, index, index, owner, fn, user); break;
     case 4: model_part_refs_visit(model, index, fn, user); break;
     case 5:
         if (index >= 1 && index <= model_entity_count(model, 5)) {
