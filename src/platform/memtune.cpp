@@ -1,6 +1,8 @@
 // Process memory tuning through jemalloc's compiled-in settings.
 #include "platform/memtune.h"
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstring>
 
@@ -25,4 +27,14 @@ int mem_tune_huge_pages()
     size_t size = sizeof mode;
     if (mallctl("opt.thp", &mode, &size, nullptr, 0) != 0 || !mode) return 0;
     return std::strcmp(mode, "always") == 0 ? 1 : 0;
+}
+
+void mem_tune_heap_release()
+{
+    if (!mallctl) {
+        malloc_trim(0);
+        return;
+    }
+    // Arena 4096 is MALLCTL_ARENAS_ALL: every arena at once.
+    mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
 }

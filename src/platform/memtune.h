@@ -16,3 +16,6 @@ extern const char* const MEM_TUNE_SETTINGS;
 // 1 when the heap in use backs its memory with huge pages, 0 when it does not or when
 // the program runs on another allocator (the C library's, a sanitizer's).
 int mem_tune_huge_pages();
+// Hands the heap's freed pages back to the system (all of jemalloc's arenas, or the
+// C library's trim), so that a measure of resident memory taken next starts clean.
+void mem_tune_heap_release();
