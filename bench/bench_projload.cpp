@@ -2,11 +2,12 @@
 // two floors: reading the file whole, and reading its block directory and copying
 // every block into an array of its own (what any loader must at least do). All three
 // report bytes per second of the file; the load also reports its cost per part and
-// the resident memory it adds, peak and after, as a multiple of the file size.
+// the resident memory it adds, peak and after, as a multiple of the file size. A summary
+// after the runs sets the figures beside their goals.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "blockfile/bfcontainer.h"
 #include "model/model.h"
+#include "platform/memtune.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "model/dlgmsg.h"
@@ -25,6 +27,15 @@
 namespace {
 
 constexpr int kBoxes = 100000;
+
+// Figures for the summary printed after the runs.
+double block_copy_ms = 0;
+std::map<int, double> load_ms, us_per_part, peak_per_file;
+
+double ms_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
 
 int64_t file_size(const std::string& path)
 {
@@ -78,6 +89,7 @@ void BM_BlockCopy(benchmark::State& state)
     const std::string& path = projscene_bench_boxes_path(kBoxes);
     auto reader = std::make_unique<ProjFileReader>();
     int64_t copied = 0;
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) {
         FILE* f = std::fopen(path.c_str(), "rb");
         projfile_reader_init(reader.get());
@@ -104,6 +116,7 @@ void BM_BlockCopy(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * file_size(path));
     state.counters["copied_MB"] = double(copied) / 1e6;
+    block_copy_ms = ms_since(t0) / double(state.iterations());
 }
 
 void BM_ProjfileLoad(benchmark::State& state)
@@ -112,17 +125,19 @@ void BM_ProjfileLoad(benchmark::State& state)
     const std::string& path = projscene_bench_boxes_path(boxes);
     const std::u16string wide(path.begin(), path.end());
     const double bytes = double(file_size(path));
-    double peak = 0, after = 0;
+    double peak = 0, after = 0, total_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        malloc_trim(0);
+        mem_tune_heap_release();
         const int64_t base = status_bytes("VmRSS:");
         peak_reset();
         ProjectModel* model = nullptr;
         model_create(&model, 1);
         state.ResumeTiming();
         int shown = 0;
+        const auto t0 = std::chrono::steady_clock::now();
         const int rc = projfile_load(model, wide.c_str(), 1, 1, 1, 1, 0, &shown);
+        total_ms += ms_since(t0);
         state.PauseTiming();
         if (rc != 0 || model_part_count(model) != boxes) state.SkipWithError("the load failed");
         peak = double(status_bytes("VmHWM:") - base) / bytes;
@@ -137,11 +152,40 @@ void BM_ProjfileLoad(benchmark::State& state)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["peak/file"] = peak;
     state.counters["rss/file"] = after;
+    load_ms[boxes] = total_ms / double(state.iterations());
+    us_per_part[boxes] = 1e3 * load_ms[boxes] / boxes;
+    peak_per_file[boxes] = peak;
+}
+
+void summary_print()
+{
+    if (block_copy_ms > 0 && load_ms.count(kBoxes))
+        std::printf("repeated load of %d parts / block-copy floor: %.1f ms / %.1f ms = %.1f (goal <= 3)\n", kBoxes,
+                    load_ms[kBoxes], block_copy_ms, load_ms[kBoxes] / block_copy_ms);
+    double lo = 0, hi = 0;
+    std::printf("cost per part:");
+    for (const auto& [parts, us] : us_per_part) {
+        std::printf(" %dk %.2f us", parts / 1000, us);
+        lo = lo == 0 ? us : std::min(lo, us);
+        hi = std::max(hi, us);
+    }
+    if (lo > 0) std::printf("; largest / smallest %.2f (goal <= 1.15)", hi / lo);
+    std::printf("\npeak resident memory of a load / file size:");
+    for (const auto& [parts, peak] : peak_per_file) std::printf(" %dk %.2f", parts / 1000, peak);
+    std::printf(" (goal <= 1.3)\n");
 }
 
 }  // namespace
 
 BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjfileLoad)->Arg(kBoxes)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_ProjfileLoad)->Arg(10000)->Arg(50000)->Arg(kBoxes)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    summary_print();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -345,9 +345,8 @@ BENCHMARK(BM_orbit_floor)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    // Started as the viewer starts, so the figures are the viewer's; the reference viewer,
-    // started from here, then runs with the C library as the user left it.
-    mem_tune_process(argc, argv);
+    // Linked as the viewer is (ormix_use_heap), so the figures are the viewer's.
+    std::printf("heap: huge pages %s\n", mem_tune_huge_pages() ? "on" : "off");
     fmt_evaluate_hook_set(expr_evaluate_text);
     WxSession wx;
     if (!wx.ok || CreateDumvaZevuroz() != 0) {

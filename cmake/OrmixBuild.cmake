@@ -59,3 +59,20 @@ function(ormix_test name)
                        PROPERTIES TIMEOUT 300
                        ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
 endfunction()
+
+# ormix_use_heap(<executable>)
+# The program's heap: jemalloc with the settings in src/platform/memtune.cpp (huge pages),
+# for every library in the process. Sanitizer builds keep their own allocator.
+option(ORMIX_JEMALLOC "Link jemalloc as the heap of the viewer and the benchmarks" ON)
+if(ORMIX_JEMALLOC AND NOT ORMIX_SANITIZE)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+endif()
+function(ormix_use_heap target)
+  if(ORMIX_JEMALLOC AND NOT ORMIX_SANITIZE)
+    target_link_libraries(${target} PRIVATE PkgConfig::JEMALLOC)
+    # The settings sit in a static library: pull them in by name and export them, so
+    # that jemalloc's own default gives way to ours.
+    target_link_options(${target} PRIVATE "LINKER:--undefined=malloc_conf" "LINKER:--export-dynamic-symbol=malloc_conf")
+  endif()
+endfunction()

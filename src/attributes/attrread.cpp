@@ -4,6 +4,7 @@
 #include "attributes/attrread.h"
 
 #include "attributes/attrcol.h"
+#include "attributes/attrpids.h"
 #include "attributes/partprops.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
@@ -240,7 +241,9 @@ int attr_read_part_properties(FILE* stream, ProjectModel* model, int parts, int 
                  PART_CORE_MATERIAL, reader);
 
     // Persistent ids, then the owner part ids; that column exists even when empty.
-    if (read_run(stream, v, 0, n, PF_TYPE_INT32, BLK_PERSISTENTE_ID, reader) && any_of(v, nonzero_int))
+    // All ids in one pass (the id map is sorted once), one by one only without the memory.
+    if (read_run(stream, v, 0, n, PF_TYPE_INT32, BLK_PERSISTENTE_ID, reader) && any_of(v, nonzero_int) &&
+        attr_columns_pids_set_all(&model->part_attrs, model->parts.slots, n, v.data()) < 0)
         for (int i = 1; i <= n; ++i) attr_part_pid_set(model, i, v[size_t(i)]);
     ints_column(stream, model, n, n, BLK_PERSISTENTE_ID, PART_OWNER_PART_ID, nonzero_int, reader);
     if (!attr_part_int_present(model, PART_OWNER_PART_ID)) attr_part_int_set(model, PART_OWNER_PART_ID, 1, 0, 0);

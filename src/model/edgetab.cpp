@@ -414,12 +414,10 @@ void model_edge_linetype_set(ProjectModel* model, int, int edge, int linetype)
 void model_edge_defaults_fill(ProjectModel* model)
 {
     const int pen = opt_current_pen_get(model), linetype = opt_current_linetype_get(model);
-    for (int i = 1; i <= model->edges.count; ++i) {
-        EdgePenRecord* r = slot<EdgePenRecord>(&model->edges.pens, i);
-        if (!r) break;
-        if (r->linetype == 0) r->linetype = linetype;
-        if (r->pen == 0) r->pen = pen;
-    }
+    model_column_each<EdgePenRecord>(&model->edges.pens, 1, model->edges.count, [&](EdgePenRecord& r, int) {
+        if (r.linetype == 0) r.linetype = linetype;
+        if (r.pen == 0) r.pen = pen;
+    });
 }
 
 int model_edge_id(ProjectModel* model, int, int edge)
@@ -496,6 +494,11 @@ void model_edge_link_kind_set(ProjectModel* model, int, int edge, int value)
 void model_edge_link_id_set(ProjectModel* model, int, int edge, int value)
 {
     if (EntityRef* l = slot<EntityRef>(&model->edges.links, edge)) l->id = value;
+}
+
+void model_edge_links_write(ProjectModel* model, int first, int n, const int32_t* ids, const int32_t* kinds)
+{
+    model_entity_refs_write(&model->edges.links, first, n, ids, kinds);
 }
 
 // ---- geometry ----

@@ -108,6 +108,8 @@ int model_edge_link_kind(ProjectModel* model, int part, int edge);
 int model_edge_link_id(ProjectModel* model, int part, int edge);
 void model_edge_link_kind_set(ProjectModel* model, int part, int edge, int value);
 void model_edge_link_id_set(ProjectModel* model, int part, int edge, int value);
+// The links of edges first .. first + n - 1 from flat arrays (null: that field stays).
+void model_edge_links_write(ProjectModel* model, int first, int n, const int32_t* ids, const int32_t* kinds);
 
 // Geometry: world / local end points; -1 for edge <= 0 (outputs zeroed).
 int model_edge_end_points_world(ProjectModel* model, int part, int edge, double* a, double* b);

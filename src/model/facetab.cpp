@@ -176,8 +176,11 @@ int model_face_hatch_records_load(ProjectModel* model, const FaceHatchRecord* re
 {
     FaceTable& f = model->faces;
     if (int rc = model_column_resize(&f.hatch, hatch_col, int64_t(f.count) + 1); rc < 0) return rc;
+    // The first four fields of each face, as hatch_face_record_set stores them.
     if (records)
-        for (int i = 1; i <= f.count; ++i) hatch_face_record_set(model, i, &records[i]);
+        model_column_each<FaceHatchRecord>(&f.hatch, 1, f.count, [&](FaceHatchRecord& r, int i) {
+            std::memcpy(r.field, records[i].field, 4 * sizeof(int32_t));
+        });
     return 0;
 }
 
@@ -513,6 +516,11 @@ int model_face_aux_second(ProjectModel* model, int, int face)
 void model_face_aux_second_set(ProjectModel* model, int, int face, int value)
 {
     if (EntityRef* l = link_at(model->faces, face)) l->id = value;
+}
+
+void model_face_aux_write(ProjectModel* model, int first, int n, const int32_t* seconds, const int32_t* firsts)
+{
+    model_entity_refs_write(&model->faces.links, first, n, seconds, firsts);
 }
 
 FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face)

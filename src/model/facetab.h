@@ -112,6 +112,8 @@ int model_face_aux_first(ProjectModel* model, int part, int face);
 void model_face_aux_first_set(ProjectModel* model, int part, int face, int value);
 int model_face_aux_second(ProjectModel* model, int part, int face);
 void model_face_aux_second_set(ProjectModel* model, int part, int face, int value);
+// The links of faces first .. first + n - 1 from flat arrays (null: that field stays).
+void model_face_aux_write(ProjectModel* model, int first, int n, const int32_t* seconds, const int32_t* firsts);
 void model_face_reset(ProjectModel* model, int face);
 // The face's hatch record for the hatching code; null for a missing slot.
 FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face);

@@ -27,9 +27,14 @@ struct IdColumn {
     std::vector<int32_t> ids;
 };
 
+SeqTree* id_tree(ProjectModel* model, int kind)
+{
+    return kind == 1 ? &model->points.ids : kind == 2 ? &model->edges.ids : kind == 3 ? &model->faces.ids : nullptr;
+}
+
 bool id_column_read(ProjectModel* model, int kind, IdColumn* c)
 {
-    SeqTree* t = kind == 1 ? &model->points.ids : kind == 2 ? &model->edges.ids : kind == 3 ? &model->faces.ids : nullptr;
+    SeqTree* t = id_tree(model, kind);
     if (!t || t->count <= 0) return false;
     try {
         c->ids.resize(size_t(t->count));
@@ -110,6 +115,47 @@ AttrColumns* pid_columns(ProjectModel* model, int kind, int* capacity)
     if (kind == 4) return *capacity = model->parts.slots, &model->part_attrs;
     if (kind == 17) return *capacity = model->ngos.slots, &model->ngos.attrs;
     return nullptr;
+}
+
+// The rule a kind's ids keep after a read: within 1..last (0 where ids are optional),
+// ascending where the kind sorts them.
+struct IdRule {
+    int last;
+    bool zero_ok, sorted;
+    int previous;
+};
+
+bool id_sound(IdRule* r, int id)
+{
+    const bool valid = (id >= 1 && id <= r->last) || (id == 0 && r->zero_ok);
+    if (!valid || (r->sorted && id < r->previous)) return false;
+    r->previous = id;
+    return true;
+}
+
+int id_run_sound(void* run, int32_t run_count, uint64_t, void* user)
+{
+    const auto* ids = static_cast<const int32_t*>(run);
+    for (int32_t k = 0; k < run_count; ++k)
+        if (!id_sound(static_cast<IdRule*>(user), ids[k])) return -1;
+    return 0;
+}
+
+// Whether every id of the kind keeps its rule. The kinds that keep their ids as a tree
+// are checked a leaf run at a time, not with one descent per element; entities past
+// the column have id 0.
+bool kind_ids_sound(ProjectModel* model, int kind, int last)
+{
+    IdRule rule{last, model_kind_ids_optional(kind) == 1, model_kind_ids_sorted(kind) == 1, 0};
+    const int count = model_entity_count(model, kind);
+    if (SeqTree* t = id_tree(model, kind)) {
+        const int stored = std::min(count, t->count);
+        if (stored > 0 && seqtree_visit_range(t, 0, stored, sizeof(int32_t), id_run_sound, &rule) < 0) return false;
+        return stored == count || id_sound(&rule, 0);
+    }
+    for (int i = 1; i <= count; ++i)
+        if (!id_sound(&rule, model_entity_id(model, kind, i))) return false;
+    return true;
 }
 
 }  // namespace
@@ -254,21 +300,9 @@ void projfile_check_persistent_ids(ProjectModel* model)
     for (int kind = 1; kind <= MAX_PIDS; ++kind) {
         if (kind == 34) continue;  // leaders carry references but no ids
         const int last = model_entity_last_id(model, kind);
-        if (last < 0) {
+        if (last < 0 || !kind_ids_sound(model, kind, last)) {
             model_ids_renumber(model);
             return;
-        }
-        const bool zero_ok = model_kind_ids_optional(kind) == 1;
-        const bool sorted = model_kind_ids_sorted(kind) == 1;
-        int previous = 0;
-        for (int i = 1; i <= model_entity_count(model, kind); ++i) {
-            const int id = model_entity_id(model, kind, i);
-            const bool valid = (id >= 1 && id <= last) || (id == 0 && zero_ok);
-            if (!valid || (sorted && id < previous)) {
-                model_ids_renumber(model);
-                return;
-            }
-            previous = id;
         }
     }
     model_refs_drop_dangling(model);

@@ -27,3 +27,24 @@ inline int model_column_span(int first, int n, int32_t count)
     const int64_t room = int64_t(count) - (first - 1);
     return room <= 0 ? 0 : int(room < n ? room : n);
 }
+
+// Calls each(record, i) on the records of entities first .. last (1-based; entity i at
+// position i - 1) of a column, a leaf run at a time and in place: one descent of the
+// tree per run, not per entity. Entities past the column's end hold nothing and are
+// skipped.
+template <class T, class Each>
+void model_column_each(SeqTree* tree, int first, int last, Each each)
+{
+    const int m = first < 1 || last < first ? 0 : model_column_span(first, last - first + 1, tree->count);
+    if (m <= 0) return;
+    struct Walk {
+        Each& each;
+        int at;
+    } walk{each, first};
+    auto thunk = [](void* run, int32_t count, uint64_t, void* user) {
+        auto* w = static_cast<Walk*>(user);
+        for (int32_t k = 0; k < count; ++k) w->each(static_cast<T*>(run)[k], w->at++);
+        return 0;
+    };
+    seqtree_visit_range(tree, first - 1, m, sizeof(T), thunk, &walk);
+}

@@ -4,6 +4,7 @@
 #include "model/facetab.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
+#include "model/model.h"
 
 PartRange model_part_range_of(ProjectModel* model, PartRangeKind kind, int part)
 {
@@ -14,6 +15,21 @@ PartRange model_part_range_of(ProjectModel* model, PartRangeKind kind, int part)
     case RANGE_FACES: model_part_face_range(model, part, &r.first, &r.last); break;
     }
     return r;
+}
+
+// A range is stored as the words {first, end}, end exclusive, read straight into the record.
+static_assert(sizeof(PartRange) == 2 * sizeof(int32_t));
+
+int model_part_ranges_read(ProjectModel* model, PartRangeKind kind, int first, int n, PartRange* out)
+{
+    PartTable& t = model->parts;
+    SeqRefTree* tree = kind == RANGE_POINTS ? &t.point_ranges : kind == RANGE_FACES ? &t.face_ranges : &t.edge_ranges;
+    if (first < 1 || n < 0) return -8002;
+    if (n == 0) return 0;
+    if (int rc = seqtree_ref_read_range(tree, first - 1, n, sizeof(PartRange), reinterpret_cast<int32_t*>(out)); rc < 0)
+        return rc;
+    for (int k = 0; k < n; ++k) out[k].last -= 1;  // an end of none reads as -1
+    return 0;
 }
 
 void model_part_range_first_set(ProjectModel* model, PartRangeKind kind, int part, int first)

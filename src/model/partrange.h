@@ -12,6 +12,10 @@ struct PartRange {
 };
 
 PartRange model_part_range_of(ProjectModel* model, PartRangeKind kind, int part);
+// The ranges of parts first .. first + n - 1 into out[0 .. n - 1], a leaf run at a time
+// (what model_part_range_of gives one by one): 0, or -8002 for parts outside the slots
+// (out unchanged).
+int model_part_ranges_read(ProjectModel* model, PartRangeKind kind, int first, int n, PartRange* out);
 void model_part_range_first_set(ProjectModel* model, PartRangeKind kind, int part, int first);
 void model_part_range_last_set(ProjectModel* model, PartRangeKind kind, int part, int last);
 // First, then last.

@@ -8,6 +8,7 @@
 #include "model/parttab.h"
 #include "model/rangeshift.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,15 @@ int store_sanitised(void* run, int run_count, uint64_t, void* user)
     return 0;
 }
 
+// The largest id of a run, compared as unsigned, into *user.
+int largest_id_run(void* run, int run_count, uint64_t, void* user)
+{
+    uint32_t& largest = *static_cast<uint32_t*>(user);
+    const auto* ids = static_cast<const int32_t*>(run);
+    for (int k = 0; k < run_count; ++k) largest = std::max(largest, uint32_t(ids[k]));
+    return 0;
+}
+
 } // namespace
 
 int model_points_write(ProjectModel* model, int first, int n, const double* xyz)
@@ -81,6 +91,14 @@ int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* 
 {
     const int m = model_column_span(first, n, model->points.ids.count);
     return m <= 0 ? m : seqtree_write_range(&model->points.ids, first - 1, m, 4, ids);
+}
+
+void model_entity_refs_write(SeqTree* links, int first, int n, const int32_t* ids, const int32_t* kinds)
+{
+    model_column_each<EntityRef>(links, first, first + n - 1, [&](EntityRef& l, int i) {
+        if (ids) l.id = ids[i - first];
+        if (kinds) l.kind = kinds[i - first];
+    });
 }
 
 int model_point_links_read(ProjectModel* model, int first, int n, PointLinks* links)
@@ -315,8 +333,8 @@ int model_point_id_ensure(ProjectModel* model, int part, int i)
 int model_point_id_counter_sync(ProjectModel* model)
 {
     uint32_t largest = uint32_t(model->points.last_id);
-    for (int i = 1; i <= model->points.count; ++i)
-        if (const int32_t* id = id_at(model, i); id && uint32_t(*id) > largest) largest = uint32_t(*id);
+    const int stored = std::min(model->points.count, model->points.ids.count);
+    if (stored > 0) seqtree_visit_range(&model->points.ids, 0, stored, 4, largest_id_run, &largest);
     model->points.last_id = int32_t(largest);
     return model->points.last_id;
 }

@@ -61,6 +61,10 @@ void model_point_set(ProjectModel* model, int part, int index, double x, double 
 int model_points_write(ProjectModel* model, int first, int n, const double* xyz);
 int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* ids);
 // The links of points first .. first + n - 1 to or from a flat array, the same way.
+// Stores ids[k] and kinds[k] (either may be null: that field keeps its value) into
+// the links first .. first + n - 1 of a column of EntityRef (edge links, face links),
+// a leaf run at a time; links past the column are dropped.
+void model_entity_refs_write(SeqTree* links, int first, int n, const int32_t* ids, const int32_t* kinds);
 int model_point_links_read(ProjectModel* model, int first, int n, PointLinks* links);
 int model_point_links_write(ProjectModel* model, int first, int n, const PointLinks* links);
 void model_point_set_world(ProjectModel* model, int part, int index, double x, double y, double z, int from_local);

@@ -1,5 +1,6 @@
 #include "model/refvisit.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "album/sheetent.h"
@@ -15,6 +16,9 @@
 #include "model/facetab.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/modelcol.h"
+#include "model/pointtab.h"
+#include "model/edgetab.h"
 #include "model/refpoint.h"
 #include "model/worldtab.h"
 
@@ -40,48 +44,42 @@ void pairs_visit(ProjectModel* model, RefVisitFn fn, void* user, IntPairList* li
     }
 }
 
-void point_refs(ProjectModel* model, int point, RefVisitFn fn, void* user)
+// A stored (kind, id) link: a set id is handed over and the result stored back.
+void link_visit(ProjectModel* model, EntityRef& link, RefVisitFn fn, void* user)
 {
-    if (!model_point_links_exist(model)) return;
-    for (int k = 0; k < 2; ++k) {
-        const int id = model_point_link_id(model, 0, point, k);
-        if (id == 0) continue;
-        const int v = fn(model, model_point_link_kind(model, 0, point, k), id, 0, user);
-        if (v != id) model_point_link_id_set(model, 0, point, k, v);
-    }
+    if (link.id != 0) link.id = fn(model, link.kind, link.id, 0, user);
 }
 
-void edge_refs(ProjectModel* model, int edge, RefVisitFn fn, void* user)
+void point_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
 {
-    if (model_edge_links_exist(model)) {
-        const int id = model_edge_link_id(model, 0, edge);
-        if (id != 0) {
-            const int v = fn(model, model_edge_link_kind(model, 0, edge), id, 0, user);
-            if (v != id) model_edge_link_id_set(model, 0, edge, v);
-        }
-    }
-    if (BandingValue* strip = banding_edge_strip_find(model, edge)) strip->first = pass(model, fn, user, 41, strip->first, false);
+    model_column_each<PointLinks>(&model->points.links, first, last, [&](PointLinks& l, int) {
+        for (EntityRef& link : l.link) link_visit(model, link, fn, user);
+    });
 }
 
-void face_refs(ProjectModel* model, int face, int part, RefVisitFn fn, void* user)
+void edge_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
 {
-    if (model_face_materials_exist(model)) {
-        const int id = model_face_material_id(model, face);
-        if (id != 0) {
-            const int v = fn(model, 28, id, 0, user);
-            if (v != id) model_face_material_set(model, face, v);
-        }
-    }
-    // The faces of a section part link to what they cut.
-    if (model_face_aux_exists(model) && sect_part_kind_get(model, part) != 0) {
-        const int id = model_face_aux_second(model, part, face);
-        const int v = fn(model, model_face_aux_first(model, part, face), id, 0, user);
-        if (v != id) model_face_aux_second_set(model, part, face, v);
-    }
-    if (FaceHatchRecord* h = hatch_face_record(model, face)) {
-        h->field[0] = pass(model, fn, user, 42, h->field[0], false);
-        h->field[1] = pass(model, fn, user, 42, h->field[1], false);
-    }
+    model_column_each<EntityRef>(&model->edges.links, first, last,
+                                 [&](EntityRef& l, int) { link_visit(model, l, fn, user); });
+    model_column_each<BandingValue>(&model->edges.strip_map, first, last, [&](BandingValue& strip, int) {
+        strip.first = pass(model, fn, user, 41, strip.first, false);
+    });
+}
+
+void face_refs(ProjectModel* model, int first, int last, int part, RefVisitFn fn, void* user)
+{
+    last = std::min(last, model->faces.count);  // the face setters refuse faces past the table
+    model_column_each<int32_t>(&model->faces.materials, first, last, [&](int32_t& id, int) {
+        if (id != 0) id = fn(model, 28, id, 0, user);
+    });
+    // The faces of a section part link to what they cut; an unset link goes too.
+    if (model_face_aux_exists(model) && sect_part_kind_get(model, part) != 0)
+        model_column_each<EntityRef>(&model->faces.links, first, last,
+                                     [&](EntityRef& l, int) { l.id = fn(model, l.kind, l.id, 0, user); });
+    model_column_each<FaceHatchRecord>(&model->faces.hatch, first, last, [&](FaceHatchRecord& h, int) {
+        h.field[0] = pass(model, fn, user, 42, h.field[0], false);
+        h.field[1] = pass(model, fn, user, 42, h.field[1], false);
+    });
 }
 
 void int_column(ProjectModel* model, RefVisitFn fn, void* user, PartIntColumn column, int part, int kind)
@@ -146,7 +144,12 @@ void children_visit(ProjectModel* model, int kind, int index, RefVisitFn fn, voi
         if (*child == 26) last = sheet_entity_count(model, index);
         else model_entity_child_range(model, *child, index, &first, &last);
         const int from = start_of(user, *child) + 1;
-        for (int c = first > from ? first : from; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
+        const int at = first > from ? first : from;
+        if (*child == 1) point_refs(model, at, last, fn, user);
+        else if (*child == 2) edge_refs(model, at, last, fn, user);
+        else if (*child == 3) face_refs(model, at, last, index, fn, user);
+        else
+            for (int c = at; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
     }
 }
 
@@ -176,9 +179,9 @@ void model_part_refs_visit(ProjectModel* model, int part, RefVisitFn fn, void* u
 void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVisitFn fn, void* user)
 {
     switch (kind) {
-    case 1: point_refs(model, index, fn, user); break;
-    case 2: case 37: edge_refs(model, index, fn, user); break;
-    case 3: face_refs(model, index, owner, fn, user); break;
+    case 1: point_refs(model, index, index, fn, user); break;
+    case 2: case 37: edge_refs(model, index, index, fn, user); break;
+    case 3: face_refs(model, index, index, owner, fn, user); break;
     case 4: model_part_refs_visit(model, index, fn, user); break;
     case 5:
         if (index >= 1 && index <= model_entity_count(model, 5)) {

@@ -71,9 +71,9 @@ int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* r
     int32_t* out[1] = {v.p};
     if (read_runs(stream, n, 0, 1, out, BLK_EDGE_ASS_PID_UINT, reader) != 0) return -1;
     if (model_edge_links_ensure(model) < 0) return -1;
-    for (int i = 1; i <= n; ++i) model_edge_link_id_set(model, 0, i, v.p[i]);
+    model_edge_links_write(model, 1, n, v.p + 1, nullptr);
     if (read_runs(stream, n, 0, 1, out, BLK_EDGE_ASS_PID_INT, reader) != 0) return -1;
-    for (int i = 1; i <= n; ++i) model_edge_link_kind_set(model, 0, i, v.p[i]);
+    model_edge_links_write(model, 1, n, nullptr, v.p + 1);
     return 0;
 }
 

@@ -105,9 +105,9 @@ int projfile_read_face_refs(ProjectModel* model, FILE* stream, ProjFileReader* r
     MemBuffer<int32_t> v(int64_t(F) + 1);
     if (!v.p || projfile_read_ints(stream, F, v.p, BLK_FACE_ASS_PID_UINT, reader) != 0) return -1;
     if (model_face_aux_ensure(model) < 0) return -1;
-    for (int i = 1; i <= F; ++i) model_face_aux_second_set(model, 0, i, v.p[i]);
+    model_face_aux_write(model, 1, F, v.p + 1, nullptr);
     if (projfile_read_ints(stream, F, v.p, BLK_FACE_ASS_PID_INT, reader) != 0) return -1;
-    for (int i = 1; i <= F; ++i) model_face_aux_first_set(model, 0, i, v.p[i]);
+    model_face_aux_write(model, 1, F, nullptr, v.p + 1);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "projfile/pfrepair.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <initializer_list>
@@ -180,15 +181,36 @@ int projfile_remap_edge_refs(ProjectModel* model, int old_count, int first_new, 
     return 0;
 }
 
+namespace {
+
+// Calls fn(part, range) on every part's range in one table, the ranges read a slice
+// at a time (one by one when the scratch cannot be had). fn may change the range of
+// the part it is given.
+template <class Fn>
+void part_ranges_each(ProjectModel* model, PartRangeKind kind, Fn fn)
+{
+    constexpr int kSlice = 4096;
+    const int n = model_part_count(model);
+    MemBuffer<PartRange> slice(std::min(n, kSlice));
+    for (int a = 1; a <= n; a += kSlice) {
+        const int m = std::min(kSlice, n - a + 1);
+        const bool bulk = slice.p && model_part_ranges_read(model, kind, a, m, slice.p) == 0;
+        for (int i = 0; i < m; ++i) fn(a + i, bulk ? slice.p[i] : model_part_range_of(model, kind, a + i));
+    }
+}
+
+}  // namespace
+
 void projfile_clamp_part_ranges(ProjectModel* model)
 {
-    for (int p = 1; p <= model_part_count(model); ++p)
-        for (PartRangeKind t : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
-            const PartRange before = model_part_range_of(model, t, p);
+    for (PartRangeKind t : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
+        const int count = model_range_table_count(model, t);
+        part_ranges_each(model, t, [&](int p, const PartRange& before) {
             PartRange r = before;
-            clamp(r, model_range_table_count(model, t));
+            clamp(r, count);
             if (r.first != before.first || r.last != before.last) model_part_range_set(model, t, p, r);
-        }
+        });
+    }
 }
 
 int projfile_collect_unowned(ProjectModel* model)
@@ -223,14 +245,13 @@ int projfile_check_part_ranges(ProjectModel* model)
     bool consecutive = true, covered = true;
     for (PartRangeKind t : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
         int running = 0;
-        for (int p = 1; p <= model_part_count(model); ++p) {
-            PartRange r = model_part_range_of(model, t, p);
+        part_ranges_each(model, t, [&](int, const PartRange& r) {
             if (r.first != running + 1) consecutive = false;
             if (r.last < r.first - 1)
                 consecutive = false;
             else
                 running = r.last;
-        }
+        });
         if (running != model_range_table_count(model, t)) covered = false;
     }
     if (consecutive && covered) return 1;
@@ -307,7 +328,9 @@ int projfile_repair_geometry(ProjectModel* model)
     projfile_fix_loop_markers(model);
     projfile_fix_edge_faces(model);
 
-    for (int p = 1; p <= model_part_count(model); ++p)
+    // Only the parts the scan finds unsound need the repair, which changes the ranges
+    // of the parts after it: the scan goes on from the next part.
+    for (int p = projfile_first_unsound_part(model, 1); p > 0; p = projfile_first_unsound_part(model, p + 1))
         if ((rc = projfile_repair_part(model, p)) < 0) return rc;
 
     IntList empty{};

@@ -21,7 +21,8 @@ struct FaceSlice {
     explicit FaceSlice(int faces) : counts(std::min(faces, kSlice)) {}
     MemBuffer<int32_t> counts;
     MemBuffer<int32_t> entries{0};
-    int start = 0;  // list position of the first entry
+    int64_t room = 0;  // entries allocated: a slice reused for many parts grows only
+    int start = 0;     // list position of the first entry
 };
 
 // false when the counts and the list disagree or memory is short.
@@ -33,9 +34,12 @@ bool face_slice_read(ProjectModel* model, int first, int n, FaceSlice& s)
     int count = 0;
     model_face_vertex_span(model, 0, first, &s.start, &count);
     if (total > 0x7fffffff || s.start < 1) return false;
-    mem_heap_free(s.entries.p);
-    s.entries.p = total > 0 ? static_cast<int32_t*>(mem_heap_malloc(size_t(total) * sizeof(int32_t))) : nullptr;
-    if (total > 0 && !s.entries.p) return false;
+    if (total > s.room) {
+        mem_heap_free(s.entries.p);
+        s.entries.p = static_cast<int32_t*>(mem_heap_malloc(size_t(total) * sizeof(int32_t)));
+        s.room = s.entries.p ? total : 0;
+        if (!s.entries.p) return false;
+    }
     return model_face_vertex_list_read(model, s.start, int(total), s.entries.p) == 0;
 }
 
@@ -56,23 +60,33 @@ bool faces_inside(ProjectModel* model, const PartRange& pts, const PartRange& fc
     return true;
 }
 
-bool edges_inside(ProjectModel* model, const PartRange& pts, const PartRange& fcs, const PartRange& eds)
+// Scratch runs of the edge check, for up to kSlice edges.
+struct EdgeSlice {
+    explicit EdgeSlice(int edges) : points(2 * int64_t(std::clamp(edges, 0, kSlice))), faces(2 * int64_t(std::clamp(edges, 0, kSlice))) {}
+    MemBuffer<int32_t> points, faces;
+};
+
+bool edges_inside(ProjectModel* model, const PartRange& pts, const PartRange& fcs, const PartRange& eds, EdgeSlice& s)
 {
-    const int slice = std::min(kSlice, eds.last - eds.first + 1);
-    if (slice <= 0) return true;
-    MemBuffer<int32_t> points(2 * int64_t(slice)), faces(2 * int64_t(slice));
-    if (!points.p || !faces.p) return false;
+    if (eds.last < eds.first) return true;
+    if (!s.points.p || !s.faces.p) return false;
     for (int a = eds.first; a <= eds.last; a += kSlice) {
         const int n = std::min(kSlice, eds.last - a + 1);
-        if (model_edge_points_read(model, a, n, points.p) < 0 || model_edge_faces_read(model, a, n, faces.p) < 0)
+        if (model_edge_points_read(model, a, n, s.points.p) < 0 || model_edge_faces_read(model, a, n, s.faces.p) < 0)
             return false;
         for (int k = 0; k < 2 * n; ++k) {
-            const int p = std::abs(points.p[k]), f = faces.p[k];
+            const int p = std::abs(s.points.p[k]), f = s.faces.p[k];
             if (p < pts.first || p > pts.last) return false;
             if (f != 0 && (f < fcs.first || f > fcs.last)) return false;
         }
     }
     return true;
+}
+
+bool part_sound(ProjectModel* model, const PartRange& pts, const PartRange& fcs, const PartRange& eds, FaceSlice& faces,
+                EdgeSlice& edges)
+{
+    return faces_inside(model, pts, fcs, faces) && edges_inside(model, pts, fcs, eds, edges);
 }
 
 // The marker rules on one face of count entries: get(k) reads entry k, set(k, v)
@@ -108,8 +122,30 @@ int projfile_part_sound(ProjectModel* model, int part)
     const PartRange pts = model_part_range_of(model, RANGE_POINTS, part);
     const PartRange fcs = model_part_range_of(model, RANGE_FACES, part);
     const PartRange eds = model_part_range_of(model, RANGE_EDGES, part);
-    FaceSlice slice(fcs.last - fcs.first + 1);
-    return faces_inside(model, pts, fcs, slice) && edges_inside(model, pts, fcs, eds) ? 1 : 0;
+    FaceSlice faces(fcs.last - fcs.first + 1);
+    EdgeSlice edges(eds.last - eds.first + 1);
+    return part_sound(model, pts, fcs, eds, faces, edges) ? 1 : 0;
+}
+
+int projfile_first_unsound_part(ProjectModel* model, int from)
+{
+    const int parts = model_part_count(model);
+    if (from < 1) from = 1;
+    if (from > parts) return 0;
+    FaceSlice faces(kSlice);
+    EdgeSlice edges(kSlice);
+    MemBuffer<PartRange> ranges(3 * int64_t(kSlice));
+    if (!ranges.p) return from;  // no room to scan ahead: the caller checks this one itself
+    PartRange* r[3] = {ranges.p, ranges.p + kSlice, ranges.p + 2 * kSlice};
+    const PartRangeKind kinds[3] = {RANGE_POINTS, RANGE_FACES, RANGE_EDGES};
+    for (int a = from; a <= parts; a += kSlice) {
+        const int n = std::min(kSlice, parts - a + 1);
+        for (int k = 0; k < 3; ++k)
+            if (model_part_ranges_read(model, kinds[k], a, n, r[k]) < 0) return a;
+        for (int i = 0; i < n; ++i)
+            if (!part_sound(model, r[0][i], r[1][i], r[2][i], faces, edges)) return a + i;
+    }
+    return 0;
 }
 
 void projfile_fix_loop_markers(ProjectModel* model)

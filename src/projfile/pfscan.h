@@ -7,6 +7,10 @@ struct ProjectModel;
 // 1 when part's faces and edges all stay inside the part (nothing for
 // projfile_repair_part to do), 0 when one does not or the runs cannot be read.
 int projfile_part_sound(ProjectModel* model, int part);
+// The first part from `from` on that is not sound as projfile_part_sound says, 0 when
+// every one is. The parts' ranges are read a slice at a time and the scratch runs
+// serve every part, so a whole-model pass costs no tree walk and no allocation per part.
+int projfile_first_unsound_part(ProjectModel* model, int from);
 // Face loop markers: in faces of up to five entries no entry is negative; a closing
 // entry is the negated first vertex of the loop it closes, or, right after another
 // closing entry, of the face. Entries are written only where they change.

@@ -3,6 +3,7 @@
 #include "core/list.h"
 #include "geomfix.h"
 #include "model/model.h"
+#include "model/partrange.h"
 #include "model/topo.h"
 
 #include <gtest/gtest.h>
@@ -260,4 +261,29 @@ TEST_F(RangeTest, DeepRemovalKeepsFacelessEdgesAndTheirPoints)
     EXPECT_EQ(fix_face(&model, 2), (std::vector<int>{7, 8, 7}));
     EXPECT_EQ(fix_ranges(&model, 1), (std::array<int, 6>{1, 6, 1, 1, 1, 5}));
     EXPECT_EQ(model_check_part_ranges(&model, 1), 0);
+}
+
+// The bulk range read gives what the one-by-one read gives, also after shifts that
+// leave offsets on the tree's paths and for an emptied range; bad arguments change
+// nothing.
+TEST_F(RangeTest, RangesReadInBulkAsOneByOne)
+{
+    three_parts();
+    model_part_point_ranges_shift(&model, 2, 3, 5);
+    model_part_face_ranges_shift(&model, 3, 3, -1);
+    model_part_range_set(&model, RANGE_EDGES, 2, {4, 3});
+    for (PartRangeKind kind : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
+        PartRange bulk[3];
+        ASSERT_EQ(model_part_ranges_read(&model, kind, 1, 3, bulk), 0) << kind;
+        for (int p = 1; p <= 3; ++p) {
+            const PartRange one = model_part_range_of(&model, kind, p);
+            EXPECT_EQ(bulk[p - 1].first, one.first) << kind << " " << p;
+            EXPECT_EQ(bulk[p - 1].last, one.last) << kind << " " << p;
+        }
+    }
+    PartRange out[2] = {{7, 7}, {7, 7}};
+    EXPECT_EQ(model_part_ranges_read(&model, RANGE_POINTS, 0, 1, out), -8002);
+    EXPECT_EQ(model_part_ranges_read(&model, RANGE_POINTS, 1, -1, out), -8002);
+    EXPECT_EQ(model_part_ranges_read(&model, RANGE_POINTS, 1, 0, out), 0);
+    EXPECT_EQ(out[0].first, 7);
 }

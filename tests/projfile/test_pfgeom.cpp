@@ -216,6 +216,35 @@ TEST(PfGeom, EdgePensAndLineTypes)
     EXPECT_EQ(projfile_hex_digit('F'), 15);
 }
 
+// Edge and face links: the ids in one block, the kinds in the other, element by element;
+// a kinds block that is missing leaves the ids read.
+TEST(PfGeom, EdgeAndFaceLinks)
+{
+    for (bool kinds : {true, false}) {
+        PfModel m;
+        ProjWriter w;
+        w.int32s("EDGE_ASS_PID_UINT", {7, 0, 9});
+        if (kinds) w.int32s("EDGE_ASS_PID_INT", {2, 0, 3});
+        w.int32s("FACE_ASS_PID_UINT", {11, 12});
+        if (kinds) w.int32s("FACE_ASS_PID_INT", {4, 5});
+        PwOpened f(w, PwOrder::Little);
+        model_edge_count_set(m, 3);
+        ASSERT_GE(model_edge_table_init(m), 0);
+        model_face_count_set(m, 2);
+        EXPECT_EQ(projfile_read_edge_refs(m, f.stream, f.r()), kinds ? 0 : -1);
+        EXPECT_EQ(projfile_read_face_refs(m, f.stream, f.r()), kinds ? 0 : -1);
+        const int edge_ids[] = {7, 0, 9}, edge_kinds[] = {2, 0, 3};
+        for (int e = 1; e <= 3; ++e) {
+            EXPECT_EQ(model_edge_link_id(m, 0, e), edge_ids[e - 1]) << e;
+            EXPECT_EQ(model_edge_link_kind(m, 0, e), kinds ? edge_kinds[e - 1] : 0) << e;
+        }
+        for (int fc = 1; fc <= 2; ++fc) {
+            EXPECT_EQ(model_face_aux_second(m, 0, fc), 10 + fc) << fc;
+            EXPECT_EQ(model_face_aux_first(m, 0, fc), kinds ? 3 + fc : 0) << fc;
+        }
+    }
+}
+
 // Version 25 files hold one link per point, version 26 files two.
 TEST(PfGeom, PointLinksByVersion)
 {

@@ -296,6 +296,7 @@ TEST(PfRepair, DamageAcrossSliceBoundariesOfALargeProject)
     list[4 * 4096 + 1] = -list[4 * 4096 + 1];  // face 4097: a small face with a negative entry
     list[4 * 4095 + 2] = -list[4 * 4095 + 2];  // face 4096, the last of the first slice
     list[4 * 4794] = 1;                          // face 4795 of the last part uses part 1's point
+    list[1] = 9;  // and face 1 of part 1 part 2's: its repair moves every later part's faces
     w.remove("FACE_VERTEX_LIST");
     w.int32s("FACE_VERTEX_LIST", list);
     const auto edges = projscene_box_edges();
@@ -314,11 +315,14 @@ TEST(PfRepair, DamageAcrossSliceBoundariesOfALargeProject)
     EXPECT_TRUE(has_event(ring, 27103));
     EXPECT_GT(model_face_vertex_at(m, 0, 4097, 1), 0);
     EXPECT_GT(model_face_vertex_at(m, 0, 4096, 2), 0);
+    EXPECT_EQ(model_part_face_count(m, 1), 5);
+    EXPECT_EQ(model_part_face_count(m, 2), 6);
     EXPECT_EQ(model_part_face_count(m, kBoxes), 5);
     EXPECT_EQ(model_part_face_count(m, kBoxes - 1), 6);
-    EXPECT_EQ(model_face_count(m), 6 * kBoxes - 1);
+    EXPECT_EQ(model_face_count(m), 6 * kBoxes - 2);
+    // Edges part 1 lost with its face move the swapped one down.
     int f1 = -1, f2 = -1;
-    model_edge_faces_raw(m, swapped, &f1, &f2);
-    EXPECT_EQ(f1, second);
+    model_edge_faces_raw(m, swapped - (12 - model_part_edge_count(m, 1)), &f1, &f2);
+    EXPECT_EQ(f1, second - 1);
     EXPECT_EQ(f2, 0);
 }
