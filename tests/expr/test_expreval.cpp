@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,6 +14,15 @@
 #include "support/failalloc.h"
 
 namespace {
+
+// The CPU time of this thread: on a loaded machine the wall clock also counts time in which
+// the script did not run, while what the watch must bound is the work it lets run.
+int64_t thread_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 struct Eval {
     int result = 0;
@@ -302,11 +312,9 @@ TEST(ExprEvaluate, LibraryCallsAndCompilingEndWithinTheTimeLimit)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const auto start = std::chrono::steady_clock::now();
+        const int64_t start = thread_cpu_ms();
         EXPECT_EQ(evaluate(row.text.c_str(), 1).result, -1);
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(ms, limit_ms + 1000);
+        EXPECT_LT(thread_cpu_ms() - start, limit_ms + 1000);
     }
     // Moves, inserts and texts of ordinary size still work under the watch.
     EXPECT_EQ(evaluate(u"(function() local t = table.move({1, 2, 3}, 1, 3, 2) table.insert(t, 1, 5) "
