@@ -222,6 +222,7 @@ TEST_F(PartVis, LinksAreFoundUpToSixtyFourGroupsUp)
     EXPECT_EQ(model_entity_has_link(&m, 4, 2), 0);
 
     AppLauncherFn saved = file_launcher_set(fake_launcher);
+    launched = 0;
     IntList none{};
     std::vector<int32_t> ids{102}, linked{101};
     IntList unlinked_part = list_of(ids), linked_part = list_of(linked);

@@ -17,6 +17,7 @@
 #include "ogl2/ogljitter.h"
 
 #include "displayfix.h"
+#include "passguard.h"
 #include "testfbo.h"
 #include "support/wxsession.h"
 
@@ -297,7 +298,9 @@ TEST_F(ProjDisplay, JitteredSamplesEachFromTheUnjitteredTransformAddUpToOneSampl
     ogl2_target_create(&sample);
     ASSERT_EQ(ogl2_target_resize(&target, 16, 16, &fb), 0);
     ASSERT_EQ(ogl2_target_resize(&sample, 16, 16, &fb), 0);
-    Ogl2PassFn old = ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, flat_sample);
+    // No model: only the flat sample runs, whatever passes an earlier test registered.
+    PassRegistryGuard passes;
+    ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, flat_sample);
     const ViewRect rect = {0, 0, 16, 16, 1.0};
 
     auto render = [&](int flags, int samples) {
@@ -339,7 +342,6 @@ TEST_F(ProjDisplay, JitteredSamplesEachFromTheUnjitteredTransformAddUpToOneSampl
             EXPECT_NEAR(int((added >> (8 * ch)) & 0xff), int((single >> (8 * ch)) & 0xff), 3)
                 << c.wanted << " channel " << ch;
     }
-    ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, old);
     ogl2_target_free(&target);
     ogl2_target_free(&sample);
     ogl2_fbo_free(&fb);
