@@ -35,13 +35,21 @@ function(ormix_subsystem name)
   target_link_libraries(${name} PUBLIC ${ARG_SYSTEM})
 endfunction()
 
-# ormix_test(<subsystem> [SUPPORT <lib>] [LIBS <lib>...])
+# ormix_test(<subsystem> [SUPPORT <lib>] [LIBS <lib>...] [SHARDS <n>])
 # One GoogleTest binary per subsystem from every .cpp in tests/<subsystem>/. It links the library
 # that holds the subsystem (and so the layers below it) and the test helpers (testsupport unless
 # SUPPORT names a lower one); LIBS adds what the test code itself calls (the toolkit for display
 # tests).
+#
+# CTest runs the binary as one process in a shuffled order (SHARDS splits a slow one into that
+# many processes, each a share of the tests): a test that leans on what another left behind
+# fails here rather than hiding behind a process of its own. GoogleTest's report names every
+# failing test and the seed that ordered them; the XML reports land in test-results/.
 function(ormix_test name)
-  cmake_parse_arguments(ARG "" "SUPPORT" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPORT;SHARDS" "LIBS" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   if(NOT ARG_SUPPORT)
     set(ARG_SUPPORT testsupport)
   endif()
@@ -54,10 +62,20 @@ function(ormix_test name)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name}_tests PRIVATE ${ORMIX_LIBRARY_OF_${name}} ${ARG_SUPPORT} ${ARG_LIBS}
                         GTest::gtest GTest::gtest_main)
-  # Settings the tests store go to the build tree, never to the user's own.
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300
-                       ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
+  foreach(shard RANGE 1 ${ARG_SHARDS})
+    set(test ${name}_tests)
+    if(ARG_SHARDS GREATER 1)
+      set(test ${name}_tests/${shard})
+    endif()
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${test}
+             COMMAND ${name}_tests --gtest_shuffle
+                     --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}_tests_${shard}.xml)
+    # Settings the tests store go to the build tree, never to the user's own.
+    set_tests_properties(${test} PROPERTIES
+      TIMEOUT 900
+      ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # ormix_use_heap(<executable>)

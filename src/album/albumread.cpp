@@ -36,7 +36,7 @@ int per_sheet(BlockColumns* b, ProjectModel* model, int n, Fn fn)
 // ALBUM_INT: the check value, then eleven runs per sheet; the entity arrays are sized
 // for the counts read. -2 for a wrong check value or a failed sizing (the album is
 // emptied), else the sum of the failed runs.
-int read_ints(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
+int album_read_ints(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
 {
     BlockColumns b;
     int32_t check = 0;
@@ -99,7 +99,7 @@ void read_sheet_pens(FILE* stream, ProjectModel* model, int n, ProjFileReader* r
 }
 
 // ALBUM_DOUBLE's sheet part: paper, margins, insets, own pens and the header sizes.
-int read_doubles(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
+int album_read_doubles(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
 {
     BlockColumns b;
     if (projfile_columns_open(&b, stream, BLK_ALBUM_DOUBLE, PF_TYPE_DOUBLE, reader) != 0) return -1;
@@ -163,7 +163,7 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
     int32_t version[2] = {0, 0};
     int rc = 0;
     if (projfile_read_ints(stream, 1, version, BLK_ALBUM_VERSION, reader) == 0 && version[1] != 0) {
-        rc = read_ints(stream, model, n, reader);
+        rc = album_read_ints(stream, model, n, reader);
         if (rc == -2) {
             album_free(model);
             return -1;
@@ -171,7 +171,7 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
         const AlbumReadCtx c{stream, model, reader, positions};
         read_sheet_pens(stream, model, n, reader);
         album_read_int_followers(c);
-        rc += read_doubles(stream, model, n, reader);
+        rc += album_read_doubles(stream, model, n, reader);
         album_read_double_followers(c);
         rc += album_read_texts(c);
         album_read_layer_states(c);

@@ -16,8 +16,11 @@
 
 namespace {
 
-char* stdio_gets(char* buffer, int capacity, void* source) { return std::fgets(buffer, capacity, static_cast<FILE*>(source)); }
-size_t stdio_read(void* buffer, size_t size, size_t count, void* source)
+char* img_hdr_stdio_gets(char* buffer, int capacity, void* source)
+{
+    return std::fgets(buffer, capacity, static_cast<FILE*>(source));
+}
+size_t img_hdr_stdio_read(void* buffer, size_t size, size_t count, void* source)
 {
     return std::fread(buffer, size, count, static_cast<FILE*>(source));
 }
@@ -247,8 +250,8 @@ int img_hdr_read(const char16_t* path, ImageInfo* info, void** pixels)
     if (!f) return -8006;
     RgbeReader r;
     img_hdr_init(&r);
-    r.gets = stdio_gets;
-    r.read = stdio_read;
+    r.gets = img_hdr_stdio_gets;
+    r.read = img_hdr_stdio_read;
     r.source = f;
     if (fseeko(f, 0, SEEK_END) == 0) r.source_bytes = ftello(f);
     fseeko(f, 0, SEEK_SET);

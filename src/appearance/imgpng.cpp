@@ -13,7 +13,7 @@
 
 namespace {
 
-void error_exit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void img_png_error_exit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void warning_drop(png_structp, png_const_charp) {}
 
 struct MemorySource {
@@ -88,7 +88,7 @@ int read_png(FILE* f, const MemorySource* memory, ImageInfo* info, void** pixels
     auto* r = new PngRead;
     MemorySource source = memory ? *memory : MemorySource{};
     int rc = -1;
-    r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, error_exit, warning_drop);
+    r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, img_png_error_exit, warning_drop);
     if (r->png) r->info = png_create_info_struct(r->png);
     if (r->png && r->info) {
         if (setjmp(png_jmpbuf(r->png)) == 0) {
@@ -167,7 +167,7 @@ int img_memory_png_write(uint8_t** block, size_t* length, const ImageInfo* info,
     if (!info || !pixels || info->format != 0 || info->width < 1 || info->height < 1) return -3;
     auto* w = new PngWrite;
     int rc = -1;
-    w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, error_exit, warning_drop);
+    w->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, img_png_error_exit, warning_drop);
     if (w->png) w->info = png_create_info_struct(w->png);
     if (w->png && w->info) {
         rc = -3;

@@ -80,7 +80,12 @@ int add_builtin(ProjectModel* model, const BuiltinType& b)
     if (i < 0) return -1;
     LineType& t = table.types[i];
     t.dashes = static_cast<double*>(mem_heap_malloc(size_t(b.count) * sizeof(double)));
-    if (!t.dashes || str_set_copy(&t.visual, b.visual) < 0) return -1;
+    if (!t.dashes || str_set_copy(&t.visual, b.visual) < 0) {
+        // A type without its dashes would draw solid: leave it out altogether.
+        linetype_free(&t);
+        --table.count;
+        return -1;
+    }
     std::memcpy(t.dashes, b.dashes, size_t(b.count) * sizeof(double));
     t.dash_count = b.count;
     return 0;

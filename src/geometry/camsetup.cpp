@@ -65,6 +65,14 @@ void ortho_projection(ViewTransform* vt, ViewRecord* record, double aspect, cons
     vt->near_min = vt->target_distance = 0;
 }
 
+// Kind 5: the axonometric model-view, then the window and depth of the orthographic kinds.
+void ogl2_view_projection_axo(ViewTransform* vt, ViewRecord* record, double aspect, const double* box,
+                              const double* origin, const double* axes)
+{
+    ogl2_view_modelview_axo(vt, record->angle_x, record->angle_z, origin, axes);
+    ortho_projection(vt, record, aspect, box);
+}
+
 void camera_projection(ViewTransform* vt, ViewRecord* record, double aspect, const double* box)
 {
     const CameraSettings& cam = record->camera;
@@ -107,7 +115,7 @@ int local_frame(ProjectModel* model, double* origin, double* axes)
     return 1;
 }
 
-void record_make(ViewRecord* record, int kind, double angle_x, double angle_z, const CameraSettings* camera)
+void geom_view_record_make(ViewRecord* record, int kind, double angle_x, double angle_z, const CameraSettings* camera)
 {
     ogl2_view_record_init(record);
     record->kind = kind;
@@ -149,10 +157,11 @@ void ogl2_view_projection_by_kind(ViewTransform* vt, ViewRecord* record, double 
         camera_projection(vt, record, aspect, box);
         return;
     }
-    if (record->kind == 5)
-        ogl2_view_modelview_axo(vt, record->angle_x, record->angle_z, origin, axes);
-    else
-        ogl2_view_modelview_standard(vt, record->kind, origin, axes);
+    if (record->kind == 5) {
+        ogl2_view_projection_axo(vt, record, aspect, box, origin, axes);
+        return;
+    }
+    ogl2_view_modelview_standard(vt, record->kind, origin, axes);
     ortho_projection(vt, record, aspect, box);
 }
 
@@ -200,7 +209,7 @@ void ogl2_view_camera_for_kind(ProjectModel* model, ViewTransform* vt, int kind,
                                double angle_z, const CameraSettings* camera)
 {
     ViewRecord record;
-    record_make(&record, kind, angle_x, angle_z, camera);
+    geom_view_record_make(&record, kind, angle_x, angle_z, camera);
     ogl2_view_camera_setup(model, vt, &record, 1.0, nullptr, nullptr);
 }
 

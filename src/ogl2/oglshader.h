@@ -50,6 +50,9 @@ int ogl2_shader_cache_read(unsigned program, const char* vertex, const char* geo
 void ogl2_shader_cache_write(unsigned program, const char* vertex, const char* geometry, const char* fragment);
 // The cache folder (created on demand, UTF-8); empty when no folder can be named.
 const char* ogl2_shader_cache_folder();
+// Forgets the folder, so that the next call names it again from the environment (tests
+// move XDG_CACHE_HOME from one test to the next).
+void ogl2_shader_cache_folder_reset();
 
 // Where stage texts and digests come from; tests replace it. Each returns 0 with data
 // and size, or -8010 when there is no such resource.

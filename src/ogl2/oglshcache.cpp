@@ -92,6 +92,12 @@ const char* ogl2_shader_cache_folder()
     return folder.c_str();
 }
 
+void ogl2_shader_cache_folder_reset()
+{
+    folder_done = false;
+    folder.clear();
+}
+
 int ogl2_shader_cache_read(unsigned program, const char* vertex, const char* geometry, const char* fragment)
 {
     std::string path = cache_path(vertex, geometry, fragment);

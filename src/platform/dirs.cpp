@@ -96,7 +96,8 @@ char16_t* dirs_path_expand(const char16_t* text)
 
 void dirs_settings_override_set(const char16_t* path)
 {
-    if (path && folder_exists(path)) str_copy_bounded(settings_override, path, 260);
+    if (!path) settings_override[0] = 0;
+    else if (folder_exists(path)) str_copy_bounded(settings_override, path, 260);
 }
 
 const char16_t* dirs_settings_override_get() { return settings_override; }

@@ -49,7 +49,8 @@ const char16_t* file_library_folder();
 // %NAME% of settings written on Windows); unknown variables stay as written. Null
 // for a null text or no memory.
 char16_t* dirs_path_expand(const char16_t* text);
-// Keeps path (at most 259 units) as the settings-folder override when the folder exists.
+// Keeps path (at most 259 units) as the settings-folder override when the folder exists;
+// null forgets the override.
 void dirs_settings_override_set(const char16_t* path);
 // The override, or "" when none was kept.
 const char16_t* dirs_settings_override_get();

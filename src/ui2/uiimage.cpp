@@ -270,19 +270,27 @@ int ui2_theme_images_refs(int kind, int dpi)
     return set ? set->refs : 0;
 }
 
+namespace {
+
+// Renders variant v of (kind, dpi) into image: 1, or -1 when it has no bands or cannot be drawn.
+int ui2_theme_image_build(int kind, int dpi, int v, ThemeImage* image)
+{
+    RingBand bands[UI2_RING_MAX];
+    int padding = 0;
+    const int count = ui2_ring_bands(kind, dpi, v, bands, &padding);
+    const int status = count > 0 && ui2_ring_image_render(image, bands, count) > 0 ? 1 : -1;
+    image->pad_left = image->pad_top = image->pad_right = image->pad_bottom = padding;
+    return status;
+}
+
+}  // namespace
+
 const ThemeImage* ui2_theme_image_get(int kind, int dpi, int state)
 {
     ThemeImageSet* set = set_find(kind, dpi);
     if (!set) return nullptr;
     const int v = state & 15;
-    if (set->status[v] == 0) {
-        RingBand bands[UI2_RING_MAX];
-        int padding = 0;
-        const int count = ui2_ring_bands(kind, dpi, v, bands, &padding);
-        ThemeImage* image = &set->images[v];
-        set->status[v] = count > 0 && ui2_ring_image_render(image, bands, count) > 0 ? 1 : -1;
-        image->pad_left = image->pad_top = image->pad_right = image->pad_bottom = padding;
-    }
+    if (set->status[v] == 0) set->status[v] = ui2_theme_image_build(kind, dpi, v, &set->images[v]);
     return set->status[v] == 1 ? &set->images[v] : nullptr;
 }
 

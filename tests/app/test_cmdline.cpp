@@ -36,7 +36,11 @@ struct Args {
 
 struct Model {
     ProjectModel* m = nullptr;
-    Model() { model_create(&m, 1); }
+    Model()
+    {
+        model_create(&m, 1);
+        dlg_messages_clear();  // the messages of tests before are no concern here
+    }
     ~Model()
     {
         model_release(m);
@@ -91,6 +95,10 @@ TEST(CommandLine, OptionsValuesAndQuit)
     Args lib({u"/tmp/kitchen.OMMAT"});
     app_command_line_pass2(model.m, lib.argc(), lib.argv.data());
     EXPECT_EQ(cmd_deferred_pending(), APP_CMD_MATERIAL_LIBRARY);
+
+    // Null forgets the folder: later tests find their settings folders themselves.
+    dirs_settings_override_set(nullptr);
+    EXPECT_EQ(std::u16string(dirs_settings_override_get()), u"");
 }
 
 TEST(CommandLine, ProjectHeaderFillsTwelveFields)

@@ -39,6 +39,7 @@
 #include "ogl2/oglstart.h"
 #include "ogl2/viewhook.h"
 #include "projfile/pfviewhook.h"
+#include "support/glcontextend.h"
 #include "support/projscene.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
@@ -117,7 +118,10 @@ struct FrameFixture : ::testing::Test {
         ui2_main_frame_destroy();
         cmd_deferred_drop();
         pump();
-        ogl2_dummy_context_destroy();
+        // The next test makes a new shared context: the GL objects of this one, the model's
+        // among them, go with it, as at the program's exit.
+        model_free_all(model_static());
+        gl_test_context_end();
         pump();
         cmd_execute_hook_set(saved_execute);
         ui2_frame_views_reapply_hook_set(old_reapply);

@@ -32,6 +32,7 @@ struct Info {
     explicit Info(const std::string& path)
     {
         model_create(&temp, 0);
+        dlg_messages_clear();  // only the read's own messages count
         rc = projinfo_file_read(wide(path).c_str(), temp, &record, &description);
     }
     ~Info()

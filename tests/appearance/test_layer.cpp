@@ -259,16 +259,25 @@ TEST(LayerBlocks, SceneLoadUnderFailingAllocations)
     w.text_pair("OMO_LAYER_SETS_LEN", "OMO_LAYER_SETS_TXT", {u"Set"});
     w.ansi("LAYER_SETS_CHARS", row_of("1") + row_of("1") + row_of("1"));
     LayerModel m;
-    fail_each_allocation([&](long) {
+    auto set_name = [&] { return std::u16string(m->appearance.layer_sets.items[1].name); };
+    const long runs = fail_each_allocation([&](long, const FailAlloc& f) {
         layer_set_table_free(m);
         m.read(w);
-        EXPECT_GE(layer_set_count(m), 0);
+        if (f.failures() == 0) {
+            EXPECT_EQ(name(m, 1), scene.layer_names[0]);
+            EXPECT_EQ(name(m, 3), scene.layer_names[2]);
+            ASSERT_EQ(layer_set_count(m), 1);
+            EXPECT_EQ(set_name(), u"Set");
+            EXPECT_EQ(m->appearance.layer_sets.items[1].rows[LAYER_ROW_VISIBLE][9], '1');
+        } else {
+            // The file's set (its name may be lost), else the default set, or none at all.
+            ASSERT_LE(layer_set_count(m), 1);
+            if (layer_set_count(m) == 1)
+                EXPECT_TRUE(set_name() == u"Set" || set_name() == u"" || set_name() == u"Original layers")
+                    << std::string(set_name().begin(), set_name().end());
+        }
     });
-    layer_set_table_free(m);
-    m.read(w);
-    EXPECT_EQ(name(m, 1), scene.layer_names[0]);
-    EXPECT_EQ(name(m, 3), scene.layer_names[2]);
-    EXPECT_EQ(layer_set_count(m), 1);
+    EXPECT_GT(runs, 1) << "the reads allocate, so failures were injected";
 }
 
 }  // namespace

@@ -86,10 +86,27 @@ TEST(Linetype, FailedAllocations)
         EXPECT_EQ(linetype_add(m), -1);
     }
     EXPECT_EQ(linetype_count(), 0);
-    fail_each_allocation([&](long) {
-        linetype_defaults_set(m);
+    // Each built-in type is added whole or not at all.
+    ASSERT_EQ(linetype_defaults_set(m), 0);
+    std::vector<int> dashes;
+    for (int t = 1; t <= linetype_count(); ++t) dashes.push_back(linetype_dash_count(m, t));
+    ASSERT_EQ(dashes.size(), 10u);
+    linetype_table_clear(m);
+    const long tries = fail_each_allocation([&](long, const FailAlloc& f) {
+        const int rc = linetype_defaults_set(m);
+        if (rc < 0) {
+            EXPECT_GT(f.failures(), 0) << "a failure only where one was injected";
+            EXPECT_EQ(rc, -1);
+            EXPECT_LT(linetype_count(), 10);
+        } else {
+            EXPECT_EQ(rc, 0);  // a name that cannot be copied leaves only the name out
+            EXPECT_EQ(linetype_count(), 10);
+        }
+        for (int t = 1; t <= linetype_count(); ++t) EXPECT_EQ(linetype_dash_count(m, t), dashes[size_t(t - 1)]) << t;
         linetype_table_clear(m);
+        EXPECT_EQ(linetype_count(), 0);
     });
+    EXPECT_GT(tries, 1) << "the table allocates, so failures were injected";
     // Without a work buffer the rasteriser still draws a (solid) line.
     linetype_defaults_set(m);
     std::vector<double> out(32, -1);

@@ -202,19 +202,30 @@ TEST_F(Parts, ReadersSurviveFailingAllocations)
     w.text_pair("KERNMAT_UNI_LEN", "KERNMAT_UNI_TXT", {u"", u"MDF"});
     w.text_pair("MAT_PFAD_UNI_LEN", "MAT_PFAD_UNI_TXT", {u"lib\\Oak", u""});
     PwOpened f(w, PwOrder::Little);
-    fail_each_allocation([&](long) {
+    const long runs = fail_each_allocation([&](long, const FailAlloc& failing) {
         auto model = std::make_unique<ProjectModel>();
-        bool built = true;
+        ProjectModel* pm = model.get();
         {
             FailAlloc none(0);  // the parts themselves are built without failures
-            for (int k = 0; k < 2; ++k) built = built && model_part_append(model.get(), 1, 0, 1, 0) > 0;
+            for (int k = 0; k < 2; ++k) ASSERT_GT(model_part_append(pm, 1, 0, 1, 0), 0);
         }
-        if (built) {
-            EXPECT_EQ(attr_read_part_texts(f.stream, model.get(), 2, true, 40, f.r()), 0);
-            EXPECT_LE(attr_read_part_properties(f.stream, model.get(), 2, true, 1, f.r()), 0);
+        const int texts_rc = attr_read_part_texts(f.stream, pm, 2, true, 40, f.r());
+        const int props_rc = attr_read_part_properties(f.stream, pm, 2, true, 1, f.r());
+        EXPECT_EQ(texts_rc, 0) << "a text column that cannot be made is left out";
+        if (failing.failures() > 0) {
+            EXPECT_TRUE(props_rc == 0 || props_rc == -8001) << props_rc;
+        } else {
+            EXPECT_EQ(props_rc, 0);
+            EXPECT_EQ(s(attr_part_name_get(pm, 2)), u"B");
+            EXPECT_EQ(s(attr_part_article_no_get(pm, 1)), u"1");
+            EXPECT_EQ(attr_part_weight_spec_get(pm, 1), 0.5);
+            EXPECT_EQ(s(attr_part_core_material_get(pm, 2)), u"MDF");
+            EXPECT_NE(attr_part_material_id_get(pm, 1), 0);
+            EXPECT_EQ(attr_part_material_id_get(pm, 2), 0);
         }
-        model_free_all(model.get());
+        model_free_all(pm);
     });
+    EXPECT_GT(runs, 1) << "the reads allocate, so failures were injected";
 }
 
 TEST_F(Parts, MaterialNamesShareOneMaterial)
@@ -252,12 +263,21 @@ TEST_F(Parts, DefinitionsFromTheFile)
     EXPECT_EQ(attr_defs_read(g.stream, empty.get(), g.r()), 0);
     EXPECT_EQ(attr_def_count(empty.get()), 0);
     PwOpened h(w, PwOrder::Little);
-    fail_each_allocation([&](long) {
+    const long runs = fail_each_allocation([&](long, const FailAlloc& f) {
         auto failing = std::make_unique<ProjectModel>();
-        const int rc = attr_defs_read(h.stream, failing.get(), h.r());
-        EXPECT_TRUE(rc == 0 || rc == -8001 || rc == -1 || rc == -8008) << rc;
-        model_free_all(failing.get());
+        ProjectModel* pm = failing.get();
+        const int rc = attr_defs_read(h.stream, pm, h.r());
+        if (f.failures() > 0) {
+            EXPECT_TRUE(rc == 0 || rc == -8001) << rc;
+        } else {
+            EXPECT_EQ(rc, 0);
+            ASSERT_EQ(attr_def_count(pm), 2);
+            EXPECT_EQ(s(attr_def_external_id_get(pm, 1)), u"ext7");
+            EXPECT_EQ(s(attr_def_name_get(pm, 2)), u"Nine");
+        }
+        model_free_all(pm);
     });
+    EXPECT_GT(runs, 1) << "the read allocates, so failures were injected";
 }
 
 }  // namespace

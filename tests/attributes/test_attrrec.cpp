@@ -64,12 +64,23 @@ TEST(AttrRecord, ContainersHoldTheirChildren)
     EXPECT_EQ(kids[1].payload.number, 4.0);
     EXPECT_EQ(view.items[1].payload.integer, 9);
     attr_record_view_free(&view);
-    fail_each_allocation([&](long) {
+    const long runs = fail_each_allocation([&](long, const FailAlloc& f) {
         AttrRecordView v{};
         const int rc = attrstore_record_view(&s, 1, 7, &v);
-        EXPECT_TRUE(rc == 0 || rc == -8001);
+        if (f.failures() > 0) {
+            EXPECT_EQ(rc, -8001);
+            EXPECT_EQ(v.count, 0) << "nothing half-built is handed out";
+        } else {
+            ASSERT_EQ(rc, 0);
+            ASSERT_EQ(v.count, 2);
+            const AttrRecordItem* k = &v.items[0] + v.items[0].payload.children.offset;
+            EXPECT_EQ(k[0].payload.number, 3.0);
+            EXPECT_EQ(k[1].payload.number, 4.0);
+            EXPECT_EQ(v.items[1].payload.integer, 9);
+        }
         attr_record_view_free(&v);
     });
+    EXPECT_GT(runs, 1) << "the view allocates, so failures were injected";
 }
 
 TEST(AttrCompare, OrderByCountKeyAndPayload)

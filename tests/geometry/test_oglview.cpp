@@ -86,15 +86,19 @@ TEST(OglProjection, JitterShiftsTheWindowAndStateBitsFollow)
 {
     struct Case {
         const char* what;
+        double w0, w1, h0, h1;  // window
         double jx, jy;
         double x0, x1, y0, y1;  // shifted window
     } cases[] = {
-        {"quarter right, quarter down", 0.25, -0.25, -0.5, 1.5, -1.5, 0.5},
-        {"x only", 0.5, 0, 0, 2, -1, 1},
-        {"y only", 0, 0.5, -1, 1, 0, 2},
+        {"quarter right, quarter down", -1, 1, -1, 1, 0.25, -0.25, -0.5, 1.5, -1.5, 0.5},
+        {"x only", -1, 1, -1, 1, 0.5, 0, 0, 2, -1, 1},
+        {"y only", -1, 1, -1, 1, 0, 0.5, -1, 1, 0, 2},
+        // Fractions of the window: x by its width, y by its height.
+        {"wide window", -2, 2, -1, 1, 0.25, 0.25, -1, 3, -0.5, 1.5},
+        {"tall window", -1, 1, -3, 3, -0.5, 0.5, -2, 0, 0, 6},
     };
     for (const Case& c : cases) {
-        ViewTransform vt = ortho(-1, 1, -1, 1, -1, 1);
+        ViewTransform vt = ortho(c.w0, c.w1, c.h0, c.h1, -1, 1);
         ogl2_view_combined_update(&vt);
         ASSERT_EQ(vt.state, VT_PROJECTION_OK | VT_COMBINED_OK);
         ogl2_view_jitter_add(&vt, c.jx, c.jy);
@@ -103,6 +107,26 @@ TEST(OglProjection, JitterShiftsTheWindowAndStateBitsFollow)
         ViewTransform want = ortho(c.x0, c.x1, c.y0, c.y1, -1, 1);
         ogl2_view_projection_update(&want);
         for (int i = 0; i < 16; ++i) EXPECT_NEAR(vt.projection[i], want.projection[i], kEps) << c.what;
+    }
+}
+
+// The picture turns counter-clockwise about the viewing axis: at 90 degrees the model's x
+// axis points up on the screen.
+TEST(OglProjection, RotationTurnsThePictureCounterClockwise)
+{
+    struct Case {
+        double degrees;
+        double x, y;  // where the model's x axis lands
+    } cases[] = {{0, 1, 0}, {90, 0, 1}, {30, std::sqrt(3.0) / 2, 0.5}, {-90, 0, -1}, {180, -1, 0}};
+    for (const Case& c : cases) {
+        ViewTransform vt = ortho(-1, 1, -1, 1, -1, 1);
+        vt.rotation = c.degrees;
+        vt.state = 0;
+        ogl2_view_combined_update(&vt);
+        double p[4] = {1, 0, 0, 1};
+        ogl2_vec4_transform(p, vt.combined);
+        EXPECT_NEAR(p[0] / p[3], c.x, kEps) << c.degrees;
+        EXPECT_NEAR(p[1] / p[3], c.y, kEps) << c.degrees;
     }
 }
 

@@ -182,14 +182,26 @@ TEST_F(GroupRead, AllocationFailuresNeverCrash)
     w.doubles("GRUP_REFPUNKTE_KOOS", {1, 2, 3, 4, 5, 6});
     w.text_pair("G_BEZ_UNI_LEN", "G_BEZ_UNI_TXT", {u"a", u"b", u"c"});
     const std::vector<uint8_t> bytes = w.build(PwOrder::Little);
-    const long runs = fail_each_allocation([&](long) {
+    const long runs = fail_each_allocation([&](long, const FailAlloc& f) {
         model_free_all(&m);
         fix_build(&m, std::vector<FixPart>(5, FixPart{1, {}, {}}));
         group_count_set(&m, 3);
-        PwOpened f(bytes);
+        PwOpened file(bytes);
         int fmt = 0;
-        const int rc = group_blocks_read(f.stream, &m, &fmt, f.r());
-        EXPECT_TRUE(rc == 0 || rc == -1);
+        const int rc = group_blocks_read(file.stream, &m, &fmt, file.r());
+        if (f.failures() > 0) {
+            EXPECT_TRUE(rc == 0 || rc == -1) << rc;
+            return;
+        }
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(group_parent_get(&m, 3), 10);
+        EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2)), u"Left");
+        EXPECT_EQ(std::u16string(attr_group_description_get(&m, 3)), u"c");
+        EXPECT_EQ(group_refpoint_count(&m, 1), 1);
+        EXPECT_EQ(group_refpoint_count(&m, 2), 0);
+        double x, y, z;
+        ASSERT_EQ(group_refpoint_coords(&m, 3, 1, &x, &y, &z), 0);
+        EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{4, 5, 6}));
     });
-    EXPECT_GT(runs, 1);
+    EXPECT_GT(runs, 1) << "the read allocates, so failures were injected";
 }

@@ -76,6 +76,10 @@ TEST_F(PartVis, OneRuleForEveryView)
         {"state 2 in the 3D view", 2, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0},
         {"state 2 in a part-set view", 2, 1, -31, 0, 0, 1, 1, 0, 1, 1, 1, 0},
         {"state 2 in an axonometric part-set view", 2, 1, -31, 0, 0, 1, 1, 0, 5, 1, 0, 0},
+        {"state 2 in a part-set view of kind 3", 2, 1, -31, 0, 0, 1, 1, 0, 3, 1, 1, 0},
+        {"state 2 in a part-set view of kind -3", 2, 1, -31, 0, 0, 1, 1, 0, -3, 1, 1, 0},
+        {"state 2 in a part-set view of kind 4", 2, 1, -31, 0, 0, 1, 1, 0, 4, 1, 0, 0},
+        {"state 2 in a part-set view of kind -4", 2, 1, -31, 0, 0, 1, 1, 0, -4, 1, 0, 0},
         {"state 2 in an ordinary view", 2, 1, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0},
         {"world 0 shows in every world", 0, 1, 1, 3, 0, 1, 1, 0, 1, 1, 1, 0},
         {"another world", 0, 1, 1, 3, 5, 1, 1, 0, 1, 1, 0, 0},
@@ -222,6 +226,7 @@ TEST_F(PartVis, LinksAreFoundUpToSixtyFourGroupsUp)
     EXPECT_EQ(model_entity_has_link(&m, 4, 2), 0);
 
     AppLauncherFn saved = file_launcher_set(fake_launcher);
+    launched = 0;
     IntList none{};
     std::vector<int32_t> ids{102}, linked{101};
     IntList unlinked_part = list_of(ids), linked_part = list_of(linked);

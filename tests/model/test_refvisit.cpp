@@ -5,7 +5,10 @@
 #include "reffix.h"
 #include "album/sheetlabel.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -229,12 +232,36 @@ TEST_F(RefFix, ReachabilityMarksUsedHatchingsOnly)
 
 TEST_F(RefFix, AFailedAllocationIsKeptAndTheWalkGoesOn)
 {
-    long runs = fail_each_allocation([&](long) {
+    // What the walk reaches with all the memory it wants.
+    std::vector<std::pair<int, int>> reached;
+    {
+        RefClosure r{};
+        model_closure_push(4, 1, &r);
+        ASSERT_EQ(model_closure_compute(&m, 1, &r), 0);
+        for (int kind = 0; kind < REF_KINDS; ++kind)
+            for (int i = 1; i <= r.mark_sizes[kind]; ++i)
+                if (model_closure_includes(kind, i, &r) == 1) reached.push_back({kind, i});
+        model_closure_free(&r);
+    }
+    ASSERT_GT(reached.size(), 2u);
+    long runs = fail_each_allocation([&](long, const FailAlloc& f) {
         RefClosure r{};
         model_closure_push(4, 1, &r);
         const int rc = model_closure_compute(&m, 1, &r);
-        EXPECT_TRUE(rc == 0 || rc == -8001);
         EXPECT_EQ(rc, r.error);
+        std::vector<std::pair<int, int>> got;
+        for (int kind = 0; kind < REF_KINDS; ++kind)
+            for (int i = 1; i <= r.mark_sizes[kind]; ++i)
+                if (model_closure_includes(kind, i, &r) == 1) got.push_back({kind, i});
+        if (f.failures() > 0 && rc != 0) {
+            EXPECT_EQ(rc, -8001);
+            for (const auto& e : got)  // less, never more
+                EXPECT_NE(std::find(reached.begin(), reached.end(), e), reached.end()) << e.first << " " << e.second;
+        } else {
+            // Without failures, or when only a shrinking of the stack failed: the whole walk.
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(got, reached);
+        }
         model_closure_free(&r);
     });
     EXPECT_GT(runs, 3);

@@ -24,6 +24,7 @@
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
+#include "support/glcontextend.h"
 #include "support/wxsession.h"
 
 namespace scenegl {
@@ -79,7 +80,7 @@ struct SceneGl : ::testing::Test {
         model_free_all(model_static());
         ogl2_texture_cache_free();
         tex_watch_close_all();  // the watch thread must not outlive the test
-        ogl2_dummy_context_destroy();
+        gl_test_context_end();
         WxSession::pump();
     }
 

@@ -5,6 +5,7 @@
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
 
+#include "support/glcontextend.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ struct OglGpuStore : ::testing::Test {
     void TearDown() override
     {
         ogl2_gpu_store_free(&store);
-        ogl2_dummy_context_destroy();
+        gl_test_context_end();
         WxSession::pump();
     }
 

@@ -1,13 +1,19 @@
 // Camera set-up: depth ranges, fitting, orbiting and pivots.
 #include "model/options.h"
+#include "appearance/layer.h"
+#include "attributes/partprops.h"
 #include "core/memheap.h"
 #include "geometry/oglrect.h"
 #include "model/model.h"
+#include "model/parttab.h"
+#include "model/pointtab.h"
 #include "ogl2/oglcamera.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -177,4 +183,32 @@ TEST(OglCamera, WeightedPivotWithoutPointsUsesTheAxisSpacing)
     ogl2_view_pivot_weighted(m.model, &vt, &pivot, 0, 0, 0);
     EXPECT_EQ(pivot.point[0], 500);
     EXPECT_EQ(pivot.point[2], 500);
+}
+
+// Points weigh exp(-2 (u^2 + v^2)) by their place (u, v) in the window, from -1 to 1; points
+// outside the window and parts wholly outside it count for nothing.
+TEST(OglCamera, WeightedPivotLeansTowardsTheMiddleOfTheWindow)
+{
+    ModelGuard m;
+    opt_axis_mark_spacing_set(m.model, 1000.0);
+    auto part = [&](std::initializer_list<std::array<double, 3>> points) {
+        const int first = m.model->points.count + 1;
+        for (const auto& p : points) ASSERT_GT(model_part_point_append(m.model, 0, p[0], p[1], p[2], 0), 0);
+        const int p = model_part_append_with_data(m.model, 0, 0, 1, first, m.model->points.count, 0, 0, 0, 0);
+        ASSERT_GT(p, 0);
+        layer_visible_set(m.model, attr_part_layer_get(m.model, p), 1);
+    };
+    part({{0, 0, 0}, {5, 0, 0}, {12, 0, 0}});  // the middle, half-way right, just beyond the right side
+    part({{-4, 300, 0}, {-4, 301, 0}});         // above the window
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_set(&vt, VT_ORTHO, -10, 10, -10, 10, -100, 100);
+    OrbitPivot pivot = {};
+    ogl2_view_pivot_weighted(m.model, &vt, &pivot, 0, 0, 0);
+    const double w = std::exp(-0.5);  // u = 0.5
+    EXPECT_NEAR(pivot.point[0], 5 * w / (1 + w), 1e-12);
+    EXPECT_NEAR(pivot.point[1], 0, 1e-12);
+    EXPECT_NEAR(pivot.point[2], 0, 1e-12);
+    EXPECT_NEAR(pivot.viewport_pos[0], (pivot.point[0] + 10) / 20, 1e-12);
+    EXPECT_NEAR(pivot.viewport_pos[1], 0.5, 1e-12);
 }

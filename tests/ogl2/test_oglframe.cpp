@@ -205,6 +205,7 @@ TEST_F(OglFrame, TextureCacheKeysAndWatches)
     // A picture that could not be read is loaded again when its file appears.
     const std::string later = path + ".later.png";
     const std::u16string later_w = wide_path(later);
+    std::remove(later.c_str());  // a run before in this process left it in place
     EXPECT_EQ(ogl2_texture_cache_load(later_w.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
     EXPECT_EQ(ogl2_texture_cache_lookup(later_w.c_str(), TEXCACHE_KIND_PICTURE, nullptr), 0u);
     std::rename(png_file("gl4_later_src.png", 2, 2, blue).c_str(), later.c_str());

@@ -20,6 +20,7 @@
 #include "ogl2/pentex.h"
 #include "support/evlogring.h"
 
+#include "cachehome.h"
 #include "scenegl.h"
 #include "testfbo.h"
 
@@ -30,7 +31,7 @@ using namespace scenegl;
 constexpr int kSize = 64;
 
 struct OglPass : SceneGl {
-    std::filesystem::path tmp;
+    std::unique_ptr<TestCacheHome> cache;
     std::unique_ptr<TestFbo> target;
     ViewTransform vt{};
     ViewRecord record{};
@@ -40,9 +41,7 @@ struct OglPass : SceneGl {
 
     void SetUp() override
     {
-        tmp = std::filesystem::temp_directory_path() / ("ogl2_pass_test_" + std::to_string(getpid()));
-        std::filesystem::create_directories(tmp);
-        setenv("XDG_CACHE_HOME", tmp.c_str(), 1);
+        cache = std::make_unique<TestCacheHome>("ogl2_pass_test");
         SceneGl::SetUp();
         target = std::make_unique<TestFbo>(kSize, kSize);
         ASSERT_TRUE(target->complete());
@@ -55,16 +54,8 @@ struct OglPass : SceneGl {
     void TearDown() override
     {
         target.reset();
-        ogl2_programs_delete_all();
-        ogl2_pen_textures_free();
-        ogl2_clip_block_free();
-        ogl2_ubo_lights_free();
-        ogl2_ubo_linetypes_free();
-        ogl2_ubo_material_default_free();
-        ogl2_trafo_block_free();
         SceneGl::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(tmp, ec);
+        cache.reset();
     }
 
     // Orthographic (or perspective) view from eye towards target, window +-half.

@@ -17,6 +17,7 @@
 #include "ogl2/ogljitter.h"
 
 #include "displayfix.h"
+#include "passguard.h"
 #include "testfbo.h"
 #include "support/wxsession.h"
 
@@ -291,14 +292,17 @@ TEST_F(ProjDisplay, JitteredSamplesEachFromTheUnjitteredTransformAddUpToOneSampl
 {
     FrameBuffer fb;
     ogl2_framebuffer_create(&fb);
-    ogl2_fbo_resize(&fb, 16, 16);
+    ogl2_fbo_resize(&fb, 16, 8);
     RenderTarget target, sample;
     ogl2_target_create(&target);
     ogl2_target_create(&sample);
-    ASSERT_EQ(ogl2_target_resize(&target, 16, 16, &fb), 0);
-    ASSERT_EQ(ogl2_target_resize(&sample, 16, 16, &fb), 0);
-    Ogl2PassFn old = ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, flat_sample);
-    const ViewRect rect = {0, 0, 16, 16, 1.0};
+    ASSERT_EQ(ogl2_target_resize(&target, 16, 8, &fb), 0);
+    ASSERT_EQ(ogl2_target_resize(&sample, 16, 8, &fb), 0);
+    // No model: only the flat sample runs, whatever passes an earlier test registered.
+    PassRegistryGuard passes;
+    ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, flat_sample);
+    // A wide window: the offsets are fractions of its width and of its height.
+    const ViewRect rect = {0, 0, 16, 8, 2.0};
 
     auto render = [&](int flags, int samples) {
         jitters.clear();
@@ -317,7 +321,7 @@ TEST_F(ProjDisplay, JitteredSamplesEachFromTheUnjitteredTransformAddUpToOneSampl
                                  &axes, 0, 0, 0);
         EXPECT_EQ(vt.jitter_x, 0) << "the transform is restored";
         EXPECT_EQ(vt.jitter_y, 0);
-        return texel(target, 8, 8);
+        return texel(target, 8, 4);
     };
 
     const uint32_t single = render(0, 0);
@@ -333,13 +337,12 @@ TEST_F(ProjDisplay, JitteredSamplesEachFromTheUnjitteredTransformAddUpToOneSampl
             double dx, dy, w;
             ASSERT_EQ(ogl2_jitter_sample(c.wanted, i, dx, dy, w), 0);
             EXPECT_DOUBLE_EQ(jitters[i].first, dx / 16) << c.wanted << " sample " << i;
-            EXPECT_DOUBLE_EQ(jitters[i].second, dy / 16) << c.wanted << " sample " << i;
+            EXPECT_DOUBLE_EQ(jitters[i].second, dy / 8) << c.wanted << " sample " << i;
         }
         for (int ch = 0; ch < 3; ++ch)
             EXPECT_NEAR(int((added >> (8 * ch)) & 0xff), int((single >> (8 * ch)) & 0xff), 3)
                 << c.wanted << " channel " << ch;
     }
-    ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, old);
     ogl2_target_free(&target);
     ogl2_target_free(&sample);
     ogl2_fbo_free(&fb);

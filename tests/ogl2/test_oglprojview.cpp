@@ -10,6 +10,8 @@
 #include "ogl2/ogltrafoblk.h"
 #include "support/evlogring.h"
 
+#include "passguard.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -147,16 +149,8 @@ void recorder(const Ogl2PassCall* call)
     recorded.push_back(s);
 }
 
-struct Recording {
-    Ogl2PassFn old[PASS_COUNT];
-    Recording()
-    {
-        for (int p = 0; p < PASS_COUNT; ++p) old[p] = ogl2_render_pass_set(p, recorder);
-    }
-    ~Recording()
-    {
-        for (int p = 0; p < PASS_COUNT; ++p) ogl2_render_pass_set(p, old[p]);
-    }
+struct Recording : PassRegistryGuard {
+    Recording() : PassRegistryGuard(recorder) {}
 };
 
 std::string join(const std::vector<std::string>& v)

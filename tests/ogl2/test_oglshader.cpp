@@ -6,7 +6,10 @@
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglshader.h"
 
+#include "support/glcontextend.h"
 #include "support/wxsession.h"
+
+#include "cachehome.h"
 
 #include <gtest/gtest.h>
 
@@ -113,13 +116,10 @@ TEST(OglShaderText, CacheNameXorsDigestsAndTheDefineHash)
 
 TEST(OglShaderDisplay, CacheDamagedFilesAndTheFp64Retry)
 {
-    std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("ogl2_shader_test_" + std::to_string(getpid()));
-    std::filesystem::create_directories(tmp);
     WxSession wx;
     ASSERT_TRUE(wx.ok);
-    // Set once the toolkit runs, so that only the program's cache and Mesa's move here.
-    setenv("XDG_CACHE_HOME", tmp.c_str(), 1);
-    setenv("MESA_SHADER_CACHE_DIR", (tmp / "mesa").c_str(), 1);
+    TestCacheHome cache("ogl2_shader_test");
+    const std::filesystem::path& tmp = cache.path;
     ASSERT_EQ(CreateDumvaZevuroz(), 0);
     SourcesGuard guard;
     texts["v"] = kVertex;
@@ -219,7 +219,6 @@ TEST(OglShaderDisplay, CacheDamagedFilesAndTheFp64Retry)
     EXPECT_EQ(ogl2_program_create(4, "v", nullptr, "nowhere", nullptr), 0u);
 
     ogl2_shader_log_clear();
-    ogl2_dummy_context_destroy();
+    gl_test_context_end();
     WxSession::pump();
-    std::filesystem::remove_all(tmp);
 }

@@ -11,6 +11,7 @@
 #include "ogl2/oglcontext.h"
 #include "ogl2/partgpu.h"
 
+#include "support/glcontextend.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ struct OglPartGpuDisplay : ::testing::Test {
     {
         model_free_all(model);
         ogl2_gpu_store_free(store);
-        ogl2_dummy_context_destroy();
+        gl_test_context_end();
         WxSession::pump();
     }
 

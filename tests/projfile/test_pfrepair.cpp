@@ -256,6 +256,7 @@ TEST(PfRepair, GroupParentCyclesAreBroken)
     const Case cases[] = {
         {"self", {1, 0}, {0, 0}},
         {"cycle of three", {2, 3, 1, 0}, {2, 3, 0, 0}},
+        {"cycle through every group", {2, 3, 1}, {2, 3, 0}},
         {"cycle below a chain", {0, 3, 4, 2, 4}, {0, 3, 4, 0, 4}},
         {"sound tree", {0, 1, 1, 3}, {0, 1, 1, 3}},
     };

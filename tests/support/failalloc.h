@@ -3,6 +3,7 @@
 // Objects nest: the innermost one counts and decides, and each restores what it replaced.
 #pragma once
 #include <cstddef>
+#include <type_traits>
 
 class FailAlloc {
 public:
@@ -24,14 +25,18 @@ private:
 };
 
 // Runs body(k) for k = 1, 2, ... with the k-th allocation failing, until a run
-// completes without hitting its failure point; returns the number of runs.
+// completes without hitting its failure point; returns the number of runs. A body that
+// takes the FailAlloc as well can tell whether its run saw the failure (the last run
+// does not): it then checks the full result on success and a failure only where one was
+// injected.
 template <class Body>
 long fail_each_allocation(Body body, long limit = 100000)
 {
     long k = 1;
     for (; k <= limit; ++k) {
         FailAlloc f(k);
-        body(k);
+        if constexpr (std::is_invocable_v<Body&, long, const FailAlloc&>) body(k, f);
+        else body(k);
         if (f.allocations() < k) break;
     }
     return k;
