@@ -200,6 +200,22 @@ int attr_part_weight_spec_set(ProjectModel* model, int i, double value)
 }
 int attr_part_flat_data_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_FLAT_DATA, i); }
 
+int attr_part_cam_depth_set(ProjectModel* model, int i, double value, int only_if_present)
+{
+    return attr_part_double_set(model, PART_CAM_DEPTH, i, value, only_if_present);
+}
+int attr_part_sheet_thickness_set(ProjectModel* model, int i, double value, int only_if_present)
+{
+    return attr_part_double_set(model, PART_SHEET_THICKNESS, i, value, only_if_present);
+}
+double attr_part_cam_depth_get(ProjectModel* model, int i) { return attr_part_double_get(model, PART_CAM_DEPTH, i); }
+
+double attr_part_props_sheet_thickness_at(const PartProps* props, int i)
+{
+    const GrowArr<double>& c = props->doubles[PART_SHEET_THICKNESS];
+    return c.items && i >= 1 && i <= c.last ? c.items[i] : 0.0;
+}
+
 int attr_part_unit_id_max(ProjectModel* model)
 {
     if (model->parts.count < 1) return opt_part_unit_number_get(model);

@@ -251,7 +251,7 @@ int Ogl2ProjDisplay::frame_draw()
         ogl2_target_resize(&impl_->sample, s.width, s.height, &impl_->fb);
         impl_->canvases_make(s.width, s.height);
     }
-    s.split_width = opt_split_cross_width_get(model);
+    s.split_width = opt_separator_cross_line_width_get(model);
     if (pen_color_get(model, pen_special_id(9), PEN_KIND_SCREEN, &s.frame_color[0], &s.frame_color[1],
                       &s.frame_color[2]) < 0)
         s.frame_color[0] = s.frame_color[1] = s.frame_color[2] = 0.5;

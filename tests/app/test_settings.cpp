@@ -16,6 +16,7 @@
 #include "platform/language.h"
 #include "platform/reg.h"
 #include "ui2/dlglang.h"
+#include "appearance/camset.h"
 #include "appearance/layer.h"
 #include "model/header.h"
 #include "geometry/rngseed.h"
@@ -387,6 +388,25 @@ TEST(Folders, PreviousVersionIsCopiedOnceUnlessForbidden)
     std::fclose(f);
     EXPECT_STREQ(kept, "new");
     EXPECT_EQ(dirs_settings_subfolder_find(result, 260, u"missing", 1, 0), 2);
+}
+
+TEST(Folders, PanoramaWithoutStoredImageComesFromTheMaterialLibrary)
+{
+    TempHome home;
+    const std::string library = home.root + "/library";
+    home.machine("[Software\\ORMIX\\ORMIX26.0]\nBiblio_Material_Verzeichnis=" + library + "/\n");
+    Model model;
+    mkdirs(library);
+    scene_background_load_settings(model.m);
+    EXPECT_EQ(scene_background_type_get(model.m), 0);  // the folder lacks the picture
+
+    mkdirs(library + "/Panorama/Favorites");
+    write_file(library + "/Panorama/Favorites/Rose.hdr", "hdr");
+    scene_background_load_settings(model.m);
+    EXPECT_EQ(scene_background_type_get(model.m), 1);
+    char16_t path[260];
+    ASSERT_EQ(scene_background_texture_path(model.m, path, 260), 0);
+    EXPECT_EQ(utf8(path), library + "/Panorama/Favorites/Rose.hdr");
 }
 
 TEST(Language, StoredChoiceSystemLocaleAndStoring)
