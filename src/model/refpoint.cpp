@@ -121,6 +121,13 @@ int model_refpoint_coords(int owner, int col, double* x, double* y, double* z, R
     return 0;
 }
 
+int model_part_refpoint_coords(ProjectModel* model, int part, int col, double* x, double* y, double* z)
+{
+    *x = *y = *z = 0;
+    if (col < 1 || col > model_refpoint_count_of(model, 4, part)) return -1;
+    return model_refpoint_coords(part, col, x, y, z, &model->part_refpoints) < 0 ? -1 : 0;
+}
+
 int model_part_refpoint_id(ProjectModel* model, int part, int col)
 {
     RefPointOwner* o = owner_of(&model->part_refpoints, part);

@@ -47,6 +47,8 @@ void model_refpoint_coords_set(int owner, int col, double x, double y, double z,
 void model_refpoint_id_set(int owner, int col, int id, RefPointTable* table);
 void model_part_refpoint_type_set(ProjectModel* model, int part, int col, int type);
 int model_refpoint_coords(int owner, int col, double* x, double* y, double* z, RefPointTable* table);
+// Stored coordinates of point col of a part: 0, or -1 when the part has no such point.
+int model_part_refpoint_coords(ProjectModel* model, int part, int col, double* x, double* y, double* z);
 int model_part_refpoint_id(ProjectModel* model, int part, int col);
 int model_part_refpoint_type(ProjectModel* model, int part, int col);
 // Appends a point to a part and gives it the next reference-point id; the new number or -1.

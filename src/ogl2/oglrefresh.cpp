@@ -12,7 +12,7 @@
 #include "model/grouptree.h"
 #include "model/model.h"
 #include "model/modelbox.h"
-#include "model/partdraw.h"
+#include "model/partdata.h"
 #include "model/parttab.h"
 #include "model/partvis.h"
 #include "ogl2/gpustore.h"

@@ -3,6 +3,7 @@
 // that the next refresh retries.
 #include "ogl2/oglbuild.h"
 
+#include "appearance/mat.h"
 #include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "model/options.h"
@@ -154,6 +155,28 @@ TEST_F(OglBuildScene, SolidOnlyForClosedPositiveVolume)
     for (const ChunkData& c : chunks(GEOM_EDGES)) (c.key[0] == EDGE_WIRE ? wire : plain) += c.info.used;
     EXPECT_EQ(wire, 12);
     EXPECT_EQ(plain, 48);
+}
+
+// Faces without a material of their own draw with the part's: its transparency reaches
+// the chunk key, on the one-by-one and on the all-cores path alike.
+TEST_F(OglBuildScene, FacesTakeThePartMaterial)
+{
+    for (int bulk : {0, 1}) {
+        const int before = ogl2_gpu_bulk_parts_min_set(bulk ? 1 : 1 << 30);
+        ASSERT_NO_FATAL_FAILURE(load(projscene_row(2)));
+        int material = 0;
+        ASSERT_EQ(mat_add(model(), &material, 1), 0);
+        ASSERT_EQ(mat_attr_set_double(model(), material, MAT_KEY_TRANSPARENT, 0.5), 0);
+        ASSERT_EQ(attr_part_material_id_set(model(), 2, mat_id_get(model(), material)), 0);
+        ASSERT_EQ(refresh(GEOM_FACES), 0);
+        int transparent = 0, opaque = 0;
+        for (const ChunkData& c : chunks(GEOM_FACES))
+            ((c.key[2] & FACE_KEY_TRANSPARENT) ? transparent : opaque) += c.info.used;
+        EXPECT_EQ(transparent, 12) << bulk;
+        EXPECT_EQ(opaque, 12) << bulk;
+        ogl2_gpu_bulk_parts_min_set(before);
+        model_free_all(model());
+    }
 }
 
 // Parts whose workshop flags carry bit 2 or 8 are left out while the option is 0.
