@@ -500,6 +500,8 @@ int attr_part_pid_change(ProjectModel* model, int i, int id)
 
 int attr_part_group_get(ProjectModel* model, int i)
 {
+    // Without groups a stored owner id names nothing.
+    if (model->groups.count < 1) return 0;
     return in_parts(model, i) ? attr_columns_group_at(&model->part_attrs, i) : 0;
 }
 

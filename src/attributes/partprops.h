@@ -152,6 +152,7 @@ int attr_part_props_copy(ProjectModel* model, int i, ProjectModel* other, int j,
                          IntList* material_ids);
 // Announces the part as removed (2) when it had an id and added (1) for a new non-zero id.
 int attr_part_pid_change(ProjectModel* model, int i, int id);
+// Owner group id of part i; 0 for a bad index and whenever the model has no groups.
 int attr_part_group_get(ProjectModel* model, int i);
 int attr_part_group_set(ProjectModel* model, int i, int id);
 // 0 when unchanged; else the write and a change with flag 8.

@@ -78,6 +78,17 @@ TEST_F(Parts, NewSlotDefaultsAndUnitIds)
     EXPECT_EQ(m.options.part_unit_number, 130);
 }
 
+// A stored owner group names nothing while the model has no groups.
+TEST_F(Parts, OwnerGroupIsZeroWithoutGroups)
+{
+    parts(2);
+    ASSERT_EQ(attr_part_group_set(&m, 1, 77), 0);
+    for (int i : {1, 2}) EXPECT_EQ(attr_part_group_get(&m, i), 0) << i;
+    m.groups.count = 1;
+    EXPECT_EQ(attr_part_group_get(&m, 1), 77);
+    m.groups.count = 0;
+}
+
 TEST_F(Parts, RowCopiesAndCamReset)
 {
     parts(2);

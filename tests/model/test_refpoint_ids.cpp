@@ -33,3 +33,20 @@ TEST(RefPointIds, LookupCopyAndBadOwners)
     EXPECT_EQ(model_refpoint_count_of(&m, 7, 1), 0);
     model_free_all(&m);
 }
+
+// A part made by appending has room for reference points: the slot growth sizes their
+// table with the other per-part tables. The coordinates accessor stops at the count.
+TEST(RefPointIds, GrownPartsTakePoints)
+{
+    ProjectModel m{};
+    ASSERT_GT(model_part_append(&m, 1, 0, 1, 0), 0);
+    ASSERT_GE(m.part_refpoints.owners.last, m.parts.slots);
+    ASSERT_EQ(model_part_refpoint_append(&m, 1, 1, 2, 3, 0), 1);
+    double x = 9, y = 9, z = 9;
+    EXPECT_EQ(model_part_refpoint_coords(&m, 1, 1, &x, &y, &z), 0);
+    EXPECT_EQ(z, 3);
+    EXPECT_EQ(model_part_refpoint_coords(&m, 1, 2, &x, &y, &z), -1);
+    EXPECT_EQ(model_part_refpoint_coords(&m, 1, 0, &x, &y, &z), -1);
+    EXPECT_EQ(model_two_point_table_exists(&m.part_own_coords), 0);  // not made by growth
+    model_free_all(&m);
+}
