@@ -3,14 +3,18 @@
 // that the next refresh retries.
 #include "ogl2/oglbuild.h"
 
+#include <cmath>
+
 #include "appearance/mat.h"
 #include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "model/options.h"
 #include "ogl2/gpustore.h"
+#include "geometry/partframe.h"
 #include "geometry/tricache.h"
 #include "model/refpoint.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/ogltexproj.h"
 #include "ogl2/partgpu.h"
 #include "support/failalloc.h"
 
@@ -177,6 +181,28 @@ TEST_F(OglBuildScene, FacesTakeThePartMaterial)
         ogl2_gpu_bulk_parts_min_set(before);
         model_free_all(model());
     }
+}
+
+// A planar texture framed by a face's outline along the principal direction starts,
+// (0, 0), at a corner of that outline rectangle.
+TEST_F(OglBuildScene, OutlineFrameStartsAtARectangleCorner)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const int face = model_part_first_face(model(), 1);
+    double o[3], q[3], p[3], sq = 0, sp = 0;
+    ASSERT_EQ(geom_face_outline_projected(model(), face, o, q, p, &sq, &sp), 0);
+    const TextureMappingDef planar{1, 0, 0};
+    TextureProjection proj{};
+    ASSERT_EQ(ogl2_texproj_frame(model(), 1, face, &planar, TEXPROJ_PRINCIPAL, &proj), 0);
+    int corners_at_origin = 0;
+    for (int c = 0; c < 4; ++c) {
+        double at[3];
+        for (int i = 0; i < 3; ++i) at[i] = o[i] + (c & 1 ? sq * q[i] : 0) + (c & 2 ? sp * p[i] : 0);
+        float uv[3][2];
+        ogl2_texproj_triangle_uv(&proj, at, at, at, uv[0], uv[1], uv[2]);
+        if (std::fabs(uv[0][0]) < 1e-6 && std::fabs(uv[0][1]) < 1e-6) ++corners_at_origin;
+    }
+    EXPECT_EQ(corners_at_origin, 1);
 }
 
 // Parts whose workshop flags carry bit 2 or 8 are left out while the option is 0.

@@ -5,6 +5,7 @@
 #include "appearance/img.h"
 #include "appearance/pen.h"
 #include "model/options.h"
+#include "ogl2/ogldisplay.h"
 #include "model/model.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglfbo.h"
@@ -270,6 +271,13 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     view->paint();
     EXPECT_EQ(view->state()->dirty, 0);
     EXPECT_EQ(view->state()->split_width, 5);
+    // The menus read the view's own flag word.
+    int flags = 0;
+    EXPECT_EQ(ogl2_proj_display_render_flags_get(nullptr, &flags), 0);
+    view->display_record()->render_flags ^= RENDER_MODEL;
+    ASSERT_EQ(ogl2_proj_display_render_flags_get(view, &flags), 1);
+    EXPECT_EQ(uint32_t(flags), uint32_t(view->display_record()->render_flags));
+    view->display_record()->render_flags ^= RENDER_MODEL;
     opt_separator_cross_line_width_set(model_static(), saved_split);
     EXPECT_GT(view->binding.window_samples + (view->display_record()->render_flags & RENDER_ANTI_ALIASING), 0);
 
