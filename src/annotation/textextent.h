@@ -1,5 +1,6 @@
 // The extent of one laid-out text at its size: left, bottom, right and top.
 #pragma once
+#include <cstdint>
 
 #include "annotation/textparams.h"
 
@@ -8,3 +9,10 @@ struct TextExtent {
 };
 
 void text_extent_get(const TextDrawParams* params, TextExtent* out);
+
+// The key a measured extent is cached under: equal records give equal keys; the
+// alignment, bold and italic flags, the face and the text all enter it.
+uint32_t text_extent_key(const TextDrawParams* params);
+// The key, and the box width over the text height (over minus the font size when the
+// height is 0; 0 when both are), so that an entry made at another scale is recognised.
+uint32_t text_extent_key_ratio(const TextDrawParams* params, double* ratio);

@@ -27,6 +27,7 @@
 #include "ui2/frametitle.h"
 #include "ui2/inputarea.h"
 #include "ui2/insession.h"
+#include "model/worldtab.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void app_mru_clear() { mru.clear(); }
 
 int doc_is_empty(ProjectModel* model)
 {
-    if (model_point_count(model) > 0 || model->ngos.count > 0 || model->annotation.text_count > 0) return 0;
+    if (model_point_count(model) > 0 || model_ngo_count(model) > 0 || model->annotation.text_count > 0) return 0;
     if (model_auxpoint_count(model) > 2 || model_picture_count(model) > 0 || model->annotation.symbol_count > 0) return 0;
     if (model->album.sheet_count > 0) return 0;
     for (int part = 1; part <= model_part_count(model); ++part)
@@ -180,7 +181,7 @@ int doc_is_empty(ProjectModel* model)
 
 int doc_is_album_only(ProjectModel* model)
 {
-    if (model_point_count(model) > 0 || model->ngos.count > 0 || model->annotation.text_count > 0) return 0;
+    if (model_point_count(model) > 0 || model_ngo_count(model) > 0 || model->annotation.text_count > 0) return 0;
     if (model->annotation.symbol_count > 0) return 0;
     return model->album.sheet_count > 0 ? 1 : 0;
 }

@@ -5,10 +5,6 @@
 struct ProjectModel;
 struct Point3;
 
-// 1 when every edge of the part borders two faces (0 for a part without faces).
-int part_is_closed(ProjectModel* model, int part);
-// 1 when no face of the part has more than 3 vertices.
-int part_is_all_triangles(ProjectModel* model, int part);
 // Distance of point from the line through a and b; 0 when a and b coincide.
 double point_line_distance(const Point3* point, const Point3* a, const Point3* b);
 // The sides (1 bottom, 2 left, 3 top, 4 right; 0 none) where the line through origin at

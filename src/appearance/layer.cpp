@@ -117,6 +117,27 @@ void layer_name_set(ProjectModel* model, int layer, const char16_t* name)
     layers_changed = 1;
 }
 
+namespace {
+
+// A layer's default name, "%03d": its number (0..256) with leading zeros.
+void default_name_format(char16_t* out, int layer)
+{
+    out[0] = char16_t(u'0' + layer / 100 % 10);
+    out[1] = char16_t(u'0' + layer / 10 % 10);
+    out[2] = char16_t(u'0' + layer % 10);
+    out[3] = 0;
+}
+
+}  // namespace
+
+int layer_has_default_name(ProjectModel* model, int layer)
+{
+    const char16_t* name = layer_name_get(model, layer);
+    char16_t padded[4];
+    default_name_format(padded, layer);
+    return str_compare(name, padded, 0) == 0 || str_compare(name, str_from_int(layer), 0) == 0;
+}
+
 int layer_changed_flag_get() { return layers_changed; }
 void layer_changed_flag_set(ProjectModel*, int flag) { layers_changed = flag; }
 
@@ -126,11 +147,8 @@ void layer_defaults_set(ProjectModel* model)
     for (int i = 0; i < LAYER_ROW; ++i) {
         s.pens[i] = 1;
         s.linetypes[i] = 1;
-        // "%03d": the layer number with leading zeros.
         std::memset(s.names[i], 0, sizeof s.names[i]);
-        s.names[i][0] = char16_t(u'0' + i / 100);
-        s.names[i][1] = char16_t(u'0' + i / 10 % 10);
-        s.names[i][2] = char16_t(u'0' + i % 10);
+        default_name_format(s.names[i], i);
     }
     layer_flags_all_on(s.rows);
     s.current_set = 0;
@@ -221,7 +239,7 @@ void layer_set_list_free(LayerSetTable* table)
 
 void layer_set_table_free(ProjectModel* model) { layer_set_list_free(&sets(model)); }
 
-int layer_sets_ensure_default(ProjectModel* model)
+int layer_sets_ensure(ProjectModel* model)
 {
     if (sets(model).count == 0) {
         LayerSet set{};
@@ -248,5 +266,5 @@ void layer_defaults_load(ProjectModel* model)
         layer_set_table_free(model);
         layer_set_file_read(1, &sets(model), prefix);
     }
-    layer_sets_ensure_default(model);
+    layer_sets_ensure(model);
 }

@@ -57,6 +57,8 @@ int layer_linetype_get(ProjectModel* model, int layer);
 void layer_linetype_set(ProjectModel* model, int layer, int linetype);
 // "" outside 1..256.
 const char16_t* layer_name_get(ProjectModel* model, int layer);
+// 1 when the layer's name is its number with three digits ("007") or plainly ("7").
+int layer_has_default_name(ProjectModel* model, int layer);
 // Up to 63 characters; raises the layers-changed flag (also outside 1..256, where
 // nothing is stored).
 void layer_name_set(ProjectModel* model, int layer, const char16_t* name);
@@ -93,6 +95,6 @@ void layer_set_table_free(ProjectModel* model);
 void layer_set_list_free(LayerSetTable* table);
 // With no set, adds "Original layers" (string 21009) with the current rows and makes it
 // current; a current index above the count becomes 1. The set count, or -8001.
-int layer_sets_ensure_default(ProjectModel* model);
+int layer_sets_ensure(ProjectModel* model);
 // New document: defaults, then the layer files of the per-user settings folder.
 void layer_defaults_load(ProjectModel* model);

@@ -8,6 +8,7 @@
 #include "appearance/camset.h"
 #include "core/apputil.h"
 #include "core/file.h"
+#include "core/memheap.h"
 #include "model/fileref.h"
 #include "model/model.h"
 
@@ -202,11 +203,12 @@ void scene_background_load_settings(ProjectModel* model)
     std::u16string path = stored ? stored : u"";
     bool usable = !path.empty();
     if (!usable) {
-        char16_t folder[260];
-        if (dirs_material_folder(folder) == 0) {
+        char16_t* folder = nullptr;
+        if (dirs_material_library_folder(&folder) == 0) {
             path = std::u16string(folder) + u"/Panorama/Favorites/Rose.hdr";
             usable = file_exists(path.c_str()) != 0;
         }
+        mem_heap_free(folder);
     }
     if (!usable || scene_background_texture_set_path(model, path.c_str()) != 0) b.type = 0;
 }

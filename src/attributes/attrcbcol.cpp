@@ -18,6 +18,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "model/partvis.h"
+#include "model/worldtab.h"
 
 #include <climits>
 
@@ -70,7 +71,7 @@ int attr_cb_kind_count(ProjectModel* model, int kind)
     switch (kind) {
     case 4: return model->parts.count;
     case 6: return group_count(model);
-    case 17: return model->ngos.count;
+    case 17: return model_ngo_count(model);
     case 18: return INT_MAX;
     case 28: return mat_count(model);
     default: return 0;
@@ -103,7 +104,7 @@ int attr_object_number_base(ProjectModel* model)
 {
     int largest = model->parts.count;
     if (group_count(model) > largest) largest = group_count(model);
-    if (model->ngos.count > largest) largest = model->ngos.count;
+    if (model_ngo_count(model) > largest) largest = model_ngo_count(model);
     int base = 10;
     while (base <= largest && base <= 214748364) base *= 10;
     return base;

@@ -13,6 +13,7 @@
 #include "model/grouptab.h"
 #include "model/grouptree.h"
 #include "model/model.h"
+#include "model/worldtab.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int owner_group_store(ProjectModel* model, int kind, int index, int group_id)
         return 0;
     case 6: return group_parent_set_notify(model, index, group_id) < 0 ? -1 : 0;
     case 17:
-        attr_columns_group_set(&model->ngos.attrs, model->ngos.slots, index, group_id);
+        model_ngo_group_set_raw(model, index, group_id);
         change_ngo_notify(model, index, 8);
         return 0;
     default: return -1;

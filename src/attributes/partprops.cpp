@@ -200,6 +200,22 @@ int attr_part_weight_spec_set(ProjectModel* model, int i, double value)
 }
 int attr_part_flat_data_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_FLAT_DATA, i); }
 
+int attr_part_cam_depth_set(ProjectModel* model, int i, double value, int only_if_present)
+{
+    return attr_part_double_set(model, PART_CAM_DEPTH, i, value, only_if_present);
+}
+int attr_part_sheet_thickness_set(ProjectModel* model, int i, double value, int only_if_present)
+{
+    return attr_part_double_set(model, PART_SHEET_THICKNESS, i, value, only_if_present);
+}
+double attr_part_cam_depth_get(ProjectModel* model, int i) { return attr_part_double_get(model, PART_CAM_DEPTH, i); }
+
+double attr_part_props_sheet_thickness_at(const PartProps* props, int i)
+{
+    const GrowArr<double>& c = props->doubles[PART_SHEET_THICKNESS];
+    return c.items && i >= 1 && i <= c.last ? c.items[i] : 0.0;
+}
+
 int attr_part_unit_id_max(ProjectModel* model)
 {
     if (model->parts.count < 1) return opt_part_unit_number_get(model);
@@ -484,6 +500,8 @@ int attr_part_pid_change(ProjectModel* model, int i, int id)
 
 int attr_part_group_get(ProjectModel* model, int i)
 {
+    // Without groups a stored owner id names nothing.
+    if (model->groups.count < 1) return 0;
     return in_parts(model, i) ? attr_columns_group_at(&model->part_attrs, i) : 0;
 }
 

@@ -121,11 +121,13 @@ int attr_part_visibility_set(ProjectModel* model, int i, int state);
 // World id of part i (0 in every world, and for a bad index).
 int attr_part_world_get(ProjectModel* model, int i);
 int attr_part_world_set(ProjectModel* model, int i, int world);
-// The two CAM depth columns; the column is created unless only_existing is set.
-void attr_part_cam_depth1_set(ProjectModel* model, int i, double value, int only_existing);
-void attr_part_cam_depth2_set(ProjectModel* model, int i, double value, int only_existing);
-double attr_part_cam_depth1_get(ProjectModel* model, int i);
-double attr_part_cam_depth2_get(ProjectModel* model, int i);
+// The CAM depth and the stored sheet thickness (the file's TIEFE_F_CAM halves; a plain
+// part's computed thickness is written to both). Getters answer 0 while absent.
+int attr_part_cam_depth_set(ProjectModel* model, int i, double value, int only_if_present);
+int attr_part_sheet_thickness_set(ProjectModel* model, int i, double value, int only_if_present);
+double attr_part_cam_depth_get(ProjectModel* model, int i);
+// The stored sheet thickness of part i; 0 when the column is absent or i outside it.
+double attr_part_props_sheet_thickness_at(const PartProps* props, int i);
 // Makes the named material part i's material (by display name, else by stored name,
 // else a new material resolved from its library); 0, -1 for a bad part, or a code.
 int attr_part_material_by_name_set(ProjectModel* model, int i, const char16_t* name, int flag, int mode);
@@ -150,6 +152,7 @@ int attr_part_props_copy(ProjectModel* model, int i, ProjectModel* other, int j,
                          IntList* material_ids);
 // Announces the part as removed (2) when it had an id and added (1) for a new non-zero id.
 int attr_part_pid_change(ProjectModel* model, int i, int id);
+// Owner group id of part i; 0 for a bad index and whenever the model has no groups.
 int attr_part_group_get(ProjectModel* model, int i);
 int attr_part_group_set(ProjectModel* model, int i, int id);
 // 0 when unchanged; else the write and a change with flag 8.

@@ -1,5 +1,5 @@
-// Per-part cache of face centres: the centre of the minimum-area rectangle
-// around each face's outer loop, in the face's plane.
+// Minimum-area rectangles around faces' outer loops, in their planes: the per-part
+// cache of their centres, and one face's outline rectangle for texture frames.
 #include "geometry/minrect.h"
 
 #include <algorithm>
@@ -8,8 +8,10 @@
 
 #include "core/membuf.h"
 #include "core/memheap.h"
+#include "core/mathdeg.h"
 #include "geometry/hull.h"
 #include "geometry/normcache.h"
+#include "geometry/partframe.h"
 #include "model/facetab.h"
 #include "model/model.h"
 #include "model/pointtab.h"
@@ -32,24 +34,39 @@ void cache_drop(FaceRectCache* cache)
     std::memset(cache, 0, sizeof *cache);
 }
 
+// The minimum-area rectangle around the outline refs[1..n] in the plane of the unit
+// normal: axes u and v = normal x u, extents along them and the plane's offset cn
+// along the normal. False when the outline has none.
+bool outline_rect(const int32_t* refs, int n, int32_t* hull, const Point3& normal, const Point3* points, Point3* u,
+                  Point3* v, MinRect* r, double* cn)
+{
+    int m = 0;
+    geom_hull_2d(&m, hull, n, refs, &normal, points);
+    if (geom_min_area_rect(u, r, m, hull, &normal, points) != 0) return false;
+    math_cross(v, &normal, u);
+    const Point3& p = points[hull[1]];
+    *cn = normal.x * p.x + normal.y * p.y + normal.z * p.z;
+    return true;
+}
+
+// The point at (a, b) of the rectangle's axes, lifted into the plane.
+void in_plane(double* out, double a, double b, const Point3& u, const Point3& v, const Point3& normal, double cn)
+{
+    out[0] = a * u.x + b * v.x + cn * normal.x;
+    out[1] = a * u.y + b * v.y + cn * normal.y;
+    out[2] = a * u.z + b * v.z + cn * normal.z;
+}
+
 // Centre of the face's outline: its minimum-area rectangle's centre lifted into
 // the plane, or, for an outline without one, the centroid of its outer loop.
 void face_centre(double* out, const int32_t* refs, int n, int32_t* hull, const Point3& normal,
                  const Point3* points)
 {
-    int m = 0;
-    geom_hull_2d(&m, hull, n, refs, &normal, points);
-    Point3 u;
+    Point3 u, v;
     MinRect r;
-    if (geom_min_area_rect(&u, &r, m, hull, &normal, points) == 0) {
-        Point3 v;
-        math_cross(&v, &normal, &u);
-        const Point3& p = points[hull[1]];
-        const double cu = (r.min_u + r.max_u) / 2, cv = (r.min_v + r.max_v) / 2;
-        const double cn = normal.x * p.x + normal.y * p.y + normal.z * p.z;
-        out[0] = cu * u.x + cv * v.x + cn * normal.x;
-        out[1] = cu * u.y + cv * v.y + cn * normal.y;
-        out[2] = cu * u.z + cv * v.z + cn * normal.z;
+    double cn = 0;
+    if (outline_rect(refs, n, hull, normal, points, &u, &v, &r, &cn)) {
+        in_plane(out, (r.min_u + r.max_u) / 2, (r.min_v + r.max_v) / 2, u, v, normal, cn);
         return;
     }
     double s[3] = {0, 0, 0};
@@ -131,5 +148,41 @@ int geom_face_rect_get(ProjectModel* model, int part, int face, double* x, doubl
     if (!cache->rects || i < 1 || i > cache->count) return -1;
     const double* c = cache->rects + 3 * i;
     *x = c[0], *y = c[1], *z = c[2];
+    return 0;
+}
+
+int geom_face_outline_projected(ProjectModel* model, int face, double* o, double* q, double* p, double* sq,
+                                double* sp)
+{
+    const int n = model_face_vertex_count(model, 0, face);
+    if (n < 3) return -1;
+    MemBuffer<Point3> points(int64_t(n) + 1);
+    MemBuffer<int32_t> refs(int64_t(n) + 1), hull(int64_t(n) + 1);
+    if (!points.p || !refs.p || !hull.p) return -1;
+    // The outer loop ends at the first hole mark.
+    int k = 0;
+    for (int r; k < n && (r = model_face_vertex_at(model, 0, face, k)) > 0; ++k) {
+        model_point_get(model, 0, r, &points.p[k + 1].x);
+        refs.p[k + 1] = k + 1;
+    }
+    // The loop's own normal (Newell), so that no part cache is needed.
+    Point3 normal{0, 0, 0};
+    for (int i = 1; i <= k; ++i) {
+        const Point3& a = points.p[i];
+        const Point3& b = points.p[i % k + 1];
+        normal.x += (a.y - b.y) * (a.z + b.z);
+        normal.y += (a.z - b.z) * (a.x + b.x);
+        normal.z += (a.x - b.x) * (a.y + b.y);
+    }
+    if (k < 3 || math_normalize_point(&normal) < math_tolerance) return -1;
+    Point3 u, v;
+    MinRect r;
+    double cn = 0;
+    if (!outline_rect(refs.p, k, hull.p, normal, points.p, &u, &v, &r, &cn)) return -1;
+    in_plane(o, r.min_u, r.min_v, u, v, normal, cn);
+    q[0] = u.x, q[1] = u.y, q[2] = u.z;
+    p[0] = v.x, p[1] = v.y, p[2] = v.z;
+    *sq = r.max_u - r.min_u;
+    *sp = r.max_v - r.min_v;
     return 0;
 }

@@ -4,8 +4,9 @@
 
 struct ProjectModel;
 
-// Corner o, unit side directions q and p, side lengths sq and sp of the face's
-// outline rectangle; 0, or -1 when the face has none.
+// The outline rectangle of a (global) face: the minimum-area rectangle around its outer
+// loop in its plane. Corner o, unit side directions q and p (p = normal x q), side
+// lengths sq and sp; 0, or -1 when the face has none (fewer than three corners, no area).
 int geom_face_outline_projected(ProjectModel* model, int face, double* o, double* q, double* p, double* sq,
                                 double* sp);
 // The four points of the part's principal frame (origin, then the ends of its three

@@ -100,7 +100,7 @@ int model_entity_count(ProjectModel* model, int kind)
     case 4: return model->parts.count;
     case 5: return model->annotation.texts ? model->annotation.text_count : 0;
     case 6: return model->groups.count;
-    case 17: return model->ngos.count;
+    case 17: return model_ngo_count(model);
     case 21: return attr_def_count(model);
     case 28: return model->appearance.materials.count;
     case 30: return model_world_count(model);
@@ -144,7 +144,7 @@ int model_entity_id_from_index(ProjectModel* model, int kind, int index)
     case 4: return in(index, model->parts.count) ? attr_columns_pid_at(&model->part_attrs, index) : 0;
     case 5: return in(index, model_entity_count(model, 5)) ? model->annotation.texts[index].id : 0;
     case 6: return group_id_from_index(model, index);
-    case 17: return in(index, model->ngos.count) ? attr_columns_pid_at(&model->ngos.attrs, index) : 0;
+    case 17: return model_ngo_id_from_index(model, index);
     case 21: return attr_def_id_get(model, index);
     case 28: return in(index, model->appearance.materials.count) ? mat_id_get(model, index) : 0;
     case 30: return model_world_id(model, index);
@@ -181,10 +181,7 @@ int model_entity_index_from_id(ProjectModel* model, int kind, int id)
     case 4: return attr_part_index_of_pid(model, id);
     case 5: return text_index_of_id(model, id);
     case 6: return group_index_from_id(model, id);
-    case 17: {
-        const int i = id ? attr_columns_index_of_pid(&model->ngos.attrs, id) : 0;
-        return in(i, model->ngos.count) && attr_columns_pid_at(&model->ngos.attrs, i) == id ? i : 0;
-    }
+    case 17: return model_ngo_index_from_id(model, id);
     case 21: return id ? attr_def_index_of_own_id(model, id) : 0;
     case 28: return id ? mat_find_by_id(model, id) : 0;
     case 30: return model_world_index_by_id(model, id);
@@ -251,7 +248,7 @@ int model_entity_id_set(ProjectModel* model, int kind, int index, int id)
         if (in(index, model_entity_count(model, 5))) model->annotation.texts[index].id = id;
         return 0;
     case 6: return group_id_set_raw(model, index, id);
-    case 17: return in(index, model->ngos.count) ? attr_columns_pid_set(&model->ngos.attrs, model->ngos.slots, index, id) : -8002;
+    case 17: return model_ngo_id_set_raw(model, index, id);
     case 21: attr_def_id_set(model, index, id); return 0;
     case 28:
         if (in(index, model->appearance.materials.count)) mat_id_set(model, index, id);
@@ -326,7 +323,7 @@ void model_entity_last_id_set(ProjectModel* model, int kind, int id)
     case 6: model->groups.last_id = id; break;
     case 7: model->annotation.last_dim_id = id; break;
     case 16: model->part_refpoints.last_id = id; break;
-    case 17: model->ngos.last_id = id; break;
+    case 17: model_ngo_last_id_set(model, id); break;
     case 21: attr_def_last_id_set(model, id); break;
     case 22: model->groups.refpoints.last_id = id; break;
     case 28: model->appearance.materials.last_id = id; break;
@@ -348,7 +345,7 @@ int model_owner_group_get(ProjectModel* model, int kind, int index)
     switch (kind) {
     case 4: return index >= 1 && index <= model->parts.count ? attr_columns_group_at(&model->part_attrs, index) : 0;
     case 6: return index >= 1 && index <= model->groups.count ? attr_columns_group_at(&model->groups.attrs, index) : 0;
-    case 17: return index >= 1 && index <= model->ngos.count ? attr_columns_group_at(&model->ngos.attrs, index) : 0;
+    case 17: return model_ngo_group_get(model, index);
     default: return 0;
     }
 }

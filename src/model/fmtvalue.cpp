@@ -90,7 +90,10 @@ const char16_t* fmt_number_text(double x, int decimals, char16_t* raised, int ar
     } else if (n == 0 || (n < 0 && !arch)) {
         double a = std::fabs(x);
         if (a >= 1) {
-            std::snprintf(text, sizeof text, "%.0lf", std::copysign(std::floor(a + 0.5), x));
+            // Six decimals of a + 0.5, cut at the point: half rounds away from zero and
+            // noise below 5e-7 (2.4999999999 for 2.5) is absorbed by the printing.
+            std::snprintf(text, sizeof text, "%lf", std::copysign(a + 0.5, x));
+            if (char* point = std::strchr(text + 1, '.')) *point = 0;
         } else {
             std::snprintf(text, sizeof text, "%s", a >= 0.5 ? (x < 0 ? "-1" : "1") : "0");
         }

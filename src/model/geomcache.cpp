@@ -334,8 +334,8 @@ int model_part_thickness_compute(ProjectModel* model, int part, int outer_only)
     r->thickness = std::fabs(geom_point_face_distance(model, v < 0 ? -v : v, main_face, nullptr));
     r->valid = 1;
     if (partdata_is_plain(model, part)) {
-        attr_part_cam_depth1_set(model, part, r->thickness, 0);
-        attr_part_cam_depth2_set(model, part, r->thickness, 0);
+        attr_part_cam_depth_set(model, part, r->thickness, 0);
+        attr_part_sheet_thickness_set(model, part, r->thickness, 0);
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "model/dlgmsg.h"
 #include "model/picklist.h"
+#include "model/worldtab.h"
 
 #include <algorithm>
 
@@ -57,13 +58,6 @@ int collect_members_of(ProjectModel* model, int g, IntList* out, const AttrColum
                 if (int rc = list_int_append(i, out); rc < 0) return rc;
         return 0;
     });
-}
-
-int ngo_index_from_id(ProjectModel* model, int id)
-{
-    if (id == 0) return 0;
-    const int i = attr_columns_index_of_pid(&model->ngos.attrs, id);
-    return i >= 1 && i <= model->ngos.count && attr_columns_pid_at(&model->ngos.attrs, i) == id ? i : 0;
 }
 
 // 1 when a group from the one with this id upward, at most 255 levels, meets mask.
@@ -295,7 +289,7 @@ int group_begin_drag(ProjectModel* model, int kind, int id, int mask, unsigned c
             refuse = level_kind == 2 || (level_kind == 1 && mask == GROUP_FLAG_FIXED);
         }
     } else if (kind == 17) {
-        const int ngo = ngo_index_from_id(model, id);
+        const int ngo = model_ngo_index_from_id(model, id);
         refuse = ngo >= 1 && chain_flagged(model, model_owner_group_get(model, 17, ngo), mask);
     }
     if (!refuse) return 1;

@@ -490,7 +490,3 @@ void opt_view_options_reset();
 
 // The attributes dialog for the listed objects of an entity kind.
 int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);
-// Whether parts with workshop flags are shown.
-int opt_show_wsflag_parts_get(ProjectModel* model);
-// Width of the cross between the four views of the 2x2 layout, in pixels.
-int opt_split_cross_width_get(ProjectModel* model);

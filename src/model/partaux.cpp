@@ -83,6 +83,22 @@ PartLinkRecord* model_part_link(ProjectModel* model, int part)
     return in_parts(model, part) ? model_array_slot(model->partdata.links, part) : nullptr;
 }
 
+int part_link_remove(ProjectModel* model, int part)
+{
+    if (part < 1) return -1;
+    if (model_part_link_count_get(model) <= 0) return 0;
+    PartLinkRecord* entry = model_part_link(model, part);
+    if (!entry || entry->kind == 0) return -2;
+    // Kinds 1 and 2 are the two ends of one pair: both entries go.
+    if (entry->kind == 1 || entry->kind == 2) {
+        if (PartLinkRecord* other = entry->linked_part >= 1 ? model_part_link(model, entry->linked_part) : nullptr)
+            *other = PartLinkRecord{};
+        *entry = PartLinkRecord{};
+    }
+    model_part_link_count_set(model, model_part_link_count_get(model) - 1);
+    return 0;
+}
+
 int partdata_textlist_reserve(ProjectModel* model, int part, int n)
 {
     PartTextList* r = model_array_slot(model->parts.textlists, part);

@@ -113,6 +113,9 @@ void model_part_link_count_set(ProjectModel* model, int n);
 // Grows the link table to parts 1..n (new records zero): the resize code.
 int model_part_links_grow(ProjectModel* model, int n);
 PartLinkRecord* model_part_link(ProjectModel* model, int part);
+// Removes the part's link pair (both ends for kinds 1 and 2) and lowers the link count:
+// 0 (also when there are no links), -1 for part < 1, -2 when the part has no entry.
+int part_link_remove(ProjectModel* model, int part);
 
 // Text lists.
 int partdata_textlist_reserve(ProjectModel* model, int part, int n);

@@ -19,6 +19,7 @@
 #include "model/partcache.h"
 #include "model/partdata.h"
 #include "model/partmeasure.h"
+#include "model/refpoint.h"
 #include "platform/strtab.h"
 
 #include <array>
@@ -287,6 +288,14 @@ int model_part_capacity_grow(ProjectModel* model, int n)
     const int s = int(wanted);
     int rc = model_part_range_tables_resize(model, s);
     if (rc < 0) return rc;
+    // Reference points are appended to any part; the own coordinate systems grow only
+    // where a project brought them.
+    if (model->part_refpoints.owners.last < s && (rc = model_refpoint_table_reserve(&model->part_refpoints, s)) < 0)
+        return rc;
+    const TwoPointTable& own = model->part_own_coords;
+    if (model_two_point_table_exists(&own) && own.records.last < s &&
+        (rc = model_two_point_table_reserve(&model->part_own_coords, s)) < 0)
+        return rc;
     if ((rc = attr_part_props_resize(&model->part_props, s, 0)) < 0) return rc;
     if ((rc = attr_columns_grow(&model->part_attrs, s, 0)) < 0) return rc;
     if ((rc = attrstore_resize(&model->part_store, s)) < 0) return rc;

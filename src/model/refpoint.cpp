@@ -4,6 +4,7 @@
 #include "blockfile/bfruns.h"
 #include "core/membuf.h"
 #include "core/memheap.h"
+#include "geometry/localframe.h"
 #include "model/model.h"
 
 #include <cstring>
@@ -121,6 +122,13 @@ int model_refpoint_coords(int owner, int col, double* x, double* y, double* z, R
     return 0;
 }
 
+int model_part_refpoint_coords(ProjectModel* model, int part, int col, double* x, double* y, double* z)
+{
+    *x = *y = *z = 0;
+    if (col < 1 || col > model_refpoint_count_of(model, 4, part)) return -1;
+    return model_refpoint_coords(part, col, x, y, z, &model->part_refpoints) < 0 ? -1 : 0;
+}
+
 int model_part_refpoint_id(ProjectModel* model, int part, int col)
 {
     RefPointOwner* o = owner_of(&model->part_refpoints, part);
@@ -133,17 +141,101 @@ int model_part_refpoint_type(ProjectModel* model, int part, int col)
     return o && col >= 1 && col <= o->count ? o->types[col] : 0;
 }
 
-int model_part_refpoint_append(ProjectModel* model, int part, double x, double y, double z, int)
+namespace {
+
+// The stored (world) point of a point given in local coordinates when in_local is set.
+void to_world(ProjectModel* model, double* p, int in_local)
 {
-    RefPointTable* t = &model->part_refpoints;
-    RefPointOwner* o = owner_of(t, part);
-    if (!o || model_refpoint_slot_grow(part, o->count + 1, t) < 0) return -1;
+    if (in_local) scene_local_to_world(model, p, p, 1);
+}
+
+}  // namespace
+
+int model_refpoint_append(ProjectModel* model, int owner, double x, double y, double z, RefPointTable* table,
+                          int in_local)
+{
+    RefPointOwner* o = owner_of(table, owner);
+    if (!o || model_refpoint_slot_grow(owner, o->count + 1, table) < 0) return -1;
     const int col = ++o->count;
-    model_refpoint_coords_set(part, col, x, y, z, t);
+    double p[3] = {x, y, z};
+    to_world(model, p, in_local);
+    model_refpoint_coords_set(owner, col, p[0], p[1], p[2], table);
     o->types[col] = 0;
-    o->ids[col] = ++t->last_id;
+    o->ids[col] = 0;
     return col;
 }
+
+int model_part_refpoint_append(ProjectModel* model, int part, double x, double y, double z, int in_local)
+{
+    const int col = model_refpoint_append(model, part, x, y, z, &model->part_refpoints, in_local);
+    if (col > 0) model->part_refpoints.owners.items[part].ids[col] = model_part_refpoint_next_id(model);
+    return col;
+}
+
+void model_refpoint_set(ProjectModel* model, int owner, int col, double x, double y, double z, RefPointTable* table,
+                        int in_local)
+{
+    double p[3] = {x, y, z};
+    to_world(model, p, in_local);
+    model_refpoint_coords_set(owner, col, p[0], p[1], p[2], table);
+}
+
+int model_refpoint_coords_ex(ProjectModel* model, int owner, int col, double* x, double* y, double* z,
+                             RefPointTable* table, int in_local)
+{
+    *x = *y = *z = 0;
+    RefPointOwner* o = owner_of(table, owner);
+    if (!o || !o->coords) return -1;
+    if (col < 1 || col > o->count) return -2;
+    double p[3];
+    std::memcpy(p, o->coords + 3 * size_t(col), sizeof p);
+    if (in_local) scene_world_to_local(model, p, p, 1);
+    *x = p[0], *y = p[1], *z = p[2];
+    return 0;
+}
+
+void model_refpoint_owner_move(int to, int from, RefPointTable* table)
+{
+    RefPointOwner* dst = owner_of(table, to);
+    RefPointOwner* src = owner_of(table, from);
+    if (!dst || !src || dst == src) return;
+    *dst = *src;
+    *src = RefPointOwner{};
+}
+
+void model_refpoint_owner_detach(int owner, RefPointTable* table)
+{
+    if (RefPointOwner* o = owner_of(table, owner)) *o = RefPointOwner{};
+}
+
+int group_refpoints_copy(ProjectModel* model, int group, ProjectModel* other, int other_group, int keep_ids)
+{
+    return model_refpoint_owner_copy(&model->groups.refpoints, group, &other->groups.refpoints, other_group, keep_ids);
+}
+
+int model_part_refpoint_coords_local(ProjectModel* model, int part, int col, double* x, double* y, double* z,
+                                     int in_local)
+{
+    return model_refpoint_coords_ex(model, part, col, x, y, z, &model->part_refpoints, in_local);
+}
+
+void model_part_refpoint_set_raw(ProjectModel* model, int part, int col, double x, double y, double z)
+{
+    model_refpoint_coords_set(part, col, x, y, z, &model->part_refpoints);
+}
+
+void model_part_refpoint_set(ProjectModel* model, int part, int col, double x, double y, double z, int in_local)
+{
+    model_refpoint_set(model, part, col, x, y, z, &model->part_refpoints, in_local);
+}
+
+int model_part_refpoint_count(ProjectModel* model, int part)
+{
+    return part >= 1 && part <= model->parts.count ? model_refpoint_count_of(model, 4, part) : 0;
+}
+
+int model_part_refpoint_next_id(ProjectModel* model) { return ++model->part_refpoints.last_id; }
+void model_part_refpoint_last_id_set(ProjectModel* model, int id) { model->part_refpoints.last_id = id; }
 
 void model_refpoint_table_free(int, RefPointTable* table)
 {
@@ -181,6 +273,33 @@ int model_two_point_first_set(int owner, double x, double y, double z, TwoPointT
 int model_two_point_second_set(int owner, double x, double y, double z, TwoPointTable* table)
 {
     return two_point_store(table, owner, &TwoPointRecord::second, x, y, z);
+}
+
+namespace {
+
+TwoPointRecord* two_point_at(TwoPointTable* table, int owner)
+{
+    return table->records.items && owner >= 0 && owner <= table->records.last ? &table->records.items[owner] : nullptr;
+}
+
+}  // namespace
+
+void model_two_point_clear(int owner, TwoPointTable* table)
+{
+    if (TwoPointRecord* r = two_point_at(table, owner)) *r = TwoPointRecord{};
+}
+
+void model_two_point_copy_from(int owner, int other_owner, TwoPointTable* table, TwoPointTable* other)
+{
+    TwoPointRecord* to = two_point_at(table, owner);
+    const TwoPointRecord* from = two_point_at(other, other_owner);
+    if (to && from) *to = *from;
+}
+
+void model_two_point_move(int to, int from, TwoPointTable* table)
+{
+    model_two_point_copy_from(to, from, table, table);
+    if (to != from) model_two_point_clear(from, table);
 }
 
 void model_two_point_table_free(TwoPointTable* table)

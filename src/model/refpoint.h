@@ -47,10 +47,39 @@ void model_refpoint_coords_set(int owner, int col, double x, double y, double z,
 void model_refpoint_id_set(int owner, int col, int id, RefPointTable* table);
 void model_part_refpoint_type_set(ProjectModel* model, int part, int col, int type);
 int model_refpoint_coords(int owner, int col, double* x, double* y, double* z, RefPointTable* table);
+// Stored coordinates of point col of a part: 0, or -1 when the part has no such point.
+int model_part_refpoint_coords(ProjectModel* model, int part, int col, double* x, double* y, double* z);
 int model_part_refpoint_id(ProjectModel* model, int part, int col);
 int model_part_refpoint_type(ProjectModel* model, int part, int col);
-// Appends a point to a part and gives it the next reference-point id; the new number or -1.
+// Appends a point (given in local coordinates with in_local) with type and id 0: the
+// new number, or -1 when the owner's arrays cannot grow (count unchanged).
+int model_refpoint_append(ProjectModel* model, int owner, double x, double y, double z, RefPointTable* table,
+                          int in_local);
+// The same on a part, which then gets the next part reference-point id.
 int model_part_refpoint_append(ProjectModel* model, int part, double x, double y, double z, int in_local);
+// Stores the point at col, growing the arrays past the count without changing it (so
+// count-based reads do not see it); nothing when the arrays cannot cover col.
+void model_refpoint_set(ProjectModel* model, int owner, int col, double x, double y, double z, RefPointTable* table,
+                        int in_local);
+// Outputs zeroed first: -1 for a bad owner or no coordinates, -2 for col outside
+// 1..count, else 0 with the point (in local coordinates with in_local).
+int model_refpoint_coords_ex(ProjectModel* model, int owner, int col, double* x, double* y, double* z,
+                             RefPointTable* table, int in_local);
+// Hands the source owner's arrays to the destination (whose own must be freed) and
+// zeroes the source; detach forgets an owner's arrays without freeing them.
+void model_refpoint_owner_move(int to, int from, RefPointTable* table);
+void model_refpoint_owner_detach(int owner, RefPointTable* table);
+int group_refpoints_copy(ProjectModel* model, int group, ProjectModel* other, int other_group, int keep_ids);
+// The parts' table: coordinates (local with in_local), raw and mapped writes, the
+// count (0 outside the parts) and the id counter.
+int model_part_refpoint_coords_local(ProjectModel* model, int part, int col, double* x, double* y, double* z,
+                                     int in_local);
+void model_part_refpoint_set_raw(ProjectModel* model, int part, int col, double x, double y, double z);
+void model_part_refpoint_set(ProjectModel* model, int part, int col, double x, double y, double z, int in_local);
+int model_part_refpoint_count(ProjectModel* model, int part);
+// Raises the last reference-point id by 1 and returns it.
+int model_part_refpoint_next_id(ProjectModel* model);
+void model_part_refpoint_last_id_set(ProjectModel* model, int id);
 // Ids of a point; 0 for col beyond the count.
 int model_refpoint_id(int owner, int col, RefPointTable* table);
 int group_refpoint_id(ProjectModel* model, int group, int col);
@@ -72,6 +101,11 @@ int model_two_point_table_reserve(TwoPointTable* table, int n);
 int model_two_point_table_exists(const TwoPointTable* table);
 int model_two_point_first_set(int owner, double x, double y, double z, TwoPointTable* table);
 int model_two_point_second_set(int owner, double x, double y, double z, TwoPointTable* table);
+// Zeroes the owner's record; copies another table's record in; moves one record to
+// another owner and zeroes the source. Nothing for owners outside the table.
+void model_two_point_clear(int owner, TwoPointTable* table);
+void model_two_point_copy_from(int owner, int other_owner, TwoPointTable* table, TwoPointTable* other);
+void model_two_point_move(int to, int from, TwoPointTable* table);
 void model_two_point_table_free(TwoPointTable* table);
 // Owners 1..n from a block of six doubles per owner; -1 when the table cannot be made,
 // 0 otherwise (a missing or short block leaves the records zero).

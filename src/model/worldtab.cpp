@@ -82,6 +82,70 @@ int model_world_matches(ProjectModel* model, int world, int sheet, int entity)
     return world == sheet_entity_world(model, sheet, entity);
 }
 
+int model_ngo_count(ProjectModel* model) { return model->ngos.count; }
+void model_ngo_count_set(ProjectModel* model, int n) { model->ngos.count = n; }
+int model_ngo_capacity(ProjectModel* model) { return model->ngos.slots; }
+
+int model_ngo_capacity_set(ProjectModel* model, int n)
+{
+    const int previous = model->ngos.slots;
+    model->ngos.slots = n;
+    return previous;
+}
+
+int model_ngo_new_id(ProjectModel* model) { return ++model->ngos.last_id; }
+void model_ngo_last_id_set(ProjectModel* model, int id) { model->ngos.last_id = id; }
+
+int model_ngo_index_from_id(ProjectModel* model, int id)
+{
+    // The id index's hint is checked against the column.
+    const int index = id ? attr_columns_index_of_pid(&model->ngos.attrs, id) : 0;
+    return in_ngos(model, index) && attr_columns_pid_at(&model->ngos.attrs, index) == id ? index : 0;
+}
+
+int model_ngo_id_from_index(ProjectModel* model, int index)
+{
+    return in_ngos(model, index) ? attr_columns_pid_at(&model->ngos.attrs, index) : 0;
+}
+
+int model_ngo_id_set_raw(ProjectModel* model, int index, int id)
+{
+    if (!in_ngos(model, index)) return -8002;
+    return attr_columns_pid_set(&model->ngos.attrs, model->ngos.slots, index, id);
+}
+
+int model_ngo_id_set(ProjectModel* model, int index, int id)
+{
+    const int old = model_ngo_id_from_index(model, index);
+    if (!in_ngos(model, index) || old == id) return 0;
+    if (old != 0) change_ngo_notify(model, index, CHANGE_DELETED);
+    const int rc = model_ngo_id_set_raw(model, index, id);
+    change_ngo_notify(model, index, CHANGE_CREATED);
+    return rc;
+}
+
+int model_ngo_group_set_raw(ProjectModel* model, int index, int group_id)
+{
+    if (!in_ngos(model, index)) return -8002;
+    return attr_columns_group_set(&model->ngos.attrs, model->ngos.slots, index, group_id);
+}
+
+int model_ngo_value(ProjectModel* model, int index)
+{
+    const GrowArr<int32_t>& layers = model->ngos.layers;
+    if (!in_ngos(model, index) || !layers.items || index > layers.last) return 1;
+    return layers.items[index];
+}
+
+int model_ngo_value_set(ProjectModel* model, int index, int layer)
+{
+    GrowArr<int32_t>& layers = model->ngos.layers;
+    if (!in_ngos(model, index) || !layers.items || index > layers.last) return -3;
+    layers.items[index] = layer;
+    change_ngo_notify(model, index, CHANGE_ALBUM);  // the layer shows in the album views
+    return 0;
+}
+
 int model_ngo_world_get(ProjectModel* model, int ngo)
 {
     return in_ngos(model, ngo) ? attr_columns_world_at(&model->ngos.attrs, ngo) : 0;
@@ -104,7 +168,7 @@ int model_ngo_group_get(ProjectModel* model, int ngo)
 int model_ngo_group_set(ProjectModel* model, int ngo, int group_id)
 {
     if (!in_ngos(model, ngo) || model_ngo_group_get(model, ngo) == group_id) return 0;
-    const int rc = attr_columns_group_set(&model->ngos.attrs, model->ngos.slots, ngo, group_id);
+    const int rc = model_ngo_group_set_raw(model, ngo, group_id);
     change_ngo_notify(model, ngo, CHANGE_MEMBERSHIP);
     return rc;
 }

@@ -42,7 +42,29 @@ void model_world_attrs_free(ProjectModel* model);
 // the current world.
 int model_world_matches(ProjectModel* model, int world, int sheet, int entity);
 
-// Attribute-only objects: world and group with their notifications.
+// Attribute-only objects (kind 17): count, slots, ids, layer, world and group, the
+// setters that announce with their notifications to the observers of kind 17.
+int model_ngo_count(ProjectModel* model);
+void model_ngo_count_set(ProjectModel* model, int n);
+int model_ngo_capacity(ProjectModel* model);
+// Returns the previous slot count.
+int model_ngo_capacity_set(ProjectModel* model, int n);
+// Raises the id counter by 1 and returns it.
+int model_ngo_new_id(ProjectModel* model);
+void model_ngo_last_id_set(ProjectModel* model, int id);
+// 0 when no object has the id.
+int model_ngo_index_from_id(ProjectModel* model, int id);
+// 0 outside 1..count.
+int model_ngo_id_from_index(ProjectModel* model, int index);
+// Writes without notifying; the column store's status (-8002 outside 1..count).
+int model_ngo_id_set_raw(ProjectModel* model, int index, int id);
+// 0 when unchanged; else 2 (when an id was set), the write, 1; the write's status.
+int model_ngo_id_set(ProjectModel* model, int index, int id);
+int model_ngo_group_set_raw(ProjectModel* model, int index, int group_id);
+// The object's layer; 1 outside 1..count.
+int model_ngo_value(ProjectModel* model, int index);
+// -3 outside 1..count or without a layer array; else the write, 16 and 0.
+int model_ngo_value_set(ProjectModel* model, int index, int layer);
 int model_ngo_world_get(ProjectModel* model, int ngo);
 // 0 when unchanged; else 2, the write, 1 to the observers of kind 17.
 int model_ngo_world_set(ProjectModel* model, int ngo, int world);

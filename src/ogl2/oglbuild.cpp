@@ -22,8 +22,12 @@
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/modelbox.h"
-#include "model/partdraw.h"
+#include "model/edgephase.h"
+#include "model/geomcache.h"
+#include "model/matflags.h"
 #include "model/parttab.h"
+#include "model/partshape.h"
+#include "model/refpoint.h"
 #include "model/pointtab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglframe.h"
@@ -217,18 +221,20 @@ int emit_face_run(const PartSlot& s, int part, const FaceRun* run, int n, int pe
     return upload(s, GEOM_FACES, int(vertices / 3), vsize * 3, block, face_key(texture, buffer, transparent));
 }
 
-// The part's faces sorted into runs of one material and flags; a face with its own or an
-// overriding material projects its texture from that face, so it is a run of its own.
+// The part's faces sorted into runs of one material and flags, resolved with the part's
+// material record; a face with its own or an overriding material projects its texture
+// from that face, so it is a run of its own.
 // fn(run, count) for each run; 0, the first negative status of fn, or -8001 out of memory.
 template <class Fn>
-int face_runs_for_each(ProjectModel* model, int first, int last, MemScratch<FaceRun>& scratch, Fn fn)
+int face_runs_for_each(ProjectModel* model, const MaterialFlags& record, int first, int last,
+                       MemScratch<FaceRun>& scratch, Fn fn)
 {
     const int n = last - first + 1;
     FaceRun* const runs = scratch.get(n);
     if (!runs) return -8001;
     for (int k = 0; k < n; ++k) {
         int flags = 0;
-        int material = model_face_material_resolve(model, first + k, &flags);
+        int material = model_face_material_resolve(model, first + k, &flags, &record);
         runs[k] = {material, flags, first + k};
     }
     std::sort(runs, runs + n, [](const FaceRun& a, const FaceRun& b) {
@@ -433,17 +439,22 @@ int ogl2_part_faces_build(int part)
     CornerNormals normals{};
     if (int rc = geom_corner_normals_peek(model, part, &normals.v, &normals.count); rc < 0) return rc;
     const int pen = pen_checked(model_part_main_edge_pen(model, part));
+    MaterialFlags record;
+    if (int rc = model_part_material_flags(model, part, &record, 0); rc < 0) return rc;
     thread_local MemScratch<FaceRun> run_scratch;
-    return face_runs_for_each(model, first, last, run_scratch, [&](const FaceRun* run, int n) {
+    const int rc = face_runs_for_each(model, record, first, last, run_scratch, [&](const FaceRun* run, int n) {
         return emit_face_run(s, part, run, n, pen, normals);
     });
+    model_material_flags_free(&record);
+    return rc;
 }
 
 namespace {
 
 // A part's geometry of one kind made off the GL thread, waiting for its upload on it.
 struct PreparedPart {
-    int status;            // 0 ready; 1 to be built one by one (a run may be textured, a bad triangulation)
+    int status;            // 0 ready; 1 to be built one by one (a run may be textured, a bad triangulation);
+                           // 2 the same, not prepared (its material record failed)
     int run_first, runs;   // its runs in the batch's run table
     int64_t byte_first;    // its vertices in the batch's block
     int64_t byte_room;
@@ -478,7 +489,7 @@ bool run_may_be_textured(ProjectModel* model, int material)
            mat_texture_asset_get(model, material) != 0;
 }
 
-int faces_prepare(const PartSlot& s, int part, PreparedWriter& out)
+int faces_prepare(const PartSlot& s, int part, const MaterialFlags& record, PreparedWriter& out)
 {
     ProjectModel* model = s.model;
     int first, last;
@@ -489,7 +500,7 @@ int faces_prepare(const PartSlot& s, int part, PreparedWriter& out)
     const int pen = pen_checked(model_part_main_edge_pen(model, part));
     const int vsize = ogl2_face_vertex_size(0);
     thread_local MemScratch<FaceRun> run_scratch;
-    const int rc = face_runs_for_each(model, first, last, run_scratch, [&](const FaceRun* run, int n) {
+    const int rc = face_runs_for_each(model, record, first, last, run_scratch, [&](const FaceRun* run, int n) {
         if (run_may_be_textured(model, run[0].material)) return -1;
         unsigned char* at = out.room(face_run_triangles(model, part, run, n) * 3 * vsize);
         if (!at) return -1;
@@ -514,15 +525,18 @@ int edges_prepare(const PartSlot& s, int part, int hidden, PreparedWriter& out)
     });
 }
 
-// The vertices of the part's runs into its room of the batch; GL is not touched.
-void prepare(uint32_t kind, int part, PreparedPart* out, PreparedRun* runs, unsigned char* block)
+// The vertices of the part's runs into its room of the batch; GL is not touched. Faces
+// need the part's material record, made beforehand on the calling thread.
+void prepare(uint32_t kind, int part, const MaterialFlags* record, PreparedPart* out, PreparedRun* runs,
+             unsigned char* block)
 {
     out->status = 1;
     out->runs = 0;
     PartSlot s;
     if (part_slot(part, &s) < 0) return;
     PreparedWriter w{out, runs, block, block};
-    const int rc = kind == GEOM_FACES ? faces_prepare(s, part, w) : edges_prepare(s, part, kind == GEOM_HIDDEN_EDGES, w);
+    const int rc = kind == GEOM_FACES ? faces_prepare(s, part, *record, w)
+                                      : edges_prepare(s, part, kind == GEOM_HIDDEN_EDGES, w);
     if (rc < 0) {
         out->runs = 0;
         return;
@@ -582,15 +596,20 @@ int ogl2_parts_build(uint32_t kind, const int* parts, int count, int* results)
     MemScratch<PreparedPart> part_scratch;
     MemScratch<PreparedRun> run_scratch;
     MemScratch<unsigned char> byte_scratch;
+    MemScratch<MaterialFlags> record_scratch;
     for (int b = 0; b < count; b += kBatch) {
         const int m = std::min(kBatch, count - b);
         PreparedPart* prepared = part_scratch.get(m);
         if (!prepared) return -8001;
+        // The material records may build caches and columns of the model: here, one by one.
+        MaterialFlags* records = kind == GEOM_FACES ? record_scratch.get(m) : nullptr;
+        if (kind == GEOM_FACES && !records) return -8001;
         int64_t runs = 0, bytes = 0;
         for (int i = 0; i < m; ++i) {
             int64_t r, n;
             room_of(model, kind, parts[b + i], &r, &n);
             prepared[i] = {1, int(runs), 0, bytes, n};
+            if (records && model_part_material_flags(model, parts[b + i], &records[i], 0) < 0) prepared[i].status = 2;
             runs += r;
             bytes += n;
         }
@@ -600,8 +619,9 @@ int ogl2_parts_build(uint32_t kind, const int* parts, int count, int* results)
         if (room)
             par_for(0, m - 1, 256, [&](int begin, int end) {
                 for (int i = begin; i <= end; ++i)
-                    prepare(kind, parts[b + i], &prepared[i], run_table + prepared[i].run_first,
-                            block + prepared[i].byte_first);
+                    if (prepared[i].status != 2)
+                        prepare(kind, parts[b + i], records ? &records[i] : nullptr, &prepared[i],
+                                run_table + prepared[i].run_first, block + prepared[i].byte_first);
             });
         // Uploads in part order: the store holds what one-by-one builds give.
         for (int i = 0; i < m; ++i)
@@ -609,6 +629,7 @@ int ogl2_parts_build(uint32_t kind, const int* parts, int count, int* results)
                                  ? commit(kind, parts[b + i], prepared[i], run_table + prepared[i].run_first,
                                           block + prepared[i].byte_first)
                                  : build_one(kind, parts[b + i]);
+        for (int i = 0; records && i < m; ++i) model_material_flags_free(&records[i]);
     }
     return 0;
 }
@@ -671,7 +692,7 @@ int ogl2_part_solid_build(int part)
     if (int rc = geom_part_triangulate(model, part); rc < 0) return rc;
     int first, last;
     model_part_face_range(model, part, &first, &last);
-    if (!model_part_is_closed(model, part) || first < 1 || last < first) return 1;
+    if (!part_is_closed(model, part) || first < 1 || last < first) return 1;
     int count;
     const int32_t(*tris)[3];
     if (geom_part_triangles_get(model, part, &count, &tris) < 0 || count == 0) return 1;
@@ -691,11 +712,14 @@ int ogl2_part_solid_build(int part)
                   (v[0][0] * v[1][1] - v[0][1] * v[1][0]) * v[2][2];
     }
     if (!(volume > 0)) return 1;
-    int flags = 0;
-    int material = model_face_material_resolve(model, first, &flags);
+    // The cap takes the part's own material.
+    MaterialFlags record;
+    if (int rc = model_part_material_flags(model, part, &record, 1); rc < 0) return rc;
+    const int material = record.material;
+    model_material_flags_free(&record);
     uint32_t texture, buffer;
     int transparent;
-    run_material(model, flags == 0 ? material : 0, &texture, &buffer, &transparent);
+    run_material(model, material, &texture, &buffer, &transparent);
     const int pen = pen_checked(model_part_main_edge_pen(model, part));
     MemBuffer<unsigned char> buf(int64_t(count) * 3 * SOLID_VERTEX_SIZE);
     if (!buf.p) return -8001;

@@ -10,7 +10,7 @@
 #include "model/clipbox.h"
 #include "model/model.h"
 #include "model/modelbox.h"
-#include "model/partdraw.h"
+#include "model/geomcache.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglbuild.h"

@@ -187,6 +187,13 @@ void Ogl2ProjDisplay::redraw_request(int dirty_bits)
 }
 
 DisplayRecord* Ogl2ProjDisplay::display_record() { return &impl_->state.display; }
+
+int ogl2_proj_display_render_flags_get(Ogl2ProjDisplay* view, int* flags)
+{
+    if (!view) return 0;
+    *flags = int(view->display_record()->render_flags);
+    return 1;
+}
 const ViewRect* Ogl2ProjDisplay::view_info(int view) { return ogl2_proj_display_rect_get(&impl_->state, view); }
 ViewRecord* Ogl2ProjDisplay::view_record(int view) { return ogl2_proj_display_record_get(&impl_->state, view); }
 ViewTransform* Ogl2ProjDisplay::view_transform(int view)
@@ -251,7 +258,7 @@ int Ogl2ProjDisplay::frame_draw()
         ogl2_target_resize(&impl_->sample, s.width, s.height, &impl_->fb);
         impl_->canvases_make(s.width, s.height);
     }
-    s.split_width = opt_split_cross_width_get(model);
+    s.split_width = opt_separator_cross_line_width_get(model);
     if (pen_color_get(model, pen_special_id(9), PEN_KIND_SCREEN, &s.frame_color[0], &s.frame_color[1],
                       &s.frame_color[2]) < 0)
         s.frame_color[0] = s.frame_color[1] = s.frame_color[2] = 0.5;

@@ -12,7 +12,7 @@
 #include "model/grouptree.h"
 #include "model/model.h"
 #include "model/modelbox.h"
-#include "model/partdraw.h"
+#include "model/partdata.h"
 #include "model/parttab.h"
 #include "model/partvis.h"
 #include "ogl2/gpustore.h"
@@ -150,7 +150,7 @@ int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, i
     const int groups = model->groups.count;
     MemBuffer<int> marks(int64_t(groups) + 1);
     ogl2_gpu_store_init(store, 16);
-    const bool wsflag_parts = opt_show_wsflag_parts_get(model) != 0;
+    const bool wsflag_parts = opt_show_workshop_parts_get(model) != 0;
     for (int p = 1; p <= model_part_count(model); ++p) {
         PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
         if (!e) return -8001;

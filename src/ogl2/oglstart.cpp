@@ -11,6 +11,8 @@
 #include "ogl2/ogltexcache.h"
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
+#include "ogl2/textlayout.h"
+#include "platform/fontface.h"
 
 int ogl2_create_hard_coded_textures()
 {
@@ -22,7 +24,9 @@ int ogl2_create_hard_coded_textures()
     return 0;
 }
 
-void ogl2_destroy_hard_coded_textures()
+namespace {
+
+void gl_objects_free()
 {
     if (ogl2_shared_context_make_current() < 0) return;
     ogl2_builtin_textures_free();
@@ -36,4 +40,14 @@ void ogl2_destroy_hard_coded_textures()
     ogl2_programs_delete_all();
     ogl2_pen_textures_free();
     ogl2_quad_indices_free();
+}
+
+}  // namespace
+
+void ogl2_destroy_hard_coded_textures()
+{
+    gl_objects_free();
+    // The text stack holds no GL objects: it goes with or without a context.
+    ogl2_text_layouts_release();
+    font_faces_release();
 }

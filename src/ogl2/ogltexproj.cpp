@@ -10,7 +10,6 @@
 #include "geometry/tricache.h"
 #include "model/model.h"
 #include "model/parttab.h"
-#include "model/partdraw.h"
 #include "model/pointtab.h"
 #include "model/refpoint.h"
 

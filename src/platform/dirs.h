@@ -87,5 +87,3 @@ int dirs_texture_folder_cmd();
 // no folder is chosen.
 using DirsFolderPick = int (*)(char16_t* folder, int capacity, const char16_t* title);
 DirsFolderPick dirs_folder_pick_set(DirsFolderPick pick);
-// The material library folder into path (260 units): 0, or -8006 when there is none.
-int dirs_material_folder(char16_t* path);

@@ -1,12 +1,12 @@
 #include "ui2/cmdui.h"
 
-#include "ui2/appframe.h"
 #include "core/str.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/fmtvalue.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/options.h"
 #include "model/pointtab.h"
 #include "platform/strtab.h"
 
@@ -96,7 +96,7 @@ int ui2_cmd_ui_update(ProjectModel* model, const int* view_flags, int menu_item,
         // Detaching the menu bar needs a compositor's caption band, which this
         // platform never draws: the switch shows its state but cannot be changed.
         out->set_check = 1;
-        out->check = opt_menubar_always_visible_get() != 0;
+        out->check = opt_menubar_always_visible_get(model) != 0;
         out->set_enable = 1;
         out->enable = 0;
         return 1;

@@ -10,11 +10,11 @@
 #include <wx/textctrl.h>
 #include <wx/time.h>
 
-#include "ui2/appframe.h"
 #include "ui2/cmddefer.h"
 #include "ui2/cmdraise.h"
 #include "core/enc.h"
 #include "model/framehook.h"
+#include "model/options.h"
 #include "model/prompt.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
@@ -106,7 +106,7 @@ bool Ui2MainFrame::Build()
     // Compact dialogs on small monitors.
     const int display = wxDisplay::GetFromWindow(this);
     const int height = display != wxNOT_FOUND ? wxDisplay(unsigned(display)).GetGeometry().height : 0;
-    compact_dialogs = ui2_compact_dialogs_wanted(opt_small_dialogs_get(), display != wxNOT_FOUND ? 1 : height > 0, height);
+    compact_dialogs = ui2_compact_dialogs_wanted(opt_small_dialogs_get(model), display != wxNOT_FOUND ? 1 : height > 0, height);
 
     // Dock bars (the bottom one is never created), header bars, menu.
     dock_top = new Ui2DockBarTop(this, UI2_ID_DOCK_TOP);
@@ -376,9 +376,9 @@ void Ui2MainFrame::OnMenuHighlight(wxMenuEvent& event)
 {
     char16_t text[256];
     if (event.GetMenuId() > 0 && ui2_frame_message_string(event.GetMenuId(), text, 256) == 0)
-        app_frame_message_set(text);
+        app_status_text_set(text);
     else
-        app_frame_message_set(nullptr);
+        app_status_text_set(u"");
 }
 
 // ---- Functions for the rest of the program ----

@@ -45,6 +45,7 @@
 #include "support/wxsession.h"
 #include "ui2/accel.h"
 #include "ui2/dockwx.h"
+#include "ui2/framecmd.h"
 #include "ui2/framemode.h"
 #include "ui2/headerwx.h"
 #include "ui2/toolicon.h"
@@ -180,10 +181,25 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     EXPECT_EQ(view->GetSize(), frame->pane->GetClientSize());
     EXPECT_LE(frame->model_header->GetRect().GetBottom(), frame->pane->GetRect().GetTop());
 
-    // A second frame does not replace the recorded one.
+    // A second frame does not replace the recorded one. It reads "kleine_dialoge" (the
+    // screen is large enough for the full dialogs).
+    EXPECT_EQ(ui2_compact_dialogs_get(), 0);
+    opt_small_dialogs_set(model_static(), 1);
     auto* second = new Ui2MainFrame(model_static());
     EXPECT_TRUE(second->Build());
     EXPECT_EQ(ui2_main_frame_get(), frame);
+    EXPECT_EQ(ui2_compact_dialogs_get(), 1);
+    opt_small_dialogs_set(model_static(), 0);
+
+    // A highlighted menu item's message is the status text, and leaving it clears it.
+    char16_t message[256];
+    ASSERT_EQ(ui2_frame_message_string(40329, message, 256), 0);
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, 40329);
+    frame->ProcessWindowEvent(highlight);
+    EXPECT_EQ(std::u16string(app_status_text_get()), std::u16string(message));
+    wxMenuEvent away(wxEVT_MENU_HIGHLIGHT, -1);
+    frame->ProcessWindowEvent(away);
+    EXPECT_EQ(std::u16string(app_status_text_get()), u"");
     second->Destroy();
     pump();
     EXPECT_EQ(ui2_main_frame_get(), frame);

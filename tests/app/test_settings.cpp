@@ -16,6 +16,7 @@
 #include "platform/language.h"
 #include "platform/reg.h"
 #include "ui2/dlglang.h"
+#include "appearance/camset.h"
 #include "appearance/layer.h"
 #include "model/header.h"
 #include "geometry/rngseed.h"
@@ -389,6 +390,25 @@ TEST(Folders, PreviousVersionIsCopiedOnceUnlessForbidden)
     EXPECT_EQ(dirs_settings_subfolder_find(result, 260, u"missing", 1, 0), 2);
 }
 
+TEST(Folders, PanoramaWithoutStoredImageComesFromTheMaterialLibrary)
+{
+    TempHome home;
+    const std::string library = home.root + "/library";
+    home.machine("[Software\\ORMIX\\ORMIX26.0]\nBiblio_Material_Verzeichnis=" + library + "/\n");
+    Model model;
+    mkdirs(library);
+    scene_background_load_settings(model.m);
+    EXPECT_EQ(scene_background_type_get(model.m), 0);  // the folder lacks the picture
+
+    mkdirs(library + "/Panorama/Favorites");
+    write_file(library + "/Panorama/Favorites/Rose.hdr", "hdr");
+    scene_background_load_settings(model.m);
+    EXPECT_EQ(scene_background_type_get(model.m), 1);
+    char16_t path[260];
+    ASSERT_EQ(scene_background_texture_path(model.m, path, 260), 0);
+    EXPECT_EQ(utf8(path), library + "/Panorama/Favorites/Rose.hdr");
+}
+
 TEST(Language, StoredChoiceSystemLocaleAndStoring)
 {
     TempHome home;
@@ -470,6 +490,9 @@ TEST(Format, NumbersAndLengths)
         {"round half down negative", -2.5, 0, 0, 0, u"-3", u""},
         {"below half", 0.49, 0, 0, 0, u"0", u""},
         {"negative above half", -0.7, 0, 0, 0, u"-1", u""},
+        {"half with noise below 5e-7", 2.4999999999, 0, 0, 0, u"3", u""},
+        {"below half beyond the noise", 2.4999, 0, 0, 0, u"2", u""},
+        {"negative half with noise", -2.4999999999, 0, 0, 0, u"-3", u""},
         {"strip", 12.5, 3, 0, 1, u"12.5", u""},
         {"strip whole", 12.0, 3, 0, 1, u"12", u""},
         {"keep zeros", 12.0, 3, 0, 0, u"12.000", u""},

@@ -85,6 +85,20 @@ TEST(Layer, DefaultsAndRanges)
     EXPECT_EQ(name(m, 2).size(), 63u);
 }
 
+TEST(Layer, DefaultNamesWithOrWithoutLeadingZeros)
+{
+    LayerModel m;
+    const struct {
+        const char16_t* name;
+        int is_default;
+    } rows[] = {{u"007", 1}, {u"7", 1}, {u"7a", 0}, {u"07", 0}, {u"", 0}};
+    for (const auto& r : rows) {
+        layer_name_set(m, 7, r.name);
+        EXPECT_EQ(layer_has_default_name(m, 7), r.is_default) << std::string(r.name, r.name + std::u16string(r.name).size());
+    }
+    EXPECT_EQ(layer_has_default_name(m, 256), 1);
+}
+
 TEST(Layer, SetsGrowAndKeepTheirStatus)
 {
     LayerModel m;
@@ -98,7 +112,7 @@ TEST(Layer, SetsGrowAndKeepTheirStatus)
     EXPECT_EQ(layer_set_current_get(m), 3);
     layer_set_current_set(m, 41);
     EXPECT_EQ(layer_set_current_get(m), 0);
-    EXPECT_EQ(layer_sets_ensure_default(m), 40);
+    EXPECT_EQ(layer_sets_ensure(m), 40);
     EXPECT_EQ(m->appearance.layers.current_set, 1);
 
     // A failed growth leaves the table as it was.

@@ -78,6 +78,17 @@ TEST_F(Parts, NewSlotDefaultsAndUnitIds)
     EXPECT_EQ(m.options.part_unit_number, 130);
 }
 
+// A stored owner group names nothing while the model has no groups.
+TEST_F(Parts, OwnerGroupIsZeroWithoutGroups)
+{
+    parts(2);
+    ASSERT_EQ(attr_part_group_set(&m, 1, 77), 0);
+    for (int i : {1, 2}) EXPECT_EQ(attr_part_group_get(&m, i), 0) << i;
+    m.groups.count = 1;
+    EXPECT_EQ(attr_part_group_get(&m, 1), 77);
+    m.groups.count = 0;
+}
+
 TEST_F(Parts, RowCopiesAndCamReset)
 {
     parts(2);
@@ -176,6 +187,7 @@ TEST_F(Parts, PropertyColumnsAreCreatedOnlyForValues)
     w.int16s("LAYER", {3, 0, 300});
     w.int32s("PERSISTENTE_ID", {11, 12, 13, 0, 0, 0});
     w.doubles("KGRENZWINKEL", {10.0, 20.0, 30.0});
+    w.doubles("TIEFE_F_CAM", {0.0, 18.5, 0.0, 0.0, 0.0, 19.0});
     w.text_pair("KERNMAT_UNI_LEN", "KERNMAT_UNI_TXT", {u"", u"MDF", u""});
     w.text_pair("CAM_NAMES_UNI_LEN", "CAM_NAMES_UNI_TXT", {u"", u"", u"", u"p2a", u"", u"", u"", u"", u"", u"", u"", u""});
     EXPECT_EQ(props(w, 3), 0);
@@ -188,6 +200,8 @@ TEST_F(Parts, PropertyColumnsAreCreatedOnlyForValues)
     EXPECT_EQ(attr_part_pid_get(&m, 3), 13);
     EXPECT_EQ(attr_part_int_present(&m, PART_OWNER_PART_ID), 1);
     EXPECT_EQ(attr_part_smoothness_angle_get(&m, 3), 30.0);
+    EXPECT_EQ(attr_part_cam_depth_get(&m, 2), 18.5);  // the file's halves: CAM depth, sheet thickness
+    EXPECT_EQ(attr_part_props_sheet_thickness_at(&m.part_props, 3), 19.0);
     EXPECT_EQ(s(attr_part_core_material_get(&m, 2)), u"MDF");
     EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH2, 1)), u"p2a");
     EXPECT_EQ(attr_part_text_present(&m, PART_CAM_PATH1), 0);

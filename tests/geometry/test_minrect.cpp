@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "geometry/minrect.h"
+#include "geometry/partframe.h"
 #include "model/parttab.h"
 #include "partfixture.h"
 
@@ -93,4 +94,38 @@ TEST_F(GeomFaceRects, PartWithoutFacesHasNoCentres)
     double x = 9, y = 9, z = 9;
     EXPECT_EQ(geom_face_rect_get(&model, part, 1, &x, &y, &z), -1);
     EXPECT_EQ(x, 0.0);
+}
+
+// The outline rectangle of one face: a corner, unit sides along the minimum-area
+// rectangle and their lengths; the opposite corner is o + sq q + sp p.
+TEST_F(GeomFaceRects, OutlineRectangleOfAFace)
+{
+    const int part = add_part({{0, 0, 0}, {0, 3, 0}, {0, 3, 2}, {0, 0, 2},
+                               {10, 0, 3}, {14, 0, 3}, {14, 4, 3}, {10, 4, 3}, {11, 1, 3}, {11, 2, 3}, {12, 2, 3},
+                               {5, 5, 3}, {5, 5, 3}, {5, 5, 3}},
+                              {{1, 2, 3, 4}, {5, 6, 7, 8, -5, 9, 10, 11, -9}, {12, 13, 14}});
+    const int f0 = model_part_first_face(&model, part);
+    const auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    struct {
+        int face;
+        double area;
+        double corners[2][3];  // the diagonal's ends, either way round
+    } want[] = {{f0, 6, {{0, 0, 0}, {0, 3, 2}}}, {f0 + 1, 16, {{10, 0, 3}, {14, 4, 3}}}};
+    for (const auto& w : want) {
+        double o[3], q[3], p[3], sq = 0, sp = 0;
+        ASSERT_EQ(geom_face_outline_projected(&model, w.face, o, q, p, &sq, &sp), 0) << w.face;
+        EXPECT_NEAR(dot(q, q), 1, 1e-12);
+        EXPECT_NEAR(dot(p, p), 1, 1e-12);
+        EXPECT_NEAR(dot(q, p), 0, 1e-12);
+        EXPECT_NEAR(sq * sp, w.area, 1e-9) << w.face;
+        double far[3];
+        for (int i = 0; i < 3; ++i) far[i] = o[i] + sq * q[i] + sp * p[i];
+        // The diagonal from o is one of the face's two diagonals.
+        double d[3], e[3];
+        for (int i = 0; i < 3; ++i) d[i] = far[i] - o[i], e[i] = w.corners[1][i] - w.corners[0][i];
+        EXPECT_NEAR(dot(d, d), dot(e, e), 1e-9) << w.face;
+    }
+    double o[3], q[3], p[3], sq, sp;
+    EXPECT_EQ(geom_face_outline_projected(&model, f0 + 2, o, q, p, &sq, &sp), -1);  // corners coincide
+    EXPECT_EQ(geom_face_outline_projected(&model, f0 + 3, o, q, p, &sq, &sp), -1);  // no such face
 }

@@ -238,3 +238,20 @@ TEST_F(PartData, LinksTextListsAndTheSlotLifeCycleFreeEverything)
     // The rest (text list of part 1, further records) goes with the document: LSan checks.
     partdata_wb_macro_name_set(&m, 1, u"left for the document free");
 }
+
+// Removing a link clears both ends of the pair and lowers the count.
+TEST_F(PartData, LinkRemovalClearsBothEnds)
+{
+    parts(6);
+    EXPECT_EQ(part_link_remove(&m, 1), 0);  // no links at all
+    ASSERT_EQ(model_part_links_grow(&m, 6), 0);
+    model_part_link_count_set(&m, 2);
+    *model_part_link(&m, 1) = PartLinkRecord{1, 5, 0, 0};
+    *model_part_link(&m, 5) = PartLinkRecord{2, 1, 0, 0};
+    EXPECT_EQ(part_link_remove(&m, 0), -1);
+    EXPECT_EQ(part_link_remove(&m, 3), -2);  // kind 0
+    EXPECT_EQ(part_link_remove(&m, 1), 0);
+    EXPECT_EQ(model_part_link(&m, 1)->kind, 0);
+    EXPECT_EQ(model_part_link(&m, 5)->kind, 0);
+    EXPECT_EQ(model_part_link_count_get(&m), 1);
+}

@@ -81,9 +81,9 @@ TEST_F(Measure, EqualAreasWithTheMainFaceDownAreExchanged)
     ASSERT_EQ(model_part_thickness_compute(&m, 1, 0), 0);
     EXPECT_DOUBLE_EQ(model_part_thickness_cached(&m, 1), 1.0);
     EXPECT_DOUBLE_EQ(model_part_main_face_area(&m, 1), 1.0);
-    // Plain flags: both CAM depths hold the thickness.
-    EXPECT_DOUBLE_EQ(attr_part_cam_depth1_get(&m, 1), 1.0);
-    EXPECT_DOUBLE_EQ(attr_part_cam_depth2_get(&m, 1), 1.0);
+    // Plain flags: the CAM depth and the sheet thickness hold it.
+    EXPECT_DOUBLE_EQ(attr_part_cam_depth_get(&m, 1), 1.0);
+    EXPECT_DOUBLE_EQ(attr_part_props_sheet_thickness_at(&m.part_props, 1), 1.0);
 }
 
 TEST_F(Measure, SixFacesTakeTheFirstParallelFaceOthersTheFarthest)
@@ -221,7 +221,7 @@ TEST_F(Measure, TriangleTreesAndThicknessRecords)
     attr_part_workshop_flags_set(&m, 2, 2, 1);
     ASSERT_EQ(model_part_thickness_compute(&m, 2, 0), 0);
     EXPECT_DOUBLE_EQ(model_part_thickness_cached(&m, 2), 1.0);
-    EXPECT_EQ(attr_part_cam_depth1_get(&m, 2), 0.0);  // flags 2: not written
+    EXPECT_EQ(attr_part_cam_depth_get(&m, 2), 0.0);  // flags 2: not written
     ThicknessRecord& from = m.parts.thickness.items[2];
     ThicknessRecord& to = m.parts.thickness.items[1];
     model_part_thickness_move(&to, &from);

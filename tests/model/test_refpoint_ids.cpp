@@ -33,3 +33,61 @@ TEST(RefPointIds, LookupCopyAndBadOwners)
     EXPECT_EQ(model_refpoint_count_of(&m, 7, 1), 0);
     model_free_all(&m);
 }
+
+// A part made by appending has room for reference points: the slot growth sizes their
+// table with the other per-part tables. The coordinates accessor stops at the count.
+TEST(RefPointIds, GrownPartsTakePoints)
+{
+    ProjectModel m{};
+    ASSERT_GT(model_part_append(&m, 1, 0, 1, 0), 0);
+    ASSERT_GE(m.part_refpoints.owners.last, m.parts.slots);
+    ASSERT_EQ(model_part_refpoint_append(&m, 1, 1, 2, 3, 0), 1);
+    double x = 9, y = 9, z = 9;
+    EXPECT_EQ(model_part_refpoint_coords(&m, 1, 1, &x, &y, &z), 0);
+    EXPECT_EQ(z, 3);
+    EXPECT_EQ(model_part_refpoint_coords(&m, 1, 2, &x, &y, &z), -1);
+    EXPECT_EQ(model_part_refpoint_coords(&m, 1, 0, &x, &y, &z), -1);
+    EXPECT_EQ(model_two_point_table_exists(&m.part_own_coords), 0);  // not made by growth
+    model_free_all(&m);
+}
+
+// Writes past the count, the checked reads, moving and detaching owners, and the
+// two-point records.
+TEST(RefPointIds, SetReadMoveAndTwoPointRecords)
+{
+    ProjectModel m{};
+    fix_build(&m, std::vector<FixPart>(3, FixPart{1, {}, {}}));
+    RefPointTable* t = &m.part_refpoints;
+    ASSERT_EQ(model_refpoint_table_reserve(t, 4), 0);
+    ASSERT_EQ(model_refpoint_append(&m, 1, 1, 2, 3, t, 0), 1);
+    EXPECT_EQ(model_part_refpoint_id(&m, 1, 1), 0);  // the plain append gives no id
+
+    model_refpoint_set(&m, 1, 3, 7, 8, 9, t, 0);
+    EXPECT_EQ(model_part_refpoint_count(&m, 1), 1);  // stored, count kept
+    double x, y, z;
+    ASSERT_EQ(model_refpoint_coords(1, 3, &x, &y, &z, t), 0);
+    EXPECT_EQ(z, 9);
+    const struct {
+        const char* what;
+        int owner, col, rc;
+    } reads[] = {{"first point", 1, 1, 0}, {"col 0", 1, 0, -2}, {"past the count", 1, 3, -2}, {"owner 0", 0, 1, -1}};
+    for (const auto& r : reads) EXPECT_EQ(model_refpoint_coords_ex(&m, r.owner, r.col, &x, &y, &z, t, 0), r.rc) << r.what;
+
+    model_refpoint_owner_move(2, 1, t);
+    EXPECT_EQ(model_part_refpoint_count(&m, 1), 0);
+    EXPECT_EQ(t->owners.items[1].coords, nullptr);
+    ASSERT_EQ(model_part_refpoint_coords_local(&m, 2, 1, &x, &y, &z, 0), 0);
+    EXPECT_EQ(y, 2);
+    model_refpoint_owner_move(1, 2, t);  // back, so that the model frees it once
+    EXPECT_EQ(model_part_refpoint_count(&m, 9), 0);
+
+    TwoPointTable* own = &m.part_own_coords;
+    ASSERT_EQ(model_two_point_table_reserve(own, 3), 0);
+    ASSERT_EQ(model_two_point_first_set(1, 1, 2, 3, own), 0);
+    model_two_point_move(2, 1, own);
+    EXPECT_EQ(own->records.items[2].first[2], 3);
+    EXPECT_EQ(own->records.items[1].first[2], 0);
+    model_two_point_clear(2, own);
+    EXPECT_EQ(own->records.items[2].first[2], 0);
+    model_free_all(&m);
+}

@@ -49,6 +49,51 @@ TEST(Worlds, ObjectWorldChangesNotifyOnlyWhenTheyChange)
     model_free_all(&m);
 }
 
+TEST(Worlds, ObjectIdsLayersAndTheirNotifications)
+{
+    ProjectModel m{};
+    ASSERT_EQ(model_ngo_append(&m, 0), 1);
+    ASSERT_EQ(model_ngo_append(&m, 0), 2);
+    const int32_t mask = 0xFF;
+    change_observer_subscribe(&m, 17, &mask, on_ngo, nullptr);
+
+    // Ids: unchanged is silent; a first id sends 1, a changed one 2 then 1.
+    ngo_flags.clear();
+    EXPECT_EQ(model_ngo_id_set(&m, 2, 0), 0);
+    EXPECT_TRUE(ngo_flags.empty());
+    model_ngo_id_set(&m, 2, 40);
+    EXPECT_EQ(ngo_flags, (std::vector<int32_t>{1}));
+    ngo_flags.clear();
+    model_ngo_id_set(&m, 2, 41);
+    EXPECT_EQ(ngo_flags, (std::vector<int32_t>{2, 1}));
+    EXPECT_EQ(model_ngo_index_from_id(&m, 41), 2);
+    EXPECT_EQ(model_ngo_index_from_id(&m, 40), 0);  // unknown id
+    EXPECT_EQ(model_ngo_id_from_index(&m, 2), 41);
+    EXPECT_EQ(model_ngo_id_from_index(&m, 3), 0);
+    ngo_flags.clear();
+    EXPECT_GE(model_ngo_id_set_raw(&m, 1, 50), 0);
+    EXPECT_TRUE(ngo_flags.empty());
+    EXPECT_EQ(model_ngo_id_set_raw(&m, 3, 50), -8002);
+
+    // Layers: 1 outside the objects, -3 for a write there.
+    EXPECT_EQ(model_ngo_value(&m, 0), 1);
+    EXPECT_EQ(model_ngo_value(&m, 3), 1);
+    EXPECT_EQ(model_ngo_value_set(&m, 3, 5), -3);
+    ngo_flags.clear();
+    EXPECT_EQ(model_ngo_value_set(&m, 1, 5), 0);
+    EXPECT_EQ(model_ngo_value(&m, 1), 5);
+    EXPECT_EQ(ngo_flags, (std::vector<int32_t>{16}));
+
+    // Counters: the new id follows the last one; the slot setter returns the old count.
+    model_ngo_last_id_set(&m, 9);
+    EXPECT_EQ(model_ngo_new_id(&m), 10);
+    const int slots = model_ngo_capacity(&m);
+    EXPECT_EQ(model_ngo_capacity_set(&m, slots), slots);
+    EXPECT_EQ(model_ngo_count(&m), 2);
+    change_observers_free();
+    model_free_all(&m);
+}
+
 TEST(Params, ReadAndMerge)
 {
     ProjectModel m{}, other{};

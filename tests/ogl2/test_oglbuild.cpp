@@ -3,10 +3,18 @@
 // that the next refresh retries.
 #include "ogl2/oglbuild.h"
 
+#include <cmath>
+
+#include "appearance/mat.h"
 #include "appearance/pen.h"
+#include "attributes/partprops.h"
+#include "model/options.h"
+#include "ogl2/gpustore.h"
+#include "geometry/partframe.h"
 #include "geometry/tricache.h"
 #include "model/refpoint.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/ogltexproj.h"
 #include "ogl2/partgpu.h"
 #include "support/failalloc.h"
 
@@ -165,6 +173,67 @@ TEST_F(OglBuildScene, PartsWithoutAnEntryAreLeftOut)
     model()->parts.gpu.last = last;
     EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, uint32_t(GEOM_FACES | GEOM_EDGES));
     EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 2)->built, 0u);
+}
+
+// Faces without a material of their own draw with the part's: its transparency reaches
+// the chunk key, on the one-by-one and on the all-cores path alike.
+TEST_F(OglBuildScene, FacesTakeThePartMaterial)
+{
+    for (int bulk : {0, 1}) {
+        const int before = ogl2_gpu_bulk_parts_min_set(bulk ? 1 : 1 << 30);
+        ASSERT_NO_FATAL_FAILURE(load(projscene_row(2)));
+        int material = 0;
+        ASSERT_EQ(mat_add(model(), &material, 1), 0);
+        ASSERT_EQ(mat_attr_set_double(model(), material, MAT_KEY_TRANSPARENT, 0.5), 0);
+        ASSERT_EQ(attr_part_material_id_set(model(), 2, mat_id_get(model(), material)), 0);
+        ASSERT_EQ(refresh(GEOM_FACES), 0);
+        int transparent = 0, opaque = 0;
+        for (const ChunkData& c : chunks(GEOM_FACES))
+            ((c.key[2] & FACE_KEY_TRANSPARENT) ? transparent : opaque) += c.info.used;
+        EXPECT_EQ(transparent, 12) << bulk;
+        EXPECT_EQ(opaque, 12) << bulk;
+        ogl2_gpu_bulk_parts_min_set(before);
+        model_free_all(model());
+    }
+}
+
+// A planar texture framed by a face's outline along the principal direction starts,
+// (0, 0), at a corner of that outline rectangle.
+TEST_F(OglBuildScene, OutlineFrameStartsAtARectangleCorner)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const int face = model_part_first_face(model(), 1);
+    double o[3], q[3], p[3], sq = 0, sp = 0;
+    ASSERT_EQ(geom_face_outline_projected(model(), face, o, q, p, &sq, &sp), 0);
+    const TextureMappingDef planar{1, 0, 0};
+    TextureProjection proj{};
+    ASSERT_EQ(ogl2_texproj_frame(model(), 1, face, &planar, TEXPROJ_PRINCIPAL, &proj), 0);
+    int corners_at_origin = 0;
+    for (int c = 0; c < 4; ++c) {
+        double at[3];
+        for (int i = 0; i < 3; ++i) at[i] = o[i] + (c & 1 ? sq * q[i] : 0) + (c & 2 ? sp * p[i] : 0);
+        float uv[3][2];
+        ogl2_texproj_triangle_uv(&proj, at, at, at, uv[0], uv[1], uv[2]);
+        if (std::fabs(uv[0][0]) < 1e-6 && std::fabs(uv[0][1]) < 1e-6) ++corners_at_origin;
+    }
+    EXPECT_EQ(corners_at_origin, 1);
+}
+
+// Parts whose workshop flags carry bit 2 or 8 are left out while the option is 0.
+TEST_F(OglBuildScene, WorkshopFlagPartsFollowTheOption)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(2)));
+    ASSERT_EQ(attr_part_workshop_flags_set(model(), 2, 8, 1), 0);
+    const auto shown = [&](int part) {
+        PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), part);
+        return e && e->entry_id && ogl2_gpu_store_is_visible(ogl2_gpu_store(), int(e->entry_id), int(e->slot)) > 0;
+    };
+    for (int option : {0, 1}) {
+        opt_show_workshop_parts_set(model(), option);
+        ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
+        EXPECT_TRUE(shown(1)) << option;
+        EXPECT_EQ(shown(2), option == 1) << option;
+    }
 }
 
 // A build that fails stays unbuilt; the next refresh builds it.

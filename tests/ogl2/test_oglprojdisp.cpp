@@ -4,6 +4,8 @@
 
 #include "appearance/img.h"
 #include "appearance/pen.h"
+#include "model/options.h"
+#include "ogl2/ogldisplay.h"
 #include "model/model.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglfbo.h"
@@ -217,6 +219,9 @@ int prepared = 0, samples_drawn = 0;
 
 TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
 {
+    // The cross between quad views has its option's start width, as in a started program.
+    const int saved_split = opt_separator_cross_line_width_get(model_static());
+    opt_separator_cross_line_width_set(model_static(), 3);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(80, 60));
     auto* view = new Ogl2ProjDisplay(frame);
     frame->Show();
@@ -262,8 +267,19 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     pen_color_get(model_static(), pen_special_id(9), PEN_KIND_SCREEN, &frame_rgb[0], &frame_rgb[1], &frame_rgb[2]);
     glReadPixels(view->view_info(1)->width, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], frame_rgb[c] * 255, 2) << c;
+    // The cross width is the option's, read at every paint.
+    opt_separator_cross_line_width_set(model_static(), 5);
     view->paint();
     EXPECT_EQ(view->state()->dirty, 0);
+    EXPECT_EQ(view->state()->split_width, 5);
+    // The menus read the view's own flag word.
+    int flags = 0;
+    EXPECT_EQ(ogl2_proj_display_render_flags_get(nullptr, &flags), 0);
+    view->display_record()->render_flags ^= RENDER_MODEL;
+    ASSERT_EQ(ogl2_proj_display_render_flags_get(view, &flags), 1);
+    EXPECT_EQ(uint32_t(flags), uint32_t(view->display_record()->render_flags));
+    view->display_record()->render_flags ^= RENDER_MODEL;
+    opt_separator_cross_line_width_set(model_static(), saved_split);
     EXPECT_GT(view->binding.window_samples + (view->display_record()->render_flags & RENDER_ANTI_ALIASING), 0);
 
     ogl2_render_pass_set(PASS_FRAME_PREPARE, old_prepare);

@@ -1,6 +1,7 @@
 // Text layout against HarfBuzz and the face's own tables: glyphs, advances, em size,
 // width scale, anchor offsets, wrapping, direction and the run walk.
 #include "ogl2/glyphrun.h"
+#include "ogl2/oglstart.h"
 #include "ogl2/textlayout.h"
 
 #include "annotation/textparams.h"
@@ -354,4 +355,16 @@ TEST(TextLayout, FailedAllocationsHandNothingOut)
         ogl2_text_layout_free(l);
     });
     EXPECT_GT(runs, 5);
+}
+
+// The renderer's exit releases the text stack too, with or without a GL context.
+TEST(TextLayout, RendererExitReleasesTheFaces)
+{
+    {
+        Layout lay(params_of(u"abc", u"DejaVu Sans", 10, 0), 0);
+        ASSERT_EQ(lay.rc, 1);
+    }
+    const unsigned before = font_faces_generation();
+    ogl2_destroy_hard_coded_textures();
+    EXPECT_NE(font_faces_generation(), before);
 }
