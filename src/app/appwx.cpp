@@ -1,8 +1,10 @@
 #include "app/appwx.h"
 
 #include <clocale>
+#include <memory>
 #include <vector>
 
+#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
@@ -140,6 +142,10 @@ bool CTesmaApp::OnInit()
     app_wx_pump_install();
     WideArgs args(argc, argv);
     started_ = true;
+    // Messages shown while starting (a file named on the command line that cannot be
+    // opened) wait in input sessions, which dispatch only through an active loop.
+    std::unique_ptr<wxEventLoopBase> loop(GetTraits() ? GetTraits()->CreateEventLoop() : nullptr);
+    std::unique_ptr<wxEventLoopActivator> activate(loop ? new wxEventLoopActivator(loop.get()) : nullptr);
     return app_init_instance(model_static(), int(args.argv.size()), args.argv.data(), &frame_hooks) == 1;
 }
 
