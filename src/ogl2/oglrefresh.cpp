@@ -82,7 +82,7 @@ int parts_wanting(ProjectModel* model, GpuObjectStore* store, uint32_t kinds, in
     int n = 0;
     for (int p = 1; p <= model_part_count(model); ++p) {
         const PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
-        if ((kinds & ~e->built) && slot_visible(store, e)) {
+        if (e && (kinds & ~e->built) && slot_visible(store, e)) {
             if (out) out[n] = p;
             ++n;
         }
@@ -183,8 +183,9 @@ int ogl2_gpu_refresh(uint32_t wanted)
     GpuObjectStore* store = ogl2_gpu_store();
     const int parts = model_part_count(model), groups = model->groups.count;
     for (int p = 1; p <= parts; ++p) {
+        // No record while the part table is half read (a paint under a load's message).
         PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
-        if (!(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
+        if (!e || !(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
         double b[6], centre[3];
         if (model_part_box(model, p, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]) < 0) b[0] = b[1] = b[2] = b[3] = b[4] = b[5] = 0;
         for (int i = 0; i < 3; ++i) centre[i] = (b[2 * i] + b[2 * i + 1]) / 2;
@@ -201,7 +202,7 @@ int ogl2_gpu_refresh(uint32_t wanted)
     static const uint32_t order[7] = {GEOM_FACES, GEOM_SOLID, GEOM_EDGES, GEOM_HIDDEN_EDGES, GEOM_POINTS, GEOM_REFPOINTS, GEOM_HATCH};
     for (int p = 1; p <= parts; ++p) {
         PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
-        if (!(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
+        if (!e || !(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
         for (uint32_t kind : order) {
             if (!(wanted & kind) || (e->built & kind)) continue;
             const int rc = part_build(p, kind);
