@@ -80,8 +80,28 @@ uint16_t virtual_key(int code)
     return code >= 0 && code < 0x10000 ? uint16_t(code) : 0;
 }
 
+// The program's arguments as UTF-16 strings.
+struct WideArgs {
+    std::vector<std::u16string> text;
+    std::vector<const char16_t*> argv;
+    explicit WideArgs(int argc, char** args)
+    {
+        for (int i = 0; i < argc; ++i) {
+            std::u16string s;
+            const char16_t* w = str_utf8_to_wide_ring(args[i], -1);
+            if (w) s = w;
+            text.push_back(s);
+        }
+        for (auto& s : text) argv.push_back(s.c_str());
+    }
+};
+
+const AppStartHooks frame_hooks{ui2_main_frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
+
+}  // namespace
+
 // The toolkit event as the filter's message.
-AppMessage message_of(wxEvent& event)
+AppMessage app_message_of(wxEvent& event)
 {
     AppMessage m{};
     wxEventType type = event.GetEventType();
@@ -107,26 +127,6 @@ AppMessage message_of(wxEvent& event)
     }
     return m;
 }
-
-// The program's arguments as UTF-16 strings.
-struct WideArgs {
-    std::vector<std::u16string> text;
-    std::vector<const char16_t*> argv;
-    explicit WideArgs(int argc, char** args)
-    {
-        for (int i = 0; i < argc; ++i) {
-            std::u16string s;
-            const char16_t* w = str_utf8_to_wide_ring(args[i], -1);
-            if (w) s = w;
-            text.push_back(s);
-        }
-        for (auto& s : text) argv.push_back(s.c_str());
-    }
-};
-
-const AppStartHooks frame_hooks{ui2_main_frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
-
-}  // namespace
 
 void app_wx_pump_install()
 {
@@ -182,7 +182,7 @@ int CTesmaApp::FilterEvent(wxEvent& event)
     const wxEventType type = event.GetEventType();
     if ((type == wxEVT_AUX1_UP || type == wxEVT_AUX2_UP) && ui2_app_command(type == wxEVT_AUX1_UP ? 1 : 2))
         return true;
-    AppMessage m = message_of(event);
+    AppMessage m = app_message_of(event);
     if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return true;
     return Event_Skip;
 }

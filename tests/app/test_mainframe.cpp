@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/appfilter.h"
 #include "app/appopen.h"
 #include "app/appstart.h"
+#include "app/appwx.h"
 #include "app/cmdexec.h"
 #include "app/menumain.h"
 #include "model/options.h"
@@ -52,6 +54,7 @@
 #include "ui2/inputsess.h"
 #include "ui2/insession.h"
 #include "ui2/uitheme.h"
+#include "ui2/uiwindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -106,6 +109,7 @@ struct FrameFixture : ::testing::Test {
         old_menu = ui2_frame_menu_build_set(menu_main_build);
         pen_load_screen_settings(model_static());
         ASSERT_GE(CreateDumvaZevuroz(), 0);  // the shared GL context, as at start-up
+        ui2_add_windows_string_atoms();  // the window properties, before the frame
         ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
         frame = ui2_main_frame_get();
         ASSERT_NE(frame, nullptr);
@@ -115,6 +119,7 @@ struct FrameFixture : ::testing::Test {
     void TearDown() override
     {
         ui2_main_frame_destroy();
+        ui2_delete_windows_string_atoms();
         cmd_deferred_drop();
         pump();
         ogl2_dummy_context_destroy();
@@ -504,4 +509,56 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     EXPECT_EQ(panned->angle_x, start.angle_x);
     EXPECT_EQ(panned->angle_z, start.angle_z);
     EXPECT_LT(panned->x0, start.x0 - 1);  // the model follows the pointer to the right
+}
+
+// A middle drag pans the view; its release passes the application's message filter to the
+// view and ends the pan, as the right button's ends the orbit: no session and no mouse
+// capture remain, and the wheel zooms again.
+TEST_F(FrameFixture, MiddleReleaseEndsThePanAndTheWheelZoomsAfterIt)
+{
+    ProjectModel* model = model_static();
+    opt_fields_start_values(model);
+    const std::string file = projscene_kitchen().writer().write("frame-pan.omo", PwOrder::Little);
+    const std::u16string path(file.begin(), file.end());
+    int asked_album = 0;
+    ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
+    pump(20);
+    Ogl2ProjDisplay* view = frame->proj_view;
+    wxWindow* window = ogl2_proj_display_window(view);
+    const int v = view->is_quad() ? 4 : 0;
+    const ViewRect r = *view->view_info(v);
+    const wxPoint centre(r.x + r.width / 2, window->GetClientSize().y - 1 - (r.y + r.height / 2));
+    const ViewRecord start = *view->view_record(v);
+    long time = 1000;
+    // Every event passes the filter first, as in the program.
+    auto send = [&](wxEventType type, wxPoint at, int wheel = 0) {
+        wxMouseEvent e(type);
+        e.m_x = at.x;
+        e.m_y = at.y;
+        e.m_middleDown = type == wxEVT_MIDDLE_DOWN || type == wxEVT_MOTION;
+        e.m_wheelRotation = wheel;
+        e.m_wheelDelta = 120;
+        e.SetTimestamp(time += 150);
+        e.SetEventObject(window);
+        const AppMessage m = app_message_of(e);
+        if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return;
+        window->GetEventHandler()->ProcessEvent(e);
+    };
+    {
+        ScriptPump script;
+        for (int step = 2; step <= 4; ++step)
+            script.push([&, step] { send(wxEVT_MOTION, centre + wxPoint(30 * step, 0)); }, true);
+        script.push([&] { send(wxEVT_MIDDLE_UP, centre + wxPoint(120, 0)); });
+        send(wxEVT_MIDDLE_DOWN, centre);
+        send(wxEVT_MOTION, centre + wxPoint(30, 0));
+        EXPECT_TRUE(script.empty());
+    }
+    pump(5);
+    EXPECT_EQ(input_session_top_get(), nullptr) << "the pan ended";
+    EXPECT_FALSE(window->HasCapture());
+    const ViewRecord panned = *view->view_record(v);
+    EXPECT_LT(panned.x0, start.x0 - 1);
+    send(wxEVT_MOUSEWHEEL, centre, 120);
+    pump(5);
+    EXPECT_FALSE(ogl2_view_record_equal(view->view_record(v), &panned)) << "the wheel zooms";
 }
