@@ -131,6 +131,18 @@ struct FrameFixture : ::testing::Test {
         ogl2_display_input_ops_set(old_input);
     }
 
+    // The sample kitchen opened as by the program, with its options.
+    void OpenKitchen()
+    {
+        ProjectModel* model = model_static();
+        opt_fields_start_values(model);
+        const std::string file = projscene_kitchen().writer().write("frame-kitchen.omo", PwOrder::Little);
+        const std::u16string path(file.begin(), file.end());
+        int asked_album = 0;
+        ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
+        pump(20);
+    }
+
     // The frame's client area as the X server shows it.
     wxImage Screenshot()
     {
@@ -401,13 +413,7 @@ std::vector<unsigned char> view_pixels(Ogl2ProjDisplay* view, int w, int h)
 
 TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
 {
-    ProjectModel* model = model_static();
-    opt_fields_start_values(model);  // the options as a started program has them
-    const std::string file = projscene_kitchen().writer().write("frame-kitchen.omo", PwOrder::Little);
-    const std::u16string path(file.begin(), file.end());
-    int asked_album = 0;
-    ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
-    pump(20);
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
     Ogl2ProjDisplay* view = frame->proj_view;
     wxWindow* window = ogl2_proj_display_window(view);
     const wxSize size = window->GetClientSize();
@@ -516,13 +522,7 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
 // capture remain, and the wheel zooms again.
 TEST_F(FrameFixture, MiddleReleaseEndsThePanAndTheWheelZoomsAfterIt)
 {
-    ProjectModel* model = model_static();
-    opt_fields_start_values(model);
-    const std::string file = projscene_kitchen().writer().write("frame-pan.omo", PwOrder::Little);
-    const std::u16string path(file.begin(), file.end());
-    int asked_album = 0;
-    ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
-    pump(20);
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
     Ogl2ProjDisplay* view = frame->proj_view;
     wxWindow* window = ogl2_proj_display_window(view);
     const int v = view->is_quad() ? 4 : 0;
