@@ -562,3 +562,33 @@ TEST_F(FrameFixture, MiddleReleaseEndsThePanAndTheWheelZoomsAfterIt)
     pump(5);
     EXPECT_FALSE(ogl2_view_record_equal(view->view_record(v), &panned)) << "the wheel zooms";
 }
+
+// The display switches of the header bar show their state: the text, a blank and a check
+// mark or "-", turned over by the switch's command.
+TEST_F(FrameFixture, DisplaySwitchesShowTheirStateMark)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    view_commands_install();  // the switches' handlers, as at start-up
+    const struct {
+        int command;
+        const char* text;
+    } switches[] = {{1028, "Edges"}, {1030, "Solid"}, {1029, "Shaded"}, {1018, "Shadow"}, {40476, "Material"}};
+    const wxString check = wxString::FromUTF8("\xE2\x9C\x93");
+    auto label = [&](int command) {
+        ui2_frame_update_cmd_ui_now(frame);
+        Ui2HeaderButton* button = frame->model_header->Button(command);
+        return button ? button->GetLabel() : wxString("(no button)");
+    };
+    for (const auto& s : switches) {
+        const wxString before = label(s.command);
+        ASSERT_TRUE(before == wxString(s.text) + " " + check || before == wxString(s.text) + " -")
+            << s.text << ": " << before.utf8_string();
+        frame->CommandRoute(s.command);
+        while (cmd_deferred_run()) {
+        }
+        pump(2);
+        const wxString after = label(s.command);
+        EXPECT_EQ(after.utf8_string(), (wxString(s.text) + (before.EndsWith("-") ? " " + check : wxString(" -"))).utf8_string())
+            << s.text;
+    }
+}
