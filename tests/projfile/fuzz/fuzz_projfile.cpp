@@ -5,36 +5,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-
-#include <wx/app.h>
-#include <wx/init.h>
 
 #include "model/dlgmsg.h"
 #include "model/model.h"
-#include "ogl2/oglcontext.h"
 #include "projfile/pfload.h"
 #include "support/screenbuild.h"
 
 namespace {
-
-// The shared GL context, made once when there is a display (scripts/fuzz starts one);
-// without it the inputs are only loaded.
-bool screen_ready()
-{
-    static const bool ready = [] {
-        if (!std::getenv("DISPLAY")) return false;
-        static int argc = 1;
-        static char name[] = "fuzz_projfile";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
-        wxSetAssertHandler(nullptr);
-        return CreateDumvaZevuroz() == 0;
-    }();
-    return ready;
-}
 
 int paint_under_message(int kind, int, const char16_t*, int)
 {
@@ -51,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         model_create(&m, 1);
         return m;
     }();
-    static const bool screen = screen_ready();
+    // A display is there when scripts/fuzz starts one; without it inputs are only loaded.
+    static const bool screen = screen_build_start();
     static const std::string path = "/tmp/ormix-fuzz-" + std::to_string(getpid()) + ".omo";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
