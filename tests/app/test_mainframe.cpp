@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <string>
 #include <vector>
@@ -591,4 +592,35 @@ TEST_F(FrameFixture, DisplaySwitchesShowTheirStateMark)
         EXPECT_EQ(after.utf8_string(), (wxString(s.text) + (before.EndsWith("-") ? " " + check : wxString(" -"))).utf8_string())
             << s.text;
     }
+}
+
+// X resets a turned view like the toolbar's Reset view button: both queue command 43117.
+TEST_F(FrameFixture, XKeyResetsATurnedViewLikeItsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    view_commands_install();
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    Ogl2ProjDisplay* view = frame->proj_view;
+    const int v = view->is_quad() ? 4 : 0;
+    const ViewRecord start = *view->view_record(v);
+    auto turn_and = [&](const std::function<void()>& reset) {
+        view->view_record(v)->angle_z += 40;
+        ASSERT_FALSE(ogl2_view_record_equal(view->view_record(v), &start));
+        reset();
+        pump(5);
+        EXPECT_EQ(cmd_deferred_pending(), 43117);
+        while (cmd_deferred_run()) {
+        }
+        pump(5);
+        EXPECT_EQ(view->view_record(v)->angle_z, start.angle_z);
+        EXPECT_EQ(view->view_record(v)->angle_x, start.angle_x);
+    };
+    turn_and([&] { frame->CommandRoute(43117); });
+    turn_and([&] {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = 'X';
+        key.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(key);
+    });
+    accel_free();
 }
