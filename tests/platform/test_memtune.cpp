@@ -43,8 +43,9 @@ TEST(MemTune, RestoringTakesOffOnlyOurEntry)
         EXPECT_EQ(std::string(mem_tune_value_restored(r.current, out, int(sizeof out))), r.expected) << r.what;
         // Adding and taking off again gives back what the user had.
         char added[256], back[256];
-        if (mem_tune_value(r.expected[0] ? r.expected : nullptr, added, int(sizeof added))[0])
+        if (mem_tune_value(r.expected[0] ? r.expected : nullptr, added, int(sizeof added))[0]) {
             EXPECT_EQ(std::string(mem_tune_value_restored(added, back, int(sizeof back))), r.expected) << r.what;
+        }
     }
 }
 
