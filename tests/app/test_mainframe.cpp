@@ -132,6 +132,17 @@ struct FrameFixture : ::testing::Test {
         ogl2_display_input_ops_set(old_input);
     }
 
+    // The X pointer to a point of the screen.
+    void PointerWarp(wxPoint at)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, at.x, at.y);
+        XSync(display, False);
+        XCloseDisplay(display);
+        pump(5);
+    }
+
     // The sample kitchen opened as by the program, with its options.
     void OpenKitchen()
     {
@@ -378,12 +389,7 @@ TEST_F(FrameFixture, WheelGoesToTheWindowUnderThePointer)
     // The pointer over the header bar; the wheel reported to the view reaches the bar.
     wxWindow* view = ogl2_proj_display_window(frame->proj_view);
     const wxPoint over = frame->model_header->GetScreenRect().GetPosition() + wxPoint(5, 5);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, over.x, over.y);
-    XSync(display, False);
-    XCloseDisplay(display);
-    pump(5);
+    ASSERT_NO_FATAL_FAILURE(PointerWarp(over));
     wxWindow* under = wxFindWindowAtPoint(wxGetMousePosition());
     ASSERT_NE(under, nullptr);
     ASSERT_NE(under, view);
@@ -559,6 +565,9 @@ TEST_F(FrameFixture, MiddleReleaseEndsThePanAndTheWheelZoomsAfterIt)
     EXPECT_FALSE(window->HasCapture());
     const ViewRecord panned = *view->view_record(v);
     EXPECT_LT(panned.x0, start.x0 - 1);
+    // The wheel goes to the window under the pointer: put it over the view.
+    const wxPoint over = window->ClientToScreen(centre);
+    ASSERT_NO_FATAL_FAILURE(PointerWarp(over));
     send(wxEVT_MOUSEWHEEL, centre, 120);
     pump(5);
     EXPECT_FALSE(ogl2_view_record_equal(view->view_record(v), &panned)) << "the wheel zooms";
