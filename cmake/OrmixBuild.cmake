@@ -1,6 +1,16 @@
 # Shared build rules: warnings, sanitizers, subsystem libraries and test binaries.
 
 set(ORMIX_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 reports overlapping copies inside std::string's operator+ that cannot happen
+# (its bug 105329, mended in GCC 13).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ORMIX_WARNINGS -Wno-restrict)
+endif()
+# scripts/test turns warnings into errors, so that none come back.
+option(ORMIX_WERROR "Treat compiler warnings as errors" OFF)
+if(ORMIX_WERROR)
+  list(APPEND ORMIX_WARNINGS -Werror)
+endif()
 
 if(ORMIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer

@@ -13,6 +13,7 @@
 #include "model/docdefaults.h"
 #include "platform/dirs.h"
 #include "platform/language.h"
+#include "platform/strtab.h"
 #include "app/manual.h"
 #include "app/menumain.h"
 #include "model/optload.h"
@@ -22,6 +23,7 @@
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
 #include "core/apputil.h"
+#include "core/enc.h"
 #include "model/options.h"
 #include "core/eventlog.h"
 #include "core/variant.h"
@@ -58,6 +60,8 @@
 #include "ui2/uicmdid.h"
 #include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -103,6 +107,16 @@ void app_document_hooks_install()
 }
 
 namespace {
+
+// A message that ends start-up, before the frame's messages are attached: it also goes to
+// the terminal, where a user who started the program from one looks.
+void start_failure_show(int id)
+{
+    std::fprintf(stderr, "%s\n", str_wide_to_utf8_ring(strtab_load(id), -1));
+    dlg_message_display_attach(1);
+    dlg_message_show(id, 0, 0, nullptr);
+    dlg_message_display_attach(0);
+}
 
 int language_cmd(ProjectModel* model, int, CmdArg*) { return lang_switch_command(model); }
 int texture_folder_cmd(ProjectModel*, int, CmdArg*) { return dirs_texture_folder_cmd(); }
@@ -211,7 +225,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     if (app_init_defaults(model) < 0) return 0;
     app_milestone(9);
     if (CreateDumvaZevuroz() < 0) {
-        dlg_message_show(APP_MSG_NO_OPENGL, 0, 0, nullptr);
+        start_failure_show(APP_MSG_NO_OPENGL);
         return 0;
     }
     if (ogl2_gl_driver_check() < 0) return 0;

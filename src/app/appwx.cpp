@@ -1,8 +1,10 @@
 #include "app/appwx.h"
 
 #include <clocale>
+#include <memory>
 #include <vector>
 
+#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
@@ -78,8 +80,28 @@ uint16_t virtual_key(int code)
     return code >= 0 && code < 0x10000 ? uint16_t(code) : 0;
 }
 
+// The program's arguments as UTF-16 strings.
+struct WideArgs {
+    std::vector<std::u16string> text;
+    std::vector<const char16_t*> argv;
+    explicit WideArgs(int argc, char** args)
+    {
+        for (int i = 0; i < argc; ++i) {
+            std::u16string s;
+            const char16_t* w = str_utf8_to_wide_ring(args[i], -1);
+            if (w) s = w;
+            text.push_back(s);
+        }
+        for (auto& s : text) argv.push_back(s.c_str());
+    }
+};
+
+const AppStartHooks frame_hooks{ui2_main_frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
+
+}  // namespace
+
 // The toolkit event as the filter's message.
-AppMessage message_of(wxEvent& event)
+AppMessage app_message_of(wxEvent& event)
 {
     AppMessage m{};
     wxEventType type = event.GetEventType();
@@ -106,26 +128,6 @@ AppMessage message_of(wxEvent& event)
     return m;
 }
 
-// The program's arguments as UTF-16 strings.
-struct WideArgs {
-    std::vector<std::u16string> text;
-    std::vector<const char16_t*> argv;
-    explicit WideArgs(int argc, char** args)
-    {
-        for (int i = 0; i < argc; ++i) {
-            std::u16string s;
-            const char16_t* w = str_utf8_to_wide_ring(args[i], -1);
-            if (w) s = w;
-            text.push_back(s);
-        }
-        for (auto& s : text) argv.push_back(s.c_str());
-    }
-};
-
-const AppStartHooks frame_hooks{ui2_main_frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
-
-}  // namespace
-
 void app_wx_pump_install()
 {
     msgpump_set(&wx_pump);
@@ -140,6 +142,10 @@ bool CTesmaApp::OnInit()
     app_wx_pump_install();
     WideArgs args(argc, argv);
     started_ = true;
+    // Messages shown while starting (a file named on the command line that cannot be
+    // opened) wait in input sessions, which dispatch only through an active loop.
+    std::unique_ptr<wxEventLoopBase> loop(GetTraits() ? GetTraits()->CreateEventLoop() : nullptr);
+    std::unique_ptr<wxEventLoopActivator> activate(loop ? new wxEventLoopActivator(loop.get()) : nullptr);
     return app_init_instance(model_static(), int(args.argv.size()), args.argv.data(), &frame_hooks) == 1;
 }
 
@@ -178,7 +184,7 @@ int CTesmaApp::FilterEvent(wxEvent& event)
     const wxEventType type = event.GetEventType();
     if ((type == wxEVT_AUX1_UP || type == wxEVT_AUX2_UP) && ui2_app_command(type == wxEVT_AUX1_UP ? 1 : 2))
         return true;
-    AppMessage m = message_of(event);
+    AppMessage m = app_message_of(event);
     if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return true;
     return Event_Skip;
 }

@@ -17,5 +17,8 @@ private:
     bool started_ = false;
 };
 
+struct AppMessage;
+// The toolkit event as the application's message filter sees it.
+AppMessage app_message_of(wxEvent& event);
 // Installs the toolkit's loop as the message pump of the input sessions.
 void app_wx_pump_install();

@@ -196,7 +196,8 @@ int xr_runtime_query()
     const int flags = xr_extension_flags(list.data(), int(list.size()));
     if (flags < 0) return flags;
     const char* enabled[2] = {kOpenGlExtension, "XR_MSFT_holographic_remoting"};
-    XrInstanceCreateInfo info{XR_TYPE_INSTANCE_CREATE_INFO};
+    XrInstanceCreateInfo info{};
+    info.type = XR_TYPE_INSTANCE_CREATE_INFO;
     info.enabledExtensionCount = (flags & 16) ? 2 : 1;
     info.enabledExtensionNames = enabled;
     std::snprintf(info.applicationInfo.applicationName, sizeof info.applicationInfo.applicationName, "%s",
@@ -213,7 +214,8 @@ int xr_runtime_query()
     PFN_xrVoidFunction fn = nullptr;
     r = xrGetInstanceProcAddr(xr_instance, "xrGetOpenGLGraphicsRequirementsKHR", &fn);
     if (XR_FAILED(r)) return int(r) - 200000;
-    XrInstanceProperties p{XR_TYPE_INSTANCE_PROPERTIES};
+    XrInstanceProperties p{};
+    p.type = XR_TYPE_INSTANCE_PROPERTIES;
     r = xrGetInstanceProperties(xr_instance, &p);
     if (XR_FAILED(r)) return int(r) - 200000;
     set_text(xr_name, 128, p.runtimeName);

@@ -1,6 +1,7 @@
 #include "expr/scripthost.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -78,6 +79,7 @@ void forget_limit_message(lua_State* L)
         b->stopped = 1;
     }
     lua_error(L);
+    std::abort();  // lua_error leaves by a long jump; its declaration does not say so
 }
 
 }  // namespace

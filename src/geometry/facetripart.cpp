@@ -36,18 +36,18 @@ bool plain_refs(ProjectModel* model, int part, int face, int n, int32_t* refs)
 
 void geom_triangulate_triangle(ProjectModel* model, int part, int face, int base, GeomTriList* list)
 {
-    int32_t r[3];
-    if (model_face_vertices_read(model, part, face, 3, r - 1) != 3) return;
-    geom_tri_list_append(list, r[0] - base, r[1] - base, r[2] - base);
+    int32_t r[4];  // the reader fills r[1..3]
+    if (model_face_vertices_read(model, part, face, 3, r) != 3) return;
+    geom_tri_list_append(list, r[1] - base, r[2] - base, r[3] - base);
 }
 
 void geom_triangulate_quad(ProjectModel* model, int part, int face, int base, GeomTriList* list)
 {
-    int32_t r[4];
-    if (model_face_vertices_read(model, part, face, 4, r - 1) != 4) return;
+    int32_t r[5];  // the reader fills r[1..4]
+    if (model_face_vertices_read(model, part, face, 4, r) != 4) return;
     double p[4][3];
-    for (int k = 0; k < 4; ++k) model_point_coords(model, 0, r[k], &p[k][0], &p[k][1], &p[k][2]);
-    int a = r[0] - base, b = r[1] - base, c = r[2] - base, d = r[3] - base;
+    for (int k = 0; k < 4; ++k) model_point_coords(model, 0, r[k + 1], &p[k][0], &p[k][1], &p[k][2]);
+    int a = r[1] - base, b = r[2] - base, c = r[3] - base, d = r[4] - base;
     if (geom_quad_diagonal(p[0], p[1], p[2], p[3]) == 1) {
         if (geom_tri_list_append(list, a, b, c) == 0) geom_tri_list_append(list, a, c, d);
     } else {

@@ -151,8 +151,6 @@ ChangeResetHook change_reset_hook_set(ChangeResetHook hook)
 
 void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t flags)
 {
-    PartTable& t = model->parts;
-    auto in = [&](auto& arr) { return arr.items && part >= 1 && part <= arr.last ? &arr.items[part] : nullptr; };
     switch (which) {
     case RESET_BOXES: model_part_box_caches_reset(model, part); break;
     case RESET_BOX_TREES:

@@ -156,7 +156,6 @@ int model_defaults_load(ProjectModel* model, int with_layer_defaults)
     model_header_info_fill(model, 1);
     opt_read_scale_settings(model);
     opt_read_import_settings(model);
-    const int imperial = model_unit_is_imperial(model);
     const int layer = opt_current_layer_get(model);
     for (int k = 0; k < 2; ++k) dim_style_defaults(&model->dim_styles[k], &model->dim_style_texts[k], layer);
     dim_settings_load(model);

@@ -12,7 +12,12 @@
 #include "ogl2/pentex.h"
 
 #include <GL/glx.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/time.h>
+#include <wx/utils.h>
 
 #include <cstring>
 #include <memory>
@@ -120,6 +125,32 @@ const char16_t* dummy_string(int which)
     return wbuf_cstr(&dummy->strings[which]);
 }
 
+// The toolkit asserts on a display without GLX before it can report a failure.
+bool display_has_glx()
+{
+    Display* display = wxGetX11Display();
+    int error_base = 0, event_base = 0;
+    return display && glXQueryExtension(display, &error_base, &event_base);
+}
+
+// Under a window manager the toolkit maps a new frame only after the manager has answered,
+// so the canvas gets its X window some events later. Before the main loop runs, a loop of
+// our own is pumped until then; a manager that never answers costs five seconds.
+void drawable_wait(wxGLCanvas* canvas)
+{
+    if (canvas->GetXWindow() || !wxTheApp || !wxTheApp->GetTraits()) return;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxEventLoopBase> own;
+    if (!loop) {
+        own.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = own.get();
+    }
+    if (!loop) return;
+    wxEventLoopActivator activate(loop);
+    const wxLongLong end = wxGetLocalTimeMillis() + 5000;
+    while (!canvas->GetXWindow() && wxGetLocalTimeMillis() < end) loop->DispatchTimeout(50);
+}
+
 void dummy_free(Dummy* d)
 {
     for (WideBuffer& s : d->strings) wbuf_free(&s);
@@ -163,6 +194,7 @@ int CreateDumvaZevuroz()
     // Every GL copy of the appearance tables is made after this context exists.
     ogl2_appearance_hooks_install();
     if (dummy) return 1;
+    if (!display_has_glx()) return -2;
     Dummy* d = new (std::nothrow) Dummy;
     if (!d) return -1;
     d->frame = new wxFrame(nullptr, wxID_ANY, "ORMIX - Dummy Window for OpenGL", wxPoint(-32000, -32000),
@@ -170,6 +202,7 @@ int CreateDumvaZevuroz()
     d->canvas = new Ogl2RenderingContext(d->frame, wxPoint(0, 0), wxSize(1, 1));
     d->frame->Disable();
     d->frame->Show();
+    drawable_wait(d->canvas);
     // Created without context attributes: asking for 3.2 compatibility through them fails
     // intermittently on GLX; the version and profile are checked afterwards instead.
     d->context = new wxGLContext(d->canvas);

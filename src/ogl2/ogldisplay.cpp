@@ -1,6 +1,7 @@
 // The main frame's hold on the 3-D view window.
 #include "ogl2/ogldisplay.h"
 
+#include "ogl2/ogldisprec.h"
 #include "ogl2/oglprojdisp.h"
 
 // Window ids above 32767 are refused by the toolkit: the frame maps its command ids
@@ -23,6 +24,14 @@ void ogl2_proj_display_dirty(Ogl2ProjDisplay* view, int bits)
 }
 
 int ogl2_proj_display_command(Ogl2ProjDisplay*, int) { return 0; }
+
+// The window's own switches, which the display toggles change.
+int ogl2_proj_display_render_flags_get(Ogl2ProjDisplay* view, int* flags)
+{
+    if (!view) return 0;
+    *flags = int(view->display_record()->render_flags);
+    return 1;
+}
 
 void ogl2_proj_display_dpi_changed(Ogl2ProjDisplay* view, int)
 {

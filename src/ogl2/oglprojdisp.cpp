@@ -188,12 +188,6 @@ void Ogl2ProjDisplay::redraw_request(int dirty_bits)
 
 DisplayRecord* Ogl2ProjDisplay::display_record() { return &impl_->state.display; }
 
-int ogl2_proj_display_render_flags_get(Ogl2ProjDisplay* view, int* flags)
-{
-    if (!view) return 0;
-    *flags = int(view->display_record()->render_flags);
-    return 1;
-}
 const ViewRect* Ogl2ProjDisplay::view_info(int view) { return ogl2_proj_display_rect_get(&impl_->state, view); }
 ViewRecord* Ogl2ProjDisplay::view_record(int view) { return ogl2_proj_display_record_get(&impl_->state, view); }
 ViewTransform* Ogl2ProjDisplay::view_transform(int view)

@@ -13,6 +13,7 @@
 #include "core/enc.h"
 #include "platform/strtab.h"
 #include "plot/plotview.h"
+#include "ui2/uicmdid.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
 
@@ -25,8 +26,10 @@ enum : int { CMD_PLOT_ZOOM = 42146, CMD_PRINT = 40730, CMD_SHOW_SHEET = 40725 };
 
 // ---- Button ----
 
+// The button carries its command's toolkit id, so that the frame's command UI gives it
+// its text (a display switch shows its state mark).
 Ui2HeaderButton::Ui2HeaderButton(wxWindow* parent, int command, const wxString& label)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
+    : wxWindow(parent, ui2_wx_id(command) > 0 ? ui2_wx_id(command) : wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
       command_(command)
 {
     SetLabel(label);
@@ -47,6 +50,14 @@ Ui2HeaderButton::Ui2HeaderButton(wxWindow* parent, int command, const wxString& 
 int Ui2HeaderButton::state() const
 {
     return (hot_ ? UI2_IMG_HOT : 0) | (pressed_ ? UI2_IMG_PRESSED : 0) | (HasFocus() ? UI2_IMG_FOCUSED : 0);
+}
+
+void Ui2HeaderButton::DoUpdateWindowUI(wxUpdateUIEvent& event)
+{
+    wxWindow::DoUpdateWindowUI(event);
+    if (!event.GetSetText() || event.GetText() == GetLabel()) return;
+    SetLabel(event.GetText());
+    Refresh(false);
 }
 
 void Ui2HeaderButton::OnPaint(wxPaintEvent&)

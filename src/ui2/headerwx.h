@@ -18,6 +18,7 @@ public:
     int state() const;  // UI2_IMG_* bits
     int command() const { return command_; }
     void Click();
+    void DoUpdateWindowUI(wxUpdateUIEvent& event) override;
 
 private:
     void OnPaint(wxPaintEvent& event);

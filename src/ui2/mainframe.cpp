@@ -34,6 +34,7 @@
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
 #include "ui2/uitheme.h"
+#include "ui2/uiwindow.h"
 
 namespace {
 
@@ -102,6 +103,12 @@ bool Ui2MainFrame::Build()
     proj_view = ogl2_proj_display_create(pane, UI2_ID_PROJ_VIEW);
     plot_view = ogl2_plot_display_create(pane, UI2_ID_PLOT_VIEW);
     const bool views_made = proj_view && plot_view;
+    // The views end their own middle and right drags: the application's message filter
+    // lets those releases through to them.
+    if (views_made) {
+        ui2_window_wants_mr_button_set(ogl2_proj_display_window(proj_view), 3);
+        ui2_window_wants_mr_button_set(ogl2_plot_display_window(plot_view), 3);
+    }
 
     // Compact dialogs on small monitors.
     const int display = wxDisplay::GetFromWindow(this);

@@ -11,12 +11,15 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "app/appfilter.h"
 #include "app/appopen.h"
 #include "app/appstart.h"
+#include "app/appwx.h"
 #include "app/cmdexec.h"
 #include "app/menumain.h"
 #include "model/options.h"
@@ -54,6 +57,7 @@
 #include "ui2/inputsess.h"
 #include "ui2/insession.h"
 #include "ui2/uitheme.h"
+#include "ui2/uiwindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -108,6 +112,7 @@ struct FrameFixture : ::testing::Test {
         old_menu = ui2_frame_menu_build_set(menu_main_build);
         pen_load_screen_settings(model_static());
         ASSERT_GE(CreateDumvaZevuroz(), 0);  // the shared GL context, as at start-up
+        ui2_add_windows_string_atoms();  // the window properties, before the frame
         ASSERT_EQ(ui2_main_frame_create(model_static()), 0);
         frame = ui2_main_frame_get();
         ASSERT_NE(frame, nullptr);
@@ -117,6 +122,7 @@ struct FrameFixture : ::testing::Test {
     void TearDown() override
     {
         ui2_main_frame_destroy();
+        ui2_delete_windows_string_atoms();
         cmd_deferred_drop();
         pump();
         // The next test makes a new shared context: the GL objects of this one, the model's
@@ -129,6 +135,29 @@ struct FrameFixture : ::testing::Test {
         ui2_frame_menu_build_set(old_menu);
         ogl2_view_hooks_set(old_view_hooks);
         ogl2_display_input_ops_set(old_input);
+    }
+
+    // The X pointer to a point of the screen.
+    void PointerWarp(wxPoint at)
+    {
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, at.x, at.y);
+        XSync(display, False);
+        XCloseDisplay(display);
+        pump(5);
+    }
+
+    // The sample kitchen opened as by the program, with its options.
+    void OpenKitchen()
+    {
+        ProjectModel* model = model_static();
+        opt_fields_start_values(model);
+        const std::string file = projscene_kitchen().writer().write("frame-kitchen.omo", PwOrder::Little);
+        const std::u16string path(file.begin(), file.end());
+        int asked_album = 0;
+        ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
+        pump(20);
     }
 
     // The frame's client area as the X server shows it.
@@ -380,12 +409,7 @@ TEST_F(FrameFixture, WheelGoesToTheWindowUnderThePointer)
     // The pointer over the header bar; the wheel reported to the view reaches the bar.
     wxWindow* view = ogl2_proj_display_window(frame->proj_view);
     const wxPoint over = frame->model_header->GetScreenRect().GetPosition() + wxPoint(5, 5);
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, over.x, over.y);
-    XSync(display, False);
-    XCloseDisplay(display);
-    pump(5);
+    ASSERT_NO_FATAL_FAILURE(PointerWarp(over));
     wxWindow* under = wxFindWindowAtPoint(wxGetMousePosition());
     ASSERT_NE(under, nullptr);
     ASSERT_NE(under, view);
@@ -416,13 +440,7 @@ std::vector<unsigned char> view_pixels(Ogl2ProjDisplay* view, int w, int h)
 
 TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
 {
-    ProjectModel* model = model_static();
-    opt_fields_start_values(model);  // the options as a started program has them
-    const std::string file = projscene_kitchen().writer().write("frame-kitchen.omo", PwOrder::Little);
-    const std::u16string path(file.begin(), file.end());
-    int asked_album = 0;
-    ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
-    pump(20);
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
     Ogl2ProjDisplay* view = frame->proj_view;
     wxWindow* window = ogl2_proj_display_window(view);
     const wxSize size = window->GetClientSize();
@@ -524,4 +542,114 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     EXPECT_EQ(panned->angle_x, start.angle_x);
     EXPECT_EQ(panned->angle_z, start.angle_z);
     EXPECT_LT(panned->x0, start.x0 - 1);  // the model follows the pointer to the right
+}
+
+// A middle drag pans the view; its release passes the application's message filter to the
+// view and ends the pan, as the right button's ends the orbit: no session and no mouse
+// capture remain, and the wheel zooms again.
+TEST_F(FrameFixture, MiddleReleaseEndsThePanAndTheWheelZoomsAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    Ogl2ProjDisplay* view = frame->proj_view;
+    wxWindow* window = ogl2_proj_display_window(view);
+    const int v = view->is_quad() ? 4 : 0;
+    const ViewRect r = *view->view_info(v);
+    const wxPoint centre(r.x + r.width / 2, window->GetClientSize().y - 1 - (r.y + r.height / 2));
+    const ViewRecord start = *view->view_record(v);
+    long time = 1000;
+    // Every event passes the filter first, as in the program.
+    auto send = [&](wxEventType type, wxPoint at, int wheel = 0) {
+        wxMouseEvent e(type);
+        e.m_x = at.x;
+        e.m_y = at.y;
+        e.m_middleDown = type == wxEVT_MIDDLE_DOWN || type == wxEVT_MOTION;
+        e.m_wheelRotation = wheel;
+        e.m_wheelDelta = 120;
+        e.SetTimestamp(time += 150);
+        e.SetEventObject(window);
+        const AppMessage m = app_message_of(e);
+        if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return;
+        window->GetEventHandler()->ProcessEvent(e);
+    };
+    {
+        ScriptPump script;
+        for (int step = 2; step <= 4; ++step)
+            script.push([&, step] { send(wxEVT_MOTION, centre + wxPoint(30 * step, 0)); }, true);
+        script.push([&] { send(wxEVT_MIDDLE_UP, centre + wxPoint(120, 0)); });
+        send(wxEVT_MIDDLE_DOWN, centre);
+        send(wxEVT_MOTION, centre + wxPoint(30, 0));
+        EXPECT_TRUE(script.empty());
+    }
+    pump(5);
+    EXPECT_EQ(input_session_top_get(), nullptr) << "the pan ended";
+    EXPECT_FALSE(window->HasCapture());
+    const ViewRecord panned = *view->view_record(v);
+    EXPECT_LT(panned.x0, start.x0 - 1);
+    // The wheel goes to the window under the pointer: put it over the view.
+    const wxPoint over = window->ClientToScreen(centre);
+    ASSERT_NO_FATAL_FAILURE(PointerWarp(over));
+    send(wxEVT_MOUSEWHEEL, centre, 120);
+    pump(5);
+    EXPECT_FALSE(ogl2_view_record_equal(view->view_record(v), &panned)) << "the wheel zooms";
+}
+
+// The display switches of the header bar show their state: the text, a blank and a check
+// mark or "-", turned over by the switch's command.
+TEST_F(FrameFixture, DisplaySwitchesShowTheirStateMark)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    view_commands_install();  // the switches' handlers, as at start-up
+    const struct {
+        int command;
+        const char* text;
+    } switches[] = {{1028, "Edges"}, {1030, "Solid"}, {1029, "Shaded"}, {1018, "Shadow"}, {40476, "Material"}};
+    const wxString check = wxString::FromUTF8("\xE2\x9C\x93");
+    auto label = [&](int command) {
+        ui2_frame_update_cmd_ui_now(frame);
+        Ui2HeaderButton* button = frame->model_header->Button(command);
+        return button ? button->GetLabel() : wxString("(no button)");
+    };
+    for (const auto& s : switches) {
+        const wxString before = label(s.command);
+        ASSERT_TRUE(before == wxString(s.text) + " " + check || before == wxString(s.text) + " -")
+            << s.text << ": " << before.utf8_string();
+        frame->CommandRoute(s.command);
+        while (cmd_deferred_run()) {
+        }
+        pump(2);
+        const wxString after = label(s.command);
+        EXPECT_EQ(after.utf8_string(), (wxString(s.text) + (before.EndsWith("-") ? " " + check : wxString(" -"))).utf8_string())
+            << s.text;
+    }
+}
+
+// X resets a turned view like the toolbar's Reset view button: both queue command 43117.
+TEST_F(FrameFixture, XKeyResetsATurnedViewLikeItsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    view_commands_install();
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    Ogl2ProjDisplay* view = frame->proj_view;
+    const int v = view->is_quad() ? 4 : 0;
+    const ViewRecord start = *view->view_record(v);
+    auto turn_and = [&](const std::function<void()>& reset) {
+        view->view_record(v)->angle_z += 40;
+        ASSERT_FALSE(ogl2_view_record_equal(view->view_record(v), &start));
+        reset();
+        pump(5);
+        EXPECT_EQ(cmd_deferred_pending(), 43117);
+        while (cmd_deferred_run()) {
+        }
+        pump(5);
+        EXPECT_EQ(view->view_record(v)->angle_z, start.angle_z);
+        EXPECT_EQ(view->view_record(v)->angle_x, start.angle_x);
+    };
+    turn_and([&] { frame->CommandRoute(43117); });
+    turn_and([&] {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = 'X';
+        key.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(key);
+    });
+    accel_free();
 }

@@ -147,7 +147,7 @@ TEST_F(ClickFixture, ContextMenuOffersTheViewItemsAndRunsTheChosenOne)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsChecked());
         EXPECT_EQ(menu.FindItem(ui2_wx_id(41956)) != nullptr, c.layout == 2);
-        if (c.extra) EXPECT_NE(menu.FindItem(ui2_wx_id(c.extra)), nullptr);
+        if (c.extra) { EXPECT_NE(menu.FindItem(ui2_wx_id(c.extra)), nullptr); }
         EXPECT_FALSE(menu.FindItem(ui2_wx_id(41823))->IsChecked());
     }
 

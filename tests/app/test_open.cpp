@@ -108,8 +108,8 @@ TEST(FileKinds, EntriesTitlesAndCancel)
         SCOPED_TRACE(c.kind);
         file_open_dialog(&result, 0, c.kind, 0, c.combined, nullptr);
         ASSERT_EQ(seen.texts.size(), c.count);
-        if (c.first) EXPECT_EQ(seen.texts[0], c.first);
-        if (c.second) EXPECT_EQ(seen.texts[1], c.second);
+        if (c.first) { EXPECT_EQ(seen.texts[0], c.first); }
+        if (c.second) { EXPECT_EQ(seen.texts[1], c.second); }
     }
     // A kind 17 list has no second DXF entry.
     file_open_dialog(&result, 0, 17, 0, 1, nullptr);

@@ -42,7 +42,7 @@ void load(Pic& p, ReadFn read, const Bytes& file, const std::string& name)
 {
     const std::u16string path = wide(pw_write_bytes(name, file));
     p.rc = read(path.c_str(), &p.info, &p.px);
-    if (p.rc < 0) EXPECT_EQ(p.px, nullptr);
+    if (p.rc < 0) { EXPECT_EQ(p.px, nullptr); }
 }
 
 uint32_t bgra(const Pic& p, int row, int col)

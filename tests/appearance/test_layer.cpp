@@ -286,9 +286,10 @@ TEST(LayerBlocks, SceneLoadUnderFailingAllocations)
         } else {
             // The file's set (its name may be lost), else the default set, or none at all.
             ASSERT_LE(layer_set_count(m), 1);
-            if (layer_set_count(m) == 1)
+            if (layer_set_count(m) == 1) {
                 EXPECT_TRUE(set_name() == u"Set" || set_name() == u"" || set_name() == u"Original layers")
                     << std::string(set_name().begin(), set_name().end());
+            }
         }
     });
     EXPECT_GT(runs, 1) << "the reads allocate, so failures were injected";

@@ -59,7 +59,7 @@ void expect_values(ProjectModel* model, std::initializer_list<Expected> cases)
     for (const Expected& c : cases) {
         Variant v{};
         ASSERT_EQ(0, model_entity_attr_get(model, 4, c.part, c.id, &v, 0)) << c.id;
-        if (c.flags != kAnyFlags) EXPECT_EQ(c.flags, v.flags & ~uint32_t(ATTR_VAR_OWNED)) << c.id;
+        if (c.flags != kAnyFlags) { EXPECT_EQ(c.flags, v.flags & ~uint32_t(ATTR_VAR_OWNED)) << c.id; }
         if (c.text) EXPECT_EQ(c.text, text_of(v)) << c.id;
         else EXPECT_NEAR(c.number, v.number, 1e-9) << c.id;
         mem_variant_free(&v, nullptr);

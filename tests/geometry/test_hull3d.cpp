@@ -170,7 +170,7 @@ TEST(GeomHull3d, RandomCloudsGiveClosedConvexHulls)
         ASSERT_GT(h.count, 0);
         check_mesh(h, p, true);
         EXPECT_EQ(h.count, 2 * int(h.vertices().size()) - 4);
-        if (shape == 2) EXPECT_EQ(h.vertices().size(), 800u);
+        if (shape == 2) { EXPECT_EQ(h.vertices().size(), 800u); }
     }
 }
 

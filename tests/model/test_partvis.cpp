@@ -252,8 +252,12 @@ namespace {
 
 // A frame that only keeps its workspace mode, in place of the one ui2 hands down.
 int fake_frame_mode = 0;
-const ModelFrameHooks fake_frame = {[] { return fake_frame_mode; }, [](int mode) { fake_frame_mode = mode; }, nullptr,
-                                    nullptr, nullptr};
+const ModelFrameHooks fake_frame = [] {
+    ModelFrameHooks h{};
+    h.mode_get = [] { return fake_frame_mode; };
+    h.mode_set = [](int mode) { fake_frame_mode = mode; };
+    return h;
+}();
 
 }  // namespace
 

@@ -43,7 +43,7 @@ TEST(OglJitter, PatternsOffsetsAndWeights)
         if (c.rc < 0) continue;
         EXPECT_DOUBLE_EQ(dx, c.dx) << c.n << " " << c.i;
         EXPECT_DOUBLE_EQ(dy, c.dy) << c.n << " " << c.i;
-        if (c.weight >= 0) EXPECT_NEAR(w, c.weight, 1e-4) << c.n << " " << c.i;
+        if (c.weight >= 0) { EXPECT_NEAR(w, c.weight, 1e-4) << c.n << " " << c.i; }
     }
     // The Gaussian patterns weigh the centre most and add up to one.
     for (int n : {8, 12, 16}) {

@@ -84,7 +84,9 @@ TEST(Dirs, PlantedLinksAreNeitherFollowedNorBelieved)
         ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
         // A link at the marker reads as no acceptance, whatever its target says.
         char16_t line[260];
-        if (link == home.marker()) EXPECT_EQ(dirs_marker_read(u"TERMS_AND_CONDITIONS_ACCEPTED", line), -1);
+        if (link == home.marker()) {
+            EXPECT_EQ(dirs_marker_read(u"TERMS_AND_CONDITIONS_ACCEPTED", line), -1);
+        }
         ASSERT_EQ(dirs_marker_write(u"TERMS_AND_CONDITIONS_ACCEPTED", u"second"), 0);
         EXPECT_EQ(read_file(target), "keep me");
         struct stat st;

@@ -46,7 +46,7 @@ void pf_expect_sound_dims(ProjectModel* m)
         ASSERT_NE(r, nullptr);
         expect_sound_record(r);
         // Ids name one dimension each when the file gave any.
-        if (r->id != 0 && r->kind != -1) EXPECT_GE(dim_index_of_id(m, r->id, 0), 1);
+        if (r->id != 0 && r->kind != -1) { EXPECT_GE(dim_index_of_id(m, r->id, 0), 1); }
     }
     for (int s = 1; s <= sheet_count(m); ++s)
         for (int e = 1; e <= sheet_entity_count(m, s); ++e)

@@ -272,8 +272,8 @@ ProjWriter further_scene(const std::string& version = "26.2")
     w.int32s("SYMBOL_FLA_LENS", {3});
     w.int32s("SYMBOL_FLA_STIFT", {7});
     w.int32s("SYMBOL_FLA_FELD", {1, 2, 1});
-    std::vector<uint8_t> dev = {40, 0, 0, 0};
-    dev.resize(4 + 40, 0);
+    std::vector<uint8_t> dev(4 + 40, 0);
+    dev[0] = 40;
     dev[4 + 36] = 30, dev[4 + 38] = 20;  // dmSize + dmDriverExtra = 50 > 40
     w.bytes("ALBUM_DEVMODE", dev);
     w.int32s("PLOT_PART_PID_ANZ", {1, 1});
@@ -313,8 +313,8 @@ TEST(AlbumFurther, PrinterSettingsAndReferenceVersions)
 {
     ProjWriter w = further_scene();
     w.remove("ALBUM_DEVMODE");
-    std::vector<uint8_t> dev = {40, 0, 0, 0};
-    dev.resize(4 + 40, 0);
+    std::vector<uint8_t> dev(4 + 40, 0);
+    dev[0] = 40;
     dev[4 + 36] = 30, dev[4 + 38] = 10;
     w.bytes("ALBUM_DEVMODE", dev);
     w.int32s("PLOT_ENTITY_TYPE", {6, 4});

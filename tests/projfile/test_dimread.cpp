@@ -61,7 +61,7 @@ TEST(DimRead, SceneDimensionsLoadBackInEveryLayout)
             // PLOTTERDATEN1 stores the text distance in text heights and the extension's magnitude.
             EXPECT_DOUBLE_EQ(r->style.mass_text_abstand_mm, columns ? 2.0 : 5.0);
             EXPECT_DOUBLE_EQ(r->style.mass_laenge_abstand, columns ? -6.0 : 6.0);
-            if (!columns) EXPECT_DOUBLE_EQ(r->style_texts.mass_toleranz_plus, 0.2);
+            if (!columns) { EXPECT_DOUBLE_EQ(r->style_texts.mass_toleranz_plus, 0.2); }
             EXPECT_DOUBLE_EQ(r->text_along, 0.25);
             EXPECT_DOUBLE_EQ(r->line_offset, -40);
             EXPECT_EQ(std::u16string(dim_style_font(&r->style)), u"Courier");
@@ -74,7 +74,7 @@ TEST(DimRead, SceneDimensionsLoadBackInEveryLayout)
             EXPECT_EQ(r->refs[1].id, 10);
             EXPECT_EQ(r->refs[1].owner_id, 2);
             EXPECT_EQ(r->refs[2].kind, 0);  // an empty second pair is valid and empties 2 and 3
-            if (columns) EXPECT_EQ(r->id, 7u);
+            if (columns) { EXPECT_EQ(r->id, 7u); }
         }
     // The kitchen carries two dimensions of the column layout.
     AnnModel m;

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The program started as on a desktop, each case on an X server of its own:
+#   wm        under openbox, the frame shows the sample kitchen (its view differs from
+#             the empty viewer's);
+#   nogl      on a display without GLX, message 21974 goes to stderr and to a dialog,
+#             and the program ends with a non-zero status;
+#   badpath   a missing file, a folder and an unreadable file named on the command
+#             line: a dialog comes up, the program waits idle under it, and after it
+#             is closed the frame remains.
+# Usage: desktop.sh <case> <viewer> <sample>
+set -euo pipefail
+case_name="$1"
+viewer="$2"
+sample="$3"
+
+for tool in Xvfb openbox xwininfo xdotool import compare; do
+  command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
+done
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  chmod -R u+rwx "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+chmod 755 "$work"
+
+# Settings and the terms marker in the case's own folders: the terms count as accepted.
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" TMPDIR="$work/tmp"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$TMPDIR"
+marker="$XDG_CONFIG_HOME/ormix-viewer/ORMIX26.0/TERMS_AND_CONDITIONS_ACCEPTED.txt"
+mkdir -p "$(dirname "$marker")"
+printf '2026-01-01T00:00:00.000Z' >"$marker"
+chmod -R a+rwX "$work"
+export NO_AT_BRIDGE=1
+
+# Starts an X server (extra arguments go to it) and sets DISPLAY.
+server_start() {
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac "$@" >/dev/null 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$work/display")"
+}
+
+window_named() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1" | head -1 | awk '{print $1}'; }
+
+# Waits up to $2 seconds for a window whose name begins with $1; prints its id.
+window_wait() {
+  local id=""
+  for _ in $(seq $(($2 * 10))); do
+    id="$(window_named "$1")"
+    [ -n "$id" ] && xwininfo -id "$id" | grep -q IsViewable && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# The middle of the frame's client area as a picture.
+view_shot() {
+  local id="$1" out="$2"
+  local w h
+  w="$(xwininfo -id "$id" | awk '/Width:/ {print $2}')"
+  h="$(xwininfo -id "$id" | awk '/Height:/ {print $2}')"
+  import -window "$id" -crop "$((w / 2))x$((h / 2))+$((w / 4))+$((h / 4))" "$out"
+}
+
+case "$case_name" in
+wm)
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  shots=()
+  for file in "" "$sample"; do
+    "$viewer" ${file:+"$file"} 2>"$work/stderr" &
+    viewer_pid=$!
+    pids+=($viewer_pid)
+    title="NEW - "
+    [ -n "$file" ] && title="$(basename "$file" .omo)"
+    id="$(window_wait "$title" 10)" || { echo "FAIL: no frame \"$title\" under openbox"; cat "$work/stderr"; exit 1; }
+    sleep 2
+    kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
+    shot="$work/shot${#shots[@]}.png"
+    view_shot "$id" "$shot"
+    shots+=("$shot")
+    kill "$viewer_pid"
+    wait "$viewer_pid" 2>/dev/null || true
+  done
+  differing="$(compare -metric AE -fuzz 5% "${shots[0]}" "${shots[1]}" null: 2>&1 || true)"
+  echo "pixels that differ from the empty view: $differing"
+  [ "${differing%%.*}" -gt 2000 ] || { echo "FAIL: the kitchen is not drawn"; exit 1; }
+  ;;
+nogl)
+  server_start -extension GLX
+  start="$(date +%s)"
+  "$viewer" "$sample" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  id="$(window_wait "ORMIX\"" 10)" || { echo "FAIL: no message dialog"; cat "$work/stderr"; exit 1; }
+  grep -q "The windows for drawing with OpenGL could not be created" "$work/stderr" ||
+    { echo "FAIL: message 21974 not on stderr"; cat "$work/stderr"; exit 1; }
+  xdotool windowfocus --sync "$id" key Return
+  status=0
+  wait "$viewer_pid" || status=$?
+  [ "$status" -ne 0 ] || { echo "FAIL: the program ended with status 0"; exit 1; }
+  [ $(($(date +%s) - start)) -le 10 ] || { echo "FAIL: the program took longer than 10 s"; exit 1; }
+  ;;
+badpath)
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  mkdir -p "$work/folder.omo"
+  printf 'x' >"$work/unreadable.omo"
+  chmod 000 "$work/unreadable.omo"
+  # root reads every file: the program then runs as an ordinary user.
+  as_user=()
+  # The terms marker counts only for the user who owns it.
+  if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    chown -R nobody:nogroup "$XDG_CONFIG_HOME"
+  fi
+  hz="$(getconf CLK_TCK)"
+  for path in "$work/no/such.omo" "$work/folder.omo" "$work/unreadable.omo"; do
+    "${as_user[@]}" "$viewer" "$path" 2>"$work/stderr" &
+    viewer_pid=$!
+    pids+=($viewer_pid)
+    id="$(window_wait "ORMIX\"" 10)" || { echo "FAIL: no dialog for $path"; cat "$work/stderr"; exit 1; }
+    sleep 2  # the view's first paint (shaders) may run under the dialog
+    before="$(cpu_ticks "$viewer_pid")"
+    sleep 5
+    used=$(($(cpu_ticks "$viewer_pid") - before))
+    echo "$path: $used ticks of CPU time in 5 s under the dialog"
+    [ "$used" -lt $((hz / 2)) ] || { echo "FAIL: the program is busy under the dialog ($path)"; exit 1; }
+    xdotool windowactivate --sync "$id" key Return 2>/dev/null || xdotool windowfocus --sync "$id" key Return
+    sleep 1
+    [ -z "$(window_named "ORMIX\"")" ] || { echo "FAIL: the dialog stayed ($path)"; exit 1; }
+    window_wait "NEW - " 5 >/dev/null || { echo "FAIL: no empty frame after the dialog ($path)"; exit 1; }
+    kill -0 "$viewer_pid" || { echo "FAIL: the program ended ($path)"; exit 1; }
+    kill "$viewer_pid"
+    wait "$viewer_pid" 2>/dev/null || true
+  done
+  ;;
+*)
+  echo "desktop: unknown case $case_name"
+  exit 2
+  ;;
+esac
+echo "desktop $case_name: ok"

@@ -1,0 +1,39 @@
+// What a paint of the 3-D view asks of the scene builders: the visibility of every part
+// and group, then every geometry kind, whatever the visibility update said (the frame
+// draws on); and, for programs without a test fixture, the toolkit and the shared GL
+// context to build in. Header-only: only the binaries that link the renderer use it.
+#pragma once
+
+#include <cstdlib>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "ogl2/oglbuild.h"
+#include "ogl2/oglcontext.h"
+#include "ogl2/oglrender.h"
+
+// Starts the toolkit and makes the shared context, once; false without a display.
+inline bool screen_build_start()
+{
+    static const bool ready = [] {
+        if (!std::getenv("DISPLAY")) return false;
+        static int argc = 1;
+        static char name[] = "screen_build";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
+        wxSetAssertHandler(nullptr);  // an assertion dialog would hang a headless run
+        return CreateDumvaZevuroz() == 0;
+    }();
+    return ready;
+}
+
+inline void screen_build_all()
+{
+    constexpr uint32_t kinds =
+        GEOM_FACES | GEOM_SOLID | GEOM_EDGES | GEOM_HIDDEN_EDGES | GEOM_POINTS | GEOM_REFPOINTS | GEOM_HATCH;
+    ViewRenderState state{};
+    ogl2_gpu_visibility_update(0, 1, 0, 0, 1, &state);
+    ogl2_gpu_refresh(kinds);
+}
