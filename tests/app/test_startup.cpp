@@ -32,6 +32,17 @@
 #include "ui2/dockbar.h"
 #include "ui2/msgpump.h"
 
+// Starts the program's application object as main() does, with the terms accepted and
+// every message answered without a user.
+static void start_unattended(int& argc, char** argv)
+{
+    wxApp::SetInstance(new CTesmaApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit did not start (no display?)";
+    dlg_terms_answer_set([](int, const char16_t*) { return 1; });
+    dlg_message_answer_set([](int kind, int, const char16_t*, int) { return kind == DLG_KIND_YES_NO ? 7 : 0; });
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+}
+
 // The program started with a project shows it; a damaged file dropped on the window is
 // reported and leaves an empty document; the quit option then ends the run cleanly.
 TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
@@ -45,13 +56,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     static char* argv[] = {name, sample_arg.data(), quit, nullptr};
     setenv("LC_ALL", "de_DE.UTF-8", 1);  // a German user (where the locale is installed)
     EvlogTestRing ring;
-    auto* app = new CTesmaApp;
-    wxApp::SetInstance(app);
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit did not start (no display?)";
-    // The terms are accepted and every message is answered without a user.
-    dlg_terms_answer_set([](int, const char16_t*) { return 1; });
-    dlg_message_answer_set([](int kind, int, const char16_t*, int) { return kind == DLG_KIND_YES_NO ? 7 : 0; });
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
     EXPECT_NE(ui2_main_frame_get(), nullptr);
     EXPECT_NE(accel_modified_table_get(), nullptr);
     // The toolkit took the locale from the environment; numbers stay in the C form.
@@ -100,12 +105,7 @@ TEST(StartUp, FileExitEndsTheRun)
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    auto* app = new CTesmaApp;
-    wxApp::SetInstance(app);
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit did not start (no display?)";
-    dlg_terms_answer_set([](int, const char16_t*) { return 1; });
-    dlg_message_answer_set([](int kind, int, const char16_t*, int) { return kind == DLG_KIND_YES_NO ? 7 : 0; });
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
     Ui2MainFrame* frame = ui2_main_frame_get();
     ASSERT_NE(frame, nullptr);
     // The menu item chosen once the loop runs, as a click would route it.
