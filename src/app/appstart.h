@@ -21,7 +21,7 @@ struct AppStartHooks {
 // program). 1 when the program runs on, 0 when start-up ended early.
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks);
 // Connects the document and the load driver to the views and the attributes dialog;
-// the first step of start-up.
+// the first step of start-up, before app_lower_hooks_install.
 void app_document_hooks_install();
 // The defaults that need no window (accelerators, attribute registry, document
 // defaults, the random seed); negative ends start-up.
@@ -34,6 +34,6 @@ void app_milestone(int number);
 // Hands the lower layers the services of the higher ones: the string pool's release, the
 // document folder, the folder picker, the message dialogs, the prompt's wait, the theme
 // images' reset, the evaluator of typed numbers and the project reader's hook for files
-// exported for the viewer (ui2 hands over the frame's when it makes the frame). The first
+// exported for the viewer (ui2 hands over the frame's when it makes the frame). The second
 // step of start-up.
 void app_lower_hooks_install();

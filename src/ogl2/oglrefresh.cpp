@@ -184,7 +184,6 @@ int ogl2_gpu_refresh(uint32_t wanted)
     const int parts = model_part_count(model), groups = model->groups.count;
     // A part without its entry (a table cut short by a failed read) is left out.
     for (int p = 1; p <= parts; ++p) {
-        // No record while the part table is half read (a paint under a load's message).
         PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
         if (!e || !(wanted & ~e->built & 0xBF) || !slot_visible(store, e)) continue;
         double b[6], centre[3];
