@@ -20,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -279,6 +280,7 @@ struct FloorMesh {
 
 void BM_orbit_floor(benchmark::State& st)
 {
+    model_free_all(model_static());  // the orbit's project is not needed from here on
     Viewer v;
     v.zoom = st.range(0) ? 4 : 1;
     const FloorMesh faces(box_corners(false)), edges_mesh(box_corners(true));
@@ -310,7 +312,20 @@ void BM_orbit_floor(benchmark::State& st)
     glDeleteProgram(program);
 }
 
-// Launch timings of both programs on one scene, printed side by side.
+// Launch timings of both programs on one scene, side by side; printed after the
+// benchmark table with the orbit figures.
+std::string launch_summary;
+
+void say(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    launch_summary += line;
+}
+
 struct LaunchSide {
     std::vector<std::string> argv;
     std::vector<double> runs;
@@ -328,7 +343,7 @@ bool launch_once(ScreenWatch* watch, const std::vector<std::string>& argv, const
                  LaunchTiming* out)
 {
     if (screen_watch_launch(watch, argv, env, 180, out) == 0 && out->first_picture_s > 0) return true;
-    std::printf("launch of %s: no settled picture\n", argv[0].c_str());
+    say("launch of %s: no settled picture\n", argv[0].c_str());
     return false;
 }
 
@@ -349,17 +364,17 @@ void launch_scene(ScreenWatch* watch, int boxes, const std::vector<std::string>&
             if (!launch_once(watch, side->argv, env, &t)) return;
             side->runs.push_back(t.first_picture_s);
         }
-    std::printf("open + first frame from launch, %d boxes (%d triangles), view %s:\n", boxes, boxes * 12,
+    say("open + first frame from launch, %d boxes (%d triangles), view %s:\n", boxes, boxes * 12,
                 size.c_str());
-    std::printf("  ours %.3f s", median(ours.runs));
+    say("  ours %.3f s", median(ours.runs));
     if (reference)
-        std::printf(", reference %.3f s, ratio %.2f (goal <= 0.80)", median(ref.runs),
+        say(", reference %.3f s, ratio %.2f (goal <= 0.80)", median(ref.runs),
                     median(ours.runs) / median(ref.runs));
-    std::printf("\n  runs (s): ours");
-    for (double r : ours.runs) std::printf(" %.3f", r);
-    if (reference) std::printf("; reference");
-    for (double r : ref.runs) std::printf(" %.3f", r);
-    std::printf("\n");
+    say("\n  runs (s): ours");
+    for (double r : ours.runs) say(" %.3f", r);
+    if (reference) say("; reference");
+    for (double r : ref.runs) say(" %.3f", r);
+    say("\n");
 }
 
 // Settings and caches of the launched programs in a folder of the bench's own, the
@@ -377,18 +392,22 @@ std::vector<std::string> launch_environment()
     return {"XDG_CONFIG_HOME=" + base + "/config", "XDG_CACHE_HOME=" + base + "/cache", "NO_AT_BRIDGE=1"};
 }
 
-void launch_timings()
+// One iteration: both scenes, each program launched seven times; the figures are printed
+// at the end. A benchmark of its own so that --benchmark_filter can leave it out.
+void BM_open_first_frame_from_launch(benchmark::State& st)
 {
-    ScreenWatch* watch = nullptr;
-    if (screen_watch_open(&watch) != 0) {
-        std::printf("open + first frame: no X server of our own (Xvfb), skipped\n");
-        return;
+    for (auto _ : st) {
+        ScreenWatch* watch = nullptr;
+        if (screen_watch_open(&watch) != 0) {
+            st.SkipWithError("no X server of our own (Xvfb)");
+            return;
+        }
+        const bool reference = std::system("command -v f3d >/dev/null 2>&1") == 0;
+        if (!reference) say("reference viewer: f3d not installed, ours only\n");
+        const std::vector<std::string> env = launch_environment();
+        for (int boxes : {kBoxes, 10000}) launch_scene(watch, boxes, env, reference);
+        screen_watch_close(watch);
     }
-    const bool reference = std::system("command -v f3d >/dev/null 2>&1") == 0;
-    if (!reference) std::printf("reference viewer: f3d not installed, ours only\n");
-    const std::vector<std::string> env = launch_environment();
-    for (int boxes : {kBoxes, 10000}) launch_scene(watch, boxes, env, reference);
-    screen_watch_close(watch);
 }
 
 } // namespace
@@ -396,6 +415,7 @@ void launch_timings()
 // Real time: a frame lasts until the rasteriser threads finish, not the main thread's CPU time.
 BENCHMARK(BM_orbit)->Arg(0)->Arg(1)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_orbit_floor)->Arg(0)->Arg(1)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_first_frame_from_launch)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
@@ -411,8 +431,7 @@ int main(int argc, char** argv)
     frame_prepare_pass = ogl2_render_pass_set(PASS_FRAME_PREPARE, nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    model_free_all(model_static());
-    launch_timings();
+    std::fputs(launch_summary.c_str(), stdout);
     const char* names[2] = {"whole scene", "zoomed in"};
     const char* goals[2] = {">= 0.90", "> 1.00"};
     for (int z = 0; z < 2; ++z)
