@@ -152,7 +152,7 @@ struct Read {
 
 // Reads the screen until the picture has settled; the reads in order.
 int watch_until_settled(Display* display, const Signature& blank, pid_t child, Clock::time_point t0, double timeout_s,
-                        std::vector<Read>* reads)
+                        std::vector<Read>* reads, bool* ended)
 {
     double moved = 0, cpu_at = 0;
     long cpu_last = cpu_ticks(child);
@@ -160,12 +160,16 @@ int watch_until_settled(Display* display, const Signature& blank, pid_t child, C
         std::this_thread::sleep_for(kPollGap);
         Read r{seconds_since(t0), {}};
         if (screen_signature(display, &r.picture) != 0) return -8003;
-        if (waitpid(child, nullptr, WNOHANG) == child) return -8003;
+        if (waitpid(child, nullptr, WNOHANG) == child) {
+            *ended = true;  // reaped: its number may be another process's by now
+            return -8003;
+        }
         if (reads->empty() || !same_picture(reads->back().picture, r.picture)) moved = r.t;
         // Busy means more than a tenth of one core since the last sample.
         if (r.t - cpu_at >= 0.25) {
             const long cpu = cpu_ticks(child);
-            if (double(cpu - cpu_last) / double(sysconf(_SC_CLK_TCK)) > 0.1 * (r.t - cpu_at)) moved = std::max(moved, r.t);
+            if (cpu < 0 || cpu_last < 0 || double(cpu - cpu_last) / double(sysconf(_SC_CLK_TCK)) > 0.1 * (r.t - cpu_at))
+                moved = std::max(moved, r.t);
             cpu_last = cpu;
             cpu_at = r.t;
         }
@@ -229,7 +233,8 @@ int screen_watch_launch(ScreenWatch* watch, const std::vector<std::string>& argv
     const pid_t child = spawn(argv, env, watch->name);
     if (child < 0) return -8003;
     std::vector<Read> reads;
-    const int rc = watch_until_settled(watch->display, blank, child, t0, timeout_s, &reads);
+    bool ended = false;
+    const int rc = watch_until_settled(watch->display, blank, child, t0, timeout_s, &reads, &ended);
     LaunchTiming timing;
     if (rc == 0) {
         largest_view(watch->display, &timing);
@@ -240,7 +245,7 @@ int screen_watch_launch(ScreenWatch* watch, const std::vector<std::string>& argv
                 break;
             }
     }
-    end_child(child);
+    if (!ended) end_child(child);
     if (rc != 0) return rc;
     *out = timing;
     return 0;
