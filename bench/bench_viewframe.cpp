@@ -1,13 +1,17 @@
-// A project of one million triangles (83,333 boxes) in the 3-D view at 1280 x 1024:
-//   open_first_frame  read the file and draw the first frame (faces and edges) into an
-//                     off-screen framebuffer, finished on the GPU
-//   orbit             turn the camera about the model one step per frame
-//   orbit_floor       the same triangles and edges drawn as simply as GL allows, the same turns
-// With a reference viewer on the PATH (f3d), the same triangles are written as binary
-// STL and the viewer renders them off-screen at the same size, start to exit; the
-// summary prints both times and their ratio (goal: at most 0.8). The orbit reports
-// frames per second (goal: 20 on llvmpipe with LP_NUM_THREADS=8) beside the floor of
-// the GL at hand (orbit_floor). Needs a display.
+// The 3-D view on a project of one million triangles (83,333 boxes) and one of 10,000 boxes:
+//   open + first frame  each program launched on an X server of the bench's own, timed
+//                       from its launch to the first picture of the model on the screen
+//                       (read back from outside, see screenwatch.h): the viewer with its
+//                       own settings on the project, the reference viewer (f3d, when on
+//                       the PATH) on the same boxes as binary STL in a window of the
+//                       viewer's drawing size; the median of three runs each after one
+//                       unmeasured run each (it fills the disk and shader caches), and
+//                       the ratio (goal: at most 0.8)
+//   orbit               turn the camera about the model one step per frame, in process,
+//                       on the whole scene and zoomed in on part of it
+//   orbit_floor         the same triangles and edges drawn as simply as GL allows, the
+//                       same turns (goal: orbit / floor at least 0.9 whole, above 1 zoomed)
+// Needs a display for the in-process part and Xvfb for the launches.
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -16,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -37,39 +42,52 @@
 #include "support/projscene.h"
 #include "support/wxsession.h"
 #include "ogl2/testfbo.h"  // tests/ogl2
+#include "screenwatch.h"
 
 namespace {
 
-constexpr int kBoxes = 83333;
+constexpr int kBoxes = 83333;  // the orbit's scene: one million triangles
 constexpr int kWidth = 1280, kHeight = 1024;
 constexpr double kPitch = 620, kRowLength = 289;  // boxes per row: a square floor plan
 
 constexpr double kBoxSize[3] = {600, 560, 720};
 
+// Boxes in rows of kRowLength, whatever their count, so that a smaller scene is a part
+// of the larger one.
 std::array<double, 3> box_origin(int i) { return {kPitch * (i % int(kRowLength)), 600.0 * (i / int(kRowLength)), 0}; }
 
-const std::string& project_path()
+std::string temp_folder() { return std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp"; }
+
+// Written beside the STL and kept after the run, so that both can be opened by hand.
+std::string project_path(int boxes)
 {
-    static std::string path;
-    if (path.empty()) {
-        ProjScene s;
-        for (int i = 0; i < kBoxes; ++i)
-            s.add_box(box_origin(i), {kBoxSize[0], kBoxSize[1], kBoxSize[2]}, u"Box", 0, 1 + i % 140);
-        path = s.writer().write("bench-viewframe.omo", PwOrder::Little);
-    }
+    ProjScene s;
+    for (int i = 0; i < boxes; ++i)
+        s.add_box(box_origin(i), {kBoxSize[0], kBoxSize[1], kBoxSize[2]}, u"Box", 0, 1 + i % 140);
+    const std::vector<uint8_t> bytes = s.writer().build(PwOrder::Little);
+    const std::string path = temp_folder() + "/bench-viewframe-" + std::to_string(boxes) + ".omo";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return {};
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok ? path : std::string();
+}
+
+const std::string& orbit_project_path()
+{
+    static const std::string path = project_path(kBoxes);
     return path;
 }
 
 // Every box's corners as x, y, z floats: three per triangle (12 a box) or two per edge
 // (12 a box). Corner k has bit 0 for x, bit 1 for y, bit 2 for z.
-std::vector<float> box_corners(bool edges)
+std::vector<float> box_corners(bool edges, int boxes = kBoxes)
 {
     static const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     static const int lines[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                      {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     std::vector<float> out;
-    out.reserve(size_t(kBoxes) * (edges ? 24 : 36) * 3);
-    for (int b = 0; b < kBoxes; ++b) {
+    out.reserve(size_t(boxes) * (edges ? 24 : 36) * 3);
+    for (int b = 0; b < boxes; ++b) {
         const auto o = box_origin(b);
         auto corner = [&](int k) {
             for (int c = 0; c < 3; ++c) out.push_back(float(o[c] + kBoxSize[c] * ((k >> c) & 1)));
@@ -86,12 +104,12 @@ std::vector<float> box_corners(bool edges)
 }
 
 // The same triangles for the reference viewer.
-std::string stl_path()
+std::string stl_path(int boxes)
 {
-    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench-viewframe.stl";
+    const std::string path = temp_folder() + "/bench-viewframe-" + std::to_string(boxes) + ".stl";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return {};
-    const std::vector<float> corners = box_corners(false);
+    const std::vector<float> corners = box_corners(false, boxes);
     char header[80] = "boxes";
     const uint32_t count = uint32_t(corners.size() / 9);
     std::fwrite(header, 1, 80, f);
@@ -119,6 +137,7 @@ struct Viewer {
     ViewRect rect{0, 0, kWidth, kHeight, double(kWidth) / kHeight};
     FrameBufferBinding binding{};
     int frames = 0;
+    double zoom = 1;  // 4: a quarter of the width in view, most boxes outside it
 
     Viewer()
     {
@@ -141,7 +160,7 @@ struct Viewer {
         const double target[3] = {cx, cy, 0};
         ogl2_view_transform_init(&vt);
         ogl2_view_modelview_look_at(&vt, eye, target, 0);
-        const double half = cx * 1.3;
+        const double half = cx * 1.3 / zoom;
         ogl2_view_projection_set(&vt, VT_ORTHO, -half, half, -half / rect.aspect, half / rect.aspect, 1, 4 * radius);
         ogl2_view_combined_update(&vt);
     }
@@ -167,38 +186,11 @@ struct Viewer {
     }
 };
 
-double open_first_frame_seconds = 0;
-double reference_seconds = -1;
-double orbit_fps = 0, orbit_floor_fps = 0;
+double orbit_fps[2] = {}, orbit_floor_fps[2] = {};  // whole scene, zoomed in
 
 double seconds_since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void BM_open_first_frame(benchmark::State& st)
-{
-    const std::string& path = project_path();
-    const std::u16string wide(path.begin(), path.end());
-    for (auto _ : st) {
-        model_free_all(model_static());
-        const auto t0 = std::chrono::steady_clock::now();
-        int shown = 0;
-        if (projfile_load(model_static(), wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) {
-            st.SkipWithError("the project did not load");
-            return;
-        }
-        const auto t1 = std::chrono::steady_clock::now();
-        Viewer v;
-        v.frame(0.6);
-        const auto t2 = std::chrono::steady_clock::now();
-        open_first_frame_seconds = std::chrono::duration<double>(t2 - t0).count();
-        st.SetIterationTime(open_first_frame_seconds);
-        // Where the time goes: the file's load, then the first frame's build, upload and draw.
-        st.counters["load_s"] = std::chrono::duration<double>(t1 - t0).count();
-        st.counters["first_frame_s"] = std::chrono::duration<double>(t2 - t1).count();
-    }
-    st.counters["triangles"] = double(kBoxes) * 12;
 }
 
 // Turns the camera one step per iteration, draw(angle) making the frame; frames per
@@ -218,19 +210,22 @@ double orbit_turns(benchmark::State& st, Draw draw)
     return double(n) / seconds_since(t0);
 }
 
+// Argument 0: the whole scene; 1: zoomed in.
 void BM_orbit(benchmark::State& st)
 {
-    const std::string& path = project_path();
+    const std::string& path = orbit_project_path();
     const std::u16string wide(path.begin(), path.end());
-    model_free_all(model_static());
-    int shown = 0;
-    if (projfile_load(model_static(), wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) {
-        st.SkipWithError("the project did not load");
-        return;
+    if (model_part_count(model_static()) == 0) {
+        int shown = 0;
+        if (projfile_load(model_static(), wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) {
+            st.SkipWithError("the project did not load");
+            return;
+        }
     }
     Viewer v;
+    v.zoom = st.range(0) ? 4 : 1;
     v.frame(0);
-    orbit_fps = orbit_turns(st, [&](double angle) { v.frame(angle); });
+    orbit_fps[st.range(0)] = orbit_turns(st, [&](double angle) { v.frame(angle); });
 }
 
 // The floor of this GL implementation: the same triangles and box edges, each from one
@@ -285,7 +280,9 @@ struct FloorMesh {
 
 void BM_orbit_floor(benchmark::State& st)
 {
+    model_free_all(model_static());  // the orbit's project is not needed from here on
     Viewer v;
+    v.zoom = st.range(0) ? 4 : 1;
     const FloorMesh faces(box_corners(false)), edges_mesh(box_corners(true));
     const GLuint program = floor_program();
     glUseProgram(program);
@@ -295,7 +292,7 @@ void BM_orbit_floor(benchmark::State& st)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
-    orbit_floor_fps = orbit_turns(st, [&](double angle) {
+    orbit_floor_fps[st.range(0)] = orbit_turns(st, [&](double angle) {
         v.look(angle);
         float m[16];
         for (int i = 0; i < 16; ++i) m[i] = float(v.vt.combined[i]);
@@ -315,33 +312,110 @@ void BM_orbit_floor(benchmark::State& st)
     glDeleteProgram(program);
 }
 
-// Start to exit, the median of three runs: one run varies by half a second here.
-void reference_viewer()
+// Launch timings of both programs on one scene, side by side; printed after the
+// benchmark table with the orbit figures.
+std::string launch_summary;
+
+void say(const char* format, ...)
 {
-    if (std::system("command -v f3d >/dev/null 2>&1") != 0) {
-        std::printf("reference viewer: f3d not installed, skipped\n");
-        return;
-    }
-    const std::string stl = stl_path();
-    const std::string png = stl + ".png";
-    const std::string cmd = "f3d --output=" + png + " --resolution=" + std::to_string(kWidth) + "," +
-                            std::to_string(kHeight) + " " + stl + " >/dev/null 2>&1";
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    launch_summary += line;
+}
+
+struct LaunchSide {
+    std::vector<std::string> argv;
     std::vector<double> runs;
-    for (int i = 0; i < 3; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (std::system(cmd.c_str()) != 0) return;
-        runs.push_back(seconds_since(t0));
+};
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One launch; false (and a line saying so) when the program showed nothing settled.
+bool launch_once(ScreenWatch* watch, const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 LaunchTiming* out)
+{
+    if (screen_watch_launch(watch, argv, env, 180, out) == 0 && out->first_picture_s > 0) return true;
+    say("launch of %s: no settled picture\n", argv[0].c_str());
+    return false;
+}
+
+// Each program once unmeasured, then three runs of each in turn; the reference viewer
+// gets the drawing size the viewer's window had.
+void launch_scene(ScreenWatch* watch, int boxes, const std::vector<std::string>& env, bool reference)
+{
+    const std::string project = project_path(boxes);
+    LaunchSide ours{{ORMIX_VIEWER_PATH, project}, {}};
+    LaunchTiming t;
+    if (!launch_once(watch, ours.argv, env, &t)) return;
+    const std::string size = std::to_string(t.view_width) + "," + std::to_string(t.view_height);
+    LaunchSide ref{{"f3d", "--resolution=" + size, stl_path(boxes)}, {}};
+    reference = reference && launch_once(watch, ref.argv, env, &t);
+    for (int run = 0; run < 3; ++run)
+        for (LaunchSide* side : {&ours, &ref}) {
+            if (side == &ref && !reference) continue;
+            if (!launch_once(watch, side->argv, env, &t)) return;
+            side->runs.push_back(t.first_picture_s);
+        }
+    say("open + first frame from launch, %d boxes (%d triangles), view %s:\n", boxes, boxes * 12,
+                size.c_str());
+    say("  ours %.3f s", median(ours.runs));
+    if (reference)
+        say(", reference %.3f s, ratio %.2f (goal <= 0.80)", median(ref.runs),
+                    median(ours.runs) / median(ref.runs));
+    say("\n  runs (s): ours");
+    for (double r : ours.runs) say(" %.3f", r);
+    if (reference) say("; reference");
+    for (double r : ref.runs) say(" %.3f", r);
+    say("\n");
+}
+
+// Settings and caches of the launched programs in a folder of the bench's own, the
+// viewer's terms counted as accepted so that no dialog stands before the model.
+std::vector<std::string> launch_environment()
+{
+    const std::string base = temp_folder() + "/bench-viewframe-home";
+    const std::string marker_folder = base + "/config/ormix-viewer/ORMIX26.0";
+    const std::string cmd = "mkdir -p '" + marker_folder + "' '" + base + "/cache'";
+    if (std::system(cmd.c_str()) != 0) return {};
+    if (FILE* f = std::fopen((marker_folder + "/TERMS_AND_CONDITIONS_ACCEPTED.txt").c_str(), "wb")) {
+        std::fputs("2026-01-01T00:00:00.000Z", f);
+        std::fclose(f);
     }
-    std::sort(runs.begin(), runs.end());
-    reference_seconds = runs[1];
+    return {"XDG_CONFIG_HOME=" + base + "/config", "XDG_CACHE_HOME=" + base + "/cache", "NO_AT_BRIDGE=1"};
+}
+
+// One iteration: both scenes, each program launched seven times; the figures are printed
+// at the end. A benchmark of its own so that --benchmark_filter can leave it out.
+void BM_open_first_frame_from_launch(benchmark::State& st)
+{
+    for (auto _ : st) {
+        ScreenWatch* watch = nullptr;
+        if (screen_watch_open(&watch) != 0) {
+            st.SkipWithError("no X server of our own (Xvfb)");
+            return;
+        }
+        const bool reference = std::system("command -v f3d >/dev/null 2>&1") == 0;
+        if (!reference) say("reference viewer: f3d not installed, ours only\n");
+        const std::vector<std::string> env = launch_environment();
+        for (int boxes : {kBoxes, 10000}) launch_scene(watch, boxes, env, reference);
+        screen_watch_close(watch);
+    }
 }
 
 } // namespace
 
-BENCHMARK(BM_open_first_frame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 // Real time: a frame lasts until the rasteriser threads finish, not the main thread's CPU time.
-BENCHMARK(BM_orbit)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_orbit_floor)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_orbit)->Arg(0)->Arg(1)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_orbit_floor)->Arg(0)->Arg(1)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_open_first_frame_from_launch)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
@@ -357,17 +431,14 @@ int main(int argc, char** argv)
     frame_prepare_pass = ogl2_render_pass_set(PASS_FRAME_PREPARE, nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    reference_viewer();
-    std::printf("open + first frame: %.3f s\n", open_first_frame_seconds);
-    if (reference_seconds > 0)
-        std::printf("reference viewer: %.3f s, ratio %.2f (goal <= 0.80)\n", reference_seconds,
-                    open_first_frame_seconds / reference_seconds);
-    if (orbit_fps > 0)
-        std::printf("orbit: %.1f frames/s (goal >= 20); the same faces and edges drawn as simply as this GL allows: "
-                    "%.1f frames/s\n",
-                    orbit_fps, orbit_floor_fps);
+    std::fputs(launch_summary.c_str(), stdout);
+    const char* names[2] = {"whole scene", "zoomed in"};
+    const char* goals[2] = {">= 0.90", "> 1.00"};
+    for (int z = 0; z < 2; ++z)
+        if (orbit_fps[z] > 0 && orbit_floor_fps[z] > 0)
+            std::printf("orbit, %s: ours %.1f frames/s, floor %.1f frames/s, ratio %.2f (goal %s)\n", names[z],
+                        orbit_fps[z], orbit_floor_fps[z], orbit_fps[z] / orbit_floor_fps[z], goals[z]);
     benchmark::Shutdown();
-    model_free_all(model_static());
     ogl2_destroy_hard_coded_textures();
     ogl2_dummy_context_destroy();
     return 0;
