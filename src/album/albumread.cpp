@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t kAlbumCheck = 256;
 constexpr int kSheetPenColours = 20;
+constexpr int kAlbumEmptied = -2;
 
 // A run of one value per sheet; fn(sheet, value). 0 or -1.
 template <class T, class Fn>
@@ -140,6 +141,41 @@ int album_read_doubles(FILE* stream, ProjectModel* model, int n, ProjFileReader*
     return sum;
 }
 
+// The album blocks after ALBUM_VERSION, in file order. 0, -1 when a block failed, or
+// kAlbumEmptied when ALBUM_INT is damaged (the album is then emptied).
+int album_read_blocks(FILE* stream, ProjectModel* model, int n, int positions, int points_per_dim, int* upgraded,
+                      ProjFileReader* reader)
+{
+    int rc = album_read_ints(stream, model, n, reader);
+    if (rc == -2) {
+        album_free(model);
+        return kAlbumEmptied;
+    }
+    const AlbumReadCtx c{stream, model, reader, positions};
+    read_sheet_pens(stream, model, n, reader);
+    album_read_int_followers(c);
+    rc += album_read_doubles(stream, model, n, reader);
+    album_read_double_followers(c);
+    rc += album_read_texts(c);
+    album_read_layer_states(c);
+    album_read_frame_flags(c);
+    album_read_explosion(model, stream, reader);
+    album_read_worlds(model, stream, reader);
+    rc += album_read_codes(model, stream, reader);
+    rc += album_read_list_tables(model, stream, reader);
+    rc += album_read_hidden_sections(model, stream, reader);
+    album_read_fill_areas(model, stream, reader);
+    album_read_detail_clips(model, stream, reader);
+    album_read_printer_settings(model, stream, reader);
+    if (dim_album_columns_read(model, points_per_dim, stream, reader) == 0) dim_album_blocks_read(model, stream, reader);
+    album_read_part_refs3(model, stream, upgraded, reader);
+    if (*upgraded < 3) album_read_part_refs2(model, stream, upgraded, reader);
+    if (*upgraded < 2) album_read_part_refs1(model, stream, upgraded, reader);
+    album_graphics_settle(model);
+    album_upgrade_labels(model);
+    return rc < 0 ? -1 : 0;
+}
+
 }  // namespace
 
 int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_dim, int* upgraded,
@@ -163,33 +199,8 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
     int32_t version[2] = {0, 0};
     int rc = 0;
     if (projfile_read_ints(stream, 1, version, BLK_ALBUM_VERSION, reader) == 0 && version[1] != 0) {
-        rc = album_read_ints(stream, model, n, reader);
-        if (rc == -2) {
-            album_free(model);
-            return -1;
-        }
-        const AlbumReadCtx c{stream, model, reader, positions};
-        read_sheet_pens(stream, model, n, reader);
-        album_read_int_followers(c);
-        rc += album_read_doubles(stream, model, n, reader);
-        album_read_double_followers(c);
-        rc += album_read_texts(c);
-        album_read_layer_states(c);
-        album_read_frame_flags(c);
-        album_read_explosion(model, stream, reader);
-        album_read_worlds(model, stream, reader);
-        rc += album_read_codes(model, stream, reader);
-        rc += album_read_list_tables(model, stream, reader);
-        rc += album_read_hidden_sections(model, stream, reader);
-        album_read_fill_areas(model, stream, reader);
-        album_read_detail_clips(model, stream, reader);
-        album_read_printer_settings(model, stream, reader);
-        if (dim_album_columns_read(model, points_per_dim, stream, reader) == 0) dim_album_blocks_read(model, stream, reader);
-        album_read_part_refs3(model, stream, upgraded, reader);
-        if (*upgraded < 3) album_read_part_refs2(model, stream, upgraded, reader);
-        if (*upgraded < 2) album_read_part_refs1(model, stream, upgraded, reader);
-        album_graphics_settle(model);
-        album_upgrade_labels(model);
+        rc = album_read_blocks(stream, model, n, positions, points_per_dim, upgraded, reader);
+        if (rc == kAlbumEmptied) return -1;
     }
     album_extents_mark_valid(model);
     album_text_extents_store(model);

@@ -54,7 +54,8 @@ struct Seq {
     void take(char16_t** owned) { projfile_strings_take(t, next++, owned); }
 };
 
-void read_utf16(ProjectModel* model, BlockStrings* t)
+// The UTF-16 table: the sheet texts, then each sheet's entity texts, in file order.
+void album_read_texts_utf16(ProjectModel* model, BlockStrings* t)
 {
     Seq q{t};
     const int n = sheet_count(model);
@@ -195,7 +196,7 @@ int album_read_texts(const AlbumReadCtx& c)
         const int count = projfile_block_count(BLK_ALBUM_TCHAR_UNI_LEN, c.reader);
         if (projfile_strings_open(&t, count, BLK_ALBUM_TCHAR_UNI_LEN, BLK_ALBUM_TCHAR_UNI_TXT, 0, 0, c.stream,
                                   c.reader) == 0)
-            read_utf16(c.model, &t);
+            album_read_texts_utf16(c.model, &t);
         projfile_strings_free(&t);
         read_names(c);
         return 0;

@@ -26,26 +26,30 @@ namespace {
 
 int refs_stored(int n) { return n < DIM_REF_COUNT ? n : DIM_REF_COUNT; }
 
+// The (LEN, TXT) pairs of the four style texts: font, text before, after and below.
+const int dim_style_text_blocks_model[4][2] = {{BLK_MASS_STIL0_UNI_LEN, BLK_MASS_STIL0_UNI_TXT},
+                                               {BLK_MASS_STIL1_UNI_LEN, BLK_MASS_STIL1_UNI_TXT},
+                                               {BLK_MASS_STIL2_UNI_LEN, BLK_MASS_STIL2_UNI_TXT},
+                                               {BLK_MASS_STIL3_UNI_LEN, BLK_MASS_STIL3_UNI_TXT}};
+const int dim_style_text_blocks_album[4][2] = {{BLK_P_MASS_STIL0_UNI_LEN, BLK_P_MASS_STIL0_UNI_TXT},
+                                               {BLK_P_MASS_STIL1_UNI_LEN, BLK_P_MASS_STIL1_UNI_TXT},
+                                               {BLK_P_MASS_STIL2_UNI_LEN, BLK_P_MASS_STIL2_UNI_TXT},
+                                               {BLK_P_MASS_STIL3_UNI_LEN, BLK_P_MASS_STIL3_UNI_TXT}};
+
 struct ColumnBlocks {
     int index, ints, pids, doubles, style_ints, style_doubles;
-    int texts[4][2];
+    const int (*texts)[2];
 };
 
-const ColumnBlocks kModelBlocks = {
-    BLK_MASS_INDEX, BLK_MASS_INT, BLK_MASS_PID, BLK_MASS_DOUBLE, BLK_MASS_STIL_INT, BLK_MASS_STIL_DOUBLE,
-    {{BLK_MASS_STIL0_UNI_LEN, BLK_MASS_STIL0_UNI_TXT},
-     {BLK_MASS_STIL1_UNI_LEN, BLK_MASS_STIL1_UNI_TXT},
-     {BLK_MASS_STIL2_UNI_LEN, BLK_MASS_STIL2_UNI_TXT},
-     {BLK_MASS_STIL3_UNI_LEN, BLK_MASS_STIL3_UNI_TXT}}};
+const ColumnBlocks kModelBlocks = {BLK_MASS_INDEX,    BLK_MASS_INT,      BLK_MASS_PID,
+                                   BLK_MASS_DOUBLE,   BLK_MASS_STIL_INT, BLK_MASS_STIL_DOUBLE,
+                                   dim_style_text_blocks_model};
 
-const ColumnBlocks kAlbumBlocks = {
-    BLK_P_MASS_INDEX, BLK_P_MASS_INT, BLK_P_MASS_PID, BLK_P_MASS_DOUBLE, BLK_P_MASS_STIL_INT, BLK_P_MASS_STIL_DOUBLE,
-    {{BLK_P_MASS_STIL0_UNI_LEN, BLK_P_MASS_STIL0_UNI_TXT},
-     {BLK_P_MASS_STIL1_UNI_LEN, BLK_P_MASS_STIL1_UNI_TXT},
-     {BLK_P_MASS_STIL2_UNI_LEN, BLK_P_MASS_STIL2_UNI_TXT},
-     {BLK_P_MASS_STIL3_UNI_LEN, BLK_P_MASS_STIL3_UNI_TXT}}};
+const ColumnBlocks kAlbumBlocks = {BLK_P_MASS_INDEX,  BLK_P_MASS_INT,      BLK_P_MASS_PID,
+                                   BLK_P_MASS_DOUBLE, BLK_P_MASS_STIL_INT, BLK_P_MASS_STIL_DOUBLE,
+                                   dim_style_text_blocks_album};
 
-int columns_ints(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader)
+int dim_columns_int_read(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader)
 {
     BlockColumns b;
     if (projfile_columns_open(&b, stream, k.ints, PF_TYPE_INT32, reader) != 0) return -1;
@@ -66,7 +70,7 @@ int columns_ints(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream
 
 // Plot dimensions (attached set) carry the ids of the two entities they are attached to
 // after the point links.
-int columns_pids(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader,
+int dim_columns_pid_read(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader,
                  bool attached = false)
 {
     BlockColumns b;
@@ -97,7 +101,7 @@ int columns_pids(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream
     return 0;
 }
 
-int columns_doubles(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader)
+int dim_columns_double_read(const ColumnBlocks& k, const DimTargets& t, int n, FILE* stream, ProjFileReader* reader)
 {
     BlockColumns b;
     if (projfile_columns_open(&b, stream, k.doubles, PF_TYPE_DOUBLE, reader) != 0) return -1;
@@ -121,7 +125,7 @@ using StyleDoubleSetter = void (*)(DimStyle*, double);
 void diameter_sign(DimStyle* s, int v) { dim_style_diameter_sign_set(s, v ? 1 : 0); }
 void unit_flag(DimStyle* s, int v) { dim_style_unit_flag_set(s, v ? 1 : 0); }
 
-int columns_style_ints(const ColumnBlocks& k, const DimTargets& t, FILE* stream, ProjFileReader* reader)
+int dim_columns_style_int_read(const ColumnBlocks& k, const DimTargets& t, FILE* stream, ProjFileReader* reader)
 {
     static const StyleIntSetter required[] = {
         dim_style_decimals_set,      dim_style_text_pen_set,       dim_style_line_pen_set,
@@ -146,7 +150,7 @@ const StyleDoubleSetter kStyleDoubles[] = {
     dim_style_term_size_set,   dim_style_ext_dist_set,     dim_style_arch_factor_set,
     dim_style_tol_factor1_set, dim_style_tol_factor2_set};
 
-int columns_style_doubles(const ColumnBlocks& k, const DimTargets& t, FILE* stream, ProjFileReader* reader)
+int dim_columns_style_double_read(const ColumnBlocks& k, const DimTargets& t, FILE* stream, ProjFileReader* reader)
 {
     BlockColumns b;
     if (projfile_columns_open(&b, stream, k.style_doubles, PF_TYPE_DOUBLE, reader) != 0) return -1;
@@ -156,7 +160,7 @@ int columns_style_doubles(const ColumnBlocks& k, const DimTargets& t, FILE* stre
 }
 
 // One (LEN, TXT) pair of style texts: c lengths, then the non-empty texts one after the other.
-int columns_texts(const DimTargets& t, int group, int len_id, int txt_id, FILE* stream, ProjFileReader* reader)
+int dim_columns_texts_read(const DimTargets& t, int group, int len_id, int txt_id, FILE* stream, ProjFileReader* reader)
 {
     BlockColumns b;
     if (projfile_columns_open(&b, stream, len_id, PF_TYPE_INT32, reader) != 0) return -1;
@@ -184,7 +188,7 @@ int columns_texts(const DimTargets& t, int group, int len_id, int txt_id, FILE* 
 
 // MASS_INDEX: count c and c (sheet, dimension) pairs. Pairs of the model that name no
 // dimension 1..dim_count are turned into sheet -1 so that they reach no record.
-int32_t* read_index(ProjectModel* model, int id, int* count, FILE* stream, ProjFileReader* reader)
+int32_t* dim_columns_index_read(ProjectModel* model, int id, int* count, FILE* stream, ProjFileReader* reader)
 {
     BlockColumns b;
     if (projfile_columns_open(&b, stream, id, PF_TYPE_INT32, reader) != 0) return nullptr;
@@ -209,13 +213,14 @@ namespace {
 // The column blocks after the index, over its pairs; 0 or -1.
 int columns_chain(const ColumnBlocks& k, const DimTargets& t, int n, bool album, FILE* stream, ProjFileReader* reader)
 {
-    int rc = columns_ints(k, t, n, stream, reader);
-    if (rc == 0) rc = columns_pids(k, t, n, stream, reader, album);
-    if (rc == 0) rc = columns_doubles(k, t, n, stream, reader);
-    if (rc == 0) rc = columns_style_ints(k, t, stream, reader);
-    if (rc == 0) rc = columns_style_doubles(k, t, stream, reader);
+    int rc = dim_columns_int_read(k, t, n, stream, reader);
+    if (rc == 0) rc = dim_columns_pid_read(k, t, n, stream, reader, album);
+    if (rc == 0) rc = dim_columns_double_read(k, t, n, stream, reader);
+    if (rc == 0) rc = dim_columns_style_int_read(k, t, stream, reader);
+    if (rc == 0) rc = dim_columns_style_double_read(k, t, stream, reader);
     static const int groups[4] = {0, 1, 2, 4};
-    for (int g = 0; g < 4 && rc == 0; ++g) rc = columns_texts(t, groups[g], k.texts[g][0], k.texts[g][1], stream, reader);
+    for (int g = 0; g < 4 && rc == 0; ++g)
+        rc = dim_columns_texts_read(t, groups[g], k.texts[g][0], k.texts[g][1], stream, reader);
     return rc;
 }
 
@@ -226,7 +231,7 @@ int dim_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* r
     if (dim_count_get(model) <= 0) return 0;
     if (n < 0) return -1;
     int c = 0;
-    int32_t* pairs = read_index(model, kModelBlocks.index, &c, stream, reader);
+    int32_t* pairs = dim_columns_index_read(model, kModelBlocks.index, &c, stream, reader);
     if (!pairs) return -1;
     const int rc = columns_chain(kModelBlocks, DimTargets{model, c, pairs}, n, false, stream, reader);
     mem_heap_free(pairs);
@@ -239,7 +244,7 @@ int dim_album_columns_read(ProjectModel* model, int n, FILE* stream, ProjFileRea
     if (sheet_count(model) <= 0) return 1;
     if (n < 0) return 0;
     int c = 0;
-    int32_t* pairs = read_index(model, kAlbumBlocks.index, &c, stream, reader);
+    int32_t* pairs = dim_columns_index_read(model, kAlbumBlocks.index, &c, stream, reader);
     if (!pairs) return 0;
     int rc = 0;
     for (int i = 0; i < c && rc == 0; ++i) {

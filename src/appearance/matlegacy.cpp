@@ -57,7 +57,7 @@ struct Legacy {
     char16_t* bump(int i) { return bumps.p + int64_t(i) * kPathUnits; }
 };
 
-int header_read(FILE* stream, ProjFileReader* r)
+int mat_legacy_header_read(FILE* stream, ProjFileReader* r)
 {
     r->names = projfile_material_block_names();
     r->name_count = projfile_material_block_name_count();
@@ -108,7 +108,7 @@ void ansi_name(const char* text, ptrdiff_t len, char16_t* slot)
     slot[n] = 0;
 }
 
-int names_read(FILE* stream, Legacy& L, ProjFileReader* r)
+int mat_legacy_names_read(FILE* stream, Legacy& L, ProjFileReader* r)
 {
     if (projfile_block_exists(LB_MATNAMES_UNI_LEN, r))
         return wide_slots(stream, L.n, LB_MATNAMES_UNI_LEN, LB_MATNAMES_UNI_TXT, L.names.p, kNameUnits, r) == 0 ? 0 : -2;
@@ -138,18 +138,25 @@ int names_read(FILE* stream, Legacy& L, ProjFileReader* r)
     return 0;
 }
 
+// The texture names, then the bump-map names, of the wide pair. 0, or -1 when the pair
+// is absent or unreadable.
+int mat_legacy_wide_names_read(FILE* stream, Legacy& L, ProjFileReader* r)
+{
+    if (!projfile_block_exists(LB_TEXNAMES_UNI_LEN, r)) return -1;
+    MemBuffer<char16_t> both(int64_t(2 * L.n + 2) * kPathUnits);
+    if (!both.p || wide_slots(stream, 2 * L.n, LB_TEXNAMES_UNI_LEN, LB_TEXNAMES_UNI_TXT, both.p, kPathUnits, r) != 0)
+        return -1;
+    for (int i = 1; i <= L.n; ++i) {
+        std::memcpy(L.texture(i), both.p + int64_t(i) * kPathUnits, kPathUnits * sizeof(char16_t));
+        std::memcpy(L.bump(i), both.p + int64_t(L.n + i) * kPathUnits, kPathUnits * sizeof(char16_t));
+    }
+    return 0;
+}
+
+// The wide names, else the 256-byte ANSI fields of TEXNAMES. 0 or -2.
 int texture_names_read(FILE* stream, Legacy& L, ProjFileReader* r)
 {
-    if (projfile_block_exists(LB_TEXNAMES_UNI_LEN, r)) {
-        MemBuffer<char16_t> both(int64_t(2 * L.n + 2) * kPathUnits);
-        if (both.p && wide_slots(stream, 2 * L.n, LB_TEXNAMES_UNI_LEN, LB_TEXNAMES_UNI_TXT, both.p, kPathUnits, r) == 0) {
-            for (int i = 1; i <= L.n; ++i) {
-                std::memcpy(L.texture(i), both.p + int64_t(i) * kPathUnits, kPathUnits * sizeof(char16_t));
-                std::memcpy(L.bump(i), both.p + int64_t(L.n + i) * kPathUnits, kPathUnits * sizeof(char16_t));
-            }
-            return 0;
-        }
-    }
+    if (mat_legacy_wide_names_read(stream, L, r) == 0) return 0;
     MemBuffer<char> fields(int64_t(L.n) * 512 + 1);
     if (!fields.p || projfile_read_run(stream, fields.p, 0, int64_t(L.n) * 512, PF_TYPE_ANSI, LB_TEXNAMES, r) != 0)
         return -2;
@@ -162,10 +169,10 @@ int texture_names_read(FILE* stream, Legacy& L, ProjFileReader* r)
     return 0;
 }
 
-int blocks_read(FILE* stream, Legacy& L, ProjFileReader* r)
+int mat_legacy_blocks_read(FILE* stream, Legacy& L, ProjFileReader* r)
 {
     const int n = L.n;
-    if (names_read(stream, L, r) != 0) return -2;
+    if (mat_legacy_names_read(stream, L, r) != 0) return -2;
     if (projfile_read_run(stream, L.koeff.p + kCoefficients, 0, int64_t(kCoefficients) * n, PF_TYPE_DOUBLE, LB_KOEFF, r))
         return -2;
     if (projfile_read_run(stream, L.kinds.p + 1, 0, n, PF_TYPE_INT16, LB_TEXART, r) ||
@@ -189,8 +196,9 @@ double refraction_from(double reciprocal)
     return 1 / reciprocal - 1;
 }
 
-// Preview i as stored (rows from the top, R, G, B); black when it cannot be read.
-void preview_read(FILE* stream, Legacy& L, int i, ProjFileReader* r)
+// The previews, one material's at a time (preview i), so that a library of 10,000 needs
+// one preview's buffer. As stored: rows from the top, R, G, B; black when unreadable.
+void mat_legacy_previews_read(FILE* stream, Legacy& L, int i, ProjFileReader* r)
 {
     const int64_t at = int64_t(i - 1) * kPreviewBytes;
     const int type = projfile_reader_directory(r)[LB_MINIMAT_DATA].type;
@@ -262,7 +270,7 @@ int mat_legacy_read(ProjectModel* model, const char16_t* path)
     if (!stream) return -8006;
     auto reader = new ProjFileReader;
     projfile_reader_init(reader);
-    int rc = header_read(stream, reader);
+    int rc = mat_legacy_header_read(stream, reader);
     const int n = rc;
     if (n < 1) rc = n < 0 ? n : -2;
     else if (n > kMaxMaterials) rc = -1;
@@ -270,11 +278,11 @@ int mat_legacy_read(ProjectModel* model, const char16_t* path)
     Legacy* L = rc == 0 ? new Legacy(n) : nullptr;
     uint8_t* image = rc == 0 ? static_cast<uint8_t*>(mem_image_alloc(kPreviewW, kPreviewH, 0)) : nullptr;
     if (rc == 0 && (!L->ok() || !image)) rc = -8001;
-    if (rc == 0 && blocks_read(stream, *L, reader) != 0) rc = -1;
+    if (rc == 0 && mat_legacy_blocks_read(stream, *L, reader) != 0) rc = -1;
     if (rc == 0) {
         model_doc_path_set(model, path);
         for (int i = 1; i <= n && rc == 0; ++i) {
-            preview_read(stream, *L, i, reader);
+            mat_legacy_previews_read(stream, *L, i, reader);
             rc = material_add(model, *L, i, path, image);
         }
         model_doc_path_set(model, path);

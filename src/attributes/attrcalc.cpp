@@ -104,6 +104,31 @@ int coating_face(ProjectModel* model, int part, int k)
     return k == 1 ? main_face : opposite;
 }
 
+// The covering name of main face k, at most 259 characters.
+int face_coating_get(ProjectModel* model, int part, int k, Variant* out)
+{
+    if (!part_ok(model, part)) return -1;
+    char16_t name[260];
+    attr_face_coating_name(model, part, k, name, 260);
+    return attr_cb_text_owned(out, name, 0);
+}
+
+// Face k's unit price times the one coating area both faces share.
+int fcoat_price_get(ProjectModel* model, int part, int k, Variant* out)
+{
+    if (!part_ok(model, part)) return -1;
+    const double price = attr_face_coating_unit_price(model, part, k);
+    return measure(model, part, price * attr_face_coating_area(model, part), 0, out);
+}
+
+// Cut size k, with_extra adding the dimension allowance on both ends.
+int cut_size_get(ProjectModel* model, int part, int k, int with_extra, Variant* out)
+{
+    if (!part_ok(model, part)) return -1;
+    const double extra = with_extra ? 2 * dimension_extra(model, part) : 0.0;
+    return measure(model, part, attr_part_cut_size(model, part, k) + extra, 0, out);
+}
+
 }  // namespace
 
 double attr_face_coating_area(ProjectModel* model, int part)
@@ -221,27 +246,40 @@ ATTR_CB_GET(attr_cb_part_rotation_allowed_get)
 
 ATTR_CB_GET(attr_cb_part_rotation_angle_get) { return measure(model, index, 90.0, 0, out); }
 
+double attr_part_relative_position(ProjectModel* model, int part, int axis)
+{
+    double own[6] = {}, ref[6];
+    model_part_box(model, part, &own[0], &own[1], &own[2], &own[3], &own[4], &own[5]);
+    const int g = reference_group(model, part);
+    if (g) group_box(model, g, ref);
+    else std::copy(own, own + 6, ref);
+    return relative_position(own, ref, axis);
+}
+
+int attr_group_relative_position(ProjectModel* model, int group, int axis, double* position)
+{
+    if (group < 1 || group > group_count(model)) return -1;
+    double own[6], ref[6];
+    group_box(model, group, own);
+    const int parent = group_parent_get(model, group);
+    const int p = parent ? group_index_from_id(model, parent) : 0;
+    if (p >= 1 && p <= group_count(model)) group_box(model, p, ref);
+    else std::copy(own, own + 6, ref);
+    *position = relative_position(own, ref, axis);
+    return 0;
+}
+
 ATTR_CB_GET(attr_cb_part_relative_position_get)
 {
     if (!part_ok(model, index)) return -1;
-    double own[6] = {}, ref[6];
-    model_part_box(model, index, &own[0], &own[1], &own[2], &own[3], &own[4], &own[5]);
-    const int g = reference_group(model, index);
-    if (g) group_box(model, g, ref);
-    else std::copy(own, own + 6, ref);
-    return measure(model, index, relative_position(own, ref, id - 78), 0, out);
+    return measure(model, index, attr_part_relative_position(model, index, id - 78), 0, out);
 }
 
 ATTR_CB_GET(attr_cb_group_relative_position_get)
 {
-    if (index < 1 || index > group_count(model)) return -1;
-    double own[6], ref[6];
-    group_box(model, index, own);
-    const int parent = group_parent_get(model, index);
-    const int p = parent ? group_index_from_id(model, parent) : 0;
-    if (p >= 1 && p <= group_count(model)) group_box(model, p, ref);
-    else std::copy(own, own + 6, ref);
-    attr_cb_number(out, relative_position(own, ref, id - 78), 0);
+    double position = 0;
+    if (attr_group_relative_position(model, index, id - 78, &position) < 0) return -1;
+    attr_cb_number(out, position, 0);
     return 0;
 }
 
@@ -295,25 +333,16 @@ ATTR_CB_GET(attr_cb_part_weight_get)
     return measure(model, index, kg, ATTR_VAR_COMPUTED, out);
 }
 
-ATTR_CB_GET(attr_cb_part_face_coating_get)
-{
-    if (!part_ok(model, index)) return -1;
-    char16_t name[260];
-    attr_face_coating_name(model, index, id == 4015 ? 2 : 1, name, 260);
-    return attr_cb_text_owned(out, name, 0);
-}
+ATTR_CB_GET(attr_cb_part_face_coating_1_get) { return face_coating_get(model, index, 1, out); }
+ATTR_CB_GET(attr_cb_part_face_coating_2_get) { return face_coating_get(model, index, 2, out); }
 
 ATTR_CB_GET(attr_cb_part_face_coating_area_get)
 {
     return part_ok(model, index) ? measure(model, index, attr_face_coating_area(model, index), 0, out) : -1;
 }
 
-ATTR_CB_GET(attr_cb_part_fcoat_price_get)
-{
-    if (!part_ok(model, index)) return -1;
-    const double price = attr_face_coating_unit_price(model, index, id == 6015 ? 2 : 1);
-    return measure(model, index, price * attr_face_coating_area(model, index), 0, out);
-}
+ATTR_CB_GET(attr_cb_part_fcoat_1_price_get) { return fcoat_price_get(model, index, 1, out); }
+ATTR_CB_GET(attr_cb_part_fcoat_2_price_get) { return fcoat_price_get(model, index, 2, out); }
 
 ATTR_CB_GET(attr_cb_part_banding_edge_get)
 {
@@ -360,16 +389,10 @@ ATTR_CB_GET(attr_cb_part_banding_edge_p_get)
     return measure(model, index, attr_part_banding_price(model, index, k), 0, out);
 }
 
-ATTR_CB_GET(attr_cb_part_dimension_cut_size_get)
-{
-    return measure(model, index, attr_part_cut_size(model, index, id / 1000), 0, out);
-}
-
-ATTR_CB_GET(attr_cb_part_dimension_cut_size_plus_extra_get)
-{
-    if (!part_ok(model, index)) return -1;
-    return measure(model, index, attr_part_cut_size(model, index, id / 1000) + 2 * dimension_extra(model, index), 0, out);
-}
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_l1_get) { return cut_size_get(model, index, 1, 0, out); }
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_l2_get) { return cut_size_get(model, index, 2, 0, out); }
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_plus_extra_l1_get) { return cut_size_get(model, index, 1, 1, out); }
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_plus_extra_l2_get) { return cut_size_get(model, index, 2, 1, out); }
 
 // The outline class of the part's main face is the part type of the cut lists.
 ATTR_CB_GET(attr_cb_part_part_type_get)

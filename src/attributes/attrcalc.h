@@ -13,6 +13,12 @@ int attr_face_coating_name(ProjectModel* model, int part, int k, char16_t* buffe
 double attr_face_coating_unit_price(ProjectModel* model, int part, int k);
 // The blank area with the dimension and coating allowances, as area.
 double attr_face_coating_area(ProjectModel* model, int part);
+// The centre of the part's box along axis (0 x, 1 y, 2 z) relative to the minimum of its
+// group's box with reference points (the group above when the owner is the part's own
+// "<name>_gr" wrapper); without a group half the part's extent.
+double attr_part_relative_position(ProjectModel* model, int part, int axis);
+// The same for a group within its parent group; 0, or -1 for an index outside the groups.
+int attr_group_relative_position(ProjectModel* model, int group, int axis, double* position);
 // The analysed thickness, else the stored sheet thickness.
 double attr_part_board_thickness(ProjectModel* model, int part);
 // The part's derived record (its banding analysis: cut sizes, the four banded sides,
@@ -52,18 +58,21 @@ ATTR_CB_GET(attr_cb_part_relative_position_get);
 ATTR_CB_GET(attr_cb_group_relative_position_get);
 ATTR_CB_GET(attr_cb_part_price_total_get);
 ATTR_CB_GET(attr_cb_part_weight_get);
-// 1015 and 4015.
-ATTR_CB_GET(attr_cb_part_face_coating_get);
+// 1015 and 4015; 2015 and 5015 (one area); 3015 and 6015.
+ATTR_CB_GET(attr_cb_part_face_coating_1_get);
+ATTR_CB_GET(attr_cb_part_face_coating_2_get);
 ATTR_CB_GET(attr_cb_part_face_coating_area_get);
-// 3015 and 6015.
-ATTR_CB_GET(attr_cb_part_fcoat_price_get);
+ATTR_CB_GET(attr_cb_part_fcoat_1_price_get);
+ATTR_CB_GET(attr_cb_part_fcoat_2_price_get);
 ATTR_CB_GET(attr_cb_part_banding_edge_get);
 ATTR_CB_GET(attr_cb_part_banding_edge_d_get);
 ATTR_CB_GET(attr_cb_part_banding_edge_material_get);
 ATTR_CB_GET(attr_cb_part_banding_edge_p_get);
 // 1007 and 2007; 1109 and 2109 (with the dimension allowance on both ends).
-ATTR_CB_GET(attr_cb_part_dimension_cut_size_get);
-ATTR_CB_GET(attr_cb_part_dimension_cut_size_plus_extra_get);
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_l1_get);
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_l2_get);
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_plus_extra_l1_get);
+ATTR_CB_GET(attr_cb_part_dimension_cut_size_plus_extra_l2_get);
 ATTR_CB_GET(attr_cb_part_part_type_get);
 ATTR_CB_GET(attr_cb_part_edge_banding_aggregate_get);
 // Values stored with the part per side (front, right, back, left): 1107..4107 the

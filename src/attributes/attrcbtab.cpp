@@ -48,8 +48,14 @@ AttrCallbacks part_computed_callbacks(int id)
     case 111: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_d_get, nullptr); break;
     case 112: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_material_get, nullptr); break;
     case 116: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_edge_p_get, nullptr); break;
-    case 7: if (k == 1 || k == 2) return get_set(attr_cb_part_dimension_cut_size_get, nullptr); break;
-    case 109: if (k == 1 || k == 2) return get_set(attr_cb_part_dimension_cut_size_plus_extra_get, nullptr); break;
+    case 7:
+        if (k == 1) return get_set(attr_cb_part_dimension_cut_size_l1_get, nullptr);
+        if (k == 2) return get_set(attr_cb_part_dimension_cut_size_l2_get, nullptr);
+        break;
+    case 109:
+        if (k == 1) return get_set(attr_cb_part_dimension_cut_size_plus_extra_l1_get, nullptr);
+        if (k == 2) return get_set(attr_cb_part_dimension_cut_size_plus_extra_l2_get, nullptr);
+        break;
     case 107: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_side_material_get, nullptr); break;
     case 108: case 115: if (k >= 1 && k <= 4) return get_set(attr_cb_part_banding_side_value_get, nullptr); break;
     default: break;
@@ -65,9 +71,11 @@ AttrCallbacks part_computed_callbacks(int id)
     case 22: return get_set(attr_cb_part_part_type_get, nullptr);
     case 76: return get_set(attr_cb_part_edge_banding_aggregate_get, nullptr);
     // Face coatings are set through their own commands: a value is accepted and ignored.
-    case 1015: case 4015: return get_set(attr_cb_part_face_coating_get, nullptr, attr_cb_ignore_set_variant);
+    case 1015: return get_set(attr_cb_part_face_coating_1_get, nullptr, attr_cb_ignore_set_variant);
+    case 4015: return get_set(attr_cb_part_face_coating_2_get, nullptr, attr_cb_ignore_set_variant);
     case 2015: case 5015: return get_set(attr_cb_part_face_coating_area_get, nullptr);
-    case 3015: case 6015: return get_set(attr_cb_part_fcoat_price_get, nullptr);
+    case 3015: return get_set(attr_cb_part_fcoat_1_price_get, nullptr);
+    case 6015: return get_set(attr_cb_part_fcoat_2_price_get, nullptr);
     default: return get_set(nullptr, nullptr);
     }
 }

@@ -377,27 +377,40 @@ int attr_columns_grow_weight(AttrColumns* c, int n) { return double_resize(c->we
 int attr_columns_has_multiplier(const AttrColumns* c) { return c->multiplier.items ? 1 : 0; }
 int attr_columns_has_weight(const AttrColumns* c) { return c->weight.items ? 1 : 0; }
 
-#define ATTR_COLUMNS_TEXT_DEF(name, field)                                                                      \
-    const char16_t* attr_columns_##name##_at(const AttrColumns* c, int i) { return attr_columns_text_at(c, field, i); } \
-    int attr_columns_##name##_set(AttrColumns* c, int capacity, int index, const char16_t* text, int present_only) \
-    {                                                                                                            \
-        return attr_columns_text_set(c, field, capacity, index, text, present_only);                             \
-    }                                                                                                            \
-    int attr_columns_grow_##name(AttrColumns* c, int n) { return attr_columns_grow_text(c, field, n); }          \
-    int attr_columns_has_##name(const AttrColumns* c) { return attr_columns_has_text(c, field); }
-ATTR_COLUMNS_TEXT_DEF(article_no, ATTR_ARTICLE_NO)
-ATTR_COLUMNS_TEXT_DEF(description, ATTR_DESCRIPTION)
-ATTR_COLUMNS_TEXT_DEF(price, ATTR_PRICE)
-ATTR_COLUMNS_TEXT_DEF(dimension_text, ATTR_DIMENSION_TEXT)
-ATTR_COLUMNS_TEXT_DEF(user_attri1, ATTR_USER_ATTRI1)
-ATTR_COLUMNS_TEXT_DEF(user_attri2, ATTR_USER_ATTRI2)
-ATTR_COLUMNS_TEXT_DEF(user_attri3, ATTR_USER_ATTRI3)
-ATTR_COLUMNS_TEXT_DEF(user_attri4, ATTR_USER_ATTRI4)
-ATTR_COLUMNS_TEXT_DEF(user_attri5, ATTR_USER_ATTRI5)
-ATTR_COLUMNS_TEXT_DEF(user_attri6, ATTR_USER_ATTRI6)
-ATTR_COLUMNS_TEXT_DEF(position_no, ATTR_POSITION_NO)
-ATTR_COLUMNS_TEXT_DEF(construction_type, ATTR_CONSTRUCTION_TYPE)
-ATTR_COLUMNS_TEXT_DEF(action_string, ATTR_ACTION_STRING)
+#define ATTR_COLUMNS_TEXT_DEF(at, set, grow, has, field)                                           \
+    const char16_t* at(const AttrColumns* c, int i) { return attr_columns_text_at(c, field, i); } \
+    int set(AttrColumns* c, int capacity, int index, const char16_t* text, int present_only)        \
+    {                                                                                                \
+        return attr_columns_text_set(c, field, capacity, index, text, present_only);                 \
+    }                                                                                                \
+    int grow(AttrColumns* c, int n) { return attr_columns_grow_text(c, field, n); }                 \
+    int has(const AttrColumns* c) { return attr_columns_has_text(c, field); }
+ATTR_COLUMNS_TEXT_DEF(attr_columns_article_no_at, attr_columns_article_no_set, attr_columns_grow_article_no,
+                      attr_columns_has_article_no, ATTR_ARTICLE_NO)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_description_at, attr_columns_description_set, attr_columns_grow_description,
+                      attr_columns_has_description, ATTR_DESCRIPTION)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_price_at, attr_columns_price_set, attr_columns_grow_price,
+                      attr_columns_has_price, ATTR_PRICE)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_dimension_text_at, attr_columns_dimension_text_set, attr_columns_grow_dimension_text,
+                      attr_columns_has_dimension_text, ATTR_DIMENSION_TEXT)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_user_attri1_at, attr_columns_user_attri1_set, attr_columns_grow_user_attri1,
+                      attr_columns_has_user_attri1, ATTR_USER_ATTRI1)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_user_attri2_at, attr_columns_user_attri2_set, attr_columns_grow_user_attri2,
+                      attr_columns_has_user_attri2, ATTR_USER_ATTRI2)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_user_attri3_at, attr_columns_user_attri3_set, attr_columns_grow_user_attri3,
+                      attr_columns_has_user_attri3, ATTR_USER_ATTRI3)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_user_attri4_at, attr_columns_user_attri4_set, attr_columns_grow_user_attri4,
+                      attr_columns_has_user_attri4, ATTR_USER_ATTRI4)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_user_attri5_at, attr_columns_user_attri5_set, attr_columns_grow_user_attri5,
+                      attr_columns_has_user_attri5, ATTR_USER_ATTRI5)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_user_attri6_at, attr_columns_user_attri6_set, attr_columns_grow_user_attri6,
+                      attr_columns_has_user_attri6, ATTR_USER_ATTRI6)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_position_no_at, attr_columns_position_no_set, attr_columns_grow_position_no,
+                      attr_columns_has_position_no, ATTR_POSITION_NO)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_construction_type_at, attr_columns_construction_type_set, attr_columns_grow_construction_type,
+                      attr_columns_has_construction_type, ATTR_CONSTRUCTION_TYPE)
+ATTR_COLUMNS_TEXT_DEF(attr_columns_action_string_at, attr_columns_action_string_set, attr_columns_grow_action_string,
+                      attr_columns_has_action_string, ATTR_ACTION_STRING)
 #undef ATTR_COLUMNS_TEXT_DEF
 
 const char16_t* attr_columns_tags_at(const AttrColumns* c, int i) { return attr_columns_text_at(c, ATTR_TAGS, i); }

@@ -108,26 +108,39 @@ int attr_columns_grow_weight(AttrColumns* columns, int n);
 int attr_columns_has_multiplier(const AttrColumns* columns);
 int attr_columns_has_weight(const AttrColumns* columns);
 
-// Named text columns of any column set.
-#define ATTR_COLUMNS_TEXT_DECL(name)                                                                   \
-    const char16_t* attr_columns_##name##_at(const AttrColumns* columns, int i);                      \
-    int attr_columns_##name##_set(AttrColumns* columns, int capacity, int index, const char16_t* text, \
-                                  int present_only);                                                   \
-    int attr_columns_grow_##name(AttrColumns* columns, int n);                                         \
-    int attr_columns_has_##name(const AttrColumns* columns);
-ATTR_COLUMNS_TEXT_DECL(article_no)
-ATTR_COLUMNS_TEXT_DECL(description)
-ATTR_COLUMNS_TEXT_DECL(price)
-ATTR_COLUMNS_TEXT_DECL(dimension_text)
-ATTR_COLUMNS_TEXT_DECL(user_attri1)
-ATTR_COLUMNS_TEXT_DECL(user_attri2)
-ATTR_COLUMNS_TEXT_DECL(user_attri3)
-ATTR_COLUMNS_TEXT_DECL(user_attri4)
-ATTR_COLUMNS_TEXT_DECL(user_attri5)
-ATTR_COLUMNS_TEXT_DECL(user_attri6)
-ATTR_COLUMNS_TEXT_DECL(position_no)
-ATTR_COLUMNS_TEXT_DECL(construction_type)
-ATTR_COLUMNS_TEXT_DECL(action_string)
+// Named text columns of any column set: the text functions above for one field, under
+// the column's own names (getter, setter, grow, has).
+#define ATTR_COLUMNS_TEXT_DECL(at, set, grow, has)                                                  \
+    const char16_t* at(const AttrColumns* columns, int i);                                          \
+    int set(AttrColumns* columns, int capacity, int index, const char16_t* text, int present_only); \
+    int grow(AttrColumns* columns, int n);                                                          \
+    int has(const AttrColumns* columns);
+ATTR_COLUMNS_TEXT_DECL(attr_columns_article_no_at, attr_columns_article_no_set, attr_columns_grow_article_no,
+                       attr_columns_has_article_no)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_description_at, attr_columns_description_set, attr_columns_grow_description,
+                       attr_columns_has_description)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_price_at, attr_columns_price_set, attr_columns_grow_price,
+                       attr_columns_has_price)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_dimension_text_at, attr_columns_dimension_text_set, attr_columns_grow_dimension_text,
+                       attr_columns_has_dimension_text)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_user_attri1_at, attr_columns_user_attri1_set, attr_columns_grow_user_attri1,
+                       attr_columns_has_user_attri1)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_user_attri2_at, attr_columns_user_attri2_set, attr_columns_grow_user_attri2,
+                       attr_columns_has_user_attri2)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_user_attri3_at, attr_columns_user_attri3_set, attr_columns_grow_user_attri3,
+                       attr_columns_has_user_attri3)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_user_attri4_at, attr_columns_user_attri4_set, attr_columns_grow_user_attri4,
+                       attr_columns_has_user_attri4)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_user_attri5_at, attr_columns_user_attri5_set, attr_columns_grow_user_attri5,
+                       attr_columns_has_user_attri5)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_user_attri6_at, attr_columns_user_attri6_set, attr_columns_grow_user_attri6,
+                       attr_columns_has_user_attri6)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_position_no_at, attr_columns_position_no_set, attr_columns_grow_position_no,
+                       attr_columns_has_position_no)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_construction_type_at, attr_columns_construction_type_set, attr_columns_grow_construction_type,
+                       attr_columns_has_construction_type)
+ATTR_COLUMNS_TEXT_DECL(attr_columns_action_string_at, attr_columns_action_string_set, attr_columns_grow_action_string,
+                       attr_columns_has_action_string)
 #undef ATTR_COLUMNS_TEXT_DECL
 const char16_t* attr_columns_tags_at(const AttrColumns* columns, int i);
 int attr_columns_tags_set(AttrColumns* columns, int capacity, int index, const char16_t* text);

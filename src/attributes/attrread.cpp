@@ -89,6 +89,14 @@ void read_legacy_user_attributes(FILE* stream, ProjectModel* model, int n, bool 
         }
 }
 
+// User attribute 1: kept in the legacy weight text block of older files, so its fields
+// are narrower than the 63 characters the newer pair may hold.
+void attr_read_part_user_attri1(FILE* stream, ProjectModel* model, int n, bool newer, ProjFileReader* reader)
+{
+    PartTexts(stream, n, BLK_ATTRI0_UNI_LEN, BLK_ATTRI0_UNI_TXT, BLK_GEWICHT, newer ? 40 : 20, newer ? 63 : 19, reader)
+        .store(model, n, attr_part_user_attri1_set);
+}
+
 void read_user_attributes(FILE* stream, ProjectModel* model, int n, bool newer, ProjFileReader* reader)
 {
     if (!projfile_block_exists(BLK_PART_ATTRI2_UNI_LEN, reader)) {
@@ -105,7 +113,6 @@ void read_user_attributes(FILE* stream, ProjectModel* model, int n, bool newer, 
                  {BLK_PART_ATTRI6_UNI_LEN, BLK_PART_ATTRI6_UNI_TXT, attr_part_user_attri6_set}};
     for (const auto& p : pairs) PartTexts(stream, n, p.len_id, p.txt_id, 0, 0, 4095, reader).store(model, n, p.set);
 }
-
 
 }  // namespace
 
@@ -128,8 +135,7 @@ int attr_read_part_texts(FILE* stream, ProjectModel* model, int parts, int wide_
     PartTexts(stream, n, BLK_ABMESSUNG_UNI_LEN, BLK_ABMESSUNG_UNI_TXT, BLK_ABMESSUNG, newer ? 60 : 30, newer ? 59 : 30,
               reader)
         .store(model, n, attr_part_dimension_text_set);
-    PartTexts(stream, n, BLK_ATTRI0_UNI_LEN, BLK_ATTRI0_UNI_TXT, BLK_GEWICHT, newer ? 40 : 20, newer ? 63 : 19, reader)
-        .store(model, n, attr_part_user_attri1_set);
+    attr_read_part_user_attri1(stream, model, n, newer, reader);
     read_user_attributes(stream, model, n, newer, reader);
     if (newer)
         PartTexts(stream, n, BLK_KONSTRTYP_UNI_LEN, BLK_KONSTRTYP_UNI_TXT, BLK_KONSTRUKTIONSTYP, 100, 99, reader)

@@ -85,7 +85,7 @@ struct Group {
 
 // Walks one boundary loop of the union from position b of face slot fi into loop:
 // the points, then -first and 0. 1 when b starts no boundary side.
-int merge_walk(Group* g, int fi, int b, Refs* loop, int limit)
+int model_face_merge_walk(Group* g, int fi, int b, Refs* loop, int limit)
 {
     const Refs& start_refs = g->faces[size_t(fi)].refs;
     const int c = start_refs[size_t(b)];
@@ -123,7 +123,9 @@ struct GroupResult {
     Refs run;
 };
 
-int group_compute(ProjectModel* model, FaceMergeRecord* records, int n, GroupResult* out)
+// Merges one group into its smallest face, in out only: the model is written once every
+// group has merged. 0 or -8005.
+int model_face_group_merge(ProjectModel* model, FaceMergeRecord* records, int n, GroupResult* out)
 {
     if (int rc = model_face_merge_link(model, records, n); rc < 0) return rc;
     Group g;
@@ -158,7 +160,7 @@ int group_compute(ProjectModel* model, FaceMergeRecord* records, int n, GroupRes
             if (seen) continue;
             seen = 1;
             Refs loop;
-            const int rc = merge_walk(&g, fi, b, &loop, 2 * total + 2);
+            const int rc = model_face_merge_walk(&g, fi, b, &loop, 2 * total + 2);
             if (rc < 0) return rc;
             if (rc == 1) continue;
             loop.resize(loop.size() - 2);  // -first and 0
@@ -314,7 +316,7 @@ int model_part_faces_merge(ProjectModel* model, int part, const IntList* edges, 
         size_t t = s;
         while (t < records.size() && records[t].group == records[s].group) ++t;
         results.emplace_back();
-        if (int rc = group_compute(model, records.data() + s, int(t - s), &results.back()); rc < 0) return rc;
+        if (int rc = model_face_group_merge(model, records.data() + s, int(t - s), &results.back()); rc < 0) return rc;
         s = t;
     }
 

@@ -50,7 +50,7 @@ int normal_attrib(int loc, int stride, int offset, int* top)
     return 12;
 }
 
-void vao_setup_faces(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
+void ogl2_vao_setup_faces(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
 {
     const int vs = c.stride / 3;
     attrib(p->attr_part_pos, 2, GL_SHORT, true, false, vs, 0, top);
@@ -214,6 +214,17 @@ void abuffer_bind_images(const ShaderProgram* p, const ABuffer& a, bool with_dat
     if (p->uni_abuffer_udata >= 0) glUniform1i(p->uni_abuffer_udata, 1);
 }
 
+// The transparent faces' run writes fragments into the lists, not into the target:
+// both images, the fragment counter, and no depth or colour writes.
+void ogl2_program_abuffer_bind_write(const ShaderProgram* p, const ABuffer& a)
+{
+    if (p->uni_abuffer_size >= 0) glUniform1i(p->uni_abuffer_size, a.data_width * a.data_height);
+    abuffer_bind_images(p, a, true);
+    glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, a.counter_buffer);
+    glDepthMask(GL_FALSE);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+}
+
 void abuffer_unbind_images()
 {
     glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
@@ -241,7 +252,7 @@ int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state,
     ogl2_clip_distances_enable();
     begin_program(p, state);
     if (kind != 2) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    chunk_loop(store, p, GEOM_FACES, GL_TRIANGLES, 3, vao_setup_faces, [](const int32_t*) { return true; },
+    chunk_loop(store, p, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
                [](const int32_t*) {});
     end_program(p);
     if (kind != 2) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -265,11 +276,7 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
     const bool clipped = ogl2_clip_box_active(state->clip);
     if (clipped) ogl2_clip_distances_enable();
     if (run == 1) {
-        if (p->uni_abuffer_size >= 0) glUniform1i(p->uni_abuffer_size, abuffer.data_width * abuffer.data_height);
-        abuffer_bind_images(p, abuffer, true);
-        glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, abuffer.counter_buffer);
-        glDepthMask(GL_FALSE);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        ogl2_program_abuffer_bind_write(p, abuffer);
         if (p->uni_alpha_min >= 0) glUniform1f(p->uni_alpha_min, (flags & RENDER_XRAY) ? 0.35f : 1.0f);
     } else if (!clipped) {
         // Without a clip box nothing shows a part's inside: back faces go.
@@ -281,7 +288,7 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
     if (!materials) glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
     uint32_t last_buffer = ~0u, last_texture = ~0u;
     LoopResult r = chunk_loop(
-        store, p, GEOM_FACES, GL_TRIANGLES, 3, vao_setup_faces,
+        store, p, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces,
         [&](const int32_t* key) { return !split || ((key[2] & FACE_KEY_TRANSPARENT) != 0) == (run == 1); },
         [&](const int32_t* key) {
             if (!materials) return;

@@ -106,8 +106,8 @@ bool Ui2MainFrame::Build()
     // The views end their own middle and right drags: the application's message filter
     // lets those releases through to them.
     if (views_made) {
-        ui2_window_wants_mr_button_set(ogl2_proj_display_window(proj_view), 3);
-        ui2_window_wants_mr_button_set(ogl2_plot_display_window(plot_view), 3);
+        wndprop_want_buttons_set(ogl2_proj_display_window(proj_view), 3);
+        wndprop_want_buttons_set(ogl2_plot_display_window(plot_view), 3);
     }
 
     // Compact dialogs on small monitors.

@@ -55,7 +55,7 @@ void ui2_delete_windows_string_atoms()
     wants_mr.clear();
 }
 
-int ui2_window_wants_mr_button_set(wxWindow* window, int mask)
+int wndprop_want_buttons_set(wxWindow* window, int mask)
 {
     if (!window || !atoms_added) return -1;
     if (wants_mr.find(window) == wants_mr.end()) forget_on_destroy(window);
@@ -63,7 +63,7 @@ int ui2_window_wants_mr_button_set(wxWindow* window, int mask)
     return 0;
 }
 
-void ui2_window_wants_mr_button_clear(wxWindow* window) { wants_mr.erase(window); }
+void wndprop_want_buttons_remove(wxWindow* window) { wants_mr.erase(window); }
 
 int ui2_window_wants_mr_button(wxWindow* window, int mask)
 {

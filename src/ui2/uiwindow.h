@@ -16,8 +16,8 @@ void ui2_delete_windows_string_atoms();
 
 // A window that handles the right (1) or middle (2) button itself opts out of the
 // global handling; the property of its top-level window counts for it too.
-int ui2_window_wants_mr_button_set(wxWindow* window, int mask);
-void ui2_window_wants_mr_button_clear(wxWindow* window);
+int wndprop_want_buttons_set(wxWindow* window, int mask);
+void wndprop_want_buttons_remove(wxWindow* window);
 int ui2_window_wants_mr_button(wxWindow* window, int mask);
 
 // 1: the toolkit reports the DPI per window.
