@@ -115,9 +115,11 @@ int banding_edge_strip_material(ProjectModel* model, int edge);
 int banding_edge_strip_id_set(ProjectModel* model, int edge, int id);
 const char16_t* banding_edge_material_name(ProjectModel* model, int edge);
 double banding_edge_thickness(ProjectModel* model, int edge);
-// A banding label: the material name, ", " and |thickness| as a project length (the
-// thickness alone without a name; none within the tolerance). With the banding text
-// option a name with a number after its first comma stands alone and a bare trailing
+// Banding thicknesses print as decimals: 1 place in a metric project, 4 in an imperial one.
+int fmt_length_mode_for_unit(ProjectModel* model);
+// A banding label: the material name, ", " and |thickness| to fmt_length_mode_for_unit's
+// places (the thickness alone without a name; none within the tolerance). With the banding
+// text option a name with a number after its first comma stands alone and a bare trailing
 // comma goes. *out is replaced; 0.
 int banding_label_text(ProjectModel* model, double thickness, const char16_t* name, char16_t** out);
 // The same with the edge's material name and thickness.

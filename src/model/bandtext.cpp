@@ -8,6 +8,7 @@
 #include "core/mathdeg.h"
 #include "core/str.h"
 #include "model/bandstrip.h"
+#include "model/header.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ void cut_bare_trailing_comma(std::u16string* s)
 
 }  // namespace
 
+int fmt_length_mode_for_unit(ProjectModel* model) { return model_unit_is_imperial(model) ? 4 : 1; }
+
 int banding_label_text(ProjectModel* model, double thickness, const char16_t* name, char16_t** out)
 {
     const double t = thickness < 0 ? -thickness : thickness;
@@ -40,7 +43,7 @@ int banding_label_text(ProjectModel* model, double thickness, const char16_t* na
     }
     if (t > math_tolerance) {
         if (!text.empty()) text += u", ";
-        text += fmt_length_text_project(model, t);
+        text += fmt_length_text_plain(model, t, fmt_length_mode_for_unit(model));
     }
     str_set_copy(out, text.c_str());
     return 0;

@@ -143,6 +143,7 @@ TEST_F(Outline, LabelTextsAndDrawingKinds)
         const char16_t* want;
     } cases[] = {
         {u"Oak", 2, u"Oak, 2"}, {u"", 2, u"2"}, {u"", 0, u""}, {u"Oak", -2, u"Oak, 2"}, {u"Oak", 1e-9, u"Oak"},
+        {u"Oak", 0.45, u"Oak, 0.5"},  // one decimal place in a metric project
     };
     for (const Case& c : cases) {
         char16_t* text = nullptr;
@@ -152,8 +153,8 @@ TEST_F(Outline, LabelTextsAndDrawingKinds)
     }
     model_unit_set(&model, u"inch");
     char16_t* text = nullptr;
-    banding_label_text(&model, 0.5, u"Oak", &text);
-    EXPECT_EQ(u"Oak, 1/2", std::u16string(text));  // in the project's unit
+    banding_label_text(&model, 0.0625, u"Oak", &text);
+    EXPECT_EQ(u"Oak, 0.0625", std::u16string(text));  // four decimal places in an imperial one
     mem_heap_free(text);
     model_unit_set(&model, u"mm");
 
