@@ -199,6 +199,11 @@ int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** ou
         geom_fp_leave(fp);
         return rc < 0 ? -1 : 0;
     }
+    if (s == n && n <= kGeomCdtLoopMax &&
+        (rc = geom_cdt_loop_triangulate(out_count, out_v, out_nb, out_mk, n, pts, segs)) != 0) {
+        geom_fp_leave(fp);
+        return rc < 0 ? -1 : 0;
+    }
     {
         WorkMem m;
         rc = run(m.w, out_count, n, pts, s, segs);
