@@ -361,10 +361,32 @@ int lifted_term(double* h, const double* cross, double x, double y)
     return geom_expansion_sum_zeroelim(h, t2, u2, n2, m2, 1);
 }
 
+// Whether the four points are the corners of one rectangle with sides along
+// the axes (drawn panels and their cut-outs): such corners lie exactly on the
+// circle over the diagonal, a tie the exact stages would only find at length.
+bool axis_rectangle_corners(const double* const (&p)[4])
+{
+    const double x0 = p[0][0], y0 = p[0][1];
+    double x1 = x0, y1 = y0;
+    for (int k = 1; k < 4; ++k) {
+        if (p[k][0] != x0) x1 = p[k][0];
+        if (p[k][1] != y0) y1 = p[k][1];
+    }
+    if (x1 == x0 || y1 == y0) return false;
+    unsigned seen = 0;
+    for (int k = 0; k < 4; ++k) {
+        const bool hx = p[k][0] == x1, hy = p[k][1] == y1;
+        if ((!hx && p[k][0] != x0) || (!hy && p[k][1] != y0)) return false;
+        seen |= 1u << (2 * hx + hy);
+    }
+    return seen == 15;
+}
+
 __attribute__((noinline)) int incircle_adapt(const double* a0, const double* b0, const double* c0,
                                              const double* d0)
 {
     const double* const in[4] = {a0, b0, c0, d0};
+    if (axis_rectangle_corners(in)) return 0;
     if (scale_needed<4>(in)) return incircle_full(a0, b0, c0, d0);
     const double *a = a0, *b = b0, *c = c0, *d = d0;
     const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
