@@ -13,7 +13,7 @@
 
 #include "core/memheap.h"
 #include "geometry/cdtwork.h"
-#include "geometry/predicates.h"
+#include "geometry/predfilter.h"
 
 namespace {
 
@@ -122,10 +122,10 @@ int quad_triangulate(int* out_count, GeomTriple** out_v, GeomTriple** out_nb, Ge
         if (segs[k + 1][1] != segs[(k + 1) % 4 + 1][0]) return 0;
     }
     if ((1 << a[0] | 1 << a[1] | 1 << a[2] | 1 << a[3]) != 0x1e) return 0;
-    int turn = geom_orient2d_exact(pts[a[0]], pts[a[1]], pts[a[2]]);
+    int turn = geom_orient2d_fast(pts[a[0]], pts[a[1]], pts[a[2]]);
     if (turn == 0) return 0;
     for (int k = 1; k < 4; ++k)
-        if (geom_orient2d_exact(pts[a[k]], pts[a[(k + 1) % 4]], pts[a[(k + 2) % 4]]) != turn) return 0;
+        if (geom_orient2d_fast(pts[a[k]], pts[a[(k + 1) % 4]], pts[a[(k + 2) % 4]]) != turn) return 0;
     // q: the corners in the mesh's winding from the least point on, so that the
     // result does not depend on where the loop starts or which way it runs;
     // seg[k]: the segment from q[k] to q[k + 1].
@@ -143,7 +143,7 @@ int quad_triangulate(int* out_count, GeomTriple** out_v, GeomTriple** out_nb, Ge
     // block) and the two others, the loop edge that goes from left to right is
     // the base, and a tie takes the left block's candidate, so the diagonal
     // ends at that edge's right corner.
-    int r = geom_incircle_exact(pts[q[0]], pts[q[1]], pts[q[2]], pts[q[3]]);
+    int r = geom_incircle_fast(pts[q[0]], pts[q[1]], pts[q[2]], pts[q[3]]);
     int d = r == 1 ? 0 : 1;
     if (r == 0) {
         bool left[4];
@@ -199,6 +199,11 @@ int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** ou
         geom_fp_leave(fp);
         return rc < 0 ? -1 : 0;
     }
+    if (s == n && n <= kGeomCdtLoopMax &&
+        (rc = geom_cdt_loop_triangulate(out_count, out_v, out_nb, out_mk, n, pts, segs)) != 0) {
+        geom_fp_leave(fp);
+        return rc < 0 ? -1 : 0;
+    }
     {
         WorkMem m;
         rc = run(m.w, out_count, n, pts, s, segs);
@@ -222,15 +227,6 @@ void* geom_cdt_scratch(CdtWork& w, size_t bytes)
     void* p = w.scratch + w.scratch_used;
     w.scratch_used += bytes;
     return p;
-}
-
-int geom_cdt_point_compare(const double* a, const double* b)
-{
-    if (a[0] < b[0]) return -1;
-    if (a[0] > b[0]) return 1;
-    if (a[1] < b[1]) return -1;
-    if (a[1] > b[1]) return 1;
-    return 0;
 }
 
 void geom_cdt_vertices_sort(int* order, int n, const double (*pts)[2])

@@ -32,8 +32,16 @@ int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** ou
 int geom_cdt_outside_remove(int count, GeomTriple* v, GeomTriple* nb, GeomTriple* mk,
                             const int (*segs)[2], const unsigned char* dup);
 
-// Order of two points by x, then y: -1, 0 or 1.
-int geom_cdt_point_compare(const double* a, const double* b);
+// Order of two points by x, then y: -1, 0 or 1. Inline: the sorts call it
+// in their inner loops.
+inline int geom_cdt_point_compare(const double* a, const double* b)
+{
+    if (a[0] < b[0]) return -1;
+    if (a[0] > b[0]) return 1;
+    if (a[1] < b[1]) return -1;
+    if (a[1] > b[1]) return 1;
+    return 0;
+}
 // order[0..n-1] = the vertex numbers 1..n sorted by geom_cdt_point_compare.
 void geom_cdt_vertices_sort(int* order, int n, const double (*pts)[2]);
 // Drops triangles with a corner below 1 (open or removed), moves the rest down

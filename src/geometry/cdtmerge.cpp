@@ -11,7 +11,7 @@
 #include <climits>
 
 #include "geometry/cdtwork.h"
-#include "geometry/predicates.h"
+#include "geometry/predfilter.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr int kEndMark = -99;
 
 inline int orient(const CdtWork& w, int a, int b, int c)
 {
-    return geom_orient2d_exact(w.pts[a], w.pts[b], w.pts[c]);
+    return geom_orient2d_fast(w.pts[a], w.pts[b], w.pts[c]);
 }
 
 inline int& NB(CdtWork& w, int e) { return w.nb[e / 3][e % 3]; }
@@ -106,7 +106,7 @@ int geom_cdt_contender_test(const CdtWork& w, int k1, int k2, int k3, int k4, in
     case 13: return orient(w, k1, k2, k4) == -1;
     case 14: return orient(w, k1, k2, k3) != -1;
     default: {
-        int r = geom_incircle_exact(P[k1], P[k2], P[k3], P[k4]);
+        int r = geom_incircle_fast(P[k1], P[k2], P[k3], P[k4]);
         return r == -1 ? 1 : r == 1 ? 0 : tie;
     }
     }

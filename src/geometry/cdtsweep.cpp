@@ -3,16 +3,17 @@
 // every vertex and rejects crossing or overlapping segments.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "core/rbtree.h"
 #include "geometry/cdtwork.h"
-#include "geometry/predicates.h"
+#include "geometry/predfilter.h"
 
 namespace {
 
 inline int orient(const CdtWork& w, int a, int b, int c)
 {
-    return geom_orient2d_exact(w.pts[a], w.pts[b], w.pts[c]);
+    return geom_orient2d_fast(w.pts[a], w.pts[b], w.pts[c]);
 }
 
 // The exact test for two active segments that must not meet except at a
@@ -111,30 +112,24 @@ static int geom_cdt_segment_compare(void* ctx, const RbNode* key, const RbNode* 
     return r;
 }
 
-// Sweep events, sorted by point, then kind: 1 a segment ends, 2 a vertex is
-// queried, 3 a segment starts.
-struct CdtEvent {
-    int kind, vertex, seg;
-};
+// Sweep events as sortable keys: the point's rank in the sorted order, then
+// the kind (1 a segment ends, 2 a vertex is queried, 3 a segment starts), then
+// the segment number. Integer keys spare the sort the point comparisons.
+inline uint64_t event_key(uint64_t rank, uint64_t kind, uint64_t seg) { return rank << 34 | kind << 32 | seg; }
 
-static bool geom_cdt_event_compare(const CdtWork& w, const CdtEvent& x, const CdtEvent& y)
-{
-    int c = geom_cdt_point_compare(w.pts[x.vertex], w.pts[y.vertex]);
-    if (c != 0) return c < 0;
-    if (x.kind != y.kind) return x.kind < y.kind;
-    return x.seg < y.seg;
-}
-
-static int geom_cdt_sweep_events(const CdtWork& w, CdtEvent* ev)
+static int geom_cdt_sweep_events(const CdtWork& w, uint64_t* ev, int* rank)
 {
     int count = 0;
-    for (int k = 0; k < w.d; ++k) ev[count++] = {2, w.order[k], 0};
+    for (int k = 0; k < w.d; ++k) {
+        rank[w.order[k]] = k;
+        ev[count++] = event_key((uint64_t)k, 2, 0);
+    }
     for (int k = 1; k <= w.s; ++k) {
         if (!w.seg_end[k][0]) continue;
-        ev[count++] = {3, w.seg_end[k][0], k};
-        ev[count++] = {1, w.seg_end[k][1], k};
+        ev[count++] = event_key((uint64_t)rank[w.seg_end[k][0]], 3, (uint64_t)k);
+        ev[count++] = event_key((uint64_t)rank[w.seg_end[k][1]], 1, (uint64_t)k);
     }
-    std::sort(ev, ev + count, [&w](const CdtEvent& x, const CdtEvent& y) { return geom_cdt_event_compare(w, x, y); });
+    std::sort(ev, ev + count);
     return count;
 }
 
@@ -143,16 +138,18 @@ size_t geom_cdt_sweep_scratch_bytes(int n, int s)
     // The events and nodes of the bounds sweep, the index of the segment pass
     // and its cursors (those two run first, the sweep after: both are counted).
     auto padded = [](size_t b) { return (b + 15) & ~(size_t)15; };
-    return padded(((size_t)n + 2 * (size_t)s) * sizeof(CdtEvent)) + padded(((size_t)s + 1) * sizeof(SweepNode)) +
+    return padded(((size_t)n + 2 * (size_t)s) * sizeof(uint64_t)) + padded(((size_t)n + 1) * sizeof(int)) +
+           padded(((size_t)s + 1) * sizeof(SweepNode)) +
            padded(((size_t)s + 1) * sizeof(int)) + padded(((size_t)n + 1) * 2 * sizeof(int));
 }
 
 int geom_cdt_segment_bounds(CdtWork& w)
 {
-    CdtEvent* ev = (CdtEvent*)geom_cdt_scratch(w, ((size_t)w.d + 2 * (size_t)w.s) * sizeof(CdtEvent));
+    uint64_t* ev = (uint64_t*)geom_cdt_scratch(w, ((size_t)w.d + 2 * (size_t)w.s) * sizeof(uint64_t));
+    int* rank = (int*)geom_cdt_scratch(w, ((size_t)w.n + 1) * sizeof(int));
     SweepNode* nodes = (SweepNode*)geom_cdt_scratch(w, ((size_t)w.s + 1) * sizeof(SweepNode));
-    if (!ev || !nodes) return -1;
-    int count = geom_cdt_sweep_events(w, ev);
+    if (!ev || !rank || !nodes) return -1;
+    int count = geom_cdt_sweep_events(w, ev, rank);
     SweepCtx ctx{&w, nodes, 0};
     RbNode* root = nullptr;
     SweepNode key{};
@@ -165,28 +162,29 @@ int geom_cdt_segment_bounds(CdtWork& w)
         return x && y && segments_meet(w, ((SweepNode*)x)->seg, ((SweepNode*)y)->seg);
     };
     for (int k = 0; k < count && ctx.status == 0; ++k) {
-        const CdtEvent& e = ev[k];
-        if (e.kind == 1) {
-            RbNode* x = &nodes[e.seg].node;
+        const int kind = (int)(ev[k] >> 32 & 3), seg = (int)(uint32_t)ev[k];
+        if (kind == 1) {
+            RbNode* x = &nodes[seg].node;
             RbNode* p = rbtree_prev(x);
             RbNode* q = rbtree_next(x);
             rbtree_remove_node(&root, x, nullptr);
             if (neighbours_meet(p, q)) ctx.status = -2;
-        } else if (e.kind == 3) {
-            SweepNode* sn = &nodes[e.seg];
-            sn->seg = e.seg;
-            sn->a = w.seg_end[e.seg][0];
-            sn->b = w.seg_end[e.seg][1];
+        } else if (kind == 3) {
+            SweepNode* sn = &nodes[seg];
+            sn->seg = seg;
+            sn->a = w.seg_end[seg][0];
+            sn->b = w.seg_end[seg][1];
             RbNode* old = rbtree_insert(&root, &sn->node, geom_cdt_segment_compare, &ctx, nullptr);
             if (old) ctx.status = -2;
         } else {
-            key.a = key.b = e.vertex;
+            const int vertex = w.order[ev[k] >> 34];
+            key.a = key.b = vertex;
             // The key equals no node (that fails the run), so the segment
             // above is the one after the segment below.
             RbNode* lo = rbtree_last_less(root, &key.node, geom_cdt_segment_compare, &ctx, nullptr);
             RbNode* hi = lo ? rbtree_next(lo) : rbtree_first(root);
-            w.below[e.vertex] = lo ? ((SweepNode*)lo)->seg : 0;
-            w.above[e.vertex] = hi ? ((SweepNode*)hi)->seg : 0;
+            w.below[vertex] = lo ? ((SweepNode*)lo)->seg : 0;
+            w.above[vertex] = hi ? ((SweepNode*)hi)->seg : 0;
         }
     }
     return ctx.status;

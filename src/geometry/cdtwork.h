@@ -67,3 +67,11 @@ bool geom_cdt_segment_above(const CdtWork& w, int s1, int s2);
 // top edge reference, 0 on failure (w.status tells why).
 int geom_triangulate_merge(CdtWork& w, int a, int b);
 void geom_cdt_triangle_free(CdtWork& w, int t);
+
+// Short path for one closed loop of kGeomCdtLoopMax corners at most
+// (cdtloop.cpp): 1 when it produced the result, 0 when the general run must
+// decide (not such a loop, not simple, or a tie the general run's rules
+// settle), -1 when memory runs out.
+constexpr int kGeomCdtLoopMax = 10;
+int geom_cdt_loop_triangulate(int* out_count, GeomTriple** out_v, GeomTriple** out_nb, GeomTriple** out_mk,
+                              int n, const double (*pts)[2], const int (*segs)[2]);

@@ -5,7 +5,7 @@
 // the differences' rounding errors, and only what is still undecided pays for
 // the whole determinant as an expansion. The error bounds assume round-to-nearest.
 // This file must be compiled without floating-point contraction.
-#include "geometry/predicates.h"
+#include "geometry/predfilter.h"
 
 #include <cfenv>
 #include <cmath>
@@ -244,15 +244,10 @@ namespace {
 
 constexpr double kEps = 0x1p-53;  // half an ulp of 1: the relative rounding error
 constexpr double kResultErr = (3.0 + 8.0 * kEps) * kEps;
-constexpr double kOrientErrA = (3.0 + 16.0 * kEps) * kEps;
 constexpr double kOrientErrB = (2.0 + 12.0 * kEps) * kEps;
 constexpr double kOrientErrC = (9.0 + 64.0 * kEps) * kEps * kEps;
-constexpr double kCircleErrA = (10.0 + 96.0 * kEps) * kEps;
 constexpr double kCircleErrB = (4.0 + 48.0 * kEps) * kEps;
 constexpr double kCircleErrC = (44.0 + 576.0 * kEps) * kEps * kEps;
-// Below this permanent, underflow could add errors the bounds do not count;
-// far above it, the few absolute underflow errors vanish in the bounds' slack.
-constexpr double kMinPermanent = 0x1p-900;
 
 // The error of a - b given its rounded result x.
 inline double diff_tail(double a, double b, double x)
@@ -282,7 +277,7 @@ inline int det_result(double det)
 // A decision is trusted only on finite values above the underflow range.
 inline bool bound_usable(double permanent)
 {
-    return permanent >= kMinPermanent && permanent <= 0x1p+1000;
+    return permanent >= kGeomMinPermanent && permanent <= kGeomMaxPermanent;
 }
 
 // Points whose magnitudes would overflow or underflow in the exact stages are
@@ -366,10 +361,32 @@ int lifted_term(double* h, const double* cross, double x, double y)
     return geom_expansion_sum_zeroelim(h, t2, u2, n2, m2, 1);
 }
 
+// Whether the four points are the corners of one rectangle with sides along
+// the axes (drawn panels and their cut-outs): such corners lie exactly on the
+// circle over the diagonal, a tie the exact stages would only find at length.
+bool axis_rectangle_corners(const double* const (&p)[4])
+{
+    const double x0 = p[0][0], y0 = p[0][1];
+    double x1 = x0, y1 = y0;
+    for (int k = 1; k < 4; ++k) {
+        if (p[k][0] != x0) x1 = p[k][0];
+        if (p[k][1] != y0) y1 = p[k][1];
+    }
+    if (x1 == x0 || y1 == y0) return false;
+    unsigned seen = 0;
+    for (int k = 0; k < 4; ++k) {
+        const bool hx = p[k][0] == x1, hy = p[k][1] == y1;
+        if ((!hx && p[k][0] != x0) || (!hy && p[k][1] != y0)) return false;
+        seen |= 1u << (2 * hx + hy);
+    }
+    return seen == 15;
+}
+
 __attribute__((noinline)) int incircle_adapt(const double* a0, const double* b0, const double* c0,
                                              const double* d0)
 {
     const double* const in[4] = {a0, b0, c0, d0};
+    if (axis_rectangle_corners(in)) return 0;
     if (scale_needed<4>(in)) return incircle_full(a0, b0, c0, d0);
     const double *a = a0, *b = b0, *c = c0, *d = d0;
     const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
@@ -422,30 +439,21 @@ __attribute__((noinline)) int incircle_adapt(const double* a0, const double* b0,
 
 int geom_orient2d_exact(const double* a, const double* b, const double* c)
 {
-    const double detleft = (a[0] - c[0]) * (b[1] - c[1]);
-    const double detright = (a[1] - c[1]) * (b[0] - c[0]);
-    const double det = detleft - detright;
-    const double permanent = std::fabs(detleft) + std::fabs(detright);
-    // NaN and infinite values fail both comparisons and go on to the exact stages.
-    if (std::fabs(det) > kOrientErrA * permanent && bound_usable(permanent)) return det_result(det);
-    return orient_adapt(a, b, c);
+    return geom_orient2d_fast(a, b, c);
 }
 
 int geom_incircle_exact(const double* a, const double* b, const double* c, const double* d)
 {
-    const double adx = a[0] - d[0], bdx = b[0] - d[0], cdx = c[0] - d[0];
-    const double ady = a[1] - d[1], bdy = b[1] - d[1], cdy = c[1] - d[1];
-    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-    const double cdxady = cdx * ady, adxcdy = adx * cdy;
-    const double adxbdy = adx * bdy, bdxady = bdx * ady;
-    const double alift = adx * adx + ady * ady;
-    const double blift = bdx * bdx + bdy * bdy;
-    const double clift = cdx * cdx + cdy * cdy;
-    const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-    const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift +
-                             (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
-                             (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-    if (std::fabs(det) > kCircleErrA * permanent && bound_usable(permanent)) return det_result(det);
+    return geom_incircle_fast(a, b, c, d);
+}
+
+int geom_orient2d_adapt(const double* a, const double* b, const double* c)
+{
+    return orient_adapt(a, b, c);
+}
+
+int geom_incircle_adapt(const double* a, const double* b, const double* c, const double* d)
+{
     return incircle_adapt(a, b, c, d);
 }
 

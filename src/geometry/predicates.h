@@ -10,6 +10,10 @@ int geom_orient2d_exact(const double* a, const double* b, const double* c);
 // -1 when d lies strictly inside the circle through counter-clockwise a, b, c,
 // 1 outside, 0 cocircular.
 int geom_incircle_exact(const double* a, const double* b, const double* c, const double* d);
+// The exact stages behind the filters, for the cases the filters cannot decide
+// (geometry/predfilter.h).
+int geom_orient2d_adapt(const double* a, const double* b, const double* c);
+int geom_incircle_adapt(const double* a, const double* b, const double* c, const double* d);
 int geom_orient2d(const double* a, const double* b, const double* c);
 int geom_incircle(const double* a, const double* b, const double* c, const double* d);
 

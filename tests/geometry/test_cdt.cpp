@@ -504,11 +504,38 @@ std::set<std::array<int, 3>> marked_edges(const CdtRun& r)
     return out;
 }
 
+// A closed loop in every start and direction through the short path for
+// loops, and with its last segment repeated through the general run: both
+// must give the same mesh, before and after outside removal.
+void expect_loop_matches_general(const std::vector<Pt>& ring, bool repeated_corner = false)
+{
+    const int m = (int)ring.size();
+    for (int start = 0; start < m; ++start)
+        for (int dir = 0; dir < 2; ++dir) {
+            std::vector<Pt> p;
+            for (int k = 0; k < m; ++k) p.push_back(ring[(start + (dir ? m - k : k)) % m]);
+            std::vector<Seg> loop = loop_segments(1, m);
+            CdtRun fast(p, loop);
+            loop.push_back(loop.back());
+            CdtRun general(p, loop);
+            SCOPED_TRACE(testing::Message() << "start " << start << " dir " << dir);
+            ASSERT_EQ(fast.rc, general.rc);
+            if (fast.rc != 0) continue;
+            expect_valid_mesh(fast);
+            // A repeated corner merges into one vertex: its segment is no edge.
+            if (!repeated_corner) expect_segments_are_edges(fast);
+            EXPECT_EQ(fast.shapes(), general.shapes());
+            EXPECT_EQ(marked_edges(fast), marked_edges(general));
+            std::vector<unsigned char> dup(loop.size() - 1, 0);
+            dup.back() = 1;
+            EXPECT_EQ(fast.remove_outside(), general.remove_outside(dup));
+            EXPECT_EQ(fast.shapes(), general.shapes());
+        }
+}
+
 TEST(GeomCdt, QuadLoopsMatchTheGeneralRun)
 {
-    // A four-corner loop has its own short path; the same loop with its last
-    // segment repeated takes the general one. Both must give the same mesh,
-    // in every loop start and direction, on and off the circle.
+    // A four-corner loop has its own short path: on and off the circle.
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> u(0, 1);
     std::vector<std::vector<Pt>> quads = {
@@ -528,38 +555,68 @@ TEST(GeomCdt, QuadLoopsMatchTheGeneralRun)
             q.push_back({x + p[0] * c - p[1] * s, y + p[0] * s + p[1] * c});
         quads.push_back(q);
     }
-    for (size_t n = 0; n < quads.size(); ++n)
-        for (int start = 0; start < 4; ++start)
-            for (int dir = 0; dir < 2; ++dir) {
-                std::vector<Pt> p;
-                for (int k = 0; k < 4; ++k) p.push_back(quads[n][(start + (dir ? 4 - k : k)) % 4]);
-                std::vector<Seg> loop = loop_segments(1, 4);
-                CdtRun fast(p, loop);
-                loop.push_back(loop.back());
-                CdtRun general(p, loop);
-                SCOPED_TRACE(testing::Message() << "quad " << n << " start " << start << " dir " << dir);
-                ASSERT_EQ(fast.rc, general.rc);
-                if (fast.rc != 0) continue;
-                expect_valid_mesh(fast);
-                expect_segments_are_edges(fast);
-                EXPECT_EQ(fast.shapes(), general.shapes());
-                EXPECT_EQ(marked_edges(fast), marked_edges(general));
-                EXPECT_EQ(fast.remove_outside(), general.remove_outside({0, 0, 0, 0, 1}));
-                EXPECT_EQ(fast.shapes(), general.shapes());
-            }
+    for (size_t n = 0; n < quads.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "quad " << n);
+        expect_loop_matches_general(quads[n]);
+    }
+}
+
+TEST(GeomCdt, SmallLoopsMatchTheGeneralRun)
+{
+    // So has a loop of a few more corners, which must hand over to the general
+    // run on ties on a circle, collinear corners, crossing and touching edges.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<std::vector<Pt>> loops = {
+        {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}},                    // L, no ties
+        {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}},                    // L on a unit grid: ties
+        {{1, 0}, {2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1}},    // octagon on one circle
+        {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {0, 1}, {0, 0.5}},          // a corner on a hull edge
+        {{0, 0}, {3, 0}, {3, 1}, {2, 1}, {1, 1}, {0, 2}},                    // three corners in a line
+        {{0, 0}, {4, 0}, {4, 4}, {2, 0}, {0, 4}},                            // touches its own edge
+        {{0, 0}, {4, 0}, {0, 3}, {4, 3}, {2, 5}},                            // crossing edges
+        {{0, 0}, {4, 0}, {4, 4}, {2, 2}, {2, 2}, {0, 4}},                    // a repeated corner
+        {{0, 0}, {6, 0}, {6, 4}, {5, 4}, {5, 1}, {1, 1}, {1, 4}, {0, 4}},    // U: its mouth lies on a hull edge
+    };
+    for (int k = 0; k < 150; ++k) {
+        // Star-shaped loops of 5 to 10 corners, every third snapped to a coarse
+        // grid (ties and collinear corners), at random turns and places.
+        int n = 5 + (int)(rng() % 6);
+        std::vector<double> ang(n);
+        for (double& a : ang) a = 6.283185307179586 * u(rng);
+        std::sort(ang.begin(), ang.end());
+        double c = std::cos(6.3 * u(rng)), s = std::sin(6.3 * u(rng)), x = 5000 * u(rng);
+        if (k % 3 == 0) c = 1, s = 0;
+        std::vector<Pt> q;
+        for (double a : ang) {
+            double r = 100 + 900 * u(rng);
+            Pt p{r * std::cos(a), r * std::sin(a)};
+            if (k % 3 == 0) p = {std::round(p[0] / 100) * 100, std::round(p[1] / 100) * 100};
+            Pt placed{x + p[0] * c - p[1] * s, p[0] * s + p[1] * c};
+            if (std::find(q.begin(), q.end(), placed) == q.end()) q.push_back(placed);
+        }
+        if (q.size() >= 5) loops.push_back(q);
+    }
+    for (size_t n = 0; n < loops.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "loop " << n);
+        expect_loop_matches_general(loops[n], n == 7);
+    }
 }
 
 TEST(GeomCdt, OutOfMemoryGivesMinusOneAndEmptyOutputs)
 {
     std::vector<Pt> pts;
     for (int i = 0; i < 40; ++i) pts.push_back({std::cos(i * 0.7) * (1 + i % 3), std::sin(i * 0.7) * (1 + i % 5)});
+    const std::vector<Pt> ell = {{0, 0}, {4, 0}, {4, 1}, {1, 1}, {1, 3}, {0, 3}};
     fail_each_allocation([&](long) {
         CdtRun r(pts, {{1, 2}, {2, 3}});
-        if (r.rc != 0) {
-            EXPECT_EQ(r.rc, -1);
-            EXPECT_EQ(r.v, nullptr);
-            EXPECT_EQ(r.count, 0);
-        }
+        CdtRun l(ell, loop_segments(1, 6));
+        for (const CdtRun* x : {&r, &l})
+            if (x->rc != 0) {
+                EXPECT_EQ(x->rc, -1);
+                EXPECT_EQ(x->v, nullptr);
+                EXPECT_EQ(x->count, 0);
+            }
     });
 }
 

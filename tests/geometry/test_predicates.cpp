@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <random>
@@ -122,6 +123,34 @@ TEST(GeomPredicates, IncircleOfIntegerGrid)
                       exactref::incircle(a.p(), b.p(), c.p(), d.p());
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// Corners of rectangles along the axes at random (inexact) coordinates, in
+// every order, are cocircular; one corner moved by an ulp, or a corner given
+// twice in place of another, is not a rectangle and must get the exact sign.
+TEST(GeomPredicates, AxisRectangleCornersInEveryOrder)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-3000, 3000);
+    int mismatches = 0, ties = 0;
+    for (int round = 0; round < 40; ++round) {
+        const double x0 = u(rng), x1 = u(rng), y0 = u(rng), y1 = u(rng);
+        for (int variant = 0; variant < 4; ++variant) {
+            P q[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            if (variant == 1) q[2].x = std::nextafter(x1, 1e9);
+            if (variant == 2) q[3].y = std::nextafter(y1, -1e9);
+            if (variant == 3) q[3] = q[1];
+            int idx[4] = {0, 1, 2, 3};
+            do {
+                const P &a = q[idx[0]], &b = q[idx[1]], &c = q[idx[2]], &d = q[idx[3]];
+                const int want = exactref::incircle(a.p(), b.p(), c.p(), d.p());
+                mismatches += geom_incircle(a.p(), b.p(), c.p(), d.p()) != want;
+                ties += variant == 0 && want == 0;
+            } while (std::next_permutation(idx, idx + 4));
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(ties, 40 * 24);
 }
 
 // Rectangle corners are cocircular: with exact coordinate differences the
