@@ -141,7 +141,7 @@ TEST_F(BandBoard, ThreeBandedEdgesCountNoRuns)
     model_free_all(&other);
 }
 
-TEST_F(BandBoard, EdgeTextsFormatTheThicknessAsAProjectLength)
+TEST_F(BandBoard, EdgeTextsFormatTheThicknessAsDecimals)
 {
     board(10, 4);
     band({1}, u"Oak", 0.5, false);
@@ -152,7 +152,7 @@ TEST_F(BandBoard, EdgeTextsFormatTheThicknessAsAProjectLength)
         const char16_t* metric;
         const char16_t* imperial;
     } cases[] = {
-        {1, u"Oak, 0.5", u"Oak, 1/2"},
+        {1, u"Oak, 0.5", u"Oak, 0.5"},  // decimals in both units
         {2, u"2", u"2"},
         {3, u"Ash", u"Ash"},
         {4, u"", u""},  // no strip
