@@ -1,5 +1,6 @@
 #include "app/appstart.h"
 
+#include "app/appdrop.h"
 #include "app/applog.h"
 #include "app/appterms.h"
 #include "ui2/cmddefer.h"
@@ -50,6 +51,7 @@
 #include "projfile/pfviewhook.h"
 #include "ui2/accel.h"
 #include "ui2/dlgfolder.h"
+#include "ui2/droptarget.h"
 #include "ui2/dlgmsgwx.h"
 #include "ui2/filedlg.h"
 #include "ui2/frametitle.h"
@@ -168,6 +170,8 @@ const Ogl2ViewMenuHooks view_menu_hooks = {
 // and its first window are made.
 void app_view_hooks_install()
 {
+    static const DropTargetHooks drop_hooks = {app_drop_target_add, app_drop_target_release};
+    ui2_drop_target_hooks_set(&drop_hooks);
     ui2_frame_views_reapply_hook_set(view_reapply);
     ui2_frame_menu_build_set(menu_main_build);
     ogl2_display_input_ops_set(input_display_ops());

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kOpenDropped = 43595;
 
+const DropTargetHooks* lifetime_hooks = nullptr;
+
 const char16_t* const open_extensions[] = {u".omo", u".omox", u".dwg", u".dxf", u".3ds", u".obj", u".skp",
                                             u".stl", u".asp", u".dgm", u".json", u".xml", u".txt"};
 const char16_t* const image_extensions[] = {u".png", u".jpg", u".tif", u".bmp"};
@@ -31,6 +33,15 @@ bool ends_with_any(const char16_t* path, const char16_t* const (&list)[N])
 // Only local files reach the program: wx gives file names for file:// items alone.
 class OmDropTarget : public wxFileDropTarget {
 public:
+    OmDropTarget()
+    {
+        if (lifetime_hooks && lifetime_hooks->add) lifetime_hooks->add();
+    }
+    ~OmDropTarget() override
+    {
+        if (lifetime_hooks && lifetime_hooks->release) lifetime_hooks->release();
+    }
+
     wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override { return wxDragCopy; }
 
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
@@ -66,6 +77,13 @@ int drop_files_classify(int count, const char16_t* const* paths, int test_only)
         return DROP_OPEN;
     }
     return ends_with_any(path, image_extensions) ? DROP_IMAGE : DROP_NONE;
+}
+
+const DropTargetHooks* ui2_drop_target_hooks_set(const DropTargetHooks* hooks)
+{
+    const DropTargetHooks* previous = lifetime_hooks;
+    lifetime_hooks = hooks;
+    return previous;
 }
 
 wxDropTarget* ui2_drop_target_new() { return new OmDropTarget; }

@@ -11,5 +11,12 @@ enum DropClass : int { DROP_NONE = 0, DROP_OPEN = 1, DROP_IMAGE = 2 };
 // (or an image). Outside a test a file to open defers command 43595 with its path;
 // -1 when that argument cannot be made. Images start nothing.
 int drop_files_classify(int count, const char16_t* const* paths, int test_only);
+// Told when a drop target is made and when it goes; the application installs them.
+struct DropTargetHooks {
+    int (*add)();
+    int (*release)();
+};
+// Returns the previous table (null: nobody is told).
+const DropTargetHooks* ui2_drop_target_hooks_set(const DropTargetHooks* hooks);
 // A new drop target for the main window (the window takes it over).
 wxDropTarget* ui2_drop_target_new();

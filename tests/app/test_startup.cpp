@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/appdrop.h"
 #include "app/appopen.h"
 #include "app/appstart.h"
 #include "ui2/cmddefer.h"
@@ -59,6 +60,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
     EXPECT_NE(ui2_main_frame_get(), nullptr);
     EXPECT_NE(accel_modified_table_get(), nullptr);
+    EXPECT_EQ(app_drop_target_count(), 1);  // the main window's
     // The toolkit took the locale from the environment; numbers stay in the C form.
     EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
     EXPECT_EQ(std::u16string(fmt_length_text_plain(model_static(), 1.5, 2)), u"1.5");
@@ -96,6 +98,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     unsetenv("LC_ALL");
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);
+    EXPECT_EQ(app_drop_target_count(), 0);  // gone with its window
 }
 
 // File > Exit closes the main frame, and that ends the loop with 0 although the hidden GL
