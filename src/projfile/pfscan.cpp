@@ -63,7 +63,10 @@ bool slice_read(ProjectModel* model, int first, int n, FaceSlice& s)
 
 // The edge ends and faces of edges first .. first + n - 1, held the same way.
 struct EdgeSlice {
-    explicit EdgeSlice(int edges) : cap(std::clamp(edges, 0, kSlice)), points(2 * int64_t(cap)), faces(2 * int64_t(cap)) {}
+    explicit EdgeSlice(int edges)
+        : cap(std::clamp(edges, 0, kSlice)), points(2 * int64_t(cap)), faces(2 * int64_t(cap))
+    {
+    }
     int cap;
     MemBuffer<int32_t> points, faces;
     int first = 0, n = 0;

@@ -33,8 +33,8 @@ TEST(PfScan, FirstUnsoundPartIsTheDamagedOne)
 {
     const ScanCase cases[] = {
         {"sound", [](ProjectModel*) {}, {{1, 0}, {kBoxes, 0}}},
-        {"face entry in the next part's points", [](ProjectModel* m) { model_face_vertex_write(m, 4 * 12 + 2, 8 * 3 + 1); },
-         {{1, 3}, {3, 3}, {4, 0}}},
+        {"face entry in the next part's points",
+         [](ProjectModel* m) { model_face_vertex_write(m, 4 * 12 + 2, 8 * 3 + 1); }, {{1, 3}, {3, 3}, {4, 0}}},
         {"edge end in an earlier part's points", [](ProjectModel* m) { model_edge_points_store(m, 12 * 4 + 5, 1, 2); },
          {{1, 5}, {6, 0}}},
         {"edge face outside the part", [](ProjectModel* m) { model_edge_faces_set_raw(m, 12 * 5 + 1, 1, 0); },
@@ -46,8 +46,8 @@ TEST(PfScan, FirstUnsoundPartIsTheDamagedOne)
         // Every later face starts one entry early, in the part before it.
         {"a three-entry face", [](ProjectModel* m) { model_face_vertex_count_set(m, 0, 1, 3); }, {{1, 2}, {3, 3}}},
         // The long run from part 1 on fails to read: the parts before the damage are sound.
-        {"last face's count past the list", [](ProjectModel* m) { model_face_vertex_count_set(m, 0, 6 * kBoxes, 1000); },
-         {{1, kBoxes}, {kBoxes, kBoxes}}},
+        {"last face's count past the list",
+         [](ProjectModel* m) { model_face_vertex_count_set(m, 0, 6 * kBoxes, 1000); }, {{1, kBoxes}, {kBoxes, kBoxes}}},
         // Part 2's entries lie before the run read for part 1.
         {"parts out of table order", [](ProjectModel* m) { swap_ranges(m, 1, 2); }, {{1, 0}}},
         {"out of order, damage in the earlier run", [](ProjectModel* m) {
