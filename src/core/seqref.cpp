@@ -91,7 +91,9 @@ int ref_copy_run(void* ctx, char* run, int32_t run_count, uint32_t off)
     auto* c = static_cast<RefCopyCtx*>(ctx);
     auto* w = reinterpret_cast<int32_t*>(run);
     const uint64_t words = uint64_t(run_count) * c->words_per_elem;
-    if (c->into_tree) {
+    if (off == 0) {  // a run on a path without offsets stores the references as they are
+        std::memcpy(c->into_tree ? static_cast<void*>(w) : c->flat, c->into_tree ? c->flat : w, words * 4);
+    } else if (c->into_tree) {
         const uint32_t d = off ? kRefModulus - off : 0;
         for (uint64_t i = 0; i < words; ++i) w[i] = ref_word_add(c->flat[i], d);
     } else {

@@ -201,6 +201,12 @@ void model_part_kind_set(ProjectModel* model, int i, int kind)
     if (auto* k = static_cast<int32_t*>(seqtree_at(&model->parts.kinds, i - 1, 4))) *k = kind;
 }
 
+int model_part_kinds_write(ProjectModel* model, int first, int n, const int32_t* kinds)
+{
+    if (first < 1) return -8002;
+    return seqtree_write_range(&model->parts.kinds, first - 1, n, 4, kinds);
+}
+
 void part_kind_caption(int kind, char16_t* out, int size)
 {
     if (!out || size <= 0) return;

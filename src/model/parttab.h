@@ -75,6 +75,9 @@ int model_part_has_no_faces(ProjectModel* model, int i);
 int model_part_has_no_edges(ProjectModel* model, int i);
 int model_part_kind(ProjectModel* model, int i);
 void model_part_kind_set(ProjectModel* model, int i, int kind);
+// Kinds of parts first .. first + n - 1 from a flat array in one pass: 0, or -8002 for
+// parts outside the slots (nothing written).
+int model_part_kinds_write(ProjectModel* model, int first, int n, const int32_t* kinds);
 // Caption of a part kind (empty for codes without one); -1 gives "**", -2 "****".
 void part_kind_caption(int kind, char16_t* out, int size);
 void model_part_kind_text(ProjectModel* model, int i, char16_t* out, int size);

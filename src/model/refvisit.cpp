@@ -12,11 +12,13 @@
 #include "attributes/attrrec.h"
 #include "attributes/partprops.h"
 #include "core/listpair.h"
+#include "core/membuf.h"
 #include "model/entityids.h"
 #include "model/facetab.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/modelcol.h"
+#include "model/partrange.h"
 #include "model/pointtab.h"
 #include "model/edgetab.h"
 #include "model/refpoint.h"
@@ -66,14 +68,19 @@ void edge_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* us
     });
 }
 
-void face_refs(ProjectModel* model, int first, int last, int part, RefVisitFn fn, void* user)
+// The faces of a section part link to what they cut; an unset link goes too.
+bool face_links_go(ProjectModel* model, int part)
+{
+    return model_face_aux_exists(model) && sect_part_kind_get(model, part) != 0;
+}
+
+void face_refs(ProjectModel* model, int first, int last, bool links, RefVisitFn fn, void* user)
 {
     last = std::min(last, model->faces.count);  // the face setters refuse faces past the table
     model_column_each<int32_t>(&model->faces.materials, first, last, [&](int32_t& id, int) {
         if (id != 0) id = fn(model, 28, id, 0, user);
     });
-    // The faces of a section part link to what they cut; an unset link goes too.
-    if (model_face_aux_exists(model) && sect_part_kind_get(model, part) != 0)
+    if (links)
         model_column_each<EntityRef>(&model->faces.links, first, last,
                                      [&](EntityRef& l, int) { l.id = fn(model, l.kind, l.id, 0, user); });
     model_column_each<FaceHatchRecord>(&model->faces.hatch, first, last, [&](FaceHatchRecord& h, int) {
@@ -137,9 +144,14 @@ void auxline_refs(ProjectModel* model, int line, RefVisitFn fn, void* user)
     }
 }
 
-void children_visit(ProjectModel* model, int kind, int index, RefVisitFn fn, void* user)
+bool is_geometry(int kind) { return kind == 1 || kind == 2 || kind == 3; }
+
+// The child entities of an entity; those of the point, edge and face tables only when
+// geometry is true (a pass over all parts visits them in runs).
+void children_visit(ProjectModel* model, int kind, int index, bool geometry, RefVisitFn fn, void* user)
 {
     for (const int* child = model_kind_children(kind); *child; ++child) {
+        if (!geometry && is_geometry(*child)) continue;
         int first = 1, last = 0;
         if (*child == 26) last = sheet_entity_count(model, index);
         else model_entity_child_range(model, *child, index, &first, &last);
@@ -147,10 +159,77 @@ void children_visit(ProjectModel* model, int kind, int index, RefVisitFn fn, voi
         const int at = first > from ? first : from;
         if (*child == 1) point_refs(model, at, last, fn, user);
         else if (*child == 2) edge_refs(model, at, last, fn, user);
-        else if (*child == 3) face_refs(model, at, last, index, fn, user);
+        else if (*child == 3) face_refs(model, at, last, face_links_go(model, index), fn, user);
         else
             for (int c = at; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
     }
+}
+
+// A run of one geometry table whose references are visited in one go: the ranges of
+// consecutive parts that follow each other in the table are joined (faces only while
+// their section links go alike), so a pass over all parts walks each column in long runs.
+struct GeometryRun {
+    int kind;  // 1 points, 2 edges, 3 faces
+    int first = 1, last = 0;
+    bool links = false;
+};
+
+void run_flush(ProjectModel* model, GeometryRun& r, RefVisitFn fn, void* user)
+{
+    if (r.first > r.last) return;
+    if (r.kind == 1) point_refs(model, r.first, r.last, fn, user);
+    else if (r.kind == 2) edge_refs(model, r.first, r.last, fn, user);
+    else face_refs(model, r.first, r.last, r.links, fn, user);
+    r.first = 1;
+    r.last = 0;
+}
+
+// Adds a part's range as model_entity_child_range and children_visit clip it.
+void run_add(ProjectModel* model, GeometryRun& r, PartRange range, bool links, RefVisitFn fn, void* user)
+{
+    if (range.first == 0 && range.last == 0) range.first = 1;
+    const int from = start_of(user, r.kind) + 1;
+    const int at = std::max(range.first, from);
+    if (at > range.last) return;
+    if (r.first <= r.last && at == r.last + 1 && links == r.links) {
+        r.last = range.last;
+        return;
+    }
+    run_flush(model, r, fn, user);
+    r.first = at;
+    r.last = range.last;
+    r.links = links;
+}
+
+constexpr int kPartSlice = 4096;
+
+// Parts from .. n with their children, as model_refs_visit visits each: the ranges are
+// read a slice of parts at a time and the geometry goes in runs.
+void parts_visit(ProjectModel* model, int from, int n, RefVisitFn fn, void* user)
+{
+    MemBuffer<PartRange> ranges(3 * int64_t(kPartSlice));
+    GeometryRun runs[3] = {{1}, {3}, {2}};  // the order of a part's child kinds
+    const PartRangeKind kinds[3] = {RANGE_POINTS, RANGE_FACES, RANGE_EDGES};
+    for (int a = from; a <= n; a += kPartSlice) {
+        const int m = std::min(kPartSlice, n - a + 1);
+        bool read = ranges.p != nullptr;
+        for (int k = 0; k < 3 && read; ++k)
+            read = model_part_ranges_read(model, kinds[k], a, m, ranges.p + k * kPartSlice) == 0;
+        for (int i = 0; i < m; ++i) {
+            const int part = a + i;
+            if (!read) {  // parts past the range tables, or no memory: one at a time
+                for (GeometryRun& r : runs) run_flush(model, r, fn, user);
+                model_refs_visit(model, 4, part, 0, fn, user);
+                continue;
+            }
+            model_part_refs_visit(model, part, fn, user);
+            const bool links = face_links_go(model, part);
+            for (int k = 0; k < 3; ++k)
+                run_add(model, runs[k], ranges.p[k * kPartSlice + i], k == 1 && links, fn, user);
+            children_visit(model, 4, part, false, fn, user);
+        }
+    }
+    for (GeometryRun& r : runs) run_flush(model, r, fn, user);
 }
 
 }  // namespace
@@ -181,7 +260,7 @@ void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVi
     switch (kind) {
     case 1: point_refs(model, index, index, fn, user); break;
     case 2: case 37: edge_refs(model, index, index, fn, user); break;
-    case 3: face_refs(model, index, index, owner, fn, user); break;
+    case 3: face_refs(model, index, index, face_links_go(model, owner), fn, user); break;
     case 4: model_part_refs_visit(model, index, fn, user); break;
     case 5:
         if (index >= 1 && index <= model_entity_count(model, 5)) {
@@ -219,7 +298,7 @@ void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVi
         break;
     default: attrstore_refs_visit(model, kind, index, fn, user); break;
     }
-    children_visit(model, kind, index, fn, user);
+    children_visit(model, kind, index, true, fn, user);
 }
 
 void change_set_refs_visit(ProjectModel* model, int kind, RefVisitFn fn, void* user)
@@ -275,7 +354,9 @@ void model_refs_visit_all(ProjectModel* model, RefVisitFn fn, void* user)
         int start = start_of(user, kind);
         if (uint32_t(start) >= 0x7fffffffu) start = 0;
         const int n = model_refs_visit_count(model, kind);
-        for (int i = start + 1; i <= n; ++i) model_refs_visit(model, kind, i, 0, fn, user);
+        if (kind == 4) parts_visit(model, start + 1, n, fn, user);
+        else
+            for (int i = start + 1; i <= n; ++i) model_refs_visit(model, kind, i, 0, fn, user);
         change_set_refs_visit(model, kind, fn, user);
     }
     model_global_refs_visit(model, fn, user);

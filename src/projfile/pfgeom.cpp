@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/membuf.h"
 #include "core/memheap.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/refpoint.h"
 #include "model/facetab.h"
 #include "model/edgetab.h"
+#include "model/partrange.h"
+#include "model/parttab.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfbuffer.h"
 #include "blockfile/bfcontainer.h"
@@ -74,6 +77,38 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
     return projfile_read_point_refs(model, n, stream, reader) < 0 ? -1 : 0;
 }
 
+namespace {
+
+// The kind and the three ranges of parts from their records of seven, written a column
+// at a time; a slice the columns do not hold goes part by part through the setters,
+// which skip slots that do not exist.
+void parts_store(ProjectModel* model, const int32_t* rec, int n)
+{
+    constexpr int kSlice = 4096;
+    MemBuffer<int32_t> kinds(kSlice);
+    MemBuffer<PartRange> ranges(3 * kSlice);
+    const PartRangeKind order[3] = {RANGE_POINTS, RANGE_FACES, RANGE_EDGES};  // as in the record
+    for (int a = 1; a <= n; a += kSlice) {
+        const int m = std::min(kSlice, n - a + 1);
+        const int32_t* r = rec + 7 * size_t(a - 1);
+        bool whole = kinds.p && ranges.p;
+        for (int i = 0; whole && i < m; ++i) {
+            kinds.p[i] = r[7 * i];
+            for (int k = 0; k < 3; ++k) ranges.p[k * kSlice + i] = {r[7 * i + 1 + 2 * k], r[7 * i + 2 + 2 * k]};
+        }
+        whole = whole && model_part_kinds_write(model, a, m, kinds.p) == 0;
+        for (int k = 0; whole && k < 3; ++k)
+            whole = model_part_ranges_write(model, order[k], a, m, ranges.p + k * kSlice) == 0;
+        for (int i = 0; !whole && i < m; ++i) {
+            model_part_kind_set(model, a + i, r[7 * i]);
+            for (int k = 0; k < 3; ++k)
+                model_part_range_set(model, order[k], a + i, {r[7 * i + 1 + 2 * k], r[7 * i + 2 + 2 * k]});
+        }
+    }
+}
+
+}  // namespace
+
 int projfile_read_parts(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     const int n = model_part_count(model);
@@ -101,14 +136,8 @@ int projfile_read_parts(FILE* stream, ProjectModel* model, ProjFileReader* reade
                 m[k] = last;
             }
         }
-        model_part_kind_set(model, i, r[0]);
-        model_part_first_point_set(model, i, r[1]);
-        model_part_last_point_set(model, i, r[2]);
-        model_part_first_face_set(model, i, r[3]);
-        model_part_last_face_set(model, i, r[4]);
-        model_part_first_edge_set(model, i, r[5]);
-        model_part_last_edge_set(model, i, r[6]);
     }
+    parts_store(model, rec.p, n);
     return 0;
 }
 

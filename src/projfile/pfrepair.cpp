@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "core/list.h"
+#include "core/membuf.h"
 #include "geometry/geompart.h"
 #include "model/edgetab.h"
 #include "model/entityids.h"
@@ -320,6 +321,29 @@ int projfile_repair_part(ProjectModel* model, int part)
     return 0;
 }
 
+namespace {
+
+// Appends the parts that hold no point to out, reading the point ranges a slice of parts
+// at a time (a slice past the range table goes part by part): 0 or -8001.
+int parts_without_points(ProjectModel* model, IntList* out)
+{
+    constexpr int kSlice = 4096;
+    MemBuffer<PartRange> ranges(kSlice);
+    const int n = model_part_count(model);
+    for (int a = 1; a <= n; a += kSlice) {
+        const int m = std::min(kSlice, n - a + 1);
+        const bool whole = ranges.p && model_part_ranges_read(model, RANGE_POINTS, a, m, ranges.p) == 0;
+        for (int i = 0; i < m; ++i) {
+            const PartRange r = whole ? ranges.p[i] : model_part_range_of(model, RANGE_POINTS, a + i);
+            const bool empty = r.last == 0 || r.last < r.first;  // as model_part_point_count counts
+            if (empty && list_int_append(a + i, out) < 0) return -8001;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 int projfile_repair_geometry(ProjectModel* model)
 {
     int rc = projfile_check_part_ranges(model);
@@ -334,11 +358,10 @@ int projfile_repair_geometry(ProjectModel* model)
         if ((rc = projfile_repair_part(model, p)) < 0) return rc;
 
     IntList empty{};
-    for (int p = 1; p <= model_part_count(model); ++p)
-        if (model_part_point_count(model, p) <= 0 && list_int_append(p, &empty) < 0) {
-            list_int_free(&empty);
-            return -8001;
-        }
+    if (parts_without_points(model, &empty) < 0) {
+        list_int_free(&empty);
+        return -8001;
+    }
     if (empty.count > 0) rc = model_parts_delete_list(model, &empty, 1);
     list_int_free(&empty);
     return rc < 0 ? rc : 0;

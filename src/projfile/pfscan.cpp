@@ -16,42 +16,95 @@ namespace {
 // small whatever the table sizes.
 constexpr int kSlice = 4096;
 
-// The vertex counts of faces first .. first + n - 1 and their entries, as stored.
+// Faces first .. first + n - 1 as read whole: their vertex counts, where the entries of
+// each start, and the entries. Parts stored in table order find their faces inside the
+// run read for an earlier part, so a scan over all parts reads the table in long runs
+// instead of one short run (and one tree walk per column) per part.
 struct FaceSlice {
-    explicit FaceSlice(int faces) : counts(std::min(faces, kSlice)) {}
+    explicit FaceSlice(int faces) : cap(std::clamp(faces, 0, kSlice)), counts(cap), offsets(int64_t(cap) + 1) {}
+    int cap;  // faces a run may hold
     MemBuffer<int32_t> counts;
+    MemBuffer<int32_t> offsets;  // offsets[k]: where face first + k starts in entries
     MemBuffer<int32_t> entries{0};
     int64_t room = 0;  // entries allocated: a slice reused for many parts grows only
     int start = 0;     // list position of the first entry
+    int first = 0, n = 0;
 };
 
-// false when the counts and the list disagree or memory is short.
-bool face_slice_read(ProjectModel* model, int first, int n, FaceSlice& s)
+// false when the counts and the list disagree or memory is short (the slice then holds
+// no faces).
+bool slice_read(ProjectModel* model, int first, int n, FaceSlice& s)
 {
-    if (!s.counts.p || model_face_vertex_counts_read(model, first, n, s.counts.p) < 0) return false;
+    s.n = 0;
+    if (!s.counts.p || !s.offsets.p || n > s.cap || model_face_vertex_counts_read(model, first, n, s.counts.p) < 0)
+        return false;
     int64_t total = 0;
-    for (int k = 0; k < n; ++k) total += s.counts.p[k];
+    for (int k = 0; k < n; ++k) {
+        s.offsets.p[k] = int32_t(total);
+        total += s.counts.p[k];
+        if (total > 0x7fffffff) return false;
+    }
+    s.offsets.p[n] = int32_t(total);
     int count = 0;
     model_face_vertex_span(model, 0, first, &s.start, &count);
-    if (total > 0x7fffffff || s.start < 1) return false;
+    // The list must hold the run before the run is allocated.
+    if (s.start < 1 || int64_t(s.start) - 1 + total > model_face_vertex_alloc(model)) return false;
     if (total > s.room) {
         mem_heap_free(s.entries.p);
         s.entries.p = static_cast<int32_t*>(mem_heap_malloc(size_t(total) * sizeof(int32_t)));
         s.room = s.entries.p ? total : 0;
         if (!s.entries.p) return false;
     }
-    return model_face_vertex_list_read(model, s.start, int(total), s.entries.p) == 0;
+    if (model_face_vertex_list_read(model, s.start, int(total), s.entries.p) != 0) return false;
+    s.first = first;
+    s.n = n;
+    return true;
+}
+
+// The edge ends and faces of edges first .. first + n - 1, held the same way.
+struct EdgeSlice {
+    explicit EdgeSlice(int edges)
+        : cap(std::clamp(edges, 0, kSlice)), points(2 * int64_t(cap)), faces(2 * int64_t(cap))
+    {
+    }
+    int cap;
+    MemBuffer<int32_t> points, faces;
+    int first = 0, n = 0;
+};
+
+bool slice_read(ProjectModel* model, int first, int n, EdgeSlice& s)
+{
+    s.n = 0;
+    if (!s.points.p || !s.faces.p || n > s.cap || model_edge_points_read(model, first, n, s.points.p) < 0 ||
+        model_edge_faces_read(model, first, n, s.faces.p) < 0)
+        return false;
+    s.first = first;
+    s.n = n;
+    return true;
+}
+
+// Makes s hold entries a .. a + n - 1 (n <= its capacity) of a table of table_count:
+// as held, or by reading the longest run from a that the slice takes. A long run that
+// cannot be read (the table's end, damage past the part) is read again at the exact
+// length, so a part is judged on its own entries alone.
+template <class Slice>
+bool slice_cover(ProjectModel* model, int a, int n, int table_count, Slice& s)
+{
+    if (s.n > 0 && a >= s.first && int64_t(a) + n <= int64_t(s.first) + s.n) return true;
+    const int64_t wide = std::min<int64_t>(s.cap, int64_t(table_count) - a + 1);
+    return (wide > n && slice_read(model, a, int(wide), s)) || slice_read(model, a, n, s);
 }
 
 bool faces_inside(ProjectModel* model, const PartRange& pts, const PartRange& fcs, FaceSlice& s)
 {
     for (int a = fcs.first; a <= fcs.last; a += kSlice) {
         const int n = std::min(kSlice, fcs.last - a + 1);
-        if (!face_slice_read(model, a, n, s)) return false;
-        const int32_t* v = s.entries.p;
+        if (!slice_cover(model, a, n, model_face_count(model), s)) return false;
+        const int32_t* counts = s.counts.p + (a - s.first);
+        const int32_t* v = s.entries.p + s.offsets.p[a - s.first];
         for (int f = 0; f < n; ++f) {
-            if (s.counts.p[f] <= 2) return false;
-            for (int32_t k = 0; k < s.counts.p[f]; ++k) {
+            if (counts[f] <= 2) return false;
+            for (int32_t k = 0; k < counts[f]; ++k) {
                 const int m = std::abs(*v++);
                 if (m < pts.first || m > pts.last) return false;
             }
@@ -60,22 +113,15 @@ bool faces_inside(ProjectModel* model, const PartRange& pts, const PartRange& fc
     return true;
 }
 
-// Scratch runs of the edge check, for up to kSlice edges.
-struct EdgeSlice {
-    explicit EdgeSlice(int edges) : points(2 * int64_t(std::clamp(edges, 0, kSlice))), faces(2 * int64_t(std::clamp(edges, 0, kSlice))) {}
-    MemBuffer<int32_t> points, faces;
-};
-
 bool edges_inside(ProjectModel* model, const PartRange& pts, const PartRange& fcs, const PartRange& eds, EdgeSlice& s)
 {
-    if (eds.last < eds.first) return true;
-    if (!s.points.p || !s.faces.p) return false;
     for (int a = eds.first; a <= eds.last; a += kSlice) {
         const int n = std::min(kSlice, eds.last - a + 1);
-        if (model_edge_points_read(model, a, n, s.points.p) < 0 || model_edge_faces_read(model, a, n, s.faces.p) < 0)
-            return false;
+        if (!slice_cover(model, a, n, model_edge_count(model), s)) return false;
+        const int32_t* points = s.points.p + 2 * (a - s.first);
+        const int32_t* faces = s.faces.p + 2 * (a - s.first);
         for (int k = 0; k < 2 * n; ++k) {
-            const int p = std::abs(s.points.p[k]), f = s.faces.p[k];
+            const int p = std::abs(points[k]), f = faces[k];
             if (p < pts.first || p > pts.last) return false;
             if (f != 0 && (f < fcs.first || f > fcs.last)) return false;
         }
@@ -154,7 +200,7 @@ void projfile_fix_loop_markers(ProjectModel* model)
     FaceSlice s(F);
     for (int a = 1; a <= F; a += kSlice) {
         const int n = std::min(kSlice, F - a + 1);
-        if (face_slice_read(model, a, n, s)) {
+        if (slice_read(model, a, n, s)) {
             int at = 0;
             for (int f = 0; f < n; ++f) {
                 int32_t* v = s.entries.p + at;

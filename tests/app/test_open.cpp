@@ -216,6 +216,7 @@ int note_parts(int, int, const char16_t*, int)
 TEST(OpenProject, StartUpOpensViewerFilesAndAFailedLoadResetsBeforeItsMessage)
 {
     Model model;
+    dlg_messages_clear();  // a test run before it in a shuffled order may leave one up
     const ProjMagicHook saved = projfile_install_magic_hook(nullptr);
     ProjWriter viewer = projscene_row(2).writer();
     viewer.magic("OM_VIEWER");

@@ -287,3 +287,41 @@ TEST_F(RangeTest, RangesReadInBulkAsOneByOne)
     EXPECT_EQ(model_part_ranges_read(&model, RANGE_POINTS, 1, 0, out), 0);
     EXPECT_EQ(out[0].first, 7);
 }
+
+// The bulk range write stores what the one-by-one setter stores, on paths that carry
+// offsets from earlier shifts and across the writer's chunks and the tree's leaves; the
+// kinds go the same way; a range past the slots writes nothing.
+TEST_F(RangeTest, RangesWrittenInBulkAsOneByOne)
+{
+    constexpr int kParts = 1200;
+    fix_build(&model, std::vector<FixPart>(kParts, FixPart{1, {}, {}}));
+    model_part_point_ranges_shift(&model, 300, kParts, 7);
+    model_part_edge_ranges_shift(&model, 1, 700, -3);
+    const auto want = [](int p) {
+        return p % 5 == 0 ? PartRange{0, -1} : PartRange{p % 7 == 0 ? -1 : p, p + p % 3};
+    };
+    std::vector<PartRange> in;
+    std::vector<int32_t> kinds;
+    for (int p = 200; p < kParts; ++p) {
+        in.push_back(want(p));
+        kinds.push_back(p % 9);
+    }
+    const int n = int(in.size());
+    for (PartRangeKind kind : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
+        const PartRange before = model_part_range_of(&model, kind, 199);
+        const PartRange last = model_part_range_of(&model, kind, kParts);
+        ASSERT_EQ(model_part_ranges_write(&model, kind, 200, n, in.data()), 0) << kind;
+        for (int p = 200; p < kParts; ++p) {
+            const PartRange got = model_part_range_of(&model, kind, p);
+            EXPECT_EQ(got.first, want(p).first) << kind << " " << p;
+            EXPECT_EQ(got.last, want(p).last) << kind << " " << p;
+        }
+        EXPECT_EQ(model_part_range_of(&model, kind, 199).last, before.last) << kind;
+        EXPECT_EQ(model_part_range_of(&model, kind, kParts).first, last.first) << kind;
+        EXPECT_EQ(model_part_ranges_write(&model, kind, kParts, 1 << 24, in.data()), -8002) << kind;
+        EXPECT_EQ(model_part_range_of(&model, kind, kParts).first, last.first) << kind;
+    }
+    ASSERT_EQ(model_part_kinds_write(&model, 200, n, kinds.data()), 0);
+    for (int p = 200; p < kParts; p += 97) EXPECT_EQ(model_part_kind(&model, p), p % 9) << p;
+    EXPECT_EQ(model_part_kinds_write(&model, 0, 1, kinds.data()), -8002);
+}

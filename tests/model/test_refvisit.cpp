@@ -4,6 +4,8 @@
 #include "support/failalloc.h"
 #include "reffix.h"
 #include "album/sheetlabel.h"
+#include "model/partrange.h"
+#include "support/modelfix.h"
 
 #include <algorithm>
 #include <map>
@@ -170,6 +172,89 @@ TEST_F(RefFix, StartIndexesSkipTheFirstEntitiesOfAKind)
     all.start[4] = -1;
     model_refs_visit_all(&m, add_1000, &all);
     EXPECT_EQ(attr_part_world_get(&m, 1), 2001);
+}
+
+namespace {
+
+// Part p of six: points 3p-2 .. 3p, face p, edge p. Each entry holds one reference that
+// names it: point i (4, 1000 + i), edge e (1, 2000 + e), face f material 3000 + f and a
+// section link (5, 4000 + f).
+void geometry_build(ProjectModel* m)
+{
+    std::vector<FixPart> parts;
+    for (int p = 1; p <= 6; ++p)
+        parts.push_back(FixPart{3, {{3 * p - 2, 3 * p - 1, 3 * p}}, {{3 * p - 2, 3 * p - 1, p, 0}}});
+    fix_build(m, parts);
+    ASSERT_GE(model_point_links_create(m), 0);
+    ASSERT_GE(model_edge_links_ensure(m), 0);
+    ASSERT_GE(model_face_materials_ensure(m), 0);
+    ASSERT_GE(model_face_aux_ensure(m), 0);
+    for (int i = 1; i <= 18; ++i) {
+        model_point_link_kind_set(m, 0, i, 0, 4);
+        model_point_link_id_set(m, 0, i, 0, 1000 + i);
+    }
+    for (int k = 1; k <= 6; ++k) {
+        model_edge_link_kind_set(m, 0, k, 1);
+        model_edge_link_id_set(m, 0, k, 2000 + k);
+        model_face_material_set(m, k, 3000 + k);
+        model_face_aux_first_set(m, 0, k, 5);
+        model_face_aux_second_set(m, 0, k, 4000 + k);
+    }
+}
+
+struct Seen {
+    int32_t start[REF_KINDS];
+    std::map<std::pair<int, int>, int> count;  // (kind, id) -> visits
+};
+
+int record(ProjectModel*, int kind, int id, int, void* user)
+{
+    if (kind >= 1 && id != 0) ++static_cast<Seen*>(user)->count[{kind, id}];
+    return id;
+}
+
+}  // namespace
+
+// A pass over all parts joins the runs of parts that follow each other in the tables:
+// every part's entries are still visited as often as parts hold them, wherever they lie.
+TEST(RefVisitParts, EveryPartsGeometryIsVisitedAsItsRangesSay)
+{
+    struct Layout {
+        const char* what;
+        std::array<std::array<int, 2>, 6> units;  // part p holds entries of parts a .. b
+        int section_part = 0;
+        std::array<int, 4> start{};  // start indexes of points, edges, faces (1..3)
+    };
+    const Layout layouts[] = {
+        {"table order", {{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}}},
+        {"reversed", {{{6, 6}, {5, 5}, {4, 4}, {3, 3}, {2, 2}, {1, 1}}}},
+        {"overlapping, empty and out of order", {{{1, 2}, {2, 2}, {0, -1}, {4, 6}, {4, 4}, {3, 3}}}},
+        {"a section part between others", {{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}}, 3},
+        {"start indexes", {{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}}}, 0, {0, 4, 2, 5}},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.what);
+        HeapModel m;
+        geometry_build(m);
+        std::map<std::pair<int, int>, int> want;
+        for (int p = 1; p <= 6; ++p) {
+            const auto [a, b] = l.units[size_t(p - 1)];
+            model_part_range_set(m, RANGE_POINTS, p, a > b ? PartRange{0, -1} : PartRange{3 * a - 2, 3 * b});
+            model_part_range_set(m, RANGE_EDGES, p, a > b ? PartRange{0, -1} : PartRange{a, b});
+            model_part_range_set(m, RANGE_FACES, p, a > b ? PartRange{0, -1} : PartRange{a, b});
+            for (int i = std::max(3 * a - 2, l.start[1] + 1); a <= b && i <= 3 * b; ++i) ++want[{4, 1000 + i}];
+            for (int e = std::max(a, l.start[2] + 1); e <= b; ++e) ++want[{1, 2000 + e}];
+            for (int f = std::max(a, l.start[3] + 1); f <= b; ++f) {
+                ++want[{28, 3000 + f}];
+                if (p == l.section_part) ++want[{5, 4000 + f}];
+            }
+        }
+        if (l.section_part) model_part_kind_set(m, l.section_part, 11);
+        Seen seen{};
+        for (int k = 1; k <= 3; ++k) seen.start[k] = l.start[size_t(k)];
+        model_refs_visit_all(m, record, &seen);
+        EXPECT_EQ(seen.count, want);
+    }
 }
 
 TEST_F(RefFix, ClosureOfAPartHoldsWhatItUses)
