@@ -91,9 +91,9 @@ wxWindow* button_create(wxWindow* owner, const ControlDesc* d, const wxString& t
     case CTL_TOGGLE3:
     case CTL_RADIO_TOGGLE_FIRST:
     case CTL_RADIO_TOGGLE: return new wxToggleButton(owner, wxID_ANY, text, kParked, wxDefaultSize);
-    // One-button groups: the list's own walk keeps one radio of a group checked.
+    // Each radio is a group of its own: the list's walk keeps one of a group checked.
     case CTL_RADIO_FIRST:
-    case CTL_RADIO: return new wxRadioButton(owner, wxID_ANY, text, kParked, wxDefaultSize, wxRB_SINGLE);
+    case CTL_RADIO: return new wxRadioButton(owner, wxID_ANY, text, kParked, wxDefaultSize, wxRB_GROUP);
     case CTL_GROUP_BOX: return new wxStaticBox(owner, wxID_ANY, text, kParked, kParkedSize);
     default: break;
     }
@@ -162,7 +162,16 @@ int ctl_windows_create(ControlList* list, ControlDesc* d, const char16_t* text)
     if (d->window && d->kind == CTL_COLLAPSIBLE)
         d->companion = new wxStaticBox(list->owner, wxID_ANY, wxString(), kParked, kParkedSize);
     if (d->window && d->kind == CTL_COLOUR_PICKER) d->companion = direct_create(list->owner, d);
-    const bool made = d->window && (d->companion || (d->kind != CTL_COLLAPSIBLE && d->kind != CTL_COLOUR_PICKER));
+    // The toolkit cannot uncheck a radio button itself: a hidden second button of its
+    // group takes the check instead.
+    if (d->window && (d->kind == CTL_RADIO_FIRST || d->kind == CTL_RADIO)) {
+        d->companion = new wxRadioButton(list->owner, wxID_ANY, wxString(), kParked, wxSize(1, 1));
+        d->companion->Hide();
+        static_cast<wxRadioButton*>(d->companion)->SetValue(true);
+    }
+    const bool paired = d->kind == CTL_COLLAPSIBLE || d->kind == CTL_COLOUR_PICKER || d->kind == CTL_RADIO_FIRST ||
+                        d->kind == CTL_RADIO;
+    const bool made = d->window && (d->companion || !paired);
     if (made) {
         if (d->kind == CTL_RADIO_FIRST) static_cast<wxRadioButton*>(d->window)->SetValue(true);
         if (d->kind == CTL_RADIO_FIRST) d->check = 1;

@@ -61,7 +61,11 @@ void window_check(ControlDesc* d, int state)
         else
             c->SetValue(state != 0);
     } else if (auto* r = dynamic_cast<wxRadioButton*>(d->window)) {
-        r->SetValue(state != 0);
+        wxRadioButton* hidden = dynamic_cast<wxRadioButton*>(d->companion);
+        if (state != 0 || !hidden)
+            r->SetValue(state != 0);
+        else
+            hidden->SetValue(true);
     } else if (auto* t = dynamic_cast<wxToggleButton*>(d->window)) {
         t->SetValue(state != 0);
     }

@@ -221,7 +221,8 @@ int ui2_control_hidden_set(ControlList* list, int id, int hidden)
     if (was == now) return 0;
     if (auto* c = dynamic_cast<wxComboBox*>(d->window); c && !now) c->Dismiss();
     if (d->window) d->window->Show(now);
-    if (d->companion && (d->kind != CTL_COLLAPSIBLE || !d->collapsed)) d->companion->Show(now);
+    const bool companion_shows = d->kind == CTL_COLOUR_PICKER || (d->kind == CTL_COLLAPSIBLE && !d->collapsed);
+    if (d->companion && companion_shows) d->companion->Show(now);
     return 0;
 }
 
