@@ -15,6 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "ui2/colorpick.h"
 #include "ui2/orientctl.h"
 #include "ui2/uitext.h"
 
@@ -111,7 +112,7 @@ wxWindow* direct_create(wxWindow* owner, const ControlDesc* d)
     case CTL_LIST_BOX: return new wxListBox(owner, wxID_ANY, kParked, kParkedSize);
     case CTL_TRACKBAR: return new wxSlider(owner, wxID_ANY, 0, 0, 100, kParked, kParkedSize, wxSL_HORIZONTAL);
     case CTL_SCROLL_AREA: return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE | wxVSCROLL);
-    default: return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxWANTS_CHARS);  // colour picker pair
+    default: return new Ui2ColorPicker(owner, 0);  // the ring of the colour picker pair
     }
 }
 
@@ -161,7 +162,11 @@ int ctl_windows_create(ControlList* list, ControlDesc* d, const char16_t* text)
     d->window = main_window_create(list->owner, d, text);
     if (d->window && d->kind == CTL_COLLAPSIBLE)
         d->companion = new wxStaticBox(list->owner, wxID_ANY, wxString(), kParked, kParkedSize);
-    if (d->window && d->kind == CTL_COLOUR_PICKER) d->companion = direct_create(list->owner, d);
+    if (d->window && d->kind == CTL_COLOUR_PICKER) {
+        auto* square = new Ui2ColorPicker(list->owner, 1);
+        static_cast<Ui2ColorPicker*>(d->window)->Pair(square);
+        d->companion = square;
+    }
     // The toolkit cannot uncheck a radio button itself: a hidden second button of its
     // group takes the check instead.
     if (d->window && (d->kind == CTL_RADIO_FIRST || d->kind == CTL_RADIO)) {

@@ -16,6 +16,7 @@
 
 #include "model/modelarr.h"
 #include "ui2/ctlcreate.h"
+#include "ui2/colorpick.h"
 #include "ui2/orientctl.h"
 #include "ui2/uitext.h"
 
@@ -232,6 +233,17 @@ void on_trackbar(ControlList* list, int id)
     ui2_control_fire(list, id, CTL_EV_CHANGE, &event);
 }
 
+void on_colour(ControlList* list, int id)
+{
+    ControlDesc* d = ui2_control_find(list, id);
+    auto* ring = d ? dynamic_cast<Ui2ColorPicker*>(d->window) : nullptr;
+    if (!ring) return;
+    ControlEvent event{};
+    event.type = 8;
+    ui2_color_picker_rgb_get(ring->state(), event.number);
+    ui2_control_fire(list, id, CTL_EV_CHANGE, &event);
+}
+
 void on_preview_click(ControlList* list, int id, wxMouseEvent& e)
 {
     ControlDesc* d = ui2_control_find(list, id);
@@ -342,6 +354,9 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
     } else if (dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxSpinCtrl*>(w)) {
         bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_edit(l, i); });
     }
+    if (d->kind == CTL_COLOUR_PICKER)
+        for (wxWindow* picker : {d->window, d->companion})
+            bind_gated(list, picker, UI2_EVT_COLOR_PICKED, id, [](ControlList* l, int i, wxCommandEvent&) { on_colour(l, i); });
     if (d->kind == CTL_PREVIEW)
         bind_gated(list, w, wxEVT_LEFT_DOWN, id, [](ControlList* l, int i, wxMouseEvent& e) { on_preview_click(l, i, e); });
     // The trackbar reports while the dialog builds and during quiet changes too.

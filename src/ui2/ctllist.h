@@ -192,6 +192,8 @@ int ui2_control_item_insert_strid(ControlList* list, int id, int string_id, int 
 int ui2_control_item_data_set(ControlList* list, int id, int index, intptr_t value);  // 0 for other kinds
 // Number edit and trackbar: low and high rounded half up; 0.
 int ui2_control_range_set(ControlList* list, int id, double low, double high);
+// Colour picker pair and colour button: the colour as sRGB 0..1; 0 for other kinds.
+int ui2_control_color_set(ControlList* list, int id, double red, double green, double blue);
 int ui2_control_cue_set(ControlList* list, int id, const char16_t* text);  // -8003 for other kinds
 // Shows or hides the windows at once; the layout changes at the next relayout.
 int ui2_control_hidden_set(ControlList* list, int id, int hidden);

@@ -12,6 +12,7 @@
 #include "model/modelarr.h"
 #include "platform/strtab.h"
 #include "ui2/ctlcreate.h"
+#include "ui2/colorpick.h"
 #include "ui2/orientctl.h"
 #include "ui2/uitext.h"
 
@@ -194,6 +195,22 @@ int ui2_control_range_set(ControlList* list, int id, double low, double high)
         spin->SetRange(lo, hi >= lo ? hi : lo);
     }
     if (auto* slider = dynamic_cast<wxSlider*>(d->window)) slider->SetRange(lo, hi >= lo ? hi : lo);
+    return 0;
+}
+
+int ui2_control_color_set(ControlList* list, int id, double red, double green, double blue)
+{
+    ControlDesc* d = ui2_control_find(list, id);
+    if (!d) return -8003;
+    if (auto* ring = dynamic_cast<Ui2ColorPicker*>(d->window)) {
+        const double rgb[3] = {red, green, blue};
+        ui2_color_picker_rgb_set(ring->state(), rgb);
+    } else if (d->kind == CTL_COLOUR_BUTTON && d->window) {
+        auto channel = [](double v) { return static_cast<unsigned char>((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255 + 0.5); };
+        d->window->SetBackgroundColour(wxColour(channel(red), channel(green), channel(blue)));
+    }
+    if (d->window) d->window->Refresh();
+    if (d->companion) d->companion->Refresh();
     return 0;
 }
 

@@ -217,10 +217,8 @@ void place_one(ControlList* list, ControlDesc* d)
     }
     d->window->SetSize(x, y, w, h);
     show(d->window, shown(d));
-    if (d->kind == CTL_COLOUR_PICKER && d->companion) {
-        d->companion->SetSize(x + w / 4, y + h / 4, w / 2, h / 2);
-        show(d->companion, shown(d));
-    }
+    // The ring places the square in its inner area.
+    if (d->kind == CTL_COLOUR_PICKER && d->companion) show(d->companion, shown(d));
     if (d->kind == CTL_SCROLL_AREA) d->window->SetScrollbar(wxVERTICAL, 0, h, std::max(d->content_h, h));
 }
 
