@@ -1,6 +1,8 @@
 // The control list against bare toolkit calls, under a display:
-//   items_*      100,000 items appended through ui2_control_item_insert to a list box and
-//                a drop-down, beside plain Append on bare controls (goal: ratio <= 1.2)
+//   items_*      100,000 items appended through ui2_control_item_insert to a list box, and
+//                10,000 to a drop-down, beside plain Append on bare controls (goal: ratio
+//                <= 1.2); GTK's drop-down takes time quadratic in its items, bare or not,
+//                so 100,000 would run for many minutes on either side
 //   relayout_*   relayout of a dialog holding that filled drop-down, items unchanged,
 //                beside the same dialog with an empty one (goal: ratio <= 1.2)
 //   grid_*       relayout of 500 controls in five columns, beside one GetBestSize and
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr int kItems = 100000;
+constexpr int kDropItems = 10000;
 constexpr int kGridControls = 500;
 
 std::map<std::string, double> seconds;
@@ -68,34 +71,39 @@ void record(benchmark::State& st, const char* name, double s)
     seconds[name] += s / double(st.max_iterations);
 }
 
+int item_count(int kind) { return kind == CTL_DROP_LIST ? kDropItems : kItems; }
+
 void BM_items_list(benchmark::State& st, int kind, const char* name)
 {
     for (auto _ : st) {
         Owner o;
         const int id = o.add(kind, 1);
+        const int n = item_count(kind);
         const auto t0 = Clock::now();
-        for (const std::u16string& text : item_texts()) ui2_control_item_insert(&o.list, id, text.c_str(), 0);
+        for (int i = 0; i < n; ++i) ui2_control_item_insert(&o.list, id, item_texts()[size_t(i)].c_str(), 0);
         record(st, name, since(t0));
     }
 }
 
 template <class Control>
-void items_bare(benchmark::State& st, const char* name)
+void items_bare(benchmark::State& st, const char* name, int n)
 {
     for (auto _ : st) {
         auto* dialog = new wxDialog(nullptr, wxID_ANY, "bench");
         auto* control = new Control(dialog, wxID_ANY);
         const auto t0 = Clock::now();
-        for (const std::u16string& text : item_texts())
+        for (int i = 0; i < n; ++i) {
+            const std::u16string& text = item_texts()[size_t(i)];
             control->Append(wxString::FromUTF8(std::string(text.begin(), text.end())));
+        }
         record(st, name, since(t0));
         dialog->Destroy();
         WxSession::pump(1);
     }
 }
 
-void BM_items_bare_list_box(benchmark::State& st) { items_bare<wxListBox>(st, "items_bare_list_box"); }
-void BM_items_bare_drop_down(benchmark::State& st) { items_bare<wxChoice>(st, "items_bare_drop_down"); }
+void BM_items_bare_list_box(benchmark::State& st) { items_bare<wxListBox>(st, "items_bare_list_box", kItems); }
+void BM_items_bare_drop_down(benchmark::State& st) { items_bare<wxChoice>(st, "items_bare_drop_down", kDropItems); }
 
 void BM_relayout_drop(benchmark::State& st, int items, const char* name)
 {
@@ -162,7 +170,7 @@ BENCHMARK_CAPTURE(BM_items_list, drop_down, int(CTL_DROP_LIST), "items_drop_down
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_items_bare_drop_down)
     ->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_relayout_drop, filled, kItems, "relayout_filled")
+BENCHMARK_CAPTURE(BM_relayout_drop, filled, kDropItems, "relayout_filled")
     ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_relayout_drop, empty, 0, "relayout_empty")
     ->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -179,7 +187,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     ratio("100,000 items, list box", "items_list_box", "items_bare_list_box", 1.2);
-    ratio("100,000 items, drop-down", "items_drop_down", "items_bare_drop_down", 1.2);
+    ratio("10,000 items, drop-down", "items_drop_down", "items_bare_drop_down", 1.2);
     ratio("relayout with the filled drop-down", "relayout_filled", "relayout_empty", 1.2);
     ratio("relayout of 500 controls in 5 columns", "grid_list", "grid_bare", 1.5);
     benchmark::Shutdown();
