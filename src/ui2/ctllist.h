@@ -78,6 +78,8 @@ struct ControlDesc {
     int collapsed_depth;
     int row;
     int check;          // the state last set on a check box, toggle or expander
+    int text_w, text_h, text_ascent;  // the measured text, kept while text_cached is 1
+    int text_cached;    // cleared when the text changes through the list
 };
 
 struct ControlColumn {

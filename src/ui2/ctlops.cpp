@@ -94,6 +94,7 @@ int ui2_control_text_set(ControlList* list, int id, const char16_t* text)
     if (!d) return -8003;
     if (!d->window) return 0;
     Quiet q(list);
+    d->text_cached = 0;
     const wxString value = ui2_wx_text(text);
     if (auto* t = dynamic_cast<wxTextCtrl*>(d->window))
         t->ChangeValue(value);
@@ -157,13 +158,13 @@ int ui2_control_item_insert(ControlList* list, int id, const char16_t* text, int
     wxItemContainer* items = items_of(d);
     if (!items) return 1;
     Quiet q(list);
-    const unsigned count = items->GetCount();
-    const unsigned at = position >= 1 && unsigned(position) <= count ? unsigned(position - 1) : count;
     const wxString item = ui2_wx_text(text);
-    if (at == count)
-        items->Append(item);
+    // Appending needs no count: the toolkit returns where the item landed.
+    int at = 0;
+    if (position >= 1 && unsigned(position) <= items->GetCount())
+        at = items->Insert(item, unsigned(position - 1));
     else
-        items->Insert(item, at);
+        at = items->Append(item);
     if (at == 0 && (d->kind == CTL_DROP_LIST || d->kind == CTL_LIST_BOX)) select_index(d->window, 0);
     return 0;
 }

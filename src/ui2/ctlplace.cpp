@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/choice.h>
@@ -67,19 +68,32 @@ TextSize text_measure(wxWindow* font_of, const wxString& label, int wrap_chars)
     return t;
 }
 
+// The control's text measure (its own text, or one empty line), measured once: text
+// extents are the costly part of a relayout.
+TextSize text_of(ControlList* list, ControlDesc* d, bool own_text, int wrap_chars)
+{
+    if (!d->text_cached) {
+        const TextSize t =
+            text_measure(d->window ? d->window : list->owner, own_text && d->window ? d->window->GetLabel() : wxString(), wrap_chars);
+        d->text_w = t.w;
+        d->text_h = t.h;
+        d->text_ascent = t.ascent;
+        d->text_cached = 1;
+    }
+    return TextSize{d->text_w, d->text_h, d->text_ascent};
+}
+
 void minimum(ControlList* list, ControlDesc* d, int w_units, int h_units)
 {
     d->measured_w = std::max(d->measured_w, dlu_x(list->owner, w_units));
     d->measured_h = std::max(d->measured_h, dlu_y(list->owner, h_units));
 }
 
-wxString label_of(const ControlDesc* d) { return d->window ? d->window->GetLabel() : wxString(); }
-
 // Edits and editable combo boxes: the minimum, at least the toolkit's own height, and
 // the text line centred in it.
 void measure_edit(ControlList* list, ControlDesc* d, int h_units)
 {
-    const TextSize t = text_measure(d->window ? d->window : list->owner, wxString(), 0);
+    const TextSize t = text_of(list, d, false, 0);
     d->measured_w = 0;
     d->measured_h = d->window && h_units <= 12 ? d->window->GetBestSize().y : 0;
     minimum(list, d, 42, h_units);
@@ -88,7 +102,7 @@ void measure_edit(ControlList* list, ControlDesc* d, int h_units)
 
 void measure_text(ControlList* list, ControlDesc* d)
 {
-    const TextSize t = text_measure(d->window ? d->window : list->owner, label_of(d), 80);
+    const TextSize t = text_of(list, d, true, 80);
     d->measured_w = t.w;
     d->measured_h = t.h;
     d->baseline = t.ascent;
@@ -99,8 +113,7 @@ void measure_text(ControlList* list, ControlDesc* d)
 // both sides.
 void measure_button(ControlList* list, ControlDesc* d)
 {
-    wxWindow* win = d->window ? d->window : list->owner;
-    const TextSize t = text_measure(win, label_of(d), 0);
+    const TextSize t = text_of(list, d, true, 0);
     const wxSize best = d->window ? d->window->GetBestSize() : wxSize(t.w, t.h);
     d->measured_w = best.x + 2 * list->metrics.related_x;
     d->measured_h = best.y;
@@ -111,8 +124,7 @@ void measure_button(ControlList* list, ControlDesc* d)
 // Check boxes, radio buttons and the expander: the toolkit's size with glyph.
 void measure_check(ControlList* list, ControlDesc* d)
 {
-    wxWindow* win = d->window ? d->window : list->owner;
-    const TextSize t = text_measure(win, label_of(d), 0);
+    const TextSize t = text_of(list, d, true, 0);
     const wxSize best = d->window ? d->window->GetBestSize() : wxSize(t.w, t.h);
     d->measured_w = best.x + list->metrics.focus_w;
     d->measured_h = std::max(best.y, t.h);
@@ -122,7 +134,7 @@ void measure_check(ControlList* list, ControlDesc* d)
 
 void measure_drop(ControlList* list, ControlDesc* d)
 {
-    const TextSize t = text_measure(d->window ? d->window : list->owner, wxString(), 0);
+    const TextSize t = text_of(list, d, false, 0);
     const wxSize best = d->window ? d->window->GetBestSize() : wxSize(0, t.h);
     d->measured_w = best.x;
     d->measured_h = best.y;
@@ -143,7 +155,7 @@ void measure_one(ControlList* list, ControlDesc* d)
     case CTL_TEXT:
     case CTL_BOLD_LABEL: return measure_text(list, d);
     case CTL_GROUP_BOX: {
-        const TextSize t = text_measure(d->window ? d->window : list->owner, label_of(d), 0);
+        const TextSize t = text_of(list, d, true, 0);
         d->measured_w = t.w + 2 * list->metrics.inset_l;
         d->measured_h = t.h;
         d->baseline = t.ascent;
@@ -215,11 +227,34 @@ void place_one(ControlList* list, ControlDesc* d)
         show(d->companion, shown(d) && !d->collapsed);
         w = d->measured_w;
     }
-    d->window->SetSize(x, y, w, h);
+    if (d->window->GetRect() != wxRect(x, y, w, h)) d->window->SetSize(x, y, w, h);
     show(d->window, shown(d));
     // The ring places the square in its inner area.
     if (d->kind == CTL_COLOUR_PICKER && d->companion) show(d->companion, shown(d));
     if (d->kind == CTL_SCROLL_AREA) d->window->SetScrollbar(wxVERTICAL, 0, h, std::max(d->content_h, h));
+}
+
+// 1 when every parent already holds the windows (each followed by its companion) in
+// building order: the tab order then needs no moves, which cost a list walk each.
+bool in_tab_order(const std::vector<ControlDesc*>& order)
+{
+    std::unordered_map<const wxWindow*, size_t> place;
+    std::unordered_map<const wxWindow*, size_t> last;  // per parent
+    for (const ControlDesc* d : order)
+        for (const wxWindow* w : {d->window, d->companion}) {
+            if (!w || place.count(w->GetParent()) || !w->GetParent()) continue;
+            size_t i = 0;
+            for (const wxWindow* child : w->GetParent()->GetChildren()) place[child] = ++i;
+            place[w->GetParent()] = 0;
+        }
+    for (const ControlDesc* d : order)
+        for (const wxWindow* w : {d->window, d->companion}) {
+            if (!w) continue;
+            size_t& before = last[w->GetParent()];
+            if (place[w] <= before) return false;
+            before = place[w];
+        }
+    return true;
 }
 
 // Tab order follows the building order within each parent.
@@ -229,6 +264,7 @@ void tab_order(ControlList* list)
     for (int i = 1; i <= list->count; ++i)
         if (list->controls[i].window) order.push_back(&list->controls[i]);
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    if (in_tab_order(order)) return;
     for (size_t k = 1; k < order.size(); ++k) {
         wxWindow* w = order[k]->window;
         for (size_t j = k; j-- > 0;) {
