@@ -181,7 +181,8 @@ int ui2_control_check_set(ControlList* list, int id, int state);
 // the operation does not apply to its kind, else 0. Quiet ones report no event.
 int ui2_control_check_get(ControlList* list, int id, int* state);
 int ui2_control_item_data_get(ControlList* list, int id, int index, intptr_t* value);
-int ui2_control_text_set(ControlList* list, int id, const char16_t* text);  // quiet
+// Quiet. Relayouts measure a text once: change texts here, not on the window itself.
+int ui2_control_text_set(ControlList* list, int id, const char16_t* text);
 int ui2_control_text_set_strid(ControlList* list, int id, int string_id);
 int ui2_controls_title_set(ControlList* list, const char16_t* text);  // -1 without owner
 // 1-based; quiet except for the trackbar, which takes the value as its position.
