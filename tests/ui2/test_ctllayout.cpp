@@ -94,7 +94,7 @@ TEST(ControlListAdd, InsertAfterRemoveAndOrder)
     ids.items[3] = c;
     ids.count = 3;
     ASSERT_EQ(ui2_controls_order_set(&g.list, &ids), 0);
-    list_reserve_int(&ids.items, &ids.last, 0);
+    list_int_free(&ids);
     EXPECT_EQ(g.at(c).order, 1);
     EXPECT_EQ(g.at(a).order, 2);
     EXPECT_EQ(g.at(d).order, 3);
