@@ -130,7 +130,8 @@ int ui2_controls_callback_set(ControlList* list, ControlCallback build, void* us
 // Attaches the owner, runs the build callback (its negative result is returned) and
 // lays the list out.
 int ui2_controls_init(ControlList* list, wxWindow* owner);
-// Destroys every window and frees everything; the list is zero afterwards.
+// Destroys every window and frees everything; the list is zero afterwards. Runs while
+// the owner still exists: the windows are its children and go with it otherwise.
 void ui2_controls_free(ControlList* list);
 void ui2_controls_update(ControlList* list);
 
