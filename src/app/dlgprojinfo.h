@@ -18,7 +18,7 @@ public:
     wxWindow* Control(int id) const;
     wxString ControlText(int id) const;
     // Builds the window and its controls without running the loop.
-    bool Build() { return CreateFromTemplate(); }
+    bool Build() { return CreateAndInit(); }
 
 protected:
     void Add(int id, wxWindow* control) { controls_[id] = control; }

@@ -4,7 +4,19 @@
 #include "ui2/insession.h"
 #include "platform/strtab.h"
 
-Ui2SemiModalDialog::Ui2SemiModalDialog(int template_id, wxWindow* parent) : parent_(parent), template_id_(template_id) {}
+Ui2SemiModalDialog::Ui2SemiModalDialog(int template_id, wxWindow* parent)
+    : Ui2BaseDialog(template_id, parent, 0), parent_(parent), template_id_(template_id)
+{
+}
+
+wxString Ui2SemiModalDialog::GetPlacementKey() const { return wxString::Format("IDD_%d", template_id_); }
+
+bool Ui2SemiModalDialog::CreateAndInit()
+{
+    if (!CreateFromTemplate()) return false;
+    InitBaseDialog();
+    return true;
+}
 
 bool Ui2SemiModalDialog::CreateFromTemplate()
 {
@@ -60,7 +72,7 @@ int Ui2SemiModalDialog::DoModal()
 {
     InputSession session{};
     input_session_push(INPUT_MODE_SEMIMODAL, &session);
-    if (!CreateFromTemplate()) {
+    if (!CreateAndInit()) {
         input_session_pop(&session);
         return result_;
     }

@@ -4,11 +4,11 @@
 // and deferred commands stay alive, and a confirm or cancel from outside (Esc, Enter,
 // the mouse buttons, a superseding command) ends it like its own buttons do.
 #pragma once
-#include <wx/dialog.h>
+#include "ui2/basedlg.h"
 
 struct InputEvent;
 
-class Ui2SemiModalDialog : public wxDialog {
+class Ui2SemiModalDialog : public Ui2BaseDialog {
 public:
     Ui2SemiModalDialog(int template_id, wxWindow* parent);
 
@@ -21,6 +21,9 @@ public:
     virtual void OnOK();
     virtual void OnCancel();
 
+    // "IDD_" and the template id, for dialogs that name themselves no better.
+    wxString GetPlacementKey() const override;
+
     int template_id() const { return template_id_; }
     int modal_result() const { return result_; }
     bool continues_modal() const { return continue_modal_; }
@@ -29,6 +32,8 @@ protected:
     // Makes the window and its controls; false when it cannot be made. The base
     // creates a plain dialog captioned with the product name.
     virtual bool CreateFromTemplate();
+    // CreateFromTemplate, then the base's icon and centring; false when it failed.
+    bool CreateAndInit();
     // Fills the controls once the window exists (texts, lists); called by
     // CreateFromTemplate of the base.
     virtual void OnInitDialog() {}

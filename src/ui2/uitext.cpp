@@ -20,7 +20,12 @@ char16_t* ui2_window_text_get(wxWindow* window, char16_t* buffer, int capacity)
 {
     if (buffer && capacity > 0) buffer[0] = 0;
     if (!window) return buffer;
-    const wxString label = window->GetLabel();
+    return ui2_wide_text_get(window->GetLabel(), buffer, capacity);
+}
+
+char16_t* ui2_wide_text_get(const wxString& label, char16_t* buffer, int capacity)
+{
+    if (buffer && capacity > 0) buffer[0] = 0;
     const wxScopedCharBuffer utf8 = label.utf8_str();
     const size_t need = str_utf8_wide_length(utf8.data(), -1) + 1;
     if (buffer && capacity > 0 && need <= size_t(capacity)) {

@@ -14,6 +14,8 @@ wxString ui2_wx_string(int id);
 // The whole window text: in the caller's buffer when it fits, else in a heap buffer
 // (free it with ui2_window_text_free); on failure the caller's buffer holds "".
 char16_t* ui2_window_text_get(wxWindow* window, char16_t* buffer, int capacity);
+// The same for any toolkit string.
+char16_t* ui2_wide_text_get(const wxString& text, char16_t* buffer, int capacity);
 void ui2_window_text_free(char16_t* text, char16_t* buffer);
 // The path shortened in its middle to fit the window's client width less 2 pixels.
 void ui2_window_text_set_path(wxWindow* window, const char16_t* path);

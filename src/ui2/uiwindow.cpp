@@ -123,7 +123,8 @@ void dlg_icon_set(wxWindow* dialog)
 {
     auto* tlw = dynamic_cast<wxTopLevelWindow*>(dialog);
     auto* main = wxTheApp ? dynamic_cast<wxTopLevelWindow*>(wxTheApp->GetTopWindow()) : nullptr;
-    if (tlw && main && main != tlw && main->GetIcon().IsOk()) tlw->SetIcon(main->GetIcon());
+    // The whole bundle: a single icon of another size than the system's reads as none.
+    if (tlw && main && main != tlw && !main->GetIcons().IsEmpty()) tlw->SetIcons(main->GetIcons());
 }
 
 int ui2_app_command(int command)

@@ -1,0 +1,40 @@
+#include "ui2/basedlg.h"
+
+#include <wx/app.h>
+#include <wx/display.h>
+
+#include "ui2/uiwindow.h"
+
+Ui2BaseDialog::Ui2BaseDialog(int, wxWindow*, int show_on_init) : show_on_init_(show_on_init) {}
+
+Ui2BaseDialog::~Ui2BaseDialog() = default;
+
+void Ui2BaseDialog::InitBaseDialog()
+{
+    // Centred over the owner; without one the toolkit centres on the screen.
+    CentreOnParent();
+    dlg_icon_set(this);
+    if (panel_) {
+        ui2_panel_dialog_place(this);
+        Show();
+        return;
+    }
+    if (show_on_init_) Show();
+}
+
+wxRect ui2_panel_rect_place(const wxRect& panel, const wxRect& frame, const wxRect& work)
+{
+    wxRect placed(frame.GetRight() + 1 - panel.width, frame.y, panel.width, panel.height);
+    ui2_rect_fit(&placed, work, 0);
+    return placed;
+}
+
+void ui2_panel_dialog_place(wxWindow* dialog)
+{
+    auto* frame = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!dialog || !frame || frame == dialog) return;
+    int index = wxDisplay::GetFromWindow(dialog);
+    if (index == wxNOT_FOUND) index = wxDisplay::GetFromWindow(frame);
+    const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    dialog->SetSize(ui2_panel_rect_place(dialog->GetRect(), frame->GetRect(), work));
+}

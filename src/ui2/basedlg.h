@@ -1,0 +1,35 @@
+// The base of every dialog of the program: the program icon, centring over the owner
+// and, for panels, a place flush in the main frame's top-right corner.
+#pragma once
+#include <wx/dialog.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class Ui2BaseDialog : public wxDialog {
+public:
+    // show_on_init: an ordinary dialog is shown by InitBaseDialog.
+    Ui2BaseDialog(int template_id, wxWindow* parent, int show_on_init);
+    ~Ui2BaseDialog() override;
+
+    // Names the dialog (its template name); nothing is stored under it.
+    virtual wxString GetPlacementKey() const = 0;
+
+    int panel() const { return panel_; }
+    int show_on_init() const { return show_on_init_; }
+
+protected:
+    // Runs once the window exists: centres it over its owner (or parent), gives it the
+    // program icon, places a panel, and shows an ordinary dialog when asked to.
+    void InitBaseDialog();
+    void set_panel(int panel) { panel_ = panel; }
+
+private:
+    int show_on_init_;
+    int panel_ = 0;
+};
+
+// A panel's rectangle with its size kept, its right edge on the frame's right edge and
+// its top on the frame's top, then moved whole into the work area.
+wxRect ui2_panel_rect_place(const wxRect& panel, const wxRect& frame, const wxRect& work);
+// Moves the dialog so; nothing without a main frame.
+void ui2_panel_dialog_place(wxWindow* dialog);

@@ -1,0 +1,196 @@
+#include "ui2/ctlcreate.h"
+
+#include <climits>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include "ui2/colorpick.h"
+#include "ui2/orientctl.h"
+#include "ui2/uitext.h"
+
+namespace {
+
+const wxPoint kParked(-100, 0);
+const wxSize kParkedSize(100, 100);
+
+long static_align(int value)
+{
+    if (value == 1) return wxALIGN_CENTRE_HORIZONTAL;
+    if (value == 2) return wxALIGN_RIGHT;
+    return wxALIGN_LEFT;
+}
+
+long edit_align(int value)
+{
+    if (value == 1) return wxTE_CENTRE;
+    if (value == 2) return wxTE_RIGHT;
+    return wxTE_LEFT;
+}
+
+wxWindow* label_create(wxWindow* owner, const ControlDesc* d, const wxString& text)
+{
+    if (d->kind == CTL_ORIENTATION) {
+        auto* orient = new COrientationCtrl(owner, wxID_ANY, d->value >= 0 && d->value <= 2 ? d->value : 0);
+        orient->SetPosition(kParked);
+        orient->SetSize(kParkedSize);
+        return orient;
+    }
+    if (d->kind == CTL_PREVIEW || d->kind == CTL_CURVE_EDITOR)
+        return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE);
+    auto* label = new wxStaticText(owner, wxID_ANY, text, kParked, kParkedSize,
+                                   static_align(d->value) | wxST_NO_AUTORESIZE);
+    if (d->kind == CTL_BOLD_LABEL && label->GetFont().GetWeight() <= wxFONTWEIGHT_NORMAL)
+        label->SetFont(label->GetFont().Bold());
+    return label;
+}
+
+wxWindow* edit_create(wxWindow* owner, const ControlDesc* d, const char16_t* text)
+{
+    if (d->kind == CTL_NUMBER_EDIT) {
+        const int v = ctl_number_text_value(text);
+        return new wxSpinCtrl(owner, wxID_ANY, wxString::Format("%d", v), kParked, kParkedSize,
+                              wxSP_ARROW_KEYS | edit_align(d->value), v < 1 ? v : 1, v > 100 ? v : 100, v);
+    }
+    long style = edit_align(d->value);
+    if (d->kind == CTL_EDIT_READONLY || d->kind == CTL_EDIT_MULTI_READONLY) style |= wxTE_READONLY;
+    if (d->kind == CTL_EDIT_MULTI || d->kind == CTL_EDIT_MULTI_READONLY) style |= wxTE_MULTILINE;
+    if (d->kind == CTL_EDIT_MULTI) style |= wxTE_PROCESS_ENTER;
+    return new wxTextCtrl(owner, wxID_ANY, ui2_wx_text(text), kParked, kParkedSize, style);
+}
+
+wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* text)
+{
+    switch (d->kind) {
+    case CTL_DROP_LIST:
+    case CTL_PEN_COMBO:
+    case CTL_PEN_COMBO2:
+    case CTL_LINETYPE_COMBO:
+    case CTL_LAYER_COMBO: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize);
+    case CTL_FILE_LIST: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize, 0, nullptr, wxCB_SORT);
+    default: return new wxComboBox(owner, wxID_ANY, ui2_wx_text(text), kParked, kParkedSize);
+    }
+}
+
+wxWindow* button_create(wxWindow* owner, const ControlDesc* d, const wxString& text)
+{
+    switch (d->kind) {
+    case CTL_CHECK3:
+    case CTL_COLLAPSIBLE:
+        return new wxCheckBox(owner, wxID_ANY, text, kParked, wxDefaultSize,
+                              d->kind == CTL_CHECK3 ? wxCHK_3STATE : wxCHK_2STATE);
+    case CTL_TOGGLE3:
+    case CTL_RADIO_TOGGLE_FIRST:
+    case CTL_RADIO_TOGGLE: return new wxToggleButton(owner, wxID_ANY, text, kParked, wxDefaultSize);
+    // Each radio is a group of its own: the list's walk keeps one of a group checked.
+    case CTL_RADIO_FIRST:
+    case CTL_RADIO: return new wxRadioButton(owner, wxID_ANY, text, kParked, wxDefaultSize, wxRB_GROUP);
+    case CTL_GROUP_BOX: return new wxStaticBox(owner, wxID_ANY, text, kParked, kParkedSize);
+    default: break;
+    }
+    wxWindowID wid = wxID_ANY;
+    if (d->id == 1) wid = wxID_OK;
+    if (d->id == 2) wid = wxID_CANCEL;
+    auto* button = new wxButton(owner, wid, text, kParked, wxDefaultSize);
+    if (d->id == 1) button->SetDefault();
+    return button;
+}
+
+wxWindow* direct_create(wxWindow* owner, const ControlDesc* d)
+{
+    switch (d->kind) {
+    case CTL_LIST_BOX: return new wxListBox(owner, wxID_ANY, kParked, kParkedSize);
+    case CTL_TRACKBAR: return new wxSlider(owner, wxID_ANY, 0, 0, 100, kParked, kParkedSize, wxSL_HORIZONTAL);
+    case CTL_SCROLL_AREA: return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE | wxVSCROLL);
+    default: return new Ui2ColorPicker(owner, 0);  // the ring of the colour picker pair
+    }
+}
+
+wxWindow* main_window_create(wxWindow* owner, const ControlDesc* d, const char16_t* text)
+{
+    const wxString label = ui2_wx_text(text);
+    const int k = d->kind;
+    if (k == CTL_LABEL || k == CTL_TEXT || k == CTL_BOLD_LABEL || k == CTL_PREVIEW || k == CTL_CURVE_EDITOR ||
+        k == CTL_ORIENTATION)
+        return label_create(owner, d, label);
+    if (k >= CTL_EDIT && k <= CTL_NUMBER_EDIT) return edit_create(owner, d, text);
+    if (k == CTL_DROP_LIST || k == CTL_COMBO || k == CTL_FILE_LIST || k == CTL_INPUT_COMBO ||
+        k == CTL_SEARCH_COMBO || (k >= CTL_PEN_COMBO && k <= CTL_LAYER_COMBO))
+        return combo_create(owner, d, text);
+    if (k == CTL_SCROLL_AREA || k == CTL_LIST_BOX || k == CTL_COLOUR_PICKER || k == CTL_TRACKBAR)
+        return direct_create(owner, d);
+    return button_create(owner, d, label);
+}
+
+bool has_window(int kind)
+{
+    return !(kind < CTL_GROUP_BOX || kind == CTL_GROUP_END || kind == CTL_TALL_PLACEHOLDER ||
+             kind == CTL_COMBO_PLACEHOLDER);
+}
+
+}  // namespace
+
+int ctl_number_text_value(const char16_t* text)
+{
+    if (!text) return 1;
+    const char16_t* p = text;
+    int sign = 1;
+    if (*p == u'+' || *p == u'-') sign = *p++ == u'-' ? -1 : 1;
+    if (*p < u'0' || *p > u'9') return 1;
+    long long v = 0;
+    for (; *p >= u'0' && *p <= u'9'; ++p)
+        if (v < INT_MAX) v = v * 10 + (*p - u'0');
+    v *= sign;
+    return v > INT_MAX ? INT_MAX : (v < -INT_MAX ? -INT_MAX : int(v));
+}
+
+int ctl_windows_create(ControlList* list, ControlDesc* d, const char16_t* text)
+{
+    if (!list->owner) return 1;
+    if (!has_window(d->kind)) return 0;
+    ++list->suppress;
+    d->window = main_window_create(list->owner, d, text);
+    if (d->window && d->kind == CTL_COLLAPSIBLE)
+        d->companion = new wxStaticBox(list->owner, wxID_ANY, wxString(), kParked, kParkedSize);
+    if (d->window && d->kind == CTL_COLOUR_PICKER) {
+        auto* square = new Ui2ColorPicker(list->owner, 1);
+        static_cast<Ui2ColorPicker*>(d->window)->Pair(square);
+        d->companion = square;
+    }
+    // The toolkit cannot uncheck a radio button itself: a hidden second button of its
+    // group takes the check instead.
+    if (d->window && (d->kind == CTL_RADIO_FIRST || d->kind == CTL_RADIO)) {
+        d->companion = new wxRadioButton(list->owner, wxID_ANY, wxString(), kParked, wxSize(1, 1));
+        d->companion->Hide();
+        static_cast<wxRadioButton*>(d->companion)->SetValue(true);
+    }
+    const bool paired = d->kind == CTL_COLLAPSIBLE || d->kind == CTL_COLOUR_PICKER || d->kind == CTL_RADIO_FIRST ||
+                        d->kind == CTL_RADIO;
+    const bool made = d->window && (d->companion || !paired);
+    if (made) {
+        if (d->kind == CTL_RADIO_FIRST) static_cast<wxRadioButton*>(d->window)->SetValue(true);
+        if (d->kind == CTL_RADIO_FIRST) d->check = 1;
+        if (d->kind == CTL_COLLAPSIBLE) d->companion->Hide();
+        ctl_events_bind(list, d);
+    }
+    --list->suppress;
+    return made ? 0 : -1;
+}
+
+void ctl_windows_destroy(ControlDesc* d)
+{
+    if (d->companion) d->companion->Destroy();
+    if (d->window) d->window->Destroy();
+    d->companion = nullptr;
+    d->window = nullptr;
+}

@@ -1,0 +1,281 @@
+// The control list with its windows under a display: measuring in dialog units,
+// placement into scroll areas, tab order, operations and events from real input.
+#include "ui2/ctllist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+
+#include "support/wxsession.h"
+
+namespace {
+
+struct Seen {
+    int id, type, state, index;
+    std::u16string text;
+};
+
+struct Owner {
+    WxSession* wx;
+    wxDialog* dialog;
+    ControlList list{};
+    std::vector<Seen> seen;
+    explicit Owner(WxSession* session) : wx(session)
+    {
+        dialog = new wxDialog(nullptr, wxID_ANY, "controls", wxPoint(40, 40), wxSize(300, 200));
+        dialog->Show();
+    }
+    ~Owner()
+    {
+        ui2_controls_free(&list);
+        dialog->Destroy();
+        WxSession::pump(3);
+    }
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+
+    void init(ControlCallback build)
+    {
+        ui2_controls_callback_set(&list, build, this);
+        ASSERT_EQ(ui2_controls_init(&list, dialog), 0);
+        WxSession::pump(5);
+    }
+    int add(int kind, int first, int last, const char16_t* text = nullptr)
+    {
+        int id = 0;
+        EXPECT_EQ(ui2_controls_add(&list, kind, first, last, text, &id, 0, 0), 0);
+        return id;
+    }
+    ControlDesc& at(int id) { return *ui2_control_find(&list, id); }
+    int px_x(int units) const { return dialog->ConvertDialogToPixels(wxSize(units, 0)).x; }
+    int px_y(int units) const { return dialog->ConvertDialogToPixels(wxSize(0, units)).y; }
+
+    static int record(ControlList* list, int id, const ControlEvent* e, void*)
+    {
+        auto* self = static_cast<Owner*>(ui2_controls_owner_get(list));
+        self->seen.push_back({id, e->type, e->state, e->index, e->text ? std::u16string(e->text) : u""});
+        return 0;
+    }
+    // What the toolkit does on a click: the native control changes its state, then
+    // reports. (Synthetic pointer input does not reach GTK's buttons under Xvfb.)
+    void click(wxWindow* w)
+    {
+        wxEventType type = wxEVT_BUTTON;
+        if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
+            type = wxEVT_CHECKBOX;
+            c->Set3StateValue(c->Get3StateValue() == wxCHK_UNCHECKED ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+        } else if (auto* r = dynamic_cast<wxRadioButton*>(w)) {
+            type = wxEVT_RADIOBUTTON;
+            r->SetValue(true);
+        }
+        wxCommandEvent event(type, w->GetId());
+        event.SetEventObject(w);
+        w->GetEventHandler()->ProcessEvent(event);
+        WxSession::pump(3);
+    }
+};
+
+int no_build(ControlList*, int, const ControlEvent*, void*) { return 0; }
+
+}  // namespace
+
+TEST(ControlWindows, KindsMeasureInDialogUnits)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Owner o(&wx);
+    o.init(no_build);
+    const int edit = o.add(CTL_EDIT, 1, 1), multi = o.add(CTL_EDIT_MULTI, 1, 1), box = o.add(CTL_LIST_BOX, 2, 2);
+    const int label = o.add(CTL_LABEL, 1, 1, u"Name"), ok = o.add(CTL_OK, 2, 2);
+    const int big = o.add(CTL_NUMBER_EDIT, 1, 1, u"250"), plain = o.add(CTL_NUMBER_EDIT, 2, 2, u"x");
+    ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+    EXPECT_GE(o.at(edit).w, o.px_x(42));
+    EXPECT_GE(o.at(edit).h, o.px_y(12));
+    for (int id : {multi, box}) {
+        EXPECT_GE(o.at(id).w, o.px_x(42));
+        EXPECT_GE(o.at(id).h, o.px_y(60));
+    }
+    EXPECT_GE(o.at(label).h, o.px_y(8));
+    wxWindow* ok_window = o.at(ok).window;
+    EXPECT_EQ(ok_window->GetId(), wxID_OK);
+    EXPECT_EQ(o.at(ok).measured_w, ok_window->GetBestSize().x + 2 * o.px_x(4));
+    EXPECT_EQ(o.at(ok).window->GetSize().x, o.at(ok).w);
+    auto* spin = static_cast<wxSpinCtrl*>(o.at(big).window);
+    EXPECT_EQ(spin->GetMin(), 1);
+    EXPECT_EQ(spin->GetMax(), 250);
+    EXPECT_EQ(spin->GetValue(), 250);
+    spin = static_cast<wxSpinCtrl*>(o.at(plain).window);
+    EXPECT_EQ(spin->GetMax(), 100);
+    EXPECT_EQ(spin->GetValue(), 1);
+    EXPECT_EQ(o.dialog->GetClientSize(), wxSize(o.list.computed_w, o.list.computed_h));
+}
+
+TEST(ControlWindows, ScrollAreaChildrenCollapsedGroupAndTabOrder)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Owner o(&wx);
+    o.init(no_build);
+    const int first = o.add(CTL_EDIT, 1, 1);
+    const int area = o.add(CTL_SCROLL_AREA, 1, 1);
+    for (int i = 0; i < 3; ++i) o.add(CTL_TALL_PLACEHOLDER, 1, 1);
+    const int inner = o.add(CTL_EDIT, 1, 1);
+    o.add(CTL_GROUP_END, 1, 1);
+    const int group = o.add(CTL_COLLAPSIBLE, 1, 1, u"More");
+    const int hidden_edit = o.add(CTL_EDIT, 1, 1);
+    o.add(CTL_GROUP_END, 1, 1);
+    const int last = o.add(CTL_PUSH, 1, 1, u"Go");
+    ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+    EXPECT_EQ(o.at(inner).window->GetParent(), o.at(area).window);
+    EXPECT_EQ(o.at(area).window->GetSize().y, o.px_y(240));
+    EXPECT_GT(o.at(area).content_h, o.px_y(240));
+    EXPECT_EQ(o.at(area).window->GetScrollRange(wxVERTICAL), o.at(area).content_h);
+    EXPECT_FALSE(o.at(hidden_edit).window->IsShown());
+    EXPECT_FALSE(o.at(group).companion->IsShown());
+    EXPECT_TRUE(o.at(group).window->IsShown());
+    EXPECT_EQ(o.at(group).window->GetSize().x, o.at(group).measured_w);
+    // Tab order of the owner's children follows the building order.
+    const wxWindowList& kids = o.dialog->GetChildren();
+    std::vector<wxWindow*> order(kids.begin(), kids.end());
+    auto pos = [&](wxWindow* w) { return std::find(order.begin(), order.end(), w) - order.begin(); };
+    EXPECT_LT(pos(o.at(first).window), pos(o.at(area).window));
+    EXPECT_LT(pos(o.at(area).window), pos(o.at(group).window));
+    EXPECT_LT(pos(o.at(group).window), pos(o.at(last).window));
+}
+
+namespace {
+
+// Moves the trackbar while the build runs: the position still reports.
+int build_with_trackbar(ControlList* list, int, const ControlEvent*, void* user)
+{
+    auto* o = static_cast<Owner*>(user);
+    const int bar = o->add(CTL_TRACKBAR, 1, 1);
+    ui2_control_on_change_set(list, bar, Owner::record, nullptr);
+    wxCommandEvent moved(wxEVT_SLIDER, o->at(bar).window->GetId());
+    moved.SetEventObject(o->at(bar).window);
+    o->at(bar).window->GetEventHandler()->ProcessEvent(moved);
+    return 0;
+}
+
+}  // namespace
+
+TEST(ControlEvents, ClicksChecksAndRadioWalk)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Owner o(&wx);
+    o.init(build_with_trackbar);
+    ASSERT_EQ(o.seen.size(), 1u);
+    EXPECT_EQ(o.seen[0].type, 3);
+    o.seen.clear();
+
+    const int check = o.add(CTL_CHECK3, 1, 1, u"Three");
+    const int r1 = o.add(CTL_RADIO_FIRST, 1, 1, u"a"), r2 = o.add(CTL_RADIO, 1, 1, u"b");
+    o.add(CTL_LABEL, 1, 1, u"between");
+    const int r3 = o.add(CTL_RADIO, 1, 1, u"c");
+    const int r4 = o.add(CTL_RADIO_FIRST, 1, 1, u"d"), r5 = o.add(CTL_RADIO, 1, 1, u"e");
+    const int label = o.add(CTL_LABEL, 1, 1, u"label");
+    for (int id : {check, r1, r2, r3, r4, r5}) EXPECT_EQ(ui2_control_on_click_set(&o.list, id, Owner::record, nullptr), 0);
+    EXPECT_EQ(ui2_control_on_click_set(&o.list, label, Owner::record, nullptr), -8004);
+    ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+    WxSession::pump(5);
+
+    EXPECT_EQ(ui2_control_check_set(&o.list, check, 2), 0);
+    EXPECT_EQ(ui2_control_check_set(&o.list, r2, 2), 1);
+    ASSERT_TRUE(o.seen.empty());  // quiet
+    o.click(o.at(check).window);
+    ASSERT_EQ(o.seen.size(), 1u);
+    EXPECT_EQ(o.seen[0].state, 1);
+    EXPECT_EQ(static_cast<wxCheckBox*>(o.at(check).window)->Get3StateValue(), wxCHK_CHECKED);
+    o.click(o.at(check).window);
+    EXPECT_EQ(o.seen.back().state, 0);
+
+    o.seen.clear();
+    ui2_control_check_set(&o.list, r2, 1);
+    ui2_control_check_set(&o.list, r5, 1);
+    o.click(o.at(r3).window);
+    ASSERT_EQ(o.seen.size(), 1u);
+    EXPECT_EQ(o.seen[0].id, r3);
+    auto value = [&](int id) { return static_cast<wxRadioButton*>(o.at(id).window)->GetValue(); };
+    EXPECT_FALSE(value(r1));
+    EXPECT_FALSE(value(r2));
+    EXPECT_TRUE(value(r3));
+    EXPECT_FALSE(value(r4));
+    EXPECT_TRUE(value(r5));  // the next group is left alone
+    o.click(o.at(r3).window);
+    EXPECT_EQ(o.seen.size(), 1u);  // already checked: nothing
+}
+
+TEST(ControlEvents, CollapseTypingAndQuietOperations)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Owner o(&wx);
+    o.init(no_build);
+    const int group = o.add(CTL_COLLAPSIBLE, 1, 1, u"Group");
+    const int inside = o.add(CTL_EDIT, 1, 1);
+    o.add(CTL_GROUP_END, 1, 1);
+    const int combo = o.add(CTL_COMBO, 1, 1), drop = o.add(CTL_DROP_LIST, 1, 1), bar = o.add(CTL_TRACKBAR, 1, 1);
+    const int edit = o.add(CTL_EDIT, 1, 1);
+    for (const char16_t* item : {u"Alpha", u"Beta"}) ui2_control_item_insert(&o.list, combo, item, 0);
+    ui2_control_on_click_set(&o.list, group, Owner::record, nullptr);
+    for (int id : {combo, drop, edit}) ui2_control_on_change_set(&o.list, id, Owner::record, nullptr);
+    ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+    WxSession::pump(5);
+
+    EXPECT_EQ(ui2_control_check_set(&o.list, group, 1), 0);  // expanding lays out at once
+    EXPECT_TRUE(o.at(inside).window->IsShown());
+    const int expanded_h = o.list.computed_h;
+    o.click(o.at(group).window);
+    ASSERT_EQ(o.seen.size(), 1u);
+    EXPECT_EQ(o.seen[0].state, 0);
+    EXPECT_FALSE(o.at(inside).window->IsShown());
+    EXPECT_LT(o.list.computed_h, expanded_h);
+
+    o.seen.clear();
+    o.at(combo).window->SetFocus();
+    WxSession::pump(5);
+    auto* entry = static_cast<wxComboBox*>(o.at(combo).window);
+    entry->WriteText("bet");
+    WxSession::pump(5);
+    ASSERT_FALSE(o.seen.empty());
+    EXPECT_EQ(o.seen.back().text, u"bet");
+    EXPECT_EQ(o.seen.back().index, 0);
+    entry->WriteText("a");
+    WxSession::pump(5);
+    EXPECT_EQ(o.seen.back().text, u"beta");
+    EXPECT_EQ(o.seen.back().index, 2);
+
+    // Quiet operations: nothing comes back through the callbacks.
+    o.seen.clear();
+    ui2_control_text_set(&o.list, edit, u"set");
+    ui2_control_text_set(&o.list, combo, u"Alpha");
+    ui2_control_sel_set(&o.list, combo, 2);
+    ui2_control_sel_set(&o.list, drop, 7);  // out of range: no selection
+    EXPECT_EQ(ui2_control_item_insert(&o.list, drop, u"first", 1), 0);
+    EXPECT_EQ(static_cast<wxChoice*>(o.at(drop).window)->GetSelection(), 0);
+    WxSession::pump(5);
+    EXPECT_TRUE(o.seen.empty());
+
+    EXPECT_EQ(ui2_control_range_set(&o.list, bar, 0.4, 9.6), 0);
+    auto* slider = static_cast<wxSlider*>(o.at(bar).window);
+    EXPECT_EQ(slider->GetMin(), 0);
+    EXPECT_EQ(slider->GetMax(), 10);
+
+    const int before = o.list.computed_h;
+    EXPECT_EQ(ui2_control_hidden_set(&o.list, edit, 1), 0);
+    EXPECT_FALSE(o.at(edit).window->IsShown());
+    EXPECT_EQ(o.list.computed_h, before);
+    ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+    EXPECT_LT(o.list.computed_h, before);
+    EXPECT_EQ(ui2_control_hidden_set(&o.list, 4242, 1), -8003);
+}

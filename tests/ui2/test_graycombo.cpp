@@ -1,0 +1,98 @@
+// The theme-painted drop-down drawn into a memory bitmap: what the face shows with and
+// without a selection, and the arrow's hot and disabled looks.
+#include "ui2/graycombo.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+
+#include "appearance/pen.h"
+#include "model/model.h"
+#include "support/wxsession.h"
+#include "ui2/uitheme.h"
+
+namespace {
+
+// Theme pens with a white panel and a blue highlight; the old ones come back after.
+struct ThemePens {
+    double saved[4][3] = {};
+    const int pens[4] = {11, 21, 24, 42};
+    ThemePens()
+    {
+        for (int i = 0; i < 4; ++i)
+            pen_screen_color_raw(model_static(), pen_special_id(pens[i]), &saved[i][0], &saved[i][1], &saved[i][2]);
+        set(11, 1, 1, 1);
+        set(21, 0, 0, 0);
+        set(24, 0, 0, 1);
+        set(42, 0, 0, 0);
+    }
+    ~ThemePens()
+    {
+        for (int i = 0; i < 4; ++i) set(pens[i], saved[i][0], saved[i][1], saved[i][2]);
+    }
+    ThemePens(const ThemePens&) = delete;
+    ThemePens& operator=(const ThemePens&) = delete;
+    static void set(int n, double r, double g, double b) { pen_screen_color_set(model_static(), pen_special_id(n), r, g, b); }
+};
+
+struct Drawn {
+    wxImage image;
+    int count(const wxRect& r, unsigned char red, unsigned char green, unsigned char blue) const
+    {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                n += image.GetRed(x, y) == red && image.GetGreen(x, y) == green && image.GetBlue(x, y) == blue;
+        return n;
+    }
+};
+
+Drawn draw(CGrayComboBox* combo, bool hot)
+{
+    wxBitmap bitmap(combo->GetClientSize());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+        combo->PaintFace(dc, hot);
+    }
+    return Drawn{bitmap.ConvertToImage()};
+}
+
+}  // namespace
+
+TEST(GreyCombo, FaceArrowAndStates)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ThemePens pens;
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "grey");
+    auto* combo = new CInputAreaComboBox(dialog, wxID_ANY, wxPoint(0, 0), wxSize(160, 28));
+    combo->Append("Alpha");
+    combo->Append("Beta");
+    const wxRect arrow = combo->ArrowRect();
+    const wxRect text_area(4, 4, arrow.x - 8, combo->GetClientSize().y - 8);
+
+    Drawn none = draw(combo, false);
+    EXPECT_EQ(none.count(text_area, 255, 0, 0), 0);  // all painted
+    EXPECT_EQ(none.count(text_area, 255, 255, 255), text_area.width * text_area.height);  // background only
+    EXPECT_EQ(none.count(arrow, 0, 0, 255), 0);
+
+    combo->SetSelection(1);
+    Drawn face = draw(combo, false);
+    const int black = face.count(text_area, 0, 0, 0);
+    EXPECT_GT(black, 0);                               // the selection's text
+    EXPECT_EQ(face.count(text_area, 0, 0, 255), 0);   // never the highlight
+
+    Drawn hot = draw(combo, true);
+    EXPECT_GT(hot.count(arrow, 0, 0, 255), 0);
+    EXPECT_EQ(hot.count(text_area, 0, 0, 0), black);
+
+    combo->Disable();
+    Drawn off = draw(combo, true);
+    EXPECT_EQ(off.count(arrow, 0, 0, 255), 0);
+    EXPECT_LT(off.count(arrow, 0, 0, 0), face.count(arrow, 0, 0, 0));  // the arrow fades
+    dialog->Destroy();
+    WxSession::pump(3);
+}
