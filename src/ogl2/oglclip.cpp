@@ -17,6 +17,7 @@ enum : int { MAX_PLANES = 8 };
 struct ClipRecord {
     unsigned char image[CLIP_BLOCK_SIZE];
     uint32_t buffer;
+    uint32_t empty;  // a zeroed block: no planes
     double to_clip[16];
     double inverse[16];
     double eye[4];
@@ -83,7 +84,7 @@ int ogl2_clip_block_update(const ClipBox* clip, const ViewTransform* vt)
         glBindBuffer(GL_UNIFORM_BUFFER, 0);
     }
     const int uploaded = rec.uploaded;
-    const uint32_t buffer = rec.buffer;
+    const uint32_t buffer = rec.buffer, empty = rec.empty;
     std::memset(rec.image, 0, sizeof rec.image);
     std::memcpy(rec.to_clip, vt->combined, sizeof rec.to_clip);
     if (math_mat_inverse(rec.to_clip, rec.inverse, 4) != 0) math_mat_identity(rec.inverse, 4);
@@ -101,7 +102,7 @@ int ogl2_clip_block_update(const ClipBox* clip, const ViewTransform* vt)
     visible_field() = count_field();
     for (int i = 0; i < n; ++i)
         if (!(at_eye(planes[i]) < 0)) add_plane(planes[i]);
-    rec.buffer = buffer;
+    rec.buffer = buffer, rec.empty = empty;
     rec.uploaded = uploaded;
     upload_if_needed();
     return count_field();
@@ -123,10 +124,27 @@ void ogl2_clip_distances_enable() { enable_first(rec.uploaded, true); }
 void ogl2_clip_distances_disable() { enable_first(rec.uploaded, false); }
 void ogl2_clip_distances_enable_visible() { enable_first(visible_field(), true); }
 
+// Drivers may clip by every distance a stage writes, enabled or not (the software
+// rasteriser does): a pass that must not be cut reads an empty block instead.
+void ogl2_clip_block_suspend()
+{
+    if (rec.empty == 0) {
+        static const unsigned char zeros[CLIP_BLOCK_SIZE] = {};
+        glGenBuffers(1, &rec.empty);
+        glBindBuffer(GL_UNIFORM_BUFFER, rec.empty);
+        glBufferData(GL_UNIFORM_BUFFER, CLIP_BLOCK_SIZE, zeros, GL_STATIC_DRAW);
+        glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    }
+    glBindBufferBase(GL_UNIFORM_BUFFER, UNI_CLIP_BINDING, rec.empty);
+}
+
+void ogl2_clip_block_resume() { glBindBufferBase(GL_UNIFORM_BUFFER, UNI_CLIP_BINDING, rec.buffer); }
+
 void ogl2_clip_block_free()
 {
     glBindBufferBase(GL_UNIFORM_BUFFER, UNI_CLIP_BINDING, 0);
     if (rec.buffer) glDeleteBuffers(1, &rec.buffer);
+    if (rec.empty) glDeleteBuffers(1, &rec.empty);
     std::memset(&rec, 0, sizeof rec);
 }
 

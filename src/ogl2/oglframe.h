@@ -37,6 +37,9 @@ void ogl2_clip_plane_pop();
 void ogl2_clip_distances_enable();
 void ogl2_clip_distances_disable();
 void ogl2_clip_distances_enable_visible();
+// Binds an empty clip block for a pass that no plane may cut, and the real one again.
+void ogl2_clip_block_suspend();
+void ogl2_clip_block_resume();
 void ogl2_clip_block_free();
 // The 896-byte image last built (for tests and the passes).
 const unsigned char* ogl2_clip_block_image();

@@ -6,6 +6,7 @@
 #include "ogl2/gpustore.h"
 #include "ogl2/oglaxesdraw.h"
 #include "ogl2/oglframe.h"
+#include "ogl2/oglhatch.h"
 #include "ogl2/oglpass.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/pentex.h"
@@ -82,6 +83,7 @@ void hidden_edges(const Ogl2PassCall* c)
 
 void edges(const Ogl2PassCall* c) { ogl2_pass_edges_and_section_lines(c->model, c->display, c->state); }
 void points(const Ogl2PassCall* c) { ogl2_pass_points(c->display, c->state, c->arg); }
+void hatch(const Ogl2PassCall* c) { ogl2_render_project_schraffuren(c->model, c->display, c->state); }
 void refpoints(const Ogl2PassCall* c) { ogl2_pass_reference_points(c->display, c->state, c->arg); }
 
 }  // namespace
@@ -103,6 +105,7 @@ void ogl2_render_passes_register()
         {PASS_DEPTH_CLEAR, depth_clear},
         {PASS_DEPTH_PREPASS, depth_prepass},
         {PASS_HIDDEN_EDGES, hidden_edges},
+        {PASS_HATCH, hatch},
         {PASS_EDGES_AND_SECTION_LINES, edges},
         {PASS_POINTS, points},
         {PASS_REFPOINTS, refpoints},

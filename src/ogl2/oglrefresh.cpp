@@ -17,6 +17,7 @@
 #include "model/partvis.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
+#include "ogl2/oglhatch.h"
 #include "ogl2/oglmarks.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/partgpu.h"
@@ -69,7 +70,8 @@ int part_build(int part, uint32_t kind)
     case GEOM_HIDDEN_EDGES: return ogl2_part_edges_build(part, 1);
     case GEOM_POINTS: return ogl2_part_points_build(part);
     case GEOM_REFPOINTS: return ogl2_part_refpoints_build(part);
-    default: return 0;  // hatch geometry comes with the hatch passes
+    case GEOM_HATCH: return ogl2_part_hatch_build(part);
+    default: return 0;
     }
 }
 

@@ -1,0 +1,169 @@
+// The passes' shared walk over the GPU store's chunks of one geometry kind: vertex
+// attribute set-up per chunk, one glDrawArrays each, and the statistics event that
+// counts the batches. For the pass files of this folder only.
+#pragma once
+#include <GL/glew.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/eventlog.h"
+#include "ogl2/gpustore.h"
+#include "ogl2/oglbuild.h"
+#include "ogl2/oglcube.h"
+#include "ogl2/ogltexcache.h"
+#include "ogl2/oglprogtab.h"
+#include "ogl2/oglrender.h"
+
+namespace ogl2_chunks {
+
+inline int multisample_on() { return glIsEnabled(GL_MULTISAMPLE) ? 1 : 0; }
+
+inline const void* at(int offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); }
+
+// One attribute array; nothing for a location the program does not use. The highest
+// location enabled is kept in *top.
+inline void attrib(int loc, int size, GLenum type, bool integer, bool normalised, int stride, int offset, int* top)
+{
+    if (loc < 0) return;
+    glEnableVertexAttribArray(GLuint(loc));
+    if (integer) glVertexAttribIPointer(GLuint(loc), size, type, stride, at(offset));
+    else glVertexAttribPointer(GLuint(loc), size, type, normalised ? GL_TRUE : GL_FALSE, stride, at(offset));
+    if (loc > *top) *top = loc;
+}
+
+inline void attrib_off(int loc)
+{
+    if (loc >= 0) glDisableVertexAttribArray(GLuint(loc));
+}
+
+// Normal at offset: packed 2_10_10_10 (4 bytes) or three floats; returns the bytes used.
+inline int normal_attrib(int loc, int stride, int offset, int* top)
+{
+    if (ogl2_normals_packed()) {
+        attrib(loc, 4, GL_INT_2_10_10_10_REV, false, true, stride, offset, top);
+        return 4;
+    }
+    attrib(loc, 3, GL_FLOAT, false, false, stride, offset, top);
+    return 12;
+}
+
+using VaoSetup = void (*)(const ShaderProgram*, const GpuChunkInfo&, const int32_t*, int*);
+
+struct LoopResult {
+    int batches = 0;
+    int64_t primitives = 0;
+    bool unnamed_vao = false;
+};
+
+// Draws every chunk of a kind that accept(key) takes: per store entry its object
+// textures, per chunk its vertex array (set up once), one glDrawArrays.
+template <class Accept, class Before>
+LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, GLenum mode, int per_element,
+                      VaoSetup setup, Accept accept, Before before)
+{
+    LoopResult r;
+    GpuStoreEntry* entry = nullptr;
+    GpuStoreEntry* bound = nullptr;
+    GpuChunk* chunk = nullptr;
+    const unsigned char* key_bytes = nullptr;
+    while (ogl2_gpu_store_next_chunk(store, kind, &entry, &chunk, &key_bytes)) {
+        int32_t key[4];
+        std::memcpy(key, key_bytes, 16);
+        GpuChunkInfo c;
+        ogl2_gpu_chunk_info(chunk, &c);
+        if (c.used == 0 || !accept(key)) continue;
+        if (entry != bound) {
+            ogl2_program_bind_object_textures(p, entry);
+            bound = entry;
+        }
+        before(key);
+        glBindVertexArray(c.vertex_array);
+        glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
+        if (ogl2_gpu_chunk_attributes_get(chunk) < 0 || c.vertex_array == 0) {
+            int top = -1;
+            setup(p, c, key, &top);
+            ogl2_gpu_chunk_attributes_set(chunk, top);
+        }
+        glDrawArrays(mode, 0, c.used * per_element);
+        if (c.vertex_array == 0) {
+            r.unnamed_vao = true;
+            attrib_off(p->attr_face_normal);
+        }
+        ++r.batches;
+        r.primitives += c.used;
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return r;
+}
+
+inline void statistics(const char* name, int* counter, const LoopResult& r)
+{
+    EventField f[4] = {{'s', -1, {}}, evlog_field_int('i', ++*counter), evlog_field_int('i', r.batches),
+                       evlog_field_int('I', r.primitives)};
+    f[0].value.p = name;
+    evlog_write(evlog_program(), 5, 1, 4, f);
+}
+
+inline void begin_program(const ShaderProgram* p, const ViewRenderState* state)
+{
+    ogl2_program_use(p, nullptr);
+    ogl2_program_set_selection_bits(p);
+    ogl2_program_set_explosion(p, state->explode);
+}
+
+inline void end_program(const ShaderProgram* p)
+{
+    ogl2_program_unbind_object_textures();
+    ogl2_program_unuse(p);
+}
+
+// Alpha to coverage with multisampling, else the alpha test at exactly 1.
+inline void line_alpha_begin(const ShaderProgram* p)
+{
+    if (multisample_on()) {
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glEnable(GL_SAMPLE_ALPHA_TO_ONE);
+        if (p->uni_alpha_offset >= 0) glUniform1f(p->uni_alpha_offset, 0.0f);
+    } else {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_EQUAL, 1.0f);
+        if (p->uni_alpha_offset >= 0) glUniform1f(p->uni_alpha_offset, 0.5f);
+    }
+}
+
+inline void line_alpha_end()
+{
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glDisable(GL_SAMPLE_ALPHA_TO_ONE);
+    glDisable(GL_ALPHA_TEST);
+}
+
+inline void face_textures_bind(const ShaderProgram* p)
+{
+    if (p->uni_mat_texture >= 0) glUniform1i(p->uni_mat_texture, OGL2_UNIT_MAT_TEXTURE);
+    if (p->uni_dither_texture >= 0 && ogl2_builtin_textures.dither) {
+        glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_DITHER);
+        glBindTexture(GL_TEXTURE_2D, ogl2_builtin_textures.dither);
+        glUniform1i(p->uni_dither_texture, OGL2_UNIT_DITHER);
+    }
+    if (p->uni_reflection_cube >= 0 && ogl2_reflection_cube_get()) {
+        glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_REFLECTION_CUBE);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, ogl2_reflection_cube_get());
+        glUniform1i(p->uni_reflection_cube, OGL2_UNIT_REFLECTION_CUBE);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+inline void face_textures_unbind()
+{
+    glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_DITHER);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_REFLECTION_CUBE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+} // namespace ogl2_chunks

@@ -1,0 +1,135 @@
+// The hatch stage: line hatches and picture hatches drawn from the store's hatch chunks
+// through the hatch program, which makes the lines or the picture per fragment.
+#include <GL/glew.h>
+
+#include "model/gpuentry.h"
+#include "model/model.h"
+#include "ogl2/ogldisprec.h"
+#include "ogl2/oglchunks.h"
+#include "ogl2/oglframe.h"
+#include "ogl2/oglhatch.h"
+#include "ogl2/oglstate.h"
+#include "ogl2/partgpu.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+using namespace ogl2_chunks;
+
+int lines_counter, fill_counter;
+
+bool any_hatch_chunk()
+{
+    GpuStoreEntry* e = nullptr;
+    GpuChunk* c = nullptr;
+    const unsigned char* key = nullptr;
+    return ogl2_gpu_store_next_chunk(ogl2_gpu_store(), GEOM_HATCH, &e, &c, &key) != 0;
+}
+
+// State both hatch passes share: program, units, culling, depth and the offset that
+// keeps the hatch in front of its face.
+void hatch_begin(const ShaderProgram* p, const DisplayRecord* display, const ViewRenderState* state)
+{
+    begin_program(p, state);
+    const double scale = display->pen_scale > 0 ? display->pen_scale : 1;
+    if (p->uni_factor_mm2ou >= 0) glUniform1f(p->uni_factor_mm2ou, float(1 / scale));
+    if (p->uni_mat_texture >= 0) glUniform1i(p->uni_mat_texture, 0);
+    if (p->uni_stift_width_px_tex >= 0) glUniform1i(p->uni_stift_width_px_tex, OGL2_UNIT_STIFT_WIDTH_PX);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    ogl2_polygon_offset_set(state->edge_pen_width);
+}
+
+void hatch_end(const ShaderProgram* p)
+{
+    ogl2_program_hatch_attribs_disable(p);
+    end_program(p);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthFunc(GL_LESS);
+}
+
+} // namespace
+
+void ogl2_vao_setup_hatch(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t*, int* top)
+{
+    const int vs = c.stride / 3;
+    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, vs, 0, top);
+    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, vs, 4, top);
+    attrib(p->attr_hatch_indices, 4, GL_UNSIGNED_BYTE, true, false, vs, 16, top);
+    attrib(p->attr_normal, 3, GL_FLOAT, false, false, vs, 20, top);
+    attrib(p->attr_hatch_values, 2, GL_FLOAT, false, false, vs, 32, top);
+    attrib(p->attr_hatch_u0, 3, GL_FLOAT, false, false, vs, 40, top);
+}
+
+void ogl2_program_hatch_attribs_disable(const ShaderProgram* p)
+{
+    for (int loc : {p->attr_part_pos, p->attr_vertex, p->attr_hatch_indices, p->attr_normal, p->attr_hatch_values,
+                    p->attr_hatch_u0})
+        attrib_off(loc);
+}
+
+int ogl2_pass_hatch_lines(ProjectModel*, const DisplayRecord* display, const ViewRenderState* state)
+{
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_hatch2_fill_get(&p)) return 0;
+    hatch_begin(p, display, state);
+    ogl2_clip_distances_enable();
+    const double scale = display->pen_scale > 0 ? display->pen_scale : 1;
+    if (p->uni_linetype_ref_width_ou >= 0) glUniform1f(p->uni_linetype_ref_width_ou, float(state->pattern_length / scale));
+    line_alpha_begin(p);
+    LoopResult r = chunk_loop(ogl2_gpu_store(), p, GEOM_HATCH, GL_TRIANGLES, 3, ogl2_vao_setup_hatch,
+                              [](const int32_t* key) { return key[0] == 0; }, [](const int32_t*) {});
+    statistics("OpenGL Statistics Schraffur", &lines_counter, r);
+    line_alpha_end();
+    ogl2_clip_distances_disable();
+    hatch_end(p);
+    return 0;
+}
+
+// Picture hatches ignore the clip box: a picture is a fill, not a cut surface.
+int ogl2_pass_hatch_fill(ProjectModel*, const DisplayRecord* display, const ViewRenderState* state)
+{
+    if (!any_hatch_chunk()) return 1;
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_hatch2_fill_get(&p)) return -1;
+    hatch_begin(p, display, state);
+    ogl2_clip_block_suspend();
+    uint32_t last = 0;
+    LoopResult r = chunk_loop(ogl2_gpu_store(), p, GEOM_HATCH, GL_TRIANGLES, 3, ogl2_vao_setup_hatch,
+                              [](const int32_t* key) { return key[0] != 0; },
+                              [&](const int32_t* key) {
+                                  if (uint32_t(key[0]) == last) return;
+                                  last = uint32_t(key[0]);
+                                  glActiveTexture(GL_TEXTURE0);
+                                  glBindTexture(GL_TEXTURE_2D, last);
+                                  float aspect;
+                                  std::memcpy(&aspect, &key[1], 4);
+                                  if (p->uni_hatch_w2h >= 0) glUniform1f(p->uni_hatch_w2h, aspect);
+                              });
+    statistics("OpenGL Statistics Schraffur Bitmap", &fill_counter, r);
+    if (last) glBindTexture(GL_TEXTURE_2D, 0);
+    ogl2_clip_block_resume();
+    hatch_end(p);
+    return 0;
+}
+
+int ogl2_render_project_schraffuren(ProjectModel* model, const DisplayRecord* display, ViewRenderState* state)
+{
+    // Store hatches only; symbol hatches (face by face) are not drawn by this stage yet.
+    bool any = false;
+    for (int p = 1; p <= model_part_count(model) && !any; ++p) {
+        const PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
+        any = e && (e->hatch_flags & PART_HATCH_STORE);
+    }
+    if (!any) return 0;
+    ogl2_pass_hatch_lines(model, display, state);
+    ogl2_pass_hatch_fill(model, display, state);
+    return 0;
+}

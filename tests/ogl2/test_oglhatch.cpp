@@ -1,0 +1,176 @@
+// Hatch geometry in the GPU store and the hatch stage drawn on the software rasteriser:
+// the copies of crossed and double hatches, an uncached picture drawn as lines, a
+// failed build retried, line hatches cut by the clip box and pictures not.
+#include "ogl2/oglhatch.h"
+
+#include <cmath>
+
+#include "appearance/hatchdef.h"
+#include "appearance/hatchface.h"
+#include "appearance/hatchframe.h"
+#include "model/fileref.h"
+#include "model/gpuentry.h"
+#include "model/clipbox.h"
+#include "ogl2/oglbuild.h"
+#include "ogl2/partgpu.h"
+#include "support/failalloc.h"
+
+#include "passfix.h"
+#include "picfile.h"
+
+namespace {
+
+using namespace scenegl;
+
+constexpr double kX = 10000;
+
+struct OglHatch : PassScene {
+    int part = 0;
+
+    void SetUp() override
+    {
+        PassScene::SetUp();
+        // The scene's box gives the tables a read project has; the hatched cube lies apart.
+        ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+        part = add_part(cube_points({kX, 0, 0}, 100), cube_faces());
+    }
+    // Face k of the cube (1-based) gets a new definition of the type; its index.
+    int hatch(int k, int type, int pen = 1)
+    {
+        int d = 0;
+        EXPECT_EQ(hatch_def_add(model(), &d, 1), 0);
+        hatch_def_type_set(model(), d, type);
+        hatch_def_size_set(model(), d, 10);
+        hatch_def_angle_set(model(), d, 30);
+        hatch_def_pen_set(model(), d, pen);
+        hatch_def_linetype_set(model(), d, 3);
+        hatch_face_def_set(model(), model_part_first_face(model(), part) + k - 1, hatch_def_id_get(model(), d));
+        return d;
+    }
+    int refresh()
+    {
+        EXPECT_EQ(ogl2_gpu_visibility_update(0, 1, 0, 0, 0, nullptr), 0);
+        return ogl2_gpu_refresh(GEOM_HATCH);
+    }
+    PartGpuEntry* entry() { return ogl2_part_gpu_entry_get(model(), part); }
+};
+
+struct HatchVertex {
+    int type, linetype;
+    float angle, distance;
+};
+
+std::vector<HatchVertex> vertices()
+{
+    std::vector<HatchVertex> out;
+    for (const ChunkData& c : chunks(GEOM_HATCH))
+        for (size_t at = 0; at < c.bytes.size(); at += HATCH_VERTEX_SIZE) {
+            HatchVertex v{c.bytes[at + 16], c.bytes[at + 19], 0, 0};
+            std::memcpy(&v.angle, &c.bytes[at + 32], 4);
+            std::memcpy(&v.distance, &c.bytes[at + 36], 4);
+            out.push_back(v);
+        }
+    return out;
+}
+
+// Types 2 and 7 draw two copies of each triangle: crossed at +90 degrees, and the double
+// hatch at twice the distance with its second copy shifted (negative) in line type 2.
+// A picture that is not cached is drawn as a line chunk; a symbol face is left to the
+// face-by-face stage.
+TEST_F(OglHatch, RunsCopiesAndFlags)
+{
+    hatch(3, 1), hatch(2, 2), hatch(4, 7), hatch(5, 8), hatch(1, 6);
+    ASSERT_EQ(refresh(), 0);
+    EXPECT_EQ(entry()->hatch_flags, PART_HATCH_STORE | PART_HATCH_SYMBOL);
+    EXPECT_TRUE(entry()->built & GEOM_HATCH);
+    EXPECT_EQ(elements(GEOM_HATCH), 2 + 4 + 4 + 2);
+    for (const ChunkData& c : chunks(GEOM_HATCH)) EXPECT_EQ(c.key[0], 0) << "no picture is cached";
+    struct Row {
+        int type, triangles;
+        std::vector<std::pair<int, float>> copies;  // line type, distance
+    };
+    const Row rows[] = {{1, 2, {{3, 10}}}, {2, 4, {{1, 10}}}, {7, 4, {{1, 20}, {2, -20}}}, {8, 2, {{3, 10}}}};
+    const std::vector<HatchVertex> all = vertices();
+    for (const Row& row : rows) {
+        int n = 0;
+        std::vector<float> angles;
+        for (const HatchVertex& v : all) {
+            if (v.type != row.type) continue;
+            ++n;
+            bool known = false;
+            for (auto [lt, d] : row.copies) known |= v.linetype == lt && v.distance == d;
+            EXPECT_TRUE(known) << "type " << row.type << " line type " << v.linetype << " distance " << v.distance;
+            angles.push_back(v.angle);
+        }
+        EXPECT_EQ(n, 3 * row.triangles) << "type " << row.type;
+        if (row.type == 2) {
+            std::sort(angles.begin(), angles.end());
+            EXPECT_NEAR(angles.back() - angles.front(), M_PI / 2, 1e-5);
+        }
+    }
+}
+
+// A build whose memory runs out uploads nothing and stays unbuilt; the next refresh
+// builds it.
+TEST_F(OglHatch, FailedBuildIsRetried)
+{
+    hatch(3, 1);
+    ASSERT_EQ(ogl2_gpu_visibility_update(0, 1, 0, 0, 0, nullptr), 0);
+    {
+        FailAlloc fail(1, true);
+        EXPECT_EQ(ogl2_part_hatch_build(part), -8001);
+    }
+    EXPECT_EQ(entry()->hatch_flags, 0);
+    EXPECT_EQ(elements(GEOM_HATCH), 0);
+    EXPECT_EQ(refresh(), 0);
+    EXPECT_TRUE(entry()->built & GEOM_HATCH);
+    EXPECT_EQ(elements(GEOM_HATCH), 2);
+}
+
+// Seen from the front, half of the cube cut away by the clip box: a line hatch covers
+// part of the kept half and nothing of the cut half; a picture covers the whole face.
+TEST_F(OglHatch, LinesClippedPicturesNot)
+{
+    const unsigned char green[4] = {0, 255, 0, 255};
+    const std::u16string pic = wide_path(png_file("hatchpic.png", 8, 8, green));
+    ASSERT_EQ(ogl2_texture_cache_load(pic.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
+    const int d = hatch(3, 1, 1);
+    const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
+    look(eye, target, 64);
+    auto draw = [&]() {
+        EXPECT_EQ(refresh(), 0);
+        prepare();
+        state.clip.flags = CLIP_MAX_X;
+        state.clip.max_x = kX + 50;
+        ogl2_clip_block_update(&state.clip, &vt);
+        EXPECT_EQ(ogl2_render_project_schraffuren(model(), &display, &state), 0);
+        return pixels();
+    };
+    // Two units a pixel: the face covers pixels 7..57 both ways, cut at column 32.
+    auto count = [](const std::vector<unsigned char>& px, int x0, int x1) {
+        int n = 0;
+        for (int y = 9; y < 55; ++y)
+            for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+        return n;
+    };
+    std::vector<unsigned char> lines = draw();
+    EXPECT_GT(count(lines, 9, 30), 0);
+    EXPECT_LT(count(lines, 9, 30), 21 * 46) << "lines, not a fill";
+    EXPECT_EQ(count(lines, 34, 55), 0) << "cut away by the clip box";
+
+    ProjectModel* m = model();
+    hatch_def_type_set(m, d, 8);
+    int ref = 0;
+    ASSERT_GE(fileref_find_or_add(m, &ref, pic.c_str()), 0);
+    hatch_def_image_set(m, d, fileref_id_from_index(m, ref));
+    entry()->built &= ~uint32_t(GEOM_HATCH);
+    ogl2_gpu_store_release(ogl2_gpu_store(), int(entry()->entry_id), int(entry()->slot));
+    std::vector<unsigned char> picture = draw();
+    EXPECT_EQ(count(picture, 9, 30), 21 * 46);
+    EXPECT_EQ(count(picture, 34, 55), 21 * 46) << "pictures ignore the clip planes";
+    const unsigned char* px = &picture[size_t(40 * kSize + 45) * 4];
+    EXPECT_GT(px[1], 200);
+    EXPECT_LT(px[0], 40);
+}
+
+} // namespace
