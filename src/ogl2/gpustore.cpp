@@ -4,6 +4,7 @@
 
 #include "ogl2/gpustore.h"
 
+#include "core/membuf.h"
 #include "core/memheap.h"
 #include "model/model.h"
 
@@ -128,7 +129,7 @@ GpuChunk* chunk_create(const GpuObjectStore* s)
     glGenVertexArrays(1, &c->vertex_array);
     glGenTextures(1, &c->buffer_texture);
     glBindTexture(GL_TEXTURE_BUFFER, c->buffer_texture);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, c->buffer);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_R32UI, c->buffer);  // words, read by the edge program
     glBindTexture(GL_TEXTURE_BUFFER, 0);
     return c;
 }
@@ -813,8 +814,28 @@ int ogl2_gpu_store_next_chunk(GpuObjectStore* s, int kind, GpuStoreEntry** entry
     return 0;
 }
 
+int ogl2_gpu_store_quad_indices_bind(GpuObjectStore* s, int quads)
+{
+    // A chunk holds at most chunk_size / 16 elements of the smallest stride.
+    if (quads < 0 || quads > s->chunk_size / 16) return -8003;
+    if (!s->quad_indices) glGenBuffers(1, &s->quad_indices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->quad_indices);
+    if (quads <= s->quad_capacity) return 0;
+    // Grown to a whole chunk's worth at once: the largest edge chunk asks for it soon.
+    const int capacity = quads > s->chunk_size / 48 ? quads : s->chunk_size / 48;
+    MemBuffer<uint32_t> indices(int64_t(capacity) * 6);
+    if (!indices.p) return -8001;
+    static const uint32_t corner[6] = {0, 1, 2, 2, 1, 3};
+    for (int q = 0; q < capacity; ++q)
+        for (int k = 0; k < 6; ++k) indices.p[size_t(q) * 6 + size_t(k)] = uint32_t(q) * 4 + corner[k];
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(capacity) * 24, indices.p, GL_STATIC_DRAW);
+    s->quad_capacity = capacity;
+    return 0;
+}
+
 void ogl2_gpu_store_free(GpuObjectStore* s)
 {
+    if (s->quad_indices) glDeleteBuffers(1, &s->quad_indices);
     while (GpuChunk* c = s->recycled) {
         s->recycled = c->recycled_next;
         chunk_destroy(c);

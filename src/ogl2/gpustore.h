@@ -46,6 +46,10 @@ void ogl2_gpu_store_flush_rows(GpuObjectStore* store);
 // Walks the chunks of a kind: entries in id order, chunks in key order. Cursors start null.
 int ogl2_gpu_store_next_chunk(GpuObjectStore* store, int kind, GpuStoreEntry** entry, GpuChunk** chunk,
                               const unsigned char** key);
+// Binds as GL_ELEMENT_ARRAY_BUFFER (of the bound vertex array) the indices of at least
+// quads quads of four vertices each, two triangles a quad: 4q, 4q+1, 4q+2, 4q+2, 4q+1,
+// 4q+3. 0, -8001 out of memory, -8003 a count below 0 or beyond a chunk's elements.
+int ogl2_gpu_store_quad_indices_bind(GpuObjectStore* store, int quads);
 int ogl2_gpu_highlight_bit();
 void ogl2_gpu_store_free(GpuObjectStore* store);
 void ogl2_gl_defaults_set();

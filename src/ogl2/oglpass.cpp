@@ -65,17 +65,6 @@ void vao_setup_faces(const ShaderProgram* p, const GpuChunkInfo& c, const int32_
     attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, vs, next, top);
 }
 
-void vao_setup_edges(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
-{
-    const int vs = c.stride / 2;
-    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, vs, 0, top);
-    attrib(p->attr_pattern_u, 1, GL_FLOAT, false, false, vs, 12, top);
-    attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, vs, 16, top);
-    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, vs, 20, top);
-    if (key[0] & EDGE_FACE_NORMALS) normal_attrib(p->attr_face_normal, vs, 24, top);
-    else attrib_off(p->attr_face_normal);
-}
-
 void vao_setup_points(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t*, int* top)
 {
     attrib(p->attr_vertex, 3, GL_FLOAT, false, false, c.stride, 0, top);
@@ -89,14 +78,12 @@ using VaoSetup = void (*)(const ShaderProgram*, const GpuChunkInfo&, const int32
 struct LoopResult {
     int batches = 0;
     int64_t primitives = 0;
-    bool unnamed_vao = false;
 };
 
-// Draws every chunk of a kind that accept(key) takes: per store entry its object
-// textures, per chunk its vertex array (set up once), one glDrawArrays.
-template <class Accept, class Before>
-LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, GLenum mode, int per_element,
-                      VaoSetup setup, Accept accept, Before before)
+// Calls draw(chunk, info, key) for every chunk of a kind that accept(key) takes, with
+// the object textures of its store entry bound.
+template <class Accept, class Draw>
+LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, Accept accept, Draw draw)
 {
     LoopResult r;
     GpuStoreEntry* entry = nullptr;
@@ -113,6 +100,20 @@ LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, G
             ogl2_program_bind_object_textures(p, entry);
             bound = entry;
         }
+        draw(chunk, c, key);
+        ++r.batches;
+        r.primitives += c.used;
+    }
+    return r;
+}
+
+// Draws every chunk of a kind that accept(key) takes: per chunk its vertex array (set up
+// once), one glDrawArrays.
+template <class Accept, class Before>
+LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, GLenum mode, int per_element,
+                      VaoSetup setup, Accept accept, Before before)
+{
+    LoopResult r = chunks_each(store, p, kind, accept, [&](GpuChunk* chunk, const GpuChunkInfo& c, const int32_t* key) {
         before(key);
         glBindVertexArray(c.vertex_array);
         glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
@@ -122,15 +123,36 @@ LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, G
             ogl2_gpu_chunk_attributes_set(chunk, top);
         }
         glDrawArrays(mode, 0, c.used * per_element);
-        if (c.vertex_array == 0) {
-            r.unnamed_vao = true;
-            attrib_off(p->attr_face_normal);
-        }
-        ++r.batches;
-        r.primitives += c.used;
-    }
+    });
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return r;
+}
+
+// The edge chunks as quads of four vertices per edge that read their edge from the
+// chunk's buffer texture (see lines2v.glsl): no vertex attributes, the shared quad
+// indices bound to each chunk's vertex array.
+LoopResult edge_chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, int mode)
+{
+    int end_words = -1;
+    LoopResult r = chunks_each(
+        store, p, kind, [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
+        [&](GpuChunk*, const GpuChunkInfo& c, const int32_t*) {
+            glBindVertexArray(c.vertex_array);
+            if (ogl2_gpu_store_quad_indices_bind(store, c.used) < 0) return;
+            // The object textures of a new entry move the active unit: chosen per chunk.
+            glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_EDGE_WORDS);
+            glBindTexture(GL_TEXTURE_BUFFER, c.buffer_texture);
+            if (c.stride / 8 != end_words) {
+                end_words = c.stride / 8;
+                glUniform1i(p->uni_edge_end_words, end_words);
+            }
+            glDrawElements(GL_TRIANGLES, c.used * 6, GL_UNSIGNED_INT, nullptr);
+        });
+    glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_EDGE_WORDS);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(0);
     return r;
 }
 
@@ -390,16 +412,8 @@ int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double 
     line_alpha_begin(p);
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
-    LoopResult r = chunk_loop(store, p, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, GL_LINES, 2, vao_setup_edges,
-                              [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
-                              [&](const int32_t* key) {
-                                  if (!(key[0] & EDGE_FACE_NORMALS) && p->attr_face_normal >= 0)
-                                      glVertexAttrib4f(GLuint(p->attr_face_normal), 0, 0, 0, 0);
-                              });
+    LoopResult r = edge_chunk_loop(store, p, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, mode);
     statistics("OpenGL Statistics Edges", &edges_counter, r);
-    if (r.unnamed_vao)
-        for (int loc : {p->attr_vertex, p->attr_stift_indizes, p->attr_pattern_u, p->attr_part_pos, p->attr_face_normal})
-            attrib_off(loc);
     line_alpha_end();
     end_program(p);
     if (hidden) {

@@ -213,6 +213,29 @@ TEST_F(OglPass, HiddenEdgesBehindTheDepthBuffer)
     EXPECT_GT(covered(pixels()), 0);
 }
 
+// Wide edges: the front box's left edge (x 0, window -100..700 over 64 px, so at 8 px)
+// seen across a row halfway up covers its width in pixels, centred on the edge; the
+// faces are not drawn, so the back edges fall on the same pixels.
+TEST_F(OglPass, WideEdgesCoverTheirWidthAboutTheEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);
+    for (int width : {1, 3, 6}) {
+        prepare();
+        ogl2_pen_width_texture_update_mode(model(), -width);
+        ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+        std::vector<unsigned char> px = pixels();
+        int count = 0;
+        double sum = 0;
+        for (int x = 0; x < 20; ++x)
+            if (px[size_t(32 * kSize + x) * 4 + 3]) ++count, sum += x + 0.5;
+        EXPECT_GE(count, width) << width;
+        EXPECT_LE(count, width + 1) << width;
+        if (count) EXPECT_NEAR(sum / count, 8.0, 0.75) << width;
+    }
+}
+
 // Twenty boxes one behind the other: forty fragments a pixel, far more than the A-buffer
 // holds. The surplus is dropped without a GL error and the resolve still covers the
 // boxes, at most 32 layers deep.
