@@ -46,6 +46,12 @@ void ogl2_gpu_store_flush_rows(GpuObjectStore* store);
 // Walks the chunks of a kind: entries in id order, chunks in key order. Cursors start null.
 int ogl2_gpu_store_next_chunk(GpuObjectStore* store, int kind, GpuStoreEntry** entry, GpuChunk** chunk,
                               const unsigned char** key);
+// Box (min x y z, max x y z) of the chunk's live elements of shown slots: each range's box
+// about its part's centre, moved by the slot's offset times factor (per axis), widened to
+// the sphere through its farthest corner for a turned slot. 1 with the box (empty, min
+// above max, when nothing is shown); 0 when a range has none (a kind without a known
+// vertex layout): the chunk must be drawn.
+int ogl2_gpu_chunk_world_box(const GpuStoreEntry* entry, const GpuChunk* chunk, const double* factor, double* box);
 // Binds as GL_ELEMENT_ARRAY_BUFFER (of the bound vertex array) the indices of at least
 // quads quads of four vertices each, two triangles a quad: 4q, 4q+1, 4q+2, 4q+2, 4q+1,
 // 4q+3. 0, -8001 out of memory, -8003 a count below 0 or beyond a chunk's elements.

@@ -16,6 +16,7 @@
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/ogltexcache.h"
+#include "ogl2/ogltrafoblk.h"
 
 namespace {
 
@@ -80,10 +81,25 @@ struct LoopResult {
     int64_t primitives = 0;
 };
 
-// Calls draw(chunk, info, key) for every chunk of a kind that accept(key) takes, with
-// the object textures of its store entry bound.
+// Pixels a chunk may reach beyond its box: wide edges, round ends, point stars.
+constexpr double kCullMarginPx = 64;
+
+// 1 when the chunk's shown elements lie wholly beside the view (by the box the store
+// keeps), so that its draw can go: while orbiting a zoomed-in view most chunks do.
+int chunk_culled(const GpuStoreEntry* entry, const GpuChunk* chunk, const ViewRenderState* state)
+{
+    const double factor[3] = {state->explode[0] + 1, state->explode[1] + 1, state->explode[2] + 1};
+    double box[6];
+    if (!ogl2_gpu_chunk_world_box(entry, chunk, factor, box)) return 0;
+    const TrafoBlock* t = ogl2_trafo_block_current();
+    return ogl2_box_beside_view(box, t->trafo_total_d, t->viewport[0], t->viewport[1], kCullMarginPx);
+}
+
+// Calls draw(chunk, info, key) for every chunk of a kind that accept(key) takes and that
+// is not beside the view, with the object textures of its store entry bound.
 template <class Accept, class Draw>
-LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, Accept accept, Draw draw)
+LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, const ViewRenderState* state,
+                       Accept accept, Draw draw)
 {
     LoopResult r;
     GpuStoreEntry* entry = nullptr;
@@ -95,7 +111,7 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
         std::memcpy(key, key_bytes, 16);
         GpuChunkInfo c;
         ogl2_gpu_chunk_info(chunk, &c);
-        if (c.used == 0 || !accept(key)) continue;
+        if (c.used == 0 || !accept(key) || chunk_culled(entry, chunk, state)) continue;
         if (entry != bound) {
             ogl2_program_bind_object_textures(p, entry);
             bound = entry;
@@ -110,10 +126,10 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
 // Draws every chunk of a kind that accept(key) takes: per chunk its vertex array (set up
 // once), one glDrawArrays.
 template <class Accept, class Before>
-LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, GLenum mode, int per_element,
-                      VaoSetup setup, Accept accept, Before before)
+LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, const ViewRenderState* state, int kind,
+                      GLenum mode, int per_element, VaoSetup setup, Accept accept, Before before)
 {
-    LoopResult r = chunks_each(store, p, kind, accept, [&](GpuChunk* chunk, const GpuChunkInfo& c, const int32_t* key) {
+    LoopResult r = chunks_each(store, p, kind, state, accept, [&](GpuChunk* chunk, const GpuChunkInfo& c, const int32_t* key) {
         before(key);
         glBindVertexArray(c.vertex_array);
         glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
@@ -132,11 +148,12 @@ LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, G
 // The edge chunks as quads of four vertices per edge that read their edge from the
 // chunk's buffer texture (see lines2v.glsl): no vertex attributes, the shared quad
 // indices bound to each chunk's vertex array.
-LoopResult edge_chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, int mode)
+LoopResult edge_chunk_loop(GpuObjectStore* store, const ShaderProgram* p, const ViewRenderState* state, int kind,
+                           int mode)
 {
     int end_words = -1;
     LoopResult r = chunks_each(
-        store, p, kind, [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
+        store, p, kind, state, [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
         [&](GpuChunk*, const GpuChunkInfo& c, const int32_t*) {
             glBindVertexArray(c.vertex_array);
             if (ogl2_gpu_store_quad_indices_bind(store, c.used) < 0) return;
@@ -244,6 +261,24 @@ void abuffer_unbind_images()
 
 } // namespace
 
+int ogl2_box_beside_view(const double* box, const double* m, double width, double height, double margin_px)
+{
+    // Beyond |x| <= w widened by the margin: x - (1 + mx) w > 0 is a half-space in the
+    // world too, so eight corners in it put the whole box there, whatever their w.
+    const double mx = width > 0 ? 2 * margin_px / width : 0, my = height > 0 ? 2 * margin_px / height : 0;
+    int beside[4] = {1, 1, 1, 1};  // right, left, top, bottom
+    for (int k = 0; k < 8; ++k) {
+        const double p[3] = {box[(k & 1) ? 3 : 0], box[(k & 2) ? 4 : 1], box[(k & 4) ? 5 : 2]};
+        double clip[4];
+        for (int r = 0; r < 4; ++r) clip[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+        beside[0] &= clip[0] > (1 + mx) * clip[3];
+        beside[1] &= -clip[0] > (1 + mx) * clip[3];
+        beside[2] &= clip[1] > (1 + my) * clip[3];
+        beside[3] &= -clip[1] > (1 + my) * clip[3];
+    }
+    return (beside[0] | beside[1] | beside[2] | beside[3]) || box[0] > box[3];
+}
+
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane)
 {
     // The plane first: the getter picks the build that writes clip distances by it.
@@ -263,7 +298,7 @@ int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state,
     ogl2_clip_distances_enable();
     begin_program(p, state);
     if (kind != 2) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    chunk_loop(store, p, GEOM_FACES, GL_TRIANGLES, 3, vao_setup_faces, [](const int32_t*) { return true; },
+    chunk_loop(store, p, state, GEOM_FACES, GL_TRIANGLES, 3, vao_setup_faces, [](const int32_t*) { return true; },
                [](const int32_t*) {});
     end_program(p);
     if (kind != 2) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -303,7 +338,7 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
     if (!materials) glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
     uint32_t last_buffer = ~0u, last_texture = ~0u;
     LoopResult r = chunk_loop(
-        store, p, GEOM_FACES, GL_TRIANGLES, 3, vao_setup_faces,
+        store, p, state, GEOM_FACES, GL_TRIANGLES, 3, vao_setup_faces,
         [&](const int32_t* key) { return !split || ((key[2] & FACE_KEY_TRANSPARENT) != 0) == (run == 1); },
         [&](const int32_t* key) {
             if (!materials) return;
@@ -412,7 +447,7 @@ int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double 
     line_alpha_begin(p);
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
-    LoopResult r = edge_chunk_loop(store, p, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, mode);
+    LoopResult r = edge_chunk_loop(store, p, state, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, mode);
     statistics("OpenGL Statistics Edges", &edges_counter, r);
     line_alpha_end();
     end_program(p);
@@ -454,7 +489,7 @@ void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* s
     if (p->uni_point_shape >= 0) glUniform1i(p->uni_point_shape, (mode & 0x8) ? 1 : 0);
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
-    chunk_loop(ogl2_gpu_store(), p, kind, GL_POINTS, 1, vao_setup_points,
+    chunk_loop(ogl2_gpu_store(), p, state, kind, GL_POINTS, 1, vao_setup_points,
                [&](const int32_t* key) { return (key[0] & mode & 7) != 0; }, [](const int32_t*) {});
     for (int loc : {p->attr_vertex, p->attr_star_radius, p->attr_pen_index, p->attr_part_pos}) attrib_off(loc);
     end_program(p);

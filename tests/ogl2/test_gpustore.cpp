@@ -257,3 +257,48 @@ TEST_F(OglGpuStore, FinishRemovesEmptyEntries)
     EXPECT_EQ(id, 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// The world box of a chunk: each slot's positions about its centre moved by its offset
+// times the factor, a turned slot widened to its sphere, hidden slots left out, and no
+// box for a kind whose vertex layout the store does not know.
+TEST_F(OglGpuStore, ChunkWorldBoxFollowsOffsetsTurnsAndVisibility)
+{
+    int id, a, b;
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &a), 0);
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &b), 0);
+    // Edges of two ends of 16 bytes, the position first.
+    auto edge = [&](int slot, int kind, float x0, float y0, float z0, float x1, float y1, float z1) {
+        float data[8] = {x0, y0, z0, 0, x1, y1, z1, 0};
+        return ogl2_gpu_store_upload(&store, id, slot, kind, 1, 32, data, nullptr);
+    };
+    ASSERT_EQ(edge(a, 2, 0, 0, 0, 10, 20, 30), 0);
+    ASSERT_EQ(edge(b, 2, -1, -2, -2, 1, 2, 2), 0);
+    const double offset_a[3] = {100, 0, 0}, offset_b[3] = {0, 500, 0};
+    ogl2_gpu_store_set_offset(&store, id, a, offset_a);
+    ogl2_gpu_store_set_offset(&store, id, b, offset_b);
+    auto box_of = [&](int kind, const double* factor, double* box) {
+        GpuStoreEntry* e = nullptr;
+        GpuChunk* c = nullptr;
+        while (ogl2_gpu_store_next_chunk(&store, kind, &e, &c, nullptr))
+            return ogl2_gpu_chunk_world_box(e, c, factor, box);
+        return -1;
+    };
+    const double one[3] = {1, 1, 1}, doubled[3] = {2, 1, 1};
+    double box[6];
+    ASSERT_EQ(box_of(2, doubled, box), 1);
+    EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{-1, 0, -2, 210, 502, 30}));
+    // Turned by 90 degrees about z: within the sphere of radius 3 about the centre.
+    const double turn[4] = {0.7071067811865476, 0, 0, 0.7071067811865476};
+    ogl2_gpu_store_set_rotation(&store, id, b, turn, 0);
+    ASSERT_EQ(box_of(2, one, box), 1);
+    EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{-3, 0, -3, 110, 503, 30}));
+    ogl2_gpu_store_set_visible(&store, id, b, 0);
+    ASSERT_EQ(box_of(2, one, box), 1);
+    EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{100, 0, 0, 110, 20, 30}));
+    ogl2_gpu_store_set_visible(&store, id, a, 0);
+    ASSERT_EQ(box_of(2, one, box), 1);
+    EXPECT_GT(box[0], box[3]) << "nothing shown: empty";
+    ogl2_gpu_store_set_visible(&store, id, a, 1);
+    ASSERT_EQ(edge(a, 0x20, 0, 0, 0, 1, 1, 1), 0);
+    EXPECT_EQ(box_of(0x20, one, box), 0) << "an unknown layout has no box";
+}
