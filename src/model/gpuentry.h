@@ -20,8 +20,6 @@ struct GpuObjectStore {
     int32_t texture_extent;  // min(GL_MAX_TEXTURE_SIZE, 2048)
     int32_t chunk_size;      // bytes per chunk; 0 = not initialised
     GpuChunk* recycled;      // chunks waiting for reuse (singly linked)
-    uint32_t quad_indices;   // element buffer of the edge quads; 0 until the first edge pass
-    int32_t quad_capacity;   // quads it holds
 };
 
 // Geometry kinds of a part's built-kinds word.

@@ -4,7 +4,6 @@
 
 #include "ogl2/gpustore.h"
 
-#include "core/membuf.h"
 #include "core/memheap.h"
 #include "model/model.h"
 #include "ogl2/oglbuild.h"
@@ -134,7 +133,7 @@ GpuChunk* chunk_create(const GpuObjectStore* s)
     glGenVertexArrays(1, &c->vertex_array);
     glGenTextures(1, &c->buffer_texture);
     glBindTexture(GL_TEXTURE_BUFFER, c->buffer_texture);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_R32UI, c->buffer);  // words, read by the edge program
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_R32F, c->buffer);
     glBindTexture(GL_TEXTURE_BUFFER, 0);
     return c;
 }
@@ -861,52 +860,45 @@ int ogl2_gpu_store_next_chunk(GpuObjectStore* s, int kind, GpuStoreEntry** entry
     return 0;
 }
 
-int ogl2_gpu_chunk_world_box(const GpuStoreEntry* e, const GpuChunk* c, const double* factor, double* box)
+namespace {
+
+// World box of a range: its box about the part's centre moved by the slot's offset times
+// factor, widened to the sphere through its farthest corner for a turned slot.
+void range_world_box(const GpuStoreEntry* e, const GpuRange* r, const double* factor, double* box)
 {
-    for (int i = 0; i < 3; ++i) box[i] = HUGE_VAL, box[3 + i] = -HUGE_VAL;
-    for (const GpuRange* r = c->first; r; r = r->next) {
-        if (!r->live || !(e->flags[r->slot] & kFlagVisible)) continue;
-        if (!r->boxed) return 0;
-        double lo[3], hi[3];
-        for (int i = 0; i < 3; ++i) lo[i] = r->box[i], hi[i] = r->box[3 + i];
-        if (!is_identity(e->rotation + 4 * r->slot)) {
-            // Turned about the centre: within the sphere through the farthest corner.
-            double squared = 0;
-            for (int i = 0; i < 3; ++i) squared += std::max(lo[i] * lo[i], hi[i] * hi[i]);
-            const double radius = std::sqrt(squared);
-            for (int i = 0; i < 3; ++i) lo[i] = -radius, hi[i] = radius;
-        }
-        const double* offset = e->offset + 3 * r->slot;
-        for (int i = 0; i < 3; ++i) {
-            box[i] = std::min(box[i], factor[i] * offset[i] + lo[i]);
-            box[3 + i] = std::max(box[3 + i], factor[i] * offset[i] + hi[i]);
-        }
+    double lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) lo[i] = r->box[i], hi[i] = r->box[3 + i];
+    if (!is_identity(e->rotation + 4 * r->slot)) {
+        double squared = 0;
+        for (int i = 0; i < 3; ++i) squared += std::max(lo[i] * lo[i], hi[i] * hi[i]);
+        const double radius = std::sqrt(squared);
+        for (int i = 0; i < 3; ++i) lo[i] = -radius, hi[i] = radius;
     }
-    return 1;
+    const double* offset = e->offset + 3 * r->slot;
+    for (int i = 0; i < 3; ++i) box[i] = factor[i] * offset[i] + lo[i], box[3 + i] = factor[i] * offset[i] + hi[i];
 }
 
-int ogl2_gpu_store_quad_indices_bind(GpuObjectStore* s, int quads)
+} // namespace
+
+int ogl2_gpu_chunk_runs(const GpuStoreEntry* e, const GpuChunk* c, const double* factor, GpuBoxTest keep, void* ctx,
+                        GpuRun* runs)
 {
-    // A chunk holds at most chunk_size / 16 elements of the smallest stride.
-    if (quads < 0 || quads > s->chunk_size / 16) return -8003;
-    if (!s->quad_indices) glGenBuffers(1, &s->quad_indices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->quad_indices);
-    if (quads <= s->quad_capacity) return 0;
-    // Grown to a whole chunk's worth at once: the largest edge chunk asks for it soon.
-    const int capacity = quads > s->chunk_size / 48 ? quads : s->chunk_size / 48;
-    MemBuffer<uint32_t> indices(int64_t(capacity) * 6);
-    if (!indices.p) return -8001;
-    static const uint32_t corner[6] = {0, 1, 2, 2, 1, 3};
-    for (int q = 0; q < capacity; ++q)
-        for (int k = 0; k < 6; ++k) indices.p[size_t(q) * 6 + size_t(k)] = uint32_t(q) * 4 + corner[k];
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(capacity) * 24, indices.p, GL_STATIC_DRAW);
-    s->quad_capacity = capacity;
-    return 0;
+    int n = 0, position = 0;
+    for (const GpuRange* r = c->first; r; position += r->count, r = r->next) {
+        if (!r->live || !(e->flags[r->slot] & kFlagVisible)) continue;
+        if (r->boxed) {
+            double box[6];
+            range_world_box(e, r, factor, box);
+            if (!keep(box, ctx)) continue;
+        }
+        if (n > 0 && runs[n - 1].first + runs[n - 1].count == position) runs[n - 1].count += r->count;
+        else runs[n++] = GpuRun{position, r->count};
+    }
+    return n;
 }
 
 void ogl2_gpu_store_free(GpuObjectStore* s)
 {
-    if (s->quad_indices) glDeleteBuffers(1, &s->quad_indices);
     while (GpuChunk* c = s->recycled) {
         s->recycled = c->recycled_next;
         chunk_destroy(c);

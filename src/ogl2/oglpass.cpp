@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/eventlog.h"
+#include "core/memscratch.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglcube.h"
@@ -66,6 +67,17 @@ void vao_setup_faces(const ShaderProgram* p, const GpuChunkInfo& c, const int32_
     attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, vs, next, top);
 }
 
+void vao_setup_edges(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
+{
+    const int vs = c.stride / 2;
+    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, vs, 0, top);
+    attrib(p->attr_pattern_u, 1, GL_FLOAT, false, false, vs, 12, top);
+    attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, vs, 16, top);
+    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, vs, 20, top);
+    if (key[0] & EDGE_FACE_NORMALS) normal_attrib(p->attr_face_normal, vs, 24, top);
+    else attrib_off(p->attr_face_normal);
+}
+
 void vao_setup_points(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t*, int* top)
 {
     attrib(p->attr_vertex, 3, GL_FLOAT, false, false, c.stride, 0, top);
@@ -79,97 +91,97 @@ using VaoSetup = void (*)(const ShaderProgram*, const GpuChunkInfo&, const int32
 struct LoopResult {
     int batches = 0;
     int64_t primitives = 0;
+    bool unnamed_vao = false;
 };
 
-// Pixels a chunk may reach beyond its box: wide edges, round ends, point stars.
+// Pixels an element may reach beyond its box: wide edges, round ends, point stars.
 constexpr double kCullMarginPx = 64;
 
-// 1 when the chunk's shown elements lie wholly beside the view (by the box the store
-// keeps), so that its draw can go: while orbiting a zoomed-in view most chunks do.
-int chunk_culled(const GpuStoreEntry* entry, const GpuChunk* chunk, const ViewRenderState* state)
+int box_in_view(const double* box, void* ctx)
 {
-    const double factor[3] = {state->explode[0] + 1, state->explode[1] + 1, state->explode[2] + 1};
-    double box[6];
-    if (!ogl2_gpu_chunk_world_box(entry, chunk, factor, box)) return 0;
-    const TrafoBlock* t = ogl2_trafo_block_current();
-    return ogl2_box_beside_view(box, t->trafo_total_d, t->viewport[0], t->viewport[1], kCullMarginPx);
+    const TrafoBlock* t = static_cast<const TrafoBlock*>(ctx);
+    return !ogl2_box_beside_view(box, t->trafo_total_d, t->viewport[0], t->viewport[1], kCullMarginPx);
 }
 
-// Calls draw(chunk, info, key) for every chunk of a kind that accept(key) takes and that
-// is not beside the view, with the object textures of its store entry bound.
+// Room for a chunk's runs and their GL arrays, kept over the chunks of a pass.
+struct RunScratch {
+    MemScratch<GpuRun> runs;
+    MemScratch<GLint> firsts;
+    MemScratch<GLsizei> counts;
+};
+
+// The runs as one draw call of per_element vertices an element.
+void runs_draw(GLenum mode, const GpuRun* runs, int n, int per_element, RunScratch& s)
+{
+    GLint* firsts = s.firsts.get(n);
+    GLsizei* counts = s.counts.get(n);
+    if (!firsts || !counts) return;
+    for (int i = 0; i < n; ++i) firsts[i] = runs[i].first * per_element, counts[i] = runs[i].count * per_element;
+    glMultiDrawArrays(mode, firsts, counts, n);
+}
+
+// Calls draw(chunk, info, key, runs, n) for every chunk of a kind that accept(key) takes,
+// with the object textures of its store entry bound: runs are its elements of shown
+// parts whose box reaches into the view (the rest cost no vertex work, which software
+// GL does on one thread), merged where they touch.
 template <class Accept, class Draw>
 LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, const ViewRenderState* state,
-                       Accept accept, Draw draw)
+                       RunScratch& scratch, Accept accept, Draw draw)
 {
     LoopResult r;
     GpuStoreEntry* entry = nullptr;
     GpuStoreEntry* bound = nullptr;
     GpuChunk* chunk = nullptr;
     const unsigned char* key_bytes = nullptr;
+    const double factor[3] = {state->explode[0] + 1, state->explode[1] + 1, state->explode[2] + 1};
+    void* view = const_cast<TrafoBlock*>(ogl2_trafo_block_current());
     while (ogl2_gpu_store_next_chunk(store, kind, &entry, &chunk, &key_bytes)) {
         int32_t key[4];
         std::memcpy(key, key_bytes, 16);
         GpuChunkInfo c;
         ogl2_gpu_chunk_info(chunk, &c);
-        if (c.used == 0 || !accept(key) || chunk_culled(entry, chunk, state)) continue;
+        GpuRun* runs = scratch.runs.get(c.used);
+        if (c.used == 0 || !runs || !accept(key)) continue;
+        const int n = ogl2_gpu_chunk_runs(entry, chunk, factor, box_in_view, view, runs);
+        if (n == 0) continue;
         if (entry != bound) {
             ogl2_program_bind_object_textures(p, entry);
             bound = entry;
         }
-        draw(chunk, c, key);
+        draw(chunk, c, key, runs, n);
         ++r.batches;
-        r.primitives += c.used;
+        for (int i = 0; i < n; ++i) r.primitives += runs[i].count;
     }
     return r;
 }
 
 // Draws every chunk of a kind that accept(key) takes: per chunk its vertex array (set up
-// once), one glDrawArrays.
+// once), one draw call.
 template <class Accept, class Before>
 LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, const ViewRenderState* state, int kind,
                       GLenum mode, int per_element, VaoSetup setup, Accept accept, Before before)
 {
-    LoopResult r = chunks_each(store, p, kind, state, accept, [&](GpuChunk* chunk, const GpuChunkInfo& c, const int32_t* key) {
-        before(key);
-        glBindVertexArray(c.vertex_array);
-        glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
-        if (ogl2_gpu_chunk_attributes_get(chunk) < 0 || c.vertex_array == 0) {
-            int top = -1;
-            setup(p, c, key, &top);
-            ogl2_gpu_chunk_attributes_set(chunk, top);
-        }
-        glDrawArrays(mode, 0, c.used * per_element);
-    });
+    RunScratch scratch;
+    bool r_unnamed = false;
+    LoopResult r = chunks_each(store, p, kind, state, scratch, accept,
+                               [&](GpuChunk* chunk, const GpuChunkInfo& c, const int32_t* key, const GpuRun* runs, int n) {
+                                   before(key);
+                                   glBindVertexArray(c.vertex_array);
+                                   glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
+                                   if (ogl2_gpu_chunk_attributes_get(chunk) < 0 || c.vertex_array == 0) {
+                                       int top = -1;
+                                       setup(p, c, key, &top);
+                                       ogl2_gpu_chunk_attributes_set(chunk, top);
+                                   }
+                                   runs_draw(mode, runs, n, per_element, scratch);
+                                   if (c.vertex_array == 0) {
+                                       r_unnamed = true;
+                                       attrib_off(p->attr_face_normal);
+                                   }
+                               });
+    r.unnamed_vao = r_unnamed;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return r;
-}
-
-// The edge chunks as quads of four vertices per edge that read their edge from the
-// chunk's buffer texture (see lines2v.glsl): no vertex attributes, the shared quad
-// indices bound to each chunk's vertex array.
-LoopResult edge_chunk_loop(GpuObjectStore* store, const ShaderProgram* p, const ViewRenderState* state, int kind,
-                           int mode)
-{
-    int end_words = -1;
-    LoopResult r = chunks_each(
-        store, p, kind, state, [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
-        [&](GpuChunk*, const GpuChunkInfo& c, const int32_t*) {
-            glBindVertexArray(c.vertex_array);
-            if (ogl2_gpu_store_quad_indices_bind(store, c.used) < 0) return;
-            // The object textures of a new entry move the active unit: chosen per chunk.
-            glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_EDGE_WORDS);
-            glBindTexture(GL_TEXTURE_BUFFER, c.buffer_texture);
-            if (c.stride / 8 != end_words) {
-                end_words = c.stride / 8;
-                glUniform1i(p->uni_edge_end_words, end_words);
-            }
-            glDrawElements(GL_TRIANGLES, c.used * 6, GL_UNSIGNED_INT, nullptr);
-        });
-    glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_EDGE_WORDS);
-    glBindTexture(GL_TEXTURE_BUFFER, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(0);
     return r;
 }
 
@@ -447,8 +459,16 @@ int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double 
     line_alpha_begin(p);
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
-    LoopResult r = edge_chunk_loop(store, p, state, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, mode);
+    LoopResult r = chunk_loop(store, p, state, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, GL_LINES, 2, vao_setup_edges,
+                              [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
+                              [&](const int32_t* key) {
+                                  if (!(key[0] & EDGE_FACE_NORMALS) && p->attr_face_normal >= 0)
+                                      glVertexAttrib4f(GLuint(p->attr_face_normal), 0, 0, 0, 0);
+                              });
     statistics("OpenGL Statistics Edges", &edges_counter, r);
+    if (r.unnamed_vao)
+        for (int loc : {p->attr_vertex, p->attr_stift_indizes, p->attr_pattern_u, p->attr_part_pos, p->attr_face_normal})
+            attrib_off(loc);
     line_alpha_end();
     end_program(p);
     if (hidden) {

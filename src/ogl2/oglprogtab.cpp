@@ -60,7 +60,7 @@ struct Field {
 #define F(name, kind, fixed) {#name, offsetof(ShaderProgram, name), kind, fixed}
 const Field fields[] = {
     F(attr_vertex, ATTR, 0), F(attr_normal, ATTR, 0), F(attr_texcoord, ATTR, 0), F(attr_part_pos, ATTR, 0),
-    F(attr_stift_indizes, ATTR, 0),
+    F(attr_stift_indizes, ATTR, 0), F(attr_face_normal, ATTR, 0), F(attr_pattern_u, ATTR, 0),
     F(attr_star_radius, ATTR, 0), F(attr_pen_index, ATTR, 0), F(attr_hatch_indices, ATTR, 0),
     F(attr_hatch_values, ATTR, 0), F(attr_hatch_u0, ATTR, 0), F(attr_ellipcoord, ATTR, 0),
     F(UNI_TRAFO_BLOCK, BLOCK, OGL2_BINDING_TRAFO), F(UNI_CLIP_BLOCK, BLOCK, OGL2_BINDING_CLIP),
@@ -86,7 +86,6 @@ const Field fields[] = {
     F(uni_max_samples, UNIFORM, 0), F(uni_alpha_min, UNIFORM, 0), F(uni_model_view_proj_inverse, UNIFORM, 0),
     F(uni_pano_texture, SAMPLER, OGL2_UNIT_PANO), F(uni_pano_angle, UNIFORM, 0), F(uni_pano_north_linear_srgb, UNIFORM, 0),
     F(uni_pano_south_linear_srgb, UNIFORM, 0), F(uni_viewport_size_px, UNIFORM, 0),
-    F(uni_edge_words, SAMPLER, OGL2_UNIT_EDGE_WORDS), F(uni_edge_end_words, UNIFORM, 0),
 };
 #undef F
 
@@ -157,10 +156,10 @@ const Row rows[OGL2_SHADING_COUNT] = {
       "uni_alpha_min"}},
     {"ogl2_shader_background_v", nullptr, "ogl2_shader_background_f", bind_attribs_frag_color, STORED_NONE,
      {"uni_dither_texture attr_vertex attr_texcoord uni_color_bl uni_color_br uni_color_tl uni_color_tr"}},
-    {"ogl2_shader_lines2v", nullptr, "ogl2_shader_lines2f", bind_attribs_frag_color, STORED_NONE,
+    {"ogl2_shader_lines2v", "ogl2_shader_lines2g", "ogl2_shader_lines2f", bind_attribs_frag_color, STORED_NONE,
      {per_object,
-      "UNI_TRAFO_BLOCK UNI_LINETYPE_BLOCK UNI_CLIP_BLOCK uni_edge_words uni_edge_end_words "
-      "uni_linetype_ref_width_ou uni_viewport_size_px uni_alpha_offset",
+      "UNI_TRAFO_BLOCK UNI_LINETYPE_BLOCK UNI_CLIP_BLOCK attr_vertex attr_stift_indizes attr_face_normal "
+      "attr_pattern_u attr_part_pos uni_linetype_ref_width_ou uni_viewport_size_px uni_alpha_offset",
       pen}},
     {"ogl2_shader_plane_shadow_v", nullptr, "ogl2_shader_plane_shadow_f", bind_attribs_frag_color, STORED_NONE,
      {"UNI_TRAFO_BLOCK attr_vertex attr_texcoord uni_clip_sign FieldColors LineColor RasterSizeInv LineWidth"}},

@@ -58,7 +58,6 @@ enum {
     OGL2_UNIT_GLYPH_BITMAP = 2,
     OGL2_UNIT_GLYPH_GRID = 3,
     OGL2_UNIT_GLYPH_BEZIER = 4,
-    OGL2_UNIT_EDGE_WORDS = 5,
     OGL2_UNIT_REFLECTION_CUBE = 14,
     OGL2_UNIT_DITHER = 15,
 };
@@ -85,7 +84,7 @@ struct ShaderProgram {
     uint32_t program;  // 0: no program (fixed-function drawing)
     int32_t built;     // 1 once the getter has tried
     int32_t attr_vertex, attr_normal, attr_texcoord;
-    int32_t attr_part_pos, attr_stift_indizes, attr_star_radius, attr_pen_index,
+    int32_t attr_part_pos, attr_stift_indizes, attr_face_normal, attr_pattern_u, attr_star_radius, attr_pen_index,
         attr_hatch_indices, attr_hatch_values, attr_hatch_u0;
     int32_t UNI_TRAFO_BLOCK, UNI_CLIP_BLOCK, UNI_MATERIAL_BLOCK, UNI_LIGHT_BLOCK, UNI_LINETYPE_BLOCK;
     int32_t uni_use_alpha, uni_point_shape;
@@ -105,7 +104,6 @@ struct ShaderProgram {
     int32_t uni_model_view_proj_inverse, uni_pano_texture, uni_pano_angle, uni_pano_north_linear_srgb,
         uni_pano_south_linear_srgb;
     int32_t uni_viewport_size_px;
-    int32_t uni_edge_words, uni_edge_end_words;
 };
 
 // The OGL2_SHADING_* name of a table index; empty outside 1..20.
