@@ -264,10 +264,10 @@ TEST(OglCull, BoxBesideView)
     for (const Case& c : cases) EXPECT_EQ(ogl2_box_beside_view(c.box, c.m, 100, 100, 10), c.beside) << c.what;
 }
 
-// The face pass leaves out a chunk beside the view and draws it once it reaches in: the
+// The face pass leaves out a part beside the view and draws it once it reaches in: the
 // box as the store keeps it (about the part's centre, moved by its offset) under the
 // transform uploaded for the frame.
-TEST_F(OglPass, ChunksBesideTheViewAreNotDrawn)
+TEST_F(OglPass, PartsBesideTheViewAreNotDrawn)
 {
     ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
     // The box spans x 0..600 (-300..300 about its centre); the window is 800 wide over
