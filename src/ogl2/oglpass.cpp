@@ -3,6 +3,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -275,20 +276,30 @@ void abuffer_unbind_images()
 
 int ogl2_box_beside_view(const double* box, const double* m, double width, double height, double margin_px)
 {
+    if (box[0] > box[3]) return 1;
     // Beyond |x| <= w widened by the margin: x - (1 + mx) w > 0 is a half-space in the
-    // world too, so eight corners in it put the whole box there, whatever their w.
+    // world too, so the box is beside when its whole extent about its centre is in it,
+    // whatever the corners' w. Tested at the centre plus the extent, not at eight corners:
+    // this runs for every part of every pass.
     const double mx = width > 0 ? 2 * margin_px / width : 0, my = height > 0 ? 2 * margin_px / height : 0;
-    int beside[4] = {1, 1, 1, 1};  // right, left, top, bottom
-    for (int k = 0; k < 8; ++k) {
-        const double p[3] = {box[(k & 1) ? 3 : 0], box[(k & 2) ? 4 : 1], box[(k & 4) ? 5 : 2]};
-        double clip[4];
-        for (int r = 0; r < 4; ++r) clip[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
-        beside[0] &= clip[0] > (1 + mx) * clip[3];
-        beside[1] &= -clip[0] > (1 + mx) * clip[3];
-        beside[2] &= clip[1] > (1 + my) * clip[3];
-        beside[3] &= -clip[1] > (1 + my) * clip[3];
+    const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+    const double e[3] = {(box[3] - box[0]) / 2, (box[4] - box[1]) / 2, (box[5] - box[2]) / 2};
+    // Planes as (sign of the row, its w factor): right, left, top, bottom.
+    const struct {
+        int row;
+        double sign, w;
+    } planes[4] = {{0, 1, 1 + mx}, {0, -1, 1 + mx}, {1, 1, 1 + my}, {1, -1, 1 + my}};
+    for (const auto& q : planes) {
+        const int r = q.row;
+        double at = q.sign * m[12 + r] - q.w * m[15], reach = 0;
+        for (int j = 0; j < 3; ++j) {
+            const double a = q.sign * m[4 * j + r] - q.w * m[4 * j + 3];
+            at += a * c[j];
+            reach += std::abs(a) * e[j];
+        }
+        if (at - reach > 0) return 1;
     }
-    return (beside[0] | beside[1] | beside[2] | beside[3]) || box[0] > box[3];
+    return 0;
 }
 
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane)
