@@ -6,7 +6,10 @@
 
 #include "core/memheap.h"
 #include "model/model.h"
+#include "ogl2/oglbuild.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 struct GpuRange {
@@ -17,6 +20,8 @@ struct GpuRange {
     int count;
     int slot;
     int live;
+    int boxed;     // box holds the positions of the range's elements
+    float box[6];  // min x y z, max x y z about the part's centre
 };
 
 struct GpuChunk {
@@ -221,6 +226,46 @@ void range_unlink(GpuChunk* c, GpuRange* r)
         c->last = r->prev;
 }
 
+// Where a kind's vertices keep their position (three floats about the part's centre):
+// vertices per element and the byte offset in a vertex. Chunks of other kinds carry no
+// box and are always drawn.
+struct PositionLayout {
+    int vertices, offset;
+};
+
+PositionLayout position_layout(int kind)
+{
+    switch (kind) {
+    case GEOM_FACES: return {3, 4};
+    case GEOM_EDGES:
+    case GEOM_HIDDEN_EDGES: return {2, 0};
+    case GEOM_POINTS:
+    case GEOM_REFPOINTS: return {1, 0};
+    default: return {0, 0};
+    }
+}
+
+// Widens the range's box by the positions of n elements, read before they go to the GPU.
+void range_box_extend(GpuRange* r, const GpuChunk* c, int n, const unsigned char* data)
+{
+    const PositionLayout layout = position_layout(c->kind);
+    if (layout.vertices == 0) return;
+    const int vertex_size = c->stride / layout.vertices;
+    if (vertex_size < layout.offset + 12) return;
+    if (!r->boxed) {
+        for (int i = 0; i < 3; ++i) r->box[i] = HUGE_VALF, r->box[3 + i] = -HUGE_VALF;
+        r->boxed = 1;
+    }
+    for (int64_t v = 0; v < int64_t(n) * layout.vertices; ++v) {
+        float p[3];
+        std::memcpy(p, data + v * vertex_size + layout.offset, sizeof p);
+        for (int i = 0; i < 3; ++i) {
+            r->box[i] = p[i] < r->box[i] ? p[i] : r->box[i];
+            r->box[3 + i] = p[i] > r->box[3 + i] ? p[i] : r->box[3 + i];
+        }
+    }
+}
+
 // Appends up to the chunk's room; the number of elements written, -8001 out of memory.
 int chunk_append(GpuStoreEntry* e, GpuChunk* c, int slot, int remaining, const unsigned char* data)
 {
@@ -228,6 +273,7 @@ int chunk_append(GpuStoreEntry* e, GpuChunk* c, int slot, int remaining, const u
     if (n <= 0) return 0;
     if (c->last && c->last->live && c->last->slot == slot && e->ranges[slot] == c->last) {
         c->last->count += n;
+        range_box_extend(c->last, c, n, data);
     } else {
         auto* r = static_cast<GpuRange*>(mem_heap_calloc(1, sizeof(GpuRange)));
         if (!r) return -8001;
@@ -237,6 +283,7 @@ int chunk_append(GpuStoreEntry* e, GpuChunk* c, int slot, int remaining, const u
         range_link_last(c, r);
         r->slot_next = e->ranges[slot];
         e->ranges[slot] = r;
+        range_box_extend(r, c, n, data);
     }
     glBindBuffer(GL_ARRAY_BUFFER, c->buffer);
     glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)c->used * c->stride, (GLsizeiptr)n * c->stride, data);
@@ -811,6 +858,43 @@ int ogl2_gpu_store_next_chunk(GpuObjectStore* s, int kind, GpuStoreEntry** entry
             }
     }
     return 0;
+}
+
+namespace {
+
+// World box of a range: its box about the part's centre moved by the slot's offset times
+// factor, widened to the sphere through its farthest corner for a turned slot.
+void range_world_box(const GpuStoreEntry* e, const GpuRange* r, const double* factor, double* box)
+{
+    double lo[3], hi[3];
+    for (int i = 0; i < 3; ++i) lo[i] = r->box[i], hi[i] = r->box[3 + i];
+    if (!is_identity(e->rotation + 4 * r->slot)) {
+        double squared = 0;
+        for (int i = 0; i < 3; ++i) squared += std::max(lo[i] * lo[i], hi[i] * hi[i]);
+        const double radius = std::sqrt(squared);
+        for (int i = 0; i < 3; ++i) lo[i] = -radius, hi[i] = radius;
+    }
+    const double* offset = e->offset + 3 * r->slot;
+    for (int i = 0; i < 3; ++i) box[i] = factor[i] * offset[i] + lo[i], box[3 + i] = factor[i] * offset[i] + hi[i];
+}
+
+} // namespace
+
+int ogl2_gpu_chunk_runs(const GpuStoreEntry* e, const GpuChunk* c, const double* factor, GpuBoxTest keep, void* ctx,
+                        GpuRun* runs)
+{
+    int n = 0, position = 0;
+    for (const GpuRange* r = c->first; r; position += r->count, r = r->next) {
+        if (!r->live || !(e->flags[r->slot] & kFlagVisible)) continue;
+        if (r->boxed) {
+            double box[6];
+            range_world_box(e, r, factor, box);
+            if (!keep(box, ctx)) continue;
+        }
+        if (n > 0 && runs[n - 1].first + runs[n - 1].count == position) runs[n - 1].count += r->count;
+        else runs[n++] = GpuRun{position, r->count};
+    }
+    return n;
 }
 
 void ogl2_gpu_store_free(GpuObjectStore* s)

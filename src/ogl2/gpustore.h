@@ -46,6 +46,18 @@ void ogl2_gpu_store_flush_rows(GpuObjectStore* store);
 // Walks the chunks of a kind: entries in id order, chunks in key order. Cursors start null.
 int ogl2_gpu_store_next_chunk(GpuObjectStore* store, int kind, GpuStoreEntry** entry, GpuChunk** chunk,
                               const unsigned char** key);
+// The chunk's elements to draw as runs (first element, count) in buffer order, adjacent
+// ones merged: live elements of shown slots whose world box keep(box, ctx) accepts. The
+// box (min x y z, max x y z) is the range's box about its part's centre moved by the
+// slot's offset times factor (per axis), widened to the sphere through its farthest
+// corner for a turned slot; ranges of a kind without a known vertex layout have none and
+// are always drawn. runs holds room for the chunk's used elements; returns the count.
+struct GpuRun {
+    int first, count;
+};
+using GpuBoxTest = int (*)(const double* box, void* ctx);
+int ogl2_gpu_chunk_runs(const GpuStoreEntry* entry, const GpuChunk* chunk, const double* factor, GpuBoxTest keep,
+                        void* ctx, GpuRun* runs);
 int ogl2_gpu_highlight_bit();
 void ogl2_gpu_store_free(GpuObjectStore* store);
 void ogl2_gl_defaults_set();

@@ -1,5 +1,5 @@
 // The passes' shared walk over the GPU store's chunks of one geometry kind: vertex
-// attribute set-up per chunk, one glDrawArrays each, and the statistics event that
+// attribute set-up per chunk, the runs of parts in view in one multi-draw each, and the statistics event that
 // counts the batches. For the pass files of this folder only.
 #pragma once
 #include <GL/glew.h>
@@ -8,12 +8,15 @@
 #include <cstring>
 
 #include "core/eventlog.h"
+#include "core/memscratch.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglcube.h"
+#include "ogl2/oglpass.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/ogltrafoblk.h"
 
 namespace ogl2_chunks {
 
@@ -56,43 +59,92 @@ struct LoopResult {
     bool unnamed_vao = false;
 };
 
-// Draws every chunk of a kind that accept(key) takes: per store entry its object
-// textures, per chunk its vertex array (set up once), one glDrawArrays.
-template <class Accept, class Before>
-LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, int kind, GLenum mode, int per_element,
-                      VaoSetup setup, Accept accept, Before before)
+// Pixels an element may reach beyond its box: wide edges, round ends, point stars.
+constexpr double kCullMarginPx = 64;
+
+inline int box_in_view(const double* box, void* ctx)
+{
+    const TrafoBlock* t = static_cast<const TrafoBlock*>(ctx);
+    return !ogl2_box_beside_view(box, t->trafo_total_d, t->viewport[0], t->viewport[1], kCullMarginPx);
+}
+
+// Room for a chunk's runs and their GL arrays, kept over the chunks of a pass.
+struct RunScratch {
+    MemScratch<GpuRun> runs;
+    MemScratch<GLint> firsts;
+    MemScratch<GLsizei> counts;
+};
+
+// The runs as one draw call of per_element vertices an element.
+inline void runs_draw(GLenum mode, const GpuRun* runs, int n, int per_element, RunScratch& s)
+{
+    GLint* firsts = s.firsts.get(n);
+    GLsizei* counts = s.counts.get(n);
+    if (!firsts || !counts) return;
+    for (int i = 0; i < n; ++i) firsts[i] = runs[i].first * per_element, counts[i] = runs[i].count * per_element;
+    glMultiDrawArrays(mode, firsts, counts, n);
+}
+
+// Calls draw(chunk, info, key, runs, n) for every chunk of a kind that accept(key) takes,
+// with the object textures of its store entry bound: runs are its elements of shown
+// parts whose box reaches into the view (the rest cost no vertex work, which software
+// GL does on one thread), merged where they touch.
+template <class Accept, class Draw>
+LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, const ViewRenderState* state,
+                       RunScratch& scratch, Accept accept, Draw draw)
 {
     LoopResult r;
     GpuStoreEntry* entry = nullptr;
     GpuStoreEntry* bound = nullptr;
     GpuChunk* chunk = nullptr;
     const unsigned char* key_bytes = nullptr;
+    const double factor[3] = {state->explode[0] + 1, state->explode[1] + 1, state->explode[2] + 1};
+    void* view = const_cast<TrafoBlock*>(ogl2_trafo_block_current());
     while (ogl2_gpu_store_next_chunk(store, kind, &entry, &chunk, &key_bytes)) {
         int32_t key[4];
         std::memcpy(key, key_bytes, 16);
         GpuChunkInfo c;
         ogl2_gpu_chunk_info(chunk, &c);
-        if (c.used == 0 || !accept(key)) continue;
+        GpuRun* runs = scratch.runs.get(c.used);
+        if (c.used == 0 || !runs || !accept(key)) continue;
+        const int n = ogl2_gpu_chunk_runs(entry, chunk, factor, box_in_view, view, runs);
+        if (n == 0) continue;
         if (entry != bound) {
             ogl2_program_bind_object_textures(p, entry);
             bound = entry;
         }
-        before(key);
-        glBindVertexArray(c.vertex_array);
-        glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
-        if (ogl2_gpu_chunk_attributes_get(chunk) < 0 || c.vertex_array == 0) {
-            int top = -1;
-            setup(p, c, key, &top);
-            ogl2_gpu_chunk_attributes_set(chunk, top);
-        }
-        glDrawArrays(mode, 0, c.used * per_element);
-        if (c.vertex_array == 0) {
-            r.unnamed_vao = true;
-            attrib_off(p->attr_face_normal);
-        }
+        draw(chunk, c, key, runs, n);
         ++r.batches;
-        r.primitives += c.used;
+        for (int i = 0; i < n; ++i) r.primitives += runs[i].count;
     }
+    return r;
+}
+
+// Draws every chunk of a kind that accept(key) takes: per chunk its vertex array (set up
+// once), one draw call.
+template <class Accept, class Before>
+LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, const ViewRenderState* state, int kind,
+                      GLenum mode, int per_element, VaoSetup setup, Accept accept, Before before)
+{
+    RunScratch scratch;
+    bool r_unnamed = false;
+    LoopResult r = chunks_each(store, p, kind, state, scratch, accept,
+                               [&](GpuChunk* chunk, const GpuChunkInfo& c, const int32_t* key, const GpuRun* runs, int n) {
+                                   before(key);
+                                   glBindVertexArray(c.vertex_array);
+                                   glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
+                                   if (ogl2_gpu_chunk_attributes_get(chunk) < 0 || c.vertex_array == 0) {
+                                       int top = -1;
+                                       setup(p, c, key, &top);
+                                       ogl2_gpu_chunk_attributes_set(chunk, top);
+                                   }
+                                   runs_draw(mode, runs, n, per_element, scratch);
+                                   if (c.vertex_array == 0) {
+                                       r_unnamed = true;
+                                       attrib_off(p->attr_face_normal);
+                                   }
+                               });
+    r.unnamed_vao = r_unnamed;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return r;

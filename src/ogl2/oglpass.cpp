@@ -3,10 +3,12 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "core/eventlog.h"
+#include "core/memscratch.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglchunks.h"
@@ -17,6 +19,7 @@
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/ogltexcache.h"
+#include "ogl2/ogltrafoblk.h"
 
 namespace {
 
@@ -87,6 +90,34 @@ void abuffer_unbind_images()
 
 } // namespace
 
+int ogl2_box_beside_view(const double* box, const double* m, double width, double height, double margin_px)
+{
+    if (box[0] > box[3]) return 1;
+    // Beyond |x| <= w widened by the margin: x - (1 + mx) w > 0 is a half-space in the
+    // world too, so the box is beside when its whole extent about its centre is in it,
+    // whatever the corners' w. Tested at the centre plus the extent, not at eight corners:
+    // this runs for every part of every pass.
+    const double mx = width > 0 ? 2 * margin_px / width : 0, my = height > 0 ? 2 * margin_px / height : 0;
+    const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+    const double e[3] = {(box[3] - box[0]) / 2, (box[4] - box[1]) / 2, (box[5] - box[2]) / 2};
+    // Planes as (sign of the row, its w factor): right, left, top, bottom.
+    const struct {
+        int row;
+        double sign, w;
+    } planes[4] = {{0, 1, 1 + mx}, {0, -1, 1 + mx}, {1, 1, 1 + my}, {1, -1, 1 + my}};
+    for (const auto& q : planes) {
+        const int r = q.row;
+        double at = q.sign * m[12 + r] - q.w * m[15], reach = 0;
+        for (int j = 0; j < 3; ++j) {
+            const double a = q.sign * m[4 * j + r] - q.w * m[4 * j + 3];
+            at += a * c[j];
+            reach += std::abs(a) * e[j];
+        }
+        if (at - reach > 0) return 1;
+    }
+    return 0;
+}
+
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane)
 {
     // The plane first: the getter picks the build that writes clip distances by it.
@@ -106,7 +137,7 @@ int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state,
     ogl2_clip_distances_enable();
     begin_program(p, state);
     if (kind != 2) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    chunk_loop(store, p, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
+    chunk_loop(store, p, state, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
                [](const int32_t*) {});
     end_program(p);
     if (kind != 2) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -142,7 +173,7 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
     if (!materials) glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
     uint32_t last_buffer = ~0u, last_texture = ~0u;
     LoopResult r = chunk_loop(
-        store, p, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces,
+        store, p, state, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces,
         [&](const int32_t* key) { return !split || ((key[2] & FACE_KEY_TRANSPARENT) != 0) == (run == 1); },
         [&](const int32_t* key) {
             if (!materials) return;
@@ -251,7 +282,7 @@ int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double 
     line_alpha_begin(p);
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
-    LoopResult r = chunk_loop(store, p, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, GL_LINES, 2, vao_setup_edges,
+    LoopResult r = chunk_loop(store, p, state, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, GL_LINES, 2, vao_setup_edges,
                               [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
                               [&](const int32_t* key) {
                                   if (!(key[0] & EDGE_FACE_NORMALS) && p->attr_face_normal >= 0)
@@ -301,7 +332,7 @@ void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* s
     if (p->uni_point_shape >= 0) glUniform1i(p->uni_point_shape, (mode & 0x8) ? 1 : 0);
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
-    chunk_loop(ogl2_gpu_store(), p, kind, GL_POINTS, 1, vao_setup_points,
+    chunk_loop(ogl2_gpu_store(), p, state, kind, GL_POINTS, 1, vao_setup_points,
                [&](const int32_t* key) { return (key[0] & mode & 7) != 0; }, [](const int32_t*) {});
     for (int loc : {p->attr_vertex, p->attr_star_radius, p->attr_pen_index, p->attr_part_pos}) attrib_off(loc);
     end_program(p);

@@ -14,6 +14,7 @@
 namespace {
 
 GLuint trafo_buffer = 0;
+TrafoBlock uploaded{};  // the passes cull against the transform the programs read
 
 enum { TIMER_RING = 16 };
 GLuint queries[TIMER_RING];
@@ -64,7 +65,10 @@ void ogl2_trafo_block_upload(const ViewRect* rect, const ViewTransform* vt)
     }
     glBindBuffer(GL_UNIFORM_BUFFER, trafo_buffer);
     glBufferData(GL_UNIFORM_BUFFER, sizeof block, &block, GL_STATIC_DRAW);
+    uploaded = block;
 }
+
+const TrafoBlock* ogl2_trafo_block_current() { return &uploaded; }
 
 void ogl2_matrix_load(const ViewRect* viewport, ViewTransform* vt)
 {

@@ -25,6 +25,8 @@ void ogl2_trafo_block_fill(TrafoBlock* block, const ViewRect* rect, const ViewTr
 // Fills and uploads the block on binding point 0 (the buffer made on first use).
 void ogl2_trafo_block_upload(const ViewRect* rect, const ViewTransform* vt);
 void ogl2_trafo_block_free();
+// The block last uploaded (zeroed before the first upload).
+const TrafoBlock* ogl2_trafo_block_current();
 // Brings the matrices up to date, loads them into the fixed-function stacks (model-view
 // current afterwards) and uploads the per-frame block the programs read. GL context.
 void ogl2_matrix_load(const ViewRect* viewport, ViewTransform* vt);

@@ -257,3 +257,72 @@ TEST_F(OglGpuStore, FinishRemovesEmptyEntries)
     EXPECT_EQ(id, 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// A chunk's runs: each slot's positions about its centre moved by its offset times the
+// factor, a turned slot widened to its sphere, hidden slots and rejected boxes left out,
+// neighbours merged, and every range of a kind whose vertex layout the store does not
+// know kept without a test.
+TEST_F(OglGpuStore, ChunkRunsByBoxOffsetTurnAndVisibility)
+{
+    int id, a, b, c;
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &a), 0);
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &b), 0);
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &c), 0);
+    // Edges of two ends of 16 bytes, the position first.
+    auto edge = [&](int slot, int kind, float x0, float y0, float z0, float x1, float y1, float z1) {
+        float data[8] = {x0, y0, z0, 0, x1, y1, z1, 0};
+        return ogl2_gpu_store_upload(&store, id, slot, kind, 1, 32, data, nullptr);
+    };
+    ASSERT_EQ(edge(a, 2, 0, 0, 0, 10, 20, 30), 0);
+    ASSERT_EQ(edge(a, 2, 0, 0, 0, 1, 1, 1), 0);  // the same range grows
+    ASSERT_EQ(edge(b, 2, -1, -2, -2, 1, 2, 2), 0);
+    ASSERT_EQ(edge(c, 2, 0, 0, 0, 1, 1, 1), 0);
+    const double offset_a[3] = {100, 0, 0}, offset_b[3] = {0, 500, 0}, offset_c[3] = {0, 0, 900};
+    ogl2_gpu_store_set_offset(&store, id, a, offset_a);
+    ogl2_gpu_store_set_offset(&store, id, b, offset_b);
+    ogl2_gpu_store_set_offset(&store, id, c, offset_c);
+    // Boxes seen, and those with min z below the limit kept.
+    struct Seen {
+        std::vector<std::vector<double>> boxes;
+        double z_limit = 1e9;
+    };
+    GpuBoxTest keep = [](const double* box, void* ctx) {
+        auto* seen = static_cast<Seen*>(ctx);
+        seen->boxes.emplace_back(box, box + 6);
+        return box[2] < seen->z_limit ? 1 : 0;
+    };
+    auto runs_of = [&](int kind, const double* factor, Seen& seen) {
+        std::vector<std::pair<int, int>> out;
+        GpuStoreEntry* e = nullptr;
+        GpuChunk* chunk = nullptr;
+        GpuRun runs[8];
+        while (ogl2_gpu_store_next_chunk(&store, kind, &e, &chunk, nullptr)) {
+            const int n = ogl2_gpu_chunk_runs(e, chunk, factor, keep, &seen, runs);
+            for (int i = 0; i < n; ++i) out.emplace_back(runs[i].first, runs[i].count);
+        }
+        return out;
+    };
+    using Runs = std::vector<std::pair<int, int>>;
+    using Box = std::vector<double>;
+    const double one[3] = {1, 1, 1}, doubled[3] = {2, 1, 1};
+    Seen seen;
+    EXPECT_EQ(runs_of(2, doubled, seen), (Runs{{0, 4}}));
+    ASSERT_EQ(seen.boxes.size(), 3u);
+    EXPECT_EQ(seen.boxes[0], (Box{200, 0, 0, 210, 20, 30}));
+    EXPECT_EQ(seen.boxes[1], (Box{-1, 498, -2, 1, 502, 2}));
+    // Turned by 90 degrees about z: within the sphere of radius 3 about the centre.
+    const double turn[4] = {0.7071067811865476, 0, 0, 0.7071067811865476};
+    ogl2_gpu_store_set_rotation(&store, id, b, turn, 0);
+    seen = Seen{};
+    seen.z_limit = 500;
+    EXPECT_EQ(runs_of(2, one, seen), (Runs{{0, 3}})) << "c rejected";
+    EXPECT_EQ(seen.boxes[1], (Box{-3, 497, -3, 3, 503, 3}));
+    ogl2_gpu_store_set_visible(&store, id, b, 0);
+    seen = Seen{};
+    EXPECT_EQ(runs_of(2, one, seen), (Runs{{0, 2}, {3, 1}})) << "b hidden: two runs";
+    EXPECT_EQ(seen.boxes.size(), 2u);
+    ASSERT_EQ(edge(a, 0x20, 0, 0, 0, 1, 1, 1), 0);
+    seen = Seen{};
+    EXPECT_EQ(runs_of(0x20, one, seen), (Runs{{0, 1}}));
+    EXPECT_TRUE(seen.boxes.empty()) << "an unknown layout is kept untested";
+}

@@ -140,6 +140,84 @@ TEST_F(OglPass, HiddenEdgesBehindTheDepthBuffer)
     EXPECT_GT(covered(pixels()), 0);
 }
 
+// Wide edges: the front box's left edge (x 0, window -100..700 over 64 px, so at 8 px)
+// seen across a row halfway up covers its width in pixels, centred on the edge; the
+// faces are not drawn, so the back edges fall on the same pixels.
+TEST_F(OglPass, WideEdgesCoverTheirWidthAboutTheEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);
+    for (int width : {1, 3, 6}) {
+        prepare();
+        ogl2_pen_width_texture_update_mode(model(), -width);
+        ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+        std::vector<unsigned char> px = pixels();
+        int count = 0;
+        double sum = 0;
+        for (int x = 0; x < 20; ++x)
+            if (px[size_t(32 * kSize + x) * 4 + 3]) ++count, sum += x + 0.5;
+        EXPECT_GE(count, width) << width;
+        EXPECT_LE(count, width + 1) << width;
+        if (count) {
+            EXPECT_NEAR(sum / count, 8.0, 0.75) << width;
+        }
+    }
+}
+
+// Boxes beside the view, under an orthographic identity view of 100 x 100 pixels with a
+// margin of 10 pixels (0.2 in clip units), and under a perspective view (w = -z).
+TEST(OglCull, BoxBesideView)
+{
+    const double ortho[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const double persp[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        const double* m;
+        double box[6];
+        int beside;
+    } cases[] = {
+        {"inside", ortho, {-0.5, -0.5, -5, 0.5, 0.5, 5}, 0},
+        {"covering the view", ortho, {-9, -9, 0, 9, 9, 0}, 0},
+        {"right, within the margin", ortho, {1.1, 0, 0, 1.5, 0.1, 0}, 0},
+        {"right, beyond the margin", ortho, {1.25, 0, 0, 2, 0.1, 0}, 1},
+        {"left", ortho, {-3, 0, 0, -1.25, 0.1, 0}, 1},
+        {"above", ortho, {0, 1.3, 0, 0.1, 4, 0}, 1},
+        {"below", ortho, {0, -4, 0, 0.1, -1.3, 0}, 1},
+        {"beyond the far plane only: drawn clamped", ortho, {0, 0, 5, 0.1, 0.1, 9}, 0},
+        {"empty", ortho, {1, 1, 1, 0, 0, 0}, 1},
+        {"in front of the eye", persp, {-1, -1, -4, 1, 1, -2}, 0},
+        {"around the eye", persp, {-1, -1, -1, 1, 1, 1}, 0},
+        {"far to the side", persp, {8, -1, -4, 9, 1, -2}, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ogl2_box_beside_view(c.box, c.m, 100, 100, 10), c.beside) << c.what;
+}
+
+// The face pass leaves out a part beside the view and draws it once it reaches in: the
+// box as the store keeps it (about the part's centre, moved by its offset) under the
+// transform uploaded for the frame.
+TEST_F(OglPass, PartsBesideTheViewAreNotDrawn)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    // The box spans x 0..600 (-300..300 about its centre); the window is 800 wide over
+    // 64 px (12.5 per px, margin 800): at -1350 only a box left at its centre would reach
+    // in, at 1650 only the moved one does.
+    for (double centre_x : {-1000.0, -1350.0, 1650.0}) {
+        const double eye[3] = {centre_x, -5000, 360}, target[3] = {centre_x, 0, 360};
+        look(eye, target, 400);
+        prepare();
+        EvlogTestRing ring(1u << 16, 8);
+        ABuffer none{};
+        ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+        const bool reaches = centre_x + 400 + 64 * 12.5 > 0 && centre_x - 400 - 64 * 12.5 < 600;
+        int batches = -1;
+        for (const EvlogRecord& r : ring.records())
+            if (r.fields.size() >= 4 && r.fields[0].text8 == "OpenGL Statistics Faces") batches = int(r.fields[2].i);
+        EXPECT_EQ(batches, reaches ? 1 : 0) << centre_x;
+        EXPECT_EQ(covered(pixels()), 0) << "nothing of the box is in the view";
+    }
+}
+
 // Twenty boxes one behind the other: forty fragments a pixel, far more than the A-buffer
 // holds. The surplus is dropped without a GL error and the resolve still covers the
 // boxes, at most 32 layers deep.
