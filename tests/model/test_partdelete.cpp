@@ -27,7 +27,7 @@ struct PartDelete : ::testing::Test {
         for (int k = 1; k <= n; ++k) {
             attr_part_pid_set(&m, k, 100 + k);
             attr_part_name_set(&m, k, (u"P" + std::u16string(1, char16_t(u'0' + k % 10))).c_str());
-            attr_part_int_set(&m, PART_CABINET_GROUP, k, k, 0);
+            attr_part_cabinet_group_set(&m, k, k, 0);
         }
     }
 
@@ -46,7 +46,7 @@ struct PartDelete : ::testing::Test {
             EXPECT_TRUE((FixEdge{2 * k - 1, 2 * k, k, 0}) == fix_edge(&m, k)) << k;
             EXPECT_EQ(100 + o, attr_part_pid_get(&m, k)) << k;
             EXPECT_EQ(u"P" + std::u16string(1, char16_t(u'0' + o % 10)), std::u16string(attr_part_name_get(&m, k))) << k;
-            EXPECT_EQ(o, attr_part_int_get(&m, PART_CABINET_GROUP, k)) << k;
+            EXPECT_EQ(o, attr_part_cabinet_group_get(&m, k)) << k;
             double c[3];
             model_point_get(&m, 0, 2 * k, c);
             EXPECT_EQ(2.0 * o, c[0]) << k;  // point i sat at x = i
@@ -123,7 +123,7 @@ TEST_F(ClosedAncestor, WalksOpenGroupsToTheClosedOne)
     group_flags_set(&m, 2, 1);
     EXPECT_EQ(1, group_closed_ancestor(&m, 2));
     EXPECT_EQ(0, group_part_closed_ancestor(&m, 1));  // the part's flag is off
-    attr_part_int_set(&m, PART_CABINET_GROUP, 1, 1, 0);
+    attr_part_cabinet_group_set(&m, 1, 1, 0);
     EXPECT_EQ(1, group_part_closed_ancestor(&m, 1));
     group_flags_set(&m, 1, 0);
     EXPECT_EQ(0, group_part_closed_ancestor(&m, 1));
