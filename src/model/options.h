@@ -338,6 +338,9 @@ void opt_view_angles_get(ProjectModel* model, double* about_x, double* about_z);
 double opt_grid_step_get(ProjectModel* model, int axis);
 void opt_grid_step_set(ProjectModel* model, int axis, double step);
 void opt_grid_step_saved_set(ProjectModel* model, int axis, double step);
+// Copies the grid steps of the axes 1..3 as read from the settings into the working
+// copies.
+void app_grid_step_apply(ProjectModel* model);
 // Stores the name without its extension.
 void opt_default_name_set(ProjectModel* model, const char16_t* name);
 // The stored name without extension, in one shared buffer.
