@@ -119,10 +119,9 @@ void group_refs(ProjectModel* model, int g, RefVisitFn fn, void* user)
 
 void ngo_refs(ProjectModel* model, int o, RefVisitFn fn, void* user)
 {
-    NgoTable& t = model->ngos;
-    const int group = attr_columns_group_at(&t.attrs, o);
+    const int group = model_ngo_group_get(model, o);
     const int v = fn(model, 6, group, 0, user);
-    if (v != group) attr_columns_group_set(&t.attrs, t.slots, o, v);
+    if (v != group) model_ngo_group_set_raw(model, o, v);
     const int world = model_ngo_world_get(model, o);
     if (world != 0) {
         const int w = fn(model, 30, world, 0, user);
