@@ -8,6 +8,7 @@
 #include "geomfix.h"
 #include "groupfix.h"
 #include "model/groupclosed.h"
+#include "model/partdata.h"
 #include "model/partdelete.h"
 #include "model/topo.h"
 
@@ -62,6 +63,27 @@ TEST_F(PartDelete, ListWithRepeatsDeletesRunsAndMovesLaterPartsDown)
     EXPECT_EQ(0, model_parts_delete_list(&m, &list));
     list_int_free(&list);
     expect_survivors({1, 2, 5, 6, 8, 9, 10});
+}
+
+// Deleting one part of a linked pair clears its partner's end and the link count; the
+// table goes with the last link.
+TEST_F(PartDelete, ALinkedPartTakesItsPairWithIt)
+{
+    build(6);
+    ASSERT_EQ(model_part_links_grow(&m, m.parts.slots), 0);
+    model_part_link_count_set(&m, 2);
+    *model_part_link(&m, 2) = PartLinkRecord{1, 4, 0, 0};
+    *model_part_link(&m, 4) = PartLinkRecord{2, 2, 0, 0};
+    *model_part_link(&m, 5) = PartLinkRecord{1, 6, 0, 0};
+    *model_part_link(&m, 6) = PartLinkRecord{2, 5, 0, 0};
+    model_part_delete(&m, 2);
+    EXPECT_EQ(model_part_link_count_get(&m), 1);
+    EXPECT_EQ(model_part_link(&m, 3)->kind, 0);  // the old part 4
+    EXPECT_EQ(model_part_link(&m, 4)->kind, 1);  // the other pair moved down with its parts
+    EXPECT_EQ(model_part_link(&m, 5)->kind, 2);
+    model_part_delete(&m, 5);
+    EXPECT_EQ(model_part_link_count_get(&m), 0);
+    EXPECT_EQ(model_part_link(&m, 4), nullptr);
 }
 
 TEST_F(PartDelete, LastPartCutsThePointTable)
