@@ -21,6 +21,7 @@
 #include "model/dlgmsg.h"
 #include "model/fmtvalue.h"
 #include "model/model.h"
+#include "platform/fontface.h"
 #include "core/enc.h"
 #include "support/evlogring.h"
 #include "support/projscene.h"
@@ -88,8 +89,10 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"File is corrupt:\n" + dropped);
     EXPECT_EQ(doc_is_empty(model_static()), 1);
 
+    const unsigned faces = font_faces_generation();
     EXPECT_EQ(wxTheApp->OnRun(), 0);  // the posted quit ends the loop at once
     wxTheApp->OnExit();
+    EXPECT_NE(font_faces_generation(), faces);  // the exit released the text stack
     wxEntryCleanup();
     dlg_terms_answer_set(nullptr);
     dlg_message_answer_set(nullptr);
