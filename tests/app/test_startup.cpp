@@ -96,6 +96,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     wxEntryCleanup();
     dlg_terms_answer_set(nullptr);
     dlg_message_answer_set(nullptr);
+    dlg_messages_clear();  // the next test on this process starts without our message
     unsetenv("LC_ALL");
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);
