@@ -53,7 +53,7 @@ int64_t plain_pass(ProjectModel* m)
     int64_t sum = 0;
     for (int p = 1; p <= m->parts.count; ++p) {
         sum += attr_columns_group_at(&m->part_attrs, p) + attr_part_world_get(m, p) + attr_part_material_id_get(m, p);
-        sum += attr_part_int_get(m, PART_OWNER_PART_ID, p) + attr_part_int_get(m, PART_SECOND_PART_ID, p);
+        sum += attr_part_owner_part_id_get(m, p) + attr_part_second_part_id_get(m, p);
         sum += attr_part_core_hatch_get(m, p);
     }
     const bool mats = model_face_materials_exist(m);

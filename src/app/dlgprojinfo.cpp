@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/dlgmsg.h"
 #include "platform/strtab.h"
+#include "ui2/uidraw.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -77,15 +78,6 @@ CInfo_on_Proj::CInfo_on_Proj(const ProjectInfoRecord* record, const ProjectFileI
 {
 }
 
-const wxFont& CInfo_on_Proj::BoldFont(wxWindow* asking)
-{
-    if (!bold_.IsOk()) {
-        bold_ = asking->GetFont();
-        bold_.SetWeight(wxFONTWEIGHT_BOLD);
-    }
-    return bold_;
-}
-
 bool CInfo_on_Proj::CreateFromTemplate()
 {
     if (!CreateSized(268, 179)) return false;
@@ -132,7 +124,7 @@ void CInfo_on_Proj::OnInitDialog()
                                     {49922, 193},  {49924, 13959}, {49926, 13960}, {49974, 13963}};
     for (const auto& l : labels) SetText(l[0], ui2_wx_string(l[1]));
     if (wxWindow* path = Control(49921)) {
-        path->SetFont(BoldFont(path));
+        control_font_bold_set(path, &bold_);
         ui2_window_text_set_path(path, info_.path);
     }
     SetText(49928, ui2_wx_text(description_.c_str()));
@@ -152,7 +144,7 @@ void CInfo_on_Proj::OnInitDialog()
     const double lengths[3] = {record_.lx, record_.ly, record_.lz};
     for (int i = 0; i < 3; ++i) SetText(49931 + i, wxString::Format("%.1f", lengths[i]));
     for (int id = 49930; id <= 49933; ++id)
-        if (wxWindow* w = Control(id)) w->SetFont(BoldFont(w));
+        if (wxWindow* w = Control(id)) control_font_bold_set(w, &bold_);
     const int counts[][2] = {{49915, record_.points}, {49916, record_.edges},  {49917, record_.faces},
                              {49918, record_.parts},  {49919, record_.groups}, {49920, record_.texts},
                              {49964, record_.dimensions}, {49977, record_.ngos}};

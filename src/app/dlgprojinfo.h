@@ -44,9 +44,7 @@ protected:
     void OnInitDialog() override;
 
 private:
-    const wxFont& BoldFont(wxWindow* asking);
-
-    wxFont bold_;
+    wxFont bold_;  // made once from the first control, then shared
     ProjectInfoRecord record_;
     ProjectFileInfo info_;
     std::u16string description_;

@@ -161,7 +161,7 @@ double attr_part_board_thickness(ProjectModel* model, int part)
     model_part_thickness_compute(model, part, 0);
     const double t = model_part_thickness_cached(model, part);
     if (std::fabs(t) > math_tolerance) return t;
-    return attr_part_double_get(model, PART_SHEET_THICKNESS, part);
+    return attr_part_props_sheet_thickness_at(&model->part_props, part);
 }
 
 int attr_part_banding_text(ProjectModel* model, int part, int k, char16_t** text)

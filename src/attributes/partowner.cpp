@@ -5,7 +5,7 @@
 
 int attr_part_owner_part_index_get(ProjectModel* model, int part)
 {
-    const int id = attr_part_int_get(model, PART_OWNER_PART_ID, part);
+    const int id = attr_part_owner_part_id_get(model, part);
     if (id <= 0) return 0;
     const int index = model_entity_index_from_id(model, 4, id);
     return index > 0 ? index : 0;

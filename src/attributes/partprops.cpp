@@ -50,6 +50,30 @@ int grow_for(ProjectModel* model, GrowArr<T>& column, int i, int (*fn)(void**, i
 
 } // namespace
 
+int attr_part_props_cam_resize(PartProps* props, int n)
+{
+    for (int k = 0; k < 4; ++k) {
+        GrowArr<char16_t*>& c = props->texts[PART_CAM_PATH1 + k];
+        text_column_resize_free(c, n);
+        if (int rc = model_array_resize(c, n, model_array_resize_ptr); rc < 0) return rc;
+    }
+    return model_array_resize(props->ints[PART_CAM_STATUS], n, model_array_resize_i32);
+}
+
+namespace {
+
+// The four CAM paths and the CAM status exist together; grown to the part capacity
+// when one of them does not hold slot i.
+int cam_columns_reach(ProjectModel* model, int i)
+{
+    PartProps& p = model->part_props;
+    bool reach = p.ints[PART_CAM_STATUS].items && p.ints[PART_CAM_STATUS].last >= i;
+    for (int k = 0; k < 4; ++k) reach = reach && p.texts[PART_CAM_PATH1 + k].items && p.texts[PART_CAM_PATH1 + k].last >= i;
+    return reach ? 0 : attr_part_props_cam_resize(&p, model->parts.slots + 1);
+}
+
+} // namespace
+
 int attr_part_props_resize(PartProps* props, int n, int create_all)
 {
     for (GrowArr<int32_t>* c : {&props->unit_no, &props->workshop, &props->layer, &props->visibility}) {
@@ -59,20 +83,23 @@ int attr_part_props_resize(PartProps* props, int n, int create_all)
         if (c == &props->workshop)
             for (int i = old + 1; i <= c->last; ++i) c->items[i] = 1;
     }
-    for (GrowArr<int32_t>& c : props->ints) {
-        if (!c.items && !create_all) continue;
+    for (int k = 0; k < PART_INT_COLUMNS; ++k) {
+        GrowArr<int32_t>& c = props->ints[k];
+        if (k == PART_CAM_STATUS || (!c.items && !create_all)) continue;
         if (int rc = model_array_resize(c, n, model_array_resize_i32); rc < 0) return rc;
     }
     for (GrowArr<double>& c : props->doubles) {
         if (!c.items && !create_all) continue;
         if (int rc = model_array_resize(c, n, model_array_resize_ptr); rc < 0) return rc;
     }
-    for (GrowArr<char16_t*>& c : props->texts) {
-        if (!c.items && !create_all) continue;
+    for (int k = 0; k < PART_TEXT_COLUMNS; ++k) {
+        GrowArr<char16_t*>& c = props->texts[k];
+        if ((k >= PART_CAM_PATH1 && k <= PART_CAM_PATH4) || (!c.items && !create_all)) continue;
         text_column_resize_free(c, n);
         if (int rc = model_array_resize(c, n, model_array_resize_ptr); rc < 0) return rc;
     }
-    return 0;
+    const bool cam = props->ints[PART_CAM_STATUS].items || props->texts[PART_CAM_PATH1].items;
+    return cam || create_all ? attr_part_props_cam_resize(props, n) : 0;
 }
 
 void attr_part_props_free(PartProps* props)
@@ -199,6 +226,50 @@ int attr_part_weight_spec_set(ProjectModel* model, int i, double value)
     return attr_part_double_set(model, PART_WEIGHT_SPEC, i, value, 0);
 }
 int attr_part_flat_data_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_FLAT_DATA, i); }
+int attr_part_flat_data_set(ProjectModel* model, int i, int value, int only_if_present)
+{
+    return attr_part_int_set(model, PART_FLAT_DATA, i, value, only_if_present);
+}
+int attr_part_program_type_set(ProjectModel* model, int i, int value, int only_if_present)
+{
+    return attr_part_int_set(model, PART_PROGRAM_TYPE, i, value, only_if_present);
+}
+int attr_part_cabinet_group_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_CABINET_GROUP, i); }
+int attr_part_cabinet_group_set(ProjectModel* model, int i, int value, int only_if_present)
+{
+    return attr_part_int_set(model, PART_CABINET_GROUP, i, value, only_if_present);
+}
+int attr_part_cam_status_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_CAM_STATUS, i); }
+int attr_part_cam_status_set(ProjectModel* model, int i, int value, int only_if_present)
+{
+    if (!in_parts(model, i)) return -8002;
+    if (only_if_present && !attr_part_int_present(model, PART_CAM_STATUS)) return 0;
+    if (int rc = cam_columns_reach(model, i); rc < 0) return rc;
+    model->part_props.ints[PART_CAM_STATUS].items[i] = value;
+    return 0;
+}
+int attr_part_owner_part_id_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_OWNER_PART_ID, i); }
+int attr_part_owner_part_id_set(ProjectModel* model, int i, int id)
+{
+    return attr_part_int_set(model, PART_OWNER_PART_ID, i, id, 0);
+}
+int attr_part_second_part_id_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_SECOND_PART_ID, i); }
+int attr_part_second_part_id_set(ProjectModel* model, int i, int id, int only_if_present)
+{
+    return attr_part_int_set(model, PART_SECOND_PART_ID, i, id, only_if_present);
+}
+int attr_part_label_image_set(ProjectModel* model, int i, const char16_t* text, int only_if_present)
+{
+    return attr_part_text_set(model, PART_LABEL_IMAGE, i, text, only_if_present);
+}
+
+const char16_t* attr_part_material_name_get(ProjectModel* model, int i)
+{
+    const int id = attr_part_material_id_get(model, i);
+    const int m = id != 0 ? mat_find_by_id(model, id) : 0;
+    const char16_t* name = m > 0 ? mat_name_get(model, m) : nullptr;
+    return name ? name : u"";
+}
 
 int attr_part_cam_depth_set(ProjectModel* model, int i, double value, int only_if_present)
 {
@@ -381,26 +452,12 @@ int attr_part_extra_text_set(ProjectModel* model, int i, const char16_t* text, i
 
 namespace {
 
-// The four CAM paths and the CAM status exist together.
-int cam_columns_create(ProjectModel* model, int i)
-{
-    for (int k = 0; k < 4; ++k) {
-        GrowArr<char16_t*>& c = model->part_props.texts[PART_CAM_PATH1 + k];
-        if (!c.items || c.last < i)
-            if (model_array_resize(c, model->parts.slots + 1, model_array_resize_ptr) < 0) return -1;
-    }
-    GrowArr<int32_t>& status = model->part_props.ints[PART_CAM_STATUS];
-    if (!status.items || status.last < i)
-        if (model_array_resize(status, model->parts.slots + 1, model_array_resize_i32) < 0) return -1;
-    return 0;
-}
-
 int cam_path_set(ProjectModel* model, int i, const char16_t* text, PartTextColumn column, int only_if_present)
 {
     if (!text) return 0;
     if (!in_parts(model, i)) return -1;
     if (only_if_present && !attr_part_text_present(model, column)) return 0;
-    if (cam_columns_create(model, i) < 0) return -1;
+    if (cam_columns_reach(model, i) < 0) return -1;
     return attr_part_text_set(model, column, i, text, 0);
 }
 
@@ -420,8 +477,8 @@ void attr_parts_cam_reset(ProjectModel* model, int with_label_image)
 {
     for (int i = 1; i <= model->parts.count; ++i) {
         for (int k = 0; k < 4; ++k) attr_part_text_set(model, PartTextColumn(PART_CAM_PATH1 + k), i, nullptr, 1);
-        attr_part_int_set(model, PART_CAM_STATUS, i, 0, 1);
-        if (with_label_image) attr_part_text_set(model, PART_LABEL_IMAGE, i, nullptr, 1);
+        attr_part_cam_status_set(model, i, 0, 1);
+        if (with_label_image) attr_part_label_image_set(model, i, nullptr, 1);
     }
 }
 

@@ -51,6 +51,8 @@ struct PartProps {
     GrowArr<char16_t*> texts[PART_TEXT_COLUMNS];  // owned texts, null = empty
 };
 
+// Column-driven access for the file reader and the tests of whole columns; other code
+// uses the named accessors below.
 // Stored value or the column's default (absent column or bad index). Setters create
 // the column sized to the part capacity + 2; with only_if_present they do nothing
 // while it is absent. 0, -8002 for a bad index, or the growth code.
@@ -90,6 +92,22 @@ int attr_part_dimension_extra_l_set(ProjectModel* model, int i, double value);
 double attr_part_weight_spec_get(ProjectModel* model, int i);
 int attr_part_weight_spec_set(ProjectModel* model, int i, double value);
 int attr_part_flat_data_get(ProjectModel* model, int i);
+int attr_part_flat_data_set(ProjectModel* model, int i, int value, int only_if_present);
+int attr_part_program_type_set(ProjectModel* model, int i, int value, int only_if_present);
+// Non-zero: the part takes its first closed ancestor group as its cabinet.
+int attr_part_cabinet_group_get(ProjectModel* model, int i);
+int attr_part_cabinet_group_set(ProjectModel* model, int i, int value, int only_if_present);
+// The CAM program status; its setter creates the four CAM paths with it.
+int attr_part_cam_status_get(ProjectModel* model, int i);
+int attr_part_cam_status_set(ProjectModel* model, int i, int value, int only_if_present);
+// Persistent ids of the owner part and of a second part (0 none).
+int attr_part_owner_part_id_get(ProjectModel* model, int i);
+int attr_part_owner_part_id_set(ProjectModel* model, int i, int id);
+int attr_part_second_part_id_get(ProjectModel* model, int i);
+int attr_part_second_part_id_set(ProjectModel* model, int i, int id, int only_if_present);
+int attr_part_label_image_set(ProjectModel* model, int i, const char16_t* text, int only_if_present);
+// Name of the part's material (borrowed); the empty text when it has none.
+const char16_t* attr_part_material_name_get(ProjectModel* model, int i);
 // Unit ids: the largest of all parts (the start with no parts), the floor (the larger of
 // the start and that), and the next one (step + floor, stored as the last unit id).
 int attr_part_unit_id_max(ProjectModel* model);
@@ -141,6 +159,8 @@ int attr_part_extra_text_set(ProjectModel* model, int i, const char16_t* text, i
 // the four paths and the CAM status are created together.
 int attr_part_cam_path_set(ProjectModel* model, int i, const char16_t* text, int which, int only_if_present);
 int attr_part_cam_path34_set(ProjectModel* model, int i, const char16_t* text, int which, int only_if_present);
+// Sizes the CAM status and the four CAM paths together to n parts; 0 or the growth code.
+int attr_part_props_cam_resize(PartProps* props, int n);
 // Clears every part's CAM paths and status (and the label image when asked).
 void attr_parts_cam_reset(ProjectModel* model, int with_label_image);
 void attr_part_props_cam_free(PartProps* props);

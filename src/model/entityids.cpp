@@ -292,7 +292,7 @@ int model_entity_last_id(ProjectModel* model, int kind)
     case 6: return model->groups.last_id;
     case 7: return model->annotation.last_dim_id;
     case 16: return model->part_refpoints.last_id;
-    case 17: return model->ngos.last_id;
+    case 17: return model_ngo_last_id(model);
     case 21: return attr_def_last_id_get(model);
     case 22: return model->groups.refpoints.last_id;
     case 28: return model->appearance.materials.last_id;

@@ -42,13 +42,15 @@ ThicknessRecord* thickness_slot(ProjectModel* model, int part)
 
 int thickness_table_ensure(ProjectModel* model)
 {
-    if (model->parts.thickness.items) return 0;
+    if (model_face_area_cache_on(model)) return 0;
     return model_part_thickness_reserve(model, model->parts.slots) < 0 ? -1 : 0;
 }
 
 void box_item(BoxTreeItem3* item, const double* min, const double* max) { geom_boxtree_item3_set(item, min, max); }
 
 }  // namespace
+
+int model_face_area_cache_on(ProjectModel* model) { return model->parts.thickness.items != nullptr; }
 
 int model_part_main_edge_pen_compute(ProjectModel* model, int part)
 {

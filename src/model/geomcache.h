@@ -43,6 +43,8 @@ void model_boxtree_record_free(TriBoxTree* record);
 // Frees every part's triangle box tree, then the array of records (no slots left).
 void model_part_tri_boxtrees_free(ProjectModel* model);
 
+// Whether the model caches face areas (the thickness records exist).
+int model_face_area_cache_on(ProjectModel* model);
 int model_part_face_measure_cache(ProjectModel* model, int part, int outer_only);
 double model_part_face_measure(ProjectModel* model, int part, int face);
 int model_part_thickness_compute(ProjectModel* model, int part, int outer_only);

@@ -19,6 +19,6 @@ int group_closed_ancestor(ProjectModel* model, int group)
 
 int group_part_closed_ancestor(ProjectModel* model, int part)
 {
-    if (part < 1 || part > model->parts.count || attr_part_int_get(model, PART_CABINET_GROUP, part) == 0) return 0;
+    if (part < 1 || part > model->parts.count || attr_part_cabinet_group_get(model, part) == 0) return 0;
     return group_closed_ancestor(model, group_index_from_id(model, attr_part_group_get(model, part)));
 }

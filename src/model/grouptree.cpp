@@ -119,7 +119,7 @@ int group_collect_parts(ProjectModel* model, int g, IntList* out)
 
 int group_collect_ngos(ProjectModel* model, int g, IntList* out)
 {
-    return collect_members_of(model, g, out, &model->ngos.attrs, model->ngos.count);
+    return collect_members_of(model, g, out, attr_columns_of_kind(model, 17), model_ngo_count(model));
 }
 
 int group_collect_subgroups(ProjectModel* model, int g, IntList* out)
@@ -256,7 +256,7 @@ int group_part_flagged_ancestor(ProjectModel* model, int* out_g, int part)
 
 int group_object_flagged_ancestor(ProjectModel* model, int* out_g, int ngo)
 {
-    if (ngo < 1 || ngo > model->ngos.count) {
+    if (ngo < 1 || ngo > model_ngo_count(model)) {
         if (out_g) *out_g = 0;
         return 0;
     }

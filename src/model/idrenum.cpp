@@ -113,7 +113,7 @@ bool id_map_present(const IdMap& m) { return m.entries || m.direct; }
 AttrColumns* pid_columns(ProjectModel* model, int kind, int* capacity)
 {
     if (kind == 4) return *capacity = model->parts.slots, &model->part_attrs;
-    if (kind == 17) return *capacity = model->ngos.slots, &model->ngos.attrs;
+    if (kind == 17) return *capacity = model_ngo_capacity(model), attr_columns_of_kind(model, 17);
     return nullptr;
 }
 

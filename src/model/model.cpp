@@ -75,10 +75,7 @@ void model_tables_free(ProjectModel* model)
 
     group_tables_free(model);
 
-    model_array_resize(model->ngos.layers, 0, model_array_resize_i32);
-    attr_columns_free(&model->ngos.attrs);
-    attrstore_free(&model->ngos.store);
-    model->ngos = NgoTable{};
+    model_ngo_table_free(model);
     attr_defs_free(model);
 
     attr_columns_free(&model->header.attrs);
@@ -186,31 +183,38 @@ void model_reset(ProjectModel* model, int with_background, int refresh_views)
     }
 }
 
+namespace {
+
+// A fresh slot: empty columns and the current layer (the storage behind the accessors).
+void ngo_slot_reset(ProjectModel* model, int i)
+{
+    GrowArr<int32_t>& layers = model->ngos.layers;
+    attr_columns_entry_reset(i, model_ngo_capacity(model), &model->ngos.attrs);
+    if (layers.items && i <= layers.last) layers.items[i] = opt_current_layer_get(model);
+}
+
+}  // namespace
+
 int model_ngo_capacity_grow(ProjectModel* model, int n)
 {
-    NgoTable& t = model->ngos;
-    if (int rc = model_array_resize(t.layers, n, model_array_resize_i32); rc < 0) return rc;
-    if (int rc = attr_columns_grow(&t.attrs, n, 0); rc < 0) return rc;
-    t.slots = n;
-    for (int i = t.count + 1; i <= n && i <= t.layers.last; ++i) {
-        attr_columns_entry_reset(i, t.slots, &t.attrs);
-        t.layers.items[i] = opt_current_layer_get(model);
-    }
+    if (int rc = model_array_resize(model->ngos.layers, n, model_array_resize_i32); rc < 0) return rc;
+    if (int rc = attr_columns_grow(&model->ngos.attrs, n, 0); rc < 0) return rc;
+    model_ngo_capacity_set(model, n);
+    for (int i = model_ngo_count(model) + 1; i <= n && i <= model->ngos.layers.last; ++i) ngo_slot_reset(model, i);
     return 0;
 }
 
 int model_ngo_append(ProjectModel* model, int with_id)
 {
-    NgoTable& t = model->ngos;
-    if (t.count >= t.slots - 1) {
-        if (int rc = model_ngo_capacity_grow(model, t.count + 10); rc < 0) return rc;
+    const int count = model_ngo_count(model);
+    if (count >= model_ngo_capacity(model) - 1) {
+        if (int rc = model_ngo_capacity_grow(model, count + 10); rc < 0) return rc;
     }
-    const int i = t.count + 1;
-    t.count = i;
-    attr_columns_entry_reset(i, t.slots, &t.attrs);
-    if (t.layers.items && i <= t.layers.last) t.layers.items[i] = opt_current_layer_get(model);
+    const int i = count + 1;
+    model_ngo_count_set(model, i);
+    ngo_slot_reset(model, i);
     if (with_id == 1) {
-        attr_columns_pid_set(&t.attrs, t.slots, i, ++t.last_id);
+        model_ngo_id_set_raw(model, i, model_ngo_new_id(model));
         change_ngo_notify(model, i, 1);
     }
     return i;

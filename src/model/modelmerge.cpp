@@ -50,7 +50,7 @@ int compare_in(ProjectModel* a, int i, ProjectModel* b, int j, int kind)
 
 bool receiving_is_empty(ProjectModel* r)
 {
-    return model_point_count(r) == 0 && r->ngos.count == 0 && r->annotation.text_count == 0 &&
+    return model_point_count(r) == 0 && model_ngo_count(r) == 0 && r->annotation.text_count == 0 &&
            model_auxpoint_count(r) <= 2 && r->pictures.count == 0 && r->annotation.symbol_count == 0 &&
            r->album.sheet_count == 0;
 }
@@ -162,8 +162,8 @@ int groups_merge(ProjectModel* R, ProjectModel* I)
                 return rc;
     }
     if (I->groups.refpoints.last_id > R->groups.refpoints.last_id) R->groups.refpoints.last_id = I->groups.refpoints.last_id;
-    const int O = R->ngos.count;
-    for (int i = 1; i <= I->ngos.count; ++i) {
+    const int O = model_ngo_count(R);
+    for (int i = 1; i <= model_ngo_count(I); ++i) {
         const int o = model_ngo_append(R, 0);
         if (o < 0) return o;
         if (int rc = attr_copy_columns(R, o, 17, I, i, 0); rc < 0) return rc;
@@ -338,7 +338,7 @@ int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* g
         if (int rc = model_merge_history(R, I); rc < 0) return rc;
     for (int p = N + 1; p <= R->parts.count; ++p) change_part_notify(R, p, 1, 0, 0);
     for (int g = G + 1; g <= R->groups.count; ++g) change_group_notify(R, g, 1);
-    for (int o = O + 1; o <= R->ngos.count; ++o) change_ngo_notify(R, o, 1);
+    for (int o = O + 1; o <= model_ngo_count(R); ++o) change_ngo_notify(R, o, 1);
     model_refs_visit_all(R, model_merge_remap_cb, maps);
     return 0;
 }
@@ -402,7 +402,7 @@ int model_merge(ProjectModel* R, ProjectModel* I, int32_t* incoming_parts, int32
     IdMaps maps{};
     IntList section_parts{};
     const int rc = merge_steps(R, I, incoming_parts, incoming_groups, scale, selection, shift_mode, copy_params,
-                               skip_groups, &maps, &section_parts, R->parts.count, R->groups.count, R->ngos.count);
+                               skip_groups, &maps, &section_parts, R->parts.count, R->groups.count, model_ngo_count(R));
     list_int_free(&section_parts);
     model_id_maps_free(&maps);
     change_project_notify(R, 1);

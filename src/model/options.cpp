@@ -176,6 +176,10 @@ void opt_view_angles_get(ProjectModel* model, double* about_x, double* about_z)
 double opt_grid_step_get(ProjectModel* model, int axis) { return model->options.grid_steps[axis]; }
 void opt_grid_step_set(ProjectModel* model, int axis, double step) { model->options.grid_steps[axis] = step; }
 void opt_grid_step_saved_set(ProjectModel* model, int axis, double step) { model->options.grid_steps_saved[axis] = step; }
+void app_grid_step_apply(ProjectModel* model)
+{
+    for (int axis = 1; axis <= 3; ++axis) opt_grid_step_saved_set(model, axis, opt_grid_step_get(model, axis));
+}
 
 void opt_default_name_set(ProjectModel* model, const char16_t* name)
 {

@@ -221,6 +221,11 @@ struct FlatTextSettings {
     char16_t font_name[32];  // "flachtext_font_name": "Arial"
 };
 
+// The part of the view state that an open into a non-empty document starts afresh.
+struct OpenState {
+    int32_t fresh;  // 1 right after a reset
+};
+
 struct OptionFields {
 #define OPT_FIELD_INT(name, start) int32_t name;
 #define OPT_FIELD_DOUBLE(name, start) double name;
@@ -290,6 +295,7 @@ struct OptionFields {
     int32_t plot_sfu;             // "do_plot_sfu", 1
     int32_t plot_sfu_step;        // "plot_sfu_step_ctr", 1
     int32_t hlin_sfu;             // "do_hlin_kurv_sfu", 1
+    OpenState open_state;
 };
 
 #define OPT_DECLARE_INT(name, start)                  \
@@ -338,6 +344,9 @@ void opt_view_angles_get(ProjectModel* model, double* about_x, double* about_z);
 double opt_grid_step_get(ProjectModel* model, int axis);
 void opt_grid_step_set(ProjectModel* model, int axis, double step);
 void opt_grid_step_saved_set(ProjectModel* model, int axis, double step);
+// Copies the grid steps of the axes 1..3 as read from the settings into the working
+// copies.
+void app_grid_step_apply(ProjectModel* model);
 // Stores the name without its extension.
 void opt_default_name_set(ProjectModel* model, const char16_t* name);
 // The stored name without extension, in one shared buffer.

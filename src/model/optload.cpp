@@ -63,7 +63,7 @@ void opt_read_all(ProjectModel* model)
     const double grid = imperial ? 10.0 : 250.0;
     const char* grid_keys[] = {nullptr, "Raster_x", "Raster_y", "Raster_z"};
     for (int axis = 1; axis <= 3; ++axis) opt_grid_step_set(model, axis, app_profile_double_get(kMain, grid_keys[axis], grid));
-    for (int axis = 1; axis <= 3; ++axis) opt_grid_step_saved_set(model, axis, opt_grid_step_get(model, axis));
+    app_grid_step_apply(model);
     o.plot_grid_step = app_profile_double_get(kMain, imperial ? "plot_raster_pu_in" : "plot_raster_pu", 200.0);
 
     if (o.ruler_angle_fine < 0.0001) o.ruler_angle_fine = 5.0;

@@ -102,7 +102,7 @@ double model_points_polygon_area(ProjectModel* model, int n, const int32_t* poin
 double model_part_face_area_sum(ProjectModel* model, int part)
 {
     if (part <= 0 || model_part_face_count(model, part) <= 0) return 0;
-    const bool cached = model->parts.thickness.items != nullptr;
+    const bool cached = model_face_area_cache_on(model) != 0;
     double sum = 0;
     for (int f = model_part_first_face(model, part); f <= model_part_last_face(model, part); ++f)
         sum += cached ? model_part_face_measure(model, part, f) : model_face_area(model, part, f, 0);

@@ -91,6 +91,9 @@ void model_part_clear(ProjectModel* model, int i)
     PartTable& t = model->parts;
     model_part_set_data(model, i, 0, 0, 0, 0, 0, 0, 0);
     model_refpoint_owner_free(i, &model->part_refpoints);
+    // A linked pair loses both ends with either part: the partner keeps no link to a
+    // slot that another part may fill next.
+    part_link_remove(model, i);
     attr_part_props_reset(model, i);
     attr_columns_entry_reset(i, t.slots, &model->part_attrs);
     attr_columns_pid_set(&model->part_attrs, t.slots, i, 0);

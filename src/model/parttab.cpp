@@ -503,6 +503,17 @@ void model_part_size_record_invalidate(ProjectModel* model, int i)
     if (PartFrame* f = slot_of(model->parts.frames, i)) f->valid = 0;
 }
 
+void part_size_record_shift(ProjectModel* model, int part, double dx, double dy, double dz)
+{
+    PartFrame* f = part > 0 ? slot_of(model->parts.frames, part) : nullptr;
+    if (!f) return;
+    for (Point3* p : {&f->origin, &f->first_end, &f->second_end, &f->third_end}) {
+        p->x += dx;
+        p->y += dy;
+        p->z += dz;
+    }
+}
+
 void model_part_rec16b_text_free(ProjectModel* model, int i)
 {
     if (PartRecB* r = slot_of(model->parts.rec_b, i)) {

@@ -144,6 +144,9 @@ void model_part_box_caches_reset(ProjectModel* model, int i);
 void model_part_edge_adjacency_free(ProjectModel* model, int i);
 const PartFrame* model_part_size_record(ProjectModel* model, int i);
 void model_part_size_record_invalidate(ProjectModel* model, int i);
+// Moves the four points of part's size record by (dx, dy, dz); nothing for part <= 0 or
+// without the size records.
+void part_size_record_shift(ProjectModel* model, int part, double dx, double dy, double dz);
 void model_part_derived_reset(ProjectModel* model, int i);
 void model_part_buffers_free_all(ProjectModel* model);
 void model_part_rec16b_text_free(ProjectModel* model, int i);

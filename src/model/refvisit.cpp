@@ -89,12 +89,25 @@ void face_refs(ProjectModel* model, int first, int last, bool links, RefVisitFn 
     });
 }
 
-void int_column(ProjectModel* model, RefVisitFn fn, void* user, PartIntColumn column, int part, int kind)
+// The part properties that hold persistent ids, with the kind each one names.
+struct PartIdProperty {
+    int kind;
+    int (*get)(ProjectModel*, int);
+    int (*set)(ProjectModel*, int, int);
+};
+const PartIdProperty part_id_properties[] = {
+    {28, attr_part_material_id_get, attr_part_material_id_set},
+    {4, attr_part_owner_part_id_get, attr_part_owner_part_id_set},
+    {4, attr_part_second_part_id_get, [](ProjectModel* m, int i, int id) { return attr_part_second_part_id_set(m, i, id, 0); }},
+    {42, attr_part_core_hatch_get, [](ProjectModel* m, int i, int id) { return attr_part_core_hatch_set(m, i, id, 0); }},
+};
+
+void part_id_property(ProjectModel* model, RefVisitFn fn, void* user, const PartIdProperty& p, int part)
 {
-    const int id = attr_part_int_get(model, column, part);
+    const int id = p.get(model, part);
     if (id == 0) return;
-    const int v = fn(model, kind, id, 0, user);
-    if (v != id) attr_part_int_set(model, column, part, v, 0);
+    const int v = fn(model, p.kind, id, 0, user);
+    if (v != id) p.set(model, part, v);
 }
 
 void group_refs(ProjectModel* model, int g, RefVisitFn fn, void* user)
@@ -113,10 +126,9 @@ void group_refs(ProjectModel* model, int g, RefVisitFn fn, void* user)
 
 void ngo_refs(ProjectModel* model, int o, RefVisitFn fn, void* user)
 {
-    NgoTable& t = model->ngos;
-    const int group = attr_columns_group_at(&t.attrs, o);
+    const int group = model_ngo_group_get(model, o);
     const int v = fn(model, 6, group, 0, user);
-    if (v != group) attr_columns_group_set(&t.attrs, t.slots, o, v);
+    if (v != group) model_ngo_group_set_raw(model, o, v);
     const int world = model_ngo_world_get(model, o);
     if (world != 0) {
         const int w = fn(model, 30, world, 0, user);
@@ -248,10 +260,7 @@ void model_part_refs_visit(ProjectModel* model, int part, RefVisitFn fn, void* u
         const int v = fn(model, 30, world, 0, user);
         if (v != world) attr_part_world_set(model, part, v);
     }
-    int_column(model, fn, user, PART_MATERIAL_ID, part, 28);
-    int_column(model, fn, user, PART_OWNER_PART_ID, part, 4);
-    int_column(model, fn, user, PART_SECOND_PART_ID, part, 4);
-    int_column(model, fn, user, PART_CORE_HATCH, part, 42);
+    for (const PartIdProperty& p : part_id_properties) part_id_property(model, fn, user, p, part);
     attrstore_refs_visit(model, 4, part, fn, user);
 }
 

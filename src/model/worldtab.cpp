@@ -93,6 +93,7 @@ int model_ngo_capacity_set(ProjectModel* model, int n)
     return previous;
 }
 
+int model_ngo_last_id(ProjectModel* model) { return model->ngos.last_id; }
 int model_ngo_new_id(ProjectModel* model) { return ++model->ngos.last_id; }
 void model_ngo_last_id_set(ProjectModel* model, int id) { model->ngos.last_id = id; }
 
@@ -171,4 +172,13 @@ int model_ngo_group_set(ProjectModel* model, int ngo, int group_id)
     const int rc = model_ngo_group_set_raw(model, ngo, group_id);
     change_ngo_notify(model, ngo, CHANGE_MEMBERSHIP);
     return rc;
+}
+
+void model_ngo_table_free(ProjectModel* model)
+{
+    NgoTable& t = model->ngos;
+    model_array_resize(t.layers, 0, model_array_resize_i32);
+    attr_columns_free(&t.attrs);
+    attrstore_free(&t.store);
+    t = NgoTable{};
 }

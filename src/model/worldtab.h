@@ -49,7 +49,8 @@ void model_ngo_count_set(ProjectModel* model, int n);
 int model_ngo_capacity(ProjectModel* model);
 // Returns the previous slot count.
 int model_ngo_capacity_set(ProjectModel* model, int n);
-// Raises the id counter by 1 and returns it.
+// The id counter; raising it by 1 returns the new value.
+int model_ngo_last_id(ProjectModel* model);
 int model_ngo_new_id(ProjectModel* model);
 void model_ngo_last_id_set(ProjectModel* model, int id);
 // 0 when no object has the id.
@@ -71,3 +72,5 @@ int model_ngo_world_set(ProjectModel* model, int ngo, int world);
 int model_ngo_group_get(ProjectModel* model, int ngo);
 // 0 when unchanged; else the write and 8.
 int model_ngo_group_set(ProjectModel* model, int ngo, int group_id);
+// Frees the layers, the columns and the store of the objects and zeroes the table.
+void model_ngo_table_free(ProjectModel* model);

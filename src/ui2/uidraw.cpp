@@ -86,6 +86,17 @@ int ui2_control_bold_font_set(wxWindow* window)
     return 0;
 }
 
+void control_font_bold_set(wxWindow* control, wxFont* font)
+{
+    if (!control || !font) return;
+    if (!font->IsOk()) {
+        *font = control->GetFont();
+        font->SetWeight(wxFONTWEIGHT_BOLD);
+    }
+    control->SetFont(*font);
+    control->Refresh();
+}
+
 void ui2_drop_arrow_draw(wxDC& dc, const wxWindow* window, wxRect* rect, int arrow_width, int flags)
 {
     wxFont font = window ? window->GetFont() : *wxNORMAL_FONT;

@@ -22,6 +22,9 @@ int ui2_window_dpi_get(const wxWindow* window);
 void ui2_refresh_on_focus(wxWindow* window);
 // Makes the control's font bold when it is at most normal weight; 0.
 int ui2_control_bold_font_set(wxWindow* window);
+// Sets font on the control when it holds a font; otherwise first makes it a bold copy of
+// the control's font (so one font serves several controls); then redraws the control.
+void control_font_bold_set(wxWindow* control, wxFont* font);
 // The bold variant of a font of at most normal weight, else the font itself.
 wxFont ui2_bold_font_make(const wxFont& font);
 enum : int { UI2_ARROW_DISABLED = 0x10 };

@@ -22,6 +22,7 @@
 #include "app/appwx.h"
 #include "app/cmdexec.h"
 #include "app/menumain.h"
+#include "attributes/partprops.h"
 #include "model/options.h"
 #include "model/optload.h"
 #include "model/prompt.h"
@@ -33,13 +34,18 @@
 #include "model/attrdlghook.h"
 #include "model/model.h"
 #include "model/viewhook.h"
+#include "ogl2/gpustore.h"
+#include "ogl2/oglbuild.h"
 #include "ogl2/ogldisplay.h"
 #include "ogl2/oglprojdisp.h"
 #include "geometry/oglmatrix.h"
 #include "geometry/oglrect.h"
 #include "geometry/oglview.h"
 #include "ogl2/oglmouse.h"
+#include "ogl2/oglprojview.h"
+#include "ogl2/oglrender.h"
 #include "ogl2/oglstart.h"
+#include "ogl2/partgpu.h"
 #include "ogl2/viewhook.h"
 #include "projfile/pfviewhook.h"
 #include "support/glcontextend.h"
@@ -47,6 +53,7 @@
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
 #include "ui2/accel.h"
+#include "ui2/cmdui.h"
 #include "ui2/dockwx.h"
 #include "ui2/framecmd.h"
 #include "ui2/framemode.h"
@@ -210,15 +217,10 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     EXPECT_EQ(view->GetSize(), frame->pane->GetClientSize());
     EXPECT_LE(frame->model_header->GetRect().GetBottom(), frame->pane->GetRect().GetTop());
 
-    // A second frame does not replace the recorded one. It reads "kleine_dialoge" (the
-    // screen is large enough for the full dialogs).
-    EXPECT_EQ(ui2_compact_dialogs_get(), 0);
-    opt_small_dialogs_set(model_static(), 1);
+    // A second frame does not replace the recorded one.
     auto* second = new Ui2MainFrame(model_static());
     EXPECT_TRUE(second->Build());
     EXPECT_EQ(ui2_main_frame_get(), frame);
-    EXPECT_EQ(ui2_compact_dialogs_get(), 1);
-    opt_small_dialogs_set(model_static(), 0);
 
     // A highlighted menu item's message is the status text, and leaving it clears it.
     char16_t message[256];
@@ -249,6 +251,72 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     EXPECT_EQ(cmd_deferred_pending(), UI2_CMD_GROUP_TREE);
     EXPECT_TRUE(cmd_deferred_run());
     EXPECT_TRUE(frame->group_tree_bar->IsShown());
+}
+
+// Each option reaches the code that reads it, across the layers: the menu-bar switch the
+// command updater, "kleine_dialoge" a new frame, the split-cross width the quad view at
+// its next paint, and the workshop-part switch the visibility of the kitchen's parts.
+TEST_F(FrameFixture, OptionsReachTheirReaders)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    ASSERT_GE(model_part_count(model), 2);
+    ASSERT_EQ(attr_part_workshop_flags_set(model, 2, 8, 1), 0);
+    struct Row {
+        const char* key;
+        void (*set)(ProjectModel*, int);
+        int (*get)(ProjectModel*);
+        int (*reader)(FrameFixture&);
+        int values[2];
+        int seen[2];
+    };
+    const Row rows[] = {
+        {"menubar_always_visible2",
+         [](ProjectModel* m, int v) { opt_menubar_always_visible_set(m, v); }, opt_menubar_always_visible_get,
+         [](FrameFixture&) {
+             Ui2CmdUi ui{};
+             EXPECT_EQ(ui2_cmd_ui_update(model_static(), nullptr, 1, 49512, &ui), 1);
+             return ui.check;
+         },
+         {0, 1}, {0, 1}},
+        {"kleine_dialoge", opt_small_dialogs_set, opt_small_dialogs_get,
+         [](FrameFixture&) {
+             auto* other = new Ui2MainFrame(model_static());
+             EXPECT_TRUE(other->Build());
+             const int compact = ui2_compact_dialogs_get();
+             other->Destroy();
+             pump();
+             return compact;
+         },
+         {1, 0}, {1, 0}},  // the test screen is large enough for the full dialogs
+        {"globale_zeichendicken.trennkreuz", opt_separator_cross_line_width_set,
+         opt_separator_cross_line_width_get,
+         [](FrameFixture& f) {
+             Ogl2ProjDisplay* view = f.frame->proj_view;
+             EXPECT_EQ(view->layout_set(2, view->state()->records), 1);
+             view->paint();
+             return view->state()->split_width;
+         },
+         {5, 3}, {5, 3}},
+        {"show_workshop_parts", opt_show_workshop_parts_set, opt_show_workshop_parts_get,
+         [](FrameFixture&) {
+             ViewRenderState state{};
+             EXPECT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
+             PartGpuEntry* e = ogl2_part_gpu_entry_get(model_static(), 2);
+             return e && e->entry_id && ogl2_gpu_store_is_visible(ogl2_gpu_store(), int(e->entry_id), int(e->slot)) > 0
+                        ? 1
+                        : 0;
+         },
+         {0, 1}, {0, 1}},
+    };
+    for (const Row& r : rows) {
+        const int before = r.get(model);
+        for (int k = 0; k < 2; ++k) {
+            r.set(model, r.values[k]);
+            EXPECT_EQ(r.reader(*this), r.seen[k]) << r.key << " " << r.values[k];
+        }
+        r.set(model, before);
+    }
 }
 
 TEST_F(FrameFixture, ScreenShowsTheViewAreaAndTheHeaderBar)

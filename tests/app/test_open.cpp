@@ -166,8 +166,12 @@ TEST(OpenProject, RecentFilesMoveAndFailuresDisappear)
     EXPECT_EQ(std::u16string(app_mru_at(0)), two);
     EXPECT_EQ(doc_is_empty(model.m), 0);
 
-    // The older entry opens and moves to the top.
+    // The older entry opens and moves to the top; the document was not empty, so its
+    // open state starts afresh.
+    OpenState& open_state = model.m->options.open_state;
+    open_state.fresh = 0;
     EXPECT_EQ(app_open_recent_cmd(model.m, 1), 0);
+    EXPECT_EQ(open_state.fresh, 1);
     EXPECT_EQ(model_part_count(model.m), 1);
     EXPECT_EQ(std::u16string(app_mru_at(0)), one);
     EXPECT_EQ(app_mru_count(), 2);
@@ -191,6 +195,10 @@ TEST(OpenProject, RecentFilesMoveAndFailuresDisappear)
     char16_t taken[260];
     EXPECT_EQ(app_mru_take(5, taken), -1);
     EXPECT_EQ(taken[0], 0);
+    open_state.fresh = 0;
+    EXPECT_EQ(app_open_recent_cmd(model.m, 0), 0);  // into an empty document: nothing reset
+    EXPECT_EQ(model_part_count(model.m), 1);
+    EXPECT_EQ(open_state.fresh, 0);
 
     // The Open command runs the dialog with the project kind and opens the chosen file.
     chosen_path = two;
@@ -198,6 +206,7 @@ TEST(OpenProject, RecentFilesMoveAndFailuresDisappear)
     app_open_commands_install();
     cmd_execute(model.m, 242, nullptr);
     EXPECT_EQ(model_part_count(model.m), 2);
+    EXPECT_EQ(open_state.fresh, 1);
     EXPECT_EQ(seen.title, u"Select ORMIX Project");
     opt_project_extension_set(model.m, 3);
     EXPECT_EQ(std::u16string(app_default_doc_name(model.m)), u"NEW.omox");

@@ -177,6 +177,12 @@ TEST(ProjectInfoDialogs, ListsCountsAndHeaderDates)
         ASSERT_EQ(list->GetItemCount(), 1);  // only the field with a text
         EXPECT_EQ(list->GetItemText(0, 0), "Street");
         EXPECT_EQ(list->GetItemText(0, 1), "Main Street 1");
+        // The path and the lengths share one bold font.
+        for (int id : {49921, 49931, 49933}) {
+            ASSERT_NE(dialog.Control(id), nullptr) << id;
+            EXPECT_EQ(dialog.Control(id)->GetFont().GetWeight(), wxFONTWEIGHT_BOLD) << id;
+            EXPECT_EQ(dialog.Control(id)->GetFont(), dialog.Control(49921)->GetFont()) << id;
+        }
     }
     ProjectModel* m = nullptr;
     ASSERT_EQ(model_create(&m, 0), 0);

@@ -208,7 +208,10 @@ TEST(Options, ImperialGridDefaults)
     ProjectModel* m = model.m;
     model_unit_set(m, u"inch");
     opt_read_all(m);
-    for (int axis = 1; axis <= 3; ++axis) EXPECT_EQ(opt_grid_step_get(m, axis), 10.0);
+    for (int axis = 1; axis <= 3; ++axis) {
+        EXPECT_EQ(opt_grid_step_get(m, axis), 10.0);
+        EXPECT_EQ(m->options.grid_steps_saved[axis], 10.0) << axis;  // the working copy follows
+    }
     EXPECT_EQ(opt_plot_grid_step_get(m), 200.0);
 }
 

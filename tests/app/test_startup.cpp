@@ -22,6 +22,7 @@
 #include "model/dlgmsg.h"
 #include "model/fmtvalue.h"
 #include "model/model.h"
+#include "platform/fontface.h"
 #include "core/enc.h"
 #include "support/evlogring.h"
 #include "support/projscene.h"
@@ -90,11 +91,14 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"File is corrupt:\n" + dropped);
     EXPECT_EQ(doc_is_empty(model_static()), 1);
 
+    const unsigned faces = font_faces_generation();
     EXPECT_EQ(wxTheApp->OnRun(), 0);  // the posted quit ends the loop at once
     wxTheApp->OnExit();
+    EXPECT_NE(font_faces_generation(), faces);  // the exit released the text stack
     wxEntryCleanup();
     dlg_terms_answer_set(nullptr);
     dlg_message_answer_set(nullptr);
+    dlg_messages_clear();  // the next test on this process starts without our message
     unsetenv("LC_ALL");
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);

@@ -61,7 +61,7 @@ TEST_F(Parts, NewSlotDefaultsAndUnitIds)
     m.options.part_unit_number = 100;
     m.options.part_unit_step = 10;
     parts(3);
-    attr_part_int_set(&m, PART_FLAT_DATA, 1, 3, 0);
+    attr_part_flat_data_set(&m, 1, 3, 0);
     ASSERT_EQ(attr_part_props_reset(&m, 2), 0);
     EXPECT_EQ(attr_part_smoothness_angle_get(&m, 2), 40.0);
     EXPECT_EQ(attr_part_visibility_get(&m, 2), 0);
@@ -113,12 +113,69 @@ TEST_F(Parts, RowCopiesAndCamReset)
     EXPECT_EQ(attr_part_cam_path_set(&m, 9, u"x", 1, 0), -1);
     EXPECT_EQ(attr_part_cam_path_set(&m, 1, nullptr, 1, 0), 0);
     EXPECT_EQ(attr_part_text_present(&m, PART_CAM_PATH1), 1);  // the four come together
-    attr_part_text_set(&m, PART_LABEL_IMAGE, 1, u"label.png", 0);
+    attr_part_label_image_set(&m, 1, u"label.png", 0);
     attr_parts_cam_reset(&m, 0);
     EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH4, 1)), u"");
     EXPECT_EQ(s(attr_part_label_image_get(&m, 1)), u"label.png");
     attr_parts_cam_reset(&m, 1);
     EXPECT_EQ(s(attr_part_label_image_get(&m, 1)), u"");
+}
+
+// Each named integer property: its default while absent, only-if-present leaves an absent
+// column absent, a write lands on its part alone, and a bad index is refused.
+TEST_F(Parts, NamedIntegerProperties)
+{
+    struct Row {
+        const char* what;
+        int (*get)(ProjectModel*, int);
+        int (*set)(ProjectModel*, int, int, int);
+        int absent;
+    };
+    const Row rows[] = {
+        {"cabinet group", attr_part_cabinet_group_get, attr_part_cabinet_group_set, 0},
+        {"CAM status", attr_part_cam_status_get, attr_part_cam_status_set, 0},
+        {"second part id", attr_part_second_part_id_get, attr_part_second_part_id_set, 0},
+        {"flat data", attr_part_flat_data_get, attr_part_flat_data_set, 1},
+        {"core hatching", attr_part_core_hatch_get, attr_part_core_hatch_set, 0},
+        {"owner part id", attr_part_owner_part_id_get,
+         [](ProjectModel* m, int i, int v, int) { return attr_part_owner_part_id_set(m, i, v); }, 0},
+    };
+    for (const Row& r : rows) {
+        ProjectModel model{};
+        for (int k = 0; k < 2; ++k) ASSERT_GT(model_part_append(&model, 1, 0, 1, 0), 0);
+        EXPECT_EQ(r.get(&model, 1), r.absent) << r.what;
+        EXPECT_EQ(r.set(&model, 3, 9, 0), -8002) << r.what;
+        EXPECT_EQ(r.get(&model, 3), r.absent) << r.what;
+        ASSERT_EQ(r.set(&model, 2, 4, 0), 0) << r.what;
+        EXPECT_EQ(r.get(&model, 2), 4) << r.what;
+        EXPECT_EQ(r.get(&model, 0), r.absent) << r.what;
+        model_free_all(&model);
+    }
+}
+
+// The CAM status comes with its four paths; the program type shows as a letter; the
+// material name follows the stored material id.
+TEST_F(Parts, CamStatusProgramTypeAndMaterialName)
+{
+    parts(2);
+    ASSERT_EQ(attr_part_cam_status_set(&m, 1, 5, 1), 0);
+    EXPECT_EQ(attr_part_int_present(&m, PART_CAM_STATUS), 0);  // only if present
+    ASSERT_EQ(attr_part_cam_status_set(&m, 1, 5, 0), 0);
+    for (int k = PART_CAM_PATH1; k <= PART_CAM_PATH4; ++k) EXPECT_EQ(attr_part_text_present(&m, PartTextColumn(k)), 1) << k;
+    ASSERT_EQ(attr_part_props_resize(&m.part_props, 300, 0), 0);
+    EXPECT_GE(m.part_props.ints[PART_CAM_STATUS].last, 300);
+    EXPECT_GE(m.part_props.texts[PART_CAM_PATH3].last, 300);
+    EXPECT_EQ(attr_part_cam_status_get(&m, 1), 5);
+
+    EXPECT_EQ(s(attr_part_program_type_get(&m, 1)), u"");  // absent column
+    attr_part_program_type_set(&m, 1, 2, 0);
+    EXPECT_EQ(s(attr_part_program_type_get(&m, 1)), u"B");
+    EXPECT_EQ(s(attr_part_program_type_get(&m, 2)), u"F");
+
+    EXPECT_EQ(s(attr_part_material_name_get(&m, 1)), u"");
+    ASSERT_EQ(attr_part_material_path_set(&m, 1, u"Oak", 0, 1), 0);
+    EXPECT_EQ(s(attr_part_material_name_get(&m, 1)), u"Oak");
+    EXPECT_EQ(s(attr_part_material_name_get(&m, 2)), u"");
 }
 
 TEST_F(Parts, TextColumnsFollowTheAnyRule)

@@ -111,7 +111,7 @@ TEST_F(Outline, RectangleBandedAllRoundGivesFourRunsLabelledAtTheirMiddles)
 TEST_F(Outline, SmoothOutlinesFormClosedRunsSplitByMaterial)
 {
     const int p = flat(polygon(24, 50));
-    attr_part_double_set(&model, PART_SMOOTHNESS, p, 20, 0);
+    attr_part_smoothness_angle_set(&model, p, 20);
     std::vector<int> all;
     for (int e = 1; e <= 24; ++e) all.push_back(e);
     strip(all, u"Ash", 0);

@@ -27,8 +27,8 @@ struct Helpers : PartModel {
         for (int p = 1; p <= 3; ++p) ASSERT_GE(model_entity_id_set(&model, 4, p, 100 + p), 0);
         attr_part_workshop_flags_set(&model, 2, 0x4000, 1);
         attr_part_workshop_flags_set(&model, 3, 0x8001, 1);
-        attr_part_int_set(&model, PART_OWNER_PART_ID, 2, 101, 0);
-        attr_part_int_set(&model, PART_OWNER_PART_ID, 3, 102, 0);
+        attr_part_owner_part_id_set(&model, 2, 101);
+        attr_part_owner_part_id_set(&model, 3, 102);
     }
 };
 

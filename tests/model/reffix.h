@@ -82,8 +82,8 @@ inline void reffix_build(ProjectModel* m)
     attr_columns_group_set(&m->part_attrs, m->parts.slots + 2, 1, 10);
     attr_part_world_set(m, 1, 1);
     attr_part_material_id_set(m, 1, 2);
-    attr_part_int_set(m, PART_OWNER_PART_ID, 1, 102, 0);
-    attr_part_int_set(m, PART_SECOND_PART_ID, 1, 102, 0);
+    attr_part_owner_part_id_set(m, 1, 102);
+    attr_part_second_part_id_set(m, 1, 102, 0);
     attr_part_core_hatch_set(m, 1, 1, 0);
     ASSERT_EQ(model_refpoint_table_reserve(&m->part_refpoints, 3), 0);
     ASSERT_GE(model_part_refpoint_append(m, 2, 0, 0, 0, 0), 0);

@@ -58,7 +58,7 @@ TEST_F(EdgePhase, ChainsContinueWithinTheSmoothnessAngle)
         double smoothness, start;
     } cases[] = {{20, 1.0}, {5, c}};
     for (const Case& k : cases) {
-        ASSERT_EQ(attr_part_double_set(&m, PART_SMOOTHNESS, 1, k.smoothness, 0), 0);
+        ASSERT_EQ(attr_part_smoothness_angle_set(&m, 1, k.smoothness), 0);
         model_part_edge_phases_free(&m, 1);
         ASSERT_EQ(model_part_edge_data_ensure(&m, 1), 0);
         const auto p = phases(2);

@@ -81,7 +81,7 @@ TEST(IdRenumber, EveryKindOfTheFixtureStaysLinked)
     model_ids_renumber(&m);
     EXPECT_EQ(attr_part_pid_get(&m, 2), 2);
     EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), 2);
-    EXPECT_EQ(attr_part_int_get(&m, PART_OWNER_PART_ID, 1), 2);
+    EXPECT_EQ(attr_part_owner_part_id_get(&m, 1), 2);
     EXPECT_EQ(text_part_id_get(&m, 1), 1);
     EXPECT_EQ(leader_get(&m, 1)->part_id, 2);
     EXPECT_EQ(m.curve_pair.second, 2);

@@ -67,7 +67,7 @@ TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)
     ASSERT_GE(model_face_materials_ensure(&in), 0);
     model_face_material_set(&in, 1, mat_id_get(&in, same));
     attr_part_material_id_set(&in, 1, mat_id_get(&in, same));
-    attr_part_int_set(&in, PART_OWNER_PART_ID, 1, 0, 0);
+    attr_part_owner_part_id_set(&in, 1, 0);
 
     RefClosure sel{};
     model_closure_push(28, same, &sel);

@@ -8,6 +8,7 @@
 #include "geomfix.h"
 #include "groupfix.h"
 #include "model/groupclosed.h"
+#include "model/partdata.h"
 #include "model/partdelete.h"
 #include "model/topo.h"
 
@@ -27,7 +28,7 @@ struct PartDelete : ::testing::Test {
         for (int k = 1; k <= n; ++k) {
             attr_part_pid_set(&m, k, 100 + k);
             attr_part_name_set(&m, k, (u"P" + std::u16string(1, char16_t(u'0' + k % 10))).c_str());
-            attr_part_int_set(&m, PART_CABINET_GROUP, k, k, 0);
+            attr_part_cabinet_group_set(&m, k, k, 0);
         }
     }
 
@@ -46,7 +47,7 @@ struct PartDelete : ::testing::Test {
             EXPECT_TRUE((FixEdge{2 * k - 1, 2 * k, k, 0}) == fix_edge(&m, k)) << k;
             EXPECT_EQ(100 + o, attr_part_pid_get(&m, k)) << k;
             EXPECT_EQ(u"P" + std::u16string(1, char16_t(u'0' + o % 10)), std::u16string(attr_part_name_get(&m, k))) << k;
-            EXPECT_EQ(o, attr_part_int_get(&m, PART_CABINET_GROUP, k)) << k;
+            EXPECT_EQ(o, attr_part_cabinet_group_get(&m, k)) << k;
             double c[3];
             model_point_get(&m, 0, 2 * k, c);
             EXPECT_EQ(2.0 * o, c[0]) << k;  // point i sat at x = i
@@ -62,6 +63,27 @@ TEST_F(PartDelete, ListWithRepeatsDeletesRunsAndMovesLaterPartsDown)
     EXPECT_EQ(0, model_parts_delete_list(&m, &list));
     list_int_free(&list);
     expect_survivors({1, 2, 5, 6, 8, 9, 10});
+}
+
+// Deleting one part of a linked pair clears its partner's end and the link count; the
+// table goes with the last link.
+TEST_F(PartDelete, ALinkedPartTakesItsPairWithIt)
+{
+    build(6);
+    ASSERT_EQ(model_part_links_grow(&m, m.parts.slots), 0);
+    model_part_link_count_set(&m, 2);
+    *model_part_link(&m, 2) = PartLinkRecord{1, 4, 0, 0};
+    *model_part_link(&m, 4) = PartLinkRecord{2, 2, 0, 0};
+    *model_part_link(&m, 5) = PartLinkRecord{1, 6, 0, 0};
+    *model_part_link(&m, 6) = PartLinkRecord{2, 5, 0, 0};
+    model_part_delete(&m, 2);
+    EXPECT_EQ(model_part_link_count_get(&m), 1);
+    EXPECT_EQ(model_part_link(&m, 3)->kind, 0);  // the old part 4
+    EXPECT_EQ(model_part_link(&m, 4)->kind, 1);  // the other pair moved down with its parts
+    EXPECT_EQ(model_part_link(&m, 5)->kind, 2);
+    model_part_delete(&m, 5);
+    EXPECT_EQ(model_part_link_count_get(&m), 0);
+    EXPECT_EQ(model_part_link(&m, 4), nullptr);
 }
 
 TEST_F(PartDelete, LastPartCutsThePointTable)
@@ -123,7 +145,7 @@ TEST_F(ClosedAncestor, WalksOpenGroupsToTheClosedOne)
     group_flags_set(&m, 2, 1);
     EXPECT_EQ(1, group_closed_ancestor(&m, 2));
     EXPECT_EQ(0, group_part_closed_ancestor(&m, 1));  // the part's flag is off
-    attr_part_int_set(&m, PART_CABINET_GROUP, 1, 1, 0);
+    attr_part_cabinet_group_set(&m, 1, 1, 0);
     EXPECT_EQ(1, group_part_closed_ancestor(&m, 1));
     group_flags_set(&m, 1, 0);
     EXPECT_EQ(0, group_part_closed_ancestor(&m, 1));

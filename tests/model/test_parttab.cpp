@@ -2,6 +2,7 @@
 
 #include "attributes/attrcol.h"
 #include "core/list.h"
+#include "model/geomcache.h"
 #include "model/model.h"
 #include "support/failalloc.h"
 #include "platform/strtab.h"
@@ -227,4 +228,30 @@ TEST_F(PartTest, OptionalArraysFollowTheSlotsOnceCreated)
     EXPECT_EQ(model_part_size_record(&model, 2)->valid, 1);
     model_part_size_record_invalidate(&model, 2);
     EXPECT_EQ(model_part_size_record(&model, 2)->valid, 0);
+}
+
+// The size record's four points move together; nothing without the table or for part 0.
+// The face-area cache is on exactly while the thickness records exist.
+TEST_F(PartTest, SizeRecordShiftAndFaceAreaCache)
+{
+    ASSERT_EQ(model_part_append(&model, 1, 0, 1, 0), 1);
+    part_size_record_shift(&model, 1, 1, 2, 3);  // no table: nothing, no crash
+    EXPECT_EQ(model_face_area_cache_on(&model), 0);
+    ASSERT_EQ(model_part_thickness_reserve(&model, model.parts.slots), 0);
+    EXPECT_EQ(model_face_area_cache_on(&model), 1);
+
+    ASSERT_EQ(model_part_frames_reserve(&model, model.parts.slots), 0);
+    PartFrame& f = model.parts.frames.items[1];
+    f.origin = {1, 1, 1};
+    f.third_end = {0, 0, -5};
+    part_size_record_shift(&model, 1, 1, 2, 3);
+    part_size_record_shift(&model, 0, 100, 100, 100);
+    const Point3 moved[] = {f.origin, f.first_end, f.second_end, f.third_end};
+    const Point3 expect[] = {{2, 3, 4}, {1, 2, 3}, {1, 2, 3}, {1, 2, -2}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(moved[k].x, expect[k].x) << k;
+        EXPECT_EQ(moved[k].y, expect[k].y) << k;
+        EXPECT_EQ(moved[k].z, expect[k].z) << k;
+    }
+    EXPECT_EQ(model.parts.frames.items[0].origin.x, 0);
 }

@@ -55,8 +55,8 @@ TEST_F(RefFix, EveryStoredReferenceIsVisitedOnce)
     EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 1010);
     EXPECT_EQ(attr_part_world_get(&m, 1), 1001);
     EXPECT_EQ(attr_part_material_id_get(&m, 1), 1002);
-    EXPECT_EQ(attr_part_int_get(&m, PART_OWNER_PART_ID, 1), 1102);
-    EXPECT_EQ(attr_part_int_get(&m, PART_SECOND_PART_ID, 1), 1102);
+    EXPECT_EQ(attr_part_owner_part_id_get(&m, 1), 1102);
+    EXPECT_EQ(attr_part_second_part_id_get(&m, 1), 1102);
     EXPECT_EQ(attr_part_core_hatch_get(&m, 1), 1001);
     EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 2), 0);  // unset: not handed over
     EXPECT_EQ(model_part_refpoint_id(&m, 2, 1), 1001);

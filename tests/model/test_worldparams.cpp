@@ -87,6 +87,7 @@ TEST(Worlds, ObjectIdsLayersAndTheirNotifications)
     // Counters: the new id follows the last one; the slot setter returns the old count.
     model_ngo_last_id_set(&m, 9);
     EXPECT_EQ(model_ngo_new_id(&m), 10);
+    EXPECT_EQ(model_ngo_last_id(&m), 10);
     const int slots = model_ngo_capacity(&m);
     EXPECT_EQ(model_ngo_capacity_set(&m, slots), slots);
     EXPECT_EQ(model_ngo_count(&m), 2);

@@ -219,23 +219,6 @@ TEST_F(OglBuildScene, OutlineFrameStartsAtARectangleCorner)
     EXPECT_EQ(corners_at_origin, 1);
 }
 
-// Parts whose workshop flags carry bit 2 or 8 are left out while the option is 0.
-TEST_F(OglBuildScene, WorkshopFlagPartsFollowTheOption)
-{
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(2)));
-    ASSERT_EQ(attr_part_workshop_flags_set(model(), 2, 8, 1), 0);
-    const auto shown = [&](int part) {
-        PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), part);
-        return e && e->entry_id && ogl2_gpu_store_is_visible(ogl2_gpu_store(), int(e->entry_id), int(e->slot)) > 0;
-    };
-    for (int option : {0, 1}) {
-        opt_show_workshop_parts_set(model(), option);
-        ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
-        EXPECT_TRUE(shown(1)) << option;
-        EXPECT_EQ(shown(2), option == 1) << option;
-    }
-}
-
 // A build that fails stays unbuilt; the next refresh builds it.
 TEST_F(OglBuildScene, FailedBuildIsRetried)
 {

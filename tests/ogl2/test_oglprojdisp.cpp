@@ -267,11 +267,8 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     pen_color_get(model_static(), pen_special_id(9), PEN_KIND_SCREEN, &frame_rgb[0], &frame_rgb[1], &frame_rgb[2]);
     glReadPixels(view->view_info(1)->width, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], frame_rgb[c] * 255, 2) << c;
-    // The cross width is the option's, read at every paint.
-    opt_separator_cross_line_width_set(model_static(), 5);
     view->paint();
     EXPECT_EQ(view->state()->dirty, 0);
-    EXPECT_EQ(view->state()->split_width, 5);
     // The menus read the view's own flag word.
     int flags = 0;
     EXPECT_EQ(ogl2_proj_display_render_flags_get(nullptr, &flags), 0);

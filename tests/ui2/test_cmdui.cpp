@@ -54,14 +54,9 @@ TEST(CmdUi, CountsFixedStatesAndOtherCommands)
     EXPECT_EQ(ui.enable, 0);
     ASSERT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 40543, &ui), 1);
     EXPECT_EQ(ui.check, 1);
-    // The menu-bar switch shows the option; it cannot be changed here.
-    for (int visible : {0, 1}) {
-        const int before = opt_menubar_always_visible_set(model, visible);
-        ASSERT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 49512, &ui), 1);
-        EXPECT_EQ(ui.check, visible);
-        EXPECT_EQ(ui.enable, 0);
-        opt_menubar_always_visible_set(model, before);
-    }
+    // The menu-bar switch cannot be changed here (what it shows: tests/app).
+    ASSERT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 49512, &ui), 1);
+    EXPECT_EQ(ui.enable, 0);
     // Answered, nothing changed.
     ASSERT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 43130, &ui), 1);
     EXPECT_EQ(ui.set_text + ui.set_check + ui.set_enable, 0);
