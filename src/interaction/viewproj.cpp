@@ -78,6 +78,10 @@ const Ogl2ViewHooks* view_proj_hooks()
         nav_wheel_zoom,
         [](Ogl2ProjDisplay* window) { view_proj_window_attach(window); },
         ui2_view_marked_present,
+        [](Ogl2ProjDisplay* window, int id) {
+            ViewWindow* w = view_window_of(window);
+            return w ? w->command(id) : -1;
+        },
     };
     return &hooks;
 }

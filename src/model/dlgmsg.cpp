@@ -2,10 +2,12 @@
 
 #include "core/eventlog.h"
 #include "core/str.h"
+#include "model/profile.h"
 #include "model/prompt.h"
 #include "platform/strtab.h"
 #include "platform/usersettings.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,33 @@ struct SuppressedMessage {
     unsigned char suppressed;
 };
 std::vector<SuppressedMessage> suppressed;
+
+// Remembered axis-dialog choices; loaded at start-up, read by nothing in the viewer.
+struct AxisDlgChoice {
+    int axis_type;
+    int axis_id;
+    int foot_position;
+    int axis_kind;
+    unsigned char value;
+};
+std::vector<AxisDlgChoice> axis_choices;
+
+// A stored count is outside input: a negative one reads nothing, a huge one no more
+// entries than any profile could hold.
+constexpr int kProfileListMax = 10000;
+
+int profile_count(const char* section, const char* key)
+{
+    const int n = app_profile_int(section, key, 0);
+    return n < 0 ? 0 : n > kProfileListMax ? kProfileListMax : n;
+}
+
+int profile_entry_int(const char* section, int i, const char* field, int fallback)
+{
+    char key[48];
+    std::snprintf(key, sizeof key, "%d.%s", i, field);
+    return app_profile_int(section, key, fallback);
+}
 
 DlgMessageAnswer answer_hook = nullptr;
 bool display_attached = false;
@@ -142,7 +171,11 @@ int dlg_message_small(const char16_t* text, void*)
 int msg_suppressed_load()
 {
     suppressed.clear();
-    return 0;
+    const int n = profile_count("Dont_Show", "Anzahl");
+    for (int i = 0; i < n; ++i)
+        suppressed.push_back({profile_entry_int("Dont_Show", i, "meld_Id", 0),
+                              static_cast<unsigned char>(profile_entry_int("Dont_Show", i, "meld_Wert", 0) != 0)});
+    return n;
 }
 
 void msg_suppressed_clear() { suppressed.clear(); }
@@ -153,7 +186,17 @@ int msg_suppressed_get(int id)
     return m && m->suppressed ? 1 : 0;
 }
 
-int axis_choices_load() { return 0; }
+int axis_choices_load()
+{
+    axis_choices.clear();
+    const char* section = "Dont_Show_Ax_Dlg";
+    const int n = profile_count(section, "Anzahl_axis");
+    for (int i = 0; i < n; ++i)
+        axis_choices.push_back({profile_entry_int(section, i, "axis_typ", 0), profile_entry_int(section, i, "axis_Id", 0),
+                                profile_entry_int(section, i, "fuss_pos", 1), profile_entry_int(section, i, "axis_type", 3),
+                                static_cast<unsigned char>(profile_entry_int(section, i, "axis_wert", 0) != 0)});
+    return n;
+}
 
 int dlg_message_count() { return record_count; }
 

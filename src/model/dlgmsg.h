@@ -28,12 +28,14 @@ int dlg_yes_no(const char16_t* title, const char16_t* question, int unused);
 // The small message dialog with an OK button: 0 for OK, -1 otherwise.
 int dlg_message_small(const char16_t* text, void* owner);
 
-// The suppressed messages of the run: loaded (empty) at start-up, cleared at exit.
+// The suppressed messages of the run: loaded from the profile's "Dont_Show" section at
+// start-up (the count read), cleared at exit.
 int msg_suppressed_load();
 void msg_suppressed_clear();
 // 1 when the message id is suppressed.
 int msg_suppressed_get(int id);
-// The remembered axis-dialog choices (none are kept).
+// The remembered axis-dialog choices, from the profile's "Dont_Show_Ax_Dlg" section; the
+// count read.
 int axis_choices_load();
 
 // The recorded messages, oldest first; the record keeps the last 32.

@@ -3,6 +3,14 @@
 
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglprojdisp.h"
+#include "ogl2/viewhook.h"
+
+namespace {
+
+constexpr int kHistoryBack = 41916;
+constexpr int kHistoryNext = 41917;
+
+}  // namespace
 
 // Window ids above 32767 are refused by the toolkit: the frame maps its command ids
 // itself, so the window takes any id.
@@ -23,7 +31,13 @@ void ogl2_proj_display_dirty(Ogl2ProjDisplay* view, int bits)
     if (view) view->redraw_request(bits);
 }
 
-int ogl2_proj_display_command(Ogl2ProjDisplay*, int) { return 0; }
+// The window steps its own view history; the menu's back and next arrive here first.
+int ogl2_proj_display_command(Ogl2ProjDisplay* view, int id)
+{
+    if (!view || (id != kHistoryBack && id != kHistoryNext)) return 0;
+    ogl2_view_hook_history_command(view, id);
+    return 1;
+}
 
 // The window's own switches, which the display toggles change.
 int ogl2_proj_display_render_flags_get(Ogl2ProjDisplay* view, int* flags)

@@ -38,6 +38,11 @@ void ogl2_view_hook_window_created(Ogl2ProjDisplay* window)
     if (view->window_created) view->window_created(window);
 }
 
+int ogl2_view_hook_history_command(Ogl2ProjDisplay* window, int id)
+{
+    return view->history_command ? view->history_command(window, id) : -1;
+}
+
 int ogl2_view_hook_marks_shown() { return view->marks_shown ? view->marks_shown() : 0; }
 
 int ogl2_view_hook_double_click(ProjectModel* model, ViewRef target)

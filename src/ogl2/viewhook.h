@@ -18,6 +18,8 @@ struct Ogl2ViewHooks {
     void (*window_created)(Ogl2ProjDisplay* window);
     // 1 while the main view shows marked objects.
     int (*marks_shown)();
+    // A command for the window's own view history (back, next); below 0 when it had none.
+    int (*history_command)(Ogl2ProjDisplay* window, int id);
 };
 const Ogl2ViewHooks* ogl2_view_hooks_set(const Ogl2ViewHooks* hooks);
 
@@ -36,6 +38,7 @@ const Ogl2ViewMenuHooks* ogl2_view_menu_hooks_set(const Ogl2ViewMenuHooks* hooks
 int ogl2_view_hook_drag(ViewRef target, int button, int modifiers, double u, double v);
 void ogl2_view_hook_wheel(ViewRef target, double u, double v, double steps);
 void ogl2_view_hook_window_created(Ogl2ProjDisplay* window);
+int ogl2_view_hook_history_command(Ogl2ProjDisplay* window, int id);
 int ogl2_view_hook_marks_shown();
 int ogl2_view_hook_double_click(ProjectModel* model, ViewRef target);
 bool ogl2_view_hook_menu_fill(ProjectModel* model, wxMenu* menu, int layout, int view_kind);

@@ -586,10 +586,9 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     const std::vector<unsigned char> turned = view_pixels(view, size.x, size.y);
     EXPECT_TRUE(turned != before);
 
-    // One step back in the history: the same record and the same picture, pixel for pixel.
-    ViewWindow* iface = view_window_of(view);
-    ASSERT_NE(iface, nullptr);
-    EXPECT_GE(iface->command(VIEW_CMD_HISTORY_BACK), 0);
+    // One step back in the history, taken by the window itself: the same record and the
+    // same picture, pixel for pixel.
+    EXPECT_EQ(ogl2_proj_display_command(view, VIEW_CMD_HISTORY_BACK), 1);
     pump(5);
     const std::vector<unsigned char> back = view_pixels(view, size.x, size.y);
     EXPECT_TRUE(ogl2_view_record_equal(view->view_record(v), &start));
