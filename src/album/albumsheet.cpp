@@ -184,12 +184,6 @@ void sheet_entity_remove(ProjectModel* model, int sheet, int entity)
     model_frame_title_update_expert(model);
 }
 
-void album_extents_mark_valid(ProjectModel* model)
-{
-    for (int s = 1; s <= sheet_count(model); ++s)
-        for (int e = 1; e <= sheet_entity_count(model, s); ++e) sheet_entity(model, s, e)->extents_valid = 1;
-}
-
 void sheet_dimension_set_attached(ProjectModel* model, int sheet, int entity, int first, int second)
 {
     if (SheetEntity* e = sheet_entity(model, sheet, entity)) e->attached[0] = first, e->attached[1] = second;

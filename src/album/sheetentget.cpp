@@ -188,29 +188,6 @@ int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntLi
     return e ? entity_filter_resolve_parts(model, &e->refs, out) : 0;
 }
 
-// Unframed views other than kind-6 views lose their cached extents after model changes.
-void sheet_entities_invalidate_extents(ProjectModel* model)
-{
-    for (int s = 1; s <= sheet_count(model); ++s)
-        for (int i = 1; i <= sheet_entity_count(model, s); ++i) {
-            SheetEntity* e = sheet_entity(model, s, i);
-            if (e && sheet_kind_is_view(e->kind) && e->frame_flags == 0 && e->kind != 6) e->extents_valid = 0;
-        }
-}
-
-void sheet_entity_set_extents_quad(ProjectModel* model, int sheet, int entity, const double (*quad)[2])
-{
-    SheetEntity* e = sheet_entity(model, sheet, entity);
-    if (!e) return;
-    double x0 = quad[0][0], y0 = quad[0][1], x1 = x0, y1 = y0;
-    for (int k = 1; k < 4; ++k) {
-        x0 = std::fmin(x0, quad[k][0]), x1 = std::fmax(x1, quad[k][0]);
-        y0 = std::fmin(y0, quad[k][1]), y1 = std::fmax(y1, quad[k][1]);
-    }
-    e->extents[0] = x0, e->extents[1] = y0, e->extents[2] = x1, e->extents[3] = y1;
-    e->extents_valid = 1;
-}
-
 void album_text_extents_store(ProjectModel* model)
 {
     for (int s = 1; s <= sheet_count(model); ++s)

@@ -38,8 +38,18 @@ int sheet_entity_set_layer_flag(ProjectModel* model, int sheet, int entity, int 
 // Replaces the references with a normalised copy of list; 0, or -1 out of memory.
 struct IntPairList;
 int sheet_entity_set_refs(ProjectModel* model, int sheet, int entity, const IntPairList* list);
-// Stores the bounds of four corner points as the extents and marks them valid.
+// Cached geometry. Setting extents stores them normalised (smaller values first) and
+// marks them valid; a quad stores the bounds of its four points.
+void sheet_entity_set_extents(ProjectModel* model, int sheet, int entity, double x0, double y0, double x1, double y1);
 void sheet_entity_set_extents_quad(ProjectModel* model, int sheet, int entity, const double (*quad)[2]);
+// The extents x0, y0, x1, y1; (0, 0, 1, 1) for a missing entity. Stale extents are
+// computed and stored first, staying marked stale.
+void sheet_entity_extents_rect(ProjectModel* model, int sheet, int entity, double* rect);
+void sheet_entity_extents(ProjectModel* model, int sheet, int entity, double* x0, double* y0, double* x1, double* y1);
+// The frame polygon in sheet coordinates; setting it marks it valid.
+void sheet_entity_set_corners(ProjectModel* model, int sheet, int entity, const double (*corners)[2]);
+int sheet_entity_corners_valid(ProjectModel* model, int sheet, int entity);  // 0
+void sheet_entity_set_corners_valid(ProjectModel* model, int sheet, int entity, int valid);
 // The extents of every text element from its text box (done once the album is read).
 void album_text_extents_store(ProjectModel* model);
 // Empties out, then appends (sheet, entity) of every plot dimension (older codes
