@@ -11,6 +11,7 @@
 #include "annotation/secttab.h"
 #include "core/list.h"
 #include "core/listpair.h"
+#include "core/str.h"
 #include "model/fileref.h"
 
 #include <cmath>
@@ -215,3 +216,16 @@ int collect_kind(ProjectModel* model, int code, IntPairList* out)
 
 int album_collect_dimensions(ProjectModel* model, IntPairList* out) { return collect_kind(model, -23, out); }
 int album_collect_partset_views(ProjectModel* model, IntPairList* out) { return collect_kind(model, -31, out); }
+
+int sheet_entity_text(ProjectModel* model, int sheet, int entity, char16_t** out)
+{
+    const SheetEntity* e = get(model, sheet, entity);
+    if (!e) return -1;
+    return str_set_copy(out, e->text ? e->text : u"") < 0 ? -8001 : 0;
+}
+
+const char16_t* sheet_entity_code_text(ProjectModel* model, int sheet, int entity)
+{
+    const SheetEntity* e = get(model, sheet, entity);
+    return e ? e->code_text : nullptr;
+}

@@ -30,6 +30,11 @@ int sheet_entity_frame_pen(ProjectModel* model, int sheet, int entity, int* pen,
 // The graphics record; a static all-zero record for a missing entity.
 const HatchPattern* sheet_entity_subrecord(ProjectModel* model, int sheet, int entity);
 int sheet_entity_text_count(ProjectModel* model, int sheet, int entity);  // 0
+// Makes *out (owned, mem_heap) a copy of the entity's text, empty for none: 0, -8001 out
+// of memory, -1 for a missing entity (*out untouched).
+int sheet_entity_text(ProjectModel* model, int sheet, int entity, char16_t** out);
+// The text a QR code or barcode encodes; null for none or a missing entity.
+const char16_t* sheet_entity_code_text(ProjectModel* model, int sheet, int entity);
 // 1 for a label, else the number of text items; 0 when missing.
 int sheet_entity_has_content(ProjectModel* model, int sheet, int entity);
 // The layer visibility character ('0' or '1') stored for a value 0 or the character
