@@ -43,8 +43,6 @@ double sheet_entity_view_zoom(ProjectModel* model, int sheet, int entity);
 int sheet_kind_is_view5(int type);
 // The view kind an entity type is drawn as.
 int sheet_kind_to_view_kind(int type);
-// 1 when the part's id is listed, or its group or an ancestor of that group.
-int album_part_in_ref_lists(ProjectModel* model, int part, const IntList* part_ids, const IntList* group_ids);
 // The part indexes the entity's reference list stands for.
 int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntList* out);
 // After a model change: unframed views other than kind-6 views lose their extents.

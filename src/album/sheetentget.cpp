@@ -186,7 +186,29 @@ int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntLi
 {
     list_clear(out);
     const SheetEntity* e = get(model, sheet, entity);
-    return e ? entity_filter_resolve_parts(model, &e->refs, out) : 0;
+    return e ? entity_filter_resolve(model, &e->refs, out, nullptr, nullptr) : 0;
+}
+
+int sheet_entity_refs_resolve(ProjectModel* model, int sheet, int entity, IntList* parts, IntList* groups)
+{
+    list_clear(parts);
+    list_clear(groups);
+    const SheetEntity* e = get(model, sheet, entity);
+    return e ? entity_filter_resolve(model, &e->refs, parts, nullptr, groups) : 0;
+}
+
+int sheet_entity_refs_copy(ProjectModel* model, int sheet, int entity, IntPairList* out)
+{
+    out->count = 0;
+    const SheetEntity* e = get(model, sheet, entity);
+    return e && e->refs.count > 0 && list_intpair_copy(out, &e->refs) < 0 ? -8001 : 0;
+}
+
+int sheet_entity_set_refs_raw(ProjectModel* model, int sheet, int entity, const IntPairList* list)
+{
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    if (!e) return 0;
+    return list_intpair_copy(&e->refs, list) < 0 ? -1 : 0;
 }
 
 void album_text_extents_store(ProjectModel* model)

@@ -43,6 +43,13 @@ int sheet_entity_set_layer_flag(ProjectModel* model, int sheet, int entity, int 
 // Replaces the references with a normalised copy of list; 0, or -1 out of memory.
 struct IntPairList;
 int sheet_entity_set_refs(ProjectModel* model, int sheet, int entity, const IntPairList* list);
+// The same without normalising (a reader that normalises later).
+int sheet_entity_set_refs_raw(ProjectModel* model, int sheet, int entity, const IntPairList* list);
+// Empties out, then copies the references: 0, or -8001.
+int sheet_entity_refs_copy(ProjectModel* model, int sheet, int entity, IntPairList* out);
+// Empties both, then resolves the references into part and group indexes: 0, or -8001.
+struct IntList;
+int sheet_entity_refs_resolve(ProjectModel* model, int sheet, int entity, IntList* parts, IntList* groups);
 // Cached geometry. Setting extents stores them normalised (smaller values first) and
 // marks them valid; a quad stores the bounds of its four points.
 void sheet_entity_set_extents(ProjectModel* model, int sheet, int entity, double x0, double y0, double x1, double y1);
