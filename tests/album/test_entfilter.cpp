@@ -13,6 +13,8 @@
 #include "model/model.h"
 #include "support/albumfix.h"
 
+#include "support/modelfix.h"
+
 #include <utility>
 #include <vector>
 
@@ -166,15 +168,7 @@ struct Filter : ::testing::Test {
         model_ngo_group_set_raw(&m, o, 20);
     }
     ~Filter() override { model_free_all(&m); }
-    // Group g has id 10 g and the parent index parents[g - 1].
-    void groups(const std::vector<int>& parents)
-    {
-        const int n = int(parents.size());
-        ASSERT_EQ(group_table_reserve(&m, n + 2), 0);
-        group_count_set(&m, n);
-        for (int g = 1; g <= n; ++g) group_id_set_raw(&m, g, 10 * g);
-        for (int g = 1; g <= n; ++g) group_parent_set(&m, g, 10 * parents[size_t(g - 1)]);
-    }
+    void groups(const std::vector<int>& parents) { ASSERT_EQ(model_fix_groups(&m, parents), 0); }
 };
 
 }  // namespace
