@@ -1,6 +1,7 @@
 // Sheet entity getters that answer a default for a missing entity (a bad sheet or entity
 // index). The view getters used outside the album are declared in albumtables.h.
 #pragma once
+#include <cstdint>
 
 struct ProjectModel;
 struct HatchPattern;
@@ -23,6 +24,38 @@ double sheet_entity_text_block_width(ProjectModel* model, int sheet, int entity)
 double sheet_entity_text_angle(ProjectModel* model, int sheet, int entity);      // 0
 int sheet_entity_text_pen(ProjectModel* model, int sheet, int entity);           // 0
 int sheet_entity_style_word(ProjectModel* model, int sheet, int entity);         // 0
+int sheet_entity_display_bit40(ProjectModel* model, int sheet, int entity);  // flags & 0x40; 0
+int sheet_entity_display_bit80(ProjectModel* model, int sheet, int entity);  // flags & 0x80; 0
+int sheet_entity_display_bit13(ProjectModel* model, int sheet, int entity);  // bit 13 as 0 or 1; 0
+int sheet_entity_display_bit14(ProjectModel* model, int sheet, int entity);  // bit 14 as 0 or 1; 0
+double sheet_entity_scale_factor(ProjectModel* model, int sheet, int entity);  // always 1
+int sheet_entity_text_fixed_height(ProjectModel* model, int sheet, int entity);  // style bit 0; 0
+// Two outputs zeroed first; the position's are untouched for a missing entity, and the
+// section title position is (0, 0) on sheet 0 too.
+void sheet_entity_view_angles(ProjectModel* model, int sheet, int entity, double* a, double* b);
+void sheet_entity_position(ProjectModel* model, int sheet, int entity, double* x, double* y);
+void sheet_entity_anchor16(ProjectModel* model, int sheet, int entity, double* x, double* y);
+void sheet_entity_explosion(ProjectModel* model, int sheet, int entity, double* out);  // 0, 0, 0
+// Bold (style bit 2) and italic (bit 3); 0, 0.
+void sheet_entity_style_bytes(ProjectModel* model, int sheet, int entity, uint8_t* bold, uint8_t* italic);
+// Copies the font face (at most size - 1 units); out untouched for a missing entity.
+void sheet_entity_font(ProjectModel* model, int sheet, int entity, char16_t* out, int size);
+void sheet_entity_layers_show_all(ProjectModel* model, int sheet, int entity);
+// Setters of single fields; the frame pen and line type answer 0, or -2 when missing.
+void sheet_entity_set_id(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_section_id(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_world(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_kind(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_display_flags(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_light_mode(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_string_id(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_text_anchor(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_text_pen(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_style_word(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_anchor16(ProjectModel* model, int sheet, int entity, double x, double y);
+void sheet_entity_set_explosion(ProjectModel* model, int sheet, int entity, double x, double y, double z);
+int sheet_entity_set_frame_pen(ProjectModel* model, int sheet, int entity, int pen);
+int sheet_entity_set_frame_line_type(ProjectModel* model, int sheet, int entity, int type);
 // Text height and width value: 1 and 0 for a missing entity.
 void sheet_entity_text_size(ProjectModel* model, int sheet, int entity, double* height, double* width);
 // Frame pen and line type (zeroed first): 0, or -2 for a missing entity.
