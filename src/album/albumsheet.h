@@ -48,8 +48,21 @@ struct AlbumSheet {
 
 int sheet_count(ProjectModel* model);
 AlbumSheet* sheet_get(ProjectModel* model, int sheet);
-// Appends a zeroed sheet: the new count, or -1 when the array cannot grow.
+// Room for slots 0..n of the sheet (entity) array, *last its last index: at least 32
+// slots, doubling; an array of 64 slots or more is halved while at most a quarter of it
+// is needed; n = 0 frees it. 0, -8001 (array unchanged) or -8002.
+int album_sheets_resize(AlbumSheet** sheets, int32_t* last, int n);
+int sheet_entities_resize(SheetEntity** entities, int32_t* last, int n);
+// Appends a zeroed sheet: the new count, or -1 when the array cannot grow. The first
+// sheet brings the pseudo-sheet 0 with its initialised entity slot 0.
 int album_sheet_add(ProjectModel* model);
+void sheet_count_set(ProjectModel* model, int n);
+// Room for one entity on the sheet and slot 0 initialised (scale 1, unframed, the world):
+// 0, or -1 when the array cannot grow. The entity count stays.
+int sheet_entity_zero_init(ProjectModel* model, int sheet, int world);
+// Zeroes the entity, gives it the next entity id, the scale, frame flags and world, scale
+// factor 1, every layer shown and text anchor 3.
+void sheet_entity_init(ProjectModel* model, int sheet, int entity, double scale, int frame_flags, int world);
 void album_sheet_clear(ProjectModel* model, int sheet);
 int sheet_index_by_id(ProjectModel* model, int id);
 int sheet_current_index(ProjectModel* model);

@@ -117,7 +117,7 @@ void sheet_drawing_area(ProjectModel* model, int sheet, double* rect)
 void sheet_rect_inset_by_pen(ProjectModel* model, int sheet, int pen, double* rect)
 {
     if (!sheet_get(model, sheet)) return;
-    const double d = sheet_pen_width(model, sheet, pen) / 2 * PLOT_UNITS_PER_MM + 4;
+    const double d = sheet_pen_width(model, sheet, pen) / 2 * double(PLOT_UNITS_PER_MM) + 4;
     rect[0] += d, rect[1] += d, rect[2] -= d, rect[3] -= d;
 }
 

@@ -148,7 +148,7 @@ void plotdev_set_linetype(PlotContext* c, int line_type)
     const int n = linetype_dash_count(c->model, line_type);
     c->dashes = n > 0 ? static_cast<double*>(mem_heap_malloc(sizeof(double) * size_t(n))) : nullptr;
     if (!c->dashes) return;  // no memory: drawn solid
-    c->pattern_period = linetype_pattern_length(c->model, line_type) * PLOT_UNITS_PER_MM;
+    c->pattern_period = linetype_pattern_length(c->model, line_type) * double(PLOT_UNITS_PER_MM);
     c->dash_count = n;
     for (int k = 0; k < n; ++k) c->dash_total += c->dashes[k] = linetype_dash_get(c->model, line_type, k);
 }

@@ -2,11 +2,13 @@
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
+#include "album/sheetent.h"
 #include "album/sheetentget.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/model.h"
 #include "support/albumfix.h"
+#include "support/failalloc.h"
 
 #include <string>
 #include <vector>
@@ -134,5 +136,45 @@ TEST(SheetEntityCache, RefreshClearsEveryFrameCorner)
     EXPECT_TRUE(sheet_entity_corners_valid(&m, 2, 2));
     model_album_views_refresh(&m);
     for (auto [s, e] : {std::pair{1, 1}, {2, 1}, {2, 2}}) EXPECT_FALSE(sheet_entity_corners_valid(&m, s, e));
+    model_free_all(&m);
+}
+
+TEST(AlbumArrays, GrowByDoublingAndShrinkByHalvesFrom64)
+{
+    AlbumSheet* sheets = nullptr;
+    int32_t last = 0;
+    ASSERT_EQ(album_sheets_resize(&sheets, &last, 1), 0);
+    EXPECT_EQ(last + 1, 32);
+    const struct {
+        int n, slots;
+    } steps[] = {{40, 64}, {16, 64}, {15, 32}, {200, 256}, {9, 32}, {30, 32}, {0, 0}};  // 256 -> 128 -> 64 -> 32
+    for (const auto& s : steps) {
+        ASSERT_EQ(album_sheets_resize(&sheets, &last, s.n), 0) << s.n;
+        EXPECT_EQ(sheets ? last + 1 : 0, s.slots) << s.n;
+    }
+    SheetEntity* entities = nullptr;
+    last = 0;
+    EXPECT_EQ(sheet_entities_resize(&entities, &last, 2147483647), -8002);
+    {
+        FailAlloc fail(1, true);
+        EXPECT_EQ(sheet_entities_resize(&entities, &last, 3), -8001);
+    }
+    EXPECT_EQ(entities, nullptr);
+}
+
+TEST(AlbumArrays, TheFirstSheetBringsThePseudoSheet)
+{
+    ProjectModel m{};
+    m.album.last_entity_id = 7;
+    ASSERT_EQ(album_sheet_add(&m), 1);
+    const SheetEntity* zero = sheet_entity(&m, 0, 0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->id, 8);
+    EXPECT_EQ(zero->scale, 1.0);
+    EXPECT_EQ(zero->text_anchor, 3);
+    EXPECT_EQ(zero->layers[256], '1');
+    EXPECT_EQ(sheet_entity_count(&m, 0), 0);
+    EXPECT_EQ(album_sheet_add(&m), 2);
+    EXPECT_EQ(m.album.last_entity_id, 8);  // only the first sheet makes one
     model_free_all(&m);
 }
