@@ -148,11 +148,7 @@ int sheet_entity_section_index(ProjectModel* model, int sheet, int entity)
     const int ref = fileref_index_from_id(model, e->file_ref);
     char16_t text[264] = {};
     if (e->file_ref == 0 || ref <= 0 || fileref_path_get(model, text, 261, ref) < 0) return 0;
-    int64_t id = 0;
-    const char16_t* p = text;
-    while (*p == u' ') ++p;
-    for (; *p >= u'0' && *p <= u'9' && id <= INT32_MAX; ++p) id = id * 10 + (*p - u'0');
-    return id > 0 && id <= INT32_MAX ? sect_find_by_id(model, int(id)) : 0;
+    return sect_find_by_id_text(model, text);
 }
 
 int sheet_entity_set_refs(ProjectModel* model, int sheet, int entity, const IntPairList* list)

@@ -150,7 +150,7 @@ TEST_F(Dashes, OnlyEightShapesClipAndPopsUndoTheirPushes)
     std::vector<int> depths;
     for (int i = 0; i < 9; ++i) {
         // Each shape narrows the stroke by 10 on the left; the ninth would hide it all.
-        const PlotClipShape narrower{0, 500 + 10 * i, 0, 1000, 100, 0};
+        const PlotClipShape narrower{0, 500.0 + 10 * i, 0, 1000, 100, 0};
         const PlotClipShape none{0, 5000, 0, 10, 10, 0};
         depths.push_back(c->device->clip_push(c, i < 8 ? &narrower : &none));
     }
