@@ -42,14 +42,76 @@ AlbumSheet* sheet_get(ProjectModel* model, int sheet)
     return t.sheets && sheet >= 0 && sheet <= t.sheet_count && sheet <= t.sheets_last ? &t.sheets[sheet] : nullptr;
 }
 
+namespace {
+
+// Room for slots 0..n: the growth of the core lists, then halving while at most a
+// quarter is needed and 64 slots or more remain; n = 0 frees the array. A failed shrink
+// keeps the array as it was.
+template <class T>
+int album_array_resize(T** items, int32_t* last, int n)
+{
+    if (n <= 0) {
+        mem_heap_free(*items);
+        *items = nullptr;
+        *last = 0;
+        return 0;
+    }
+    if (const int r = list_reserve(items, last, n); r < 0) return r;
+    const int64_t need = int64_t(n) + 1, present = int64_t(*last) + 1;
+    if (present < 64 || need * 4 > present) return 0;
+    int64_t to = present / 2;
+    while (to >= 64 && need * 4 <= to) to /= 2;
+    void* p = mem_heap_realloc(*items, size_t(to) * sizeof(T));
+    if (!p) return 0;
+    *items = static_cast<T*>(p);
+    *last = int32_t(to - 1);
+    return 0;
+}
+
+}  // namespace
+
+int album_sheets_resize(AlbumSheet** sheets, int32_t* last, int n) { return album_array_resize(sheets, last, n); }
+
+int sheet_entities_resize(SheetEntity** entities, int32_t* last, int n) { return album_array_resize(entities, last, n); }
+
 int album_sheet_add(ProjectModel* model)
 {
     AlbumTables& t = tab(model);
-    if (!t.sheets) t.sheet_count = 0;
-    if (list_reserve(&t.sheets, &t.sheets_last, int64_t(t.sheet_count) + 1) < 0) return -1;
+    const bool first = !t.sheets;
+    if (first) t.sheet_count = 0;
+    if (album_sheets_resize(&t.sheets, &t.sheets_last, t.sheet_count + 1) < 0) return -1;
+    if (first) {
+        std::memset(static_cast<void*>(&t.sheets[0]), 0, sizeof(AlbumSheet));
+        if (sheet_entity_zero_init(model, 0, 0) < 0) return -1;
+    }
     std::memset(static_cast<void*>(&t.sheets[t.sheet_count + 1]), 0, sizeof(AlbumSheet));
     return ++t.sheet_count;
 }
+
+int sheet_entity_zero_init(ProjectModel* model, int sheet, int world)
+{
+    AlbumSheet* s = sheet_get(model, sheet);
+    if (!s || sheet_entities_resize(&s->entities, &s->entities_last, 1) < 0) return -1;
+    sheet_entity_init(model, sheet, 0, 1.0, 0, world);
+    return 0;
+}
+
+// The text settings of a new entity stay zero: texts are never made here, only read.
+void sheet_entity_init(ProjectModel* model, int sheet, int entity, double scale, int frame_flags, int world)
+{
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    if (!e) return;
+    std::memset(static_cast<void*>(e), 0, sizeof *e);
+    e->id = ++tab(model).last_entity_id;
+    e->frame_flags = frame_flags;
+    e->scale = scale;
+    e->scale_factor = 1.0;
+    std::memset(e->layers, '1', SHEET_LAYER_CHARS);
+    e->text_anchor = 3;
+    e->world = world;
+}
+
+void sheet_count_set(ProjectModel* model, int n) { tab(model).sheet_count = n; }
 
 void album_sheet_clear(ProjectModel* model, int sheet)
 {
@@ -135,7 +197,7 @@ SheetEntity* sheet_entity(ProjectModel* model, int sheet, int entity)
 
 int sheet_entities_reserve(AlbumSheet* sheet, int n)
 {
-    return list_reserve(&sheet->entities, &sheet->entities_last, n);
+    return sheet_entities_resize(&sheet->entities, &sheet->entities_last, n);
 }
 
 DimRecord* sheet_entity_dim_record1(ProjectModel* model, int sheet, int entity)
@@ -182,12 +244,6 @@ void sheet_entity_remove(ProjectModel* model, int sheet, int entity)
     std::memset(static_cast<void*>(&s->entities[n]), 0, sizeof(SheetEntity));
     if (s->entity_count > 0) --s->entity_count;
     model_frame_title_update_expert(model);
-}
-
-void album_extents_mark_valid(ProjectModel* model)
-{
-    for (int s = 1; s <= sheet_count(model); ++s)
-        for (int e = 1; e <= sheet_entity_count(model, s); ++e) sheet_entity(model, s, e)->extents_valid = 1;
 }
 
 void sheet_dimension_set_attached(ProjectModel* model, int sheet, int entity, int first, int second)

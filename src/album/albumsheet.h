@@ -48,8 +48,21 @@ struct AlbumSheet {
 
 int sheet_count(ProjectModel* model);
 AlbumSheet* sheet_get(ProjectModel* model, int sheet);
-// Appends a zeroed sheet: the new count, or -1 when the array cannot grow.
+// Room for slots 0..n of the sheet (entity) array, *last its last index: at least 32
+// slots, doubling; an array of 64 slots or more is halved while at most a quarter of it
+// is needed; n = 0 frees it. 0, -8001 (array unchanged) or -8002.
+int album_sheets_resize(AlbumSheet** sheets, int32_t* last, int n);
+int sheet_entities_resize(SheetEntity** entities, int32_t* last, int n);
+// Appends a zeroed sheet: the new count, or -1 when the array cannot grow. The first
+// sheet brings the pseudo-sheet 0 with its initialised entity slot 0.
 int album_sheet_add(ProjectModel* model);
+void sheet_count_set(ProjectModel* model, int n);
+// Room for one entity on the sheet and slot 0 initialised (scale 1, unframed, the world):
+// 0, or -1 when the array cannot grow. The entity count stays.
+int sheet_entity_zero_init(ProjectModel* model, int sheet, int world);
+// Zeroes the entity, gives it the next entity id, the scale, frame flags and world, scale
+// factor 1, every layer shown and text anchor 3.
+void sheet_entity_init(ProjectModel* model, int sheet, int entity, double scale, int frame_flags, int world);
 void album_sheet_clear(ProjectModel* model, int sheet);
 int sheet_index_by_id(ProjectModel* model, int id);
 int sheet_current_index(ProjectModel* model);
@@ -164,5 +177,61 @@ int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity
 // Copies the sheet's name (at most size - 1 units, terminated); empty for a bad sheet.
 void sheet_name_copy(ProjectModel* model, int sheet, char16_t* out, int size);
 
-// The sheet's drawing area x0, y0, x1, y1 in sheet coordinates; zeros for a bad sheet.
-void sheet_drawing_area(ProjectModel* model, int sheet, double* area);
+// The page. Getters answer 0 (texts: an empty text) for a bad index; the grid is 0 for
+// sheet 0 too. Setters and the output-parameter getters do nothing for a bad index.
+const char16_t* sheet_name(ProjectModel* model, int sheet);
+const char16_t* sheet_font(ProjectModel* model, int sheet);
+const char16_t* sheet_header_text(ProjectModel* model, int sheet);
+int sheet_show_file_name(ProjectModel* model, int sheet);
+int sheet_show_date(ProjectModel* model, int sheet);
+int sheet_fold_marks_on(ProjectModel* model, int sheet);
+int sheet_footer_pen(ProjectModel* model, int sheet);
+int sheet_inner_frame_pen(ProjectModel* model, int sheet);
+int sheet_outer_frame_pen(ProjectModel* model, int sheet);
+double sheet_header_width(ProjectModel* model, int sheet);
+double sheet_header_height(ProjectModel* model, int sheet);
+double sheet_grid(ProjectModel* model, int sheet);
+void sheet_paper_size(ProjectModel* model, int sheet, double* width, double* height);
+void sheet_margins(ProjectModel* model, int sheet, double* margins);  // left, bottom, right, top
+// Copies the printer name into out, which has room for SHEET_TEXT_UNITS units.
+void sheet_printer_name_copy(ProjectModel* model, int sheet, char16_t* out);
+void sheet_set_id(ProjectModel* model, int sheet, int value);
+void sheet_set_frame_mode(ProjectModel* model, int sheet, int value);
+void sheet_set_show_file_name(ProjectModel* model, int sheet, int value);
+void sheet_set_show_date(ProjectModel* model, int sheet, int value);
+void sheet_set_fold_marks(ProjectModel* model, int sheet, int value);
+void sheet_set_footer_pen(ProjectModel* model, int sheet, int value);
+void sheet_set_inner_frame_pen(ProjectModel* model, int sheet, int value);
+void sheet_set_outer_frame_pen(ProjectModel* model, int sheet, int value);
+void sheet_set_pen_count(ProjectModel* model, int sheet, int value);
+void sheet_set_header_pen(ProjectModel* model, int sheet, int value);
+void sheet_set_entity_count(ProjectModel* model, int sheet, int value);
+
+// Rectangles x0, y0, x1, y1 in sheet coordinates. The margin rectangle lies inside the
+// margins, the inner one also inside the frame insets; the drawing area is the inner
+// rectangle in frame mode 1, else the margin rectangle.
+void sheet_drawing_size(ProjectModel* model, int sheet, double* width, double* height);
+void sheet_margin_rect(ProjectModel* model, int sheet, double* rect);
+void sheet_inner_rect(ProjectModel* model, int sheet, double* rect);
+void sheet_drawing_area(ProjectModel* model, int sheet, double* rect);
+// Shrinks the rectangle on every side by half the pen's width in plot units, plus 4.
+void sheet_rect_inset_by_pen(ProjectModel* model, int sheet, int pen, double* rect);
+
+// Pens: the sheet's own table for pens up to its own pen count, else the model's. The
+// colour is (0.5, 0.5, 0.5) for a bad sheet and pen 1 for a pen below 1; a width's pen
+// outside 1..128 is pen 1. The setters ignore a colour component outside 0..1 and do
+// nothing without a table.
+void sheet_pen_colour(ProjectModel* model, int sheet, int pen, double* r, double* g, double* b);
+void sheet_set_pen_colour(ProjectModel* model, int sheet, int pen, double r, double g, double b);
+void sheet_set_pen_width(ProjectModel* model, int sheet, int pen, double width);
+
+// A copy of a sheet's printer settings held by the print dialog (owned bytes).
+struct SheetPrinterSettings {
+    uint8_t* bytes;
+    int32_t size;
+};
+// Frees what the holder had, then gives it a copy; empty for a bad sheet or none.
+void sheet_printer_settings_copy(ProjectModel* model, int sheet, SheetPrinterSettings* holder);
+// Stores the printer name (at most 255 units) and a copy of the settings (none: no
+// settings); nothing for sheet 0 or a bad index.
+void sheet_set_printer(ProjectModel* model, int sheet, const char16_t* printer, const SheetPrinterSettings* settings);

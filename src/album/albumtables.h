@@ -43,14 +43,16 @@ double sheet_entity_view_zoom(ProjectModel* model, int sheet, int entity);
 int sheet_kind_is_view5(int type);
 // The view kind an entity type is drawn as.
 int sheet_kind_to_view_kind(int type);
-// 1 when the part's id is listed, or its group or an ancestor of that group.
-int album_part_in_ref_lists(ProjectModel* model, int part, const IntList* part_ids, const IntList* group_ids);
 // The part indexes the entity's reference list stands for.
 int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntList* out);
+// After a model change: unframed views other than kind-6 views lose their extents.
 void sheet_entities_invalidate_extents(ProjectModel* model);
+// Every entity's frame corners are computed again, last sheet and last entity first.
+void model_album_views_refresh(ProjectModel* model);
 void sheet_make_current(ProjectModel* model, int sheet);
 int sheet_id(ProjectModel* model, int sheet);
-// Plot width of a pen on a sheet (the model's pen width without a sheet table).
+// Width in mm of a pen on a sheet: the sheet's own width table for a pen up to its own
+// pen count, else the model's pen width; pens outside 1..128 read pen 1.
 double sheet_pen_width(ProjectModel* model, int sheet, int pen);
 // The 257-character layer visibility row of an album view entity ('0'/'1' per layer);
 // a static default row for a missing entity.

@@ -7,13 +7,14 @@
 #include "core/memheap.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/worldtab.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-enum { kGroupKind = 6, kPartKind = 4, kChainLimit = 100 };
+enum { kGroupKind = 6, kPartKind = 4, kObjectKind = 17, kChainLimit = 100 };
 
 // The run of one kind as a list view over the pair list's ids (not owned).
 IntList run_view(const IntPairList* list, int kind)
@@ -102,38 +103,77 @@ int group_chain_in_list(ProjectModel* model, int group_id, const IntList* ids)
     return 0;
 }
 
-int album_part_in_ref_lists(ProjectModel* model, int part, const IntList* part_ids, const IntList* group_ids)
+int entity_filter_part_selected(ProjectModel* model, int part, const IntList* part_ids, const IntList* group_ids)
 {
     if (!part_ids || list_int_sorted_contains(attr_part_pid_get(model, part), part_ids)) return 1;
     return group_ids && group_chain_in_list(model, attr_part_group_get(model, part), group_ids);
 }
 
-int entity_filter_resolve_parts(ProjectModel* model, const IntPairList* list, IntList* parts)
+int group_marks_collect_indexes(ProjectModel* model, const int* marks, IntList* out)
+{
+    out->count = 0;
+    for (int g = 1; g <= group_count(model); ++g)
+        if (marks[g] == 1 && list_int_append(g, out) < 0) return -8001;
+    return 0;
+}
+
+int group_marks_collect_ids(ProjectModel* model, const int* marks, IntList* out)
+{
+    out->count = 0;
+    for (int g = 1; g <= group_count(model); ++g)
+        if (marks[g] == 1 && list_int_append(group_id_from_index(model, g), out) < 0) return -8001;
+    list_int_sort_unique(out);
+    return 0;
+}
+
+namespace {
+
+// Appends every index 1..n whose id is in the run or whose group id is selected.
+template <class Id, class Group>
+int collect_members(ProjectModel* model, int n, const IntList& run, const IntList& selected, Id id, Group group,
+                    IntList* out)
+{
+    out->count = 0;
+    for (int i = 1; i <= n; ++i)
+        if (list_int_sorted_contains(id(model, i), &run) || list_int_sorted_contains(group(model, i), &selected))
+            if (list_int_append(i, out) < 0) return -8001;
+    return 0;
+}
+
+}  // namespace
+
+int entity_filter_resolve(ProjectModel* model, const IntPairList* list, IntList* parts, IntList* objects,
+                          IntList* groups)
 {
     if (list->count <= 0) return 0;
-    const IntList part_run = run_view(list, kPartKind);
     const IntList group_run = run_view(list, kGroupKind);
     const int n = group_count(model);
+    int* marks = static_cast<int*>(mem_heap_calloc(size_t(n > 0 ? n : 0) + 1, sizeof(int)));
+    if (!marks) return -8001;
+    if (group_run.count > 0) mark_groups(model, &group_run, marks, n);
     IntList selected{};
-    if (group_run.count > 0 && n > 0) {
-        int* marks = static_cast<int*>(mem_heap_calloc(size_t(n) + 1, sizeof(int)));
-        if (!marks) return -8001;
-        mark_groups(model, &group_run, marks, n);
-        int rc = 0;
-        for (int g = 1; g <= n && rc >= 0; ++g)
-            if (marks[g] == 1) rc = list_int_append(group_id_from_index(model, g), &selected);
-        mem_heap_free(marks);
-        if (rc < 0 || list_int_sort_unique(&selected) < 0) {
-            list_int_free(&selected);
-            return -8001;
-        }
-    }
-    int rc = 0;
-    const int count = model_part_count(model);
-    for (int p = 1; p <= count && rc >= 0; ++p)
-        if (list_int_sorted_contains(attr_part_pid_get(model, p), &part_run) ||
-            (selected.count > 0 && list_int_sorted_contains(attr_part_group_get(model, p), &selected)))
-            rc = list_int_append(p, parts);
+    int rc = groups ? group_marks_collect_indexes(model, marks, groups) : 0;
+    if (rc == 0 && (parts || objects)) rc = group_marks_collect_ids(model, marks, &selected);
+    mem_heap_free(marks);
+    if (rc == 0 && parts)
+        rc = collect_members(model, model_part_count(model), run_view(list, kPartKind), selected, attr_part_pid_get,
+                             attr_part_group_get, parts);
+    if (rc == 0 && objects)
+        rc = collect_members(model, model_ngo_count(model), run_view(list, kObjectKind), selected,
+                             model_ngo_id_from_index, model_ngo_group_get, objects);
     list_int_free(&selected);
-    return rc < 0 ? -8001 : 0;
+    return rc;
+}
+
+int entity_filter_split(const IntPairList* list, IntList* part_ids, IntList* object_ids, IntList* group_ids)
+{
+    IntList* outs[3] = {part_ids, object_ids, group_ids};
+    for (IntList* o : outs)
+        if (o) o->count = 0;
+    for (int i = 1; i <= list->count; ++i) {
+        const int kind = list->second[i];
+        IntList* o = kind == kPartKind ? part_ids : kind == kObjectKind ? object_ids : kind == kGroupKind ? group_ids : nullptr;
+        if (o && list_int_append(list->first[i], o) < 0) return -8001;
+    }
+    return 0;
 }

@@ -19,7 +19,18 @@ void entity_filter_kind_run(const IntPairList* list, int kind, int* first, int* 
 int group_chain_in_list(ProjectModel* model, int group_id, const IntList* ids);
 // 1 when part_ids is absent, or the part's id is listed in it, or (group_ids given) its
 // group or an ancestor of that group is listed in group_ids.
-int album_part_in_ref_lists(ProjectModel* model, int part, const IntList* part_ids, const IntList* group_ids);
-// The indexes of the parts a normalised list stands for, in part order, appended to
-// parts; 0 or -8001. An empty list leaves parts untouched.
-int entity_filter_resolve_parts(ProjectModel* model, const IntPairList* list, IntList* parts);
+int entity_filter_part_selected(ProjectModel* model, int part, const IntList* part_ids, const IntList* group_ids);
+// Resolves a normalised list into indexes: the parts and attribute-only objects it
+// chooses (listed, or in a chosen group or below one) and the chosen groups, each output
+// optional (null) and filled in index order. A group whose chain of parents loops is not
+// chosen through the loop. 0, or -8001 out of memory (outputs filled so far keep their
+// contents). An empty list leaves the outputs untouched.
+int entity_filter_resolve(ProjectModel* model, const IntPairList* list, IntList* parts, IntList* objects,
+                          IntList* groups);
+// The ids of each kind (4 parts, 17 objects, 6 groups) in list order; outputs optional
+// and emptied first. 0, or -8001.
+int entity_filter_split(const IntPairList* list, IntList* part_ids, IntList* object_ids, IntList* group_ids);
+// From one mark per group index (1 chosen): the chosen groups' indexes ascending, or their
+// ids sorted. 0, or -8001.
+int group_marks_collect_indexes(ProjectModel* model, const int* marks, IntList* out);
+int group_marks_collect_ids(ProjectModel* model, const int* marks, IntList* out);

@@ -25,3 +25,11 @@ void plot_text_extents(ProjectModel* model, int sheet, int entity, double (*quad
         quad[k][1] = s * corners[k][0] + c * corners[k][1];
     }
 }
+
+// Least body until the element extents land: texts from their box, other codes unhandled.
+int plot_entity_extents_compute(ProjectModel* model, int code, int sheet, int entity, double (*quad)[2])
+{
+    if (code != -10) return 0;
+    plot_text_extents(model, sheet, entity, quad, 0.0);
+    return 1;
+}

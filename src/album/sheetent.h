@@ -1,5 +1,5 @@
 // Sheet entities as the annotation side sees them: the entity count of a sheet, the
-// three dimension records a plot-dimension entity owns, and entity deletion.
+// three dimension records a plot-dimension entity owns. Deletion: album/sheetentops.h.
 #pragma once
 
 struct ProjectModel;
@@ -12,7 +12,5 @@ int sheet_entity_count(ProjectModel* model, int sheet);
 DimRecord* sheet_entity_dim_record1(ProjectModel* model, int sheet, int entity);
 DimDrawCache* sheet_entity_dim_record2(ProjectModel* model, int sheet, int entity);
 DimTextSlots* sheet_entity_dim_record3(ProjectModel* model, int sheet, int entity);
-// Removal with the attached plot dimensions (src/album/sheetentops.h).
-void sheet_entity_delete(ProjectModel* model, int sheet, int entity);
 // The persistent ids of the two entities a plot dimension's ends are attached to.
 void sheet_dimension_set_attached(ProjectModel* model, int sheet, int entity, int first, int second);

@@ -11,6 +11,7 @@
 #include "annotation/secttab.h"
 #include "core/list.h"
 #include "core/listpair.h"
+#include "core/str.h"
 #include "model/fileref.h"
 
 #include <cmath>
@@ -147,11 +148,7 @@ int sheet_entity_section_index(ProjectModel* model, int sheet, int entity)
     const int ref = fileref_index_from_id(model, e->file_ref);
     char16_t text[264] = {};
     if (e->file_ref == 0 || ref <= 0 || fileref_path_get(model, text, 261, ref) < 0) return 0;
-    int64_t id = 0;
-    const char16_t* p = text;
-    while (*p == u' ') ++p;
-    for (; *p >= u'0' && *p <= u'9' && id <= INT32_MAX; ++p) id = id * 10 + (*p - u'0');
-    return id > 0 && id <= INT32_MAX ? sect_find_by_id(model, int(id)) : 0;
+    return sect_find_by_id_text(model, text);
 }
 
 int sheet_entity_set_refs(ProjectModel* model, int sheet, int entity, const IntPairList* list)
@@ -185,30 +182,29 @@ int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntLi
 {
     list_clear(out);
     const SheetEntity* e = get(model, sheet, entity);
-    return e ? entity_filter_resolve_parts(model, &e->refs, out) : 0;
+    return e ? entity_filter_resolve(model, &e->refs, out, nullptr, nullptr) : 0;
 }
 
-// Unframed views other than kind-6 views lose their cached extents after model changes.
-void sheet_entities_invalidate_extents(ProjectModel* model)
+int sheet_entity_refs_resolve(ProjectModel* model, int sheet, int entity, IntList* parts, IntList* groups)
 {
-    for (int s = 1; s <= sheet_count(model); ++s)
-        for (int i = 1; i <= sheet_entity_count(model, s); ++i) {
-            SheetEntity* e = sheet_entity(model, s, i);
-            if (e && sheet_kind_is_view(e->kind) && e->frame_flags == 0 && e->kind != 6) e->extents_valid = 0;
-        }
+    list_clear(parts);
+    list_clear(groups);
+    const SheetEntity* e = get(model, sheet, entity);
+    return e ? entity_filter_resolve(model, &e->refs, parts, nullptr, groups) : 0;
 }
 
-void sheet_entity_set_extents_quad(ProjectModel* model, int sheet, int entity, const double (*quad)[2])
+int sheet_entity_refs_copy(ProjectModel* model, int sheet, int entity, IntPairList* out)
+{
+    out->count = 0;
+    const SheetEntity* e = get(model, sheet, entity);
+    return e && e->refs.count > 0 && list_intpair_copy(out, &e->refs) < 0 ? -8001 : 0;
+}
+
+int sheet_entity_set_refs_raw(ProjectModel* model, int sheet, int entity, const IntPairList* list)
 {
     SheetEntity* e = sheet_entity(model, sheet, entity);
-    if (!e) return;
-    double x0 = quad[0][0], y0 = quad[0][1], x1 = x0, y1 = y0;
-    for (int k = 1; k < 4; ++k) {
-        x0 = std::fmin(x0, quad[k][0]), x1 = std::fmax(x1, quad[k][0]);
-        y0 = std::fmin(y0, quad[k][1]), y1 = std::fmax(y1, quad[k][1]);
-    }
-    e->extents[0] = x0, e->extents[1] = y0, e->extents[2] = x1, e->extents[3] = y1;
-    e->extents_valid = 1;
+    if (!e) return 0;
+    return list_intpair_copy(&e->refs, list) < 0 ? -1 : 0;
 }
 
 void album_text_extents_store(ProjectModel* model)
@@ -238,3 +234,16 @@ int collect_kind(ProjectModel* model, int code, IntPairList* out)
 
 int album_collect_dimensions(ProjectModel* model, IntPairList* out) { return collect_kind(model, -23, out); }
 int album_collect_partset_views(ProjectModel* model, IntPairList* out) { return collect_kind(model, -31, out); }
+
+int sheet_entity_text(ProjectModel* model, int sheet, int entity, char16_t** out)
+{
+    const SheetEntity* e = get(model, sheet, entity);
+    if (!e) return -1;
+    return str_set_copy(out, e->text ? e->text : u"") < 0 ? -8001 : 0;
+}
+
+const char16_t* sheet_entity_code_text(ProjectModel* model, int sheet, int entity)
+{
+    const SheetEntity* e = get(model, sheet, entity);
+    return e ? e->code_text : nullptr;
+}

@@ -81,38 +81,6 @@ int sheet_entity_detail_link(ProjectModel* model, int sheet, int entity, int* on
     return 0;
 }
 
-namespace {
-
-int set_field(ProjectModel* model, int sheet, int entity, int32_t SheetEntity::*field, int value)
-{
-    SheetEntity* e = sheet_entity(model, sheet, entity);
-    if (!e) return -2;
-    e->*field = value;
-    return 0;
-}
-
-}  // namespace
-
-int sheet_entity_set_link_on(ProjectModel* model, int sheet, int entity, int on)
-{
-    return set_field(model, sheet, entity, &SheetEntity::link_on, on);
-}
-
-int sheet_entity_set_link_pen(ProjectModel* model, int sheet, int entity, int pen)
-{
-    return set_field(model, sheet, entity, &SheetEntity::link_pen, pen);
-}
-
-int sheet_entity_set_link_line_type(ProjectModel* model, int sheet, int entity, int type)
-{
-    return set_field(model, sheet, entity, &SheetEntity::link_line_type, type);
-}
-
-void sheet_entity_set_detail_source(ProjectModel* model, int sheet, int entity, int source_id)
-{
-    set_field(model, sheet, entity, &SheetEntity::detail_source, source_id);
-}
-
 void sheet_entity_detail_clip(ProjectModel* model, int sheet, int entity, ClipBox* out)
 {
     const SheetEntity* e = sheet_entity(model, sheet, entity);

@@ -61,3 +61,10 @@ int dim_filter_hides(ProjectModel* model, int dim, int filter)
     const bool param = (dim_flags_get(model, dim, 0) & 2) != 0;
     return filter == 1 ? param : filter == 2 ? !param : 0;
 }
+
+// The model's drawing records hold only their computed mark until the geometry lands.
+void dim_draw_cache_free_all(ProjectModel* model)
+{
+    for (int d = dim_count_get(model); d >= 1; --d)
+        if (DimDrawCache* c = dim_draw_cache_get(model, 0, d)) *c = DimDrawCache{};
+}

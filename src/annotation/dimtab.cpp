@@ -3,6 +3,7 @@
 #include "annotation/anntables.h"
 
 #include "album/sheetent.h"
+#include "album/sheetentops.h"
 #include "model/options.h"
 #include "core/memheap.h"
 #include "core/str.h"

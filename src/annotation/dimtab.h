@@ -97,6 +97,8 @@ DimRecord* dim_record_get(ProjectModel* model, int sheet, int dim);
 DimRef* dim_refs_base_get(ProjectModel* model, int sheet, int dim);
 DimTextSlots* dim_text_slots_get(ProjectModel* model, int sheet, int dim);
 DimDrawCache* dim_draw_cache_get(ProjectModel* model, int sheet, int dim);
+// Releases every model dimension's drawing record, the last first.
+void dim_draw_cache_free_all(ProjectModel* model);
 DimRef* dim_ref_of(ProjectModel* model, int dim, int j, int sheet);
 DimStyle* dim_style_get(ProjectModel* model, int dim, int sheet);
 DimStyleTexts* dim_style_texts_get(ProjectModel* model, int dim, int sheet);

@@ -8,6 +8,7 @@
 #include "model/parttab.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -174,6 +175,15 @@ int sect_find_by_id(ProjectModel* model, int id)
     for (int i = sect_count_get(model); i >= 1; --i)
         if (sect_id_get(model, i) == id) return i;
     return 0;
+}
+
+int sect_find_by_id_text(ProjectModel* model, const char16_t* text)
+{
+    if (!text) return 0;
+    while (*text == u' ') ++text;
+    int64_t id = 0;
+    for (; *text >= u'0' && *text <= u'9' && id <= INT32_MAX; ++text) id = id * 10 + (*text - u'0');
+    return id > 0 && id <= INT32_MAX ? sect_find_by_id(model, int(id)) : 0;
 }
 
 void sect_title_text(ProjectModel* model, int i, char16_t* out, int album)

@@ -94,6 +94,8 @@ int sect_part_kind_get(ProjectModel* model, int part);
 // The first section whose body parts include the part; 0 when none.
 int sect_of_part(ProjectModel* model, int part);
 int sect_find_by_id(ProjectModel* model, int id);
+// The section whose id is the number the text starts with (after spaces); 0 when none.
+int sect_find_by_id_text(ProjectModel* model, const char16_t* text);
 // The title shown for a section (buffer of 128 units).
 void sect_title_text(ProjectModel* model, int i, char16_t* out, int album);
 

@@ -4,6 +4,8 @@
 
 #include "album/albumsheet.h"
 #include "core/mathdeg.h"
+#include "geometry/oglview.h"
+#include "geometry/viewproj.h"
 #include "model/header.h"
 
 namespace {
@@ -100,4 +102,19 @@ void plot_view_to_sheet_unrotated(ProjectModel* model, int sheet, int entity, do
                                   double* oy)
 {
     plot_local_to_sheet(model, sheet, entity, x, y, ox, oy, plot_entity_scale(model, sheet, entity), 0);
+}
+
+double plot_model_point_to_sheet(ProjectModel* model, const ViewTransform* view, double x, double y, double z,
+                                 double* ox, double* oy, int sheet, int entity)
+{
+    double vx = 0, vy = 0;
+    geom_project_to_screen(view, x, y, z, &vx, &vy);
+    return plot_view_to_sheet(model, sheet, entity, vx, vy, ox, oy);
+}
+
+double plot_viewport_to_sheet(ProjectModel* model, const ViewTransform* view, double u, double v, double* out,
+                              int sheet, int entity)
+{
+    const double x = view->x0 + (view->x1 - view->x0) * u, y = view->y0 + (view->y1 - view->y0) * v;
+    return plot_view_to_sheet(model, sheet, entity, x, y, &out[0], &out[1]);
 }

@@ -28,3 +28,12 @@ double plot_sheet_to_local_mm(ProjectModel* model, int sheet, int entity, double
 double plot_view_to_sheet(ProjectModel* model, int sheet, int entity, double x, double y, double* ox, double* oy);
 void plot_view_to_sheet_unrotated(ProjectModel* model, int sheet, int entity, double x, double y, double* ox,
                                   double* oy);
+// A model point projected through the view (null: x and y pass) to view coordinates,
+// then placed as plot_view_to_sheet places them.
+struct ViewTransform;
+double plot_model_point_to_sheet(ProjectModel* model, const ViewTransform* view, double x, double y, double z,
+                                 double* ox, double* oy, int sheet, int entity);
+// The point at fractions (u, v) of the view's window (x0..x1, y0..y1) placed on the sheet;
+// out receives x, then y.
+double plot_viewport_to_sheet(ProjectModel* model, const ViewTransform* view, double u, double v, double* out,
+                              int sheet, int entity);

@@ -104,7 +104,7 @@ int geom_sheet_element_window(ProjectModel* model, int sheet, int entity, double
     std::fill(window, window + 4, 0.0);
     if (!e) return -1;
     const double s = plot_entity_scale(model, sheet, entity);
-    double area[4];
+    double area[4] = {};
     sheet_drawing_area(model, sheet, area);
     const double ex = e->pos[0], ey = e->pos[1], g = e->rotation;
     if (g != 0) {

@@ -1,6 +1,7 @@
 #include "model/partvis.h"
 
 #include "album/albumtables.h"
+#include "album/entfilter.h"
 #include "annotation/anntables.h"
 #include "model/optload.h"
 #include "model/options.h"
@@ -66,7 +67,7 @@ int shown_in_view(ProjectModel* model, int p, int kind, int sheet, int entity, i
     if (album_view(sheet, entity) && sheet_entity_ref_count(model, sheet, entity) > 0) {
         const IntList *part_ids = nullptr, *group_ids = nullptr;
         sheet_entity_ref_sublists(model, sheet, entity, &part_ids, &group_ids);
-        if (!album_part_in_ref_lists(model, p, part_ids, group_ids)) return 0;
+        if (!entity_filter_part_selected(model, p, part_ids, group_ids)) return 0;
     }
     if (sect_part_kind_get(model, p) != 0) return section_rule(model, p, kind, sheet, entity);
     return !(album_view(sheet, entity) && sheet_entity_kind(model, sheet, entity) == -4);

@@ -3,10 +3,17 @@
 #include "album/entfilter.h"
 #include "album/sheetentget.h"
 #include "album/albumtables.h"
+#include "attributes/attrcol.h"
+#include "attributes/partprops.h"
+#include "core/list.h"
+#include "model/grouptab.h"
+#include "model/worldtab.h"
 #include "core/listpair.h"
 #include "core/str.h"
 #include "model/model.h"
 #include "support/albumfix.h"
+
+#include "support/modelfix.h"
 
 #include <utility>
 #include <vector>
@@ -134,4 +141,117 @@ TEST(SheetEntityGetters, TextElementsGetTheirBoxAsExtents)
     EXPECT_DOUBLE_EQ(text->extents[3] - text->extents[1], 10);
     EXPECT_FALSE(empty->extents_valid);  // no text, no box
     model_free_all(&m);
+}
+
+namespace {
+
+std::vector<int> ints(const IntList& l)
+{
+    return std::vector<int>(l.items ? l.items + 1 : nullptr, l.items ? l.items + 1 + l.count : nullptr);
+}
+
+// Groups 1..6 with ids 10..60: 1 > 2 > 3 a chain, 4 alone, 5 and 6 each other's parent.
+// Parts 1..5 (ids 101..105) in groups 30, 40, none, 50, 10; object 1 (id 900) in group 20.
+struct Filter : ::testing::Test {
+    ProjectModel m{};
+    Filter()
+    {
+        groups({0, 1, 2, 0, 6, 5});
+        const int part_groups[] = {30, 40, 0, 50, 10};
+        for (int p = 1; p <= 5; ++p) {
+            EXPECT_GT(model_part_append(&m, 1, 0, 1, 0), 0);
+            attr_part_pid_set(&m, p, 100 + p);
+            attr_part_group_set(&m, p, part_groups[p - 1]);
+        }
+        const int o = model_ngo_append(&m, 1);
+        model_ngo_id_set_raw(&m, o, 900);
+        model_ngo_group_set_raw(&m, o, 20);
+    }
+    ~Filter() override { model_free_all(&m); }
+    void groups(const std::vector<int>& parents) { ASSERT_EQ(model_fix_groups(&m, parents), 0); }
+};
+
+}  // namespace
+
+TEST_F(Filter, GroupsChooseEverythingBelowThem)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> list;
+        std::vector<int> parts, objects, groups;
+    } rows[] = {
+        {"a group and its subgroups", {{10, 6}}, {1, 5}, {1}, {1, 2, 3}},
+        {"a part besides", {{103, 4}, {10, 6}}, {1, 3, 5}, {1}, {1, 2, 3}},
+        {"an inner group", {{20, 6}}, {1}, {1}, {2, 3}},
+        {"a group of the loop", {{50, 6}}, {4}, {}, {5, 6}},
+        {"only an object", {{900, 17}}, {}, {1}, {}},
+    };
+    for (const auto& r : rows) {
+        IntPairList l = pairs(r.list);
+        entity_filter_normalize(&l);
+        IntList parts{}, objects{}, groups{};
+        ASSERT_EQ(entity_filter_resolve(&m, &l, &parts, &objects, &groups), 0) << r.what;
+        EXPECT_EQ(ints(parts), r.parts) << r.what;
+        EXPECT_EQ(ints(objects), r.objects) << r.what;
+        EXPECT_EQ(ints(groups), r.groups) << r.what;
+        for (IntList* o : {&parts, &objects, &groups}) list_int_free(o);
+        list_intpair_free(&l);
+    }
+}
+
+TEST_F(Filter, ALoopOfParentsEndsUnselected)
+{
+    group_parent_set(&m, 1, 60);  // 1 now hangs below the loop 5 <-> 6
+    IntPairList l = pairs({{40, 6}});
+    IntList groups{};
+    ASSERT_EQ(entity_filter_resolve(&m, &l, nullptr, nullptr, &groups), 0);
+    EXPECT_EQ(ints(groups), std::vector<int>{4});
+    list_int_free(&groups);
+    list_intpair_free(&l);
+}
+
+TEST_F(Filter, PartsAreTestedAgainstIdsAndGroupChains)
+{
+    IntList part_ids{}, group_ids{};
+    list_int_append(102, &part_ids);
+    list_int_append(10, &group_ids);
+    const struct {
+        int part;
+        bool parts_given, groups_given, want;
+    } rows[] = {{2, true, true, true}, {1, true, true, true}, {1, true, false, false},
+                {4, true, true, false}, {3, false, false, true}};
+    for (const auto& r : rows)
+        EXPECT_EQ(entity_filter_part_selected(&m, r.part, r.parts_given ? &part_ids : nullptr,
+                                              r.groups_given ? &group_ids : nullptr),
+                  int(r.want))
+            << r.part;
+    list_int_free(&part_ids);
+    list_int_free(&group_ids);
+}
+
+TEST_F(Filter, GroupChainsAreFollowedAHundredGroupsDeep)
+{
+    std::vector<int> chain(151);
+    for (int g = 1; g <= 151; ++g) chain[size_t(g - 1)] = g - 1;  // group g below group g - 1
+    groups(chain);
+    IntList top{};
+    list_int_append(10, &top);
+    EXPECT_EQ(group_chain_in_list(&m, 10 * 100, &top), 1);  // 99 levels down
+    EXPECT_EQ(group_chain_in_list(&m, 10 * 101, &top), 0);
+    EXPECT_EQ(group_chain_in_list(&m, 10 * 151, &top), 0);  // 150 levels down
+    EXPECT_EQ(group_chain_in_list(&m, 0, &top), 0);
+    list_int_free(&top);
+}
+
+TEST(EntityFilter, SplitByKindInListOrder)
+{
+    IntPairList l = pairs({{5, 4}, {7, 17}, {3, 6}, {9, 99}, {1, 4}});
+    IntList parts{}, objects{}, groups{};
+    list_int_append(77, &parts);
+    ASSERT_EQ(entity_filter_split(&l, &parts, &objects, &groups), 0);
+    EXPECT_EQ(ints(parts), (std::vector<int>{5, 1}));
+    EXPECT_EQ(ints(objects), std::vector<int>{7});
+    EXPECT_EQ(ints(groups), std::vector<int>{3});
+    for (IntList* o : {&parts, &objects, &groups}) list_int_free(o);
+    list_intpair_free(&l);
 }

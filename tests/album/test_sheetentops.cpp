@@ -67,7 +67,12 @@ TEST(SheetKinds, PredicatesFollowTheFlagTable)
     ProjectModel m{};
     album_fix_entity(&m, 1, 1, -14);
     album_fix_entity(&m, 1, 2, -24);
+    album_fix_entity(&m, 1, 3, -19);
     EXPECT_TRUE(sheet_entity_is_dimension(&m, 1, 1));  // the older code counts
+    IntPairList dims{};
+    EXPECT_EQ(album_collect_dimensions(&m, &dims), 2);
+    for (int i : {1, 3}) EXPECT_EQ(sheet_entity_kind(&m, 1, i), -23) << i;
+    list_intpair_free(&dims);
     EXPECT_TRUE(sheet_entity_is_label24(&m, 1, 2));
     EXPECT_FALSE(sheet_entity_is_label18(&m, 1, 2));
     EXPECT_TRUE(sheet_entity_draws_graphics(&m, 1, 2));

@@ -1,4 +1,5 @@
 // The attribute registry, the front door and the stored-value callbacks.
+
 #include <gtest/gtest.h>
 
 #include "appearance/mat.h"
@@ -15,6 +16,7 @@
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/parttab.h"
+#include "support/modelfix.h"
 
 #include <algorithm>
 #include <memory>
@@ -39,15 +41,7 @@ struct AttrModel : ::testing::Test {
     {
         for (int k = 0; k < n; ++k) ASSERT_GT(model_part_append(&m, 1, 0, 1, 0), 0);
     }
-    void groups(const std::vector<int>& parents)
-    {
-        const int n = int(parents.size());
-        ASSERT_EQ(group_table_reserve(&m, n + 2), 0);
-        group_count_set(&m, n);
-        for (int g = 1; g <= n; ++g) group_id_set_raw(&m, g, 10 * g);
-        for (int g = 1; g <= n; ++g) group_parent_set(&m, g, 10 * parents[size_t(g - 1)]);
-        group_last_id_sync(&m);
-    }
+    void groups(const std::vector<int>& parents) { ASSERT_EQ(model_fix_groups(&m, parents), 0); }
     int get(int kind, int index, int id, Variant* v, int drop = 0)
     {
         mem_variant_free(v, nullptr);

@@ -106,6 +106,8 @@ TEST_F(Texts, PlaceholdersGiveTheirValues)
         EXPECT_EQ(expand(c.text, c.sheet, c.index, c.replace_empty), c.want);
     }
     EXPECT_EQ(plot_text_expand(m, nullptr, 1, 4, 1, 0, 0), nullptr);
+    model_header_field_value_set(m, 10, u"1960-02-03");  // before 1970: no date to format
+    EXPECT_EQ(expand(u"$LINE11", 0, 0), u"1960-02-03");
 }
 
 TEST_F(Texts, BasicExpansionKnowsNoSheetAndNoObject)

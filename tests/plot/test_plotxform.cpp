@@ -8,6 +8,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "appearance/plotlines.h"
+#include "geometry/oglview.h"
 #include "geometry/plotxform.h"
 #include "support/sheetfixture.h"
 
@@ -65,6 +66,34 @@ TEST_F(Sheet, TurnsScalesAndMovesBothWays)
     EXPECT_EQ(plot_sheet_to_local(m, 1, 1, 7, 8, &x, &y, 0, 1), math_tolerance);
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 8);
+}
+
+TEST_F(Sheet, ModelPointsLandWhereTheViewDrawsThem)
+{
+    element(1, 1, 100, 200, 90, 10);  // 4 plot units per model unit, turned a quarter
+    ViewTransform vt{};
+    vt.kind = VT_ORTHO;
+    for (int k = 0; k < 4; ++k) vt.modelview[5 * k] = 1;
+    vt.modelview[12] = -10, vt.modelview[13] = -20;  // the view looks at (10, 20)
+    vt.x0 = -50, vt.x1 = 50, vt.y0 = -25, vt.y1 = 25;
+    const struct {
+        double x, y, z, sx, sy;
+    } points[] = {{10, 20, 5, 100, 200}, {11, 20, 0, 100, 204}, {10, 22, 0, 92, 200}};
+    for (const auto& p : points) {
+        double x = 0, y = 0;
+        plot_model_point_to_sheet(m, &vt, p.x, p.y, p.z, &x, &y, 1, 1);
+        EXPECT_NEAR(x, p.sx, 1e-9) << p.x << " " << p.y;
+        EXPECT_NEAR(y, p.sy, 1e-9) << p.x << " " << p.y;
+    }
+    const struct {
+        double u, v, sx, sy;
+    } corners[] = {{0, 0, 200, 0}, {1, 1, 0, 400}, {0.5, 0.5, 100, 200}, {1, 0, 200, 400}};
+    for (const auto& c : corners) {
+        double out[2] = {};
+        plot_viewport_to_sheet(m, &vt, c.u, c.v, out, 1, 1);
+        EXPECT_NEAR(out[0], c.sx, 1e-9) << c.u << " " << c.v;
+        EXPECT_NEAR(out[1], c.sy, 1e-9) << c.u << " " << c.v;
+    }
 }
 
 TEST(PlotLines, GrowInStepsAndStartZeroed)

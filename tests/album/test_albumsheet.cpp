@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "album/albumsheet.h"
+#include "album/albumtables.h"
+#include "album/sheetent.h"
+#include "album/sheetentget.h"
+#include "core/memheap.h"
+#include "core/str.h"
+#include "model/model.h"
+#include "support/albumfix.h"
+#include "support/failalloc.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sheet 1: A4 landscape in plot units, margins 400/200/400/200, insets 100 each, a
+// width and colour table for its first 3 pens. The model's pens 1..128 are pen / 10 mm.
+struct Page : ::testing::Test {
+    ProjectModel m{};
+    AlbumSheet* s = nullptr;
+    Page()
+    {
+        album_sheet_add(&m);
+        s = sheet_get(&m, 1);
+        s->paper[0] = 11880, s->paper[1] = 8400;
+        const double margins[4] = {400, 200, 400, 200};
+        for (int k = 0; k < 4; ++k) s->margins[k] = margins[k], s->insets[k] = 100;
+        s->pen_widths = static_cast<double*>(mem_heap_calloc(SHEET_PEN_SLOTS, sizeof(double)));
+        s->pen_colours = static_cast<double(*)[3]>(mem_heap_calloc(SHEET_PEN_SLOTS, sizeof(double[3])));
+        s->own_pen_count = 3;
+        for (int p = 1; p <= 128; ++p) m.appearance.pens.width[p] = p / 10.0;
+        for (int p = 1; p <= 3; ++p) sheet_set_pen_width(&m, 1, p, 2.0 * p);
+    }
+    ~Page() override { model_free_all(&m); }
+    std::vector<double> rect(void (*get)(ProjectModel*, int, double*), int sheet = 1)
+    {
+        std::vector<double> r(4, -1.0);
+        get(&m, sheet, r.data());
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(Page, PenWidthsComeFromTheSheetUpToItsOwnCount)
+{
+    const struct {
+        int pen;
+        double width;
+    } rows[] = {{1, 2.0}, {3, 6.0}, {4, 0.4}, {200, 2.0}, {0, 2.0}, {-5, 2.0}};
+    for (const auto& r : rows) EXPECT_DOUBLE_EQ(sheet_pen_width(&m, 1, r.pen), r.width) << r.pen;
+    EXPECT_DOUBLE_EQ(sheet_pen_width(&m, 9, 4), 0.4);  // no sheet: the model's pen
+}
+
+TEST_F(Page, PenColoursAndTheirBounds)
+{
+    double r = 0, g = 0, b = 0;
+    sheet_pen_colour(&m, 7, 2, &r, &g, &b);
+    EXPECT_EQ(std::vector<double>({r, g, b}), std::vector<double>({0.5, 0.5, 0.5}));
+    sheet_set_pen_colour(&m, 1, 2, 0.1, 0.2, 0.3);
+    sheet_set_pen_colour(&m, 1, 2, 1.2, 0.2, 0.3);  // out of range: ignored
+    sheet_set_pen_colour(&m, 1, 0, 0.7, 0.7, 0.7);  // pen 0 is pen 1
+    sheet_pen_colour(&m, 1, 2, &r, &g, &b);
+    EXPECT_EQ(std::vector<double>({r, g, b}), std::vector<double>({0.1, 0.2, 0.3}));
+    sheet_pen_colour(&m, 1, -3, &r, &g, &b);
+    EXPECT_EQ(r, 0.7);
+}
+
+TEST_F(Page, RectanglesFollowTheFrameMode)
+{
+    const std::vector<double> margin{400, 200, 11480, 8200}, inner{500, 300, 11380, 8100};
+    EXPECT_EQ(rect(sheet_margin_rect), margin);
+    EXPECT_EQ(rect(sheet_inner_rect), inner);
+    for (int mode : {0, 2}) {
+        sheet_set_frame_mode(&m, 1, mode);
+        EXPECT_EQ(rect(sheet_drawing_area), margin) << mode;
+    }
+    sheet_set_frame_mode(&m, 1, 1);
+    EXPECT_EQ(rect(sheet_drawing_area), inner);
+    EXPECT_EQ(rect(sheet_drawing_area, 4), std::vector<double>(4, -1.0));  // a bad sheet writes nothing
+    std::vector<double> r = margin;
+    sheet_rect_inset_by_pen(&m, 1, 2, r.data());  // 4 mm: 80 units, plus 4
+    EXPECT_EQ(r, (std::vector<double>{484, 284, 11396, 8116}));
+}
+
+TEST_F(Page, PrinterSettingsAreCopiedBothWays)
+{
+    uint8_t block[48] = {};
+    block[36] = 40, block[38] = 8;
+    SheetPrinterSettings given{block, 48}, held{};
+    sheet_set_printer(&m, 0, u"none", &given);  // the pseudo-sheet keeps no printer
+    sheet_printer_settings_copy(&m, 1, &held);
+    EXPECT_EQ(held.bytes, nullptr);
+    sheet_set_printer(&m, 1, u"Plotter", &given);
+    sheet_printer_settings_copy(&m, 1, &held);
+    ASSERT_EQ(held.size, 48);
+    EXPECT_EQ(held.bytes[36], 40);
+    char16_t name[SHEET_TEXT_UNITS];
+    sheet_printer_name_copy(&m, 1, name);
+    EXPECT_EQ(std::u16string(name), u"Plotter");
+    sheet_set_printer(&m, 1, u"Other", nullptr);
+    sheet_printer_settings_copy(&m, 1, &held);  // frees the previous copy
+    EXPECT_EQ(held.bytes, nullptr);
+}
+
+TEST(SheetEntityCache, StaleExtentsAreComputedAndStayStale)
+{
+    ProjectModel m{};
+    SheetEntity* text = album_fix_entity(&m, 1, 1, -10);
+    SheetEntity* view = album_fix_entity(&m, 1, 2, 1);
+    text->text_height = 10;
+    str_set_copy(&text->text, u"M");
+    double r[4];
+    sheet_entity_extents_rect(&m, 1, 1, r);
+    EXPECT_DOUBLE_EQ(r[3] - r[1], 10);
+    EXPECT_FALSE(text->extents_valid);
+    sheet_entity_set_extents(&m, 1, 2, 5, 9, 1, 3);
+    sheet_entity_extents_rect(&m, 1, 2, r);
+    EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{1, 3, 5, 9}));
+    EXPECT_TRUE(view->extents_valid);
+    sheet_entity_extents_rect(&m, 1, 7, r);
+    EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{0, 0, 1, 1}));
+    model_free_all(&m);
+}
+
+TEST(SheetEntityCache, RefreshClearsEveryFrameCorner)
+{
+    ProjectModel m{};
+    const double quad[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    album_fix_entity(&m, 1, 1, 1);
+    album_fix_entity(&m, 2, 1, -10);
+    album_fix_entity(&m, 2, 2, 5);
+    for (auto [s, e] : {std::pair{1, 1}, {2, 1}, {2, 2}}) sheet_entity_set_corners(&m, s, e, quad);
+    EXPECT_TRUE(sheet_entity_corners_valid(&m, 2, 2));
+    model_album_views_refresh(&m);
+    for (auto [s, e] : {std::pair{1, 1}, {2, 1}, {2, 2}}) EXPECT_FALSE(sheet_entity_corners_valid(&m, s, e));
+    model_free_all(&m);
+}
+
+TEST(AlbumArrays, GrowByDoublingAndShrinkByHalvesFrom64)
+{
+    AlbumSheet* sheets = nullptr;
+    int32_t last = 0;
+    ASSERT_EQ(album_sheets_resize(&sheets, &last, 1), 0);
+    EXPECT_EQ(last + 1, 32);
+    const struct {
+        int n, slots;
+    } steps[] = {{40, 64}, {16, 64}, {15, 32}, {200, 256}, {9, 32}, {30, 32}, {0, 0}};  // 256 -> 128 -> 64 -> 32
+    for (const auto& s : steps) {
+        ASSERT_EQ(album_sheets_resize(&sheets, &last, s.n), 0) << s.n;
+        EXPECT_EQ(sheets ? last + 1 : 0, s.slots) << s.n;
+    }
+    SheetEntity* entities = nullptr;
+    last = 0;
+    EXPECT_EQ(sheet_entities_resize(&entities, &last, 2147483647), -8002);
+    {
+        FailAlloc fail(1, true);
+        EXPECT_EQ(sheet_entities_resize(&entities, &last, 3), -8001);
+    }
+    EXPECT_EQ(entities, nullptr);
+}
+
+TEST(AlbumArrays, TheFirstSheetBringsThePseudoSheet)
+{
+    ProjectModel m{};
+    m.album.last_entity_id = 7;
+    ASSERT_EQ(album_sheet_add(&m), 1);
+    const SheetEntity* zero = sheet_entity(&m, 0, 0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->id, 8);
+    EXPECT_EQ(zero->scale, 1.0);
+    EXPECT_EQ(zero->text_anchor, 3);
+    EXPECT_EQ(zero->layers[256], '1');
+    EXPECT_EQ(sheet_entity_count(&m, 0), 0);
+    EXPECT_EQ(album_sheet_add(&m), 2);
+    EXPECT_EQ(m.album.last_entity_id, 8);  // only the first sheet makes one
+    model_free_all(&m);
+}

@@ -1,0 +1,166 @@
+// Dashes whose phase runs across corners, and strokes clipped to the clip stack, as the
+// raw moves, lines and dots they give a device.
+#include <gtest/gtest.h>
+
+#include "appearance/linetype.h"
+#include "model/model.h"
+#include "plot/plotdash.h"
+#include "plot/plotdev.h"
+#include "support/plotrec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using plottest::PlotRecorder;
+
+// Raw strokes and dots as (position, x, y), rounded to 1/1000 unit.
+using Marks = std::vector<std::vector<double>>;
+
+Marks marks(const PlotRecorder& r)
+{
+    Marks v;
+    for (const auto& c : r.calls)
+        if (c.pos >= 21 && c.pos <= 23)
+            v.push_back({double(c.pos), std::round(c.args[0] * 1000) / 1000, std::round(c.args[1] * 1000) / 1000});
+    return v;
+}
+
+// Line types 11 (2, 1), 12 (0, 1) dots and 13 with elements too small to have a period,
+// at a base length of 1 mm: (2, 1) repeats every 3 mm, 120 plot units.
+struct Dashes : ::testing::Test {
+    ProjectModel* m = nullptr;
+    Dashes()
+    {
+        model_create(&m, 0);
+        linetype_defaults_set(m);
+        linetype_scale_set(m, 1.0);
+        const double types[3][2] = {{2, 1}, {0, 1}, {1e-9, 1e-9}};
+        for (const auto& t : types) linetype_dashes_set(m, linetype_add(m), 2, t);
+    }
+    ~Dashes() override
+    {
+        linetype_table_clear(m);
+        model_release(m);
+    }
+    // A dashed polyline of (x, y, distance) points in a line type.
+    Marks polyline(PlotRecorder& r, int type, std::vector<std::vector<double>> points)
+    {
+        PlotContext* c = r.context();
+        c->device->line_type(c, type);
+        c->device->move_dashed(c, points[0][0], points[0][1], points[0][2]);
+        for (size_t i = 1; i < points.size(); ++i) c->device->draw_dashed(c, points[i][0], points[i][1], points[i][2]);
+        return marks(r);
+    }
+};
+
+Marks line(double x0, double y0, double x1, double y1) { return {{21, x0, y0}, {22, x1, y1}}; }
+
+}  // namespace
+
+TEST_F(Dashes, PatternsRunAlongAndAcrossCorners)
+{
+    Marks long_dashes;
+    for (double x = 0; x < 600; x += 120) long_dashes.push_back({21, x, 0}), long_dashes.push_back({22, x + 80, 0});
+    const Marks corner{{21, 0, 0}, {22, 80, 0}, {21, 90, 30}, {22, 90, 90}};
+    const struct {
+        const char* what;
+        int type;
+        std::vector<std::vector<double>> points;
+        Marks want;
+    } rows[] = {
+        {"dashes of 80 every 120", 11, {{0, 0, 0}, {600, 0, 600}}, long_dashes},
+        {"too fine to show: solid", 11, {{0, 0, 0}, {60, 0, 600}}, line(0, 0, 60, 0)},
+        {"the gap straddles the corner", 11, {{0, 0, 0}, {90, 0, 90}, {90, 90, 180}}, corner},
+        {"backwards along the pattern", 11, {{0, 0, 610}, {600, 0, 10}}, [&] {
+             Marks v{{21, 0, 0}, {22, 10, 0}};
+             for (double x = 50; x < 600; x += 120) v.push_back({21, x, 0}), v.push_back({22, std::min(x + 80, 600.0), 0});
+             return v;
+         }()},
+        {"dots at every period", 12, {{0, 0, 0}, {200, 0, 200}}, {{23, 40, 0}, {23, 80, 0}, {23, 120, 0}, {23, 160, 0}}},
+        {"no period: solid", 13, {{0, 0, 0}, {100, 0, 100}}, line(0, 0, 100, 0)},
+        {"equal distances: solid", 11, {{0, 0, 5}, {600, 0, 5}}, line(0, 0, 600, 0)},
+        {"solid line type", 1, {{0, 0, 0}, {600, 0, 600}}, line(0, 0, 600, 0)},
+        {"nothing loaded: solid", 0, {{0, 0, 0}, {600, 0, 600}}, line(0, 0, 600, 0)},
+    };
+    for (const auto& r : rows) {
+        PlotRecorder rec(m);
+        EXPECT_EQ(polyline(rec, r.type, r.points), r.want) << r.what;
+    }
+}
+
+TEST_F(Dashes, DotsNeedTheDotPosition)
+{
+    PlotRecorder rec(m);
+    rec.drop(23);
+    EXPECT_TRUE(polyline(rec, 12, {{0, 0, 0}, {200, 0, 200}}).empty());
+}
+
+TEST_F(Dashes, ClippedStrokesKeepTheGivenEndAsCurrentPoint)
+{
+    PlotRecorder rec(m);
+    PlotContext* c = rec.context();
+    const PlotClipShape box{0, 300, 0, 180, 100, 0};
+    c->device->clip_push(c, &box);
+    c->device->move_clipped(c, 0, 0);
+    c->device->draw_clipped(c, 300, 0);  // enters at x = 210
+    c->device->draw_clipped(c, 350, 0);
+    c->device->draw_clipped(c, 350, 500);  // leaves at y = 50
+    EXPECT_EQ(marks(rec), (Marks{{21, 210, 0}, {22, 300, 0}, {21, 300, 0}, {22, 350, 0}, {21, 350, 0}, {22, 350, 50}}));
+    rec.calls.clear();
+    // Dashes are clipped too, keeping their phase.
+    EXPECT_EQ(polyline(rec, 11, {{0, 0, 0}, {600, 0, 600}}), (Marks{{21, 240, 0}, {22, 320, 0}, {21, 360, 0}, {22, 390, 0}}));
+}
+
+TEST_F(Dashes, EllipsesShowOnlyWhatCrossesThem)
+{
+    const PlotClipShape ellipse{1, 0, 0, 200, 100, 0};
+    const struct {
+        const char* what;
+        double x0, y0, x1, y1;
+        Marks want;
+    } rows[] = {
+        {"through the centre", -200, 0, 200, 0, line(-100, 0, 100, 0)},
+        {"tangent", -200, 50, 200, 50, {}},
+        {"outside", -200, 80, 200, 80, {}},
+        {"inside", -10, 0, 10, 0, line(-10, 0, 10, 0)},
+    };
+    for (const auto& r : rows) {
+        PlotRecorder rec(m);
+        PlotContext* c = rec.context();
+        c->device->clip_push(c, &ellipse);
+        c->device->move_clipped(c, r.x0, r.y0);
+        c->device->draw_clipped(c, r.x1, r.y1);
+        EXPECT_EQ(marks(rec), r.want) << r.what;
+    }
+    // Turned by 90 degrees the long axis stands upright.
+    double t0 = 0, t1 = 0;
+    const double p0[2] = {0, -200}, p1[2] = {0, 200}, centre[2] = {0, 0};
+    ASSERT_EQ(plot_clip_segment_rotated_ellipse(&t0, &t1, p0, p1, centre, 90, 100, 50), 1);
+    EXPECT_NEAR(t0, 0.25, 1e-9);
+    EXPECT_NEAR(t1, 0.75, 1e-9);
+}
+
+TEST_F(Dashes, OnlyEightShapesClipAndPopsUndoTheirPushes)
+{
+    PlotRecorder rec(m);
+    PlotContext* c = rec.context();
+    std::vector<int> depths;
+    for (int i = 0; i < 9; ++i) {
+        // Each shape narrows the stroke by 10 on the left; the ninth would hide it all.
+        const PlotClipShape narrower{0, 500.0 + 10 * i, 0, 1000, 100, 0};
+        const PlotClipShape none{0, 5000, 0, 10, 10, 0};
+        depths.push_back(c->device->clip_push(c, i < 8 ? &narrower : &none));
+    }
+    EXPECT_EQ(depths, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    c->device->move_clipped(c, 0, 0);
+    c->device->draw_clipped(c, 1000, 0);
+    EXPECT_EQ(marks(rec), line(70, 0, 1000, 0));
+    c->device->clip_pop(c, 0);
+    c->device->clip_pop(c, 10);
+    EXPECT_EQ(c->clip_depth, 8);
+    for (int i = 8; i >= 0; --i) c->device->clip_pop(c, depths[size_t(i)]);
+    EXPECT_EQ(c->clip_depth, 0);
+}

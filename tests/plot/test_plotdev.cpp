@@ -1,0 +1,78 @@
+// The plot context's detail-link list and its life from one page to the next.
+#include <gtest/gtest.h>
+
+#include "album/albumsheet.h"
+#include "model/model.h"
+#include "plot/plotdev.h"
+#include "support/albumfix.h"
+#include "support/failalloc.h"
+#include "support/plotrec.h"
+
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using Links = std::vector<std::tuple<int, int, int>>;
+
+Links links(const PlotContext* c)
+{
+    Links v;
+    for (int i = 0; i < c->links_count; ++i) v.emplace_back(c->links[i].source_id, c->links[i].sheet, c->links[i].entity);
+    return v;
+}
+
+// Sheet 1 holds entities 30, 10 and a detail view of 30; sheet 2 a detail of 10, a detail
+// of its own 40 and entity 40.
+struct Album : ::testing::Test {
+    ProjectModel m{};
+    Album()
+    {
+        const int rows[][4] = {{1, 1, 30, 0}, {1, 2, 10, 0}, {1, 3, 50, 30}, {2, 1, 60, 10}, {2, 2, 70, 40}, {2, 3, 40, 0}};
+        for (const auto& r : rows) {
+            SheetEntity* e = album_fix_entity(&m, r[0], r[1], 1);
+            e->id = r[2], e->detail_source = r[3];
+        }
+    }
+    ~Album() override { model_free_all(&m); }
+};
+
+}  // namespace
+
+TEST_F(Album, DetailViewsOfTheSheetsEntitiesAreListedBySource)
+{
+    plottest::PlotRecorder rec(&m);
+    PlotContext* c = rec.context();
+    ASSERT_EQ(c->device->begin_page(c, 1), 0);
+    EXPECT_EQ(links(c), (Links{{10, 2, 1}, {30, 1, 3}}));
+    EXPECT_EQ(c->links[2].source_id, 0);  // the closing zero entry
+    EXPECT_EQ(c->links[2].sheet, 0);
+    c->device->end_page(c, 1);
+    EXPECT_EQ(c->links, nullptr);
+    EXPECT_EQ(c->links_count, 0);
+    ASSERT_EQ(c->device->begin_page(c, 2), 0);
+    EXPECT_EQ(links(c), (Links{{40, 2, 2}}));
+}
+
+TEST_F(Album, ASheetWithoutDetailsStillEndsItsListWithZero)
+{
+    for (int j = 1; j <= 3; ++j) sheet_entity(&m, 2, j)->detail_source = 0;
+    plottest::PlotRecorder rec(&m);
+    PlotContext* c = rec.context();
+    ASSERT_EQ(plotdev_links_build(c, 2), 0);
+    ASSERT_NE(c->links, nullptr);
+    EXPECT_EQ(c->links_count, 0);
+    EXPECT_EQ(c->links[0].source_id, 0);
+}
+
+TEST_F(Album, NoMemoryLeavesTheListEmpty)
+{
+    plottest::PlotRecorder rec(&m);
+    PlotContext* c = rec.context();
+    for (int k = 1; k <= 2; ++k) {
+        FailAlloc fail(k);
+        EXPECT_EQ(plotdev_links_build(c, 1), -1) << k;
+        EXPECT_EQ(c->links, nullptr) << k;
+        EXPECT_EQ(c->links_count, 0) << k;
+    }
+}
