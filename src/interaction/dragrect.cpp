@@ -20,12 +20,12 @@ constexpr int kBandKind = 1;
 
 // Waits for the next event of the session and takes the pick from it; false when no
 // pick can be built (the drag is cancelled then).
-bool next_event(InputEvent* event, PickContext* pick)
+bool next_event(ProjectModel* model, InputEvent* event, PickContext* pick)
 {
     input_event_clear(event);
     *event = InputEvent{};
     input_event_wait(event);
-    return sel_pick_context_from_event(pick, event) >= 0;
+    return sel_pick_context_from_event(model, event, pick, nullptr, 1) >= 0;
 }
 
 void set_flag(int* out, bool on)
@@ -59,11 +59,11 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
 
     InputEvent event{};
     int rc = -1;
-    bool more = next_event(&event, pick);
+    bool more = next_event(model, &event, pick);
     while (more) {
-        set_flag(mod_a_out, pick->modifiers & 2);  // Shift
-        set_flag(mod_b_out, pick->modifiers & 1);  // Ctrl
-        set_flag(mod_c_out, pick->modifiers & 4);  // Alt
+        set_flag(mod_a_out, pick->shift);  // Shift
+        set_flag(mod_b_out, pick->ctrl);  // Ctrl
+        set_flag(mod_c_out, pick->alt);  // Alt
         if (event.kind == kDragMove) {
             double dx = pick->x - x, dy = pick->y - y;
             if (square) {
@@ -83,7 +83,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
             rc = 0;
             break;
         }
-        more = next_event(&event, pick);
+        more = next_event(model, &event, pick);
     }
     input_event_clear(&event);
 

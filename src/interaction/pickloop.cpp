@@ -1,5 +1,8 @@
 #include "interaction/pickloop.h"
 
+#include "interaction/snap.h"
+#include "interaction/viewmsg.h"
+
 #include <cstring>
 
 #include "model/options.h"
@@ -152,7 +155,7 @@ int pick_session_run(ProjectModel* model, PickContext* ctx, PickResult* result, 
         InputEvent event{};
         input_event_wait(&event);
         if (event.cancelled) rc = -1;
-        if (sel_pick_context_from_event(ctx, &event) < 0) rc = -1;
+        if (sel_pick_context_from_event(model, &event, ctx, params, window_kind) < 0) rc = -1;
         bool show = true;
         if (window_kind == 1 && is_mouse_event(event.kind)) {
             snap_due = !snap_now(model, ctx, result, params, snap);
