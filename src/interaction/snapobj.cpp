@@ -8,7 +8,9 @@
 #include "interaction/snapwork.h"
 #include "interaction/viewmsg.h"
 #include "model/edgetab.h"
+#include "model/grouptab.h"
 #include "model/grouptree.h"
+#include "model/partvis.h"
 #include "model/options.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
@@ -16,10 +18,11 @@
 
 namespace {
 
-Point3 point_of(ProjectModel* model, int part, int i)
+// Point i by its global index.
+Point3 point_of(ProjectModel* model, int i)
 {
     Point3 p;
-    model_point_coords(model, part, i, &p.x, &p.y, &p.z);
+    model_point_coords(model, 0, i, &p.x, &p.y, &p.z);
     return p;
 }
 
@@ -45,6 +48,46 @@ bool part_candidate(SnapSearch* s, int part)
 {
     return snap_part_searchable(s, part) && !model_box_outside_planes(s->model, 4, part, &s->volume, 0, nullptr,
                                                                       nullptr);
+}
+
+// A group may be snapped to when one of its parts is shown on a pickable layer and
+// the snap leaves none of them out.
+bool group_candidate(SnapSearch* s, int g, IntList* parts)
+{
+    if (group_collect_parts(s->model, g, parts) < 0 || group_parts_in_pick_list(parts, &s->sm->parts_out)) return false;
+    for (int k = 1; k <= parts->count; ++k)
+        if (partvis_part_is_pickable(s->model, parts->items[k])) return true;
+    return false;
+}
+
+int group_ref_points(SnapSearch* s)
+{
+    const int kind = s->ctx->view_kind;
+    const int hidden = s->hidden_on && (kind == 5 || kind == 6);
+    SnapBest best;
+    snap_best_init(&best, s);
+    int found_group = 0, found_n = 0;
+    IntList parts{};
+    for (int g = 1; g <= group_count(s->model); ++g) {
+        const int n = group_refpoint_count(s->model, g);
+        if (n <= 0 || !group_candidate(s, g, &parts) ||
+            model_box_outside_planes(s->model, 6, g, &s->volume, 0, nullptr, nullptr))
+            continue;
+        for (int j = 1; j <= n; ++j) {
+            Point3 p;
+            if ((s->sm->group_ref_out[0] == g && s->sm->group_ref_out[1] == j) ||
+                group_refpoint_coords(s->model, g, j, &p.x, &p.y, &p.z) < 0)
+                continue;
+            if (snap_candidate_take(s, &best, p, hidden, 0, 0)) found_group = g, found_n = j;
+        }
+    }
+    list_int_free(&parts);
+    if (!found_group) return 0;
+    result_set(s, PICK_GROUP_REF_POINT, 16545, SNAP_GROUP_REF_POINTS, 0);
+    s->result->group = found_group;
+    s->result->group_refpoint = found_n;
+    finish(s, best.point);
+    return 1;
 }
 
 int ref_points(SnapSearch* s)
@@ -85,7 +128,7 @@ int points(SnapSearch* s)
         for (int i = first; i < first + n; ++i) {
             if (snap_mode_point_excluded(s->sm, i) || !snap_mode_point_included(s->sm, i)) continue;
             // Faces through the point never hide it: the query pushes each hit back.
-            if (snap_candidate_take(s, &best, point_of(s->model, part, i), s->hidden_on, 0, 0))
+            if (snap_candidate_take(s, &best, point_of(s->model, i), s->hidden_on, 0, 0))
                 found = i, found_part = part;
         }
     }
@@ -108,7 +151,10 @@ int snap_point_group(SnapSearch* s)
         s->parts.count = 0;
         if (list_int_append(single, &s->parts) < 0) return 0;
     }
-    if ((s->flags & SNAP_REF_POINTS) && ui2_view_ref_points_shown() && ref_points(s)) return 1;
+    const int refs_shown = ui2_view_ref_points_shown();
+    if ((s->flags & SNAP_GROUP_REF_POINTS) && refs_shown && group_refpoint_total(s->model) > 0 && group_ref_points(s))
+        return 1;
+    if ((s->flags & SNAP_REF_POINTS) && refs_shown && ref_points(s)) return 1;
     return (s->flags & SNAP_POINTS) && points(s);
 }
 
@@ -162,7 +208,7 @@ void part_edges(SnapSearch* s, int part, EdgeHit* hit)
         model_edge_points(s->model, part, e, &p1, &p2);
         if (edge_skipped(s, e, p1, p2)) continue;
         model_edge_faces(s->model, part, e, &f1, &f2);
-        const Point3 a = point_of(s->model, part, p1), b = point_of(s->model, part, p2);
+        const Point3 a = point_of(s->model, p1), b = point_of(s->model, p2);
         if (s->flags & SNAP_EDGE_CENTRES) {
             const Point3 m{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
             if (snap_candidate_take(s, &hit->centre, m, centre_hidden, f1, f2)) hit->centre_edge = e, hit->centre_part = part;
