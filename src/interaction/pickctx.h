@@ -88,13 +88,14 @@ struct SnapMode {
 };
 
 struct PointInputParams {
-    double plane_offset;  // of the working plane along the view's normal axis
-    int32_t kind;
-    int32_t options;
-    int32_t force_faces;
+    double plane_offset;    // of the working plane along the view's normal axis
+    int32_t name_part;      // 1: the hover text names the part first
     int32_t overlay;        // 0: the cross overlay in the 3D view
-    int32_t middle_button;  // middle clicks end the input
-    int32_t extra_key;      // 1: G ends the input (then set to 2)
+    int32_t extra_key;      // 1: G ends the input (then set to 2); 2: the input returns at once
+    int32_t reserved[2];
+    int32_t force_faces;    // faces are snapped also where the display would not offer them
+    int32_t reserved2;
+    int32_t middle_button;  // middle clicks end the input; a confirm then is no confirmation
 };
 
 // Fills ctx for the cursor at (x, y) in normalised viewport coordinates (0..1) of
@@ -139,5 +140,3 @@ void sel_result_to_dim_ref(const PickResult* r, int* kind, int* ref);
 int sel_part_pick(ProjectModel* model, PickContext* ctx, PickResult* result, const IntList* include,
                   const IntList* exclude, int part_flag);
 void sel_sets_clear_all(ProjectModel* model);
-// Shows what the pick found and its coordinates.
-void pick_feedback_show(ProjectModel* model, const PickContext* ctx, const PickResult* result, double preview);

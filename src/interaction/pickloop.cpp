@@ -1,9 +1,10 @@
 #include "interaction/pickloop.h"
 
+#include <cstring>
+
+#include "interaction/pointinput.h"
 #include "interaction/snap.h"
 #include "interaction/viewmsg.h"
-
-#include <cstring>
 
 #include "model/options.h"
 #include "core/str.h"
@@ -163,7 +164,7 @@ int pick_session_run(ProjectModel* model, PickContext* ctx, PickResult* result, 
             view_cursor_label_set(0);
             show = false;
         }
-        if (show) pick_feedback_show(model, ctx, result, preview);
+        if (show) snap_hover_text_show(model, ctx, result, params, preview);
         // Alt with the left button counts as the middle button.
         if ((event.modifiers & 4) && event.kind == 128) event.kind = 256;
         if ((event.modifiers & 4) && event.kind == 0x200000) event.kind = 0x400000;
