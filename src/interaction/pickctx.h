@@ -139,4 +139,3 @@ void sel_result_to_dim_ref(const PickResult* r, int* kind, int* ref);
 // The part under the cursor of ctx, or 0; include and exclude may be null.
 int sel_part_pick(ProjectModel* model, PickContext* ctx, PickResult* result, const IntList* include,
                   const IntList* exclude, int part_flag);
-void sel_sets_clear_all(ProjectModel* model);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "interaction/pointinput.h"
+#include "interaction/selsets.h"
 #include "interaction/snap.h"
 #include "interaction/viewmsg.h"
 

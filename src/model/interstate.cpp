@@ -17,5 +17,4 @@ int measure_list_clear(ProjectModel* model)
     return previous;
 }
 
-// Marker points are made by the interaction subsystem.
-void sel_marker_points_free(ProjectModel*) {}
+void sel_marker_points_free(ProjectModel* model) { list_strings3_free(&model->interaction.marker_points); }

@@ -5,6 +5,7 @@
 
 #include "core/list.h"
 #include "core/listpair.h"
+#include "core/liststr.h"
 
 struct ProjectModel;
 
@@ -20,6 +21,7 @@ struct InteractionState {
     void* measure_items;  // owned
     SelectionRecord selections[2];
     int32_t display_filter_mode;  // 4 or 5 while the display filter splits faces
+    PointLabelList marker_points;  // local coordinates, a code each; no labels
 };
 
 // Frees the items of the measurement list.

@@ -1,0 +1,50 @@
+// The highlight sets: parts, light parts, attribute-only objects, faces and edges that
+// the selection or a command shows marked. Parts, faces and edges are the renderer's
+// marked sets (ogl2/selmarked.h); every change notifies the model's change observers.
+// Also the temporary marker points that measuring commands leave in the views.
+#pragma once
+
+#include "core/list.h"
+
+struct ProjectModel;
+
+// Adding merges without repeats; removing subtracts. Nothing for an index below 1 or
+// an empty list. Adding parts, faces or edges turns the marked display on.
+void sel_part_highlight_add(ProjectModel* model, int part);
+void sel_parts_highlight_add(ProjectModel* model, const IntList* parts);
+void sel_part_highlight_remove(ProjectModel* model, int part);
+void sel_parts_highlight_remove(ProjectModel* model, const IntList* parts);
+// Lights also highlight their bodies as parts.
+void sel_light_highlight_add(ProjectModel* model, int part);
+void sel_lights_highlight_add(ProjectModel* model, const IntList* parts);
+void sel_object_highlight_add(ProjectModel* model, int object);
+void sel_objects_highlight_add(ProjectModel* model, const IntList* objects);
+void sel_objects_highlight_remove(ProjectModel* model, const IntList* objects);
+// The group's parts and objects with those of its sub-groups.
+void sel_group_highlight_add(ProjectModel* model, int group);
+void sel_groups_highlight_add(ProjectModel* model, const IntList* groups);
+void sel_face_highlight_add(ProjectModel* model, int face);
+void sel_faces_highlight_add(ProjectModel* model, const IntList* faces);
+void sel_edge_highlight_add(ProjectModel* model, int edge);
+void sel_edge_highlight_remove(ProjectModel* model, int edge);
+int sel_part_is_highlighted(int part);
+int sel_light_is_highlighted(int part);
+int sel_object_is_highlighted(int object);
+int sel_edge_is_highlighted(int edge);
+// Empties every set (the sets are empty before anyone is notified), notifies what was
+// in them and turns the marked display off. 1 when parts, lights, faces or edges were
+// highlighted (objects do not count), else 0.
+int sel_sets_clear_all(ProjectModel* model);
+// At exit: frees every set without notifying.
+void sel_sets_free();
+
+// Marker points, kept in local coordinates: add converts the world point and returns
+// the new count or -8001.
+int sel_marker_point_add(ProjectModel* model, double x, double y, double z, int code);
+int sel_marker_points_count(ProjectModel* model);
+// 19 outside 1..count.
+int sel_marker_point_code(ProjectModel* model, int i);
+// 0, 0, 0 outside 1..count.
+void sel_marker_point_coords(ProjectModel* model, int i, double* x, double* y, double* z);
+// Empties the list (storage kept); the previous count.
+int sel_marker_points_clear(ProjectModel* model);
