@@ -135,7 +135,3 @@ void sel_result_group_ref_point_set(PickResult* r, int v);
 // The entity a result names for dimensioning and measuring: kind 1 point, 16
 // reference point, 2 edge, 37 edge centre, 3 face; kind 0 (ref unchanged) otherwise.
 void sel_result_to_dim_ref(const PickResult* r, int* kind, int* ref);
-
-// The part under the cursor of ctx, or 0; include and exclude may be null.
-int sel_part_pick(ProjectModel* model, PickContext* ctx, PickResult* result, const IntList* include,
-                  const IntList* exclude, int part_flag);

@@ -35,6 +35,18 @@ int snap_candidates_run(ProjectModel* model, PickContext* ctx, PickResult* resul
 
 // Fills the wanted kinds from the snap options; grid order 1 - a.
 void snap_mode_from_options(ProjectModel* model, SnapMode* sm, int a);
+// Presets of the picking and measuring code, each changing the flags of a mode.
+void snap_mode_measure_preset(ProjectModel* model, SnapMode* sm);
+void snap_mode_add_points_edges_faces(SnapMode* sm);
+void snap_mode_add_faces(SnapMode* sm);
+void snap_mode_add_edges(SnapMode* sm);
+void snap_mode_add_points(SnapMode* sm);
+void snap_mode_add_radius_aux(ProjectModel* model, SnapMode* sm);
+void snap_mode_add_angle_aux(ProjectModel* model, SnapMode* sm);
+void snap_mode_add_part_flag(SnapMode* sm);
+void snap_mode_add_light_flag(SnapMode* sm);
+// No grid, ticks or axes; objects first.
+void snap_mode_for_part_pick(SnapMode* sm);
 // Zeroes the excluded reference points, the plane fields and the flags.
 void snap_mode_geometry_clear(SnapMode* sm);
 void snap_mode_free(SnapMode* sm);

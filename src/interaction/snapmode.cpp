@@ -53,6 +53,35 @@ void snap_mode_from_options(ProjectModel* model, SnapMode* sm, int a)
     sm->grid_order = 1 - a;
 }
 
+void snap_mode_measure_preset(ProjectModel* model, SnapMode* sm)
+{
+    snap_mode_from_options(model, sm, 0);
+    sm->flags &= ~(SNAP_EDGES | SNAP_FACES);
+    if (opt_aux_geometry_present_get(model)) sm->flags = (sm->flags & ~uint64_t(0x100)) | 0x3080;
+    if (opt_aux_marks_present_get(model)) sm->flags |= 0x4000 | 0x80000000;
+}
+
+void snap_mode_add_points_edges_faces(SnapMode* sm) { sm->flags |= 0x400000f; }
+void snap_mode_add_faces(SnapMode* sm) { sm->flags |= SNAP_FACES; }
+void snap_mode_add_edges(SnapMode* sm) { sm->flags |= SNAP_EDGES; }
+void snap_mode_add_points(SnapMode* sm) { sm->flags |= SNAP_POINTS; }
+void snap_mode_add_radius_aux(ProjectModel* model, SnapMode* sm)
+{
+    if (opt_aux_geometry_present_get(model)) sm->flags |= 0x400;
+}
+void snap_mode_add_angle_aux(ProjectModel* model, SnapMode* sm)
+{
+    if (opt_aux_geometry_present_get(model)) sm->flags |= 0x200;
+}
+void snap_mode_add_part_flag(SnapMode* sm) { sm->flags |= 0x100000; }
+void snap_mode_add_light_flag(SnapMode* sm) { sm->flags |= 0x200000; }
+
+void snap_mode_for_part_pick(SnapMode* sm)
+{
+    sm->flags &= ~(SNAP_AXES | SNAP_AXIS_TICKS | SNAP_GRID);
+    sm->grid_order = 1;
+}
+
 void snap_mode_free(SnapMode* sm)
 {
     for (IntList* l : {&sm->parts_in, &sm->spare1, &sm->faces_in, &sm->edges_in, &sm->points_in, &sm->points_out,
