@@ -8,7 +8,7 @@
 #include "appearance/pen.h"
 #include "core/mathdeg.h"
 #include "interaction/pickctx.h"
-#include "interaction/rubberband.h"
+#include "model/previewrect.h"
 #include "interaction/viewredraw.h"
 #include "ui2/insession.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint64_t kDragMove = 1ull << 13;  // button 1
 constexpr uint64_t kDragEnd = 1ull << 16;
-constexpr int kBandKind = 1;
 
 // Waits for the next event of the session and takes the pick from it; false when no
 // pick can be built (the drag is cancelled then).
@@ -47,7 +46,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
     set_flag(mod_c_out, false);
     const int pen = pen_special_id(16);
     const double marker = ogl2_view_window_diagonal(&pick->transform) / 100;
-    view_rubber_band_set(model, x, y, marker, marker, kBandKind, pen);
+    preview_rect_set(model, x, y, marker, marker, 0, 0, 0, 0, 0, 0, pen, 0);
 
     InputSession session;
     input_session_push(mode == 2 ? INPUT_MODE_PLOT_BAND : INPUT_MODE_DIALOG1, &session);
@@ -74,7 +73,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
             *dy_out = dy;
             const bool leftward = mark_leftward && dx < 0;
             set_flag(leftward_out, leftward);
-            view_rubber_band_set(model, x, y, dx, dy, kBandKind, leftward ? pen_special_id(18) : pen);
+            preview_rect_set(model, x, y, dx, dy, 0, 0, 0, 0, 0, 0, leftward ? pen_special_id(18) : pen, 0);
         } else if (event.kind == INPUT_EV_CONFIRM) {
             input_session_code_clear();
         } else if (event.kind == INPUT_EV_CANCEL) {
@@ -91,7 +90,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
     view_rubber_band_take(model);
     view_redraw_all();
     if (square) app_hint_clear();
-    view_crosshair_set(0);
+    view_crosshair_set(model, 0);
     return rc;
 }
 

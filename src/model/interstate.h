@@ -8,6 +8,7 @@
 #include "core/liststr.h"
 #include "model/measlist.h"
 #include "model/measmark.h"
+#include "model/previewrect.h"
 
 struct ProjectModel;
 
@@ -27,6 +28,8 @@ struct InteractionState {
     SelectionRecord selections[2];
     int32_t display_filter_mode;  // 4 or 5 while the display filter splits faces
     PointLabelList marker_points;  // local coordinates, a code each; no labels
+    PreviewRect preview_rect;
+    int32_t crosshair;  // the overlay's cursor cross-hair is on
 };
 
 // Frees the measurements, the marker segments and the symbol points.

@@ -11,6 +11,7 @@
 #include "model/interstate.h"
 #include "model/measmark.h"
 #include "model/options.h"
+#include "model/previewrect.h"
 #include "support/failalloc.h"
 #include "support/modelfix.h"
 
@@ -110,4 +111,26 @@ TEST_F(Measuring, CircleMarkerClosesAndStartsOnX)
     EXPECT_NEAR(anchor.x, 14, 1e-12);
     measure_markers_clear(model);
     EXPECT_EQ(measure_seg_count_get(model), 0);
+}
+
+TEST_F(Measuring, PreviewRectangleCornersAndTheFlatFlag)
+{
+    preview_rect_set(model, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 5, 0);
+    const PreviewRect* r = view_rubber_band_get(model);
+    const double want[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        double c[2];
+        preview_rect_corner(c, r, k);
+        EXPECT_EQ(c[0], want[k][0]) << k;
+        EXPECT_EQ(c[1], want[k][1]) << k;
+    }
+    EXPECT_EQ(r->flat, 0);
+    preview_rect_set(model, 1, 1, 3, 0, 0, 0, 0, 0, 0, 0, 5, 90);
+    EXPECT_EQ(r->flat, 1);
+    double c[2];
+    preview_rect_corner(c, r, 1);  // turned a quarter: the width runs along y
+    EXPECT_NEAR(c[0], 1, 1e-12);
+    EXPECT_NEAR(c[1], 4, 1e-12);
+    EXPECT_EQ(view_rubber_band_take(model), 1);
+    EXPECT_EQ(r->kind, 0);
 }
