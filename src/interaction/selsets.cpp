@@ -3,6 +3,14 @@
 #include <cstdlib>
 
 #include "appearance/light.h"
+#include "appearance/pen.h"
+#include "core/mathdeg.h"
+#include "geometry/measure.h"
+#include "interaction/pickctx.h"
+#include "interaction/viewredraw.h"
+#include "model/auxpoints.h"
+#include "model/measlist.h"
+#include "model/topo.h"
 #include "geometry/localframe.h"
 #include "interaction/viewmsg.h"
 #include "model/change.h"
@@ -313,4 +321,63 @@ int sel_marker_points_clear(ProjectModel* model)
     const int previous = m.count;
     m.count = 0;
     return previous;
+}
+
+namespace {
+
+// The point kind of a result that is a point rather than a direction, or 0.
+int point_kind(uint64_t f)
+{
+    static const struct {
+        uint64_t flag;
+        int kind;
+    } kinds[] = {{0x1, 6}, {0x2, 7}, {0x180, 4}, {0x8, 8}, {0x800, 5}, {0x20, 10}, {0x2000, 11}, {0x1000, 12}, {0x40, 9}};
+    for (const auto& k : kinds)
+        if (f & k.flag) return k.kind;
+    return 0;
+}
+
+}  // namespace
+
+int sel_direction_pick(ProjectModel* model, const PickContext* ctx, const PickResult* result, int i, int* status,
+                       int* ids, DirectionRecord* records, int axis_code)
+{
+    DirectionRecord& r = records[i];
+    status[i] = 3;
+    ids[i] = 0;
+    if (const int kind = point_kind(result->flags)) {
+        if (result->flags & 0x1) ids[i] = result->point;
+        r.value[0] = r.foot_u = ctx->plane_u;
+        r.value[1] = r.foot_v = ctx->plane_v;
+        r.value[2] = 0;
+        measure_symbol_add(model, ctx->plane_u, ctx->plane_v, 3, 2.0, pen_special_id(41));
+        view_redraw_all();
+        return kind;
+    }
+    status[i] = 1;
+    if ((result->flags & 0xc) && result->edge > 0) {
+        model_edge_direction_angle(model, result->edge, &r.value[0], &r.value[1], &r.value[2], axis_code);
+        // The foot of the cursor's plane position on the edge's line.
+        const double c = math_cos_deg(r.value[2]), s = math_sin_deg(r.value[2]);
+        const double t = (ctx->plane_u - r.value[0]) * c + (ctx->plane_v - r.value[1]) * s;
+        r.foot_u = r.value[0] + t * c;
+        r.foot_v = r.value[1] + t * s;
+        ids[i] = result->edge;
+        sel_edge_highlight_add(model, result->edge);
+        Vec3OneBased v{};
+        geom_edge_vector_alt(model, result->edge, v);
+        r.dir[0] = v[1], r.dir[1] = v[2], r.dir[2] = v[3];
+        view_redraw_all();
+        return 3;
+    }
+    status[i] = 2;
+    if (!(result->flags & 0x400)) {
+        status[i] = 0;
+        return -1;
+    }
+    ids[i] = result->aux;
+    model_auxpoint_coords(model, result->aux, &r.value[0], &r.value[1], &r.value[2]);
+    model_auxpoint_flag_set(model, result->aux, 1);
+    view_redraw_all();
+    return 2;
 }

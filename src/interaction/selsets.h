@@ -4,9 +4,23 @@
 // Also the temporary marker points that measuring commands leave in the views.
 #pragma once
 
+#include <cstdint>
+
 #include "core/list.h"
 
+struct PickContext;
+struct PickResult;
 struct ProjectModel;
+
+// What one pick of an angle command gives: a point (values 1, 2 the plane position), an
+// edge (its first end point and its direction angle in the plane, the cursor's foot on
+// its line, its unit direction) or an auxiliary element (its three stored values).
+struct DirectionRecord {
+    uint8_t caller[8];  // left to the caller
+    double value[3];
+    double foot_u, foot_v;
+    double dir[3];
+};
 
 // Adding merges without repeats; removing subtracts. Nothing for an index below 1 or
 // an empty list. Adding parts, faces or edges turns the marked display on.
@@ -48,3 +62,9 @@ int sel_marker_point_code(ProjectModel* model, int i);
 void sel_marker_point_coords(ProjectModel* model, int i, double* x, double* y, double* z);
 // Empties the list (storage kept); the previous count.
 int sel_marker_points_clear(ProjectModel* model);
+
+// Pick i of an angle command: status[i] 3 point-like, 1 edge, 2 auxiliary element, 0
+// nothing; ids[i] the point, edge or element. Returns the point kind (4 to 12), 3 for an
+// edge direction (the edge is highlighted), 2 for an auxiliary element, -1 for nothing.
+int sel_direction_pick(ProjectModel* model, const PickContext* ctx, const PickResult* result, int i, int* status,
+                       int* ids, DirectionRecord* records, int axis_code);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "interaction/pickctx.h"
 #include "interaction/snapfix.h"
 #include "model/change.h"
 #include "ogl2/selmarked.h"
@@ -103,4 +105,41 @@ TEST_F(HighlightSets, MarkerPointsOutsideTheListAnswerDefaults)
     EXPECT_EQ(x + y + z, 0);
     EXPECT_EQ(sel_marker_points_clear(model), 1);
     EXPECT_EQ(sel_marker_points_count(model), 0);
+}
+
+TEST_F(HighlightSets, DirectionPickTurnsResultsIntoPointsOrDirections)
+{
+    // Edge 1 of box 1 lies on the y axis in the plan's plane.
+    const struct {
+        const char* what;
+        uint64_t flags;
+        int edge, code, status;
+    } cases[] = {
+        {"edge centre", 0x8, 1, 8, 3},
+        {"edge", 0x4, 1, 3, 1},
+        {"grid point", 0x40, 0, 9, 3},
+        {"nothing usable", 0x4000000, 0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        PickResult r{};
+        r.flags = c.flags;
+        r.edge = c.edge;
+        PickContext ctx{};
+        ctx.plane_u = 30, ctx.plane_v = 8;
+        int status[2] = {7, 7}, ids[2] = {7, 7};
+        DirectionRecord records[2]{};
+        EXPECT_EQ(sel_direction_pick(model, &ctx, &r, 1, status, ids, records, 1), c.code) << c.what;
+        EXPECT_EQ(status[1], c.status) << c.what;
+        if (c.code == 3) {
+            EXPECT_EQ(ids[1], 1);
+            EXPECT_TRUE(sel_edge_is_highlighted(1));
+            EXPECT_NEAR(records[1].value[2], 90, 1e-9);  // along y
+            EXPECT_NEAR(records[1].foot_u, 0, 1e-9);
+            EXPECT_NEAR(records[1].foot_v, 8, 1e-9);
+            EXPECT_NEAR(std::fabs(records[1].dir[1]), 1, 1e-9);
+        } else if (c.code > 0) {
+            EXPECT_EQ(records[1].value[0], 30) << c.what;
+            EXPECT_EQ(records[1].value[1], 8) << c.what;
+        }
+    }
 }
