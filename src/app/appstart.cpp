@@ -31,6 +31,7 @@
 #include "expr/expreval.h"
 #include "geometry/rngseed.h"
 #include "interaction/nav3d.h"
+#include "interaction/selsets.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewproj.h"
@@ -270,6 +271,7 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     ogl2_dummy_context_destroy();
     cmd_deferred_drop();
     ui2_highlight_listeners_free();
+    sel_sets_free();
     view_window_registry_free();
     log_files_close(log_files_program());
 }

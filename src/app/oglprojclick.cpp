@@ -8,6 +8,7 @@
 #include "app/menuctx.h"
 #include "core/list.h"
 #include "interaction/pickctx.h"
+#include "interaction/selpick.h"
 
 int ogl2_proj_display_click(ProjectModel* model, ViewRef target)
 {

@@ -8,7 +8,7 @@
 #include "appearance/pen.h"
 #include "core/mathdeg.h"
 #include "interaction/pickctx.h"
-#include "interaction/rubberband.h"
+#include "model/previewrect.h"
 #include "interaction/viewredraw.h"
 #include "ui2/insession.h"
 
@@ -16,16 +16,15 @@ namespace {
 
 constexpr uint64_t kDragMove = 1ull << 13;  // button 1
 constexpr uint64_t kDragEnd = 1ull << 16;
-constexpr int kBandKind = 1;
 
 // Waits for the next event of the session and takes the pick from it; false when no
 // pick can be built (the drag is cancelled then).
-bool next_event(InputEvent* event, PickContext* pick)
+bool next_event(ProjectModel* model, InputEvent* event, PickContext* pick)
 {
     input_event_clear(event);
     *event = InputEvent{};
     input_event_wait(event);
-    return sel_pick_context_from_event(pick, event) >= 0;
+    return sel_pick_context_from_event(model, event, pick, nullptr, 1) >= 0;
 }
 
 void set_flag(int* out, bool on)
@@ -47,7 +46,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
     set_flag(mod_c_out, false);
     const int pen = pen_special_id(16);
     const double marker = ogl2_view_window_diagonal(&pick->transform) / 100;
-    view_rubber_band_set(model, x, y, marker, marker, kBandKind, pen);
+    preview_rect_set(model, x, y, marker, marker, 0, 0, 0, 0, 0, 0, pen, 0);
 
     InputSession session;
     input_session_push(mode == 2 ? INPUT_MODE_PLOT_BAND : INPUT_MODE_DIALOG1, &session);
@@ -59,11 +58,11 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
 
     InputEvent event{};
     int rc = -1;
-    bool more = next_event(&event, pick);
+    bool more = next_event(model, &event, pick);
     while (more) {
-        set_flag(mod_a_out, pick->modifiers & 2);  // Shift
-        set_flag(mod_b_out, pick->modifiers & 1);  // Ctrl
-        set_flag(mod_c_out, pick->modifiers & 4);  // Alt
+        set_flag(mod_a_out, pick->shift);  // Shift
+        set_flag(mod_b_out, pick->ctrl);  // Ctrl
+        set_flag(mod_c_out, pick->alt);  // Alt
         if (event.kind == kDragMove) {
             double dx = pick->x - x, dy = pick->y - y;
             if (square) {
@@ -74,7 +73,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
             *dy_out = dy;
             const bool leftward = mark_leftward && dx < 0;
             set_flag(leftward_out, leftward);
-            view_rubber_band_set(model, x, y, dx, dy, kBandKind, leftward ? pen_special_id(18) : pen);
+            preview_rect_set(model, x, y, dx, dy, 0, 0, 0, 0, 0, 0, leftward ? pen_special_id(18) : pen, 0);
         } else if (event.kind == INPUT_EV_CONFIRM) {
             input_session_code_clear();
         } else if (event.kind == INPUT_EV_CANCEL) {
@@ -83,7 +82,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
             rc = 0;
             break;
         }
-        more = next_event(&event, pick);
+        more = next_event(model, &event, pick);
     }
     input_event_clear(&event);
 
@@ -91,7 +90,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
     view_rubber_band_take(model);
     view_redraw_all();
     if (square) app_hint_clear();
-    view_crosshair_set(0);
+    view_crosshair_set(model, 0);
     return rc;
 }
 

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#include "interaction/pointinput.h"
+#include "interaction/selsets.h"
+#include "interaction/snap.h"
+#include "interaction/viewmsg.h"
+
 #include "model/options.h"
 #include "core/str.h"
 #include "model/model.h"
@@ -152,7 +157,7 @@ int pick_session_run(ProjectModel* model, PickContext* ctx, PickResult* result, 
         InputEvent event{};
         input_event_wait(&event);
         if (event.cancelled) rc = -1;
-        if (sel_pick_context_from_event(ctx, &event) < 0) rc = -1;
+        if (sel_pick_context_from_event(model, &event, ctx, params, window_kind) < 0) rc = -1;
         bool show = true;
         if (window_kind == 1 && is_mouse_event(event.kind)) {
             snap_due = !snap_now(model, ctx, result, params, snap);
@@ -160,7 +165,7 @@ int pick_session_run(ProjectModel* model, PickContext* ctx, PickResult* result, 
             view_cursor_label_set(0);
             show = false;
         }
-        if (show) pick_feedback_show(model, ctx, result, preview);
+        if (show) snap_hover_text_show(model, ctx, result, params, preview);
         // Alt with the left button counts as the middle button.
         if ((event.modifiers & 4) && event.kind == 128) event.kind = 256;
         if ((event.modifiers & 4) && event.kind == 0x200000) event.kind = 0x400000;

@@ -234,12 +234,12 @@ int model_part_tri_boxtree_build(ProjectModel* model, int part)
         mem_heap_free(index);
         return -1;
     }
-    const int base = model_part_first_point(model, part) - 1;
     for (int t = 1; t <= count; ++t) {
         double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
         for (int c = 0; c < 3; ++c) {
             double p[3];
-            model_point_coords(model, part, base + tris[t][c], &p[0], &p[1], &p[2]);
+            // Triangle corners are numbered within the part, as the point reader takes them.
+            model_point_coords(model, part, tris[t][c], &p[0], &p[1], &p[2]);
             for (int a = 0; a < 3; ++a) lo[a] = std::fmin(lo[a], p[a]), hi[a] = std::fmax(hi[a], p[a]);
         }
         box_item(&items.p[t], lo, hi);

@@ -381,11 +381,11 @@ void group_visibility_propagate(ProjectModel* model, int* marks)
     }
 }
 
-int group_parts_in_pick_list(IntList* parts, const PickContext* context)
+int group_parts_in_pick_list(IntList* parts, const IntList* picked)
 {
     if (!parts || parts->count == 0) return 0;
     std::sort(parts->items + 1, parts->items + 1 + parts->count);
     for (int i = 1; i <= parts->count; ++i)
-        if (pick_list_has(parts->items[i], context)) return 1;
+        if (pick_list_has(parts->items[i], picked)) return 1;
     return 0;
 }

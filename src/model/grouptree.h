@@ -5,7 +5,6 @@
 
 struct ProjectModel;
 struct IntList;
-struct PickContext;
 
 // The parts of g and of every group below it, group by group in breadth order (g
 // first), each group's parts ascending; 0 or the list's code. The list is emptied first.
@@ -59,8 +58,8 @@ int group_count_state2(ProjectModel* model);
 void group_visibility_mark(ProjectModel* model, int* marks, int kind, int index, int visible);
 void group_visibility_propagate(ProjectModel* model, int* marks);
 
-// 1 when a part of the list (sorted in place) is in the pick context's part list.
-int group_parts_in_pick_list(IntList* parts, const PickContext* context);
+// 1 when a part of the list (sorted in place) is in the sorted pick list.
+int group_parts_in_pick_list(IntList* parts, const IntList* picked);
 // The sorted group indexes that contain a listed part, each with all its ancestors,
 // every group once (the group sets of the UI layer); 0, or -1 when the list cannot grow.
 int ui2_groups_of_parts(ProjectModel* model, IntList* out, const IntList* parts);

@@ -5,17 +5,19 @@
 
 void measure_items_free(ProjectModel* model)
 {
-    mem_heap_free(model->interaction.measure_items);
-    model->interaction.measure_items = nullptr;
-    model->interaction.measure_slots = 0;
+    InteractionState& s = model->interaction;
+    measure_list_resize(&s.measurements.items, &s.measurements.last, 0);
+    s.measurements.count = 0;
+    measure_markers_clear(model);
+    measure_array_resize(reinterpret_cast<void**>(&s.symbols.items), &s.symbols.last, 0, sizeof(SymbolPoint));
+    s.symbols.count = 0;
 }
 
 int measure_list_clear(ProjectModel* model)
 {
-    int previous = model->interaction.measure_count;
-    model->interaction.measure_count = 0;
+    const int previous = model->interaction.measurements.count;
+    model->interaction.measurements.count = 0;
     return previous;
 }
 
-// Marker points are made by the interaction subsystem.
-void sel_marker_points_free(ProjectModel*) {}
+void sel_marker_points_free(ProjectModel* model) { list_strings3_free(&model->interaction.marker_points); }

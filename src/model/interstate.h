@@ -5,6 +5,10 @@
 
 #include "core/list.h"
 #include "core/listpair.h"
+#include "core/liststr.h"
+#include "model/measlist.h"
+#include "model/measmark.h"
+#include "model/previewrect.h"
 
 struct ProjectModel;
 
@@ -15,14 +19,20 @@ struct SelectionRecord {
 };
 
 struct InteractionState {
-    int32_t measure_count;
-    int32_t measure_slots;
-    void* measure_items;  // owned
+    MeasurementList measurements;
+    MeasurePreview preview;
+    MeasureSegmentList segments;
+    Point3 marker_anchor;  // start of segment 1
+    int32_t marker_scaled;  // segment 1's screen-scaled flag
+    SymbolPointList symbols;
     SelectionRecord selections[2];
     int32_t display_filter_mode;  // 4 or 5 while the display filter splits faces
+    PointLabelList marker_points;  // local coordinates, a code each; no labels
+    PreviewRect preview_rect;
+    int32_t crosshair;  // the overlay's cursor cross-hair is on
 };
 
-// Frees the items of the measurement list.
+// Frees the measurements, the marker segments and the symbol points.
 void measure_items_free(ProjectModel* model);
 // Empties the measurement list; returns the previous count.
 int measure_list_clear(ProjectModel* model);

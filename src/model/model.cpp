@@ -115,6 +115,7 @@ void model_tables_free(ProjectModel* model)
     for (SelectionRecord& r : model->interaction.selections) model_selection_record_free(&r);
     measure_list_clear(model);
     measure_items_free(model);
+    sel_marker_points_free(model);
 }
 
 void model_selection_record_free(SelectionRecord* record)

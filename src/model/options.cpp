@@ -154,7 +154,11 @@ int opt_pick_level_get(ProjectModel* model)
 
 void opt_pick_level_set(ProjectModel* model, int level) { model->options.pick_level = level; }
 int opt_measure_mode_get(ProjectModel* model) { return model->options.measure_mode; }
-void opt_measure_mode_set(ProjectModel* model, int mode) { model->options.measure_mode = mode; }
+void opt_measure_mode_set(ProjectModel* model, int mode)
+{
+    model->options.measure_mode = mode;
+    if (mode == 0) model->interaction.preview.shown = 0;  // the preview line goes with the mode
+}
 int opt_extents_mode_get(ProjectModel*) { return 0; }
 int opt_tree_show_machining_get(ProjectModel*) { return 0; }
 int opt_anim_current_object_get(ProjectModel*) { return 0; }

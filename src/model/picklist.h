@@ -1,11 +1,8 @@
-// The part list of the current pick, as the group tree tests it.
+// The sorted part list of a pick (the parts a snap leaves out), as the group tree
+// and the group reference-point search test it.
 #pragma once
 
 struct IntList;
 
-// The sorted part indexes of the current pick.
-struct PickContext {
-    IntList* parts;
-};
-// 1 when value is in the context's sorted part list.
-int pick_list_has(int value, const PickContext* context);
+// 1 when value is in the sorted part list; 0 for a null or empty list.
+int pick_list_has(int value, const IntList* parts);

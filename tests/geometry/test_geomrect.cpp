@@ -83,8 +83,10 @@ TEST_F(Rects, ContentBoxScalesScreenSizedMarkers)
     Point3 lo, hi;
     EXPECT_EQ(0, geom_view_content_box(&model, &lo, &hi, &rect, &vt));  // no markers
 
-    const MeasureMarkerSeg fixed{{0, 0, 0}, {1, 1, 1}, 0};
-    const MeasureMarkerSeg sized{{0, 0, 0}, {-1, 0, 0}, 1};
+    MeasureMarkerSeg fixed{}, sized{};
+    fixed.end = {1, 1, 1};
+    sized.end = {-1, 0, 0};
+    sized.screen_sized = 1;
     measure_marker_add(&model, &fixed);
     measure_marker_add(&model, &sized);
     EXPECT_EQ(0, geom_view_content_box(&model, &lo, &hi, nullptr, &vt));

@@ -4,7 +4,7 @@
 
 #include "appearance/pen.h"
 #include "interaction/pickctx.h"
-#include "interaction/rubberband.h"
+#include "model/previewrect.h"
 #include "model/model.h"
 #include "support/scriptpump.h"
 #include "ui2/insession.h"

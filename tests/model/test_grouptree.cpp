@@ -175,11 +175,10 @@ TEST_F(GroupTree, PickListTestSortsTheCallersList)
 {
     int32_t pick_items[] = {0, 3, 8};
     IntList picked{2, 2, pick_items};
-    PickContext context{&picked};
     int32_t mine[] = {0, 9, 8, 1};
     IntList parts_list{3, 3, mine};
-    EXPECT_EQ(group_parts_in_pick_list(&parts_list, &context), 1);
+    EXPECT_EQ(group_parts_in_pick_list(&parts_list, &picked), 1);
     EXPECT_EQ(items(parts_list), (std::vector<int>{1, 8, 9}));
     IntList empty{};
-    EXPECT_EQ(group_parts_in_pick_list(&empty, &context), 0);
+    EXPECT_EQ(group_parts_in_pick_list(&empty, &picked), 0);
 }

@@ -1,0 +1,271 @@
+// Point snapping on small box scenes: which candidate wins, the strict tolerance,
+// points hidden by faces in solid and wire-frame display, reference points, edges,
+// the grid against model points and faces along the view ray.
+#include "interaction/snap.h"
+
+#include <gtest/gtest.h>
+
+#include "appearance/layer.h"
+#include "attributes/partprops.h"
+#include "core/list.h"
+#include "interaction/snapfix.h"
+#include "model/geomcache.h"
+#include "model/modelpick.h"
+#include "model/parttab.h"
+#include "model/partvis.h"
+#include "model/pointtab.h"
+#include "model/refpoint.h"
+#include "plot/hiddenray.h"
+#include "support/failalloc.h"
+
+namespace {
+
+// Box 1 on the floor, box 2 above it, box 3 beside box 2 sharing its corner edge.
+ProjScene stacked()
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 100}, u"Low");
+    s.add_box({0, 0, 200}, {100, 100, 100}, u"High");
+    s.add_box({100, 0, 200}, {100, 100, 100}, u"Beside");
+    return s;
+}
+
+Point3 world_of(ProjectModel* model, int point)
+{
+    Point3 p;
+    model_point_coords(model, 0, point, &p.x, &p.y, &p.z);
+    return p;
+}
+
+}  // namespace
+
+using Snap = SnapScene;
+
+TEST_F(Snap, NearerPointWinsAndEqualDepthTheLowerPart)
+{
+    load(stacked());
+    set_view(1);
+    PickResult r{};
+    PickContext ctx = at({0, 0, 300});
+    ASSERT_EQ(snap(&ctx, &r, SNAP_POINTS), 1);
+    EXPECT_EQ(r.type, PICK_POINT);
+    EXPECT_EQ(r.part, 2);  // box 1's corner below is farther from the eye
+    EXPECT_NEAR(ctx.world.z, 300, 1e-9);
+
+    // (100, 0, 300) is a corner of box 2 and of box 3 at the same depth.
+    ctx = at({100, 0, 300});
+    ASSERT_EQ(snap(&ctx, &r, SNAP_POINTS), 1);
+    EXPECT_EQ(r.part, 2);
+    const Point3 p = world_of(model, r.point);
+    EXPECT_EQ(p.x, 100);
+    EXPECT_EQ(p.z, 300);
+}
+
+TEST_F(Snap, CandidateExactlyAtTheToleranceIsNotTaken)
+{
+    load(stacked());
+    set_view(1);
+    PickResult r{};
+    PickContext ctx = at({0, 0, 300});
+    ctx.tolerance = 2;
+    const double x = ctx.x;
+    ctx.x = x - 2;
+    EXPECT_EQ(snap(&ctx, &r, SNAP_POINTS), 0);
+    ctx.x = x - 1.999;
+    EXPECT_EQ(snap(&ctx, &r, SNAP_POINTS), 1);
+}
+
+TEST_F(Snap, HiddenPointsFollowTheDisplayAndAlt)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 100});
+    load(s);
+    set_view(5);
+    // The corner farthest from the eye lies behind the box in an axonometric view.
+    int far = 0;
+    double far_depth = -1e300;
+    for (int i = 1; i <= 8; ++i) {
+        const Point3 p = world_of(model, i);
+        const double in[3] = {p.x, p.y, p.z};
+        double v[3];
+        ogl2_view_transform_point(&view.transforms[0], v, in);
+        if (v[2] > far_depth) far_depth = v[2], far = i;
+    }
+    const struct {
+        const char* what;
+        int solid;
+        uint32_t modifiers;
+        int found;
+    } cases[] = {
+        {"solid", RENDER_SOLID, 0, 0},
+        {"solid with Alt", RENDER_SOLID, 4, 1},
+        {"wire-frame", 0, 0, 1},
+        {"wire-frame with Alt", 0, 4, 0},
+    };
+    for (const auto& c : cases) {
+        display(c.solid);
+        PickResult r{};
+        PickContext ctx = at(world_of(model, far), 0, 0, c.modifiers);
+        EXPECT_EQ(snap(&ctx, &r, SNAP_POINTS), c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(r.point, far) << c.what;
+        }
+    }
+    // A visible corner is found in solid display.
+    display(RENDER_SOLID);
+    PickResult r{};
+    PickContext ctx = at({0, 0, 100});
+    EXPECT_EQ(snap(&ctx, &r, SNAP_POINTS), 1);
+}
+
+TEST_F(Snap, ReferencePointsBehindFacesInStandardViewsOnly)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 100});
+    load(s);
+    const int n = model_part_refpoint_append(model, 1, 50, 50, 50, 0);
+    ASSERT_GE(n, 1);
+    display(RENDER_SOLID);
+    const struct {
+        int kind, found;
+    } cases[] = {{1, 1}, {-2, 1}, {3, 1}, {5, 0}};
+    for (const auto& c : cases) {
+        set_view(c.kind);
+        view.records[0].kind = c.kind;
+        PickResult r{};
+        PickContext ctx = at({50, 50, 50});
+        EXPECT_EQ(snap(&ctx, &r, SNAP_REF_POINTS | SNAP_POINTS), c.found) << c.kind;
+        if (c.found) {
+            EXPECT_EQ(r.type, PICK_REF_POINT);
+            EXPECT_EQ(r.refpoint, n);
+        }
+    }
+}
+
+TEST_F(Snap, EdgeWhoseFootLiesBeyondAnEndIsNoCandidate)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 100});
+    load(s);
+    set_view(1);
+    PickResult r{};
+    PickContext ctx = at({0, 0, 100});
+    const double d = ctx.tolerance / 3;
+    ctx = at({0, 0, 100}, -d, -d);  // outside the corner, past both edges' ends
+    EXPECT_EQ(snap(&ctx, &r, SNAP_EDGES), 0);
+    EXPECT_EQ(snap(&ctx, &r, SNAP_EDGES | SNAP_POINTS), 1);
+    EXPECT_EQ(r.type, PICK_POINT);
+
+    ctx = at({40, 0, 100}, 0, -d);  // beside the edge along x
+    ASSERT_EQ(snap(&ctx, &r, SNAP_EDGES), 1);
+    EXPECT_EQ(r.type, PICK_EDGE);
+    EXPECT_NEAR(ctx.world.x, 40, 1e-6);
+    EXPECT_NEAR(ctx.world.y, 0, 1e-6);
+    ctx = at({50, 0, 100}, 0, -d);
+    ASSERT_EQ(snap(&ctx, &r, SNAP_EDGES | SNAP_EDGE_CENTRES), 1);
+    EXPECT_EQ(r.type, PICK_EDGE_CENTRE);
+}
+
+TEST_F(Snap, GridOrderDecidesBetweenGridAndModelPoint)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 100});
+    load(s);
+    set_view(1);
+    display(RENDER_GRID);
+    opt_snap_grid_set(model, 1);
+    for (int a = 1; a <= 3; ++a) opt_grid_step_set(model, a, 7);
+    opt_pick_radius_set(model, 0.2);
+    SnapMode sm{};
+    for (int order = 0; order < 2; ++order) {
+        snap_mode_from_options(model, &sm, 1 - order);
+        EXPECT_TRUE(sm.flags & SNAP_GRID);
+        sm.flags = SNAP_POINTS | SNAP_GRID | SNAP_AXES;
+        PickResult r{};
+        PickContext ctx = at({100, 100, 100});
+        snap_point_resolve(model, &ctx, &r, nullptr, &sm);
+        EXPECT_EQ(r.type, order == 0 ? PICK_GRID : PICK_POINT) << order;
+        if (order == 0) {
+            EXPECT_NEAR(ctx.world.x, 98, 1e-9);
+            EXPECT_NEAR(ctx.world.y, 98, 1e-9);
+        }
+    }
+    snap_mode_free(&sm);
+    opt_snap_grid_set(model, 0);
+    opt_pick_radius_set(model, 0.02);
+}
+
+TEST_F(Snap, FaceIsOnlyTheFirstFrontFacingHit)
+{
+    load(stacked());
+    set_view(1);
+    display(RENDER_SOLID);
+    PickResult r{};
+    // Faces alone make a grid-only mode; points come along, none near the cursor.
+    const uint64_t faces = SNAP_FACES | SNAP_POINTS;
+    PickContext ctx = at({50, 50, 300});
+    ASSERT_EQ(snap(&ctx, &r, faces), 1);
+    EXPECT_EQ(r.type, PICK_FACE);
+    EXPECT_EQ(r.part, 2);
+    EXPECT_NEAR(ctx.world.z, 300, 1e-6);
+    EXPECT_NEAR(r.normal[2], 1, 1e-9);
+
+    // An unpickable part in front hides the part behind it.
+    const int layer = 9;
+    attr_part_layer_set(model, 2, layer);
+    layer_pickable_set(model, layer, 0);
+    EXPECT_EQ(snap(&ctx, &r, faces), 0);
+    layer_pickable_set(model, layer, 1);
+
+    // A hidden part is passed over: the ray goes on to box 1.
+    IntList two{};
+    list_int_append(2, &two);
+    partvis_hide_parts(model, &two, 0);
+    list_int_free(&two);
+    ASSERT_EQ(snap(&ctx, &r, faces), 1);
+    EXPECT_EQ(r.part, 1);
+    EXPECT_NEAR(ctx.world.z, 100, 1e-6);
+}
+
+TEST_F(Snap, BoxTreeQueryFindsTheLinearScansParts)
+{
+    ProjScene s;
+    for (int i = 0; i < 300; ++i) s.add_box({(i % 20) * 150.0, (i / 20) * 150.0, (i % 7) * 40.0}, {100, 100, 100});
+    load(s);
+    for (int kind : {1, 5}) {
+        set_view(kind);
+        const ViewTransform& vt = view.transforms[0];
+        for (int b : {0, 57, 133, 299}) {
+            const SceneBox& sb = s.boxes[b];
+            const double c[3] = {sb.origin[0] + 50, sb.origin[1] + 50, sb.origin[2] + 50};
+            double v[3];
+            ogl2_view_transform_point(&vt, v, c);
+            const double x = v[0], y = v[1];
+            PickVolume volume;
+            IntList parts{};
+            ASSERT_EQ(model_pick_boxtree_query(model, &vt, x, y, 20, &volume, &parts), 0);
+            std::vector<int> tree(parts.items + 1, parts.items + parts.count + 1), scan;
+            for (int p = 1; p <= model_part_count(model); ++p)
+                if (!model_box_outside_planes(model, 4, p, &volume, 0, nullptr, nullptr)) scan.push_back(p);
+            EXPECT_EQ(tree, scan) << kind << " " << b;
+            EXPECT_FALSE(scan.empty());
+            list_int_free(&parts);
+        }
+    }
+}
+
+TEST_F(Snap, ScratchThatCannotBeAllocatedKeepsNothing)
+{
+    load(stacked());
+    ASSERT_EQ(model_part_boxtree_build(model), 0);  // only the three stacks are left to fail
+    for (long k = 1; k <= 3; ++k) {
+        HiddenScratch scratch{};
+        {
+            FailAlloc fail(k);
+            EXPECT_EQ(hidden_scratch_alloc(&scratch, model, 5), -1) << k;
+        }
+        EXPECT_EQ(scratch.part_stack, nullptr);
+        EXPECT_EQ(scratch.tri_stack, nullptr);
+        EXPECT_EQ(scratch.occluder_stack, nullptr);
+    }
+}

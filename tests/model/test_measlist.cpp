@@ -1,0 +1,136 @@
+// The measurement list: adding from the preview line only while measuring, the growth
+// rule's slots, a list that cannot grow keeping its newest item, the preview text
+// field's length, and the radius command's circle of marker segments.
+#include "model/measlist.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "model/interstate.h"
+#include "model/measmark.h"
+#include "model/options.h"
+#include "model/previewrect.h"
+#include "support/failalloc.h"
+#include "support/modelfix.h"
+
+namespace {
+
+struct Measuring : ::testing::Test {
+    HeapModel model;
+    void take(double x, int flags = 3)
+    {
+        opt_measure_mode_set(model, 2);
+        measure_preview_start(model, 0, 0, 0);
+        measure_preview_end_set(model, x, 0, 0);
+        measure_preview_text_set(model, u"d");
+        measure_add(model, flags, 16);
+    }
+};
+
+}  // namespace
+
+TEST_F(Measuring, AddsThePreviewOnlyWhileMeasuringAndShown)
+{
+    measure_preview_start(model, 1, 2, 3);
+    measure_add(model, 3, 16);  // mode 0
+    EXPECT_EQ(measure_count_get(model), 0);
+    opt_measure_mode_set(model, 1);
+    measure_preview_shown_set(model, 0);
+    measure_add(model, 3, 16);
+    EXPECT_EQ(measure_count_get(model), 0);
+
+    take(5);
+    ASSERT_EQ(measure_count_get(model), 1);
+    EXPECT_EQ(model->interaction.measurements.last, 63);  // 52 slots asked, doubled from 32
+    const Measurement* m = measure_item(model, 1);
+    EXPECT_EQ(m->second[0], 5);
+    EXPECT_EQ(std::u16string(m->text), u"d");
+    EXPECT_EQ(m->arrowhead_angle, 25.0);
+    take(6, 2);  // no text without flag 1
+    EXPECT_EQ(measure_item(model, 2)->text[0], 0);
+    opt_measure_mode_set(model, 0);
+    EXPECT_EQ(measure_preview_shown_get(model), 0);
+}
+
+TEST_F(Measuring, ListThatCannotGrowAddsNothing)
+{
+    for (int i = 1; i <= 13; ++i) take(i);  // 13 + 51 items fill the 64 slots with item 0
+    {
+        FailAlloc fail(1, true);
+        take(99);
+    }
+    EXPECT_EQ(measure_count_get(model), 13);
+    EXPECT_EQ(measure_item(model, 13)->second[0], 13);  // the newest item is untouched
+    take(14);
+    EXPECT_EQ(measure_count_get(model), 14);
+    EXPECT_EQ(model->interaction.measurements.last, 127);
+}
+
+TEST(MeasureGrowth, RuleOfTheOneBasedLists)
+{
+    Measurement* items = nullptr;
+    int32_t last = 0;
+    EXPECT_EQ(measure_list_resize(&items, &last, 2147483647LL), -8002);
+    ASSERT_EQ(measure_list_resize(&items, &last, 200), 0);
+    EXPECT_EQ(last, 255);
+    ASSERT_EQ(measure_list_resize(&items, &last, 20), 0);  // 21 slots: halved while a quarter is left
+    EXPECT_EQ(last, 63);
+    EXPECT_EQ(measure_list_resize(&items, &last, 0), 0);
+    EXPECT_EQ(items, nullptr);
+}
+
+TEST_F(Measuring, PreviewTextIsCutToItsField)
+{
+    const std::u16string text(300, u'x');
+    measure_preview_text_set(model, text.c_str());
+    EXPECT_EQ(std::u16string(measure_preview_text_get(model)).size(), 129u);
+}
+
+TEST_F(Measuring, CircleMarkerClosesAndStartsOnX)
+{
+    const Point3 c{10, 20, 30}, axis{0, 0, 5};
+    MeasureSegment templ{};
+    templ.style1 = 2;
+    templ.screen_sized = 1;
+    measure_marker_circle_add(model, &c, &axis, 4, &templ, 128);
+    ASSERT_EQ(measure_seg_count_get(model), 128);
+    MeasureSegment first, last;
+    measure_marker_copy(model, &first, 1);
+    measure_marker_copy(model, &last, 128);
+    EXPECT_NEAR(first.start.x, 14, 1e-12);
+    EXPECT_NEAR(first.start.y, 20, 1e-12);
+    EXPECT_NEAR(first.start.z, 30, 1e-12);
+    EXPECT_NEAR(last.end.x, first.start.x, 1e-12);
+    EXPECT_NEAR(last.end.y, first.start.y, 1e-12);
+    EXPECT_EQ(first.screen_sized, 0);
+    EXPECT_EQ(first.style1, 2);
+    Point3 anchor;
+    measure_marker_anchor_get(model, &anchor);
+    EXPECT_NEAR(anchor.x, 14, 1e-12);
+    measure_markers_clear(model);
+    EXPECT_EQ(measure_seg_count_get(model), 0);
+}
+
+TEST_F(Measuring, PreviewRectangleCornersAndTheFlatFlag)
+{
+    preview_rect_set(model, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 5, 0);
+    const PreviewRect* r = view_rubber_band_get(model);
+    const double want[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        double c[2];
+        preview_rect_corner(c, r, k);
+        EXPECT_EQ(c[0], want[k][0]) << k;
+        EXPECT_EQ(c[1], want[k][1]) << k;
+    }
+    EXPECT_EQ(r->flat, 0);
+    preview_rect_set(model, 1, 1, 3, 0, 0, 0, 0, 0, 0, 0, 5, 90);
+    EXPECT_EQ(r->flat, 1);
+    double c[2];
+    preview_rect_corner(c, r, 1);  // turned a quarter: the width runs along y
+    EXPECT_NEAR(c[0], 1, 1e-12);
+    EXPECT_NEAR(c[1], 4, 1e-12);
+    EXPECT_EQ(view_rubber_band_take(model), 1);
+    EXPECT_EQ(r->kind, 0);
+}
