@@ -77,7 +77,11 @@ wm)
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
   sleep 1
-  shots=()
+  # Pictures are polled, not taken after a fixed wait: a loaded machine may take seconds
+  # to draw the first frame.
+  differ() { local d; d="$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true)"; echo "${d%%.*}"; }
+  empty="$work/empty.png"
+  differing=0
   for file in "" "$sample"; do
     "$viewer" ${file:+"$file"} 2>"$work/stderr" &
     viewer_pid=$!
@@ -85,17 +89,27 @@ wm)
     title="NEW - "
     [ -n "$file" ] && title="$(basename "$file" .omo)"
     id="$(window_wait "$title" 10)" || { echo "FAIL: no frame \"$title\" under openbox"; cat "$work/stderr"; exit 1; }
-    sleep 2
-    kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
-    shot="$work/shot${#shots[@]}.png"
-    view_shot "$id" "$shot"
-    shots+=("$shot")
+    shot="$work/shot.png"
+    previous="$work/previous.png"
+    for _ in $(seq 60); do
+      sleep 0.5
+      kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
+      view_shot "$id" "$shot"
+      if [ -z "$file" ]; then
+        # The empty view once it holds still.
+        [ -f "$previous" ] && [ "$(differ "$shot" "$previous")" -eq 0 ] && break
+        cp "$shot" "$previous"
+      else
+        differing="$(differ "$empty" "$shot")"
+        [ "$differing" -gt 2000 ] && break
+      fi
+    done
+    [ -z "$file" ] && cp "$shot" "$empty"
     kill "$viewer_pid"
     wait "$viewer_pid" 2>/dev/null || true
   done
-  differing="$(compare -metric AE -fuzz 5% "${shots[0]}" "${shots[1]}" null: 2>&1 || true)"
   echo "pixels that differ from the empty view: $differing"
-  [ "${differing%%.*}" -gt 2000 ] || { echo "FAIL: the kitchen is not drawn"; exit 1; }
+  [ "$differing" -gt 2000 ] || { echo "FAIL: the kitchen is not drawn"; exit 1; }
   ;;
 nogl)
   server_start -extension GLX
