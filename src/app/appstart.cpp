@@ -10,6 +10,7 @@
 #include "blockfile/bfcontainer.h"
 #include "app/cmdline.h"
 #include "app/langcmd.h"
+#include "app/layersel.h"
 #include "model/docdefaults.h"
 #include "platform/dirs.h"
 #include "platform/language.h"
@@ -152,6 +153,7 @@ void app_commands_install()
     cmd_handler_set(39995, [](ProjectModel*, int, CmdArg*) { return dlg_news_luxoren_show() < 0 ? -1 : 0; });
     cmd_handler_set(40000, [](ProjectModel* model, int, CmdArg*) { return app_about_cmd(model); });
     cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
+    cmd_handler_set(40728, [](ProjectModel* model, int, CmdArg*) { return opt_layer_selection_cmd(model); });
     view_commands_install();
 }
 
