@@ -11,6 +11,7 @@
 #include "app/cmdline.h"
 #include "app/langcmd.h"
 #include "app/layersel.h"
+#include "ui2/cursorcache.h"
 #include "ui2/toolimages.h"
 #include "model/docdefaults.h"
 #include "platform/dirs.h"
@@ -264,6 +265,7 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     work_pool_shutdown();
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
     toolbar_images_free();
+    cursor_cache_free();
     accel_free();
     attr_registry_free();
     ogl2_destroy_hard_coded_textures();
