@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "core/str.h"
-
 namespace {
 
 const SymbolSegment* segment_at(ProjectModel* model, int symbol, int segment)
@@ -50,15 +48,11 @@ bool symbol_text_get(ProjectModel* model, int symbol, int text, SymbolTextElemen
 {
     const Symbol2D* s = symbol_get(model, symbol);
     if (!s || !s->texts || text < 1 || text > s->text_count) return false;
-    const SymbolText& t = s->texts[text];
-    out->pen = t.pen;
-    for (int k = 0; k < 3; ++k) out->pos[k] = t.pos[k];
-    out->angle = t.angle;
-    out->height = std::fabs(t.height);
-    out->width = t.width;
-    // The stored fields come from a file: copy at most what they hold, always terminated.
-    str_copy_bounded(out->text, t.text, SYMBOL_STRING_UNITS);
-    str_copy_bounded(out->face, t.face, SYMBOL_STRING_UNITS);
+    out->fields = s->texts[text];
+    out->fields.height = std::fabs(out->fields.height);
+    // The strings come from a file: keep them terminated inside their fields.
+    out->fields.text[SYMBOL_STRING_UNITS - 1] = 0;
+    out->fields.face[SYMBOL_STRING_UNITS - 1] = 0;
     out->font_size = 12;
     return true;
 }

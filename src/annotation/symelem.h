@@ -5,15 +5,10 @@
 #pragma once
 #include "annotation/symtab.h"
 
-// One text element as the drawing takes it: the height as a magnitude, font size 12.
+// One text element as the drawing takes it: the stored fields with the height as a
+// magnitude and the strings terminated, and the font size 12.
 struct SymbolTextElement {
-    int32_t pen;
-    double pos[3];
-    double angle;
-    double height;
-    double width;
-    char16_t text[SYMBOL_STRING_UNITS];
-    char16_t face[SYMBOL_STRING_UNITS];
+    SymbolText fields;
     int32_t font_size;
 };
 

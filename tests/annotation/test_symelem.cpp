@@ -73,17 +73,17 @@ TEST(SymbolElements, TextFieldsWithHeightAsMagnitude)
     SymbolScene s;
     SymbolTextElement t{};
     ASSERT_TRUE(symbol_text_get(s.m, 1, 1, &t));
-    EXPECT_EQ(t.pen, 9);
-    EXPECT_EQ(t.pos[0], 2);
-    EXPECT_EQ(t.angle, 90);
-    EXPECT_EQ(t.height, 2.5);
-    EXPECT_EQ(t.width, 0.8);
-    EXPECT_EQ(std::u16string(t.text), u"Sink");
-    EXPECT_EQ(std::u16string(t.face), u"Arial");
+    EXPECT_EQ(t.fields.pen, 9);
+    EXPECT_EQ(t.fields.pos[0], 2);
+    EXPECT_EQ(t.fields.angle, 90);
+    EXPECT_EQ(t.fields.height, 2.5);
+    EXPECT_EQ(t.fields.width, 0.8);
+    EXPECT_EQ(std::u16string(t.fields.text), u"Sink");
+    EXPECT_EQ(std::u16string(t.fields.face), u"Arial");
     EXPECT_EQ(t.font_size, 12);
     SymbolTextElement untouched{};
-    untouched.pen = -3;
+    untouched.font_size = -3;
     EXPECT_FALSE(symbol_text_get(s.m, 1, 2, &untouched));
     EXPECT_FALSE(symbol_text_get(s.m, 1, 0, &untouched));
-    EXPECT_EQ(untouched.pen, -3);
+    EXPECT_EQ(untouched.font_size, -3);
 }
