@@ -11,6 +11,9 @@
 #include "blockfile/bfcontainer.h"
 #include "app/cmdline.h"
 #include "app/langcmd.h"
+#include "app/layersel.h"
+#include "ui2/cursorcache.h"
+#include "ui2/toolimages.h"
 #include "model/docdefaults.h"
 #include "platform/dirs.h"
 #include "platform/language.h"
@@ -155,6 +158,7 @@ void app_commands_install()
     cmd_handler_set(39995, [](ProjectModel*, int, CmdArg*) { return dlg_news_luxoren_show() < 0 ? -1 : 0; });
     cmd_handler_set(40000, [](ProjectModel* model, int, CmdArg*) { return app_about_cmd(model); });
     cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
+    cmd_handler_set(40728, [](ProjectModel* model, int, CmdArg*) { return opt_layer_selection_cmd(model); });
     view_commands_install();
 }
 
@@ -265,6 +269,8 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     ui2_delete_windows_string_atoms();
     work_pool_shutdown();
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
+    toolbar_images_free();
+    cursor_cache_free();
     accel_free();
     attr_registry_free();
     ogl2_destroy_hard_coded_textures();

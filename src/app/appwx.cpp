@@ -1,4 +1,5 @@
 #include "app/appwx.h"
+#include "ui2/cursorcache.h"
 
 #include <clocale>
 #include <memory>
@@ -54,6 +55,11 @@ void cursor_shape_set(int kind)
         {wxStockCursor(4), wxCURSOR_SIZEWE}, {wxStockCursor(5), wxCURSOR_SIZENS}, {wxStockCursor(7), wxCURSOR_NO_ENTRY},
         {wxStockCursor(8), wxCURSOR_SIZENESW}, {wxStockCursor(9), wxCURSOR_SIZENWSE}, {wxStockCursor(25), wxCURSOR_IBEAM},
     };
+    // Kinds 10 to 20 are the program's bitmap cursors 401 and 329 to 338.
+    if (kind >= 10 && kind <= 20) {
+        if (const wxCursor* cursor = cursor_from_bitmap_cached(kind == 10 ? 401 : 318 + kind, nullptr))
+            return wxSetCursor(*cursor);
+    }
     wxStockCursor shape = wxCURSOR_BLANK;
     for (const auto& s : shapes)
         if (int(s[0]) == kind) shape = s[1];

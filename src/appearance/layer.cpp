@@ -222,6 +222,12 @@ int layer_set_add(ProjectModel* model, const LayerSet* set) { return layer_set_a
 
 int layer_set_count(ProjectModel* model) { return sets(model).count; }
 
+const LayerSet* layer_set_get(ProjectModel* model, int index)
+{
+    if (index < 1 || index > sets(model).count) return nullptr;
+    return &sets(model).items[index];
+}
+
 int layer_set_current_get(ProjectModel* model)
 {
     const int i = state(model).current_set;

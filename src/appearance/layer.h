@@ -88,6 +88,8 @@ int layer_used_by_texts(ProjectModel* model, int layer);
 int layer_set_append(LayerSetTable* table, const LayerSet* set);
 int layer_set_add(ProjectModel* model, const LayerSet* set);
 int layer_set_count(ProjectModel* model);
+// Set index of the table (deleted ones too); null outside 1..count.
+const LayerSet* layer_set_get(ProjectModel* model, int index);
 // The current set index, or 0 when that set is deleted (status -1) or missing.
 int layer_set_current_get(ProjectModel* model);
 void layer_set_current_set(ProjectModel* model, int index);

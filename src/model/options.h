@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/listpair.h"
+#include "core/liststr.h"
 
 struct ProjectModel;
 struct IntList;
@@ -460,6 +461,19 @@ double opt_scale_list_value(ProjectModel* model, int i);
 // The first entry within tolerance of the model scale; 1 when none is.
 int opt_scale_list_current_index(ProjectModel* model);
 void opt_scale_list_free(ProjectModel* model);
+// The text of a scale as the footer bar shows it, replacing *text (an owned string):
+// "M 1:s", "M s:1" for a reduction below 1, "1:s" from 10000 on. With exact 0 the number
+// is rounded first: a reduction to reduction_decimals places, other scales to decimals
+// places (at least 2 below 10, at least 1 below 100). 0, or -8001 with *text unchanged.
+int opt_scale_text(char16_t** text, double scale, int exact, int reduction_decimals, int decimals);
+// Makes scale the current scale: every dimension's drawing is rebuilt, the model and the
+// construction scale take it and every view is redrawn. Nothing happens when it is the
+// current scale within tolerance.
+void opt_construction_scale_apply(ProjectModel* model, double scale);
+// The entries of the footer bar's scale control into an empty list: the text of every
+// scale of the list (exact 0, 2 and 3 places), then "New scale" and "Clean up". The
+// count, or -8001 (the list is freed).
+int opt_scale_footer_entries(ProjectModel* model, StringList* entries);
 
 int opt_default_material_flag(ProjectModel* model);
 const char16_t* opt_default_material_name(ProjectModel* model);

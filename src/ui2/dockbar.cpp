@@ -1,4 +1,5 @@
 #include "ui2/dockbar.h"
+#include "ui2/toolimages.h"
 
 #include <algorithm>
 
@@ -73,41 +74,19 @@ void ui2_logo_size(int toolbar_image_size, int* width, int* height)
     *width = ui2_muldiv(*height, 510, 144);
 }
 
-namespace {
-
-const int toolbar0[] = {242, 47266, 47265, 43468, 40728, 40329, 40342, 40327, 43117, 40000};
-
-const ToolbarImageEntry image_table[] = {
-    {242, 74},   {40000, 69}, {40051, 0},  {40088, 12}, {40327, 67}, {40329, 65}, {40342, 66},
-    {40513, 33}, {40728, 34}, {40733, 64}, {43117, 68}, {43468, 35}, {47265, 21}, {47266, 70},
-};
-
-}  // namespace
-
-int ui2_toolbar_buttons_fill(const int** commands)
+void ui2_toolbar_buttons_fill(ToolbarLayout* layout)
 {
-    *commands = toolbar0;
-    return int(sizeof toolbar0 / sizeof toolbar0[0]);
+    static const int commands[] = {242, 47266, 47265, 43468, 40728, 40329, 40342, 40327, 43117, 40000};
+    for (int command : commands) toolbar_layout_add(0, TOOLBAR_ENTRY_BUTTON, command, layout);
 }
 
-int ui2_toolbar_image_table_fill(const ToolbarImageEntry** table)
+void ui2_toolbar_image_table_fill(ToolbarImageTable* table)
 {
-    *table = image_table;
-    return int(sizeof image_table / sizeof image_table[0]);
-}
-
-int ui2_toolbar_image_index(int command)
-{
-    const auto* end = image_table + sizeof image_table / sizeof image_table[0];
-    const auto* it = std::lower_bound(image_table, end, command,
-                                      [](const ToolbarImageEntry& e, int c) { return e.command < c; });
-    return it != end && it->command == command ? it->image : -1;
-}
-
-int ui2_toolbar_image_size(int dpi, int small_dialogs)
-{
-    const int base = small_dialogs && dpi <= 96 ? 16 : 21;
-    return dpi > 96 ? ui2_muldiv(base, dpi, 96) : base;
+    static const ToolbarImagePair pairs[] = {
+        {242, 74},   {40000, 69}, {40051, 0},  {40088, 12}, {40327, 67}, {40329, 65}, {40342, 66},
+        {40513, 33}, {40728, 34}, {40733, 64}, {43117, 68}, {43468, 35}, {47265, 21}, {47266, 70},
+    };
+    for (const ToolbarImagePair& p : pairs) toolbar_image_pair_add(p.command, p.offset, table);
 }
 
 void ui2_toolbar_gripper_rect(int button_w, int button_h, int pad_w, int pad_h, int bar_w, int bar_h, int horizontal,

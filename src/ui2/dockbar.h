@@ -7,6 +7,8 @@
 #include "ui2/uitheme.h"
 
 struct ProjectModel;
+struct ToolbarLayout;
+struct ToolbarImageTable;
 
 // One pixel column, `height` rows of B, G, R, 0 bytes, from colour 22 through 23 to the
 // panel colour.
@@ -32,19 +34,10 @@ void ui2_logo_size(int toolbar_image_size, int* width, int* height);
 // Logo box of 85 x 12 dialog units.
 enum : int { UI2_LOGO_BOX_DLU_W = 85, UI2_LOGO_BOX_DLU_H = 12 };
 
-// Tool bar 0: its commands in order; the count.
-int ui2_toolbar_buttons_fill(const int** commands);
-// The command-to-image table (sorted by command); the count.
-struct ToolbarImageEntry {
-    int command;
-    int image;
-};
-int ui2_toolbar_image_table_fill(const ToolbarImageEntry** table);
-// Image index of a command, -1 when none.
-int ui2_toolbar_image_index(int command);
-// Tool bar image size in pixels at a DPI: 21, or 16 with the small-dialogs option at
-// 96 DPI, scaled above.
-int ui2_toolbar_image_size(int dpi, int small_dialogs);
+// The main frame's toolbar layout: bar 0's buttons in order (toolbar_layout_add).
+void ui2_toolbar_buttons_fill(ToolbarLayout* layout);
+// The command-to-icon pairs of every command with an image (toolbar_image_pair_add).
+void ui2_toolbar_image_table_fill(ToolbarImageTable* table);
 
 enum : int {
     UI2_ID_PANE = 59648,

@@ -5,6 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
+#include <wx/imaglist.h>
 
 #include <wx/menu.h>
 
@@ -16,9 +17,24 @@
 #include "ui2/inputarea.h"
 #include "platform/strtab.h"
 #include "ui2/uicmdid.h"
-#include "ui2/toolicon.h"
+#include "ui2/toolimages.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
+
+namespace {
+
+// The large image of a command at the current size; a blank one without an image.
+wxBitmap command_bitmap(int command)
+{
+    const int index = toolbar_image_index_of_command(command);
+    wxImageList* images = toolbar_image_list_large_get();
+    if (images && index >= 0 && index < images->GetImageCount()) return images->GetBitmap(index);
+    const int side = std::max(toolbar_icon_size_large_get(), 1);
+    return wxBitmap(side, side, 32);
+}
+
+}  // namespace
+
 
 // ---- Dock bars ----
 
@@ -153,14 +169,13 @@ void Ui2ToolBar::SetButtonCheck(int command, bool checked)
 
 void Ui2ToolBar::ObjectTypeChanged(int old_type, int new_type)
 {
-    const int side = GetToolBitmapSize().y;
     for (size_t i = 0; i < GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = GetToolByPos(int(i));
         const int mapped = cmd_arg_object_type_map(ui2_command_of(tool->GetId()), old_type, new_type);
         if (mapped < 0) continue;
         // A tool keeps its id for life: put a new one in its place.
-        const int image = ui2_toolbar_image_index(mapped);
-        const wxBitmap bitmap = image >= 0 ? ui2_tool_icon(image, side) : tool->GetNormalBitmap();
+        const wxBitmap bitmap =
+            toolbar_image_index_of_command(mapped) >= 0 ? command_bitmap(mapped) : tool->GetNormalBitmap();
         const wxString label = tool->GetLabel();
         const wxItemKind kind = tool->GetKind();
         DeleteToolByPos(i);
@@ -208,29 +223,41 @@ wxString command_label(int command)
 
 }  // namespace
 
-void ui2_toolbars_create(Ui2ToolBar* bar)
+void toolbar_bars_create(Ui2ToolBar** bars, int count, wxWindow* parent)
 {
-    const int* commands = nullptr;
-    const int count = ui2_toolbar_buttons_fill(&commands);
-    const int side = ui2_toolbar_image_size(ui2_window_dpi_get(bar), 0);
-    bar->SetToolBitmapSize(wxSize(side, side));
-    for (int i = 0; i < count && i < 32; ++i) {
-        const int id = commands[i];
-        const wxString label = command_label(id);
-        bar->AddTool(ui2_wx_id(id), label, ui2_tool_icon(ui2_toolbar_image_index(id), side), label,
-                     id == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL);
+    ToolbarLayout layout{};
+    ui2_toolbar_buttons_fill(&layout);
+    const int side = toolbar_icon_size_large_get();
+    for (int i = 0; i < count && i < TOOLBAR_BARS_MAX; ++i) {
+        if (!bars[i]) bars[i] = new Ui2ToolBar(parent, UI2_ID_TOOLBAR + i);
+        Ui2ToolBar* bar = bars[i];
+        bar->SetToolBitmapSize(wxSize(side, side));
+        for (int k = 0; k < layout.counts[i]; ++k) {
+            const ToolbarLayoutEntry& entry = layout.entries[i][k];
+            if (!(entry.flags & TOOLBAR_ENTRY_BUTTON)) continue;
+            const wxString label = command_label(entry.command);
+            wxItemKind kind = entry.command == UI2_CMD_GROUP_TREE ? wxITEM_CHECK : wxITEM_NORMAL;
+            if (entry.flags & TOOLBAR_ENTRY_DROPDOWN) kind = wxITEM_DROPDOWN;
+            bar->AddTool(ui2_wx_id(entry.command), label, command_bitmap(entry.command), label, kind);
+        }
+        bar->Realize();
     }
-    bar->Realize();
 }
 
-void ui2_toolbar_images_set(Ui2ToolBar* bar, int side)
+void toolbar_bars_resize(Ui2ToolBar** bars, int count)
 {
-    bar->SetToolBitmapSize(wxSize(side, side));
-    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
-        const wxToolBarToolBase* tool = bar->GetToolByPos(int(i));
-        bar->SetToolNormalBitmap(tool->GetId(), ui2_tool_icon(ui2_toolbar_image_index(ui2_command_of(tool->GetId())), side));
+    const int side = toolbar_icon_size_large_get();
+    for (int i = 0; i < count; ++i) {
+        Ui2ToolBar* bar = bars[i];
+        if (!bar) continue;
+        bar->SetToolBitmapSize(wxSize(side, side));
+        for (size_t k = 0; k < bar->GetToolsCount(); ++k) {
+            const wxToolBarToolBase* tool = bar->GetToolByPos(int(k));
+            bar->SetToolNormalBitmap(tool->GetId(), command_bitmap(ui2_command_of(tool->GetId())));
+        }
+        bar->Realize();
+        bar->Refresh();
     }
-    bar->Realize();
 }
 
 // ---- Client pane ----

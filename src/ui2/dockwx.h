@@ -73,10 +73,11 @@ int ui2_object_type_menu(Ui2ToolBar* bar, ProjectModel* model);
 // What a choice of the drop-down does: 1 when the type changed (stored, bar told).
 int ui2_object_type_choose(Ui2ToolBar* bar, ProjectModel* model, int chosen);
 
-// Fills the tool bar with the buttons of tool bar 0, their icons side pixels square.
-void ui2_toolbars_create(Ui2ToolBar* bar);
-// Draws every button's icon again at side pixels (DPI or theme colours changed).
-void ui2_toolbar_images_set(Ui2ToolBar* bar, int side);
+// Creates the bars that have no window yet (child of parent, id 51500 + i) and gives
+// them the buttons of the main frame's layout with the large toolbar images.
+void toolbar_bars_create(Ui2ToolBar** bars, int count, wxWindow* parent);
+// Every button's large image again, after the images were rebuilt (DPI, icon set).
+void toolbar_bars_resize(Ui2ToolBar** bars, int count);
 
 // The window name of the input area, which the pane leaves to lay itself out.
 #define UI2_INPUT_AREA_NAME "ui2_input_area"

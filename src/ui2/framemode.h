@@ -25,6 +25,9 @@ Ogl2ProjDisplay* ui2_frame_proj_view_get(Ui2MainFrame* frame);
 void ui2_frame_menubar_show(Ui2MainFrame* frame, int show);
 // After a language change: new menu, relabelled bars; 1.
 int ui2_frame_menu_rebuild(Ui2MainFrame* frame);
+// Builds the toolbar images for the DPI (0: the frame window's) and, when any were built,
+// puts them on the toolbar. What toolbar_images_update returns.
+int ui2_toolbar_images_for_dpi(Ui2MainFrame* frame, int dpi);
 void ui2_frame_icons_refresh(Ui2MainFrame* frame);
 void ui2_frame_update_cmd_ui_now(Ui2MainFrame* frame);
 void ui2_frame_footer_invalidate(Ui2MainFrame* frame);

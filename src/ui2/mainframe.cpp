@@ -1,4 +1,5 @@
 #include "ui2/mainframe.h"
+#include "ui2/toolimages.h"
 
 #include "appearance/uititle.h"
 #include <algorithm>
@@ -126,8 +127,8 @@ bool Ui2MainFrame::Build()
     ui2_frame_menubar_show(this, 1);
 
     group_tree_bar = ui2_group_tree_bar_create(dock_left, UI2_ID_GROUP_TREE_BAR);
-    toolbar = new Ui2ToolBar(dock_top, UI2_ID_TOOLBAR);
-    ui2_toolbars_create(toolbar);
+    ui2_toolbar_images_for_dpi(this, 0);
+    toolbar_bars_create(&toolbar, 1, dock_top);
     for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
         char16_t tip[256];
@@ -136,7 +137,7 @@ bool Ui2MainFrame::Build()
         toolbar->SetToolShortHelp(tool->GetId(), ui2_wx_text(tip));
     }
     ui2_dock_bar_extra_set(dock_top, ui2_frame_dock_extra(toolbar->GetToolSize().x));
-    dock_top->LogoReload(ui2_toolbar_image_size(ui2_window_dpi_get(this), 0));
+    dock_top->LogoReload(toolbar_icon_size_get());
 
     // Layout: top dock bar, the header bar of the mode, then the side dock bars around the pane.
     // The tool bar's leading quarter-button strip holds its gripper.
@@ -353,8 +354,8 @@ int Ui2MainFrame::FilterEvent(wxEvent& event)
 void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
 {
     const int dpi = event.GetNewDPI().x;
-    ui2_toolbar_images_set(toolbar, ui2_toolbar_image_size(dpi, 0));
-    dock_top->LogoReload(ui2_toolbar_image_size(dpi, 0));
+    ui2_toolbar_images_for_dpi(this, dpi);
+    dock_top->LogoReload(toolbar_icon_size_get());
     model_header->DpiChanged(dpi);
     plot_header->DpiChanged(dpi);
     ogl2_proj_display_dpi_changed(proj_view, dpi);
@@ -425,10 +426,20 @@ int ui2_frame_menu_rebuild(Ui2MainFrame* frame)
     return 1;
 }
 
+int ui2_toolbar_images_for_dpi(Ui2MainFrame* frame, int dpi)
+{
+    if (dpi <= 0) dpi = ui2_dpi_for_window(frame);
+    const int rc = toolbar_images_update(frame->model, dpi);
+    if (rc == 0 && frame->toolbar) toolbar_bars_resize(&frame->toolbar, 1);
+    return rc;
+}
+
 void ui2_frame_icons_refresh(Ui2MainFrame* frame)
 {
     if (!frame) return;
-    ui2_toolbar_images_set(frame->toolbar, ui2_toolbar_image_size(ui2_window_dpi_get(frame), 0));
+    // The pictures take the theme's colours: draw them all again.
+    toolbar_images_free();
+    ui2_toolbar_images_for_dpi(frame, 0);
     ui2_dock_bar_extra_set(frame->dock_top, ui2_frame_dock_extra(frame->toolbar->GetToolSize().x));
     if (frame->group_tree_bar) frame->group_tree_bar->Refresh();
 }

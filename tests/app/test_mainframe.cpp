@@ -65,6 +65,8 @@
 #include "ui2/insession.h"
 #include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
+#include "ui2/toolimages.h"
+#include "ui2/uicmdid.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -439,10 +441,14 @@ TEST_F(FrameFixture, InputAreaFollowsThePromptState)
 
 TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
 {
-    const int side = ui2_toolbar_image_size(ui2_window_dpi_get(frame), 0);
+    const int side = toolbar_icon_size_large_get();
+    EXPECT_EQ(side, 32);  // 96 DPI under the test server
+    ToolbarLayout layout{};
+    ui2_toolbar_buttons_fill(&layout);
     ASSERT_EQ(frame->toolbar->GetToolsCount(), 10u);
     for (size_t i = 0; i < frame->toolbar->GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = frame->toolbar->GetToolByPos(int(i));
+        EXPECT_EQ(ui2_command_of(tool->GetId()), layout.entries[0][i].command);
         const wxImage image = tool->GetNormalBitmap().ConvertToImage();
         ASSERT_TRUE(image.IsOk());
         EXPECT_EQ(image.GetWidth(), side);

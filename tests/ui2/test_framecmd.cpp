@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "ui2/accel.h"
 #include "ui2/dockbar.h"
+#include "ui2/toolimages.h"
 #include "ui2/insession.h"
 #include "ui2/uicmdid.h"
 
@@ -89,12 +90,10 @@ TEST(FrameCommands, StatusTextCarriesTheKey)
 
 TEST(FrameCommands, ToolBarButtonsAndIds)
 {
-    const int* commands = nullptr;
-    ASSERT_EQ(ui2_toolbar_buttons_fill(&commands), 10);
-    EXPECT_EQ(commands[3], UI2_CMD_GROUP_TREE);
-    EXPECT_EQ(ui2_toolbar_image_index(242), 74);
-    EXPECT_EQ(ui2_toolbar_image_index(47266), 70);
-    EXPECT_EQ(ui2_toolbar_image_index(41), -1);
+    ToolbarLayout layout{};
+    ui2_toolbar_buttons_fill(&layout);
+    ASSERT_EQ(layout.counts[0], 10);
+    EXPECT_EQ(layout.entries[0][3].command, UI2_CMD_GROUP_TREE);
     // Command ids beyond the toolkit's range travel through mapped ids and back.
     EXPECT_EQ(ui2_wx_id(242), 242);
     const int mapped = ui2_wx_id(57665);

@@ -1,0 +1,91 @@
+// Owner-drawn combo boxes of the foot bar and the auto dialogs: pens as coloured fields
+// with their number, width or name, and line types as their dash band. Each entry is
+// drawn into a memory bitmap of its size and then copied, so what an entry shows can be
+// read back (DrawEntry).
+#pragma once
+#include <wx/odcombo.h>
+
+#include "ui2/uitheme.h"
+
+struct ProjectModel;
+
+enum : int {
+    PEN_MODE_NONE = 0,
+    PEN_MODE_NUMBER = 1,
+    PEN_MODE_NAME = 2,
+    PEN_MODE_WIDTH = 3,
+    // Colour kinds: 1 screen, 2 plot, 3 both; the flag swaps the two fields of kind 3.
+    PEN_COLOURS_SWAPPED = 8,
+};
+
+// Measures a text in pixels (the control's font).
+using Ui2TextWidthFn = int (*)(const char16_t* text, void* user);
+// The text of a pen entry in a display mode, into out (capacity units): pen 0 "No Line";
+// mode 1 the number; mode 2 "Pen n", the number when that is wider than available;
+// mode 3 "Pen n" in the selection field, in the list the number, width and "mm", then
+// "Pen n", then the number, whichever first fits.
+void pen_item_text(ProjectModel* model, int mode, int pen, int in_list, int available, Ui2TextWidthFn width,
+                   void* user, char16_t* out, int capacity);
+// The pen's colour of a kind (1 screen, else plot) as 0..255 components, rounded or cut.
+Ui2Color pen_item_color(ProjectModel* model, int pen, int kind, int rounded);
+// Black on colours of lightness 0.5 or more, else white.
+Ui2Color pen_item_text_color(Ui2Color under);
+
+// The frame both combos share: read-only, entries measured on "2560" and drawn through
+// DrawEntry into a bitmap.
+class Ui2OwnerCombo : public wxOwnerDrawnComboBox {
+public:
+    explicit Ui2OwnerCombo(wxWindow* parent);
+    void SetStyled(int styled) { styled_ = styled; }
+    // Entry item as drawn in state flags (wxODCB_PAINTING_CONTROL, _SELECTED), size w x h.
+    virtual wxBitmap DrawEntry(int item, int flags, wxSize size) const = 0;
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+    wxCoord OnMeasureItem(size_t item) const override;
+    int styled_ = 0;
+};
+
+class CPenComboBox_omd : public Ui2OwnerCombo {
+public:
+    CPenComboBox_omd(wxWindow* parent, int with_pen0, int show_disabled);
+    // The combo's document and pens: 128, or 179 with the special pens.
+    void DocumentSet(ProjectModel* model, int special);
+    // The foot bar's and the engine's set-up: the document, number mode, both colours.
+    void DocumentAttach(ProjectModel* model);
+    void ModeSet(int mode) { mode_ = mode; }
+    void ModeAndColoursSet(int mode, int colour_kind);
+    void Fill();
+    // Pen n: entry n - 1 (n with pen 0) for 1..count, else entry 0.
+    void SelectPen(int pen);
+    int PenOf(int item) const { return with_pen0_ ? item : item + 1; }
+    wxBitmap DrawEntry(int item, int flags, wxSize size) const override;
+
+private:
+    void DrawFields(wxDC& dc, const wxRect& rect, int pen, int flags) const;
+
+    ProjectModel* model_ = nullptr;
+    int mode_ = PEN_MODE_NAME;
+    int show_disabled_;
+    int with_pen0_;
+    int pen_count_ = 128;
+    int colour_kind_ = 1;
+};
+
+class CLinetypeCombo : public Ui2OwnerCombo {
+public:
+    CLinetypeCombo(wxWindow* parent, ProjectModel* model);
+    void Fill();
+    // Line type n: entry n - 1 for 1..count, else entry 0.
+    void SelectLinetype(int linetype);
+    // The selected line type; 1 when nothing is selected.
+    int SelectedLinetype() const;
+    wxBitmap DrawEntry(int item, int flags, wxSize size) const override;
+    // The band's height at a DPI: DPI / 48 pixels.
+    static int BandHeight(int dpi) { return dpi / 48; }
+
+private:
+    void DrawBand(wxDC& dc, const wxRect& rect, int linetype, const wxColour& ink, const wxColour& gap) const;
+
+    ProjectModel* model_;
+};

@@ -1,0 +1,141 @@
+// Owner-drawn pen and line-type combos: entry texts, colour fields and dash bands as
+// drawn into a bitmap and read back.
+#include "ui2/ownercombo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "appearance/linetype.h"
+#include "appearance/pen.h"
+#include "support/modelfix.h"
+#include "support/wxsession.h"
+#include "ui2/uidraw.h"
+#include "ui2/uiwindow.h"
+
+namespace {
+
+// Six pixels per character.
+int six_per_char(const char16_t* text, void*) { return int(std::u16string(text).size()) * 6; }
+
+std::u16string text_of(ProjectModel* m, int mode, int pen, int in_list, int available)
+{
+    char16_t out[64];
+    pen_item_text(m, mode, pen, in_list, available, six_per_char, nullptr, out, 64);
+    return out;
+}
+
+wxColour at(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// Pixels of the rectangle (x0..x1, y0..y1) that are near black and near white.
+void count_extremes(const wxImage& image, int x0, int x1, int y0, int y1, int* dark, int* light)
+{
+    *dark = *light = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int sum = image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y);
+            *dark += sum < 150;
+            *light += sum > 600;
+        }
+}
+
+}  // namespace
+
+TEST(PenCombo, EntryTextsFallBackToWhatFits)
+{
+    HeapModel m;
+    pen_width_set(m, 5, 0.25);
+    pen_width_set(m, 120, 1.5);
+    struct Case {
+        const char* what;
+        int mode, pen, in_list, available;
+        std::u16string text;
+    } cases[] = {
+        {"pen 0", PEN_MODE_WIDTH, 0, 1, 500, u"No Line"},
+        {"number", PEN_MODE_NUMBER, 5, 1, 1, u"5"},
+        {"name", PEN_MODE_NAME, 5, 1, 500, u"Pen 5"},
+        {"name too wide", PEN_MODE_NAME, 5, 1, 20, u"5"},
+        {"width", PEN_MODE_WIDTH, 5, 1, 500, u" 5   0.25 mm"},
+        {"width, pen 100 on", PEN_MODE_WIDTH, 120, 1, 500, u"120   1.50 mm"},
+        {"width too wide", PEN_MODE_WIDTH, 5, 1, 40, u"Pen 5"},
+        {"name too wide as well", PEN_MODE_WIDTH, 5, 1, 20, u"5"},
+        {"selection field", PEN_MODE_WIDTH, 5, 0, 500, u"Pen 5"},
+        {"no text", PEN_MODE_NONE, 5, 1, 500, u""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text_of(m, c.mode, c.pen, c.in_list, c.available), c.text) << c.what;
+}
+
+TEST(PenCombo, ColourFieldsAndTextContrast)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel m;
+    pen_screen_color_set(m, 1, 1.0, 1.0, 0.8);  // light: black text
+    pen_plot_color_set_component(m, 1, 0, 0.0);
+    pen_plot_color_set_component(m, 1, 1, 0.0);
+    pen_plot_color_set_component(m, 1, 2, 0.4);  // dark blue: white text on it
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "pens");
+    auto* combo = new CPenComboBox_omd(frame, 1, 0);
+    combo->DocumentAttach(m);
+    ASSERT_EQ(int(combo->GetCount()), 129);
+    combo->SelectPen(1);
+    EXPECT_EQ(combo->GetSelection(), 1);
+    combo->ModeAndColoursSet(PEN_MODE_NAME, 3);
+
+    const wxSize size(120, 20);
+    const wxColour light(255, 255, 204), dark(0, 0, 102);
+    // Both colours: the screen colour carries the text, the plot colour the square at the right.
+    wxImage plain = combo->DrawEntry(1, 0, size).ConvertToImage();
+    EXPECT_EQ(at(plain, 3, 2), light);
+    EXPECT_EQ(at(plain, 110, 10), dark);
+    int black = 0, white = 0;
+    count_extremes(plain, 2, 98, 2, 18, &black, &white);
+    EXPECT_GT(black, 5);
+    // Swapped: the screen colour is the square at the left, the plot colour takes the text.
+    combo->ModeAndColoursSet(PEN_MODE_NAME, 3 | PEN_COLOURS_SWAPPED);
+    wxImage swapped = combo->DrawEntry(1, 0, size).ConvertToImage();
+    EXPECT_EQ(at(swapped, 10, 10), light);
+    EXPECT_EQ(at(swapped, 116, 2), dark);
+    count_extremes(swapped, 22, 118, 2, 18, &black, &white);
+    EXPECT_GT(white, 5);
+    // Pen 0 in the window's colours.
+    wxImage none = combo->DrawEntry(0, 0, size).ConvertToImage();
+    EXPECT_EQ(at(none, 3, 2), ui2_wx_color(ui2_sys_color(UI2_SYS_WINDOW)));
+    frame->Destroy();
+}
+
+TEST(LinetypeCombo, SelectionByNumberAndBandHeight)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel m;
+    ASSERT_GE(linetype_defaults_set(m), 0);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "line types");
+    auto* combo = new CLinetypeCombo(frame, m);
+    combo->Fill();
+    const int count = linetype_count();
+    ASSERT_GT(count, 2);
+    ASSERT_EQ(int(combo->GetCount()), count);
+    EXPECT_EQ(combo->SelectedLinetype(), 1);  // nothing selected yet
+    struct Case {
+        int number, item;
+    } cases[] = {{count, count - 1}, {0, 0}, {count + 1, 0}, {2, 1}};
+    for (const Case& c : cases) {
+        combo->SelectLinetype(c.number);
+        EXPECT_EQ(combo->GetSelection(), c.item) << c.number;
+    }
+    EXPECT_EQ(CLinetypeCombo::BandHeight(96), 2);
+    EXPECT_EQ(CLinetypeCombo::BandHeight(192), 4);
+    // Line type 1 is solid: rows holding ink are exactly the band's, at 96 DPI.
+    const wxImage entry = combo->DrawEntry(0, 0, wxSize(100, 20)).ConvertToImage();
+    const wxColour ink = ui2_wx_color(ui2_sys_color(UI2_SYS_WINDOWTEXT));
+    int rows = 0;
+    for (int y = 0; y < entry.GetHeight(); ++y) rows += at(entry, 50, y) == ink;
+    EXPECT_EQ(rows, CLinetypeCombo::BandHeight(ui2_dpi_for_window(combo)));
+    frame->Destroy();
+}
