@@ -1,0 +1,175 @@
+// The object selection commands on scripted mouse and key events: lists that run at
+// once, clicks that toggle, rectangles that add and with Ctrl remove, the repeat after
+// each run, and the cancel that clears the highlights.
+#include "interaction/selcmd.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "interaction/selsets.h"
+#include "interaction/snapfix.h"
+#include "model/dlgmsg.h"
+#include "support/scriptpump.h"
+#include "ui2/insession.h"
+
+namespace {
+
+struct ElemRun {
+    int cmd;
+    std::vector<int> parts;
+    bool operator==(const ElemRun&) const = default;
+};
+void PrintTo(const ElemRun& r, std::ostream* os)
+{
+    *os << r.cmd << ":";
+    for (int p : r.parts) *os << " " << p;
+}
+std::vector<ElemRun> runs;
+
+int record_run(ProjectModel*, IntList* parts, IntList*, int cmd)
+{
+    runs.push_back({cmd, std::vector<int>(parts->items + 1, parts->items + parts->count + 1)});
+    return 0;
+}
+
+FakeView* the_view;
+int view_kind(const ViewRef* ref) { return ref->window == the_view ? 1 : 0; }
+
+struct SelectCommand : SnapScene {
+    void SetUp() override
+    {
+        SnapScene::SetUp();
+        the_view = &view;
+        hooks.view_ref_kind = view_kind;
+        old_hooks = input_hooks_set(&hooks);
+        old_run = sel_elem_run_hook_set(record_run);
+        runs.clear();
+        dlg_messages_clear();
+        ProjScene s;
+        for (int i = 0; i < 3; ++i) s.add_box({200.0 * i, 0, 0}, {100, 100, 100});
+        load(s);
+        set_view(1);
+        display(RENDER_SOLID);
+    }
+    void TearDown() override
+    {
+        sel_sets_clear_all(model);
+        sel_elem_run_hook_set(old_run);
+        input_hooks_set(old_hooks);
+        SnapScene::TearDown();
+    }
+    // Normalised viewport position of a world point.
+    void norm(const Point3& p, double* u, double* w)
+    {
+        const double in[3] = {p.x, p.y, p.z};
+        double v[3];
+        ogl2_view_transform_point(&view.transforms[0], v, in);
+        ogl2_view_window_to_normalized(&view.transforms[0], v[0], v[1], u, w);
+    }
+    void click(const Point3& p)
+    {
+        double u, w;
+        norm(p, &u, &w);
+        const ViewRef ref = view.ref(0);
+        pump.push([=] { input_on_button_up_click(&ref, 1, u, w, 0, 1); });
+    }
+    void drag(const Point3& from, const Point3& to, uint32_t modifiers)
+    {
+        double u0, w0, u1, w1;
+        norm(from, &u0, &w0);
+        norm(to, &u1, &w1);
+        const ViewRef ref = view.ref(0);
+        pump.push([=] { input_on_button_down(&ref, 1, u0, w0, modifiers, 1); }, true);
+        pump.push([=] { input_on_drag_move_check(&ref, 1, u0, w0, modifiers, 2); }, true);
+        pump.push([=] { input_on_drag_move(&ref, u1, w1, modifiers, 3); }, true);
+        pump.push([=] { input_on_drag_end(u1, w1, modifiers, 1, 4); });
+    }
+    void check(std::function<void()> f) { pump.push(std::move(f)); }
+    void confirm() { pump.push([] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); }); }
+    void cancel() { pump.push([] { input_session_cancel(INPUT_CANCEL_ESC, 0); }); }
+
+    InputHooks hooks{};
+    const InputHooks* old_hooks = nullptr;
+    SelElemRun old_run = nullptr;
+    ScriptPump pump;
+};
+
+}  // namespace
+
+TEST_F(SelectCommand, KnownPartsRunAtOnceAndAnEmptyModelIsRefused)
+{
+    const struct {
+        const char* what;
+        int cmd;
+        std::vector<int> parts;
+    } cases[] = {
+        {"one part", SEL_CMD_VISIBLE, {3}},
+        {"several parts to hide", SEL_CMD_INVISIBLE, {3, 1}},
+    };
+    for (const auto& c : cases) {
+        runs.clear();
+        IntList list{};
+        for (int p : c.parts) list_int_append(p, &list);
+        EXPECT_EQ(sel_command_select_run(model, c.cmd, &list), 0) << c.what;
+        EXPECT_EQ(runs, (std::vector<ElemRun>{{c.cmd, c.parts}})) << c.what;
+        list_int_free(&list);
+    }
+    EXPECT_EQ(pump.dispatched(), 0);
+
+    runs.clear();
+    model_free_all(model);
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), -3);
+    ASSERT_EQ(dlg_message_count(), 1);
+    EXPECT_EQ(dlg_message_at(0)->id, 21839);
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(SelectCommand, ClickTogglesConfirmRunsAndPicksAgainUntilCancel)
+{
+    const Point3 on1{50, 50, 100}, on2{250, 50, 100};
+    int seen[3] = {-1, -1, -1};
+    click(on1);
+    check([&] { seen[0] = sel_part_is_highlighted(1); });
+    click(on1);
+    check([&] { seen[1] = sel_part_is_highlighted(1); });
+    confirm();  // nothing selected: picking goes on
+    click(on2);
+    confirm();
+    check([&] { seen[2] = sel_part_is_highlighted(2); });  // the next selection has begun
+    click(on1);
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 0);
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {2}}}));
+    EXPECT_EQ(sel_part_is_highlighted(1), 0);  // the cancel cleared the sets
+    EXPECT_TRUE(pump.empty());
+    EXPECT_EQ(input_session_top_get(), nullptr);
+}
+
+TEST_F(SelectCommand, RectanglesAddAnyPointLeftwardAndCtrlRemoves)
+{
+    std::vector<std::vector<int>> shown;
+    auto look = [&] {
+        check([&] {
+            shown.emplace_back();
+            for (int p = 1; p <= 3; ++p)
+                if (sel_part_is_highlighted(p)) shown.back().push_back(p);
+        });
+    };
+    drag({250, -20, 100}, {-20, 120, 100}, 0);  // leftward: parts 1 and 2 have points inside
+    look();
+    drag({-20, -20, 100}, {120, 120, 100}, 1);  // rightward with Ctrl: part 1 wholly inside leaves
+    look();
+    drag({380, -20, 100}, {550, 120, 100}, 0);  // rightward: part 3 wholly inside joins
+    look();
+    drag({160, -20, 100}, {300, 120, 100}, 0);  // rightward across part 2 only partly: nothing
+    look();
+    confirm();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), -3);
+    EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2}, {2}, {2, 3}, {2, 3}}));
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_VISIBLE, {2, 3}}}));
+}
