@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "interaction/selsets.h"
-#include "interaction/snapfix.h"
+#include "interaction/pickscript.h"
 #include "model/dlgmsg.h"
-#include "support/scriptpump.h"
-#include "ui2/insession.h"
 
 namespace {
 
@@ -34,16 +32,10 @@ int record_run(ProjectModel*, IntList* parts, IntList*, int cmd)
     return 0;
 }
 
-FakeView* the_view;
-int view_kind(const ViewRef* ref) { return ref->window == the_view ? 1 : 0; }
-
-struct SelectCommand : SnapScene {
+struct SelectCommand : ScriptedPick {
     void SetUp() override
     {
-        SnapScene::SetUp();
-        the_view = &view;
-        hooks.view_ref_kind = view_kind;
-        old_hooks = input_hooks_set(&hooks);
+        ScriptedPick::SetUp();
         old_run = sel_elem_run_hook_set(record_run);
         runs.clear();
         dlg_messages_clear();
@@ -57,43 +49,9 @@ struct SelectCommand : SnapScene {
     {
         sel_sets_clear_all(model);
         sel_elem_run_hook_set(old_run);
-        input_hooks_set(old_hooks);
-        SnapScene::TearDown();
+        ScriptedPick::TearDown();
     }
-    // Normalised viewport position of a world point.
-    void norm(const Point3& p, double* u, double* w)
-    {
-        const double in[3] = {p.x, p.y, p.z};
-        double v[3];
-        ogl2_view_transform_point(&view.transforms[0], v, in);
-        ogl2_view_window_to_normalized(&view.transforms[0], v[0], v[1], u, w);
-    }
-    void click(const Point3& p)
-    {
-        double u, w;
-        norm(p, &u, &w);
-        const ViewRef ref = view.ref(0);
-        pump.push([=] { input_on_button_up_click(&ref, 1, u, w, 0, 1); });
-    }
-    void drag(const Point3& from, const Point3& to, uint32_t modifiers)
-    {
-        double u0, w0, u1, w1;
-        norm(from, &u0, &w0);
-        norm(to, &u1, &w1);
-        const ViewRef ref = view.ref(0);
-        pump.push([=] { input_on_button_down(&ref, 1, u0, w0, modifiers, 1); }, true);
-        pump.push([=] { input_on_drag_move_check(&ref, 1, u0, w0, modifiers, 2); }, true);
-        pump.push([=] { input_on_drag_move(&ref, u1, w1, modifiers, 3); }, true);
-        pump.push([=] { input_on_drag_end(u1, w1, modifiers, 1, 4); });
-    }
-    void check(std::function<void()> f) { pump.push(std::move(f)); }
-    void confirm() { pump.push([] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); }); }
-    void cancel() { pump.push([] { input_session_cancel(INPUT_CANCEL_ESC, 0); }); }
-
-    InputHooks hooks{};
-    const InputHooks* old_hooks = nullptr;
     SelElemRun old_run = nullptr;
-    ScriptPump pump;
 };
 
 }  // namespace
