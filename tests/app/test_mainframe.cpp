@@ -21,14 +21,18 @@
 #include "app/appstart.h"
 #include "app/appwx.h"
 #include "app/cmdexec.h"
+#include "app/elemcmd.h"
 #include "app/menumain.h"
+#include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "model/options.h"
 #include "model/optload.h"
 #include "model/prompt.h"
 #include "ui2/cmddefer.h"
 #include "core/memheap.h"
+#include "interaction/selcmd.h"
 #include "interaction/viewcmd.h"
+#include "interaction/viewmsg.h"
 #include "interaction/viewproj.h"
 #include "interaction/viewwin.h"
 #include "model/attrdlghook.h"
@@ -719,4 +723,98 @@ TEST_F(FrameFixture, XKeyResetsATurnedViewLikeItsButton)
         frame->GetEventHandler()->ProcessEvent(key);
     });
     accel_free();
+}
+
+// "Invisible" on the sample kitchen with mouse events in the view: the clicked door is
+// drawn in the highlight pen, and the middle-button confirm takes it out of the picture.
+TEST_F(FrameFixture, InvisibleHighlightsTheClickedDoorAndHidesItOnConfirm)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    // The element operation and the session layer's view hooks as in the started
+    // program, given back at the end.
+    InputHooks hooks{};
+    view_input_hooks_fill(&hooks);
+    struct Restore {
+        SelElemRun run;
+        const InputHooks* hooks;
+        ~Restore()
+        {
+            sel_elem_run_hook_set(run);
+            input_hooks_set(hooks);
+        }
+    } restore{sel_elem_run_hook_set(elem_command_run), input_hooks_set(&hooks)};
+    Ogl2ProjDisplay* view = frame->proj_view;
+    wxWindow* window = ogl2_proj_display_window(view);
+    const wxSize size = window->GetClientSize();
+    const int v = view->is_quad() ? 4 : 0;
+    const ViewRect r = *view->view_info(v);
+    const ViewTransform* vt = view->view_transform(v);
+    // Pixel (bottom row first) and window point of a model point.
+    auto project = [&](double x, double y, double z, int* px, int* py) {
+        double q[4] = {x, y, z, 1};
+        ogl2_vec4_transform(q, vt->combined);
+        *px = r.x + int((q[0] / q[3] + 1) * 0.5 * r.width);
+        *py = r.y + int((q[1] / q[3] + 1) * 0.5 * r.height);
+    };
+    auto rgb = [&](const std::vector<unsigned char>& p, int px, int py) {
+        const size_t k = (size_t(py) * size.x + px) * 4;
+        return std::array<int, 3>{p[k], p[k + 1], p[k + 2]};
+    };
+    // Pixels of the highlight pen's colour within the door's image.
+    double hr, hg, hb;
+    pen_screen_color_raw(model, pen_special_id(19), &hr, &hg, &hb);
+    const std::array<int, 3> pen{int(hr * 255 + 0.5), int(hg * 255 + 0.5), int(hb * 255 + 0.5)};
+    int x0, y0, x1, y1;
+    project(0, -19, 100, &x0, &y0);
+    project(600, -19, 820, &x1, &y1);
+    auto highlighted = [&](const std::vector<unsigned char>& p) {
+        int n = 0;
+        for (int py = std::min(y0, y1); py <= std::max(y0, y1); ++py)
+            for (int px = std::min(x0, x1); px <= std::max(x0, x1); ++px) {
+                const std::array<int, 3> c = rgb(p, px, py);
+                n += std::abs(c[0] - pen[0]) + std::abs(c[1] - pen[1]) + std::abs(c[2] - pen[2]) <= 6;
+            }
+        return n;
+    };
+    int cx, cy;
+    project(300, -19, 460, &cx, &cy);
+    const wxPoint door(cx, size.y - 1 - cy);
+    const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
+    ASSERT_FALSE(before.empty());
+
+    long time = 1000;
+    auto send = [&](wxEventType type) {
+        wxMouseEvent e(type);
+        e.m_x = door.x;
+        e.m_y = door.y;
+        e.m_leftDown = type == wxEVT_LEFT_DOWN;
+        e.m_middleDown = type == wxEVT_MIDDLE_DOWN;
+        e.SetTimestamp(time += 150);
+        e.SetEventObject(window);
+        const AppMessage m = app_message_of(e);
+        if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return;
+        window->GetEventHandler()->ProcessEvent(e);
+    };
+    std::vector<unsigned char> clicked, confirmed;
+    {
+        ScriptPump script;
+        script.push([&] { send(wxEVT_LEFT_DOWN); });
+        script.push([&] { send(wxEVT_LEFT_UP); });
+        script.push([&] { clicked = view_pixels(view, size.x, size.y); });
+        script.push([&] { send(wxEVT_MIDDLE_DOWN); });
+        script.push([&] { send(wxEVT_MIDDLE_UP); });
+        script.push([&] { confirmed = view_pixels(view, size.x, size.y); });
+        script.push([] { input_session_cancel(INPUT_CANCEL_ESC, 0); });
+        EXPECT_EQ(sel_command_select_run(model, 45070, nullptr), -3);
+        EXPECT_TRUE(script.empty());
+    }
+    ASSERT_FALSE(clicked.empty());
+    ASSERT_FALSE(confirmed.empty());
+    EXPECT_EQ(highlighted(before), 0);
+    EXPECT_GT(highlighted(clicked), 20);
+    EXPECT_EQ(highlighted(confirmed), 0);
+    EXPECT_EQ(rgb(clicked, cx, cy), rgb(before, cx, cy));
+    EXPECT_NE(rgb(confirmed, cx, cy), rgb(before, cx, cy)) << "the door is gone";
+    EXPECT_EQ(input_session_top_get(), nullptr);
 }
