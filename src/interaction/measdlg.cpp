@@ -152,8 +152,9 @@ int MeasureDistanceDialog::FilterSessionEvent(InputEvent* event)
         fill();
         view_redraw_all(model_);
     } else {
-        measure_distance_release(model_, &m_, &ctx);
+        // The fields keep the quotients to the measurement before this one.
         fill();
+        measure_distance_release(model_, &m_, &ctx);
         input_session_cursor_kind(3);
     }
     sel_pick_context_items_free(&ctx);
