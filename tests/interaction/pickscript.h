@@ -28,12 +28,13 @@ struct ScriptedPick : SnapScene {
         ogl2_view_transform_point(&view.transforms[0], v, in);
         ogl2_view_window_to_normalized(&view.transforms[0], v[0], v[1], u, w);
     }
-    void click(const Point3& p)
+    // Modifiers: 1 Ctrl, 2 Shift, 4 Alt.
+    void click(const Point3& p, uint32_t modifiers = 0)
     {
         double u, w;
         norm(p, &u, &w);
         const ViewRef ref = view.ref(0);
-        pump.push([=] { input_on_button_up_click(&ref, 1, u, w, 0, 1); });
+        pump.push([=] { input_on_button_up_click(&ref, 1, u, w, modifiers, 1); });
     }
     void drag(const Point3& from, const Point3& to, uint32_t modifiers)
     {

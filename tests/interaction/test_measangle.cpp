@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "interaction/pickscript.h"
+#include "model/dlgmsg.h"
 #include "model/model.h"
 
 TEST(MeasureAngle, EdgesFacesAndTheirTexts)
@@ -38,4 +40,58 @@ TEST(MeasureAngle, EdgesFacesAndTheirTexts)
         measure_angle_text(model, angle, c.both, text);
         EXPECT_EQ(std::u16string(text), c.text) << c.what;
     }
+}
+
+namespace {
+
+struct AngleCommand : ScriptedPick {
+    void SetUp() override
+    {
+        ScriptedPick::SetUp();
+        dlg_messages_clear();
+    }
+    void box_in_top_view()
+    {
+        ProjScene s;
+        s.add_box({0, 0, 0}, {100, 100, 100});
+        load(s);
+        set_view(1);
+        display(RENDER_SOLID);
+    }
+    std::u16string shown(int i) { return i < dlg_message_count() ? dlg_message_at(i)->text : u"?"; }
+};
+
+}  // namespace
+
+TEST_F(AngleCommand, EdgeAndFacePicksGiveTheirAngleUntilCancel)
+{
+    box_in_top_view();
+    click({50, 0, 100});    // the top face's front edge, along x
+    click({50, 50, 100});   // the top face itself
+    click({100, 50, 100});  // its right edge, along y
+    click({50, 0, 100});
+    cancel();
+    EXPECT_LT(measure_angle_cmd(model), 0);
+    ASSERT_EQ(dlg_message_count(), 2);
+    EXPECT_EQ(shown(0), u"Phi1 =0\nPhi2 =180");
+    EXPECT_EQ(shown(1), u"Phi =90");
+    EXPECT_TRUE(pump.empty());
+}
+
+TEST_F(AngleCommand, SecondCommandNeedsTwoEdges)
+{
+    box_in_top_view();
+    click({50, 0, 100});
+    click({100, 50, 100});
+    cancel();
+    measure_angle2_cmd(model);
+    ASSERT_EQ(dlg_message_count(), 1);
+    EXPECT_EQ(shown(0), u"Phi1 =90\nPhi2 =90");
+    EXPECT_TRUE(pump.empty());
+
+    // Without edges the command returns at once and leaves the events alone.
+    model_free_all(model);
+    cancel();
+    measure_angle2_cmd(model);
+    EXPECT_FALSE(pump.empty());
 }

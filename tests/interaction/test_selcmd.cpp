@@ -131,3 +131,34 @@ TEST_F(SelectCommand, RectanglesAddAnyPointLeftwardAndCtrlRemoves)
     EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2}, {2}, {2, 3}, {2, 3}}));
     EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_VISIBLE, {2, 3}}}));
 }
+
+TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
+{
+    ProjScene s;
+    s.groups = {{u"Pair", 0}};
+    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 1);
+    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 1);
+    s.add_box({400, 0, 0}, {100, 100, 100});
+    load(s);
+    set_view(1);
+    display(RENDER_SOLID);
+    std::vector<std::vector<int>> shown;
+    auto look = [&] {
+        check([&] {
+            shown.emplace_back();
+            for (int p = 1; p <= 3; ++p)
+                if (sel_part_is_highlighted(p)) shown.back().push_back(p);
+        });
+    };
+    click({50, 50, 100}, 2);
+    look();
+    click({250, 50, 100}, 2);  // the other part of the group: the group leaves
+    look();
+    click({50, 50, 100});  // without Shift only the part
+    look();
+    confirm();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+    EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2}, {}, {1}}));
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {1}}}));
+}
