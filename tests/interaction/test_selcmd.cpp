@@ -51,7 +51,17 @@ struct SelectCommand : ScriptedPick {
         sel_elem_run_hook_set(old_run);
         ScriptedPick::TearDown();
     }
+    // Records the highlighted parts among 1..3 when the script reaches this point.
+    void look()
+    {
+        check([this] {
+            shown.emplace_back();
+            for (int p = 1; p <= 3; ++p)
+                if (sel_part_is_highlighted(p)) shown.back().push_back(p);
+        });
+    }
     SelElemRun old_run = nullptr;
+    std::vector<std::vector<int>> shown;
 };
 
 }  // namespace
@@ -109,14 +119,6 @@ TEST_F(SelectCommand, ClickTogglesConfirmRunsAndPicksAgainUntilCancel)
 
 TEST_F(SelectCommand, RectanglesAddAnyPointLeftwardAndCtrlRemoves)
 {
-    std::vector<std::vector<int>> shown;
-    auto look = [&] {
-        check([&] {
-            shown.emplace_back();
-            for (int p = 1; p <= 3; ++p)
-                if (sel_part_is_highlighted(p)) shown.back().push_back(p);
-        });
-    };
     drag({250, -20, 100}, {-20, 120, 100}, 0);  // leftward: parts 1 and 2 have points inside
     look();
     drag({-20, -20, 100}, {120, 120, 100}, 1);  // rightward with Ctrl: part 1 wholly inside leaves
@@ -142,14 +144,6 @@ TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
     load(s);
     set_view(1);
     display(RENDER_SOLID);
-    std::vector<std::vector<int>> shown;
-    auto look = [&] {
-        check([&] {
-            shown.emplace_back();
-            for (int p = 1; p <= 3; ++p)
-                if (sel_part_is_highlighted(p)) shown.back().push_back(p);
-        });
-    };
     click({50, 50, 100}, 2);
     look();
     click({250, 50, 100}, 2);  // the other part of the group: the group leaves
