@@ -66,7 +66,7 @@ struct SelectCommand : ScriptedPick {
 
 }  // namespace
 
-TEST_F(SelectCommand, KnownPartsRunAtOnceAndAnEmptyModelIsRefused)
+TEST_F(SelectCommand, KnownPartsOrASinglePartRunAtOnceAndAnEmptyModelIsRefused)
 {
     const struct {
         const char* what;
@@ -84,6 +84,16 @@ TEST_F(SelectCommand, KnownPartsRunAtOnceAndAnEmptyModelIsRefused)
         EXPECT_EQ(runs, (std::vector<ElemRun>{{c.cmd, c.parts}})) << c.what;
         list_int_free(&list);
     }
+    EXPECT_EQ(pump.dispatched(), 0);
+
+    // A model of one part: the command runs on it without asking.
+    runs.clear();
+    model_free_all(model);
+    ProjScene one;
+    one.add_box({0, 0, 0}, {100, 100, 100});
+    load(one);
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), 0);
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_VISIBLE, {1}}}));
     EXPECT_EQ(pump.dispatched(), 0);
 
     runs.clear();
