@@ -5,6 +5,7 @@
 #include "app/appterms.h"
 #include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
+#include "app/elemcmd.h"
 #include "appearance/pentheme.h"
 #include "attributes/attrreg.h"
 #include "attributes/strpool.h"
@@ -33,11 +34,14 @@
 #include "core/variant.h"
 #include "expr/expreval.h"
 #include "geometry/rngseed.h"
+#include "interaction/meascmd.h"
 #include "interaction/nav3d.h"
+#include "interaction/selcmd.h"
 #include "interaction/selsets.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewproj.h"
+#include "interaction/viewredraw.h"
 #include "interaction/viewsetup.h"
 #include "model/attrdlghook.h"
 #include "model/change.h"
@@ -46,6 +50,8 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "model/prompt.h"
+#include "model/measlist.h"
+#include "model/previewrect.h"
 #include "model/viewhook.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglprojview.h"
@@ -139,10 +145,24 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
 
 // What the layers below the shell reach through hooks: the dispatcher that raised
 // commands run through and the newest recent file for the file dialog.
+// After a general command the selection sets, the rubber band and the symbol points go;
+// 1 when something was shown, so the views redraw.
+int post_command_clear(ProjectModel* model)
+{
+    int shown = sel_sets_clear_all(model);
+    shown |= view_rubber_band_take(model) != 0;
+    shown |= measure_symbols_clear(model) > 0;
+    return shown;
+}
+
+const CmdResetHooks reset_hooks = {nullptr, post_command_clear, [] { view_redraw_all(); }};
+
 void app_command_hooks_install()
 {
     cmd_execute_hook_set(cmd_execute);
+    cmd_reset_hooks_set(&reset_hooks);
     file_dialog_recent_hook_set(app_mru_first_get);
+    sel_elem_run_hook_set(elem_command_run);
 }
 
 // The commands whose handlers live in the application shell.
@@ -160,6 +180,8 @@ void app_commands_install()
     cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
     cmd_handler_set(40728, [](ProjectModel* model, int, CmdArg*) { return opt_layer_selection_cmd(model); });
     view_commands_install();
+    sel_commands_install();
+    measure_commands_install();
 }
 
 const Ogl2ViewMenuHooks view_menu_hooks = {

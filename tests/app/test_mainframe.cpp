@@ -9,8 +9,10 @@
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <array>
 #include <string>
@@ -21,14 +23,22 @@
 #include "app/appstart.h"
 #include "app/appwx.h"
 #include "app/cmdexec.h"
+#include "app/elemcmd.h"
 #include "app/menumain.h"
+#include "appearance/pen.h"
 #include "attributes/partprops.h"
+#include "model/fmtvalue.h"
+#include "model/measlist.h"
 #include "model/options.h"
 #include "model/optload.h"
 #include "model/prompt.h"
 #include "ui2/cmddefer.h"
+#include "core/enc.h"
 #include "core/memheap.h"
+#include "interaction/measdlg.h"
+#include "interaction/selcmd.h"
 #include "interaction/viewcmd.h"
+#include "interaction/viewmsg.h"
 #include "interaction/viewproj.h"
 #include "interaction/viewwin.h"
 #include "model/attrdlghook.h"
@@ -725,4 +735,203 @@ TEST_F(FrameFixture, XKeyResetsATurnedViewLikeItsButton)
         frame->GetEventHandler()->ProcessEvent(key);
     });
     accel_free();
+}
+
+// "Invisible" on the sample kitchen with mouse events in the view: the clicked door is
+// drawn in the highlight pen, and the middle-button confirm takes it out of the picture.
+TEST_F(FrameFixture, InvisibleHighlightsTheClickedDoorAndHidesItOnConfirm)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    // The element operation and the session layer's view hooks as in the started
+    // program, given back at the end.
+    InputHooks hooks{};
+    view_input_hooks_fill(&hooks);
+    struct Restore {
+        SelElemRun run;
+        const InputHooks* hooks;
+        ~Restore()
+        {
+            sel_elem_run_hook_set(run);
+            input_hooks_set(hooks);
+        }
+    } restore{sel_elem_run_hook_set(elem_command_run), input_hooks_set(&hooks)};
+    Ogl2ProjDisplay* view = frame->proj_view;
+    wxWindow* window = ogl2_proj_display_window(view);
+    const wxSize size = window->GetClientSize();
+    const int v = view->is_quad() ? 4 : 0;
+    const ViewRect r = *view->view_info(v);
+    const ViewTransform* vt = view->view_transform(v);
+    // Pixel (bottom row first) and window point of a model point.
+    auto project = [&](double x, double y, double z, int* px, int* py) {
+        double q[4] = {x, y, z, 1};
+        ogl2_vec4_transform(q, vt->combined);
+        *px = r.x + int((q[0] / q[3] + 1) * 0.5 * r.width);
+        *py = r.y + int((q[1] / q[3] + 1) * 0.5 * r.height);
+    };
+    auto rgb = [&](const std::vector<unsigned char>& p, int px, int py) {
+        const size_t k = (size_t(py) * size.x + px) * 4;
+        return std::array<int, 3>{p[k], p[k + 1], p[k + 2]};
+    };
+    // Pixels of the highlight pen's colour within the door's image.
+    double hr, hg, hb;
+    pen_screen_color_raw(model, pen_special_id(19), &hr, &hg, &hb);
+    const std::array<int, 3> pen{int(hr * 255 + 0.5), int(hg * 255 + 0.5), int(hb * 255 + 0.5)};
+    int x0, y0, x1, y1;
+    project(0, -19, 100, &x0, &y0);
+    project(600, -19, 820, &x1, &y1);
+    auto highlighted = [&](const std::vector<unsigned char>& p) {
+        int n = 0;
+        for (int py = std::min(y0, y1); py <= std::max(y0, y1); ++py)
+            for (int px = std::min(x0, x1); px <= std::max(x0, x1); ++px) {
+                const std::array<int, 3> c = rgb(p, px, py);
+                n += std::abs(c[0] - pen[0]) + std::abs(c[1] - pen[1]) + std::abs(c[2] - pen[2]) <= 6;
+            }
+        return n;
+    };
+    int cx, cy;
+    project(300, -19, 460, &cx, &cy);
+    const wxPoint door(cx, size.y - 1 - cy);
+    const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
+    ASSERT_FALSE(before.empty());
+
+    long time = 1000;
+    auto send = [&](wxEventType type) {
+        wxMouseEvent e(type);
+        e.m_x = door.x;
+        e.m_y = door.y;
+        e.m_leftDown = type == wxEVT_LEFT_DOWN;
+        e.m_middleDown = type == wxEVT_MIDDLE_DOWN;
+        e.SetTimestamp(time += 150);
+        e.SetEventObject(window);
+        const AppMessage m = app_message_of(e);
+        if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return;
+        window->GetEventHandler()->ProcessEvent(e);
+    };
+    std::vector<unsigned char> clicked, confirmed;
+    {
+        ScriptPump script;
+        script.push([&] { send(wxEVT_LEFT_DOWN); });
+        script.push([&] { send(wxEVT_LEFT_UP); });
+        script.push([&] { clicked = view_pixels(view, size.x, size.y); });
+        script.push([&] { send(wxEVT_MIDDLE_DOWN); });
+        script.push([&] { send(wxEVT_MIDDLE_UP); });
+        script.push([&] { confirmed = view_pixels(view, size.x, size.y); });
+        script.push([] { input_session_cancel(INPUT_CANCEL_ESC, 0); });
+        EXPECT_EQ(sel_command_select_run(model, 45070, nullptr), -3);
+        EXPECT_TRUE(script.empty());
+    }
+    ASSERT_FALSE(clicked.empty());
+    ASSERT_FALSE(confirmed.empty());
+    EXPECT_EQ(highlighted(before), 0);
+    EXPECT_GT(highlighted(clicked), 20);
+    EXPECT_EQ(highlighted(confirmed), 0);
+    EXPECT_EQ(rgb(clicked, cx, cy), rgb(before, cx, cy));
+    EXPECT_NE(rgb(confirmed, cx, cy), rgb(before, cx, cy)) << "the door is gone";
+    EXPECT_EQ(input_session_top_get(), nullptr);
+}
+
+// The distance dialog in a fitted front view: press on a corner of the near box, drag
+// to a corner of the far one, release. The texts show the 3-D and the in-plane length,
+// the second measurement its ratios to the first; a middle click on the dialog is OK and
+// a right click Cancel, and both remove the measurements.
+TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
+{
+    ProjectModel* model = model_static();
+    opt_fields_start_values(model);
+    ProjScene scene;
+    scene.add_box({0, 0, 0}, {100, 100, 100});
+    scene.add_box({300, 500, 0}, {100, 100, 100});
+    const std::string file = scene.writer().write("frame-boxes.omo", PwOrder::Little);
+    const std::u16string path(file.begin(), file.end());
+    int asked_album = 0;
+    ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
+    pump(20);
+    InputHooks hooks{};
+    view_input_hooks_fill(&hooks);
+    struct Restore {
+        const InputHooks* hooks;
+        ~Restore() { input_hooks_set(hooks); }
+    } restore{input_hooks_set(&hooks)};
+    Ogl2ProjDisplay* view = frame->proj_view;
+    ASSERT_EQ(view_window_kind_set(view, 2, 1, 0), 1);
+    pump(10);
+    ASSERT_FALSE(view->is_quad());
+    wxWindow* window = ogl2_proj_display_window(view);
+    const wxSize size = window->GetClientSize();
+    const ViewRect r = *view->view_info(0);
+    const ViewTransform* vt = view->view_transform(0);
+    auto at = [&](double x, double y, double z) {
+        double q[4] = {x, y, z, 1};
+        ogl2_vec4_transform(q, vt->combined);
+        const int px = r.x + int((q[0] / q[3] + 1) * 0.5 * r.width);
+        const int py = r.y + int((q[1] / q[3] + 1) * 0.5 * r.height);
+        return wxPoint(px, size.y - 1 - py);
+    };
+    long time = 1000;
+    auto send = [&](wxWindow* to, wxEventType type, wxPoint p, bool left) {
+        wxMouseEvent e(type);
+        e.m_x = p.x;
+        e.m_y = p.y;
+        e.m_leftDown = left;
+        e.SetTimestamp(time += 150);
+        e.SetEventObject(to);
+        to->GetEventHandler()->ProcessEvent(e);
+    };
+    auto measure = [&](ScriptPump& script, wxPoint from, wxPoint to) {
+        script.push([=, &send] { send(window, wxEVT_LEFT_DOWN, from, true); });
+        for (int step = 1; step <= 4; ++step) {
+            const wxPoint p = from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4);
+            script.push([=, &send] { send(window, wxEVT_MOTION, p, true); }, true);
+        }
+        script.push([=, &send] { send(window, wxEVT_LEFT_UP, to, false); });
+    };
+    auto field = [](int id) {
+        wxWindow* w = wxWindow::FindWindowById(id);
+        return w ? static_cast<wxTextCtrl*>(w)->GetValue().utf8_string() : std::string("?");
+    };
+    auto utf8 = [](const char16_t* s) { return std::string(str_wide_to_utf8_ring(s, -1)); };
+    auto text = [&](double v) { return utf8(fmt_length_text(model, v, opt_length_unit_get(model), 0, 1, 1, 0)); };
+    const wxPoint near_corner = at(100, 0, 100), far_corner = at(300, 500, 100), far_base = at(400, 500, 0);
+    std::string first_text, first_quotient, second_quotient;
+    int stored = 0;
+    {
+        ScriptPump script;
+        measure(script, near_corner, far_corner);
+        script.push([&] {
+            first_text = measure_count_get(model) ? utf8(measure_item(model, 1)->text) : "";
+            first_quotient = field(47652);
+        });
+        measure(script, near_corner, far_base);
+        script.push([&] {
+            stored = measure_count_get(model);
+            second_quotient = field(47649);
+        });
+        script.push([&] {
+            wxWindow* dialog = wxWindow::FindWindowById(47649)->GetParent();
+            send(dialog, wxEVT_MIDDLE_DOWN, wxPoint(2, 2), false);
+        });
+        EXPECT_EQ(measure_distance_cmd(model), 1);
+        EXPECT_TRUE(script.empty());
+    }
+    EXPECT_EQ(first_text, text(std::hypot(200.0, 500.0)) + "\n(2d=" + text(200) + ")");
+    EXPECT_EQ(first_quotient, "-");
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(second_quotient, utf8(fmt_length_text_plain(model, 300.0 / 200.0, opt_length_unit_get(model))));
+    EXPECT_EQ(measure_count_get(model), 0);
+    pump(5);  // the closed dialog's window goes
+    {
+        ScriptPump script;
+        measure(script, near_corner, far_corner);
+        script.push([&] { stored = measure_count_get(model); });
+        script.push([&] {
+            wxWindow* dialog = wxWindow::FindWindowById(47649)->GetParent();
+            send(dialog, wxEVT_RIGHT_DOWN, wxPoint(2, 2), false);
+        });
+        EXPECT_EQ(measure_distance_cmd(model), 2);
+        EXPECT_TRUE(script.empty());
+    }
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(measure_count_get(model), 0);
+    EXPECT_EQ(input_session_top_get(), nullptr);
 }

@@ -1,0 +1,168 @@
+// The object selection commands on scripted mouse and key events: lists that run at
+// once, clicks that toggle, rectangles that add and with Ctrl remove, the repeat after
+// each run, and the cancel that clears the highlights.
+#include "interaction/selcmd.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+#include "interaction/selsets.h"
+#include "interaction/pickscript.h"
+#include "model/dlgmsg.h"
+
+namespace {
+
+struct ElemRun {
+    int cmd;
+    std::vector<int> parts;
+    bool operator==(const ElemRun&) const = default;
+};
+void PrintTo(const ElemRun& r, std::ostream* os)
+{
+    *os << r.cmd << ":";
+    for (int p : r.parts) *os << " " << p;
+}
+std::vector<ElemRun> runs;
+
+int record_run(ProjectModel*, IntList* parts, IntList*, int cmd)
+{
+    runs.push_back({cmd, std::vector<int>(parts->items + 1, parts->items + parts->count + 1)});
+    return 0;
+}
+
+struct SelectCommand : ScriptedPick {
+    void SetUp() override
+    {
+        ScriptedPick::SetUp();
+        old_run = sel_elem_run_hook_set(record_run);
+        runs.clear();
+        dlg_messages_clear();
+        ProjScene s;
+        for (int i = 0; i < 3; ++i) s.add_box({200.0 * i, 0, 0}, {100, 100, 100});
+        load(s);
+        set_view(1);
+        display(RENDER_SOLID);
+    }
+    void TearDown() override
+    {
+        sel_sets_clear_all(model);
+        sel_elem_run_hook_set(old_run);
+        ScriptedPick::TearDown();
+    }
+    // Records the highlighted parts among 1..3 when the script reaches this point.
+    void look()
+    {
+        check([this] {
+            shown.emplace_back();
+            for (int p = 1; p <= 3; ++p)
+                if (sel_part_is_highlighted(p)) shown.back().push_back(p);
+        });
+    }
+    SelElemRun old_run = nullptr;
+    std::vector<std::vector<int>> shown;
+};
+
+}  // namespace
+
+TEST_F(SelectCommand, KnownPartsOrASinglePartRunAtOnceAndAnEmptyModelIsRefused)
+{
+    const struct {
+        const char* what;
+        int cmd;
+        std::vector<int> parts;
+    } cases[] = {
+        {"one part", SEL_CMD_VISIBLE, {3}},
+        {"several parts to hide", SEL_CMD_INVISIBLE, {3, 1}},
+    };
+    for (const auto& c : cases) {
+        runs.clear();
+        IntList list{};
+        for (int p : c.parts) list_int_append(p, &list);
+        EXPECT_EQ(sel_command_select_run(model, c.cmd, &list), 0) << c.what;
+        EXPECT_EQ(runs, (std::vector<ElemRun>{{c.cmd, c.parts}})) << c.what;
+        list_int_free(&list);
+    }
+    EXPECT_EQ(pump.dispatched(), 0);
+
+    // A model of one part: the command runs on it without asking.
+    runs.clear();
+    model_free_all(model);
+    ProjScene one;
+    one.add_box({0, 0, 0}, {100, 100, 100});
+    load(one);
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), 0);
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_VISIBLE, {1}}}));
+    EXPECT_EQ(pump.dispatched(), 0);
+
+    runs.clear();
+    model_free_all(model);
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), -3);
+    ASSERT_EQ(dlg_message_count(), 1);
+    EXPECT_EQ(dlg_message_at(0)->id, 21839);
+    EXPECT_TRUE(runs.empty());
+}
+
+TEST_F(SelectCommand, ClickTogglesConfirmRunsAndPicksAgainUntilCancel)
+{
+    const Point3 on1{50, 50, 100}, on2{250, 50, 100};
+    int seen[3] = {-1, -1, -1};
+    click(on1);
+    check([&] { seen[0] = sel_part_is_highlighted(1); });
+    click(on1);
+    check([&] { seen[1] = sel_part_is_highlighted(1); });
+    confirm();  // nothing selected: picking goes on
+    click(on2);
+    confirm();
+    check([&] { seen[2] = sel_part_is_highlighted(2); });  // the next selection has begun
+    click(on1);
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+    EXPECT_EQ(seen[0], 1);
+    EXPECT_EQ(seen[1], 0);
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {2}}}));
+    EXPECT_EQ(sel_part_is_highlighted(1), 0);  // the cancel cleared the sets
+    EXPECT_TRUE(pump.empty());
+    EXPECT_EQ(input_session_top_get(), nullptr);
+}
+
+TEST_F(SelectCommand, RectanglesAddAnyPointLeftwardAndCtrlRemoves)
+{
+    drag({250, -20, 100}, {-20, 120, 100}, 0);  // leftward: parts 1 and 2 have points inside
+    look();
+    drag({-20, -20, 100}, {120, 120, 100}, 1);  // rightward with Ctrl: part 1 wholly inside leaves
+    look();
+    drag({380, -20, 100}, {550, 120, 100}, 0);  // rightward: part 3 wholly inside joins
+    look();
+    drag({160, -20, 100}, {300, 120, 100}, 0);  // rightward across part 2 only partly: nothing
+    look();
+    confirm();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), -3);
+    EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2}, {2}, {2, 3}, {2, 3}}));
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_VISIBLE, {2, 3}}}));
+}
+
+TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
+{
+    ProjScene s;
+    s.groups = {{u"Pair", 0}};
+    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 1);
+    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 1);
+    s.add_box({400, 0, 0}, {100, 100, 100});
+    load(s);
+    set_view(1);
+    display(RENDER_SOLID);
+    click({50, 50, 100}, 2);
+    look();
+    click({250, 50, 100}, 2);  // the other part of the group: the group leaves
+    look();
+    click({50, 50, 100});  // without Shift only the part
+    look();
+    confirm();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+    EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2}, {}, {1}}));
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {1}}}));
+}
