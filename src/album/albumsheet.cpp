@@ -257,19 +257,25 @@ DimTextSlots* sheet_entity_dim_record3(ProjectModel* model, int sheet, int entit
     return e ? e->text_slots : nullptr;
 }
 
-int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity)
+// A record that held data before the failure releases it: none of the three survives.
+int sheet_entity_dim_records_alloc(SheetEntity* e)
 {
-    SheetEntity* e = sheet_entity(model, sheet, entity);
-    if (!e) return -1;
     if (!e->dim) e->dim = static_cast<DimRecord*>(mem_heap_calloc(1, sizeof(DimRecord)));
     if (!e->draw) e->draw = static_cast<DimDrawCache*>(mem_heap_calloc(1, sizeof(DimDrawCache)));
     if (!e->text_slots) e->text_slots = static_cast<DimTextSlots*>(mem_heap_calloc(1, sizeof(DimTextSlots)));
     if (e->dim && e->draw && e->text_slots) return 0;
+    if (e->dim) dim_record_release(e->dim);
     mem_heap_free(e->dim);
     mem_heap_free(e->draw);
     mem_heap_free(e->text_slots);
     e->dim = nullptr, e->draw = nullptr, e->text_slots = nullptr;
     return -1;
+}
+
+int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity)
+{
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    return e ? sheet_entity_dim_records_alloc(e) : -1;
 }
 
 void sheet_entity_remove(ProjectModel* model, int sheet, int entity)

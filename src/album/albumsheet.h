@@ -181,6 +181,7 @@ void album_extents_mark_valid(ProjectModel* model);
 // Room for entities 0..n of a sheet; 0, -8001 or -8002.
 int sheet_entities_reserve(AlbumSheet* sheet, int n);
 // Allocates the missing dimension records, zeroed; 0, or -1 with all three gone.
+int sheet_entity_dim_records_alloc(SheetEntity* entity);
 int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity);
 // Copies the sheet's name (at most size - 1 units, terminated); empty for a bad sheet.
 void sheet_name_copy(ProjectModel* model, int sheet, char16_t* out, int size);

@@ -4,6 +4,7 @@
 #include "album/albumtables.h"
 #include "album/sheetent.h"
 #include "album/sheetentget.h"
+#include "annotation/dimtab.h"
 #include "annotation/textextent.h"
 #include "core/memheap.h"
 #include "core/str.h"
@@ -216,5 +217,26 @@ TEST(AlbumArrays, AMovedSheetOwnsItsEntitiesAloneAndFreeingEmptiesTheAlbum)
     EXPECT_EQ(sheet_get(&m, 0), nullptr);
     EXPECT_EQ(m.album.last_entity_id, 0);
     EXPECT_EQ(album_sheet_add(&m), 1);  // the album starts again from empty
+    model_free_all(&m);
+}
+
+// A failed allocation leaves none of the three dimension records, and a record that
+// already held data releases it (the sanitizer build sees a leak otherwise).
+TEST(AlbumArrays, DimensionRecordsComeAsASetOrNotAtAll)
+{
+    ProjectModel m{};
+    SheetEntity* e = album_fix_entity(&m, 1, 1, -23);
+    e->dim = static_cast<DimRecord*>(mem_heap_calloc(1, sizeof(DimRecord)));
+    ASSERT_GT(list_int0_append(5, &e->dim->dep_parts), 0);
+    {
+        FailAlloc fail(2);
+        EXPECT_EQ(sheet_entity_dim_records_alloc_at(&m, 1, 1), -1);
+    }
+    EXPECT_EQ(e->dim, nullptr);
+    EXPECT_EQ(e->draw, nullptr);
+    EXPECT_EQ(e->text_slots, nullptr);
+    EXPECT_EQ(sheet_entity_dim_records_alloc_at(&m, 1, 1), 0);
+    EXPECT_NE(sheet_entity_dim_record3(&m, 1, 1), nullptr);
+    EXPECT_EQ(sheet_entity_dim_records_alloc_at(&m, 1, 9), -1);
     model_free_all(&m);
 }
