@@ -23,6 +23,8 @@ namespace {
 constexpr int32_t kAlbumCheck = 256;
 constexpr int kSheetPenColours = 20;
 constexpr int kAlbumEmptied = -2;
+// Distinct from any count of failed runs, which is never negative.
+constexpr int kAlbumIntDamaged = -1;
 
 // A run of one value per sheet; fn(sheet, value). 0 or -1.
 template <class T, class Fn>
@@ -35,15 +37,16 @@ int per_sheet(BlockColumns* b, ProjectModel* model, int n, Fn fn)
 }
 
 // ALBUM_INT: the check value, then eleven runs per sheet; the entity arrays are sized
-// for the counts read. -2 for a wrong check value or a failed sizing (the album is
-// emptied), else the sum of the failed runs.
+// for the counts read. kAlbumIntDamaged for a missing block, a wrong check value,
+// counts the block cannot hold or a failed sizing (the album is then emptied); else the
+// number of runs that failed, whose fields stay zero.
 int album_read_ints(FILE* stream, ProjectModel* model, int n, ProjFileReader* reader)
 {
     BlockColumns b;
     int32_t check = 0;
     if (projfile_columns_open(&b, stream, BLK_ALBUM_INT, PF_TYPE_INT32, reader) != 0 ||
         projfile_columns_read(&b, &check, 1) != 0 || check != kAlbumCheck)
-        return -2;
+        return kAlbumIntDamaged;
     using Set = void (*)(AlbumSheet*, int32_t);
     static const Set runs[] = {
         [](AlbumSheet* s, int32_t v) { s->id = v; },
@@ -57,26 +60,26 @@ int album_read_ints(FILE* stream, ProjectModel* model, int n, ProjFileReader* re
         [](AlbumSheet* s, int32_t v) { s->own_pen_count = v; },
         [](AlbumSheet* s, int32_t v) { s->header_pen = v; },
     };
-    int sum = 0;
-    for (Set set : runs) sum += per_sheet<int32_t>(&b, model, n, set);
+    int failed = 0;
+    for (Set set : runs) failed -= per_sheet<int32_t>(&b, model, n, set);
     // Every entity has its nineteen runs in the block: larger counts are damage.
     BlockRun<int32_t> counts(&b, n);
-    if (!counts) return sum - 1;
+    if (!counts) return failed + 1;
     int64_t total = 0;
     for (int s = 0; s < n; ++s) total += counts[s] > 0 ? counts[s] : 0;
-    if (total * 19 > b.left) return -2;
+    if (total * 19 > b.left) return kAlbumIntDamaged;
     for (int s = 1; s <= n; ++s) {
         AlbumSheet* sheet = sheet_get(model, s);
         const int m = counts[s - 1] > 0 ? counts[s - 1] : 0;
-        if (sheet_entities_reserve(sheet, m) < 0) return -2;
+        if (sheet_entities_reserve(sheet, m) < 0) return kAlbumIntDamaged;
         sheet->entity_count = m;
     }
     for (int s = 1; s <= n; ++s) {
         const int rc = album_read_entity_ints(&b, sheet_get(model, s));
-        if (rc == -1) return -2;
-        if (rc < 0) sum -= 1;
+        if (rc == -1) return kAlbumIntDamaged;
+        if (rc < 0) ++failed;
     }
-    return sum;
+    return failed;
 }
 
 // The wrapped-pen blocks read right after ALBUM_INT that concern sheets.
@@ -146,11 +149,12 @@ int album_read_doubles(FILE* stream, ProjectModel* model, int n, ProjFileReader*
 int album_read_blocks(FILE* stream, ProjectModel* model, int n, int positions, int points_per_dim, int* upgraded,
                       ProjFileReader* reader)
 {
-    int rc = album_read_ints(stream, model, n, reader);
-    if (rc == -2) {
+    const int failed = album_read_ints(stream, model, n, reader);
+    if (failed == kAlbumIntDamaged) {
         album_free(model);
         return kAlbumEmptied;
     }
+    int rc = failed > 0 ? -1 : 0;
     const AlbumReadCtx c{stream, model, reader, positions};
     read_sheet_pens(stream, model, n, reader);
     album_read_int_followers(c);

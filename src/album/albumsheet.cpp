@@ -4,11 +4,13 @@
 #include "album/sheetent.h"
 #include "album/sheetgfx.h"
 #include "annotation/dimtab.h"
+#include "annotation/textextent.h"
 #include "core/list.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/framehook.h"
 #include "model/model.h"
+#include "model/options.h"
 
 #include <cstring>
 
@@ -96,7 +98,8 @@ int sheet_entity_zero_init(ProjectModel* model, int sheet, int world)
     return 0;
 }
 
-// The text settings of a new entity stay zero: texts are never made here, only read.
+// Texts of a new entity start from the plot-sheet text options, and its block width
+// from the reference text measured in them.
 void sheet_entity_init(ProjectModel* model, int sheet, int entity, double scale, int frame_flags, int world)
 {
     SheetEntity* e = sheet_entity(model, sheet, entity);
@@ -108,6 +111,13 @@ void sheet_entity_init(ProjectModel* model, int sheet, int entity, double scale,
     e->scale_factor = 1.0;
     std::memset(e->layers, '1', SHEET_LAYER_CHARS);
     e->text_anchor = 3;
+    str_copy_bounded(e->font, opt_plot_sheet_font_name_get(model), SHEET_FONT_UNITS);
+    e->text_pen = opt_plot_sheet_pen_get(model);
+    e->text_height = opt_plot_sheet_font_height_get(model);
+    e->width_value = opt_plot_sheet_font_ratio_get(model);
+    if (opt_plot_sheet_bold_get(model)) e->style |= 0x4;
+    if (opt_plot_sheet_italic_get(model)) e->style |= 0x8;
+    e->text_block_width = text_reference_width(e->font, e->text_height, e->width_value);
     e->world = world;
 }
 
@@ -122,13 +132,42 @@ void album_sheet_clear(ProjectModel* model, int sheet)
     mem_heap_free(s->pen_colours);
     mem_heap_free(s->pen_widths);
     mem_heap_free(s->printer_settings);
-    std::memset(static_cast<void*>(s), 0, sizeof *s);
+    sheet_record_clear(s);
 }
 
+void sheet_record_move(AlbumSheet* destination, AlbumSheet* source)
+{
+    std::memcpy(static_cast<void*>(destination), source, sizeof *destination);
+    sheet_record_clear(source);
+}
+
+void sheet_record_clear(AlbumSheet* sheet) { std::memset(static_cast<void*>(sheet), 0, sizeof *sheet); }
+
+void sheet_slot_clear(ProjectModel* model, int sheet)
+{
+    AlbumTables& t = tab(model);
+    if (t.sheets && sheet >= 0 && sheet <= t.sheets_last) sheet_record_clear(&t.sheets[sheet]);
+}
+
+namespace {
+
+// Clears the sheet, closes its gap and lowers the count.
+void album_sheet_delete(ProjectModel* model, int sheet)
+{
+    AlbumTables& t = tab(model);
+    album_sheet_clear(model, sheet);
+    for (int k = sheet; k < t.sheet_count; ++k) sheet_record_move(&t.sheets[k], &t.sheets[k + 1]);
+    sheet_slot_clear(model, t.sheet_count);
+    if (t.sheet_count > 0) --t.sheet_count;
+}
+
+}  // namespace
+
+// From the last sheet down, so no deletion moves a later sheet.
 void album_free(ProjectModel* model)
 {
     AlbumTables& t = tab(model);
-    for (int i = t.sheet_count; i >= 0 && t.sheets; --i) album_sheet_clear(model, i);
+    for (int i = t.sheet_count; i >= 0 && t.sheets; --i) album_sheet_delete(model, i);
     mem_heap_free(t.sheets);
     t.sheets = nullptr;
     t.sheets_last = 0;
@@ -218,19 +257,25 @@ DimTextSlots* sheet_entity_dim_record3(ProjectModel* model, int sheet, int entit
     return e ? e->text_slots : nullptr;
 }
 
-int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity)
+// A record that held data before the failure releases it: none of the three survives.
+int sheet_entity_dim_records_alloc(SheetEntity* e)
 {
-    SheetEntity* e = sheet_entity(model, sheet, entity);
-    if (!e) return -1;
     if (!e->dim) e->dim = static_cast<DimRecord*>(mem_heap_calloc(1, sizeof(DimRecord)));
     if (!e->draw) e->draw = static_cast<DimDrawCache*>(mem_heap_calloc(1, sizeof(DimDrawCache)));
     if (!e->text_slots) e->text_slots = static_cast<DimTextSlots*>(mem_heap_calloc(1, sizeof(DimTextSlots)));
     if (e->dim && e->draw && e->text_slots) return 0;
+    if (e->dim) dim_record_release(e->dim);
     mem_heap_free(e->dim);
     mem_heap_free(e->draw);
     mem_heap_free(e->text_slots);
     e->dim = nullptr, e->draw = nullptr, e->text_slots = nullptr;
     return -1;
+}
+
+int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity)
+{
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    return e ? sheet_entity_dim_records_alloc(e) : -1;
 }
 
 void sheet_entity_remove(ProjectModel* model, int sheet, int entity)

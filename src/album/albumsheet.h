@@ -61,9 +61,16 @@ void sheet_count_set(ProjectModel* model, int n);
 // 0, or -1 when the array cannot grow. The entity count stays.
 int sheet_entity_zero_init(ProjectModel* model, int sheet, int world);
 // Zeroes the entity, gives it the next entity id, the scale, frame flags and world, scale
-// factor 1, every layer shown and text anchor 3.
+// factor 1, every layer shown, text anchor 3, and the text face, pen, height, width
+// value, bold and italic of the plot-sheet text options with the reference text's width
+// as its block width.
 void sheet_entity_init(ProjectModel* model, int sheet, int entity, double scale, int frame_flags, int world);
 void album_sheet_clear(ProjectModel* model, int sheet);
+// Whole-record moves and zeroing: the source of a move is zeroed, so what it owned
+// belongs to the destination alone. The slot is cleared by array index, counted or not.
+void sheet_record_move(AlbumSheet* destination, AlbumSheet* source);
+void sheet_record_clear(AlbumSheet* sheet);
+void sheet_slot_clear(ProjectModel* model, int sheet);
 int sheet_index_by_id(ProjectModel* model, int id);
 int sheet_current_index(ProjectModel* model);
 int sheet_frame_mode(ProjectModel* model, int sheet);
@@ -164,6 +171,7 @@ struct SheetEntity {
     IntList hidden_texts;  // section ids whose titles are not drawn here
     IntPairList refs;  // (id, kind) pairs, normalised
     IntList ref_parts, ref_groups;  // views into refs (not owned), made on request
+    int32_t typed_ref_kind, typed_ref_id;  // set only when the model renumbers its ids
 };
 
 // The entity, slot 0 included; none for a bad sheet or entity index.
@@ -173,6 +181,7 @@ void album_extents_mark_valid(ProjectModel* model);
 // Room for entities 0..n of a sheet; 0, -8001 or -8002.
 int sheet_entities_reserve(AlbumSheet* sheet, int n);
 // Allocates the missing dimension records, zeroed; 0, or -1 with all three gone.
+int sheet_entity_dim_records_alloc(SheetEntity* entity);
 int sheet_entity_dim_records_alloc_at(ProjectModel* model, int sheet, int entity);
 // Copies the sheet's name (at most size - 1 units, terminated); empty for a bad sheet.
 void sheet_name_copy(ProjectModel* model, int sheet, char16_t* out, int size);

@@ -4,6 +4,7 @@
 
 #include "album/albumsheet.h"
 #include "album/albumwalk.h"
+#include "album/sheetentget.h"
 #include "album/sheetgfx.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
@@ -26,11 +27,9 @@ void item_font(HatchPatternText* t, Fn fn)
 }
 
 // The file path of an entity without a file reference becomes its reference.
-void entity_path(ProjectModel* model, SheetEntity* e, const char16_t* path)
+void entity_path(ProjectModel* model, int sheet, int entity, const char16_t* path)
 {
-    int index = 0;
-    if (e->file_ref == 0 && path[0] && fileref_find_or_add(model, &index, path) == 0)
-        e->file_ref = fileref_id_from_index(model, index);
+    if (sheet_entity_string_id(model, sheet, entity) == 0) sheet_entity_set_file_path(model, sheet, entity, path);
 }
 
 void picture_path(ProjectModel* model, HatchPattern* g, int i, const char16_t* path)
@@ -73,7 +72,7 @@ void album_read_texts_utf16(ProjectModel* model, BlockStrings* t)
         for (int e = 1; e <= m; ++e) {
             show_all_layers(&ent[e]);
             q.copy(path, SHEET_TEXT_UNITS + 4);
-            entity_path(model, &ent[e], path);
+            entity_path(model, s, e, path);
         }
         for (int e = 1; e <= m; ++e) q.copy(ent[e].font, SHEET_FONT_UNITS);
         for (int e = 1; e <= m; ++e) q.take(&ent[e].text);
@@ -163,7 +162,7 @@ void read_ansi(ProjectModel* model, Bytes& b)
         for (int e = 1; e <= m; ++e) {
             show_all_layers(&ent[e]);
             b.field(260, path, 264);
-            if (b.ok) entity_path(model, &ent[e], path);
+            if (b.ok) entity_path(model, s, e, path);
         }
         for (int e = 1; e <= m; ++e) {
             const uint8_t* layers = b.take(256);

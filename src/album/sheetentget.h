@@ -41,6 +41,26 @@ void sheet_entity_style_bytes(ProjectModel* model, int sheet, int entity, uint8_
 // Copies the font face (at most size - 1 units); out untouched for a missing entity.
 void sheet_entity_font(ProjectModel* model, int sheet, int entity, char16_t* out, int size);
 void sheet_entity_layers_show_all(ProjectModel* model, int sheet, int entity);
+// The path of the entity's file reference into out (emptied first, at most size - 1
+// units): 0, 1 when the reference has no path, -8003 when it does not fit; 0 for a
+// missing entity or one without a reference.
+int sheet_entity_string(ProjectModel* model, int sheet, int entity, char16_t* out, int size);
+// Makes the path a file reference of the model (an equal path is shared) and stores its
+// id; an empty path leaves no reference and answers 1. A failure answers its code and
+// leaves the entity and the references as they were; 0 for a missing entity.
+int sheet_entity_set_file_path(ProjectModel* model, int sheet, int entity, const char16_t* path);
+// The typed reference's id with its EntityKind in *kind; 0 and kind 0 when missing.
+int sheet_entity_typed_ref(ProjectModel* model, int sheet, int entity, int* kind);
+void sheet_entity_set_typed_ref(ProjectModel* model, int sheet, int entity, int kind, int id);
+// Values carried from the file that nothing reads.
+void sheet_entity_set_kept_value1(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_kept_value4(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_kept_value8(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_kept_value10(ProjectModel* model, int sheet, int entity, int value);
+void sheet_entity_set_kept_value11(ProjectModel* model, int sheet, int entity, int value);
+// Cut-out values 1 and 2, 3 and 4: 0, or -2 when missing.
+int sheet_entity_set_cutout_pair1(ProjectModel* model, int sheet, int entity, int first, int second);
+int sheet_entity_set_cutout_pair2(ProjectModel* model, int sheet, int entity, int first, int second);
 // Setters of single fields; the frame pen and line type answer 0, or -2 when missing.
 void sheet_entity_set_id(ProjectModel* model, int sheet, int entity, int value);
 void sheet_entity_set_section_id(ProjectModel* model, int sheet, int entity, int value);

@@ -5,6 +5,7 @@
 #include "album/albumsheet.h"
 #include "album/sheetentops.h"
 #include "core/str.h"
+#include "model/fileref.h"
 
 #include <cstring>
 
@@ -39,6 +40,11 @@ ENTITY_SET(sheet_entity_set_string_id, file_ref)
 ENTITY_SET(sheet_entity_set_text_anchor, text_anchor)
 ENTITY_SET(sheet_entity_set_text_pen, text_pen)
 ENTITY_SET(sheet_entity_set_style_word, style)
+ENTITY_SET(sheet_entity_set_kept_value1, kept1)
+ENTITY_SET(sheet_entity_set_kept_value4, kept4)
+ENTITY_SET(sheet_entity_set_kept_value8, kept8)
+ENTITY_SET(sheet_entity_set_kept_value10, kept10)
+ENTITY_SET(sheet_entity_set_kept_value11, kept11)
 #undef ENTITY_SET
 
 int sheet_entity_set_link_on(ProjectModel* model, int sheet, int entity, int on)
@@ -64,6 +70,61 @@ int sheet_entity_set_frame_pen(ProjectModel* model, int sheet, int entity, int p
 int sheet_entity_set_frame_line_type(ProjectModel* model, int sheet, int entity, int type)
 {
     return set_int(model, sheet, entity, &SheetEntity::frame_line_type, type);
+}
+
+namespace {
+
+int set_cutout_pair(ProjectModel* model, int sheet, int entity, int pair, int first, int second)
+{
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    if (!e) return -2;
+    e->cutout[2 * pair] = first;
+    e->cutout[2 * pair + 1] = second;
+    return 0;
+}
+
+}  // namespace
+
+int sheet_entity_set_cutout_pair1(ProjectModel* model, int sheet, int entity, int first, int second)
+{
+    return set_cutout_pair(model, sheet, entity, 0, first, second);
+}
+
+int sheet_entity_set_cutout_pair2(ProjectModel* model, int sheet, int entity, int first, int second)
+{
+    return set_cutout_pair(model, sheet, entity, 1, first, second);
+}
+
+int sheet_entity_typed_ref(ProjectModel* model, int sheet, int entity, int* kind)
+{
+    const SheetEntity* e = sheet_entity(model, sheet, entity);
+    *kind = e ? e->typed_ref_kind : 0;
+    return e ? e->typed_ref_id : 0;
+}
+
+void sheet_entity_set_typed_ref(ProjectModel* model, int sheet, int entity, int kind, int id)
+{
+    if (SheetEntity* e = sheet_entity(model, sheet, entity)) e->typed_ref_kind = kind, e->typed_ref_id = id;
+}
+
+int sheet_entity_string(ProjectModel* model, int sheet, int entity, char16_t* out, int size)
+{
+    if (!out || size <= 0) return 0;
+    out[0] = 0;
+    const SheetEntity* e = sheet_entity(model, sheet, entity);
+    const int index = e ? fileref_index_from_id(model, e->file_ref) : 0;
+    return index > 0 ? fileref_path_get(model, out, size, index) : 0;
+}
+
+int sheet_entity_set_file_path(ProjectModel* model, int sheet, int entity, const char16_t* path)
+{
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    if (!e) return 0;
+    int index = 0;
+    const int rc = fileref_find_or_add(model, &index, path);
+    if (rc < 0) return rc;
+    e->file_ref = index > 0 ? fileref_id_from_index(model, index) : 0;
+    return rc;
 }
 
 int sheet_entity_display_bit40(ProjectModel* model, int sheet, int entity)

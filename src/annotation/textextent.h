@@ -9,6 +9,9 @@ struct TextExtent {
 };
 
 void text_extent_get(const TextDrawParams* params, TextExtent* out);
+// Width of "MMMMMM" as one upright run (anchor kind 3) in that face, height and width
+// value: the block width a new sheet text starts with.
+double text_reference_width(const char16_t* face, double height, double width_value);
 
 // The key a measured extent is cached under: equal records give equal keys; the
 // alignment, bold and italic flags, the face and the text all enter it.

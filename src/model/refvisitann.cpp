@@ -122,6 +122,7 @@ void sheet_entity_refs_visit(ProjectModel* model, int entity, int sheet, RefVisi
     e->section_id = if_set(model, fn, user, 27, e->section_id);
     e->file_ref = if_set(model, fn, user, 33, e->file_ref);
     if (code > 0 && e->refs.count > 0) entity_refs_visit(model, fn, user, &e->refs);
+    e->typed_ref_id = if_set(model, fn, user, e->typed_ref_kind, e->typed_ref_id);
     HatchPattern& g = e->graphics;
     for (int i = 1; i <= g.file_count && g.files; ++i) g.files[i] = fn(model, 33, g.files[i], 0, user);
     if (sheet_entity_is_label(model, sheet, entity)) {

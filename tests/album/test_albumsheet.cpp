@@ -4,9 +4,12 @@
 #include "album/albumtables.h"
 #include "album/sheetent.h"
 #include "album/sheetentget.h"
+#include "annotation/dimtab.h"
+#include "annotation/textextent.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/model.h"
+#include "model/options.h"
 #include "support/albumfix.h"
 #include "support/failalloc.h"
 
@@ -176,5 +179,64 @@ TEST(AlbumArrays, TheFirstSheetBringsThePseudoSheet)
     EXPECT_EQ(sheet_entity_count(&m, 0), 0);
     EXPECT_EQ(album_sheet_add(&m), 2);
     EXPECT_EQ(m.album.last_entity_id, 8);  // only the first sheet makes one
+    model_free_all(&m);
+}
+
+TEST(AlbumArrays, NewEntityTextsStartFromThePlotSheetTextOptions)
+{
+    ProjectModel m{};
+    opt_plot_sheet_font_name_set(&m, u"Courier New");
+    opt_plot_sheet_pen_set(&m, 5);
+    opt_plot_sheet_font_height_set(&m, 2.5);
+    opt_plot_sheet_font_ratio_set(&m, 0.8);
+    opt_plot_sheet_bold_set(&m, 0);
+    opt_plot_sheet_italic_set(&m, 1);
+    ASSERT_EQ(album_sheet_add(&m), 1);
+    const SheetEntity* e = sheet_entity(&m, 0, 0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std::u16string(e->font), u"Courier New");
+    EXPECT_EQ(e->text_pen, 5);
+    EXPECT_EQ(e->text_height, 2.5);
+    EXPECT_EQ(e->width_value, 0.8);
+    EXPECT_EQ(e->style, 0x8);  // italic only
+    EXPECT_GT(e->text_block_width, 0);
+    EXPECT_EQ(e->text_block_width, text_reference_width(u"Courier New", 2.5, 0.8));
+    model_free_all(&m);
+}
+
+TEST(AlbumArrays, AMovedSheetOwnsItsEntitiesAloneAndFreeingEmptiesTheAlbum)
+{
+    ProjectModel m{};
+    album_fix_entity(&m, 2, 3, -10)->id = 42;
+    sheet_record_move(sheet_get(&m, 1), sheet_get(&m, 2));
+    EXPECT_EQ(sheet_get(&m, 2)->entities, nullptr);
+    EXPECT_EQ(sheet_entity_id(&m, 1, 3), 42);
+    sheet_slot_clear(&m, 1000);  // beyond the array: nothing
+    album_free(&m);  // the moved array is freed once
+    EXPECT_EQ(sheet_count(&m), 0);
+    EXPECT_EQ(sheet_get(&m, 0), nullptr);
+    EXPECT_EQ(m.album.last_entity_id, 0);
+    EXPECT_EQ(album_sheet_add(&m), 1);  // the album starts again from empty
+    model_free_all(&m);
+}
+
+// A failed allocation leaves none of the three dimension records, and a record that
+// already held data releases it (the sanitizer build sees a leak otherwise).
+TEST(AlbumArrays, DimensionRecordsComeAsASetOrNotAtAll)
+{
+    ProjectModel m{};
+    SheetEntity* e = album_fix_entity(&m, 1, 1, -23);
+    e->dim = static_cast<DimRecord*>(mem_heap_calloc(1, sizeof(DimRecord)));
+    ASSERT_GT(list_int0_append(5, &e->dim->dep_parts), 0);
+    {
+        FailAlloc fail(2);
+        EXPECT_EQ(sheet_entity_dim_records_alloc_at(&m, 1, 1), -1);
+    }
+    EXPECT_EQ(e->dim, nullptr);
+    EXPECT_EQ(e->draw, nullptr);
+    EXPECT_EQ(e->text_slots, nullptr);
+    EXPECT_EQ(sheet_entity_dim_records_alloc_at(&m, 1, 1), 0);
+    EXPECT_NE(sheet_entity_dim_record3(&m, 1, 1), nullptr);
+    EXPECT_EQ(sheet_entity_dim_records_alloc_at(&m, 1, 9), -1);
     model_free_all(&m);
 }

@@ -9,9 +9,12 @@
 #include "core/listpair.h"
 #include "core/str.h"
 #include "model/clipbox.h"
+#include "model/fileref.h"
 #include "model/model.h"
 #include "support/albumfix.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -212,4 +215,40 @@ TEST(SheetEntityOps, SectionViewsAnswerTheirSectionsKind)
     EXPECT_EQ(album_collect_partset_views(&a.m, &views), 1);
     EXPECT_EQ(views.first[1], 2);
     list_intpair_free(&views);
+}
+
+TEST(SheetEntityOps, FilePathsBecomeSharedFileReferences)
+{
+    Album a;
+    EXPECT_EQ(sheet_entity_set_file_path(&a.m, 1, 1, u"/srv/img/Logo.png"), 0);
+    EXPECT_EQ(sheet_entity_set_file_path(&a.m, 1, 3, u"/srv/img/logo.png"), 0);  // the same file
+    EXPECT_EQ(fileref_count(&a.m), 1);
+    EXPECT_NE(sheet_entity_string_id(&a.m, 1, 1), 0);
+    EXPECT_EQ(sheet_entity_string_id(&a.m, 1, 3), sheet_entity_string_id(&a.m, 1, 1));
+    char16_t path[64] = u"stale";
+    EXPECT_EQ(sheet_entity_string(&a.m, 1, 1, path, 64), 0);
+    EXPECT_EQ(std::u16string(path), u"/srv/img/Logo.png");
+    EXPECT_EQ(sheet_entity_string(&a.m, 1, 1, path, 8), -8003);  // does not fit: emptied
+    EXPECT_EQ(path[0], 0);
+    std::memcpy(path, u"stale", sizeof u"stale");
+    EXPECT_EQ(sheet_entity_string(&a.m, 1, 2, path, 64), 0);  // no reference
+    EXPECT_EQ(path[0], 0);
+    EXPECT_EQ(sheet_entity_set_file_path(&a.m, 1, 1, u""), 1);
+    EXPECT_EQ(sheet_entity_string_id(&a.m, 1, 1), 0);
+    EXPECT_EQ(sheet_entity_set_file_path(&a.m, 1, 9, u"/srv/x.png"), 0);  // missing entity
+    EXPECT_EQ(fileref_count(&a.m), 1);
+}
+
+TEST(SheetEntityOps, TypedReferenceAndCutOutsOfPresentAndMissingEntities)
+{
+    Album a;
+    int kind = -1;
+    EXPECT_EQ(sheet_entity_typed_ref(&a.m, 1, 9, &kind), 0);
+    EXPECT_EQ(kind, 0);
+    sheet_entity_set_typed_ref(&a.m, 1, 3, 33, 70);
+    EXPECT_EQ(sheet_entity_typed_ref(&a.m, 1, 3, &kind), 70);
+    EXPECT_EQ(kind, 33);
+    EXPECT_EQ(sheet_entity_set_cutout_pair2(&a.m, 1, 9, 1, 2), -2);
+    EXPECT_EQ(sheet_entity_set_cutout_pair2(&a.m, 1, 3, 5, 6), 0);
+    EXPECT_EQ(sheet_entity(&a.m, 1, 3)->cutout[3], 6);
 }

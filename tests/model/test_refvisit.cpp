@@ -3,6 +3,7 @@
 
 #include "support/failalloc.h"
 #include "reffix.h"
+#include "album/sheetentget.h"
 #include "album/sheetlabel.h"
 #include "model/partrange.h"
 #include "support/modelfix.h"
@@ -42,6 +43,7 @@ struct RefFix : ::testing::Test {
 TEST_F(RefFix, EveryStoredReferenceIsVisitedOnce)
 {
     Counting u{};
+    sheet_entity_set_typed_ref(&m, 1, 3, 4, 102);
     model_refs_visit_all(&m, add_1000, &u);
 
     EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), 1102);
@@ -139,6 +141,10 @@ TEST_F(RefFix, EveryStoredReferenceIsVisitedOnce)
     EXPECT_EQ(table.columns[0].column_id, 1003);
     EXPECT_EQ(table.columns[1].column_id, 1007);
     EXPECT_EQ(sheet_label_target_id(&m, 1, 4), 1102);
+    int typed_kind = 0;
+    EXPECT_EQ(sheet_entity_typed_ref(&m, 1, 3, &typed_kind), 1102);
+    EXPECT_EQ(typed_kind, 4);
+    EXPECT_EQ(sheet_entity_typed_ref(&m, 1, 1, &typed_kind), 0);  // none set: none made
 }
 
 TEST_F(RefFix, OnlySectionPartFacesHandTheirLinkOver)

@@ -88,4 +88,22 @@ TEST(AlbumRead, EntityCountsBeyondTheBlockEmptyTheAlbum)
     EXPECT_EQ(sheet_count(m), 0);
 }
 
+// Runs missing at the end of ALBUM_INT leave their fields zero and keep the sheets,
+// however many of them fail; only a damaged block empties the album.
+TEST(AlbumRead, MissingTrailingRunsKeepTheSheets)
+{
+    const std::vector<int32_t> full = {256, 7, 8, 1, 2, 1, 0, 1, 1, 0, 0, 3, 4, 5, 6, 7, 8, 30, 2, 0, 9, 0, 0};
+    for (int failed : {1, 2, 3, 4}) {
+        SCOPED_TRACE(failed);
+        ProjWriter w = album_scene();
+        w.remove("ALBUM_INT");
+        w.int32s("ALBUM_INT", std::vector<int32_t>(full.begin(), full.end() - 2 * failed));
+        Model m;
+        ASSERT_EQ(load(m, w), 0);
+        ASSERT_EQ(sheet_count(m), 2);
+        EXPECT_EQ(sheet_get(m, 2)->id, 8);
+        EXPECT_EQ(sheet_get(m, 2)->entity_count, 0);
+    }
+}
+
 }  // namespace
