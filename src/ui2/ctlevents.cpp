@@ -345,7 +345,9 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
     if (dynamic_cast<wxCheckBox*>(w)) bind_gated(list, w, wxEVT_CHECKBOX, id, click);
     if (dynamic_cast<wxRadioButton*>(w)) bind_gated(list, w, wxEVT_RADIOBUTTON, id, click);
     if (dynamic_cast<wxToggleButton*>(w)) bind_gated(list, w, wxEVT_TOGGLEBUTTON, id, click);
-    if (dynamic_cast<wxButton*>(w) || d->kind == CTL_ORIENTATION) bind_gated(list, w, wxEVT_BUTTON, id, click);
+    // The OK button's click is its dialog's OK command, which asks the click callback.
+    if ((dynamic_cast<wxButton*>(w) && id != 1) || d->kind == CTL_ORIENTATION)
+        bind_gated(list, w, wxEVT_BUTTON, id, click);
     if (dynamic_cast<wxChoice*>(w)) bind_gated(list, w, wxEVT_CHOICE, id, select);
     if (dynamic_cast<wxListBox*>(w)) bind_gated(list, w, wxEVT_LISTBOX, id, select);
     if (dynamic_cast<wxComboBox*>(w)) {

@@ -283,7 +283,13 @@ void tab_order(ControlList* list)
 void owner_size(ControlList* list)
 {
     wxWindow* o = list->owner;
+    if (o->IsTopLevel()) o->SetSizeHints(wxDefaultSize, wxDefaultSize);
     o->SetClientSize(list->computed_w, list->computed_h);
+    if (o->IsTopLevel()) {
+        // The computed size is the least; a direction the flags do not free stays fixed.
+        const wxSize full = o->GetSize();
+        o->SetSizeHints(full, wxSize(list->flags & CTL_RESIZE_X ? -1 : full.x, list->flags & CTL_RESIZE_Y ? -1 : full.y));
+    }
     wxWindow* parent = o->IsTopLevel() ? nullptr : o->GetParent();
     const uint32_t a = list->flags & CTL_ANCHORS;
     if (!a || !parent) return;
