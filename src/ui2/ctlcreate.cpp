@@ -17,6 +17,7 @@
 
 #include "ui2/colorpick.h"
 #include "ui2/orientctl.h"
+#include "ui2/scrollarea.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -111,7 +112,7 @@ wxWindow* direct_create(wxWindow* owner, const ControlDesc* d)
     switch (d->kind) {
     case CTL_LIST_BOX: return new wxListBox(owner, wxID_ANY, kParked, kParkedSize);
     case CTL_TRACKBAR: return new wxSlider(owner, wxID_ANY, 0, 0, 100, kParked, kParkedSize, wxSL_HORIZONTAL);
-    case CTL_SCROLL_AREA: return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE | wxVSCROLL);
+    case CTL_SCROLL_AREA: return new Ui2ScrollArea(owner);
     default: return new Ui2ColorPicker(owner, 0);  // the ring of the colour picker pair
     }
 }
