@@ -2,6 +2,8 @@
 
 #include <wx/app.h>
 
+#include "ui2/insession.h"
+
 Ui2AutoDialog::Ui2AutoDialog(wxWindow* parent, int panel) : Ui2SemiModalDialog(panel ? 51404 : 49693, parent)
 {
     set_panel(panel ? 1 : 0);
@@ -11,6 +13,8 @@ Ui2AutoDialog::~Ui2AutoDialog()
 {
     // The list's windows are children of this one: free them while it exists.
     ui2_controls_free(&list_);
+    Unbind(wxEVT_DESTROY, &Ui2AutoDialog::OnChildDestroy, this);
+    ui2_graceful_free(&graceful_);
 }
 
 bool Ui2AutoDialog::CreateFromTemplate()
@@ -19,6 +23,8 @@ bool Ui2AutoDialog::CreateFromTemplate()
     // fix the directions it does not allow.
     const long style = panel() ? wxBORDER_SIMPLE : wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER;
     if (!wxDialog::Create(parent_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style)) return false;
+    // Destroy events of the descendants rise to here.
+    Bind(wxEVT_DESTROY, &Ui2AutoDialog::OnChildDestroy, this);
     const int r = ui2_controls_init(&list_, this);
     if (r < 0) {
         build_code_ = r;
@@ -42,6 +48,21 @@ void Ui2AutoDialog::OnOK()
         if (ui2_control_fire(&list_, 1, CTL_EV_CLICK, &event) == 1) return;
     }
     Ui2SemiModalDialog::OnOK();
+}
+
+void Ui2AutoDialog::OnCancel()
+{
+    if (!graceful_.close_allowed) {
+        input_session_cancel(INPUT_CANCEL_CLOSED, 0);
+        return;
+    }
+    Ui2SemiModalDialog::OnCancel();
+}
+
+void Ui2AutoDialog::OnChildDestroy(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    ui2_graceful_forget(&graceful_, dynamic_cast<wxWindow*>(event.GetEventObject()));
 }
 
 void Ui2AutoDialog::OnActivate(wxActivateEvent& event)

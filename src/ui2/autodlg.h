@@ -4,6 +4,7 @@
 // alive while it is open.
 #pragma once
 #include "ui2/ctllist.h"
+#include "ui2/graceful.h"
 #include "ui2/semimodal.h"
 
 class Ui2AutoDialog : public Ui2SemiModalDialog {
@@ -16,6 +17,10 @@ public:
     int DoModal() override;
     // The click callback of the OK button (id 1) returning 1 keeps the dialog open.
     void OnOK() override;
+    // While a nested session runs the close box cancels that session (code 1536).
+    void OnCancel() override;
+    // Disables (0) or re-enables the controls around a nested session: 1, 0 without memory.
+    int Graceful(int enable) { return ui2_graceful_apply(&graceful_, this, enable); }
     wxString GetPlacementKey() const override { return wxString::FromUTF8("Ui2AutoDialog"); }
 
     ControlList* list() { return &list_; }
@@ -25,8 +30,10 @@ protected:
 
 private:
     void OnActivate(wxActivateEvent& event);
+    void OnChildDestroy(wxWindowDestroyEvent& event);
 
     ControlList list_{};
+    Ui2GracefulDisable graceful_{nullptr, 0, 1};
     int build_code_ = 0;
 };
 

@@ -177,3 +177,42 @@ TEST(AutoDialog, BuildFocusStaysAndResizeFlagsFixTheOtherDirection)
     EXPECT_EQ(min, size);
     cmd_deferred_drop();
 }
+
+TEST(AutoDialog, NestedSessionDisablesGracefullyAndTheCloseBoxCancelsIt)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    InputHooks hooks{};
+    hooks.window_graceful = ui2_window_graceful;
+    const InputHooks* old_hooks = input_hooks_set(&hooks);
+    Script s;
+    ScriptPump pump;
+    pump.push([&] {
+        wxWindow* dialog = dialog_of(s);
+        wxWindow* first = ui2_control_hwnd_get(s.list, s.edit1);
+        wxWindow* second = ui2_control_hwnd_get(s.list, s.edit2);
+        ui2_control_enable(s.list, s.edit2, 0);
+        auto* doomed = new wxTextCtrl(dialog, wxID_ANY);
+        InputSession nested{};
+        input_session_push(INPUT_MODE_SEMIMODAL, &nested);
+        EXPECT_FALSE(first->IsThisEnabled());
+        EXPECT_FALSE(doomed->IsThisEnabled());
+        // A second disable keeps the states saved by the first.
+        EXPECT_EQ(ui2_window_graceful(dialog, 0), 1);
+        // Windows made and destroyed in between take no saved state.
+        doomed->Destroy();
+        auto* late = new wxTextCtrl(dialog, wxID_ANY);
+        late->Enable(false);
+        dialog->Close();
+        EXPECT_EQ(input_session_end_code_get(&nested), INPUT_CANCEL_CLOSED);
+        EXPECT_TRUE(dialog->IsShown());
+        input_session_pop(&nested);
+        EXPECT_TRUE(first->IsThisEnabled());
+        EXPECT_FALSE(second->IsThisEnabled());
+        EXPECT_FALSE(late->IsThisEnabled());
+    });
+    pump.push([&] { dialog_of(s)->Close(); });
+    EXPECT_EQ(ui2_auto_dialog_run(build, &s, nullptr), -3);
+    input_hooks_set(old_hooks);
+    cmd_deferred_drop();
+}
