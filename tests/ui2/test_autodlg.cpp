@@ -7,11 +7,14 @@
 #include <functional>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
+#include "model/dlgmsg.h"
 #include "ui2/cmddefer.h"
+#include "ui2/dlgmsgwx.h"
 #include "ui2/insession.h"
 
 namespace {
@@ -214,5 +217,54 @@ TEST(AutoDialog, NestedSessionDisablesGracefullyAndTheCloseBoxCancelsIt)
     pump.push([&] { dialog_of(s)->Close(); });
     EXPECT_EQ(ui2_auto_dialog_run(build, &s, nullptr), -3);
     input_hooks_set(old_hooks);
+    cmd_deferred_drop();
+}
+
+namespace {
+
+// The running auto dialog's first child of the type.
+template <class T>
+T* child_of_dialog()
+{
+    auto* dialog = static_cast<wxWindow*>(input_session_window_get());
+    for (wxWindow* w : dialog->GetChildren())
+        if (auto* t = dynamic_cast<T*>(w)) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(AutoDialog, MessageWithATickedBoxSuppressesTheNextRequest)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    const DlgMessageDisplay* previous = dlg_message_display_set(dlg_message_display_wx());
+    dlg_message_display_attach(1);
+    msg_suppressed_clear();
+    {
+        ScriptPump pump;
+        pump.push([] {
+            auto* box = child_of_dialog<wxCheckBox>();
+            ASSERT_NE(box, nullptr);
+            box->Set3StateValue(wxCHK_CHECKED);
+            wxCommandEvent ticked(wxEVT_CHECKBOX, box->GetId());
+            ticked.SetEventObject(box);
+            box->GetEventHandler()->ProcessEvent(ticked);
+        });
+        pump.push([] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); });
+        dlg_message_show(21839, 1, 1, nullptr);
+        EXPECT_TRUE(pump.empty());
+    }
+    EXPECT_EQ(msg_suppressed_get(21839), 1);
+    {
+        // Suppressed: no dialog runs, so the loop never waits for a message.
+        ScriptPump pump;
+        dlg_message_show(21839, 1, 1, nullptr);
+        EXPECT_EQ(pump.waits(), 0);
+    }
+    msg_suppressed_clear();
+    dlg_message_display_attach(0);
+    dlg_message_display_set(previous);
+    dlg_messages_clear();
     cmd_deferred_drop();
 }
