@@ -188,7 +188,7 @@ void app_lower_hooks_install()
     file_doc_folder_set(model_doc_folder);
     dirs_folder_pick_set(dlg_folder_browse);
     dlg_message_display_set(dlg_message_display_wx());
-    app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds); });
+    app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds, nullptr); });
     pen_theme_cache_reset_set(ui2_theme_cache_reset);
     // Typed numbers (attribute texts among them) evaluate in the expression dialect.
     fmt_evaluate_hook_set(expr_evaluate_text);
