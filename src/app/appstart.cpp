@@ -23,6 +23,8 @@
 #include "app/oglprojclick.h"
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
+#include "ui2/frameget.h"
+#include "ui2/viewsend.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "model/options.h"
@@ -155,6 +157,7 @@ void app_commands_install()
     cmd_handler_set(40000, [](ProjectModel* model, int, CmdArg*) { return app_about_cmd(model); });
     cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
     view_commands_install();
+    ui2_view_msg24_commands_install();
 }
 
 const Ogl2ViewMenuHooks view_menu_hooks = {
@@ -163,6 +166,7 @@ const Ogl2ViewMenuHooks view_menu_hooks = {
     [](ProjectModel* model, ViewRef target, int wx_id) {
         ogl2_proj_display_context_menu_run(model, target, wx_id ? ui2_command_of(wx_id) : 0);
     },
+    ui2_focus_if_none,
 };
 
 // The 3-D view windows reach the input sessions, the navigation and the commands through
