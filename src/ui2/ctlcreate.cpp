@@ -16,6 +16,7 @@
 #include <wx/tglbtn.h>
 
 #include "ui2/colorpick.h"
+#include "ui2/filelist.h"
 #include "ui2/orientctl.h"
 #include "ui2/scrollarea.h"
 #include "ui2/uitext.h"
@@ -78,7 +79,14 @@ wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* te
     case CTL_PEN_COMBO2:
     case CTL_LINETYPE_COMBO:
     case CTL_LAYER_COMBO: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize);
-    case CTL_FILE_LIST: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize, 0, nullptr, wxCB_SORT);
+    case CTL_FILE_LIST: {
+        auto* files = new wxChoice(owner, wxID_ANY, kParked, kParkedSize, 0, nullptr, wxCB_SORT);
+        if (ui2_file_list_install(files) < 0) {
+            files->Destroy();
+            return nullptr;
+        }
+        return files;
+    }
     default: return new wxComboBox(owner, wxID_ANY, ui2_wx_text(text), kParked, kParkedSize);
     }
 }
