@@ -16,6 +16,7 @@
 #include <wx/tglbtn.h>
 
 #include "ui2/colorpick.h"
+#include "ui2/curveedit.h"
 #include "ui2/filelist.h"
 #include "ui2/orientctl.h"
 #include "ui2/scrollarea.h"
@@ -48,8 +49,8 @@ wxWindow* label_create(wxWindow* owner, const ControlDesc* d, const wxString& te
         orient->SetSize(kParkedSize);
         return orient;
     }
-    if (d->kind == CTL_PREVIEW || d->kind == CTL_CURVE_EDITOR)
-        return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE);
+    if (d->kind == CTL_CURVE_EDITOR) return new Ui2CurveEditor(owner);
+    if (d->kind == CTL_PREVIEW) return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE);
     auto* label = new wxStaticText(owner, wxID_ANY, text, kParked, kParkedSize,
                                    static_align(d->value) | wxST_NO_AUTORESIZE);
     if (d->kind == CTL_BOLD_LABEL && label->GetFont().GetWeight() <= wxFONTWEIGHT_NORMAL)

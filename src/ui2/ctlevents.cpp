@@ -17,6 +17,7 @@
 #include "model/modelarr.h"
 #include "ui2/ctlcreate.h"
 #include "ui2/colorpick.h"
+#include "ui2/curveedit.h"
 #include "ui2/orientctl.h"
 #include "ui2/uitext.h"
 
@@ -361,6 +362,14 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
             bind_gated(list, picker, UI2_EVT_COLOR_PICKED, id, [](ControlList* l, int i, wxCommandEvent&) { on_colour(l, i); });
     if (d->kind == CTL_PREVIEW)
         bind_gated(list, w, wxEVT_LEFT_DOWN, id, [](ControlList* l, int i, wxMouseEvent& e) { on_preview_click(l, i, e); });
+    if (auto* curve = dynamic_cast<Ui2CurveEditor*>(w))
+        bind_gated(list, w, UI2_EVT_CURVE_CHANGED, id, [curve](ControlList* l, int i, wxCommandEvent&) {
+            ControlEvent event{};
+            event.type = 5;
+            event.count = UI2_CURVE_POINTS;
+            event.pointer = const_cast<double*>(curve->values());
+            ui2_control_fire(l, i, CTL_EV_CHANGE, &event);
+        });
     // The trackbar reports while the dialog builds and during quiet changes too.
     if (auto* slider = dynamic_cast<wxSlider*>(w))
         slider->Bind(wxEVT_SLIDER, [list, id](wxCommandEvent& e) {
