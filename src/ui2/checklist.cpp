@@ -159,7 +159,7 @@ void COmCheckListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 {
     auto* self = const_cast<COmCheckListBox*>(this);
     const int state = self->GetItemCheck(int(n));
-    int flags = state == 1 ? wxCONTROL_CHECKED : state == 2 ? wxCONTROL_UNDETERMINED : 0;
+    int flags = state == 1 ? int(wxCONTROL_CHECKED) : state == 2 ? int(wxCONTROL_UNDETERMINED) : 0;
     if (int(n) == hot_row_) flags |= wxCONTROL_CURRENT;
     if (!IsEnabled()) flags |= wxCONTROL_DISABLED;
     const wxSize box = wxRendererNative::Get().GetCheckBoxSize(self);
