@@ -27,6 +27,8 @@
 #include "app/oglprojclick.h"
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
+#include "ui2/frameget.h"
+#include "ui2/viewsend.h"
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "model/options.h"
@@ -182,6 +184,7 @@ void app_commands_install()
     view_commands_install();
     sel_commands_install();
     measure_commands_install();
+    ui2_view_msg24_commands_install();
 }
 
 const Ogl2ViewMenuHooks view_menu_hooks = {
@@ -190,6 +193,7 @@ const Ogl2ViewMenuHooks view_menu_hooks = {
     [](ProjectModel* model, ViewRef target, int wx_id) {
         ogl2_proj_display_context_menu_run(model, target, wx_id ? ui2_command_of(wx_id) : 0);
     },
+    ui2_focus_if_none,
 };
 
 // The 3-D view windows reach the input sessions, the navigation and the commands through
@@ -215,7 +219,7 @@ void app_lower_hooks_install()
     file_doc_folder_set(model_doc_folder);
     dirs_folder_pick_set(dlg_folder_browse);
     dlg_message_display_set(dlg_message_display_wx());
-    app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds); });
+    app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds, nullptr); });
     pen_theme_cache_reset_set(ui2_theme_cache_reset);
     // Typed numbers (attribute texts among them) evaluate in the expression dialect.
     fmt_evaluate_hook_set(expr_evaluate_text);

@@ -19,6 +19,7 @@
 #include "model/model.h"
 #include "platform/waitable.h"
 #include "ui2/framemode.h"
+#include "ui2/graceful.h"
 #include "ui2/insession.h"
 #include "ui2/msgpump.h"
 #include "ui2/uiwindow.h"
@@ -71,6 +72,7 @@ const InputHooks wx_input_hooks = [] {
     h.cursor_shape_set = cursor_shape_set;
     h.tick_count = tick_count;
     view_input_hooks_fill(&h);
+    h.window_graceful = ui2_window_graceful;
     return h;
 }();
 

@@ -1,5 +1,6 @@
 // The system information dialog: read-only rows in three group boxes, one button.
 #pragma once
 
-// Shows the dialog when a display is attached; its result (1), 0 without a display.
+// Shows the dialog when a display is attached: the auto dialog's result (0 OK, -3
+// cancelled); 0 without a display.
 int ui2_system_info_show();

@@ -132,6 +132,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
         impl_->mouse.client_height = impl_->state.height;
         const int time = (int)e.GetTimestamp();
         int actions = 0;
+        if (e.LeftDown()) ogl2_view_hook_left_press(this);
         if (e.ButtonDown() || e.ButtonDClick())
             actions = ogl2_display_button_down(&impl_->mouse, &metrics, button_of(e), e.GetX(), e.GetY(),
                                                modifiers_of(e), time);

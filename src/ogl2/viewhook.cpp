@@ -59,3 +59,8 @@ void ogl2_view_hook_menu_run(ProjectModel* model, ViewRef target, int wx_id)
 {
     if (menu->menu_run) menu->menu_run(model, target, wx_id);
 }
+
+void ogl2_view_hook_left_press(wxWindow* window)
+{
+    if (menu->left_press) menu->left_press(window);
+}

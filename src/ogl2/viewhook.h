@@ -7,6 +7,7 @@
 
 class Ogl2ProjDisplay;
 class wxMenu;
+class wxWindow;
 struct ProjectModel;
 
 // Installed by the application at start-up (app/appstart.cpp) with interaction/viewproj.cpp's table.
@@ -31,6 +32,8 @@ struct Ogl2ViewMenuHooks {
     bool (*menu_fill)(ProjectModel* model, wxMenu* menu, int layout, int view_kind);
     // Runs the toolkit id chosen from the menu (0: none).
     void (*menu_run)(ProjectModel* model, ViewRef target, int wx_id);
+    // A left press in the window: the frame focuses it when nothing of the program has the focus.
+    void (*left_press)(wxWindow* window);
 };
 const Ogl2ViewMenuHooks* ogl2_view_menu_hooks_set(const Ogl2ViewMenuHooks* hooks);
 
@@ -43,3 +46,4 @@ int ogl2_view_hook_marks_shown();
 int ogl2_view_hook_double_click(ProjectModel* model, ViewRef target);
 bool ogl2_view_hook_menu_fill(ProjectModel* model, wxMenu* menu, int layout, int view_kind);
 void ogl2_view_hook_menu_run(ProjectModel* model, ViewRef target, int wx_id);
+void ogl2_view_hook_left_press(wxWindow* window);

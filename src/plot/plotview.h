@@ -7,3 +7,5 @@ struct ProjectModel;
 void plot_album_refresh(ProjectModel* model, int sheet);
 // Index of the sheet the plot view shows; 0 without a plot view.
 int plot_display_sheet_index(ProjectModel* model);
+// Shows the sheet in the plot view; until the plot output lands it makes the sheet current.
+void plot_show_sheet(ProjectModel* model, int sheet);

@@ -5,6 +5,7 @@
 
 #include "core/memheap.h"
 #include "core/str.h"
+#include "ui2/keytext.h"
 
 namespace {
 
@@ -190,35 +191,12 @@ void accel_free()
     global = {};
 }
 
-int accel_entry_key_text(const AccelEntry* e, char16_t* text)
-{
-    if (!e || !text) return -1;
-    text[0] = 0;
-    char name[16] = {0};
-    if (e->flags & ACCEL_CONTROL) std::strcat(name, "Ctrl+");
-    if (e->flags & ACCEL_ALT) std::strcat(name, "Alt+");
-    if (e->flags & ACCEL_SHIFT) std::strcat(name, "Shift+");
-    size_t n = std::strlen(name);
-    for (size_t i = 0; i < n; ++i) text[i] = char16_t(name[i]);
-    unsigned key = e->key;
-    if ((e->flags & ACCEL_VIRTKEY) && key >= 0x70 && key <= 0x87) {
-        unsigned f = key - 0x70 + 1;
-        text[n++] = u'F';
-        if (f >= 10) text[n++] = char16_t(u'0' + f / 10);
-        text[n++] = char16_t(u'0' + f % 10);
-    } else {
-        text[n++] = char16_t(key);
-    }
-    text[n] = 0;
-    return 0;
-}
-
 void accel_tooltip_text(const char16_t* text, uint16_t command, char16_t* out, int size)
 {
     if (!out || size <= 0) return;
     str_copy_bounded(out, text ? text : u"", size_t(size));
-    char16_t key[64];
-    if (accel_entry_key_text(accel_find_by_command(command), key) < 0) return;
+    char16_t key[64] = {0};
+    if (accel_key_text_append(accel_find_by_command(command), 64, key) < 0) return;
     size_t n = str_len(out);
     const char16_t* parts[3] = {u" (", key, u")"};
     for (const char16_t* p : parts) {

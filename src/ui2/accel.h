@@ -44,8 +44,6 @@ int accel_list_reserve(AccelEntry** entries, int32_t* capacity, int64_t wanted);
 // The global list (sorted by command; the filler lies beyond count).
 const AccelList* accel_list_get();
 
-// "Ctrl+", "Alt+", "Shift+" as set, then the key's name; into 64 units. 0, or -1 for null.
-int accel_entry_key_text(const AccelEntry* entry, char16_t* text);
 // text, then " (" key ")" when the command has a key; into size units.
 void accel_tooltip_text(const char16_t* text, uint16_t command, char16_t* out, int size);
 

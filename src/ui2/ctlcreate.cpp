@@ -16,7 +16,10 @@
 #include <wx/tglbtn.h>
 
 #include "ui2/colorpick.h"
+#include "ui2/curveedit.h"
+#include "ui2/filelist.h"
 #include "ui2/orientctl.h"
+#include "ui2/scrollarea.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -46,8 +49,8 @@ wxWindow* label_create(wxWindow* owner, const ControlDesc* d, const wxString& te
         orient->SetSize(kParkedSize);
         return orient;
     }
-    if (d->kind == CTL_PREVIEW || d->kind == CTL_CURVE_EDITOR)
-        return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE);
+    if (d->kind == CTL_CURVE_EDITOR) return new Ui2CurveEditor(owner);
+    if (d->kind == CTL_PREVIEW) return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE);
     auto* label = new wxStaticText(owner, wxID_ANY, text, kParked, kParkedSize,
                                    static_align(d->value) | wxST_NO_AUTORESIZE);
     if (d->kind == CTL_BOLD_LABEL && label->GetFont().GetWeight() <= wxFONTWEIGHT_NORMAL)
@@ -77,7 +80,14 @@ wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* te
     case CTL_PEN_COMBO2:
     case CTL_LINETYPE_COMBO:
     case CTL_LAYER_COMBO: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize);
-    case CTL_FILE_LIST: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize, 0, nullptr, wxCB_SORT);
+    case CTL_FILE_LIST: {
+        auto* files = new wxChoice(owner, wxID_ANY, kParked, kParkedSize, 0, nullptr, wxCB_SORT);
+        if (ui2_file_list_install(files) < 0) {
+            files->Destroy();
+            return nullptr;
+        }
+        return files;
+    }
     default: return new wxComboBox(owner, wxID_ANY, ui2_wx_text(text), kParked, kParkedSize);
     }
 }
@@ -111,7 +121,7 @@ wxWindow* direct_create(wxWindow* owner, const ControlDesc* d)
     switch (d->kind) {
     case CTL_LIST_BOX: return new wxListBox(owner, wxID_ANY, kParked, kParkedSize);
     case CTL_TRACKBAR: return new wxSlider(owner, wxID_ANY, 0, 0, 100, kParked, kParkedSize, wxSL_HORIZONTAL);
-    case CTL_SCROLL_AREA: return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE | wxVSCROLL);
+    case CTL_SCROLL_AREA: return new Ui2ScrollArea(owner);
     default: return new Ui2ColorPicker(owner, 0);  // the ring of the colour picker pair
     }
 }

@@ -17,6 +17,7 @@
 #include "model/modelarr.h"
 #include "ui2/ctlcreate.h"
 #include "ui2/colorpick.h"
+#include "ui2/curveedit.h"
 #include "ui2/orientctl.h"
 #include "ui2/uitext.h"
 
@@ -345,7 +346,9 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
     if (dynamic_cast<wxCheckBox*>(w)) bind_gated(list, w, wxEVT_CHECKBOX, id, click);
     if (dynamic_cast<wxRadioButton*>(w)) bind_gated(list, w, wxEVT_RADIOBUTTON, id, click);
     if (dynamic_cast<wxToggleButton*>(w)) bind_gated(list, w, wxEVT_TOGGLEBUTTON, id, click);
-    if (dynamic_cast<wxButton*>(w) || d->kind == CTL_ORIENTATION) bind_gated(list, w, wxEVT_BUTTON, id, click);
+    // The OK button's click is its dialog's OK command, which asks the click callback.
+    if ((dynamic_cast<wxButton*>(w) && id != 1) || d->kind == CTL_ORIENTATION)
+        bind_gated(list, w, wxEVT_BUTTON, id, click);
     if (dynamic_cast<wxChoice*>(w)) bind_gated(list, w, wxEVT_CHOICE, id, select);
     if (dynamic_cast<wxListBox*>(w)) bind_gated(list, w, wxEVT_LISTBOX, id, select);
     if (dynamic_cast<wxComboBox*>(w)) {
@@ -359,6 +362,14 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
             bind_gated(list, picker, UI2_EVT_COLOR_PICKED, id, [](ControlList* l, int i, wxCommandEvent&) { on_colour(l, i); });
     if (d->kind == CTL_PREVIEW)
         bind_gated(list, w, wxEVT_LEFT_DOWN, id, [](ControlList* l, int i, wxMouseEvent& e) { on_preview_click(l, i, e); });
+    if (auto* curve = dynamic_cast<Ui2CurveEditor*>(w))
+        bind_gated(list, w, UI2_EVT_CURVE_CHANGED, id, [curve](ControlList* l, int i, wxCommandEvent&) {
+            ControlEvent event{};
+            event.type = 5;
+            event.count = UI2_CURVE_POINTS;
+            event.pointer = const_cast<double*>(curve->values());
+            ui2_control_fire(l, i, CTL_EV_CHANGE, &event);
+        });
     // The trackbar reports while the dialog builds and during quiet changes too.
     if (auto* slider = dynamic_cast<wxSlider*>(w))
         slider->Bind(wxEVT_SLIDER, [list, id](wxCommandEvent& e) {

@@ -15,6 +15,7 @@
 #include <wx/window.h>
 
 #include "ui2/ctlcreate.h"
+#include "ui2/scrollarea.h"
 
 namespace {
 
@@ -217,6 +218,8 @@ void place_one(ControlList* list, ControlDesc* d)
     if (area) {
         x -= area->x;
         y -= area->y;
+        // Children of a scrolled area sit where its bar says.
+        if (auto* scroller = dynamic_cast<Ui2ScrollArea*>(area->window)) y -= scroller->position();
     }
     const ControlDesc* end = d->group_link ? ui2_control_find(list, d->group_link) : nullptr;
     const bool reaches = d->kind == CTL_GROUP_BOX || d->kind == CTL_SCROLL_AREA || d->kind == CTL_COLLAPSIBLE;
@@ -231,7 +234,7 @@ void place_one(ControlList* list, ControlDesc* d)
     show(d->window, shown(d));
     // The ring places the square in its inner area.
     if (d->kind == CTL_COLOUR_PICKER && d->companion) show(d->companion, shown(d));
-    if (d->kind == CTL_SCROLL_AREA) d->window->SetScrollbar(wxVERTICAL, 0, h, std::max(d->content_h, h));
+    if (auto* scroller = dynamic_cast<Ui2ScrollArea*>(d->window)) scroller->RangeSet(h, std::max(d->content_h, h));
 }
 
 // 1 when every parent already holds the windows (each followed by its companion) in
@@ -283,7 +286,13 @@ void tab_order(ControlList* list)
 void owner_size(ControlList* list)
 {
     wxWindow* o = list->owner;
+    if (o->IsTopLevel()) o->SetSizeHints(wxDefaultSize, wxDefaultSize);
     o->SetClientSize(list->computed_w, list->computed_h);
+    if (o->IsTopLevel()) {
+        // The computed size is the least; a direction the flags do not free stays fixed.
+        const wxSize full = o->GetSize();
+        o->SetSizeHints(full, wxSize(list->flags & CTL_RESIZE_X ? -1 : full.x, list->flags & CTL_RESIZE_Y ? -1 : full.y));
+    }
     wxWindow* parent = o->IsTopLevel() ? nullptr : o->GetParent();
     const uint32_t a = list->flags & CTL_ANCHORS;
     if (!a || !parent) return;
@@ -319,7 +328,11 @@ int ui2_controls_relayout(ControlList* list)
     if (r == 0) {
         list->owner->Freeze();
         parents_set(list);
-        for (int i = 1; i <= list->count; ++i) place_one(list, &list->controls[i]);
+        // Scroll areas first: their positions, clamped to the new ranges, place their children.
+        for (int i = 1; i <= list->count; ++i)
+            if (list->controls[i].kind == CTL_SCROLL_AREA) place_one(list, &list->controls[i]);
+        for (int i = 1; i <= list->count; ++i)
+            if (list->controls[i].kind != CTL_SCROLL_AREA) place_one(list, &list->controls[i]);
         tab_order(list);
         owner_size(list);
         list->owner->Thaw();

@@ -2,13 +2,13 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/richmsgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "model/dlgmsg.h"
+#include "ui2/autodlg.h"
 #include "ui2/semimodal.h"
 #include "platform/strtab.h"
 #include "ui2/uitext.h"
@@ -69,6 +69,37 @@ private:
     const char16_t* path_;
 };
 
+// What the message dialog shows and what the user ticked.
+struct MessageRequest {
+    const char16_t* text;
+    int offer_check_box;
+    int check_state;
+};
+
+int dlg_message_on_check(ControlList*, int, const ControlEvent* event, void* user)
+{
+    static_cast<MessageRequest*>(user)->check_state = event->state;
+    return 0;
+}
+
+// The text centred over the row, the box that suppresses the message, and OK.
+int dlg_message_build(ControlList* list, int, const ControlEvent*, void* user)
+{
+    auto* request = static_cast<MessageRequest*>(user);
+    ui2_controls_title_set(list, str_product_name());
+    int r = ui2_controls_add(list, CTL_TEXT, 1, 7, request->text, nullptr, 0, 1);
+    if (r < 0) return r;
+    if (request->offer_check_box) {
+        int box = 0;
+        r = ui2_controls_add_strid(list, CTL_CHECK3, 1, 3, 21840, &box, 0, 0);
+        if (r < 0) return r;
+        r = ui2_control_on_click_set(list, box, dlg_message_on_check, request);
+        if (r < 0) return r;
+    }
+    r = ui2_controls_add_strid(list, CTL_OK, 4, 4, 24035, nullptr, 0, 0);
+    return r < 0 ? r : 0;
+}
+
 wxWindow* owner_window() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
 int can_show() { return wxTheApp ? 1 : 0; }
@@ -78,10 +109,9 @@ int run(int kind, int id, const char16_t* text, int offer_check_box, const char1
     const wxString caption = title && title[0] ? ui2_wx_text(title) : ui2_wx_text(str_product_name());
     switch (kind) {
     case DLG_KIND_MESSAGE: {
-        wxRichMessageDialog dialog(owner_window(), ui2_wx_text(text), caption, wxOK);
-        if (offer_check_box) dialog.ShowCheckBox(ui2_wx_text(strtab_load(21840)));
-        dialog.ShowModal();
-        return dialog.IsCheckBoxChecked() ? 1 : 0;
+        MessageRequest request{text, offer_check_box, 0};
+        ui2_auto_dialog_run(dlg_message_build, &request, owner_window());
+        return request.check_state ? 1 : 0;
     }
     case DLG_KIND_YES_NO:
         return dlg_small_dialog_run(kind, caption, ui2_wx_text(text), nullptr) == 1 ? 1 : 7;

@@ -1,29 +1,51 @@
 #include "ui2/intimed.h"
 
-#include "ui2/insession.h"
-#include "ui2/msgpump.h"
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 
-unsigned long long input_session_timed_wait(double seconds)
+#include "platform/waitable.h"
+#include "ui2/insession.h"
+
+namespace {
+
+// A one-shot timer that signals the session's handle; the signal stays set.
+class SignalTimer : public wxTimer {
+public:
+    explicit SignalTimer(Waitable* w) : w_(w) {}
+    void Notify() override { waitable_signal(w_); }
+
+private:
+    Waitable* w_;
+};
+
+}  // namespace
+
+uint64_t input_session_timed_wait(double seconds, int* cancelled)
 {
-    const InputHooks* hooks = input_hooks();
-    if (!hooks->tick_count) return 0;
-    uint32_t start = hooks->tick_count();
-    uint32_t limit = uint32_t(seconds * 400.0);
-    InputSession session;
+    if (cancelled) *cancelled = 0;
+    // Without a running toolkit loop neither the time nor an event could end the wait.
+    if (!wxEventLoopBase::GetActive()) return 0;
+    const double wait = seconds * 0.4;
+    InputSession session{};
     input_session_push(INPUT_MODE_SEMIMODAL, &session);
-    input_wants_ok_set(7);
-    input_session_busy_add(1);
-    InputEvent event{};
-    uint64_t kind = 0;
-    for (;;) {
-        input_event_wait(&event);
-        kind = event.kind;
-        input_event_clear(&event);
-        uint32_t elapsed = hooks->tick_count() - start;
-        if (kind || elapsed >= limit) break;
-        uint32_t left = limit - elapsed;
-        msgpump_get()->wait(int(left < 20 ? left : 20));
+    Waitable* signal = wait > 0 ? waitable_create() : nullptr;
+    SignalTimer timer(signal);
+    if (signal) {
+        // The session keeps its own reference; without it the time cannot end the wait.
+        const int kept = input_session_handles_set(&signal, 1);
+        const double ms = wait * 1000.0;
+        if (kept == 0) timer.StartOnce(ms >= 2e9 ? 2000000000 : (ms < 1 ? 1 : int(ms)));
+        waitable_release(signal);
     }
+    InputEvent event{};
+    while (event.kind == 0) {
+        input_event_clear(&event);
+        input_event_wait(&event);
+    }
+    timer.Stop();
+    const uint64_t kind = event.kind;
+    if (cancelled) *cancelled = kind == INPUT_EV_CANCEL ? 1 : 0;
+    input_event_clear(&event);
     input_session_pop(&session);
     return kind;
 }

@@ -30,6 +30,7 @@
 #include "ui2/grouptreebar.h"
 #include "ui2/headerwx.h"
 #include "ui2/inputarea.h"
+#include "ui2/keytext.h"
 #include "ui2/uicmdid.h"
 #include "ui2/insession.h"
 #include "ui2/uidraw.h"
@@ -45,7 +46,13 @@ FrameMenuBuildHook menu_build = nullptr;
 Ui2MainFrame* main_frame = nullptr;
 int compact_dialogs = 0;
 
-wxMenuBar* build_menu() { return menu_build ? menu_build() : nullptr; }
+// The menus show each command's key behind its label.
+wxMenuBar* build_menu()
+{
+    wxMenuBar* bar = menu_build ? menu_build() : nullptr;
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) accel_menu_texts_set(bar->GetMenu(i));
+    return bar;
+}
 
 
 // Windows virtual-key numbers of the accelerator tables.

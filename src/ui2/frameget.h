@@ -1,0 +1,14 @@
+// Small accessors of the main frame for the layers that reach it by pointer, and the
+// focus rule of a press in a view.
+#pragma once
+
+struct Ui2MainFrame;
+class wxWindow;
+
+// The plot view's window; null for a null frame.
+wxWindow* ui2_plot_view_hwnd_get(Ui2MainFrame* frame);
+// The input area; null for a null frame.
+wxWindow* ui2_frame_input_area_get(Ui2MainFrame* frame);
+// Gives window the keyboard focus only when no window of the program has it, so a
+// press in a view never takes the focus from a field being typed into.
+void ui2_focus_if_none(wxWindow* window);

@@ -1,0 +1,139 @@
+// Check list boxes: what a click on the text and on the box does, selected rows that
+// toggle together, a release outside the box, and the album's sheet list.
+#include "ui2/checklist.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include "album/albumsheet.h"
+#include "album/albumtables.h"
+#include "core/list.h"
+#include "support/modelfix.h"
+#include "support/wxsession.h"
+
+namespace {
+
+// A parent that keeps the states the list tells it and answers its questions.
+struct Host {
+    wxFrame* frame;
+    COmCheckListBox* list;
+    std::vector<int> states;
+    explicit Host(int rows) : states(size_t(rows), 0)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "checks", wxPoint(20, 20), wxSize(300, 300));
+        list = new COmCheckListBox(frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 260));
+        for (int i = 0; i < rows; ++i) list->Append(wxString::Format("row %d", i), i);
+        frame->Bind(UI2_EVT_CHECKLIST, [this](wxCommandEvent& e) {
+            auto* n = static_cast<CheckListNotify*>(e.GetClientData());
+            if (n->code == 1) states[size_t(n->row)] = n->state;
+            else n->state = states[size_t(n->row)];
+        });
+        frame->Show();
+        WxSession::pump(5);
+    }
+    ~Host()
+    {
+        frame->Destroy();
+        WxSession::pump(3);
+    }
+    void mouse(wxEventType type, int row, bool on_box)
+    {
+        const wxRect r = list->GetItemRect(size_t(row));
+        wxMouseEvent e(type);
+        e.m_x = on_box ? r.x + r.height / 2 : r.x + r.width - 10;
+        e.m_y = r.y + r.height / 2;
+        e.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(e);
+    }
+    void click(int row, bool on_box)
+    {
+        mouse(wxEVT_LEFT_DOWN, row, on_box);
+        mouse(wxEVT_LEFT_UP, row, on_box);
+    }
+};
+
+}  // namespace
+
+TEST(CheckList, TextSelectsBoxTogglesSelectedRowsTogether)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Host h(6);
+    h.click(1, false);
+    EXPECT_TRUE(h.list->IsSelected(1));
+    EXPECT_EQ(h.states, (std::vector<int>{0, 0, 0, 0, 0, 0}));
+    h.click(4, true);  // an unselected row: only that one
+    EXPECT_EQ(h.states, (std::vector<int>{0, 0, 0, 0, 1, 0}));
+    EXPECT_FALSE(h.list->IsSelected(4));
+    h.list->Select(0);
+    h.list->Select(2);
+    h.click(2, true);  // one of three selected rows: all three
+    EXPECT_EQ(h.states, (std::vector<int>{1, 1, 1, 0, 1, 0}));
+    // Pressed on the box, released beside it: nothing.
+    h.mouse(wxEVT_LEFT_DOWN, 5, true);
+    h.mouse(wxEVT_LEFT_UP, 5, false);
+    EXPECT_EQ(h.states[5], 0);
+    // Space toggles the caret row and the selected rows with it.
+    wxKeyEvent space(wxEVT_KEY_DOWN);
+    space.m_keyCode = WXK_SPACE;
+    space.SetEventObject(h.list);
+    h.list->GetEventHandler()->ProcessEvent(space);
+    EXPECT_EQ(h.states, (std::vector<int>{0, 0, 0, 0, 1, 0}));
+    h.list->SetAllChecks(3);
+    EXPECT_EQ(h.states, (std::vector<int>{0, 0, 0, 0, 1, 0}));
+    h.list->SetAllChecks(2);
+    EXPECT_EQ(h.states, (std::vector<int>{2, 2, 2, 2, 2, 2}));
+}
+
+TEST(CheckList, SheetListStartsWithTheCurrentSheetAndShowsTheSelectedOne)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel model;
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(album_sheet_add(model), i);
+        sheet_get(model, i)->id = 10 * i;
+        std::memcpy(sheet_get(model, i)->name, i == 2 ? u"Doors" : u"Sheet", 12);
+    }
+    sheet_make_current(model, 2);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "sheets", wxPoint(20, 20), wxSize(300, 300));
+    auto* sheets = new COmCheckListBoxBlatt(model, frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 260));
+    frame->Show();
+    EXPECT_EQ(sheets->GetItemCount(), 3u);
+    EXPECT_TRUE(sheets->IsSelected(1));
+    EXPECT_EQ(sheets->GetItemCheck(1), 1);
+    EXPECT_EQ(sheets->GetCheckSummary(), 1);
+    sheets->SetAllChecks(2);  // any non-zero state is stored as checked
+    EXPECT_EQ(sheets->GetItemCheck(0), 1);
+    EXPECT_EQ(sheets->GetCheckSummary(), 2);
+    sheets->ChangeItemCheck(0, 0);
+    IntList checked{};
+    EXPECT_GE(sheets->CollectCheckedSheets(&checked), 0);
+    ASSERT_EQ(checked.count, 2);
+    EXPECT_EQ(checked.items[1], 2);
+    EXPECT_EQ(checked.items[2], 3);
+    list_int_free(&checked);
+    // Selecting a row shows its sheet.
+    wxCommandEvent selected(wxEVT_LISTBOX, sheets->GetId());
+    selected.SetInt(2);
+    selected.SetEventObject(sheets);
+    sheets->GetEventHandler()->ProcessEvent(selected);
+    EXPECT_EQ(sheet_current_index(model), 3);
+    frame->Destroy();
+    WxSession::pump(3);
+
+    // One sheet: checked from the start, so every sheet is checked.
+    HeapModel single;
+    ASSERT_EQ(album_sheet_add(single), 1);
+    sheet_get(single, 1)->id = 5;
+    sheet_make_current(single, 1);
+    frame = new wxFrame(nullptr, wxID_ANY, "one", wxPoint(20, 20), wxSize(300, 300));
+    sheets = new COmCheckListBoxBlatt(single, frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 260));
+    EXPECT_EQ(sheets->GetCheckSummary(), 2);
+    frame->Destroy();
+    WxSession::pump(3);
+}
