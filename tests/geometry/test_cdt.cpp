@@ -472,24 +472,28 @@ TEST(GeomCdt, IdenticalSegmentsAreOneEdge)
 
 // Crossing segments kept apart in the sweep by short segments that end before
 // the crossing: the two never meet in an ordering comparison, yet the input
-// must still be rejected.
+// must still be rejected. A few short segments or many: the sweep keeps a
+// small active set otherwise than a large one.
 TEST(GeomCdt, CrossingHiddenBehindShortSegments)
 {
-    std::vector<Pt> pts = {{0, 0}, {100, 10}, {0, 10}, {100, 0}};
-    std::vector<Seg> segs = {{1, 2}, {3, 4}};
-    for (int k = 1; k <= 6; ++k) {
-        pts.push_back({0, (double)k * 10 / 7});
-        pts.push_back({1, (double)k * 10 / 7});
-        segs.push_back({(int)pts.size() - 1, (int)pts.size()});
+    for (int shorts : {6, 90}) {
+        SCOPED_TRACE(testing::Message() << shorts << " short segments");
+        std::vector<Pt> pts = {{0, 0}, {100, 10}, {0, 10}, {100, 0}};
+        std::vector<Seg> segs = {{1, 2}, {3, 4}};
+        for (int k = 1; k <= shorts; ++k) {
+            pts.push_back({0, (double)k * 10 / (shorts + 1)});
+            pts.push_back({1, (double)k * 10 / (shorts + 1)});
+            segs.push_back({(int)pts.size() - 1, (int)pts.size()});
+        }
+        CdtRun r(pts, segs);
+        EXPECT_EQ(r.rc, -2);
+        EXPECT_EQ(r.v, nullptr);
+        // Without the crossing the same layout triangulates.
+        segs[1] = {3, 2};
+        CdtRun ok(pts, segs);
+        expect_valid_mesh(ok);
+        expect_segments_are_edges(ok);
     }
-    CdtRun r(pts, segs);
-    EXPECT_EQ(r.rc, -2);
-    EXPECT_EQ(r.v, nullptr);
-    // Without the crossing the same layout triangulates.
-    segs[1] = {3, 2};
-    CdtRun ok(pts, segs);
-    expect_valid_mesh(ok);
-    expect_segments_are_edges(ok);
 }
 
 // Edge marks by corner pair: independent of numbering.
