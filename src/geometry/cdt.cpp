@@ -98,13 +98,7 @@ int run(CdtWork& w, int* out_count, int n, const double (*pts)[2], int s, const 
     w.free_head = 1;
 
     if (!geom_triangulate_merge(w, 0, d - 1)) return w.status ? w.status : -1;
-    int count = geom_cdt_compact(w.cap, w.v, w.nb, w.mk);
-    for (int t = 1; t <= count; ++t)
-        for (int i = 0; i < 3; ++i) {
-            if (w.nb[t][i] < 0) w.nb[t][i] = 0;
-            if (w.mk[t][i] < 0) w.mk[t][i] = 0;
-        }
-    *out_count = count;
+    *out_count = geom_cdt_compact(w.cap, w.v, w.nb, w.mk);
     return 0;
 }
 
@@ -253,9 +247,9 @@ int geom_cdt_compact(int count, GeomTriple* v, GeomTriple* nb, GeomTriple* mk)
         ++pos;
         for (int i = 0; i < 3; ++i) {
             v[pos][i] = v[t][i];
-            mk[pos][i] = mk[t][i];
-            nb[pos][i] = nb[t][i];
+            mk[pos][i] = mk[t][i] > 0 ? mk[t][i] : 0;
             int r = nb[t][i];
+            nb[pos][i] = r > 0 ? r : 0;
             if (r > 0) nb[r / 3][r % 3] = 3 * pos + i;
         }
     }
