@@ -233,8 +233,8 @@ size_t geom_cdt_sweep_scratch_bytes(int n, int s)
     // The nodes of the bounds sweep or its array, the index of the segment
     // pass and its cursors (those two run first, the sweep after: all are counted).
     auto padded = [](size_t b) { return (b + 15) & ~(size_t)15; };
-    return padded(std::max(((size_t)s + 1) * sizeof(SweepNode), kArrayActiveMax * sizeof(int))) + padded(((size_t)s + 1) * sizeof(int)) +
-           padded(((size_t)n + 1) * 2 * sizeof(int));
+    return padded(std::max(((size_t)s + 1) * sizeof(SweepNode), kArrayActiveMax * sizeof(int))) +
+           padded(((size_t)s + 1) * sizeof(int)) + padded(((size_t)n + 1) * 2 * sizeof(int));
 }
 
 int geom_cdt_segment_bounds(CdtWork& w)

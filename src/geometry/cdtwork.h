@@ -74,3 +74,10 @@ int geom_triangulate_merge(CdtWork& w, int a, int b);
 constexpr int kGeomCdtLoopMax = 10;
 int geom_cdt_loop_triangulate(int* out_count, GeomTriple** out_v, GeomTriple** out_nb, GeomTriple** out_mk,
                               int n, const double (*pts)[2], const int (*segs)[2]);
+
+// Forces the segments into count triangles of the same points triangulated
+// without them (cdtflip.cpp), in place: 1 when that gave the result, 0 when
+// the general run must decide (the mesh is then undefined), -1 when memory
+// runs out.
+int geom_cdt_flip_constrain(int count, GeomTriple* v, GeomTriple* nb, GeomTriple* mk, int n,
+                            const double (*pts)[2], int s, const int (*segs)[2]);
