@@ -23,15 +23,19 @@ struct FlipMesh {
     int* corner;           // corner[x]: 3t + i with v[t][i] == x, 0 when x is in no triangle
     int* queue;            // crossed edges of one segment, as (right, left) corner pairs
     int* stack;            // edge references still to check for the empty-circle rule
-    unsigned char* queued;  // per edge reference: on the stack
+    unsigned char* state;  // per edge reference: kQueued, kSettled
     int depth = 0;
 
     int orient(int a, int b, int c) const { return geom_orient2d_fast(pts[a], pts[b], pts[c]); }
 
+    // kQueued: on the stack; kSettled: found strictly outside its circle since
+    // its quadrilateral last changed.
+    static constexpr unsigned char kQueued = 1, kSettled = 2;
+
     void push(int e)
     {
-        if (queued[e]) return;
-        queued[e] = 1;
+        if (state[e] & kQueued) return;
+        state[e] |= kQueued;
         stack[depth++] = e;
     }
 
@@ -55,7 +59,10 @@ struct FlipMesh {
                 const int t = tri[k], x = side[k][i];
                 nb[t][i] = x;
                 mk[t][i] = mark[k][i];
-                if (x > 0 && i != 1) nb[x / 3][x % 3] = 3 * t + i;
+                state[3 * t + i] &= (unsigned char)~kSettled;
+                if (x <= 0 || i == 1) continue;
+                nb[x / 3][x % 3] = 3 * t + i;
+                state[x] &= (unsigned char)~kSettled;
             }
         corner[p] = 3 * t1, corner[u] = 3 * t1 + 1, corner[q] = 3 * t2, corner[w] = 3 * t2 + 1;
         push(3 * t1), push(3 * t1 + 1), push(3 * t1 + 2), push(3 * t2), push(3 * t2 + 2);
@@ -191,9 +198,9 @@ int geom_cdt_flip_constrain(int count, GeomTriple* v, GeomTriple* nb, GeomTriple
     FlipMesh g{pts, count, v, nb, mk, (int*)block, nullptr, nullptr, nullptr};
     g.queue = g.corner + n + 1;
     g.stack = g.queue + 2 * refs;
-    g.queued = (unsigned char*)(g.stack + refs);
+    g.state = (unsigned char*)(g.stack + refs);
     for (int x = 0; x <= n; ++x) g.corner[x] = 0;
-    for (size_t e = 0; e < refs; ++e) g.queued[e] = 0;
+    for (size_t e = 0; e < refs; ++e) g.state[e] = 0;
     for (int t = count; t >= 1; --t)
         for (int i = 0; i < 3; ++i) g.corner[v[t][i]] = 3 * t + i;
     int rc = 1;
@@ -222,11 +229,13 @@ int geom_cdt_flip_constrain(int count, GeomTriple* v, GeomTriple* nb, GeomTriple
             break;
         }
         const int e = g.stack[--g.depth], t = e / 3, i = e % 3;
-        g.queued[e] = 0;
+        g.state[e] &= (unsigned char)~FlipMesh::kQueued;
         const int r = nb[t][i];
         if (r <= 0 || mk[t][i] != 0) continue;
         const int q = v[r / 3][r % 3];
-        if (geom_incircle_fast(pts[v[t][0]], pts[v[t][1]], pts[v[t][2]], pts[q]) != -1) continue;
+        const int circle = geom_incircle_fast(pts[v[t][0]], pts[v[t][1]], pts[v[t][2]], pts[q]);
+        if (circle == 1) g.state[e] |= FlipMesh::kSettled;
+        if (circle != -1) continue;
         const int o1 = g.orient(v[t][i], q, v[t][(i + 1) % 3]), o2 = g.orient(v[t][i], q, v[t][(i + 2) % 3]);
         if (o1 == 0 || o2 == 0 || o1 == o2) rc = 0;
         else g.flip(t, i);
@@ -235,7 +244,7 @@ int geom_cdt_flip_constrain(int count, GeomTriple* v, GeomTriple* nb, GeomTriple
     for (int t = 1; t <= count && rc == 1; ++t)
         for (int i = 0; i < 3; ++i) {
             const int r = nb[t][i];
-            if (r <= 3 * t + i || mk[t][i] != 0) continue;
+            if (r <= 3 * t + i || mk[t][i] != 0 || ((g.state[3 * t + i] | g.state[r]) & FlipMesh::kSettled)) continue;
             if (geom_incircle_fast(pts[v[t][0]], pts[v[t][1]], pts[v[t][2]], pts[v[r / 3][r % 3]]) != 1) {
                 rc = 0;
                 break;
