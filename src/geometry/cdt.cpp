@@ -98,13 +98,7 @@ int run(CdtWork& w, int* out_count, int n, const double (*pts)[2], int s, const 
     w.free_head = 1;
 
     if (!geom_triangulate_merge(w, 0, d - 1)) return w.status ? w.status : -1;
-    int count = geom_cdt_compact(w.cap, w.v, w.nb, w.mk);
-    for (int t = 1; t <= count; ++t)
-        for (int i = 0; i < 3; ++i) {
-            if (w.nb[t][i] < 0) w.nb[t][i] = 0;
-            if (w.mk[t][i] < 0) w.mk[t][i] = 0;
-        }
-    *out_count = count;
+    *out_count = geom_cdt_compact(w.cap, w.v, w.nb, w.mk);
     return 0;
 }
 
@@ -179,6 +173,46 @@ int quad_triangulate(int* out_count, GeomTriple** out_v, GeomTriple** out_nb, Ge
     return 1;
 }
 
+// Whether four consecutive segments close a rectangle with sides along the
+// axes (a panel's cut-out). Its corners lie on one circle: with nothing inside
+// it the result is not unique there, which only the general run settles.
+bool axis_rectangle_loop(const double (*pts)[2], int s, const int (*segs)[2])
+{
+    auto axis_parallel = [pts](const int* e) {
+        return pts[e[0]][0] == pts[e[1]][0] || pts[e[0]][1] == pts[e[1]][1];
+    };
+    for (int k = 1; k + 3 <= s; ++k) {
+        bool closed = segs[k][1] == segs[k + 1][0] && segs[k + 1][1] == segs[k + 2][0] &&
+                      segs[k + 2][1] == segs[k + 3][0] && segs[k + 3][1] == segs[k][0];
+        if (closed && axis_parallel(segs[k]) && axis_parallel(segs[k + 1]) && axis_parallel(segs[k + 2]) &&
+            axis_parallel(segs[k + 3]))
+            return true;
+    }
+    return false;
+}
+
+// The points without their segments, then the segments flipped in
+// (cdtflip.cpp). Returns 1 when that produced the result, 0 when the general
+// run must decide, -1 when memory runs out.
+int flip_triangulate(int* out_count, GeomTriple** out_v, GeomTriple** out_nb, GeomTriple** out_mk, int n,
+                     const double (*pts)[2], int s, const int (*segs)[2])
+{
+    WorkMem m;
+    int count = 0;
+    int rc = run(m.w, &count, n, pts, 0, nullptr);
+    if (rc != 0) return rc == -1 ? -1 : 0;
+    // Coincident points merge into one vertex: the general run numbers them.
+    if (m.w.d != n) return 0;
+    rc = geom_cdt_flip_constrain(count, m.w.v, m.w.nb, m.w.mk, n, pts, s, segs);
+    if (rc != 1) return rc;
+    *out_count = count;
+    *out_v = m.w.v;
+    *out_nb = m.w.nb;
+    *out_mk = m.w.mk;
+    m.w.v = m.w.nb = m.w.mk = nullptr;
+    return 1;
+}
+
 }  // namespace
 
 int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** out_nb,
@@ -201,6 +235,11 @@ int geom_triangulate_polygon(int* out_count, GeomTriple** out_v, GeomTriple** ou
     }
     if (s == n && n <= kGeomCdtLoopMax &&
         (rc = geom_cdt_loop_triangulate(out_count, out_v, out_nb, out_mk, n, pts, segs)) != 0) {
+        geom_fp_leave(fp);
+        return rc < 0 ? -1 : 0;
+    }
+    if (s > 0 && n > kGeomCdtLoopMax && !axis_rectangle_loop(pts, s, segs) &&
+        (rc = flip_triangulate(out_count, out_v, out_nb, out_mk, n, pts, s, segs)) != 0) {
         geom_fp_leave(fp);
         return rc < 0 ? -1 : 0;
     }
@@ -253,9 +292,9 @@ int geom_cdt_compact(int count, GeomTriple* v, GeomTriple* nb, GeomTriple* mk)
         ++pos;
         for (int i = 0; i < 3; ++i) {
             v[pos][i] = v[t][i];
-            mk[pos][i] = mk[t][i];
-            nb[pos][i] = nb[t][i];
+            mk[pos][i] = mk[t][i] > 0 ? mk[t][i] : 0;
             int r = nb[t][i];
+            nb[pos][i] = r > 0 ? r : 0;
             if (r > 0) nb[r / 3][r % 3] = 3 * pos + i;
         }
     }

@@ -45,5 +45,6 @@ inline int geom_cdt_point_compare(const double* a, const double* b)
 // order[0..n-1] = the vertex numbers 1..n sorted by geom_cdt_point_compare.
 void geom_cdt_vertices_sort(int* order, int n, const double (*pts)[2]);
 // Drops triangles with a corner below 1 (open or removed), moves the rest down
-// to 1, 2, ... and rewrites the neighbours' back references; returns the count.
+// to 1, 2, ... and rewrites the neighbours' back references; negative
+// references and marks (the run's working values) become 0. Returns the count.
 int geom_cdt_compact(int count, GeomTriple* v, GeomTriple* nb, GeomTriple* mk);

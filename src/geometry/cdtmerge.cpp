@@ -112,9 +112,9 @@ int geom_cdt_contender_test(const CdtWork& w, int k1, int k2, int k3, int k4, in
     }
 }
 
-}  // namespace
-
-void geom_cdt_triangle_free(CdtWork& w, int t)
+// Returns triangle t to the free list; a neighbour that still points at it
+// loses the link.
+inline void triangle_free(CdtWork& w, int t)
 {
     for (int i = 0; i < 3; ++i) {
         int r = w.nb[t][i];
@@ -125,16 +125,6 @@ void geom_cdt_triangle_free(CdtWork& w, int t)
     w.v[t][0] = -w.free_head;
     w.v[t][1] = w.v[t][2] = INT_MIN;
     w.free_head = t;
-}
-
-namespace {
-
-// Frees a scaffolding triangle left behind by a gathering walk.
-void walk_free(CdtWork& w, int t)
-{
-    for (int i = 0; i < 3; ++i)
-        if (w.nb[t][i] < 0) w.nb[t][i] = 0;
-    geom_cdt_triangle_free(w, t);
 }
 
 // Appends a wedge (x, 0, 0) to a ring under construction, counter-clockwise
@@ -259,7 +249,7 @@ struct Gather {
                     if (!chain_push(w, k, 1, w.v[t][j2], w.nb[t][i], w.mk[t][i])) return kFail;
                     if (n2 > 0) {
                         s.i = (n2 % 3 + 1 + k) % 3;
-                        walk_free(w, t);
+                        triangle_free(w, t);
                         s.t = n2 / 3;
                         step = 2;
                     } else {
@@ -269,7 +259,7 @@ struct Gather {
                     int ni = w.nb[t][i];
                     if (ni > 0) {
                         s.i = (ni % 3 + 1 + k) % 3;
-                        walk_free(w, t);
+                        triangle_free(w, t);
                         s.t = ni / 3;
                         step = 2;
                     } else {
@@ -294,7 +284,7 @@ struct Gather {
             }
             case 6: {
                 if (!chain_push(w, k, 1, w.v[s.t][(s.i - k + 2) % 3], 0, 0)) return kFail;
-                walk_free(w, s.t);
+                triangle_free(w, s.t);
                 s.t = 0;
                 if (pend_side == 1 - k) {
                     if (pend_mark == kEndMark) {
@@ -471,9 +461,7 @@ bool edge_delete(CdtWork& w, int c, int e)
     int low = c == 0 ? (k + 2) % 3 : (k + 1) % 3;
     int kref = w.nb[tt][keep], kmk = w.mk[tt][keep];
     int lref = w.nb[tt][low], lmk = w.mk[tt][low];
-    for (int i = 0; i < 3; ++i)
-        if (w.nb[tt][i] < 0) w.nb[tt][i] = 0;
-    geom_cdt_triangle_free(w, tt);
+    triangle_free(w, tt);
     CdtChainEntry& top = w.chain[c][w.top[c]];
     top.ref = kref;
     top.mark = kmk;

@@ -3,7 +3,6 @@
 // every vertex and rejects crossing or overlapping segments.
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 
 #include "core/rbtree.h"
 #include "geometry/cdtwork.h"
@@ -79,16 +78,13 @@ int geom_cdt_angle_compare(const CdtWork& w, int c, int a, int b)
     return orient(w, c, oa, ob);
 }
 
-// Orders key segment K against tree segment N, -1 when K lies below. Sets the
-// run's status to -2 when the two cannot be ordered (they cross or overlap, or
-// the key vertex lies on N).
-static int geom_cdt_segment_compare(void* ctx, const RbNode* key, const RbNode* node)
+namespace {
+
+// Orders segment (ka, kb) against segment (na, nb), -1 when the first lies
+// below; a vertex query has ka == kb. Sets *status to -2 when the two cannot
+// be ordered (they cross or overlap, or the query vertex lies on the second).
+inline int segment_order(const CdtWork& w, int ka, int kb, int na, int nb, int* status)
 {
-    SweepCtx* c = (SweepCtx*)ctx;
-    const CdtWork& w = *c->w;
-    const SweepNode* K = (const SweepNode*)key;
-    const SweepNode* N = (const SweepNode*)node;
-    int ka = K->a, kb = K->b, na = N->a, nb = N->b;
     int r;
     if (ka == kb) {
         // A vertex query: the orientations against the degenerate key vanish,
@@ -106,88 +102,161 @@ static int geom_cdt_segment_compare(void* ctx, const RbNode* key, const RbNode* 
         r = 0;
     }
     if (r == 0) {
-        c->status = -2;
+        *status = -2;
         return -1;
     }
     return r;
 }
 
-// Sweep events as sortable keys: the point's rank in the sorted order, then
-// the kind (1 a segment ends, 2 a vertex is queried, 3 a segment starts), then
-// the segment number. Integer keys spare the sort the point comparisons.
-inline uint64_t event_key(uint64_t rank, uint64_t kind, uint64_t seg) { return rank << 34 | kind << 32 | seg; }
+}  // namespace
 
-static int geom_cdt_sweep_events(const CdtWork& w, uint64_t* ev, int* rank)
+static int geom_cdt_segment_compare(void* ctx, const RbNode* key, const RbNode* node)
 {
-    int count = 0;
-    for (int k = 0; k < w.d; ++k) {
-        rank[w.order[k]] = k;
-        ev[count++] = event_key((uint64_t)k, 2, 0);
-    }
-    for (int k = 1; k <= w.s; ++k) {
-        if (!w.seg_end[k][0]) continue;
-        ev[count++] = event_key((uint64_t)rank[w.seg_end[k][0]], 3, (uint64_t)k);
-        ev[count++] = event_key((uint64_t)rank[w.seg_end[k][1]], 1, (uint64_t)k);
-    }
-    std::sort(ev, ev + count);
-    return count;
+    SweepCtx* c = (SweepCtx*)ctx;
+    const SweepNode* K = (const SweepNode*)key;
+    const SweepNode* N = (const SweepNode*)node;
+    return segment_order(*c->w, K->a, K->b, N->a, N->b, &c->status);
 }
 
-size_t geom_cdt_sweep_scratch_bytes(int n, int s)
-{
-    // The events and nodes of the bounds sweep, the index of the segment pass
-    // and its cursors (those two run first, the sweep after: both are counted).
-    auto padded = [](size_t b) { return (b + 15) & ~(size_t)15; };
-    return padded(((size_t)n + 2 * (size_t)s) * sizeof(uint64_t)) + padded(((size_t)n + 1) * sizeof(int)) +
-           padded(((size_t)s + 1) * sizeof(SweepNode)) +
-           padded(((size_t)s + 1) * sizeof(int)) + padded(((size_t)n + 1) * 2 * sizeof(int));
-}
+namespace {
 
-int geom_cdt_segment_bounds(CdtWork& w)
-{
-    uint64_t* ev = (uint64_t*)geom_cdt_scratch(w, ((size_t)w.d + 2 * (size_t)w.s) * sizeof(uint64_t));
-    int* rank = (int*)geom_cdt_scratch(w, ((size_t)w.n + 1) * sizeof(int));
-    SweepNode* nodes = (SweepNode*)geom_cdt_scratch(w, ((size_t)w.s + 1) * sizeof(SweepNode));
-    if (!ev || !rank || !nodes) return -1;
-    int count = geom_cdt_sweep_events(w, ev, rank);
-    SweepCtx ctx{&w, nodes, 0};
+// Up to this many segments active at once the array serves.
+constexpr int kArrayActiveMax = 64;
+
+// The active segments from bottom to top in a red-black tree: any number of
+// them at a logarithmic cost per step.
+struct TreeActive {
+    CdtWork& w;
+    SweepCtx ctx;
     RbNode* root = nullptr;
-    SweepNode key{};
+
     // Besides the ordering comparisons, two segments that become neighbours
     // when a segment between them leaves are tested: the comparisons alone
     // need not ever meet two crossing segments that some other segment kept
     // apart. (A new segment was compared with its neighbours on its way in:
     // they lie on its search path.)
-    auto neighbours_meet = [&](RbNode* x, RbNode* y) {
-        return x && y && segments_meet(w, ((SweepNode*)x)->seg, ((SweepNode*)y)->seg);
-    };
-    for (int k = 0; k < count && ctx.status == 0; ++k) {
-        const int kind = (int)(ev[k] >> 32 & 3), seg = (int)(uint32_t)ev[k];
-        if (kind == 1) {
-            RbNode* x = &nodes[seg].node;
-            RbNode* p = rbtree_prev(x);
-            RbNode* q = rbtree_next(x);
-            rbtree_remove_node(&root, x, nullptr);
-            if (neighbours_meet(p, q)) ctx.status = -2;
-        } else if (kind == 3) {
-            SweepNode* sn = &nodes[seg];
-            sn->seg = seg;
-            sn->a = w.seg_end[seg][0];
-            sn->b = w.seg_end[seg][1];
-            RbNode* old = rbtree_insert(&root, &sn->node, geom_cdt_segment_compare, &ctx, nullptr);
-            if (old) ctx.status = -2;
-        } else {
-            const int vertex = w.order[ev[k] >> 34];
-            key.a = key.b = vertex;
-            // The key equals no node (that fails the run), so the segment
-            // above is the one after the segment below.
-            RbNode* lo = rbtree_last_less(root, &key.node, geom_cdt_segment_compare, &ctx, nullptr);
-            RbNode* hi = lo ? rbtree_next(lo) : rbtree_first(root);
-            w.below[vertex] = lo ? ((SweepNode*)lo)->seg : 0;
-            w.above[vertex] = hi ? ((SweepNode*)hi)->seg : 0;
-        }
+    void remove(int seg)
+    {
+        RbNode* x = &ctx.nodes[seg].node;
+        RbNode* p = rbtree_prev(x);
+        RbNode* q = rbtree_next(x);
+        rbtree_remove_node(&root, x, nullptr);
+        if (p && q && segments_meet(w, ((SweepNode*)p)->seg, ((SweepNode*)q)->seg)) ctx.status = -2;
     }
-    return ctx.status;
+    void insert(int seg)
+    {
+        SweepNode* sn = &ctx.nodes[seg];
+        sn->seg = seg;
+        sn->a = w.seg_end[seg][0];
+        sn->b = w.seg_end[seg][1];
+        if (rbtree_insert(&root, &sn->node, geom_cdt_segment_compare, &ctx, nullptr)) ctx.status = -2;
+    }
+    void query(int vertex)
+    {
+        SweepNode key{};
+        key.a = key.b = vertex;
+        // The key equals no node (that fails the run), so the segment
+        // above is the one after the segment below.
+        RbNode* lo = rbtree_last_less(root, &key.node, geom_cdt_segment_compare, &ctx, nullptr);
+        RbNode* hi = lo ? rbtree_next(lo) : rbtree_first(root);
+        w.below[vertex] = lo ? ((SweepNode*)lo)->seg : 0;
+        w.above[vertex] = hi ? ((SweepNode*)hi)->seg : 0;
+    }
+};
+
+// The same in a sorted array, for the few segments a face usually has active
+// at once: a binary search with the comparison inlined and a short move beat
+// the tree's calls through a pointer. Its searches meet the same neighbours.
+struct ArrayActive {
+    CdtWork& w;
+    int* seg;
+    int count = 0;
+    int status = 0;
+
+    // The first position whose segment lies above the key.
+    int position(int ka, int kb)
+    {
+        int lo = 0, hi = count;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            const int* e = w.seg_end[seg[mid]];
+            if (segment_order(w, ka, kb, e[0], e[1], &status) < 0) hi = mid;
+            else lo = mid + 1;
+        }
+        return lo;
+    }
+    void remove(int s)
+    {
+        int p = 0;
+        while (p < count && seg[p] != s) ++p;
+        if (p == count) return;
+        if (p > 0 && p + 1 < count && segments_meet(w, seg[p - 1], seg[p + 1])) status = -2;
+        for (int k = p; k + 1 < count; ++k) seg[k] = seg[k + 1];
+        --count;
+    }
+    void insert(int s)
+    {
+        int p = position(w.seg_end[s][0], w.seg_end[s][1]);
+        for (int k = count; k > p; --k) seg[k] = seg[k - 1];
+        seg[p] = s;
+        ++count;
+    }
+    void query(int vertex)
+    {
+        int p = position(vertex, vertex);
+        w.below[vertex] = p > 0 ? seg[p - 1] : 0;
+        w.above[vertex] = p < count ? seg[p] : 0;
+    }
+};
+
+// Vertices in sorted order; at each, the segments ending there leave, the
+// vertex is placed, then the segments starting there enter. Stops at the
+// first failure.
+template <class Active>
+int sweep(const CdtWork& w, Active& active, int& status)
+{
+    for (int k = 0; k < w.d && status == 0; ++k) {
+        const int x = w.order[k];
+        const int b = w.vs_start[x], e = w.vs_start[x + 1], r = b + w.vs_right[x];
+        for (int j = r; j < e && status == 0; ++j) active.remove(w.vs_list[j]);
+        if (status) break;
+        active.query(x);
+        for (int j = b; j < r && status == 0; ++j) active.insert(w.vs_list[j]);
+    }
+    return status;
+}
+
+}  // namespace
+
+size_t geom_cdt_sweep_scratch_bytes(int n, int s)
+{
+    // The nodes of the bounds sweep or its array, the index of the segment
+    // pass and its cursors (those two run first, the sweep after: all are counted).
+    auto padded = [](size_t b) { return (b + 15) & ~(size_t)15; };
+    return padded(std::max(((size_t)s + 1) * sizeof(SweepNode), kArrayActiveMax * sizeof(int))) +
+           padded(((size_t)s + 1) * sizeof(int)) + padded(((size_t)n + 1) * 2 * sizeof(int));
+}
+
+int geom_cdt_segment_bounds(CdtWork& w)
+{
+    // The most segments active at once decides between the array and the tree.
+    int most = 0;
+    for (int k = 0, now = 0; k < w.d; ++k) {
+        const int x = w.order[k];
+        const int right = w.vs_right[x], all = w.vs_start[x + 1] - w.vs_start[x];
+        now += right - (all - right);
+        if (now > most) most = now;
+    }
+    if (most <= kArrayActiveMax) {
+        int* seg = (int*)geom_cdt_scratch(w, (size_t)kArrayActiveMax * sizeof(int));
+        if (!seg) return -1;
+        ArrayActive active{w, seg};
+        return sweep(w, active, active.status);
+    }
+    SweepNode* nodes = (SweepNode*)geom_cdt_scratch(w, ((size_t)w.s + 1) * sizeof(SweepNode));
+    if (!nodes) return -1;
+    TreeActive active{w, SweepCtx{&w, nodes, 0}};
+    return sweep(w, active, active.ctx.status);
 }
 
 int geom_cdt_vertex_segments(CdtWork& w)

@@ -66,7 +66,6 @@ bool geom_cdt_segment_above(const CdtWork& w, int s1, int s2);
 // Merge (cdtmerge.cpp): triangulates the sorted positions a..b and returns the
 // top edge reference, 0 on failure (w.status tells why).
 int geom_triangulate_merge(CdtWork& w, int a, int b);
-void geom_cdt_triangle_free(CdtWork& w, int t);
 
 // Short path for one closed loop of kGeomCdtLoopMax corners at most
 // (cdtloop.cpp): 1 when it produced the result, 0 when the general run must
@@ -75,3 +74,10 @@ void geom_cdt_triangle_free(CdtWork& w, int t);
 constexpr int kGeomCdtLoopMax = 10;
 int geom_cdt_loop_triangulate(int* out_count, GeomTriple** out_v, GeomTriple** out_nb, GeomTriple** out_mk,
                               int n, const double (*pts)[2], const int (*segs)[2]);
+
+// Forces the segments into count triangles of the same points triangulated
+// without them (cdtflip.cpp), in place: 1 when that gave the result, 0 when
+// the general run must decide (the mesh is then undefined), -1 when memory
+// runs out.
+int geom_cdt_flip_constrain(int count, GeomTriple* v, GeomTriple* nb, GeomTriple* mk, int n,
+                            const double (*pts)[2], int s, const int (*segs)[2]);

@@ -8,7 +8,10 @@
 #include "geometry/predfilter.h"
 
 #include <cfenv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -350,6 +353,97 @@ int incircle_exact_small(double adx, double ady, double bdx, double bdy, double 
     return expansion_result(det, n);
 }
 
+// v as m * 2^k with m odd (k = INT_MAX for zero); false for a subnormal value,
+// which the expansions handle.
+bool odd_scaled(double v, uint64_t& m, int& k)
+{
+    if (v == 0.0) {
+        m = 0;
+        k = INT_MAX;
+        return true;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int e = (int)(bits >> 52 & 0x7ff);
+    if (e == 0) return false;
+    m = (bits & ((1ull << 52) - 1)) | 1ull << 52;
+    const int tz = __builtin_ctzll(m);
+    m >>= tz;
+    k = e - 1075 + tz;
+    return true;
+}
+
+// An unsigned 256-bit integer, lowest word first.
+struct Wide {
+    uint64_t w[4] = {0, 0, 0, 0};
+};
+
+using Int128 = __int128;
+using Uint128 = unsigned __int128;
+
+// acc += |a| * |b| for |a|, |b| < 2^126; the sum stays below 2^256.
+void wide_add_product(Wide& acc, Int128 a, Int128 b)
+{
+    const Uint128 ua = a < 0 ? (Uint128)-a : (Uint128)a, ub = b < 0 ? (Uint128)-b : (Uint128)b;
+    const uint64_t a0 = (uint64_t)ua, a1 = (uint64_t)(ua >> 64), b0 = (uint64_t)ub, b1 = (uint64_t)(ub >> 64);
+    const Uint128 p00 = (Uint128)a0 * b0, p01 = (Uint128)a0 * b1, p10 = (Uint128)a1 * b0, p11 = (Uint128)a1 * b1;
+    const Uint128 mid = (p00 >> 64) + (uint64_t)p01 + (uint64_t)p10;
+    const Uint128 high = (mid >> 64) + (p01 >> 64) + (p10 >> 64) + (uint64_t)p11;
+    const uint64_t product[4] = {(uint64_t)p00, (uint64_t)mid, (uint64_t)high,
+                                 (uint64_t)(high >> 64) + (uint64_t)(p11 >> 64)};
+    Uint128 carry = 0;
+    for (int i = 0; i < 4; ++i) {
+        carry += (Uint128)acc.w[i] + product[i];
+        acc.w[i] = (uint64_t)carry;
+        carry >>= 64;
+    }
+}
+
+// -1, 0 or 1 as x is less than, equal to or greater than y.
+int wide_compare(const Wide& x, const Wide& y)
+{
+    for (int i = 3; i >= 0; --i)
+        if (x.w[i] != y.w[i]) return x.w[i] < y.w[i] ? -1 : 1;
+    return 0;
+}
+
+// The in-circle sign when the coordinate differences are exact and, written
+// as integers over their common power of two, fit in 62 bits (points close
+// together far from the origin, as turned panels are): the determinant in
+// 256-bit integers. 2 when they do not fit.
+int incircle_exact_int(double adx, double ady, double bdx, double bdy, double cdx, double cdy)
+{
+    const double d[6] = {adx, ady, bdx, bdy, cdx, cdy};
+    uint64_t m[6];
+    int k[6], low = INT_MAX;
+    for (int i = 0; i < 6; ++i) {
+        if (!odd_scaled(d[i], m[i], k[i])) return 2;
+        if (k[i] < low) low = k[i];
+    }
+    int64_t x[6];
+    for (int i = 0; i < 6; ++i) {
+        if (m[i] == 0) {
+            x[i] = 0;
+            continue;
+        }
+        const int shift = k[i] - low;
+        if (64 - __builtin_clzll(m[i]) + shift > 62) return 2;
+        x[i] = (int64_t)(m[i] << shift);
+        if (d[i] < 0) x[i] = -x[i];
+    }
+    const Int128 bc = (Int128)x[2] * x[5] - (Int128)x[4] * x[3];
+    const Int128 ca = (Int128)x[4] * x[1] - (Int128)x[0] * x[5];
+    const Int128 ab = (Int128)x[0] * x[3] - (Int128)x[2] * x[1];
+    const Int128 alift = (Int128)x[0] * x[0] + (Int128)x[1] * x[1];
+    const Int128 blift = (Int128)x[2] * x[2] + (Int128)x[3] * x[3];
+    const Int128 clift = (Int128)x[4] * x[4] + (Int128)x[5] * x[5];
+    // The lifts are not negative: each term's sign is its cross product's.
+    Wide positive, negative;
+    const Int128 term[3][2] = {{alift, bc}, {blift, ca}, {clift, ab}};
+    for (const auto& t : term) wide_add_product(t[1] < 0 ? negative : positive, t[0], t[1]);
+    return -wide_compare(positive, negative);
+}
+
 // One lifted term of the in-circle determinant: (x^2 + y^2) * cross, exactly.
 int lifted_term(double* h, const double* cross, double x, double y)
 {
@@ -404,8 +498,10 @@ __attribute__((noinline)) int incircle_adapt(const double* a0, const double* b0,
     const double cdxt = diff_tail(c[0], d[0], cdx), cdyt = diff_tail(c[1], d[1], cdy);
     const bool exact_differences =
         adxt == 0.0 && adyt == 0.0 && bdxt == 0.0 && bdyt == 0.0 && cdxt == 0.0 && cdyt == 0.0;
-    if (exact_differences)
+    if (exact_differences) {
         if (int r = incircle_exact_small(adx, ady, bdx, bdy, cdx, cdy); r != 2) return r;
+        if (int r = incircle_exact_int(adx, ady, bdx, bdy, cdx, cdy); r != 2) return r;
+    }
 
     double bc[4], ca[4], ab[4];
     cross_diff(bdx, cdy, cdx, bdy, bc);

@@ -472,24 +472,28 @@ TEST(GeomCdt, IdenticalSegmentsAreOneEdge)
 
 // Crossing segments kept apart in the sweep by short segments that end before
 // the crossing: the two never meet in an ordering comparison, yet the input
-// must still be rejected.
+// must still be rejected. A few short segments or many: the sweep keeps a
+// small active set otherwise than a large one.
 TEST(GeomCdt, CrossingHiddenBehindShortSegments)
 {
-    std::vector<Pt> pts = {{0, 0}, {100, 10}, {0, 10}, {100, 0}};
-    std::vector<Seg> segs = {{1, 2}, {3, 4}};
-    for (int k = 1; k <= 6; ++k) {
-        pts.push_back({0, (double)k * 10 / 7});
-        pts.push_back({1, (double)k * 10 / 7});
-        segs.push_back({(int)pts.size() - 1, (int)pts.size()});
+    for (int shorts : {6, 90}) {
+        SCOPED_TRACE(testing::Message() << shorts << " short segments");
+        std::vector<Pt> pts = {{0, 0}, {100, 10}, {0, 10}, {100, 0}};
+        std::vector<Seg> segs = {{1, 2}, {3, 4}};
+        for (int k = 1; k <= shorts; ++k) {
+            pts.push_back({0, (double)k * 10 / (shorts + 1)});
+            pts.push_back({1, (double)k * 10 / (shorts + 1)});
+            segs.push_back({(int)pts.size() - 1, (int)pts.size()});
+        }
+        CdtRun r(pts, segs);
+        EXPECT_EQ(r.rc, -2);
+        EXPECT_EQ(r.v, nullptr);
+        // Without the crossing the same layout triangulates.
+        segs[1] = {3, 2};
+        CdtRun ok(pts, segs);
+        expect_valid_mesh(ok);
+        expect_segments_are_edges(ok);
     }
-    CdtRun r(pts, segs);
-    EXPECT_EQ(r.rc, -2);
-    EXPECT_EQ(r.v, nullptr);
-    // Without the crossing the same layout triangulates.
-    segs[1] = {3, 2};
-    CdtRun ok(pts, segs);
-    expect_valid_mesh(ok);
-    expect_segments_are_edges(ok);
 }
 
 // Edge marks by corner pair: independent of numbering.
@@ -504,6 +508,28 @@ std::set<std::array<int, 3>> marked_edges(const CdtRun& r)
     return out;
 }
 
+// One input through the short paths and, with its last segment repeated,
+// through the general run: both must give the same mesh, before and after
+// outside removal. Returns whether they triangulated it.
+bool expect_matches_general(const std::vector<Pt>& pts, const std::vector<Seg>& segs, bool segments_are_edges = true)
+{
+    CdtRun fast(pts, segs);
+    std::vector<Seg> repeated = segs;
+    repeated.push_back(repeated.back());
+    CdtRun general(pts, repeated);
+    EXPECT_EQ(fast.rc, general.rc);
+    if (fast.rc != 0 || general.rc != 0) return false;
+    expect_valid_mesh(fast);
+    if (segments_are_edges) expect_segments_are_edges(fast);
+    EXPECT_EQ(fast.shapes(), general.shapes());
+    EXPECT_EQ(marked_edges(fast), marked_edges(general));
+    std::vector<unsigned char> dup(repeated.size() - 1, 0);
+    dup.back() = 1;
+    EXPECT_EQ(fast.remove_outside(), general.remove_outside(dup));
+    EXPECT_EQ(fast.shapes(), general.shapes());
+    return true;
+}
+
 // A closed loop in every start and direction through the short path for
 // loops, and with its last segment repeated through the general run: both
 // must give the same mesh, before and after outside removal.
@@ -514,22 +540,9 @@ void expect_loop_matches_general(const std::vector<Pt>& ring, bool repeated_corn
         for (int dir = 0; dir < 2; ++dir) {
             std::vector<Pt> p;
             for (int k = 0; k < m; ++k) p.push_back(ring[(start + (dir ? m - k : k)) % m]);
-            std::vector<Seg> loop = loop_segments(1, m);
-            CdtRun fast(p, loop);
-            loop.push_back(loop.back());
-            CdtRun general(p, loop);
             SCOPED_TRACE(testing::Message() << "start " << start << " dir " << dir);
-            ASSERT_EQ(fast.rc, general.rc);
-            if (fast.rc != 0) continue;
-            expect_valid_mesh(fast);
             // A repeated corner merges into one vertex: its segment is no edge.
-            if (!repeated_corner) expect_segments_are_edges(fast);
-            EXPECT_EQ(fast.shapes(), general.shapes());
-            EXPECT_EQ(marked_edges(fast), marked_edges(general));
-            std::vector<unsigned char> dup(loop.size() - 1, 0);
-            dup.back() = 1;
-            EXPECT_EQ(fast.remove_outside(), general.remove_outside(dup));
-            EXPECT_EQ(fast.shapes(), general.shapes());
+            expect_matches_general(p, loop_segments(1, m), !repeated_corner);
         }
 }
 
@@ -601,6 +614,97 @@ TEST(GeomCdt, SmallLoopsMatchTheGeneralRun)
         SCOPED_TRACE(testing::Message() << "loop " << n);
         expect_loop_matches_general(loops[n], n == 7);
     }
+}
+
+// Larger faces: the points alone first, then the segments flipped in. With
+// the last segment repeated the general run decides; both must agree before
+// and after outside removal, on ties, collinear corners and bad input too.
+TEST(GeomCdt, LargeFacesMatchTheGeneralRun)
+{
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> u(0, 1);
+    struct Face {
+        std::vector<Pt> pts;
+        std::vector<Seg> segs;
+    };
+    auto loop_add = [](Face& f, const std::vector<Pt>& ring) {
+        for (Seg s : loop_segments((int)f.pts.size() + 1, (int)ring.size())) f.segs.push_back(s);
+        f.pts.insert(f.pts.end(), ring.begin(), ring.end());
+    };
+    auto turned = [](const std::vector<Pt>& ring, double a, double x) {
+        std::vector<Pt> out;
+        const double c = std::cos(a), sn = std::sin(a);
+        for (Pt p : ring) out.push_back({x + p[0] * c - p[1] * sn, p[0] * sn + p[1] * c});
+        return out;
+    };
+    std::vector<Face> faces;
+    for (int k = 0; k < 60; ++k) {
+        // Stars of 11 to 200 corners; every third on a coarse grid (ties,
+        // collinear corners, folds), every fourth with loose points inside.
+        int n = 11 + (int)(rng() % 190);
+        const bool grid = k % 3 == 0;
+        Face f;
+        std::vector<Pt> ring;
+        for (int j = 0; j < n; ++j) {
+            double a = 6.283185307179586 * (j + 0.8 * u(rng)) / n, r = (j % 2 ? 300 : 1000) * (0.9 + 0.2 * u(rng));
+            Pt p{r * std::cos(a), r * std::sin(a)};
+            if (grid) p = {std::round(p[0] / 50) * 50, std::round(p[1] / 50) * 50};
+            if (std::find(ring.begin(), ring.end(), p) == ring.end()) ring.push_back(p);
+        }
+        loop_add(f, grid ? ring : turned(ring, 6.3 * u(rng), 5000 * u(rng)));
+        if (k % 4 == 1)
+            for (int j = 0; j < 20; ++j) f.pts.push_back({(u(rng) - 0.5) * 300, (u(rng) - 0.5) * 300});
+        if (k % 6 == 0)  // a block of grid points inside: squares on one circle everywhere
+            for (int j = 0; j < 16; ++j) f.pts.push_back({50.0 * (j % 4) - 75, 50.0 * (j / 4) - 75});
+        faces.push_back(f);
+    }
+    for (int steps = 3; steps < 30; steps += 4) {
+        // A staircase on the unit grid: its corners and steps tie everywhere.
+        Face f;
+        std::vector<Pt> ring = {{0, 0}, {(double)steps, 0}};
+        for (int j = steps; j > 0; --j) {
+            ring.push_back({(double)j, (double)(steps - j + 1)});
+            ring.push_back({(double)j - 1, (double)(steps - j + 1)});
+        }
+        loop_add(f, ring);
+        faces.push_back(f);
+    }
+    for (int k = 0; k < 200; ++k) {
+        // Panels with cut-outs, turned or square to the axes: each cut-out then
+        // has its corners on one circle. Listed in reverse they are no loops
+        // in a row, which would send them to the general run at once.
+        Face f;
+        const double a = k % 2 ? 6.3 * u(rng) : 0;
+        loop_add(f, turned({{0, 0}, {1200, 0}, {1200, 600}, {0, 600}}, a, 0));
+        for (int j = 0; j < 3; ++j) {
+            double x0 = 400 * j + 20 + 100 * u(rng), y0 = 20 + 200 * u(rng);
+            loop_add(f, turned({{x0, y0}, {x0, y0 + 300}, {x0 + 250, y0 + 300}, {x0 + 250, y0}}, a, 0));
+        }
+        if (k % 4 == 2) std::reverse(f.segs.begin(), f.segs.end());
+        faces.push_back(f);
+        if (k >= 20) continue;
+        Face band;
+        std::vector<Pt> ring;
+        const int half = 10 + (int)(rng() % 60);
+        for (int j = 0; j < half; ++j) ring.push_back({40.0 * j, 100 * std::sin(j * 0.7)});
+        for (int j = half - 1; j >= 0; --j) ring.push_back({40.0 * j, 260 + 100 * std::sin(j * 0.7 + k)});
+        loop_add(band, k % 2 ? turned(ring, 6.3 * u(rng), 0) : ring);
+        faces.push_back(band);
+    }
+    Face crossing;  // a loop that crosses itself: rejected either way
+    loop_add(crossing, {{0, 0}, {10, 0}, {10, 10}, {5, -5}, {4, 8}, {3, 2}, {2, 9}, {1, 1}, {0, 9}, {-1, 5}, {-2, 2}});
+    faces.push_back(crossing);
+    Face on_segment = faces[0];  // a loose point on one of the loop's segments (on the grid: exact)
+    const Pt a = on_segment.pts[0], b = on_segment.pts[1];
+    on_segment.pts.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2});
+    faces.push_back(on_segment);
+
+    int checked = 0;
+    for (size_t k = 0; k < faces.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "face " << k);
+        checked += expect_matches_general(faces[k].pts, faces[k].segs);
+    }
+    EXPECT_GT(checked, 250);
 }
 
 TEST(GeomCdt, OutOfMemoryGivesMinusOneAndEmptyOutputs)

@@ -112,6 +112,44 @@ TEST(GeomPredicates, NearDegenerateMatchesExactArithmetic)
     EXPECT_GT(zeros, 0);  // the sample really reaches exact degeneracy
 }
 
+// Corners of turned rectangles and points on circles, far from the origin:
+// the differences are exact, the corners lie on one circle up to rounding,
+// and the exact stages decide. Integer points on a circle of radius 5 at
+// scales and offsets that keep them exact tie for real.
+TEST(GeomPredicates, InCircleNearTiesFarFromTheOrigin)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> u(0, 1);
+    int mismatches = 0, ties = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const double scale = std::ldexp(1.0, (int)(rng() % 40) - 20), a = 6.3 * u(rng);
+        const double cx = (u(rng) - 0.5) * 1e4 * scale, cy = (u(rng) - 0.5) * 1e4 * scale;
+        P q[4];
+        if (i % 3 == 0) {
+            // Odd multipliers of up to 30 or 50 bits: products too long for one double.
+            const P ring[8] = {{5, 0}, {3, 4}, {0, 5}, {-4, 3}, {-5, 0}, {-3, -4}, {0, -5}, {4, -3}};
+            const double c0 = std::round(cx / scale) * scale, c1 = std::round(cy / scale) * scale;
+            const double mult = (double)(rng() % (i % 2 ? 1ull << 30 : 1ull << 50) | 1) * scale;
+            for (P& p : q) {
+                const P& r = ring[rng() % 8];
+                p = {c0 + r.x * mult, c1 + r.y * mult};
+            }
+        } else {
+            const double w = (10 + 2000 * u(rng)) * scale, h = (10 + 1000 * u(rng)) * scale;
+            const P corner[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            for (int k = 0; k < 4; ++k)
+                q[k] = {cx + corner[k].x * std::cos(a) - corner[k].y * std::sin(a),
+                        cy + corner[k].x * std::sin(a) + corner[k].y * std::cos(a)};
+            if (i % 3 == 2) std::swap(q[1], q[3]);
+        }
+        const int want = exactref::incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p());
+        mismatches += geom_incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p()) != want;
+        ties += want == 0;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(ties, 100);
+}
+
 TEST(GeomPredicates, IncircleOfIntegerGrid)
 {
     // Small integer points: every sign is known exactly by the reference.
