@@ -29,12 +29,12 @@ COmCheckListBox::COmCheckListBox(wxWindow* parent, wxWindowID id, const wxPoint&
     Bind(wxEVT_MOTION, &COmCheckListBox::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
         hot_row_ = -1;
+        captured_row_ = -1;  // a release outside the list is never seen: the press is forgotten
         RefreshAll();
         e.Skip();
     });
     Bind(wxEVT_LEFT_DOWN, &COmCheckListBox::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &COmCheckListBox::OnLeftUp, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { captured_row_ = -1; });
     Bind(wxEVT_KEY_DOWN, &COmCheckListBox::OnKeyDown, this);
 }
 
@@ -123,8 +123,8 @@ void COmCheckListBox::OnLeftDown(wxMouseEvent& event)
 {
     const int row = VirtualHitTest(event.GetY());
     if (row == wxNOT_FOUND || !IsOverCheckBox(row, event.GetPosition())) return event.Skip();
-    // The box takes the press; the selection stays as it is.
-    if (!HasCapture()) CaptureMouse();
+    // The box takes the press; the selection stays as it is. No mouse capture: the toolkit's
+    // capture stack is process-wide, and a grab the server refuses leaves it out of step.
     captured_row_ = row;
 }
 
@@ -133,7 +133,6 @@ void COmCheckListBox::OnLeftUp(wxMouseEvent& event)
     if (captured_row_ < 0) return event.Skip();
     const int row = captured_row_;
     captured_row_ = -1;
-    if (HasCapture()) ReleaseMouse();
     if (IsOverCheckBox(row, event.GetPosition())) ToggleWithSelection(row);
 }
 
