@@ -9,6 +9,7 @@
 #include "ogl2/oglhatch.h"
 #include "ogl2/oglpass.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/oglsection.h"
 #include "ogl2/pentex.h"
 
 namespace {
@@ -84,6 +85,11 @@ void hidden_edges(const Ogl2PassCall* c)
 void edges(const Ogl2PassCall* c) { ogl2_pass_edges_and_section_lines(c->model, c->display, c->state); }
 void points(const Ogl2PassCall* c) { ogl2_pass_points(c->display, c->state, c->arg); }
 void hatch(const Ogl2PassCall* c) { ogl2_render_project_schraffuren(c->model, c->display, c->state); }
+void clip_box_stencil(const Ogl2PassCall* c) { ogl2_pass_clip_box_stencil(c->state, c->arg); }
+void section_faces(const Ogl2PassCall* c)
+{
+    ogl2_pass_section_faces(ogl2_gpu_store(), uint32_t(c->display->render_flags), c->state, c->arg);
+}
 void refpoints(const Ogl2PassCall* c) { ogl2_pass_reference_points(c->display, c->state, c->arg); }
 
 }  // namespace
@@ -99,6 +105,8 @@ void ogl2_render_passes_register()
         {PASS_CLIP_BLOCK_UPDATE, clip_block},
         {PASS_AXES_DRAW, axes_draw},
         {PASS_ABUFFER_CREATE, abuffer_create},
+        {PASS_CLIPBOX_STENCIL, clip_box_stencil},
+        {PASS_SECT_FACES, section_faces},
         {PASS_FACES, faces},
         {PASS_ABUFFER_RESOLVE, abuffer_resolve},
         {PASS_ABUFFER_CLEAR, abuffer_clear},
