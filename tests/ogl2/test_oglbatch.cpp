@@ -24,17 +24,13 @@ struct OglBatch : SceneGl {
     void SetUp() override
     {
         SceneGl::SetUp();
-        ogl2_builtin_textures_create();
         pen_screen_color_set(model(), 5, 1, 0.5, 0);
         pen_screen_color_set(model(), 6, 0, 0, 1);
-        ogl2_pen_textures_invalidate();
-        ogl2_pen_color_texture_update_model(model());
-        ogl2_pen_width_texture_update_mode(model(), 0);
+        scenegl::fixed_pens_setup(model());
     }
     void TearDown() override
     {
-        ogl2_pen_textures_free();
-        ogl2_builtin_textures_free();
+        scenegl::fixed_pens_free();
         SceneGl::TearDown();
     }
 };

@@ -31,11 +31,8 @@ struct PrimBatch : SceneGl {
     void SetUp() override
     {
         SceneGl::SetUp();
-        ogl2_builtin_textures_create();
         pen_screen_color_set(model(), 5, 1, 0, 0);
-        ogl2_pen_textures_invalidate();
-        ogl2_pen_color_texture_update_model(model());
-        ogl2_pen_width_texture_update_mode(model(), 0);
+        scenegl::fixed_pens_setup(model());
         fbo = std::make_unique<TestFbo>(N, N);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -49,8 +46,7 @@ struct PrimBatch : SceneGl {
     {
         ogl2_batch_free(&b);
         fbo.reset();
-        ogl2_pen_textures_free();
-        ogl2_builtin_textures_free();
+        scenegl::fixed_pens_free();
         SceneGl::TearDown();
     }
     std::vector<uint8_t> pixels()
