@@ -5,6 +5,7 @@
 
 #include "ogl2/gpustore.h"
 #include "ogl2/oglaxesdraw.h"
+#include "ogl2/oglextras.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/oglhatch.h"
 #include "ogl2/oglpass.h"
@@ -90,6 +91,10 @@ void section_faces(const Ogl2PassCall* c)
 {
     ogl2_pass_section_faces(ogl2_gpu_store(), uint32_t(c->display->render_flags), c->state, c->arg);
 }
+void extras(const Ogl2PassCall* c)
+{
+    ogl2_pass_extras(c->model, *c->display, c->canvas, *c->record, *c->rect, *c->transform, c->sheet, c->entity);
+}
 void refpoints(const Ogl2PassCall* c) { ogl2_pass_reference_points(c->display, c->state, c->arg); }
 
 }  // namespace
@@ -118,6 +123,7 @@ void ogl2_render_passes_register()
         {PASS_POINTS, points},
         {PASS_REFPOINTS, refpoints},
         {PASS_AXES_DRAW_DEPTH, axes_depth},
+        {PASS_EXTRAS, extras},
         {PASS_ABUFFER_FREE, abuffer_free},
     };
     for (const auto& row : table) ogl2_render_pass_set(row.pass, row.fn);
