@@ -216,6 +216,29 @@ TEST_F(OglOverlay, RulerTicks)
     }
 }
 
+// In perspective the y axis vanishes at the view's centre, 5 cursor units (50 pixels)
+// right of the cursor: its stroke runs solid to 4 units, then fades part of the way
+// (between full and faded alpha) and ends at the vanishing point.
+TEST_F(OglOverlay, AxisStrokeEndsAtNearVanishingPoint)
+{
+    const double eye[3] = {0, -1000, 0}, target[3] = {0, 0, 0};
+    ogl2_view_modelview_look_at(&vt, eye, target, 0);
+    ogl2_view_projection_set(&vt, VT_PERSPECTIVE, -50, 50, -5, 5, 10, 20000);
+    ogl2_view_combined_update(&vt);
+    axes = ViewAxes{};
+    axes.axes[1][1] = 1;  // the other two axes are left out (zero)
+    given.shape_bits = CURSOR_AXIS_STROKES;
+    given.mouse_x = 0.45, given.mouse_y = 50.5 / H;
+    draw();
+    const std::vector<uint8_t> p = pixels();
+    // Blended over transparent black the written alpha is the stroke's alpha squared.
+    auto level = [&](int x) { return std::sqrt(p[size_t(50 * W + x) * 4 + 3] / 255.0); };
+    EXPECT_NEAR(level(475), 1.0, 0.01) << "solid from 1 to 4 units";
+    EXPECT_GT(level(498), 0.7) << "above the faded alpha of one half";
+    EXPECT_LT(level(498), 0.95);
+    EXPECT_EQ(level(504), 0) << "nothing beyond the vanishing point";
+}
+
 TEST_F(OglOverlay, WhichViewsNeedARepaint)
 {
     const struct {
