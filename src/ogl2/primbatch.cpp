@@ -199,10 +199,6 @@ int ogl2_batch_init(ProjectModel* model, PrimBatcher* b, double line_scale, cons
     b->linetype = 1;
     b->line_width = 1.0f;
     b->point_size = 7.0f;
-    // The stream buffer starts with a full block's store, so every flush only updates it.
-    b->stream.byte_count = PRIM_BLOCK_BYTES;
-    ogl2_array_buffer_upload(&b->stream, GL_STREAM_DRAW, GL_UPLOAD_UNBIND);
-    b->stream.byte_count = 0;
     if (model) ogl2_linetype_textures_build(model);
     b->rect = rect;
     b->saved = b->working = transform;
@@ -258,8 +254,6 @@ void ogl2_batch_free(PrimBatcher* b)
     if (!b->start) return;
     ogl2_batch_flush(b);
     if (b->own_texture) glDeleteTextures(1, &b->own_texture);
-    b->stream.data = nullptr;  // the block is not the buffer's to free
-    ogl2_array_buffer_free(&b->stream);
     mem_heap_free(b->start);
     std::memset(b, 0, sizeof *b);
 }
@@ -268,13 +262,10 @@ void ogl2_batch_flush(PrimBatcher* b)
 {
     if (!b->start || b->write == b->start) return;
     const int bytes = int(b->write - b->start) & ~3;
-    b->stream.byte_count = bytes;
-    b->stream.data = b->start;
-    // Without a buffer object (or after a failed upload) the arrays read the block.
-    const bool buffered = ogl2_array_buffer_upload(&b->stream, GL_STREAM_DRAW, 0) == 0;
-    b->stream.data = nullptr;
-    const char* base = buffered ? nullptr : reinterpret_cast<const char*>(b->start);
-    if (!buffered) glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The arrays read the block itself: the driver copies it into its own upload ring,
+    // which costs less than updating a buffer object the last draw may still read.
+    const char* base = reinterpret_cast<const char*>(b->start);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
     matrices_load(b->working);
     const int n = bytes / PRIM_VERTEX_BYTES;
@@ -282,7 +273,6 @@ void ogl2_batch_flush(PrimBatcher* b)
     else draw_lines(b, base, n);
     ++b->draw_calls;
     matrices_load(b->saved);
-    if (b->stream.name) glBindBuffer(GL_ARRAY_BUFFER, 0);
     // The current point goes on at the start: a polyline continues across flushes.
     std::memmove(b->start, b->write, PRIM_VERTEX_BYTES);
     b->write = b->start;

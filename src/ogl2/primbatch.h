@@ -8,7 +8,6 @@
 
 #include "geometry/oglrect.h"
 #include "geometry/oglview.h"
-#include "ogl2/oglbuffer.h"
 
 struct DisplayRecord;
 struct ImageInfo;
@@ -40,7 +39,6 @@ struct PrimBatcher {
     const uint8_t* own_pixels;
     int32_t own_width, own_height;
     uint64_t own_hash;
-    GlArrayBuffer stream;
     ViewRect rect;
     ViewTransform working, saved;
     int64_t draw_calls;  // flushes that drew, for statistics
@@ -74,7 +72,7 @@ int ogl2_batch_init_plot(ProjectModel* model, PrimBatcher* b, const ViewRect& re
 // The view's user coordinate system.
 int ogl2_batch_init_user_axes(ProjectModel* model, PrimBatcher* b, const ViewRect& rect,
                               const ViewTransform& transform, const ViewAxes& axes, const DisplayRecord& display);
-// Flushes, deletes the own texture, frees the block and the stream buffer; zeroes b.
+// Flushes, deletes the own texture, frees the block; zeroes b.
 void ogl2_batch_free(PrimBatcher* b);
 void ogl2_batch_flush(PrimBatcher* b);
 
