@@ -2,6 +2,11 @@
 #include "lib/fp64.glsl"
 #include "lib/trafo.glsl"
 #include "lib/clip.glsl"
+// The cuts are clipped here against every plane but their own: written distances would
+// cut a line lying on its own plane where the driver clips by every distance written.
+#ifndef OGL2_NO_CLIP_OUT
+#define OGL2_NO_CLIP_OUT 1
+#endif
 #include "lib/clipout.glsl"
 #include "lib/pen.glsl"
 #include "lib/extrude.glsl"

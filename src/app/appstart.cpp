@@ -23,6 +23,7 @@
 #include "app/menumain.h"
 #include "model/optload.h"
 #include "app/appopen.h"
+#include "app/appoverlay.h"
 #include "app/appnews.h"
 #include "app/oglprojclick.h"
 #include "app/projinfo.h"
@@ -58,6 +59,7 @@
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglstart.h"
+#include "ogl2/ogloverlay.h"
 #include "ogl2/viewhook.h"
 #include "platform/workpool.h"
 #include "projfile/pfviewhook.h"
@@ -209,6 +211,7 @@ void app_view_hooks_install()
     ogl2_proj_display_allowed_set([](ViewRef ref, int action) { return input_view_action_allowed(&ref, action); });
     ogl2_view_hooks_set(view_proj_hooks());
     ogl2_view_menu_hooks_set(&view_menu_hooks);
+    ogl2_overlay_input_hook_set(app_overlay_input_fill);
 }
 
 }  // namespace

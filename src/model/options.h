@@ -43,6 +43,7 @@ struct IntList;
     X(command_flag_2, 0)                                                                          \
     X(object_edges_line_width, -1)     /* "globale_zeichendicken.objektkante" */                 \
     X(cursor_line_width, 0)            /* "globale_zeichendicken.cursor" */                      \
+    X(cursor_fade, 0)                  /* the cursor's axis strokes fade out to nothing */        \
     X(axis_cross_line_width, 2)        /* "globale_zeichendicken.achsenkreuz" */                 \
     X(grid_line_width, 1)              /* "globale_zeichendicken.raster" */                      \
     X(gizmo_line_width, 2)             /* "globale_zeichendicken.gizmo_dicke" */                 \

@@ -36,7 +36,26 @@ struct PointBatch {
     GlArrayBuffer vertices;
 };
 
+// One end of a segment for the line-batch builder, two per segment, start first.
+// Flags 1, 2, 4 are the classes; 8 fans the record out into a triangle across the
+// segment along offset (the other record and a side point).
+struct GeomBatchVertex {
+    int32_t flags;
+    float position[3];
+    int32_t pen_coord;  // pen number the vertex looks its colour up by
+    int32_t pen;
+    int32_t width_extra;
+    int32_t linetype;
+    float dash;
+    float offset[3];
+};
+enum : int32_t { GEOM_VERTEX_FAN = 8 };
+
 void ogl2_geom_batch_init(GeomBatch& batch);
+// Builds the batch from count records: segments sorted into ranges of one fan flag, line
+// type, pen, width extra and classes 4 and 2, uploaded as one block. 0 (count 0 gives a
+// built, empty batch); -1 out of memory, the batch then empty and not built.
+int ogl2_geom_batch_build(GeomBatch& batch, int count, const GeomBatchVertex* records);
 // Frees the ranges and the vertex data, then as init.
 void ogl2_geom_batch_reset(GeomBatch& batch);
 // Draws the ranges whose class bits lie inside filter, scaled about origin; stencil bit

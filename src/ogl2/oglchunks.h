@@ -51,6 +51,23 @@ inline int normal_attrib(int loc, int stride, int offset, int* top)
     return 12;
 }
 
+// Face vertices: slot texel, position, normal, texture coordinates when the key says
+// so, pens (the face pass, the depth pre-pass and the section lines).
+inline void ogl2_vao_setup_faces(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
+{
+    const int vs = c.stride / 3;
+    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, vs, 0, top);
+    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, vs, 4, top);
+    int next = 16 + normal_attrib(p->attr_normal, vs, 16, top);
+    if (key[2] & FACE_KEY_TEXTURED) {
+        attrib(p->attr_texcoord, 2, GL_FLOAT, false, false, vs, next, top);
+        next += 8;
+    } else {
+        attrib_off(p->attr_texcoord);
+    }
+    attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, vs, next, top);
+}
+
 using VaoSetup = void (*)(const ShaderProgram*, const GpuChunkInfo&, const int32_t*, int*);
 
 struct LoopResult {

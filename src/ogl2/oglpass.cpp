@@ -18,27 +18,13 @@
 #include "ogl2/oglframe.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/oglsection.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/ogltrafoblk.h"
 
 namespace {
 
 using namespace ogl2_chunks;
-
-void ogl2_vao_setup_faces(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
-{
-    const int vs = c.stride / 3;
-    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, vs, 0, top);
-    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, vs, 4, top);
-    int next = 16 + normal_attrib(p->attr_normal, vs, 16, top);
-    if (key[2] & FACE_KEY_TEXTURED) {
-        attrib(p->attr_texcoord, 2, GL_FLOAT, false, false, vs, next, top);
-        next += 8;
-    } else {
-        attrib_off(p->attr_texcoord);
-    }
-    attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, vs, next, top);
-}
 
 void vao_setup_edges(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
 {
@@ -308,6 +294,7 @@ int ogl2_pass_edges_and_section_lines(ProjectModel*, const DisplayRecord* displa
 {
     if (display->plot_options & 0x2) return 0;
     ogl2_pass_edges(ogl2_gpu_store(), state, display->pen_scale, (display->render_flags & RENDER_EDGES) ? 7 : 6);
+    if (state->clip_box_active) ogl2_pass_section_lines(ogl2_gpu_store(), state);
     return 0;
 }
 
@@ -353,12 +340,14 @@ void ogl2_pass_reference_points(const DisplayRecord* display, const ViewRenderSt
     ogl2_pass_point_kind(display, state, mode, GEOM_REFPOINTS);
 }
 
-void ogl2_fullscreen_fan_draw()
+void ogl2_vertex_index_draw(unsigned mode, int count)
 {
     GLuint vao = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glDrawArrays(mode, 0, count);
     glBindVertexArray(0);
     glDeleteVertexArrays(1, &vao);
 }
+
+void ogl2_fullscreen_fan_draw() { ogl2_vertex_index_draw(GL_TRIANGLE_FAN, 4); }

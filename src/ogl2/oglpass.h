@@ -47,3 +47,5 @@ void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* s
 // Full-viewport quad of the programs that make their corners from the vertex index
 // (A-buffer resolve and clear, panoramas).
 void ogl2_fullscreen_fan_draw();
+// count vertices of programs that need no attributes, through an empty vertex array.
+void ogl2_vertex_index_draw(unsigned mode, int count);

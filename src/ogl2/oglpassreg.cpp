@@ -5,10 +5,12 @@
 
 #include "ogl2/gpustore.h"
 #include "ogl2/oglaxesdraw.h"
+#include "ogl2/oglextras.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/oglhatch.h"
 #include "ogl2/oglpass.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/oglsection.h"
 #include "ogl2/pentex.h"
 
 namespace {
@@ -84,6 +86,15 @@ void hidden_edges(const Ogl2PassCall* c)
 void edges(const Ogl2PassCall* c) { ogl2_pass_edges_and_section_lines(c->model, c->display, c->state); }
 void points(const Ogl2PassCall* c) { ogl2_pass_points(c->display, c->state, c->arg); }
 void hatch(const Ogl2PassCall* c) { ogl2_render_project_schraffuren(c->model, c->display, c->state); }
+void clip_box_stencil(const Ogl2PassCall* c) { ogl2_pass_clip_box_stencil(c->state, c->arg); }
+void section_faces(const Ogl2PassCall* c)
+{
+    ogl2_pass_section_faces(ogl2_gpu_store(), uint32_t(c->display->render_flags), c->state, c->arg);
+}
+void extras(const Ogl2PassCall* c)
+{
+    ogl2_pass_extras(c->model, *c->display, c->canvas, *c->record, *c->rect, *c->transform, c->sheet, c->entity);
+}
 void refpoints(const Ogl2PassCall* c) { ogl2_pass_reference_points(c->display, c->state, c->arg); }
 
 }  // namespace
@@ -99,6 +110,8 @@ void ogl2_render_passes_register()
         {PASS_CLIP_BLOCK_UPDATE, clip_block},
         {PASS_AXES_DRAW, axes_draw},
         {PASS_ABUFFER_CREATE, abuffer_create},
+        {PASS_CLIPBOX_STENCIL, clip_box_stencil},
+        {PASS_SECT_FACES, section_faces},
         {PASS_FACES, faces},
         {PASS_ABUFFER_RESOLVE, abuffer_resolve},
         {PASS_ABUFFER_CLEAR, abuffer_clear},
@@ -110,6 +123,7 @@ void ogl2_render_passes_register()
         {PASS_POINTS, points},
         {PASS_REFPOINTS, refpoints},
         {PASS_AXES_DRAW_DEPTH, axes_depth},
+        {PASS_EXTRAS, extras},
         {PASS_ABUFFER_FREE, abuffer_free},
     };
     for (const auto& row : table) ogl2_render_pass_set(row.pass, row.fn);

@@ -2,6 +2,6 @@
 // window register them; tests register their own recorders in their place.
 #pragma once
 
-// Registers the frame preparation, the face, edge, point and A-buffer passes; stages of
+// Registers the frame preparation, the face, section, edge, point and A-buffer passes; stages of
 // other modules stay.
 void ogl2_render_passes_register();

@@ -21,6 +21,7 @@
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/ogltexcache.h"
+#include "ogl2/pentex.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -151,6 +152,20 @@ inline std::vector<Edge> cube_edges(const std::vector<std::vector<int>>& faces)
                     if (g != f && faces[g][j] == b && faces[g][(j + 1) % 4] == a) out.push_back({a, b, f + 1, g + 1});
         }
     return out;
+}
+
+// The built-in textures and the model's pen textures that fixed-function drawing reads.
+inline void fixed_pens_setup(ProjectModel* m)
+{
+    ogl2_builtin_textures_create();
+    ogl2_pen_textures_invalidate();
+    ogl2_pen_color_texture_update_model(m);
+    ogl2_pen_width_texture_update_mode(m, 0);
+}
+inline void fixed_pens_free()
+{
+    ogl2_pen_textures_free();
+    ogl2_builtin_textures_free();
 }
 
 } // namespace scenegl

@@ -7,6 +7,7 @@
 #include "core/memheap.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/pentex.h"
+#include "support/failalloc.h"
 
 #include "scenegl.h"
 #include "testfbo.h"
@@ -24,17 +25,13 @@ struct OglBatch : SceneGl {
     void SetUp() override
     {
         SceneGl::SetUp();
-        ogl2_builtin_textures_create();
         pen_screen_color_set(model(), 5, 1, 0.5, 0);
         pen_screen_color_set(model(), 6, 0, 0, 1);
-        ogl2_pen_textures_invalidate();
-        ogl2_pen_color_texture_update_model(model());
-        ogl2_pen_width_texture_update_mode(model(), 0);
+        scenegl::fixed_pens_setup(model());
     }
     void TearDown() override
     {
-        ogl2_pen_textures_free();
-        ogl2_builtin_textures_free();
+        scenegl::fixed_pens_free();
         SceneGl::TearDown();
     }
 };
@@ -158,4 +155,69 @@ TEST_F(OglBatch, PointGroupsAndTheStarSprite)
     ogl2_point_batch_reset(b);
     EXPECT_EQ(b.vertices.data, nullptr);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+namespace {
+
+GeomBatchVertex end(float x, float y, int pen, int linetype, int flags = 0)
+{
+    GeomBatchVertex v{};
+    v.flags = flags, v.position[0] = x, v.position[1] = y, v.pen_coord = v.pen = pen, v.linetype = linetype;
+    return v;
+}
+
+std::vector<float> buffer_floats(const GeomBatch& b)
+{
+    std::vector<float> out(size_t(b.vertices.byte_count) / 4);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vertices.name);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, b.vertices.byte_count, out.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return out;
+}
+
+} // namespace
+
+// Segments of one style share a range whatever their order; a fanned segment adds the
+// other end and a side point across it for each of its records.
+TEST_F(OglBatch, BuildSortsIntoRangesAndFans)
+{
+    const GeomBatchVertex plain[6] = {end(0, 0, 5, 1), end(1, 0, 5, 1), end(0, 1, 6, 1),
+                                      end(1, 1, 6, 1), end(0, 2, 5, 1), end(1, 2, 5, 1)};
+    GeomBatch b;
+    ogl2_geom_batch_init(b);
+    ASSERT_EQ(ogl2_geom_batch_build(b, 6, plain), 0);
+    EXPECT_EQ(b.built, 1);
+    ASSERT_EQ(b.range_count, 2);
+    EXPECT_EQ(b.ranges[0].pen, 5);
+    EXPECT_EQ(b.ranges[0].vertex_count, 4);
+    EXPECT_EQ(b.ranges[1].first_vertex, 4);
+    EXPECT_EQ(b.class_mask, 1) << "no class given: class 1";
+    GeomBatchVertex fan[2] = {end(0, 0, 5, 1, GEOM_VERTEX_FAN), end(2, 0, 5, 1, GEOM_VERTEX_FAN)};
+    fan[0].offset[2] = fan[1].offset[2] = 1;
+    ASSERT_EQ(ogl2_geom_batch_build(b, 2, fan), 0);
+    ASSERT_EQ(b.range_count, 1);
+    EXPECT_EQ(b.ranges[0].vertex_count, 6);
+    const std::vector<float> f = buffer_floats(b);
+    // Side points: z x (2, 0, 0) = (0, 2, 0) off the start, minus (0, -2, 0) off the end.
+    EXPECT_FLOAT_EQ(f[2 * 3 + 1], 2);
+    EXPECT_FLOAT_EQ(f[5 * 3 + 0], 2);
+    EXPECT_FLOAT_EQ(f[5 * 3 + 1], 2);
+    ogl2_geom_batch_reset(b);
+}
+
+TEST_F(OglBatch, BuildEmptyAndOutOfMemory)
+{
+    GeomBatch b;
+    ogl2_geom_batch_init(b);
+    ASSERT_EQ(ogl2_geom_batch_build(b, 0, nullptr), 0);
+    EXPECT_EQ(b.built, 1);
+    EXPECT_EQ(b.range_count, 0);
+    const GeomBatchVertex two[2] = {end(0, 0, 5, 1), end(1, 0, 5, 1)};
+    {
+        FailAlloc fail(1, true);
+        EXPECT_EQ(ogl2_geom_batch_build(b, 2, two), -1);
+    }
+    EXPECT_EQ(b.built, 0);
+    EXPECT_EQ(b.range_count, 0);
+    EXPECT_EQ(b.vertices.byte_count, 0);
 }

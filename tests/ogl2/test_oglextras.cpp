@@ -1,0 +1,111 @@
+// The extras stage calls the annotation drawers in their order through one OpenGL draw
+// sink, leaves the symbols and labels out for a section cut-out, and traces each step.
+#include "ogl2/oglextras.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "annotation/annview.h"
+#include "annotation/drawsink.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
+#include "ogl2/ogldisprec.h"
+#include "ogl2/oglsink.h"
+#include "support/evlogring.h"
+
+#include "scenegl.h"
+#include "testfbo.h"
+
+namespace {
+
+using scenegl::SceneGl;
+
+std::vector<std::string> calls;
+std::vector<const DrawSink*> sinks;
+
+void note_call(const char* name, const DrawSink* sink)
+{
+    calls.push_back(name);
+    if (sink) sinks.push_back(sink);
+}
+
+struct OglExtras : SceneGl {};
+
+TEST_F(OglExtras, DrawersInOrderThroughOneSink)
+{
+    TestFbo fbo(32, 32);
+    scenegl::fixed_pens_setup(model());
+    ViewRect rect{0, 0, 32, 32, 1.0};
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_set(&vt, VT_ORTHO, 0, 32, 0, 32, -1, 1);
+    ViewRecord record;
+    ogl2_view_record_init(&record);
+    DisplayRecord display{};
+    display.pen_scale = 1;
+    AnnotDrawRecorder old = annot_draw_recorder_set(note_call);
+    const struct {
+        int section;
+        std::vector<std::string> calls;
+    } rows[] = {
+        {0,
+         {"dim_draw_all", "sect_lines_draw", "sect_titles_draw", "symbol_draw_all", "text_draw_all", "leader_draw_all",
+          "annot_part_labels_build", "annot_part_labels_draw", "annot_part_labels_free", "annot_measure_arrows_draw"}},
+        {5, {"dim_draw_all", "sect_lines_draw", "sect_titles_draw", "text_draw_all", "leader_draw_all"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.section);
+        calls.clear(), sinks.clear();
+        display.section_number = r.section;
+        EvlogTestRing ring(1u << 16, 64);
+        EXPECT_EQ(ogl2_pass_extras(model(), display, nullptr, record, rect, vt, 0, 0), 0);
+        EXPECT_EQ(calls, r.calls);
+        ASSERT_FALSE(sinks.empty());
+        for (const DrawSink* s : sinks) EXPECT_EQ(s, sinks[0]) << "one sink";
+        const std::string stage = "render_ogl2_proj _one_sample ";
+        std::vector<std::string> steps;
+        for (const EvlogRecord& e : ring.records())
+            if (e.fields.size() == 2 && e.fields[0].text8 == "OpenGL Marker" && e.fields[1].text8.rfind(stage, 0) == 0)
+                steps.push_back(e.fields[1].text8.substr(stage.size()));
+        std::reverse(steps.begin(), steps.end());  // the ring lists the newest first
+        EXPECT_EQ(steps, (std::vector<std::string>{"8 b", "8 c", "8 d", "8 e", "8 f", "9"}));
+    }
+    annot_draw_recorder_set(old);
+    scenegl::fixed_pens_free();
+}
+
+// The sink draws in view-window units: a line and a filled polygon.
+TEST_F(OglExtras, GlSinkDraws)
+{
+    TestFbo fbo(32, 32);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    scenegl::fixed_pens_setup(model());
+    ViewRect rect{0, 0, 32, 32, 1.0};
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_set(&vt, VT_ORTHO, 0, 64, 0, 64, -1, 1);  // two units a pixel
+    DisplayRecord display{};
+    display.pen_scale = 1;
+    GlDrawSink sink;
+    ASSERT_EQ(sink_gl_init(model(), &sink, display, nullptr, rect, vt), 0);
+    DrawSink* s = &sink.base;
+    s->table->set_pen(s, 1);
+    s->table->move_to(s, 4, 9);
+    s->table->line_to(s, 60, 9);
+    const double square[8] = {20, 30, 40, 30, 40, 50, 20, 50};
+    const int order[4] = {0, 1, 2, 3};
+    s->table->polygon(s, 4, order, square);
+    sink_gl_free(&sink);
+    std::vector<uint8_t> px(32 * 32 * 4);
+    glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    auto on = [&](int x, int y) { return px[size_t(y * 32 + x) * 4 + 3] != 0; };
+    EXPECT_TRUE(on(16, 4)) << "the line at y = 9 units";
+    EXPECT_FALSE(on(16, 8));
+    EXPECT_TRUE(on(15, 20)) << "inside the square";
+    EXPECT_FALSE(on(25, 20));
+    scenegl::fixed_pens_free();
+}
+
+} // namespace

@@ -1,0 +1,268 @@
+// The interactive overlay read back on the software rasteriser: the cursor circle and
+// cross at their pixel sizes and widths, nothing for a view that is not the target, the
+// rubber band, the measurement with and without ruler and label, bounded ruler ticks,
+// and which views ask for an overlay repaint.
+#include "ogl2/ogloverlay.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "appearance/pen.h"
+#include "geometry/oglrect.h"
+#include "geometry/oglview.h"
+#include "model/options.h"
+#include "ogl2/oglaxes.h"
+#include "ogl2/oglcanvas.h"
+#include "ogl2/ogldisprec.h"
+#include "ogl2/oglfbo.h"
+#include "ogl2/ogltexcache.h"
+#include "ogl2/pentex.h"
+#include "ogl2/primbatch.h"
+
+#include "scenegl.h"
+#include "testfbo.h"
+
+namespace {
+
+using scenegl::SceneGl;
+
+constexpr int W = 1000, H = 100;
+int window_tag;
+const ViewRef kView{&window_tag, 0};
+OverlayInput given;
+
+void fill(ProjectModel*, OverlayInput* out) { *out = given; }
+
+struct OglOverlay : SceneGl {
+    std::unique_ptr<TestFbo> fbo;
+    OverlayCanvas canvas{};
+    ViewRect rect{0, 0, W, H, double(W) / H};
+    ViewTransform vt{};
+    ViewRecord record{};
+    ViewAxes axes{};
+    DisplayRecord display{};
+    FrameBufferBinding binding{};
+    Ogl2OverlayInputFn old = nullptr;
+
+    void SetUp() override
+    {
+        SceneGl::SetUp();
+        scenegl::fixed_pens_setup(model());
+        fbo = std::make_unique<TestFbo>(W, H);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ogl2_canvas_create(&canvas, W, H);
+        ogl2_canvas_clip_region(&canvas, 0, 0, W, H);  // as the paint does per view
+        // A plan view of 0..W x 0..H units, one unit a pixel.
+        ogl2_view_record_init(&record);
+        record.kind = 1;
+        ogl2_view_transform_init(&vt);
+        ogl2_view_projection_set(&vt, VT_ORTHO, 0, W, 0, H, -1, 1);
+        ogl2_view_combined_update(&vt);
+        display.pen_scale = 1;
+        given = OverlayInput{};
+        given.target = kView;
+        given.mouse_x = 500.5 / W, given.mouse_y = 50.5 / H;  // the centre of pixel (500, 50)
+        old = ogl2_overlay_input_hook_set(fill);
+        opt_pick_radius_set(model(), 0.02);
+    }
+    void TearDown() override
+    {
+        ogl2_overlay_input_hook_set(old);
+        ogl2_canvas_free(&canvas);
+        fbo.reset();
+        scenegl::fixed_pens_free();
+        SceneGl::TearDown();
+    }
+    int draw(ViewRef view = kView)
+    {
+        int dirty[4] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), 0, 0};
+        return ogl2_view_overlay_draw(model(), &display, binding, canvas, view, rect, record, vt, axes, dirty);
+    }
+    std::vector<uint8_t> pixels()
+    {
+        std::vector<uint8_t> p(W * H * 4);
+        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    }
+    static bool on(const std::vector<uint8_t>& p, int x, int y) { return p[size_t(y * W + x) * 4 + 3] != 0; }
+    int canvas_covered()
+    {
+        cairo_surface_flush(canvas.surface);
+        const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
+        const int stride = cairo_image_surface_get_stride(canvas.surface);
+        int n = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) n += data[size_t(y) * stride + x * 4 + 3] != 0;
+        return n;
+    }
+};
+
+// Pick radius 0.02 over 1,000 pixels: a cursor unit of 10 pixels, so the circle has a
+// radius of 10 pixels and the cross reaches 3.5 pixels from the cursor.
+TEST_F(OglOverlay, CircleAndCrossSizes)
+{
+    given.shape_bits = CURSOR_CIRCLE_CROSS;
+    EXPECT_EQ(draw(), 0) << "lines only: nothing for the canvas";
+    const std::vector<uint8_t> p = pixels();
+    for (auto [x, y] : {std::pair{510, 50}, {490, 50}, {500, 60}, {500, 40}}) EXPECT_TRUE(on(p, x, y)) << x << "," << y;
+    for (auto [x, y] : {std::pair{497, 50}, {503, 50}, {500, 47}, {500, 53}}) EXPECT_TRUE(on(p, x, y)) << x << "," << y;
+    for (auto [x, y] : {std::pair{506, 50}, {494, 50}, {500, 56}, {500, 44}, {505, 55}})
+        EXPECT_FALSE(on(p, x, y)) << x << "," << y;
+}
+
+// The cursor line width option: 1 and -1 draw one pixel, -3 three.
+TEST_F(OglOverlay, CrossWidths)
+{
+    given.shape_bits = CURSOR_CIRCLE_CROSS;
+    for (auto [option, rows] : {std::pair{1, 1}, {-1, 1}, {-3, 3}}) {
+        SCOPED_TRACE(option);
+        opt_cursor_line_width_set(model(), option);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw();
+        const std::vector<uint8_t> p = pixels();
+        int n = 0;
+        for (int y = 45; y <= 55; ++y) n += on(p, 502, y);
+        EXPECT_EQ(n, rows);
+    }
+}
+
+// Another view of the window, or no input layer at all: nothing drawn, 0.
+TEST_F(OglOverlay, OnlyTheTargetView)
+{
+    given.shape_bits = CURSOR_CIRCLE_CROSS | CURSOR_STROKE_CROSS;
+    given.cursor_text_shown = 1;
+    std::u16string text = u"x 100";
+    std::copy(text.begin(), text.end(), given.cursor_text);
+    EXPECT_EQ(draw(ViewRef{&window_tag, 1}), 0);
+    ogl2_overlay_input_hook_set(nullptr);
+    EXPECT_EQ(draw(), 0);
+    EXPECT_EQ(canvas_covered(), 0);
+    const std::vector<uint8_t> p = pixels();
+    int covered = 0;
+    for (size_t i = 3; i < p.size(); i += 4) covered += p[i] != 0;
+    EXPECT_EQ(covered, 0);
+    ogl2_overlay_input_hook_set(fill);
+    EXPECT_EQ(draw(), 1);
+    EXPECT_GT(canvas_covered(), 0) << "the cursor text";
+}
+
+// The rubber band stored by the interaction, in view-window units.
+TEST_F(OglOverlay, RubberBand)
+{
+    given.band_kind = 1;
+    given.band[0] = 100.5, given.band[1] = 20.5, given.band[2] = 200, given.band[3] = 50;
+    given.band_pen = pen_special_id(16);
+    EXPECT_EQ(draw(), 1);
+    const std::vector<uint8_t> p = pixels();
+    EXPECT_TRUE(on(p, 200, 20));
+    EXPECT_TRUE(on(p, 200, 70));
+    EXPECT_TRUE(on(p, 100, 45));
+    EXPECT_TRUE(on(p, 300, 45));
+    EXPECT_FALSE(on(p, 200, 45)) << "an outline";
+}
+
+// Mode 1 (a measuring command): the segment and the arrowhead; mode 2 (the distance
+// dialog) adds the ruler ticks across the line and the label on the canvas.
+TEST_F(OglOverlay, MeasurementModes)
+{
+    given.measure.shown = 1;
+    given.measure.start[0] = 100, given.measure.start[1] = 50.5;
+    given.measure.end[0] = 900, given.measure.end[1] = 50.5;
+    std::u16string text = u"800";
+    std::copy(text.begin(), text.end(), given.measure.text);
+    opt_measure_mode_set(model(), 0);
+    EXPECT_EQ(draw(), 0);
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        opt_measure_mode_set(model(), mode);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ogl2_canvas_clear_rect(&canvas, 0, 0, W, H);
+        ogl2_canvas_clip_region(&canvas, 0, 0, W, H);
+        EXPECT_EQ(draw(), 1);
+        const std::vector<uint8_t> p = pixels();
+        EXPECT_TRUE(on(p, 500, 50)) << "the segment";
+        EXPECT_TRUE(on(p, 890, 52)) << "the arrowhead";
+        int across = 0;
+        for (int x = 110; x < 850; ++x) across += on(p, x, 53);
+        EXPECT_EQ(across > 0, mode == 2) << "ticks";
+        EXPECT_EQ(canvas_covered() > 0, mode == 2) << "label";
+    }
+}
+
+// The ruler's step on a plan view 1,200 units wide is 100 units; a measurement far off
+// the screen is cut at 5,000 ticks, and a non-finite one draws none.
+TEST_F(OglOverlay, RulerTicks)
+{
+    ogl2_view_projection_set(&vt, VT_ORTHO, 0, 1200, 0, 100, -1, 1);
+    ogl2_view_combined_update(&vt);
+    rect.width = 1200;
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        double end_x;
+        int ticks;
+    } rows[] = {{"1,000 units", 1000, 9}, {"far off", 1e12, 5000}, {"not finite", inf, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        PrimBatcher b;
+        ASSERT_EQ(ogl2_batch_init_screen(model(), &b, rect, vt, display), 0);
+        const double start[3] = {0, 10, 0}, end[3] = {r.end_x, 10, 0};
+        EXPECT_EQ(ogl2_measure_ticks_draw(model(), &b, rect, vt, record, start, end), r.ticks);
+        ogl2_batch_free(&b);
+    }
+}
+
+// In perspective the y axis vanishes at the view's centre, 5 cursor units (50 pixels)
+// right of the cursor: its stroke runs solid to 4 units, then fades part of the way
+// (between full and faded alpha) and ends at the vanishing point.
+TEST_F(OglOverlay, AxisStrokeEndsAtNearVanishingPoint)
+{
+    const double eye[3] = {0, -1000, 0}, target[3] = {0, 0, 0};
+    ogl2_view_modelview_look_at(&vt, eye, target, 0);
+    ogl2_view_projection_set(&vt, VT_PERSPECTIVE, -50, 50, -5, 5, 10, 20000);
+    ogl2_view_combined_update(&vt);
+    axes = ViewAxes{};
+    axes.axes[1][1] = 1;  // the other two axes are left out (zero)
+    given.shape_bits = CURSOR_AXIS_STROKES;
+    given.mouse_x = 0.45, given.mouse_y = 50.5 / H;
+    draw();
+    const std::vector<uint8_t> p = pixels();
+    // Blended over transparent black the written alpha is the stroke's alpha squared.
+    auto level = [&](int x) { return std::sqrt(p[size_t(50 * W + x) * 4 + 3] / 255.0); };
+    EXPECT_NEAR(level(475), 1.0, 0.01) << "solid from 1 to 4 units";
+    EXPECT_GT(level(498), 0.7) << "above the faded alpha of one half";
+    EXPECT_LT(level(498), 0.95);
+    EXPECT_EQ(level(504), 0) << "nothing beyond the vanishing point";
+}
+
+TEST_F(OglOverlay, WhichViewsNeedARepaint)
+{
+    const struct {
+        const char* what;
+        ViewRef view;
+        int shape, text, band, shown, mode;
+        int needed;
+    } rows[] = {
+        {"target, nothing", kView, 0, 0, 0, 0, 0, 0},
+        {"another view", ViewRef{&window_tag, 2}, 1, 1, 1, 1, 1, 0},
+        {"cursor shape", kView, CURSOR_AXIS_STROKES, 0, 0, 0, 0, 1},
+        {"cursor text", kView, 0, 1, 0, 0, 0, 1},
+        {"rubber band", kView, 0, 0, 1, 0, 0, 1},
+        {"measurement, mode 0", kView, 0, 0, 0, 1, 0, 0},
+        {"measurement not shown", kView, 0, 0, 0, 0, 2, 0},
+        {"measurement shown", kView, 0, 0, 0, 1, 2, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        given.shape_bits = r.shape, given.cursor_text_shown = r.text, given.band_kind = r.band;
+        given.measure.shown = r.shown;
+        opt_measure_mode_set(model(), r.mode);
+        EXPECT_EQ(ogl2_view_overlay_needed(model(), r.view), r.needed);
+    }
+}
+
+} // namespace
