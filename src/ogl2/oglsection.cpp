@@ -93,7 +93,7 @@ int ogl2_pass_section_faces(GpuObjectStore* store, uint32_t flags, const ViewRen
     const bool materials = (flags & RENDER_MATERIALS) != 0;
     glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
     uint32_t last_buffer = ogl2_ubo_material_default();
-    LoopResult r = chunk_loop(store, p, GEOM_SOLID, GL_TRIANGLES, 3, ogl2_vao_setup_sect_faces,
+    LoopResult r = chunk_loop(store, p, state, GEOM_SOLID, GL_TRIANGLES, 3, ogl2_vao_setup_sect_faces,
                               [](const int32_t*) { return true; },
                               [&](const int32_t* key) {
                                   if (!materials) return;
@@ -125,7 +125,7 @@ void ogl2_pass_section_lines(GpuObjectStore* store, const ViewRenderState* state
     ogl2_depth_range_lines();
     begin_program(p, state);
     line_alpha_begin(p);
-    chunk_loop(store, p, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
+    chunk_loop(store, p, state, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
                [](const int32_t*) {});
     line_alpha_end();
     end_program(p);
