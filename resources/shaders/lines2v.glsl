@@ -4,6 +4,8 @@
 #include "lib/part.glsl"
 #include "lib/linetype.glsl"
 
+// The attribute locations are bound by the program table: the one-pixel edge program
+// draws the same vertex arrays.
 in vec4 attr_vertex;
 in ivec4 attr_stift_indizes;  // pen, line type, width pen, extra width (px)
 in vec4 attr_face_normal;     // zero for edges that are always drawn

@@ -289,12 +289,14 @@ bool edge_display(ProjectModel* model, int part, int edge, int hidden, const Par
     if (f1 == 0 && f2 == 0) flags |= EDGE_WIRE;
     if (cls == 1) flags |= EDGE_FACE_NORMALS;
     if (marked) flags |= EDGE_MARKED;
-    *out = {edge, flags, pen_checked(pen), linetype >= 0 && linetype <= 255 ? linetype : 1, pen_checked(width_pen),
-            std::clamp(extra, 0, 255)};
+    if (!(linetype >= 0 && linetype <= 255)) linetype = 1;
+    extra = std::clamp(extra, 0, 255);
+    if (linetype >= 2 || extra != 0) flags |= EDGE_STYLED;
+    *out = {edge, flags, pen_checked(pen), linetype, pen_checked(width_pen), extra};
     return true;
 }
 
-int edge_sort_key(int flags) { return (flags & 4) * 4 + (flags & 2) * 2 + ((flags & 8) >> 3); }
+int edge_sort_key(int flags) { return (flags & 4) * 8 + (flags & 2) * 4 + ((flags & 8) >> 2) + ((flags & 16) >> 4); }
 
 void emit_edge(const PartSlot& s, int part, const EdgeOut& e, VertexWriter& w)
 {
@@ -328,7 +330,7 @@ void emit_edge(const PartSlot& s, int part, const EdgeOut& e, VertexWriter& w)
 Key edge_key(int flags)
 {
     const int cls = (flags & (EDGE_WIRE | EDGE_MARKED)) ? (flags & (EDGE_WIRE | EDGE_MARKED)) : EDGE_PLAIN;
-    return Key{{cls | (flags & EDGE_FACE_NORMALS), 0, 0, 0}};
+    return Key{{cls | (flags & (EDGE_FACE_NORMALS | EDGE_STYLED)), 0, 0, 0}};
 }
 
 // The part's drawn edges sorted into runs of one class: fn(edges, count) for each run.

@@ -23,8 +23,9 @@ enum GeomKind : uint32_t {
 
 // Face chunk key, third word.
 enum : int32_t { FACE_KEY_TRANSPARENT = 0x1, FACE_KEY_TEXTURED = 0x2, SOLID_KEY_CORE_HATCH = 0x4 };
-// Edge chunk key, first word: classes and the face-normal bit.
-enum : int32_t { EDGE_PLAIN = 1, EDGE_WIRE = 2, EDGE_MARKED = 4, EDGE_FACE_NORMALS = 8 };
+// Edge chunk key, first word: classes, the face-normal bit and the styled bit (dashed
+// or widened by an extra width: such edges need the geometry stage whatever the pens).
+enum : int32_t { EDGE_PLAIN = 1, EDGE_WIRE = 2, EDGE_MARKED = 4, EDGE_FACE_NORMALS = 8, EDGE_STYLED = 16 };
 
 // Star radius codes of point vertices (radius x 1000).
 enum : uint16_t { STAR_POINT = 4500, STAR_PART_REFPOINT = 5500, STAR_GROUP_REFPOINT = 6500 };

@@ -21,6 +21,7 @@
 #include "ogl2/oglsection.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/ogltrafoblk.h"
+#include "ogl2/pentex.h"
 
 namespace {
 
@@ -72,6 +73,57 @@ void abuffer_unbind_images()
 {
     glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
     glBindImageTexture(1, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA32UI);
+}
+
+
+// Plain edges of solid one-pixel pens are lines the rasteriser draws as they are; the
+// geometry stage that widens, dashes and picks silhouettes runs, on software GL, on the
+// drawing thread alone and took most of a first frame.
+enum EdgeSet { EDGES_ALL, EDGES_WIDENED, EDGES_THIN };
+
+bool edge_key_thin(const int32_t* key) { return !(key[0] & (EDGE_FACE_NORMALS | EDGE_MARKED | EDGE_STYLED)); }
+
+// The one-pixel program when it may draw the thin keys: every pen at most one pixel wide
+// (widths are whole pixels), a clip distance left for the near plane, and the vertex
+// arrays' attribute locations (a program binary cached before they were fixed may differ);
+// else null.
+ShaderProgram* thin_edge_program(const ShaderProgram* wide)
+{
+    const float* widths = ogl2_pen_width_table();
+    if (!widths || ogl2_clip_planes_uploaded() >= OGL2_CLIP_MAX) return nullptr;
+    for (int pen = 0; pen < PEN_TEXTURE_WIDTH; ++pen)
+        if (widths[pen] > 1.0f) return nullptr;
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_lines1_get(&p)) return nullptr;
+    const bool same = p->attr_vertex == wide->attr_vertex && p->attr_stift_indizes == wide->attr_stift_indizes &&
+                      p->attr_part_pos == wide->attr_part_pos;
+    return same ? p : nullptr;
+}
+
+// One edge program over the chunks of a kind in the mode's classes and the set; the
+// program is in use on entry and not on return.
+LoopResult edges_draw(GpuObjectStore* store, const ShaderProgram* p, const ViewRenderState* state, int kind, int mode,
+                      EdgeSet set)
+{
+    ogl2_program_use(p, nullptr);
+    line_alpha_begin(p);
+    ogl2_program_set_selection_bits(p);
+    ogl2_program_set_explosion(p, state->explode);
+    LoopResult r = chunk_loop(
+        store, p, state, kind, GL_LINES, 2, vao_setup_edges,
+        [&](const int32_t* key) {
+            return (key[0] & mode & 7) != 0 && (set == EDGES_ALL || edge_key_thin(key) == (set == EDGES_THIN));
+        },
+        [&](const int32_t* key) {
+            if (!(key[0] & EDGE_FACE_NORMALS) && p->attr_face_normal >= 0)
+                glVertexAttrib4f(GLuint(p->attr_face_normal), 0, 0, 0, 0);
+        });
+    if (r.unnamed_vao)
+        for (int loc : {p->attr_vertex, p->attr_stift_indizes, p->attr_pattern_u, p->attr_part_pos, p->attr_face_normal})
+            attrib_off(loc);
+    line_alpha_end();
+    end_program(p);
+    return r;
 }
 
 } // namespace
@@ -256,6 +308,8 @@ int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double 
     ShaderProgram* p = nullptr;
     if (!ogl2_program_lines2_get(&p)) return -1;
     const bool hidden = (mode & EDGE_MODE_HIDDEN) != 0;
+    const int kind = hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES;
+    ShaderProgram* thin = thin_edge_program(p);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_DEPTH_CLAMP);
     if (hidden) {
@@ -265,21 +319,18 @@ int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double 
     ogl2_program_use(p, nullptr);
     if (p->uni_linetype_ref_width_ou >= 0)
         glUniform1f(p->uni_linetype_ref_width_ou, float(state->pattern_length / (pen_scale > 0 ? pen_scale : 1)));
-    line_alpha_begin(p);
-    ogl2_program_set_selection_bits(p);
-    ogl2_program_set_explosion(p, state->explode);
-    LoopResult r = chunk_loop(store, p, state, hidden ? GEOM_HIDDEN_EDGES : GEOM_EDGES, GL_LINES, 2, vao_setup_edges,
-                              [&](const int32_t* key) { return (key[0] & mode & 7) != 0; },
-                              [&](const int32_t* key) {
-                                  if (!(key[0] & EDGE_FACE_NORMALS) && p->attr_face_normal >= 0)
-                                      glVertexAttrib4f(GLuint(p->attr_face_normal), 0, 0, 0, 0);
-                              });
+    LoopResult r = edges_draw(store, p, state, kind, mode, thin ? EDGES_WIDENED : EDGES_ALL);
+    if (thin) {
+        // The near plane in the slot after the clip planes (the program writes it there).
+        const int planes = ogl2_clip_planes_uploaded();
+        ogl2_clip_distances_enable();
+        glEnable(GLenum(GL_CLIP_DISTANCE0 + planes));
+        const LoopResult t = edges_draw(store, thin, state, kind, mode, EDGES_THIN);
+        glDisable(GLenum(GL_CLIP_DISTANCE0 + planes));
+        ogl2_clip_distances_disable();
+        r.batches += t.batches, r.primitives += t.primitives;
+    }
     statistics("OpenGL Statistics Edges", &edges_counter, r);
-    if (r.unnamed_vao)
-        for (int loc : {p->attr_vertex, p->attr_stift_indizes, p->attr_pattern_u, p->attr_part_pos, p->attr_face_normal})
-            attrib_off(loc);
-    line_alpha_end();
-    end_program(p);
     if (hidden) {
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);

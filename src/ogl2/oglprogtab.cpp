@@ -44,6 +44,7 @@ const char* const names[OGL2_SHADING_COUNT] = {
     "OGL2_SHADING_PANORAMA_COLORS",
     "OGL2_SHADING_HATCH2_FILL",
     "OGL2_SHADING_RT2_DISP",
+    "OGL2_SHADING_LINES1",
 };
 
 // How a name is looked up: a queried attribute, a uniform, a sampler with a fixed unit,
@@ -124,6 +125,16 @@ int bind_attribs_frag_color(unsigned program)
     return 0;
 }
 
+// Both edge programs draw the same vertex arrays, which keep the locations of the
+// program that set them up first: the two bind the same ones.
+int bind_attribs_lines(unsigned program)
+{
+    const char* const attributes[5] = {"attr_vertex", "attr_pattern_u", "attr_stift_indizes", "attr_part_pos",
+                                       "attr_face_normal"};
+    for (GLuint i = 0; i < 5; ++i) glBindAttribLocation(program, i, attributes[i]);
+    return bind_attribs_frag_color(program);
+}
+
 int bind_attribs_glyph(unsigned program)
 {
     glBindFragDataLocation(program, 0, "frag_color");
@@ -156,7 +167,7 @@ const Row rows[OGL2_SHADING_COUNT] = {
       "uni_alpha_min"}},
     {"ogl2_shader_background_v", nullptr, "ogl2_shader_background_f", bind_attribs_frag_color, STORED_NONE,
      {"uni_dither_texture attr_vertex attr_texcoord uni_color_bl uni_color_br uni_color_tl uni_color_tr"}},
-    {"ogl2_shader_lines2v", "ogl2_shader_lines2g", "ogl2_shader_lines2f", bind_attribs_frag_color, STORED_NONE,
+    {"ogl2_shader_lines2v", "ogl2_shader_lines2g", "ogl2_shader_lines2f", bind_attribs_lines, STORED_NONE,
      {per_object,
       "UNI_TRAFO_BLOCK UNI_LINETYPE_BLOCK UNI_CLIP_BLOCK attr_vertex attr_stift_indizes attr_face_normal "
       "attr_pattern_u attr_part_pos uni_linetype_ref_width_ou uni_viewport_size_px uni_alpha_offset",
@@ -198,6 +209,8 @@ const Row rows[OGL2_SHADING_COUNT] = {
       "uni_factor_mm2ou uni_linetype_ref_width_ou",
       pen}},
     {},  // RT2_DISP: sources only
+    {"ogl2_shader_lines1v", nullptr, "ogl2_shader_lines1f", bind_attribs_lines, STORED_NONE,
+     {per_object, "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK attr_vertex attr_stift_indizes attr_part_pos uni_alpha_offset", pen}},
 };
 
 void entry_reset(ShaderProgram* e)
@@ -217,7 +230,7 @@ void table_reset()
 bool has_unclipped(int index)
 {
     return index == OGL2_SHADING_FACES2 || index == OGL2_SHADING_FACES2_BASIC ||
-           index == OGL2_SHADING_FACES2_ABUFFER || index == OGL2_SHADING_LINES2;
+           index == OGL2_SHADING_FACES2_ABUFFER || index == OGL2_SHADING_LINES2 || index == OGL2_SHADING_LINES1;
 }
 
 int32_t* field_at(ShaderProgram* e, const Field& f)
@@ -351,6 +364,7 @@ int ogl2_program_faces2_basic_get(ShaderProgram** out) { return build(OGL2_SHADI
 int ogl2_program_faces2_abuffer_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2_ABUFFER, out); }
 int ogl2_program_background_get(ShaderProgram** out) { return build(OGL2_SHADING_BACKGROUND, out); }
 int ogl2_program_lines2_get(ShaderProgram** out) { return build(OGL2_SHADING_LINES2, out); }
+int ogl2_program_lines1_get(ShaderProgram** out) { return build(OGL2_SHADING_LINES1, out); }
 int ogl2_program_plane_shadow_get(ShaderProgram** out) { return build(OGL2_SHADING_PLANE_SHADOW, out); }
 int ogl2_program_plot_ellipse_get(ShaderProgram** out) { return build(OGL2_SHADING_PLOT_ELLIPSE, out); }
 int ogl2_program_sect_lines_get(ShaderProgram** out) { return build(OGL2_SHADING_SECT_LINES, out); }

@@ -3,7 +3,7 @@
 // passes set and binds the fixed uniform blocks and sampler units; a location a program
 // does not use stays -1 and every setter skips it. A failed build is not retried until
 // the table is reset. UI thread only, with the shared context current.
-// FACES2, FACES2_BASIC, FACES2_ABUFFER and LINES2 have a second build that writes no clip
+// FACES2, FACES2_BASIC, FACES2_ABUFFER, LINES2 and LINES1 have a second build that writes no clip
 // distances: while the clip block holds no plane their getters answer that one, so a pass
 // that adds a plane adds it before it gets its program.
 #pragma once
@@ -33,7 +33,8 @@ enum Ogl2Shading {
     OGL2_SHADING_PANORAMA_COLORS = 18,
     OGL2_SHADING_HATCH2_FILL = 19,
     OGL2_SHADING_RT2_DISP = 20,
-    OGL2_SHADING_COUNT = 21,
+    OGL2_SHADING_LINES1 = 21,
+    OGL2_SHADING_COUNT = 22,
 };
 
 // Fixed uniform block binding points and sampler units.
@@ -106,7 +107,7 @@ struct ShaderProgram {
     int32_t uni_viewport_size_px;
 };
 
-// The OGL2_SHADING_* name of a table index; empty outside 1..20.
+// The OGL2_SHADING_* name of a table index; empty outside 1..21.
 const char* ogl2_program_name(int index);
 
 // Once per run, by the first GL window: every entry unbuilt, then LINES2 and GLYPH_LABEL
@@ -115,7 +116,7 @@ void ogl2_programs_init();
 // Deletes every program (shared context made current), resets all entries and clears
 // the shader log; the next getter call builds again.
 void ogl2_programs_delete_all();
-// The entry of a table index that its getter answers now (null outside 0..20); tests and
+// The entry of a table index that its getter answers now (null outside 0..21); tests and
 // the plot device.
 ShaderProgram* ogl2_program_entry(int index);
 
@@ -126,6 +127,8 @@ int ogl2_program_faces2_basic_get(ShaderProgram** out);
 int ogl2_program_faces2_abuffer_get(ShaderProgram** out);
 int ogl2_program_background_get(ShaderProgram** out);
 int ogl2_program_lines2_get(ShaderProgram** out);
+// Solid one-pixel edges without the geometry stage; its attributes sit where LINES2 has them.
+int ogl2_program_lines1_get(ShaderProgram** out);
 int ogl2_program_plane_shadow_get(ShaderProgram** out);
 int ogl2_program_plot_ellipse_get(ShaderProgram** out);
 int ogl2_program_sect_lines_get(ShaderProgram** out);

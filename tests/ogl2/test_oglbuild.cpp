@@ -104,6 +104,7 @@ TEST_F(OglBuildScene, BoxesUploadEveryKind)
     ASSERT_FALSE(hidden.empty());
     EXPECT_EQ(hidden[0].bytes[16], 17) << "hidden edges take the hidden-edge pen";
     EXPECT_EQ(hidden[0].bytes[17], 4) << "and its line type";
+    EXPECT_EQ(hidden[0].key[0], EDGE_PLAIN | EDGE_STYLED) << "dashed: widened and dashed by the geometry stage";
     // Points: unmarked, radius 4.5, special pen 41.
     std::vector<ChunkData> points = chunks(GEOM_POINTS);
     ASSERT_FALSE(points.empty());

@@ -18,6 +18,7 @@
 #include "ogl2/ogltrafoblk.h"
 #include "geometry/oglview.h"
 #include "ogl2/pentex.h"
+#include "appearance/pen.h"
 #include "support/evlogring.h"
 
 #include "cachehome.h"
@@ -163,6 +164,77 @@ TEST_F(OglPass, WideEdgesCoverTheirWidthAboutTheEdge)
             EXPECT_NEAR(sum / count, 8.0, 0.75) << width;
         }
     }
+}
+
+// Solid one-pixel edges are drawn as plain lines, in the pen's colour, on the pixels the
+// widened edges of one pixel cover, which add at most a pixel beside a diagonal step:
+// from the front, from a corner, from inside the box, where the near plane and the eye
+// cut the edges, with a clip box cutting away half of them, and with an edge between the
+// eye and the near plane. The widened ones are drawn by making a pen no edge uses three
+// pixels wide.
+TEST_F(OglPass, ThinEdgesMatchTheWidenedOnes)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    for (int p = 1; p <= 128; ++p) pen_width_set(model(), p, 0.35);
+    pen_width_set(model(), 128, 0.35 * 3);
+    const struct {
+        const char* what;
+        double eye[3], target[3], half;
+        int kind;
+        double clip_min_x, near;  // near 0: as the frame sets it
+    } views[] = {
+        {"front", {300, -5000, 360}, {300, 0, 360}, 400, VT_ORTHO, -1e6, 0},
+        {"corner", {-3000, -4000, 3000}, {300, 280, 360}, 700, VT_ORTHO, -1e6, 0},
+        {"inside", {300, 100, 360}, {300, 1000, 360}, 15, VT_PERSPECTIVE, -1e6, 0},
+        {"clip box", {-3000, -4000, 3000}, {300, 280, 360}, 700, VT_ORTHO, 300, 0},
+        {"front top edge before the near plane", {300, -1, 722}, {300, 1000, 722}, 15, VT_PERSPECTIVE, -1e6, 10},
+    };
+    int drawn[5] = {};
+    for (int k = 0; k < 5; ++k) {
+        const auto& v = views[k];
+        look(v.eye, v.target, v.half, v.kind);
+        std::vector<unsigned char> px[2];
+        for (int scale : {-1, 1}) {
+            prepare();
+            if (v.near > 0) {
+                ogl2_view_projection_set(&vt, vt.kind, vt.x0, vt.x1, vt.y0, vt.y1, v.near, 20000);
+                ogl2_view_combined_update(&vt);
+                ogl2_trafo_block_upload(&rect, &vt);
+            }
+            state.clip.flags = v.clip_min_x > -1e6 ? 0x1 : 0;
+            state.clip.min_x = v.clip_min_x;
+            state.clip.max_x = state.clip.max_y = state.clip.max_z = 1e6;
+            state.clip.min_y = state.clip.min_z = -1e6;
+            ogl2_clip_block_update(&state.clip, &vt);
+            ogl2_pen_width_texture_update_mode(model(), scale);
+            ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+            px[scale > 0] = pixels();
+        }
+        ASSERT_GT(ogl2_program_entry(OGL2_SHADING_LINES1)->program, 0u) << "drawn without the geometry stage";
+        // Thin pixels the widened edges leave out, and widened pixels with no thin one
+        // beside them.
+        auto on = [&](int k, int x, int y) {
+            return x >= 0 && y >= 0 && x < kSize && y < kSize && px[k][size_t(y * kSize + x) * 4 + 3] != 0;
+        };
+        int thin = 0, only_thin = 0, apart = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                thin += on(0, x, y);
+                only_thin += on(0, x, y) && !on(1, x, y);
+                bool near = false;
+                for (int d = 0; d < 9; ++d) near = near || on(0, x + d % 3 - 1, y + d / 3 - 1);
+                apart += on(1, x, y) && !near;
+                const unsigned char *a = &px[0][size_t(y * kSize + x) * 4], *b = &px[1][size_t(y * kSize + x) * 4];
+                if (a[3] && b[3]) {
+                    for (int c = 0; c < 3; ++c) EXPECT_EQ(a[c], b[c]) << v.what << " same pen colour";
+                }
+            }
+        EXPECT_GT(thin, 20) << v.what;
+        EXPECT_LE(only_thin, 4) << v.what;
+        EXPECT_EQ(apart, 0) << v.what;
+        drawn[k] = thin;
+    }
+    EXPECT_LT(drawn[3], drawn[1] * 3 / 4) << "the clip box cuts the thin edges";
 }
 
 // Boxes beside the view, under an orthographic identity view of 100 x 100 pixels with a
