@@ -826,8 +826,10 @@ TEST_F(FrameFixture, InvisibleHighlightsTheClickedDoorAndHidesItOnConfirm)
     EXPECT_EQ(highlighted(before), 0);
     EXPECT_GT(highlighted(clicked), 20);
     EXPECT_EQ(highlighted(confirmed), 0);
-    EXPECT_EQ(rgb(clicked, cx, cy), rgb(before, cx, cy));
-    EXPECT_NE(rgb(confirmed, cx, cy), rgb(before, cx, cy)) << "the door is gone";
+    // The face beside the cursor (the overlay may draw its cross right under it) keeps its
+    // colour while marked.
+    EXPECT_EQ(rgb(clicked, cx + 5, cy + 5), rgb(before, cx + 5, cy + 5));
+    EXPECT_NE(rgb(confirmed, cx + 5, cy + 5), rgb(before, cx + 5, cy + 5)) << "the door is gone";
     EXPECT_EQ(input_session_top_get(), nullptr);
 }
 
