@@ -20,7 +20,7 @@ void point_input_spec_second_set(uint8_t* spec, int b);
 int snap_point_input(ProjectModel* model, PickContext* ctx, PickResult* result, PointInputParams* params,
                      const SnapMode* sm, const uint8_t* spec, double* corner1, double* corner2, int* any_point,
                      int* deselect, double preview, int accel_count, AccelEntry* accels, int e);
-// The same with byte 0 of the spec cleared, no accelerators, the rectangle kept here.
+// The same with spec[0] cleared, no accelerators, the rectangle kept here.
 int snap_point_input_simple(ProjectModel* model, PickContext* ctx, PickResult* result, PointInputParams* params,
                             const SnapMode* sm, double preview, const uint8_t* spec, int e);
 
