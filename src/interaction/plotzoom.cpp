@@ -82,6 +82,8 @@ void album_show(ProjectModel* model, int sheet)
     model_display_mode_set(model, 2, sheet);
     view_redraw_all(model);
     sheet_make_current(model, sheet);
+    // The plot view starts on no sheet: it shows the chosen one fitted.
+    if (plot_display_sheet_index(model) != sheet) plot_show_sheet(model, sheet);
 }
 
 void album_finish(ProjectModel* model)
