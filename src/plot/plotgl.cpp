@@ -186,8 +186,7 @@ void gl_move(PlotContext* c, double x, double y, double distance)
 
 void gl_draw(PlotContext* c, double x, double y, double distance)
 {
-    if (vectors_on(c) && gl(c)->batcher_live) ogl2_batch_line_to(&gl(c)->batcher, x, y, 0, 1);
-    (void)distance;
+    if (vectors_on(c) && gl(c)->batcher_live) ogl2_batch_line_to_2d_dist(&gl(c)->batcher, x, y, distance);
 }
 
 void gl_move_solid(PlotContext* c, double x, double y)
