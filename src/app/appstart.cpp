@@ -43,6 +43,7 @@
 #include "interaction/selsets.h"
 #include "interaction/viewcmd.h"
 #include "interaction/viewmsg.h"
+#include "interaction/viewplot.h"
 #include "interaction/viewproj.h"
 #include "interaction/viewredraw.h"
 #include "interaction/viewsetup.h"
@@ -57,8 +58,10 @@
 #include "model/previewrect.h"
 #include "model/viewhook.h"
 #include "ogl2/oglmouse.h"
+#include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglstart.h"
+#include "plot/plotgl.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/viewhook.h"
 #include "platform/workpool.h"
@@ -210,6 +213,13 @@ void app_view_hooks_install()
     ogl2_display_input_ops_set(input_display_ops());
     ogl2_proj_display_allowed_set([](ViewRef ref, int action) { return input_view_action_allowed(&ref, action); });
     ogl2_view_hooks_set(view_proj_hooks());
+    static const Ogl2PlotHooks plot_hooks = [] {
+        Ogl2PlotHooks h = {};
+        view_plot_hooks_fill(&h);
+        h.sheet_render = plot_gl_sheet_render;
+        return h;
+    }();
+    ogl2_plot_hooks_set(&plot_hooks);
     ogl2_view_menu_hooks_set(&view_menu_hooks);
     ogl2_overlay_input_hook_set(app_overlay_input_fill);
 }

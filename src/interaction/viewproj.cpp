@@ -8,7 +8,6 @@
 #include "ogl2/oglprojview.h"
 #include "ogl2/viewhook.h"
 
-#include <wx/window.h>
 
 namespace {
 
@@ -58,17 +57,7 @@ private:
 ViewWindow* view_proj_window_attach(Ogl2ProjDisplay* display)
 {
     if (ViewWindow* known = view_window_of(display)) return known;
-    auto* window = new ProjViewWindow(display);
-    view_window_bind(display, window);
-    view_window_register(display);
-    display->Bind(wxEVT_DESTROY, [display, window](wxWindowDestroyEvent& e) {
-        e.Skip();
-        if (e.GetEventObject() != display) return;
-        view_window_unregister(display);
-        view_window_unbind(display);
-        delete window;
-    });
-    return window;
+    return view_window_attach(display, new ProjViewWindow(display));
 }
 
 const Ogl2ViewHooks* view_proj_hooks()

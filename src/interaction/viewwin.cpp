@@ -1,7 +1,10 @@
 #include "interaction/viewwin.h"
 
+#include "interaction/viewmsg.h"
 #include "interaction/viewproj.h"
 #include "ogl2/oglprojdisp.h"
+
+#include <wx/window.h>
 
 #include <vector>
 
@@ -65,4 +68,18 @@ void main_view_window_override(void* handle)
 {
     main_override = handle;
     main_override_set = handle != nullptr;
+}
+
+ViewWindow* view_window_attach(wxWindow* handle, ViewWindow* window)
+{
+    view_window_bind(handle, window);
+    view_window_register(handle);
+    handle->Bind(wxEVT_DESTROY, [handle, window](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() != handle) return;
+        view_window_unregister(handle);
+        view_window_unbind(handle);
+        delete window;
+    });
+    return window;
 }

@@ -78,10 +78,15 @@ public:
     virtual double frame_period() { return 1.0 / 60; }
 };
 
+class wxWindow;
+
 // Window handles to their interface. A handle may be the interface itself.
 void view_window_bind(void* handle, ViewWindow* window);
 void view_window_unbind(void* handle);
 ViewWindow* view_window_of(void* handle);
+// Binds a toolkit window to its interface (which it then owns) and registers it for
+// redraw broadcasts; both go, and the interface is deleted, when the window is destroyed.
+ViewWindow* view_window_attach(wxWindow* handle, ViewWindow* window);
 
 // The main 3-D view: what a test installed, else the main frame's window (its interface
 // is made on first use). Null without one.

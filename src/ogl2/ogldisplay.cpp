@@ -1,7 +1,8 @@
-// The main frame's hold on the 3-D view window.
+// The main frame's hold on the GL view windows.
 #include "ogl2/ogldisplay.h"
 
 #include "ogl2/ogldisprec.h"
+#include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojdisp.h"
 #include "ogl2/viewhook.h"
 
@@ -61,3 +62,23 @@ void ogl2_proj_display_notify_run(Ogl2ProjDisplay* view)
 {
     if (view) view->notify_run();
 }
+
+// The plot view starts hidden; the frame shows it in the plot mode.
+Ogl2PlotDisplay* ogl2_plot_display_create(wxWindow* parent, int)
+{
+    auto* view = new Ogl2PlotDisplay(parent, 0);
+    view->Hide();
+    return view;
+}
+
+wxWindow* ogl2_plot_display_window(Ogl2PlotDisplay* view) { return view; }
+
+int ogl2_plot_display_command(Ogl2PlotDisplay* view, int id) { return view ? view->command(id) : 0; }
+
+void ogl2_plot_display_dpi_changed(Ogl2PlotDisplay* view, int)
+{
+    if (view) view->redraw_request(1);
+}
+
+// The pixel geometry stays unknown (0): texts are drawn with grey-scale smoothing.
+void ogl2_context_pixel_geometry_update(wxWindow*) {}

@@ -7,7 +7,7 @@ class wxWindow;
 struct ProjectModel;
 struct ViewRecord;
 struct Ogl2ProjDisplay;
-struct Ogl2PlotDisplay;
+class Ogl2PlotDisplay;
 
 // Creates the 3-D view shown, with the id; null when the window cannot be made.
 Ogl2ProjDisplay* ogl2_proj_display_create(wxWindow* parent, int id);

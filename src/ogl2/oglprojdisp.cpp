@@ -11,6 +11,7 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
+#include "ogl2/oglmousewx.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/oglpassreg.h"
 #include "ogl2/oglprojview.h"
@@ -21,7 +22,6 @@
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
-#include <wx/settings.h>
 
 namespace {
 
@@ -75,19 +75,6 @@ const Ogl2DisplayOps display_ops = {
     [](void* self, int view) { return self_of(self)->view_kind(view); },
 };
 
-// The mouse modifier bits the input sessions and the navigation read: 1 Ctrl, 2 Shift, 4 Alt.
-int modifiers_of(const wxMouseEvent& e)
-{
-    return (e.ControlDown() ? 1 : 0) | (e.ShiftDown() ? 2 : 0) | (e.AltDown() ? 4 : 0);
-}
-
-int button_of(const wxMouseEvent& e)
-{
-    if (e.LeftDown() || e.LeftUp() || e.LeftDClick()) return OGL2_BUTTON_LEFT;
-    if (e.MiddleDown() || e.MiddleUp() || e.MiddleDClick()) return OGL2_BUTTON_MIDDLE;
-    return OGL2_BUTTON_RIGHT;
-}
-
 }  // namespace
 
 Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
@@ -126,33 +113,9 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
         }
         Refresh(false);
     });
-    auto mouse = [this](wxMouseEvent& e) {
-        const Ogl2MouseMetrics metrics = {500, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this),
-                                          wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this)};
-        impl_->mouse.client_height = impl_->state.height;
-        const int time = (int)e.GetTimestamp();
-        int actions = 0;
-        if (e.LeftDown()) ogl2_view_hook_left_press(this);
-        if (e.ButtonDown() || e.ButtonDClick())
-            actions = ogl2_display_button_down(&impl_->mouse, &metrics, button_of(e), e.GetX(), e.GetY(),
-                                               modifiers_of(e), time);
-        else if (e.ButtonUp())
-            actions = ogl2_display_button_up(&impl_->mouse, button_of(e), e.GetX(), e.GetY(), modifiers_of(e), time);
-        else if (e.Moving() || e.Dragging())
-            actions = ogl2_display_mouse_move(&impl_->mouse, &metrics, e.GetX(), e.GetY(), modifiers_of(e), time);
-        else if (e.GetWheelRotation())
-            ogl2_display_wheel(&impl_->mouse, e.GetX(), e.GetY(), e.GetWheelRotation(), modifiers_of(e));
-        else if (e.Leaving())
-            ogl2_display_mouse_leave(&impl_->mouse);
-        if ((actions & OGL2_MOUSE_CAPTURE) && !HasCapture()) CaptureMouse();
-        if ((actions & OGL2_MOUSE_RELEASE) && HasCapture()) ReleaseMouse();
-        if (actions & OGL2_MOUSE_CONTEXT_MENU) context_menu(e.GetX(), e.GetY());
-    };
-    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
-                      wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
-                      wxEVT_MOUSEWHEEL, wxEVT_LEAVE_WINDOW})
-        Bind(type, mouse);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { ogl2_display_mouse_leave(&impl_->mouse); });
+    ogl2_display_mouse_bind(this, &impl_->mouse, &impl_->state.height, [](wxWindow* w, int x, int y) {
+        static_cast<Ogl2ProjDisplay*>(w)->context_menu(x, y);
+    });
 }
 
 Ogl2ProjDisplay::~Ogl2ProjDisplay()

@@ -28,6 +28,8 @@ ProjActionAllowedFn ogl2_proj_display_allowed_set(ProjActionAllowedFn fn)
     return old;
 }
 
+int ogl2_view_action_allowed(ViewRef ref, int action) { return allowed(ref, action); }
+
 int32_t ogl2_render_flags_from_options()
 {
     struct Switch {

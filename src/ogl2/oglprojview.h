@@ -61,3 +61,5 @@ int ogl2_proj_display_record_set(ProjDisplayState* state, void* window, int view
 // null: nothing refuses.
 typedef int (*ProjActionAllowedFn)(ViewRef ref, int action);
 ProjActionAllowedFn ogl2_proj_display_allowed_set(ProjActionAllowedFn fn);
+// The installed answer for a view window's action (1 without one); the plot view asks it too.
+int ogl2_view_action_allowed(ViewRef ref, int action);

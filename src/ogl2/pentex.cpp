@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "album/albumsheet.h"
+#include "album/albumtables.h"
 #include "appearance/gpuhooks.h"
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
@@ -26,8 +28,11 @@ struct PenTextures {
     unsigned char* color_copy;  // BGRA per pen
     float* width_copy;
     float* shading_copy;        // RGB per pen
-    int color_state;            // 0 out of date, 1 model screen colours
-    int width_state, width_mode;
+    int color_state;            // 0 out of date, 1 model screen colours, 2 a sheet's colours
+    int color_sheet_id;
+    int width_state, width_mode;  // width state 2: by scale for a sheet
+    double width_scale;
+    int width_sheet_id;
     int shading_state;
 };
 
@@ -55,6 +60,18 @@ void upload_pens(int unit, uint32_t name, GLenum format, GLenum type, const void
     glTexSubImage1D(GL_TEXTURE_1D, 0, 1, PEN_LAST, format, type, from_pen1);
     glActiveTexture(GL_TEXTURE0);
 }
+
+void color_texel_set(int pen, double r, double g, double b)
+{
+    unsigned char* t = pens.color_copy + 4 * pen;
+    t[0] = (unsigned char)std::lround(std::clamp(b, 0.0, 1.0) * 255);
+    t[1] = (unsigned char)std::lround(std::clamp(g, 0.0, 1.0) * 255);
+    t[2] = (unsigned char)std::lround(std::clamp(r, 0.0, 1.0) * 255);
+    t[3] = 255;
+}
+
+// The model's plot colours (kind 2 of pen_color_get).
+constexpr int kPenKindPlot = 2;
 
 bool pens_ready() { return pens.color != 0 || ogl2_pen_textures_create() == 0; }
 
@@ -157,11 +174,7 @@ void ogl2_pen_color_texture_update_model(ProjectModel* model)
     for (int p = 1; p <= PEN_LAST; ++p) {
         double c[3];
         pen_color_get(model, p, PEN_KIND_SCREEN, &c[0], &c[1], &c[2]);
-        unsigned char* t = pens.color_copy + 4 * p;
-        t[0] = (unsigned char)std::lround(std::clamp(c[2], 0.0, 1.0) * 255);
-        t[1] = (unsigned char)std::lround(std::clamp(c[1], 0.0, 1.0) * 255);
-        t[2] = (unsigned char)std::lround(std::clamp(c[0], 0.0, 1.0) * 255);
-        t[3] = 255;
+        color_texel_set(p, c[0], c[1], c[2]);
     }
     upload_pens(TEX_UNIT_PEN_COLOR, pens.color, GL_BGRA, GL_UNSIGNED_BYTE, pens.color_copy + 4);
     pens.color_state = 1;
@@ -176,6 +189,53 @@ void ogl2_pen_width_texture_update_mode(ProjectModel* model, int mode)
     upload_pens(TEX_UNIT_PEN_WIDTH, pens.width, GL_RED, GL_FLOAT, pens.width_copy + 1);
     pens.width_state = 1;
     pens.width_mode = mode;
+}
+
+void ogl2_pen_color_texture_bind(ProjectModel* model, int sheet)
+{
+    if (!pens_ready()) return;
+    const int id = sheet > 0 ? sheet_id(model, sheet) : 0;
+    if (pens.color_state != 2 || pens.color_sheet_id != id) {
+        for (int p = 1; p <= PEN_LAST; ++p) {
+            double c[3] = {0, 0, 0};
+            if (p > 128) pen_color_get(model, p, PEN_KIND_SCREEN, &c[0], &c[1], &c[2]);
+            else if (sheet > 0) sheet_pen_colour(model, sheet, p, &c[0], &c[1], &c[2]);
+            else pen_color_get(model, p, kPenKindPlot, &c[0], &c[1], &c[2]);
+            color_texel_set(p, c[0], c[1], c[2]);
+        }
+        upload_pens(TEX_UNIT_PEN_COLOR, pens.color, GL_BGRA, GL_UNSIGNED_BYTE, pens.color_copy + 4);
+        pens.color_state = 2;
+        pens.color_sheet_id = id;
+    }
+    glActiveTexture(GL_TEXTURE0 + TEX_UNIT_PEN_COLOR);
+    glBindTexture(GL_TEXTURE_1D, pens.color);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void ogl2_pen_width_texture_bind(ProjectModel* model, double scale, int sheet)
+{
+    if (!pens_ready()) return;
+    const int id = sheet > 0 ? sheet_id(model, sheet) : 0;
+    if (pens.width_state != 2 || pens.width_scale != scale || pens.width_sheet_id != id) {
+        for (int p = 1; p <= PEN_LAST; ++p) {
+            const double w = p <= 128 && sheet > 0 ? sheet_pen_width(model, sheet, p) : pen_width_get(model, p);
+            pens.width_copy[p] = float(std::max(1.0, w * scale));
+        }
+        upload_pens(TEX_UNIT_PEN_WIDTH, pens.width, GL_RED, GL_FLOAT, pens.width_copy + 1);
+        pens.width_state = 2;
+        pens.width_scale = scale;
+        pens.width_sheet_id = id;
+    }
+    glActiveTexture(GL_TEXTURE0 + TEX_UNIT_PEN_WIDTH);
+    glBindTexture(GL_TEXTURE_1D, pens.width);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void ogl2_pen_gl_color(int pen)
+{
+    unsigned char bgra[4];
+    ogl2_pen_color_bytes(pen, bgra);
+    glColor4ub(bgra[2], bgra[1], bgra[0], bgra[3]);
 }
 
 void ogl2_pen_shading_texture_update(ProjectModel* model)

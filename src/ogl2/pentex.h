@@ -35,6 +35,14 @@ void ogl2_pen_color_texture_update_model(ProjectModel* model);
 // Mode 0 reads the option; a mode below 1 gives -mode pixels for every pen.
 void ogl2_pen_width_texture_update_mode(ProjectModel* model, int mode);
 void ogl2_pen_shading_texture_update(ProjectModel* model);
+// The plot device's binds: colour on unit 11 with pens 1..128 of the sheet (sheet 0: the
+// model's plot colours) and the special pens on screen; width on unit 13, max(1, pen
+// width x scale) pixels from the sheet's or the model's widths. Each uploads only when
+// the sheet or the scale changed since the last bind.
+void ogl2_pen_color_texture_bind(ProjectModel* model, int sheet);
+void ogl2_pen_width_texture_bind(ProjectModel* model, double scale, int sheet);
+// glColor4ub of the pen's colour from the client copy.
+void ogl2_pen_gl_color(int pen);
 void ogl2_pen_textures_bind_all();
 void ogl2_pen_textures_unbind_all();
 void ogl2_pen_textures_free();

@@ -11,7 +11,7 @@
 
 struct ProjectModel;
 struct Ogl2ProjDisplay;
-struct Ogl2PlotDisplay;
+class Ogl2PlotDisplay;
 class Ui2KopfBar;
 class Ui2KopfBarPlot;
 class Ui2DockBar;

@@ -1,0 +1,57 @@
+// Mouse events of the GL windows.
+#include "ogl2/oglmousewx.h"
+
+#include "ogl2/oglmouse.h"
+#include "ogl2/viewhook.h"
+
+#include <wx/settings.h>
+#include <wx/window.h>
+
+namespace {
+
+// The mouse modifier bits the input sessions and the navigation read: 1 Ctrl, 2 Shift, 4 Alt.
+int modifiers_of(const wxMouseEvent& e)
+{
+    return (e.ControlDown() ? 1 : 0) | (e.ShiftDown() ? 2 : 0) | (e.AltDown() ? 4 : 0);
+}
+
+int button_of(const wxMouseEvent& e)
+{
+    if (e.LeftDown() || e.LeftUp() || e.LeftDClick()) return OGL2_BUTTON_LEFT;
+    if (e.MiddleDown() || e.MiddleUp() || e.MiddleDClick()) return OGL2_BUTTON_MIDDLE;
+    return OGL2_BUTTON_RIGHT;
+}
+
+}  // namespace
+
+void ogl2_display_mouse_bind(wxWindow* window, Ogl2Display* display, const int* client_height,
+                             void (*context_menu)(wxWindow* window, int x, int y))
+{
+    auto mouse = [window, display, client_height, context_menu](wxMouseEvent& e) {
+        const Ogl2MouseMetrics metrics = {500, wxSystemSettings::GetMetric(wxSYS_DRAG_X, window),
+                                          wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window)};
+        display->client_height = *client_height;
+        const int time = (int)e.GetTimestamp();
+        int actions = 0;
+        if (e.LeftDown()) ogl2_view_hook_left_press(window);
+        if (e.ButtonDown() || e.ButtonDClick())
+            actions = ogl2_display_button_down(display, &metrics, button_of(e), e.GetX(), e.GetY(),
+                                               modifiers_of(e), time);
+        else if (e.ButtonUp())
+            actions = ogl2_display_button_up(display, button_of(e), e.GetX(), e.GetY(), modifiers_of(e), time);
+        else if (e.Moving() || e.Dragging())
+            actions = ogl2_display_mouse_move(display, &metrics, e.GetX(), e.GetY(), modifiers_of(e), time);
+        else if (e.GetWheelRotation())
+            ogl2_display_wheel(display, e.GetX(), e.GetY(), e.GetWheelRotation(), modifiers_of(e));
+        else if (e.Leaving())
+            ogl2_display_mouse_leave(display);
+        if ((actions & OGL2_MOUSE_CAPTURE) && !window->HasCapture()) window->CaptureMouse();
+        if ((actions & OGL2_MOUSE_RELEASE) && window->HasCapture()) window->ReleaseMouse();
+        if ((actions & OGL2_MOUSE_CONTEXT_MENU) && context_menu) context_menu(window, e.GetX(), e.GetY());
+    };
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+                      wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
+                      wxEVT_MOUSEWHEEL, wxEVT_LEAVE_WINDOW})
+        window->Bind(type, mouse);
+    window->Bind(wxEVT_MOUSE_CAPTURE_LOST, [display](wxMouseCaptureLostEvent&) { ogl2_display_mouse_leave(display); });
+}

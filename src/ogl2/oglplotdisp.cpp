@@ -1,0 +1,238 @@
+// The plot view window: events in, frames out.
+#include <GL/glew.h>
+
+#include "ogl2/oglplotdisp.h"
+
+#include "album/albumsheet.h"
+#include "model/model.h"
+#include "ogl2/oglbackground.h"
+#include "ogl2/oglcanvas.h"
+#include "ogl2/ogldisprec.h"
+#include "ogl2/oglfbo.h"
+#include "ogl2/oglmouse.h"
+#include "ogl2/oglmousewx.h"
+#include "ogl2/oglprojdisp.h"
+#include "ogl2/oglprojview.h"
+
+#include <wx/dcclient.h>
+
+namespace {
+
+const Ogl2PlotHooks no_hooks = {};
+const Ogl2PlotHooks* hooks = &no_hooks;
+Ogl2PlotDisplay* plot_window = nullptr;
+
+constexpr int kRectEmpty = 2147483647;
+
+Ogl2PlotDisplay* self_of(void* self) { return static_cast<Ogl2PlotDisplay*>(self); }
+
+// Every drag is taken and does nothing: no navigation of the 3-D view starts here.
+const Ogl2DisplayOps display_ops = {
+    [](void* self, int x, int y) {
+        const ViewRect* r = self_of(self)->view_info(PLOT_VIEW_ID);
+        return x >= 0 && y >= 0 && x < r->width && y < r->height ? int(PLOT_VIEW_ID) : -1;
+    },
+    [](void* self, int view) -> const ViewRect* { return self_of(self)->view_info(view); },
+    [](void*, ViewRef, int, int, double, double) { return 1; },
+    [](void*, int) {},
+    [](void*, ViewRef, double, double, double, int) { return 0; },
+    [](void*, ViewRef, int, double, double) { return 0; },
+    [](void*, int) { return 0; },
+};
+
+}  // namespace
+
+const Ogl2PlotHooks* ogl2_plot_hooks_set(const Ogl2PlotHooks* h)
+{
+    const Ogl2PlotHooks* old = hooks;
+    hooks = h ? h : &no_hooks;
+    return old;
+}
+
+Ogl2PlotDisplay* ogl2_plot_window_get() { return plot_window; }
+
+struct Ogl2PlotDisplay::Impl {
+    int delete_on_destroy = 0;
+    int dirty = 0;
+    int painting = 0;
+    ViewRect rect = {0, 0, 1, 1, 1.0};
+    PlotSheetView record = {};
+    FrameBuffer fb = {};
+    RenderTarget scene = {};
+    OverlayCanvas scene_canvas = {};
+    RenderTarget samples[2] = {};
+    OverlayCanvas overlay_canvas = {};
+    int overlay_dirty[4] = {kRectEmpty, kRectEmpty, 0, 0};
+    int overlay_result = 0;
+    ViewTransform transform = {};
+    Ogl2Display mouse = {};
+    bool gl_made = false;
+
+    void canvases_make(int w, int h)
+    {
+        ogl2_canvas_free(&scene_canvas);
+        ogl2_canvas_free(&overlay_canvas);
+        ogl2_canvas_create(&scene_canvas, w, h);
+        ogl2_canvas_create(&overlay_canvas, w, h);
+    }
+    void targets_size(int w, int h)
+    {
+        ogl2_fbo_resize(&fb, w, h);
+        ogl2_target_resize(&scene, w, h, &fb);
+        for (RenderTarget& t : samples) ogl2_target_resize(&t, w, h, &fb);
+        canvases_make(w, h);
+    }
+    void gl_make()
+    {
+        gl_made = true;
+        ogl2_framebuffer_create(&fb);
+        ogl2_target_create(&scene);
+        for (RenderTarget& t : samples) ogl2_target_create(&t);
+        targets_size(rect.width, rect.height);
+    }
+};
+
+Ogl2PlotDisplay::Ogl2PlotDisplay(wxWindow* parent, int delete_on_destroy)
+    : Ogl2RenderingContext(parent, wxDefaultPosition, wxDefaultSize), impl_(new Impl)
+{
+    impl_->delete_on_destroy = delete_on_destroy;
+    ogl2_plot_sheet_view_init(&impl_->record);
+    ogl2_view_transform_init(&impl_->transform);
+    ogl2_display_init(&impl_->mouse, this, &display_ops);
+    if (!plot_window) plot_window = this;
+    if (hooks->window_created) hooks->window_created(this);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(this);
+        if (impl_->painting) return;
+        impl_->painting = 1;
+        paint();
+        impl_->painting = 0;
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        int w, h;
+        GetClientSize(&w, &h);
+        impl_->rect = ViewRect{0, 0, w, h, h > 0 ? double(w) / h : 1.0};
+        if (impl_->gl_made && ogl2_context_make_current(this) == 0) {
+            glFinish();
+            impl_->targets_size(w, h);
+        }
+        impl_->dirty = 1;
+        Refresh(false);
+    });
+    ogl2_display_mouse_bind(this, &impl_->mouse, &impl_->rect.height, nullptr);
+}
+
+Ogl2PlotDisplay::~Ogl2PlotDisplay()
+{
+    if (plot_window == this) plot_window = nullptr;
+    if (impl_->gl_made && ogl2_shared_context_make_current() == 0) {
+        ogl2_fbo_free(&impl_->fb);
+        ogl2_target_free(&impl_->scene);
+        for (RenderTarget& t : impl_->samples) ogl2_target_free(&t);
+        ogl2_canvas_free(&impl_->scene_canvas);
+        ogl2_canvas_free(&impl_->overlay_canvas);
+    }
+    delete impl_;
+}
+
+void Ogl2PlotDisplay::redraw_request(int render)
+{
+    if (render) impl_->dirty = 1;
+    Refresh(false);
+}
+
+ViewRect* Ogl2PlotDisplay::view_info(int view) { return view == PLOT_VIEW_ID ? &impl_->rect : nullptr; }
+PlotSheetView* Ogl2PlotDisplay::sheet_view() { return &impl_->record; }
+int Ogl2PlotDisplay::dirty() const { return impl_->dirty; }
+
+int Ogl2PlotDisplay::sheet_view_set(const PlotSheetView* record)
+{
+    return ogl2_plot_sheet_view_take(model_static(), &impl_->record, &impl_->dirty, record,
+                                     ViewRef{this, PLOT_VIEW_ID});
+}
+
+void Ogl2PlotDisplay::history_push()
+{
+    if (hooks->history_push) hooks->history_push(this);
+}
+
+int Ogl2PlotDisplay::command(int id)
+{
+    if (id != 42122 && id != 42123) return 0;
+    if (hooks->history_command) hooks->history_command(this, id);
+    return 1;
+}
+
+int Ogl2PlotDisplay::zoom_percent(ProjectModel* model, double percent)
+{
+    if (!ogl2_view_action_allowed(ViewRef{this, PLOT_VIEW_ID}, 8)) return -1;
+    if (ogl2_plot_view_zoom_window(model, &impl_->record, dpi(), impl_->rect, percent, 1) < 0) return -1;
+    impl_->dirty = 1;
+    history_push();
+    Refresh(false);
+    return 0;
+}
+
+void Ogl2PlotDisplay::fill_frame(Ogl2PlotFrame* frame)
+{
+    Impl& m = *impl_;
+    *frame = Ogl2PlotFrame{&binding, &m.fb, &m.scene, {&m.samples[0], &m.samples[1]}, &m.scene_canvas, m.rect,
+                           &m.transform, pixel_geometry,
+                           ogl2_view_flags_test(nullptr, RENDER_ANTI_ALIASING) ? RENDER_ANTI_ALIASING : 0};
+}
+
+void Ogl2PlotDisplay::paint()
+{
+    Impl& m = *impl_;
+    if (frame_draw() == 0) {
+        ogl2_context_present(this);
+        if (m.dirty) ogl2_canvas_clear_rect(&m.scene_canvas, 0, 0, m.rect.width, m.rect.height);
+        const int* od = m.overlay_dirty;
+        ogl2_canvas_clear_rect(&m.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    }
+    m.dirty = 0;
+}
+
+int Ogl2PlotDisplay::frame_draw()
+{
+    if (ogl2_context_make_current(this) < 0) return -1;
+    Impl& m = *impl_;
+    ProjectModel* model = model_static();
+    if (!m.gl_made) m.gl_make();
+    const int sheet = m.record.sheet_id ? sheet_index_by_id(model, m.record.sheet_id) : 0;
+    glViewport(m.rect.x, m.rect.y, m.rect.width, m.rect.height);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ogl2_view_transform_init(&m.transform);
+    ogl2_plot_camera_setup(&m.transform, &m.record, m.rect.aspect);
+    if (m.dirty) {
+        // Without a sheet the target is cleared too, or the last project's sheet would stay.
+        RenderTargetSave save;
+        ogl2_fbo_begin(&binding, &m.fb, &m.scene, &m.rect, 0, 0, &save);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ogl2_fbo_restore(&binding, &save, 0);
+        if (sheet > 0 && hooks->sheet_render) {
+            ogl2_canvas_clip_region(&m.scene_canvas, m.rect.x, m.rect.y, m.rect.width, m.rect.height);
+            Ogl2PlotFrame frame;
+            fill_frame(&frame);
+            hooks->sheet_render(model, &frame, sheet);
+        }
+        ogl2_canvas_upload_rect(&m.scene_canvas, m.rect.x, m.rect.y, m.rect.width, m.rect.height);
+    }
+    ogl2_fbo_bind(&binding, nullptr, 0);
+    glViewport(m.rect.x, m.rect.y, m.rect.width, m.rect.height);
+    DisplayRecord display = {};
+    display.render_mode = RENDER_MODE_PLOT;
+    ogl2_view_background_draw(&display, nullptr, &m.rect, nullptr);
+    ogl2_target_blit(&m.scene, 0, 0, m.rect.width, m.rect.height, 0, 1.0, 1);
+    ogl2_canvas_draw(&m.scene_canvas, 0);
+    int* od = m.overlay_dirty;
+    ogl2_canvas_upload_dirty(&m.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    od[0] = od[1] = kRectEmpty;
+    od[2] = od[3] = 0;
+    ogl2_canvas_clip_region(&m.overlay_canvas, m.rect.x, m.rect.y, m.rect.width, m.rect.height);
+    // The plot view has no interactive overlay of its own yet: nothing to compose.
+    m.overlay_result = 0;
+    return 0;
+}

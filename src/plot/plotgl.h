@@ -1,0 +1,64 @@
+// The OpenGL plot device: draws a sheet with the renderer into a window's off-screen
+// target. Strokes go through a primitive batcher with the sheet's pen textures, texts
+// onto the window's overlay canvas, pictures become textured quads. On screen (device
+// kind 0) the paper gets a shadow, its grid, a shaded margin band and a caption.
+#pragma once
+#include <cstdint>
+
+#include "geometry/oglrect.h"
+#include "ogl2/oglcantext.h"
+#include "ogl2/oglfbo.h"
+#include "ogl2/primbatch.h"
+#include "plot/plotdev.h"
+
+struct Ogl2PlotFrame;
+struct OverlayCanvas;
+struct ViewTransform;
+
+// Pass flags.
+enum : int32_t { PLOTGL_NO_TEXTS = 1, PLOTGL_NO_VECTORS = 2 };
+
+// A PlotContext with the GL device's tail; the generic part comes first.
+struct PlotGlContext {
+    PlotContext base;
+    ViewRect viewport;                // the pixels the sheet is drawn into
+    ViewTransform* sheet_transform;   // its window x0..x1, y0..y1 in sheet units
+    int32_t device_kind;              // 0 screen, 1 paper (the raster pass)
+    int32_t display_value;
+    int32_t option_flags;             // 0x800 anti-aliasing
+    int32_t display_flags_removed, display_flags_added;
+    double paper[4];                  // red, green, blue, alpha
+    int32_t pass_flags;
+    int32_t view_counter;
+    FrameBufferBinding* binding;
+    FrameBuffer* fb;
+    RenderTarget* scene;
+    RenderTarget* samples[2];
+    OverlayCanvas* canvas;
+    PrimBatcher batcher;
+    int32_t batcher_live;
+    RenderTargetSave saved;
+    CanvasTextContext text;  // sheet units onto the canvas pixels
+};
+
+// Zeroes the context, the generic start and the GL table: viewport (0, 0, 1, 1), device
+// kind 1, white opaque paper, view counter 1. The owner fills the rest.
+void plotdev_gl_init(PlotGlContext* c, ProjectModel* model);
+// Frees the generic part and zeroes everything.
+void plotdev_gl_clear(PlotGlContext* c);
+// The plot view's set-up from a window frame: device kind 0, the screen colour of special
+// pen 1 as paper, display flags 0x9400 removed and the frame's anti-aliasing added.
+void plotdev_gl_from_frame(PlotGlContext* c, ProjectModel* model, const Ogl2PlotFrame* frame);
+// Draws the sheet into the frame (the plot view's paint): 0.
+void plot_gl_sheet_render(ProjectModel* model, const Ogl2PlotFrame* frame, int sheet);
+
+// A texture over the picture rectangle (lower left (x, y), turned by angle degrees about
+// it), cropped to every clip shape above the first; nothing when a clip misses it.
+// Filter 1 magnifies to the nearest texel.
+void plotdev_gl_textured_quad(PlotGlContext* c, uint32_t texture, double x, double y, double width, double height,
+                              double angle, int filter);
+// The paper name of a width x height in sheet units (either orientation within 2^-20):
+// its string-table id among the 23 standard sizes, or 0 when none matches.
+int plotdev_gl_paper_string_id(double width, double height);
+// "name (paper); Entities: n" into out (size units).
+void plotdev_gl_sheet_caption(ProjectModel* model, int sheet, double width, double height, char16_t* out, int size);
