@@ -10,6 +10,7 @@
 #include "model/grouptree.h"
 #include "model/modelhelp.h"
 #include "model/parttab.h"
+#include "model/sizerecord.h"
 #include "model/pointtab.h"
 #include "model/refpoint.h"
 #include "ogl2/partgpu.h"

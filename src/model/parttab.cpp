@@ -1,4 +1,5 @@
 #include "model/parttab.h"
+#include "model/sizerecord.h"
 
 #include "model/options.h"
 #include "attributes/attrcol.h"

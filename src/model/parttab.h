@@ -147,9 +147,6 @@ void model_part_size_record_invalidate(ProjectModel* model, int i);
 // Moves the four points of part's size record by (dx, dy, dz); nothing for part <= 0 or
 // without the size records.
 void part_size_record_shift(ProjectModel* model, int part, double dx, double dy, double dz);
-// Turns the four points of the part's size record about (cx, cy, cz) by the row-major
-// 3 x 3 matrix m; nothing for part <= 0 or without the size records.
-void part_size_record_rotate(ProjectModel* model, int part, double cx, double cy, double cz, const double* m);
 void model_part_derived_reset(ProjectModel* model, int i);
 void model_part_buffers_free_all(ProjectModel* model);
 void model_part_rec16b_text_free(ProjectModel* model, int i);

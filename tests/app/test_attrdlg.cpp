@@ -164,4 +164,73 @@ TEST_F(AttrDialog, DialogShowsReadOnlyRowsInOrderAndCancelEndsIt)
     cmd_deferred_drop();
 }
 
+void click(wxWindow* button)
+{
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+}
+
+wxWindow* button_labelled(wxWindow* top, const wxString& text)
+{
+    wxWindow* found = nullptr;
+    walk(top, [&](wxWindow* w) {
+        if (dynamic_cast<wxButton*>(w) && w->GetLabel() == text) found = w;
+    });
+    return found;
+}
+
+// The label texts from top to bottom.
+std::vector<wxString> label_order(wxWindow* top)
+{
+    std::vector<wxStaticText*> labels;
+    walk(top, [&](wxWindow* w) {
+        if (auto* t = dynamic_cast<wxStaticText*>(w)) labels.push_back(t);
+    });
+    std::stable_sort(labels.begin(), labels.end(), [](wxWindow* a, wxWindow* b) {
+        return a->GetScreenPosition().y < b->GetScreenPosition().y;
+    });
+    std::vector<wxString> texts;
+    for (wxStaticText* t : labels) texts.push_back(t->GetLabel());
+    return texts;
+}
+
+// "Sort order" moves the first row down in the sort dialog: Cancel puts it back, OK keeps it.
+TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    std::vector<wxString> before, cancelled, kept;
+    const auto sort_once = [](int end_id) {
+        wxTheApp->CallAfter([end_id] {
+            wxWindow* down = wxWindow::FindWindowById(49745);
+            ASSERT_NE(down, nullptr);
+            click(down);
+            static_cast<wxDialog*>(down->GetParent())->EndModal(end_id);
+        });
+    };
+    ScriptPump pump;
+    pump.push([&] {
+        Ui2AutoDialog* d = open_dialog();
+        ASSERT_NE(d, nullptr);
+        before = label_order(d);
+        wxWindow* sort = button_labelled(d, "Sort order");
+        ASSERT_NE(sort, nullptr);
+        sort_once(wxID_CANCEL);
+        click(sort);
+        cancelled = label_order(d);
+        sort_once(wxID_OK);
+        click(sort);
+        kept = label_order(d);
+        click(d->FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(dlg_attributes_run(&m, &both, 4, 1, nullptr, 0, nullptr), -3);
+    ASSERT_GE(before.size(), 2u);
+    EXPECT_EQ(cancelled, before);
+    ASSERT_EQ(kept.size(), before.size());
+    EXPECT_EQ(kept[0], before[1]);
+    EXPECT_EQ(kept[1], before[0]);
+    cmd_deferred_drop();
+}
+
 }  // namespace

@@ -116,6 +116,21 @@ TEST_F(AnimPlay, MoveSpreadsOverStepsThatAddUpToTheVectorAndMovesTheMarker)
     EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)), u"MOV(-10.1,0.3,-0.7S120)");
 }
 
+TEST_F(AnimPlay, RotationTurnsTheGroupAboutItsAxisAndBack)
+{
+    ASSERT_EQ(anim_script_run(model, 6, 1, 1, u"ROT(90,Z S 30)"), 0);
+    double p[3];
+    model_point_get(model, 0, 2, p);
+    EXPECT_NEAR(p[0], 0, 1e-9);
+    EXPECT_NEAR(p[1], 2, 1e-9);
+    const std::u16string back = attr_group_action_string_get(model, 1);
+    EXPECT_EQ(back, u"ROT(-90,Z,S30)");
+    ASSERT_EQ(anim_script_run(model, 6, 1, 1, back.c_str()), 0);
+    model_point_get(model, 0, 2, p);
+    EXPECT_NEAR(p[0], 2, 1e-9);
+    EXPECT_NEAR(p[1], 0, 1e-9);
+}
+
 TEST_F(AnimPlay, ADurationOfZeroOrBelowIsOneStep)
 {
     for (const char16_t* script : {u"MOV(5)", u"MOV(5 S -30)"}) {
