@@ -182,6 +182,20 @@ TEST_F(AnimPlay, TheGroupsScriptRunsOnTheWholeGroup)
     EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)).substr(0, 4), u"MOV(");
 }
 
+// A START group runs its members' scripts in world axes, then follows the link.
+TEST_F(AnimPlay, AStartGroupRunsItsMembersScripts)
+{
+    attr_group_action_string_set(model, 1, u"START");
+    attr_part_action_string_set(model, 1, u"MOV(1,0,0)");
+    ASSERT_EQ(attrstore_add_string(&model->part_store, 1, 124, 0, u"https://example.org/door.pdf", 0), 0);
+    EXPECT_EQ(anim_start_script_find(model, 4, 1), 1);
+    EXPECT_EQ(run_part(), 0);
+    EXPECT_EQ(x(1), 2);
+    EXPECT_EQ(part_text(), u"MOV(-1,0,0)");
+    EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)), u"START");
+    EXPECT_EQ(launches, 1);
+}
+
 TEST_F(AnimPlay, WithoutAnyScriptOnlyTheHyperlinkOpens)
 {
     ASSERT_EQ(attrstore_add_string(&model->part_store, 1, 124, 0, u"https://example.org/door.pdf", 0), 0);
