@@ -37,6 +37,7 @@
 #include "core/variant.h"
 #include "expr/expreval.h"
 #include "geometry/rngseed.h"
+#include "interaction/animcmd.h"
 #include "interaction/meascmd.h"
 #include "interaction/nav3d.h"
 #include "interaction/selcmd.h"
@@ -189,6 +190,7 @@ void app_commands_install()
     view_commands_install();
     sel_commands_install();
     measure_commands_install();
+    anim_commands_install();
     ui2_view_msg24_commands_install();
 }
 

@@ -1,4 +1,5 @@
 #include "model/parttab.h"
+#include "model/sizerecord.h"
 
 #include "model/options.h"
 #include "attributes/attrcol.h"
@@ -511,6 +512,18 @@ void part_size_record_shift(ProjectModel* model, int part, double dx, double dy,
         p->x += dx;
         p->y += dy;
         p->z += dz;
+    }
+}
+
+void part_size_record_rotate(ProjectModel* model, int part, double cx, double cy, double cz, const double* m)
+{
+    PartFrame* f = part > 0 ? slot_of(model->parts.frames, part) : nullptr;
+    if (!f) return;
+    for (Point3* p : {&f->origin, &f->first_end, &f->second_end, &f->third_end}) {
+        const double d[3] = {p->x - cx, p->y - cy, p->z - cz};
+        p->x = cx + m[0] * d[0] + m[1] * d[1] + m[2] * d[2];
+        p->y = cy + m[3] * d[0] + m[4] * d[1] + m[5] * d[2];
+        p->z = cz + m[6] * d[0] + m[7] * d[1] + m[8] * d[2];
     }
 }
 

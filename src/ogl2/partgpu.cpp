@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/parttab.h"
 #include "ogl2/gpustore.h"
+#include "ogl2/oglbuild.h"
 #include "ogl2/oglcontext.h"
 
 #include <cmath>
@@ -123,6 +124,16 @@ void ogl2_part_gpu_rotate(ProjectModel* model, int part, const double* p, const 
     geom_quat_from_vector(&q, &v);
     const double quat[4] = {q.w, q.x, q.y, q.z};
     ogl2_gpu_store_rotate_about(ogl2_gpu_store(), (int)e->entry_id, (int)e->slot, p, quat);
+}
+
+void ogl2_group_gpu_offset_add(ProjectModel* model, int group, double x, double y, double z)
+{
+    if (!is_document(model)) return;
+    const GroupGpuEntry* e = ogl2_group_gpu_entry_get(model, group);
+    if (!e || e->entry_id == 0) return;
+    const double v[3] = {x, y, z};
+    make_current();
+    ogl2_gpu_store_add_offset(ogl2_gpu_store(), e->entry_id, e->slot, v);
 }
 
 namespace {

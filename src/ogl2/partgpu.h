@@ -29,6 +29,9 @@ void ogl2_part_mesh_apply_matrix(PartMeshCache* mesh, const double* m);
 void ogl2_rotation_matrix_about(double* m, const double* point, const double* axis, double angle);
 void ogl2_part_gpu_translate(ProjectModel* model, int part, const double* vector);
 void ogl2_part_gpu_rotate(ProjectModel* model, int part, const double* point, const double* axis, double angle);
+// Moves the group's reference marker by (x, y, z) in the store; nothing for a group
+// without a slot.
+void ogl2_group_gpu_offset_add(ProjectModel* model, int group, double x, double y, double z);
 
 // Moves of part animation (mode 4: the caller moved the parts' points itself). Other
 // modes, and projects with a local coordinate system, rebuild through the change

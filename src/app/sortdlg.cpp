@@ -1,0 +1,223 @@
+#include "app/sortdlg.h"
+
+#include "core/memheap.h"
+#include "core/str.h"
+#include "platform/strtab.h"
+#include "ui2/uitext.h"
+
+#include <wx/wx.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum { ID_SORT_LIST = 49743, ID_SORT_UP = 49744, ID_SORT_DOWN = 49745, ID_SORT_LABEL = 49746 };
+
+// The list box with a drag of our own: a press picks the entry, moving past the drag
+// threshold starts the drag, and every entry the cursor reaches takes the dragged one.
+class SortDialog : public wxDialog {
+public:
+    SortDialog(wxWindow* parent, ProjectModel* model, int label_id, int count, SortItem* items, int initial,
+               SortOrderFn order, void* user)
+        : wxDialog(parent, wxID_ANY, ui2_wx_text(strtab_load(25420))), model_(model), count_(count), items_(items),
+          order_(order), user_(user)
+    {
+        build(label_id);
+        for (int i = 0; i < count_; ++i) {
+            list_->Append(ui2_wx_text(items_[i].text));
+            data_.push_back(i);
+        }
+        current_ = count_ > 0 ? std::clamp(initial, 0, count_ - 1) : -1;
+        if (current_ >= 0) list_->SetSelection(current_);
+        buttons_update();
+    }
+
+private:
+    void build(int label_id)
+    {
+        list_ = new wxListBox(this, ID_SORT_LIST, wxDefaultPosition, FromDIP(wxSize(160, 220)));
+        up_ = new wxButton(this, ID_SORT_UP, wxString::FromUTF8("\u25b2"), wxDefaultPosition, wxDefaultSize,
+                           wxBU_EXACTFIT);
+        down_ = new wxButton(this, ID_SORT_DOWN, wxString::FromUTF8("\u25bc"), wxDefaultPosition, wxDefaultSize,
+                             wxBU_EXACTFIT);
+        auto* side = new wxBoxSizer(wxVERTICAL);
+        side->Add(up_);
+        side->Add(down_, 0, wxTOP, FromDIP(2));
+        auto* top = new wxBoxSizer(wxHORIZONTAL);
+        top->Add(list_, 1, wxEXPAND | wxRIGHT, FromDIP(6));
+        top->Add(side);
+        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+        buttons->Add(new wxButton(this, wxID_OK, ui2_wx_text(strtab_load(24035))));
+        buttons->Add(new wxButton(this, wxID_CANCEL, ui2_wx_text(strtab_load(24036))), 0, wxLEFT, FromDIP(6));
+        auto* all = new wxBoxSizer(wxVERTICAL);
+        all->Add(top, 1, wxEXPAND | wxALL, FromDIP(8));
+        if (label_id != 0)
+            all->Add(new wxStaticText(this, ID_SORT_LABEL, ui2_wx_text(strtab_load(label_id))), 0,
+                     wxLEFT | wxRIGHT, FromDIP(8));
+        all->Add(buttons, 0, wxALIGN_CENTER | wxALL, FromDIP(8));
+        SetSizerAndFit(all);
+        up_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { step(-1); });
+        down_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { step(1); });
+        list_->Bind(wxEVT_LISTBOX, &SortDialog::on_select, this);
+        list_->Bind(wxEVT_LEFT_DOWN, &SortDialog::on_press, this);
+        list_->Bind(wxEVT_MOTION, &SortDialog::on_motion, this);
+        list_->Bind(wxEVT_LEFT_UP, &SortDialog::on_release, this);
+        list_->Bind(wxEVT_KEY_DOWN, &SortDialog::on_key, this);
+        Bind(wxEVT_CHAR_HOOK, &SortDialog::on_char_hook, this);
+    }
+
+    void buttons_update()
+    {
+        up_->Enable(current_ > 0);
+        down_->Enable(current_ >= 0 && current_ < count_ - 1);
+    }
+
+    // The entry at current moves to target one position at a time; each position
+    // passed is reported to the caller.
+    void move_to(int target)
+    {
+        while (current_ >= 0 && target != current_) {
+            const int next = current_ + (target > current_ ? 1 : -1);
+            sort_move_order(items_, count_, data_.data(), next, current_);
+            order_(model_, count_, items_, user_);
+            const wxString text = list_->GetString(unsigned(current_));
+            list_->Delete(unsigned(current_));
+            list_->Insert(text, unsigned(next));
+            std::swap(data_[size_t(current_)], data_[size_t(next)]);
+            current_ = next;
+            list_->SetSelection(current_);
+        }
+        buttons_update();
+    }
+
+    void step(int direction)
+    {
+        const int target = current_ + direction;
+        if (current_ < 0 || target < 0 || target >= count_) return;
+        move_to(target);
+    }
+
+    void on_select(wxCommandEvent&)
+    {
+        const int sel = list_->GetSelection();
+        if (sel != wxNOT_FOUND) current_ = sel;
+        buttons_update();
+    }
+
+    void on_press(wxMouseEvent& event)
+    {
+        event.Skip();
+        const int hit = list_->HitTest(event.GetPosition());
+        drag_source_ = hit;
+        drag_moved_ = false;
+        drag_start_ = event.GetPosition();
+        if (hit == wxNOT_FOUND) return;
+        current_ = hit;
+        list_->SetSelection(hit);
+        buttons_update();
+    }
+
+    // The platform's drag threshold, capped at 20 pixels.
+    bool past_threshold(const wxPoint& p) const
+    {
+        const int wx_ = std::min(std::abs(wxSystemSettings::GetMetric(wxSYS_DRAG_X, list_)), 20);
+        const int wy = std::min(std::abs(wxSystemSettings::GetMetric(wxSYS_DRAG_Y, list_)), 20);
+        return std::abs(p.x - drag_start_.x) > wx_ || std::abs(p.y - drag_start_.y) > wy;
+    }
+
+    void on_motion(wxMouseEvent& event)
+    {
+        event.Skip();
+        if (drag_source_ == wxNOT_FOUND || !event.LeftIsDown()) return;
+        if (!drag_moved_) drag_moved_ = past_threshold(event.GetPosition());
+        if (!drag_moved_) return;
+        const int hit = list_->HitTest(event.GetPosition());
+        if (hit != wxNOT_FOUND && hit != current_) move_to(hit);
+    }
+
+    void on_release(wxMouseEvent& event)
+    {
+        event.Skip();
+        drag_source_ = wxNOT_FOUND;
+        drag_moved_ = false;
+    }
+
+    void on_key(wxKeyEvent& event)
+    {
+        const int code = event.GetKeyCode();
+        if (event.ControlDown() && (code == WXK_UP || code == WXK_DOWN)) step(code == WXK_UP ? -1 : 1);
+        else event.Skip();
+    }
+
+    // Escape during a drag puts the entry back where the drag began; otherwise it cancels.
+    void on_char_hook(wxKeyEvent& event)
+    {
+        if (event.GetKeyCode() == WXK_ESCAPE && drag_source_ != wxNOT_FOUND) {
+            if (drag_moved_) move_to(drag_source_);
+            drag_source_ = wxNOT_FOUND;
+            drag_moved_ = false;
+            return;
+        }
+        event.Skip();
+    }
+
+    ProjectModel* model_;
+    int count_;
+    SortItem* items_;
+    SortOrderFn order_;
+    void* user_;
+    wxListBox* list_ = nullptr;
+    wxButton* up_ = nullptr;
+    wxButton* down_ = nullptr;
+    std::vector<int> data_;  // item index shown at each list position
+    int current_ = -1;
+    int drag_source_ = wxNOT_FOUND;
+    bool drag_moved_ = false;
+    wxPoint drag_start_;
+};
+
+bool valid_index(int index, int count) { return index >= 0 && index < count; }
+
+}  // namespace
+
+int sort_item_assign(SortItem* dst, const SortItem* src)
+{
+    mem_heap_free(dst->text);
+    mem_heap_free(dst->first_text);
+    *dst = SortItem{src->key, src->order, src->committed, 0, nullptr, nullptr};
+    return src->text ? str_set_copy(&dst->text, src->text) < 0 ? -8001 : 0 : 0;
+}
+
+void sort_items_free(int count, SortItem** items)
+{
+    if (!*items) return;
+    for (int i = 0; i < count; ++i) {
+        mem_heap_free((*items)[i].text);
+        mem_heap_free((*items)[i].first_text);
+    }
+    mem_heap_free(*items);
+    *items = nullptr;
+}
+
+void sort_move_order(SortItem* items, int count, const int* data, int target, int source)
+{
+    const int moving = data[source];
+    if (!valid_index(moving, count)) return;
+    const int direction = target > source ? 1 : -1;
+    for (int pos = source; pos != target;) {
+        pos += direction;
+        const int other = data[pos];
+        if (valid_index(other, count)) std::swap(items[moving].order, items[other].order);
+    }
+}
+
+int sort_dialog_run(ProjectModel* model, int label_id, int count, SortItem* items, int initial, SortOrderFn order,
+                    void* user, wxWindow* parent)
+{
+    if (!order) return 2;
+    SortDialog dialog(parent, model, label_id, count, items, initial, order, user);
+    return dialog.ShowModal() == wxID_OK ? 1 : 2;
+}

@@ -1,0 +1,35 @@
+// The list sort dialog: the user puts named items into a new order by dragging list
+// entries, with the up and down buttons or Ctrl plus the arrow keys. The dialog swaps
+// the order numbers in the caller's array and reports every move through the order
+// callback, so that the caller can show the order at once and put its own back on Cancel.
+#pragma once
+#include <cstdint>
+
+class wxWindow;
+struct ProjectModel;
+
+struct SortItem {
+    int32_t key;        // the object behind the item
+    int32_t order;      // order number, swapped as entries move
+    int32_t committed;  // the caller's own
+    int32_t spare;      // the caller's own
+    char16_t* text;     // shown in the list (owned by the caller)
+    char16_t* first_text;
+};
+
+using SortOrderFn = void (*)(ProjectModel* model, int count, SortItem* items, void* user);
+
+// Frees the destination's texts, then copies key, order, committed and the text.
+// 0, or -8001 when the text could not be copied (the destination then has none).
+int sort_item_assign(SortItem* dst, const SortItem* src);
+// Frees both texts of every item and the array; the pointer becomes null.
+void sort_items_free(int count, SortItem** items);
+// Steps from list position source towards target, swapping the order numbers of the
+// item at source with each item passed; data[pos] is the item index shown at pos.
+// Indexes outside 0..count-1 are skipped; nothing when the source's is outside.
+void sort_move_order(SortItem* items, int count, const int* data, int target, int source);
+
+// Runs the dialog modally: 1 OK, 2 Cancel (the button, Escape or the close box). label_id
+// 0 hides the explanatory text; order must be given.
+int sort_dialog_run(ProjectModel* model, int label_id, int count, SortItem* items, int initial, SortOrderFn order,
+                    void* user, wxWindow* parent);

@@ -1,0 +1,236 @@
+// The attributes dialog's rows and values, and the dialog under Xvfb: "<Different>",
+// the disabled pen combo, the empty group path, the row order and Cancel.
+#include "app/attrdlg.h"
+
+#include "attributes/attraccess.h"
+#include "attributes/attrcol.h"
+#include "attributes/attrreg.h"
+#include "core/list.h"
+#include "model/model.h"
+#include "model/geomfix.h"
+#include "support/scriptpump.h"
+#include "support/wxsession.h"
+#include "ui2/autodlg.h"
+#include "ui2/cmddefer.h"
+#include "ui2/insession.h"
+#include "ui2/uitext.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct AttrDialog : ::testing::Test {
+    ProjectModel m{};
+    IntList both{};
+    AttrDialog()
+    {
+        attr_registry_setup();
+        fix_build(&m, {FixPart{1, {}, {}}, FixPart{1, {}, {}}});
+        list_int_append(1, &both);
+        list_int_append(2, &both);
+    }
+    ~AttrDialog() override
+    {
+        list_int_free(&both);
+        model_free_all(&m);
+    }
+    std::u16string value(int id, const IntList* objects)
+    {
+        char16_t text[256];
+        dlg_attributes_value_text(&m, 4, objects, id, text, 256);
+        return text;
+    }
+    std::vector<int> rows(int kind)
+    {
+        IntList ids{};
+        EXPECT_EQ(dlg_attributes_row_ids(&m, kind, &ids), 0);
+        std::vector<int> v(ids.items + 1, ids.items + 1 + ids.count);
+        list_int_free(&ids);
+        return v;
+    }
+};
+
+TEST_F(AttrDialog, RowsFollowTheFixedOrderThenAscendingIdsOfWhatApplies)
+{
+    const std::vector<int> leading = {3,    9,   10,  58,  62,   63,   1064, 46,   8,  43, 74, 2,   4,
+                                      1011, 127, 128, 45,  60,   14,   67,   1015, 4015, 65, 66, 1035, 61,
+                                      126,  69,  124, 125, 51,   52,   53,   54,   55,   56, 70};
+    for (int kind : {4, 6, 17}) {
+        SCOPED_TRACE(kind);
+        const std::vector<int> ids = rows(kind);
+        ASSERT_FALSE(ids.empty());
+        size_t k = 0;
+        for (int id : leading)
+            if (k < ids.size() && ids[k] == id) ++k;
+        for (size_t j = k; j < ids.size(); ++j) {
+            EXPECT_EQ(std::count(leading.begin(), leading.end(), ids[j]), 0) << ids[j] << " out of the fixed order";
+            if (j > k) {
+                EXPECT_LT(ids[j - 1], ids[j]);
+            }
+        }
+        for (int id : ids) EXPECT_EQ(attr_applies_to_kind(&m, kind, id), 1) << id;
+        EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size()) << "each id once";
+    }
+    EXPECT_EQ(rows(4).front(), 3) << "parts start with their name";
+}
+
+TEST_F(AttrDialog, ValuesOfSeveralObjectsShowDifferentWhereTheyDiffer)
+{
+    ASSERT_EQ(model_entity_attr_set_text(&m, 4, 1, 3, u"Door"), 0);
+    ASSERT_EQ(model_entity_attr_set_text(&m, 4, 2, 3, u"Door"), 0);
+    EXPECT_EQ(value(3, &both), u"Door");
+    ASSERT_EQ(model_entity_attr_set_text(&m, 4, 2, 3, u"Shelf"), 0);
+    EXPECT_EQ(value(3, &both), u"<Different>");
+    IntList first{};
+    list_int_append(1, &first);
+    EXPECT_EQ(value(3, &first), u"Door");
+    list_int_free(&first);
+    IntList none{};
+    EXPECT_EQ(value(3, &none), u"");
+}
+
+// Every descendant of a window, depth first.
+void walk(wxWindow* w, const std::function<void(wxWindow*)>& f)
+{
+    for (wxWindow* child : w->GetChildren()) {
+        f(child);
+        walk(child, f);
+    }
+}
+
+Ui2AutoDialog* open_dialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<Ui2AutoDialog*>(w)) return d;
+    return nullptr;
+}
+
+TEST_F(AttrDialog, DialogShowsReadOnlyRowsInOrderAndCancelEndsIt)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    model_entity_attr_set_text(&m, 4, 1, 3, u"Door");
+    model_entity_attr_set_text(&m, 4, 2, 3, u"Shelf");
+    model_entity_attr_set_text(&m, 4, 1, 62, u"3");
+    model_entity_attr_set_text(&m, 4, 2, 62, u"5");
+    bool seen = false;
+    ScriptPump pump;
+    pump.push([&] {
+        Ui2AutoDialog* d = open_dialog();
+        ASSERT_NE(d, nullptr);
+        seen = true;
+        EXPECT_EQ(d->GetTitle().ToStdString(), "Attributes of part nr 1");
+        std::vector<wxStaticText*> labels;
+        std::vector<wxTextCtrl*> edits;
+        std::vector<wxChoice*> combos;
+        walk(d, [&](wxWindow* w) {
+            if (auto* t = dynamic_cast<wxStaticText*>(w)) labels.push_back(t);
+            if (auto* e = dynamic_cast<wxTextCtrl*>(w)) edits.push_back(e);
+            if (auto* c = dynamic_cast<wxChoice*>(w)) combos.push_back(c);
+        });
+        const auto by_y = [](wxWindow* a, wxWindow* b) { return a->GetScreenPosition().y < b->GetScreenPosition().y; };
+        std::stable_sort(labels.begin(), labels.end(), by_y);
+        std::stable_sort(edits.begin(), edits.end(), by_y);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front()->GetLabel(), ui2_wx_text(attr_name_get(&m, 3)));
+        ASSERT_FALSE(edits.empty());
+        EXPECT_EQ(edits.front()->GetValue().ToStdString(), "<Different>");
+        for (wxTextCtrl* e : edits) EXPECT_FALSE(e->IsEditable());
+        for (wxStaticText* label : labels) {
+            if (label->GetLabel() != ui2_wx_text(attr_name_get(&m, 74))) continue;
+            for (wxTextCtrl* e : edits) {
+                if (std::abs(e->GetScreenPosition().y - label->GetScreenPosition().y) < 8) {
+                    EXPECT_TRUE(e->GetValue().empty()) << "the group path row stays empty";
+                }
+            }
+        }
+        ASSERT_FALSE(combos.empty()) << "the pen row";
+        EXPECT_EQ(combos.front()->GetSelection(), 0) << "differing pens select entry 0";
+        EXPECT_FALSE(combos.front()->IsEnabled());
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        cancel.SetEventObject(d->FindWindow(wxID_CANCEL));
+        d->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+    });
+    EXPECT_EQ(dlg_attributes_run(&m, &both, 4, 1, nullptr, 0, nullptr), -3);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(input_session_top_get(), nullptr);
+    cmd_deferred_drop();
+}
+
+void click(wxWindow* button)
+{
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+}
+
+wxWindow* button_labelled(wxWindow* top, const wxString& text)
+{
+    wxWindow* found = nullptr;
+    walk(top, [&](wxWindow* w) {
+        if (dynamic_cast<wxButton*>(w) && w->GetLabel() == text) found = w;
+    });
+    return found;
+}
+
+// The label texts from top to bottom.
+std::vector<wxString> label_order(wxWindow* top)
+{
+    std::vector<wxStaticText*> labels;
+    walk(top, [&](wxWindow* w) {
+        if (auto* t = dynamic_cast<wxStaticText*>(w)) labels.push_back(t);
+    });
+    std::stable_sort(labels.begin(), labels.end(), [](wxWindow* a, wxWindow* b) {
+        return a->GetScreenPosition().y < b->GetScreenPosition().y;
+    });
+    std::vector<wxString> texts;
+    for (wxStaticText* t : labels) texts.push_back(t->GetLabel());
+    return texts;
+}
+
+// "Sort order" moves the first row down in the sort dialog: Cancel puts it back, OK keeps it.
+TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    std::vector<wxString> before, cancelled, kept;
+    const auto sort_once = [](int end_id) {
+        wxTheApp->CallAfter([end_id] {
+            wxWindow* down = wxWindow::FindWindowById(49745);
+            ASSERT_NE(down, nullptr);
+            click(down);
+            static_cast<wxDialog*>(down->GetParent())->EndModal(end_id);
+        });
+    };
+    ScriptPump pump;
+    pump.push([&] {
+        Ui2AutoDialog* d = open_dialog();
+        ASSERT_NE(d, nullptr);
+        before = label_order(d);
+        wxWindow* sort = button_labelled(d, "Sort order");
+        ASSERT_NE(sort, nullptr);
+        sort_once(wxID_CANCEL);
+        click(sort);
+        cancelled = label_order(d);
+        sort_once(wxID_OK);
+        click(sort);
+        kept = label_order(d);
+        click(d->FindWindow(wxID_CANCEL));
+    });
+    EXPECT_EQ(dlg_attributes_run(&m, &both, 4, 1, nullptr, 0, nullptr), -3);
+    ASSERT_GE(before.size(), 2u);
+    EXPECT_EQ(cancelled, before);
+    ASSERT_EQ(kept.size(), before.size());
+    EXPECT_EQ(kept[0], before[1]);
+    EXPECT_EQ(kept[1], before[0]);
+    cmd_deferred_drop();
+}
+
+}  // namespace

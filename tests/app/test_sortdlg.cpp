@@ -1,0 +1,194 @@
+// The list sort dialog: the order moves it reports, the buttons, a drag on the list
+// and the ways it ends.
+#include "app/sortdlg.h"
+
+#include "core/memheap.h"
+#include "core/str.h"
+#include "support/wxsession.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(SortOrder, MovesSwapOrderNumbersPositionByPosition)
+{
+    struct Case {
+        const char* what;
+        int target, source;
+        std::vector<int> data;  // item shown at each position
+        std::vector<int> orders;
+    };
+    const Case cases[] = {
+        {"first to last", 2, 0, {0, 1, 2}, {3, 1, 2}},
+        {"last to first", 0, 2, {0, 1, 2}, {2, 3, 1}},
+        {"one down", 1, 0, {0, 1, 2}, {2, 1, 3}},
+        {"item outside the array skipped", 2, 0, {0, 7, 2}, {3, 2, 1}},
+        {"source outside the array", 2, 0, {9, 1, 2}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SortItem items[3] = {{0, 1, 1, 0, nullptr, nullptr}, {1, 2, 2, 0, nullptr, nullptr}, {2, 3, 3, 0, nullptr, nullptr}};
+        sort_move_order(items, 3, c.data.data(), c.target, c.source);
+        EXPECT_EQ((std::vector<int>{items[0].order, items[1].order, items[2].order}), c.orders);
+    }
+}
+
+TEST(SortOrder, AssignCopiesTheTextAndFreeEmptiesTheArray)
+{
+    SortItem src{4, 2, 2, 9, nullptr, nullptr};
+    str_set_copy(&src.text, u"Name");
+    auto* items = static_cast<SortItem*>(mem_heap_calloc(1, sizeof(SortItem)));
+    str_set_copy(&items[0].first_text, u"old");
+    ASSERT_EQ(sort_item_assign(&items[0], &src), 0);
+    EXPECT_EQ(std::u16string(items[0].text), u"Name");
+    EXPECT_NE(items[0].text, src.text);
+    EXPECT_EQ(items[0].first_text, nullptr);
+    EXPECT_EQ(items[0].key, 4);
+    sort_items_free(1, &items);
+    EXPECT_EQ(items, nullptr);
+    mem_heap_free(src.text);
+}
+
+struct SortRun {
+    std::vector<SortItem> items;
+    std::vector<std::u16string> texts;
+    int calls = 0;
+    explicit SortRun(int n)
+    {
+        texts.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            texts[size_t(i)] = u"Row " + std::u16string(1, char16_t(u'A' + i));
+            items.push_back({i, i + 1, i + 1, 0, texts[size_t(i)].data(), nullptr});
+        }
+    }
+    std::vector<int> orders() const
+    {
+        std::vector<int> v;
+        for (const SortItem& s : items) v.push_back(s.order);
+        return v;
+    }
+    // Runs the dialog; step runs inside its loop with the list box.
+    int run(std::function<void(wxDialog*, wxListBox*)> step)
+    {
+        wxTheApp->CallAfter([step] {
+            auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(49743));
+            ASSERT_NE(list, nullptr);
+            step(dynamic_cast<wxDialog*>(list->GetParent()), list);
+        });
+        return sort_dialog_run(nullptr, 0, int(items.size()), items.data(), 0,
+                               [](ProjectModel*, int, SortItem*, void* user) { ++static_cast<SortRun*>(user)->calls; },
+                               this, nullptr);
+    }
+};
+
+wxButton* button(int id) { return dynamic_cast<wxButton*>(wxWindow::FindWindowById(id)); }
+
+void press(int id)
+{
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(button(id));
+    button(id)->GetEventHandler()->ProcessEvent(e);
+}
+
+void end(wxDialog* d, int id) { d->EndModal(id); }
+
+// A point inside list entry n, found by the list's own hit test.
+wxPoint entry_point(wxListBox* list, int n)
+{
+    const wxSize size = list->GetClientSize();
+    for (int y = 0; y < size.y; ++y)
+        if (list->HitTest(wxPoint(10, y)) == n) return wxPoint(10, y + 3);
+    return wxPoint(-1, -1);
+}
+
+// Each mouse event comes after the loop has run, as a user's do: the list lays its
+// entries out again after a move.
+void mouse(wxListBox* list, wxEventType type, wxPoint p, bool left_down)
+{
+    wxTheApp->Yield(true);
+    wxMouseEvent e(type);
+    e.SetPosition(p);
+    e.m_leftDown = left_down;
+    e.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(e);
+}
+
+TEST(SortDialog, ButtonsKeysAndEndings)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    {
+        SortRun one(1);
+        EXPECT_EQ(one.run([](wxDialog* d, wxListBox*) {
+            EXPECT_FALSE(button(49744)->IsEnabled());
+            EXPECT_FALSE(button(49745)->IsEnabled());
+            end(d, wxID_OK);
+        }), 1);
+    }
+    SortRun three(3);
+    EXPECT_EQ(three.run([](wxDialog* d, wxListBox* list) {
+        EXPECT_FALSE(button(49744)->IsEnabled());
+        press(49745);
+        EXPECT_EQ(list->GetString(1), "Row A");
+        EXPECT_TRUE(button(49744)->IsEnabled());
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = WXK_DOWN;
+        key.m_controlDown = true;
+        list->GetEventHandler()->ProcessEvent(key);
+        EXPECT_FALSE(button(49745)->IsEnabled()) << "the entry reached the end";
+        wxKeyEvent esc(wxEVT_CHAR_HOOK);
+        esc.m_keyCode = WXK_ESCAPE;
+        esc.SetEventObject(d);
+        d->GetEventHandler()->ProcessEvent(esc);
+    }), 2);
+    EXPECT_EQ(three.calls, 2) << "one report per position";
+    EXPECT_EQ(three.orders(), (std::vector<int>{3, 1, 2})) << "the caller restores on Cancel, not the dialog";
+}
+
+TEST(SortDialog, DragMovesTheEntryThroughEachPosition)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    SortRun still(3);
+    still.run([](wxDialog* d, wxListBox* list) {
+        const wxPoint a = entry_point(list, 0);
+        mouse(list, wxEVT_LEFT_DOWN, a, true);
+        mouse(list, wxEVT_MOTION, a + wxPoint(1, 1), true);
+        mouse(list, wxEVT_LEFT_UP, a + wxPoint(1, 1), false);
+        end(d, wxID_OK);
+    });
+    EXPECT_EQ(still.calls, 0) << "a press without moving moves nothing";
+
+    SortRun drag(3);
+    EXPECT_EQ(drag.run([](wxDialog* d, wxListBox* list) {
+        const wxPoint a = entry_point(list, 0), b = entry_point(list, 1), c = entry_point(list, 2);
+        ASSERT_GE(c.y, 0);
+        mouse(list, wxEVT_LEFT_DOWN, a, true);
+        mouse(list, wxEVT_MOTION, b, true);
+        mouse(list, wxEVT_MOTION, c, true);
+        mouse(list, wxEVT_LEFT_UP, c, false);
+        EXPECT_EQ(list->GetString(2), "Row A");
+        end(d, wxID_OK);
+    }), 1);
+    EXPECT_EQ(drag.calls, 2);
+    EXPECT_EQ(drag.orders(), (std::vector<int>{3, 1, 2}));
+
+    // Escape during a drag puts the entry back where it started.
+    SortRun back(3);
+    back.run([](wxDialog* d, wxListBox* list) {
+        mouse(list, wxEVT_LEFT_DOWN, entry_point(list, 0), true);
+        mouse(list, wxEVT_MOTION, entry_point(list, 2), true);
+        wxKeyEvent esc(wxEVT_CHAR_HOOK);
+        esc.m_keyCode = WXK_ESCAPE;
+        d->GetEventHandler()->ProcessEvent(esc);
+        EXPECT_EQ(list->GetString(0), "Row A");
+        end(d, wxID_CANCEL);
+    });
+    EXPECT_EQ(back.orders(), (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
