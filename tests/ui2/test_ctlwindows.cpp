@@ -16,6 +16,7 @@
 #include <wx/spinctrl.h>
 
 #include "support/wxsession.h"
+#include "ui2/ctldrawn.h"
 
 namespace {
 
@@ -69,6 +70,17 @@ struct Owner {
     // reports. (Synthetic pointer input does not reach GTK's buttons under Xvfb.)
     void click(wxWindow* w)
     {
+        // Drawn controls take the mouse itself: a press and a release over them.
+        if (dynamic_cast<Ui2DrawnButton*>(w)) {
+            for (wxEventType t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                wxMouseEvent mouse(t);
+                mouse.SetPosition(wxPoint(w->GetClientSize().x / 2, w->GetClientSize().y / 2));
+                mouse.SetEventObject(w);
+                w->GetEventHandler()->ProcessEvent(mouse);
+            }
+            WxSession::pump(3);
+            return;
+        }
         wxEventType type = wxEVT_BUTTON;
         if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
             type = wxEVT_CHECKBOX;
