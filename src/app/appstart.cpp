@@ -13,6 +13,7 @@
 #include "app/cmdline.h"
 #include "app/langcmd.h"
 #include "app/layersel.h"
+#include "app/parampage.h"
 #include "ui2/cursorcache.h"
 #include "ui2/toolimages.h"
 #include "model/docdefaults.h"
@@ -187,6 +188,7 @@ void app_commands_install()
     cmd_handler_set(40000, [](ProjectModel* model, int, CmdArg*) { return app_about_cmd(model); });
     cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
     cmd_handler_set(40728, [](ProjectModel* model, int, CmdArg*) { return opt_layer_selection_cmd(model); });
+    cmd_handler_set(51405, [](ProjectModel* model, int, CmdArg*) { return settings_page_cmd(model); });
     view_commands_install();
     sel_commands_install();
     measure_commands_install();

@@ -15,10 +15,14 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "model/model.h"
 #include "ui2/colorpick.h"
+#include "ui2/ctldrawn.h"
 #include "ui2/curveedit.h"
 #include "ui2/filelist.h"
 #include "ui2/orientctl.h"
+#include "ui2/ownercombo.h"
+#include "ui2/preview.h"
 #include "ui2/scrollarea.h"
 #include "ui2/uitext.h"
 
@@ -32,6 +36,12 @@ long static_align(int value)
     if (value == 1) return wxALIGN_CENTRE_HORIZONTAL;
     if (value == 2) return wxALIGN_RIGHT;
     return wxALIGN_LEFT;
+}
+
+wxWindow* parked(wxWindow* window)
+{
+    window->SetSize(wxRect(kParked, kParkedSize));
+    return window;
 }
 
 long edit_align(int value)
@@ -50,7 +60,7 @@ wxWindow* label_create(wxWindow* owner, const ControlDesc* d, const wxString& te
         return orient;
     }
     if (d->kind == CTL_CURVE_EDITOR) return new Ui2CurveEditor(owner);
-    if (d->kind == CTL_PREVIEW) return new wxWindow(owner, wxID_ANY, kParked, kParkedSize, wxBORDER_SIMPLE);
+    if (d->kind == CTL_PREVIEW) return new Ui2Preview(owner);
     auto* label = new wxStaticText(owner, wxID_ANY, text, kParked, kParkedSize,
                                    static_align(d->value) | wxST_NO_AUTORESIZE);
     if (d->kind == CTL_BOLD_LABEL && label->GetFont().GetWeight() <= wxFONTWEIGHT_NORMAL)
@@ -75,11 +85,23 @@ wxWindow* edit_create(wxWindow* owner, const ControlDesc* d, const char16_t* tex
 wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* text)
 {
     switch (d->kind) {
-    case CTL_DROP_LIST:
+    case CTL_DROP_LIST: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize);
     case CTL_PEN_COMBO:
-    case CTL_PEN_COMBO2:
-    case CTL_LINETYPE_COMBO:
-    case CTL_LAYER_COMBO: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize);
+    case CTL_PEN_COMBO2: {
+        auto* pens = new CPenComboBox_omd(owner, d->kind == CTL_PEN_COMBO2, 0);
+        pens->DocumentAttach(model_static());
+        return parked(pens);
+    }
+    case CTL_LINETYPE_COMBO: {
+        auto* linetypes = new CLinetypeCombo(owner, model_static());
+        linetypes->Fill();
+        return parked(linetypes);
+    }
+    case CTL_LAYER_COMBO: {
+        auto* layers = new CLayerComboBox(owner, 0);
+        layers->Fill(model_static());
+        return parked(layers);
+    }
     case CTL_FILE_LIST: {
         auto* files = new wxChoice(owner, wxID_ANY, kParked, kParkedSize, 0, nullptr, wxCB_SORT);
         if (ui2_file_list_install(files) < 0) {
@@ -95,11 +117,10 @@ wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* te
 wxWindow* button_create(wxWindow* owner, const ControlDesc* d, const wxString& text)
 {
     switch (d->kind) {
-    case CTL_CHECK3:
-    case CTL_COLLAPSIBLE:
-        return new wxCheckBox(owner, wxID_ANY, text, kParked, wxDefaultSize,
-                              d->kind == CTL_CHECK3 ? wxCHK_3STATE : wxCHK_2STATE);
-    case CTL_TOGGLE3:
+    case CTL_CHECK3: return new wxCheckBox(owner, wxID_ANY, text, kParked, wxDefaultSize, wxCHK_3STATE);
+    case CTL_COLLAPSIBLE: return new Ui2Expander(owner, text);
+    case CTL_TOGGLE3: return new Ui2Toggle3(owner, text);
+    case CTL_COLOUR_BUTTON: return new Ui2ColourButton(owner, text);
     case CTL_RADIO_TOGGLE_FIRST:
     case CTL_RADIO_TOGGLE: return new wxToggleButton(owner, wxID_ANY, text, kParked, wxDefaultSize);
     // Each radio is a group of its own: the list's walk keeps one of a group checked.

@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -17,6 +18,7 @@
 #include "model/modelarr.h"
 #include "ui2/ctlcreate.h"
 #include "ui2/colorpick.h"
+#include "ui2/ctldrawn.h"
 #include "ui2/curveedit.h"
 #include "ui2/orientctl.h"
 #include "ui2/uitext.h"
@@ -70,6 +72,8 @@ void window_check(ControlDesc* d, int state)
             hidden->SetValue(true);
     } else if (auto* t = dynamic_cast<wxToggleButton*>(d->window)) {
         t->SetValue(state != 0);
+    } else if (auto* drawn = dynamic_cast<Ui2DrawnButton*>(d->window)) {
+        drawn->StateSet(state);
     }
     d->check = state;
 }
@@ -185,7 +189,9 @@ void on_selection(ControlList* list, int id)
     const int sel = dynamic_cast<wxChoice*>(d->window)   ? static_cast<wxChoice*>(d->window)->GetSelection()
                     : dynamic_cast<wxListBox*>(d->window) ? static_cast<wxListBox*>(d->window)->GetSelection()
                     : dynamic_cast<wxComboBox*>(d->window) ? static_cast<wxComboBox*>(d->window)->GetSelection()
-                                                           : wxNOT_FOUND;
+                    : dynamic_cast<wxOwnerDrawnComboBox*>(d->window)
+                        ? static_cast<wxOwnerDrawnComboBox*>(d->window)->GetSelection()
+                        : wxNOT_FOUND;
     if (d->kind == CTL_FILE_LIST) {
         if (sel == wxNOT_FOUND || !items->HasClientUntypedData()) return;
         void* data = items->GetClientData(unsigned(sel));
@@ -343,14 +349,16 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
         bind_gated(list, w, wxEVT_SET_FOCUS, id, focus);
         bind_gated(list, w, wxEVT_KILL_FOCUS, id, focus);
     }
-    if (dynamic_cast<wxCheckBox*>(w)) bind_gated(list, w, wxEVT_CHECKBOX, id, click);
+    if (dynamic_cast<wxCheckBox*>(w) || (dynamic_cast<Ui2DrawnButton*>(w) && d->kind != CTL_COLOUR_BUTTON))
+        bind_gated(list, w, wxEVT_CHECKBOX, id, click);
     if (dynamic_cast<wxRadioButton*>(w)) bind_gated(list, w, wxEVT_RADIOBUTTON, id, click);
     if (dynamic_cast<wxToggleButton*>(w)) bind_gated(list, w, wxEVT_TOGGLEBUTTON, id, click);
     // The OK button's click is its dialog's OK command, which asks the click callback.
-    if ((dynamic_cast<wxButton*>(w) && id != 1) || d->kind == CTL_ORIENTATION)
+    if ((dynamic_cast<wxButton*>(w) && id != 1) || d->kind == CTL_ORIENTATION || d->kind == CTL_COLOUR_BUTTON)
         bind_gated(list, w, wxEVT_BUTTON, id, click);
     if (dynamic_cast<wxChoice*>(w)) bind_gated(list, w, wxEVT_CHOICE, id, select);
     if (dynamic_cast<wxListBox*>(w)) bind_gated(list, w, wxEVT_LISTBOX, id, select);
+    if (dynamic_cast<wxOwnerDrawnComboBox*>(w)) bind_gated(list, w, wxEVT_COMBOBOX, id, select);
     if (dynamic_cast<wxComboBox*>(w)) {
         bind_gated(list, w, wxEVT_COMBOBOX, id, select);
         bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_combo_typed(l, i); });

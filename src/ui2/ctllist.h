@@ -203,6 +203,12 @@ int ui2_control_cue_set(ControlList* list, int id, const char16_t* text);  // -8
 int ui2_control_hidden_set(ControlList* list, int id, int hidden);
 int ui2_control_enable(ControlList* list, int id, int enable);
 int ui2_control_focus_set(ControlList* list, int id);  // -8003 without window
+// Takes the focus off the control, its companion and its children: to the top-level
+// window, else to the next control. 0, -1 when it stays there, -8003 without window.
+int ui2_control_focus_leave(ControlList* list, int id);
+// New anchor bits (CTL_ANCHORS) move the owner to its anchored place in its parent:
+// 0, or 1 when the bits are the same.
+int ui2_controls_anchor_set(ControlList* list, uint32_t anchors);
 int ui2_controls_width_set(ControlList* list, int pixels);
 // Column setters: 1 outside 1..255, -8001/-8002 when the records cannot grow.
 int ui2_controls_column_weight_set(ControlList* list, int column, int weight);

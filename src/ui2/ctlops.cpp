@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/odcombo.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -13,6 +14,7 @@
 #include "platform/strtab.h"
 #include "ui2/ctlcreate.h"
 #include "ui2/colorpick.h"
+#include "ui2/ctldrawn.h"
 #include "ui2/orientctl.h"
 #include "ui2/uitext.h"
 
@@ -27,7 +29,11 @@ struct Quiet {
     ControlList* list;
 };
 
-bool list_kind(int k) { return k == CTL_DROP_LIST || k == CTL_COMBO || k == CTL_SEARCH_COMBO || k == CTL_INPUT_COMBO; }
+bool list_kind(int k)
+{
+    return k == CTL_DROP_LIST || k == CTL_COMBO || k == CTL_SEARCH_COMBO || k == CTL_INPUT_COMBO ||
+           (k >= CTL_PEN_COMBO && k <= CTL_LAYER_COMBO);
+}
 
 // The item container of the combo kinds with items, or of the list box.
 wxItemContainer* items_of(const ControlDesc* d)
@@ -41,6 +47,7 @@ int select_index(wxWindow* w, int index)
     if (auto* c = dynamic_cast<wxChoice*>(w)) c->SetSelection(index);
     else if (auto* b = dynamic_cast<wxComboBox*>(w)) b->SetSelection(index);
     else if (auto* l = dynamic_cast<wxListBox*>(w)) l->SetSelection(index);
+    else if (auto* o = dynamic_cast<wxOwnerDrawnComboBox*>(w)) o->SetSelection(index);
     else return 1;
     return 0;
 }
@@ -206,9 +213,9 @@ int ui2_control_color_set(ControlList* list, int id, double red, double green, d
     if (auto* ring = dynamic_cast<Ui2ColorPicker*>(d->window)) {
         const double rgb[3] = {red, green, blue};
         ui2_color_picker_rgb_set(ring->state(), rgb);
-    } else if (d->kind == CTL_COLOUR_BUTTON && d->window) {
-        auto channel = [](double v) { return static_cast<unsigned char>((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255 + 0.5); };
-        d->window->SetBackgroundColour(wxColour(channel(red), channel(green), channel(blue)));
+    } else if (auto* button = dynamic_cast<Ui2ColourButton*>(d->window)) {
+        auto channel = [](double v) { return int((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255 + 0.5); };
+        button->ColourSet(ui2_rgb(channel(red), channel(green), channel(blue)));
     }
     if (d->window) d->window->Refresh();
     if (d->companion) d->companion->Refresh();
@@ -258,6 +265,29 @@ int ui2_control_focus_set(ControlList* list, int id)
     if (!d || !d->window) return -8003;
     d->window->SetFocus();
     return 0;
+}
+
+namespace {
+
+bool focus_within(const ControlDesc* d)
+{
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == d->window || w == d->companion) return true;
+    return false;
+}
+
+}  // namespace
+
+int ui2_control_focus_leave(ControlList* list, int id)
+{
+    ControlDesc* d = ui2_control_find(list, id);
+    if (!d || !d->window) return -8003;
+    if (!focus_within(d)) return 0;
+    // The top-level window first; when the toolkit hands the focus straight back to a
+    // child, the next control in tab order takes it.
+    if (wxWindow* top = wxGetTopLevelParent(d->window)) top->SetFocus();
+    if (focus_within(d)) d->window->Navigate(wxNavigationKeyEvent::IsForward);
+    return focus_within(d) ? -1 : 0;
 }
 
 int ui2_controls_width_set(ControlList* list, int pixels)

@@ -283,17 +283,11 @@ void tab_order(ControlList* list)
     }
 }
 
-void owner_size(ControlList* list)
+// An axis with an anchor goes to 0 or to the parent's far edge; one without stays.
+void owner_anchor_move(ControlList* list)
 {
     wxWindow* o = list->owner;
-    if (o->IsTopLevel()) o->SetSizeHints(wxDefaultSize, wxDefaultSize);
-    o->SetClientSize(list->computed_w, list->computed_h);
-    if (o->IsTopLevel()) {
-        // The computed size is the least; a direction the flags do not free stays fixed.
-        const wxSize full = o->GetSize();
-        o->SetSizeHints(full, wxSize(list->flags & CTL_RESIZE_X ? -1 : full.x, list->flags & CTL_RESIZE_Y ? -1 : full.y));
-    }
-    wxWindow* parent = o->IsTopLevel() ? nullptr : o->GetParent();
+    wxWindow* parent = o && !o->IsTopLevel() ? o->GetParent() : nullptr;
     const uint32_t a = list->flags & CTL_ANCHORS;
     if (!a || !parent) return;
     const wxSize pc = parent->GetClientSize();
@@ -304,6 +298,19 @@ void owner_size(ControlList* list)
     if (a & CTL_ANCHOR_TOP) at.y = 0;
     if (a & CTL_ANCHOR_BOTTOM) at.y = pc.y - ws.y;
     o->Move(at);
+}
+
+void owner_size(ControlList* list)
+{
+    wxWindow* o = list->owner;
+    if (o->IsTopLevel()) o->SetSizeHints(wxDefaultSize, wxDefaultSize);
+    o->SetClientSize(list->computed_w, list->computed_h);
+    if (o->IsTopLevel()) {
+        // The computed size is the least; a direction the flags do not free stays fixed.
+        const wxSize full = o->GetSize();
+        o->SetSizeHints(full, wxSize(list->flags & CTL_RESIZE_X ? -1 : full.x, list->flags & CTL_RESIZE_Y ? -1 : full.y));
+    }
+    owner_anchor_move(list);
 }
 
 void min_widths(ControlList* list)
@@ -339,4 +346,14 @@ int ui2_controls_relayout(ControlList* list)
     }
     list->owner->Refresh();
     return r;
+}
+
+int ui2_controls_anchor_set(ControlList* list, uint32_t anchors)
+{
+    if (!list) return -8003;
+    anchors &= CTL_ANCHORS;
+    if ((list->flags & CTL_ANCHORS) == anchors) return 1;
+    list->flags = (list->flags & ~uint32_t(CTL_ANCHORS)) | anchors;
+    owner_anchor_move(list);
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/bitmap.h>
+#include <wx/bmpbndl.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
@@ -13,6 +14,7 @@
 #include "model/options.h"
 #include "ui2/cmdarg.h"
 #include "core/enc.h"
+#include "core/resource.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"
 #include "platform/strtab.h"
@@ -88,25 +90,41 @@ void Ui2DockBarTop::DrawBackground(wxDC& dc, const wxRect& rect)
         dc.SetPen(wxPen(ui2_wx_color(ui2_theme_glyph_color())));
         dc.DrawLine(gripper_rect_.x, gripper_rect_.y, gripper_rect_.x, gripper_rect_.GetBottom() + 1);
     }
-    if (logo_rect_.IsEmpty() || logo_height_ <= 0) return;
-    // The product name in place of a logo picture, centred in the logo box.
-    char title[64];
-    std::snprintf(title, sizeof title, "%s", str_wide_to_utf8_ring(ui2_app_title_get(), -1));
-    wxFont font = GetFont().Bold();
-    font.SetPixelSize(wxSize(0, std::max(8, logo_height_ / 2)));
-    dc.SetFont(font);
-    dc.SetTextForeground(ui2_wx_color(ui2_theme_panel_text()));
-    const wxSize extent = dc.GetTextExtent(title);
+    if (logo_rect_.IsEmpty() || !logo_.IsOk()) return;
     const wxRect box(logo_rect_.x, 0, logo_rect_.width, rect.height);
     dc.SetClippingRegion(box);
-    dc.DrawText(title, box.x + (box.width - extent.x) / 2, box.y + (box.height - extent.y) / 2);
+    dc.DrawBitmap(logo_, box.x + (box.width - logo_.GetWidth()) / 2, box.y + (box.height - logo_.GetHeight()) / 2, true);
     dc.DestroyClippingRegion();
 }
 
-void Ui2DockBarTop::LogoRectSet(const wxRect* rect)
+namespace {
+
+// The logo of w x h fitted into the box, keeping its proportions; the old one when the
+// size is the same.
+wxBitmap logo_fit(int w, int h, const wxRect& box, const wxBitmap& old)
 {
-    logo_rect_ = rect ? *rect : wxRect();
-    Refresh();
+    if (!box.IsEmpty() && w > box.width) h = ui2_muldiv(h, box.width, w), w = box.width;
+    if (!box.IsEmpty() && h > box.height) w = ui2_muldiv(w, box.height, h), h = box.height;
+    if (old.IsOk() && old.GetWidth() == w && old.GetHeight() == h) return old;
+    return ui2_logo_icon_load(w, h);
+}
+
+}  // namespace
+
+wxBitmap ui2_logo_icon_load(int width, int height)
+{
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    if (width <= 0 || height <= 0 || resource_find(u"SVG", u"49516", 0, &data, &size) < 0) return wxBitmap();
+    const wxBitmapBundle bundle = wxBitmapBundle::FromSVG(data, size, wxSize(510, 144));
+    return bundle.IsOk() ? bundle.GetBitmap(wxSize(width, height)) : wxBitmap();
+}
+
+void ui2_dock_bar_top_logo_rect_set(Ui2DockBarTop* bar, const wxRect* rect)
+{
+    bar->logo_rect_ = rect ? *rect : wxRect();
+    bar->logo_ = logo_fit(bar->logo_width_, bar->logo_height_, bar->logo_rect_, bar->logo_);
+    bar->Refresh();
 }
 
 wxColour Ui2DockBarTop::ColourAt(int y)
@@ -123,10 +141,11 @@ void Ui2DockBarTop::GripperRectSet(const wxRect& rect)
     Refresh(false);
 }
 
-void Ui2DockBarTop::LogoReload(int toolbar_image_size)
+void ui2_dock_bar_top_logo_reload(Ui2DockBarTop* bar, int toolbar_image_size)
 {
-    ui2_logo_size(toolbar_image_size, &logo_width_, &logo_height_);
-    Refresh(false);
+    ui2_logo_size(toolbar_image_size, &bar->logo_width_, &bar->logo_height_);
+    bar->logo_ = logo_fit(bar->logo_width_, bar->logo_height_, bar->logo_rect_, bar->logo_);
+    bar->Refresh(false);
 }
 
 void ui2_dock_bar_lead_inset_set(Ui2DockBar* bar, int pixels)

@@ -3,6 +3,7 @@
 // panels: the top one (gradient and logo) carries the tool bar, the left one the group
 // tree bar; the pane sizes the views to its whole area.
 #pragma once
+#include <wx/bitmap.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
 
@@ -32,9 +33,9 @@ class Ui2DockBarTop : public Ui2DockBar {
 public:
     Ui2DockBarTop(wxWindow* parent, int id);
     ~Ui2DockBarTop() override;
-    void LogoRectSet(const wxRect* rect);
-    void LogoReload(int toolbar_image_size);
     const wxRect& logo_rect() const { return logo_rect_; }
+    // The logo as drawn (invalid before the first reload).
+    const wxBitmap& logo() const { return logo_; }
     // The tool bar's gripper, in the bar's coordinates (empty: none).
     void GripperRectSet(const wxRect& rect);
     const wxRect& gripper_rect() const { return gripper_rect_; }
@@ -49,7 +50,19 @@ private:
     wxRect logo_rect_;
     wxRect gripper_rect_;
     int logo_width_ = 0, logo_height_ = 0;
+    wxBitmap logo_;
+    friend void ui2_dock_bar_top_logo_reload(Ui2DockBarTop* bar, int toolbar_image_size);
+    friend void ui2_dock_bar_top_logo_rect_set(Ui2DockBarTop* bar, const wxRect* rect);
 };
+
+// The logo at the size for the tool bar images (ui2_logo_size), scaled down to fit the
+// logo box; the frame calls it after framing the bar and when the DPI changes.
+void ui2_dock_bar_top_logo_reload(Ui2DockBarTop* bar, int toolbar_image_size);
+// The logo box in the bar's coordinates (null: none), centred there; redraws.
+void ui2_dock_bar_top_logo_rect_set(Ui2DockBarTop* bar, const wxRect* rect);
+// The program's logo picture at exactly width x height pixels, from its SVG resource;
+// an invalid bitmap without the resource or for an empty size.
+wxBitmap ui2_logo_icon_load(int width, int height);
 
 class Ui2ToolBar : public wxToolBar {
 public:

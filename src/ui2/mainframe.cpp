@@ -1,4 +1,6 @@
 #include "ui2/mainframe.h"
+
+#include "ui2/appicon.h"
 #include "ui2/toolimages.h"
 
 #include "appearance/uititle.h"
@@ -106,6 +108,7 @@ Ui2MainFrame::~Ui2MainFrame()
 bool Ui2MainFrame::Build()
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetIcons(ui2_app_icon_load());
     // Client pane and both views.
     pane = new Ui2PaneFirst(this);
     proj_view = ogl2_proj_display_create(pane, UI2_ID_PROJ_VIEW);
@@ -144,7 +147,7 @@ bool Ui2MainFrame::Build()
         toolbar->SetToolShortHelp(tool->GetId(), ui2_wx_text(tip));
     }
     ui2_dock_bar_extra_set(dock_top, ui2_frame_dock_extra(toolbar->GetToolSize().x));
-    dock_top->LogoReload(toolbar_icon_size_get());
+    ui2_dock_bar_top_logo_reload(dock_top, toolbar_icon_size_get());
 
     // Layout: top dock bar, the header bar of the mode, then the side dock bars around the pane.
     // The tool bar's leading quarter-button strip holds its gripper.
@@ -225,7 +228,7 @@ void Ui2MainFrame::RecalcLayout()
     // The tool bar keeps clear of the logo box.
     toolbar->SetMaxSize(wxSize(std::max(bar.x - logo.x, 0), -1));
     const wxRect box(bar.x - logo.x, 0, logo.x, bar.y);
-    if (box != dock_top->logo_rect()) dock_top->LogoRectSet(&box);
+    if (box != dock_top->logo_rect()) ui2_dock_bar_top_logo_rect_set(dock_top, &box);
     Layout();
     int grip[4];
     const wxSize button = toolbar->GetToolSize();
@@ -362,7 +365,7 @@ void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
 {
     const int dpi = event.GetNewDPI().x;
     ui2_toolbar_images_for_dpi(this, dpi);
-    dock_top->LogoReload(toolbar_icon_size_get());
+    ui2_dock_bar_top_logo_reload(dock_top, toolbar_icon_size_get());
     model_header->DpiChanged(dpi);
     plot_header->DpiChanged(dpi);
     ogl2_proj_display_dpi_changed(proj_view, dpi);

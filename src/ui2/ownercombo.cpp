@@ -6,12 +6,17 @@
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+#include <wx/vlbox.h>
 
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
-#include "core/colour.h"
+#include "appearance/layer.h"
+#include "model/options.h"
 #include "core/strwc.h"
 #include "platform/strtab.h"
+#include "ui2/toolicon.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
 #include "ui2/uiwindow.h"
@@ -104,11 +109,14 @@ Ui2Color pen_item_color(ProjectModel* model, int pen, int kind, int rounded)
     return ui2_rgb(v[0], v[1], v[2]);
 }
 
-Ui2Color pen_item_text_color(Ui2Color under)
+Ui2Color pen_item_text_color(Ui2Color under) { return ui2_text_color_on(under); }
+
+int ui2_item_button_icon_size(int dpi)
 {
-    double h = 0, s = 0, l = 0;
-    math_rgb_to_hsl(&h, &s, &l, ui2_red(under) / 255.0, ui2_green(under) / 255.0, ui2_blue(under) / 255.0);
-    return l >= 0.5 ? ui2_rgb(0, 0, 0) : ui2_rgb(255, 255, 255);
+    if (dpi >= 288) return 48;
+    if (dpi >= 192) return 32;
+    if (dpi >= 144) return 24;
+    return 16;
 }
 
 Ui2OwnerCombo::Ui2OwnerCombo(wxWindow* parent)
@@ -121,6 +129,103 @@ void Ui2OwnerCombo::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags
 {
     if (item < 0) return;  // an empty selection field
     dc.DrawBitmap(DrawEntry(item, flags, rect.GetSize()), rect.GetPosition());
+}
+
+void Ui2OwnerCombo::ItemButtonsSet(int on)
+{
+    item_buttons_ = on;
+    if (on) item_button_icon_reload();
+    if (!on || list_bound_) return;
+    // The list's own handlers select on a click: ours run first and keep a click on an
+    // item button from reaching them.
+    wxWindow* list = GetPopupControl() ? GetPopupControl()->GetControl() : nullptr;
+    if (!list) return;
+    for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_LEAVE_WINDOW})
+        list->Bind(type, &Ui2OwnerCombo::OnListMouse, this);
+    list_bound_ = true;
+}
+
+void Ui2OwnerCombo::ItemCommandSet(Ui2ItemCommandFn command, void* user)
+{
+    command_ = command;
+    command_user_ = user;
+}
+
+void Ui2OwnerCombo::item_button_icon_reload()
+{
+    const int side = ui2_item_button_icon_size(ui2_dpi_for_window(this));
+    icon_ = ui2_tool_icon(84, side);
+    Refresh();
+    if (GetPopupControl() && GetPopupControl()->GetControl()) GetPopupControl()->GetControl()->Refresh();
+}
+
+int Ui2OwnerCombo::item_button_hit(int item) const
+{
+    if (!item_buttons_ || item < 0 || !list_bound_) return 0;
+    // The list exists once it is bound; asking for it creates nothing.
+    auto* list = dynamic_cast<wxVListBox*>(const_cast<Ui2OwnerCombo*>(this)->GetPopupControl()->GetControl());
+    if (!list) return 0;
+    const wxRect entry = list->GetItemRect(size_t(item));
+    const wxRect square(entry.x, entry.y, entry.height, entry.height);
+    return square.Contains(last_mouse_) ? 1 : 0;
+}
+
+void Ui2OwnerCombo::OnListMouse(wxMouseEvent& event)
+{
+    auto* list = static_cast<wxVListBox*>(event.GetEventObject());
+    const wxPoint old = last_mouse_;
+    last_mouse_ = event.GetEventType() == wxEVT_LEAVE_WINDOW ? wxPoint(-1, -1) : event.GetPosition();
+    const int item = list->VirtualHitTest(event.GetPosition().y);
+    const bool on_button = item != wxNOT_FOUND && item_button_hit(item);
+    if (event.GetEventType() == wxEVT_MOTION || event.GetEventType() == wxEVT_LEAVE_WINDOW) {
+        // The hot state follows the mouse.
+        if (old != last_mouse_) list->Refresh();
+        event.Skip();
+        return;
+    }
+    if (event.GetEventType() != wxEVT_LEFT_UP) {
+        left_down_ = on_button;
+        if (!on_button) event.Skip();
+        list->Refresh();
+        return;
+    }
+    const bool clicked = on_button && left_down_;
+    left_down_ = false;
+    if (!clicked) {
+        event.Skip();
+        return;
+    }
+    Dismiss();
+    if (command_) command_(item, command_user_);
+}
+
+wxRect Ui2OwnerCombo::EntryBackground(wxDC& dc, const wxRect& rect, int item, int flags, Ui2Color* background,
+                                      Ui2Color* text) const
+{
+    ui2_list_item_colors(background, text, item_state(flags, IsEnabled()), styled_);
+    fill(dc, rect, *background);
+    wxRect content = rect;
+    ItemButtonDraw(dc, &content, item, flags);
+    return content;
+}
+
+bool Ui2OwnerCombo::ItemButtonDraw(wxDC& dc, wxRect* rect, int item, int flags) const
+{
+    if (!item_buttons_ || (flags & wxODCB_PAINTING_CONTROL)) return false;
+    const wxRect square(rect->x, rect->y, rect->height, rect->height);
+    const bool hot = item_button_hit(item) != 0;
+    int state = hot ? int(wxCONTROL_CURRENT) : 0;
+    if (hot && left_down_) state |= wxCONTROL_PRESSED;
+    auto* self = const_cast<Ui2OwnerCombo*>(this);
+    wxRendererNative::Get().DrawPushButton(self, dc, square, state);
+    if (icon_.IsOk())
+        dc.DrawBitmap(icon_, square.x + (square.width - icon_.GetWidth()) / 2,
+                      square.y + (square.height - icon_.GetHeight()) / 2, true);
+    if (hot) wxRendererNative::Get().DrawFocusRect(self, dc, wxRect(square).Deflate(3));
+    const int gap = ConvertDialogToPixels(wxSize(2, 0)).x;
+    rect->x += square.width + gap;
+    rect->width = std::max(rect->width - square.width - gap, 0);
+    return hot;
 }
 
 wxCoord Ui2OwnerCombo::OnMeasureItem(size_t) const { return GetTextExtent("2560").y + 2 * kMarginY; }
@@ -173,9 +278,8 @@ wxBitmap CPenComboBox_omd::DrawEntry(int item, int flags, wxSize size) const
 {
     return entry_bitmap(size, GetFont(), [&](wxDC& dc, const wxRect& rect) {
         Ui2Color background = 0, text = 0;
-        ui2_list_item_colors(&background, &text, item_state(flags, IsEnabled()), styled_);
-        fill(dc, rect, background);
-        if (item >= 0) DrawFields(dc, rect, PenOf(item), flags);
+        const wxRect content = EntryBackground(dc, rect, item, flags, &background, &text);
+        if (item >= 0) DrawFields(dc, content, PenOf(item), flags);
     });
 }
 
@@ -241,9 +345,8 @@ wxBitmap CLinetypeCombo::DrawEntry(int item, int flags, wxSize size) const
 {
     return entry_bitmap(size, GetFont(), [&](wxDC& dc, const wxRect& rect) {
         Ui2Color background = 0, text = 0;
-        ui2_list_item_colors(&background, &text, item_state(flags, IsEnabled()), styled_);
-        fill(dc, rect, background);
-        if (item >= 0) DrawBand(dc, rect, item + 1, ui2_wx_color(text), ui2_wx_color(background));
+        const wxRect content = EntryBackground(dc, rect, item, flags, &background, &text);
+        if (item >= 0) DrawBand(dc, content, item + 1, ui2_wx_color(text), ui2_wx_color(background));
     });
 }
 
@@ -268,4 +371,52 @@ void CLinetypeCombo::DrawBand(wxDC& dc, const wxRect& rect, int linetype, const 
         for (int y = 0; y < h; ++y) band.SetRGB(x, y, c.Red(), c.Green(), c.Blue());
     }
     dc.DrawBitmap(wxBitmap(band), left, rect.y + (rect.height - h) / 2);
+}
+
+// ---- Layer combo ----
+
+CLayerComboBox::CLayerComboBox(wxWindow* parent, int item_buttons) : Ui2OwnerCombo(parent)
+{
+    if (item_buttons) ItemButtonsSet(1);
+}
+
+void CLayerComboBox::Fill(ProjectModel* model)
+{
+    Freeze();
+    SetValue(wxString());
+    Clear();
+    for (int layer = 1; layer <= layer_count(); ++layer) {
+        const char16_t* name = layer_name_get(model, layer);
+        Append(name && name[0] ? ui2_wx_text(name) : wxString::Format("%03d", layer));
+    }
+    const int current = opt_current_layer_get(model);
+    if (GetCount() > 0) SetSelection(current >= 1 && current <= int(GetCount()) ? current - 1 : 0);
+    Thaw();
+}
+
+void CLayerComboBox::layer_combo_dropped_width()
+{
+    int widest = 0;
+    for (unsigned i = 0; i < GetCount(); ++i) widest = std::max(widest, GetTextExtent(GetString(i)).x);
+    const int h = OnMeasureItem(0);
+    const int buttons = item_buttons() ? h + ConvertDialogToPixels(wxSize(2, 0)).x : 0;
+    SetPopupMinWidth(buttons + widest * 11 / 10 + 2 * kMarginX + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X));
+}
+
+int CLayerComboBox::SelectedLayer() const
+{
+    const int item = GetSelection();
+    return item == wxNOT_FOUND ? 0 : item + 1;
+}
+
+wxBitmap CLayerComboBox::DrawEntry(int item, int flags, wxSize size) const
+{
+    return entry_bitmap(size, GetFont(), [&](wxDC& dc, const wxRect& rect) {
+        Ui2Color background = 0, text = 0;
+        const wxRect content = EntryBackground(dc, rect, item, flags, &background, &text);
+        if (item < 0 || item >= int(GetCount())) return;
+        const wxRect label(content.x + kMarginX, content.y, content.width - 2 * kMarginX, content.height);
+        dc.SetTextForeground(ui2_wx_color(text));
+        dc.DrawLabel(GetString(unsigned(item)), label, wxALIGN_LEFT | wxALIGN_CENTRE_VERTICAL);
+    });
 }

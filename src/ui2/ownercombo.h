@@ -31,19 +31,52 @@ Ui2Color pen_item_color(ProjectModel* model, int pen, int kind, int rounded);
 // Black on colours of lightness 0.5 or more, else white.
 Ui2Color pen_item_text_color(Ui2Color under);
 
-// The frame both combos share: read-only, entries measured on "2560" and drawn through
-// DrawEntry into a bitmap.
+// Run for the entry whose item button was clicked, in place of selecting it.
+using Ui2ItemCommandFn = void (*)(int item, void* user);
+
+// The item-button icon's side at a DPI: 48 from 288, 32 from 192, 24 from 144, else 16.
+int ui2_item_button_icon_size(int dpi);
+
+// The frame the combos share: read-only, entries measured on "2560" and drawn through
+// DrawEntry into a bitmap. With item buttons each list entry starts with a small push
+// button (a square of the entry's height); a click on it runs the item command for that
+// entry and closes the list without changing the selection.
 class Ui2OwnerCombo : public wxOwnerDrawnComboBox {
 public:
     explicit Ui2OwnerCombo(wxWindow* parent);
     void SetStyled(int styled) { styled_ = styled; }
+    void ItemButtonsSet(int on);
+    void ItemCommandSet(Ui2ItemCommandFn command, void* user);
+    // 1 when item buttons are on and the last mouse position over the list lies on the
+    // item button of the entry.
+    int item_button_hit(int item) const;
+    // Loads the icon again for the window's DPI and redraws.
+    void item_button_icon_reload();
     // Entry item as drawn in state flags (wxODCB_PAINTING_CONTROL, _SELECTED), size w x h.
     virtual wxBitmap DrawEntry(int item, int flags, wxSize size) const = 0;
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
+    // The button of a list entry at the left of rect, which then starts past it; true when
+    // the mouse is over it. Nothing for the selection field or without item buttons.
+    bool ItemButtonDraw(wxDC& dc, wxRect* rect, int item, int flags) const;
+    // An entry's colours by state, its background filled and its item button drawn: the
+    // rectangle left for the content.
+    wxRect EntryBackground(wxDC& dc, const wxRect& rect, int item, int flags, Ui2Color* background,
+                           Ui2Color* text) const;
+    int item_buttons() const { return item_buttons_; }
     int styled_ = 0;
+
+private:
+    void OnListMouse(wxMouseEvent& event);
+    int item_buttons_ = 0;
+    Ui2ItemCommandFn command_ = nullptr;
+    void* command_user_ = nullptr;
+    wxPoint last_mouse_{-1, -1};
+    bool left_down_ = false;
+    wxBitmap icon_;
+    bool list_bound_ = false;
 };
 
 class CPenComboBox_omd : public Ui2OwnerCombo {
@@ -88,4 +121,17 @@ private:
     void DrawBand(wxDC& dc, const wxRect& rect, int linetype, const wxColour& ink, const wxColour& gap) const;
 
     ProjectModel* model_;
+};
+
+// Layers by name: entry n - 1 names layer n (its name, or its number when it has none).
+class CLayerComboBox : public Ui2OwnerCombo {
+public:
+    CLayerComboBox(wxWindow* parent, int item_buttons);
+    // The layers of the document, the current one selected (the first when there is none).
+    void Fill(ProjectModel* model);
+    // The drop-down as wide as the widest name, with room for the item buttons.
+    void layer_combo_dropped_width();
+    // The selected layer; 0 when nothing is selected.
+    int SelectedLayer() const;
+    wxBitmap DrawEntry(int item, int flags, wxSize size) const override;
 };

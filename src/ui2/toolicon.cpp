@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kKnown[] = {0, 21, 33, 34, 35, 64, 65, 66, 67, 68, 69, 70, 74};
+constexpr int kKnown[] = {0, 21, 33, 34, 35, 64, 65, 66, 67, 68, 69, 70, 74, 84};
 
 // Shapes on a 24-unit grid, scaled to the icon size.
 void draw_icon(wxGraphicsContext* gc, int offset, const wxColour& ink, const wxColour& accent)
@@ -124,6 +124,17 @@ void draw_icon(wxGraphicsContext* gc, int offset, const wxColour& ink, const wxC
         gc->SetBrush(wxBrush(ink));
         gc->SetPen(*wxTRANSPARENT_PEN);
         gc->DrawEllipse(10.6, 6, 2.8, 2.8);
+        break;
+    case 84:  // item button: a pencil
+        gc->SetBrush(wxBrush(accent));
+        path.MoveToPoint(5, 19);
+        path.AddLineToPoint(6, 14);
+        path.AddLineToPoint(16, 4);
+        path.AddLineToPoint(20, 8);
+        path.AddLineToPoint(10, 18);
+        path.CloseSubpath();
+        gc->FillPath(path);
+        gc->StrokePath(path);
         break;
     case 0:   // a part
     case 33:  // a group

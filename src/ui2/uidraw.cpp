@@ -7,6 +7,8 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include "core/colour.h"
+
 void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image)
 {
     if (!image || !image->bits || rect->width <= 0 || rect->height <= 0) return;
@@ -116,4 +118,11 @@ void ui2_drop_arrow_box_draw(wxDC& dc, const wxWindow* window, const wxRect& box
 {
     wxRect shifted(box.x - 2, box.y, box.width, box.height);
     ui2_drop_arrow_draw(dc, window, &shifted, box.width, flags);
+}
+
+Ui2Color ui2_text_color_on(Ui2Color under)
+{
+    double h = 0, s = 0, l = 0;
+    math_rgb_to_hsl(&h, &s, &l, ui2_red(under) / 255.0, ui2_green(under) / 255.0, ui2_blue(under) / 255.0);
+    return l >= 0.5 ? ui2_rgb(0, 0, 0) : ui2_rgb(255, 255, 255);
 }

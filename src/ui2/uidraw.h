@@ -9,6 +9,8 @@
 #include "ui2/uitheme.h"
 
 inline wxColour ui2_wx_color(Ui2Color c) { return wxColour(ui2_red(c), ui2_green(c), ui2_blue(c)); }
+// Text over a colour: black on HSL lightness 0.5 or more, else white.
+Ui2Color ui2_text_color_on(Ui2Color under);
 
 // Draws the image over the rectangle, then moves the rectangle in by the image's
 // padding; nothing (the rectangle kept) for a null image.

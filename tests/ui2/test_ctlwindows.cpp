@@ -11,11 +11,14 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
 #include "support/wxsession.h"
+#include "ui2/ctldrawn.h"
 
 namespace {
 
@@ -69,6 +72,17 @@ struct Owner {
     // reports. (Synthetic pointer input does not reach GTK's buttons under Xvfb.)
     void click(wxWindow* w)
     {
+        // Drawn controls take the mouse itself: a press and a release over them.
+        if (dynamic_cast<Ui2DrawnButton*>(w)) {
+            for (wxEventType t : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+                wxMouseEvent mouse(t);
+                mouse.SetPosition(wxPoint(w->GetClientSize().x / 2, w->GetClientSize().y / 2));
+                mouse.SetEventObject(w);
+                w->GetEventHandler()->ProcessEvent(mouse);
+            }
+            WxSession::pump(3);
+            return;
+        }
         wxEventType type = wxEVT_BUTTON;
         if (auto* c = dynamic_cast<wxCheckBox*>(w)) {
             type = wxEVT_CHECKBOX;
@@ -278,4 +292,40 @@ TEST(ControlEvents, CollapseTypingAndQuietOperations)
     ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
     EXPECT_LT(o.list.computed_h, before);
     EXPECT_EQ(ui2_control_hidden_set(&o.list, 4242, 1), -8003);
+}
+
+TEST(ControlOperations, FocusLeavesTheControlAndAnchorsMoveTheOwner)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "anchors", wxPoint(30, 30), wxSize(400, 300));
+    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(10, 10), wxSize(50, 50));
+    frame->Show();
+    ControlList list{};
+    ui2_controls_callback_set(&list, no_build, nullptr);
+    ASSERT_EQ(ui2_controls_init(&list, panel), 0);
+    int first = 0, second = 0;
+    ui2_controls_add(&list, CTL_EDIT, 1, 1, u"first", &first, 0, 0);
+    ui2_controls_add(&list, CTL_EDIT, 1, 1, u"second", &second, 0, 0);
+    ASSERT_EQ(ui2_controls_relayout(&list), 0);
+    WxSession::pump(5);
+
+    EXPECT_EQ(ui2_controls_anchor_set(&list, CTL_ANCHOR_RIGHT | CTL_ANCHOR_BOTTOM), 0);
+    const wxSize client = frame->GetClientSize(), size = panel->GetSize();
+    EXPECT_EQ(panel->GetPosition(), wxPoint(client.x - size.x, client.y - size.y));
+    EXPECT_EQ(ui2_controls_anchor_set(&list, CTL_ANCHOR_RIGHT | CTL_ANCHOR_BOTTOM | CTL_RESIZE_X), 1);
+    EXPECT_EQ(ui2_controls_anchor_set(&list, CTL_ANCHOR_LEFT), 0);  // y stays
+    EXPECT_EQ(panel->GetPosition(), wxPoint(0, client.y - size.y));
+
+    EXPECT_EQ(ui2_control_focus_leave(&list, 99), -8003);
+    ui2_control_focus_set(&list, first);
+    WxSession::pump(5);
+    if (wxWindow::FindFocus() == ui2_control_hwnd_get(&list, first)) {
+        EXPECT_EQ(ui2_control_focus_leave(&list, first), 0);
+        EXPECT_NE(wxWindow::FindFocus(), ui2_control_hwnd_get(&list, first));
+    }
+    EXPECT_EQ(ui2_control_focus_leave(&list, second), 0);  // not there: nothing to do
+    ui2_controls_free(&list);
+    frame->Destroy();
+    WxSession::pump(3);
 }

@@ -7,9 +7,12 @@
 #include <string>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/vlbox.h>
 
+#include "appearance/layer.h"
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
+#include "model/options.h"
 #include "support/modelfix.h"
 #include "support/wxsession.h"
 #include "ui2/uidraw.h"
@@ -138,4 +141,93 @@ TEST(LinetypeCombo, SelectionByNumberAndBandHeight)
     for (int y = 0; y < entry.GetHeight(); ++y) rows += at(entry, 50, y) == ink;
     EXPECT_EQ(rows, CLinetypeCombo::BandHeight(ui2_dpi_for_window(combo)));
     frame->Destroy();
+}
+
+namespace {
+
+struct Ran {
+    int item = -1, calls = 0;
+};
+
+void ran(int item, void* user)
+{
+    auto* r = static_cast<Ran*>(user);
+    r->item = item;
+    ++r->calls;
+}
+
+void list_press(wxWindow* list, wxPoint at)
+{
+    for (wxEventType t : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent mouse(t);
+        mouse.SetPosition(at);
+        mouse.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(mouse);
+    }
+    WxSession::pump(5);
+}
+
+}  // namespace
+
+TEST(LayerCombo, EntriesNamedWithTheCurrentLayerSelected)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel m;
+    layer_defaults_set(m);
+    layer_name_set(m, 2, u"Walls");
+    opt_current_layer_set(m, 2);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "layers");
+    auto* combo = new CLayerComboBox(frame, 0);
+    combo->Fill(m);
+    ASSERT_EQ(int(combo->GetCount()), layer_count());
+    EXPECT_EQ(combo->GetString(0), "001");
+    EXPECT_EQ(combo->GetString(1), "Walls");
+    EXPECT_EQ(combo->SelectedLayer(), 2);
+    int dark = 0, light = 0;
+    const wxImage entry = combo->DrawEntry(1, 0, wxSize(120, 20)).ConvertToImage();
+    count_extremes(entry, 0, 120, 0, 20, &dark, &light);
+    EXPECT_GT(dark, 10);  // the name in window text on the window colour
+    frame->Destroy();
+}
+
+TEST(LayerCombo, ClickOnAnItemButtonRunsItsCommandInsteadOfSelecting)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel m;
+    layer_defaults_set(m);
+    opt_current_layer_set(m, 1);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "layers", wxPoint(20, 20), wxSize(300, 300));
+    auto* combo = new CLayerComboBox(frame, 1);
+    combo->SetSize(10, 10, 200, -1);
+    combo->Fill(m);
+    Ran r;
+    combo->ItemCommandSet(ran, &r);
+    frame->Show();
+    WxSession::pump(5);
+    combo->Popup();
+    WxSession::pump(10);
+    wxWindow* list = combo->GetPopupControl()->GetControl();
+    auto* rows = dynamic_cast<wxVListBox*>(list);
+    ASSERT_NE(rows, nullptr);
+    const wxRect third = rows->GetItemRect(2);
+    ASSERT_GT(third.height, 0);
+    // The entry draws its button at the left while the mouse is over it.
+    const wxPoint on_button(third.x + third.height / 2, third.y + third.height / 2);
+    list_press(list, on_button);
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(r.item, 2);
+    EXPECT_EQ(combo->GetSelection(), 0);
+    EXPECT_FALSE(combo->IsPopupShown());
+    // A click on the entry's text selects it as usual.
+    combo->Popup();
+    WxSession::pump(10);
+    list_press(list, wxPoint(third.GetRight() - 4, third.y + third.height / 2));
+    EXPECT_EQ(r.calls, 1);
+    EXPECT_EQ(combo->GetSelection(), 2);
+    EXPECT_EQ(ui2_item_button_icon_size(96), 16);
+    EXPECT_EQ(ui2_item_button_icon_size(192), 32);
+    frame->Destroy();
+    WxSession::pump(3);
 }

@@ -1,0 +1,56 @@
+// The preview of a control list (kind 34): the thumbnail of a file or the picture of a
+// material, made on a worker thread for the control's size and fitted in with its
+// proportions kept, with optional grid lines; while there is no picture it says why.
+// A result is taken only when it answers the present source and size, so a late one
+// for an old source or size is dropped.
+#pragma once
+#include <string>
+
+#include <wx/event.h>
+#include <wx/window.h>
+
+struct OmSharedBitmap;
+struct ProjectModel;
+
+enum : int { UI2_PREVIEW_NONE = 0, UI2_PREVIEW_CREATING = 3 };
+
+// The string id a status without picture shows: 25667 creating, 25668 file not found
+// (-8006), 25669 for other failures, 0 for none.
+int ui2_preview_status_text_id(int status);
+
+class Ui2Preview : public wxWindow {
+public:
+    explicit Ui2Preview(wxWindow* parent);
+    ~Ui2Preview() override;
+
+    // New sources drop the old one and the picture shown, then ask for a new picture.
+    void ShowFile(const char16_t* path);
+    // Keeps a reference on the model while it is the source.
+    void ShowMaterial(ProjectModel* model, int material_id);
+    // Drops only the picture shown.
+    void ShowNothing();
+    void GridSet(int vertical, int horizontal);
+
+    int status() const { return status_; }
+    const OmSharedBitmap* picture() const { return picture_; }
+    // The control as painted at its present size.
+    wxBitmap Render() const;
+
+private:
+    void SourceDrop();
+    void PictureDrop();
+    void Request();
+    int Side() const;
+    void OnDone(wxThreadEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    int source_ = 0;  // 0 none, 1 file, 2 material
+    std::u16string path_;
+    ProjectModel* model_ = nullptr;
+    int material_id_ = 0;
+    int requested_side_ = 0;
+    int status_ = UI2_PREVIEW_NONE;
+    OmSharedBitmap* picture_ = nullptr;
+    int grid_x_ = 0, grid_y_ = 0;
+};
