@@ -12,7 +12,7 @@ struct RalColour {
 
 // The RAL colour range, sorted by number. The rows 1000, 3000, 5010, 6005, 7016, 7035,
 // 9005, 9010 and 9016 are the program's own values; the others are sRGB approximations
-// as published for the range and may differ slightly between sources.
+// of the range, which sources give a few units apart.
 const RalColour kRal[] = {
     {1000, 201, 187, 136}, {1001, 208, 176, 132}, {1002, 210, 170, 109}, {1003, 249, 168, 0}, {1004, 228, 158, 0},
     {1005, 203, 143, 0}, {1006, 225, 144, 0}, {1007, 232, 140, 0}, {1011, 175, 128, 80}, {1012, 221, 175, 40},
