@@ -13,6 +13,7 @@
 #include "platform/strtab.h"
 #include "ui2/autodlg.h"
 #include "ui2/ctllist.h"
+#include "ui2/ownercombo.h"
 
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
@@ -82,14 +83,25 @@ int combo_entry(const char16_t* text)
 }
 
 // Pen and line-type rows show their number selected in a disabled combo.
-int add_combo_row(ControlList* list, int kind, const char16_t* text, int* id)
+int add_combo_row(ControlList* list, ProjectModel* model, int kind, const char16_t* text, int* id)
 {
+    bool entry_set = false;
     int rc = ui2_controls_add(list, kind, 4, 5, nullptr, id, 0, 0);
     if (rc < 0) return rc;
     const int entry = combo_entry(text);
-    if (auto* choice = dynamic_cast<wxChoice*>(ui2_control_hwnd_get(list, *id))) {
-        for (int k = 0; k <= std::max(entry, 15); ++k) choice->Append(wxString::Format("%d", k));
-        choice->SetSelection(entry);
+    wxWindow* w = ui2_control_hwnd_get(list, *id);
+    if (auto* pens = dynamic_cast<CPenComboBox_omd*>(w)) {
+        pens->DocumentAttach(model);
+        if (pens->GetCount() > 0) {
+            pens->SelectPen(entry);
+            entry_set = true;
+        }
+    }
+    // Without a pen or line-type table the row lists plain numbers.
+    if (auto* items = dynamic_cast<wxItemContainer*>(w); items && !entry_set) {
+        if (items->IsEmpty())
+            for (int k = 0; k <= std::max(entry, 15); ++k) items->Append(wxString::Format("%d", k));
+        items->SetSelection(std::min(entry, int(items->GetCount()) - 1));
     }
     ui2_control_enable(list, *id, 0);
     return 0;
@@ -102,8 +114,8 @@ int dlg_attributes_row_add(ControlList* list, AttrDialogState* s, AttrDialogRow*
     dlg_attributes_value_text(s->model, s->kind, &s->objects, id, text, kValueSize);
     int rc = ui2_controls_add(list, CTL_LABEL, 1, 3, attr_name_get(s->model, id), &row->label_id, 0, 0);
     if (rc < 0) return rc;
-    if (id == kPenId) return add_combo_row(list, CTL_PEN_COMBO, text, &row->value_id);
-    if (id == kLineTypeId) return add_combo_row(list, CTL_LINETYPE_COMBO, text, &row->value_id);
+    if (id == kPenId) return add_combo_row(list, s->model, CTL_PEN_COMBO, text, &row->value_id);
+    if (id == kLineTypeId) return add_combo_row(list, s->model, CTL_LINETYPE_COMBO, text, &row->value_id);
     // The group path row stays empty; the core hatching always shows the first object's.
     if (id == kGroupPathId) text[0] = 0;
     if (id == kCoreHatchId && s->objects.count > 0)

@@ -16,12 +16,15 @@
 #include "ui2/uitext.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/odcombo.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -129,11 +132,13 @@ TEST_F(AttrDialog, DialogShowsReadOnlyRowsInOrderAndCancelEndsIt)
         EXPECT_EQ(d->GetTitle().ToStdString(), "Attributes of part nr 1");
         std::vector<wxStaticText*> labels;
         std::vector<wxTextCtrl*> edits;
-        std::vector<wxChoice*> combos;
+        // The pen row is an owner-drawn pen combo; plain choices stand for the other kinds.
+        std::vector<std::pair<wxWindow*, wxItemContainer*>> combos;
         walk(d, [&](wxWindow* w) {
             if (auto* t = dynamic_cast<wxStaticText*>(w)) labels.push_back(t);
             if (auto* e = dynamic_cast<wxTextCtrl*>(w)) edits.push_back(e);
-            if (auto* c = dynamic_cast<wxChoice*>(w)) combos.push_back(c);
+            if (auto* c = dynamic_cast<wxChoice*>(w)) combos.emplace_back(c, c);
+            if (auto* c = dynamic_cast<wxOwnerDrawnComboBox*>(w)) combos.emplace_back(c, c);
         });
         const auto by_y = [](wxWindow* a, wxWindow* b) { return a->GetScreenPosition().y < b->GetScreenPosition().y; };
         std::stable_sort(labels.begin(), labels.end(), by_y);
@@ -152,8 +157,8 @@ TEST_F(AttrDialog, DialogShowsReadOnlyRowsInOrderAndCancelEndsIt)
             }
         }
         ASSERT_FALSE(combos.empty()) << "the pen row";
-        EXPECT_EQ(combos.front()->GetSelection(), 0) << "differing pens select entry 0";
-        EXPECT_FALSE(combos.front()->IsEnabled());
+        EXPECT_EQ(combos.front().second->GetSelection(), 0) << "differing pens select entry 0";
+        EXPECT_FALSE(combos.front().first->IsEnabled());
         wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
         cancel.SetEventObject(d->FindWindow(wxID_CANCEL));
         d->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
