@@ -92,7 +92,11 @@ void hidden_edges(const Ogl2PassCall* c)
 
 void edges(const Ogl2PassCall* c) { ogl2_pass_edges_and_section_lines(c->model, c->display, c->state); }
 void points(const Ogl2PassCall* c) { ogl2_pass_points(c->display, c->state, c->arg); }
-void hatch(const Ogl2PassCall* c) { ogl2_render_project_schraffuren(c->model, c->display, c->state); }
+void hatch(const Ogl2PassCall* c)
+{
+    const HatchIslandView view = {c->rect, c->record, c->transform, c->sheet, c->entity};
+    ogl2_render_project_schraffuren(c->model, c->display, c->state, &view);
+}
 void clip_box_stencil(const Ogl2PassCall* c) { ogl2_pass_clip_box_stencil(c->state, c->arg); }
 void section_faces(const Ogl2PassCall* c)
 {
