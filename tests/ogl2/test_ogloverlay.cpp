@@ -18,6 +18,7 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglprojview.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/pentex.h"
 #include "ogl2/primbatch.h"
@@ -263,6 +264,21 @@ TEST_F(OglOverlay, WhichViewsNeedARepaint)
         opt_measure_mode_set(model(), r.mode);
         EXPECT_EQ(ogl2_view_overlay_needed(model(), r.view), r.needed);
     }
+}
+
+// The window composes a view again when its overlay drew last frame (to erase it) or
+// has something to draw now; otherwise a mouse move costs no repaint.
+TEST_F(OglOverlay, WindowRecomposesOnlyForOverlays)
+{
+    ProjDisplayState state;
+    ogl2_proj_display_state_init(&state, 1);
+    EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), kView), 0);
+    state.overlay_results[0] = 1;
+    EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), kView), 1) << "erase what it drew";
+    state.overlay_results[0] = 0;
+    given.shape_bits = CURSOR_CIRCLE_CROSS;
+    EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), kView), 1);
+    EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), ViewRef{&window_tag, 9}), 0);
 }
 
 } // namespace
