@@ -23,6 +23,7 @@
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/penfixed.h"
 #include "ogl2/primbatch.h"
+#include "platform/strtab.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@
 
 namespace {
 
+constexpr double kPt12 = 4.2333;  // 12 pt in millimetres
 constexpr double kPt15 = 5.2917;  // 15 pt in millimetres
 constexpr double kLightRadiusPx = 13;
 
@@ -412,6 +414,41 @@ void ogl2_sphere_silhouette_draw(PrimBatcher* scene, const ViewTransform& t, con
     }
 }
 
+void ogl2_view_label_layout(ProjectModel* model, ViewLabelLayout* out, const ViewRecord&, const ViewTransform& t,
+                            const DisplayRecord&, const CanvasTextContext& text)
+{
+    const double height = kPt12 * opt_ax_display_factor_get(model);
+    const double k = text.pixels_per_unit > 0 ? height * text.pixels_per_mm / text.pixels_per_unit : 0;
+    const FontMetrics m = ogl2_screen_font_metrics(model, 0);
+    const double a1 = m.text_ascent, a2 = m.typo_ascent, w = m.avg_char_width, h = m.line_spacing;
+    out->text_height = height;
+    out->inset_x = std::max(0.005 * (t.x1 - t.x0), w * k);
+    out->inset_y = std::max(0.005 * (t.y1 - t.y0), (h - a2) * k);
+    out->name_x = t.x1 - out->inset_x;
+    out->name_y = t.y1 - out->inset_y + (a1 - a2) * k;
+    out->axes_size = 0.025 * ogl2_view_window_diagonal(&t);
+    out->axes_x = t.x1 - out->inset_x - 0.8165 * out->axes_size;  // sqrt(2/3)
+    out->axes_y = t.y1 - out->inset_y - h * k - 0.8165 * out->axes_size;
+}
+
+const char16_t* ogl2_view_name_text(int kind)
+{
+    static const struct {
+        int kind, id;
+    } names[] = {{1, 14820}, {2, 14821}, {3, 14822}, {-1, 14817}, {-2, 14818}, {-3, 14819}, {5, 10716}, {6, 10335}};
+    for (const auto& n : names)
+        if (n.kind == kind) return strtab_load(n.id);
+    return u"---";
+}
+
+int ogl2_view_name_draw(ProjectModel* model, const ViewRecord& record, const DisplayRecord& display,
+                        const CanvasTextContext& text, const ViewLabelLayout& layout)
+{
+    if (display.render_flags & RENDER_ANIMATION) return 0;
+    return ogl2_canvas_text_draw(model, &text, layout.name_x, layout.name_y, ogl2_view_name_text(record.kind),
+                                 layout.text_height, pen_special_id(29), 9, 0, 0, nullptr);
+}
+
 int ogl2_pass_scene_overlays(ProjectModel* model, const DisplayRecord& display, OverlayCanvas* canvas,
                              const ViewRecord& record, const ViewRect& rect, const ViewTransform& transform,
                              const ViewAxes&)
@@ -432,6 +469,12 @@ int ogl2_pass_scene_overlays(ProjectModel* model, const DisplayRecord& display, 
     ogl2_trace_marker("render_ogl2_proj _one_sample 9 b");
     ogl2_lights_draw(model, record, rect, t, display);
     ogl2_trace_marker("render_ogl2_proj _one_sample 9 c");
+    if (text) {
+        ViewLabelLayout layout;
+        ogl2_view_label_layout(model, &layout, record, t, display, *text);
+        ogl2_view_name_draw(model, record, display, *text, layout);
+    }
+    ogl2_trace_marker("render_ogl2_proj _one_sample 9 d");
     ogl2_matrix_load(&rect, &t);
     ogl2_trace_marker("render_ogl2_proj _one_sample 10");
     return 0;

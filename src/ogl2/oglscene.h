@@ -38,6 +38,23 @@ void ogl2_measure_list_draw(ProjectModel* model, const ViewRect& rect, const Vie
 // The pen an entry is drawn in by its mode and facing; 0 for a hidden entry.
 int ogl2_measure_entry_pen(int mode, int pen, int points_to_viewer);
 
+// Where the corner labels go, in view-window units: text height (mm), the insets, the
+// view name's anchor (its upper right corner) and the small axes' size and centre.
+struct ViewLabelLayout {
+    double text_height;
+    double inset_x, inset_y;
+    double name_x, name_y;
+    double axes_size, axes_x, axes_y;
+};
+void ogl2_view_label_layout(ProjectModel* model, ViewLabelLayout* out, const ViewRecord& record,
+                            const ViewTransform& transform, const DisplayRecord& display,
+                            const CanvasTextContext& text);
+// The name of a view kind in the UI language ("---" for a kind without one).
+const char16_t* ogl2_view_name_text(int kind);
+// The view kind's name in the upper right corner, unless the view is animated. 1 drawn.
+int ogl2_view_name_draw(ProjectModel* model, const ViewRecord& record, const DisplayRecord& display,
+                        const CanvasTextContext& text, const ViewLabelLayout& layout);
+
 // Which lights are selected: installed by the interaction layer; none without it.
 using Ogl2LightSelectedFn = int (*)(ProjectModel* model, int part);
 Ogl2LightSelectedFn ogl2_light_selection_hook_set(Ogl2LightSelectedFn fn);
