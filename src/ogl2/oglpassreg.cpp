@@ -5,6 +5,7 @@
 
 #include "ogl2/gpustore.h"
 #include "ogl2/oglaxesdraw.h"
+#include "ogl2/oglaxismarks.h"
 #include "ogl2/oglextras.h"
 #include "ogl2/oglfloor.h"
 #include "ogl2/oglframe.h"
@@ -124,6 +125,10 @@ void ortho_grid(const Ogl2PassCall* c)
 {
     ogl2_pass_ortho_grid(c->model, *c->display, c->record->kind, c->transform, c->axes);
 }
+void axis_marks_ortho(const Ogl2PassCall* c)
+{
+    ogl2_axis_marks_ortho(c->model, *c->rect, *c->record, *c->transform, *c->display, *c->axes);
+}
 void measure_markers(const Ogl2PassCall* c)
 {
     ogl2_pass_measure_markers(c->model, *c->display, c->rect, c->transform);
@@ -158,6 +163,7 @@ void ogl2_render_passes_register()
         {PASS_DEPTH_CLEAR, depth_clear},
         {PASS_DEPTH_PREPASS, depth_prepass},
         {PASS_ORTHO_GRID, ortho_grid},
+        {PASS_AXIS_MARKS_ORTHO, axis_marks_ortho},
         {PASS_HIDDEN_EDGES, hidden_edges},
         {PASS_HATCH, hatch},
         {PASS_EDGES_AND_SECTION_LINES, edges},

@@ -10,8 +10,11 @@
 #include "model/interstate.h"
 #include "model/measlist.h"
 #include "model/options.h"
+#include "ogl2/oglaxes.h"
+#include "ogl2/oglaxismarks.h"
 #include "ogl2/oglbatch.h"
 #include "ogl2/primbatch.h"
+#include "ogl2/viewext.h"
 
 #include "passfix.h"
 
@@ -185,6 +188,38 @@ TEST_F(OglScene, OverlayResetRebuildsMarkerPoints)
     ogl2_overlay_reset();
     ogl2_marker_points_draw(model(), rect, vt, 1, 4, nullptr);
     EXPECT_EQ(ogl2_marker_point_batch().counts[2], 2);
+}
+
+// A plan window of 1,200 units: ticks every 100 from the origin to each edge, every
+// tenth long; an origin outside the window across an axis leaves that axis without
+// ticks, and an origin far off stops at 5,000 ticks.
+TEST_F(OglScene, AxisMarksStepAndBounds)
+{
+    const struct {
+        const char* what;
+        double x0, y0;
+        int ticks, long_ticks;
+    } rows[] = {{"origin near the lower left", -100, -100, 24, 2},
+                {"origin left of the window", 200, -100, 14, 1},
+                {"origin far below", -100, 1e9, 5000, 500}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ogl2_view_projection_set(&vt, VT_ORTHO, r.x0, r.x0 + 1200, r.y0, r.y0 + 1200, 1, 20000);
+        ogl2_view_combined_update(&vt);
+        ViewAxes axes{};
+        ogl2_axes_setup(model(), &axes, &record, &vt, RENDER_ALL_AXES);
+        PrimBatcher b;
+        ASSERT_EQ(ogl2_batch_init_user_axes(model(), &b, rect, vt, axes, display), 0);
+        AxisMarks m = {};
+        m.axis_h = 0, m.axis_v = 1, m.pen_h = m.pen_v = 1;
+        m.step = view_tick_step(1200 / 12.0);
+        ASSERT_EQ(m.step, 100);
+        m.long_every = 10, m.tick_unit = 1200 / 64.0, m.sign = 1;
+        int long_ticks = -1;
+        EXPECT_EQ(ogl2_axis_marks_draw(&b, vt, axes, m, &long_ticks), r.ticks);
+        EXPECT_EQ(long_ticks, r.long_ticks);
+        ogl2_batch_free(&b);
+    }
 }
 
 } // namespace
