@@ -258,7 +258,8 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     const ViewRect* r = view->view_info(3);
     ASSERT_NE(r, nullptr);
     unsigned char p[4] = {};
-    glReadPixels(r->x + r->width / 2, r->y + r->height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    // Off the middle, where an orthographic view draws its axis marks through the origin.
+    glReadPixels(r->x + r->width / 4, r->y + r->height / 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     EXPECT_NEAR(p[0], 204, 2);
     EXPECT_NEAR(p[1], 217, 2);
     EXPECT_NEAR(p[2], 230, 2);
