@@ -58,10 +58,12 @@
 #include "model/prompt.h"
 #include "model/measlist.h"
 #include "model/previewrect.h"
+#include "model/profile.h"
 #include "model/viewhook.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojview.h"
+#include "ogl2/oglshdev.h"
 #include "ogl2/oglstart.h"
 #include "plot/plotgl.h"
 #include "ogl2/ogloverlay.h"
@@ -205,6 +207,16 @@ const Ogl2ViewMenuHooks view_menu_hooks = {
     ui2_focus_if_none,
 };
 
+// A shader developer's folder of stage sources that replace the built-in ones
+// ("Graphics", "ogl2_shader_dev_folder"; unset for everyone else).
+void shader_dev_folder_apply()
+{
+    char16_t folder[261];
+    char utf8[1024];
+    if (app_profile_text_read(u"Graphics", u"ogl2_shader_dev_folder", folder, 261) <= 0) return;
+    ogl2_shader_dev_folder_set(str_wide_to_utf8_buf(folder, -1, utf8, sizeof utf8));
+}
+
 // The 3-D view windows reach the input sessions, the navigation and the commands through
 // these, and the main frame has its new views set up again; installed before the frame
 // and its first window are made.
@@ -226,6 +238,7 @@ void app_view_hooks_install()
     ogl2_plot_hooks_set(&plot_hooks);
     ogl2_view_menu_hooks_set(&view_menu_hooks);
     ogl2_overlay_input_hook_set(app_overlay_input_fill);
+    shader_dev_folder_apply();
 }
 
 }  // namespace

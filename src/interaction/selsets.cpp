@@ -17,6 +17,7 @@
 #include "model/grouptree.h"
 #include "model/model.h"
 #include "model/rangeshift.h"
+#include "ogl2/oglscene.h"
 #include "ogl2/selmarked.h"
 #include "ui2/insession.h"
 
@@ -295,6 +296,7 @@ int sel_marker_point_add(ProjectModel* model, double x, double y, double z, int 
     const double w[3] = {x, y, z};
     double l[3];
     scene_world_to_local(model, l, w, 1);
+    ogl2_overlay_reset();
     return list_point_label_append(l[0], l[1], l[2], code, nullptr, &model->interaction.marker_points);
 }
 
@@ -320,6 +322,7 @@ int sel_marker_points_clear(ProjectModel* model)
     PointLabelList& m = model->interaction.marker_points;
     const int previous = m.count;
     m.count = 0;
+    ogl2_overlay_reset();
     return previous;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/memheap.h"
 #include "core/wbuf.h"
+#include "ogl2/ogldebug.h"
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglpixfmt.h"
 #include "ogl2/oglstate.h"
@@ -215,6 +216,7 @@ int CreateDumvaZevuroz()
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     (void)glew;  // a GLEW failure is not fatal; GLEW_ERROR_NO_GLX_DISPLAY is normal under EGL
+    ogl2_gl_debug_install(d->canvas);
     // The window's real sample count, as the driver gives it.
     GLint buffers = 0, samples = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);

@@ -6,6 +6,9 @@
 
 struct ProjectModel;
 struct DisplayRecord;
+struct ViewRecord;
+struct ViewRect;
+struct ViewTransform;
 struct ViewRenderState;
 struct ShaderProgram;
 struct GpuChunkInfo;
@@ -41,8 +44,28 @@ int ogl2_hatch_triangles_build(ProjectModel* model, int part, const double* cent
 // status. Sets the part's hatch flags.
 int ogl2_part_hatch_build(int part);
 
-// The hatch stage of a sample: line hatches, then picture hatches. 0.
-int ogl2_render_project_schraffuren(ProjectModel* model, const DisplayRecord* display, ViewRenderState* state);
+// Where the text and dimension boxes kept free of hatching come from: each box's four
+// corners (x, y, z in the view's eye coordinates) handed to quad. Installed by the
+// annotation drawers' owner; without it there are no islands.
+using Ogl2HatchIslandQuadFn = void (*)(void* context, const double* corners);
+using Ogl2HatchIslandSourceFn = void (*)(ProjectModel* model, const ViewRecord* record, const ViewTransform* vt,
+                                         int sheet, int entity, Ogl2HatchIslandQuadFn quad, void* context);
+Ogl2HatchIslandSourceFn ogl2_hatch_island_source_set(Ogl2HatchIslandSourceFn fn);
+// The view a hatch stage keeps its islands in.
+struct HatchIslandView {
+    const ViewRect* rect;
+    const ViewRecord* record;
+    ViewTransform* transform;
+    int sheet, entity;
+};
+// Sets stencil bit 0x80 over every island box of the view, drawing nothing.
+void ogl2_hatch_islands_mark(ProjectModel* model, const HatchIslandView& view);
+void ogl2_hatch_island_quad(void* context, const double* corners);
+
+// The hatch stage of a sample: line hatches, then picture hatches, outside the islands
+// when the display keeps them (view null: none). 0.
+int ogl2_render_project_schraffuren(ProjectModel* model, const DisplayRecord* display, ViewRenderState* state,
+                                   const HatchIslandView* view = nullptr);
 // Line hatches (chunks without a picture): 0, or 0 drawn when the program is missing.
 int ogl2_pass_hatch_lines(ProjectModel* model, const DisplayRecord* display, const ViewRenderState* state);
 // Picture hatches: 1 when the store holds no hatch chunk, -1 without the program, else 0.

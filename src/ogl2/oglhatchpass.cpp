@@ -2,6 +2,7 @@
 // through the hatch program, which makes the lines or the picture per fragment.
 #include <GL/glew.h>
 
+#include "geometry/oglview.h"
 #include "model/gpuentry.h"
 #include "model/model.h"
 #include "ogl2/ogldisprec.h"
@@ -9,6 +10,8 @@
 #include "ogl2/oglframe.h"
 #include "ogl2/oglhatch.h"
 #include "ogl2/oglstate.h"
+#include "ogl2/ogltrace.h"
+#include "ogl2/ogltrafoblk.h"
 #include "ogl2/partgpu.h"
 
 #include <cstring>
@@ -19,6 +22,7 @@ namespace {
 using namespace ogl2_chunks;
 
 int lines_counter, fill_counter;
+Ogl2HatchIslandSourceFn island_source = nullptr;
 
 bool any_hatch_chunk()
 {
@@ -120,7 +124,40 @@ int ogl2_pass_hatch_fill(ProjectModel*, const DisplayRecord* display, const View
     return 0;
 }
 
-int ogl2_render_project_schraffuren(ProjectModel* model, const DisplayRecord* display, ViewRenderState* state)
+Ogl2HatchIslandSourceFn ogl2_hatch_island_source_set(Ogl2HatchIslandSourceFn fn)
+{
+    Ogl2HatchIslandSourceFn old = island_source;
+    island_source = fn;
+    return old;
+}
+
+void ogl2_hatch_island_quad(void*, const double* corners)
+{
+    float v[12];
+    for (int i = 0; i < 12; ++i) v[i] = float(corners[i]);
+    glVertexPointer(3, GL_FLOAT, 0, v);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+void ogl2_hatch_islands_mark(ProjectModel* model, const HatchIslandView& view)
+{
+    if (!island_source) return;
+    glUseProgram(0);
+    // The boxes are in eye coordinates, flat on the screen.
+    ViewTransform eye = *view.transform;
+    for (int i = 0; i < 16; ++i) eye.modelview[i] = (i % 5 == 0) ? 1 : 0;
+    eye.state &= ~uint32_t(VT_COMBINED_OK);
+    ogl2_view_depth_flatten(&eye);
+    ogl2_matrix_load(view.rect, &eye);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    island_source(model, view.record, view.transform, view.sheet, view.entity, ogl2_hatch_island_quad, nullptr);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    ogl2_matrix_load(view.rect, view.transform);
+}
+
+int ogl2_render_project_schraffuren(ProjectModel* model, const DisplayRecord* display, ViewRenderState* state,
+                                   const HatchIslandView* view)
 {
     // Store hatches only; symbol hatches (face by face) are not drawn by this stage yet.
     bool any = false;
@@ -129,7 +166,21 @@ int ogl2_render_project_schraffuren(ProjectModel* model, const DisplayRecord* di
         any = e && (e->hatch_flags & PART_HATCH_STORE);
     }
     if (!any) return 0;
+    ogl2_trace_marker("ogl2_render_project_schraffuren 1");
+    // Islands set bit 0x80 without drawing; hatching then keeps off it.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NEVER, 0x80, 0x80);
+    glStencilMask(0x80);
+    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    ogl2_trace_marker("ogl2_render_project_schraffuren 2");
+    if (view && (display->render_flags & RENDER_HATCH_ISLANDS)) ogl2_hatch_islands_mark(model, *view);
+    ogl2_trace_marker("ogl2_render_project_schraffuren 3");
+    glStencilFunc(GL_EQUAL, 0, 0x80);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     ogl2_pass_hatch_lines(model, display, state);
     ogl2_pass_hatch_fill(model, display, state);
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(~0u);
+    ogl2_trace_marker("ogl2_render_project_schraffuren 4");
     return 0;
 }

@@ -66,7 +66,11 @@ const Ogl2DisplayOps display_ops = {
     [](void*, ViewRef target, int button, int modifiers, double u, double v) {
         return ogl2_view_hook_drag(target, button, modifiers, u, v);
     },
-    [](void* self, int) { self_of(self)->redraw_request(0); },
+    // Only a view whose overlay drew or must draw is composed again.
+    [](void* self, int view) {
+        Ogl2ProjDisplay* d = self_of(self);
+        if (ogl2_proj_display_overlay_redraw_needed(d->state(), model_static(), {d, view})) d->redraw_request(0);
+    },
     [](void*, ViewRef target, double u, double v, double steps, int) {
         ogl2_view_hook_wheel(target, u, v, steps);
         return 1;

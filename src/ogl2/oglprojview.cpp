@@ -3,6 +3,7 @@
 #include "ogl2/oglprojview.h"
 
 #include "model/options.h"
+#include "ogl2/ogloverlay.h"
 #include "ogl2/viewlayout.h"
 
 #include <cstring>
@@ -169,4 +170,10 @@ int ogl2_proj_display_record_set(ProjDisplayState* s, void* window, int view, co
     s->records[view] = *record;
     s->dirty |= 1 << view;
     return 1;
+}
+
+int ogl2_proj_display_overlay_redraw_needed(const ProjDisplayState* s, ProjectModel* model, ViewRef view)
+{
+    if (!in_range(view.view)) return 0;
+    return s->overlay_results[view.view] || ogl2_view_overlay_needed(model, view) ? 1 : 0;
 }

@@ -14,6 +14,8 @@ inline constexpr int PROJ_DIRTY_ALL = (int)0x8fffffff;
 // The empty overlay dirty rectangle.
 inline constexpr int PROJ_RECT_EMPTY_MIN = 2147483647;
 
+struct ProjectModel;
+
 struct ProjDisplayState {
     int painting;
     int dirty;
@@ -46,6 +48,9 @@ ViewAxes* ogl2_proj_display_axes_get(ProjDisplayState* state, int view);
 const ViewRect* ogl2_proj_display_rect_get(const ProjDisplayState* state, int view);
 // The kind of a view's record: 0 for ids outside 0..4 and, in the single layout, for 1..4.
 int ogl2_proj_display_view_kind(const ProjDisplayState* state, int view);
+// 1 when a view's overlay must be composed again: it drew something last frame (to be
+// erased) or has something to draw now (ogl2_view_overlay_needed).
+int ogl2_proj_display_overlay_redraw_needed(const ProjDisplayState* state, ProjectModel* model, ViewRef view);
 
 // 1 when the session allows replacing the view's record by this one (an equal record
 // always); window names the views for the session.

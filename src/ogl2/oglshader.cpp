@@ -8,6 +8,7 @@
 #include "core/wbuf.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
+#include "ogl2/oglshdev.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,10 +76,18 @@ unsigned ogl2_shader_compile(int index, unsigned stage, const char* name, int* r
 {
     const unsigned char* data;
     size_t size;
-    if (ogl2_shader_sources()->source(name, &data, &size) < 0) {
+    // A file of the development folder replaces the resource.
+    char* dev_text = nullptr;
+    if (ogl2_shader_dev_file_load(name, stage, &size, &dev_text) == 0) {
+        data = reinterpret_cast<const unsigned char*>(dev_text);
+    } else if (ogl2_shader_sources()->source(name, &data, &size) < 0) {
         *result = SHADER_FAILED;
         return 0;
     }
+    struct DevTextFree {
+        char* p;
+        ~DevTextFree() { mem_heap_free(p); }
+    } dev_free{dev_text};
     const char* text = reinterpret_cast<const char*>(data);
     int line = 1;
     size_t split = ogl2_shader_header_split(text, size, &line);
@@ -158,12 +167,15 @@ unsigned ogl2_create_program_ex(int index, const char* vertex, const char* geome
     *result = SHADER_OK;
     GLuint program = glCreateProgram();
     if (!program) return 0;
-    if (ogl2_shader_cache_read(program, vertex, geometry, fragment) == 0) return program;
+    // The cache is named by the resources' digests: programs built from the development
+    // folder neither come from it nor go into it.
+    const bool dev = ogl2_shader_dev_folder_active();
+    if (!dev && ogl2_shader_cache_read(program, vertex, geometry, fragment) == 0) return program;
     if (ogl2_program_link(program, index, vertex, geometry, fragment, bind, result) < 0) {
         glDeleteProgram(program);
         return 0;
     }
-    ogl2_shader_cache_write(program, vertex, geometry, fragment);
+    if (!dev) ogl2_shader_cache_write(program, vertex, geometry, fragment);
     return program;
 }
 

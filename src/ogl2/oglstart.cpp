@@ -2,6 +2,9 @@
 // no window, created once the shared context exists and released before it goes.
 #include "ogl2/oglstart.h"
 
+#include "ogl2/oglmeasmark.h"
+#include "ogl2/oglscene.h"
+
 #include "ogl2/glyphatlas.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglcube.h"
@@ -35,6 +38,8 @@ void gl_objects_free()
     ogl2_trafo_block_free();
     ogl2_ubo_lights_free();
     ogl2_clip_block_free();
+    ogl2_measure_marker_batches_free();
+    ogl2_overlay_reset();
     ogl2_ubo_material_default_free();
     ogl2_ubo_linetypes_free();
     ogl2_programs_delete_all();

@@ -174,3 +174,58 @@ TEST_F(OglHatch, LinesClippedPicturesNot)
 }
 
 } // namespace
+
+namespace {
+
+// One island over eye coordinates x, y -40..-10: pixels 12..27 of the front view.
+void one_island(ProjectModel*, const ViewRecord*, const ViewTransform*, int, int, Ogl2HatchIslandQuadFn quad, void* c)
+{
+    const double box[12] = {-40, -40, -1, -10, -40, -1, -10, -10, -1, -40, -10, -1};
+    quad(c, box);
+}
+
+// A picture hatch fills the front face; with hatch islands on nothing is drawn inside the
+// text box, with them off (or without a source of boxes) the box is filled too.
+TEST_F(OglHatch, IslandsStayFree)
+{
+    const unsigned char green[4] = {0, 255, 0, 255};
+    const std::u16string pic = wide_path(png_file("islandpic.png", 8, 8, green));
+    ASSERT_EQ(ogl2_texture_cache_load(pic.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
+    const int d = hatch(3, 8, 1);
+    int ref = 0;
+    ASSERT_GE(fileref_find_or_add(model(), &ref, pic.c_str()), 0);
+    hatch_def_image_set(model(), d, fileref_id_from_index(model(), ref));
+    const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
+    look(eye, target, 64);
+    EXPECT_EQ(refresh(), 0);
+    auto filled = [](const std::vector<unsigned char>& px, int x0, int x1) {
+        int n = 0;
+        for (int y = x0; y < x1; ++y)
+            for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+        return n;
+    };
+    const struct {
+        const char* what;
+        int islands;
+        bool source;
+        int inside;
+    } rows[] = {{"islands", RENDER_HATCH_ISLANDS, true, 0}, {"islands off", 0, true, 144},
+                {"no box source", RENDER_HATCH_ISLANDS, false, 144}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto old = ogl2_hatch_island_source_set(r.source ? one_island : nullptr);
+        display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING | r.islands;
+        prepare();
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        ogl2_matrix_load(&rect, &vt);
+        const HatchIslandView view = {&rect, &record, &vt, 0, 0};
+        EXPECT_EQ(ogl2_render_project_schraffuren(model(), &display, &state, &view), 0);
+        const std::vector<unsigned char> px = pixels();
+        EXPECT_EQ(filled(px, 14, 26), r.inside) << "inside the box";
+        EXPECT_EQ(filled(px, 32, 44), 144) << "outside it";
+        ogl2_hatch_island_source_set(old);
+    }
+}
+
+}  // namespace

@@ -18,6 +18,9 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglprojview.h"
+#include "ogl2/oglscene.h"
+#include "ogl2/oglcantext.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/pentex.h"
 #include "ogl2/primbatch.h"
@@ -263,6 +266,42 @@ TEST_F(OglOverlay, WhichViewsNeedARepaint)
         opt_measure_mode_set(model(), r.mode);
         EXPECT_EQ(ogl2_view_overlay_needed(model(), r.view), r.needed);
     }
+}
+
+// The window composes a view again when its overlay drew last frame (to erase it) or
+// has something to draw now; otherwise a mouse move costs no repaint.
+TEST_F(OglOverlay, WindowRecomposesOnlyForOverlays)
+{
+    ProjDisplayState state;
+    ogl2_proj_display_state_init(&state, 1);
+    EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), kView), 0);
+    state.overlay_results[0] = 1;
+    EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), kView), 1) << "erase what it drew";
+    state.overlay_results[0] = 0;
+    given.shape_bits = CURSOR_CIRCLE_CROSS;
+    EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), kView), 1);
+    EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), ViewRef{&window_tag, 9}), 0);
+}
+
+// The view's name sits inside the upper right corner; an animated view shows none.
+TEST_F(OglOverlay, ViewNameHiddenWhileAnimated)
+{
+    EXPECT_EQ(std::u16string(ogl2_view_name_text(4)), u"---");
+    EXPECT_NE(std::u16string(ogl2_view_name_text(5)), u"");
+    CanvasTextContext text;
+    ogl2_canvas_text_context_init(&text, &canvas, &rect, &vt);
+    ViewLabelLayout layout;
+    ogl2_view_label_layout(model(), &layout, record, vt, display, text);
+    EXPECT_GT(layout.name_x, W * 0.9);
+    EXPECT_LT(layout.name_x, W);
+    EXPECT_GT(layout.name_y, H * 0.8);
+    EXPECT_GT(layout.axes_size, 0);
+    display.render_flags = RENDER_MODEL | RENDER_ANIMATION;
+    EXPECT_EQ(ogl2_view_name_draw(model(), record, display, text, layout), 0);
+    EXPECT_EQ(canvas_covered(), 0);
+    display.render_flags = RENDER_MODEL;
+    EXPECT_EQ(ogl2_view_name_draw(model(), record, display, text, layout), 1);
+    EXPECT_GT(canvas_covered(), 0);
 }
 
 } // namespace

@@ -258,7 +258,8 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     const ViewRect* r = view->view_info(3);
     ASSERT_NE(r, nullptr);
     unsigned char p[4] = {};
-    glReadPixels(r->x + r->width / 2, r->y + r->height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    // Off the middle, where an orthographic view draws its axis marks through the origin.
+    glReadPixels(r->x + r->width / 4, r->y + r->height / 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     EXPECT_NEAR(p[0], 204, 2);
     EXPECT_NEAR(p[1], 217, 2);
     EXPECT_NEAR(p[2], 230, 2);
@@ -486,4 +487,42 @@ TEST_F(ProjDisplay, TexturesFromPicturesKeepWithinTheLimit)
     EXPECT_EQ(ogl2_texture_from_bitmap(bytes, info, 0, 2, name, 1), -1);
     EXPECT_EQ(name, 0u);
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+// Each window renders by its own flag word: the hatching stage (here a red fill) runs in
+// the window whose flags ask for hatching and not in its neighbour's.
+TEST_F(ProjDisplay, TwoWindowsDrawByTheirOwnRenderFlags)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "views", wxDefaultPosition, wxSize(160, 60));
+    auto* first = new Ogl2ProjDisplay(frame);
+    auto* second = new Ogl2ProjDisplay(frame);
+    first->SetSize(0, 0, 60, 40);
+    second->SetSize(80, 0, 60, 40);
+    frame->Show();
+    WxSession::pump();
+    // After the windows: the first of them registers the real passes.
+    PassRegistryGuard none;
+    ogl2_render_pass_set(PASS_HATCH, [](const Ogl2PassCall*) {
+        glClearColor(1, 0, 0, 1);
+        glEnable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    first->display_record()->render_flags = RENDER_MODEL | RENDER_HATCHING;
+    second->display_record()->render_flags = RENDER_MODEL;
+    for (Ogl2ProjDisplay* view : {first, second}) {
+        SCOPED_TRACE(view == first ? "hatched" : "plain");
+        view->redraw_request(1);
+        ASSERT_EQ(view->frame_draw(), 0);
+        glReadBuffer(GL_BACK);
+        const ViewRect* r = view->view_info(0);
+        ASSERT_NE(r, nullptr);
+        unsigned char p[4] = {};
+        glReadPixels(r->x + r->width / 2, r->y + r->height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        EXPECT_EQ(p[0] == 255 && p[1] == 0 && p[2] == 0, view == first)
+            << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " at " << r->x << "," << r->y << " "
+            << r->width << "x" << r->height << " flags " << view->display_record()->render_flags;
+    }
+    frame->Destroy();
+    WxSession::pump();
 }
