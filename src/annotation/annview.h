@@ -10,7 +10,7 @@ struct ProjectModel;
 struct ViewRecord;
 struct ViewTransform;
 
-// 0 drawn (or nothing to draw).
+// Dimensions: annotation/dimdrawer.h.
 int dim_draw_all(ProjectModel* model, DrawSink* sink, const ViewRecord* record, const ViewTransform* vt, int sheet,
                  int entity);
 int sect_lines_draw(ProjectModel* model, DrawSink* sink, const ViewRecord* record, const ViewTransform* vt, int sheet,
@@ -37,3 +37,5 @@ void annot_measure_arrows_draw(ProjectModel* model, DrawSink* sink, const ViewTr
 // follow the order of the stages with it); returns the previous recorder.
 using AnnotDrawRecorder = void (*)(const char* name, const DrawSink* sink);
 AnnotDrawRecorder annot_draw_recorder_set(AnnotDrawRecorder fn);
+// Drawers that do draw report their stage here too, so the order stays visible.
+void annot_draw_note(const char* name, const DrawSink* sink);
