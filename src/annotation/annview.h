@@ -1,8 +1,8 @@
 // Drawing what is placed in a view through a draw sink: dimensions, section lines and
 // titles, 2-D symbols, texts, leaders, part labels, edge-band labels, processing marks
 // and the arrows of the measurement list. The renderer's extras stage calls them in a
-// fixed order. Until their drawers land the bodies draw nothing and report each call to
-// the recorder below.
+// fixed order. Each reports its call to the recorder below; those whose drawers have not
+// landed yet draw nothing.
 #pragma once
 
 struct DrawSink;

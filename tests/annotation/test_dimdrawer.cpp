@@ -197,4 +197,28 @@ TEST(DimDrawer, TracesItsThreeStages)
     EXPECT_EQ(stages, (std::vector<std::string>{"ed_zeichne _masse 1", "ed_zeichne _masse 2", "ed_zeichne _masse 5"}));
 }
 
+// A plot dimension: each end lands on the sheet through the placement of its view.
+TEST(DimDrawer, PlotDimensionEndsFollowTheirOwnPlacement)
+{
+    DimFix f;
+    DimDrawCache c{};
+    c.dim_lines[0] = DimDrawPrim{1, {0, 0, 0}, {10, 0, 5}, 0, 1, 0};
+    const Point3 a{0, 0, 0}, b{1, 0, 0}, e{0, 1, 0};
+    Point3 q[3];
+    geom_plane_frame_3pts(&a, &b, &e, &q[0], &q[1], &q[2], &c.plane);
+    const ViewTransform views[2] = {geomtest::plan_view(), geomtest::plan_view()};
+    DimStyle style{};
+    RecSink rec;
+    const DimDrawContext ctx{f.m, 1, {{2, 100, 200, 0}, {0.5, 300, 400, 90}}};
+    sink_draw_dim_lines(&ctx, 1, rec.sink(), views, &style, &c, &c.plane);
+    std::vector<std::vector<double>> ends;
+    for (const SinkCall& call : rec.calls)
+        if (call.op == "move" || call.op == "line") ends.push_back(call.v);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NEAR(ends[0][0], 100, 1e-9);  // the origin, scaled by 2 and moved
+    EXPECT_NEAR(ends[0][1], 200, 1e-9);
+    EXPECT_NEAR(ends[1][0], 300 - 0.5 * 5, 1e-9);  // (10, 5) turned by 90, halved, moved
+    EXPECT_NEAR(ends[1][1], 400 + 0.5 * 10, 1e-9);
+}
+
 }  // namespace
