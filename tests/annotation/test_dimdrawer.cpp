@@ -98,14 +98,20 @@ TEST(DimDrawer, MarkTwoLeavesOutTheTerminatorsOfOneSide)
     EXPECT_EQ(s.rec.count("triangle"), 2);
 }
 
+// The model's XY plane as a drawing plane: plane (x, z) is model (x, y).
+void xy_plane(PlaneFrame* plane)
+{
+    const Point3 a{0, 0, 0}, b{1, 0, 0}, e{0, 1, 0};
+    Point3 q[3];
+    geom_plane_frame_3pts(&a, &b, &e, &q[0], &q[1], &q[2], plane);
+}
+
 TEST(DimDrawer, DotsAreDiscsOfTwentyFourTriangles)
 {
     DimFix f;
     DimDrawCache c{};
     c.terms[0] = DimDrawPrim{2, {10, 0, 20}, {10, 0, 20}, 0, 0, 4};
-    const Point3 a{0, 0, 0}, b{1, 0, 0}, e{0, 1, 0};
-    Point3 q2[3];
-    geom_plane_frame_3pts(&a, &b, &e, &q2[0], &q2[1], &q2[2], &c.plane);
+    xy_plane(&c.plane);
     ViewTransform views[2] = {geomtest::plan_view(), geomtest::plan_view()};
     DimStyle style{};
     RecSink rec;
@@ -203,9 +209,7 @@ TEST(DimDrawer, PlotDimensionEndsFollowTheirOwnPlacement)
     DimFix f;
     DimDrawCache c{};
     c.dim_lines[0] = DimDrawPrim{1, {0, 0, 0}, {10, 0, 5}, 0, 1, 0};
-    const Point3 a{0, 0, 0}, b{1, 0, 0}, e{0, 1, 0};
-    Point3 q[3];
-    geom_plane_frame_3pts(&a, &b, &e, &q[0], &q[1], &q[2], &c.plane);
+    xy_plane(&c.plane);
     const ViewTransform views[2] = {geomtest::plan_view(), geomtest::plan_view()};
     DimStyle style{};
     RecSink rec;
