@@ -22,6 +22,8 @@ void entity_release(SheetEntity* e)
 {
     if (e->dim) dim_record_release(e->dim);
     mem_heap_free(e->dim);
+    // The drawing record owns its work buffers and texts.
+    dim_draw_cache_release(e->draw);
     mem_heap_free(e->draw);
     mem_heap_free(e->text_slots);
     mem_heap_free(e->text);
@@ -266,6 +268,7 @@ int sheet_entity_dim_records_alloc(SheetEntity* e)
     if (e->dim && e->draw && e->text_slots) return 0;
     if (e->dim) dim_record_release(e->dim);
     mem_heap_free(e->dim);
+    dim_draw_cache_release(e->draw);
     mem_heap_free(e->draw);
     mem_heap_free(e->text_slots);
     e->dim = nullptr, e->draw = nullptr, e->text_slots = nullptr;

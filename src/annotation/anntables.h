@@ -52,8 +52,6 @@ void dim_invalidate_for_parts(ProjectModel* model, int part);
 void dim_invalidate_all(ProjectModel* model);
 // Dimensions that reference a reference point or a part of the group.
 void dim_invalidate_for_group(ProjectModel* model, int group);
-// 0.5 mm and other lengths in the project unit.
-double dim_len_from_mm(ProjectModel* model, double mm);
 
 // Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
 int dim_model_layer_get(ProjectModel* model, int dim);

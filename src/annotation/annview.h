@@ -1,8 +1,8 @@
 // Drawing what is placed in a view through a draw sink: dimensions, section lines and
 // titles, 2-D symbols, texts, leaders, part labels, edge-band labels, processing marks
 // and the arrows of the measurement list. The renderer's extras stage calls them in a
-// fixed order. Until their drawers land the bodies draw nothing and report each call to
-// the recorder below.
+// fixed order. Each reports its call to the recorder below; those whose drawers have not
+// landed yet draw nothing.
 #pragma once
 
 struct DrawSink;
@@ -10,7 +10,7 @@ struct ProjectModel;
 struct ViewRecord;
 struct ViewTransform;
 
-// 0 drawn (or nothing to draw).
+// Dimensions: annotation/dimdrawer.h.
 int dim_draw_all(ProjectModel* model, DrawSink* sink, const ViewRecord* record, const ViewTransform* vt, int sheet,
                  int entity);
 int sect_lines_draw(ProjectModel* model, DrawSink* sink, const ViewRecord* record, const ViewTransform* vt, int sheet,
@@ -37,3 +37,5 @@ void annot_measure_arrows_draw(ProjectModel* model, DrawSink* sink, const ViewTr
 // follow the order of the stages with it); returns the previous recorder.
 using AnnotDrawRecorder = void (*)(const char* name, const DrawSink* sink);
 AnnotDrawRecorder annot_draw_recorder_set(AnnotDrawRecorder fn);
+// Drawers that do draw report their stage here too, so the order stays visible.
+void annot_draw_note(const char* name, const DrawSink* sink);

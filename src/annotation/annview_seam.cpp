@@ -15,6 +15,8 @@ int note(const char* name, const DrawSink* sink)
 
 } // namespace
 
+void annot_draw_note(const char* name, const DrawSink* sink) { note(name, sink); }
+
 AnnotDrawRecorder annot_draw_recorder_set(AnnotDrawRecorder fn)
 {
     AnnotDrawRecorder old = recorder;
@@ -22,10 +24,6 @@ AnnotDrawRecorder annot_draw_recorder_set(AnnotDrawRecorder fn)
     return old;
 }
 
-int dim_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, const ViewTransform*, int, int)
-{
-    return note("dim_draw_all", sink);
-}
 int sect_lines_draw(ProjectModel*, DrawSink* sink, const ViewRecord*, const ViewTransform*, int, int)
 {
     return note("sect_lines_draw", sink);

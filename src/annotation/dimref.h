@@ -21,3 +21,31 @@ void dim_refs0123_from_edges(ProjectModel* model, int dim, int sheet, int edge1,
 // the owner part, or in every part when the owner is unknown; 0 when one was found
 // that way, -1 otherwise (a point whose own id is c is still taken).
 int dim_ref_section_point_resolve(ProjectModel* model, int dim, int j, int sheet, int c);
+
+// Resolvers: the cached index is trusted only when its target still carries the id;
+// otherwise the target is found by id and the cache updated. 0 when not found.
+int dim_ref_part_index(ProjectModel* model, DimRef* r);
+int dim_ref_point_index(ProjectModel* model, DimRef* r);
+int dim_ref_edge_index(ProjectModel* model, DimRef* r);
+int dim_ref_part_point_number(ProjectModel* model, DimRef* r, int part);
+int dim_ref_group_index(ProjectModel* model, DimRef* r);
+int dim_ref_group_point_number(ProjectModel* model, DimRef* r, int group);
+int dim_ref_dim_index(ProjectModel* model, const DimRef* r, int sheet);
+
+// Makers.
+DimRef dim_ref_make_part_point(ProjectModel* model, int part, int refpoint);
+DimRef dim_ref_make_group_point(ProjectModel* model, int group, int refpoint);
+DimRef dim_ref_make_edge(ProjectModel* model, int part, int edge);
+DimRef dim_ref_make_dimension(ProjectModel* model, int dim, int sheet);
+
+// World coordinates of the target: 0, or -1 with zeros. A dimension reference gives
+// the centre of the circle through its first three reference points; an edge its
+// midpoint; an axis the origin.
+int dim_ref_coords(ProjectModel* model, DimRef* r, int sheet, double* x, double* y, double* z);
+// The same in the project's local system (origin subtracted).
+int dim_ref_coords_local(ProjectModel* model, DimRef* r, int sheet, Point3* out);
+// 1 visible, 0 hidden, -1 the target is gone; dimension references are followed to
+// their first reference (in sheet 0 unless follow is set).
+int dim_ref_visible(ProjectModel* model, const DimRef* r, int sheet, int follow, int view_kind, int entity,
+                    int flag, unsigned char* out);
+void dim_ref_link_refresh(ProjectModel* model, DimRef* r);

@@ -115,3 +115,78 @@ int dim_settings_load(ProjectModel* model);
 int dim_plot_settings_load(ProjectModel* model);
 // One settings file into a style; 0 or -1.
 int dim_settings_xml_read(DimStyle* style, DimStyleTexts* texts, const char16_t* path);
+
+// The style fields as stored (getters without a clamping rule).
+int dim_style_ext_type(const DimStyle* s);
+int dim_style_text_position(const DimStyle* s);
+int dim_style_arch_notation(const DimStyle* s);
+int dim_style_unit_flag(const DimStyle* s);
+int dim_style_ext_dist_type(const DimStyle* s);
+int dim_style_diameter_sign(const DimStyle* s);
+int dim_style_no_ext_lines(const DimStyle* s);
+int dim_style_text_flag(const DimStyle* s);
+double dim_style_width_ratio(const DimStyle* s);
+double dim_style_text_height(const DimStyle* s);
+double dim_style_text_distance(const DimStyle* s);
+double dim_style_term_size(const DimStyle* s);
+double dim_style_ext_dist(const DimStyle* s);
+double dim_style_arch_factor(const DimStyle* s);
+double dim_style_tol_factor1(const DimStyle* s);
+double dim_style_tol_factor2(const DimStyle* s);
+
+// A dimension's own copy: setters on the record (dim_rec_<field>_set) and, where the
+// table level has none yet, on (model, dimension, value, sheet) doing nothing for a
+// missing record. The rules of the style-record setters apply.
+struct DimRecord;
+#define DIM_STYLE_INT_FIELDS(X)                                                                    \
+    X(decimals) X(text_pen) X(line_pen) X(ext_pen) X(term_pen) X(term_type) X(ext_type)            \
+        X(text_position) X(arch_notation) X(unit_flag) X(ext_dist_type) X(diameter_sign)           \
+            X(no_ext_lines) X(text_flag) X(section_display)
+#define DIM_STYLE_DOUBLE_FIELDS(X)                                                                 \
+    X(width_ratio) X(text_height) X(text_distance) X(term_size) X(ext_dist) X(arch_factor)         \
+        X(tol_factor1) X(tol_factor2)
+#define DIM_REC_DECLARE_INT(name) void dim_rec_##name##_set(DimRecord* r, int v);
+#define DIM_REC_DECLARE_DOUBLE(name) void dim_rec_##name##_set(DimRecord* r, double v);
+DIM_STYLE_INT_FIELDS(DIM_REC_DECLARE_INT)
+DIM_STYLE_DOUBLE_FIELDS(DIM_REC_DECLARE_DOUBLE)
+#undef DIM_REC_DECLARE_INT
+#undef DIM_REC_DECLARE_DOUBLE
+void dim_rec_tol_plus_set(DimRecord* r, double v);
+void dim_rec_tol_minus_set(DimRecord* r, double v);
+int dim_rec_font_set(DimRecord* r, const char16_t* text);
+int dim_rec_prefix_set(DimRecord* r, const char16_t* text);
+int dim_rec_suffix_set(DimRecord* r, const char16_t* text);
+int dim_rec_undertext_set(DimRecord* r, const char16_t* text);
+
+void dim_term_type_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_ext_type_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_arch_notation_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_ext_dist_type_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_diameter_sign_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_no_ext_lines_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_text_flag_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_section_display_set(ProjectModel* model, int dim, int v, int sheet);
+void dim_width_ratio_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_text_height_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_text_distance_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_term_size_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_ext_dist_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_arch_factor_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_tol_factor1_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_tol_factor2_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_tol_plus_set(ProjectModel* model, int dim, double v, int sheet);
+void dim_tol_minus_set(ProjectModel* model, int dim, double v, int sheet);
+int dim_prefix_set(ProjectModel* model, int dim, const char16_t* text, int sheet);
+int dim_suffix_set(ProjectModel* model, int dim, const char16_t* text, int sheet);
+int dim_undertext_set(ProjectModel* model, int dim, const char16_t* text, int sheet);
+
+// Getters on a dimension's own copy.
+int dim_rec_decimals(const DimRecord* r);  // clamped to 9
+int dim_rec_text_position(const DimRecord* r);
+double dim_rec_text_height(const DimRecord* r);
+double dim_rec_text_distance(const DimRecord* r);
+int dim_rec_unit_flag(const DimRecord* r);
+DimStyle* dim_rec_style(DimRecord* r);
+DimStyleTexts* dim_rec_style_texts(DimRecord* r);
+// Both records copied into the dimension's own; 0, -1 missing, -8001.
+int dim_style_assign(ProjectModel* model, int dim, int sheet, const DimStyle* style, const DimStyleTexts* texts);

@@ -167,8 +167,7 @@ int dim_append(ProjectModel* model, int style)
 
 void dim_reset(ProjectModel* model, int dim, int sheet)
 {
-    if (sheet == 0)
-        if (DimDrawCache* c = dim_draw_cache_get(model, 0, dim)) std::memset(c, 0, sizeof *c);
+    if (sheet == 0) dim_draw_cache_release(dim_draw_cache_get(model, 0, dim));
     if (DimRecord* r = rec(model, dim, sheet)) std::memset(static_cast<void*>(r), 0, sizeof *r);
 }
 
@@ -213,7 +212,7 @@ void dim_record_release(DimRecord* r)
 void dim_release(ProjectModel* model, int dim)
 {
     if (dim < 1 || dim > tab(model).dim_count) return;
-    if (DimDrawCache* c = dim_draw_cache_get(model, 0, dim)) std::memset(c, 0, sizeof *c);
+    dim_draw_cache_release(dim_draw_cache_get(model, 0, dim));
     if (DimTextSlots* s = dim_text_slots_get(model, 0, dim)) std::memset(s, 0, sizeof *s);
     if (DimRecord* r = dim_record_get(model, 0, dim)) dim_record_release(r);
 }
@@ -223,6 +222,7 @@ void dim_tables_free(ProjectModel* model)
     AnnotationTables& t = tab(model);
     // Slots past the count may hold what a failed read left there.
     for (int i = t.dim_records_last; i >= 1 && t.dim_records; --i) dim_record_release(&t.dim_records[i]);
+    for (int i = t.dim_draw_caches_last; i >= 1 && t.dim_draw_caches; --i) dim_draw_cache_release(&t.dim_draw_caches[i]);
     mem_heap_free(t.dim_records);
     mem_heap_free(t.dim_text_slots);
     mem_heap_free(t.dim_draw_caches);

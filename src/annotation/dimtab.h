@@ -8,6 +8,10 @@
 #include <cstdint>
 
 #include "annotation/dimstyle.h"
+#include "appearance/camset.h"
+#include "core/mathvec.h"
+#include "geometry/oglview.h"
+#include "geometry/planeframe.h"
 #include "core/list.h"
 #include "model/pointtab.h"
 
@@ -87,9 +91,88 @@ struct DimTextSlots {
     TextExtentCache slots[6];
 };
 
-// The drawing geometry of one dimension; computed = 0 means it must be rebuilt.
+// One placed text of a dimension: anchor in drawing-plane coordinates (y 0), offsets in
+// the text's own frame.
+struct DimTextPlacement {
+    int32_t present;
+    Point3 anchor;
+    double x_offset, y_offset;
+    char16_t* text;  // owned
+    double height;
+    int32_t anchor_kind;
+    double angle;
+    int32_t up_sign;
+};
+
+// A drawing primitive in plane coordinates; each end names the view transform (0 or 1)
+// it is projected with. Types: 0 empty, 1 line, 2 dot (size the diameter), 3 arc (start
+// the centre, end.x the start angle, end.z the sweep, size the radius), 4 filled arrow
+// head with the starts of the next two pieces, 5 arrow side, 6 heavy line.
+struct DimDrawPrim {
+    int32_t type;
+    Point3 start, end;
+    int32_t start_view, end_view;
+    double size;
+};
+
+// A working point of the geometry builders.
+struct DimPointRec {
+    Point3 world;
+    Point3 plane;  // x and z; y 0
+    double sx, sy;
+    Point3 unexploded;
+    double usx, usy;
+};
+
+// Working geometry of a linear dimension: 0, 1 the measured points, 2, 3 the ends of
+// the dimension line, 4, 5 its offset side.
+struct DimLinearWork {
+    DimPointRec pts[12];
+    double value;
+    double text_base_angle;
+    double offset_screen_angle;
+    double screen_angle;
+    double plane_angle;
+    double plane_offset_angle;
+};
+
+struct DimCircleWork;
+struct DimAngleWork;
+
+enum : int { DIM_TEXT_SLOTS = 6, DIM_EXT_PRIMS = 2, DIM_LINE_PRIMS = 7, DIM_TERM_PRIMS = 6 };
+
+// The drawing geometry of one dimension, and what it was computed for; computed = 0
+// means it must be rebuilt. Zero-filled is the empty state.
 struct DimDrawCache {
     int32_t computed;
+    int32_t drawable;
+    int32_t two_views;
+    int32_t reversed;
+    DimLinearWork* linear;    // owned
+    DimCircleWork* circular;  // owned
+    DimAngleWork* angle;      // owned
+    double view_angle1, view_angle2;
+    double view_scale;
+    CameraSettings camera;
+    double unit_factor;  // model lengths per paper millimetre
+    double plot_scale;
+    int32_t entity_id1, entity_id2;
+    int32_t layer_signature;
+    double rotation;
+    double text_block_w, text_block_h;
+    int32_t text_axes_used;
+    double text_x_axis[2];
+    double text_y_axis[2];
+    double text_box[8];   // four (x, z) corners
+    double value_box[8];
+    double text_angle;
+    double text_rotation;
+    DimTextPlacement texts[DIM_TEXT_SLOTS];
+    DimDrawPrim ext_lines[DIM_EXT_PRIMS];
+    DimDrawPrim dim_lines[DIM_LINE_PRIMS];
+    DimDrawPrim terms[DIM_TERM_PRIMS];
+    PlaneFrame plane;
+    ViewTransform views[2];
 };
 
 // Records.
@@ -99,6 +182,11 @@ DimTextSlots* dim_text_slots_get(ProjectModel* model, int sheet, int dim);
 DimDrawCache* dim_draw_cache_get(ProjectModel* model, int sheet, int dim);
 // Releases every model dimension's drawing record, the last first.
 void dim_draw_cache_free_all(ProjectModel* model);
+// Releases what one drawing record owns and zero-fills it; sheet >= 1 or force: the
+// album entity's record, whose cached frame corners are dropped too.
+void dim_draw_cache_free(ProjectModel* model, int dim, int sheet, int force);
+void dim_draw_cache_release(DimDrawCache* cache);
+DimRecord* dim_records_table_get(ProjectModel* model);
 DimRef* dim_ref_of(ProjectModel* model, int dim, int j, int sheet);
 DimStyle* dim_style_get(ProjectModel* model, int dim, int sheet);
 DimStyleTexts* dim_style_texts_get(ProjectModel* model, int dim, int sheet);
@@ -113,6 +201,9 @@ int dim_id_next(ProjectModel* model);
 int dim_id_ensure(ProjectModel* model, int dim, int sheet);
 int dim_index_of_id(ProjectModel* model, uint32_t id, int sheet);
 int dim_count_live(ProjectModel* model);
+// Model slots plus the plot dimensions of every sheet.
+int dim_count_all(ProjectModel* model);
+void dim_capacity_set(ProjectModel* model, int capacity);
 int dim_is_deleted(ProjectModel* model, int dim, int sheet);
 int dim_param_seq_max(ProjectModel* model);
 // Room for n further dimensions in all three tables; 0 or -1.
@@ -167,6 +258,41 @@ int dim_param_seq_get(ProjectModel* model, int dim, int sheet);
 // The stored name; "" when none or missing.
 const char16_t* dim_param_name_peek(ProjectModel* model, int dim, int sheet);
 const DimParam* dim_param_peek(ProjectModel* model, int dim, int sheet);
+int dim_param_end_side_get(ProjectModel* model, int dim, int sheet);
+// A copy of the name into *out (owned; "" when none). 0 or -8001.
+int dim_param_name_get(ProjectModel* model, int dim, int sheet, char16_t** out);
+// The part ids into out; their count (0 for a number outside 1..dim_count of the model).
+int dim_param_parts_get(ProjectModel* model, int dim, int sheet, IntList* out);
+// The part ids as part indexes (unknown ids left out) appended to out; the id count.
+int dim_param_part_indexes_get(ProjectModel* model, int dim, int sheet, IntList* out);
+// Deep copies of the whole parameter record out of / into a dimension; 0, -1 missing, -8001.
+int dim_param_copy_get(ProjectModel* model, int dim, int sheet, DimParam* out);
+int dim_param_copy_set(ProjectModel* model, int dim, int sheet, const DimParam* in);
+int dim_param_parts_from_indexes(ProjectModel* model, int dim, int sheet, const IntList* indexes);
+
+uint32_t dim_mark_get(ProjectModel* model, int dim, int sheet);
+// The previous mark; dimension 0 changes nothing and answers 0.
+uint32_t dim_mark_swap(ProjectModel* model, int dim, uint32_t mark, int sheet);
+// Copies of references 0..1, 0..2, 0..3 (zeroed for a missing record; refs3 then -1).
+void dim_refs2_get(ProjectModel* model, int dim, int sheet, DimRef* out);
+int dim_refs3_get(ProjectModel* model, int dim, int sheet, DimRef* out);
+void dim_refs4_get(ProjectModel* model, int dim, int sheet, DimRef* out);
+PointLinks dim_ref_link_get(ProjectModel* model, int dim, int j, int sheet);
+void dim_ref_link_set(ProjectModel* model, int dim, int j, const PointLinks* link, int sheet);
+
+// Dependency lists (persistent ids of parts and groups the references reach).
+int dim_deps_part_add(DimRecord* r, int id);
+int dim_deps_group_add(DimRecord* r, int id);
+int dim_deps_part_count(const DimRecord* r);
+int dim_deps_group_count(const DimRecord* r);
+int dim_deps_part_at(const DimRecord* r, int i);
+int dim_deps_group_at(const DimRecord* r, int i);
+// The lists as sorted part / group indexes into out; 0 or a negative code.
+int dim_dep_part_indexes_get(ProjectModel* model, int dim, int sheet, IntList* out);
+int dim_dep_group_indexes_get(ProjectModel* model, int dim, int sheet, IntList* out);
+// Collects the lists first, then the same without repeats; the entry count.
+int dim_parts_collect(ProjectModel* model, int dim, int sheet, IntList* out);
+int dim_groups_collect(ProjectModel* model, int dim, int sheet, IntList* out);
 
 // Field setters.
 void dim_kind_set(ProjectModel* model, int dim, int v, int sheet);

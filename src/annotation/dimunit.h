@@ -1,14 +1,34 @@
-// Length units by name: metres per unit, decimal places, imperial units.
+// Length units: the project unit by name, conversions between it, millimetres, inches
+// and metres, and the drawing scale of a view in model units per paper millimetre.
 #pragma once
 
-// 1 for "inch" and "ft", else 0.
-int dim_unit_name_is_imperial(const char16_t* name);
-// mm 0.001, cm 0.01, dm 0.1, m 1, km 1000, inch 0.0254, ft 12 x 0.0254; any other 0.001.
-double dim_unit_meters_by_name(const char16_t* name);
-// mm 2, cm 3, m 5, km 5, inch 3, ft 4; -1 for any other name.
-int dim_unit_decimals_by_name(const char16_t* name);
-
 struct ProjectModel;
-// The drawing scale of an album view (sheet, entity), or the model's without a view,
-// divided by 1000 x the metres per length unit: model units per paper millimetre.
+
+// By unit name (exact, case-sensitive): metres per unit (0.001 for an unknown name),
+// imperial ("inch", "ft"), default decimals (-1 when none), valid for material libraries.
+double dim_unit_meters_by_name(const char16_t* name);
+int dim_unit_name_is_imperial(const char16_t* name);
+int dim_unit_default_decimals(const char16_t* name);
+int dim_unit_name_valid(const char16_t* name);
+
+double dim_unit_meters_get(ProjectModel* model);
+double dim_unit_mm_get(ProjectModel* model);
+// Paper millimetres and project lengths: through inches in an imperial project.
+double dim_len_to_mm(ProjectModel* model, double x);
+double dim_len_from_mm(ProjectModel* model, double x);
+double dim_len_to_mm_by_name(ProjectModel* model, double x);
+// Imperial projects keep their values: they are inches already.
+double dim_len_to_inches(ProjectModel* model, double x);
+double dim_len_to_meters(ProjectModel* model, double x);
+double dim_area_to_display(ProjectModel* model, double x);  // square metres
+double dim_volume_to_litres(ProjectModel* model, double x);
+double dim_volume_to_m3(ProjectModel* model, double x);
+// The project scale over the millimetres per unit.
+double dim_model_scale_factor(ProjectModel* model);
+// The drawing scale of album view (sheet, entity), or the project scale for sheet 0,
+// over the millimetres per unit: model lengths per paper millimetre. The view kind
+// does not enter.
 double dim_view_scale_get(ProjectModel* model, int view_kind, int sheet, int entity);
+double dim_view_scale_inverse(ProjectModel* model, int view_kind, int sheet, int entity);
+// x as it stands with keep set, else scaled by dim_view_scale_get.
+double dim_len_scaled(ProjectModel* model, int keep, double x, int sheet, int entity);

@@ -111,7 +111,7 @@ void geom_region_dims_collect(ProjectModel* model, int slots, GeomRegionList* li
         dim_selector_init(model, 0, d, &sel);
         if (dim_geometry_build(model, &sel, 0, vt, p1, p2, 0, nullptr, 1, nullptr) >= 0) {
             double box[8];
-            dim_box_screen_corners(model, d, vt, box, 0);
+            dim_text_box_corners(model, d, vt, box, 0);
             if (geom_region_rect_outside(model, box, window, sheet, entity)) continue;
             list_append(list, box);
         }
@@ -126,14 +126,14 @@ int geom_regions_visit(ProjectModel* model, int view_kind, double p1, double p2,
     if (!opt_show_dims_get(model)) return 0;
     const int filter = opt_dim_filter_get(model);
     for (int d = 1; d <= dim_count_get(model); ++d) {
-        if (!dim_shown(model, d, view_kind, sheet, entity) || dim_filter_hides(model, d, filter)) continue;
+        if (!dim_shown(model, d, view_kind, sheet, entity) || dim_param_filter(model, d, filter)) continue;
         if (dim_draw_cache_first_get(model, d, 0) == 0) {
             DimSelector sel{};
             dim_selector_init(model, 0, d, &sel);
             if (dim_geometry_build(model, &sel, 0, vt, p1, p2, 0, nullptr, 1, nullptr) < 0) continue;
         }
         double box[8];
-        dim_box_screen_corners(model, d, vt, box, 0);
+        dim_text_box_corners(model, d, vt, box, 0);
         visit(box, ctx);
     }
     return 0;

@@ -387,3 +387,42 @@ int fmt_year_now()
     std::tm tm{};
     return localtime_r(&t, &tm) ? tm.tm_year + 1900 : 0;
 }
+
+const char16_t* fmt_length_text_remember(ProjectModel* model, double value, int decimals)
+{
+    return fmt_length_text(model, value, decimals, 1, 0, 1, 1);
+}
+
+const char16_t* fmt_dim_value_text(ProjectModel* model, double value, int decimals, int metric, char16_t* raised,
+                                   int architectural)
+{
+    if (architectural && metric == 1) {
+        value *= model_unit_meters(model);
+        decimals = 2;
+    } else {
+        architectural = 0;
+    }
+    return fmt_value_text(model, value, decimals, metric, raised, architectural, metric ? 0 : 2, 1, 1, 0);
+}
+
+const char16_t* fmt_triple_text(ProjectModel* model, double a, double b, double c, int remember)
+{
+    static char16_t out[1024];
+    const double v[3] = {a, b, c};
+    out[0] = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i) append(out, u",", 1024);
+        const double x = std::isfinite(v[i]) ? v[i] : 0.0;
+        append(out, fmt_length_text(model, x, opt_length_unit_get(model), 0, 0, 1, remember), 1024);
+    }
+    return out;
+}
+
+const char16_t* fmt_diameter_sign_get() { return u"\u2205"; }
+
+double fmt_time_now()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}

@@ -38,3 +38,17 @@ int fmt_date_of_time(char16_t* out, int capacity, int64_t time);
 int fmt_time_now_text(char16_t* out, int capacity);
 // The current local year, 0 when it cannot be computed.
 int fmt_year_now();
+
+// fmt_length_text with kind 1, no unit mark, stripped, remembered for recall.
+const char16_t* fmt_length_text_remember(ProjectModel* model, double value, int decimals);
+// A dimension's value (project units): architectural notation only in a metric project,
+// there in metres with two decimals and the raised millimetre digit.
+const char16_t* fmt_dim_value_text(ProjectModel* model, double value, int decimals, int metric, char16_t* raised,
+                                   int architectural);
+// "x,y,z" of three lengths with the project unit's decimals; a value that is not finite
+// counts as 0. One static buffer.
+const char16_t* fmt_triple_text(ProjectModel* model, double a, double b, double c, int remember);
+// The sign dimension texts put before diameters.
+const char16_t* fmt_diameter_sign_get();
+// Seconds since 1970-01-01 00:00 UTC.
+double fmt_time_now();

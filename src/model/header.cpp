@@ -51,7 +51,7 @@ void model_unit_set(ProjectModel* model, const char16_t* name)
     copy_into(h.unit_name, name);
     h.imperial = uint8_t(dim_unit_name_is_imperial(h.unit_name));
     h.meters_per_unit = dim_unit_meters_by_name(h.unit_name);
-    int decimals = dim_unit_decimals_by_name(h.unit_name);
+    int decimals = dim_unit_default_decimals(h.unit_name);
     if (decimals >= 0) {
         opt_length_unit_set(model, decimals);
         return;

@@ -82,7 +82,7 @@ int model_merge_dims(ProjectModel* R, ProjectModel* I, int N, bool r_had_points)
     }
     int order = 0;
     for (int d = 1; d <= dim_count_get(R); ++d)
-        if (dim_order_get(R, d, 0) > order) order = dim_order_get(R, d, 0);
+        if (dim_param_seq_get(R, d, 0) > order) order = dim_param_seq_get(R, d, 0);
     IntList dims{}, parts{};
     int rc = 0;
     for (int d = 1; d <= n && rc >= 0; ++d) rc = list_int_append(d, &dims);

@@ -2,6 +2,7 @@
 
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
+#include "annotation/dimunit.h"
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"

@@ -13,12 +13,12 @@ constexpr int kReferencedType = 4;
 int part_list_rebase(ProjectModel* model, ProjectModel* other, int dim, int e, int part_offset, const IntList* part_list)
 {
     IntList source{}, result{};
-    int rc = dim_part_index_list_get(other, dim, 0, &source);
+    int rc = dim_param_part_indexes_get(other, dim, 0, &source);
     for (int k = 1; rc >= 0 && k <= source.count; ++k) {
         const int g = part_list ? list_int_find(source.items[k], part_list) : 0;
         if (g > 0 && part_offset + g > 0) rc = list_int_append(part_offset + g, &result);
     }
-    if (rc >= 0) rc = dim_part_index_list_set(model, e, 0, &result);
+    if (rc >= 0) rc = dim_param_parts_from_indexes(model, e, 0, &result);
     list_int_free(&source);
     list_int_free(&result);
     return rc;
@@ -32,7 +32,7 @@ int part_list_of_incoming(ProjectModel* model, ProjectModel* other, int e)
     int rc = 0;
     for (int i = 1; i <= other->parts.count && rc >= 0; ++i)
         if (const int id = attr_part_pid_get(other, i); id != 0) rc = list_int_append(id, &ids);
-    if (rc >= 0) rc = dim_part_list_set(model, e, 0, &ids);
+    if (rc >= 0) rc = dim_param_parts_set(model, e, 0, &ids);
     list_int_free(&ids);
     return rc;
 }
@@ -49,12 +49,12 @@ int copy_steps(ProjectModel* model, ProjectModel* other, int dim, int e, int par
         for (int j = 0; j < DIM_REF_COUNT; ++j)
             if (const DimRef* s = dim_ref_of(other, dim, j, 0)) dim_ref_set(model, e, j, s, 0);
     DimParam list{};
-    int rc = dim_list_record_get(other, dim, 0, &list);
-    if (rc >= 0) rc = dim_list_record_set(model, e, 0, &list);
-    dim_list_record_free(&list);
+    int rc = dim_param_copy_get(other, dim, 0, &list);
+    if (rc >= 0) rc = dim_param_copy_set(model, e, 0, &list);
+    dim_param_release(&list);
     if (rc < 0) return rc;
-    if (dim_has_part_list(model, e, 0)) dim_order_set(model, e, 0, order_offset + dim_order_get(model, e, 0));
-    if (!dim_has_part_list(other, dim, 0)) return 0;
+    if (dim_is_parameter(model, e)) dim_param_seq_set(model, e, 0, order_offset + dim_param_seq_get(model, e, 0));
+    if (!dim_is_parameter(other, dim)) return 0;
     if (mode != DIM_COPY_MERGE) return part_list_rebase(model, other, dim, e, part_offset, part_list);
     const DimParam* p = dim_param_peek(other, dim, 0);
     return p && p->param_parts.count == 0 ? part_list_of_incoming(model, other, e) : 0;
@@ -75,7 +75,7 @@ int model_dim_copy(ProjectModel* model, ProjectModel* other, int dim, int part_o
                     list_int_append(int(dim_id_get(model, e, 0)), id_pairs) < 0))
         rc = -1;
     if (rc < 0) {
-        dim_slot_free(model, e);
+        dim_release(model, e);
         dim_count_set(model, count, 0);
         return -1;
     }
@@ -89,7 +89,7 @@ int model_dims_copy(ProjectModel* model, ProjectModel* other, const IntList* dim
     for (int pass = 0; pass < 2 && dims; ++pass)
         for (int k = 1; k <= dims->count; ++k) {
             const int dim = dims->items[k];
-            if ((dim_type_get(other, dim, 0) == kReferencedType) == (pass == 0))
+            if ((dim_kind_raw_get(other, dim, 0) == kReferencedType) == (pass == 0))
                 model_dim_copy(model, other, dim, part_offset, part_list, mode, order_offset, map_a, map_b, &id_pairs);
         }
     list_int_free(&id_pairs);

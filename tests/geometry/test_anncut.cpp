@@ -2,6 +2,7 @@
 // on the face's plane; and the box of a text in a view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +16,10 @@
 #include "support/planview.h"
 #include "geometry/textbox.h"
 #include "model/model.h"
+#include "model/header.h"
+#include "model/parttab.h"
+#include "model/pointtab.h"
+#include "attributes/attrcol.h"
 
 namespace {
 
@@ -106,29 +111,59 @@ TEST(AnnCut, TextBoxNeedsASaneAnchor)
 
 namespace {
 
-// Dimensions of a plan view (kind 1) with references at the given points.
+// Dimensions of a plan view (kind 1) along model x between points of one part.
 struct Dims {
     ProjectModel* m = nullptr;
+    int points = 0;
     Dims()
     {
         model_create(&m, 0);
+        model_unit_set(m, u"mm");
+        model_scale_set(m, 1);
         opt_show_dims_set(m, 1);
+        opt_hide_invisible_dims_set(m, 1);
         layer_visible_set(m, 1, 1);
+        model_point_table_grow(m, 20);
+        model_part_append_with_data(m, 0, 0, 1, 1, 0, 1, 0, 1, 0);
+        attr_part_pid_set(m, 1, 7);
     }
     ~Dims() { model_release(m); }
+    int point(const Point3& p)
+    {
+        model_point_count_set(m, ++points);
+        model_point_ids_ensure(m);
+        model_point_set(m, 0, points, p.x, p.y, p.z);
+        model_point_id_set(m, 0, points, 100 + points);
+        model_part_last_point_set(m, 1, points);
+        return points;
+    }
     int add(int view_kind, int layer, std::vector<Point3> refs)
     {
-        const int d = dim_append(m, 0);
+        const int d = dim_append(m, 1);
         EXPECT_GT(d, 0);
+        dim_kind_set(m, d, 6, 0);
         dim_view_kind_set(m, d, view_kind, 0);
         dim_layer_set(m, d, layer, 0);
+        dim_line_offset_set(m, d, 1, 0);
+        dim_text_height_set(m, d, 0.5, 0);
         for (size_t j = 0; j < refs.size(); ++j) {
             DimRef r{};
             r.kind = 1;
-            r.stored_point[0] = refs[j].x, r.stored_point[1] = refs[j].y, r.stored_point[2] = refs[j].z;
+            r.id = 100 + point(refs[j]);
+            r.owner_id = 7;
             EXPECT_EQ(dim_ref_set(m, d, int(j), &r, 0), 0);
         }
         return d;
+    }
+    // The screen box of a dimension's texts as a fresh build lays them out.
+    std::vector<double> box(int d, const ViewTransform* vt)
+    {
+        DimSelector sel{};
+        dim_selector_init(m, 0, d, &sel);
+        EXPECT_GE(dim_geometry_build(m, &sel, 0, vt, 0, 0, 1, nullptr, 1, nullptr), 0);
+        std::vector<double> b(8);
+        dim_text_box_corners(m, d, vt, b.data(), 0);
+        return b;
     }
 };
 
@@ -145,14 +180,24 @@ TEST(AnnCut, DimensionBoxesOfAView)
     const int hidden = f.add(1, 2, {{0, 0, 0}, {1, 1, 0}});
     layer_visible_set(f.m, 2, 0);
     const int elsewhere = f.add(2, 1, {{0, 0, 0}, {1, 1, 0}});
-    const int unbuilt = f.add(1, 1, {});
-    for (int d : {shown, hidden, elsewhere, unbuilt}) dim_draw_cache_first_set(f.m, d, 0, 1);
+    const int unbuilt = f.add(1, 1, {{5, 5, 0}, {5, 5, 0}});  // zero, and zero values are hidden
+    for (int d : {hidden, elsewhere}) dim_draw_cache_first_set(f.m, d, 0, 1);
 
     const ViewTransform vt = geomtest::plan_view();
     GeomRegionList list{};
     ASSERT_EQ(geom_region_point_lists_build(f.m, &list, 1, &vt, 0, 0, 0, 0), 0);
     ASSERT_EQ(list.last, 0);
-    EXPECT_EQ(std::vector<double>(list.rects, list.rects + 8), rect(1, 1, 3, 2));
+    const std::vector<double> got(list.rects, list.rects + 8);
+    // The text box sits at the dimension line y = 2, about x = 2.
+    const auto [x0, x1] = std::minmax({got[0], got[2], got[4], got[6]});
+    const auto [y0, y1] = std::minmax({got[1], got[3], got[5], got[7]});
+    EXPECT_LT(x0, 2);
+    EXPECT_GT(x1, 2);
+    EXPECT_LE(y0, 2 + 1e-9);
+    EXPECT_GT(y1, y0);
+    EXPECT_EQ(dim_draw_cache_first_get(f.m, shown, 0), 0);
+    EXPECT_EQ(got, f.box(shown, &vt));
+    dim_draw_cache_first_set(f.m, shown, 0, 0);
     // Appended and failed ones are marked for a rebuild; skipped ones keep their mark.
     EXPECT_EQ(dim_draw_cache_first_get(f.m, shown, 0), 0);
     EXPECT_EQ(dim_draw_cache_first_get(f.m, unbuilt, 0), 0);
@@ -174,5 +219,6 @@ TEST(AnnCut, DimensionBoxesOfAView)
     dim_layer_set(f.m, shown, 3, 0);
     layer_visible_set(f.m, 3, 0);
     EXPECT_EQ(geom_regions_visit(f.m, 1, 0, 0, &vt, collect_box, &seen, 0, 0), 0);
-    EXPECT_EQ(seen, rect(0, 0, 0, 0));
+    // Its failed build left only the drawing plane: the box collapses onto its origin.
+    EXPECT_EQ(seen, rect(5, 6, 5, 6));
 }

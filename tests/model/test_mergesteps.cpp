@@ -146,7 +146,7 @@ TEST_F(MergeSteps, DimensionsSymbolsAndParametersAreAppended)
     IntList ids{};
     list_int_append(1, &ids);
     dim_flags_set(&in, plain, 2, 0);
-    dim_part_list_set(&in, plain, 0, &ids);
+    dim_param_parts_set(&in, plain, 0, &ids);
     dim_param_seq_set(&in, plain, 0, 2);
     list_int_free(&ids);
     const int referenced = dim_append(&in, 0);
@@ -169,8 +169,8 @@ TEST_F(MergeSteps, DimensionsSymbolsAndParametersAreAppended)
     ASSERT_EQ(merge(nullptr, true), 0);
     EXPECT_DOUBLE_EQ(model_scale(&r), 20.0);
     ASSERT_EQ(dim_count_get(&r), 3);
-    EXPECT_EQ(dim_type_get(&r, 2, 0), 4);  // type 4 first
-    EXPECT_EQ(dim_order_get(&r, 3, 0), 7);  // after the receiving order values
+    EXPECT_EQ(dim_kind_raw_get(&r, 2, 0), 4);  // type 4 first
+    EXPECT_EQ(dim_param_seq_get(&r, 3, 0), 7);  // after the receiving order values
 
     model_free_all(&in);  // the copies own their arrays
     ASSERT_EQ(symbol_count_get(&r), 1);

@@ -45,7 +45,7 @@ struct DimCopy : ::testing::Test {
         dim_kind_set(&other, d, kind, 0);
         if (part_ids) {
             dim_flags_set(&other, d, 2, 0);
-            dim_part_list_set(&other, d, 0, keep(*part_ids));
+            dim_param_parts_set(&other, d, 0, keep(*part_ids));
             dim_param_seq_set(&other, d, 0, order);
         }
         return d;
@@ -66,8 +66,8 @@ TEST_F(DimCopy, ReferencedDimensionsComeFirstAndReferencesFollowTheirNewIds)
     dim_last_id_set(&m, 40);
     model_dims_copy(&m, &other, keep({a, b}), 0, nullptr, DIM_COPY_MERGE, 0, nullptr, nullptr);
     ASSERT_EQ(2, dim_count_get(&m));
-    EXPECT_EQ(4, dim_type_get(&m, 1, 0));
-    EXPECT_EQ(5, dim_type_get(&m, 2, 0));
+    EXPECT_EQ(4, dim_kind_raw_get(&m, 1, 0));
+    EXPECT_EQ(5, dim_kind_raw_get(&m, 2, 0));
     EXPECT_EQ(int32_t(dim_id_get(&m, 1, 0)), dim_ref_of(&m, 2, 0, 0)->id);
     EXPECT_NE(dim_id_get(&other, b, 0), dim_id_get(&m, 1, 0));
 }
@@ -81,10 +81,10 @@ TEST_F(DimCopy, APartCopyKeepsOnlyTheCopiedPartsInTheList)
     ASSERT_GE(model_dim_copy(&m, &other, d, 0, keep({5, 9}), DIM_COPY_PARTS, 0, nullptr, nullptr, &lists.emplace_back()),
               0);
     IntList got{};
-    dim_part_index_list_get(&m, 1, 0, &got);
+    dim_param_part_indexes_get(&m, 1, 0, &got);
     EXPECT_EQ((std::vector<int>{2}), items(got));
     list_int_free(&got);
-    EXPECT_EQ(3, dim_order_get(&m, 1, 0));
+    EXPECT_EQ(3, dim_param_seq_get(&m, 1, 0));
 }
 
 TEST_F(DimCopy, AMergeOffsetsTheOrderAndFillsAnEmptyListWithTheIncomingParts)
@@ -98,8 +98,8 @@ TEST_F(DimCopy, AMergeOffsetsTheOrderAndFillsAnEmptyListWithTheIncomingParts)
     // Only the incoming model's own parts: its part count bounds the walk.
     EXPECT_EQ((std::vector<int>{11, 12}), items(dim_param_peek(&m, 1, 0)->param_parts));
     EXPECT_EQ((std::vector<int>{11}), items(dim_param_peek(&m, 2, 0)->param_parts));
-    EXPECT_EQ(11, dim_order_get(&m, 1, 0));
-    EXPECT_EQ(12, dim_order_get(&m, 2, 0));
+    EXPECT_EQ(11, dim_param_seq_get(&m, 1, 0));
+    EXPECT_EQ(12, dim_param_seq_get(&m, 2, 0));
 }
 
 TEST_F(DimCopy, AFailedRemapLeavesTheCountAndDeletedSourcesAreSkipped)

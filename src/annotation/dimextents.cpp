@@ -1,0 +1,105 @@
+// What dimensions add to the extents a view is fitted to.
+#include <algorithm>
+#include <cmath>
+
+#include "annotation/annextents.h"
+#include "annotation/dimdraw.h"
+#include "annotation/dimunit.h"
+#include "appearance/camset.h"
+#include "appearance/layer.h"
+#include "core/mathdeg.h"
+#include "core/mathvec.h"
+#include "geometry/viewproj.h"
+#include "model/options.h"
+
+namespace {
+
+int kind_sign(int kind) { return kind >= -3 && kind <= -1 ? -1 : 1; }
+
+// The screen box of one dimension in a view of its kind: 1, or 0 when it adds nothing.
+int dim_screen_box(ProjectModel* model, int d, int kind, const ViewTransform* vt, double a1, double a2, int sheet,
+                   int view, double* rect)
+{
+    if (dim_is_deleted(model, d, 0) || dim_view_kind_get(model, d, 0) != kind) return 0;
+    if (!layer_visible_get(model, dim_layer_get(model, d, 0), sheet, view)) return 0;
+    const DimSelector sel{0, sheet, d, sheet ? view : d};
+    int zero = 0;
+    if (dim_geometry_build(model, &sel, 0, vt, a1, a2, 0, nullptr, 1, &zero) < 0 || zero) return 0;
+    const DimDrawCache* c = dim_draw_cache_get(model, 0, d);
+    const DimRecord* r = dim_record_get(model, 0, d);
+    if (!c || !r || !c->computed || !c->linear) return 0;
+    if (c->linear->value < math_tolerance && opt_hide_invisible_dims_get(model)) return 0;
+    const double h = r->style.mass_text_hoehe_mm_oder_inch;
+    const double margin = 1.6 * (r->style.mass_in_ou ? h : h * c->unit_factor);
+    const int s = kind_sign(kind);
+    const DimPointRec& p2 = c->linear->pts[2];
+    const DimPointRec& p3 = c->linear->pts[3];
+    rect[0] = std::min(p2.sx * s, p3.sx * s) - margin;
+    rect[2] = std::max(p2.sx * s, p3.sx * s) + margin;
+    rect[1] = std::min(p2.sy, p3.sy) - margin;
+    rect[3] = std::max(p2.sy, p3.sy) + margin;
+    return 1;
+}
+
+void widen(double* lo, double* hi, double a, double b)
+{
+    *lo = std::min(*lo, a);
+    *hi = std::max(*hi, b);
+}
+
+}  // namespace
+
+void dim_extents_add(ProjectModel* model, int kind, double tilt, double turn, double* box3, double* box2, int sheet,
+                     int view)
+{
+    if (dim_count_live(model) == 0) return;
+    ViewTransform vt{};
+    geom_view_apply_kind(&vt, kind, tilt, turn, scene_camera_settings(model), nullptr);
+    for (int d = 1; d <= dim_count_get(model); ++d) {
+        double r[4];
+        if (!dim_screen_box(model, d, kind, &vt, tilt, turn, sheet, view, r)) continue;
+        switch (kind) {
+        case 1:
+        case -1:
+            widen(&box3[0], &box3[3], r[0], r[2]);
+            widen(&box3[1], &box3[4], r[1], r[3]);
+            break;
+        case 2:
+        case -2:
+            widen(&box3[0], &box3[3], r[0], r[2]);
+            widen(&box3[2], &box3[5], r[1], r[3]);
+            break;
+        case 3:
+        case -3:
+            widen(&box3[1], &box3[4], r[0], r[2]);
+            widen(&box3[2], &box3[5], r[1], r[3]);
+            break;
+        case 5:
+            widen(&box2[0], &box2[2], r[0], r[2]);
+            widen(&box2[1], &box2[3], r[1], r[3]);
+            break;
+        default: break;
+        }
+    }
+}
+
+void dim_extents_add_parts(ProjectModel* model, const IntList* parts, double* box2, int sheet, int view)
+{
+    if (!parts || parts->count == 0) return;
+    for (int d = 1; d <= dim_count_get(model); ++d) {
+        if (dim_is_deleted(model, d, 0)) continue;
+        IntList own{};
+        const int n = dim_parts_collect(model, d, 0, &own);
+        bool inside = n > 0;
+        for (int i = 1; i <= own.count && inside; ++i) inside = list_int_find(own.items[i], parts) > 0;
+        list_int_free(&own);
+        if (!inside) continue;
+        const int kind = dim_view_kind_get(model, d, 0);
+        ViewTransform vt{};
+        geom_view_apply_kind(&vt, kind, 0, 0, scene_camera_settings(model), nullptr);
+        double r[4];
+        if (!dim_screen_box(model, d, kind, &vt, 0, 0, sheet, view, r)) continue;
+        widen(&box2[0], &box2[2], r[0], r[2]);
+        widen(&box2[1], &box2[3], r[1], r[3]);
+    }
+}

@@ -1,0 +1,304 @@
+// Linear dimension geometry, value texts and text layout.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "annotation/dimlinear.h"
+#include "annotation/dimtext.h"
+#include "annotation/textangle.h"
+#include "core/mathdeg.h"
+#include "dimfix.h"
+#include "model/header.h"
+#include "model/options.h"
+#include "annotation/dimgeom.h"
+#include "geometry/plotxform.h"
+#include "geometry/viewproj.h"
+#include "support/albumfix.h"
+#include "support/planview.h"
+
+namespace {
+
+std::u16string str(const char16_t* s) { return s ? s : u""; }
+
+struct Built {
+    DimFix f;
+    ViewTransform vt = geomtest::plan_view();
+    int d = 0;
+    Built()
+    {
+        model_unit_set(f.m, u"mm");
+        model_scale_set(f.m, 1);
+    }
+    int build(int force = 0)
+    {
+        DimSelector sel{};
+        dim_selector_init(f.m, 0, d, &sel);
+        return dim_geometry_build(f.m, &sel, 0, &vt, 0, 0, force, nullptr, 0, nullptr);
+    }
+    const DimDrawCache* cache() { return dim_draw_cache_get(f.m, 0, d); }
+    Point3 pt(int i) { return cache()->linear->pts[i].world; }
+};
+
+void expect_point(const Point3& p, double x, double y, double z)
+{
+    EXPECT_NEAR(p.x, x, 1e-9);
+    EXPECT_NEAR(p.y, y, 1e-9);
+    EXPECT_NEAR(p.z, z, 1e-9);
+}
+
+TEST(DimLinear, DimensionLineByKind)
+{
+    struct Row {
+        int kind;
+        double line[6];
+        double value;
+    };
+    // Points 1, 2 measured; 3, 4 a direction along model Y.
+    for (Row r : {Row{6, {0, 30, 0, 100, 30, 0}, 100}, Row{7, {0, 0, 30, 100, 0, 30}, 100},
+                  Row{12, {30, 0, 0, 30, 20, 0}, 20}, Row{8, {30, 0, 0, 30, 20, 0}, 20}}) {
+        Built b;
+        b.f.points({{0, 0, 0}, {100, 20, 5}, {0, 0, 0}, {0, 1, 0}});
+        b.d = b.f.dim(r.kind, {1, 2, 3, 4}, 30);
+        ASSERT_EQ(b.build(), 0) << r.kind;
+        expect_point(b.pt(2), r.line[0], r.line[1], r.line[2]);
+        expect_point(b.pt(3), r.line[3], r.line[4], r.line[5]);
+        EXPECT_NEAR(b.cache()->linear->value, r.value, 1e-9) << r.kind;
+        EXPECT_EQ(b.cache()->computed, 1);
+        EXPECT_EQ(b.cache()->drawable, 1);
+    }
+}
+
+TEST(DimLinear, ViewPlaneKindKeepsItsOffsetSideWhenMirrored)
+{
+    Point3 first{};
+    for (bool mirrored : {false, true}) {
+        Built b;
+        b.f.points({{0, 0, 0}, {50, 0, 0}, {0, 0, 0}, {50, 0, 0}});
+        b.d = mirrored ? b.f.dim(2, {1, 2, 4, 3}, 10) : b.f.dim(2, {1, 2, 3, 4}, 10);
+        ASSERT_EQ(b.build(), 0);
+        EXPECT_NEAR(b.cache()->linear->value, 50, 1e-9);
+        if (!mirrored) first = b.pt(2);
+        else expect_point(b.pt(2), first.x, first.y, first.z);
+    }
+}
+
+TEST(DimLinear, ZeroOffsetStillDefinesTheOffsetSide)
+{
+    Built b;
+    b.f.points({{0, 0, 0}, {100, 0, 0}});
+    b.d = b.f.dim(6, {1, 2}, 0);
+    ASSERT_EQ(b.build(), 0);
+    expect_point(b.pt(5), 0, 10, 0);
+    EXPECT_GT(std::fabs(b.cache()->plane.normal.z), 0.99);
+}
+
+TEST(DimLinear, BuildsOnceUnlessForcedAndFailsOnLostPoints)
+{
+    Built b;
+    b.f.points({{0, 0, 0}, {100, 0, 0}});
+    b.d = b.f.dim(6, {1, 2}, 10);
+    ASSERT_EQ(b.build(), 0);
+    const_cast<DimDrawCache*>(b.cache())->text_angle = 777;
+    EXPECT_EQ(b.build(), 0);
+    EXPECT_EQ(b.cache()->text_angle, 777);
+    EXPECT_EQ(b.build(1), 0);
+    EXPECT_NE(b.cache()->text_angle, 777);
+
+    // A point that vanished: the build fails and the dimension is gone.
+    model_point_id_set(b.f.m, 0, 2, 9999);
+    EXPECT_EQ(b.build(1), -1);
+    EXPECT_EQ(b.cache()->computed, 0);
+    EXPECT_EQ(b.cache()->linear, nullptr);
+    EXPECT_EQ(dim_kind_get(b.f.m, b.d, 0), -1);
+}
+
+TEST(DimLinear, StoredAliasWritesTheEdgeAnglesFromTheNextBuildOn)
+{
+    Built b;
+    b.f.points({{0, 0, 0}, {100, 0, 0}}, {{1, 2}});
+    b.d = b.f.dim(20, {1, 2}, 10);
+    ASSERT_EQ(b.build(), 0);
+    EXPECT_EQ(b.cache()->texts[5].present, 0);
+    const std::u16string under = str(dim_style_texts_get(b.f.m, b.d, 0)->mass_stil_untertext);
+    ASSERT_FALSE(under.empty());
+    EXPECT_NE(under.find(u"\u00b0 / "), std::u16string::npos);
+    EXPECT_EQ(under.back(), u'\u00b0');
+    ASSERT_EQ(b.build(1), 0);
+    EXPECT_EQ(b.cache()->texts[5].present, 1);
+    EXPECT_EQ(str(b.cache()->texts[5].text), under);
+}
+
+TEST(DimLinear, WideTextTurnsTheArrowsOutside)
+{
+    Built b;
+    b.f.points({{0, 0, 0}, {40, 0, 0}});
+    b.d = b.f.dim(6, {1, 2}, 10);
+    ASSERT_EQ(b.build(), 0);
+    EXPECT_EQ(b.cache()->dim_lines[2].type, 0);  // fits: arrows inside
+    dim_text_height_set(b.f.m, b.d, 60, 0);
+    ASSERT_EQ(b.build(1), 0);
+    const DimDrawCache* c = b.cache();
+    const double term = 3 * c->unit_factor;
+    ASSERT_GT(c->text_block_w, 40 - 2 * term);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(c->dim_lines[i].type, 1);
+        EXPECT_NEAR(std::hypot(c->dim_lines[i].end.x - c->dim_lines[i].start.x,
+                               c->dim_lines[i].end.z - c->dim_lines[i].start.z),
+                    2 * term, 1e-9);
+    }
+}
+
+TEST(DimLinear, ExtensionLineModesOutsideTheTableLeaveAGapAtTheObject)
+{
+    for (int mode : {2, 7, -1}) {
+        Built b;
+        b.f.points({{0, 0, 0}, {100, 0, 0}});
+        b.d = b.f.dim(6, {1, 2}, 30);
+        dim_ext_dist_type_set(b.f.m, b.d, mode, 0);
+        dim_ext_dist_set(b.f.m, b.d, 5, 0);
+        ASSERT_EQ(b.build(), 0);
+        const DimDrawPrim& e = b.cache()->ext_lines[1];
+        ASSERT_EQ(e.type, 1);
+        // From measured point 0 (plane coordinates) 5 towards the line.
+        const Point3& m = b.cache()->linear->pts[0].plane;
+        EXPECT_NEAR(std::hypot(e.start.x - m.x, e.start.z - m.z), 5 * b.cache()->unit_factor, 1e-9) << mode;
+    }
+}
+
+// Value texts: the style and the options decide.
+struct Texts {
+    DimFix f;
+    int d = f.dim(6, {});
+    DimSelector sel{0, 0, 0, 0};
+    Texts()
+    {
+        model_unit_set(f.m, u"mm");
+        sel.dim = d, sel.view_entity = d;
+    }
+    std::pair<std::u16string, std::u16string> value(double v)
+    {
+        char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
+        dim_value_text_format(f.m, &sel, v, text, raised, dim_style_get(f.m, d, 0), nullptr);
+        return {text, raised};
+    }
+};
+
+TEST(DimText, ValueTexts)
+{
+    Texts t;
+    dim_arch_notation_set(t.f.m, t.d, 1, 0);
+    using P = std::pair<std::u16string, std::u16string>;
+    EXPECT_EQ(t.value(955), (P{u"95", u"5"}));
+    EXPECT_EQ(t.value(1265), (P{u"1.26", u"5"}));
+    EXPECT_EQ(t.value(1260), (P{u"1.26", u""}));
+    dim_arch_notation_set(t.f.m, t.d, 0, 0);
+    dim_decimals_set(t.f.m, t.d, 2, 0);
+    EXPECT_EQ(t.value(100.50).first, u"100.5");
+
+    dim_param_name_set(t.f.m, t.d, 0, u"A");
+    dim_param_name_mode_set(t.f.m, t.d, 0, 1);
+    EXPECT_EQ(t.value(100.5).first, u"A=100.5");
+    dim_param_name_mode_set(t.f.m, t.d, 0, 2);
+    EXPECT_EQ(t.value(100.5).first, u"A");
+    dim_param_name_set(t.f.m, t.d, 0, u"");
+
+    opt_dim_text_mode_set(t.f.m, 2);
+    const std::u16string both = t.value(25.4).first;
+    EXPECT_EQ(both.rfind(u"25.4mm (", 0), 0u) << std::string(both.begin(), both.end());
+    EXPECT_EQ(both.back(), u')');
+    opt_dim_text_mode_set(t.f.m, 0);
+
+    // Zero values hide while the option is on.
+    int zero = 0;
+    char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
+    opt_hide_invisible_dims_set(t.f.m, 1);
+    EXPECT_EQ(dim_value_text_format(t.f.m, &t.sel, 0, text, raised, dim_style_get(t.f.m, t.d, 0), &zero), -1);
+    EXPECT_EQ(dim_value_text_format(t.f.m, &t.sel, 1e-9, text, raised, dim_style_get(t.f.m, t.d, 0), &zero), -1);
+    opt_hide_invisible_dims_set(t.f.m, 0);
+    EXPECT_EQ(dim_value_text_format(t.f.m, &t.sel, 0, text, raised, dim_style_get(t.f.m, t.d, 0), &zero), 0);
+    EXPECT_EQ(zero, 1);
+}
+
+TEST(DimText, TolerancesAndPadding)
+{
+    Texts t;
+    DimStyleTexts* st = dim_style_texts_get(t.f.m, t.d, 0);
+    char16_t tol1[DIM_TEXT_CAP], tol2[DIM_TEXT_CAP], padded[DIM_TEXT_CAP], plain[DIM_TEXT_CAP];
+    int mode = -1;
+    dim_tolerance_texts(t.f.m, u"12", &mode, tol1, tol2, padded, plain, u"", st);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(str(padded), str(plain));
+
+    dim_tol_plus_set(t.f.m, t.d, 0.1, 0);
+    dim_tol_minus_set(t.f.m, t.d, 0.1, 0);
+    dim_tolerance_texts(t.f.m, u"12", &mode, tol1, tol2, padded, plain, u"", st);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(str(tol1), u"\u00b10.1");
+
+    dim_tol_plus_set(t.f.m, t.d, 0.2, 0);
+    dim_tol_minus_set(t.f.m, t.d, 0, 0);
+    dim_suffix_set(t.f.m, t.d, u"mm", 0);
+    dim_prefix_set(t.f.m, t.d, u"ca.", 0);
+    dim_tolerance_texts(t.f.m, u"12", &mode, tol1, tol2, padded, plain, u"5", st);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(str(tol1), u"+0.2");
+    EXPECT_EQ(str(tol2), u"-0");
+    EXPECT_EQ(str(plain), u"ca. 12");
+    // Raised digit: 2 blanks; suffix room int(1.2 * 4) + 1 = 5 blanks; then " mm".
+    EXPECT_EQ(str(padded), u"ca. 12" + std::u16string(7, u' ') + u" mm");
+}
+
+TEST(DimText, UprightRule)
+{
+    EXPECT_NEAR(text_angle_upright(90.00004), 90, 1e-3);
+    EXPECT_NEAR(text_angle_upright(90.0002), 270.0002, 1e-9);
+    EXPECT_NEAR(text_angle_upright(270), 90, 1e-9);
+    EXPECT_NEAR(text_angle_upright(45), 45, 1e-9);
+}
+
+// A plot dimension whose ends lie in two turned views: the anchor is interpolated on
+// the sheet and carried back into the first view.
+TEST(DimGeom, TextAnchorBetweenTwoViewsIsInterpolatedOnTheSheet)
+{
+    DimFix f;
+    const double pos[2][2] = {{1000, 500}, {3000, 800}};
+    const double turn[2] = {90, 30};
+    for (int e = 0; e < 2; ++e) {
+        SheetEntity* v = album_fix_entity(f.m, 1, e + 1, 1);
+        ASSERT_NE(v, nullptr);
+        v->id = 21 + e;
+    }
+    for (int e = 0; e < 2; ++e) {
+        SheetEntity* v = sheet_entity(f.m, 1, e + 1);
+        v->pos[0] = pos[e][0], v->pos[1] = pos[e][1], v->rotation = turn[e];
+    }
+    ASSERT_NE(album_fix_entity(f.m, 1, 3, -23), nullptr);
+    ASSERT_EQ(sheet_entity_dim_records_alloc_at(f.m, 1, 3), 0);
+    DimDrawCache* c = dim_draw_cache_get(f.m, 1, 3);
+    dim_draw_cache_entities_set(f.m, 1, 3, 1, 2);
+    c->two_views = 1;
+    c->plot_scale = 2;
+    c->views[0] = c->views[1] = geomtest::plan_view();
+    const Point3 o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+    Point3 q[3];
+    geom_plane_frame_3pts(&o, &x, &y, &q[0], &q[1], &q[2], &c->plane);
+    const Point3 a{0, 0, 0}, b{40, 0, 10};
+    Point3 anchor{};
+    const DimSelector sel{1, 1, 3, 1};
+    dim_text_anchor(f.m, &sel, c, &a, &b, 0.25, &anchor);
+
+    auto on_sheet = [&](const Point3& p, int view) {
+        double s[2];
+        const double pq[3] = {p.x, 0, p.z};
+        geom_plane_point_to_screen(pq, s, &c->views[view], &c->plane);
+        plot_rotate_scale_point(&s[0], &s[1], pos[view][0], pos[view][1], 2, turn[view]);
+        return std::pair<double, double>{s[0], s[1]};
+    };
+    const auto sa = on_sheet(a, 0), sb = on_sheet(b, 1), got = on_sheet(anchor, 0);
+    EXPECT_NEAR(got.first, sa.first + 0.25 * (sb.first - sa.first), 1e-6);
+    EXPECT_NEAR(got.second, sa.second + 0.25 * (sb.second - sa.second), 1e-6);
+    EXPECT_NEAR(anchor.y, 0, 1e-12);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The value formatters that dimension texts and listings use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "model/fmtvalue.h"
+#include "model/header.h"
+#include "support/modelfix.h"
+
+namespace {
+
+std::u16string s(const char16_t* t) { return t; }
+
+TEST(FmtValue, DimensionFormatters)
+{
+    HeapModel m;
+    model_unit_set(m, u"mm");
+    EXPECT_EQ(s(fmt_triple_text(m, 1, NAN, 3, 0)), u"1,0,3");
+    EXPECT_EQ(s(fmt_diameter_sign_get()), u"\u2205");
+    // Architectural notation in a metric project: metres with two decimals.
+    char16_t raised[16] = {};
+    EXPECT_EQ(s(fmt_dim_value_text(m, 1265, 5, 1, raised, 1)), u"1.26");
+    EXPECT_EQ(s(raised), u"5");
+    EXPECT_EQ(s(fmt_dim_value_text(m, 12.5, 2, 1, raised, 0)), u"12.5");
+    EXPECT_EQ(s(fmt_length_text_remember(m, 2.5, 2)).rfind(u"2.5", 0), 0u);
+    EXPECT_LE(std::fabs(fmt_time_now() - double(std::time(nullptr))), 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// A model dimension of an album view: its view and its drawing record.
+#include <gtest/gtest.h>
+
+#include "album/albumsheet.h"
+#include "annotation/dimtab.h"
+#include "appearance/layer.h"
+#include "attributes/attrcol.h"
+#include "geometry/oglview.h"
+#include "geometry/viewproj.h"
+#include "model/header.h"
+#include "model/modeldimview.h"
+#include "model/parttab.h"
+#include "model/pointtab.h"
+#include "support/albumfix.h"
+#include "support/modelfix.h"
+
+namespace {
+
+// Sheet 1: a plan view (entity 1, id 11) and a plot dimension (entity 2) attached to it
+// measuring two points of part 1.
+struct SheetDim {
+    HeapModel m;
+    SheetDim()
+    {
+        model_unit_set(m, u"mm");
+        model_scale_set(m, 1);
+        layer_visible_set(m, 1, 1);
+        model_point_table_grow(m, 4);
+        model_point_count_set(m, 2);
+        model_point_ids_ensure(m);
+        model_point_set(m, 0, 1, 0, 0, 0);
+        model_point_set(m, 0, 2, 100, 0, 0);
+        model_point_id_set(m, 0, 1, 101);
+        model_point_id_set(m, 0, 2, 102);
+        model_part_append_with_data(m, 0, 0, 1, 1, 2, 1, 0, 1, 0);
+        attr_part_pid_set(m, 1, 7);
+        SheetEntity* view = album_fix_entity(m, 1, 1, 1);
+        view->id = 11;
+        view->scale = 1;
+        SheetEntity* dim = album_fix_entity(m, 1, 2, -23);
+        dim->id = 12;
+        dim->attached[0] = dim->attached[1] = 11;
+        EXPECT_EQ(sheet_entity_dim_records_alloc_at(m, 1, 2), 0);
+        dim_kind_set(m, 2, 6, 1);
+        dim_view_kind_set(m, 2, 1, 1);
+        dim_line_offset_set(m, 2, 10, 1);
+        dim_text_along_set(m, 2, 0.5, 1);
+        for (int j = 0; j < 2; ++j) {
+            DimRef r{};
+            r.kind = 1, r.id = 101 + j, r.owner_id = 7;
+            dim_ref_set(m, 2, j, &r, 1);
+        }
+    }
+};
+
+TEST(ModelDimView, BuildsAMissingDrawingRecordOnce)
+{
+    SheetDim s;
+    DimDrawCache* c = dim_draw_cache_get(s.m, 1, 2);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(model_dim_geometry_update(s.m, 1, 2), 0);
+    ASSERT_EQ(c->computed, 1);
+    ASSERT_NE(c->linear, nullptr);
+    EXPECT_NEAR(c->linear->value, 100, 1e-9);
+    c->text_rotation = 33;
+    EXPECT_EQ(model_dim_geometry_update(s.m, 1, 2), 0);
+    EXPECT_EQ(c->text_rotation, 33);
+    EXPECT_EQ(model_dim_geometry_update(s.m, 1, 9), -1);
+}
+
+TEST(ModelDimView, ExtentsFollowTheExplosionOffset)
+{
+    SheetDim s;
+    ViewTransform plain{}, moved{};
+    ogl2_view_transform_init(&plain);
+    ogl2_view_transform_init(&moved);
+    ASSERT_EQ(model_dim_extents(s.m, &plain, 1, 2), 1);
+    sheet_entity(s.m, 1, 1)->explosion[0] = 5;
+    ASSERT_EQ(model_dim_extents(s.m, &moved, 1, 2), 1);
+    double a[2], b[2];
+    geom_project_to_screen(&moved, 0, 0, 0, &a[0], &a[1]);
+    geom_project_to_screen(&plain, 5, 0, 0, &b[0], &b[1]);
+    EXPECT_NEAR(a[0], b[0], 1e-9);
+    EXPECT_NEAR(a[1], b[1], 1e-9);
+    ViewTransform untouched{};
+    EXPECT_EQ(model_dim_extents(s.m, &untouched, 0, 2), 0);
+}
+
+}  // namespace
