@@ -37,6 +37,7 @@
 #include "core/variant.h"
 #include "expr/expreval.h"
 #include "geometry/rngseed.h"
+#include "interaction/disptoggle.h"
 #include "interaction/meascmd.h"
 #include "interaction/nav3d.h"
 #include "interaction/selcmd.h"
@@ -52,6 +53,7 @@
 #include "model/fmtinput.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/partvis.h"
 #include "model/prompt.h"
 #include "model/measlist.h"
 #include "model/previewrect.h"
@@ -185,6 +187,9 @@ void app_commands_install()
     cmd_handler_set(40728, [](ProjectModel* model, int, CmdArg*) { return opt_layer_selection_cmd(model); });
     view_commands_install();
     sel_commands_install();
+    elem_commands_install();
+    disp_commands_install();
+    cmd_handler_set(43195, [](ProjectModel* model, int, CmdArg*) { return partvis_confirm_reset(model), 0; });
     measure_commands_install();
     ui2_view_msg24_commands_install();
 }
@@ -235,6 +240,7 @@ int app_init_defaults(ProjectModel* model)
     accel_defaults_build(1);
     // Without memory for the registry every attribute lookup answers "absent".
     attr_registry_setup();
+    model_attr_registry_setup();
     app_command_hooks_install();
     app_commands_install();
     app_document_defaults(model, 1);
