@@ -39,6 +39,8 @@
 #include "expr/expreval.h"
 #include "geometry/rngseed.h"
 #include "interaction/animcmd.h"
+#include "interaction/animplay.h"
+#include "interaction/disptoggle.h"
 #include "interaction/meascmd.h"
 #include "interaction/nav3d.h"
 #include "interaction/selcmd.h"
@@ -55,6 +57,7 @@
 #include "model/fmtinput.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/partvis.h"
 #include "model/prompt.h"
 #include "model/measlist.h"
 #include "model/previewrect.h"
@@ -193,6 +196,13 @@ void app_commands_install()
     cmd_handler_set(51405, [](ProjectModel* model, int, CmdArg*) { return settings_page_cmd(model); });
     view_commands_install();
     sel_commands_install();
+    elem_commands_install();
+    // The element commands' action of parts is the animation runner, albums left as they are.
+    elem_action_runner_set([](ProjectModel* model, const IntList* parts, int cascade) {
+        return anim_run_for_parts(model, parts, cascade, 0);
+    });
+    disp_commands_install();
+    cmd_handler_set(43195, [](ProjectModel* model, int, CmdArg*) { return partvis_confirm_reset(model), 0; });
     measure_commands_install();
     anim_commands_install();
     ui2_view_msg24_commands_install();
@@ -262,6 +272,7 @@ int app_init_defaults(ProjectModel* model)
     accel_defaults_build(1);
     // Without memory for the registry every attribute lookup answers "absent".
     attr_registry_setup();
+    model_attr_registry_setup();
     app_command_hooks_install();
     app_commands_install();
     app_document_defaults(model, 1);

@@ -176,13 +176,6 @@ void cmd_post_cleanup(ProjectModel* model)
 
 namespace {
 
-const int kFamilies[5][5] = {
-    {47107, 40116, 40117, 40121, 40120}, {47105, 40161, 40163, 40167, 40165}, {47106, 40030, 40133, 40135, 40134},
-    {41957, 40027, 40028, 40031, 40029}, {47108, 40475, 40478, 40479, 41979},
-};
-
-const int* family_row(int kind) { return kFamilies[kind >= 1 && kind <= 5 ? kind - 1 : 3]; }
-
 const int kAliases[41][2] = {
     {40028, 49150}, {40031, 49151}, {40029, 49152}, {40032, 49153}, {40038, 49154}, {40027, 49155},
     {40578, 49156}, {40577, 49157}, {40037, 49158}, {40035, 49159}, {40885, 49160}, {40886, 49161},
@@ -202,14 +195,7 @@ int alias_map(int id, int from, int to)
 
 }  // namespace
 
-int cmd_family_translate(int id, int from_kind, int to_kind)
-{
-    const int* from = family_row(from_kind);
-    const int* to = family_row(to_kind);
-    for (int i = 0; i < 5; ++i)
-        if (from[i] == id) return to[i];
-    return -1;
-}
+int cmd_family_translate(int id, int from_kind, int to_kind) { return cmd_arg_object_type_map(id, from_kind, to_kind); }
 
 int cmd_id_to_alias(int id) { return alias_map(id, 0, 1); }
 int cmd_alias_to_id(int id) { return alias_map(id, 1, 0); }

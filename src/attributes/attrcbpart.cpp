@@ -14,6 +14,7 @@
 #include "core/strwc.h"
 #include "core/variant.h"
 #include "model/model.h"
+#include "model/partvis.h"
 #include "platform/strtab.h"
 
 #include <cmath>
@@ -77,12 +78,7 @@ ATTR_CB_GET(attr_cb_part_material_get)
     if (!part_ok(model, index)) return -1;
     int material_id = 0;
     const int m = part_material(model, index, &material_id);
-    const char16_t* name = m ? mat_name_get(model, m) : u"";
-    const char16_t* title = nullptr;
-    file_name_part(name ? name : u"", &title);
-    static char16_t buffer[256];
-    str_copy_bounded(buffer, title ? title : u"", 256);
-    text_and_id(out, buffer, m ? material_id : 0);
+    text_and_id(out, model_part_file_title(model, index), m ? material_id : 0);
     return 0;
 }
 

@@ -60,6 +60,9 @@ void group_visibility_propagate(ProjectModel* model, int* marks);
 
 // 1 when a part of the list (sorted in place) is in the sorted pick list.
 int group_parts_in_pick_list(IntList* parts, const IntList* picked);
-// The sorted group indexes that contain a listed part, each with all its ancestors,
-// every group once (the group sets of the UI layer); 0, or -1 when the list cannot grow.
+// The sorted group indexes that contain a listed part or object (either list may be
+// null), each with all its ancestors, every group once; 0 or a negative list code, the
+// output then freed.
+int group_owner_chains(ProjectModel* model, IntList* out, const IntList* parts, const IntList* objects);
+// The same for parts alone (the group sets of the UI layer); 0, or -1 on failure.
 int ui2_groups_of_parts(ProjectModel* model, IntList* out, const IntList* parts);

@@ -3,6 +3,8 @@
 #include "core/memheap.h"
 #include "model/model.h"
 
+#include <initializer_list>
+
 void measure_items_free(ProjectModel* model)
 {
     InteractionState& s = model->interaction;
@@ -21,3 +23,10 @@ int measure_list_clear(ProjectModel* model)
 }
 
 void sel_marker_points_free(ProjectModel* model) { list_strings3_free(&model->interaction.marker_points); }
+
+void elem_record_free(ProjectModel* model)
+{
+    ElemRecord& r = model->interaction.elem_record;
+    for (IntList* l : {&r.part_ids, &r.faces, &r.edges, &r.points, &r.objects}) list_int_free(l);
+    r.mode = 0;
+}

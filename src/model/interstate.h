@@ -18,6 +18,13 @@ struct SelectionRecord {
     IntPairList pairs[5];
 };
 
+// The entities of the last element command (mode 4 parts, 5 objects, 0 cleared):
+// part ids with their faces, edges and points, and the objects, which only grow.
+struct ElemRecord {
+    int32_t mode;
+    IntList part_ids, faces, edges, points, objects;
+};
+
 struct InteractionState {
     MeasurementList measurements;
     MeasurePreview preview;
@@ -30,11 +37,14 @@ struct InteractionState {
     PointLabelList marker_points;  // local coordinates, a code each; no labels
     PreviewRect preview_rect;
     int32_t crosshair;  // the overlay's cursor cross-hair is on
+    ElemRecord elem_record;
 };
 
 // Frees the measurements, the marker segments and the symbol points.
 void measure_items_free(ProjectModel* model);
 // Empties the measurement list; returns the previous count.
 int measure_list_clear(ProjectModel* model);
+// Empties the element record (mode 0).
+void elem_record_free(ProjectModel* model);
 // Frees the temporary marker-point list.
 void sel_marker_points_free(ProjectModel* model);

@@ -116,6 +116,7 @@ void model_tables_free(ProjectModel* model)
     measure_list_clear(model);
     measure_items_free(model);
     sel_marker_points_free(model);
+    elem_record_free(model);
 }
 
 void model_selection_record_free(SelectionRecord* record)

@@ -7,18 +7,22 @@
 #include "model/options.h"
 #include "appearance/apptables.h"
 #include "appearance/layer.h"
+#include "attributes/attrreg.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
 #include "model/attrdlghook.h"
 #include "model/change.h"
+#include "model/dlgmsg.h"
 #include "model/framehook.h"
 #include "model/grouptab.h"
 #include "model/grouptree.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/modelhelp.h"
 #include "model/prompt.h"
 #include "model/viewhook.h"
 #include "model/worldtab.h"
+#include "platform/strtab.h"
 
 #include <cstdlib>
 
@@ -281,12 +285,15 @@ int model_parts_select(ProjectModel* model, const IntList* parts)
     return 0;
 }
 
-void model_groups_select(ProjectModel* model, const IntList* groups)
+static void entities_select(ProjectModel* model, const IntList* list, int kind)
 {
-    if (!groups || groups->count == 0) return;
-    model_attr_dialog_edit(model, groups, 6, 0);
+    if (!list || list->count == 0) return;
+    model_attr_dialog_edit(model, list, kind, 0);
     model_view_redraw_all(model);
 }
+
+void model_groups_select(ProjectModel* model, const IntList* groups) { entities_select(model, groups, 6); }
+void model_ngos_select(ProjectModel* model, const IntList* objects) { entities_select(model, objects, 17); }
 
 void model_display_mode_set(ProjectModel* model, int mode, int sheet)
 {
@@ -314,4 +321,21 @@ void model_display_mode_reset(ProjectModel* model)
     if (frame_mode == 2) return;
     if (frame_mode != 0) model_frame_mode_set(1);
     opt_menu_mode_set(model, 1);
+}
+
+void partvis_confirm_reset(ProjectModel* model)
+{
+    if (dlg_yes_no(nullptr, strtab_load(10681), 0) == 1) attr_parts_cam_reset(model, 0);
+}
+
+const char16_t* model_part_file_title(ProjectModel* model, int p)
+{
+    static char16_t buffer[256];
+    if (model_file_title(attr_part_material_name_get(model, p), buffer, 256) < 0) buffer[0] = 0;
+    return buffer;
+}
+
+void model_attr_registry_setup()
+{
+    for (int i = 1; i <= attr_registry_count(); ++i) attr_registry_name_set(i, attr_registry_caption(i));
 }

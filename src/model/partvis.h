@@ -40,7 +40,15 @@ int partvis_hide_parts(ProjectModel* model, const IntList* parts, int refresh);
 int partvis_show_only(ProjectModel* model, const IntList* parts, int refresh);
 // Attributes dialog for the listed parts; -3 for an empty list.
 int model_parts_select(ProjectModel* model, const IntList* parts);
+// Asks whether to reset the parts' CAM paths (string 10681) and resets them on yes.
+void partvis_confirm_reset(ProjectModel* model);
+// The file-name part of the part's material name in a static 256-character buffer; ""
+// when it has none or it does not fit.
+const char16_t* model_part_file_title(ProjectModel* model, int p);
+// Gives every attribute registry row its caption as display name (once at start-up).
+void model_attr_registry_setup();
 void model_groups_select(ProjectModel* model, const IntList* groups);
+void model_ngos_select(ProjectModel* model, const IntList* objects);
 // Mode 1 shows the 3D view, 2 the plot view of the sheet.
 void model_display_mode_set(ProjectModel* model, int mode, int sheet);
 void model_display_mode_reset(ProjectModel* model);

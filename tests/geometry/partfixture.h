@@ -21,6 +21,15 @@ struct Edge {
     int a, b, f1, f2;
 };
 
+// The six sides of an axis-aligned box of the corners box() gives, outward.
+inline const std::vector<Face> kBoxFaces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                            {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+
+inline std::vector<P3> box(double x, double y, double z)
+{
+    return {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}};
+}
+
 // The edges of a closed outward-oriented mesh: the first face runs a -> b.
 inline std::vector<Edge> edges_of(const std::vector<Face>& faces)
 {

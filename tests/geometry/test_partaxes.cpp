@@ -12,20 +12,14 @@
 #include "model/pointtab.h"
 #include "partfixture.h"
 
+using geomtest::box;
 using geomtest::edges_of;
 using geomtest::Face;
+using geomtest::kBoxFaces;
 using geomtest::P3;
 using geomtest::PartModel;
 
 namespace {
-
-const std::vector<Face> kBoxFaces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
-                                     {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
-
-std::vector<P3> box(double x, double y, double z)
-{
-    return {{0, 0, 0}, {x, 0, 0}, {x, y, 0}, {0, y, 0}, {0, 0, z}, {x, 0, z}, {x, y, z}, {0, y, z}};
-}
 
 // Each side of the box split into two triangles.
 std::vector<Face> box_triangles()

@@ -1,0 +1,104 @@
+// Object information of a part, its principal frame, the display toggles and the group
+// collapse of the pick lists.
+#include "interaction/objinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/list.h"
+#include "core/mathvec.h"
+#include "geometry/partfixture.h"
+#include "interaction/disptoggle.h"
+#include "interaction/elemrec.h"
+#include "model/dlgmsg.h"
+#include "model/interstate.h"
+#include "model/options.h"
+#include "model/partrec.h"
+#include "ui2/cmdarg.h"
+
+using geomtest::box;
+using geomtest::edges_of;
+using geomtest::Face;
+using geomtest::kBoxFaces;
+using geomtest::P3;
+
+namespace {
+
+struct ObjInfo : geomtest::PartModel {
+    void SetUp() override { dlg_messages_clear(); }
+};
+
+}  // namespace
+
+TEST_F(ObjInfo, BarePartShowsUnnamedAndNotAssignedWithoutGroupLine)
+{
+    const int part = add_part(box(300, 200, 100), kBoxFaces, edges_of(kBoxFaces));
+    CmdArg* arg = cmd_arg_make_int(part);
+    EXPECT_GE(sel_object_info_popup(&model, arg), 0);
+    cmd_arg_release(arg);
+    ASSERT_EQ(dlg_message_count(), 1);
+    const std::u16string text = dlg_message_at(0)->text;
+    EXPECT_EQ(text.find(u"Group Name"), std::u16string::npos);
+    EXPECT_EQ(text.rfind(u"Name: unnamed\nMaterial: not assigned\nPosition number: not assigned\nLengths l1,l2,l3: ", 0), 0u)
+        << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(u"300"), std::u16string::npos);
+    EXPECT_EQ(text.back(), u']');
+
+    for (int bad : {0, part + 1}) {
+        arg = cmd_arg_make_int(bad);
+        EXPECT_EQ(sel_object_info_popup(&model, arg), -1);
+        cmd_arg_release(arg);
+    }
+    EXPECT_EQ(sel_object_info_popup(&model, nullptr), -1);
+    EXPECT_EQ(dlg_message_count(), 1);
+}
+
+TEST_F(ObjInfo, CubeOrdersEqualLengthsByTheirXComponents)
+{
+    const int part = add_part(box(50, 50, 50), kBoxFaces, edges_of(kBoxFaces));
+    double l[3];
+    Point3 axes[3];
+    PartFrame frame{};
+    part_principal_frame(&model, part, l, axes, &frame);
+    for (double v : l) EXPECT_NEAR(v, 50, 1e-6);
+    EXPECT_GE(axes[0].x, axes[1].x);
+    EXPECT_GE(axes[1].x, axes[2].x);
+    for (const Point3& a : axes) {
+        EXPECT_NEAR(std::fabs(a.x) + std::fabs(a.y) + std::fabs(a.z), 1.0, 1e-9);  // unit and axis-aligned
+        EXPECT_GE(a.x + a.y + a.z, 0.0);                                            // turned positive
+    }
+}
+
+TEST_F(ObjInfo, ProcessingToggledTwiceRestoresBothOptions)
+{
+    opt_show_milling_set(&model, 0);
+    opt_show_banding_set(&model, 1);
+    view_processing_toggle(&model);
+    EXPECT_EQ(opt_show_milling_get(&model), 1);
+    EXPECT_EQ(opt_show_banding_get(&model), 1);
+    view_processing_toggle(&model);
+    EXPECT_EQ(opt_show_milling_get(&model), 0);
+    EXPECT_EQ(opt_show_banding_get(&model), 0);
+    view_position_numbers_toggle(&model);
+    view_position_numbers_toggle(&model);
+    EXPECT_EQ(opt_show_position_numbers_get(&model), 0);
+}
+
+TEST_F(ObjInfo, ElementRecordKeepsIdsAndGrowsObjects)
+{
+    add_part(box(1, 1, 1), kBoxFaces, edges_of(kBoxFaces));
+    add_part(box(2, 2, 2), kBoxFaces, edges_of(kBoxFaces));
+    IntList objects{};
+    list_int_append(7, &objects);
+    elem_record_objects(&model, &objects);
+    elem_record_objects(&model, &objects);
+    EXPECT_EQ(model.interaction.elem_record.mode, 5);
+    EXPECT_EQ(model.interaction.elem_record.objects.count, 2);
+    EXPECT_EQ(elem_record_parts_from(&model, 2), 0);
+    EXPECT_EQ(model.interaction.elem_record.mode, 4);
+    EXPECT_EQ(model.interaction.elem_record.faces.count, 6);
+    EXPECT_EQ(elem_record_parts(&model, &objects, 0, 1), -3);
+    list_int_free(&objects);
+}
