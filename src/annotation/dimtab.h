@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "annotation/dimstyle.h"
+#include "annotation/textextent.h"
 #include "appearance/camset.h"
 #include "core/mathvec.h"
 #include "geometry/oglview.h"
@@ -79,12 +80,6 @@ struct DimRecord {
     ZeroBasedIntList dep_parts;
     ZeroBasedIntList dep_groups;
     uint32_t mark;
-};
-
-// A measured text: the key of what was measured and its box.
-struct TextExtentCache {
-    int32_t key;
-    double box[4];
 };
 
 struct DimTextSlots {

@@ -146,6 +146,3 @@ void text_box_corners(double* corners, double angle, int layout_code, double hei
                       const char16_t* font, double second_size, double value, int switch1, int switch2, double scale,
                       double x, double y, const void* layout);
 
-// The width of a text laid out in a face, height and width factor (right minus left).
-double text_width_measure(const char16_t* text, const char16_t* face, double height, double width_factor, int,
-                          int);

@@ -1,10 +1,8 @@
-// The box a view's measuring markers span, the explode factors of album views and
-// the path-length bookkeeping of drawing sinks.
+// The box a view's measuring markers span and the explode factors of album views.
 #include <cfloat>
 #include <cmath>
 
 #include "album/albumsheet.h"
-#include "annotation/drawsink.h"
 #include "geometry/geombox.h"
 #include "geometry/intersect.h"
 #include "geometry/oglrect.h"
@@ -55,17 +53,4 @@ int geom_explode_factors_get(ProjectModel* model, int sheet, int view, Point3* f
     const double* e = s->entities[view].explosion;
     *factors = Point3{e[0], e[1], e[2]};
     return geom_explode_factors_normalise(factors);
-}
-
-void geom_polyline_start(DrawSink* sink, double x, double y)
-{
-    sink->table->move_phase(sink, x, y, 0.0);
-    sink->x = x, sink->y = y, sink->length = 0.0;
-}
-
-void geom_polyline_step(DrawSink* sink, double x, double y)
-{
-    const double length = sink->length + geom_hypot2(x - sink->x, y - sink->y);
-    sink->table->line_phase(sink, x, y, length);
-    sink->x = x, sink->y = y, sink->length = length;
 }

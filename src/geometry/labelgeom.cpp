@@ -5,6 +5,7 @@
 #include "album/albumsheet.h"
 #include "album/sheetgfx.h"
 #include "album/sheetlabel.h"
+#include "annotation/textextent.h"
 #include "annotation/texttab.h"
 #include "attributes/attraccess.h"
 #include "core/mathdeg.h"
@@ -33,7 +34,7 @@ double geom_label_item_box(ProjectModel* model, HatchPattern* label, int item, d
     char16_t* expanded = plot_text_expand_at(model, t->text, place);
     const char16_t* shown = expanded ? expanded : t->text;
     if (std::fabs(width) < math_tolerance) {
-        width = text_width_measure(shown, f.font, f.height, f.width_value, 0, 0);
+        width = text_run_width(shown, f.font, f.height, f.width_value, 0, 0);
         sheet_text_edit(t, [width](SheetTextFields* g) { g->block_width = width; });
     }
     text_box_corners(corners, f.angle, f.anchor, f.height, shown, f.font, f.width_value, width, (f.style & 4) != 0,

@@ -43,6 +43,7 @@ struct DisplayRecord {
     int32_t section_number;
     double dots_factor;
     int32_t sun_setting;
+    int32_t pass_flags;  // annotation output: 1 no texts, 2 no strokes or fills
 };
 
 // The initial render flags from the view options.

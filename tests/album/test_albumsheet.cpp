@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "annotation/textparams.h"
+
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
 #include "album/sheetent.h"
@@ -117,7 +119,9 @@ TEST(SheetEntityCache, StaleExtentsAreComputedAndStayStale)
     str_set_copy(&text->text, u"M");
     double r[4];
     sheet_entity_extents_rect(&m, 1, 1, r);
-    EXPECT_DOUBLE_EQ(r[3] - r[1], 10);
+    // One line of the face at the em its height gives.
+    const FontMetrics fm = text_metrics_get(text->font, 0, 0);
+    EXPECT_NEAR(r[3] - r[1], 10 * fm.line_spacing / fm.typo_ascent, 1e-9);
     EXPECT_FALSE(text->extents_valid);
     sheet_entity_set_extents(&m, 1, 2, 5, 9, 1, 3);
     sheet_entity_extents_rect(&m, 1, 2, r);

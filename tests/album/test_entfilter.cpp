@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "annotation/textparams.h"
+
 #include "album/entfilter.h"
 #include "album/sheetentget.h"
 #include "album/albumtables.h"
@@ -138,7 +140,8 @@ TEST(SheetEntityGetters, TextElementsGetTheirBoxAsExtents)
     album_text_extents_store(&m);
     EXPECT_TRUE(text->extents_valid);
     EXPECT_GT(text->extents[2], text->extents[0]);
-    EXPECT_DOUBLE_EQ(text->extents[3] - text->extents[1], 10);
+    const FontMetrics fm = text_metrics_get(text->font, 0, 0);
+    EXPECT_NEAR(text->extents[3] - text->extents[1], 10 * fm.line_spacing / fm.typo_ascent, 1e-9);
     EXPECT_FALSE(empty->extents_valid);  // no text, no box
     model_free_all(&m);
 }

@@ -58,12 +58,14 @@ TEST_F(Helpers, MarkerEdgePenAndTextSlots)
     EXPECT_EQ(0, model_edge_has_pen20(&model, p, e));
 
     DimTextSlots slots{};
-    for (auto& s : slots.slots) s = {7, {1, 2, 3, 4}};
+    for (auto& s : slots.slots) s = {7, 0.5, {1, 2, 3, 4}};
     dim_text_slot_clear(&slots.slots[2]);
     EXPECT_EQ(0, slots.slots[2].key);
-    for (double v : slots.slots[2].box) EXPECT_EQ(0.0, v);
+    EXPECT_EQ(0.0, slots.slots[2].ratio);
+    for (double v : {slots.slots[2].box.x0, slots.slots[2].box.y0, slots.slots[2].box.x1, slots.slots[2].box.y1})
+        EXPECT_EQ(0.0, v);
     EXPECT_EQ(7, slots.slots[1].key);
-    EXPECT_EQ(4.0, slots.slots[3].box[3]);
+    EXPECT_EQ(4.0, slots.slots[3].box.y1);
 }
 
 TEST_F(Helpers, TextListCopyBetweenModels)

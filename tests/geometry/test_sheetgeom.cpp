@@ -11,6 +11,7 @@
 #include "album/albumsheet.h"
 #include "album/sheetgfx.h"
 #include "album/sheetlabel.h"
+#include "annotation/textextent.h"
 #include "annotation/texttab.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrreg.h"
@@ -189,8 +190,8 @@ TEST_F(SheetGeom, LabelItemWidthMeasuredOnceOnTheExpandedText)
     text_item(g, 2, u"fixed", 12.5);
     double box[8];
     const PlotTextPlace place{1, 0, 0, 0, 0};
-    const double measured = text_width_measure(u"AB1", nullptr, 2.5, 0.6, 0, 0);
-    ASSERT_NE(measured, text_width_measure(u"AB$PAGE", nullptr, 2.5, 0.6, 0, 0));
+    const double measured = text_run_width(u"AB1", nullptr, 2.5, 0.6, 0, 0);
+    ASSERT_NE(measured, text_run_width(u"AB$PAGE", nullptr, 2.5, 0.6, 0, 0));
     EXPECT_DOUBLE_EQ(geom_label_item_box(m, g, 1, box, place), measured);
     EXPECT_DOUBLE_EQ(sheet_text_fields(&g->texts[1]).block_width, measured);
     ASSERT_EQ(str_set_copy(&g->texts[1].text, u"a much longer text"), 0);

@@ -11,7 +11,10 @@
 #include "geometry/oglrect.h"
 #include "geometry/oglview.h"
 #include "ogl2/ogldisprec.h"
+#include "ogl2/oglcanvas.h"
 #include "ogl2/oglsink.h"
+
+#include <cairo.h>
 #include "support/evlogring.h"
 
 #include "scenegl.h"
@@ -94,9 +97,10 @@ TEST_F(OglExtras, GlSinkDraws)
     s->table->set_pen(s, 1);
     s->table->move_to(s, 4, 9);
     s->table->line_to(s, 60, 9);
-    const double square[8] = {20, 30, 40, 30, 40, 50, 20, 50};
-    const int order[4] = {0, 1, 2, 3};
-    s->table->polygon(s, 4, order, square);
+    TriangleFill fill{};
+    fill.pen = 1;
+    s->table->triangle(s, 20, 30, 40, 30, 40, 50, &fill);
+    s->table->triangle(s, 20, 30, 40, 50, 20, 50, &fill);
     sink_gl_free(&sink);
     std::vector<uint8_t> px(32 * 32 * 4);
     glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -109,3 +113,64 @@ TEST_F(OglExtras, GlSinkDraws)
 }
 
 } // namespace
+
+// Pass flag 2 drops strokes and keeps texts, flag 1 the reverse.
+TEST_F(OglExtras, GlSinkPassFlags)
+{
+    scenegl::fixed_pens_setup(model());
+    ViewRect rect{0, 0, 32, 32, 1.0};
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_set(&vt, VT_ORTHO, 0, 64, 0, 64, -1, 1);
+    for (int flags : {0, 1, 2}) {
+        TestFbo fbo(32, 32);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        OverlayCanvas canvas;
+        ogl2_canvas_create(&canvas, 32, 32);
+        ogl2_canvas_clip_region(&canvas, 0, 0, 32, 32);
+        DisplayRecord display{};
+        display.pen_scale = 1;
+        display.pass_flags = flags;
+        GlDrawSink sink;
+        ASSERT_EQ(sink_gl_init(model(), &sink, display, &canvas, rect, vt), 0);
+        DrawSink* s = &sink.base;
+        s->table->set_pen(s, 1);
+        s->table->move_to(s, 4, 9);
+        s->table->line_to(s, 60, 9);
+        TextDrawParams p{};
+        p.text = u"MM";
+        p.anchor_kind = 1;
+        p.face = u"DejaVu Sans";
+        p.height = 20;
+        p.pen = 1;
+        s->table->text(s, 4, 30, &p, nullptr);
+        sink_gl_free(&sink);
+        std::vector<uint8_t> px(32 * 32 * 4);
+        glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const bool line = px[size_t(4 * 32 + 16) * 4 + 3] != 0;
+        cairo_surface_flush(canvas.surface);
+        const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
+        int inked = 0;
+        for (int i = 0; i < cairo_image_surface_get_stride(canvas.surface) * 32; i += 4) inked += data[i + 3] != 0;
+        EXPECT_EQ(line, flags != 2) << "flags " << flags;
+        EXPECT_EQ(inked > 0, flags != 1) << "flags " << flags;
+        ogl2_canvas_free(&canvas);
+    }
+    scenegl::fixed_pens_free();
+}
+
+TEST(GlSink, LineWidthsAreWholePixels)
+{
+    GlDrawSink sink{};
+    sink.base.table = sink_gl_table();
+    DrawSink* s = &sink.base;
+    const struct { double width; float pixels; } rows[] = {{0.7, 1}, {3.9, 3}, {-2, 1}, {12, 12}};
+    for (const auto& r : rows) {
+        s->table->set_line_width(s, r.width);
+        EXPECT_EQ(sink.batch.line_width, r.pixels) << r.width;
+    }
+    EXPECT_FALSE(s->table->polygon) << "callers fill polygons as triangles";
+    s->table->set_pen(s, 180);
+    EXPECT_EQ(sink.batch.pen, 0) << "pens above 179 are ignored";
+}

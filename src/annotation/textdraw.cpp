@@ -1,0 +1,226 @@
+// Runs and blocks on a cairo context: culled by their cached box, placed by two
+// matrices (anchor and turn, then stretch and offset), filled glyph by glyph from the
+// face's unhinted outlines.
+#include "annotation/textdraw.h"
+
+#include "annotation/textlines.h"
+#include "core/mathdeg.h"
+#include "platform/fontface.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Cairo path of a glyph outline: design units (y up) to layout pixels (y down).
+struct OutlinePen {
+    cairo_t* cr;
+    double x, y, scale;  // origin on the baseline, pixels per design unit
+    double last_x, last_y;
+};
+
+void pen_point(OutlinePen* p, double gx, double gy, double* x, double* y)
+{
+    *x = p->x + gx * p->scale;
+    *y = p->y - gy * p->scale;
+}
+
+void outline_move(void* u, double x, double y)
+{
+    auto* p = static_cast<OutlinePen*>(u);
+    pen_point(p, x, y, &p->last_x, &p->last_y);
+    cairo_move_to(p->cr, p->last_x, p->last_y);
+}
+
+void outline_line(void* u, double x, double y)
+{
+    auto* p = static_cast<OutlinePen*>(u);
+    pen_point(p, x, y, &p->last_x, &p->last_y);
+    cairo_line_to(p->cr, p->last_x, p->last_y);
+}
+
+void outline_cubic(void* u, double c1x, double c1y, double c2x, double c2y, double x, double y)
+{
+    auto* p = static_cast<OutlinePen*>(u);
+    double a[2], b[2];
+    pen_point(p, c1x, c1y, &a[0], &a[1]);
+    pen_point(p, c2x, c2y, &b[0], &b[1]);
+    pen_point(p, x, y, &p->last_x, &p->last_y);
+    cairo_curve_to(p->cr, a[0], a[1], b[0], b[1], p->last_x, p->last_y);
+}
+
+// A quadratic segment is the cubic with its control points two thirds of the way.
+void outline_conic(void* u, double cx, double cy, double x, double y)
+{
+    auto* p = static_cast<OutlinePen*>(u);
+    double c[2], e[2];
+    pen_point(p, cx, cy, &c[0], &c[1]);
+    pen_point(p, x, y, &e[0], &e[1]);
+    cairo_curve_to(p->cr, p->last_x + 2.0 / 3 * (c[0] - p->last_x), p->last_y + 2.0 / 3 * (c[1] - p->last_y),
+                   e[0] + 2.0 / 3 * (c[0] - e[0]), e[1] + 2.0 / 3 * (c[1] - e[1]), e[0], e[1]);
+    p->last_x = e[0], p->last_y = e[1];
+}
+
+const FontOutlineSink kOutlineSink{outline_move, outline_line, outline_conic, outline_cubic};
+
+// Adds the glyphs of every placed line to the path; em in pixels.
+void lines_path(cairo_t* cr, const TextLines& t, const char16_t* text, int length, double em)
+{
+    const double upem = font_face_tables(t.face)->units_per_em;
+    if (!(upem > 0)) return;
+    OutlinePen pen{cr, 0, 0, em / upem, 0, 0};
+    FontShapeResult shaped{};
+    for (int i = 0; i < t.count; ++i) {
+        const TextLine& l = t.lines[i];
+        if (l.length == 0 || font_shape(&shaped, t.face, text, length, l.start, l.length) < 0) continue;
+        // Right-to-left glyphs come first-character first and run leftwards.
+        double x = shaped.rtl ? (l.x + l.width) * em : l.x * em;
+        const double baseline = (l.top + t.metrics.text_ascent) * em;
+        for (int g = 0; g < shaped.count; ++g) {
+            const FontShapedGlyph& s = shaped.glyphs[g];
+            if (shaped.rtl) x -= s.advance * pen.scale;
+            pen.x = x + s.x_offset * pen.scale;
+            pen.y = baseline - s.y_offset * pen.scale;
+            font_glyph_outline(t.face, s.glyph, &kOutlineSink, &pen);
+            if (!shaped.rtl) x += s.advance * pen.scale;
+        }
+    }
+    font_shape_result_free(&shaped);
+}
+
+// True when the corners lie wholly outside the visible box.
+bool outside(const double* c, const TextTransform* t)
+{
+    double lo[2] = {c[0], c[1]}, hi[2] = {c[0], c[1]};
+    for (int k = 1; k < 4; ++k)
+        for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], c[2 * k + a]), hi[a] = std::max(hi[a], c[2 * k + a]);
+    return lo[0] > t->visible[2] || lo[1] > t->visible[3] || hi[0] < t->visible[0] || hi[1] < t->visible[1];
+}
+
+void set_colour(cairo_t* cr, const PenColorFn* colours, int pen)
+{
+    double rgb[3] = {0, 0, 0};
+    if (colours && colours->color) colours->color(pen, &rgb[0], &rgb[1], &rgb[2], colours->user);
+    for (double& v : rgb) v = std::clamp(std::floor(v * 255 + 0.5), 0.0, 255.0) / 255;
+    cairo_set_source_rgba(cr, rgb[0], rgb[1], rgb[2], 1.0);
+}
+
+// The anchor's matrix: turn (or axes) about the anchor placed in device pixels.
+cairo_matrix_t anchor_matrix(const TextTransform* t, double x, double y, double c, double s)
+{
+    cairo_matrix_t a;
+    cairo_matrix_init(&a, c, -s, s, c, t->pixels_per_unit * (x + t->offset_x),
+                      -t->pixels_per_unit * (y + t->offset_y));
+    return a;
+}
+
+void bounds_of(const double box[4], double em, const cairo_matrix_t& ab, int* bounds)
+{
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    const double xs[2] = {box[0] * em, box[2] * em}, ys[2] = {box[1] * em, box[3] * em};
+    for (double px : xs)
+        for (double py : ys) {
+            double dx = px, dy = py;
+            cairo_matrix_transform_point(&ab, &dx, &dy);
+            lo[0] = std::min(lo[0], dx), hi[0] = std::max(hi[0], dx);
+            lo[1] = std::min(lo[1], -dy), hi[1] = std::max(hi[1], -dy);
+        }
+    bounds[0] = int(std::floor(lo[0])), bounds[1] = int(std::floor(lo[1]));
+    bounds[2] = int(std::ceil(hi[0])), bounds[3] = int(std::ceil(hi[1]));
+}
+
+struct Placement {
+    const char16_t* text;
+    const char16_t* face;
+    int bold, italic, anchor;
+    double em_px;      // em size in pixels
+    double square;     // blocks: the square in ems; 0 for runs
+    cairo_matrix_t a;  // anchor and turn
+    cairo_matrix_t b;  // stretch and offset
+};
+
+// Lays out, fills and optionally bounds one text; 1 drawn, 0 when nothing could be.
+int draw_placed(TextGraphics* g, const Placement& pl, const PenColorFn* colours, int pen, int* bounds)
+{
+    FontFace* face = nullptr;
+    FontMetrics m{};
+    if (!(pl.em_px > 0) || !std::isfinite(pl.em_px) || text_face_find(pl.face, pl.bold, pl.italic, &face, &m) < 0)
+        return 0;
+    TextLines lines;
+    if (text_lines_build(&lines, pl.text, face, m, pl.square) < 0) {
+        text_lines_free(&lines);
+        return 0;
+    }
+    double box[4];
+    text_lines_place(&lines, pl.anchor, pl.square, box);
+    cairo_t* cr = g->cr;
+    cairo_save(cr);
+    cairo_transform(cr, &pl.a);
+    cairo_transform(cr, &pl.b);
+    set_colour(cr, colours, pen);
+    cairo_new_path(cr);
+    int length = 0;
+    while (pl.text[length]) ++length;
+    lines_path(cr, lines, pl.text, length, pl.em_px);
+    cairo_fill(cr);
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) g->status = int(cairo_status(cr));
+    cairo_restore(cr);
+    if (bounds) {
+        cairo_matrix_t ab;
+        cairo_matrix_multiply(&ab, &pl.b, &pl.a);  // b first, then a
+        bounds_of(box, pl.em_px, ab, bounds);
+    }
+    text_lines_free(&lines);
+    return 1;
+}
+
+}  // namespace
+
+int text_draw_gdiplus(TextGraphics* g, const TextTransform* t, double x, double y, const TextDrawParams* p,
+                      const PenColorFn* colours, TextExtentCache* cache, int* bounds)
+{
+    if (!g || !g->cr || p->pen == 0 || !p->text || !p->text[0]) return 0;
+    if (cache) {
+        TextExtent box;
+        double corners[8];
+        text_run_extent_cached(p, &box, cache);
+        text_run_corners(corners, t->pixels_per_text_unit / t->pixels_per_unit, x + t->offset_x, y + t->offset_y,
+                         &box, p);
+        if (outside(corners, t)) return 0;
+    }
+    const FontMetrics m = text_metrics_get(p->face, p->bold, p->italic);
+    Placement pl{p->text, p->face, p->bold, p->italic, p->anchor_kind,
+                 double(float(text_em_size(p->font_size, p->height, m) * t->pixels_per_text_unit)), 0, {}, {}};
+    if (p->axes_explicit) {
+        cairo_matrix_init(&pl.a, p->x_axis[0], -p->x_axis[1], p->y_axis[0], -p->y_axis[1],
+                          t->pixels_per_unit * (x + t->offset_x), -t->pixels_per_unit * (y + t->offset_y));
+    } else {
+        pl.a = anchor_matrix(t, x, y, math_cos_deg(p->angle), math_sin_deg(p->angle));
+    }
+    const double s2 = t->pixels_per_text_unit;
+    cairo_matrix_init(&pl.b, text_width_stretch(p->width_value, m), 0, 0, 1, s2 * p->offset_x, -s2 * p->offset_y);
+    return draw_placed(g, pl, colours, p->pen, bounds);
+}
+
+int text_draw_record(TextGraphics* g, const TextTransform* t, double x, double y, const TextBlockParams* p,
+                     const PenColorFn* colours, TextExtentCache* cache)
+{
+    if (!g || !g->cr || p->pen == 0 || !p->text || !p->text[0]) return 0;
+    if (cache) {
+        TextExtent box;
+        double corners[8];
+        text_block_extent_cached(p, &box, cache);
+        text_block_corners(corners, t->pixels_per_text_unit / t->pixels_per_unit, x + t->offset_x,
+                           y + t->offset_y, &box, p->angle);
+        if (outside(corners, t)) return 0;
+    }
+    const FontMetrics m = text_metrics_get(p->face, p->bold, p->italic);
+    const double em = m.typo_ascent > 0 ? p->height / m.typo_ascent : 0;
+    Placement pl{p->text, p->face, p->bold, p->italic, p->anchor_kind, em * t->pixels_per_text_unit,
+                 text_block_square(p, m), {}, {}};
+    pl.a = anchor_matrix(t, x, y, math_cos_deg(p->angle), math_sin_deg(p->angle));
+    cairo_matrix_init(&pl.b, text_width_stretch(p->width_value, m), 0, 0, 1, 0, 0);
+    return draw_placed(g, pl, colours, p->pen, nullptr);
+}
