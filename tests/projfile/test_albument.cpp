@@ -398,10 +398,10 @@ TEST(AlbumFurther, ListTableColumnsFollowTheirList)
         return v;
     };
     auto add_list = [&](int id, std::vector<std::pair<int, double>> columns) {
-        const int list = plist_append(m);
+        const int list = plist_add(m);
         plist_set_id(m, list, id);
         for (auto [column_id, width] : columns) {
-            const int c = plist_column_append(m, list);
+            const int c = plist_column_add(m, list);
             plist_column_set_id(m, list, c, column_id);
             plist_column_set_width(m, list, c, width);
         }
