@@ -437,6 +437,21 @@ TEST(AlbumFurther, ListTableColumnsFollowTheirList)
     EXPECT_EQ(entries(), (Entries{{3, 30}, {4, 40}, {9, 90}}));
 
     EXPECT_EQ(sheet_list_table_sync_columns(m, 1, 9, 1, &changed), -8003);
+
+    // Fallbacks to the list: pens, font height, and the widths asked of another list.
+    const int seven = plist_index_by_id(m, 7), eight = plist_index_by_id(m, 8);
+    plist_set_pen2(m, seven, 12);
+    t.settings[1] = -1;
+    EXPECT_EQ(sheet_list_table_pen1(m, seven, 1, 2), 12);
+    t.settings[1] = 0;
+    EXPECT_EQ(sheet_list_table_pen1(m, seven, 1, 2), 0);
+    EXPECT_EQ(sheet_list_table_pen1(m, 99, 1, 2), -2);
+    EXPECT_EQ(sheet_list_table_column_width(m, 1, 2, eight, 1), -2.0);
+    EXPECT_EQ(sheet_list_table_column_width(m, 1, 2, seven, 2), 40);
+    t.font_height = 0;
+    plist_set_font_ascent(m, seven, 3.5);
+    EXPECT_EQ(sheet_list_table_font_height(m, seven, 1, 2), 3.5);
+    EXPECT_EQ(sheet_list_table_font_height(m, 99, 1, 2), -2.0);
 }
 
 TEST(AlbumFurther, PlotDimensionColumns)
