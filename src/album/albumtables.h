@@ -17,7 +17,6 @@ struct AlbumTables {
     int32_t plist_count;
     int32_t plist_capacity;
     PartsList* plists;  // owned, 1-based
-    int32_t plist_next_id;
     int32_t plist_current_id;
 };
 

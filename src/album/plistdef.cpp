@@ -8,6 +8,7 @@
 #include "album/plisteval.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "model/entityids.h"
 #include "model/model.h"
 #include "model/options.h"
 
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kBad = -2;
+constexpr int kPlistKind = 19;
 
 AlbumTables& tab(ProjectModel* model) { return model->album; }
 
@@ -111,7 +113,8 @@ int plist_add(ProjectModel* model)
     if (const int rc = plist_reserve(model, int64_t(t.plist_count) + 1); rc < 0) return rc;
     PartsList& l = t.plists[++t.plist_count];
     l = PartsList{};
-    l.id = ++t.plist_next_id;
+    l.id = model_entity_last_id(model, kPlistKind) + 1;
+    model_entity_last_id_set(model, kPlistKind, l.id);
     return t.plist_count;
 }
 
@@ -153,7 +156,8 @@ void plist_free_all(ProjectModel* model)
     for (int a = 1; a <= t.plist_count; ++a) plist_free(&t.plists[a]);
     mem_heap_free(t.plists);
     t.plists = nullptr;
-    t.plist_count = t.plist_capacity = t.plist_next_id = t.plist_current_id = 0;
+    t.plist_count = t.plist_capacity = t.plist_current_id = 0;
+    model_entity_last_id_set(model, kPlistKind, 0);
 }
 
 PartsList* plist_get(ProjectModel* model, int a)
@@ -182,8 +186,9 @@ int plist_set_id(ProjectModel* model, int a, int id)
     return 0;
 }
 
-void plist_set_next_id(ProjectModel* model, int value) { tab(model).plist_next_id = value; }
-int plist_next_id(ProjectModel* model) { return tab(model).plist_next_id; }
+// The list counter is the model's id counter of the kind.
+void plist_set_next_id(ProjectModel* model, int value) { model_entity_last_id_set(model, kPlistKind, value); }
+int plist_next_id(ProjectModel* model) { return model_entity_last_id(model, kPlistKind); }
 void plist_set_current_id(ProjectModel* model, int id) { tab(model).plist_current_id = id; }
 int plist_current_id(ProjectModel* model) { return tab(model).plist_current_id; }
 
