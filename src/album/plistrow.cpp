@@ -123,17 +123,18 @@ int assign(ProjectModel* model, PartsList* list, PartsListRow* row, int budget)
     row->flags |= PLIST_ROW_MARK;
     for (int steps = 0; g != 0 && budget > 0; ++steps) {
         const int gi = model_entity_index_from_id(model, PLIST_KIND_GROUP, g);
-        if (gi < 1 || steps > model->groups.count) {
-            found = gi < 1 ? found : nullptr;
-            break;
-        }
+        if (gi < 1 || steps > model->groups.count) break;
         PartsListRow* grow = group_row_for(model, list, g, row, budget, &rc);
         if (!grow) {
             found = nullptr;
             break;
         }
-        found = grow;
-        if ((list->flags & PLIST_HIERARCHICAL) || !(grow->flags & PLIST_ROW_OPEN)) break;
+        // A flat list dissolves open groups: their objects go to the nearest closed group
+        // above them, or to the totals row when there is none.
+        if ((list->flags & PLIST_HIERARCHICAL) || !(grow->flags & PLIST_ROW_OPEN)) {
+            found = grow;
+            break;
+        }
         g = model_owner_group_get(model, PLIST_KIND_GROUP, gi);
     }
     row->flags &= ~PLIST_ROW_MARK;

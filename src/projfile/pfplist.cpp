@@ -126,6 +126,8 @@ int projfile_read_parts_lists(FILE* stream, ProjectModel* model, ProjFileReader*
     for (int i = 0; i < L; ++i) {
         const int list = first + i;
         plist_set_id(model, list, ids[size_t(i)]);
+        // The counter never stays below an id given out, or the id would dangle.
+        if (ids[size_t(i)] > plist_next_id(model)) plist_set_next_id(model, ids[size_t(i)]);
         plist_set_name(model, list, names[size_t(i)].c_str());
         plist_set_flags(model, list, flags[size_t(i)]);
         plist_set_text1(model, list, heads[size_t(i)].c_str());

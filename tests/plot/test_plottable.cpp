@@ -5,11 +5,15 @@
 #include "plot/plotelem.h"
 #include "plot/plottable.h"
 #include "support/albumfix.h"
+#include "blockfile/bfcontainer.h"
+#include "support/loadfix.h"
 #include "support/plotrec.h"
+#include "support/projscene.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,24 +89,42 @@ TEST(PlotTable, APageThatStopsStoresWhereTheNextStarts)
     EXPECT_EQ(once.context()->overflow, 0);
 }
 
-// Draws page after page as a print job does; the line numbers drawn, in order.
-std::vector<int> print_all(TableScene& s, int max_pages)
-{
-    PlotRecorder r(s.m);
+// The texts drawn page after page as a print job draws them, by column: runs left of
+// x_split (line numbers) and right of it.
+struct Printed {
     std::vector<int> lines;
+    std::vector<std::u16string> names;
+};
+
+Printed print_all(ProjectModel* m, int sheet, const SheetEntity* e, int max_pages)
+{
+    PlotRecorder r(m);
+    Printed out;
     PlotContext* c = r.context();
+    const double split = e->pos[0] + 20 * 40;  // the first column is 20 mm wide
     for (int page = 0; page < max_pages; ++page) {
         c->overflow = 0;
         r.calls.clear();
-        plot_draw_list_table(c, 1, 1);
+        plot_draw_list_table(c, sheet, 1);
+        bool title = true;
         for (const auto& call : r.at(26)) {
-            const double x = call.args[0];
-            if (x < s.e->pos[0] + 20 * 40 && !call.text.empty() && call.text[0] >= u'0' && call.text[0] <= u'9')
-                lines.push_back(std::stoi(std::string(call.text.begin(), call.text.end())));
+            if (title) {  // the title line opens every page
+                title = false;
+                continue;
+            }
+            if (call.args[0] < split) out.lines.push_back(std::stoi(std::string(call.text.begin(), call.text.end())));
+            else out.names.push_back(call.text);
         }
         if (!c->overflow) break;
     }
-    return lines;
+    return out;
+}
+
+std::vector<int> one_to(int n)
+{
+    std::vector<int> v;
+    for (int i = 1; i <= n; ++i) v.push_back(i);
+    return v;
 }
 
 TEST(PlotTable, PagesShowEveryRowOnce)
@@ -110,14 +132,41 @@ TEST(PlotTable, PagesShowEveryRowOnce)
     const struct {
         const char* what;
         double max_height;
-    } rows[] = {{"ten rows a page", 10 * kRow + 1}, {"lower than one row", kRow / 2}};
+    } rows[] = {{"ten rows a page", 11 * kRow + 1}, {"lower than one row", kRow / 2}};
     for (const auto& r : rows) {
         TableScene s(23, r.max_height);
-        const std::vector<int> lines = print_all(s, 100);
-        std::vector<int> want;
-        for (int i = 1; i <= 23; ++i) want.push_back(i);
-        EXPECT_EQ(lines, want) << r.what;
+        EXPECT_EQ(print_all(s.m, 1, s.e, 100).lines, one_to(23)) << r.what;
     }
+}
+
+TEST(PlotTable, KitchenBoardsOverPages)
+{
+    PlistModel m;
+    ASSERT_EQ(pf_load(m, projscene_kitchen().writer()), 0);
+    // Open cabinets: a flat list then shows every board on its own line.
+    for (int g = 1; g <= m->groups.count; ++g) group_flag_bits_set(m, g, group_flag_bits_get(m, g) & ~1);
+    const int list = m.list({{50, 7, 0, -1, 0}, {3, 0, 0, 0, 1}});
+    plist_column_set_title1(m, list, 2, u"Name");
+    const int sheet = sheet_count(m) + 1;
+    SheetEntity* e = album_fix_entity(m, sheet, 1, -25);
+    ASSERT_NE(e, nullptr);
+    e->list_table.plist_id = plist_id(m, list);
+    e->list_table.max_height = 11 * kRow + 1;  // the title line and ten rows
+    e->list_table.font_height = 2;
+    e->list_table.anchor = 3;
+    e->pos[0] = 1000;
+    e->pos[1] = 8000;
+    plist_tables_apply_defaults(m, sheet);
+
+    std::set<std::u16string> want;
+    for (int p = 1; p <= m->parts.count; ++p)
+        if (plist_part_listable(m, p, 0, 0) && plist_row_passes_filter(m, list, 4, attr_part_pid_get(m, p)))
+            if (attr_part_name_get(m, p)[0]) want.insert(attr_part_name_get(m, p));
+    ASSERT_GT(want.size(), 10u);  // more than one page
+    const Printed printed = print_all(m, sheet, e, 100);
+    ASSERT_GT(printed.lines.size(), 10u);
+    EXPECT_EQ(printed.lines, one_to(int(printed.lines.size())));
+    EXPECT_EQ(std::set<std::u16string>(printed.names.begin(), printed.names.end()), want);
 }
 
 TEST(PlotTable, AnchorsPlaceTableAndFrameAlike)
