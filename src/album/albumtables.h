@@ -5,6 +5,7 @@
 struct ProjectModel;
 
 struct AlbumSheet;
+struct PartsList;
 
 struct AlbumTables {
     int32_t sheet_count;
@@ -14,6 +15,9 @@ struct AlbumTables {
     int32_t last_entity_id;
     int32_t current_sheet_id;
     int32_t plist_count;
+    int32_t plist_capacity;
+    PartsList* plists;  // owned, 1-based
+    int32_t plist_current_id;
 };
 
 // Deletes all sheets and frees the sheet array.

@@ -4,8 +4,38 @@
 
 struct ProjectModel;
 
+// Getters answer 0 (the anchor 1, the face an empty text) for a missing entity.
 int sheet_list_table_plist_id(ProjectModel* model, int sheet, int entity);
-int sheet_list_table_anchor(ProjectModel* model, int sheet, int entity);  // 1 when missing
+double sheet_list_table_max_height(ProjectModel* model, int sheet, int entity);
+int sheet_list_table_anchor(ProjectModel* model, int sheet, int entity);
+int sheet_list_table_setting10(ProjectModel* model, int sheet, int entity);
+double sheet_list_table_font_height_raw(ProjectModel* model, int sheet, int entity);
+const char16_t* sheet_list_table_font_face(ProjectModel* model, int sheet, int entity);
+
+// With the list's own values as fallbacks (list index first; -2 or -2.0 for a bad list).
+int sheet_list_table_pen0(ProjectModel* model, int list, int sheet, int entity);
+int sheet_list_table_pen1(ProjectModel* model, int list, int sheet, int entity);  // list pen 2
+int sheet_list_table_pen2(ProjectModel* model, int list, int sheet, int entity);  // list pen 4
+int sheet_list_table_pen3(ProjectModel* model, int list, int sheet, int entity);  // list pen 3
+// The stored height above 2^-20, else the list's font ascent.
+double sheet_list_table_font_height(ProjectModel* model, int list, int sheet, int entity);
+// The entity's face, else the list's, else the screen font.
+const char16_t* sheet_list_table_font(ProjectModel* model, int list, int sheet, int entity);
+// Width of the list's column c in this table: 0 for a missing entity or entry, -2.0 when
+// the entity shows another list.
+double sheet_list_table_column_width(ProjectModel* model, int sheet, int entity, int list, int c);
+
+void sheet_list_table_set_plist_id(ProjectModel* model, int sheet, int entity, int id);
+void sheet_list_table_set_max_height(ProjectModel* model, int sheet, int entity, double value);
+void sheet_list_table_set_anchor(ProjectModel* model, int sheet, int entity, int value);
+void sheet_list_table_set_setting10(ProjectModel* model, int sheet, int entity, int value);
+void sheet_list_table_set_pen0(ProjectModel* model, int sheet, int entity, int value);
+void sheet_list_table_set_font_height(ProjectModel* model, int sheet, int entity, double value);
+// At most 31 units; null gives an empty face.
+void sheet_list_table_set_font_face(ProjectModel* model, int sheet, int entity, const char16_t* face);
+// Entry 1..count; nothing outside.
+void sheet_list_table_set_column_id(ProjectModel* model, int sheet, int entity, int entry, int id);
+void sheet_list_table_set_column_width(ProjectModel* model, int sheet, int entity, int entry, double width);
 // Setting 0..10; the text pens (0 and 6) answer 1 for values of 0 or less.
 int sheet_list_table_setting(ProjectModel* model, int sheet, int entity, int index);
 int sheet_list_table_column_count(ProjectModel* model, int sheet, int entity);

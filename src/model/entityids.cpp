@@ -1,6 +1,7 @@
 #include "model/entityids.h"
 
 #include "album/albumsheet.h"
+#include "album/plistdef.h"
 #include "album/sheetent.h"
 #include "annotation/anntables.h"
 #include "appearance/apptables.h"
@@ -101,6 +102,7 @@ int model_entity_count(ProjectModel* model, int kind)
     case 5: return model->annotation.texts ? model->annotation.text_count : 0;
     case 6: return model->groups.count;
     case 17: return model_ngo_count(model);
+    case 19: return plist_count(model);
     case 21: return attr_def_count(model);
     case 28: return model->appearance.materials.count;
     case 30: return model_world_count(model);
@@ -145,6 +147,7 @@ int model_entity_id_from_index(ProjectModel* model, int kind, int index)
     case 5: return in(index, model_entity_count(model, 5)) ? model->annotation.texts[index].id : 0;
     case 6: return group_id_from_index(model, index);
     case 17: return model_ngo_id_from_index(model, index);
+    case 19: return plist_id(model, index);
     case 21: return attr_def_id_get(model, index);
     case 28: return in(index, model->appearance.materials.count) ? mat_id_get(model, index) : 0;
     case 30: return model_world_id(model, index);
@@ -182,6 +185,7 @@ int model_entity_index_from_id(ProjectModel* model, int kind, int id)
     case 5: return text_index_of_id(model, id);
     case 6: return group_index_from_id(model, id);
     case 17: return model_ngo_index_from_id(model, id);
+    case 19: return id ? plist_index_by_id(model, id) : 0;
     case 21: return id ? attr_def_index_of_own_id(model, id) : 0;
     case 28: return id ? mat_find_by_id(model, id) : 0;
     case 30: return model_world_index_by_id(model, id);
@@ -249,6 +253,7 @@ int model_entity_id_set(ProjectModel* model, int kind, int index, int id)
         return 0;
     case 6: return group_id_set_raw(model, index, id);
     case 17: return model_ngo_id_set_raw(model, index, id);
+    case 19: return plist_set_id(model, index, id);
     case 21: attr_def_id_set(model, index, id); return 0;
     case 28:
         if (in(index, model->appearance.materials.count)) mat_id_set(model, index, id);

@@ -278,23 +278,39 @@ const char16_t* fmt_int_grouped(ProjectModel* model, int32_t value, char16_t* ou
     return out;
 }
 
+namespace {
+
+// The folding of natural order: full-width forms to ASCII, hiragana to katakana, then
+// ASCII and Latin-1 capitals to small letters. Small tables, no locale.
+char16_t natural_fold(char16_t c)
+{
+    if (c >= 0xFF01 && c <= 0xFF5E) c = char16_t(c - 0xFF01 + 0x21);
+    else if (c == 0x3000) c = u' ';
+    else if (c >= 0x3041 && c <= 0x3096) c = char16_t(c + 0x60);
+    if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
+    return c;
+}
+
+bool natural_digit(char16_t c) { return natural_fold(c) >= u'0' && natural_fold(c) <= u'9'; }
+
+}  // namespace
+
 int fmt_compare_natural(const char16_t* a, const char16_t* b)
 {
-    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     while (*a && *b) {
-        if (digit(*a) && digit(*b)) {
-            while (*a == u'0' && digit(a[1])) ++a;
-            while (*b == u'0' && digit(b[1])) ++b;
+        if (natural_digit(*a) && natural_digit(*b)) {
+            while (natural_fold(*a) == u'0' && natural_digit(a[1])) ++a;
+            while (natural_fold(*b) == u'0' && natural_digit(b[1])) ++b;
             const char16_t *ea = a, *eb = b;
-            while (digit(*ea)) ++ea;
-            while (digit(*eb)) ++eb;
+            while (natural_digit(*ea)) ++ea;
+            while (natural_digit(*eb)) ++eb;
             if (ea - a != eb - b) return ea - a < eb - b ? -1 : 1;
             for (; a < ea; ++a, ++b)
-                if (*a != *b) return *a < *b ? -1 : 1;
+                if (natural_fold(*a) != natural_fold(*b)) return natural_fold(*a) < natural_fold(*b) ? -1 : 1;
             continue;
         }
-        char16_t x = lower(*a), y = lower(*b);
+        const char16_t x = natural_fold(*a), y = natural_fold(*b);
         if (x != y) return x < y ? -1 : 1;
         ++a;
         ++b;

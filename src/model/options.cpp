@@ -308,6 +308,8 @@ int opt_window_bottom_get(ProjectModel* model) { return model->options.window_re
 int opt_window_show_state_get(ProjectModel*) { return 0; }
 int opt_tooltips_off_get(ProjectModel*) { return 0; }
 const char16_t* opt_screen_font_name_get(ProjectModel* model) { return model->options.screen_font_name; }
+int opt_current_plist_get(ProjectModel* model) { return model->options.current_plist_id; }
+void opt_current_plist_set(ProjectModel* model, int id) { model->options.current_plist_id = id; }
 void opt_screen_font_name_set(ProjectModel* model, const char16_t* name) { str_copy_bounded(model->options.screen_font_name, name, 256); }
 const char16_t* opt_plot_sheet_font_name_get(ProjectModel* model) { return model->options.plot_sheet_font_name; }
 

@@ -275,6 +275,7 @@ struct OptionFields {
     int32_t import_segment_extra;    // 1..1000
     double camera_distance_factor;   // 1.0 unless above tolerance
     int32_t background_item;      // current item of the project's background data
+    int32_t current_plist_id;     // id of the parts list last made current
     double background_factor;
     int32_t window_rect[4];
     char16_t screen_font_name[256];
@@ -410,6 +411,8 @@ int opt_window_bottom_get(ProjectModel* model);
 int opt_window_show_state_get(ProjectModel* model);
 int opt_tooltips_off_get(ProjectModel* model);
 const char16_t* opt_screen_font_name_get(ProjectModel* model);
+int opt_current_plist_get(ProjectModel* model);
+void opt_current_plist_set(ProjectModel* model, int id);
 void opt_screen_font_name_set(ProjectModel* model, const char16_t* name);
 const char16_t* opt_plot_sheet_font_name_get(ProjectModel* model);
 void opt_plot_sheet_font_name_set(ProjectModel* model, const char16_t* name);

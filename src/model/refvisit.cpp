@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "album/plistdef.h"
 #include "album/sheetent.h"
 #include "annotation/anntables.h"
 #include "annotation/secttab.h"
@@ -282,6 +283,7 @@ void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVi
     case 7: dim_refs_visit(model, index, 0, fn, user); break;
     case 16: case 22: refpoint_id(model, kind, owner, index, fn, user); break;
     case 17: ngo_refs(model, index, fn, user); break;
+    case 19: plist_refs_visit(model, index, fn, user); break;
     case 25: break;
     case 26: sheet_entity_refs_visit(model, index, owner, fn, user); break;
     case 27: sect_refs_visit(model, index, fn, user); break;
@@ -333,6 +335,7 @@ void model_global_refs_visit(ProjectModel* model, RefVisitFn fn, void* user)
     model->curve_pair.first = fn(model, 4, model->curve_pair.first, 0, user);
     model->curve_pair.second = fn(model, 4, model->curve_pair.second, 0, user);
     foop_refs_visit(model, fn, user);
+    if (const int list = plist_current_id(model)) plist_set_current_id(model, fn(model, 19, list, 0, user));
     BackgroundSettings& bg = model->appearance.scene.background;
     bg.image = fn(model, 33, bg.image, 0, user);
     bg.replace_image = fn(model, 33, bg.replace_image, 0, user);

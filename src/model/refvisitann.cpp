@@ -8,6 +8,7 @@
 #include "album/sheetkind.h"
 #include "album/sheetlabel.h"
 #include "album/entfilter.h"
+#include "album/plistdef.h"
 #include "album/sheetlist.h"
 #include "annotation/dimtab.h"
 #include "annotation/secttab.h"
@@ -133,6 +134,11 @@ void sheet_entity_refs_visit(ProjectModel* model, int entity, int sheet, RefVisi
             if (v != id && v != 0) sheet_label_set_target_id(model, sheet, entity, v);
         }
     }
+}
+
+void plist_refs_visit(ProjectModel* model, int list, RefVisitFn fn, void* user)
+{
+    if (PartsList* l = plist_get(model, list)) entity_refs_visit(model, fn, user, &l->objects);
 }
 
 int model_refs_visit_count(ProjectModel* model, int kind)

@@ -85,7 +85,7 @@ int projfile_read_parts_lists(FILE* stream, ProjectModel* model, ProjFileReader*
     if (!b.holds(BLK_SL_LISTE_PID, L)) return -1;
     const int first = plist_count(model) + 1;
     for (int i = 0; i < L; ++i)
-        if (plist_append(model) < 0) return lists_drop(model, first, plist_count(model));
+        if (plist_add(model) < 0) return lists_drop(model, first, plist_count(model));
     const int last = first + L - 1;
 
     std::vector<int32_t> ids, flags, columns, text_len, text_flags, pens, font_len, lay_exists;
@@ -126,6 +126,8 @@ int projfile_read_parts_lists(FILE* stream, ProjectModel* model, ProjFileReader*
     for (int i = 0; i < L; ++i) {
         const int list = first + i;
         plist_set_id(model, list, ids[size_t(i)]);
+        // The counter never stays below an id given out, or the id would dangle.
+        if (ids[size_t(i)] > plist_next_id(model)) plist_set_next_id(model, ids[size_t(i)]);
         plist_set_name(model, list, names[size_t(i)].c_str());
         plist_set_flags(model, list, flags[size_t(i)]);
         plist_set_text1(model, list, heads[size_t(i)].c_str());
@@ -143,11 +145,11 @@ int projfile_read_parts_lists(FILE* stream, ProjectModel* model, ProjFileReader*
         plist_set_font_ascent(model, list, ascent[size_t(i)]);
         plist_set_cell_pad(model, list, pad[size_t(i)]);
         if (lay_exists[size_t(i)] != 0) {
-            plist_set_layers(model, list, layers.data() + layer_at);
+            plist_set_layers(model, list, reinterpret_cast<const unsigned char*>(layers.data() + layer_at));
             layer_at += 257;
         }
         for (int k = 0; k < columns[size_t(i)]; ++k)
-            if (plist_column_append(model, list) < 0) return lists_drop(model, first, last);
+            if (plist_column_add(model, list) < 0) return lists_drop(model, first, last);
     }
 
     std::vector<int32_t> cid, cflags, cattr, ctype, csort, cfilter, ftext_len, title_len, tflags;
@@ -217,8 +219,13 @@ int projfile_read_parts_list_sets(FILE* stream, ProjectModel* model, ProjFileRea
     if (n == 0 || !b.ints(BLK_SL_MENGEN_PIDS, n, ids, true) || !b.ints(BLK_SL_MENGEN_TYPES, n, kinds, true))
         return -1;
     size_t k = 0;
-    for (int i = 1; i <= L; ++i)
-        for (int j = 0; j < counts[size_t(i - 1)]; ++j, ++k) plist_objects_append(model, i, ids[k], kinds[k]);
+    for (int i = 1; i <= L; ++i) {
+        IntPairList set{};
+        for (int j = 0; j < counts[size_t(i - 1)]; ++j, ++k)
+            if (list_intpair_append(ids[k], kinds[k], &set) < 0) break;
+        plist_set_object_set(model, i, &set);
+        list_intpair_free(&set);
+    }
     return 0;
 }
 

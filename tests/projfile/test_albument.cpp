@@ -170,7 +170,8 @@ TEST(AlbumEntities, SampleAlbumLoadsBack)
                 EXPECT_EQ(e->layers[256], '1');
                 EXPECT_EQ(text(e->code_text), w.code);
                 const ListTableSettings& t = e->list_table;
-                EXPECT_EQ(t.plist_id, w.list_id);
+                // The scene writes no parts lists: the reference to the list dangles and goes.
+                EXPECT_EQ(t.plist_id, 0) << w.list_id;
                 ASSERT_EQ(t.column_count, int(w.list_columns.size()));
                 for (int c = 0; c < t.column_count; ++c) {
                     EXPECT_EQ(t.columns[c].column_id, w.list_columns[size_t(c)].first);
@@ -361,7 +362,7 @@ TEST(AlbumFurther, ListTables)
     Model m;
     ASSERT_EQ(load(m, list_scene()), 0);
     const ListTableSettings& t = sheet_entity(m, 1, 2)->list_table;
-    EXPECT_EQ(t.plist_id, 7);
+    EXPECT_EQ(t.plist_id, 0);  // the file has no list 7: the dangling reference goes
     EXPECT_EQ(t.anchor, 4);
     EXPECT_EQ(t.settings[0], 200);  // the older pen block is taken unwrapped
     EXPECT_EQ(text(t.font), u"Helvetica Neue Extended Condens");  // 31 characters kept
@@ -378,7 +379,7 @@ TEST(AlbumFurther, ListTables)
     Model n;
     ASSERT_EQ(load(n, w), 0);
     EXPECT_EQ(sheet_entity(n, 1, 2)->list_table.column_count, 0);
-    EXPECT_EQ(sheet_entity(n, 1, 2)->list_table.plist_id, 7);
+    EXPECT_EQ(sheet_entity(n, 1, 2)->list_table.plist_id, 0);
 }
 
 // The second entity as a plot dimension in the columnar layout, attached to entity 1.
@@ -386,8 +387,9 @@ TEST(AlbumFurther, ListTables)
 TEST(AlbumFurther, ListTableColumnsFollowTheirList)
 {
     Model m;
-    ASSERT_EQ(load(m, list_scene()), 0);  // the entity shows list 7
+    ASSERT_EQ(load(m, list_scene()), 0);
     ListTableSettings& t = sheet_entity(m, 1, 2)->list_table;
+    t.plist_id = 7;  // the entity shows list 7, added below
     auto set_entries = [&](std::vector<std::pair<int, double>> entries) {
         ASSERT_EQ(sheet_list_table_columns_resize(m, 1, 2, int(entries.size())), 0);
         for (size_t i = 0; i < entries.size(); ++i) t.columns[i] = {entries[i].first, entries[i].second, 0};
@@ -398,10 +400,10 @@ TEST(AlbumFurther, ListTableColumnsFollowTheirList)
         return v;
     };
     auto add_list = [&](int id, std::vector<std::pair<int, double>> columns) {
-        const int list = plist_append(m);
+        const int list = plist_add(m);
         plist_set_id(m, list, id);
         for (auto [column_id, width] : columns) {
-            const int c = plist_column_append(m, list);
+            const int c = plist_column_add(m, list);
             plist_column_set_id(m, list, c, column_id);
             plist_column_set_width(m, list, c, width);
         }
@@ -437,6 +439,21 @@ TEST(AlbumFurther, ListTableColumnsFollowTheirList)
     EXPECT_EQ(entries(), (Entries{{3, 30}, {4, 40}, {9, 90}}));
 
     EXPECT_EQ(sheet_list_table_sync_columns(m, 1, 9, 1, &changed), -8003);
+
+    // Fallbacks to the list: pens, font height, and the widths asked of another list.
+    const int seven = plist_index_by_id(m, 7), eight = plist_index_by_id(m, 8);
+    plist_set_pen2(m, seven, 12);
+    t.settings[1] = -1;
+    EXPECT_EQ(sheet_list_table_pen1(m, seven, 1, 2), 12);
+    t.settings[1] = 0;
+    EXPECT_EQ(sheet_list_table_pen1(m, seven, 1, 2), 0);
+    EXPECT_EQ(sheet_list_table_pen1(m, 99, 1, 2), -2);
+    EXPECT_EQ(sheet_list_table_column_width(m, 1, 2, eight, 1), -2.0);
+    EXPECT_EQ(sheet_list_table_column_width(m, 1, 2, seven, 2), 40);
+    t.font_height = 0;
+    plist_set_font_ascent(m, seven, 3.5);
+    EXPECT_EQ(sheet_list_table_font_height(m, seven, 1, 2), 3.5);
+    EXPECT_EQ(sheet_list_table_font_height(m, 99, 1, 2), -2.0);
 }
 
 TEST(AlbumFurther, PlotDimensionColumns)

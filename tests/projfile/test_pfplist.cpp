@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "album/plistdef.h"
-#include "album/plistdef_seam.h"
 #include "model/model.h"
 #include "projfile/pfown.h"
 #include "support/projwriter.h"
@@ -76,32 +75,39 @@ TEST(PfPlist, ListsColumnsAndSets)
         ListModel m;
         PwOpened f(two_lists(), order);
         ASSERT_EQ(projfile_read_parts_list_all(f.stream, m, f.r()), 0);
-        const auto& lists = plist_seam_lists(m);
-        ASSERT_EQ(lists.size(), 2u);
-        EXPECT_EQ(lists[0].id, 11);
-        EXPECT_EQ(lists[1].name, u"Fronts");
-        EXPECT_EQ(lists[0].text1, u"Heada");
-        EXPECT_EQ(lists[0].text2, u"");  // length 0: no text
-        EXPECT_EQ(lists[1].text2, u"aB");
-        EXPECT_EQ(lists[0].pens[0], 72);  // 200 folded into 1..128
-        EXPECT_EQ(lists[1].pens[3], 8);
-        EXPECT_EQ(lists[0].font, u"Arial");
-        EXPECT_FALSE(lists[0].has_layers);
-        ASSERT_TRUE(lists[1].has_layers);
-        EXPECT_EQ(lists[1].layers[3], '\0');
-        ASSERT_EQ(lists[0].columns.size(), 3u);
-        ASSERT_EQ(lists[1].columns.size(), 4u);
-        const PlistColumnSeen& c = lists[1].columns[3];  // column 7 of 7
-        EXPECT_EQ(c.id, 106);
-        EXPECT_EQ(c.value_type, 6);
-        EXPECT_EQ(c.decimals, 13);
-        EXPECT_EQ(c.aggregation, 20);
-        EXPECT_EQ(c.title_flags[3], 27);
-        EXPECT_EQ(c.filter_text, u"abc");
-        EXPECT_EQ(c.width, 30);
-        EXPECT_EQ(c.factor, 1);  // no factor block
-        ASSERT_EQ(lists[1].objects.size(), 2u);
-        EXPECT_EQ(lists[1].objects[1], (std::pair<int32_t, int32_t>(7, 17)));
+        ASSERT_EQ(plist_count(m), 2);
+        EXPECT_EQ(plist_id(m, 1), 11);
+        EXPECT_EQ(std::u16string(plist_name(m, 2)), u"Fronts");
+        EXPECT_EQ(std::u16string(plist_text1(m, 1)), u"Heada");
+        EXPECT_EQ(std::u16string(plist_text2(m, 1)), u"");  // length 0: no text
+        EXPECT_EQ(std::u16string(plist_text2(m, 2)), u"aB");
+        EXPECT_EQ(plist_flags_test(m, 2, -1), 0);  // 0x40 is not a list flag
+        EXPECT_EQ(plist_pen1(m, 1), 72);           // 200 folded into 1..128
+        EXPECT_EQ(plist_pen4(m, 2), 8);
+        EXPECT_EQ(std::u16string(plist_font(m, 1)), u"Arial");
+        EXPECT_EQ(plist_font_ascent(m, 2), 3.5);
+        EXPECT_EQ(plist_get(m, 1)->layers, nullptr);
+        EXPECT_EQ(plist_layer_shown(m, 2, 3), 0);
+        EXPECT_EQ(plist_layer_shown(m, 2, 4), 1);
+        ASSERT_EQ(plist_column_count(m, 1), 3);
+        ASSERT_EQ(plist_column_count(m, 2), 4);
+        const PartsListColumn* c = plist_column_get(m, 2, 4);  // column 7 of 7
+        EXPECT_EQ(c->id, 106);
+        EXPECT_EQ(c->attr, 1006);
+        EXPECT_EQ(plist_column_value_type(m, 2, 4), 6);
+        EXPECT_EQ(plist_column_decimals(m, 2, 4), 13);
+        EXPECT_EQ(plist_column_aggregation(m, 2, 4), 20);
+        EXPECT_EQ(c->text_flags[3], 27);
+        EXPECT_EQ(std::u16string(c->filter_text), u"abc");
+        EXPECT_EQ(plist_column_width(m, 2, 4), 30);
+        EXPECT_EQ(plist_column_factor(plist_get(m, 2), 4), 1);  // no factor block
+        const IntPairList& set = plist_get(m, 2)->objects;
+        ASSERT_EQ(set.count, 2);
+        EXPECT_EQ(set.first[2], 7);
+        EXPECT_EQ(set.second[2], 17);
+        EXPECT_EQ(plist_object_set_contains(m, 2, 17, 7), 1);
+        EXPECT_EQ(plist_object_set_contains(m, 2, 4, 7), 0);
+        EXPECT_EQ(plist_object_set_contains(m, 1, 4, 99), 0);
     }
 }
 
@@ -128,7 +134,7 @@ TEST(PfPlist, FailuresRemoveTheLists)
         ListModel m;
         PwOpened f(w, PwOrder::Little);
         EXPECT_EQ(projfile_read_parts_list_all(f.stream, m, f.r()), r.rc) << r.what;
-        EXPECT_EQ(plist_seam_lists(m).size(), r.lists) << r.what;
+        EXPECT_EQ(plist_count(m), int(r.lists)) << r.what;
     }
     ProjWriter huge = two_lists();
     huge.remove("SL_ANZAHL_INT");
@@ -144,7 +150,7 @@ TEST(PfPlist, FailuresRemoveTheLists)
     PwOpened g(sets, PwOrder::Little);
     EXPECT_EQ(projfile_read_parts_list_all(g.stream, m, g.r()), 0);
     ASSERT_EQ(plist_count(m), 2);
-    EXPECT_TRUE(plist_seam_lists(m)[0].objects.empty());
+    EXPECT_EQ(plist_get(m, 1)->objects.count, 0);
 }
 
 }  // namespace

@@ -1,0 +1,188 @@
+// Parts-list evaluation: hierarchy, merging, sorting, notifications and incremental work.
+#include "album/plistnotify.h"
+#include "plistfix.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr PlistCol kName{3, 0, 0, 0, 0};
+constexpr PlistCol kQty{1, 7, 0, -1, 0};
+constexpr PlistCol kLine{50, 7, 0, -1, 0};
+
+int part_id(ProjectModel* m, int p) { return attr_part_pid_get(m, p); }
+
+TEST(PlistEval, EmptyProjectShowsTheTotalsRowAlone)
+{
+    PlistModel m;
+    const int a = m.list({kName});
+    EXPECT_EQ(plist_evaluate(m, 9), -8002);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    PartsListRow* totals = plist_totals_row(m, a);
+    ASSERT_NE(totals, nullptr);
+    EXPECT_EQ(plist_row_by_position(m, a, 1), totals);
+    EXPECT_EQ(plist_row_position(totals), 1);
+    int footer = 0;
+    EXPECT_EQ(plist_row_next(m, a, totals, &footer), nullptr);
+    EXPECT_EQ(plist_row_by_position(m, a, 2), nullptr);
+}
+
+TEST(PlistEval, EqualPartsMergeIntoOneNumberedRow)
+{
+    PlistModel m;
+    const int p1 = m.part(u"Door", 2);
+    m.part(u"Shelf");
+    m.part(u"Door", 3);
+    const int a = m.list({kQty, kName, kLine});
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    const std::vector<ShownRow> shown = plist_shown(m, a);
+    ASSERT_EQ(shown.size(), 2u);  // Door (merged), Shelf; no aggregation: no totals line
+    // Unsorted columns order by column: the quantity 1 of the shelf comes first.
+    PartsListRow* door = plist_row_by_position(m, a, 2);
+    ASSERT_EQ(door, plist_row_representative(plist_row_find(m, a, 4, part_id(m, p1))));
+    EXPECT_EQ(door->merged_count, 2);
+    EXPECT_EQ(door->summed_quantity, 5.0);
+    EXPECT_EQ(plist_cell_text(m, a, 1, door), u"5");
+    EXPECT_EQ(plist_cell_text(m, a, 3, door), u"2");
+    EXPECT_EQ(plist_cell_text(m, a, 3, plist_row_by_position(m, a, 1)), u"1");
+    EXPECT_EQ(plist_totals_row(m, a)->display_count, 2);
+}
+
+TEST(PlistEval, OpenGroupInsideClosedGroupFlatAndHierarchical)
+{
+    PlistModel m;
+    m.groups({0, 1}, {1, 0});  // group 1 closed, group 2 open inside it
+    const int p = m.part(u"Side", 1, 2);
+    const int flat = m.list({kName});
+    const int tree = m.list({kName}, PLIST_HIERARCHICAL);
+    ASSERT_EQ(plist_evaluate(m, flat), 0);
+    ASSERT_EQ(plist_evaluate(m, tree), 0);
+    // Flat: the part sits under the closed group, which shows as one line.
+    EXPECT_EQ(plist_row_find(m, flat, 4, part_id(m, p))->parent, plist_row_find(m, flat, 6, 10));
+    EXPECT_EQ(plist_shown(m, flat), (std::vector<ShownRow>{{6, 10, 0}}));
+    // Hierarchical: the open group keeps its row below the closed group.
+    EXPECT_EQ(plist_row_find(m, tree, 4, part_id(m, p))->parent, plist_row_find(m, tree, 6, 20));
+    EXPECT_EQ(plist_shown(m, tree), (std::vector<ShownRow>{{6, 10, 0}}));
+
+    // An open top-level group: its line, its children, then its closing line.
+    PlistModel n;
+    n.groups({0});
+    const int q = n.part(u"Top", 1, 1);
+    const int b = n.list({kName}, PLIST_HIERARCHICAL);
+    ASSERT_EQ(plist_evaluate(n, b), 0);
+    EXPECT_EQ(plist_shown(n, b), (std::vector<ShownRow>{{6, 10, 0}, {4, part_id(n, q), 0}, {6, 10, 1}}));
+    EXPECT_EQ(plist_row_by_position(n, b, 3), nullptr);  // the closing line has no row
+    EXPECT_EQ(plist_row_position(plist_row_find(n, b, 4, part_id(n, q))), 2);
+}
+
+TEST(PlistEval, SortsNaturallyAndPutsObjectsLast)
+{
+    PlistModel m;
+    m.ngo(u"0 first by name");
+    const int pa = m.part(u"a");
+    const int pb2 = m.part(u"B2");
+    const int pb10 = m.part(u"b10");
+    const int a = m.list({{3, 0, 0, 0, -1}}, PLIST_OBJECTS_LAST);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    const std::vector<ShownRow> shown = plist_shown(m, a);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].id, part_id(m, pb10));
+    EXPECT_EQ(shown[1].id, part_id(m, pb2));
+    EXPECT_EQ(shown[2].id, part_id(m, pa));
+    EXPECT_EQ(shown[3].kind, 17);
+}
+
+TEST(PlistEval, NumbersEqualAtTheColumnsDecimalsMerge)
+{
+    PlistModel m;
+    const int p1 = m.part(u"Panel");
+    const int p2 = m.part(u"Panel");
+    attr_kind_weight_set(m, 4, p1, 2.4);
+    attr_kind_weight_set(m, 4, p2, 2.2);
+    const int a = m.list({kName, {1035, 5, 0, -1, 0}});
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    EXPECT_EQ(plist_shown(m, a).size(), 1u);
+    const int b = m.list({kName, {1035, 5, 1, -1, 0}});
+    ASSERT_EQ(plist_evaluate(m, b), 0);
+    EXPECT_EQ(plist_shown(m, b).size(), 2u);
+}
+
+TEST(PlistEval, DeletingAPartUpdatesItsGroupsAggregate)
+{
+    PlistModel m;
+    m.groups({0}, {1});
+    const int p1 = m.part(u"Door", 1, 1);
+    const int p2 = m.part(u"Side", 1, 1);
+    attr_kind_weight_set(m, 4, p1, 4);
+    attr_kind_weight_set(m, 4, p2, 6);
+    const int a = m.list({kName, {1035, 5, 1, 1, 0}});
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    PartsListRow* group = plist_row_find(m, a, 6, 10);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(plist_cell_text(m, a, 2, group), u"10.0");
+    const int id2 = part_id(m, p2);
+    plist_object_changed(m, 4, p2, 0x2);
+    EXPECT_EQ(plist_row_find(m, a, 4, id2), nullptr);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    EXPECT_EQ(plist_cell_text(m, a, 2, group), u"4.0");
+    EXPECT_EQ(plist_cell_text(m, a, 2, plist_totals_row(m, a)), u"4.0");
+}
+
+// The list's display sequence with every cell text, for comparing two evaluations.
+std::vector<std::u16string> listing(ProjectModel* m, int a)
+{
+    std::vector<std::u16string> out;
+    int footer = 0;
+    for (PartsListRow* r = plist_row_by_position(m, a, 1); r; r = plist_row_next(m, a, r, &footer)) {
+        std::u16string line;
+        for (int c = 1; c <= plist_column_count(m, a); ++c) line += plist_cell_text(m, a, c, r) + u"|";
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(PlistEval, AChangeRecomputesOnlyItsRowAndAncestors)
+{
+    PlistModel m;
+    m.groups({0, 0, 0, 0}, {1, 1, 1, 1});
+    std::vector<int> parts;
+    for (int i = 0; i < 1000; ++i) {
+        const std::u16string name = u"P" + std::u16string(1, char16_t(u'a' + i % 26));
+        parts.push_back(m.part(name.c_str(), 1 + i % 3, 1 + i % 4));
+        attr_kind_weight_set(m, 4, parts.back(), i % 7);
+    }
+    const std::vector<PlistCol> cols{kQty, {3, 0, 0, 0, 1}, {1035, 5, 1, 1, 0}};
+    const int a = m.list(cols);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    const int64_t first = plist_get(m, a)->cell_computations;
+
+    attr_part_name_set(m, parts[500], u"Pz changed");
+    attr_kind_weight_set(m, 4, parts[500], 100);
+    plist_object_changed(m, 4, parts[500], 0x1);
+    plist_get(m, a)->cell_computations = 0;
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    const int64_t again = plist_get(m, a)->cell_computations;
+    EXPECT_LT(again * 20, first) << again << " of " << first;
+
+    const int fresh = m.list(cols);
+    ASSERT_EQ(plist_evaluate(m, fresh), 0);
+    EXPECT_EQ(listing(m, a), listing(m, fresh));
+}
+
+TEST(PlistEval, ParentLoopFromADamagedFileEndsAtTheTotalsRow)
+{
+    PlistModel m;
+    m.groups({2, 1});  // groups 1 and 2 are each other's parent
+    const int p = m.part(u"Lost", 1, 1);
+    const int a = m.list({kName}, PLIST_HIERARCHICAL);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    PartsListRow* row = plist_row_find(m, a, 4, part_id(m, p));
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(plist_row_depth(row), 3);
+    EXPECT_EQ(plist_shown(m, a).size() > 0, true);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Table cells and their values: quantities, indentation, aggregation, maps, rounding,
+// sort order and formatting.
+#include "album/tablevalue.h"
+#include "model/fmtvalue.h"
+#include "plistfix.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::u16string text_of(const Variant& v) { return (v.flags & VARIANT_TEXT) && v.text ? v.text : u""; }
+
+TEST(TableCell, QuantityFollowsAggregationAndGroups)
+{
+    PlistModel m;
+    m.groups({0}, {1});
+    attr_group_multiplier_set(m, 1, 3);
+    const int p = m.part(u"Door", 2, 1);
+    const int a = m.list({{1, 7, 0, 1, 0}, {1, 7, 0, -1, 0}}, PLIST_HIERARCHICAL);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    PartsListRow* row = plist_row_find(m, a, 4, attr_part_pid_get(m, p));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(plist_cell_text(m, a, 1, row), u"6");
+    EXPECT_EQ(plist_cell_text(m, a, 2, row), u"2");
+
+    // An open group of quantity 1 shows no quantity; the tree name indents by depth.
+    PlistModel n;
+    n.groups({0});
+    const int q = n.part(u"Side", 1, 1);
+    const int b = n.list({{1, 7, 0, -1, 0}, {49, 0, 0, 0, 0}}, PLIST_HIERARCHICAL);
+    ASSERT_EQ(plist_evaluate(n, b), 0);
+    PartsListRow* group = plist_row_find(n, b, 6, 10);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(plist_cell_text(n, b, 1, group), u"");
+    EXPECT_EQ(plist_cell_text(n, b, 2, plist_row_find(n, b, 4, attr_part_pid_get(n, q))), u"  Side");
+    attr_name_set(n, 6, 1, u"Carcass");
+    EXPECT_EQ(plist_cell_text(n, b, 2, group), u"Carcass");
+    Variant v{};
+    EXPECT_EQ(table_cell_compute_at(n, &v, b, 3, group, 1, 0, 0), -2);
+    EXPECT_EQ(table_cell_compute_at(n, &v, b, 1, nullptr, 1, 0, 0), -2);
+}
+
+TEST(TableCell, AverageAndSumOverMergeRuns)
+{
+    PlistModel m;
+    m.groups({0}, {1});
+    const int p1 = m.part(u"A", 1, 1), p2 = m.part(u"A", 1, 1), p3 = m.part(u"B", 2, 1);
+    attr_kind_weight_set(m, 4, p1, 3);
+    attr_kind_weight_set(m, 4, p2, 3);
+    attr_kind_weight_set(m, 4, p3, 6);
+    const int a = m.list({{3, 0, 0, 0, 0}, {1035, 5, 1, 1, 0}, {1035, 5, 2, 2, 0}});
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    PartsListRow* group = plist_row_find(m, a, 6, 10);
+    // The run of two A counts once with its quantity 2: 3*2 + 6*2 = 18.
+    EXPECT_EQ(plist_cell_text(m, a, 2, group), u"18.0");
+    // Weighted by the quantities 2 and 2: (3*2 + 6*2) / 4 = 4.5.
+    EXPECT_EQ(plist_cell_text(m, a, 3, group), u"4.50");
+}
+
+TEST(TableValue, MapsRoundingOrderAndText)
+{
+    PlistModel m;
+    const char16_t* keys[] = {u"B", u"A"};
+    const double numbers[] = {2.0, 1.5};
+    Variant map{};
+    ASSERT_EQ(table_value_set_map(&map, 2, keys, numbers), 0);
+    char16_t buf[128];
+    EXPECT_EQ(table_value_format(m, &map, 2, 1, 0, 0, buf, 128), 1);
+    EXPECT_EQ(text_of(map), u"{A = 1.5; B = 2.0}");
+    mem_variant_free(&map, nullptr);
+
+    Variant n{VARIANT_NUMBER, 1234, nullptr, nullptr};
+    EXPECT_EQ(table_value_round(&n, -2), 0);
+    EXPECT_EQ(n.number, 1200);
+
+    Variant ten{VARIANT_NUMBER, 10, nullptr, nullptr};
+    Variant nine{VARIANT_TEXT, 0, const_cast<char16_t*>(u"9"), nullptr};
+    EXPECT_GT(table_value_compare_sorted(&ten, &nine, 0), 0);
+    EXPECT_LT(table_value_compare_sorted(&nine, &ten, 0), 0);
+    Variant empty{};
+    EXPECT_GT(table_value_compare_sorted(&empty, &nine, 0), 0);
+    Variant b10{VARIANT_TEXT, 0, const_cast<char16_t*>(u"b10"), nullptr};
+    Variant B2{VARIANT_TEXT, 0, const_cast<char16_t*>(u"B2"), nullptr};
+    EXPECT_GT(table_value_compare_sorted(&b10, &B2, 0), 0);
+    EXPECT_NE(table_value_compare(&b10, &B2), 0);
+
+    Variant comma{VARIANT_TEXT, 0, const_cast<char16_t*>(u"2,5"), nullptr};
+    EXPECT_EQ(table_value_format(m, &comma, 1, 2, 0, 0, buf, 128), 1);
+    EXPECT_EQ(text_of(comma), u"2,5");
+    Variant point{VARIANT_TEXT, 0, const_cast<char16_t*>(u"2.5"), nullptr};
+    EXPECT_EQ(table_value_format(m, &point, 1, 2, 0, 0, buf, 128), 0);
+    EXPECT_EQ(text_of(point), u"2.50");
+    mem_variant_free(&point, nullptr);
+
+    // Aggregation of maps merges by key; a text adds nothing to an empty accumulator.
+    Variant acc{}, more{};
+    const char16_t* k2[] = {u"A", u"C"};
+    const double v2[] = {1.0, 4.0};
+    ASSERT_EQ(table_value_set_map(&more, 2, k2, v2), 0);
+    EXPECT_EQ(table_value_aggregate(&acc, &nine, 1), 1);
+    ASSERT_EQ(table_value_aggregate(&acc, &more, 1), 0);
+    ASSERT_EQ(table_value_aggregate(&acc, &more, 1), 0);
+    EXPECT_EQ(table_value_format(m, &acc, 1, 0, 0, 0, buf, 128), 1);
+    EXPECT_EQ(text_of(acc), u"{A = 2; C = 8}");
+    mem_variant_free(&acc, nullptr);
+    mem_variant_free(&more, nullptr);
+}
+
+TEST(TableValue, FormatsAnAttributeByItsRegistryEntry)
+{
+    PlistModel m;
+    Variant w{VARIANT_NUMBER, 2.5, nullptr, nullptr};
+    char16_t buf[128];
+    EXPECT_EQ(table_cell_format_attr_value(m, &w, 1035, buf, 128), 0);  // weight: 3 decimals
+    EXPECT_EQ(text_of(w), u"2.5");  // trailing zeros stripped
+}
+
+TEST(NaturalOrder, FoldsCaseWidthAndKana)
+{
+    const struct {
+        const char16_t *a, *b;
+        int order;
+    } rows[] = {
+        {u"B2", u"b10", -1},        {u"\u00C4x", u"\u00E4x", 0},     {u"\uFF21\uFF12", u"a10", -1},
+        {u"\u3042", u"\u30A2", 0},   {u"x007", u"x7", 0},             {u"Part 9", u"part 10", -1},
+    };
+    for (const auto& r : rows) EXPECT_EQ(fmt_compare_natural(r.a, r.b), r.order) << int(r.a[0]);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// Parts-list tables on sheets, drawn into a recording device: pages that continue where
+// the last one stopped, anchors, fills, the totals line, closing lines and defaults.
+#include "album/plistfix.h"
+#include "album/sheetlist.h"
+#include "plot/plotelem.h"
+#include "plot/plottable.h"
+#include "support/albumfix.h"
+#include "blockfile/bfcontainer.h"
+#include "support/loadfix.h"
+#include "support/plotrec.h"
+#include "support/projscene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using plottest::PlotRecorder;
+
+constexpr double kRow = 80;  // a 2 mm text line in plot units
+
+// Parts P01..Pn sorted by name in a list of (line number, name), shown by entity 1 of
+// sheet 1 with the given maximum height.
+struct TableScene {
+    PlistModel m;
+    int list = 0;
+    SheetEntity* e = nullptr;
+    TableScene(int parts, double max_height, std::vector<PlistCol> extra = {}, int flags = 0)
+    {
+        for (int i = 1; i <= parts; ++i) {
+            const std::u16string name = u"P" + std::u16string(1, char16_t(u'0' + i / 10)) + char16_t(u'0' + i % 10);
+            m.part(name.c_str());
+        }
+        std::vector<PlistCol> cols{{50, 7, 0, -1, 0}, {3, 0, 0, 0, 1}};
+        cols.insert(cols.end(), extra.begin(), extra.end());
+        list = m.list(cols, flags);
+        plist_column_set_title1(m, list, 2, u"Name");
+        e = album_fix_entity(m, 1, 1, -25);
+        e->list_table.plist_id = plist_id(m, list);
+        e->list_table.max_height = max_height;
+        e->list_table.font_height = 2;
+        e->list_table.anchor = 3;
+        e->pos[0] = 1000;
+        e->pos[1] = 8000;
+        for (int k = 0; k < 11; ++k) e->list_table.settings[k] = 0;
+        plist_tables_apply_defaults(m, 1);
+    }
+};
+
+// The texts of the runs drawn, in order.
+std::vector<std::u16string> runs(const PlotRecorder& r)
+{
+    std::vector<std::u16string> out;
+    for (const auto& c : r.at(26)) out.push_back(c.text);
+    return out;
+}
+
+TEST(PlotTable, APageThatStopsStoresWhereTheNextStarts)
+{
+    TableScene s(40, 31 * kRow + 1);  // the title line and 30 rows
+    PlotRecorder first(s.m);
+    plot_draw_list_table(first.context(), 1, 1);
+    PlotContext* c = first.context();
+    ASSERT_NE(c->continuation_rows, nullptr);
+    EXPECT_EQ(c->continuation_rows[s.list], 31);
+    EXPECT_EQ(c->overflow, 1);
+
+    // The next pass starts at that row and draws the titles again.
+    first.calls.clear();
+    c->overflow = 0;
+    plot_draw_list_table(c, 1, 1);
+    const std::vector<std::u16string> texts = runs(first);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], u"Name");
+    EXPECT_EQ(texts[1], u"31");
+    EXPECT_EQ(texts[2], u"P31");
+    EXPECT_EQ(c->overflow, 0);
+    EXPECT_EQ(c->continuation_rows[s.list], 0);  // done: a further page repeats the titles only
+
+    // A table whose rows all fit stores nothing.
+    TableScene all(5, 0);
+    PlotRecorder once(all.m);
+    plot_draw_list_table(once.context(), 1, 1);
+    EXPECT_EQ(once.context()->continuation_rows, nullptr);
+    EXPECT_EQ(once.context()->overflow, 0);
+}
+
+// The texts drawn page after page as a print job draws them, by column: runs left of
+// x_split (line numbers) and right of it.
+struct Printed {
+    std::vector<int> lines;
+    std::vector<std::u16string> names;
+};
+
+Printed print_all(ProjectModel* m, int sheet, const SheetEntity* e, int max_pages)
+{
+    PlotRecorder r(m);
+    Printed out;
+    PlotContext* c = r.context();
+    const double split = e->pos[0] + 20 * 40;  // the first column is 20 mm wide
+    for (int page = 0; page < max_pages; ++page) {
+        c->overflow = 0;
+        r.calls.clear();
+        plot_draw_list_table(c, sheet, 1);
+        bool title = true;
+        for (const auto& call : r.at(26)) {
+            if (title) {  // the title line opens every page
+                title = false;
+                continue;
+            }
+            if (call.args[0] < split) out.lines.push_back(std::stoi(std::string(call.text.begin(), call.text.end())));
+            else out.names.push_back(call.text);
+        }
+        if (!c->overflow) break;
+    }
+    return out;
+}
+
+std::vector<int> one_to(int n)
+{
+    std::vector<int> v;
+    for (int i = 1; i <= n; ++i) v.push_back(i);
+    return v;
+}
+
+TEST(PlotTable, PagesShowEveryRowOnce)
+{
+    const struct {
+        const char* what;
+        double max_height;
+    } rows[] = {{"ten rows a page", 11 * kRow + 1}, {"lower than one row", kRow / 2}};
+    for (const auto& r : rows) {
+        TableScene s(23, r.max_height);
+        EXPECT_EQ(print_all(s.m, 1, s.e, 100).lines, one_to(23)) << r.what;
+    }
+}
+
+TEST(PlotTable, KitchenBoardsOverPages)
+{
+    PlistModel m;
+    ASSERT_EQ(pf_load(m, projscene_kitchen().writer()), 0);
+    // Open cabinets: a flat list then shows every board on its own line.
+    for (int g = 1; g <= m->groups.count; ++g) group_flag_bits_set(m, g, group_flag_bits_get(m, g) & ~1);
+    const int list = m.list({{50, 7, 0, -1, 0}, {3, 0, 0, 0, 1}});
+    plist_column_set_title1(m, list, 2, u"Name");
+    const int sheet = sheet_count(m) + 1;
+    SheetEntity* e = album_fix_entity(m, sheet, 1, -25);
+    ASSERT_NE(e, nullptr);
+    e->list_table.plist_id = plist_id(m, list);
+    e->list_table.max_height = 11 * kRow + 1;  // the title line and ten rows
+    e->list_table.font_height = 2;
+    e->list_table.anchor = 3;
+    e->pos[0] = 1000;
+    e->pos[1] = 8000;
+    plist_tables_apply_defaults(m, sheet);
+
+    std::set<std::u16string> want;
+    for (int p = 1; p <= m->parts.count; ++p)
+        if (plist_part_listable(m, p, 0, 0) && plist_row_passes_filter(m, list, 4, attr_part_pid_get(m, p)))
+            if (attr_part_name_get(m, p)[0]) want.insert(attr_part_name_get(m, p));
+    ASSERT_GT(want.size(), 10u);  // more than one page
+    const Printed printed = print_all(m, sheet, e, 100);
+    ASSERT_GT(printed.lines.size(), 10u);
+    EXPECT_EQ(printed.lines, one_to(int(printed.lines.size())));
+    EXPECT_EQ(std::set<std::u16string>(printed.names.begin(), printed.names.end()), want);
+}
+
+TEST(PlotTable, AnchorsPlaceTableAndFrameAlike)
+{
+    const struct {
+        int anchor;
+        double left, top;
+    } rows[] = {{3, 100, 500}, {0, 100, 500}, {7, 60, 520}, {4, 80, 520}, {5, 80, 510}, {8, 60, 510}};
+    for (const auto& r : rows) {
+        double left = 0, top = 0;
+        plot_table_anchor_place(r.anchor, 100, 500, 40, 20, &left, &top);
+        EXPECT_EQ(left, r.left) << r.anchor;
+        EXPECT_EQ(top, r.top) << r.anchor;
+    }
+    TableScene s(3, 0);
+    s.e->list_table.anchor = 7;
+    plist_table_update_frame(s.m, 1, 1);
+    EXPECT_EQ(s.e->extents[2], 1000);  // the bottom-right corner on the position
+    EXPECT_EQ(s.e->extents[1], 8000);
+    EXPECT_EQ(s.e->extents[3] - s.e->extents[1], plist_table_height(s.m, 1, 1));
+}
+
+TEST(PlotTable, AlternatingFills)
+{
+    int32_t settings[11] = {1, 0, 0, 0, 0, 0, 1, 7, 8, 9, 0x2};
+    int emphasised = 0;
+    for (int counter = 0; counter < 6; ++counter)
+        EXPECT_EQ(plot_table_cell_fill(settings, 2, 4, counter, 0, &emphasised), counter % 2 == 0 ? 9 : 8) << counter;
+    settings[10] = 0x4 | 0x10;
+    EXPECT_EQ(plot_table_cell_fill(settings, 1, 4, 0, 0, &emphasised), 7);
+    EXPECT_EQ(emphasised, 1);
+    for (int column = 2; column <= 4; ++column)
+        EXPECT_EQ(plot_table_cell_fill(settings, column, 4, 0, 0, &emphasised), column % 2 == 0 ? 9 : 8) << column;
+    settings[10] = 0x1;
+    EXPECT_EQ(plot_table_cell_fill(settings, 2, 4, 0, 1, &emphasised), 7);
+}
+
+// The pens set for the lines drawn, in order.
+std::vector<int> pens(const PlotRecorder& r)
+{
+    std::vector<int> out;
+    for (const auto& c : r.at(14)) out.push_back(int(c.args[0]));
+    return out;
+}
+
+TEST(PlotTable, TotalsLineOnlyWithAnAggregatingColumn)
+{
+    for (bool aggregating : {false, true}) {
+        TableScene s(3, 0, {{1035, 5, 1, aggregating ? 1 : -1, 0}});
+        s.e->list_table.settings[2] = 9;
+        s.e->list_table.settings[3] = 4;
+        PlotRecorder r(s.m);
+        plot_draw_list_table(r.context(), 1, 1);
+        const std::vector<int> p = pens(r);
+        EXPECT_EQ(std::count(p.begin(), p.end(), 9), aggregating ? 1 : 0) << aggregating;
+    }
+}
+
+TEST(PlotTable, TopLevelOpenGroupEndsWithAnEmptyLine)
+{
+    TableScene s(0, 0, {}, PLIST_HIERARCHICAL);
+    s.m.groups({0});
+    s.m.part(u"Side", 1, 1);
+    plist_refilter(s.m, s.list);
+    plist_get(s.m, s.list)->built = 0;
+    EXPECT_EQ(plist_table_height(s.m, 1, 1), 4 * kRow);  // title, group, part, empty line
+}
+
+TEST(PlotTable, DefaultsFillFontAndColumns)
+{
+    TableScene s(1, 0);
+    SheetEntity* e = album_fix_entity(s.m, 1, 2, -25);
+    e->list_table.plist_id = plist_id(s.m, s.list);
+    plist_set_font_ascent(s.m, s.list, 0);
+    plist_set_font(s.m, s.list, u"Serif");
+    plist_tables_apply_defaults(s.m, 1);
+    EXPECT_EQ(sheet_list_table_font_height_raw(s.m, 1, 2), 3.0);
+    EXPECT_EQ(std::u16string(sheet_list_table_font_face(s.m, 1, 2)), u"Serif");
+    EXPECT_EQ(sheet_list_table_column_count(s.m, 1, 2), 2);
+    EXPECT_EQ(e->corners_valid, 1);
+}
+
+}  // namespace
