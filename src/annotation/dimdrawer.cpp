@@ -170,7 +170,8 @@ void sink_draw_dim_terminators(const DimDrawContext* ctx, int dim, DrawSink* sin
                                const DimStyle* style, const DimDrawCache* c, const PlaneFrame* plane)
 {
     ProjectModel* model = ctx->model;
-    dim_sink_pen(sink, pass_pen(ctx, dim, dim_style_term_pen(style)));
+    const int pen = pass_pen(ctx, dim, dim_style_term_pen(style));
+    dim_sink_pen(sink, pen);
     int skip_from = -1, skip_to = -1;
     if (ctx->album_view == 0 && dim_mark_get(model, dim, 0) == 2) {
         const int side = dim_param_end_side_get(model, dim, 0);
@@ -195,7 +196,7 @@ void sink_draw_dim_terminators(const DimDrawContext* ctx, int dim, DrawSink* sin
             rim(0, a);
             for (int k = 1; k <= n; ++k) {
                 rim(k, b);
-                dim_sink_triangle(sink, m, a, b);
+                dim_sink_triangle(sink, pen, m, a, b);
                 a[0] = b[0], a[1] = b[1];
             }
             break;
@@ -205,7 +206,7 @@ void sink_draw_dim_terminators(const DimDrawContext* ctx, int dim, DrawSink* sin
             map(ctx, views, plane, p.start, p.start_view, a);
             map(ctx, views, plane, c->terms[i + 1].start, p.start_view, b);
             map(ctx, views, plane, c->terms[i + 2].start, p.start_view, m);
-            dim_sink_triangle(sink, a, b, m);
+            dim_sink_triangle(sink, pen, a, b, m);
             break;
         default: break;
         }

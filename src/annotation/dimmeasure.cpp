@@ -16,6 +16,7 @@ void dim_text_measure(const char16_t* text, int anchor_kind, const char16_t* fac
     box[0] = e.x0, box[1] = e.y0, box[2] = e.x1, box[3] = e.y1;
     if (slot) {
         slot->key = int32_t(text_extent_key(&p));
-        for (int i = 0; i < 4; ++i) slot->box[i] = box[i];
+        slot->ratio = 0;
+        slot->box = e;
     }
 }

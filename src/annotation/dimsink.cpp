@@ -10,10 +10,14 @@ void dim_sink_segment(DrawSink* sink, const double* a, const double* b)
     sink->table->line_to(sink, b[0], b[1]);
 }
 
-void dim_sink_triangle(DrawSink* sink, const double* a, const double* b, const double* c)
+void dim_sink_triangle(DrawSink* sink, int pen, const double* a, const double* b, const double* c)
 {
-    const double corners[6] = {a[0], a[1], b[0], b[1], c[0], c[1]};
-    sink->table->triangle(sink, corners);
+    TriangleFill fill{};
+    fill.pen = pen;
+    sink->table->triangle(sink, a[0], a[1], b[0], b[1], c[0], c[1], &fill);
 }
 
-void dim_sink_text(DrawSink* sink, const DimSinkText* text) { sink->table->text(sink, text); }
+void dim_sink_text(DrawSink* sink, const DimSinkText* text)
+{
+    sink->table->text(sink, text->x, text->y, text->params, text->extent);
+}

@@ -18,5 +18,5 @@ void dim_sink_line_type(DrawSink* sink, int line_type);
 void dim_sink_line_width(DrawSink* sink, double width);
 void dim_sink_segment(DrawSink* sink, const double* a, const double* b);
 // Three corners a, b, c (x, y each), filled with the pen.
-void dim_sink_triangle(DrawSink* sink, const double* a, const double* b, const double* c);
+void dim_sink_triangle(DrawSink* sink, int pen, const double* a, const double* b, const double* c);
 void dim_sink_text(DrawSink* sink, const DimSinkText* text);

@@ -88,18 +88,18 @@ struct RecSink {
         table.set_pen = [](DrawSink* s, int pen) { log(s, "pen", {double(pen)}); };
         table.set_line_type = [](DrawSink* s, int t) { log(s, "line_type", {double(t)}); };
         table.set_line_width = [](DrawSink* s, double w) { log(s, "line_width", {w}); };
-        table.extra = [](DrawSink*, const void*) {};
+        table.extra = [](DrawSink*, int) {};
         table.move_to = [](DrawSink* s, double x, double y) { log(s, "move", {x, y}); };
         table.line_to = [](DrawSink* s, double x, double y) { log(s, "line", {x, y}); };
         table.move_phase = [](DrawSink* s, double x, double y, double l) { log(s, "move_phase", {x, y, l}); };
         table.line_phase = [](DrawSink* s, double x, double y, double l) { log(s, "line_phase", {x, y, l}); };
-        table.triangle = [](DrawSink* s, const double* c) { log(s, "triangle", {c[0], c[1], c[2], c[3], c[4], c[5]}); };
-        table.polygon = [](DrawSink*, int, const int*, const double*) {};
-        table.text = [](DrawSink* s, const void* p) {
-            const auto* t = static_cast<const DimSinkText*>(p);
-            of(s)->calls.push_back({"text", {t->x, t->y, double(t->params->pen)}, t->params->text});
+        table.triangle = [](DrawSink* s, double x1, double y1, double x2, double y2, double x3, double y3,
+                            const TriangleFill*) { log(s, "triangle", {x1, y1, x2, y2, x3, y3}); };
+        table.polygon = nullptr;
+        table.text = [](DrawSink* s, double x, double y, const TextDrawParams* p, TextExtentCache*) {
+            of(s)->calls.push_back({"text", {x, y, double(p->pen)}, p->text});
         };
-        table.text_item = [](DrawSink*, const void*) {};
+        table.text_block = nullptr;
         base.table = &table;
     }
     DrawSink* sink() { return &base; }
