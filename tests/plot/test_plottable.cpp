@@ -9,6 +9,7 @@
 #include "support/loadfix.h"
 #include "support/plotrec.h"
 #include "support/projscene.h"
+#include "annotation/textextent.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@ namespace {
 
 using plottest::PlotRecorder;
 
-constexpr double kRow = 80;  // a 2 mm text line in plot units
 
 // Parts P01..Pn sorted by name in a list of (line number, name), shown by entity 1 of
 // sheet 1 with the given maximum height.
@@ -51,6 +51,22 @@ struct TableScene {
     }
 };
 
+// A 2 mm text line in plot units, measured as the table measures its rows.
+double row_height()
+{
+    static const double h = [] {
+        TableScene s(1, 0);
+        TextDrawParams p{};
+        p.text = u"Mg";
+        p.face = sheet_list_table_font(s.m, s.list, 1, 1);
+        p.height = 2;
+        TextExtent e{};
+        text_extent_get(&p, &e);
+        return (std::max(e.y1, 0.0) - std::min(e.y0, 0.0)) * 40.0;
+    }();
+    return h;
+}
+
 // The texts of the runs drawn, in order.
 std::vector<std::u16string> runs(const PlotRecorder& r)
 {
@@ -61,7 +77,7 @@ std::vector<std::u16string> runs(const PlotRecorder& r)
 
 TEST(PlotTable, APageThatStopsStoresWhereTheNextStarts)
 {
-    TableScene s(40, 31 * kRow + 1);  // the title line and 30 rows
+    TableScene s(40, 31 * row_height() + 1);  // the title line and 30 rows
     PlotRecorder first(s.m);
     plot_draw_list_table(first.context(), 1, 1);
     PlotContext* c = first.context();
@@ -132,7 +148,7 @@ TEST(PlotTable, PagesShowEveryRowOnce)
     const struct {
         const char* what;
         double max_height;
-    } rows[] = {{"ten rows a page", 11 * kRow + 1}, {"lower than one row", kRow / 2}};
+    } rows[] = {{"ten rows a page", 11 * row_height() + 1}, {"lower than one row", row_height() / 2}};
     for (const auto& r : rows) {
         TableScene s(23, r.max_height);
         EXPECT_EQ(print_all(s.m, 1, s.e, 100).lines, one_to(23)) << r.what;
@@ -151,7 +167,7 @@ TEST(PlotTable, KitchenBoardsOverPages)
     SheetEntity* e = album_fix_entity(m, sheet, 1, -25);
     ASSERT_NE(e, nullptr);
     e->list_table.plist_id = plist_id(m, list);
-    e->list_table.max_height = 11 * kRow + 1;  // the title line and ten rows
+    e->list_table.max_height = 11 * row_height() + 1;  // the title line and ten rows
     e->list_table.font_height = 2;
     e->list_table.anchor = 3;
     e->pos[0] = 1000;
@@ -184,9 +200,10 @@ TEST(PlotTable, AnchorsPlaceTableAndFrameAlike)
     TableScene s(3, 0);
     s.e->list_table.anchor = 7;
     plist_table_update_frame(s.m, 1, 1);
-    EXPECT_EQ(s.e->extents[2], 1000);  // the bottom-right corner on the position
-    EXPECT_EQ(s.e->extents[1], 8000);
-    EXPECT_EQ(s.e->extents[3] - s.e->extents[1], plist_table_height(s.m, 1, 1));
+    // Row heights are measured, so the corners are exact only to rounding.
+    EXPECT_NEAR(s.e->extents[2], 1000, 1e-6);  // the bottom-right corner on the position
+    EXPECT_NEAR(s.e->extents[1], 8000, 1e-6);
+    EXPECT_NEAR(s.e->extents[3] - s.e->extents[1], plist_table_height(s.m, 1, 1), 1e-6);
 }
 
 TEST(PlotTable, AlternatingFills)
@@ -232,7 +249,7 @@ TEST(PlotTable, TopLevelOpenGroupEndsWithAnEmptyLine)
     s.m.part(u"Side", 1, 1);
     plist_refilter(s.m, s.list);
     plist_get(s.m, s.list)->built = 0;
-    EXPECT_EQ(plist_table_height(s.m, 1, 1), 4 * kRow);  // title, group, part, empty line
+    EXPECT_EQ(plist_table_height(s.m, 1, 1), 4 * row_height());  // title, group, part, empty line
 }
 
 TEST(PlotTable, DefaultsFillFontAndColumns)
