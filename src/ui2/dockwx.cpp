@@ -117,7 +117,10 @@ wxBitmap ui2_logo_icon_load(int width, int height)
     size_t size = 0;
     if (width <= 0 || height <= 0 || resource_find(u"SVG", u"49516", 0, &data, &size) < 0) return wxBitmap();
     const wxBitmapBundle bundle = wxBitmapBundle::FromSVG(data, size, wxSize(510, 144));
-    return bundle.IsOk() ? bundle.GetBitmap(wxSize(width, height)) : wxBitmap();
+    if (!bundle.IsOk()) return wxBitmap();
+    // The bundle marks a bitmap of another size than its default with a scale factor, and
+    // a DC then draws it at the default size; the logo is drawn at the size asked for.
+    return wxBitmap(bundle.GetBitmap(wxSize(width, height)).ConvertToImage());
 }
 
 void ui2_dock_bar_top_logo_rect_set(Ui2DockBarTop* bar, const wxRect* rect)

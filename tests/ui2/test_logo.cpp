@@ -36,6 +36,8 @@ TEST(Logo, DrawnAtTheSizeAskedAndFilledToItsEdges)
         const wxBitmap logo = ui2_logo_icon_load(size.x, size.y);
         ASSERT_TRUE(logo.IsOk());
         EXPECT_EQ(logo.GetSize(), size);
+        // A DC draws a bitmap at its logical size: a scale factor would blow the logo up.
+        EXPECT_EQ(logo.GetLogicalSize(), size);
         wxRect ink;
         opaque_extent(logo.ConvertToImage(), &ink);
         EXPECT_LE(ink.x, size.x / 50);
