@@ -16,6 +16,7 @@
 #include "core/enc.h"
 #include "core/str.h"
 #include "platform/strtab.h"
+#include "ui2/basedlg.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -26,12 +27,13 @@ constexpr const char16_t* kMarker = u"TERMS_AND_CONDITIONS_ACCEPTED";
 
 // The dialog of the terms and the news: the text, and in acceptance mode a check box
 // that enables Accept. Modal in the plain sense: it runs its own loop.
-class COmAgbNewsDialog : public wxDialog {
+class COmAgbNewsDialog : public Ui2BaseDialog {
 public:
     COmAgbNewsDialog(int info_only, const std::u16string& text, int caption_id)
-        : wxDialog(wxTheApp->GetTopWindow(), wxID_ANY, ui2_wx_text(strtab_load(caption_id)), wxDefaultPosition,
-                   wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+        : Ui2BaseDialog(0, wxTheApp->GetTopWindow(), 0)
     {
+        Create(wxTheApp->GetTopWindow(), wxID_ANY, ui2_wx_text(strtab_load(caption_id)), wxDefaultPosition,
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         auto* box = new wxBoxSizer(wxVERTICAL);
         auto* field = new wxTextCtrl(this, wxID_ANY, ui2_wx_text(text.c_str()), wxDefaultPosition,
                                      ConvertDialogToPixels(wxSize(336, 154)), wxTE_MULTILINE | wxTE_READONLY);
@@ -50,8 +52,10 @@ public:
         row->Add(accept_, 0, wxLEFT, 8);
         box->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
         SetSizerAndFit(box);
-        CentreOnScreen();
+        InitBaseDialog();
     }
+
+    wxString GetPlacementKey() const override { return "IDD_AGB_NEWS"; }
 
 private:
     wxButton* accept_ = nullptr;

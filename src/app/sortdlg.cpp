@@ -3,6 +3,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "platform/strtab.h"
+#include "ui2/basedlg.h"
 #include "ui2/uitext.h"
 
 #include <wx/wx.h>
@@ -18,14 +19,15 @@ enum { ID_SORT_LIST = 49743, ID_SORT_UP = 49744, ID_SORT_DOWN = 49745, ID_SORT_L
 
 // The list box with a drag of our own: a press picks the entry, moving past the drag
 // threshold starts the drag, and every entry the cursor reaches takes the dragged one.
-class SortDialog : public wxDialog {
+class SortDialog : public Ui2BaseDialog {
 public:
     SortDialog(wxWindow* parent, ProjectModel* model, int label_id, int count, SortItem* items, int initial,
                SortOrderFn order, void* user)
-        : wxDialog(parent, wxID_ANY, ui2_wx_text(strtab_load(25420))), model_(model), count_(count), items_(items),
-          order_(order), user_(user)
+        : Ui2BaseDialog(0, parent, 0), model_(model), count_(count), items_(items), order_(order), user_(user)
     {
+        Create(parent, wxID_ANY, ui2_wx_text(strtab_load(25420)));
         build(label_id);
+        InitBaseDialog();
         for (int i = 0; i < count_; ++i) {
             list_->Append(ui2_wx_text(items_[i].text));
             data_.push_back(i);
@@ -34,6 +36,8 @@ public:
         if (current_ >= 0) list_->SetSelection(current_);
         buttons_update();
     }
+
+    wxString GetPlacementKey() const override { return "IDD_SORT"; }
 
 private:
     void build(int label_id)
