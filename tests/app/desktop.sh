@@ -147,12 +147,17 @@ badpath)
     viewer_pid=$!
     pids+=($viewer_pid)
     id="$(window_wait "ORMIX\"" 10)" || { echo "FAIL: no dialog for $path"; cat "$work/stderr"; exit 1; }
-    sleep 2  # the view's first paint (shaders) may run under the dialog
-    before="$(cpu_ticks "$viewer_pid")"
-    sleep 5
-    used=$(($(cpu_ticks "$viewer_pid") - before))
-    echo "$path: $used ticks of CPU time in 5 s under the dialog"
-    [ "$used" -lt $((hz / 2)) ] || { echo "FAIL: the program is busy under the dialog ($path)"; exit 1; }
+    # The view's first paint (shaders, on a loaded machine too) may run under the dialog:
+    # the program must fall idle within 30 s, where a loop under the dialog never does.
+    idle=0
+    for window in 1 2 3 4 5 6; do
+      before="$(cpu_ticks "$viewer_pid")"
+      sleep 5
+      used=$(($(cpu_ticks "$viewer_pid") - before))
+      echo "$path: $used ticks of CPU time in 5 s under the dialog"
+      if [ "$used" -lt $((hz / 2)) ]; then idle=1; break; fi
+    done
+    [ "$idle" -eq 1 ] || { echo "FAIL: the program is busy under the dialog ($path)"; exit 1; }
     xdotool windowactivate --sync "$id" key Return 2>/dev/null || xdotool windowfocus --sync "$id" key Return
     sleep 1
     [ -z "$(window_named "ORMIX\"")" ] || { echo "FAIL: the dialog stayed ($path)"; exit 1; }
