@@ -1,8 +1,7 @@
-// Parts-list table drawing through the device table. Text blocks and filled shapes
-// take the draw sinks' fill and block records, which this device layer does not define
-// yet: until they land, blocks and fills are laid out but not drawn.
+// Parts-list table drawing through the device table.
 #include "plot/plottabledraw.h"
 
+#include "annotation/drawsink.h"
 #include "annotation/textparams.h"
 #include "plot/plotdev.h"
 
@@ -19,9 +18,32 @@ void plot_table_text_run(PlotContext* c, double x, double y, const TextDrawParam
     if (c && c->device->text_run) c->device->text_run(c, x, y, text, nullptr);
 }
 
-void plot_table_text_block(PlotContext*, double, double, const TextDrawParams*, double) {}
+void plot_table_text_block(PlotContext* c, double x, double y, const TextDrawParams* text, double width)
+{
+    if (!c || !c->device->text_block || !text || text->pen == 0) return;
+    TextBlockParams block{};
+    block.text = text->text;
+    block.anchor_kind = text->anchor_kind;
+    block.face = text->face;
+    block.font_size = text->font_size;
+    block.height = text->height;
+    block.width_value = text->width_value;
+    block.bold = text->bold;
+    block.italic = text->italic;
+    block.angle = text->angle;
+    block.pen = text->pen;
+    block.block_width = width;
+    c->device->text_block(c, x, y, &block, nullptr);
+}
 
-void plot_fill_rect(PlotContext*, int, double, double, double, double) {}
+void plot_fill_rect(PlotContext* c, int fill, double x0, double x1, double y0, double y1)
+{
+    if (!c || fill == 0 || !c->device->fill_triangle) return;
+    TriangleFill f{};
+    f.pen = fill;
+    c->device->fill_triangle(c, x0, y0, x1, y0, x1, y1, &f);
+    c->device->fill_triangle(c, x0, y0, x1, y1, x0, y1, &f);
+}
 
 int plot_table_clip_push(PlotContext* c, const PlotClipShape* shape)
 {

@@ -219,6 +219,20 @@ TEST(PlotTable, AlternatingFills)
         EXPECT_EQ(plot_table_cell_fill(settings, column, 4, 0, 0, &emphasised), column % 2 == 0 ? 9 : 8) << column;
     settings[10] = 0x1;
     EXPECT_EQ(plot_table_cell_fill(settings, 2, 4, 0, 1, &emphasised), 7);
+
+    // Drawn: every filled cell is two triangles in its fill, rows alternating.
+    TableScene s(4, 100 * row_height());
+    const int32_t rows_filled[11] = {1, 0, 0, 0, 0, 0, 1, 7, 8, 9, 0x2};
+    for (int k = 0; k < 11; ++k) s.e->list_table.settings[k] = rows_filled[k];
+    PlotRecorder r(s.m);
+    plot_draw_list_table(r.context(), 1, 1);
+    std::vector<int> fills;
+    for (const auto& call : r.at(24)) fills.push_back(int(call.args[6]));
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills.size() % 2, 0u);
+    EXPECT_NE(std::find(fills.begin(), fills.end(), 9), fills.end());
+    EXPECT_NE(std::find(fills.begin(), fills.end(), 8), fills.end());
+    EXPECT_EQ(std::find(fills.begin(), fills.end(), 0), fills.end());
 }
 
 // The pens set for the lines drawn, in order.

@@ -2,6 +2,7 @@
 // generic operation where there is one (so clipped and dashed strokes still reach
 // positions 21 and 22). Any position can be left absent.
 #pragma once
+#include "annotation/drawsink.h"
 #include "annotation/textparams.h"
 #include "plot/plotdev.h"
 
@@ -104,8 +105,8 @@ private:
         t.device_move = [](PlotContext* c, D x, D y) { log(c, 21, {x, y}); };
         t.device_line = [](PlotContext* c, D x, D y) { log(c, 22, {x, y}); };
         t.dot = [](PlotContext* c, D x, D y) { log(c, 23, {x, y}); };
-        t.fill_triangle = [](PlotContext* c, D x1, D y1, D x2, D y2, D x3, D y3, const TriangleFill*) {
-            log(c, 24, {x1, y1, x2, y2, x3, y3});
+        t.fill_triangle = [](PlotContext* c, D x1, D y1, D x2, D y2, D x3, D y3, const TriangleFill* f) {
+            log(c, 24, {x1, y1, x2, y2, x3, y3, D(f ? f->pen : 0)});
         };
         t.fill_polygon = [](PlotContext* c, int n, const int*, const double*, const TriangleFill*) { log(c, 25, {D(n)}); };
         t.text_run = [](PlotContext* c, D x, D y, const TextDrawParams* p, TextExtentCache*) {
