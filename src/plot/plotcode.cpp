@@ -1,15 +1,19 @@
 // QR codes through libqrencode and Code 128 through zxing-cpp's writer.
 #include "plot/plotcode.h"
 
+#include "album/albumsheet.h"
 #include "appearance/img.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
+#include "plot/plotdev.h"
+#include "plot/plotelem.h"
 
 #include <qrencode.h>
 #include <MultiFormatWriter.h>
 #include <BitMatrix.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -71,4 +75,33 @@ int barcode_image(ImageInfo* info, uint8_t** pixels, const char16_t* text, const
     info->width = w, info->height = h;
     *pixels = px;
     return 0;
+}
+
+int plot_draw_qr_code(PlotContext* c, double x, double y, double size, const char16_t* text)
+{
+    uint8_t* pixels = nullptr;
+    int side = 0;
+    const int rc = qr_code_pixels(text, -4, &pixels, &side, 8);
+    if (rc < 0) return rc;
+    ImageInfo info{};
+    info.width = side;
+    info.height = side;
+    if (c && c->device->image_pixels) c->device->image_pixels(c, x, y, size, size, 0, &info, pixels, 1);
+    mem_heap_free(pixels);
+    return 0;
+}
+
+int plot_draw_barcode(PlotContext* c, double x, double y, double width, double height, const char16_t* text)
+{
+    if (!c) return -1;
+    double r = 0, g = 0, b = 0;
+    sheet_pen_colour(c->model, c->sheet, c->pen > 0 ? c->pen : 1, &r, &g, &b);
+    const auto byte = [](double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+    const uint8_t bgr[3] = {byte(b), byte(g), byte(r)};
+    ImageInfo info{};
+    uint8_t* pixels = nullptr;
+    const int rc = barcode_image(&info, &pixels, text, bgr);
+    if (rc == 0 && c->device->image_pixels) c->device->image_pixels(c, x, y, width, height, 0, &info, pixels, 1);
+    if (pixels) mem_aligned_free(pixels);
+    return rc;
 }

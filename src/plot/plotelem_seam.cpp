@@ -9,8 +9,6 @@ void plotdev_bitmap_element(PlotContext*, int, int) {}
 void plotdev_graphics_element(PlotContext*, int, int) {}
 void plotdev_dimension_element(PlotContext*, int, int) {}
 int plotdev_image_file(PlotContext*, double, double, double, double, double, const char16_t*, int) { return -1; }
-int plot_draw_qr_code(PlotContext*, double, double, double, const char16_t*) { return 0; }
-int plot_draw_barcode(PlotContext*, double, double, double, double, const char16_t*) { return 0; }
 
 char16_t* plot_entity_text_expand(ProjectModel* model, int sheet, int, int, int, const char16_t* text)
 {

@@ -5,11 +5,15 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "appearance/img.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
+#include "model/model.h"
 #include "plot/plotcode.h"
+#include "plot/plotelem.h"
+#include "support/plotrec.h"
 
 namespace {
 
@@ -108,4 +112,25 @@ TEST(PlotCode, BarcodeRejectsAnEmptyText)
     ImageInfo info{};
     uint8_t* px = nullptr;
     EXPECT_EQ(barcode_image(&info, &px, u"", black), -1);
+}
+
+TEST(PlotCode, SheetCodesGoThroughThePixelImagePosition)
+{
+    ProjectModel* m = nullptr;
+    model_create(&m, 0);
+    {
+        plottest::PlotRecorder r(m);
+        EXPECT_EQ(plot_draw_qr_code(r.context(), 10, 20, 300, u"ORMIX"), 0);
+        ASSERT_EQ(r.at(29).size(), 1u);
+        EXPECT_EQ(r.at(29)[0].args, (std::vector<double>{10, 20, 300, 300, 0, 1}));
+        EXPECT_EQ(plot_draw_qr_code(r.context(), 10, 20, 300, u""), -1);
+        EXPECT_EQ(r.at(29).size(), 1u);
+
+        EXPECT_EQ(plot_draw_barcode(r.context(), 5, 6, 200, 50, u"A-123"), 0);
+        ASSERT_EQ(r.at(29).size(), 2u);
+        EXPECT_EQ(r.at(29)[1].args, (std::vector<double>{5, 6, 200, 50, 0, 1}));
+        EXPECT_EQ(plot_draw_barcode(r.context(), 5, 6, 200, 50, u""), -1);
+        EXPECT_EQ(r.at(29).size(), 2u);
+    }
+    model_release(m);
 }

@@ -87,7 +87,7 @@ TEST_F(Render, ElementsGoToThePositionOfTheirKind)
         {1, {3}},          {11, {3}},       {-31, {11}},    {-5, {8}},    {-18, {8}},
         {-1, {5}},         {-4, {6}},       {-10, {4}},     {-23, {9}},   {-19, {9}},
         {-25, {10}},       {-7, {7, 8}},    {-8, {7, 8}},   {-33, {7}},   {-34, {7}},
-        {-99, {}},       {-26, {14}},    {-27, {14}},  {-26, {}, 29},
+        {-99, {}},       {-26, {14, 29}}, {-27, {14, 29}}, {-26, {}, 29},
         {-7, {8}, 7},      {-10, {}, 4},
         {-27, {}, -1, 0},  // a barcode without an aspect has no height
         // A frame-only entity without a frame pen: pen 1 and dashed line type 4 around it.
