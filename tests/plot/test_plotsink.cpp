@@ -2,9 +2,13 @@
 // fallbacks for what a device lacks.
 #include <gtest/gtest.h>
 
+#include "annotation/dimdrawer.h"
+#include "annotation/dimfix.h"
 #include "annotation/textparams.h"
+#include "geometry/planeframe.h"
 #include "model/model.h"
 #include "plot/plotsink.h"
+#include "support/planview.h"
 #include "support/plotrec.h"
 
 #include <cmath>
@@ -109,4 +113,35 @@ TEST_F(PlotSink, TextsTurnForTheCallOnly)
     EXPECT_EQ(p.angle, 10);
     EXPECT_EQ(p.x_axis[0], 1);
     EXPECT_EQ(p.y_axis[1], -1);
+}
+
+// The dimension drawer's passes reach a sheet through the adapter: a dimension line as a
+// dashed stroke between its placed ends, a terminator dot as filled triangles.
+TEST(PlotSinkDimensions, PassesReachTheDeviceAtTheirPlacedPoints)
+{
+    DimFix f;
+    PlotRecorder rec(f.m);
+    PlotDrawSink sink{};
+    sink_plot_init(&sink, rec.context());
+    DimDrawCache c{};
+    c.dim_lines[0] = DimDrawPrim{1, {0, 0, 0}, {10, 0, 5}, 0, 1, 0};
+    c.terms[0] = DimDrawPrim{2, {10, 0, 20}, {10, 0, 20}, 0, 0, 4};
+    const Point3 a{0, 0, 0}, b{1, 0, 0}, e{0, 1, 0};
+    Point3 q[3];
+    geom_plane_frame_3pts(&a, &b, &e, &q[0], &q[1], &q[2], &c.plane);
+    const ViewTransform views[2] = {geomtest::plan_view(), geomtest::plan_view()};
+    DimStyle style{};
+    const DimDrawContext ctx{f.m, 1, {{2, 100, 200, 0}, {0.5, 300, 400, 90}}};
+
+    sink_draw_dim_lines(&ctx, 1, &sink.base, views, &style, &c, &c.plane);
+    ASSERT_EQ(rec.at(17).size(), 1u);
+    ASSERT_EQ(rec.at(18).size(), 1u);
+    EXPECT_NEAR(rec.at(17)[0].args[0], 100, 1e-9);  // the origin, scaled by 2 and moved
+    EXPECT_NEAR(rec.at(17)[0].args[1], 200, 1e-9);
+    EXPECT_NEAR(rec.at(18)[0].args[0], 300 - 0.5 * 5, 1e-9);  // (10, 5) turned by 90, halved, moved
+    EXPECT_NEAR(rec.at(18)[0].args[1], 400 + 0.5 * 10, 1e-9);
+
+    sink_draw_dim_terminators(&ctx, 1, &sink.base, views, &style, &c, &c.plane);
+    EXPECT_EQ(rec.at(24).size(), 24u);
+    sink_plot_clear(&sink);
 }
