@@ -66,6 +66,7 @@
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojview.h"
+#include "ogl2/oglscene.h"
 #include "ogl2/oglshdev.h"
 #include "ogl2/oglstart.h"
 #include "plot/plotgl.h"
@@ -248,6 +249,8 @@ void app_view_hooks_install()
     ogl2_plot_hooks_set(&plot_hooks);
     ogl2_view_menu_hooks_set(&view_menu_hooks);
     ogl2_overlay_input_hook_set(app_overlay_input_fill);
+    // Selected lights draw over the others in their own pen.
+    ogl2_light_selection_hook_set([](ProjectModel*, int part) { return sel_light_is_highlighted(part); });
     shader_dev_folder_apply();
 }
 
