@@ -1,5 +1,7 @@
 #include "app/dlgcolour.h"
 
+#include "core/colour.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,8 +15,6 @@
 #include "ui2/autodlg.h"
 
 namespace {
-
-int channel(double component) { return int(std::clamp(component, 0.0, 1.0) * 255.0 + 0.5); }
 
 // A finite number read from the start of the text; false when none is there.
 bool number_read(const char16_t* text, double* value)
@@ -133,7 +133,7 @@ int dlg_colour_build(ControlList* list, int, const ControlEvent*, void* user)
 
 void dlg_colour_show(ControlList* list, const ColourDialogState* s, int excluded)
 {
-    const int v[3] = {channel(s->current[0]), channel(s->current[1]), channel(s->current[2])};
+    const int v[3] = {math_unit_to_byte(s->current[0]), math_unit_to_byte(s->current[1]), math_unit_to_byte(s->current[2])};
     char16_t text[32];
     if (excluded != s->id_code) {
         wc_format(text, 32, u"#%02X%02X%02X", v[0], v[1], v[2]);

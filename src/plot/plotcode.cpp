@@ -3,6 +3,7 @@
 
 #include "album/albumsheet.h"
 #include "appearance/img.h"
+#include "core/colour.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
@@ -13,7 +14,6 @@
 #include <MultiFormatWriter.h>
 #include <BitMatrix.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -96,8 +96,7 @@ int plot_draw_barcode(PlotContext* c, double x, double y, double width, double h
     if (!c) return -1;
     double r = 0, g = 0, b = 0;
     sheet_pen_colour(c->model, c->sheet, c->pen > 0 ? c->pen : 1, &r, &g, &b);
-    const auto byte = [](double v) { return uint8_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-    const uint8_t bgr[3] = {byte(b), byte(g), byte(r)};
+    const uint8_t bgr[3] = {math_unit_to_byte(b), math_unit_to_byte(g), math_unit_to_byte(r)};
     ImageInfo info{};
     uint8_t* pixels = nullptr;
     const int rc = barcode_image(&info, &pixels, text, bgr);

@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 
 #include "appearance/oglcolor.h"
+#include "core/colour.h"
 #include "core/mathdeg.h"
 #include "core/memblock.h"
 #include "core/memheap.h"
@@ -46,8 +47,6 @@ void to_srgb(double l, double h, double s, double rgb[3])
     ogl2_color_lch_to_rgb(&rgb[0], &rgb[1], &rgb[2], l, h, s);
     ogl2_srgb_encode(&rgb[0], &rgb[1], &rgb[2]);
 }
-
-uint8_t channel(double v) { return uint8_t(clamp01(v) * 255 + 0.5); }
 
 bool in_band(const ColorPickerState* s, int x, int y)
 {
@@ -166,9 +165,9 @@ void ui2_color_picker_render(ColorPickerState* s)
             double hsl[3], rgb[3];
             ui2_color_picker_colour_at(s, x, y, hsl);
             to_srgb(hsl[2], hsl[0], hsl[1], rgb);
-            p[0] = channel(rgb[2]);
-            p[1] = channel(rgb[1]);
-            p[2] = channel(rgb[0]);
+            p[0] = math_unit_to_byte(rgb[2]);
+            p[1] = math_unit_to_byte(rgb[1]);
+            p[2] = math_unit_to_byte(rgb[0]);
         }
 }
 

@@ -1,5 +1,6 @@
 // Operations on the controls of a list by id: values, items, texts, ranges,
 // visibility, focus and the settings that steer the layout.
+#include "core/colour.h"
 #include "ui2/ctllist.h"
 
 #include <wx/choice.h>
@@ -214,8 +215,7 @@ int ui2_control_color_set(ControlList* list, int id, double red, double green, d
         const double rgb[3] = {red, green, blue};
         ui2_color_picker_rgb_set(ring->state(), rgb);
     } else if (auto* button = dynamic_cast<Ui2ColourButton*>(d->window)) {
-        auto channel = [](double v) { return int((v < 0 ? 0 : (v > 1 ? 1 : v)) * 255 + 0.5); };
-        button->ColourSet(ui2_rgb(channel(red), channel(green), channel(blue)));
+        button->ColourSet(ui2_rgb(math_unit_to_byte(red), math_unit_to_byte(green), math_unit_to_byte(blue)));
     }
     if (d->window) d->window->Refresh();
     if (d->companion) d->companion->Refresh();
