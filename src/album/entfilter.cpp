@@ -38,7 +38,7 @@ void mark_groups(ProjectModel* model, const IntList* groups, int* marks, int n)
                 result = 1;
                 break;
             }
-            const int parent = group_index_from_id(model, group_parent_get(model, cur));
+            const int parent = group_parent_index(model, cur);
             if (parent < 1 || parent > n || marks[parent] == 0 || marks[parent] == 1) {
                 result = parent >= 1 && parent <= n ? marks[parent] : 0;
                 break;

@@ -9,7 +9,7 @@ int group_closed_ancestor(ProjectModel* model, int group)
     const int n = group_count(model);
     for (int steps = 0; group >= 1 && group <= n && steps <= n; ++steps) {
         switch (group_flags_get(model, group)) {
-        case 1: group = group_index_from_id(model, group_parent_get(model, group)); break;
+        case 1: group = group_parent_index(model, group); break;
         case 2: return group;
         default: return 0;
         }

@@ -14,7 +14,7 @@ int chain_take(ProjectModel* model, int group_id, unsigned char* marks, IntList*
 {
     const int n = group_count(model);
     for (int g = group_index_from_id(model, group_id); g != 0 && !marks[g] && out->count < n;
-         g = group_index_from_id(model, group_parent_get(model, g))) {
+         g = group_parent_index(model, g)) {
         marks[g] = 1;
         const int rc = list_int_append(g, out);
         if (rc < 0) return rc;

@@ -152,6 +152,11 @@ int group_parent_get(ProjectModel* model, int index)
     return valid(model, index) ? attr_columns_group_at(&model->groups.attrs, index) : 0;
 }
 
+int group_parent_index(ProjectModel* model, int index)
+{
+    return group_index_from_id(model, group_parent_get(model, index));
+}
+
 int group_parent_set(ProjectModel* model, int index, int parent_id)
 {
     if (!valid(model, index)) return -8002;

@@ -34,6 +34,8 @@ int group_id_set(ProjectModel* model, int g, int id);
 
 // Persistent id of the parent group, 0 at top level.
 int group_parent_get(ProjectModel* model, int index);
+// Index of the parent group: group_index_from_id of group_parent_get.
+int group_parent_index(ProjectModel* model, int index);
 // A parent whose cabinet state is set makes the group's state 1. 0 or -8002.
 int group_parent_set(ProjectModel* model, int index, int parent_id);
 // 0 when unchanged; otherwise as group_parent_set, then a change with flag 8.

@@ -20,8 +20,6 @@ namespace {
 // Upward walks of flags stop after this many levels.
 constexpr int FLAG_WALK_LEVELS = 255;
 
-int parent_index(ProjectModel* model, int g) { return group_index_from_id(model, group_parent_get(model, g)); }
-
 // Breadth walk from g over the groups below it; each reached group's id goes to visit.
 // A group enters the queue once, and g never again, so parent cycles end the walk.
 template <class Visit>
@@ -66,7 +64,7 @@ int chain_flagged(ProjectModel* model, int group_id, int mask)
     int g = group_index_from_id(model, group_id);
     for (int level = 0; g != 0 && level < FLAG_WALK_LEVELS; ++level) {
         if (group_flag_test(model, g, mask)) return 1;
-        g = parent_index(model, g);
+        g = group_parent_index(model, g);
     }
     return 0;
 }
@@ -76,7 +74,7 @@ void top_and_level(ProjectModel* model, int g, int* top, int* level)
 {
     const int n = group_count(model);
     int cur = g, steps = 0;
-    for (int up = parent_index(model, cur); up != 0; up = parent_index(model, cur)) {
+    for (int up = group_parent_index(model, cur); up != 0; up = group_parent_index(model, cur)) {
         if (++steps >= n || up == g) {
             *top = g, *level = 1;
             return;
@@ -105,7 +103,7 @@ bool part_covered(ProjectModel* model, int part, const IntList* sorted_parts)
         if (chain_flagged(model, group_id_from_index(model, g), GROUP_FLAG_FIXED) &&
             group_wholly_listed(model, g, sorted_parts))
             return true;
-        g = parent_index(model, g);
+        g = group_parent_index(model, g);
     }
     return false;
 }
@@ -189,7 +187,7 @@ int group_path_get(ProjectModel* model, int g, char16_t* buffer, int size)
     // The chain from g up to its top; more levels than groups means a parent cycle.
     MemBuffer<int32_t> chain(int64_t(n) + 1);
     int depth = 0;
-    for (int cur = g; cur != 0; cur = parent_index(model, cur)) {
+    for (int cur = g; cur != 0; cur = group_parent_index(model, cur)) {
         if (depth >= n) return -1;
         if (!chain.p) return -8001;
         const char16_t* name = attr_columns_name_at(&model->groups.attrs, cur);
@@ -233,7 +231,7 @@ int group_flagged_ancestor_find(ProjectModel* model, int* out_g, int group_id, i
     for (int level = 1; g != 0 && level <= FLAG_WALK_LEVELS; ++level) {
         if (group_flag_test(model, g, mask)) found = g, found_level = level;
         if (group_parent_get(model, g) == 0) break;
-        g = parent_index(model, g);
+        g = group_parent_index(model, g);
     }
     if (out_g) *out_g = found;
     if (level_kind) *level_kind = found_level == 0 ? 0 : found_level == 1 ? 1 : 2;
@@ -268,7 +266,7 @@ int group_not_in_chain(ProjectModel* model, int g, int b)
     if (b == 0) return 1;
     const int n = group_count(model);
     int steps = 0;
-    for (int cur = group_index_from_id(model, b); cur != 0; cur = parent_index(model, cur)) {
+    for (int cur = group_index_from_id(model, b); cur != 0; cur = group_parent_index(model, cur)) {
         if (cur == g || steps > n) return 0;
         ++steps;
     }
@@ -362,8 +360,8 @@ void group_visibility_propagate(ProjectModel* model, int* marks)
     for (int g = 1; g <= n; ++g) {
         if (marks[g] == 0) continue;
         const int mark = marks[g];
-        int up = parent_index(model, g);
-        for (int steps = 0; up != 0 && steps < n; ++steps, up = parent_index(model, up)) {
+        int up = group_parent_index(model, g);
+        for (int steps = 0; up != 0 && steps < n; ++steps, up = group_parent_index(model, up)) {
             if (mark == 1) {
                 if (marks[up] == 1) break;
                 marks[up] = 1;
@@ -376,8 +374,8 @@ void group_visibility_propagate(ProjectModel* model, int* marks)
     for (int g = 1; g <= n; ++g) {
         if (marks[g] != 0) continue;
         marks[g] = 1;
-        int up = parent_index(model, g);
-        for (int steps = 0; up != 0 && steps < n && marks[up] != 1; ++steps, up = parent_index(model, up)) marks[up] = 1;
+        int up = group_parent_index(model, g);
+        for (int steps = 0; up != 0 && steps < n && marks[up] != 1; ++steps, up = group_parent_index(model, up)) marks[up] = 1;
     }
 }
 

@@ -21,8 +21,6 @@ constexpr int LINK_WALK_GROUPS = 64;
 
 enum : int32_t { LINK_TARGET_KEY = 124, LINK_CAPTION_KEY = 125 };
 
-int parent_index(ProjectModel* model, int g) { return group_index_from_id(model, group_parent_get(model, g)); }
-
 bool non_empty(const char16_t* s) { return s && s[0]; }
 
 // Reads the link of entity i of a store when it has one.
@@ -50,7 +48,7 @@ int model_entity_has_link(ProjectModel* model, int kind, int index)
         if (non_empty(attr_part_action_string_get(model, index))) return 1;
         g = group_index_from_id(model, attr_columns_group_at(&model->part_attrs, index));
     }
-    for (int level = 0; g != 0 && level < LINK_WALK_GROUPS; ++level, g = parent_index(model, g))
+    for (int level = 0; g != 0 && level < LINK_WALK_GROUPS; ++level, g = group_parent_index(model, g))
         if (non_empty(attr_group_action_string_get(model, g))) return 1;
     return 0;
 }
@@ -65,7 +63,7 @@ int model_entity_link_get(ProjectModel* model, int kind, int index, const char16
         if (link_of(&model->part_store, index, target, caption)) return 1;
         g = group_index_from_id(model, attr_columns_group_at(&model->part_attrs, index));
     }
-    for (int level = 0; g != 0 && level < LINK_WALK_GROUPS; ++level, g = parent_index(model, g))
+    for (int level = 0; g != 0 && level < LINK_WALK_GROUPS; ++level, g = group_parent_index(model, g))
         if (link_of(&model->groups.store, g, target, caption)) return 1;
     return 0;
 }

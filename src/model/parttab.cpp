@@ -550,7 +550,7 @@ void model_part_derived_reset(ProjectModel* model, int i)
     int g = group_index_from_id(model, model_owner_group_get(model, 4, i));
     for (int steps = 0; g >= 1 && steps < group_count(model); ++steps) {
         group_cache_valid_set(model, g, 0);
-        g = group_index_from_id(model, group_parent_get(model, g));
+        g = group_parent_index(model, g);
     }
 }
 

@@ -381,7 +381,7 @@ void projfile_repair_group_parents(ProjectModel* model)
         for (int g = 1; g <= n; ++g) {
             int cur = g;
             for (int step = 0; step < n; ++step) {
-                int parent = group_index_from_id(model, group_parent_get(model, cur));
+                int parent = group_parent_index(model, cur);
                 if (parent == 0) break;
                 if (parent == g) {
                     group_parent_set(model, cur, 0);
@@ -396,7 +396,7 @@ void projfile_repair_group_parents(ProjectModel* model)
             for (int cur = g; cur != 0 && state[cur] == 0;) {
                 state[cur] = 1;
                 chain[length++] = cur;
-                const int parent = group_index_from_id(model, group_parent_get(model, cur));
+                const int parent = group_parent_index(model, cur);
                 if (parent != 0 && state[parent] == 1) {
                     group_parent_set(model, cur, 0);  // cur closes a cycle
                     break;

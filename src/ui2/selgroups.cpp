@@ -22,7 +22,7 @@ struct GroupCounts {
 // Parent index of g, 0 at the top and for a group that names itself.
 int parent_of(ProjectModel* model, int g)
 {
-    const int p = group_index_from_id(model, group_parent_get(model, g));
+    const int p = group_parent_index(model, g);
     return p == g ? 0 : p;
 }
 
