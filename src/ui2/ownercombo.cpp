@@ -13,6 +13,7 @@
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
 #include "appearance/layer.h"
+#include "model/model.h"
 #include "model/options.h"
 #include "core/strwc.h"
 #include "platform/strtab.h"
@@ -154,7 +155,8 @@ void Ui2OwnerCombo::ItemCommandSet(Ui2ItemCommandFn command, void* user)
 void Ui2OwnerCombo::item_button_icon_reload()
 {
     const int side = ui2_item_button_icon_size(ui2_dpi_for_window(this));
-    icon_ = ui2_tool_icon(84, side);
+    // The icon set is a program option, kept in the program's document.
+    icon_ = ui2_item_button_icon_load(opt_icon_set_get(model_static()), side);
     Refresh();
     if (GetPopupControl() && GetPopupControl()->GetControl()) GetPopupControl()->GetControl()->Refresh();
 }

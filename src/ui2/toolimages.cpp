@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/image.h>
 #include <wx/imaglist.h>
 
 #include "core/memheap.h"
@@ -38,14 +39,24 @@ int table_build()
     return 0;
 }
 
-// A new list of the table's images at size; the old one stays until this succeeds. The
-// pictures are drawn at the exact size; the three icon sets share them.
-int list_build(wxImageList** list, int size)
+// A fully transparent picture for an offset without an icon.
+wxBitmap blank_icon(int size)
+{
+    wxImage image(size, size);
+    if (!image.IsOk()) return wxBitmap();
+    image.SetAlpha();
+    std::fill(image.GetAlpha(), image.GetAlpha() + size_t(size) * size_t(size), 0);
+    return wxBitmap(image);
+}
+
+// A new list of the set's icons at size, in table order; the old one stays until this
+// succeeds.
+int list_build(wxImageList** list, int size, int icon_set)
 {
     auto* built = new wxImageList(size, size, true, state.table.count);
     for (int i = 0; i < state.table.count; ++i) {
-        wxBitmap icon = ui2_tool_icon(state.table.pairs[i].offset, size);
-        if (!icon.IsOk()) icon = wxBitmap(size, size, 32);
+        wxBitmap icon = ui2_tool_icon_load(ui2_tool_icon_id(icon_set, state.table.pairs[i].offset), size);
+        if (!icon.IsOk()) icon = blank_icon(size);
         if (!icon.IsOk() || built->Add(icon) < 0) {
             delete built;
             return -1;
@@ -103,12 +114,12 @@ int toolbar_images_update(ProjectModel* model, int dpi)
     }
     const bool set_changed = icon_set != state.icon_set;
     if (!state.large || large != state.large_size || set_changed) {
-        if (list_build(&state.large, large) < 0) return -1;
+        if (list_build(&state.large, large, icon_set) < 0) return -1;
         state.large_size = large;
         result = 0;
     }
     if (!state.small || small != state.small_size || set_changed) {
-        if (list_build(&state.small, small) < 0) return -1;
+        if (list_build(&state.small, small, icon_set) < 0) return -1;
         state.small_size = small;
         result = 0;
     }

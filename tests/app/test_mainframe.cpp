@@ -8,6 +8,7 @@
 
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -68,7 +69,6 @@
 #include "ui2/framecmd.h"
 #include "ui2/framemode.h"
 #include "ui2/headerwx.h"
-#include "ui2/toolicon.h"
 #include "ui2/uidraw.h"
 #include "ui2/inputarea.h"
 #include "ui2/inputsess.h"
@@ -469,8 +469,9 @@ TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
         EXPECT_GT(inked, side) << tool->GetLabel();
         EXPECT_LT(inked, side * side * 3 / 4) << tool->GetLabel();
     }
-    // An offset without a picture gives a blank image of the size.
-    const wxImage blank = ui2_tool_icon(12, 32).ConvertToImage();
+    // The group command's offset has no picture: a blank image of the size.
+    const wxImage blank =
+        toolbar_image_list_large_get()->GetBitmap(toolbar_image_index_of_command(40088)).ConvertToImage();
     EXPECT_EQ(blank.GetWidth(), 32);
     int inked = 0;
     for (int k = 0; k < 32 * 32; ++k) inked += blank.GetAlpha()[k] != 0;

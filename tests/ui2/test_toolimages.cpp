@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
 #include <wx/imaglist.h>
+
+#include <vector>
 
 #include "model/options.h"
 #include "support/modelfix.h"
 #include "support/wxsession.h"
+#include "ui2/dockbar.h"
+#include "ui2/toolicon.h"
 
 TEST(ToolbarImages, SizesByDpiAndCompactOption)
 {
@@ -71,4 +76,67 @@ TEST(ToolbarImages, IndexesAndRebuilds)
     EXPECT_NE(toolbar_image_list_get(), small);
     toolbar_images_free();
     EXPECT_EQ(toolbar_image_list_large_get(), nullptr);
+}
+
+namespace {
+
+// Pixels of an icon that are more than half opaque; -1 for no picture.
+int inked_pixels(const wxBitmap& icon, int size)
+{
+    if (!icon.IsOk()) return -1;
+    const wxImage image = icon.ConvertToImage();
+    if (image.GetWidth() != size || image.GetHeight() != size || !image.HasAlpha()) return -1;
+    int inked = 0;
+    for (int k = 0; k < size * size; ++k) inked += image.GetAlpha()[k] > 128;
+    return inked;
+}
+
+}  // namespace
+
+TEST(ToolbarImages, EveryCommandIconRendersInEverySetAndSize)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ToolbarImageTable counting{};
+    ui2_toolbar_image_table_fill(&counting);
+    std::vector<ToolbarImagePair> pairs(size_t(counting.count));
+    ToolbarImageTable table{0, pairs.data()};
+    ui2_toolbar_image_table_fill(&table);
+    pairs.push_back({0, 84});  // the item button's icon
+    for (int set = 0; set < 3; ++set) {
+        for (const ToolbarImagePair& pair : pairs) {
+            const int id = ui2_tool_icon_id(set, pair.offset);
+            if (pair.offset == 12) {  // the tree's group image has no picture
+                EXPECT_FALSE(ui2_tool_icon_load(id, 24).IsOk());
+                continue;
+            }
+            // 16, 24 and 32 pixels, and the same at twice the scale.
+            for (int size : {16, 24, 32, 48, 64}) {
+                const int inked = inked_pixels(ui2_tool_icon_load(id, size), size);
+                EXPECT_GT(inked, size / 2) << "set " << set << " offset " << pair.offset << " size " << size;
+                EXPECT_LT(inked, size * size * 3 / 4) << "set " << set << " offset " << pair.offset;
+            }
+        }
+    }
+    EXPECT_EQ(ui2_tool_icon_id(1, 84), 52052);
+    EXPECT_EQ(ui2_tool_icon_id(7, 84), 51796);
+    EXPECT_FALSE(ui2_tool_icon_load(ui2_tool_icon_id(0, 23), 24).IsOk());
+    EXPECT_FALSE(ui2_tool_icon_load(ui2_tool_icon_id(0, 0), 0).IsOk());
+}
+
+TEST(ToolbarImages, IconSetsDifferInColour)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    // The dark bars' set draws light lines where the default set draws dark ones.
+    const wxImage light = ui2_tool_icon_load(ui2_tool_icon_id(0, 65), 24).ConvertToImage();
+    const wxImage dark = ui2_tool_icon_load(ui2_tool_icon_id(1, 65), 24).ConvertToImage();
+    ASSERT_TRUE(light.IsOk() && dark.IsOk());
+    long light_sum = 0, dark_sum = 0;
+    for (int k = 0; k < 24 * 24; ++k) {
+        if (light.GetAlpha()[k] < 200) continue;
+        light_sum += light.GetData()[3 * k];
+        dark_sum += dark.GetData()[3 * k];
+    }
+    EXPECT_GT(dark_sum, 3 * light_sum);
 }
