@@ -5,14 +5,13 @@
 #include <wx/combobox.h>
 #include <wx/dcbuffer.h>
 #include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "model/options.h"
 #include "model/prompt.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "ui2/ctllist.h"
 #include "ui2/dockwx.h"
 #include "ui2/framemode.h"
 #include "ui2/mainframe.h"
@@ -41,8 +40,8 @@ void ui2_input_area_plan(const InputAreaState* s, InputAreaPlan* p)
 namespace {
 
 
-// The panel: a rounded background of the theme's panel image with the prompt (bold)
-// and the field in one row and the hint below them.
+// The panel: a rounded background of the theme's panel image over a control list with
+// the prompt (bold) and the field in one row and the hint below them.
 class Ui2InputArea : public wxPanel {
 public:
     explicit Ui2InputArea(wxWindow* pane)
@@ -54,23 +53,14 @@ public:
         SetForegroundColour(ui2_wx_color(ui2_theme_panel_text()));
         dpi_ = ui2_window_dpi_get(this);
         if (ui2_theme_images_acquire(3, dpi_) <= 0) dpi_ = 0;
-        prompt_ = new wxStaticText(this, wxID_ANY, "");
-        ui2_control_bold_font_set(prompt_);
-        field_ = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
-        hint_ = new wxStaticText(this, wxID_ANY, "");
-        for (wxStaticText* label : {prompt_, hint_}) label->SetForegroundColour(GetForegroundColour());
-        const int gap = ConvertDialogToPixels(wxSize(4, 3)).x;
-        row_ = new wxBoxSizer(wxHORIZONTAL);
-        row_->Add(prompt_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
-        row_->Add(field_, 1, wxALIGN_CENTER_VERTICAL);
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(row_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, gap);
-        column->Add(hint_, 0, wxEXPAND | wxALL, gap);
-        SetSizer(column);
+        ui2_controls_callback_set(&list_, Build, this);
+        ui2_controls_init(&list_, this);
         Bind(wxEVT_PAINT, &Ui2InputArea::OnPaint, this);
     }
     ~Ui2InputArea() override
     {
+        // The list's windows are children of this panel and must go while it exists.
+        ui2_controls_free(&list_);
         if (dpi_) ui2_theme_images_release(3, dpi_);
     }
 
@@ -107,45 +97,59 @@ public:
         state.copied_version = copied_version_;
         InputAreaPlan plan;
         ui2_input_area_plan(&state, &plan);
-        if (plan.leave_focus && wxWindow::FindFocus() == field_) pane->SetFocus();
+        wxWindow* field = this->field();
+        if (plan.leave_focus && field && wxWindow::FindFocus() == field) ui2_control_focus_leave(&list_, field_id_);
         if (!plan.visible) {
             if (IsShown()) {
-                field_->Hide();
+                ui2_control_hidden_set(&list_, field_id_, 1);
                 Hide();
             }
             return;
         }
-        prompt_->SetLabel(ui2_wx_text(state.prompt));
-        prompt_->Show(plan.prompt_shown != 0);
-        hint_->SetLabel(ui2_wx_text(state.hint));
-        hint_->Show(plan.hint_shown != 0);
-        field_->Show(plan.field_shown != 0);
-        field_->Enable(plan.field_enabled != 0);
+        ui2_controls_anchor_set(&list_, uint32_t(plan.anchor));
+        ui2_control_text_set(&list_, prompt_id_, state.prompt ? state.prompt : u"");
+        ui2_control_hidden_set(&list_, prompt_id_, !plan.prompt_shown);
+        ui2_control_text_set(&list_, hint_id_, state.hint ? state.hint : u"");
+        ui2_control_hidden_set(&list_, hint_id_, !plan.hint_shown);
+        ui2_control_hidden_set(&list_, field_id_, !plan.field_shown);
+        ui2_control_enable(&list_, field_id_, plan.field_enabled);
         // The prompt's column always takes its share; the field's only while it is shown.
-        row_->GetItem(field_)->SetProportion(plan.field_shown ? 1 : 0);
-        field_->SetMinSize(wxSize(plan.field_shown ? ConvertDialogToPixels(wxSize(plan.field_min_dlu, 0)).x : 0, -1));
+        ui2_controls_column_weight_set(&list_, 1, 1);
+        ui2_controls_column_min_width_set(&list_, 2, plan.field_min_dlu);
+        ui2_controls_column_weight_set(&list_, 2, plan.field_shown ? 1 : 0);
         if (plan.copy_text) {
             copied_version_ = state.text_version;
-            field_->ChangeValue(ui2_wx_text(app_input_text_get()));
+            const char16_t* text = app_input_text_get();
+            ui2_control_text_set(&list_, field_id_, text ? text : u"");
         }
-        // Size to the requested width and the height the content needs.
-        const int width = std::max(plan.width, GetSizer()->GetMinSize().x);
-        const int height = GetSizer()->GetMinSize().y;
-        const int y = plan.anchor == UI2_ANCHOR_BOTTOM_LEFT ? std::max(pane->GetClientSize().y - height, 0) : 0;
-        SetSize(0, y, width, height);
-        Layout();
+        ui2_controls_width_set(&list_, plan.width);
+        ui2_controls_relayout(&list_);
         Refresh(false);
         if (!IsShown()) {
             Show();
             Raise();
         }
-        if (plan.focus_field) field_->SetFocus();
+        if (plan.focus_field) ui2_control_focus_set(&list_, field_id_);
     }
 
-    wxComboBox* field() const { return field_; }
+    wxComboBox* field() { return dynamic_cast<wxComboBox*>(ui2_control_hwnd_get(&list_, field_id_)); }
     int updates() const { return updates_; }
 
 private:
+    static int Build(ControlList* list, int, const ControlEvent*, void* user)
+    {
+        auto* self = static_cast<Ui2InputArea*>(user);
+        ui2_controls_add(list, CTL_BOLD_LABEL, 1, 1, u"", &self->prompt_id_, 0, 0);
+        ui2_controls_add(list, CTL_INPUT_COMBO, 2, 2, u"", &self->field_id_, 0, 0);
+        ui2_controls_add(list, CTL_LABEL, 1, 2, u"", &self->hint_id_, 0, 0);
+        // Prompt, field and hint read as one block.
+        ui2_control_tight_below_set(list, self->prompt_id_, 1);
+        ui2_control_tight_below_set(list, self->field_id_, 1);
+        for (int id : {self->prompt_id_, self->hint_id_})
+            if (wxWindow* label = ui2_control_hwnd_get(list, id)) label->SetForegroundColour(self->GetForegroundColour());
+        return 0;
+    }
+
     void OnPaint(wxPaintEvent&)
     {
         wxAutoBufferedPaintDC dc(this);
@@ -157,10 +161,8 @@ private:
         if (dpi_) ui2_theme_image_draw(dc, &rect, ui2_theme_image_get(3, dpi_, 0));
     }
 
-    wxStaticText* prompt_ = nullptr;
-    wxComboBox* field_ = nullptr;
-    wxStaticText* hint_ = nullptr;
-    wxBoxSizer* row_ = nullptr;
+    ControlList list_{};
+    int prompt_id_ = 0, field_id_ = 0, hint_id_ = 0;
     int dpi_ = 0;
     int pending_ = 0;
     int updates_ = 0;
