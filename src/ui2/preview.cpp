@@ -9,6 +9,8 @@
 #include <wx/settings.h>
 
 #include "core/file.h"
+#include "appearance/mat.h"
+#include "model/fileref.h"
 #include "model/model.h"
 #include "platform/strtab.h"
 #include "ui2/thumbs.h"
@@ -42,6 +44,7 @@ void Ui2Preview::SourceDrop()
     if (model_) model_release(model_);
     model_ = nullptr;
     path_.clear();
+    record_.clear();
     source_ = 0;
     material_id_ = 0;
 }
@@ -78,6 +81,58 @@ void Ui2Preview::ShowMaterial(ProjectModel* model, int material_id)
     Refresh();
 }
 
+void Ui2Preview::ShowFileRef(ProjectModel* model, int fileref_id)
+{
+    if (!model) return;
+    char16_t path[1024];
+    const int index = fileref_index_from_id(model, fileref_id);
+    if (index <= 0 || fileref_path_get(model, path, 1024, index) != 0 || !path[0]) {
+        SourceDrop();
+        return;
+    }
+    ShowFile(path);
+}
+
+void Ui2Preview::ShowLibraryMaterial(const char16_t* text)
+{
+    if (!text) return;
+    const std::u16string whole(text);
+    const size_t cut = whole.find_last_of(u"/\\");
+    SourceDrop();
+    PictureDrop();
+    Refresh();
+    if (cut == std::u16string::npos || cut == 0 || cut + 1 >= whole.size()) {
+        status_ = -8003;
+        return;
+    }
+    const std::u16string library = whole.substr(0, cut), name = whole.substr(cut + 1);
+    ProjectModel* model = nullptr;
+    if (int rc = model_create(&model, 0); rc < 0 || !model) {
+        status_ = rc < 0 ? rc : -8001;
+        return;
+    }
+    int rc = mat_library_read(model, library.c_str());
+    const int index = rc < 0 ? 0 : mat_find_by_name(model, name.c_str());
+    if (index <= 0) {
+        model_release(model);
+        status_ = rc < 0 ? rc : -8010;
+        return;
+    }
+    ShowMaterial(model, mat_id_get(model, index));
+    model_release(model);  // the preview holds its own reference now
+}
+
+void Ui2Preview::ShowAppearance(const void* record, size_t size)
+{
+    if (!record || !size) return;
+    SourceDrop();
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    record_.assign(bytes, bytes + size);
+    source_ = 3;
+    Request();
+    Refresh();
+}
+
 void Ui2Preview::ShowNothing()
 {
     PictureDrop();
@@ -102,6 +157,10 @@ void Ui2Preview::Request()
     const int side = Side();
     if (!source_ || side <= 0) return;
     int r = -8003;
+    if (source_ == 3) {
+        requested_size_ = GetClientSize();
+        r = thumb_request_render(record_.data(), record_.size(), requested_size_.x, requested_size_.y, this, 0, 1);
+    }
     // A file that is not there is said so at once; the workers would only fail to read it.
     if (source_ == 1) r = file_exists(path_.c_str()) ? ui2_extract_thumbnail_from_path_async(path_.c_str(), side, this, 0) : -8006;
     if (source_ == 2) r = thumb_request_material(model_, material_id_, side, this, 0);
@@ -116,7 +175,11 @@ void Ui2Preview::OnDone(wxThreadEvent& event)
     // Paths compare exactly: file names on Linux differ by case.
     const bool file = source_ == 1 && item->request == 1 && item->path && path_ == item->path;
     const bool material = source_ == 2 && item->request == 2 && item->object_id == material_id_;
-    if ((file || material) && item->width == requested_side_) {
+    const bool sized = item->width == requested_side_;
+    // A record is drawn at the exact client size, not at a square side.
+    const bool record = source_ == 3 && item->request == 3 && item->description == record_ &&
+                        item->width == requested_size_.x && item->height == requested_size_.y;
+    if (((file || material) && sized) || record) {
         PictureDrop();
         status_ = event.GetInt();
         picture_ = item->picture;
@@ -130,7 +193,7 @@ void Ui2Preview::OnSize(wxSizeEvent& event)
 {
     event.Skip();
     // The picture shown stays until the one for the new size arrives.
-    if (source_ && Side() != requested_side_) Request();
+    if (source_ == 3 ? GetClientSize() != requested_size_ : source_ && Side() != requested_side_) Request();
     Refresh();
 }
 

@@ -7,18 +7,19 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <vector>
+
+#include "model/fileref.h"
+#include "platform/workpool.h"
+#include "support/modelfix.h"
 #include "support/wxsession.h"
 #include "ui2/thumbs.h"
 
 namespace {
 
 // A finished request as a worker would post it, with a 2 x 2 picture.
-void deliver(Ui2Preview* preview, const char16_t* path, int side)
+void deliver_item(Ui2Preview* preview, const ThumbItem& request)
 {
-    ThumbItem request{};
-    request.request = 1;
-    request.path = const_cast<char16_t*>(path);
-    request.width = request.height = side;
     ThumbItem* item = nullptr;
     ASSERT_EQ(thumb_item_clone(&item, &request), 0);
     item->picture = new OmSharedBitmap{};
@@ -31,6 +32,32 @@ void deliver(Ui2Preview* preview, const char16_t* path, int side)
     event->SetPayload(item);
     wxQueueEvent(preview, event);
     for (int i = 0; i < 100 && wxTheApp->HasPendingEvents(); ++i) wxTheApp->ProcessPendingEvents();
+}
+
+// Lets the workers finish and hands their results over.
+void settle()
+{
+    work_pool_drain();
+    for (int i = 0; i < 100 && wxTheApp->HasPendingEvents(); ++i) wxTheApp->ProcessPendingEvents();
+}
+
+void deliver(Ui2Preview* preview, const char16_t* path, int side)
+{
+    ThumbItem request{};
+    request.request = 1;
+    request.path = const_cast<char16_t*>(path);
+    request.width = request.height = side;
+    deliver_item(preview, request);
+}
+
+void deliver_record(Ui2Preview* preview, const std::vector<uint8_t>& record, int w, int h)
+{
+    ThumbItem request{};
+    request.request = 3;
+    request.description = record;
+    request.width = w;
+    request.height = h;
+    deliver_item(preview, request);
 }
 
 }  // namespace
@@ -72,6 +99,64 @@ TEST(Preview, MissingFileAndResultsForAnOldSizeOrSource)
     EXPECT_FALSE(shown.IsSameAs(missing));
     preview->ShowNothing();
     EXPECT_EQ(preview->picture(), nullptr);
+    frame->Destroy();
+    WxSession::pump(3);
+}
+
+TEST(Preview, FileReferencesLibraryMaterialsAndRecords)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel m;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "preview");
+    auto* preview = new Ui2Preview(frame);
+    preview->SetSize(0, 0, 120, 80);
+
+    // A reference to a file that is not there says so, as a file would.
+    int with_url = 0, without_url = 0;
+    ASSERT_EQ(fileref_append(m, &with_url, 1), 0);
+    ASSERT_EQ(fileref_url_set(m, with_url, u"file:///nonexistent-folder/wood.png"), 0);
+    ASSERT_EQ(fileref_append(m, &without_url, 1), 0);
+    preview->ShowFileRef(m, fileref_id_from_index(m, with_url));
+    EXPECT_EQ(preview->status(), -8006);
+
+    // A reference without a local path drops the source but keeps the picture shown.
+    const std::u16string path = u"/tmp/wood.png";
+    preview->ShowFile(path.c_str());
+    deliver(preview, path.c_str(), 80);
+    ASSERT_NE(preview->picture(), nullptr);
+    preview->ShowFileRef(m, fileref_id_from_index(m, without_url));
+    ASSERT_NE(preview->picture(), nullptr);
+    const OmSharedBitmap* kept = preview->picture();
+    deliver(preview, path.c_str(), 80);  // the old source's result no longer counts
+    EXPECT_EQ(preview->picture(), kept);
+
+    // A library that cannot be read, a text without a material name.
+    preview->ShowLibraryMaterial(u"/nonexistent-folder/woods.ommat/Oak");
+    EXPECT_LT(preview->status(), 0);
+    EXPECT_EQ(preview->picture(), nullptr);
+    preview->ShowLibraryMaterial(u"Oak");
+    EXPECT_EQ(preview->status(), -8003);
+
+    // A record is drawn at the exact client size; a late result for the old size is
+    // dropped, and the picture shown stays while the new one is made.
+    std::vector<uint8_t> record(96, 7);
+    preview->ShowAppearance(record.data(), record.size());
+    EXPECT_EQ(preview->status(), UI2_PREVIEW_CREATING);
+    settle();
+    ASSERT_NE(preview->picture(), nullptr);
+    EXPECT_EQ(preview->picture()->bitmap_width, 120);
+    EXPECT_EQ(preview->picture()->bitmap_height, 80);
+    const OmSharedBitmap* first = preview->picture();
+    preview->SetSize(0, 0, 160, 90);
+    EXPECT_EQ(preview->picture(), first);
+    deliver_record(preview, record, 120, 80);
+    deliver_record(preview, std::vector<uint8_t>(96, 8), 160, 90);  // another record
+    ASSERT_NE(preview->picture(), nullptr);
+    EXPECT_NE(preview->picture()->bitmap_width, 2);  // the delivered pictures are 2 x 2
+    settle();
+    ASSERT_NE(preview->picture(), nullptr);
+    EXPECT_EQ(preview->picture()->bitmap_width, 160);
     frame->Destroy();
     WxSession::pump(3);
 }
