@@ -110,7 +110,9 @@ wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* te
         }
         return files;
     }
-    default: return new wxComboBox(owner, wxID_ANY, ui2_wx_text(text), kParked, kParkedSize);
+    // Made at its natural size and parked afterwards: a size given at creation becomes
+    // the combo's least size, and a relayout would keep it 100 pixels tall.
+    default: return parked(new wxComboBox(owner, wxID_ANY, ui2_wx_text(text), kParked, wxDefaultSize));
     }
 }
 

@@ -56,6 +56,9 @@ public:
         ui2_controls_callback_set(&list_, Build, this);
         ui2_controls_init(&list_, this);
         Bind(wxEVT_PAINT, &Ui2InputArea::OnPaint, this);
+        for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
+                          wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
+            Bind(type, &Ui2InputArea::OnBackgroundMouse, this);
     }
     ~Ui2InputArea() override
     {
@@ -148,6 +151,33 @@ private:
         for (int id : {self->prompt_id_, self->hint_id_})
             if (wxWindow* label = ui2_control_hwnd_get(list, id)) label->SetForegroundColour(self->GetForegroundColour());
         return 0;
+    }
+
+    // The panel's background is no target of its own: X has no click-through child
+    // windows, so the mouse goes on to the view below, in that view's coordinates.
+    void OnBackgroundMouse(wxMouseEvent& event)
+    {
+        wxPoint at = event.GetPosition() + GetPosition();
+        wxWindow* target = nullptr;
+        // The innermost shown window under the point, the panel and its controls aside.
+        for (wxWindow* parent = GetParent(); parent;) {
+            wxWindow* hit = nullptr;
+            for (wxWindow* child : parent->GetChildren())
+                if (child != this && !child->IsTopLevel() && child->IsShown() && child->GetRect().Contains(at))
+                    hit = child;  // later siblings lie on top
+            if (!hit) break;
+            at -= hit->GetPosition();
+            target = parent = hit;
+        }
+        if (!target) {
+            event.Skip();
+            return;
+        }
+        wxMouseEvent passed(event);
+        passed.SetEventObject(target);
+        passed.SetId(target->GetId());
+        passed.SetPosition(at);
+        target->GetEventHandler()->ProcessEvent(passed);
     }
 
     void OnPaint(wxPaintEvent&)

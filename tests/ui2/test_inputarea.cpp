@@ -1,7 +1,22 @@
-// The input area's update plan: when the panel shows, what it shows and how wide it is.
+// The input area: its update plan (when the panel shows, what it shows and how wide it
+// is), and the panel over a view with real keys and clicks.
 #include "ui2/inputarea.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include <wx/combobox.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "model/prompt.h"
+#include "support/wxsession.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 TEST(InputAreaPlan, ShowsWhatThePromptStateAsks)
 {
@@ -51,4 +66,109 @@ TEST(InputAreaPlan, CopiesTheInputTextOncePerVersion)
     state.copied_version = 3;
     ui2_input_area_plan(&state, &plan);
     EXPECT_EQ(plan.copy_text, 0);
+}
+
+namespace {
+
+// A view under the panel: a red window that notes where presses reach it.
+struct FakeView {
+    wxWindow* window;
+    std::vector<wxPoint> presses;
+};
+
+// One pixel of the X screen as the server shows it.
+wxColour screen_pixel(const wxPoint& at)
+{
+    wxColour colour(1, 2, 3);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return colour;
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    if (XImage* x = XGetImage(display, DefaultRootWindow(display), 0, 0, unsigned(root.width), unsigned(root.height),
+                              AllPlanes, ZPixmap)) {
+        const unsigned long p = XGetPixel(x, at.x, at.y);
+        colour.Set((p >> 16) & 255, (p >> 8) & 255, p & 255);
+        XDestroyImage(x);
+    }
+    XCloseDisplay(display);
+    return colour;
+}
+
+// Runs the toolkit's own loop for a while, so painting and input take their course.
+void settle(int ms = 100)
+{
+    wxEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    timer.StartOnce(ms);
+    loop.Run();
+}
+
+}  // namespace
+
+TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "input area", wxPoint(0, 0), wxSize(640, 400));
+    auto* pane = new wxWindow(frame, wxID_ANY);
+    FakeView view{new wxWindow(pane, wxID_ANY, wxPoint(0, 0), wxSize(640, 400)), {}};
+    view.window->SetBackgroundColour(*wxRED);
+    view.window->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) { view.presses.push_back(e.GetPosition()); });
+    wxWindow* area = ui2_input_area_create(pane);
+    frame->Show();
+    for (int i = 0; i < 50 && !frame->IsShownOnScreen(); ++i) settle(20);
+    settle();
+    view.window->SetSize(pane->GetClientSize());
+
+    app_prompt_set_text(u"Length");
+    app_hint_clear();
+    app_input_mode_set(1);
+    ui2_input_area_update_now(area);
+    settle();
+    ASSERT_TRUE(area->IsShown());
+    auto* field = dynamic_cast<wxComboBox*>(ui2_input_area_field(area));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->IsShown());
+    EXPECT_GE(field->GetSize().x, area->ConvertDialogToPixels(wxSize(60, 0)).x);
+    EXPECT_EQ(area->GetSize().x, pane->GetClientSize().x / 2);
+    // The field keeps its natural height, as a combo box made fresh has it.
+    auto* probe = new wxComboBox(pane, wxID_ANY);
+    EXPECT_EQ(field->GetSize().y, probe->GetBestSize().y);
+    probe->Destroy();
+
+    // Read back from the screen: the panel is drawn over the view, the view beside it.
+    const wxRect on_screen = area->GetScreenRect();
+    const wxPoint corner = on_screen.GetBottomRight() - wxPoint(3, 3);
+    const wxPoint beside = on_screen.GetBottomRight() + wxPoint(20, 20);
+    // The X server paints on its own time: under load it may need a few more rounds.
+    for (int round = 0; round < 50 && screen_pixel(beside) != *wxRED; ++round) settle(100);
+    EXPECT_NE(screen_pixel(corner), *wxRED);
+    EXPECT_EQ(screen_pixel(beside), *wxRED);
+
+    // Typed keys reach the field.
+    wxUIActionSimulator sim;
+    sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(8, 8));
+    settle(50);
+    EXPECT_EQ(wxWindow::FindFocus(), field);
+    settle(50);
+    sim.Char('x');
+    settle();
+    EXPECT_EQ(field->GetValue(), "x");
+
+    // A click on the panel's background is the view's, where it lies in the view.
+    sim.MouseMove(corner);
+    settle(50);
+    sim.MouseClick();
+    settle();
+    ASSERT_EQ(view.presses.size(), 1u);
+    EXPECT_EQ(view.window->ClientToScreen(view.presses[0]), corner);
+
+    // Nothing to show: the panel goes.
+    app_prompt_clear();
+    app_input_mode_set(0);
+    ui2_input_area_update_now(area);
+    EXPECT_FALSE(area->IsShown());
+    frame->Destroy();
+    settle(20);
 }
