@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "annotation/textparams.h"
 #include "geometry/oglrect.h"
 #include "ogl2/oglcantext.h"
 #include "ogl2/oglfbo.h"
@@ -40,7 +41,8 @@ struct PlotGlContext {
     PrimBatcher batcher;
     int32_t batcher_live;
     RenderTargetSave saved;
-    CanvasTextContext text;  // sheet units onto the canvas pixels
+    CanvasTextContext text;  // the caption: sheet units onto the canvas pixels
+    TextTransform text_transform;  // annotation texts: sheet units onto the canvas pixels
 };
 
 // Zeroes the context, the generic start and the GL table: viewport (0, 0, 1, 1), device
