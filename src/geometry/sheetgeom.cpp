@@ -128,20 +128,25 @@ int geom_sheet_element_window(ProjectModel* model, int sheet, int entity, double
     return 0;
 }
 
+void geom_sheet_element_record(ProjectModel* model, int view_kind, int sheet, int entity, ViewRecord* record)
+{
+    ogl2_view_record_init(record);
+    const SheetEntity* e = element(model, sheet, entity);
+    record->kind = view_kind ? view_kind : e ? sheet_kind_to_view_kind(e->kind) : 0;
+    if (record->kind == 5 && e) record->angle_x = e->view_angles[0], record->angle_z = e->view_angles[1];
+    if (record->kind == 6) {
+        geom_sheet_view_frame(model, sheet, entity, &record->camera);
+        record->flags |= 0x40;
+    }
+    record->flags |= 8;
+}
+
 int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_kind, int sheet, int entity)
 {
     ViewRecord record{};
-    ogl2_view_record_init(&record);
-    const SheetEntity* e = element(model, sheet, entity);
-    record.kind = view_kind ? view_kind : e ? sheet_kind_to_view_kind(e->kind) : 0;
-    if (record.kind == 5 && e) record.angle_x = e->view_angles[0], record.angle_z = e->view_angles[1];
-    if (record.kind == 6) {
-        geom_sheet_view_frame(model, sheet, entity, &record.camera);
-        record.flags |= 0x40;
-    }
+    geom_sheet_element_record(model, view_kind, sheet, entity, &record);
     double w[4];
     geom_sheet_element_window(model, sheet, entity, w);
-    record.flags |= 8;
     record.x0 = w[0], record.y0 = w[1], record.x1 = w[2], record.y1 = w[3];
     const double height = w[3] - w[1];
     const double aspect = std::fabs(height) > math_tolerance ? (w[2] - w[0]) / height : 1.0;

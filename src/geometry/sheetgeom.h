@@ -8,6 +8,7 @@
 struct ProjectModel;
 struct HatchPattern;
 struct ViewTransform;
+struct ViewRecord;
 
 // One triangle of a graphics record's filled polygons: corners are the record's own
 // vertex numbers, counter-clockwise.
@@ -25,6 +26,9 @@ void geom_sheet_corners_invalidate(ProjectModel* model, int sheet);
 // element's rotation, over its scale), cut to the element's extents when it has a frame
 // shape: x0, y0, x1, y1. 0, or -1 (zeros) for a missing element.
 int geom_sheet_element_window(ProjectModel* model, int sheet, int entity, double* window);
+// The view record of a view element (kind: the given one, or the element's when 0): its
+// angles or camera, the window left for the caller.
+void geom_sheet_element_record(ProjectModel* model, int view_kind, int sheet, int entity, ViewRecord* record);
 // The view of a view element (kind: the given one, or the element's when 0) looking at
 // that window. 0.
 int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_kind, int sheet, int entity);

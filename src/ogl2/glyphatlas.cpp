@@ -341,6 +341,20 @@ int ogl2_glyph_page_slot(GlyphRenderer* r, GlyphFace* face, GlyphPage** page_out
     return 0;
 }
 
+namespace {
+
+// Zero words throughout: the glyph program draws such a glyph from its bitmap at any size.
+void grid_clear(GlyphPage* page, int layer)
+{
+    static const uint32_t zeros[glyph_grid_size * glyph_grid_size] = {};
+    glBindTexture(GL_TEXTURE_2D_ARRAY, page->grid_tex);
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, glyph_grid_size, glyph_grid_size, 1, GL_RED_INTEGER,
+                    GL_UNSIGNED_INT, zeros);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+}
+
+}  // namespace
+
 int ogl2_glyph_outline_store(GlyphRenderer* r, GlyphRecord* glyph, const uint16_t* texels, int n)
 {
     GlyphPage* page = glyph->page;
@@ -413,6 +427,7 @@ int ogl2_glyph_rasterize(GlyphRenderer* r, GlyphFace* face, GlyphRecord* g)
         ogl2_glyph_outline_free(&outline);
         if (rc < 0) return rc;
     }
+    if (g->outline_count == 0) grid_clear(g->page, g->layer);
     ++r->rasterized;
     return gl_status();
 }

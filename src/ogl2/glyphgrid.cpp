@@ -19,27 +19,39 @@ struct CellCurve {
     int32_t curve;  // texel index
 };
 
+struct CentreCrossing {
+    int32_t row, curve, dir;
+};
+
 struct GridWork {
     CellCurve* pairs;
     int count, capacity;
+    CentreCrossing* crossings;
+    int crossing_count, crossing_capacity;
     int status;
     int diff[G][G + 1];  // winding changes per row at a cell's left edge
 };
 
+// Grows an array of the work record by doubling; false (status set) when memory runs out.
+template <class T>
+bool grow(GridWork* w, T** items, int count, int* capacity)
+{
+    if (w->status < 0) return false;
+    if (count < *capacity) return true;
+    int cap = *capacity ? *capacity * 2 : 256;
+    void* p = mem_heap_realloc(*items, size_t(cap) * sizeof(T));
+    if (!p) {
+        w->status = -8001;
+        return false;
+    }
+    *items = static_cast<T*>(p);
+    *capacity = cap;
+    return true;
+}
+
 void pair_add(GridWork* w, int cell, int curve)
 {
-    if (w->status < 0) return;
-    if (w->count == w->capacity) {
-        int cap = w->capacity ? w->capacity * 2 : 256;
-        void* p = mem_heap_realloc(w->pairs, size_t(cap) * sizeof(CellCurve));
-        if (!p) {
-            w->status = -8001;
-            return;
-        }
-        w->pairs = static_cast<CellCurve*>(p);
-        w->capacity = cap;
-    }
-    w->pairs[w->count++] = CellCurve{cell, curve};
+    if (grow(w, &w->pairs, w->count, &w->capacity)) w->pairs[w->count++] = CellCurve{cell, curve};
 }
 
 int cell_of(double v)
@@ -88,7 +100,8 @@ void piece_add(GridWork* w, const double* q, int curve)
         int c0 = cell_of(xmin), c1 = cell_of(xmax);
         for (int c = c0; c <= c1; ++c) pair_add(w, r * G + c, curve);
         double yc = (r + 0.5) / G;
-        if (ymax > ymin && ymin <= yc && yc < ymax && c1 + 1 < G) w->diff[r][c1 + 1] += dir;
+        if (ymax > ymin && ymin <= yc && yc < ymax && grow(w, &w->crossings, w->crossing_count, &w->crossing_capacity))
+            w->crossings[w->crossing_count++] = CentreCrossing{r, curve, dir};
     }
 }
 
@@ -147,6 +160,112 @@ int own_list_write(GlyphGrid* g, const uint16_t* texels, const CellCurve* p, int
     return 0;
 }
 
+// Signed crossings of curve i (texel i, from the on-curve point of texel i - 1) with the
+// line at height y left of x.
+int crossings_left(const uint16_t* texels, int i, double y, double x)
+{
+    const uint16_t* a = texels + 4 * size_t(i - 1);
+    const uint16_t* t = texels + 4 * size_t(i);
+    const double q[6] = {ogl2_glyph_unpack_on(a[2]),      ogl2_glyph_unpack_on(a[3]),
+                         ogl2_glyph_unpack_control(t[0]), ogl2_glyph_unpack_control(t[1]),
+                         ogl2_glyph_unpack_on(t[2]),      ogl2_glyph_unpack_on(t[3])};
+    double parts[12];
+    const int np = split_monotone(q, 1, parts);
+    int w = 0;
+    for (int k = 0; k < np; ++k) {
+        const double* p = parts + 6 * k;
+        const double lo = std::min(p[1], p[5]), hi = std::max(p[1], p[5]);
+        if (hi > lo && lo <= y && y < hi && x_at_y(p, y) < x) w += p[5] > p[1] ? 1 : -1;
+    }
+    return w;
+}
+
+int find_root(int* parent, int i)
+{
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+// Slot of a curve in a sorted run of curves; -1 when absent.
+int slot_of(const int32_t* curves, int count, int curve)
+{
+    const int32_t* p = std::lower_bound(curves, curves + count, curve);
+    return p != curves + count && *p == curve ? int(p - curves) : -1;
+}
+
+// Within a row, curves joined at an end inside the row form one chain: either every curve
+// of a chain is listed in a cell or none is, and the cells from the chain's first to its
+// last hold it all. A chain that is not listed then stays wholly left or right of the
+// cell and crosses every height of the row alike, so the base winding at the row's centre
+// line holds for the whole cell; the program follows the listed curves themselves.
+void chains_widen(GridWork* w, const uint16_t* texels, int n)
+{
+    const int pairs = w->count;
+    std::sort(w->pairs, w->pairs + pairs, [](const CellCurve& a, const CellCurve& b) {
+        const int ra = a.cell / G, rb = b.cell / G;
+        return ra != rb ? ra < rb : a.curve != b.curve ? a.curve < b.curve : a.cell < b.cell;
+    });
+    std::sort(w->crossings, w->crossings + w->crossing_count, [](const CentreCrossing& a, const CentreCrossing& b) {
+        return a.row != b.row ? a.row < b.row : a.curve < b.curve;
+    });
+    auto* next = static_cast<int32_t*>(mem_heap_calloc(size_t(n) + 1, sizeof(int32_t)));
+    auto* scratch = static_cast<int32_t*>(mem_heap_calloc(size_t(pairs) * 4 + 1, sizeof(int32_t)));
+    if (!next || !scratch) {
+        w->status = -8001;
+        mem_heap_free(next);
+        mem_heap_free(scratch);
+        return;
+    }
+    // The curve after each curve along its contour; the last one closes onto the first.
+    for (int i = 0, first = 0; i < n; ++i) {
+        const bool curve = i > 0 && texels[4 * size_t(i)] != 0;
+        if (!curve) first = i + 1;
+        const bool last = i + 1 >= n || texels[4 * size_t(i + 1)] == 0;
+        next[i] = curve ? (last ? first : i + 1) : -1;
+    }
+    int k = 0, c = 0;
+    while (k < pairs && w->status >= 0) {
+        const int row = w->pairs[k].cell / G;
+        int32_t* curves = scratch;
+        int32_t* lo = scratch + pairs;
+        int32_t* hi = lo + pairs;
+        int32_t* parent = hi + pairs;
+        int m = 0;
+        for (; k < pairs && w->pairs[k].cell / G == row; ++k) {
+            const int col = w->pairs[k].cell % G;
+            if (m == 0 || curves[m - 1] != w->pairs[k].curve) {
+                curves[m] = w->pairs[k].curve, lo[m] = hi[m] = col, parent[m] = m;
+                ++m;
+            } else {
+                lo[m - 1] = std::min(lo[m - 1], col), hi[m - 1] = std::max(hi[m - 1], col);
+            }
+        }
+        const double row_lo = double(row) / G, row_hi = double(row + 1) / G;
+        for (int i = 0; i < m; ++i) {
+            const int j = next[curves[i]] >= 0 ? slot_of(curves, m, next[curves[i]]) : -1;
+            const double y = ogl2_glyph_unpack_on(texels[4 * size_t(curves[i]) + 3]);
+            if (j >= 0 && y >= row_lo && y <= row_hi) parent[find_root(parent, i)] = find_root(parent, j);
+        }
+        for (int i = 0; i < m; ++i) {
+            const int r = find_root(parent, i);
+            lo[r] = std::min(lo[r], lo[i]), hi[r] = std::max(hi[r], hi[i]);
+        }
+        // Every member in every cell of its chain; the cell lists drop the doubles.
+        for (int i = 0; i < m; ++i) {
+            const int r = find_root(parent, i);
+            for (int col = lo[r]; col <= hi[r]; ++col) pair_add(w, row * G + col, curves[i]);
+        }
+        for (; c < w->crossing_count && w->crossings[c].row < row; ++c) {}
+        for (; c < w->crossing_count && w->crossings[c].row == row; ++c) {
+            const int i = slot_of(curves, m, w->crossings[c].curve);
+            const int after = i >= 0 ? hi[find_root(parent, i)] + 1 : G;
+            if (after < G) w->diff[row][after] += w->crossings[c].dir;
+        }
+    }
+    mem_heap_free(next);
+    mem_heap_free(scratch);
+}
+
 } // namespace
 
 int ogl2_glyph_grid_build(GlyphGrid* g, const uint16_t* texels, int n, uint32_t base_offset)
@@ -165,6 +284,7 @@ int ogl2_glyph_grid_build(GlyphGrid* g, const uint16_t* texels, int n, uint32_t 
         }
         cur[0] = on[0], cur[1] = on[1];
     }
+    if (w->status >= 0) chains_widen(w, texels, n);
     if (w->status >= 0)
         std::sort(w->pairs, w->pairs + w->count, [](const CellCurve& a, const CellCurve& b) {
             return a.cell != b.cell ? a.cell < b.cell : a.curve < b.curve;
@@ -186,6 +306,10 @@ int ogl2_glyph_grid_build(GlyphGrid* g, const uint16_t* texels, int n, uint32_t 
         for (int c = 0; c <= cell % G; ++c) winding += w->diff[cell / G][c];
         uint32_t start = 0;
         bool solid = count > glyph_cell_count_max || winding < -16 || winding > 15;
+        // A solid cell stands for its centre: its own curves' crossings join the base.
+        if (solid)
+            for (int i = 0; i < m; ++i)
+                winding += crossings_left(texels, w->pairs[first + i].curve, (cell / G + 0.5) / G, (cell % G + 0.5) / G);
         if (m == 0) {
             count = 0;
         } else if (!solid && runs == 1) {
@@ -202,6 +326,7 @@ int ogl2_glyph_grid_build(GlyphGrid* g, const uint16_t* texels, int n, uint32_t 
     }
     int rc = w->status;
     mem_heap_free(w->pairs);
+    mem_heap_free(w->crossings);
     mem_heap_free(w);
     if (rc < 0) {
         std::memset(g->words, 0, sizeof g->words);

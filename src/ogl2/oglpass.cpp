@@ -106,7 +106,7 @@ LoopResult edges_draw(GpuObjectStore* store, const ShaderProgram* p, const ViewR
                       EdgeSet set)
 {
     ogl2_program_use(p, nullptr);
-    line_alpha_begin(p);
+    ogl2_line_alpha_begin(p);
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
     LoopResult r = chunk_loop(
@@ -121,7 +121,7 @@ LoopResult edges_draw(GpuObjectStore* store, const ShaderProgram* p, const ViewR
     if (r.unnamed_vao)
         for (int loc : {p->attr_vertex, p->attr_stift_indizes, p->attr_pattern_u, p->attr_part_pos, p->attr_face_normal})
             attrib_off(loc);
-    line_alpha_end();
+    ogl2_line_alpha_end();
     end_program(p);
     return r;
 }
@@ -206,7 +206,7 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
     }
-    face_textures_bind(p);
+    ogl2_face_textures_bind(p);
     const bool materials = (flags & RENDER_MATERIALS) != 0;
     if (!materials) glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
     uint32_t last_buffer = ~0u, last_texture = ~0u;
@@ -222,7 +222,7 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
         });
     statistics("OpenGL Statistics Faces", &faces_counter, r);
     glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, 0);
-    face_textures_unbind();
+    ogl2_face_textures_unbind();
     if (run == 1) {
         abuffer_unbind_images();
         glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, 0);

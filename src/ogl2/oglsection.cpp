@@ -89,7 +89,7 @@ int ogl2_pass_section_faces(GpuObjectStore* store, uint32_t flags, const ViewRen
     glStencilMaskSeparate(GL_FRONT, 6);
     glEnable(GL_STENCIL_TEST);
     if (ogl2_clip_box_active(state->clip)) ogl2_clip_distances_enable_visible();
-    face_textures_bind(p);
+    ogl2_face_textures_bind(p);
     const bool materials = (flags & RENDER_MATERIALS) != 0;
     glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
     uint32_t last_buffer = ogl2_ubo_material_default();
@@ -104,7 +104,7 @@ int ogl2_pass_section_faces(GpuObjectStore* store, uint32_t flags, const ViewRen
     statistics("OpenGL Statistics Sect Faces", &sect_faces_counter, r);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, 0);
-    face_textures_unbind();
+    ogl2_face_textures_unbind();
     attrib_off(p->attr_stift_indizes);
     end_program(p);
     glStencilMask(~0u);
@@ -124,10 +124,10 @@ void ogl2_pass_section_lines(GpuObjectStore* store, const ViewRenderState* state
     glEnable(GL_DEPTH_CLAMP);
     ogl2_depth_range_lines();
     begin_program(p, state);
-    line_alpha_begin(p);
+    ogl2_line_alpha_begin(p);
     chunk_loop(store, p, state, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
                [](const int32_t*) {});
-    line_alpha_end();
+    ogl2_line_alpha_end();
     end_program(p);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_DEPTH_CLAMP);

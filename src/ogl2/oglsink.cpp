@@ -52,22 +52,16 @@ void sink_gl_line(DrawSink* s, double x, double y, double phase)
 void sink_gl_triangle(DrawSink* s, double x1, double y1, double x2, double y2, double x3, double y3,
                       const TriangleFill* f)
 {
-    if (!strokes(s)) return;
-    TexturedTriangleDesc d{f->pen, f->texture, f->image, f->pixels, {}};
-    for (int k = 0; k < 3; ++k) d.corner[k] = PrimTexCorner{f->uvw[k][0], f->uvw[k][1], f->uvw[k][2]};
-    ogl2_batch_textured_triangle(&gl(s)->batch, x1, y1, x2, y2, x3, y3, d);
+    if (strokes(s)) ogl2_batch_fill_triangle(&gl(s)->batch, x1, y1, x2, y2, x3, y3, f);
 }
-
-void screen_pen_colour(int pen, double* r, double* g, double* b, void*) { ogl2_pen_color_rgb(pen, r, g, b); }
-const PenColorFn kScreenPens{screen_pen_colour, nullptr};
 
 void sink_gl_text(DrawSink* s, double x, double y, const TextDrawParams* p, TextExtentCache* cache)
 {
-    if (texts(s)) text_draw_gdiplus(&gl(s)->graphics, &gl(s)->transform, x, y, p, &kScreenPens, cache, nullptr);
+    if (texts(s)) text_draw_gdiplus(&gl(s)->graphics, &gl(s)->transform, x, y, p, ogl2_pen_color_source(), cache, nullptr);
 }
 void sink_gl_text_block(DrawSink* s, double x, double y, const TextBlockParams* p, TextExtentCache* cache)
 {
-    if (texts(s)) text_draw_record(&gl(s)->graphics, &gl(s)->transform, x, y, p, &kScreenPens, cache);
+    if (texts(s)) text_draw_record(&gl(s)->graphics, &gl(s)->transform, x, y, p, ogl2_pen_color_source(), cache);
 }
 
 const DrawSinkTable kGlTable = {sink_gl_pen,  sink_gl_line_type, sink_gl_line_width, nullptr,

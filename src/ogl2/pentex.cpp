@@ -10,6 +10,7 @@
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
+#include "annotation/textparams.h"
 #include "appearance/gpuhooks.h"
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
@@ -298,6 +299,13 @@ void ogl2_pen_color_rgb(int pen, double* r, double* g, double* b)
     }
     const unsigned char* t = pens.color_copy + 4 * pen;
     *r = t[2] / 255.0, *g = t[1] / 255.0, *b = t[0] / 255.0;
+}
+
+const PenColorFn* ogl2_pen_color_source()
+{
+    static const PenColorFn source{[](int pen, double* r, double* g, double* b, void*) { ogl2_pen_color_rgb(pen, r, g, b); },
+                                   nullptr};
+    return &source;
 }
 
 float ogl2_pen_width_get(int pen)

@@ -49,6 +49,9 @@ void ogl2_pen_textures_free();
 
 // Reads of the client copies: pens outside 0..179 give grey (0.25) and width 1.
 void ogl2_pen_color_rgb(int pen, double* r, double* g, double* b);
+// The text drawers' pen colours: ogl2_pen_color_rgb.
+struct PenColorFn;
+const PenColorFn* ogl2_pen_color_source();
 void ogl2_pen_color_bytes(int pen, unsigned char* bgra);
 float ogl2_pen_width_get(int pen);
 // The client copies themselves (null before creation): 4 bytes BGRA, one float, 3 floats per pen.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "annotation/drawsink.h"
 #include "appearance/img.h"
 #include "core/matrix.h"
 #include "core/memheap.h"
@@ -371,6 +372,15 @@ void ogl2_batch_circle_cross(PrimBatcher* b, double cx, double cy, double r_pixe
     const double d = 1.5 * r * M_SQRT1_2;
     ogl2_batch_segment(b, cx - d, cy - d, cx + d, cy + d);
     ogl2_batch_segment(b, cx - d, cy + d, cx + d, cy - d);
+}
+
+void ogl2_batch_fill_triangle(PrimBatcher* b, double x0, double y0, double x1, double y1, double x2, double y2,
+                              const TriangleFill* f)
+{
+    if (!f) return;
+    TexturedTriangleDesc d{f->pen, f->texture, f->image, f->pixels, {}};
+    for (int k = 0; k < 3; ++k) d.corner[k] = PrimTexCorner{f->uvw[k][0], f->uvw[k][1], f->uvw[k][2]};
+    ogl2_batch_textured_triangle(b, x0, y0, x1, y1, x2, y2, d);
 }
 
 void ogl2_batch_textured_triangle(PrimBatcher* b, double x0, double y0, double x1, double y1, double x2, double y2,

@@ -102,6 +102,10 @@ void ogl2_batch_circle_cross(PrimBatcher* b, double cx, double cy, double r_pixe
 
 void ogl2_batch_textured_triangle(PrimBatcher* b, double x0, double y0, double x1, double y1, double x2, double y2,
                                   const TexturedTriangleDesc& desc);
+// An annotation fill: its pen, its texture file or image and the corners' texture coordinates.
+struct TriangleFill;
+void ogl2_batch_fill_triangle(PrimBatcher* b, double x0, double y0, double x1, double y1, double x2, double y2,
+                              const TriangleFill* fill);
 // n triangles from the centre (n 0: automatic as for the circle).
 void ogl2_batch_disc(PrimBatcher* b, double cx, double cy, double r_pixels, const TexturedTriangleDesc& desc,
                      const ViewRect& rect, int n);

@@ -5,6 +5,8 @@
 
 #include "album/albumsheet.h"
 #include "album/sheetent.h"
+#include "annotation/drawsink.h"
+#include "annotation/textdraw.h"
 #include "appearance/img.h"
 #include "appearance/pen.h"
 #include "core/memheap.h"
@@ -126,6 +128,8 @@ int gl_begin_page(PlotContext* pc, int sheet)
     ogl2_matrix_load(&c->viewport, vt);
     c->batcher_live = ogl2_batch_init_plot(model, &c->batcher, c->viewport, *vt) == 0;
     if (c->canvas) ogl2_canvas_text_context_init(&c->text, c->canvas, &c->viewport, vt);
+    const double e = span != 0 ? c->viewport.width / span : 1;
+    c->text_transform = TextTransform{-vt->x0, -vt->y0, e, 40 * e, {0, 0, span, vt->y1 - vt->y0}};
     double w, h;
     sheet_paper(c, &w, &h);
     glUseProgram(0);
@@ -203,12 +207,28 @@ void gl_draw_solid(PlotContext* c, double x, double y)
     ogl2_batch_line_to(&gl(c)->batcher, x, y, 0, 1);
 }
 
-void gl_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text, TextExtentCache*)
+void gl_fill_triangle(PlotContext* c, double x1, double y1, double x2, double y2, double x3, double y3,
+                      const TriangleFill* fill)
+{
+    if (vectors_on(c) && gl(c)->batcher_live) ogl2_batch_fill_triangle(&gl(c)->batcher, x1, y1, x2, y2, x3, y3, fill);
+}
+
+bool texts_on(const PlotGlContext* c) { return !(c->pass_flags & PLOTGL_NO_TEXTS) && c->canvas && c->canvas->cr; }
+
+void gl_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text, TextExtentCache* cache)
 {
     PlotGlContext* c = gl(pc);
-    if ((c->pass_flags & PLOTGL_NO_TEXTS) || !c->canvas || !text || !text->text) return;
-    ogl2_canvas_text_draw(pc->model, &c->text, x, y, text->text, text->height, text->pen, text->anchor_kind,
-                          text->bold, text->angle, nullptr);
+    if (!texts_on(c) || !text) return;
+    TextGraphics g{c->canvas->cr, 0};
+    text_draw_gdiplus(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache, nullptr);
+}
+
+void gl_text_block(PlotContext* pc, double x, double y, const TextBlockParams* text, TextExtentCache* cache)
+{
+    PlotGlContext* c = gl(pc);
+    if (!texts_on(c) || !text) return;
+    TextGraphics g{c->canvas->cr, 0};
+    text_draw_record(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache);
 }
 
 int gl_image_file(PlotContext* c, double x, double y, double width, double height, double angle,
@@ -235,6 +255,9 @@ const PlotDevice kGlDevice = [] {
     d.kind = [](PlotContext* c) { return int(gl(c)->device_kind); };
     d.begin_page = gl_begin_page;
     d.end_page = gl_end_page;
+    d.view_element = plotdev_gl_view_element;
+    d.section_element = plotdev_gl_section_element;
+    d.partset_view_element = plotdev_gl_partset_view_element;
     d.clip_push = gl_clip_push;
     d.clip_pop = gl_clip_pop;
     d.pen = gl_pen;
@@ -248,7 +271,9 @@ const PlotDevice kGlDevice = [] {
     d.device_line = gl_draw_solid;
     d.dot = nullptr;
     d.fill_polygon = nullptr;
+    d.fill_triangle = gl_fill_triangle;
     d.text_run = gl_text_run;
+    d.text_block = gl_text_block;
     d.image_file = gl_image_file;
     d.image_pixels = gl_image_pixels;
     return d;

@@ -5,14 +5,17 @@
 #pragma once
 #include <cstdint>
 
+#include "annotation/textparams.h"
 #include "geometry/oglrect.h"
 #include "ogl2/oglcantext.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/primbatch.h"
 #include "plot/plotdev.h"
 
+struct DisplayRecord;
 struct Ogl2PlotFrame;
 struct OverlayCanvas;
+struct ViewRecord;
 struct ViewTransform;
 
 // Pass flags.
@@ -38,7 +41,8 @@ struct PlotGlContext {
     PrimBatcher batcher;
     int32_t batcher_live;
     RenderTargetSave saved;
-    CanvasTextContext text;  // sheet units onto the canvas pixels
+    CanvasTextContext text;  // the caption: sheet units onto the canvas pixels
+    TextTransform text_transform;  // annotation texts: sheet units onto the canvas pixels
 };
 
 // Zeroes the context, the generic start and the GL table: viewport (0, 0, 1, 1), device
@@ -51,6 +55,19 @@ void plotdev_gl_clear(PlotGlContext* c);
 void plotdev_gl_from_frame(PlotGlContext* c, ProjectModel* model, const Ogl2PlotFrame* frame);
 // Draws the sheet into the frame (the plot view's paint): 0.
 void plot_gl_sheet_render(ProjectModel* model, const Ogl2PlotFrame* frame, int sheet);
+
+// Renders one model view entity (record: its kind, angles or camera; display zeroed but
+// for the section) into the spare target at its pixels on the sheet and lays it onto the
+// sheet, cut to its frame where the frame is elliptic or turned; then, with vectors, its
+// detail areas inside its clip and its detail links. Nothing when the view misses the
+// viewport.
+void plotdev_gl_view_setup(PlotGlContext* c, DisplayRecord* display, ViewRecord* record, int sheet, int entity);
+// Device positions 3, 6 and 11: the view of the entity's kind, of its section's kind with
+// the section in the display record (nothing without a section), of kind 1; each framed
+// unless vectors are off.
+void plotdev_gl_view_element(PlotContext* c, int sheet, int entity);
+void plotdev_gl_section_element(PlotContext* c, int sheet, int entity);
+void plotdev_gl_partset_view_element(PlotContext* c, int sheet, int entity);
 
 // A texture over the picture rectangle (lower left (x, y), turned by angle degrees about
 // it), cropped to every clip shape above the first; nothing when a clip misses it.

@@ -3,6 +3,8 @@
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
+#include "annotation/drawsink.h"
+#include "annotation/textparams.h"
 #include "appearance/img.h"
 #include "core/memheap.h"
 #include "geometry/oglview.h"
@@ -13,6 +15,7 @@
 #include "ogl2/displayfix.h"
 #include "plot/plotgl.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -161,6 +164,49 @@ TEST_F(PlotGl, StrokesTakeTheSheetPenAndPassFlag2DropsThem)
         for (int y = 90; y < 110; ++y) rows += red(at(100, y)) > 128 && ((at(100, y) >> 8) & 0xff) < 128;
         if (pass == PLOTGL_NO_VECTORS) EXPECT_EQ(rows, 0) << "views and pictures only";
         else EXPECT_NEAR(rows, 4, 1) << pass;
+        plotdev_gl_clear(&c);
+    }
+}
+
+// A filled triangle goes through the batcher onto the sheet, a text block onto the canvas;
+// pass flag 1 drops the text only, 2 the fill only.
+TEST_F(PlotGl, FillsAndTextBlocksFollowThePassFlags)
+{
+    const TriangleFill fill = {3, nullptr, nullptr, nullptr, {}, 0};
+    TextBlockParams block = {};
+    block.text = u"WWW WWW";
+    block.anchor_kind = 1;
+    block.height = 10;  // millimetres: 400 units, 13 pixels
+    block.pen = 3;
+    block.block_width = 200;
+    for (int pass : {0, int(PLOTGL_NO_TEXTS), int(PLOTGL_NO_VECTORS)}) {
+        SCOPED_TRACE(pass);
+        start(1, pass);
+        ogl2_canvas_clear_rect(&canvas, 0, 0, kSize, kSize);
+        ogl2_canvas_clip_region(&canvas, 0, 0, kSize, kSize);
+        const PlotDevice* d = c.base.device;
+        d->begin_page(&c.base, 1);
+        d->fill_triangle(&c.base, 0, 0, 2000, 0, 0, 2000, &fill);
+        d->text_block(&c.base, 2500, 3000, &block, nullptr);
+        d->end_page(&c.base, 1);
+        const uint32_t in_fill = at(43, 43);
+        EXPECT_EQ(red(in_fill) > 200 && ((in_fill >> 8) & 0xff) < 60, pass != PLOTGL_NO_VECTORS) << "red pen 3";
+        cairo_surface_flush(canvas.surface);
+        const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
+        const int stride = cairo_image_surface_get_stride(canvas.surface);
+        int inked = 0, red_ink = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const unsigned char* p = data + y * stride + 4 * x;  // B, G, R, A
+                if (p[3] == 0) continue;
+                ++inked;
+                red_ink += p[3] == 255 && p[2] > 200 && p[1] < 60;
+                EXPECT_TRUE(x >= 115 && y < 70) << "near the anchor (125, 67 down): " << x << ", " << y;
+            }
+        EXPECT_EQ(inked > 20, pass != PLOTGL_NO_TEXTS) << inked;
+        if (pass != PLOTGL_NO_TEXTS) {
+            EXPECT_GT(red_ink, 5) << "the sheet's pen 3";
+        }
         plotdev_gl_clear(&c);
     }
 }
