@@ -1,9 +1,11 @@
 #include "annotation/dimcircle.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <initializer_list>
 
+#include "annotation/dimarc.h"
 #include "annotation/dimgeom.h"
 #include "annotation/dimtext.h"
 #include "core/mathdeg.h"
@@ -188,8 +190,74 @@ int dim_geom_radius(ProjectModel* model, const DimSelector* sel, DimDrawCache* c
     return 0;
 }
 
-int dim_geom_arc_length(ProjectModel*, const DimSelector*, DimDrawCache*, DimRecord*, const DimStyle*,
-                        const DimStyleTexts*, double, const ClipBox*, int*, int, int*)
+int dim_geom_arc_length(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, DimRecord* r,
+                        const DimStyle* style, const DimStyleTexts* texts, double term_size, const ClipBox* clip,
+                        int* out_zero, int fail_if_hidden, int* out_hidden)
 {
-    return -1;
+    // A work buffer of its own: the record keeps no circular work for an arc length.
+    DimCircleWork work{};
+    DimCircleWork* w = &work;
+    PlaneFrame plane{};
+    const ViewTransform* vt = &c->views[0];
+    double start = 0, end = 0, extra = 0;
+    int mode = 0;
+    if (dim_arc_points(model, sel, vt, &plane, w, 0, 0, clip, fail_if_hidden, out_hidden, &start, &end, &extra,
+                       &mode) < 0)
+        return -1;
+    c->plane = plane;
+    const DimPointRec* p = w->pts;
+    char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
+    if (dim_value_text_format(model, sel, w->sweep / 180 * w->radius * std::numbers::pi, text, raised, style, out_zero) < 0)
+        return -1;
+
+    // The dimension arc: concentric, or the measured arc shifted along its bisector.
+    const double o = (std::fabs(r->circ_line_factor) - 1) * w->radius;
+    const Point3 e = unit(p[1].plane);
+    DimPointRec arc_start{}, arc_end{}, centre{};
+    double radius = 0;
+    if (opt_arc_dim_din_get(model)) {
+        arc_start.plane = add(p[0].plane, mul(e, o));
+        arc_end.plane = add(p[2].plane, mul(e, o));
+        centre.plane = Point3{o, 0.0, 0.0};
+        radius = w->radius;
+    } else {
+        arc_start.plane = add(p[0].plane, mul(unit(p[0].plane), o));
+        arc_end.plane = add(p[2].plane, mul(unit(p[2].plane), o));
+        radius = w->radius + o;
+    }
+    for (DimPointRec* q : {&arc_start, &arc_end, &centre}) dim_point_place(q, vt, &plane);
+
+    DimPointRec anchor{}, middle{};
+    anchor.plane = add(centre.plane, polar(radius, extra));
+    dim_point_place(&anchor, vt, &plane);
+    middle.plane = add(centre.plane, mul(e, radius));
+    dim_point_place(&middle, vt, &plane);
+    const double w_dir = plane_dir(middle.plane);
+
+    int turned = 0;
+    c->text_angle = dim_text_angle(model, c, screen_dir(arc_end, arc_start), sel, r->view_kind, &turned);
+    int vsign = 1, upsign = 1;
+    dim_text_direction(model, sel, c, &p[0].world, &p[2].world, &plane.normal, c->text_angle, turned, r->view_kind,
+                       &vsign, &upsign);
+    dim_text_layout(model, sel, c, &anchor.plane, text, raised, c->text_angle, w_dir + 90, 15, vsign, upsign, 0,
+                    style, texts);
+
+    const double t = r->text_along;
+    const int inside =
+        c->text_block_w <= w->sweep / 180 * radius * std::numbers::pi - 2 * term_size && t >= 0 && t <= 1 ? 1 : -1;
+    dim_arc_line_build(c, &centre.plane, radius, w->sweep, start, end, 0, 1, t, term_size);
+    if (!style->mass_ohne_mhl) {
+        const DimPointRec* from[2] = {&p[0], &p[2]};
+        const DimPointRec* to[2] = {&arc_start, &arc_end};
+        for (int i = 0; i < 2; ++i) {
+            // On the measured arc itself there is no direction to run beyond it.
+            if (math_point_distance(&from[i]->plane, &to[i]->plane) < math_tolerance)
+                c->ext_lines[i] = DimDrawPrim{1, from[i]->plane, from[i]->plane, 0, 0, 0};
+            else
+                dim_ext_line_ends(c, style, &c->ext_lines[i], &from[i]->plane, &to[i]->plane, term_size, 0);
+        }
+    }
+    dim_arc_arrow_place(c, &centre.plane, radius, &arc_start.plane, start, inside, 0, term_size);
+    dim_arc_arrow_place(c, &centre.plane, radius, &arc_end.plane, end, -inside, 1, term_size);
+    return 0;
 }

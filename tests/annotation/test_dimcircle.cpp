@@ -1,11 +1,14 @@
 // Radius and diameter dimensions: the circle, the radius line, its text and arrow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "annotation/dimarc.h"
 #include "annotation/dimcircle.h"
 #include "annotation/dimdrawer.h"
+#include "core/mathdeg.h"
 #include "dimfix.h"
 #include "geometry/planeframe.h"
 #include "model/header.h"
@@ -152,6 +155,106 @@ TEST(DimCircle, CollinearPointsFailTheBuild)
     EXPECT_EQ(c.build(), -1);
     EXPECT_EQ(c.cache()->computed, 0);
     EXPECT_EQ(c.cache()->texts[0].present, 0);
+}
+
+// An arc of radius 100 about the origin from 0 to 90 degrees, through its middle.
+struct Arc : Circle {
+    Arc() : Circle(4, {{100, 0, 0}, {100 * std::sqrt(0.5), 100 * std::sqrt(0.5), 0}, {0, 100, 0}})
+    {
+        dim_circ_subkind_set(f.m, d, 2, 0);
+        dim_decimals_set(f.m, d, 4, 0);
+    }
+    double size() { return cache()->unit_factor * dim_style_get(f.m, d, 0)->mass_begrenzungsgroesse_mm; }
+    // Where arrow set s opens: its first corner relative to the tip, in the world.
+    Point3 arrow_opening(int s)
+    {
+        const DimDrawPrim& t = cache()->terms[3 * s];
+        const Point3 a = world(t.start), tip = world(t.end);
+        return Point3{a.x - tip.x, a.y - tip.y, a.z - tip.z};
+    }
+};
+
+TEST(DimArcLength, ValueArcAndArrowsOnTheMeasuredArc)
+{
+    Arc a;
+    ASSERT_EQ(a.build(), 0);
+    const DimDrawCache* c = a.cache();
+    EXPECT_EQ(c->circular, nullptr);
+    EXPECT_EQ(str(c->texts[0].text), u"157.0796");
+    // The dimension arc lies on the measured one, the text above its middle.
+    const DimDrawPrim* l = c->dim_lines;
+    EXPECT_EQ(l[0].type, 3);
+    EXPECT_NEAR(l[0].size, 100, 1e-9);
+    EXPECT_NEAR(l[0].end.z, 90, 1e-9);
+    EXPECT_EQ(l[1].type, 0);
+    expect_at(a.world(l[0].start), 0, 0, 0, "arc centre");
+    const double h = 100 * std::sqrt(0.5);
+    expect_at(a.world(c->texts[0].anchor), h, h, 0, "text anchor");
+    // No room needed beyond the measured points: zero-length extension lines.
+    for (const DimDrawPrim& e : c->ext_lines) expect_at(a.world(e.end), a.world(e.start).x, a.world(e.start).y, 0, "ext");
+    // Arrows at both ends, heads inside the arc.
+    expect_at(a.world(c->terms[0].end), 100, 0, 0, "start tip");
+    expect_at(a.world(c->terms[3].end), 0, 100, 0, "end tip");
+    EXPECT_GT(a.arrow_opening(0).y, 0);
+    EXPECT_GT(a.arrow_opening(1).x, 0);
+
+    RecSink rec;
+    a.draw(&rec);
+    EXPECT_EQ(rec.count("triangle"), 2);
+    EXPECT_EQ(rec.count("text"), 1);
+}
+
+TEST(DimArcLength, ACentredTextCutsTheArc)
+{
+    Arc a;
+    dim_text_position_apply(a.f.m, a.d, 1, 2, 0, 0);
+    ASSERT_EQ(a.build(), 0);
+    const DimDrawPrim* l = a.cache()->dim_lines;
+    for (int i : {0, 1}) {
+        EXPECT_EQ(l[i].type, 3);
+        EXPECT_GT(l[i].end.z, 0);
+    }
+    EXPECT_LT(l[0].end.z + l[1].end.z, 90);
+    // The pieces end and start on either side of the middle, 45 degrees round.
+    EXPECT_GT(a.world(Point3{l[1].start.x + 100 * math_cos_deg(l[1].end.x), 0,
+                             l[1].start.z + 100 * math_sin_deg(l[1].end.x)}).y, 70.72);
+}
+
+TEST(DimArcLine, TheGapFollowsTheTextAnywhereOnTheCircle)
+{
+    // Arcs of radius 10 about the origin with a text box of 2 x 2 across the circle at
+    // the given angle: the first piece stops before it, the second starts after it.
+    for (double at : {5.0, 100.0, 255.0, 355.0}) {
+        DimDrawCache c{};
+        const double x = 10 * math_cos_deg(at), z = 10 * math_sin_deg(at);
+        const double box[8] = {x - 1, z - 1, x + 1, z - 1, x + 1, z + 1, x - 1, z + 1};
+        std::copy(box, box + 8, c.text_box);
+        const double start = at - 60;
+        const Point3 origin{};
+        dim_arc_line_build(&c, &origin, 10, 120, start, start + 120, 0, 1, 0.5, 1);
+        const DimDrawPrim* l = c.dim_lines;
+        ASSERT_EQ(l[1].type, 3) << at;
+        EXPECT_NEAR(math_angle_norm360(l[0].end.x - start), 0, 1e-9) << at;
+        // A box half 1.05 wide at radius 10 spans about 6 degrees either side.
+        EXPECT_NEAR(math_angle_norm360(at - (l[0].end.x + l[0].end.z)), 6, 0.5) << at;
+        EXPECT_NEAR(math_angle_norm360(l[1].end.x - at), 6, 0.5) << at;
+        EXPECT_NEAR(math_angle_norm360(l[1].end.x + l[1].end.z - start), 120, 1e-9) << at;
+    }
+}
+
+TEST(DimArcLength, OutsideFactorAndWideTextTurnTheArrowsOut)
+{
+    Arc a;
+    dim_circ_line_factor_set(a.f.m, a.d, 1.2, 0);
+    dim_prefix_set(a.f.m, a.d, std::u16string(80, u'x').c_str(), 0);
+    ASSERT_EQ(a.build(), 0);
+    const DimDrawCache* c = a.cache();
+    EXPECT_NEAR(c->dim_lines[0].size, 120, 1e-9);
+    // Extension lines from the measured points out past the dimension arc.
+    expect_at(a.world(c->ext_lines[0].end), 120 + a.size() / 2, 0, 0, "ext 0 end");
+    expect_at(a.world(c->terms[0].end), 120, 0, 0, "start tip");
+    EXPECT_LT(a.arrow_opening(0).y, 0);
+    EXPECT_LT(a.arrow_opening(1).x, 0);
 }
 
 }  // namespace
