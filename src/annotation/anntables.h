@@ -50,8 +50,10 @@ void symbol_table_free(ProjectModel* model);
 // Marks for recomputation every dimension whose references touch the part.
 void dim_invalidate_for_parts(ProjectModel* model, int part);
 void dim_invalidate_all(ProjectModel* model);
-// Dimensions that reference a reference point or a part of the group.
+// Dimensions that reference a reference point of the group.
 void dim_invalidate_for_group(ProjectModel* model, int group);
+// Dimensions made in the associative section whose body holds the part.
+void dim_invalidate_for_section_part(ProjectModel* model, int part);
 
 // Layer of dimension i of the model (not of an album view); 0 when it is deleted or missing.
 int dim_model_layer_get(ProjectModel* model, int dim);

@@ -245,6 +245,15 @@ void dim_text_direction(ProjectModel* model, const DimSelector*, DimDrawCache* c
     }
 }
 
+void dim_arrow_place(DimDrawCache* c, int set, const Point3* tip, double phi, double size, int view)
+{
+    DimDrawPrim* t = &c->terms[3 * set];
+    const Point3& p = *tip;
+    prim_set(&t[0], 4, polar(p, size, phi + 12), p, view, view);
+    prim_set(&t[1], 5, p, polar(p, size, phi - 12), view, view);
+    prim_set(&t[2], 5, polar(p, size, phi - 12), polar(p, size, phi + 12), view, view);
+}
+
 double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* style, double size, const Point3* a,
                        const Point3* b, double theta, int side, double len, int* inside)
 {
@@ -260,10 +269,7 @@ double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* sty
             const Point3& p = *tips[set];
             const Point3& q = *others[set];
             const double phi = math_direction_deg(q.x - p.x, q.z - p.z) + 90 - 90 * *inside;
-            DimDrawPrim* t = &c->terms[3 * set];
-            prim_set(&t[0], 4, polar(p, size, phi + 12), p, 0, 0);
-            prim_set(&t[1], 5, p, polar(p, size, phi - 12), 0, 0);
-            prim_set(&t[2], 5, polar(p, size, phi - 12), polar(p, size, phi + 12), 0, 0);
+            dim_arrow_place(c, set, &p, phi, size, 0);
             if (*inside == -1) {
                 DimDrawPrim* line = c->dim_lines[2].type == 1 ? &c->dim_lines[3] : &c->dim_lines[2];
                 prim_set(line, 1, p, polar(p, 2 * size, phi), 0, 0);

@@ -34,6 +34,9 @@ void dim_text_anchor(ProjectModel* model, const DimSelector* sel, const DimDrawC
 void dim_text_direction(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, const Point3* a,
                         const Point3* b, const Point3* normal, double angle, int turned, int view_kind, int* vsign,
                         int* upsign);
+// Arrow set 0 or 1 (terminator pieces 3 set .. 3 set + 2) with its tip at a plane point,
+// its head opening towards the plane angle phi.
+void dim_arrow_place(DimDrawCache* c, int set, const Point3* tip, double phi, double size, int view);
 // Terminators at plane points a and b (line angle theta, side sign s, value len):
 // the overhang; *inside is -1 when arrows go outside.
 double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* style, double size, const Point3* a,

@@ -209,14 +209,7 @@ int dim_geom_linear(ProjectModel* model, const DimSelector* sel, DimDrawCache* c
 
     char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
     if (dim_value_text_format(model, sel, w->value, text, raised, style, out_zero) < 0) return fail();
-    if (style->mass_mit_dm_zeichen) {
-        char16_t signed_text[DIM_TEXT_CAP];
-        str_copy_bounded(signed_text, fmt_diameter_sign_get(), DIM_TEXT_CAP);
-        const size_t n = str_len(signed_text);
-        str_copy_bounded(signed_text + n, u" ", DIM_TEXT_CAP - n);
-        str_copy_bounded(signed_text + n + 1, text, DIM_TEXT_CAP - n - 1);
-        str_copy_bounded(text, signed_text, DIM_TEXT_CAP);
-    }
+    if (style->mass_mit_dm_zeichen) dim_diameter_sign_prepend(text);
     int turned = 0;
     c->text_angle = dim_text_angle(model, c, w->text_base_angle, sel, r->view_kind, &turned);
     int vsign = 1, upsign = 1;

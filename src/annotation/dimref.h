@@ -3,6 +3,9 @@
 #pragma once
 #include "annotation/dimtab.h"
 
+// Reference kinds (DimRef::kind).
+enum : int { REF_POINT = 1, REF_DIM = 7, REF_PART_POINT = 16, REF_GROUP_POINT = 22, REF_EDGE = 37, REF_AXIS = 39 };
+
 // A reference from a stored one (all zero for an unknown type or a point outside the table).
 DimRef dim_ref_from_stored(ProjectModel* model, const DimStoredRef* s);
 // 1 unless a part reference point beyond the part's reference points is named.

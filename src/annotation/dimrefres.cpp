@@ -18,8 +18,6 @@
 
 namespace {
 
-enum : int { REF_POINT = 1, REF_DIM = 7, REF_PART_POINT = 16, REF_GROUP_POINT = 22, REF_EDGE = 37, REF_AXIS = 39 };
-
 // Point index of a reference without touching its cache (the referenced dimension's
 // copy takes the result).
 int point_of(ProjectModel* model, DimRef* r) { return r->kind == REF_POINT ? dim_ref_point_index(model, r) : 0; }

@@ -82,6 +82,20 @@ int dim_value_text_format(ProjectModel* model, const DimSelector* sel, double va
     return 0;
 }
 
+void dim_text_prepend(char16_t* text, const char16_t* head)
+{
+    char16_t joined[DIM_TEXT_CAP];
+    put(joined, head);
+    add(joined, text);
+    put(text, joined);
+}
+
+void dim_diameter_sign_prepend(char16_t* text)
+{
+    dim_text_prepend(text, u" ");
+    dim_text_prepend(text, fmt_diameter_sign_get());
+}
+
 int dim_angle_text_format(ProjectModel* model, const DimSelector* sel, double angle, int decimals, char16_t* text)
 {
     put(text, fmt_number_text(angle, decimals, nullptr, 0, 1));

@@ -10,6 +10,10 @@ enum : int { DIM_TEXT_CAP = 512, DIM_RAISED_CAP = 32 };
 // out_zero (optional) tells a zero value.
 int dim_value_text_format(ProjectModel* model, const DimSelector* sel, double value, char16_t* text,
                           char16_t* raised, const DimStyle* style, int* out_zero);
+// head in front of text (DIM_TEXT_CAP units).
+void dim_text_prepend(char16_t* text, const char16_t* head);
+// The diameter sign and a blank in front of text.
+void dim_diameter_sign_prepend(char16_t* text);
 // An angle in degrees with the style's decimals and "°"; -1 when hidden as zero.
 int dim_angle_text_format(ProjectModel* model, const DimSelector* sel, double angle, int decimals, char16_t* text);
 // The dimension's name with its value by the name mode (1 "name=value", 2 the name

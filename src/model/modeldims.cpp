@@ -43,7 +43,9 @@ int copy_steps(ProjectModel* model, ProjectModel* other, int dim, int e, int par
     if (mode == DIM_COPY_MERGE || mode == DIM_COPY_PARTS)
         if (const int section = dim_section_get(other, dim, 0); section != 0) dim_section_set(model, e, section, 0);
     if (DimDrawCache* c = dim_draw_cache_get(model, 0, e)) c->computed = 0;
-    if (int rc = dim_fields_copy(model, other, e, dim); rc < 0) return rc;
+    if (int rc = dim_copy_attrs(model, other, e, dim); rc < 0) return rc;
+    dim_flags_set(model, e, dim_flags_get(other, dim, 0), 0);
+    dim_world_set(model, e, dim_world_get(other, dim, 0), 0);
     if (DimRecord* r = dim_record_get(model, 0, e)) r->mark = 0;
     if (!dim_is_deleted(model, e, 0))
         for (int j = 0; j < DIM_REF_COUNT; ++j)
@@ -70,7 +72,8 @@ int model_dim_copy(ProjectModel* model, ProjectModel* other, int dim, int part_o
     const int e = dim_append(model, mode == DIM_COPY_PLAIN);
     if (e < 0) return -1;
     int rc = copy_steps(model, other, dim, e, part_offset, part_list, mode, order_offset);
-    if (rc >= 0) rc = dim_refs_remap(model, other, dim, e, mode, map_a, map_b, id_pairs);
+    // The references were copied above; the remap renumbers them from the source.
+    if (rc >= 0) rc = dim_refs_copy_mapped(model, other, dim, e, 0, map_a, map_b, id_pairs);
     if (rc >= 0 && (list_int_append(int(dim_id_get(other, dim, 0)), id_pairs) < 0 ||
                     list_int_append(int(dim_id_get(model, e, 0)), id_pairs) < 0))
         rc = -1;

@@ -146,6 +146,7 @@ void drop_position_caches(ProjectModel* model, const IntList* parts, const IntLi
         change_reset_run(model, part, RESET_BOX_TREES, 0);
         change_reset_run(model, part, RESET_SIZE, 0);
         dim_invalidate_for_parts(model, part);
+        dim_invalidate_for_section_part(model, part);
     }
     projfile_derived_arrays_free(model);
     sheet_entities_invalidate_extents(model);
