@@ -34,11 +34,19 @@ int note(PdfWriter* w, int rc)
 
 // Appends to the content stream; a number that is not finite leaves out the whole
 // primitive, so that no reader meets "nan" or "inf".
+template <class T>
+T tidy(T v)
+{
+    return v;
+}
+// What prints as zero prints without a sign.
+double tidy(double v) { return std::fabs(v) < 0.0005 ? 0.0 : v; }
+
 template <class... A>
 void content(PdfWriter* w, const char* format, A... args)
 {
     char buf[512];
-    const int n = plot_format(buf, sizeof buf, format, args...);
+    const int n = plot_format(buf, sizeof buf, format, tidy(args)...);
     if (n > 0) w->content.append(buf, size_t(n));
 }
 
