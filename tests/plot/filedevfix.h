@@ -76,7 +76,7 @@ struct A4Sheet : ::testing::Test {
     ~A4Sheet() override
     {
         model_release(m);
-        std::filesystem::remove_all(dir);
+        if (!std::getenv("ORMIX_KEEP")) std::filesystem::remove_all(dir);
     }
     std::string file(const char* name) const { return (dir / name).string(); }
 };
