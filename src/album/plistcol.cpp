@@ -6,12 +6,14 @@
 #include "attributes/attrreg.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "model/entityids.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr int kBad = -2;
+constexpr int kColumnKind = 20;
 constexpr double kTiny = 1.0 / 1048576.0;  // 2^-20
 
 int clamp_decimals(int v) { return v < -9 ? -9 : v > 17 ? 17 : v; }
@@ -110,7 +112,10 @@ int plist_column_id(ProjectModel* model, int a, int c) { return int_field(model,
 
 int plist_column_set_id(ProjectModel* model, int a, int c, int id)
 {
-    return on_column(model, a, c, [&](PartsListColumn& k) { k.id = id; });
+    const int rc = on_column(model, a, c, [&](PartsListColumn& k) { k.id = id; });
+    // The column counter never stays below an id given out: merging numbers from it.
+    if (rc == 0 && id > model_entity_last_id(model, kColumnKind)) model_entity_last_id_set(model, kColumnKind, id);
+    return rc;
 }
 
 int plist_column_flags_test(ProjectModel* model, int a, int c, int mask)

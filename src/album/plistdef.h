@@ -81,6 +81,9 @@ int plist_count(ProjectModel* model);
 // Appends a zeroed list with the next id; the new count, or -8001/-8002.
 int plist_add(ProjectModel* model);
 void plist_delete(ProjectModel* model, int a);
+// Appends a copy of list a of another model with its own and its columns' ids, its
+// rows not evaluated; the new count, -2 for a bad list, -8001/-8002.
+int plist_copy_from(ProjectModel* to, ProjectModel* from, int a);
 void plist_free(PartsList* list);
 PartsList* plist_get(ProjectModel* model, int a);
 int plist_index_by_id(ProjectModel* model, int id);

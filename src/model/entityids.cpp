@@ -127,7 +127,8 @@ void model_entity_child_range(ProjectModel* model, int kind, int owner, int* fir
     case 3: model_part_face_range(model, owner, first, last); break;
     case 16: *last = model_refpoint_count_of(model, 4, owner); break;
     case 22: *last = model_refpoint_count_of(model, 6, owner); break;
-    case 20: case 26: break;
+    case 20: *last = plist_get(model, owner) ? plist_column_count(model, owner) : 0; break;
+    case 26: break;
     default:
         if (kind >= 1 && kind <= MAX_PIDS) *last = model_entity_count(model, kind);
         break;
@@ -170,7 +171,7 @@ int model_entity_id_from_owner_index(ProjectModel* model, int kind, int owner, i
         const SheetEntity* e = index >= 1 ? sheet_entity(model, owner, index) : nullptr;
         return e ? e->id : 0;
     }
-    case 20: return 0;
+    case 20: return plist_column_id(model, owner, index);
     default: return kind >= 1 && kind <= MAX_PIDS ? model_entity_id_from_index(model, kind, index) : 0;
     }
 }
@@ -212,6 +213,7 @@ int model_entity_index_of_id_in(ProjectModel* model, int kind, int owner, int id
         else group_refpoint_from_id(model, id, &found_owner, &col);
         return col;
     }
+    case 20: return plist_column_index_by_id(model, owner, id);
     default: return model_entity_index_from_id(model, kind, id);
     }
 }
@@ -281,7 +283,8 @@ int model_entity_id_set_in(ProjectModel* model, int kind, int owner, int index, 
     switch (kind) {
     case 16: model_refpoint_id_set(owner, index, id, &model->part_refpoints); return 0;
     case 22: model_refpoint_id_set(owner, index, id, &model->groups.refpoints); return 0;
-    case 20: case 26: return 0;
+    case 20: plist_column_set_id(model, owner, index, id); return 0;
+    case 26: return 0;
     default: return model_entity_id_set(model, kind, index, id);
     }
 }

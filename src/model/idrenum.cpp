@@ -163,7 +163,7 @@ bool kind_ids_sound(ProjectModel* model, int kind, int last)
 int model_kind_has_table(int kind)
 {
     switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 16: case 17: case 19: case 21: case 22: case 28: case 30: case 31:
+    case 1: case 2: case 3: case 4: case 5: case 6: case 16: case 17: case 19: case 20: case 21: case 22: case 28: case 30: case 31:
     case 32: case 33: case 34: case 36: case 37: case 41: case 42: case 43: return 1;
     default: return 0;
     }
@@ -272,7 +272,9 @@ int model_ids_renumber_cb(ProjectModel* model, int kind, int id, int owner_id, v
 
 int model_refs_drop_dangling_cb(ProjectModel* model, int kind, int id, int, void*)
 {
-    if (kind < 1 || kind >= REF_KINDS || !model_kind_has_table(kind)) return id;
+    // A table's column entries are matched against their list when the table is read;
+    // files without a column counter must not lose them here.
+    if (kind < 1 || kind >= REF_KINDS || kind == 20 || !model_kind_has_table(kind)) return id;
     return uint32_t(id) > uint32_t(model_entity_last_id(model, kind)) ? 0 : id;
 }
 

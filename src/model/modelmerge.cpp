@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "album/plistdef.h"
 #include "annotation/anntables.h"
 #include "annotation/symcopy.h"
 #include "appearance/apptables.h"
@@ -119,6 +120,21 @@ void part_elements_copy(ProjectModel* R, ProjectModel* I, int d, int s)
     }
 }
 
+// The id, parent group and world of object s of I for object d of R: the column copy
+// takes the texts and numbers only, and a merged object without its id loses every
+// reference to it (lists, dimensions, sections).
+int column_values_copy(ProjectModel* R, int d, ProjectModel* I, int s, int kind)
+{
+    AttrColumns* to = attr_columns_of_kind(R, kind);
+    AttrColumns* from = attr_columns_of_kind(I, kind);
+    const int capacity = attr_columns_capacity_of_kind(R, kind);
+    if (!to || !from) return 0;
+    int rc = attr_columns_pid_set(to, capacity, d, attr_columns_pid_at(from, s));
+    if (rc >= 0) rc = attr_columns_group_set(to, capacity, d, attr_columns_group_at(from, s));
+    if (rc >= 0) rc = attr_columns_world_set(to, capacity, d, attr_columns_world_at(from, s));
+    return rc < 0 ? rc : 0;
+}
+
 int parts_merge(ProjectModel* R, ProjectModel* I, int N)
 {
     const int n = I->parts.count;
@@ -131,6 +147,7 @@ int parts_merge(ProjectModel* R, ProjectModel* I, int N)
         if (d < 0) return d;
         if (int rc = model_part_copy_geometry(R, I, d, i); rc < 0) return rc;
         part_elements_copy(R, I, d, i);
+        if (int rc = column_values_copy(R, d, I, i, 4); rc < 0) return rc;
         change_part_notify(R, d, 0, 0, 0);
     }
     for (int i = 1; i <= n; ++i) {
@@ -208,6 +225,14 @@ int worlds_merge(ProjectModel* R, ProjectModel* I)
         model_world_set_id(R, w, model_world_id(I, i));
     }
     R->worlds.last_id = counter;
+    return 0;
+}
+
+// I's parts lists with their (already shifted) ids; they are evaluated afresh in R.
+int plists_merge(ProjectModel* R, ProjectModel* I)
+{
+    for (int a = 1; a <= plist_count(I); ++a)
+        if (int rc = plist_copy_from(R, I, a); rc < 0) return rc;
     return 0;
 }
 
@@ -323,6 +348,7 @@ int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* g
     if (I->curve_pair.count != 0 && R->curve_pair.count == 0) R->curve_pair = I->curve_pair;
     if (int rc = model_merge_part_links(R, I, N); rc < 0) return rc;
     if (int rc = foops_merge(R, I); rc < 0) return rc;
+    if (int rc = plists_merge(R, I); rc < 0) return rc;
     model_merge_part_records(R, I, N);
     if (copy_params)
         if (int rc = params_merge(R, I); rc < 0) return rc;

@@ -71,7 +71,9 @@ void list_table_visit(ProjectModel* model, RefVisitFn fn, void* user, int sheet,
         int32_t& id = t->columns[c].column_id;
         if (id != 0) id = fn(model, 20, id, t->plist_id, user);
     }
-    sheet_list_table_sync_columns(model, sheet, entity, 1, nullptr);
+    // Not checked against the list: a renumbering stores the list's new column ids only
+    // after the visit, so the list still holds the old ones here.
+    sheet_list_table_sync_columns(model, sheet, entity, 0, nullptr);
     t->plist_id = if_set(model, fn, user, 19, t->plist_id);
 }
 

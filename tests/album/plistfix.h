@@ -22,6 +22,24 @@ struct PlistCol {
     int attr, type, decimals, aggregation, sort;
 };
 
+// A list whose column c has id 100 + c, width 10 and the row's fields.
+inline int plist_fix_list(ProjectModel* m, const std::vector<PlistCol>& cols, int flags = 0)
+{
+    const int a = plist_add(m);
+    plist_set_flags(m, a, flags);
+    for (const PlistCol& k : cols) {
+        const int c = plist_column_add(m, a);
+        plist_column_set_id(m, a, c, 100 + c);
+        plist_column_set_attr(m, a, c, k.attr, 0);
+        plist_column_set_value_type(m, a, c, k.type);
+        plist_column_set_decimals(m, a, c, k.decimals);
+        plist_column_set_aggregation(m, a, c, k.aggregation);
+        plist_column_set_sort_order(m, a, c, k.sort);
+        plist_column_set_width(m, a, c, 10);
+    }
+    return a;
+}
+
 struct PlistModel : HeapModel {
     PlistModel() { EXPECT_EQ(attr_registry_setup(), 0); }
     ~PlistModel() { plist_free_all(m); }
@@ -50,22 +68,7 @@ struct PlistModel : HeapModel {
         if (group) model_ngo_group_set(m, o, 10 * group);
         return o;
     }
-    int list(const std::vector<PlistCol>& cols, int flags = 0)
-    {
-        const int a = plist_add(m);
-        plist_set_flags(m, a, flags);
-        for (const PlistCol& k : cols) {
-            const int c = plist_column_add(m, a);
-            plist_column_set_id(m, a, c, 100 + c);
-            plist_column_set_attr(m, a, c, k.attr, 0);
-            plist_column_set_value_type(m, a, c, k.type);
-            plist_column_set_decimals(m, a, c, k.decimals);
-            plist_column_set_aggregation(m, a, c, k.aggregation);
-            plist_column_set_sort_order(m, a, c, k.sort);
-            plist_column_set_width(m, a, c, 10);
-        }
-        return a;
-    }
+    int list(const std::vector<PlistCol>& cols, int flags = 0) { return plist_fix_list(m, cols, flags); }
 };
 
 // The rows in display order as (kind, id, footer) with their positions checked on the way.

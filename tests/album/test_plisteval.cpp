@@ -1,6 +1,10 @@
 // Parts-list evaluation: hierarchy, merging, sorting, notifications and incremental work.
 #include "album/plistnotify.h"
 #include "plistfix.h"
+#include "../geometry/partfixture.h"
+#include "model/bandstrip.h"
+#include "model/options.h"
+#include "core/str.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +187,64 @@ TEST(PlistEval, ParentLoopFromADamagedFileEndsAtTheTotalsRow)
     ASSERT_NE(row, nullptr);
     EXPECT_LE(plist_row_depth(row), 3);
     EXPECT_EQ(plist_shown(m, a).size() > 0, true);
+}
+
+
+// Boards banded on some edges: the banding column's total is a map by banding text, and
+// each key gets a row of its own after every other row.
+struct BandedBoards : geomtest::PartModel {
+    BandedBoards()
+    {
+        EXPECT_EQ(attr_registry_setup(), 0);
+        model_defaults_load(&model, 1);
+    }
+    ~BandedBoards() override { plist_free_all(&model); }
+
+    int board(const char16_t* name, double x, double y, const std::vector<std::pair<int, const char16_t*>>& bands)
+    {
+        const int p = add_part(geomtest::box(x, y, 19), geomtest::kBoxFaces, geomtest::edges_of(geomtest::kBoxFaces));
+        attr_part_pid_set(&model, p, p);
+        model.parts.last_id = p;
+        attr_part_name_set(&model, p, name);
+        for (auto [edge, text] : bands) {
+            LegacyBandingRecord r{};
+            r.present = 1;
+            str_set_copy(&r.desc.name, text);
+            r.desc.thickness = 2;
+            EXPECT_EQ(0, banding_edge_strip_assign(&model, model_part_first_edge(&model, p) + edge - 1, &r));
+            banding_record_free(&r);
+        }
+        return p;
+    }
+};
+
+TEST_F(BandedBoards, BandingAggregateAddsOneRowPerKeyAfterAllOthers)
+{
+    opt_fields_start_values(&model);
+    model_unit_set(&model, u"mm");
+    // edges_of numbers the box's edges by their corners: (1,2) runs along x, (1,4) along y.
+    board(u"Top", 600, 400, {{1, u"Oak"}});
+    board(u"Side", 500, 300, {{1, u"Oak"}, {2, u"Beech"}});
+    board(u"Back", 800, 700, {});
+    const int a = plist_fix_list(&model, {kName, {PLIST_ATTR_BANDING, 0, 1, 1, 0}});
+    ASSERT_EQ(plist_evaluate(&model, a), 0);
+    const std::vector<ShownRow> shown = plist_shown(&model, a);
+    ASSERT_GE(shown.size(), 5u);
+    // Parts first, then the keys in key order; the totals line may follow.
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(shown[size_t(k)].kind, 4) << k;
+    PartsListRow* beech = plist_row_by_position(&model, a, 4);
+    PartsListRow* oak = plist_row_by_position(&model, a, 5);
+    ASSERT_TRUE(beech && oak);
+    EXPECT_EQ(beech->kind, PLIST_KIND_TOTALS);
+    EXPECT_EQ(oak->kind, PLIST_KIND_TOTALS);
+    EXPECT_EQ(plist_cell_text(&model, a, 1, beech), u"Beech, 2");
+    EXPECT_EQ(plist_cell_text(&model, a, 1, oak), u"Oak, 2");
+    EXPECT_EQ(plist_cell_text(&model, a, 2, oak), u"1100.0");
+    EXPECT_EQ(plist_cell_text(&model, a, 2, beech), u"300.0");
+    // Evaluating again finds the same rows rather than adding more.
+    plist_object_changed(&model, 4, 3, 0x1);
+    ASSERT_EQ(plist_evaluate(&model, a), 0);
+    EXPECT_EQ(plist_shown(&model, a), shown);
 }
 
 }  // namespace

@@ -5,15 +5,21 @@
 #include "attributes/attrcol.h"
 #include "model/entityids.h"
 #include "model/idrenum.h"
+#include "model/modelmerge.h"
 #include "model/partappend.h"
 #include "support/albumfix.h"
 #include "support/modelfix.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
 
-// A list of id 50 restricted to part 1, shown by entity 1 of sheet 1.
+// A list of id 50 with columns 5 and 6 restricted to part 1, shown by entity 1 of sheet 1
+// whose column widths are 11 and 12.
 void list_scene(ProjectModel* m)
 {
     ASSERT_GT(model_part_append_empty(m, 1), 0);
@@ -28,7 +34,24 @@ void list_scene(ProjectModel* m)
     SheetEntity* e = album_fix_entity(m, 1, 1, -25);
     ASSERT_NE(e, nullptr);
     e->list_table.plist_id = 50;
+    plist_set_name(m, a, u"Boards");
+    for (int id : {5, 6}) plist_column_set_id(m, a, plist_column_add(m, a), id);
+    plist_column_set_title1(m, a, 2, u"Width");
+    ASSERT_EQ(sheet_list_table_columns_resize(m, 1, 1, 2), 0);
+    e->list_table.columns[0] = ListTableColumn{5, 11, 0};
+    e->list_table.columns[1] = ListTableColumn{6, 12, 0};
 }
+
+// The table's entries as (column id, width).
+std::vector<std::pair<int, double>> table_columns(ProjectModel* m)
+{
+    std::vector<std::pair<int, double>> out;
+    const ListTableSettings& t = sheet_entity(m, 1, 1)->list_table;
+    for (int i = 0; i < t.column_count; ++i) out.emplace_back(t.columns[i].column_id, t.columns[i].width);
+    return out;
+}
+
+using Entries = std::vector<std::pair<int, double>>;
 
 TEST(PlistRefs, RenumberedListsKeepTheirTables)
 {
@@ -42,6 +65,9 @@ TEST(PlistRefs, RenumberedListsKeepTheirTables)
     EXPECT_EQ(sheet_list_table_plist_id(m, 1, 1), 1);
     EXPECT_EQ(plist_current_id(m), 1);
     EXPECT_EQ(plist_object_set_contains(m, 1, 4, attr_part_pid_get(m, 1)), 1);
+    EXPECT_EQ(plist_column_id(m, 1, 1), 1);
+    EXPECT_EQ(plist_column_id(m, 1, 2), 2);
+    EXPECT_EQ(table_columns(m), (Entries{{1, 11.0}, {2, 12.0}}));
     plist_free_all(m);
 }
 
@@ -54,6 +80,34 @@ TEST(PlistRefs, MergedListsMovePastTheReceivingOnes)
     EXPECT_EQ(plist_id(i, 1), 61);  // past the receiving counter
     EXPECT_EQ(sheet_list_table_plist_id(i, 1, 1), 61);
     EXPECT_EQ(plist_next_id(r), 61);
+    // Columns move past the receiving column counter; the table keeps its widths.
+    EXPECT_EQ(plist_column_id(i, 1, 1), 7);
+    EXPECT_EQ(plist_column_id(i, 1, 2), 8);
+    EXPECT_EQ(table_columns(i), (Entries{{7, 11.0}, {8, 12.0}}));
+    plist_free_all(r);
+    plist_free_all(i);
+}
+
+TEST(PlistRefs, MergingCopiesTheIncomingListsWithTheirColumns)
+{
+    HeapModel r, i;
+    list_scene(r);
+    list_scene(i);
+    ASSERT_EQ(model_merge(r, i, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+    ASSERT_EQ(plist_count(r), 2);
+    EXPECT_EQ(plist_id(r, 1), 50);
+    EXPECT_EQ(plist_column_id(r, 1, 2), 6);
+    EXPECT_EQ(plist_id(r, 2), 61);
+    EXPECT_EQ(plist_column_count(r, 2), 2);
+    EXPECT_EQ(plist_column_id(r, 2, 1), 7);
+    EXPECT_EQ(plist_column_id(r, 2, 2), 8);
+    EXPECT_EQ(std::u16string(plist_name(r, 2)), u"Boards");
+    EXPECT_EQ(std::u16string(plist_column_title1(r, 2, 2)), u"Width");
+    EXPECT_NE(plist_column_title1(r, 2, 2), plist_column_title1(i, 1, 2));  // a copy of its own
+    // The copy's object set names the merged part, not the receiving one.
+    EXPECT_EQ(plist_object_set_contains(r, 2, 4, attr_part_pid_get(r, 2)), 1);
+    EXPECT_EQ(plist_object_set_contains(r, 2, 4, attr_part_pid_get(r, 1)), 0);
+    EXPECT_EQ(plist_index_by_id(r, 61), 2);
     plist_free_all(r);
     plist_free_all(i);
 }

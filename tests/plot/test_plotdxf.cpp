@@ -1,0 +1,172 @@
+// The DXF device: polylines, groups, texts in the code page, the version's header, and
+// ezdxf loading and auditing what it writes.
+#include "annotation/textparams.h"
+#include "filedevfix.h"
+#include "plot/plotdxf.h"
+#include "plot/plotexport.h"
+#include "plot/plotrender.h"
+
+#include <fstream>
+
+namespace {
+
+using filedev::A4Sheet;
+
+struct Dxf : A4Sheet {
+    std::string text;
+    DxfContext c{};
+    explicit Dxf(int version = 0) { plotdev_dxf_init(&c, m, DxfWriter{filedev::string_output(&text), version}); }
+    ~Dxf() override { plotdev_free_base(&c.base); }
+    // Group code and value pairs.
+    std::vector<std::pair<int, std::string>> groups() const
+    {
+        const std::vector<std::string> l = filedev::lines_of(text);
+        std::vector<std::pair<int, std::string>> g;
+        for (size_t i = 0; i + 1 < l.size(); i += 2) g.emplace_back(std::stoi(l[i]), l[i + 1]);
+        return g;
+    }
+    size_t count(int code, const std::string& value) const
+    {
+        size_t n = 0;
+        for (const auto& g : groups()) n += g.first == code && g.second == value;
+        return n;
+    }
+};
+
+TEST_F(Dxf, AMoveAndTwoLinesMakeOnePolylineOfThreeVertices)
+{
+    dxf_select_pen(&c.base, 3);
+    dxf_move(&c.base, 400, 800);
+    dxf_draw(&c.base, 440, 800);
+    dxf_draw(&c.base, 440, 820);
+    dxf_select_pen(&c.base, 4);
+    dxf_draw(&c.base, 1, 1);  // no polyline open: nothing
+    const std::vector<std::pair<int, std::string>> want = {
+        {0, "POLYLINE"}, {8, "0"}, {62, "3"}, {66, "1"},
+        {0, "VERTEX"}, {8, "0"}, {10, "10.0"}, {20, "20.0"},
+        {0, "VERTEX"}, {8, "0"}, {10, "11.0"}, {20, "20.0"},
+        {0, "VERTEX"}, {8, "0"}, {10, "11.0"}, {20, "20.5"},
+        {0, "SEQEND"}};
+    EXPECT_EQ(groups(), want);
+}
+
+TEST(DxfValues, RealsAndTexts)
+{
+    const struct {
+        double value;
+        const char* text;
+    } reals[] = {{12.5, "12.5"}, {3, "3.0"}, {0, "0.0"}, {-0.025, "-0.025"}, {297, "297.0"}};
+    char buf[64];
+    for (const auto& r : reals) {
+        dxf_real_text(r.value, buf, sizeof buf);
+        EXPECT_STREQ(buf, r.text) << r.value;
+    }
+    const struct {
+        const char16_t* text;
+        int layer;
+        const char* written;
+    } texts[] = {
+        {u"Caf\u00e9", 0, "Caf\xe9"},                   // Windows-1252 has it
+        {u"\u00e9 \u03c9", 0, "\\U+00e9 \\U+03c9"},     // one unit it lacks: every one escaped
+        {u"a\tb^c", 0, "a^Ib^ c"},                      // control characters and the caret
+        {u"a/b c", 1, "a_b_c"},                          // layer names lose what DXF forbids
+        {u"x.y=z", 1, "x_y_z"},
+    };
+    for (const auto& t : texts) {
+        std::string out;
+        DxfWriter w{filedev::string_output(&out), 0};
+        ASSERT_EQ(dxf_write_text_value(&w, 1, t.text, -1, t.layer), 0);
+        EXPECT_EQ(out, std::string("1\n") + t.written + "\n") << t.written;
+    }
+    EXPECT_EQ(dxf_unit_code(u"MM"), 4);
+    EXPECT_EQ(dxf_unit_code(u"inch"), 1);
+    EXPECT_EQ(dxf_unit_code(u"furlong"), 0);
+}
+
+TEST_F(Dxf, LineweightsSnapToTheStandardSet)
+{
+    m->appearance.pens.width[1] = 0.33;
+    m->appearance.pens.width[2] = 0.26;
+    m->appearance.pens.width[3] = 0;
+    EXPECT_EQ(dxf_pen_lineweight(m, 1), 35);
+    EXPECT_EQ(dxf_pen_lineweight(m, 2), 25);
+    EXPECT_EQ(dxf_pen_lineweight(m, 3), 0);
+}
+
+TEST_F(Dxf, TextsStandAtTheirBaselineWithHeightAndAngle)
+{
+    TextDrawParams t{};
+    t.text = u"Door";
+    t.face = u"DejaVu Sans";
+    t.anchor_kind = 12;
+    t.height = 3.5;
+    t.angle = 30;
+    t.pen = 5;
+    dxf_text_run(&c.base, 4000, 2000, &t, nullptr);
+    const auto g = groups();
+    ASSERT_FALSE(g.empty());
+    EXPECT_EQ(g[0], (std::pair<int, std::string>{0, "TEXT"}));
+    auto value = [&](int code) {
+        for (const auto& p : g)
+            if (p.first == code) return p.second;
+        return std::string("<none>");
+    };
+    EXPECT_NEAR(std::stod(value(10)), 100, 1e-9);
+    EXPECT_NEAR(std::stod(value(20)), 50, 1e-9);
+    EXPECT_NEAR(std::stod(value(40)), 3.5, 1e-9);
+    EXPECT_NEAR(std::stod(value(50)), 30, 1e-9);
+    EXPECT_EQ(value(1), "Door");
+    EXPECT_EQ(value(62), "5");
+    EXPECT_EQ(value(41), "<none>");
+    EXPECT_EQ(value(51), "<none>");
+}
+
+struct Dxf2000 : Dxf {
+    Dxf2000() : Dxf(1015) {}
+};
+
+TEST_F(Dxf, R12HeaderLeavesOutLaterGroups)
+{
+    plot_render_sheet(&c.base, 1);
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(count(1, "AC1009"), 1u);
+    EXPECT_EQ(count(3, "ANSI_1252"), 1u);
+    for (const char* var : {"$INSUNITS", "$EXTNAMES", "$ENDCAPS", "$JOINSTYLE", "$LWDISPLAY"})
+        EXPECT_EQ(count(9, var), 0u) << var;
+    for (const auto& g : groups()) EXPECT_TRUE(g.first != 100 && g.first != 370) << g.first << " " << g.second;
+    EXPECT_EQ(groups().back(), (std::pair<int, std::string>{0, "EOF"}));
+}
+
+TEST_F(Dxf2000, LaterVersionsWriteUnitsMarkersAndWeights)
+{
+    m->appearance.pens.width[2] = 0.5;
+    plot_render_sheet(&c.base, 1);
+    EXPECT_EQ(count(9, "$INSUNITS"), 1u);
+    EXPECT_EQ(count(9, "$EXTNAMES"), 1u);
+    EXPECT_GT(count(100, "AcDbEntity"), 0u);
+    EXPECT_GT(count(370, "50"), 0u);
+}
+
+TEST_F(A4Sheet, EzdxfLoadsAndAuditsTheDrawing)
+{
+    str_copy_bounded(sheet_get(m, 1)->header, u"Caf\u00e9 list", SHEET_TEXT_UNITS);
+    const int sheets[] = {1};
+    ASSERT_EQ(plot_export_sheets(m, PLOT_EXPORT_DXF, sheets, 1, file("out").c_str(), nullptr), 0);
+    // The system interpreter: the one the Debian package installs ezdxf for.
+    std::ofstream(file("check.py")) << "import sys, ezdxf\n"
+                                       "doc = ezdxf.readfile(sys.argv[1])\n"
+                                       "auditor = doc.audit()\n"
+                                       "msp = doc.modelspace()\n"
+                                       "print('errors', len(auditor.errors))\n"
+                                       "print('polylines', len(msp.query('POLYLINE')))\n"
+                                       "for t in msp.query('TEXT'): print('text', t.dxf.text)\n";
+    int status = -1;
+    const std::string out = filedev::run("/usr/bin/python3 '" + file("check.py") + "' '" + file("out_1.dxf") + "' 2>&1", &status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("errors 0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("polylines 0\n"), std::string::npos) << out;
+    // The reader decodes the code page the header names.
+    EXPECT_NE(out.find("text Caf\u00e9 list\n"), std::string::npos) << out;
+}
+
+}  // namespace

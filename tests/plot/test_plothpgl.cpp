@@ -1,0 +1,162 @@
+// The HPGL device: set-up, strokes as the recording device sees them, pens and labels,
+// and hp2xx reading what it writes.
+#include "annotation/textparams.h"
+#include "filedevfix.h"
+#include "plot/plotexport.h"
+#include "plot/plothpgl.h"
+#include "plot/plotrender.h"
+#include "support/plotrec.h"
+
+#include <fstream>
+#include <sstream>
+#include <cctype>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+using filedev::A4Sheet;
+
+// Two capitals, numbers separated by commas, a semicolon; or a label of printable
+// ASCII up to the end-of-text character.
+bool parses(const std::string& l)
+{
+    if (l.size() < 3 || !std::isupper(static_cast<unsigned char>(l[0])) || !std::isupper(static_cast<unsigned char>(l[1])))
+        return false;
+    if (l.compare(0, 2, "LB") == 0) {
+        for (size_t i = 2; i + 2 < l.size(); ++i)
+            if (l[i] < 0x20 || l[i] > 0x7e) return false;
+        return l.compare(l.size() - 2, 2, "\x03;") == 0;
+    }
+    if (l.back() != ';') return false;
+    for (size_t i = 2; i + 1 < l.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(l[i])) && l[i] != '.' && l[i] != ',' && l[i] != '-') return false;
+    return true;
+}
+
+// A stroke's PU or PD: both numbers with four decimals (labels use two).
+bool stroke_of(const std::string& l, std::vector<double>* out)
+{
+    if (l.compare(0, 2, "PU") != 0 && l.compare(0, 2, "PD") != 0) return false;
+    const size_t comma = l.find(',');
+    if (comma == std::string::npos) return false;
+    for (size_t end : {comma, l.size() - 1}) {
+        const size_t dot = l.rfind('.', end);
+        if (dot == std::string::npos || end - dot != 5) return false;
+    }
+    *out = {l[1] == 'U' ? 21.0 : 22.0, std::stod(l.substr(2, comma - 2)), std::stod(l.substr(comma + 1))};
+    return true;
+}
+
+struct Hpgl : A4Sheet {
+    std::string text;
+    HpglContext c{};
+    Hpgl() { plotdev_hpgl_init(&c, m, filedev::string_output(&text)); }
+    ~Hpgl() override { plotdev_free_base(&c.base); }
+    std::vector<std::string> lines() const { return filedev::lines_of(text); }
+};
+
+TEST_F(Hpgl, EveryLineParsesAndTheStrokesAreTheRecordedOnes)
+{
+    plot_render_sheet(&c.base, 1);
+    EXPECT_EQ(c.status, 0);
+    const std::vector<std::string> got = lines();
+    ASSERT_FALSE(got.empty());
+    for (const std::string& l : got) EXPECT_TRUE(parses(l)) << l;
+    EXPECT_NE(std::find(got.begin(), got.end(), "IP0,0,11880,8400;"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "SC0,11880,0,8400;"), got.end());
+    EXPECT_EQ(got.back(), "SP0;");
+
+    std::vector<std::vector<double>> strokes;
+    std::vector<double> one;
+    for (const std::string& l : got)
+        if (stroke_of(l, &one)) strokes.push_back(one);
+    plottest::PlotRecorder rec(m);
+    plot_render_sheet(rec.context(), 1);
+    std::vector<std::vector<double>> want;
+    for (const plottest::PlotCall& k : rec.calls)
+        if (k.pos == 21 || k.pos == 22) want.push_back({double(k.pos), k.args[0], k.args[1]});
+    ASSERT_EQ(strokes.size(), want.size());
+    ASSERT_FALSE(want.empty());
+    for (size_t i = 0; i < want.size(); ++i)
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(strokes[i][size_t(k)], want[i][size_t(k)], 1e-4) << i;
+}
+
+TEST_F(Hpgl, ARepeatedPenIsSelectedOnce)
+{
+    hpgl_select_pen(&c.base, 3);
+    hpgl_select_pen(&c.base, 3);
+    hpgl_select_pen(&c.base, 4);
+    EXPECT_EQ(text, "SP3;\nSP4;\n");
+}
+
+TEST_F(Hpgl, LabelsTheirSizeOriginAndOffset)
+{
+    TextDrawParams t{};
+    t.text = u"Door é";
+    t.anchor_kind = 15;
+    t.height = 2.5;
+    t.angle = 90;
+    t.pen = 2;
+    t.offset_x = 1;  // one millimetre along the text: 40 units up at 90°
+    hpgl_text_run(&c.base, 100, 200, &t, nullptr);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"LO4;", "SP2;", "SI0.15,0.25;", "DI0.00,1.00;", "PU100.00,240.00;",
+                                                 "LBDoor ?\x03;"}));
+}
+
+TEST_F(Hpgl, BlockLinesMoveDownByLineNumber)
+{
+    TextBlockParams t{};
+    t.text = u"one\r\ntwo\nthree";
+    t.anchor_kind = 12;
+    t.height = 5;
+    t.width_value = 0.5;
+    t.pen = 1;
+    hpgl_text_block(&c.base, 10, 20, &t, nullptr);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"LO1;", "SP1;", "SI0.25,0.50;", "DI1.00,0.00;", "PU10.00,20.00;",
+                                                 "LBone\x03;", "PU10.00,20.00;", "CP0,-1;", "LBtwo\x03;",
+                                                 "PU10.00,20.00;", "CP0,-2;", "LBthree\x03;", "PU10.00,20.00;"}));
+}
+
+TEST_F(Hpgl, Hp2xxDrawsTheFrame)
+{
+    const int sheets[] = {1};
+    ASSERT_EQ(plot_export_sheets(m, PLOT_EXPORT_HPGL, sheets, 1, file("out").c_str(), nullptr), 0);
+    const std::string plt = file("out_1.plt");
+    int status = -1;
+    filedev::run("cd '" + dir.string() + "' && hp2xx -q -m png -f out.png '" + plt + "' 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::exists(file("out.png")));
+    // The same drawing as a plain bitmap: ink must run along the frame's left edge.
+    filedev::run("cd '" + dir.string() + "' && hp2xx -q -m pbm -a 1 -d 100 -f out.pbm '" + plt + "' 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    std::ifstream in(file("out.pbm"), std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, top = 1;
+    in >> magic >> w >> h;
+    if (magic == "P6") in >> top;
+    in.get();
+    ASSERT_TRUE(magic == "P4" || magic == "P6") << magic;
+    ASSERT_GT(w, 100);
+    ASSERT_GT(h, 50);
+    std::vector<unsigned char> bits((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool colour = magic == "P6";
+    const int stride = colour ? 3 * w : (w + 7) / 8;
+    ASSERT_GE(int(bits.size()), stride * h);
+    auto ink = [&](int x, int y) {
+        if (!colour) return (bits[size_t(y * stride + x / 8)] >> (7 - x % 8)) & 1;
+        const unsigned char* p = &bits[size_t(y * stride + 3 * x)];
+        return int(p[0] + p[1] + p[2] < 3 * top * 3 / 4);
+    };
+    // hp2xx fits the drawing's extent: the frame is its outermost ink, so a column near
+    // the left edge is inked over most of the height.
+    int best = 0;
+    for (int x = 0; x < w / 10; ++x) {
+        int n = 0;
+        for (int y = 0; y < h; ++y) n += ink(x, y);
+        best = std::max(best, n);
+    }
+    EXPECT_GT(best, h * 8 / 10);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The PDF device: page objects and their offsets, content operators for strokes and
+// texts, and the readers' verdict on an exported document.
+#include "annotation/drawsink.h"
+#include "annotation/textparams.h"
+#include "filedevfix.h"
+#include "plot/plotexport.h"
+#include "plot/plotpdf.h"
+#include "plot/plotrender.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+using filedev::A4Sheet;
+
+size_t occurrences(const std::string& s, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Pdf : A4Sheet {
+    std::string bytes;
+    std::unique_ptr<PdfWriter> w = std::make_unique<PdfWriter>();
+    Pdf()
+    {
+        EXPECT_EQ(pdf_document_begin(w.get(), m, filedev::string_output(&bytes), 1), 0);
+        w->compress = 0;
+        w->base.sheet = 1;
+        pdf_begin_page(&w->base, 1);
+    }
+    ~Pdf() override
+    {
+        if (w->base.model) plotdev_free_base(&w->base);
+    }
+    TextDrawParams run(const char16_t* text)
+    {
+        TextDrawParams t{};
+        t.text = text;
+        t.face = u"DejaVu Sans";
+        t.anchor_kind = 12;
+        t.height = 3.5;
+        t.pen = 1;
+        return t;
+    }
+};
+
+TEST_F(Pdf, APageIsThreeConsecutiveObjectsAtTheirOffsets)
+{
+    pdf_end_page(&w->base, 1);
+    ASSERT_EQ(pdf_document_end(w.get(), u"Kitchen"), 0);
+    ASSERT_GE(w->offsets.size(), 3u);
+    const uint64_t page = w->pages[0];
+    for (uint64_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(w->offsets[k].object, page + k);
+        const std::string head = std::to_string(page + k) + " 0 obj\r\n";
+        EXPECT_EQ(bytes.compare(w->offsets[k].offset, head.size(), head), 0) << k;
+    }
+    // Every entry of the cross-reference table points at its object.
+    const size_t at = bytes.rfind("\nxref\r\n");
+    ASSERT_NE(at, std::string::npos);
+    const size_t xref = at + 1;
+    const std::vector<std::string> lines = filedev::lines_of(bytes.substr(xref));
+    int in_use = 0;
+    for (size_t i = 2; i < lines.size() && lines[i].compare(0, 7, "trailer") != 0; ++i) {
+        if (lines[i][17] != 'n') continue;
+        const std::string head = std::to_string(i - 2) + " 0 obj";
+        EXPECT_EQ(bytes.compare(std::stoull(lines[i].substr(0, 10)), head.size(), head), 0) << lines[i];
+        ++in_use;
+    }
+    EXPECT_EQ(in_use, int(w->offsets.size())) << bytes.substr(xref);
+}
+
+TEST_F(Pdf, StrokesFillsAndNumbersThatAreNotFinite)
+{
+    pdf_select_pen(&w->base, 2);
+    pdf_select_pen(&w->base, 2);
+    pdf_move(&w->base, 400, 800);
+    pdf_draw(&w->base, NAN, 800);
+    pdf_draw(&w->base, 800, 800);
+    TriangleFill fill{};
+    fill.pen = 3;
+    pdf_fill_triangle(&w->base, 0, 0, 400, 0, 0, INFINITY, &fill);
+    pdf_fill_triangle(&w->base, 0, 0, 400, 0, 0, 400, &fill);
+    const std::string& c = w->content;
+    EXPECT_EQ(c.find("1 J 1 j /DeviceRGB CS /DeviceRGB cs "), 0u);
+    EXPECT_EQ(occurrences(c, " SC "), 1u);
+    EXPECT_NE(c.find("28.346 56.693 m 56.693 56.693 l S "), std::string::npos) << c;
+    EXPECT_NE(c.find("0.000 0.000 m 28.346 0.000 l 0.000 28.346 l f "), std::string::npos) << c;
+    EXPECT_EQ(c.find("nan"), std::string::npos);
+    EXPECT_EQ(c.find("inf"), std::string::npos);
+}
+
+TEST_F(Pdf, GlyphsShareHexStringsAndLinesMoveOnlyOnANewBaseline)
+{
+    TextDrawParams t = run(u"iiii");
+    pdf_text_run(&w->base, 4000, 2000, &t, nullptr);
+    const std::string one = w->content;
+    EXPECT_EQ(occurrences(one, " Td "), 1u);
+    EXPECT_EQ(occurrences(one, "BT "), 1u);
+    EXPECT_EQ(occurrences(one, "ET "), 1u);
+    // Four glyphs of one advance each: one string, four digits a glyph.
+    const size_t open = one.find("[<");
+    ASSERT_NE(open, std::string::npos) << one;
+    EXPECT_EQ(one.compare(open + 18, 6, ">] TJ "), 0) << one;
+    EXPECT_NE(one.find("/F1 "), std::string::npos);
+
+    TextBlockParams b{};
+    b.text = u"one\ntwo\nthree";
+    b.face = u"DejaVu Sans";
+    b.anchor_kind = 3;
+    b.height = 3.5;
+    b.pen = 1;
+    b.block_width = 100;
+    w->content.clear();
+    pdf_text_block(&w->base, 4000, 2000, &b, nullptr);
+    EXPECT_EQ(occurrences(w->content, " Td "), 3u) << w->content;
+    EXPECT_EQ(occurrences(w->content, " Tf "), 1u) << w->content;
+}
+
+TEST_F(Pdf, RightToLeftRunsAreMarkedAsReversed)
+{
+    TextDrawParams t = run(u"\u05e9\u05dc\u05d5\u05dd");
+    pdf_text_run(&w->base, 4000, 2000, &t, nullptr);
+    const std::string& c = w->content;
+    const size_t bmc = c.find("/ReversedChars BMC [");
+    ASSERT_NE(bmc, std::string::npos) << c;
+    EXPECT_LT(bmc, c.find("] TJ EMC "));
+}
+
+// The value of a "Key: value" line of a reader's report.
+std::string field(const std::string& report, const std::string& key)
+{
+    for (const std::string& l : filedev::lines_of(report))
+        if (l.compare(0, key.size() + 1, key + ":") == 0) {
+            const size_t from = l.find_first_not_of(' ', key.size() + 1);
+            return from == std::string::npos ? "" : l.substr(from);
+        }
+    return "<none>";
+}
+
+TEST_F(A4Sheet, ReadersAcceptTheExportedDocument)
+{
+    album_sheet_add(m);
+    AlbumSheet* s = sheet_get(m, 2);
+    s->paper[0] = 8400, s->paper[1] = 11880;
+    str_copy_bounded(s->header, u"Second sheet", SHEET_TEXT_UNITS);
+    str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
+    s->header_pen = 1, s->header_height = 3.5;
+    const int sheets[] = {1, 2};
+    for (int compress : {1, 0}) {
+        SCOPED_TRACE(compress);
+        const std::string base = file(compress ? "packed" : "plain"), pdf = base + ".pdf";
+        if (compress) {
+            ASSERT_EQ(plot_export_sheets(m, PLOT_EXPORT_PDF, sheets, 2, base.c_str(), u"Kitchen"), 0);
+        } else {
+            // The fallback of a stream deflate cannot take: no filter anywhere.
+            std::ofstream out(pdf, std::ios::binary);
+            auto w = std::make_unique<PdfWriter>();
+            const PlotOutput sink{[](const void* d, size_t n, size_t k, void* u) {
+                                      static_cast<std::ofstream*>(u)->write(static_cast<const char*>(d), std::streamsize(n * k));
+                                      return k;
+                                  },
+                                  &out};
+            ASSERT_EQ(pdf_document_begin(w.get(), m, sink, 2), 0);
+            w->compress = 0;
+            for (int sh : sheets) plot_render_sheet(&w->base, sh);
+            ASSERT_EQ(pdf_document_end(w.get(), u"Kitchen"), 0);
+            out.close();
+            EXPECT_EQ(read_all(pdf).find("/Filter"), std::string::npos);
+        }
+        int status = -1;
+        const std::string check = filedev::run("qpdf --check '" + pdf + "' 2>&1", &status);
+        EXPECT_EQ(status, 0) << check;
+        EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+        const std::string info = filedev::run("pdfinfo '" + pdf + "' 2>&1", &status);
+        EXPECT_EQ(status, 0) << info;
+        EXPECT_EQ(field(info, "Pages"), "2");
+        EXPECT_EQ(field(info, "Page size").substr(0, 20), "841.89 x 595.276 pts") << info;
+        EXPECT_EQ(field(info, "Title"), "Kitchen");
+        const std::string fonts = filedev::run("pdffonts '" + pdf + "' 2>&1", &status);
+        EXPECT_EQ(status, 0) << fonts;
+        const std::vector<std::string> rows = filedev::lines_of(fonts);
+        ASSERT_GE(rows.size(), 3u) << fonts;
+        for (size_t i = 2; i < rows.size(); ++i) {
+            EXPECT_NE(rows[i].find("CID TrueType"), std::string::npos) << rows[i];
+            // Columns from the right: object, generation, unicode map, subset, embedded.
+            std::vector<std::string> cols;
+            for (size_t at = 0; at < rows[i].size();) {
+                const size_t from = rows[i].find_first_not_of(' ', at);
+                if (from == std::string::npos) break;
+                at = rows[i].find(' ', from);
+                cols.push_back(rows[i].substr(from, at - from));
+            }
+            ASSERT_GE(cols.size(), 5u) << rows[i];
+            EXPECT_EQ(cols[cols.size() - 5], "yes") << rows[i];
+            EXPECT_EQ(cols[cols.size() - 3], "yes") << rows[i];
+        }
+        const std::string text = filedev::run("pdftotext '" + pdf + "' - 2>&1", &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_NE(text.find("Cut list Kitchen"), std::string::npos) << text;
+        EXPECT_NE(text.find("Second sheet"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
