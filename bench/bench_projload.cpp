@@ -39,6 +39,16 @@ double ms_since(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The middle of the runs' times: on a machine shared with other work a few slow runs
+// move the mean far more than the median.
+double median(std::vector<double> v)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
 int64_t file_size(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -99,8 +109,9 @@ void BM_BlockCopy(benchmark::State& state)
     const std::string& path = projscene_bench_boxes_path(kBoxes);
     auto reader = std::make_unique<ProjFileReader>();
     int64_t copied = 0;
-    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<double> times;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         FILE* f = std::fopen(path.c_str(), "rb");
         projfile_reader_init(reader.get());
         reader->file_size = file_size(path);
@@ -123,10 +134,12 @@ void BM_BlockCopy(benchmark::State& state)
         std::fclose(f);
         projfile_reader_clear(reader.get());
         benchmark::DoNotOptimize(blocks.data());
+        blocks.clear();
+        times.push_back(ms_since(t0));
     }
     state.SetBytesProcessed(state.iterations() * file_size(path));
     state.counters["copied_MB"] = double(copied) / 1e6;
-    block_copy_ms = ms_since(t0) / double(state.iterations());
+    block_copy_ms = median(times);
 }
 
 // One load into a fresh model, its time added to *ms; the peak and the resident memory it
@@ -165,12 +178,15 @@ void BM_ProjfileLoad(benchmark::State& state)
     const std::string& path = projscene_bench_boxes_path(boxes);
     const std::u16string wide(path.begin(), path.end());
     const double bytes = double(file_size(path));
-    double peak = 0, after = 0, first_ms = 0, total_ms = 0;
+    double peak = 0, after = 0, first_ms = 0;
+    std::vector<double> times;
     if (load_once(wide, boxes, bytes, &first_ms, &peak, &after) < 0) state.SkipWithError("the load failed");
     const int64_t faults0 = page_faults();
     for (auto _ : state) {
         // The summary counts the load alone, not the model's creation and release.
-        if (load_once(wide, boxes, bytes, &total_ms, nullptr, nullptr) < 0) state.SkipWithError("the load failed");
+        double ms = 0;
+        if (load_once(wide, boxes, bytes, &ms, nullptr, nullptr) < 0) state.SkipWithError("the load failed");
+        times.push_back(ms);
     }
     faults_per_load[boxes] = double(page_faults() - faults0) / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * int64_t(bytes));
@@ -179,7 +195,7 @@ void BM_ProjfileLoad(benchmark::State& state)
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["peak/file"] = peak;
     state.counters["rss/file"] = after;
-    load_ms[boxes] = total_ms / double(state.iterations());
+    load_ms[boxes] = median(times);
     us_per_part[boxes] = 1e3 * load_ms[boxes] / boxes;
     peak_per_file[boxes] = peak;
 }
@@ -187,7 +203,7 @@ void BM_ProjfileLoad(benchmark::State& state)
 void summary_print()
 {
     if (block_copy_ms > 0 && load_ms.count(kBoxes))
-        std::printf("repeated load of %d parts / block-copy floor: %.1f ms / %.1f ms = %.1f (goal <= 3)\n", kBoxes,
+        std::printf("repeated load of %d parts / block-copy floor (medians): %.1f ms / %.1f ms = %.1f (goal <= 3)\n", kBoxes,
                     load_ms[kBoxes], block_copy_ms, load_ms[kBoxes] / block_copy_ms);
     double lo = 0, hi = 0;
     std::printf("cost per part:");
@@ -207,8 +223,9 @@ void summary_print()
 }  // namespace
 
 BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BlockCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProjfileLoad)->Arg(10000)->Arg(50000)->Arg(kBoxes)->Arg(200000)->Unit(benchmark::kMillisecond);
+// Enough runs each for a median.
+BENCHMARK(BM_BlockCopy)->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjfileLoad)->Arg(10000)->Arg(50000)->Arg(kBoxes)->Arg(200000)->MinTime(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
