@@ -312,14 +312,28 @@ int hatch_blocks_read(FILE* s, ProjectModel* model, int part_count, int covering
                       int* pattern_count, HatchPattern** patterns, ProjFileReader* r)
 {
     const int f = face_count < 0 ? 0 : face_count;
-    void* grown = mem_heap_realloc(*records, (size_t(f) + 1) * sizeof(FaceHatchRecord));
-    if (!grown) return 0;
-    *records = static_cast<FaceHatchRecord*>(grown);
-    for (int i = 0; i <= f; ++i) (*records)[i] = FaceHatchRecord{};
-    *capacity = f;
+    // Without a per-face block every face record stays empty: the records are not built
+    // (a large project without hatches would hold one empty record per face).
+    const bool per_face = projfile_block_exists(BLK_SCHRAFFUR, r) || projfile_block_exists(BLK_SCHRAFFUR_INT, r) ||
+                          projfile_block_exists(BLK_FSCHRAFFUR_INTS, r);
+    if (per_face) {
+        void* grown = mem_heap_realloc(*records, (size_t(f) + 1) * sizeof(FaceHatchRecord));
+        if (!grown) return 0;
+        *records = static_cast<FaceHatchRecord*>(grown);
+        for (int i = 0; i <= f; ++i) (*records)[i] = FaceHatchRecord{};
+        *capacity = f;
+    } else {
+        mem_heap_free(*records);
+        *records = nullptr;
+        *capacity = 0;
+    }
 
-    std::vector<double> pairs(size_t(2) * f, 0.0);
-    if (f > 0 && run(s, pairs.data(), 0, 2 * int64_t(f), BLK_SCHRAFFUR, r) == 0) {
+    // The oldest form's pairs, sized only when its block is there.
+    std::vector<double> pairs(projfile_block_exists(BLK_SCHRAFFUR, r) ? size_t(2) * f : 0, 0.0);
+    if (!per_face) {
+        hatch_def_blocks_read(s, model, r);
+        hatch_pattern_blocks_read(s, model, r);
+    } else if (f > 0 && !pairs.empty() && run(s, pairs.data(), 0, 2 * int64_t(f), BLK_SCHRAFFUR, r) == 0) {
         hatch_defs_from_legacy_ints(model, pairs.data(), f, *records);
     } else if (std::vector<FaceWork> work; hatch_face_blocks_read(s, f, work, r) == 0) {
         hatch_defs_from_legacy(model, work, *records);

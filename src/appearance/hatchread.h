@@ -12,7 +12,8 @@ struct ProjFileReader;
 
 // Reads every hatch block into the face records (grown to faces 1..face_count, 1-based)
 // and the model's definition and pattern tables, whose counts and arrays come back
-// through the out values. 1, or 0 when the face records cannot be had.
+// through the out values. 1, or 0 when the face records cannot be had. A file without
+// per-face hatch blocks gives no records: *records comes back null, every face unhatched.
 int hatch_blocks_read(FILE* stream, ProjectModel* model, int part_count, int covering_flag, int face_count,
                       FaceHatchRecord** records, int* capacity, int* def_count, HatchDef** defs,
                       int* pattern_count, HatchPattern** patterns, ProjFileReader* reader);

@@ -31,6 +31,8 @@ struct PartTexts {
     PartTexts(FILE* stream, int n, int len_id, int txt_id, int legacy_id, int width, int keep, ProjFileReader* reader)
     {
         opened = projfile_strings_open(&strings, n, len_id, txt_id, legacy_id, width, stream, reader) >= 0;
+        // No text slots for a missing block: every reader asks `opened` first.
+        if (!opened) return;
         std::vector<char16_t> buffer(size_t(keep) + 1);
         texts.resize(size_t(n) + 1);
         for (int i = 1; opened && i <= n; ++i) {

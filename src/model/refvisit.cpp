@@ -64,8 +64,9 @@ void edge_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* us
 {
     model_column_each<EntityRef>(&model->edges.links, first, last,
                                  [&](EntityRef& l, int) { link_visit(model, l, fn, user); });
+    // Stored only when changed, as the face hatch records below.
     model_column_each<BandingValue>(&model->edges.strip_map, first, last, [&](BandingValue& strip, int) {
-        strip.first = pass(model, fn, user, 41, strip.first, false);
+        if (const int32_t v = pass(model, fn, user, 41, strip.first, false); v != strip.first) strip.first = v;
     });
 }
 
@@ -84,9 +85,11 @@ void face_refs(ProjectModel* model, int first, int last, bool links, RefVisitFn 
     if (links)
         model_column_each<EntityRef>(&model->faces.links, first, last,
                                      [&](EntityRef& l, int) { l.id = fn(model, l.kind, l.id, 0, user); });
+    // Stored only when changed: a column of unhatched faces is never written, so its
+    // pages are never touched.
     model_column_each<FaceHatchRecord>(&model->faces.hatch, first, last, [&](FaceHatchRecord& h, int) {
-        h.field[0] = pass(model, fn, user, 42, h.field[0], false);
-        h.field[1] = pass(model, fn, user, 42, h.field[1], false);
+        for (int k = 0; k < 2; ++k)
+            if (const int32_t v = pass(model, fn, user, 42, h.field[k], false); v != h.field[k]) h.field[k] = v;
     });
 }
 

@@ -1,4 +1,5 @@
 // Edges: point and face references, line types and pens, ids and links.
+#include <algorithm>
 #include <climits>
 
 #include "appearance/appblocks.h"
@@ -30,37 +31,43 @@ int projfile_read_edge_pairs(FILE* stream, int n, int32_t* first, int32_t* secon
     return read_runs(stream, n, 0, 2, out, BLK_KANTEN1, reader);
 }
 
-int projfile_read_edge_table(FILE* stream, int n, int32_t* first, int32_t* second, int32_t* face1, int32_t* face2,
-                             ProjFileReader* reader)
+int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* reader)
 {
-    if (projfile_block_elements(BLK_KANTEN1, reader) < 4 * int64_t(n)) return -1;
-    int32_t* out[4] = {first, second, face1, face2};
-    return read_runs(stream, n, 0, 4, out, BLK_KANTEN1, reader);
-}
-
-int projfile_read_edge_flags(FILE* stream, int n, int32_t* line_types, int32_t* pens, ProjFileReader* reader)
-{
-    int32_t* out[2] = {line_types, pens};
-    if (read_runs(stream, n, 0, 2, out, BLK_TAG_KANTEN2_NEU, reader) == 0) {
-        // Pens in the full numbering replace the folded ones when the block is whole.
-        MemBuffer<int32_t> full(int64_t(n) + 1);
-        int32_t* run[1] = {full.p};
-        if (full.p && read_runs(stream, n, 0, 1, run, BLK_STIFTFLEX_KANTEN, reader) == 0)
-            for (int i = 1; i <= n; ++i) pens[i] = pen_index_wrap(full.p[i], 128);
-        return 0;
+    const int n = model_edge_count(model);
+    const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
+    MemBuffer<EdgePenRecord> records(slice);
+    if (!records.p) return -1;
+    if (projfile_block_elements(BLK_TAG_KANTEN2_NEU, reader) >= 2 * int64_t(n)) {
+        // Line types, then pens; pens in the full numbering replace the folded ones when
+        // their block is whole.
+        MemBuffer<int32_t> runs(3 * slice);
+        if (!runs.p) return -1;
+        const bool full = projfile_block_elements(BLK_STIFTFLEX_KANTEN, reader) >= n;
+        auto store = [&](int64_t a, int64_t m) {
+            const int32_t* types = runs.p;
+            const int32_t* pens = runs.p + slice;
+            int32_t* wide = runs.p + 2 * slice;
+            const bool wrap =
+                full && projfile_read_run(stream, wide, a, m, PF_TYPE_INT32, BLK_STIFTFLEX_KANTEN, reader) == 0;
+            for (int64_t i = 0; i < m; ++i)
+                records.p[i] = {wrap ? pen_index_wrap(wide[i], 128) : pens[i], types[i]};
+            return model_edge_pens_write(model, int(a) + 1, int(m), records.p) < 0 ? -1 : 0;
+        };
+        return projfile_read_runs_sliced(stream, n, 1, 0, 2, PF_TYPE_INT32, BLK_TAG_KANTEN2_NEU, reader, runs.p, slice,
+                                         store);
     }
     // Older files: one hexadecimal digit per edge for the line type, then one for the pen.
     if (projfile_block_elements(BLK_KANTEN2, reader) < 2 * int64_t(n)) return -1;
-    auto* digits = static_cast<unsigned char*>(mem_heap_malloc(2 * size_t(n)));
-    if (!digits) return -1;
-    int rc = projfile_read_run(stream, digits, 0, 2 * int64_t(n), PF_TYPE_ANSI, BLK_KANTEN2, reader);
-    if (rc == 0)
-        for (int i = 1; i <= n; ++i) {
-            line_types[i] = projfile_hex_digit(digits[i - 1]);
-            pens[i] = projfile_hex_digit(digits[n + i - 1]);
-        }
-    mem_heap_free(digits);
-    return rc == 0 ? 0 : -1;
+    MemBuffer<unsigned char> digits(2 * int64_t(n));
+    if (!digits.p) return -1;
+    if (projfile_read_run(stream, digits.p, 0, 2 * int64_t(n), PF_TYPE_ANSI, BLK_KANTEN2, reader) != 0) return -1;
+    for (int64_t a = 0; a < n; a += slice) {
+        const int64_t m = std::min<int64_t>(slice, n - a);
+        for (int64_t i = 0; i < m; ++i)
+            records.p[i] = {projfile_hex_digit(digits.p[n + a + i]), projfile_hex_digit(digits.p[a + i])};
+        if (model_edge_pens_write(model, int(a) + 1, int(m), records.p) < 0) return -1;
+    }
+    return 0;
 }
 
 int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader)
@@ -86,33 +93,31 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
     int rc = model_edge_table_init(model);
     if (rc < 0) return rc;
     {
-        MemBuffer<int32_t> p1(int64_t(n) + 1), p2(int64_t(n) + 1), f1(int64_t(n) + 1), f2(int64_t(n) + 1);
-        if (!p1.p || !p2.p || !f1.p || !f2.p) return -1;
-        if (projfile_read_edge_table(stream, n, p1.p, p2.p, f1.p, f2.p, reader) != 0) return -1;
-        // The columns take whole runs: the first two runs become the point pairs, the
-        // last two the face pairs.
-        MemBuffer<int32_t> pairs(2 * int64_t(n));
-        if (!pairs.p) return -1;
+        // The four runs (first points, second points, first faces, second faces) go in
+        // slices into the point and face pair columns.
+        const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
+        MemBuffer<int32_t> runs(4 * slice), pairs(2 * slice);
+        if (!runs.p || !pairs.p) return -1;
         const int points = model_point_count(model), faces = model_face_count(model);
-        for (int i = 1; i <= n; ++i) {
-            pairs.p[2 * (i - 1)] = projfile_ref_sane(p1.p[i], points);
-            pairs.p[2 * (i - 1) + 1] = projfile_ref_sane(p2.p[i], points);
-        }
-        if (model_edge_points_write(model, 1, n, pairs.p) < 0) return -1;
-        for (int i = 1; i <= n; ++i) {
-            pairs.p[2 * (i - 1)] = projfile_ref_sane(f1.p[i], faces);
-            pairs.p[2 * (i - 1) + 1] = projfile_ref_sane(f2.p[i], faces);
-        }
-        if (model_edge_faces_write(model, 1, n, pairs.p) < 0) return -1;
+        auto store = [&](int64_t a, int64_t m) {
+            for (int k = 0; k < 2; ++k) {
+                const int32_t* first = runs.p + 2 * k * slice;
+                const int32_t* second = first + slice;
+                const int32_t count = k == 0 ? points : faces;
+                for (int64_t i = 0; i < m; ++i) {
+                    pairs.p[2 * i] = projfile_ref_sane(first[i], count);
+                    pairs.p[2 * i + 1] = projfile_ref_sane(second[i], count);
+                }
+                const int rc = k == 0 ? model_edge_points_write(model, int(a) + 1, int(m), pairs.p)
+                                      : model_edge_faces_write(model, int(a) + 1, int(m), pairs.p);
+                if (rc < 0) return -1;
+            }
+            return 0;
+        };
+        if (projfile_read_runs_sliced(stream, n, 1, 0, 4, PF_TYPE_INT32, BLK_KANTEN1, reader, runs.p, slice, store) != 0)
+            return -1;
     }
-    {
-        MemBuffer<int32_t> types(int64_t(n) + 1), pens(int64_t(n) + 1);
-        MemBuffer<EdgePenRecord> records(n);
-        if (!types.p || !pens.p || !records.p) return -1;
-        if (projfile_read_edge_flags(stream, n, types.p, pens.p, reader) != 0) return -1;
-        for (int i = 1; i <= n; ++i) records.p[i - 1] = {pens.p[i], types.p[i]};
-        if (model_edge_pens_write(model, 1, n, records.p) < 0) return -1;
-    }
+    if (projfile_read_edge_flags(model, stream, reader) != 0) return -1;
     if (projfile_block_elements(BLK_EDGE_PID, reader) >= n) {
         MemBuffer<int32_t> ids(int64_t(n) + 1);
         int32_t* out[1] = {ids.p};

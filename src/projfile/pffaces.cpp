@@ -1,5 +1,8 @@
 // Faces: one concatenated vertex list with a vertex count per face, in the current
 // form or the older FLAECHEN form of {count, start} pairs; ids and links.
+#include <algorithm>
+
+#include "core/membuf.h"
 #include "core/memheap.h"
 #include "model/facetab.h"
 #include "model/pointtab.h"
@@ -12,27 +15,41 @@
 
 namespace {
 
-// Sizes the tables for F faces and V list entries and stores list[1..V] and counts[1..F].
-int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t* counts)
+// Sizes the tables for F faces and V list entries.
+int faces_size(ProjectModel* model, int F, int V)
 {
     int rc = model_face_table_resize(model, F);
     if (rc < 0) return rc;
     if ((rc = model_face_vertex_list_resize(model, V)) < 0) return rc;
     model_face_count_set(model, F);
     model_face_vertex_used_set(model, V);
+    return 0;
+}
+
+// List entries first .. first + m - 1 (1-based), their point references made sane.
+int faces_list_write(ProjectModel* model, int first, int m, int32_t* list)
+{
     const int points = model_point_count(model);
-    for (int k = 1; k <= V; ++k) list[k] = projfile_ref_sane(list[k], points);
-    if ((rc = model_face_vertex_list_write(model, 1, V, list + 1)) < 0) return rc;
+    for (int k = 0; k < m; ++k) list[k] = projfile_ref_sane(list[k], points);
+    return model_face_vertex_list_write(model, first, m, list);
+}
+
+// Sizes the tables for F faces and V list entries and stores list[1..V] and counts[1..F].
+int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t* counts)
+{
+    int rc = faces_size(model, F, V);
+    if (rc < 0) return rc;
+    if ((rc = faces_list_write(model, 1, V, list + 1)) < 0) return rc;
     return model_face_vertex_counts_write(model, 1, F, counts + 1);
 }
 
 // The current form; 1 when its blocks are missing or short (the older form is tried).
+// The vertex list goes into the table a slice at a time.
 int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader* reader)
 {
     if (projfile_block_elements(BLK_FACE_VERTEX_LIST, reader) < V || projfile_block_elements(BLK_FACE_REF_NUM_VERT, reader) < F) return 1;
-    MemBuffer<int32_t> list(int64_t(V) + 1), counts(int64_t(F) + 1);
-    if (!list.p || !counts.p) return -1;
-    if (projfile_read_ints(stream, V, list.p, BLK_FACE_VERTEX_LIST, reader) != 0) return 1;
+    MemBuffer<int32_t> counts(int64_t(F) + 1);
+    if (!counts.p) return -1;
     if (projfile_read_ints(stream, F, counts.p, BLK_FACE_REF_NUM_VERT, reader) != 0) return 1;
     // Faces run consecutively through the list: the counts must cover it exactly.
     int64_t sum = 0;
@@ -41,7 +58,16 @@ int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader
         sum += counts.p[i];
     }
     if (sum != V) return -1;
-    return store_faces(model, F, V, list.p, counts.p) < 0 ? -1 : 0;
+    if (faces_size(model, F, V) < 0) return -1;
+    const int64_t slice = std::min<int64_t>(V, PROJFILE_SLICE);
+    MemBuffer<int32_t> list(slice);
+    if (V > 0 && !list.p) return -1;
+    auto store = [&](int64_t a, int64_t m) { return faces_list_write(model, int(a) + 1, int(m), list.p) < 0 ? -2 : 0; };
+    const int rc = projfile_read_runs_sliced(stream, V, 1, 0, 1, PF_TYPE_INT32, BLK_FACE_VERTEX_LIST, reader, list.p,
+                                             slice, store);
+    if (rc == -1) return 1;
+    if (rc < 0) return -1;
+    return model_face_vertex_counts_write(model, 1, F, counts.p + 1) < 0 ? -1 : 0;
 }
 
 }  // namespace

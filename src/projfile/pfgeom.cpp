@@ -33,24 +33,30 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
         return -1;
     int rc = model_point_links_create(model);
     if (rc < 0) return rc;
-    // The links are edited in a flat copy and stored back in one pass; fields the file
-    // does not give keep their values.
-    MemBuffer<int32_t> values(n);
-    MemBuffer<PointLinks> links(n);
+    // The links are edited a slice at a time in a flat copy and stored back; fields the
+    // file does not give keep their values.
+    const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
+    MemBuffer<int32_t> values(slice);
+    MemBuffer<PointLinks> links(slice);
     if (!values.p || !links.p) return -1;
-    if (model_point_links_read(model, 1, n, links.p) < 0) return -1;
-    for (int k = 0; k < runs; ++k) {
-        if (projfile_read_run(stream, values.p, int64_t(k) * n, n, PF_TYPE_INT32, BLK_POINT_ASS_PID_UINT, reader) != 0)
-            return -1;
-        for (int i = 0; i < n; ++i) links.p[i].link[k].id = values.p[i];
+    for (int64_t a = 0; a < n; a += slice) {
+        const int m = int(std::min<int64_t>(slice, n - a));
+        if (model_point_links_read(model, int(a) + 1, m, links.p) < 0) return -1;
+        for (int k = 0; k < runs; ++k) {
+            if (projfile_read_run(stream, values.p, k * int64_t(n) + a, m, PF_TYPE_INT32, BLK_POINT_ASS_PID_UINT,
+                                  reader) != 0)
+                return -1;
+            for (int i = 0; i < m; ++i) links.p[i].link[k].id = values.p[i];
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (k < runs && projfile_read_run(stream, values.p, k * int64_t(n) + a, m, PF_TYPE_INT32,
+                                              BLK_POINT_ASS_PID_INT, reader) != 0)
+                return -1;
+            for (int i = 0; i < m; ++i) links.p[i].link[k].kind = k < runs ? values.p[i] : 0;
+        }
+        if (model_point_links_write(model, int(a) + 1, m, links.p) < 0) return -1;
     }
-    for (int k = 0; k < 2; ++k) {
-        if (k < runs &&
-            projfile_read_run(stream, values.p, int64_t(k) * n, n, PF_TYPE_INT32, BLK_POINT_ASS_PID_INT, reader) != 0)
-            return -1;
-        for (int i = 0; i < n; ++i) links.p[i].link[k].kind = k < runs ? values.p[i] : 0;
-    }
-    return model_point_links_write(model, 1, n, links.p) < 0 ? -1 : 0;
+    return 0;
 }
 
 int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* reader)
@@ -60,10 +66,12 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
     if (projfile_block_elements(BLK_PUNKTE, reader) < 3 * int64_t(n)) return -1;
     if (model_point_table_init(model) < 0) return -8001;
     {
-        MemBuffer<double> xyz(3 * int64_t(n));
+        const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
+        MemBuffer<double> xyz(3 * slice);
         if (!xyz.p) return -8001;
-        if (projfile_read_point_table(stream, n, xyz.p, reader) != 0) return -1;
-        if (model_points_write(model, 1, n, xyz.p) < 0) return -1;
+        auto store = [&](int64_t a, int64_t m) { return model_points_write(model, int(a) + 1, int(m), xyz.p) < 0 ? -1 : 0; };
+        if (projfile_read_runs_sliced(stream, n, 3, 0, 1, PF_TYPE_DOUBLE, BLK_PUNKTE, reader, xyz.p, slice, store) != 0)
+            return -1;
     }
     if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {
         MemBuffer<int32_t> ids(n);

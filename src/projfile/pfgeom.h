@@ -11,6 +11,9 @@ struct ProjectModel;
 struct ProjFileReader;
 struct TwoPointTable;
 
+// Items per slice when a large table goes through a scratch buffer into the model.
+constexpr int64_t PROJFILE_SLICE = int64_t(1) << 16;
+
 // Points.
 int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 // The raw PUNKTE read into buffer (3n doubles); 0 or -1.
@@ -20,9 +23,8 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
 // Edges.
 int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 int projfile_read_edge_pairs(FILE* stream, int n, int32_t* first, int32_t* second, ProjFileReader* reader);
-int projfile_read_edge_table(FILE* stream, int n, int32_t* first, int32_t* second, int32_t* face1, int32_t* face2,
-                             ProjFileReader* reader);
-int projfile_read_edge_flags(FILE* stream, int n, int32_t* line_types, int32_t* pens, ProjFileReader* reader);
+// Line types and pens of every edge into the model; 0 or -1.
+int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 
 // Faces.

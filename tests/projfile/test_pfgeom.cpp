@@ -132,6 +132,27 @@ TEST(PfGeom, OlderBlockFormsGiveTheSameModel)
     }
 }
 
+// Points and edges go into the model a slice at a time: a scene with more of both than
+// one slice holds comes back whole across the slice borders, in both edge pen forms.
+TEST(PfGeom, TablesLongerThanOneSliceComeBackWhole)
+{
+    PfClean clean;
+    const int boxes = int(PROJFILE_SLICE / 8) + 20;
+    for (bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy);
+        // The older form holds one hexadecimal digit per pen; the current one folds pens
+        // above 128.
+        ProjScene s;
+        s.legacy_edges = legacy;
+        for (int i = 0; i < boxes; ++i)
+            s.add_box({620.0 * (i % 100), 600.0 * (i / 100), 0}, {600, 560, 720}, u"Box", 0, 1 + i % (legacy ? 15 : 140));
+        ASSERT_GT(s.points(), PROJFILE_SLICE);
+        PfModel m;
+        ASSERT_EQ(pf_load(m, s.writer()), 0);
+        expect_scene(m, s);
+    }
+}
+
 // Older faces: pairs {count, start} out of order are made consecutive (27102); a pair
 // that runs past the list gets no vertices.
 TEST(PfGeom, OlderFacePairsAreRebuilt)

@@ -75,6 +75,29 @@ TEST(PfHatch, CurrentBlocks)
     EXPECT_EQ(hatch_face_def_get(m, 7), 0);  // no such face
 }
 
+// Without per-face blocks the definitions and patterns are still read, every face is
+// unhatched, and a face can be hatched afterwards.
+TEST(PfHatch, DefinitionsWithoutPerFaceBlocks)
+{
+    ProjWriter w = projscene_row(1).writer();
+    current_blocks(w);
+    w.remove("FSCHRAFFUR_INTS");
+    w.remove("FBELAGID_INTS");
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_EQ(hatch_def_count(m), 2);
+    EXPECT_EQ(hatch_def_pen_get(m, 1), 44);
+    EXPECT_EQ(hatch_pattern_count(m), 1);
+    EXPECT_EQ(hatch_pattern_height_get(m, 1), 3);
+    for (int f = 1; f <= model_face_count(m); ++f) {
+        EXPECT_EQ(hatch_face_def_get(m, f), 0);
+        EXPECT_EQ(hatch_face_covering_get(m, f), 0);
+    }
+    ASSERT_TRUE(hatch_face_table_present(m));
+    hatch_face_def_set(m, 3, 20);
+    EXPECT_EQ(hatch_face_def_get(m, 3), 20);
+}
+
 // Definitions that no face, covering or material uses go with the patterns only they
 // used; the rest keep their ids, so the faces still find theirs.
 TEST(PfHatch, PurgeDropsWhatNothingUses)
