@@ -113,18 +113,20 @@ wm)
   ;;
 nogl)
   server_start -extension GLX
-  start="$(date +%s)"
   "$viewer" "$sample" 2>"$work/stderr" &
   viewer_pid=$!
   pids+=($viewer_pid)
-  id="$(window_wait "ORMIX\"" 10)" || { echo "FAIL: no message dialog"; cat "$work/stderr"; exit 1; }
+  # Start-up under the sanitizers on a loaded machine is slow; what must be quick is
+  # the end once the message is answered (a program left running would hang here).
+  id="$(window_wait "ORMIX\"" 30)" || { echo "FAIL: no message dialog"; cat "$work/stderr"; exit 1; }
   grep -q "The windows for drawing with OpenGL could not be created" "$work/stderr" ||
     { echo "FAIL: message 21974 not on stderr"; cat "$work/stderr"; exit 1; }
   xdotool windowfocus --sync "$id" key Return
+  start="$(date +%s)"
   status=0
   wait "$viewer_pid" || status=$?
   [ "$status" -ne 0 ] || { echo "FAIL: the program ended with status 0"; exit 1; }
-  [ $(($(date +%s) - start)) -le 10 ] || { echo "FAIL: the program took longer than 10 s"; exit 1; }
+  [ $(($(date +%s) - start)) -le 10 ] || { echo "FAIL: the program took longer than 10 s to end"; exit 1; }
   ;;
 badpath)
   server_start

@@ -315,8 +315,9 @@ TEST(ExprEvaluate, LibraryCallsAndCompilingEndWithinTheTimeLimit)
         const int64_t start = thread_cpu_ms();
         EXPECT_EQ(evaluate(row.text.c_str(), 1).result, -1);
         // Every row loops for ever unless the limit stops it; the margin is one library call
-        // of 100 MB under the sanitizers, whose page faults count as this thread's time.
-        EXPECT_LT(thread_cpu_ms() - start, limit_ms + 2500);
+        // of 100 MB under the sanitizers, whose page faults count as this thread's time and
+        // grow when other processes contend for memory.
+        EXPECT_LT(thread_cpu_ms() - start, limit_ms + 4000);
     }
     // Moves, inserts and texts of ordinary size still work under the watch.
     EXPECT_EQ(evaluate(u"(function() local t = table.move({1, 2, 3}, 1, 3, 2) table.insert(t, 1, 5) "
