@@ -43,8 +43,9 @@ bool valid_type(int t) { return (t >= 0 && t <= 11) || (t >= 101 && t <= 106); }
 
 int faces_current(FILE* s, int covering, int f, FaceHatchRecord* records, ProjFileReader* r)
 {
+    if (f == 0 || !projfile_block_exists(BLK_FSCHRAFFUR_INTS, r)) return -1;
     std::vector<int32_t> v(size_t(f) + 1, 0);
-    if (f == 0 || run(s, v.data() + 1, 0, f, BLK_FSCHRAFFUR_INTS, r) != 0) return -1;
+    if (run(s, v.data() + 1, 0, f, BLK_FSCHRAFFUR_INTS, r) != 0) return -1;
     for (int i = 1; i <= f; ++i) hatch_face_rec_def_set(&records[i], v[size_t(i)]);
     if (covering && run(s, v.data() + 1, 0, f, BLK_FBELAGID_INTS, r) == 0)
         for (int i = 1; i <= f; ++i) records[i].field[HATCH_FACE_COVERING] = v[size_t(i)];
@@ -79,8 +80,9 @@ int64_t slots_of(int32_t k) { return std::max<int64_t>(k < 0 ? -int64_t(k) : k, 
 // The older per-face blocks into one work record per face; 0 or -1.
 int hatch_face_blocks_read(FILE* s, int f, std::vector<FaceWork>& work, ProjFileReader* r)
 {
+    if (f == 0 || !projfile_block_exists(BLK_SCHRAFFUR_INT, r)) return -1;
     std::vector<int32_t> head(size_t(2) * f, 0);
-    if (f == 0 || run(s, head.data(), 0, 2 * int64_t(f), BLK_SCHRAFFUR_INT, r) != 0) return -1;
+    if (run(s, head.data(), 0, 2 * int64_t(f), BLK_SCHRAFFUR_INT, r) != 0) return -1;
     int64_t total = 0;
     for (int i = 0; i < f; ++i) total += slots_of(head[size_t(f + i)]);
     // Both int rows and the four double rows must be there before anything is sized.
