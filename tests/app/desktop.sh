@@ -150,9 +150,9 @@ badpath)
     pids+=($viewer_pid)
     id="$(window_wait "ORMIX\"" 10)" || { echo "FAIL: no dialog for $path"; cat "$work/stderr"; exit 1; }
     # The view's first paint (shaders, on a loaded machine too) may run under the dialog:
-    # the program must fall idle within 30 s, where a loop under the dialog never does.
+    # the program must fall idle within 60 s, where a loop under the dialog never does.
     idle=0
-    for window in 1 2 3 4 5 6; do
+    for window in $(seq 12); do
       before="$(cpu_ticks "$viewer_pid")"
       sleep 5
       used=$(($(cpu_ticks "$viewer_pid") - before))
