@@ -117,10 +117,8 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
         },
         this);
     if (highlight_mode < 0) highlight_mode = ui2_highlight_mode_get();
-    SetImageList(toolbar_image_list_get());
     if (highlight_mode != 0) SetStateImageList(state_images);
-    const int commands[4] = {40051, 40088, 40513, 40733};
-    for (int i = 0; i < 4; ++i) icons[i] = toolbar_image_index_of_command(commands[i]);
+    IconsAttach();
     SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
     SetForegroundColour(ui2_wx_color(ui2_theme_panel_text()));
 
@@ -183,10 +181,12 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
 
 Ui2GroupTreeCtrl::~Ui2GroupTreeCtrl()
 {
-    // Items go while this class still answers their delete events.
+    // The tool bar's images may be gone already: the lists go before the items, and the
+    // items while this class still answers their delete events.
+    SetStateImageList(nullptr);
+    SetImageList(nullptr);
     AttachToModel(0);
     live_trees.erase(std::remove(live_trees.begin(), live_trees.end(), this), live_trees.end());
-    SetStateImageList(nullptr);
     delete state_images;
 }
 
@@ -198,10 +198,20 @@ void Ui2GroupTreeCtrl::Subscribe(int on)
     }
 }
 
+// The tool bar's images may be made after the tree: they are looked up again whenever
+// the tree starts showing the model.
+void Ui2GroupTreeCtrl::IconsAttach()
+{
+    SetImageList(toolbar_image_list_get());
+    const int commands[4] = {40051, 40088, 40513, 40733};
+    for (int i = 0; i < 4; ++i) icons[i] = toolbar_image_index_of_command(commands[i]);
+}
+
 void Ui2GroupTreeCtrl::AttachToModel(int attach)
 {
     if (attach && !attached) {
         attached = 1;
+        IconsAttach();
         RebuildAll();
         Subscribe(1);
     } else if (!attach && attached) {
@@ -608,7 +618,7 @@ void Ui2GroupTreeCtrl::CollapseTopLevel()
 int Ui2GroupTreeCtrl::UpdateImageSizes()
 {
     if (!GetHandle()) return 0;
-    SetImageList(toolbar_image_list_get());
+    IconsAttach();
     SetStateImageList(nullptr);
     delete state_images;
     state_images = ui2_check_glyph_list_create(this);

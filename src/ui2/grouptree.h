@@ -109,6 +109,7 @@ private:
     int ParentGroupId(const TreeNode* node, int index) const;
     wxString ItemText(const TreeNode* node, int index) const;
     void Subscribe(int on);
+    void IconsAttach();
     void ShowContextMenu(const wxTreeItemId& item, const wxPoint& screen);
 
     ProjectModel* model;

@@ -14,20 +14,19 @@ namespace {
 // Dialog units of the bar's template: the minimum size, and the title line's height.
 const wxSize kBarUnits(85, 154);
 constexpr int kTitleUnits = 12;
-constexpr int kTreeId = 43462;
-constexpr int kTitleId = 43463;
 
 class Ui2GroupTreeBar : public wxPanel {
 public:
-    Ui2GroupTreeBar(wxWindow* parent, int id, ProjectModel* model)
-        : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)
+    // Our bar ids lie above the toolkit's window id range: the window takes one of its own.
+    Ui2GroupTreeBar(wxWindow* parent, ProjectModel* model)
+        : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)
     {
         Hide();
         SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
-        title = new wxStaticText(this, kTitleId, wxString(), wxDefaultPosition, wxDefaultSize,
+        title = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
         title->SetForegroundColour(ui2_wx_color(ui2_theme_panel_text()));
-        tree = new Ui2GroupTreeCtrl(this, kTreeId, model);
+        tree = new Ui2GroupTreeCtrl(this, wxID_ANY, model);
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(title, 0, wxEXPAND);
         column->Add(tree, 1, wxEXPAND);
@@ -68,9 +67,9 @@ Ui2GroupTreeBar* bar_of(wxWindow* window) { return dynamic_cast<Ui2GroupTreeBar*
 
 }  // namespace
 
-wxWindow* ui2_group_tree_bar_create(wxWindow* parent, int id, ProjectModel* model)
+wxWindow* ui2_group_tree_bar_create(wxWindow* parent, int, ProjectModel* model)
 {
-    return parent ? new Ui2GroupTreeBar(parent, id, model) : nullptr;
+    return parent ? new Ui2GroupTreeBar(parent, model) : nullptr;
 }
 
 Ui2GroupTreeCtrl* ui2_group_tree_bar_tree(wxWindow* window)

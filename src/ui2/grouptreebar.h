@@ -7,7 +7,8 @@ class wxWindow;
 class Ui2GroupTreeCtrl;
 struct ProjectModel;
 
-// Creates the bar window (hidden) as a child of parent with the id; null on failure.
+// Creates the bar window (hidden) as a child of parent; null on failure. The id names
+// the bar to the frame, not to the toolkit (it lies above the window id range).
 wxWindow* ui2_group_tree_bar_create(wxWindow* parent, int id, ProjectModel* model);
 // The bar's tree; null for a null bar.
 Ui2GroupTreeCtrl* ui2_group_tree_bar_tree(wxWindow* bar);
