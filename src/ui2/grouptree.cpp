@@ -183,8 +183,8 @@ Ui2GroupTreeCtrl::~Ui2GroupTreeCtrl()
 {
     // The tool bar's images may be gone already: the lists go before the items, and the
     // items while this class still answers their delete events.
-    SetStateImageList(nullptr);
     SetImageList(nullptr);
+    SetStateImageList(nullptr);
     AttachToModel(0);
     live_trees.erase(std::remove(live_trees.begin(), live_trees.end(), this), live_trees.end());
     delete state_images;
