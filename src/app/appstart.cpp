@@ -77,6 +77,7 @@
 #include "ui2/accel.h"
 #include "ui2/dlgfolder.h"
 #include "ui2/droptarget.h"
+#include "ui2/grouptree.h"
 #include "ui2/dlgmsgwx.h"
 #include "ui2/filedlg.h"
 #include "ui2/frametitle.h"
@@ -228,6 +229,23 @@ void shader_dev_folder_apply()
     ogl2_shader_dev_folder_set(str_wide_to_utf8_buf(folder, -1, utf8, sizeof utf8));
 }
 
+// The group tree highlights, clears and fills its element menu through the selection
+// sets and the menus of the shell.
+const Ui2GroupTreeHooks group_tree_hooks = {
+    sel_part_is_highlighted,
+    sel_object_is_highlighted,
+    [](ProjectModel* model, int kind, int index) {
+        if (kind == 4) sel_part_highlight_add(model, index);
+        if (kind == 6) sel_group_highlight_add(model, index);
+        if (kind == 17) sel_object_highlight_add(model, index);
+        view_redraw_all(model);
+        view_refresh_all();
+    },
+    [](ProjectModel* model) { sel_sets_clear_all(model); },
+    menu_tree_context,
+    cmd_id_to_alias,
+};
+
 // The 3-D view windows reach the input sessions, the navigation and the commands through
 // these, and the main frame has its new views set up again; installed before the frame
 // and its first window are made.
@@ -237,6 +255,7 @@ void app_view_hooks_install()
     ui2_drop_target_hooks_set(&drop_hooks);
     ui2_frame_views_reapply_hook_set(view_reapply);
     ui2_frame_menu_build_set(menu_main_build);
+    ui2_group_tree_hooks_set(&group_tree_hooks);
     ogl2_display_input_ops_set(input_display_ops());
     ogl2_proj_display_allowed_set([](ViewRef ref, int action) { return input_view_action_allowed(&ref, action); });
     ogl2_view_hooks_set(view_proj_hooks());

@@ -200,7 +200,8 @@ ElemActionRunner elem_action_runner_set(ElemActionRunner runner)
 
 void elem_commands_install()
 {
-    for (int id : {43523, 43589}) cmd_handler_set(id, int_list_command);
+    // The view's context menu sends these with the picked parts.
+    for (int id : {43523, 43589, 45069, 45070, 49671}) cmd_handler_set(id, int_list_command);
     for (int id : {47102, 49166, 49167, 49168, 49172, 49173, 49174, 49175, 49176, 49540})
         cmd_handler_set(id, [](ProjectModel* model, int alias, CmdArg* arg) { return elem_alias_command_run(model, alias, arg); });
     cmd_handler_set(45039, [](ProjectModel* model, int, CmdArg*) { return partvis_show_all(model, 1); });

@@ -48,10 +48,10 @@ int ogl2_proj_display_click_run(ProjectModel* model, ViewRef target, const PickC
     return 1;
 }
 
-bool ogl2_proj_display_context_menu_fill(ProjectModel* model, wxMenu* menu, int layout, int view_kind)
+bool ogl2_proj_display_context_menu_fill(ProjectModel* model, wxMenu* menu, const Ogl2MenuPlace* place)
 {
-    if (menu_view_context_objects(model, menu) < 0) return false;
-    menu_view_context_views(model, menu, layout, view_kind);
+    if (menu_view_context_objects(model, menu, place) < 0) return false;
+    menu_view_context_views(model, menu, place->layout, place->view_kind);
     return true;
 }
 
@@ -63,6 +63,7 @@ void ogl2_proj_display_context_menu_run(ProjectModel* model, ViewRef target, int
                        menu_view_context_run_view_display(model, command, target);
         if (!view_command) menu_view_context_run_object(model, command);
     }
+    if (view_command || command <= 0) menu_view_context_picks_free();
     if (view_command || command <= 0) ogl2_context_menu_marks_clear(model);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "interaction/pickctx.h"
+#include "ogl2/viewhook.h"
 #include "ogl2/viewref.h"
 
 class wxMenu;
@@ -29,9 +30,9 @@ int ogl2_proj_display_click(ProjectModel* model, ViewRef target);
 // and the empty-space command ran, so the button stays tracked.
 int ogl2_proj_display_click_run(ProjectModel* model, ViewRef target, const PickContext* ctx, int part);
 
-// Fills the context menu of a view with layout and view kind: the items for what lies
-// under the cursor, then the view items. False when no menu is to be shown.
-bool ogl2_proj_display_context_menu_fill(ProjectModel* model, wxMenu* menu, int layout, int view_kind);
+// Fills the context menu of a view: the items for what lies under the cursor, then the
+// view items for the place's layout and view kind. False when no menu is to be shown.
+bool ogl2_proj_display_context_menu_fill(ProjectModel* model, wxMenu* menu, const Ogl2MenuPlace* place);
 // Runs the command chosen from the menu (0: none) for the view, then clears the marks the
 // menu left unless an object command took it.
 void ogl2_proj_display_context_menu_run(ProjectModel* model, ViewRef target, int command);

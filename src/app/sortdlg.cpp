@@ -15,15 +15,25 @@
 
 namespace {
 
-enum { ID_SORT_LIST = 49743, ID_SORT_UP = 49744, ID_SORT_DOWN = 49745, ID_SORT_LABEL = 49746 };
+bool valid_index(int index, int count) { return index >= 0 && index < count; }
+
+enum {
+    ID_SORT_LIST = 49743,
+    ID_SORT_UP = 49744,
+    ID_SORT_DOWN = 49745,
+    ID_SORT_LABEL = 49746,
+    ID_SORT_EDIT_BUTTON = 49690,
+    ID_SORT_EDIT = 49691,
+};
 
 // The list box with a drag of our own: a press picks the entry, moving past the drag
 // threshold starts the drag, and every entry the cursor reaches takes the dragged one.
 class SortDialog : public Ui2BaseDialog {
 public:
     SortDialog(wxWindow* parent, ProjectModel* model, int label_id, int count, SortItem* items, int initial,
-               SortOrderFn order, void* user)
-        : Ui2BaseDialog(0, parent, 0), model_(model), count_(count), items_(items), order_(order), user_(user)
+               SortOrderFn order, SortRenameFn rename, void* user)
+        : Ui2BaseDialog(0, parent, 0), model_(model), count_(count), items_(items), order_(order), rename_(rename),
+          user_(user)
     {
         Create(parent, wxID_ANY, ui2_wx_text(strtab_load(25420)));
         build(label_id);
@@ -50,6 +60,22 @@ private:
         auto* side = new wxBoxSizer(wxVERTICAL);
         side->Add(up_);
         side->Add(down_, 0, wxTOP, FromDIP(2));
+        if (rename_) {
+            auto* pen = new wxButton(this, ID_SORT_EDIT_BUTTON, wxString::FromUTF8("\u270e"), wxDefaultPosition,
+                                     wxDefaultSize, wxBU_EXACTFIT);
+            side->Add(pen, 0, wxTOP, FromDIP(8));
+            pen->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { edit_begin(); });
+            // Over the list, not in it: a native list box holds no child windows.
+            edit_ = new wxTextCtrl(this, ID_SORT_EDIT, wxString(), wxDefaultPosition, wxDefaultSize,
+                                   wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
+            edit_->Hide();
+            edit_->Bind(wxEVT_TEXT, &SortDialog::on_edit_text, this);
+            edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { edit_end(); });
+            edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+                e.Skip();
+                CallAfter([this] { edit_end(); });
+            });
+        }
         auto* top = new wxBoxSizer(wxHORIZONTAL);
         top->Add(list_, 1, wxEXPAND | wxRIGHT, FromDIP(6));
         top->Add(side);
@@ -106,9 +132,69 @@ private:
 
     void on_select(wxCommandEvent&)
     {
+        edit_end();
         const int sel = list_->GetSelection();
         if (sel != wxNOT_FOUND) current_ = sel;
         buttons_update();
+    }
+
+    // The rows of entry n in the list's client area, by the list's own hit test (the
+    // native list tells no item rectangle); false when the entry is not in view.
+    bool entry_rows(int n, int* top, int* bottom) const
+    {
+        const wxSize size = list_->GetClientSize();
+        *top = -1;
+        for (int y = 0; y < size.y; ++y) {
+            if (list_->HitTest(wxPoint(2, y)) != n) {
+                if (*top >= 0) break;
+                continue;
+            }
+            if (*top < 0) *top = y;
+            *bottom = y + 1;
+        }
+        return *top >= 0;
+    }
+
+    void edit_begin()
+    {
+        if (!rename_ || !edit_ || current_ < 0 || current_ >= count_) return;
+        list_->EnsureVisible(current_);
+        int top = 0, bottom = 0;
+        if (!entry_rows(current_, &top, &bottom)) return;
+        const wxPoint at = ScreenToClient(list_->ClientToScreen(wxPoint(0, top)));
+        edit_->SetSize(at.x, at.y, list_->GetClientSize().x, std::max(bottom - top, edit_->GetBestSize().y));
+        edit_->SetMargins(2, -1);
+        edit_->ChangeValue(list_->GetString(unsigned(current_)));
+        edit_->SelectAll();
+        edit_->DiscardEdits();
+        edit_->Show();
+        edit_->Raise();
+        edit_->SetFocus();
+    }
+
+    void edit_end()
+    {
+        if (!edit_ || !edit_->IsShown()) return;
+        edit_->Hide();
+        edit_->ChangeValue(wxString());
+    }
+
+    // ChangeValue sends nothing, so every text event here is the user's.
+    void on_edit_text(wxCommandEvent&)
+    {
+        if (current_ < 0 || current_ >= count_ || !valid_index(data_[size_t(current_)], count_)) return;
+        SortItem& item = items_[data_[size_t(current_)]];
+        char16_t buffer[256];
+        char16_t* typed = ui2_wide_text_get(edit_->GetValue(), buffer, 256);
+        char16_t* copy = nullptr;
+        const int rc = str_set_copy(&copy, typed);
+        ui2_window_text_free(typed, buffer);
+        if (rc < 0) return;
+        if (!item.first_text) item.first_text = item.text;
+        else mem_heap_free(item.text);
+        item.text = copy;
+        rename_(model_, &item, user_);
+        list_->SetString(unsigned(current_), ui2_wx_text(item.text));
     }
 
     void on_press(wxMouseEvent& event)
@@ -118,6 +204,7 @@ private:
         drag_source_ = hit;
         drag_moved_ = false;
         drag_start_ = event.GetPosition();
+        same_entry_ = hit != wxNOT_FOUND && hit == current_;
         if (hit == wxNOT_FOUND) return;
         current_ = hit;
         list_->SetSelection(hit);
@@ -145,6 +232,9 @@ private:
     void on_release(wxMouseEvent& event)
     {
         event.Skip();
+        // A click on the entry that was already current edits it.
+        const bool click = drag_source_ != wxNOT_FOUND && !drag_moved_ && same_entry_;
+        if (click && rename_ && list_->HitTest(event.GetPosition()) == current_) CallAfter([this] { edit_begin(); });
         drag_source_ = wxNOT_FOUND;
         drag_moved_ = false;
     }
@@ -159,6 +249,11 @@ private:
     // Escape during a drag puts the entry back where the drag began; otherwise it cancels.
     void on_char_hook(wxKeyEvent& event)
     {
+        if (event.GetKeyCode() == WXK_ESCAPE && edit_ && edit_->IsShown()) {
+            edit_end();
+            list_->SetFocus();
+            return;
+        }
         if (event.GetKeyCode() == WXK_ESCAPE && drag_source_ != wxNOT_FOUND) {
             if (drag_moved_) move_to(drag_source_);
             drag_source_ = wxNOT_FOUND;
@@ -172,7 +267,10 @@ private:
     int count_;
     SortItem* items_;
     SortOrderFn order_;
+    SortRenameFn rename_;
     void* user_;
+    wxTextCtrl* edit_ = nullptr;
+    bool same_entry_ = false;
     wxListBox* list_ = nullptr;
     wxButton* up_ = nullptr;
     wxButton* down_ = nullptr;
@@ -182,8 +280,6 @@ private:
     bool drag_moved_ = false;
     wxPoint drag_start_;
 };
-
-bool valid_index(int index, int count) { return index >= 0 && index < count; }
 
 }  // namespace
 
@@ -219,9 +315,9 @@ void sort_move_order(SortItem* items, int count, const int* data, int target, in
 }
 
 int sort_dialog_run(ProjectModel* model, int label_id, int count, SortItem* items, int initial, SortOrderFn order,
-                    void* user, wxWindow* parent)
+                    SortRenameFn rename, void* user, wxWindow* parent)
 {
     if (!order) return 2;
-    SortDialog dialog(parent, model, label_id, count, items, initial, order, user);
+    SortDialog dialog(parent, model, label_id, count, items, initial, order, rename, user);
     return dialog.ShowModal() == wxID_OK ? 1 : 2;
 }

@@ -18,6 +18,8 @@ struct SortItem {
 };
 
 using SortOrderFn = void (*)(ProjectModel* model, int count, SortItem* items, void* user);
+// After each edit of an item's text in place.
+using SortRenameFn = void (*)(ProjectModel* model, SortItem* item, void* user);
 
 // Frees the destination's texts, then copies key, order, committed and the text.
 // 0, or -8001 when the text could not be copied (the destination then has none).
@@ -30,6 +32,9 @@ void sort_items_free(int count, SortItem** items);
 void sort_move_order(SortItem* items, int count, const int* data, int target, int source);
 
 // Runs the dialog modally: 1 OK, 2 Cancel (the button, Escape or the close box). label_id
-// 0 hides the explanatory text; order must be given.
+// 0 hides the explanatory text; order must be given. With rename, a click on the current
+// entry or the edit button edits its text in place: each change puts a new heap text in
+// the item (the first edit keeps the caller's text in first_text, later ones free the
+// text they replace) and calls rename.
 int sort_dialog_run(ProjectModel* model, int label_id, int count, SortItem* items, int initial, SortOrderFn order,
-                    void* user, wxWindow* parent);
+                    SortRenameFn rename, void* user, wxWindow* parent);

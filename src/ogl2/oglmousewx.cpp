@@ -25,7 +25,7 @@ int button_of(const wxMouseEvent& e)
 }  // namespace
 
 void ogl2_display_mouse_bind(wxWindow* window, Ogl2Display* display, const int* client_height,
-                             void (*context_menu)(wxWindow* window, int x, int y))
+                             void (*context_menu)(wxWindow* window, int x, int y, int modifiers))
 {
     auto mouse = [window, display, client_height, context_menu](wxMouseEvent& e) {
         const Ogl2MouseMetrics metrics = {500, wxSystemSettings::GetMetric(wxSYS_DRAG_X, window),
@@ -47,7 +47,7 @@ void ogl2_display_mouse_bind(wxWindow* window, Ogl2Display* display, const int* 
             ogl2_display_mouse_leave(display);
         if ((actions & OGL2_MOUSE_CAPTURE) && !window->HasCapture()) window->CaptureMouse();
         if ((actions & OGL2_MOUSE_RELEASE) && window->HasCapture()) window->ReleaseMouse();
-        if ((actions & OGL2_MOUSE_CONTEXT_MENU) && context_menu) context_menu(window, e.GetX(), e.GetY());
+        if ((actions & OGL2_MOUSE_CONTEXT_MENU) && context_menu) context_menu(window, e.GetX(), e.GetY(), modifiers_of(e));
     };
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
                       wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,

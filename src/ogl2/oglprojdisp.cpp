@@ -117,8 +117,8 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
         }
         Refresh(false);
     });
-    ogl2_display_mouse_bind(this, &impl_->mouse, &impl_->state.height, [](wxWindow* w, int x, int y) {
-        static_cast<Ogl2ProjDisplay*>(w)->context_menu(x, y);
+    ogl2_display_mouse_bind(this, &impl_->mouse, &impl_->state.height, [](wxWindow* w, int x, int y, int modifiers) {
+        static_cast<Ogl2ProjDisplay*>(w)->context_menu(x, y, modifiers);
     });
 }
 
@@ -287,16 +287,19 @@ int Ogl2ProjDisplay::frame_draw()
     return 0;
 }
 
-void Ogl2ProjDisplay::context_menu(int x, int y)
+void Ogl2ProjDisplay::context_menu(int x, int y, int modifiers)
 {
     ProjDisplayState& s = impl_->state;
     const int view = ogl2_proj_display_view_at_point(s.layout, s.rects, s.width, s.height, x, y);
     if (view < 0) return;
     ProjectModel* model = model_static();
+    Ogl2MenuPlace place{ViewRef{this, view}, 0, 0, modifiers, s.layout, s.records[view].kind};
+    impl_->mouse.client_height = s.height;
+    ogl2_display_point_to_view(&impl_->mouse, view, x, y, &place.u, &place.v);
     wxMenu menu;
-    if (!ogl2_view_hook_menu_fill(model, &menu, s.layout, s.records[view].kind)) return;
+    if (!ogl2_view_hook_menu_fill(model, &menu, &place)) return;
     const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(x, y));
-    ogl2_view_hook_menu_run(model, ViewRef{this, view}, chosen == wxID_NONE ? 0 : chosen);
+    ogl2_view_hook_menu_run(model, place.target, chosen == wxID_NONE ? 0 : chosen);
 }
 
 int ogl2_view_flags_test(Ogl2ProjDisplay* window, int mask)

@@ -48,7 +48,7 @@ public:
     void notify_set(void (*notify)(void*), void* ctx);
     void notify_run();
     // The context menu of the view at a client point, and the command chosen from it.
-    void context_menu(int x, int y);
+    void context_menu(int x, int y, int modifiers);
 
 private:
     struct Impl;

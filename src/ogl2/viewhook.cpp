@@ -50,9 +50,9 @@ int ogl2_view_hook_double_click(ProjectModel* model, ViewRef target)
     return menu->double_click ? menu->double_click(model, target) : 0;
 }
 
-bool ogl2_view_hook_menu_fill(ProjectModel* model, wxMenu* m, int layout, int view_kind)
+bool ogl2_view_hook_menu_fill(ProjectModel* model, wxMenu* m, const Ogl2MenuPlace* place)
 {
-    return menu->menu_fill ? menu->menu_fill(model, m, layout, view_kind) : false;
+    return menu->menu_fill ? menu->menu_fill(model, m, place) : false;
 }
 
 void ogl2_view_hook_menu_run(ProjectModel* model, ViewRef target, int wx_id)

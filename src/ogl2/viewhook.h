@@ -3,6 +3,8 @@
 // application). Each layer installs its table at start-up; null members, and a missing
 // table, do nothing and answer 0, as a run without those layers does.
 #pragma once
+#include <cstdint>
+
 #include "ogl2/viewref.h"
 
 class Ogl2ProjDisplay;
@@ -24,12 +26,23 @@ struct Ogl2ViewHooks {
 };
 const Ogl2ViewHooks* ogl2_view_hooks_set(const Ogl2ViewHooks* hooks);
 
+// Where a view's context menu was asked for: the view, the cursor in it (0..1 across,
+// y upwards, as input events carry it), the modifiers (1 Ctrl, 2 Shift, 4 Alt), the
+// window's layout and the view's kind.
+struct Ogl2MenuPlace {
+    ViewRef target;
+    double u, v;
+    int32_t modifiers;
+    int32_t layout;
+    int32_t view_kind;
+};
+
 // Installed by the application at start-up (app/appstart.cpp) with app/oglprojclick.cpp's table.
 struct Ogl2ViewMenuHooks {
     // A double click no session took: 1 when it ran a command.
     int (*double_click)(ProjectModel* model, ViewRef target);
     // Fills the context menu of a view; false when no menu is to be shown.
-    bool (*menu_fill)(ProjectModel* model, wxMenu* menu, int layout, int view_kind);
+    bool (*menu_fill)(ProjectModel* model, wxMenu* menu, const Ogl2MenuPlace* place);
     // Runs the toolkit id chosen from the menu (0: none).
     void (*menu_run)(ProjectModel* model, ViewRef target, int wx_id);
     // A left press in the window: the frame focuses it when nothing of the program has the focus.
@@ -44,6 +57,6 @@ void ogl2_view_hook_window_created(Ogl2ProjDisplay* window);
 int ogl2_view_hook_history_command(Ogl2ProjDisplay* window, int id);
 int ogl2_view_hook_marks_shown();
 int ogl2_view_hook_double_click(ProjectModel* model, ViewRef target);
-bool ogl2_view_hook_menu_fill(ProjectModel* model, wxMenu* menu, int layout, int view_kind);
+bool ogl2_view_hook_menu_fill(ProjectModel* model, wxMenu* menu, const Ogl2MenuPlace* place);
 void ogl2_view_hook_menu_run(ProjectModel* model, ViewRef target, int wx_id);
 void ogl2_view_hook_left_press(wxWindow* window);

@@ -136,7 +136,7 @@ bool Ui2MainFrame::Build()
     // Without a compositor's caption band the menu bar is always attached.
     ui2_frame_menubar_show(this, 1);
 
-    group_tree_bar = ui2_group_tree_bar_create(dock_left, UI2_ID_GROUP_TREE_BAR);
+    group_tree_bar = ui2_group_tree_bar_create(dock_left, UI2_ID_GROUP_TREE_BAR, model);
     ui2_toolbar_images_for_dpi(this, 0);
     toolbar_bars_create(&toolbar, 1, dock_top);
     for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {

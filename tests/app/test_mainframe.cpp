@@ -27,7 +27,11 @@
 #include "app/elemcmd.h"
 #include "app/menumain.h"
 #include "appearance/pen.h"
+#include "attributes/attrcol.h"
 #include "attributes/partprops.h"
+#include "core/list.h"
+#include "interaction/animplay.h"
+#include "ui2/cmdarg.h"
 #include "model/fmtvalue.h"
 #include "model/measlist.h"
 #include "model/options.h"
@@ -832,6 +836,51 @@ TEST_F(FrameFixture, InvisibleHighlightsTheClickedDoorAndHidesItOnConfirm)
     EXPECT_EQ(rgb(clicked, cx + 5, cy + 5), rgb(before, cx + 5, cy + 5));
     EXPECT_NE(rgb(confirmed, cx + 5, cy + 5), rgb(before, cx + 5, cy + 5)) << "the door is gone";
     EXPECT_EQ(input_session_top_get(), nullptr);
+}
+
+// The action of a door (command 43523) plays the door's animation: its picture moves up
+// in the view; the script stored back is the reverse, so the next run brings the first
+// picture back, pixel for pixel.
+TEST_F(FrameFixture, DoorActionMovesItsPixelsAndTheNextRunGoesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    elem_commands_install();
+    const ElemActionRunner old_runner = elem_action_runner_set(
+        [](ProjectModel* m, const IntList* parts, int cascade) { return anim_run_for_parts(m, parts, cascade, 0); });
+    int door = 0;
+    for (int p = 1; p <= model_part_count(model) && !door; ++p)
+        if (std::u16string(attr_part_name_get(model, p)) == u"Base 60 door") door = p;
+    ASSERT_GT(door, 0);
+    ASSERT_EQ(attr_action_string_set(model, 4, door, u"MOV(0,0,300 S0)"), 0);
+
+    Ogl2ProjDisplay* view = frame->proj_view;
+    const wxSize size = ogl2_proj_display_window(view)->GetClientSize();
+    auto run = [&] {
+        IntList parts{};
+        list_int_append(door, &parts);
+        cmd_execute(model, 43523, cmd_arg_make_int_list(&parts));
+        list_int_free(&parts);
+        pump(5);
+        return view_pixels(view, size.x, size.y);
+    };
+    const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
+    ASSERT_FALSE(before.empty());
+    const std::vector<unsigned char> opened = run();
+    ASSERT_EQ(opened.size(), before.size());
+    size_t changed = 0;
+    for (size_t k = 0; k < before.size(); k += 4)
+        changed += std::abs(before[k] - opened[k]) + std::abs(before[k + 1] - opened[k + 1]) +
+                       std::abs(before[k + 2] - opened[k + 2]) > 12;
+    EXPECT_GT(changed, 200u) << "the door's pixels moved";
+    EXPECT_EQ(std::u16string(attr_part_action_string_get(model, door)), u"MOV(0,0,-300)");
+    // Within a threshold, as render tests compare: a few pixels where drawing order meets.
+    const std::vector<unsigned char> back = run();
+    size_t moved_back = 0;
+    for (size_t k = 0; k < before.size(); k += 4)
+        moved_back += before[k] != back[k] || before[k + 1] != back[k + 1] || before[k + 2] != back[k + 2];
+    EXPECT_LE(moved_back, 8u) << "the reversed script brings the first picture back";
+    elem_action_runner_set(old_runner);
 }
 
 // The distance dialog in a fitted front view: press on a corner of the near box, drag

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "app/menuctx.h"
+#include "core/list.h"
+#include "interaction/pickctx.h"
+#include "model/grouptab.h"
 #include "core/listpair.h"
 #include "model/groupfix.h"
 #include "platform/strtab.h"
 #include "support/wxsession.h"
 #include "ui2/cmdarg.h"
+#include "ui2/cmdraise.h"
 #include "ui2/uicmdid.h"
 
 namespace {
@@ -113,6 +117,104 @@ TEST_F(TreeMenu, ItemsFollowTheKindsOfTheSet)
     EXPECT_EQ(commands({{10, 6}}), (std::vector<int>{49166, 0, 45040, 45041, 45068, 0, 45043}));
     EXPECT_EQ(commands({{1, 17}}), (std::vector<int>{49540, 0, 45043}));
     EXPECT_EQ(commands({{101, 4}, {102, 4}}), (std::vector<int>{41607, 0, 45040, 45041, 45068, 0, 45043}));
+}
+
+// Part 1 alone; parts 2, 3 in G1, which sits in the closed G2.
+struct ViewObjects : TreeMenu {
+    std::vector<std::pair<int, CmdArgType>> ran;
+    std::vector<std::vector<int>> lists;
+    static ViewObjects* self;
+    void SetUp() override
+    {
+        parts(3);
+        groups({{u"G1", 2}, {u"G2", 0}});
+        part_in(2, 1), part_in(3, 1);
+        group_flag_bits_set(&m, 2, GROUP_FLAG_CLOSED);
+        self = this;
+        for (int id : {40070, 40045, 45069, 49767}) cmd_handler_set(id, record);
+    }
+    void TearDown() override
+    {
+        for (int id : {40070, 40045, 45069, 49767}) cmd_handler_set(id, nullptr);
+        menu_view_context_picks_free();
+    }
+    static int record(ProjectModel*, int id, CmdArg* arg)
+    {
+        self->ran.emplace_back(id, arg ? CmdArgType(arg->type) : CmdArgType(-1));
+        const IntList* l = cmd_arg_int_list_get(arg);
+        self->lists.emplace_back(l->items ? l->items + 1 : nullptr, l->items ? l->items + 1 + l->count : nullptr);
+        return 0;
+    }
+    std::vector<std::pair<int, int>> picked()
+    {
+        const IntPairList* p = menu_view_context_picked();
+        std::vector<std::pair<int, int>> out;
+        for (int i = 1; i <= p->count; ++i) out.emplace_back(p->first[i], p->second[i]);
+        return out;
+    }
+};
+ViewObjects* ViewObjects::self;
+
+TEST_F(ViewObjects, PickTakesThePartTheClosedGroupOrTheParent)
+{
+    PickResult face{};
+    face.type = PICK_FACE, face.face = 7;
+    struct Row {
+        const char* what;
+        int part, shift;
+        const PickResult* result;
+        std::vector<std::pair<int, int>> items;
+    } rows[] = {
+        {"a free part", 1, 0, nullptr, {{101, 4}}},
+        {"a part of a closed group acts on the outermost one", 2, 0, nullptr, {{20, 6}}},
+        {"a face comes first", 1, 0, &face, {{7, 3}, {101, 4}}},
+        {"nothing picked", 0, 0, nullptr, {}},
+    };
+    const PickResult none{};
+    for (const Row& r : rows) {
+        menu_view_context_picks_free();
+        menu_view_context_pick_take(&m, r.part, r.result ? r.result : &none, r.shift);
+        EXPECT_EQ(picked(), r.items) << r.what;
+    }
+    group_flag_bits_set(&m, 2, 0);
+    menu_view_context_picks_free();
+    menu_view_context_pick_take(&m, 2, &none, 0);
+    EXPECT_EQ(picked(), (std::vector<std::pair<int, int>>{{102, 4}})) << "no closed group: the part";
+    menu_view_context_picks_free();
+    menu_view_context_pick_take(&m, 2, &none, 1);
+    EXPECT_EQ(picked(), (std::vector<std::pair<int, int>>{{20, 6}})) << "Shift: the parent of an open group";
+}
+
+TEST_F(ViewObjects, RunnerHandsEachCommandItsList)
+{
+    WxSession session;
+    PickResult face{};
+    face.type = PICK_FACE, face.face = 7;
+    const struct {
+        int id;
+        CmdArgType type;
+        std::vector<int> list;
+    } rows[] = {{40070, CMDARG_INT_LIST, {2}}, {40045, CMDARG_INT_LIST, {7}}, {45069, CMDARG_INT_LIST, {2, 3}},
+                {49767, CmdArgType(-1), {}}};
+    for (const auto& r : rows) {
+        menu_view_context_pick_take(&m, 2, &face, 0);
+        ran.clear(), lists.clear();
+        menu_view_context_run_object(&m, r.id);
+        ASSERT_EQ(ran.size(), 1u) << r.id;
+        EXPECT_EQ(ran[0].second, r.type) << r.id;
+        EXPECT_EQ(lists[0], r.list) << r.id;
+        EXPECT_TRUE(picked().empty()) << "the runner frees the picks";
+    }
+
+    // One part: attributes first; the visibility items while the document has parts.
+    IntPairList one{};
+    list_intpair_append(101, 4, &one);
+    wxMenu menu;
+    menu_view_context_object_items(&m, &menu, &one);
+    std::vector<int> got;
+    for (wxMenuItem* item : menu.GetMenuItems()) got.push_back(item->IsSeparator() ? 0 : ui2_command_of(item->GetId()));
+    EXPECT_EQ(got, (std::vector<int>{49671, 0, 45069, 45070, 45068, 0}));
+    list_intpair_free(&one);
 }
 
 TEST(ToolbarSets, ObjectTypeKeepsTheButtonsPlace)

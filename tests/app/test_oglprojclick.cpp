@@ -135,13 +135,16 @@ TEST_F(ClickFixture, ContextMenuOffersTheViewItemsAndRunsTheChosenOne)
         int checked;     // command checked, 0 none
         int extra;       // a command only this kind offers
     } cases[] = {
-        {1, 5, 12, 41810, 41985},
-        {2, 1, 10, 41807, 0},
-        {1, 6, 14, 41811, 40263},
+        {1, 5, 16, 41810, 41985},
+        {2, 1, 14, 41807, 0},
+        {1, 6, 18, 41811, 40263},
     };
     for (const Case& c : cases) {
         wxMenu menu;
-        ASSERT_TRUE(ogl2_proj_display_context_menu_fill(m, &menu, c.layout, c.kind));
+        // Ctrl: nothing is picked; the document has parts, so the three visibility items
+        // and a separator come before the view items.
+        const Ogl2MenuPlace place{view, 0.5, 0.5, 1, c.layout, c.kind};
+        ASSERT_TRUE(ogl2_proj_display_context_menu_fill(m, &menu, &place));
         EXPECT_EQ((int)menu.GetMenuItemCount(), c.items);
         wxMenuItem* item = menu.FindItem(ui2_wx_id(c.checked));
         ASSERT_NE(item, nullptr);

@@ -57,6 +57,8 @@ struct SortRun {
     std::vector<SortItem> items;
     std::vector<std::u16string> texts;
     int calls = 0;
+    SortRenameFn rename = nullptr;
+    std::vector<std::u16string> renamed;  // the item's text at each rename call
     explicit SortRun(int n)
     {
         texts.resize(size_t(n));
@@ -81,7 +83,7 @@ struct SortRun {
         });
         return sort_dialog_run(nullptr, 0, int(items.size()), items.data(), 0,
                                [](ProjectModel*, int, SortItem*, void* user) { ++static_cast<SortRun*>(user)->calls; },
-                               this, nullptr);
+                               rename, this, nullptr);
     }
 };
 
@@ -189,6 +191,48 @@ TEST(SortDialog, DragMovesTheEntryThroughEachPosition)
         end(d, wxID_CANCEL);
     });
     EXPECT_EQ(back.orders(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SortDialog, ClickOnTheCurrentEntryRenamesItInPlace)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    SortRun run(2);
+    run.rename = [](ProjectModel*, SortItem* item, void* user) {
+        static_cast<SortRun*>(user)->renamed.emplace_back(item->text);
+    };
+    run.run([](wxDialog* d, wxListBox* list) {
+        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(49691));
+        ASSERT_NE(edit, nullptr);
+        // A click on an entry that was not current only selects it.
+        const wxPoint b = entry_point(list, 1);
+        mouse(list, wxEVT_LEFT_DOWN, b, true);
+        mouse(list, wxEVT_LEFT_UP, b, false);
+        wxTheApp->Yield(true);
+        EXPECT_FALSE(edit->IsShown());
+        // A second click edits it; each typed change renames.
+        mouse(list, wxEVT_LEFT_DOWN, b, true);
+        mouse(list, wxEVT_LEFT_UP, b, false);
+        wxTheApp->Yield(true);
+        ASSERT_TRUE(edit->IsShown());
+        EXPECT_EQ(edit->GetValue(), "Row B");
+        edit->SetValue("Row X");
+        edit->SetValue("Row XY");
+        EXPECT_EQ(list->GetString(1), "Row XY");
+        // Escape ends the edit, not the dialog.
+        wxKeyEvent esc(wxEVT_CHAR_HOOK);
+        esc.m_keyCode = WXK_ESCAPE;
+        d->GetEventHandler()->ProcessEvent(esc);
+        EXPECT_FALSE(edit->IsShown());
+        EXPECT_TRUE(d->IsModal());
+        end(d, wxID_OK);
+    });
+    EXPECT_EQ(run.renamed, (std::vector<std::u16string>{u"Row X", u"Row XY"}));
+    // The first edit keeps the caller's text; the later one freed the text it replaced.
+    EXPECT_EQ(run.items[1].first_text, run.texts[1].data());
+    EXPECT_EQ(std::u16string(run.items[1].text), u"Row XY");
+    mem_heap_free(run.items[1].text);
+    EXPECT_EQ(run.calls, 0);
 }
 
 }  // namespace
