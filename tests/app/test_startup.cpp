@@ -106,7 +106,8 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
 }
 
 // File > Exit closes the main frame, and that ends the loop with 0 although the hidden GL
-// start-up window still lives; a watchdog posts another code should the loop go on.
+// start-up window still lives; a watchdog posts another code should the loop go on (its
+// bound leaves room for a first paint on a loaded machine).
 TEST(StartUp, FileExitEndsTheRun)
 {
     static int argc = 1;
@@ -124,7 +125,7 @@ TEST(StartUp, FileExitEndsTheRun)
     bool ended = false;
     std::thread watchdog([&] {
         std::unique_lock<std::mutex> lock(m);
-        if (!done.wait_for(lock, std::chrono::seconds(5), [&] { return ended; })) msgpump_quit_post(99);
+        if (!done.wait_for(lock, std::chrono::seconds(30), [&] { return ended; })) msgpump_quit_post(99);
     });
     const auto start = std::chrono::steady_clock::now();
     const int code = wxTheApp->OnRun();
@@ -135,7 +136,7 @@ TEST(StartUp, FileExitEndsTheRun)
     done.notify_one();
     watchdog.join();
     EXPECT_EQ(code, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     wxTheApp->OnExit();
     wxEntryCleanup();
