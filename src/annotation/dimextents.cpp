@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "annotation/annextents.h"
+#include "annotation/dimcircle.h"
 #include "annotation/dimdraw.h"
 #include "annotation/dimunit.h"
 #include "appearance/camset.h"
@@ -27,13 +28,22 @@ int dim_screen_box(ProjectModel* model, int d, int kind, const ViewTransform* vt
     if (dim_geometry_build(model, &sel, 0, vt, a1, a2, 0, nullptr, 1, &zero) < 0 || zero) return 0;
     const DimDrawCache* c = dim_draw_cache_get(model, 0, d);
     const DimRecord* r = dim_record_get(model, 0, d);
-    if (!c || !r || !c->computed || !c->linear) return 0;
-    if (c->linear->value < math_tolerance && opt_hide_invisible_dims_get(model)) return 0;
+    if (!c || !r || !c->computed) return 0;
+    // Linear: the ends of the dimension line; radius and diameter: of the radius line.
+    const DimPointRec* ends = nullptr;
+    if (c->linear) {
+        if (c->linear->value < math_tolerance && opt_hide_invisible_dims_get(model)) return 0;
+        ends = &c->linear->pts[2];
+    } else if (c->circular) {
+        ends = &c->circular->pts[3];
+    } else {
+        return 0;
+    }
     const double h = r->style.mass_text_hoehe_mm_oder_inch;
     const double margin = 1.6 * (r->style.mass_in_ou ? h : h * c->unit_factor);
     const int s = kind_sign(kind);
-    const DimPointRec& p2 = c->linear->pts[2];
-    const DimPointRec& p3 = c->linear->pts[3];
+    const DimPointRec& p2 = ends[0];
+    const DimPointRec& p3 = ends[1];
     rect[0] = std::min(p2.sx * s, p3.sx * s) - margin;
     rect[2] = std::max(p2.sx * s, p3.sx * s) + margin;
     rect[1] = std::min(p2.sy, p3.sy) - margin;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "annotation/annextents.h"
 #include "annotation/dimarc.h"
 #include "annotation/dimcircle.h"
 #include "annotation/dimdrawer.h"
@@ -147,6 +148,20 @@ TEST(DimCircle, DrawnWithTextAndOneArrow)
     bool found = false;
     for (const SinkCall& call : rec.calls) found |= call.op == "text" && call.text.find(u"R 25") == 0;
     EXPECT_TRUE(found);
+}
+
+TEST(DimCircle, ExtentsSpanTheRadiusLine)
+{
+    Circle c;
+    dim_circ_line_mode_set(c.f.m, c.d, 2, 0);
+    dim_circ_line_factor_set(c.f.m, c.d, 1.5, 0);
+    double box3[6] = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9}, box2[4] = {1e9, 1e9, -1e9, -1e9};
+    dim_extents_add(c.f.m, 1, 0, 0, box3, box2, 0, 0);
+    ASSERT_EQ(c.cache()->computed, 1);
+    const double margin = 1.6 * dim_style_get(c.f.m, c.d, 0)->mass_text_hoehe_mm_oder_inch * c.cache()->unit_factor;
+    EXPECT_NEAR(box3[1], 20 - margin, 1e-6);
+    EXPECT_NEAR(box3[4], 57.5 + margin, 1e-6);
+    EXPECT_NEAR(box3[0], 10 - margin, 1e-6);
 }
 
 TEST(DimCircle, CollinearPointsFailTheBuild)

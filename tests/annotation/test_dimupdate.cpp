@@ -8,6 +8,7 @@
 #include "annotation/dimdraw.h"
 #include "annotation/dimref.h"
 #include "annotation/dimupdate.h"
+#include "annotation/secttab.h"
 #include "dimfix.h"
 #include "model/grouptab.h"
 #include "model/refpoint.h"
@@ -97,6 +98,23 @@ TEST(DimUpdate, GroupChangesDropTheDimensionsOnItsReferencePoints)
     dim_invalidate_for_group(t.f.m, 1);
     EXPECT_EQ(t.computed(on_group), 0);
     EXPECT_EQ(t.computed(on_part), 1);
+}
+
+TEST(DimUpdate, SectionBodyChangesDropTheDimensionsMadeInTheSection)
+{
+    TwoParts t;
+    ASSERT_EQ(model_section_tables_reserve(t.f.m, 2), 0);
+    sect_count_set(t.f.m, 1);
+    sect_get(t.f.m, 1)->id = 5;
+    list_int_append(7, &sect_get(t.f.m, 1)->body_ids);
+    const int in_section = t.dim({t.point(3)}), elsewhere = t.dim({t.point(3)});
+    dim_section_set(t.f.m, in_section, 5, 0);
+    dim_invalidate_for_section_part(t.f.m, 1);  // part 1 is no section part yet
+    EXPECT_EQ(t.computed(in_section), 1);
+    model_part_set_data(t.f.m, 1, 11, 1, 2, 1, 0, 1, 0);
+    dim_invalidate_for_section_part(t.f.m, 1);
+    EXPECT_EQ(t.computed(in_section), 0);
+    EXPECT_EQ(t.computed(elsewhere), 1);
 }
 
 TEST(DimUpdate, ReferencesWithinPartAndGroupLists)
