@@ -13,6 +13,7 @@
 #include "geometry/plotxform.h"
 #include "geometry/viewproj.h"
 #include "model/clipbox.h"
+#include "model/options.h"
 #include "model/partvis.h"
 
 void dim_selector_init(ProjectModel* model, int sheet, int dim, DimSelector* out)
@@ -50,6 +51,8 @@ int dim_geometry_build(ProjectModel* model, const DimSelector* sel, int recomput
     if (recompute_view && sel->sheet > 0) {
         sheet_entity_view_angles(model, sel->sheet, sel->view_entity, &angle1, &angle2);
         ogl2_view_camera_for_kind(model, &view, r->view_kind, angle1, angle2, scene_camera_settings(model));
+    } else if (recompute_view) {
+        view_axo_angles_get(model, &angle1, &angle2);
     }
     c->view_angle1 = angle1;
     c->view_angle2 = angle2;
@@ -93,7 +96,9 @@ DimDrawCache* dim_draw_cache_ensure(ProjectModel* model, int sheet, int dim)
     ViewTransform vt{};
     ogl2_view_transform_init(&vt);
     const int kind = dim_view_kind_get(model, dim, sheet);
-    ogl2_view_camera_for_kind(model, &vt, kind, 0, 0, scene_camera_settings(model));
+    double angle1 = 0, angle2 = 0;
+    view_axo_angles_get(model, &angle1, &angle2);
+    ogl2_view_camera_for_kind(model, &vt, kind, angle1, angle2, scene_camera_settings(model));
     int zero = 0;
     const int rc = dim_geometry_build(model, &sel, 1, &vt, 0, 0, 0, nullptr, 1, &zero);
     return rc >= 0 && c->computed && !zero ? c : nullptr;
