@@ -3,6 +3,7 @@
 
 #include "album/sheetentget.h"
 #include "album/sheetentops.h"
+#include "annotation/dimangle.h"
 #include "annotation/dimgeom.h"
 #include "annotation/dimlinear.h"
 #include "annotation/dimunit.h"
@@ -73,12 +74,17 @@ int dim_geometry_build(ProjectModel* model, const DimSelector* sel, int recomput
     if (sel->sheet > 0) sheet_entity_clip_box(model, sel->sheet, sel->dim, &clip);
     else model_clip_box_copy(model, &clip);
 
-    // Angle, point-to-line, radius and diameter dimensions have builders of their own
-    // that this viewer does not draw yet.
+    // Radius and diameter dimensions have a builder of their own that this viewer does
+    // not draw yet.
     int rc = -1;
     if (cls == 40)
         rc = dim_geom_linear(model, sel, c, r, style, texts, c->two_views, term_size, &clip, out_zero, fail_if_hidden,
                              out_hidden);
+    else if (cls == 3)
+        rc = dim_geom_angle(model, sel, c, r, style, texts, term_size, &clip, fail_if_hidden, out_hidden);
+    else if (cls == 34)
+        rc = dim_geom_point_line(model, sel, c, r, style, texts, term_size, &clip, out_zero, fail_if_hidden,
+                                 out_hidden);
     if (rc < 0) return -1;
     dim_referenced_parts_collect(model, sel->sheet, sel->dim);
     c->drawable = 1;

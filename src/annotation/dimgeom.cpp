@@ -260,10 +260,7 @@ double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* sty
             const Point3& p = *tips[set];
             const Point3& q = *others[set];
             const double phi = math_direction_deg(q.x - p.x, q.z - p.z) + 90 - 90 * *inside;
-            DimDrawPrim* t = &c->terms[3 * set];
-            prim_set(&t[0], 4, polar(p, size, phi + 12), p, 0, 0);
-            prim_set(&t[1], 5, p, polar(p, size, phi - 12), 0, 0);
-            prim_set(&t[2], 5, polar(p, size, phi - 12), polar(p, size, phi + 12), 0, 0);
+            dim_arrow_head_set(&c->terms[3 * set], &p, size, phi, 0);
             if (*inside == -1) {
                 DimDrawPrim* line = c->dim_lines[2].type == 1 ? &c->dim_lines[3] : &c->dim_lines[2];
                 prim_set(line, 1, p, polar(p, 2 * size, phi), 0, 0);
@@ -288,7 +285,15 @@ double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* sty
     return 0;
 }
 
-static void box_grow(double* box, double f)
+void dim_arrow_head_set(DimDrawPrim* t, const Point3* tip, double size, double phi, int view)
+{
+    const Point3& p = *tip;
+    prim_set(&t[0], 4, polar(p, size, phi + 12), p, view, view);
+    prim_set(&t[1], 5, p, polar(p, size, phi - 12), view, view);
+    prim_set(&t[2], 5, polar(p, size, phi - 12), polar(p, size, phi + 12), view, view);
+}
+
+void dim_box_grow(double* box, double f)
 {
     double cx = 0, cz = 0;
     for (int i = 0; i < 4; ++i) cx += box[2 * i] / 4, cz += box[2 * i + 1] / 4;
@@ -319,8 +324,8 @@ void dim_line_with_gap(DimDrawCache* c, Point3 a, Point3 b, double e, int inside
             k = s >= 0 && s <= 1 ? 0 : s < 0 ? -1 : 1;
         }
     }
-    box_grow(c->text_box, 1.05);
-    box_grow(c->value_box, 1.05);
+    dim_box_grow(c->text_box, 1.05);
+    dim_box_grow(c->value_box, 1.05);
     double t[2] = {0, 0};
     Point3 g[2]{};
     for (int i = 0; i < 2; ++i) {

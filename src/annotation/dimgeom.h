@@ -38,6 +38,11 @@ void dim_text_direction(ProjectModel* model, const DimSelector* sel, DimDrawCach
 // the overhang; *inside is -1 when arrows go outside.
 double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* style, double size, const Point3* a,
                        const Point3* b, double theta, int side, double len, int* inside);
+// A filled arrow head: pieces t[0..2] with the tip at tip, its sides size long at
+// phi +- 12 degrees (plane points, view index view).
+void dim_arrow_head_set(DimDrawPrim* t, const Point3* tip, double size, double phi, int view);
+// The four (x, z) corners of a box scaled by f about their middle.
+void dim_box_grow(double* box, double f);
 // The dimension line from a to b with a gap for the value box.
 void dim_line_with_gap(DimDrawCache* c, Point3 a, Point3 b, double overhang, int inside);
 // Extension line from measured point m to line end e (plane points).

@@ -1,0 +1,328 @@
+// Angle and point-to-line dimensions: the vertex and legs of two lines, the reading
+// by sub-kind, the arc with its text gap and arrows, and the perpendicular distance of
+// a point from a line drawn as a straight dimension.
+#include "annotation/dimangle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "annotation/dimgeom.h"
+#include "annotation/dimstyle.h"
+#include "annotation/dimtext.h"
+#include "core/mathdeg.h"
+#include "core/memheap.h"
+#include "geometry/intersect.h"
+#include "geometry/planeframe.h"
+
+namespace {
+
+Point3 polar(const Point3& p, double r, double angle)
+{
+    return Point3{p.x + r * math_cos_deg(angle), 0.0, p.z + r * math_sin_deg(angle)};
+}
+
+double plane_dir(const Point3& from, const Point3& to) { return math_direction_deg(to.x - from.x, to.z - from.z); }
+
+Point3 diff(const Point3& a, const Point3& b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+double length(const Point3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+DimAngleWork* work_ensure(DimDrawCache* c)
+{
+    if (!c->angle) c->angle = static_cast<DimAngleWork*>(mem_heap_calloc(1, sizeof(DimAngleWork)));
+    if (c->angle) std::memset(static_cast<void*>(c->angle), 0, sizeof *c->angle);
+    return c->angle;
+}
+
+// Reference points with the standard views flattened: 0, or -1 (an empty first
+// reference deletes the dimension).
+int points_read(ProjectModel* model, const DimSelector* sel, DimPointRec* p, const ClipBox* clip, int fail_if_hidden,
+                int* out_hidden)
+{
+    const int rc = dim_ref_points(model, sel, p, 0, 1, 0, clip, fail_if_hidden, out_hidden);
+    if (rc == -2) dim_delete(model, sel->dim, sel->sheet);
+    return rc < 0 ? -1 : 0;
+}
+
+// In a three-dimensional view the four points must lie in one plane.
+bool coplanar(const DimPointRec* p)
+{
+    int a = 2, tested = 3;
+    Point3 n{};
+    for (int round = 0; round < 2; ++round) {
+        const Point3 u = diff(p[1].world, p[0].world), v = diff(p[a].world, p[0].world);
+        math_cross(&n, &u, &v);
+        if (length(n) > math_tolerance) break;
+        if (round == 1) return false;
+        a = 3, tested = 2;
+    }
+    math_normalize_point(&n);
+    const Point3 w = diff(p[tested].world, p[0].world);
+    return std::fabs(w.x * n.x + w.y * n.y + w.z * n.z) <= 10 * math_tolerance;
+}
+
+// The far ends of both legs from the parameters of the vertex on each line. Leg 2
+// follows its own parameter t2, as leg 1 follows t1.
+void legs_choose(double t1, double t2, int* far1, int* far2)
+{
+    auto far_end = [](double t, int first, int second) {
+        if (t < math_tolerance) return second;
+        if (t > 1 - math_tolerance) return first;
+        return t <= 0.5 ? second : first;
+    };
+    *far1 = far_end(t1, 0, 1);
+    *far2 = far_end(t2, 2, 3);
+}
+
+struct Legs {
+    PlaneFrame plane;
+    double t1, t2, g, h, m;
+};
+
+// Vertex, legs, drawing plane and the angle between the legs: 0, or -1.
+int legs_build(DimPointRec* p, const ViewTransform* vt, Legs* L, bool find_vertex)
+{
+    if (find_vertex) {
+        Point3 v{};
+        if (geom_lines_closest(&v, &p[0].world, &p[1].world, &p[2].world, &p[3].world, &L->t1, &L->t2) != 0)
+            return -1;
+        p[4].world = p[4].unexploded = v;
+    }
+    int f1 = 0, f2 = 0;
+    legs_choose(L->t1, L->t2, &f1, &f2);
+    Point3 scratch[3];
+    geom_plane_frame_3pts(&p[4].world, &p[f1].world, &p[f2].world, &scratch[0], &scratch[1], &scratch[2], &L->plane);
+    if (std::fabs(geom_plane_frame_normal_dominant(&L->plane)) < math_tolerance) return -1;
+    for (int i = 0; i <= 4; ++i) dim_point_project(&p[i], vt, &L->plane);
+    L->g = plane_dir(p[4].plane, p[f1].plane);
+    L->h = plane_dir(p[4].plane, p[f2].plane);
+    L->m = math_angle_norm360(L->h - L->g);
+    return 0;
+}
+
+// Sub-kinds 1 and 2 read the angle on their own side of the legs: when the legs come
+// the other way round, each line's points are stored exchanged, so that later builds
+// start from them, and lines crossing inside the first take the other reading. The
+// legs of this build stay where they are: the stored exchange gives the same legs.
+void orient(ProjectModel* model, const DimSelector* sel, DimRecord* r, const Legs& L, int* sub)
+{
+    const bool wrong = (*sub == 1 && L.m >= 180) || (*sub == 2 && L.m <= 180);
+    if (!wrong || L.m == 180) return;
+    std::swap(r->refs[0], r->refs[1]);
+    std::swap(r->refs[2], r->refs[3]);
+    if (L.t1 > math_tolerance && L.t1 < 1 - math_tolerance) {
+        *sub = *sub == 1 ? 2 : 1;
+        dim_angle_subkind_set(model, sel->dim, *sub, sel->sheet);
+    }
+}
+
+// An extension line from the leg's nearer end to the arc end when the arc end lies
+// beyond the leg's segment.
+void leg_ext_line(DimDrawCache* c, const DimStyle* style, const DimPointRec& a, const DimPointRec& b,
+                  const DimPointRec& end, int slot, double term_size)
+{
+    const double u = geom_line_param(&end.plane, &a.plane, &b.plane);
+    if (u >= 0 && u <= 1) return;
+    dim_ext_line_ends(c, style, &c->ext_lines[slot], u < 0 ? &a.plane : &b.plane, &end.plane, term_size, 0);
+}
+
+// The value text along the arc at fraction t: placement, reading direction and layout.
+void angle_text_place(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, const DimRecord* r,
+                      const DimStyle* style, const DimStyleTexts* texts, const ViewTransform* vt, const Legs& L,
+                      int sub, const char16_t* text)
+{
+    const double t = r->text_along, m = L.m, rad = r->arc_radius;
+    const double lambda = sub == 3 ? -(180 - m) * t : sub == 5 ? (180 - m) * t + m : m * t;
+    const double o = sub == 1 ? 1 : -1;
+    DimPointRec anchor{}, before{}, after{};
+    anchor.plane = polar(c->angle->pts[4].plane, o * rad, lambda);
+    dim_point_place(&anchor, vt, &L.plane);
+    before.plane = polar(anchor.plane, -10, lambda + 90);
+    after.plane = polar(anchor.plane, 10, lambda + 90);
+    dim_point_place(&before, vt, &L.plane);
+    dim_point_place(&after, vt, &L.plane);
+    int turned = 0;
+    c->text_angle = dim_text_angle(model, c, math_direction_deg(before.sx - after.sx, before.sy - after.sy), sel,
+                                   r->view_kind, &turned);
+    int vsign = 1, upsign = 1;
+    dim_text_direction(model, sel, c, &after.world, &before.world, &L.plane.normal, c->text_angle, turned,
+                       r->view_kind, &vsign, &upsign);
+    dim_text_layout(model, sel, c, &anchor.plane, text, nullptr, c->text_angle, -(lambda + 90), 15, vsign, upsign, 0,
+                    style, texts);
+}
+
+// Arc ends, flags and extension mode by sub-kind; then the arc, its arrows and the
+// extension lines of both legs.
+void angle_lines_build(DimDrawCache* c, const DimRecord* r, const DimStyle* style, const Legs& L, int sub,
+                       double shown, double term_size)
+{
+    DimAngleWork* w = c->angle;
+    const double rad = r->arc_radius, t = r->text_along, m = L.m;
+    double start = L.g, end = L.h;
+    int f0 = 1, mode = 0;
+    if (sub == 1) {
+        const bool fits = c->text_block_w <= shown / 180 * rad * M_PI - 2 * term_size;
+        f0 = fits ? 1 : -1;
+        if (t < 0 || t > 1) f0 = -f0;
+        mode = t < 0 ? 2 : t > 1 ? 3 : fits ? 0 : 1;
+    } else if (sub == 3) {
+        start = L.h, end = L.h + shown;
+        f0 = m < 90 ? 1 : -1;
+    } else {
+        start = -shown, end = 0;
+        f0 = (sub == 2) == (m < 90) ? -1 : 1;
+    }
+    dim_arc_line_build(c, &w->pts[4].plane, rad, shown, start, end, mode, sub == 1, t, term_size);
+    dim_arc_arrow_place(c, &w->pts[4].plane, rad, &w->pts[5].plane, start, f0, 0, term_size);
+    dim_arc_arrow_place(c, &w->pts[4].plane, rad, &w->pts[6].plane, end, -f0, 1, term_size);
+    if (style->mass_ohne_mhl) return;
+    leg_ext_line(c, style, w->pts[0], w->pts[1], w->pts[5], 0, term_size);
+    leg_ext_line(c, style, w->pts[2], w->pts[3], w->pts[6], 1, term_size);
+}
+
+}  // namespace
+
+int dim_geom_angle(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, DimRecord* r, const DimStyle* style,
+                   const DimStyleTexts* texts, double term_size, const ClipBox* clip, int fail_if_hidden,
+                   int* out_hidden)
+{
+    DimAngleWork* w = work_ensure(c);
+    if (!w) return -1;
+    DimPointRec* p = w->pts;
+    if (points_read(model, sel, p, clip, fail_if_hidden, out_hidden) < 0) return -1;
+    if (std::abs(r->view_kind) > 3 && !coplanar(p)) return -1;
+    int sub = r->angle_subkind;
+    // The point-to-line reading of this kind is not drawn yet.
+    if (sub == 4) return -1;
+    const ViewTransform* vt = &c->views[0];
+    Legs L{};
+    if (legs_build(p, vt, &L, true) < 0) return -1;
+    if (sub == 1 || sub == 2) orient(model, sel, r, L, &sub);
+
+    const double rad = r->arc_radius;
+    p[5].plane = polar(p[4].plane, sub == 3 ? -rad : rad, L.g);
+    p[6].plane = polar(p[4].plane, sub == 5 ? -rad : rad, L.h);
+    dim_point_place(&p[5], vt, &L.plane);
+    dim_point_place(&p[6], vt, &L.plane);
+    c->plane = L.plane;
+    w->leg1_angle = L.g, w->leg2_angle = L.h, w->between = L.m;
+    w->shown = math_angle_norm360(sub == 1 ? L.m : sub == 2 ? 360 - L.m : 180 - L.m);
+
+    char16_t text[DIM_TEXT_CAP];
+    // A zero angle hidden by the options: built, and nothing to draw.
+    if (dim_angle_text_format(model, sel, w->shown, dim_style_decimals(style), text) < 0) return 0;
+    angle_text_place(model, sel, c, r, style, texts, vt, L, sub, text);
+    angle_lines_build(c, r, style, L, sub, w->shown, term_size);
+    return 0;
+}
+
+int dim_geom_point_line(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, DimRecord* r,
+                        const DimStyle* style, const DimStyleTexts* texts, double term_size, const ClipBox* clip,
+                        int* out_zero, int fail_if_hidden, int* out_hidden)
+{
+    DimAngleWork* w = work_ensure(c);
+    if (!w) return -1;
+    DimPointRec* p = w->pts;
+    if (points_read(model, sel, p, clip, fail_if_hidden, out_hidden) < 0) return -1;
+    double param = 0;
+    geom_point_line_foot_pt(&p[3].world, &param, &p[2].world, &p[0].world, &p[1].world);
+    p[3].unexploded = p[3].world;
+    // A point on the line spans no drawing plane.
+    if (length(diff(p[2].world, p[3].world)) < math_tolerance) return -1;
+    PlaneFrame plane{};
+    Point3 scratch[3];
+    geom_plane_frame_3pts(&p[2].world, &p[3].world, &p[0].world, &scratch[0], &scratch[1], &scratch[2], &plane);
+    const ViewTransform* vt = &c->views[0];
+    for (int i = 0; i <= 3; ++i) dim_point_project(&p[i], vt, &plane);
+    w->leg1_angle = plane_dir(p[2].plane, p[3].plane);
+    c->plane = plane;
+
+    Point3 q[3] = {p[2].world, p[0].world, p[1].world};
+    if (std::abs(r->view_kind) <= 3) {
+        int first = 0, second = 0, normal = 0;
+        math_plane_axes(r->view_kind, &first, &second, &normal);
+        for (Point3& v : q) (normal == 1 ? v.x : normal == 2 ? v.y : v.z) = 0;
+    }
+    const double value = app_point_line_distance(q[0].x, q[0].y, q[0].z, q[1].x, q[1].y, q[1].z, q[2].x, q[2].y,
+                                                 q[2].z);
+    w->shown = value;
+    char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
+    if (dim_value_text_format(model, sel, std::fabs(value), text, raised, style, out_zero) < 0) return -1;
+
+    int turned = 0;
+    c->text_angle = dim_text_angle(model, c, math_direction_deg(p[2].sx - p[3].sx, p[2].sy - p[3].sy), sel,
+                                   r->view_kind, &turned);
+    int vsign = 1, upsign = 1;
+    dim_text_direction(model, sel, c, &p[2].world, &p[3].world, &plane.normal, c->text_angle, turned, r->view_kind,
+                       &vsign, &upsign);
+    const double t = r->text_along;
+    const Point3 anchor{p[2].plane.x + t * (p[3].plane.x - p[2].plane.x), 0.0,
+                        p[2].plane.z + t * (p[3].plane.z - p[2].plane.z)};
+    dim_text_layout(model, sel, c, &anchor, text, raised, c->text_angle, 0, 15, -vsign, -upsign, 0, style, texts);
+    c->reversed = dim_line_reversed(&p[2].plane, &p[3].plane);
+    dim_lines_build(model, c, style, 2, &p[0].plane, &p[1].plane, &p[2].plane, &p[3].plane, w->leg1_angle,
+                    dim_side_sign(r->view_kind, &plane), value, term_size);
+    return 0;
+}
+
+void dim_arc_line_build(DimDrawCache* c, const Point3* centre, double r, double sweep, double start, double end,
+                        int mode, int cut, double t, double term_size)
+{
+    dim_box_grow(c->text_box, 1.05);
+    double dirs[8];
+    int n = 0;
+    if (cut) {
+        const double* b = c->text_box;
+        for (int i = 0; i < 4; ++i) {
+            const double ax = b[2 * i], az = b[2 * i + 1], bx = b[(2 * i + 2) % 8], bz = b[(2 * i + 3) % 8];
+            const double edge = std::hypot(bx - ax, bz - az);
+            double t1 = 0, t2 = 0, x[2], z[2];
+            const int k = geom_line_circle_intersect(&t1, &t2, &x[0], &z[0], &x[1], &z[1], ax, az,
+                                                     math_direction_deg(bx - ax, bz - az), centre->x, centre->z, r);
+            const double ts[2] = {t1, t2};
+            for (int j = 0; j < k && j < 2; ++j)
+                if (ts[j] >= 0 && ts[j] <= edge) dirs[n++] = math_direction_deg(x[j] - centre->x, z[j] - centre->z);
+        }
+    }
+    const bool gap = n >= 2;
+    std::sort(dirs, dirs + n);
+    const double first = gap ? dirs[0] : 0, last = gap ? dirs[n - 1] : 0;
+    const double delta = term_size / r * 360 / M_PI;
+    switch (mode) {
+    case 1: start -= delta, end += delta, sweep += 2 * delta; break;
+    case 2: start += sweep * t, end += delta, sweep += delta - sweep * t; break;
+    case 3: start -= delta, end += (t - 1) * sweep, sweep += delta + (t - 1) * sweep; break;
+    default: break;
+    }
+    auto arc = [&](DimDrawPrim* p, double from, double span) {
+        *p = DimDrawPrim{3, *centre, Point3{from, 0.0, span}, 0, 0, r};
+    };
+    // Without a gap the arc runs whole, whatever the mode.
+    if (!gap) {
+        arc(&c->dim_lines[0], start, sweep);
+        return;
+    }
+    const double cut_from = last > 180 ? last : first, cut_to = last > 180 ? first : last;
+    arc(&c->dim_lines[0], start, cut_from - start);
+    arc(&c->dim_lines[1], cut_to, math_angle_norm360(end - cut_to));
+}
+
+void dim_arc_arrow_place(DimDrawCache* c, const Point3* centre, double r, const Point3* p, double alpha, int flag,
+                         int set, double term_size)
+{
+    double x[2], z[2];
+    const int n = geom_circle_circle_intersect(p->x, p->z, term_size, centre->x, centre->z, r, &x[0], &z[0], &x[1],
+                                               &z[1]);
+    if (n < 1) return;
+    const double want = math_angle_norm360(flag * 90 + alpha);
+    double dir[2], dist[2];
+    for (int k = 0; k < 2; ++k) {
+        dir[k] = math_direction_deg(x[k < n ? k : 0] - p->x, z[k < n ? k : 0] - p->z);
+        const double d = std::fabs(math_angle_norm360(dir[k] - want));
+        dist[k] = std::min(d, 360 - d);
+    }
+    int pick = dist[0] <= dist[1] ? 0 : 1;
+    if (std::fabs(dist[0] - dist[1]) < math_tolerance) pick = set;
+    dim_arrow_head_set(&c->terms[3 * set], p, term_size, dir[pick], set);
+}
