@@ -181,6 +181,83 @@ void angle_lines_build(DimDrawCache* c, const DimRecord* r, const DimStyle* styl
     leg_ext_line(c, style, w->pts[2], w->pts[3], w->pts[6], 1, term_size);
 }
 
+// Sub-kind 4: vertex, far end of leg 1 and the third point by the closest pair of
+// points of the two lines; of pairs equally close the one listed first wins.
+void closest_pair(const DimPointRec* p, int* vertex, int* far1, int* third)
+{
+    struct Pair {
+        int a, b, vertex, far1, third;
+    };
+    static const Pair pairs[4] = {{0, 2, 0, 1, 3}, {1, 2, 1, 0, 3}, {0, 3, 0, 1, 2}, {1, 3, 1, 0, 2}};
+    int best = 0;
+    double best_d = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double d = math_point_distance(&p[pairs[i].a].world, &p[pairs[i].b].world);
+        if (i == 0 || d < best_d - math_tolerance) best = i, best_d = d;
+    }
+    *vertex = pairs[best].vertex, *far1 = pairs[best].far1, *third = pairs[best].third;
+}
+
+// Sub-kind 4: the distance of the first point from the second line, drawn as a
+// straight dimension standing on leg 1 at the arc radius.
+int line_distance_build(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, const DimRecord* r,
+                        const DimStyle* style, const DimStyleTexts* texts, double term_size)
+{
+    DimAngleWork* w = c->angle;
+    DimPointRec* p = w->pts;
+    int vertex = 0, far1 = 0, third = 0;
+    closest_pair(p, &vertex, &far1, &third);
+    PlaneFrame plane{};
+    Point3 scratch[3];
+    geom_plane_frame_3pts(&p[vertex].world, &p[far1].world, &p[third].world, &scratch[0], &scratch[1], &scratch[2],
+                          &plane);
+    if (std::fabs(geom_plane_frame_normal_dominant(&plane)) < math_tolerance) return -1;
+    p[4] = p[vertex];
+    const ViewTransform* vt = &c->views[0];
+    for (int i = 0; i <= 4; ++i) dim_point_project(&p[i], vt, &plane);
+    const double d = plane_dir(p[4].plane, p[far1].plane);
+    w->leg1_angle = d;
+    p[5].plane = polar(p[4].plane, r->arc_radius, d);
+    double x = 0, z = 0;
+    if (geom_line_angle_intersect(&x, &z, p[5].plane.x, p[5].plane.z, d + 90, p[third].plane.x, p[third].plane.z, d,
+                                  nullptr) < 0)
+        return -1;
+    p[6].plane = Point3{x, 0.0, z};
+    dim_point_place(&p[5], vt, &plane);
+    dim_point_place(&p[6], vt, &plane);
+    c->plane = plane;
+
+    Point3 q[3] = {p[0].world, p[2].world, p[3].world};
+    if (std::abs(r->view_kind) <= 3) {
+        int first = 0, second = 0, normal = 0;
+        math_plane_axes(r->view_kind, &first, &second, &normal);
+        for (Point3& v : q) (normal == 1 ? v.x : normal == 2 ? v.y : v.z) = 0;
+    }
+    const double value =
+        app_point_line_distance(q[0].x, q[0].y, q[0].z, q[1].x, q[1].y, q[1].z, q[2].x, q[2].y, q[2].z);
+    w->shown = value;
+    char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
+    if (dim_value_text_format(model, sel, value, text, raised, style, nullptr) < 0) return -1;
+
+    int turned = 0;
+    c->text_angle = dim_text_angle(model, c, math_direction_deg(p[6].sx - p[5].sx, p[6].sy - p[5].sy), sel,
+                                   r->view_kind, &turned);
+    int vsign = 1, upsign = 1;
+    dim_text_direction(model, sel, c, &p[5].world, &p[6].world, &plane.normal, c->text_angle, turned, r->view_kind,
+                       &vsign, &upsign);
+    const double t = r->text_along;
+    const Point3 anchor{p[5].plane.x + t * (p[6].plane.x - p[5].plane.x), 0.0,
+                        p[5].plane.z + t * (p[6].plane.z - p[5].plane.z)};
+    dim_text_layout(model, sel, c, &anchor, text, raised, c->text_angle, -90, 15, -vsign, upsign, 0, style, texts);
+    c->reversed = dim_line_reversed(&p[5].plane, &p[6].plane);
+    dim_lines_build(model, c, style, 2, &p[0].plane, &p[3].plane, &p[5].plane, &p[6].plane, 0,
+                    dim_side_sign(r->view_kind, &plane), value, term_size);
+    if (style->mass_ohne_mhl) return 0;
+    leg_ext_line(c, style, p[0], p[1], p[5], 0, term_size);
+    leg_ext_line(c, style, p[2], p[3], p[6], 1, term_size);
+    return 0;
+}
+
 }  // namespace
 
 int dim_geom_angle(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, DimRecord* r, const DimStyle* style,
@@ -193,8 +270,7 @@ int dim_geom_angle(ProjectModel* model, const DimSelector* sel, DimDrawCache* c,
     if (points_read(model, sel, p, clip, fail_if_hidden, out_hidden) < 0) return -1;
     if (std::abs(r->view_kind) > 3 && !coplanar(p)) return -1;
     int sub = r->angle_subkind;
-    // The point-to-line reading of this kind is not drawn yet.
-    if (sub == 4) return -1;
+    if (sub == 4) return line_distance_build(model, sel, c, r, style, texts, term_size);
     const ViewTransform* vt = &c->views[0];
     Legs L{};
     if (legs_build(p, vt, &L, true) < 0) return -1;

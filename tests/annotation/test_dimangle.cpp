@@ -187,6 +187,27 @@ TEST(DimAngle, HiddenZeroAndUnusablePoints)
     EXPECT_EQ(parallel.build(), -1);
 }
 
+TEST(DimPointLine, SubKindFourStandsOnTheClosestLegAtTheArcRadius)
+{
+    // Points 0-2 and 1-3 are equally close (1-3 closer by less than the tolerance): the
+    // pair listed first, 0-2, gives the vertex 0 and leg 1 towards point 1.
+    AngleScene s({{0, 0, 0}, {100, 0, 0}, {0, 40, 0}, {100, 40 - 1e-8, 0}}, 3, 4, 30);
+    ASSERT_EQ(s.build(), 0);
+    EXPECT_TRUE(starts_with(s.text(), u"40")) << std::string(s.text().begin(), s.text().end());
+    const DimAngleWork* w = s.cache()->angle;
+    EXPECT_NEAR(w->pts[5].world.x, 30, 1e-6);
+    EXPECT_NEAR(w->pts[5].world.y, 0, 1e-6);
+    EXPECT_NEAR(w->pts[6].world.x, 30, 1e-6);
+    EXPECT_NEAR(w->pts[6].world.y, 40, 1e-6);
+    EXPECT_EQ(s.cache()->terms[0].type, 4);
+
+    // Clearly closer, 1-3 takes over: the line stands 30 from point 1 towards point 0.
+    AngleScene t({{0, 0, 0}, {100, 0, 0}, {0, 40, 0}, {100, 39, 0}}, 3, 4, 30);
+    ASSERT_EQ(t.build(), 0);
+    EXPECT_NEAR(t.cache()->angle->pts[5].world.x, 70, 1e-6);
+    EXPECT_NEAR(t.cache()->angle->pts[5].world.y, 0, 1e-6);
+}
+
 TEST(DimPointLine, DistanceOfThePointFromTheLine)
 {
     AngleScene s({{0, 0, 0}, {100, 0, 0}, {30, 40, 0}}, 34, 0);
