@@ -181,6 +181,47 @@ void angle_lines_build(DimDrawCache* c, const DimRecord* r, const DimStyle* styl
     leg_ext_line(c, style, w->pts[2], w->pts[3], w->pts[6], 1, term_size);
 }
 
+// Distance of point from the line a-b; in a standard view across the view plane only.
+double flat_distance(const DimRecord* r, Point3 point, Point3 a, Point3 b)
+{
+    if (std::abs(r->view_kind) <= 3) {
+        int first = 0, second = 0, normal = 0;
+        math_plane_axes(r->view_kind, &first, &second, &normal);
+        for (Point3* v : {&point, &a, &b}) (normal == 1 ? v->x : normal == 2 ? v->y : v->z) = 0;
+    }
+    return app_point_line_distance(point.x, point.y, point.z, a.x, a.y, a.z, b.x, b.y, b.z);
+}
+
+// How the value text stands on a straight dimension line.
+struct StraightText {
+    double rotation;
+    int vflip, upflip;  // -1 negates the sign
+};
+
+// The value text of a straight dimension from a to b, read along the screen direction
+// from b to a when from_b is set, and the dimension line of class 2 between them.
+void straight_build(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, const DimRecord* r,
+                    const DimStyle* style, const DimStyleTexts* texts, const DimPointRec& a, const DimPointRec& b,
+                    const char16_t* text, const char16_t* raised, const StraightText& how, bool from_b,
+                    double line_angle, double value, double term_size)
+{
+    const DimPointRec& from = from_b ? b : a;
+    const DimPointRec& to = from_b ? a : b;
+    int turned = 0;
+    c->text_angle = dim_text_angle(model, c, math_direction_deg(to.sx - from.sx, to.sy - from.sy), sel, r->view_kind,
+                                   &turned);
+    int vsign = 1, upsign = 1;
+    dim_text_direction(model, sel, c, &a.world, &b.world, &c->plane.normal, c->text_angle, turned, r->view_kind,
+                       &vsign, &upsign);
+    const double t = r->text_along;
+    const Point3 anchor{a.plane.x + t * (b.plane.x - a.plane.x), 0.0, a.plane.z + t * (b.plane.z - a.plane.z)};
+    dim_text_layout(model, sel, c, &anchor, text, raised, c->text_angle, how.rotation, 15, how.vflip * vsign,
+                    how.upflip * upsign, 0, style, texts);
+    c->reversed = dim_line_reversed(&a.plane, &b.plane);
+    dim_lines_build(model, c, style, 2, &a.plane, &b.plane, &a.plane, &b.plane, line_angle,
+                    dim_side_sign(r->view_kind, &c->plane), value, term_size);
+}
+
 // Sub-kind 4: vertex, far end of leg 1 and the third point by the closest pair of
 // points of the two lines; of pairs equally close the one listed first wins.
 void closest_pair(const DimPointRec* p, int* vertex, int* far1, int* third)
@@ -227,31 +268,12 @@ int line_distance_build(ProjectModel* model, const DimSelector* sel, DimDrawCach
     dim_point_place(&p[6], vt, &plane);
     c->plane = plane;
 
-    Point3 q[3] = {p[0].world, p[2].world, p[3].world};
-    if (std::abs(r->view_kind) <= 3) {
-        int first = 0, second = 0, normal = 0;
-        math_plane_axes(r->view_kind, &first, &second, &normal);
-        for (Point3& v : q) (normal == 1 ? v.x : normal == 2 ? v.y : v.z) = 0;
-    }
-    const double value =
-        app_point_line_distance(q[0].x, q[0].y, q[0].z, q[1].x, q[1].y, q[1].z, q[2].x, q[2].y, q[2].z);
+    const double value = flat_distance(r, p[0].world, p[2].world, p[3].world);
     w->shown = value;
     char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
     if (dim_value_text_format(model, sel, value, text, raised, style, nullptr) < 0) return -1;
-
-    int turned = 0;
-    c->text_angle = dim_text_angle(model, c, math_direction_deg(p[6].sx - p[5].sx, p[6].sy - p[5].sy), sel,
-                                   r->view_kind, &turned);
-    int vsign = 1, upsign = 1;
-    dim_text_direction(model, sel, c, &p[5].world, &p[6].world, &plane.normal, c->text_angle, turned, r->view_kind,
-                       &vsign, &upsign);
-    const double t = r->text_along;
-    const Point3 anchor{p[5].plane.x + t * (p[6].plane.x - p[5].plane.x), 0.0,
-                        p[5].plane.z + t * (p[6].plane.z - p[5].plane.z)};
-    dim_text_layout(model, sel, c, &anchor, text, raised, c->text_angle, -90, 15, -vsign, upsign, 0, style, texts);
-    c->reversed = dim_line_reversed(&p[5].plane, &p[6].plane);
-    dim_lines_build(model, c, style, 2, &p[0].plane, &p[3].plane, &p[5].plane, &p[6].plane, 0,
-                    dim_side_sign(r->view_kind, &plane), value, term_size);
+    straight_build(model, sel, c, r, style, texts, p[5], p[6], text, raised, StraightText{-90, -1, 1}, false, 0, value,
+                   term_size);
     if (style->mass_ohne_mhl) return 0;
     leg_ext_line(c, style, p[0], p[1], p[5], 0, term_size);
     leg_ext_line(c, style, p[2], p[3], p[6], 1, term_size);
@@ -314,31 +336,12 @@ int dim_geom_point_line(ProjectModel* model, const DimSelector* sel, DimDrawCach
     w->leg1_angle = plane_dir(p[2].plane, p[3].plane);
     c->plane = plane;
 
-    Point3 q[3] = {p[2].world, p[0].world, p[1].world};
-    if (std::abs(r->view_kind) <= 3) {
-        int first = 0, second = 0, normal = 0;
-        math_plane_axes(r->view_kind, &first, &second, &normal);
-        for (Point3& v : q) (normal == 1 ? v.x : normal == 2 ? v.y : v.z) = 0;
-    }
-    const double value = app_point_line_distance(q[0].x, q[0].y, q[0].z, q[1].x, q[1].y, q[1].z, q[2].x, q[2].y,
-                                                 q[2].z);
+    const double value = flat_distance(r, p[2].world, p[0].world, p[1].world);
     w->shown = value;
     char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
     if (dim_value_text_format(model, sel, std::fabs(value), text, raised, style, out_zero) < 0) return -1;
-
-    int turned = 0;
-    c->text_angle = dim_text_angle(model, c, math_direction_deg(p[2].sx - p[3].sx, p[2].sy - p[3].sy), sel,
-                                   r->view_kind, &turned);
-    int vsign = 1, upsign = 1;
-    dim_text_direction(model, sel, c, &p[2].world, &p[3].world, &plane.normal, c->text_angle, turned, r->view_kind,
-                       &vsign, &upsign);
-    const double t = r->text_along;
-    const Point3 anchor{p[2].plane.x + t * (p[3].plane.x - p[2].plane.x), 0.0,
-                        p[2].plane.z + t * (p[3].plane.z - p[2].plane.z)};
-    dim_text_layout(model, sel, c, &anchor, text, raised, c->text_angle, 0, 15, -vsign, -upsign, 0, style, texts);
-    c->reversed = dim_line_reversed(&p[2].plane, &p[3].plane);
-    dim_lines_build(model, c, style, 2, &p[0].plane, &p[1].plane, &p[2].plane, &p[3].plane, w->leg1_angle,
-                    dim_side_sign(r->view_kind, &plane), value, term_size);
+    straight_build(model, sel, c, r, style, texts, p[2], p[3], text, raised, StraightText{0, -1, -1}, true,
+                   w->leg1_angle, value, term_size);
     return 0;
 }
 
