@@ -17,14 +17,6 @@ double angular_distance(double a, double b)
     return d > 180 ? 360 - d : d;
 }
 
-void grow_about_centre(double* box, double f)
-{
-    double cx = 0, cz = 0;
-    for (int i = 0; i < 4; ++i) cx += box[2 * i] / 4, cz += box[2 * i + 1] / 4;
-    for (int i = 0; i < 4; ++i) {
-        box[2 * i] = cx + f * (box[2 * i] - cx);
-        box[2 * i + 1] = cz + f * (box[2 * i + 1] - cz);
-    }
 }
 
 // Directions from the centre to where the circle crosses the edges of the text box.
@@ -51,7 +43,7 @@ std::vector<double> box_crossings(const double* box, const Point3& centre, doubl
 void dim_arc_line_build(DimDrawCache* c, const Point3* centre, double r, double a, double start, double end,
                         int mode, int text_cut, double t, double term_size)
 {
-    grow_about_centre(c->text_box, 1.05);
+    dim_box_grow(c->text_box, 1.05);
     double b = 0, e = 0;
     bool gap = false;
     if (text_cut) {

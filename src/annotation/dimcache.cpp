@@ -3,6 +3,7 @@
 
 #include "album/sheetentget.h"
 #include "album/sheetentops.h"
+#include "annotation/dimangle.h"
 #include "annotation/dimcircle.h"
 #include "annotation/dimgeom.h"
 #include "annotation/dimlinear.h"
@@ -14,6 +15,7 @@
 #include "geometry/plotxform.h"
 #include "geometry/viewproj.h"
 #include "model/clipbox.h"
+#include "model/options.h"
 #include "model/partvis.h"
 
 void dim_selector_init(ProjectModel* model, int sheet, int dim, DimSelector* out)
@@ -51,6 +53,8 @@ int dim_geometry_build(ProjectModel* model, const DimSelector* sel, int recomput
     if (recompute_view && sel->sheet > 0) {
         sheet_entity_view_angles(model, sel->sheet, sel->view_entity, &angle1, &angle2);
         ogl2_view_camera_for_kind(model, &view, r->view_kind, angle1, angle2, scene_camera_settings(model));
+    } else if (recompute_view) {
+        view_axo_angles_get(model, &angle1, &angle2);
     }
     c->view_angle1 = angle1;
     c->view_angle2 = angle2;
@@ -71,14 +75,17 @@ int dim_geometry_build(ProjectModel* model, const DimSelector* sel, int recomput
     if (sel->sheet > 0) sheet_entity_clip_box(model, sel->sheet, sel->dim, &clip);
     else model_clip_box_copy(model, &clip);
 
-    // Angle and point-to-line dimensions have builders of their own that this viewer
-    // does not draw yet.
     int rc = -1;
     if (cls == 40)
         rc = dim_geom_linear(model, sel, c, r, style, texts, c->two_views, term_size, &clip, out_zero, fail_if_hidden,
                              out_hidden);
     else if (cls == 4 || cls == 33)
         rc = dim_geom_circular(model, sel, c, r, style, texts, term_size, &clip, out_zero, fail_if_hidden, out_hidden);
+    else if (cls == 3)
+        rc = dim_geom_angle(model, sel, c, r, style, texts, term_size, &clip, fail_if_hidden, out_hidden);
+    else if (cls == 34)
+        rc = dim_geom_point_line(model, sel, c, r, style, texts, term_size, &clip, out_zero, fail_if_hidden,
+                                 out_hidden);
     if (rc < 0) return -1;
     dim_referenced_parts_collect(model, sel->sheet, sel->dim);
     c->drawable = 1;
@@ -96,7 +103,9 @@ DimDrawCache* dim_draw_cache_ensure(ProjectModel* model, int sheet, int dim)
     ViewTransform vt{};
     ogl2_view_transform_init(&vt);
     const int kind = dim_view_kind_get(model, dim, sheet);
-    ogl2_view_camera_for_kind(model, &vt, kind, 0, 0, scene_camera_settings(model));
+    double angle1 = 0, angle2 = 0;
+    view_axo_angles_get(model, &angle1, &angle2);
+    ogl2_view_camera_for_kind(model, &vt, kind, angle1, angle2, scene_camera_settings(model));
     int zero = 0;
     const int rc = dim_geometry_build(model, &sel, 1, &vt, 0, 0, 0, nullptr, 1, &zero);
     return rc >= 0 && c->computed && !zero ? c : nullptr;

@@ -294,7 +294,7 @@ double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* sty
     return 0;
 }
 
-static void box_grow(double* box, double f)
+void dim_box_grow(double* box, double f)
 {
     double cx = 0, cz = 0;
     for (int i = 0; i < 4; ++i) cx += box[2 * i] / 4, cz += box[2 * i + 1] / 4;
@@ -325,8 +325,8 @@ void dim_line_with_gap(DimDrawCache* c, Point3 a, Point3 b, double e, int inside
             k = s >= 0 && s <= 1 ? 0 : s < 0 ? -1 : 1;
         }
     }
-    box_grow(c->text_box, 1.05);
-    box_grow(c->value_box, 1.05);
+    dim_box_grow(c->text_box, 1.05);
+    dim_box_grow(c->value_box, 1.05);
     double t[2] = {0, 0};
     Point3 g[2]{};
     for (int i = 0; i < 2; ++i) {

@@ -41,6 +41,8 @@ void dim_arrow_place(DimDrawCache* c, int set, const Point3* tip, double phi, do
 // the overhang; *inside is -1 when arrows go outside.
 double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* style, double size, const Point3* a,
                        const Point3* b, double theta, int side, double len, int* inside);
+// The four (x, z) corners of a box scaled by f about their middle.
+void dim_box_grow(double* box, double f);
 // The dimension line from a to b with a gap for the value box.
 void dim_line_with_gap(DimDrawCache* c, Point3 a, Point3 b, double overhang, int inside);
 // Extension line from measured point m to line end e (plane points).

@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "model/entityids.h"
 #include "model/framehook.h"
 #include "model/header.h"
 #include "model/model.h"
@@ -482,6 +483,9 @@ void dim_text_position_apply(ProjectModel* model, int dim, double distance, int 
     s->mass_lage = position;
     s->mass_text_abstand_mm = position == 1 ? distance : position == 3 ? -h - distance : -h / 2;
 }
+
+int kind38_last_id_get(ProjectModel* model) { return model_entity_last_id(model, 38); }
+void kind38_last_id_set(ProjectModel* model, int id) { model_entity_last_id_set(model, 38, id); }
 
 int dim_model_layer_get(ProjectModel* model, int dim)
 {

@@ -336,3 +336,6 @@ void dim_unit_flag_set(ProjectModel* model, int dim, int v, int sheet);  // non-
 int dim_font_set(ProjectModel* model, int dim, const char16_t* text, int sheet);  // 0 for ""
 // Text position p with distance x: x above (1), -h - x below (3), -h / 2 centred.
 void dim_text_position_apply(ProjectModel* model, int dim, double distance, int position, int unit_flag, int sheet);
+// The id counter of entity kind 38, which has a counter and no table.
+int kind38_last_id_get(ProjectModel* model);
+void kind38_last_id_set(ProjectModel* model, int id);

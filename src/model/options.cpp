@@ -374,6 +374,12 @@ void opt_axo_angles_get(ProjectModel* model, double* about_x, double* about_z)
     *about_z = model ? model->options.axo_angles[1] : opt_axo_angle_z_default();
 }
 
+void view_axo_angles_get(ProjectModel* model, double* tilt, double* turn)
+{
+    opt_view_angles_get(model, tilt, turn);
+    if (std::fabs(*tilt) < math_tolerance && std::fabs(*turn) < math_tolerance) opt_axo_angles_get(model, tilt, turn);
+}
+
 double opt_camera_distance_factor_get(ProjectModel* model) { return model->options.camera_distance_factor; }
 
 void opt_camera_distance_factor_set(ProjectModel* model, double value)

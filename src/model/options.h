@@ -444,6 +444,9 @@ int opt_part_unit_advance(ProjectModel* model, int base);
 void opt_axo_angles_get(ProjectModel* model, double* about_x, double* about_z);
 // Each angle reduced to [0, 360).
 void opt_axo_angles_set(ProjectModel* model, double about_x, double about_z);
+// The current axonometric angles, or the project's defaults when both are zero. The
+// dimensions of the model view read it, so it lives beside the options, not in the views.
+void view_axo_angles_get(ProjectModel* model, double* tilt, double* turn);
 double opt_axo_angle_x_default();
 double opt_axo_angle_z_default();
 double opt_camera_distance_factor_get(ProjectModel* model);

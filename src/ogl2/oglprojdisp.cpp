@@ -4,6 +4,7 @@
 #include "ogl2/oglprojdisp.h"
 
 #include "model/options.h"
+#include "annotation/dimunit.h"
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
@@ -19,6 +20,8 @@
 #include "ogl2/oglstate.h"
 #include "ogl2/pentex.h"
 #include "ogl2/viewhook.h"
+
+#include <cmath>
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -226,7 +229,10 @@ int Ogl2ProjDisplay::frame_draw()
         s.frame_color[0] = s.frame_color[1] = s.frame_color[2] = 0.5;
     s.display.dpi = dpi();
     s.display.pixel_geometry = pixel_geometry;
-    s.display.pen_scale = 1;
+    // Paper millimetres per model length: dimension texts, line types and hatches are
+    // sized on paper and drawn at the model's scale.
+    const double scale = dim_model_scale_factor(model);
+    s.display.pen_scale = std::isfinite(scale) && scale > 0 ? 1 / scale : 1;
     // The one refresh of the pen textures per frame: the render stages only bind them.
     ogl2_pen_color_texture_update_model(model);
     ogl2_pen_width_texture_update_mode(model, 0);

@@ -116,12 +116,6 @@ void view_parts_extents_xy(ProjectModel* model, const IntList* parts, double* xm
     *xmin = rect[0], *ymin = rect[1], *xmax = rect[2], *ymax = rect[3];
 }
 
-void view_axo_angles_get(ProjectModel* model, double* tilt, double* turn)
-{
-    opt_view_angles_get(model, tilt, turn);
-    if (std::fabs(*tilt) < math_tolerance && std::fabs(*turn) < math_tolerance) opt_axo_angles_get(model, tilt, turn);
-}
-
 void view_zoom_all_perspective(ProjectModel* model)
 {
     double b[6];

@@ -20,8 +20,6 @@ void view_parts_extents_xy(ProjectModel* model, const IntList* parts, double* xm
                            double* ymax, int sheet, int view);
 // Places the project camera for a zoom-all.
 void view_zoom_all_perspective(ProjectModel* model);
-// The current axonometric angles, or the project's defaults when both are zero.
-void view_axo_angles_get(ProjectModel* model, double* tilt, double* turn);
 // The decimal step for an extent: 10^(floor(log10(15 x)) - 1).
 double view_tick_step(double x);
 // Offset of axis labels and marks from the view border.

@@ -69,6 +69,28 @@ TEST(DimLinear, DimensionLineByKind)
     }
 }
 
+TEST(DimLinear, RecomputedModelViewTakesTheAxonometricAnglesAndKeepsTheTransform)
+{
+    struct Row {
+        double view[2], axo[2], want[2];
+        const char* what;
+    };
+    for (Row r : {Row{{30, 40}, {10, 20}, {30, 40}, "the current angles"},
+                  Row{{0, 0}, {10, 20}, {10, 20}, "none current: the project's"}}) {
+        Built b;
+        b.f.points({{0, 0, 0}, {100, 0, 0}});
+        b.d = b.f.dim(6, {1, 2}, 10);
+        opt_view_angles_set(b.f.m, r.view[0], r.view[1]);
+        opt_axo_angles_set(b.f.m, r.axo[0], r.axo[1]);
+        DimSelector sel{};
+        dim_selector_init(b.f.m, 0, b.d, &sel);
+        ASSERT_EQ(dim_geometry_build(b.f.m, &sel, 1, &b.vt, 0, 0, 0, nullptr, 0, nullptr), 0) << r.what;
+        EXPECT_EQ(b.cache()->view_angle1, r.want[0]) << r.what;
+        EXPECT_EQ(b.cache()->view_angle2, r.want[1]) << r.what;
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(b.cache()->views[0].combined[k], b.vt.combined[k]) << r.what;
+    }
+}
+
 TEST(DimLinear, ViewPlaneKindKeepsItsOffsetSideWhenMirrored)
 {
     Point3 first{};

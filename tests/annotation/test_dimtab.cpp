@@ -6,6 +6,7 @@
 #include "annotation/dimgeom.h"
 #include "annotation/dimunit.h"
 #include "dimfix.h"
+#include "model/entityids.h"
 #include "model/header.h"
 #include "support/albumfix.h"
 
@@ -25,6 +26,15 @@ TEST(DimTab, DeletingKeepsNumbersAndDropsTrailingDeletedSlots)
     dim_delete(f.m, 5, 0);  // 3 and 4 go with it
     EXPECT_EQ(dim_count_get(f.m), 2);
     EXPECT_EQ(dim_kind_get(f.m, 2, 0), 6);
+}
+
+TEST(DimTab, KindThirtyEightCounterIsTheModelsOwn)
+{
+    DimFix f;
+    kind38_last_id_set(f.m, 41);
+    EXPECT_EQ(kind38_last_id_get(f.m), 41);
+    EXPECT_EQ(model_entity_last_id(f.m, 38), 41);
+    EXPECT_EQ(model_entity_last_id(f.m, 39), 0);
 }
 
 TEST(DimTab, AppendGrowsAllThreeTablesTenBeforeTheEnd)
