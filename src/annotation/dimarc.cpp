@@ -17,8 +17,6 @@ double angular_distance(double a, double b)
     return d > 180 ? 360 - d : d;
 }
 
-}
-
 // Directions from the centre to where the circle crosses the edges of the text box.
 std::vector<double> box_crossings(const double* box, const Point3& centre, double r)
 {
