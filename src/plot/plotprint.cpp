@@ -39,8 +39,9 @@ int new_page(Job& j)
         j.page_open = false;
         if (j.target->end_page(j.target) < 0) return PRINT_ERR_PRINTER;
     }
-    if (j.target->start_page(j.target) < 0) return PRINT_ERR_PRINTER;
+    if (j.target->start_page(j.target) < 0 || !j.target->cr) return PRINT_ERR_PRINTER;
     j.page_open = true;
+    j.ctx.cr = j.target->cr;
     return printer_failed(j.target->cr) ? PRINT_ERR_PRINTER : 0;
 }
 
@@ -69,8 +70,6 @@ int print_sheet(Job& j, int sheet)
     j.ctx.pen_scale = 1.0;
     j.ctx.raster_pixels = j.pixels_per_plot * place.zoom;
     j.ctx.pixel_logical = place.zoom > 0 ? 16 / place.zoom : 16;
-    cairo_t* cr = j.target->cr;
-    cairo_save(cr);
     cairo_matrix_t m;
     cairo_matrix_multiply(&m, &place.world, &j.page_base);
     const cairo_matrix_t page = j.page_base;
@@ -86,7 +85,6 @@ int print_sheet(Job& j, int sheet)
     j.page_base = page;
     mem_heap_free(j.ctx.base.continuation_rows);
     j.ctx.base.continuation_rows = nullptr;
-    cairo_restore(cr);
     return r;
 }
 

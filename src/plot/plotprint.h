@@ -10,8 +10,9 @@ struct PlotContext;
 struct ProjectModel;
 
 // What the job needs of a printer. The owner sets cr up so that its user space is the
-// printer's device pixels (origin top left of the physical paper, y down); page and
-// document calls answer 0, or a negative code when the printer failed.
+// printer's device pixels (origin top left of the physical paper, y down); start_page
+// may hand a fresh context for each page, set up the same way. Page and document calls
+// answer 0, or a negative code when the printer failed.
 struct PrintTarget {
     cairo_t* cr;
     double dpi_x, dpi_y;              // device pixels per inch
