@@ -126,6 +126,19 @@ private:
 
 }  // namespace
 
+int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
+                 const PrintSettings& settings)
+{
+    char16_t name[260];
+    print_doc_name(model, sheets.data(), int(sheets.size()), name, 260);
+    SheetPrintout printout(model, ui2_wx_text(name), sheets, settings);
+    wxPrinter printer(data);
+    const bool printed = printer.Print(nullptr, &printout, false);
+    if (printout.status() < 0) return printout.status();
+    if (!printed) return wxPrinter::GetLastError() == wxPRINTER_ERROR ? PRINT_ERR_PRINTER : 1;
+    return 0;
+}
+
 int print_cmd(ProjectModel* model, int, CmdArg*)
 {
     const int shown = plot_display_sheet_index(model);
@@ -149,19 +162,14 @@ int print_cmd(ProjectModel* model, int, CmdArg*)
     settings.columns = l.columns;
     settings.rows = l.rows;
     settings.order = l.order;
-    char16_t name[260];
-    print_doc_name(model, sheets.data(), int(sheets.size()), name, 260);
-
-    SheetPrintout printout(model, ui2_wx_text(name), sheets, settings);
-    wxPrinter printer(&dlg.data());
-    const bool printed = printer.Print(nullptr, &printout, false);
-    if (!printed || printout.status() < 0) {
+    const int r = print_sheets(model, &dlg.data(), sheets, settings);
+    if (r < 0) {
         // The document was stopped; say so rather than leave the user waiting for paper.
-        if (printout.status() < 0 || wxPrinter::GetLastError() == wxPRINTER_ERROR)
-            dlg_message_text_show(u"The printer reported an error. The document was not printed completely.", 0, 0,
-                                  nullptr);
-        return printout.status() < 0 ? printout.status() : 0;
+        dlg_message_text_show(u"The printer reported an error. The document was not printed completely.", 0, 0,
+                              nullptr);
+        return r;
     }
+    if (r > 0) return 0;  // cancelled
     char16_t printer_name[SHEET_TEXT_UNITS];
     ui2_wide_text_get(dlg.data().GetPrintData().GetPrinterName(), printer_name, SHEET_TEXT_UNITS);
     sheet_set_printer(model, shown, printer_name, nullptr);

@@ -4,12 +4,16 @@
 #include "album/sheetentget.h"
 #include "appearance/img.h"
 #include "filedevfix.h"
+#include "plot/plotexport.h"
 #include "plot/plotprdev.h"
 #include "plot/plotprint.h"
 #include "plot/plotrender.h"
 
+#include <cairo-pdf.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -316,6 +320,102 @@ TEST(PrintDevice, ClipShapesRoundTheirHalfSizes)
     EXPECT_DOUBLE_EQ(y1, 120);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+namespace {
+
+// A grey PGM (P5) read whole: width, height and the pixels.
+struct Pgm {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool ink(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && px[size_t(y) * w + x] < 160; }
+};
+
+Pgm read_pgm(const std::string& path)
+{
+    Pgm p;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return p;
+    int maxval = 0;
+    if (std::fscanf(f, "P5 %d %d %d", &p.w, &p.h, &maxval) == 3 && p.w > 0 && p.h > 0 && p.w < 10000 && p.h < 10000) {
+        std::fgetc(f);
+        p.px.resize(size_t(p.w) * p.h);
+        if (std::fread(p.px.data(), 1, p.px.size(), f) != p.px.size()) p.px.clear(), p.w = p.h = 0;
+    }
+    std::fclose(f);
+    return p;
+}
+
+// The share of a's inked pixels that have ink in b within 2 pixels.
+double ink_agreement(const Pgm& a, const Pgm& b)
+{
+    int inked = 0, matched = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            if (!a.ink(x, y)) continue;
+            ++inked;
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx) near = b.ink(x + dx, y + dy);
+            matched += near;
+        }
+    return inked ? double(matched) / inked : 0;
+}
+
+// The job on a cairo PDF surface, as a printer's print-to-file gives it: 600 dots per
+// inch onto points.
+TEST_F(PrintJob, APrintedDocumentReadsBackAsTheExportedOne)
+{
+    album_sheet_add(m);
+    AlbumSheet* s = sheet_get(m, 2);
+    s->paper[0] = 11880, s->paper[1] = 8400;
+    str_copy_bounded(s->header, u"Second sheet", SHEET_TEXT_UNITS);
+    str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
+    s->header_pen = 1, s->header_height = 3.5;
+    const std::string printed = (dir / "printed.pdf").string(), exported = (dir / "exported").string();
+    const double w_pt = 297 / 25.4 * 72, h_pt = 210 / 25.4 * 72;
+    cairo_surface_t* surface = cairo_pdf_surface_create(printed.c_str(), w_pt, h_pt);
+    PrintTarget t{};
+    t.cr = cairo_create(surface);
+    cairo_scale(t.cr, 72.0 / 600, 72.0 / 600);
+    t.dpi_x = t.dpi_y = 600;
+    t.physical_w = t.printable_w = 297 / 25.4 * 600;
+    t.physical_h = t.printable_h = 210 / 25.4 * 600;
+    t.start_doc = [](PrintTarget*, const char16_t*) { return 0; };
+    t.start_page = [](PrintTarget*) { return 0; };
+    t.end_page = [](PrintTarget* p) {
+        cairo_show_page(p->cr);
+        return 0;
+    };
+    t.end_doc = [](PrintTarget* p) {
+        cairo_surface_finish(cairo_get_target(p->cr));
+        return cairo_surface_status(cairo_get_target(p->cr)) == CAIRO_STATUS_SUCCESS ? 0 : -1;
+    };
+    const int sheets[] = {1, 2};
+    EXPECT_EQ(print_job(m, &t, sheets, 2, PrintSettings{}), 0);
+    cairo_destroy(t.cr);
+    cairo_surface_destroy(surface);
+    ASSERT_EQ(plot_export_sheets(m, PLOT_EXPORT_PDF, sheets, 2, exported.c_str(), u"Kitchen"), 0);
+
+    int status = -1;
+    filedev::run("qpdf --check '" + printed + "' >/dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    const std::string info = filedev::run("pdfinfo '" + printed + "'", &status);
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    EXPECT_NE(info.find("841.89 x 595.276"), std::string::npos) << info;
+
+    // Both rasters of the first page carry the same ink, the header's glyphs included
+    // (the printer fills them from their outlines, so they are not text to a reader).
+    for (const std::string& f : {printed, exported + ".pdf"})
+        filedev::run("pdftoppm -r 40 -gray -f 1 -l 1 '" + f + "' '" + f + "'", &status);
+    const Pgm a = read_pgm(printed + "-1.pgm"), b = read_pgm(exported + ".pdf-1.pgm");
+    ASSERT_GT(a.w, 0);
+    ASSERT_EQ(a.w, b.w);
+    ASSERT_EQ(a.h, b.h);
+    EXPECT_GE(ink_agreement(a, b), 0.98);
+    EXPECT_GE(ink_agreement(b, a), 0.98);
 }
 
 }  // namespace
