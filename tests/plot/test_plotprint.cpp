@@ -368,12 +368,7 @@ double ink_agreement(const Pgm& a, const Pgm& b)
 // inch onto points.
 TEST_F(PrintJob, APrintedDocumentReadsBackAsTheExportedOne)
 {
-    album_sheet_add(m);
-    AlbumSheet* s = sheet_get(m, 2);
-    s->paper[0] = 11880, s->paper[1] = 8400;
-    str_copy_bounded(s->header, u"Second sheet", SHEET_TEXT_UNITS);
-    str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
-    s->header_pen = 1, s->header_height = 3.5;
+    add_sheet(11880, 8400, u"Second sheet");
     const std::string printed = (dir / "printed.pdf").string(), exported = (dir / "exported").string();
     const double w_pt = 297 / 25.4 * 72, h_pt = 210 / 25.4 * 72;
     cairo_surface_t* surface = cairo_pdf_surface_create(printed.c_str(), w_pt, h_pt);
