@@ -27,6 +27,7 @@
 #include "app/appoverlay.h"
 #include "app/appnews.h"
 #include "app/oglprojclick.h"
+#include "app/printcmd.h"
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
 #include "ui2/frameget.h"
@@ -187,6 +188,7 @@ void app_commands_install()
     app_open_commands_install();
     projinfo_commands_install();
     cmd_handler_set(41570, language_cmd);
+    cmd_handler_set(40730, print_cmd);
     cmd_handler_set(40611, texture_folder_cmd);
     cmd_handler_set(39997, terms_cmd);
     cmd_handler_set(47264, manual_cmd);

@@ -79,6 +79,17 @@ struct A4Sheet : ::testing::Test {
         if (!std::getenv("ORMIX_KEEP")) std::filesystem::remove_all(dir);
     }
     std::string file(const char* name) const { return (dir / name).string(); }
+    // A further sheet of the given paper with a header in pen 1.
+    AlbumSheet* add_sheet(double width, double height, const char16_t* header)
+    {
+        album_sheet_add(m);
+        AlbumSheet* s = sheet_get(m, sheet_count(m));
+        s->paper[0] = width, s->paper[1] = height;
+        str_copy_bounded(s->header, header, SHEET_TEXT_UNITS);
+        str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
+        s->header_pen = 1, s->header_height = 3.5;
+        return s;
+    }
 };
 
 }  // namespace filedev

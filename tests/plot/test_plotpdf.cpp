@@ -151,12 +151,7 @@ std::string field(const std::string& report, const std::string& key)
 
 TEST_F(A4Sheet, ReadersAcceptTheExportedDocument)
 {
-    album_sheet_add(m);
-    AlbumSheet* s = sheet_get(m, 2);
-    s->paper[0] = 8400, s->paper[1] = 11880;
-    str_copy_bounded(s->header, u"Second sheet", SHEET_TEXT_UNITS);
-    str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
-    s->header_pen = 1, s->header_height = 3.5;
+    add_sheet(8400, 11880, u"Second sheet");
     const int sheets[] = {1, 2};
     for (int compress : {1, 0}) {
         SCOPED_TRACE(compress);

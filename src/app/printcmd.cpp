@@ -1,0 +1,177 @@
+// The print command.
+#include "app/printcmd.h"
+
+#include <cairo.h>
+#include <vector>
+
+#include <wx/dcprint.h>
+#include <wx/graphics.h>
+#include <wx/print.h>
+
+#include "album/albumsheet.h"
+#include "app/printdlg.h"
+#include "core/list.h"
+#include "model/dlgmsg.h"
+#include "model/prompt.h"
+#include "plot/plotprint.h"
+#include "plot/plotview.h"
+#include "ui2/uitext.h"
+
+namespace {
+
+// The toolkit asks for the pages one by one after it knows how many there are, so the
+// job first draws every page into a recording of its own; each is played back onto the
+// printer's page as it is asked for.
+class SheetPrintout : public wxPrintout {
+public:
+    SheetPrintout(ProjectModel* model, const wxString& title, std::vector<int> sheets, const PrintSettings& settings)
+        : wxPrintout(title), model_(model), sheets_(std::move(sheets)), settings_(settings)
+    {
+    }
+    ~SheetPrintout() override { clear(); }
+
+    void OnPreparePrinting() override
+    {
+        clear();
+        int dpi_x = 0, dpi_y = 0, w = 0, h = 0;
+        GetPPIPrinter(&dpi_x, &dpi_y);
+        GetPageSizePixels(&w, &h);
+        const wxRect paper = GetPaperRectPixels();
+        PrintTarget t{};
+        t.dpi_x = dpi_x, t.dpi_y = dpi_y;
+        t.physical_w = paper.width, t.physical_h = paper.height;
+        t.printable_w = w, t.printable_h = h;
+        t.offset_x = -paper.x, t.offset_y = -paper.y;
+        t.user = this;
+        t.start_doc = [](PrintTarget*, const char16_t*) { return 0; };
+        t.start_page = [](PrintTarget* p) { return self(p)->record_page(p); };
+        t.end_page = [](PrintTarget* p) { return self(p)->finish_page(p); };
+        t.end_doc = [](PrintTarget*) { return 0; };
+        // The job needs a context before its first page to read the printer's set-up.
+        cairo_surface_t* probe = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        t.cr = cairo_create(probe);
+        cairo_t* probe_cr = t.cr;
+        status_ = print_job(model_, &t, sheets_.data(), int(sheets_.size()), settings_);
+        cairo_destroy(probe_cr);  // the pages' contexts are the recordings' own
+        cairo_surface_destroy(probe);
+    }
+
+    bool HasPage(int page) override { return page >= 1 && page <= int(pages_.size()); }
+
+    void GetPageInfo(int* min_page, int* max_page, int* from, int* to) override
+    {
+        *min_page = *from = 1;
+        *max_page = *to = int(pages_.size());
+    }
+
+    bool OnPrintPage(int page) override
+    {
+        if (status_ < 0 || !HasPage(page)) return false;
+        auto* dc = wxDynamicCast(GetDC(), wxPrinterDC);
+        if (!dc) return false;
+        wxGraphicsContext* gc = wxGraphicsContext::Create(*dc);
+        if (!gc) return false;
+        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+        bool ok = cr != nullptr;
+        if (ok) {
+            const wxRect paper = GetPaperRectPixels();
+            cairo_save(cr);
+            cairo_translate(cr, paper.x, paper.y);
+            cairo_set_source_surface(cr, pages_[size_t(page - 1)], 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        }
+        delete gc;
+        if (!ok) status_ = PRINT_ERR_PRINTER;
+        return ok;
+    }
+
+    int status() const { return status_; }
+
+private:
+    static SheetPrintout* self(PrintTarget* t) { return static_cast<SheetPrintout*>(t->user); }
+
+    int record_page(PrintTarget* t)
+    {
+        cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return PRINT_ERR_MEMORY;
+        }
+        pages_.push_back(s);
+        if (page_cr_) cairo_destroy(page_cr_);
+        page_cr_ = cairo_create(s);
+        t->cr = page_cr_;
+        return 0;
+    }
+
+    int finish_page(PrintTarget* t) { return t->cr && cairo_status(t->cr) == CAIRO_STATUS_SUCCESS ? 0 : -1; }
+
+    void clear()
+    {
+        if (page_cr_) cairo_destroy(page_cr_);
+        page_cr_ = nullptr;
+        for (cairo_surface_t* s : pages_) cairo_surface_destroy(s);
+        pages_.clear();
+    }
+
+    ProjectModel* model_;
+    std::vector<int> sheets_;
+    PrintSettings settings_;
+    std::vector<cairo_surface_t*> pages_;
+    cairo_t* page_cr_ = nullptr;
+    int status_ = 0;
+};
+
+}  // namespace
+
+int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
+                 const PrintSettings& settings)
+{
+    char16_t name[260];
+    print_doc_name(model, sheets.data(), int(sheets.size()), name, 260);
+    SheetPrintout printout(model, ui2_wx_text(name), sheets, settings);
+    wxPrinter printer(data);
+    const bool printed = printer.Print(nullptr, &printout, false);
+    if (printout.status() < 0) return printout.status();
+    if (!printed) return wxPrinter::GetLastError() == wxPRINTER_ERROR ? PRINT_ERR_PRINTER : 1;
+    return 0;
+}
+
+int print_cmd(ProjectModel* model, int, CmdArg*)
+{
+    const int shown = plot_display_sheet_index(model);
+    PlotGdiPrintDlg dlg(model, shown);
+    if (dlg.DoModal() != UI2_PRINT_OK) {
+        app_prompt_clear();
+        return 0;
+    }
+    IntList list{};
+    const int n = dlg.print_dlg_selected_sheets(&list);
+    std::vector<int> sheets;
+    for (int i = 1; n > 0 && i <= list.count; ++i) sheets.push_back(list.items[i]);
+    list_int_free(&list);
+    if (sheets.empty()) return 0;
+
+    const PrintDlgLogic& l = dlg.settings;
+    PrintSettings settings;
+    settings.zoom = l.zoom;
+    settings.rotation = l.rotation;
+    settings.centre = l.centre;
+    settings.columns = l.columns;
+    settings.rows = l.rows;
+    settings.order = l.order;
+    const int r = print_sheets(model, &dlg.data(), sheets, settings);
+    if (r < 0) {
+        // The document was stopped; say so rather than leave the user waiting for paper.
+        dlg_message_text_show(u"The printer reported an error. The document was not printed completely.", 0, 0,
+                              nullptr);
+        return r;
+    }
+    if (r > 0) return 0;  // cancelled
+    char16_t printer_name[SHEET_TEXT_UNITS];
+    ui2_wide_text_get(dlg.data().GetPrintData().GetPrinterName(), printer_name, SHEET_TEXT_UNITS);
+    sheet_set_printer(model, shown, printer_name, nullptr);
+    return 0;
+}

@@ -1,0 +1,192 @@
+// The print dialog.
+#include "app/printdlg.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/statbox.h>
+#include <wx/utils.h>
+
+#include "album/albumsheet.h"
+#include "core/list.h"
+#include "platform/strtab.h"
+#include "ui2/checklist.h"
+#include "ui2/uitext.h"
+
+namespace {
+
+// The string table's text, or the English one where the table has none.
+wxString text(int id, const char* english)
+{
+    const char16_t* t = strtab_load(id);
+    return t && *t ? ui2_wx_text(t) : wxString::FromUTF8(english);
+}
+
+class SheetsPage : public wxDialog {
+public:
+    SheetsPage(ProjectModel* model, PrintDlgLogic* logic)
+        : wxDialog(nullptr, wxID_ANY, wxStripMenuCodes(text(10695, "&Print")), wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+          model_(model), logic_(logic)
+    {
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        auto* sheets = new wxStaticBoxSizer(wxVERTICAL, this, text(24391, "Print sheets:"));
+        list_ = new COmCheckListBoxBlatt(model, sheets->GetStaticBox(), 49694, wxDefaultPosition, wxSize(300, 160));
+        all_ = new wxCheckBox(sheets->GetStaticBox(), 49695, text(24392, "Print all sheets"), wxDefaultPosition,
+                              wxDefaultSize, wxCHK_3STATE);
+        sheets->Add(list_, 1, wxEXPAND | wxALL, 4);
+        sheets->Add(all_, 0, wxALL, 4);
+        top->Add(sheets, 1, wxEXPAND | wxALL, 6);
+
+        auto* page = new wxStaticBoxSizer(wxVERTICAL, this, text(21914, "Page Settings"));
+        wxWindow* box = page->GetStaticBox();
+        auto* grid = new wxFlexGridSizer(2, 4, 6);
+        zoom_ = new wxComboBox(box, 42163);
+        zoom_->Append(text(10975, "Automatic"));
+        for (const char* z : {"0.25", "0.5", "0.647", "0.667", "0.707", "0.75", "1.0", "1.414", "2.0"}) zoom_->Append(z);
+        zoom_->SetSelection(7);
+        rotation_ = new wxChoice(box, 42165);
+        rotation_->Append(text(10975, "Automatic"));
+        rotation_->Append(text(21901, "0°"));
+        rotation_->Append(text(21902, "90° counter-clockwise"));
+        rotation_->Append(text(21903, "180°"));
+        rotation_->Append(text(21904, "90° clockwise"));
+        rotation_->SetSelection(0);
+        centre_ = new wxCheckBox(box, 42166, text(21920, "Center"));
+        grid->Add(new wxStaticText(box, 42153, text(21918, "Zoom")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(zoom_, 1, wxEXPAND);
+        grid->Add(new wxStaticText(box, 42164, text(21919, "Rotation")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(rotation_, 1, wxEXPAND);
+        grid->AddSpacer(0);
+        grid->Add(centre_);
+        page->Add(grid, 0, wxEXPAND | wxALL, 4);
+        page->Add(new wxStaticText(box, 42158, text(21921, "Multiple Plot-Sheets to one page")), 0, wxALL, 4);
+        auto* nup = new wxBoxSizer(wxHORIZONTAL);
+        columns_ = new wxSpinCtrl(box, 42167, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
+        rows_ = new wxSpinCtrl(box, 42168, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
+        order_ = new wxChoice(box, 42161);
+        order_->Append(text(21926, "line by line"));
+        order_->Append(text(21927, "column by column"));
+        order_->SetSelection(0);
+        order_->Disable();
+        nup->Add(columns_, 0, wxALIGN_CENTER_VERTICAL);
+        nup->Add(new wxStaticText(box, 42162, text(21924, "*")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+        nup->Add(rows_, 0, wxALIGN_CENTER_VERTICAL);
+        nup->Add(order_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+        page->Add(nup, 0, wxEXPAND | wxALL, 4);
+        top->Add(page, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+
+        auto* buttons = new wxStdDialogButtonSizer();
+        ok_ = new wxButton(this, wxID_OK, text(24035, "OK"));
+        buttons->AddButton(ok_);
+        buttons->AddButton(new wxButton(this, wxID_CANCEL, text(24036, "Cancel")));
+        buttons->Realize();
+        top->Add(buttons, 0, wxEXPAND | wxALL, 6);
+        SetSizerAndFit(top);
+
+        columns_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_nup_change(); });
+        rows_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_nup_change(); });
+        all_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { on_all_sheets(); });
+        Bind(UI2_EVT_CHECKLIST, [this](wxCommandEvent& e) {
+            e.Skip();
+            CallAfter([this] { update_all_check(); });
+        });
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { on_ok(e); }, wxID_OK);
+        logic_->initialising = 0;
+        update_all_check();
+    }
+
+    COmCheckListBoxBlatt* list_;
+
+private:
+    void on_nup_change()
+    {
+        const PrintDlgLogic::NupEffect e = logic_->nup_changed(columns_->GetValue(), rows_->GetValue());
+        if (e.fit) {
+            zoom_->SetSelection(PRINT_ZOOM_AUTOMATIC);
+            rotation_->SetSelection(PRINT_ROTATION_NONE);
+            centre_->SetValue(true);
+        }
+        order_->Enable(e.order_enabled);
+    }
+
+    void on_all_sheets()
+    {
+        if (logic_->initialising) return;
+        list_->SetAllChecks(print_dlg_all_sheets_target(list_->GetCheckSummary()));
+        update_all_check();
+        list_->Refresh();
+    }
+
+    void update_all_check()
+    {
+        const int n = sheet_count_of_list();
+        const int summary = list_->GetCheckSummary();
+        const int state = print_dlg_all_box_state(summary, n);
+        all_->Set3StateValue(state == 1 ? wxCHK_CHECKED : state == 2 ? wxCHK_UNDETERMINED : wxCHK_UNCHECKED);
+        ok_->Enable(print_dlg_ok_enabled(summary, n));
+    }
+
+    int sheet_count_of_list() const { return int(list_->GetItemCount()); }
+
+    void on_ok(wxCommandEvent& e)
+    {
+        char16_t typed[257];
+        logic_->take_zoom(model_, zoom_->GetSelection(), ui2_wide_text_get(zoom_->GetValue(), typed, 257));
+        logic_->take_rotation(rotation_->GetSelection());
+        logic_->centre = centre_->GetValue() ? 1 : 0;
+        logic_->order = order_->GetSelection() < 0 ? 0 : order_->GetSelection();
+        logic_->columns = columns_->GetValue();
+        logic_->rows = rows_->GetValue();
+        e.Skip();
+    }
+
+    ProjectModel* model_;
+    PrintDlgLogic* logic_;
+    wxCheckBox* all_;
+    wxComboBox* zoom_;
+    wxChoice* rotation_;
+    wxCheckBox* centre_;
+    wxSpinCtrl *columns_, *rows_;
+    wxChoice* order_;
+    wxButton* ok_;
+};
+
+}  // namespace
+
+PlotGdiPrintDlg::PlotGdiPrintDlg(ProjectModel* model, int sheet)
+    : PrintDialogFix(0, UI2_PRINT_SELECTION | UI2_PRINT_TO_FILE, nullptr), model_(model), sheet_(sheet)
+{
+    // The printer the shown sheet was last printed on comes first when it still exists.
+    char16_t name[SHEET_TEXT_UNITS] = {};
+    if (sheet > 0) sheet_printer_name_copy(model, sheet, name);
+    if (name[0]) data().GetPrintData().SetPrinterName(ui2_wx_text(name));
+}
+
+PlotGdiPrintDlg::~PlotGdiPrintDlg() = default;
+
+int PlotGdiPrintDlg::DoModal()
+{
+    checked_.clear();
+    SheetsPage page(model_, &settings);
+    if (page.ShowModal() != wxID_OK) return UI2_PRINT_CANCEL;
+    IntList sheets{};
+    const int r = page.list_->CollectCheckedSheets(&sheets);
+    for (int i = 1; r > 0 && i <= sheets.count; ++i) checked_.push_back(sheets.items[i]);
+    list_int_free(&sheets);
+    if (r < 0) return UI2_PRINT_CANCEL;
+    return PrintDialogFix::DoModal();
+}
+
+int PlotGdiPrintDlg::print_dlg_selected_sheets(IntList* out) const
+{
+    int r = 0;
+    for (int s : checked_)
+        if ((r = list_int_append(s, out)) < 0) return r;
+    return r;
+}

@@ -1,0 +1,40 @@
+// The print dialog's choices.
+#include "app/printlogic.h"
+
+#include <cmath>
+
+#include "model/fmtinput.h"
+
+PrintDlgLogic::NupEffect PrintDlgLogic::nup_changed(int new_columns, int new_rows)
+{
+    NupEffect e{false, false};
+    if (initialising) return e;
+    const bool was_single = columns == 1 && rows == 1;
+    columns = new_columns;
+    rows = new_rows;
+    // Going n-up from one sheet a page: the sheets must shrink into their cells.
+    e.fit = was_single && (columns > 1 || rows > 1);
+    e.order_enabled = columns > 1 && rows > 1;
+    return e;
+}
+
+void PrintDlgLogic::take_zoom(ProjectModel* model, int selection, const char16_t* text)
+{
+    if (selection == PRINT_ZOOM_AUTOMATIC) {
+        zoom = -1.0;
+        return;
+    }
+    double v = 1.0;
+    fmt_value_parse_or_default(model, 1.0, &v, text ? text : u"", 0);
+    zoom = std::isfinite(v) && v >= std::ldexp(1.0, -20) ? v : 1.0;
+}
+
+int print_dlg_all_sheets_target(int summary) { return summary == 2 ? 0 : 1; }
+
+int print_dlg_all_box_state(int summary, int sheet_count)
+{
+    if (sheet_count <= 0) return 0;
+    return summary == 2 ? 1 : summary == 1 ? 2 : 0;
+}
+
+bool print_dlg_ok_enabled(int summary, int sheet_count) { return sheet_count > 0 && summary != 0; }

@@ -1,0 +1,40 @@
+// The print dialog's own choices and how they react to each other, apart from any window:
+// zoom, rotation, centring, sheets per page and their order, the "Print all sheets" box
+// and whether OK can be pressed.
+#pragma once
+#include <cstdint>
+
+struct ProjectModel;
+
+// The dialog's lists: the zoom list starts with "Automatic", the rotation list with
+// "Automatic" and then "0°".
+enum : int { PRINT_ZOOM_AUTOMATIC = 0, PRINT_ROTATION_NONE = 1 };
+
+struct PrintDlgLogic {
+    double zoom = 1.0;  // -1 fits the sheet into its cell
+    int32_t rotation = 0;
+    int32_t centre = 0;
+    int32_t columns = 1, rows = 1;
+    int32_t order = 0;
+    int32_t initialising = 1;
+
+    // What a change of columns or rows asks of the other controls.
+    struct NupEffect {
+        bool fit;            // select "Automatic" zoom, "0°" and check "Center"
+        bool order_enabled;  // the order list
+    };
+    NupEffect nup_changed(int new_columns, int new_rows);
+
+    // OK: the zoom from the list's selection or the typed text (1.0 for a text that is no
+    // value and for zero or less), the rotation from its list's selection.
+    void take_zoom(ProjectModel* model, int selection, const char16_t* text);
+    void take_rotation(int selection) { rotation = selection - 1; }
+};
+
+// "Print all sheets" clicked with the list's state (0 none, 1 some, 2 all checked): the
+// check every sheet gets, 0 or 1.
+int print_dlg_all_sheets_target(int summary);
+// The box's state for the list's (0 unchecked, 1 checked, 2 indeterminate), and OK
+// enabled only while a sheet is checked.
+int print_dlg_all_box_state(int summary, int sheet_count);
+bool print_dlg_ok_enabled(int summary, int sheet_count);

@@ -1,0 +1,72 @@
+// The print dialog's choices: going n-up, the zoom read on OK, "Print all sheets" and OK.
+#include <gtest/gtest.h>
+
+#include "app/printlogic.h"
+#include "expr/expreval.h"
+#include "model/fmtinput.h"
+#include "model/model.h"
+
+namespace {
+
+TEST(PrintDlgLogic, GoingNupFitsOnceAndOrderNeedsTwoByTwo)
+{
+    PrintDlgLogic l;
+    EXPECT_FALSE(l.nup_changed(2, 1).fit);  // still initialising: nothing happens
+    EXPECT_EQ(l.columns, 1);
+    l.initialising = 0;
+    struct Step {
+        int columns, rows;
+        bool fit, order;
+    } steps[] = {{2, 1, true, false}, {3, 1, false, false}, {3, 2, false, true}, {1, 1, false, false},
+                 {1, 2, true, false}};
+    for (const Step& s : steps) {
+        const PrintDlgLogic::NupEffect e = l.nup_changed(s.columns, s.rows);
+        EXPECT_EQ(e.fit, s.fit) << s.columns << " x " << s.rows;
+        EXPECT_EQ(e.order_enabled, s.order) << s.columns << " x " << s.rows;
+    }
+}
+
+TEST(PrintDlgLogic, ZoomFromTheListOrTheTypedText)
+{
+    // Typed zooms evaluate as the application does once started.
+    const FmtEvaluateHook saved = fmt_evaluate_hook_set(expr_evaluate_text);
+    ProjectModel* m = nullptr;
+    model_create(&m, 1);
+    struct Case {
+        int selection;
+        const char16_t* text;
+        double zoom;
+    } cases[] = {
+        {PRINT_ZOOM_AUTOMATIC, u"Automatic", -1}, {7, u"1.0", 1}, {-1, u"0.5", 0.5}, {-1, u"0", 1},
+        {-1, u"-2", 1},  {-1, u"abc", 1}, {-1, u"", 1}, {3, u"0.667", 0.667}, {-1, u"2*0.25", 0.5},
+    };
+    for (const Case& c : cases) {
+        PrintDlgLogic l;
+        l.take_zoom(m, c.selection, c.text);
+        EXPECT_DOUBLE_EQ(l.zoom, c.zoom) << c.selection;
+    }
+    PrintDlgLogic l;
+    l.take_rotation(0);
+    EXPECT_EQ(l.rotation, -1);
+    l.take_rotation(4);
+    EXPECT_EQ(l.rotation, 3);
+    model_release(m);
+    fmt_evaluate_hook_set(saved);
+}
+
+TEST(PrintDlgLogic, AllSheetsToggleAndOkNeedsACheckedSheet)
+{
+    // none, some, all checked: clicking checks all unless all are checked.
+    EXPECT_EQ(print_dlg_all_sheets_target(0), 1);
+    EXPECT_EQ(print_dlg_all_sheets_target(1), 1);
+    EXPECT_EQ(print_dlg_all_sheets_target(2), 0);
+    EXPECT_EQ(print_dlg_all_box_state(0, 3), 0);
+    EXPECT_EQ(print_dlg_all_box_state(1, 3), 2);
+    EXPECT_EQ(print_dlg_all_box_state(2, 3), 1);
+    EXPECT_FALSE(print_dlg_ok_enabled(0, 3));
+    EXPECT_TRUE(print_dlg_ok_enabled(1, 3));
+    EXPECT_TRUE(print_dlg_ok_enabled(2, 3));
+    EXPECT_FALSE(print_dlg_ok_enabled(2, 0));  // an empty album reads as all checked
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+// Printing: where sheets land on the pages (cells, turns, zoom), the document's pages
+// and name, printer failures, and the printer device's pens, clips, pictures and raster
+// decision, drawn onto cairo image surfaces.
+#include "album/sheetentget.h"
+#include "appearance/img.h"
+#include "filedevfix.h"
+#include "plot/plotexport.h"
+#include "plot/plotprdev.h"
+#include "plot/plotprint.h"
+#include "plot/plotrender.h"
+
+#include <cairo-pdf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using filedev::A4Sheet;
+
+// The page's place of a sheet point under a world transform.
+void at(const cairo_matrix_t& m, double x, double y, double* ox, double* oy)
+{
+    *ox = x, *oy = y;
+    cairo_matrix_transform_point(&m, ox, oy);
+}
+
+TEST(PrintPlace, CellsFollowTheOrderAndTopRowFirst)
+{
+    PrintSettings st;
+    st.columns = st.rows = 2;
+    const double cw = 1000, ch = 2000, s = 3;
+    struct Case {
+        int order, slot, column, row;
+        double dx, dy;
+    } cases[] = {
+        {0, 0, 0, 0, 0, -ch * s},  {0, 1, 1, 0, cw * s, -ch * s}, {0, 2, 0, 1, 0, 0},
+        {0, 3, 1, 1, cw * s, 0},   {1, 1, 0, 1, 0, 0},            {1, 2, 1, 0, cw * s, -ch * s},
+    };
+    for (const Case& c : cases) {
+        st.order = c.order;
+        const PrintPlacement p = print_place(500, 800, c.slot, st, cw, ch, s);
+        EXPECT_EQ(p.column, c.column) << c.order << " " << c.slot;
+        EXPECT_EQ(p.row, c.row) << c.order << " " << c.slot;
+        EXPECT_DOUBLE_EQ(p.world.x0, c.dx);
+        EXPECT_DOUBLE_EQ(p.world.y0, c.dy);
+    }
+}
+
+TEST(PrintPlace, AutomaticTurnAndZoom)
+{
+    PrintSettings st;
+    st.rotation = -1;
+    st.zoom = -1;
+    // A landscape sheet in a portrait cell turns counter-clockwise and fits its long side.
+    PrintPlacement p = print_place(400, 200, 0, st, 100, 300, 1);
+    EXPECT_EQ(p.rotation, 1);
+    EXPECT_DOUBLE_EQ(p.zoom, 0.5);  // min(100 / 200, 300 / 400)
+    double x, y;
+    // Lower left corner of the sheet (logical (0, 0)) and its lower right (400, 0) after
+    // the turn: the bottom edge runs up the cell's left side.
+    at(p.world, 0, 0, &x, &y);
+    EXPECT_NEAR(x, 100, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
+    at(p.world, 400, 0, &x, &y);
+    EXPECT_NEAR(x, 100, 1e-9);
+    EXPECT_NEAR(y, -200, 1e-9);
+    // In a landscape cell it stays as it is.
+    p = print_place(400, 200, 0, st, 300, 100, 1);
+    EXPECT_EQ(p.rotation, 0);
+    EXPECT_DOUBLE_EQ(p.zoom, 0.5);
+}
+
+TEST(PrintPlace, ZoomNearOneAddsNoScalingAndCentringUsesTheTurnedSize)
+{
+    PrintSettings st;
+    st.zoom = 1 + std::ldexp(1.0, -21);
+    PrintPlacement p = print_place(400, 200, 0, st, 1000, 1000, 2);
+    EXPECT_EQ(p.world.xx, 1);
+    EXPECT_EQ(p.world.yy, 1);
+    st.zoom = 2;
+    st.centre = 1;
+    p = print_place(400, 200, 0, st, 1000, 1000, 1);
+    EXPECT_EQ(p.world.xx, 2);
+    EXPECT_DOUBLE_EQ(p.world.x0, 100);   // (1000 - 800) / 2
+    EXPECT_DOUBLE_EQ(p.world.y0, -300);  // (1000 - 400) / -2
+}
+
+TEST(PrintPlace, RotationKindsTurnTheSheetOntoItsOwnBox)
+{
+    const double a = 40, b = 10;
+    struct Case {
+        int kind;
+        double xx, yx, xy, yy, x0, y0;
+    } cases[] = {
+        {1, 0, -1, 1, 0, b, 0}, {2, -1, 0, 0, -1, a, -b}, {3, 0, 1, -1, 0, 0, -a}, {7, 1, 0, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        cairo_matrix_t m;
+        print_rotation_xform(&m, c.kind, a, b);
+        EXPECT_EQ(m.xx, c.xx) << c.kind;
+        EXPECT_EQ(m.yx, c.yx) << c.kind;
+        EXPECT_EQ(m.xy, c.xy) << c.kind;
+        EXPECT_EQ(m.yy, c.yy) << c.kind;
+        EXPECT_EQ(m.x0, c.x0) << c.kind;
+        EXPECT_EQ(m.y0, c.y0) << c.kind;
+    }
+}
+
+// A printer on an image surface at 30 dpi (A4 landscape is 351 x 248 pixels) that
+// records its calls; fail_page makes that start of a page fail.
+struct Printer {
+    PrintTarget t{};
+    cairo_surface_t* surface;
+    std::vector<std::string> calls;
+    std::u16string name;
+    int fail_page = 0;
+    int pages = 0;
+    Printer()
+    {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 351, 248);
+        t.cr = cairo_create(surface);
+        t.dpi_x = t.dpi_y = 30;
+        t.physical_w = t.printable_w = 351;
+        t.physical_h = t.printable_h = 248;
+        t.user = this;
+        t.start_doc = [](PrintTarget* p, const char16_t* n) {
+            self(p)->name = n;
+            self(p)->calls.push_back("doc");
+            return 0;
+        };
+        t.start_page = [](PrintTarget* p) {
+            self(p)->calls.push_back("page");
+            cairo_save(p->cr);
+            cairo_set_operator(p->cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(p->cr);
+            cairo_restore(p->cr);
+            return ++self(p)->pages == self(p)->fail_page ? -1 : 0;
+        };
+        t.end_page = [](PrintTarget* p) {
+            self(p)->calls.push_back("end page");
+            return 0;
+        };
+        t.end_doc = [](PrintTarget* p) {
+            self(p)->calls.push_back("end doc");
+            return 0;
+        };
+        t.abort_doc = [](PrintTarget* p) { self(p)->calls.push_back("abort"); };
+    }
+    ~Printer()
+    {
+        cairo_destroy(t.cr);
+        cairo_surface_destroy(surface);
+    }
+    static Printer* self(PrintTarget* p) { return static_cast<Printer*>(p->user); }
+    // Pixels that are not transparent.
+    int inked(int x0, int y0, int x1, int y1)
+    {
+        cairo_surface_flush(surface);
+        const uint8_t* d = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += d[y * stride + 4 * x + 3] != 0;
+        return n;
+    }
+};
+
+struct PrintJob : A4Sheet {
+    PrintJob()
+    {
+        model_doc_title_set(m, u"Kitchen");
+        str_copy_bounded(sheet_get(m, 1)->name, u"Front", SHEET_TEXT_UNITS);
+    }
+};
+
+TEST_F(PrintJob, PagesOpenLazilyAndTheNameNamesALoneSheet)
+{
+    for (int k = 2; k <= 5; ++k) {
+        album_sheet_add(m);
+        AlbumSheet* a = sheet_get(m, k);
+        a->paper[0] = 11880, a->paper[1] = 8400;
+        for (int i = 0; i < 4; ++i) a->margins[i] = 400;
+        a->frame_mode = 1;
+        a->inner_frame_pen = 2, a->outer_frame_pen = 3;
+    }
+    Printer one;
+    const int first[] = {1};
+    EXPECT_EQ(print_job(m, &one.t, first, 1, PrintSettings{}), 0);
+    EXPECT_EQ(one.name, u"Kitchen_Front");
+    EXPECT_EQ(one.calls, (std::vector<std::string>{"doc", "page", "end page", "end doc"}));
+    EXPECT_GT(one.inked(0, 0, 351, 248), 0);
+
+    Printer five;
+    const int all[] = {1, 2, 3, 4, 5};
+    PrintSettings st;
+    st.columns = st.rows = 2;
+    st.zoom = -1;
+    EXPECT_EQ(print_job(m, &five.t, all, 5, st), 0);
+    EXPECT_EQ(five.name, u"Kitchen");
+    EXPECT_EQ(five.calls, (std::vector<std::string>{"doc", "page", "end page", "page", "end page", "end doc"}));
+    // Page 2 holds sheet 5 alone, top left: the other cells stay empty (the fitted drawing
+    // area keeps its margin offset, so the frame reaches a little past its cell).
+    EXPECT_GT(five.inked(0, 0, 175, 124), 0);
+    EXPECT_EQ(five.inked(200, 0, 351, 248), 0);
+    EXPECT_EQ(five.inked(0, 127, 351, 248), 0);
+
+    Printer none;
+    EXPECT_EQ(print_job(m, &none.t, all, 0, st), 1);
+    EXPECT_TRUE(none.calls.empty());
+}
+
+TEST_F(PrintJob, APrinterFailureStopsTheDocument)
+{
+    album_sheet_add(m);
+    const int sheets[] = {1, 2};
+    Printer p;
+    p.fail_page = 2;
+    EXPECT_EQ(print_job(m, &p.t, sheets, 2, PrintSettings{}), PRINT_ERR_PRINTER);
+    EXPECT_EQ(p.calls, (std::vector<std::string>{"doc", "page", "end page", "page", "abort"}));
+
+    // A surface that has gone bad is a failure too, not a finished print.
+    Printer broken;
+    cairo_surface_finish(broken.surface);
+    EXPECT_EQ(print_job(m, &broken.t, sheets, 1, PrintSettings{}), PRINT_ERR_PRINTER);
+    EXPECT_EQ(std::count(broken.calls.begin(), broken.calls.end(), "end doc"), 0);
+}
+
+TEST_F(PrintJob, PenWidthsAndTheRasterDecision)
+{
+    EXPECT_EQ(plotdev_gdi_pen_logical_width(0.02 * 40, 1, 1), 1);
+    EXPECT_EQ(plotdev_gdi_pen_logical_width(0.25 * 40, 2, 1), 20);
+    EXPECT_EQ(plotdev_gdi_pen_plot_width(m, 1, 133), 20);
+    EXPECT_EQ(plotdev_gdi_pen_plot_width(m, 1, 144), 14);
+
+    EXPECT_FALSE(plotdev_gdi_needs_raster(m, 1));
+    ASSERT_EQ(sheet_entities_reserve(sheet_get(m, 1), 2), 0);
+    sheet_set_entity_count(m, 1, 2);
+    sheet_entity_set_display_flags(m, 1, 1, 0x200);
+    EXPECT_TRUE(plotdev_gdi_needs_raster(m, 1));
+    sheet_entity_set_display_flags(m, 1, 1, 0x4);
+    EXPECT_FALSE(plotdev_gdi_needs_raster(m, 1));
+    sheet_get(m, 1)->print_as_raster = 1;
+    EXPECT_TRUE(plotdev_gdi_needs_raster(m, 1));
+}
+
+// The raster hook paints its tiles under the page; as raster only, no strokes are drawn.
+TEST_F(PrintJob, RasterOnlyPrintsTheTilesAndNoStrokes)
+{
+    struct Seen {
+        int calls = 0, flags = 0;
+    } seen;
+    plotdev_gdi_raster_hook_set(
+        [](ProjectModel*, int, const double*, int w, int h, int flags, uint8_t* px, void* user) {
+            static_cast<Seen*>(user)->calls++;
+            static_cast<Seen*>(user)->flags = flags;
+            // Opaque blue in the tile's top left quarter only.
+            for (int y = 0; y < h / 2; ++y)
+                for (int x = 0; x < w / 2; ++x) {
+                    uint8_t* p = px + 4 * (int64_t(y) * w + x);
+                    p[0] = 255, p[3] = 255;
+                }
+            return 0;
+        },
+        &seen);
+    sheet_get(m, 1)->print_as_raster = 1;
+    sheet_get(m, 1)->header[0] = 0;
+    Printer p;
+    const int sheets[] = {1};
+    EXPECT_EQ(print_job(m, &p.t, sheets, 1, PrintSettings{}), 0);
+    plotdev_gdi_raster_hook_set(nullptr, nullptr);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.flags, 1);
+    EXPECT_GT(p.inked(10, 10, 170, 118), 150 * 100);
+    EXPECT_EQ(p.inked(180, 130, 351, 248), 0);  // the frame's strokes are left out
+}
+
+// Pictures turn with their angle about their lower left corner.
+TEST(PrintDevice, PicturesTurnByTheirAngle)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, 50, 50);
+    PlotPrinterContext c;
+    plotdev_gdi_init(&c, nullptr, cr, 1);
+    ImageInfo info{};
+    info.width = 2, info.height = 1;
+    const uint8_t px[8] = {0, 0, 255, 255, 0, 0, 255, 255};
+    // 40 wide, 10 high, turned 90 degrees: it stands above the corner.
+    c.base.device->image_pixels(&c.base, 0, 0, 40, 10, 90, &info, px, 1);
+    cairo_surface_flush(surface);
+    const uint8_t* d = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    auto alpha = [&](int x, int y) { return d[y * stride + 4 * x + 3]; };
+    EXPECT_EQ(alpha(45, 20), 255);  // above the corner, left of it
+    EXPECT_EQ(alpha(70, 45), 0);    // where the unturned picture would be
+    plotdev_gdi_free(&c);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+TEST(PrintDevice, ClipShapesRoundTheirHalfSizes)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 400);
+    cairo_t* cr = cairo_create(surface);
+    cairo_translate(cr, 200, 200);
+    PlotContext c{};
+    c.clip_depth = 2;
+    c.clips[0] = PlotClipShape{0, 10, -10, 30.2, 100, 0};  // half width 30.2 x 0.5 x 2 + 0.5 -> 30
+    c.clips[1] = PlotClipShape{5, 0, 0, 1, 1, 0};          // an unknown kind clips nothing
+    print_clip_paths(&c, cr, 2);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    EXPECT_DOUBLE_EQ(x0, -10);
+    EXPECT_DOUBLE_EQ(x1, 50);
+    EXPECT_DOUBLE_EQ(y0, -80);
+    EXPECT_DOUBLE_EQ(y1, 120);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+namespace {
+
+// A grey PGM (P5) read whole: width, height and the pixels.
+struct Pgm {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    bool ink(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && px[size_t(y) * w + x] < 160; }
+};
+
+Pgm read_pgm(const std::string& path)
+{
+    Pgm p;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return p;
+    int maxval = 0;
+    if (std::fscanf(f, "P5 %d %d %d", &p.w, &p.h, &maxval) == 3 && p.w > 0 && p.h > 0 && p.w < 10000 && p.h < 10000) {
+        std::fgetc(f);
+        p.px.resize(size_t(p.w) * p.h);
+        if (std::fread(p.px.data(), 1, p.px.size(), f) != p.px.size()) p.px.clear(), p.w = p.h = 0;
+    }
+    std::fclose(f);
+    return p;
+}
+
+// The share of a's inked pixels that have ink in b within 2 pixels.
+double ink_agreement(const Pgm& a, const Pgm& b)
+{
+    int inked = 0, matched = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            if (!a.ink(x, y)) continue;
+            ++inked;
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx) near = b.ink(x + dx, y + dy);
+            matched += near;
+        }
+    return inked ? double(matched) / inked : 0;
+}
+
+// The job on a cairo PDF surface, as a printer's print-to-file gives it: 600 dots per
+// inch onto points.
+TEST_F(PrintJob, APrintedDocumentReadsBackAsTheExportedOne)
+{
+    add_sheet(11880, 8400, u"Second sheet");
+    const std::string printed = (dir / "printed.pdf").string(), exported = (dir / "exported").string();
+    const double w_pt = 297 / 25.4 * 72, h_pt = 210 / 25.4 * 72;
+    cairo_surface_t* surface = cairo_pdf_surface_create(printed.c_str(), w_pt, h_pt);
+    PrintTarget t{};
+    t.cr = cairo_create(surface);
+    cairo_scale(t.cr, 72.0 / 600, 72.0 / 600);
+    t.dpi_x = t.dpi_y = 600;
+    t.physical_w = t.printable_w = 297 / 25.4 * 600;
+    t.physical_h = t.printable_h = 210 / 25.4 * 600;
+    t.start_doc = [](PrintTarget*, const char16_t*) { return 0; };
+    t.start_page = [](PrintTarget*) { return 0; };
+    t.end_page = [](PrintTarget* p) {
+        cairo_show_page(p->cr);
+        return 0;
+    };
+    t.end_doc = [](PrintTarget* p) {
+        cairo_surface_finish(cairo_get_target(p->cr));
+        return cairo_surface_status(cairo_get_target(p->cr)) == CAIRO_STATUS_SUCCESS ? 0 : -1;
+    };
+    const int sheets[] = {1, 2};
+    EXPECT_EQ(print_job(m, &t, sheets, 2, PrintSettings{}), 0);
+    cairo_destroy(t.cr);
+    cairo_surface_destroy(surface);
+    ASSERT_EQ(plot_export_sheets(m, PLOT_EXPORT_PDF, sheets, 2, exported.c_str(), u"Kitchen"), 0);
+
+    int status = -1;
+    filedev::run("qpdf --check '" + printed + "' >/dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    const std::string info = filedev::run("pdfinfo '" + printed + "'", &status);
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    EXPECT_NE(info.find("841.89 x 595.276"), std::string::npos) << info;
+
+    // Both rasters of the first page carry the same ink, the header's glyphs included
+    // (the printer fills them from their outlines, so they are not text to a reader).
+    for (const std::string& f : {printed, exported + ".pdf"})
+        filedev::run("pdftoppm -r 40 -gray -f 1 -l 1 '" + f + "' '" + f + "'", &status);
+    const Pgm a = read_pgm(printed + "-1.pgm"), b = read_pgm(exported + ".pdf-1.pgm");
+    ASSERT_GT(a.w, 0);
+    ASSERT_EQ(a.w, b.w);
+    ASSERT_EQ(a.h, b.h);
+    EXPECT_GE(ink_agreement(a, b), 0.98);
+    EXPECT_GE(ink_agreement(b, a), 0.98);
+}
+
+}  // namespace
