@@ -7,7 +7,9 @@
 
 #include "appearance/hatchdef.h"
 #include "appearance/hatchface.h"
+#include "annotation/texttab.h"
 #include "appearance/hatchframe.h"
+#include "geometry/textbox.h"
 #include "model/fileref.h"
 #include "model/gpuentry.h"
 #include "model/clipbox.h"
@@ -185,7 +187,8 @@ void one_island(ProjectModel*, const ViewRecord*, const ViewTransform*, int, int
 }
 
 // A picture hatch fills the front face; with hatch islands on nothing is drawn inside the
-// text box, with them off (or without a source of boxes) the box is filled too.
+// text box, with them off (or without a source of boxes) the box is filled too. The
+// program's own source finds the box of a text in the model.
 TEST_F(OglHatch, IslandsStayFree)
 {
     const unsigned char green[4] = {0, 255, 0, 255};
@@ -204,16 +207,28 @@ TEST_F(OglHatch, IslandsStayFree)
             for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
         return n;
     };
+    // A text of the model whose box covers the same square, for the installed source.
+    ASSERT_EQ(text_tables_reserve(model(), 1), 0);
+    text_count_set(model(), 1);
+    ASSERT_EQ(text_string_set(model(), 1, u"MM"), 0);
+    text_view_kind_set(model(), 1, record.kind);
+    text_height_set(model(), 1, 1);
+    double box[8];
+    text_box_view_corners(model(), 1, box, record.kind, 0, 0);
+    ASSERT_GT(box[5] - box[1], 0);
+    text_height_set(model(), 1, 30 / (box[5] - box[1]));  // 30 units high, from (-40, -40)
+    text_pos_set(model(), 1, -40, -40);
     const struct {
         const char* what;
         int islands;
-        bool source;
+        Ogl2HatchIslandSourceFn source;
         int inside;
-    } rows[] = {{"islands", RENDER_HATCH_ISLANDS, true, 0}, {"islands off", 0, true, 144},
-                {"no box source", RENDER_HATCH_ISLANDS, false, 144}};
+    } rows[] = {{"islands", RENDER_HATCH_ISLANDS, one_island, 0}, {"islands off", 0, one_island, 144},
+                {"no box source", RENDER_HATCH_ISLANDS, nullptr, 144},
+                {"the model's texts", RENDER_HATCH_ISLANDS, ogl2_hatch_islands_annotations, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        auto old = ogl2_hatch_island_source_set(r.source ? one_island : nullptr);
+        auto old = ogl2_hatch_island_source_set(r.source);
         display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING | r.islands;
         prepare();
         glClearStencil(0);
