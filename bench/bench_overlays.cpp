@@ -1,9 +1,13 @@
-// The primitive batcher's cost against the draw call it saves the caller from:
+// What the overlays cost per paint, each against the least a paint can do:
+//   overlay   a repaint of the sample kitchen's view with only the overlay changed (the
+//             cursor cross and its text, a measurement): background, finished scene and
+//             its texts composed as the 3-D window does, the overlay drawn over them
+//   present   the finished scene as one full-window quad and nothing else
 //   batcher   1,000,000 dashed segments through the batcher (a flush every 252)
 //   one_draw  the same 2,000,000 vertices from one buffer in one glDrawArrays
-// both into a 1280 x 1024 framebuffer with the same fixed-function line state, timed
-// to glFinish. Goal: batcher <= 1.5 x one_draw, checked in a summary after the
-// benchmarks (best of seven turns each). Needs a display (Xvfb).
+// all into a 1280 x 1024 framebuffer, timed to glFinish. Goals: overlay <= 1.25 x
+// present, batcher <= 1.5 x one_draw, checked in a summary after the benchmarks (best of
+// seven turns each). Needs a display (Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -13,12 +17,28 @@
 #include <cstdio>
 #include <vector>
 
+#include <string>
+
 #include "geometry/oglrect.h"
 #include "geometry/oglview.h"
+#include "model/model.h"
+#include "model/modelbox.h"
+#include "model/options.h"
 #include "ogl2/gltest.h"  // tests/ogl2: the GL context of the renderer tests
+#include "ogl2/oglaxes.h"
+#include "ogl2/oglbackground.h"
+#include "ogl2/oglcanvas.h"
+#include "ogl2/ogldisprec.h"
+#include "ogl2/oglfbo.h"
+#include "ogl2/ogloverlay.h"
+#include "ogl2/oglstart.h"
 #include "ogl2/penfixed.h"
+#include "ogl2/pentex.h"
 #include "ogl2/primbatch.h"
 #include "ogl2/testfbo.h"
+#include "projfile/pfload.h"
+#include "support/projscene.h"
+#include "support/projwriter.h"
 
 namespace {
 
@@ -119,6 +139,114 @@ void one_draw_run(Scene& s)
 
 Scene* scene;
 
+// The 3-D window's state for an overlay-only paint: the finished scene target and its
+// text canvas, the overlay canvas, and one view looking at the kitchen from the front.
+struct ViewPaint {
+    FrameBuffer fb{};
+    RenderTarget target{};
+    OverlayCanvas scene_canvas{}, overlay_canvas{};
+    FrameBufferBinding binding{};
+    DisplayRecord display{};
+    ViewRecord record{};
+    ViewTransform vt{};
+    ViewAxes axes{};
+    ViewRect rect{0, 0, kW, kH, double(kW) / kH};
+    int dirty[4] = {1 << 30, 1 << 30, 0, 0};
+    int window = 0;  // names the view for the overlay's target test
+    double mouse = 0.3;
+    ViewPaint()
+    {
+        ogl2_framebuffer_create(&fb);
+        ogl2_fbo_resize(&fb, kW, kH);
+        ogl2_target_create(&target);
+        ogl2_target_resize(&target, kW, kH, &fb);
+        ogl2_canvas_create(&scene_canvas, kW, kH);
+        ogl2_canvas_create(&overlay_canvas, kW, kH);
+        binding.window_samples = 1;
+        display.render_flags = ogl2_render_flags_from_options() & ~RENDER_ANTI_ALIASING;
+        display.render_mode = RENDER_MODE_VIEW;
+        display.pen_scale = 1;
+        display.dpi = 96;
+        display.dots_factor = 1;
+        ogl2_view_record_init(&record);
+        record.kind = 2;
+        ogl2_view_axes_init(&axes);
+        ogl2_view_transform_init(&vt);
+        const double eye[3] = {825, -5000, 1150}, at[3] = {825, 0, 1150};
+        ogl2_view_modelview_look_at(&vt, eye, at, 0);
+        ogl2_view_projection_set(&vt, VT_ORTHO, -1533, 1533, -1226, 1226, 10, 20000);
+        ogl2_view_combined_update(&vt);
+    }
+    ~ViewPaint()
+    {
+        ogl2_canvas_free(&overlay_canvas);
+        ogl2_canvas_free(&scene_canvas);
+        ogl2_target_free(&target);
+    }
+};
+ViewPaint* paint;
+
+// The mouse over the view with the cross and its text, a measurement across the kitchen.
+void overlay_input(ProjectModel*, OverlayInput* in)
+{
+    *in = OverlayInput{};
+    in->target = {&paint->window, 0};
+    in->mouse_x = paint->mouse, in->mouse_y = 0.4;
+    in->shape_bits = CURSOR_CIRCLE_CROSS | CURSOR_AXIS_STROKES;
+    in->cursor_text_shown = 1;
+    const char16_t text[] = u"x 1234.5  z 678.9";
+    std::copy(text, text + sizeof text / sizeof text[0], in->cursor_text);
+    in->measure.shown = 1;
+    const double a[3] = {0, 0, 900}, b[3] = {1650, 0, 900};
+    std::copy(a, a + 3, in->measure.start);
+    std::copy(b, b + 3, in->measure.end);
+    const char16_t length[] = u"1650.0";
+    std::copy(length, length + sizeof length / sizeof length[0], in->measure.text);
+}
+
+// The scene as one quad over the window.
+void present_run(Scene&)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, scene->fbo.fbo);
+    glViewport(0, 0, kW, kH);
+    ogl2_target_blit(&paint->target, 0, 0, kW, kH, 0, 1.0, 0);
+}
+
+// As the 3-D window paints when only the overlay changed: the scene and its texts, last
+// paint's overlay texts erased, the overlay drawn, its texts uploaded and composed.
+void overlay_run(Scene&)
+{
+    ViewPaint& p = *paint;
+    ProjectModel* model = model_static();
+    int* od = p.dirty;
+    ogl2_canvas_clear_rect(&p.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    p.mouse = p.mouse > 0.7 ? 0.3 : p.mouse + 0.01;  // the mouse moves on every paint
+    glBindFramebuffer(GL_FRAMEBUFFER, scene->fbo.fbo);
+    glViewport(0, 0, kW, kH);
+    ogl2_view_background_draw(&p.display, &p.axes, &p.rect, &p.vt);
+    ogl2_target_blit(&p.target, 0, 0, kW, kH, 0, 1.0, 1);
+    ogl2_canvas_draw(&p.scene_canvas, 0);
+    ogl2_canvas_upload_dirty(&p.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    od[0] = od[1] = 1 << 30;
+    od[2] = od[3] = 0;
+    ogl2_canvas_clip_region(&p.overlay_canvas, 0, 0, kW, kH);
+    if (ogl2_view_overlay_draw(model, &p.display, p.binding, p.overlay_canvas, {&p.window, 0}, p.rect, p.record,
+                               p.vt, p.axes, od))
+        ogl2_canvas_upload_dirty(&p.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    glViewport(0, 0, kW, kH);
+    ogl2_canvas_draw(&p.overlay_canvas, 0);
+}
+
+void BM_OverlayRepaint(benchmark::State& state)
+{
+    for (auto _ : state) state.SetIterationTime(timed(overlay_run, *scene));
+}
+
+void BM_PlainPresent(benchmark::State& state)
+{
+    for (auto _ : state) state.SetIterationTime(timed(present_run, *scene));
+}
+
 void BM_Batcher(benchmark::State& state)
 {
     for (auto _ : state) state.SetIterationTime(timed(batcher_run, *scene));
@@ -129,6 +257,8 @@ void BM_OneDraw(benchmark::State& state)
     for (auto _ : state) state.SetIterationTime(timed(one_draw_run, *scene));
 }
 
+BENCHMARK(BM_OverlayRepaint)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPresent)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Batcher)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDraw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -141,18 +271,41 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_overlays: no GL 3.2 context (run under a display or xvfb-run)\n");
         return 1;
     }
+    ProjectModel* model = model_static();
+    opt_fields_start_values(model);
+    if (CreateDumvaZevuroz() != 0) {
+        std::fprintf(stderr, "bench_overlays: the renderer did not start\n");
+        return 1;
+    }
+    const std::vector<uint8_t> bytes = projscene_kitchen().writer().build(PwOrder::Little);
+    const std::string path = pw_write_bytes("", bytes);
+    const std::u16string wide(path.begin(), path.end());
+    int shown = 0;
+    if (projfile_load(model, wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) {
+        std::fprintf(stderr, "bench_overlays: cannot load the sample kitchen\n");
+        return 1;
+    }
+    ogl2_pen_color_texture_update_model(model);
+    ogl2_pen_width_texture_update_mode(model, 0);
     Scene s;
+    ViewPaint v;
     Prebuilt p;
-    scene = &s, prebuilt = &p;
+    scene = &s, paint = &v, prebuilt = &p;
+    ogl2_overlay_input_hook_set(overlay_input);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    double batcher = 1e9, one = 1e9;
+    double overlay = 1e9, present = 1e9, batcher = 1e9, one = 1e9;
     for (int round = 0; round < 7; ++round) {
+        overlay = std::min(overlay, timed(overlay_run, s));
+        present = std::min(present, timed(present_run, s));
         batcher = std::min(batcher, timed(batcher_run, s));
         one = std::min(one, timed(one_draw_run, s));
     }
+    std::printf("overlay-only repaint of the kitchen: ours %.2f ms / plain present %.2f ms = %.2f (goal <= 1.25)\n",
+                overlay * 1e3, present * 1e3, overlay / present);
     std::printf("%d dashed segments: batcher %.1f ms / one glDrawArrays %.1f ms = %.2f (goal <= 1.50)\n", kSegments,
                 batcher * 1e3, one * 1e3, batcher / one);
+    ogl2_overlay_input_hook_set(nullptr);
     return 0;
 }

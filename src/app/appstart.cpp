@@ -64,6 +64,7 @@
 #include "model/previewrect.h"
 #include "model/profile.h"
 #include "model/viewhook.h"
+#include "ogl2/oglhatch.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojview.h"
@@ -271,6 +272,7 @@ void app_view_hooks_install()
     ogl2_view_menu_hooks_set(&view_menu_hooks);
     ogl2_overlay_input_hook_set(app_overlay_input_fill);
     // Selected lights draw over the others in their own pen.
+    ogl2_hatch_island_source_set(ogl2_hatch_islands_annotations);
     ogl2_light_selection_hook_set([](ProjectModel*, int part) { return sel_light_is_highlighted(part); });
     shader_dev_folder_apply();
 }

@@ -8,6 +8,7 @@
 #include "core/liststr.h"
 #include "model/measlist.h"
 #include "model/measmark.h"
+#include "model/measover.h"
 #include "model/previewrect.h"
 
 struct ProjectModel;
@@ -37,6 +38,8 @@ struct InteractionState {
     PointLabelList marker_points;  // local coordinates, a code each; no labels
     PreviewRect preview_rect;
     int32_t crosshair;  // the overlay's cursor cross-hair is on
+    MeasureCrosshair measure_cross;
+    MeasureMarkerLine measure_line;
     ElemRecord elem_record;
 };
 

@@ -51,6 +51,9 @@ using Ogl2HatchIslandQuadFn = void (*)(void* context, const double* corners);
 using Ogl2HatchIslandSourceFn = void (*)(ProjectModel* model, const ViewRecord* record, const ViewTransform* vt,
                                          int sheet, int entity, Ogl2HatchIslandQuadFn quad, void* context);
 Ogl2HatchIslandSourceFn ogl2_hatch_island_source_set(Ogl2HatchIslandSourceFn fn);
+// The source the program installs: the text and dimension boxes the view shows.
+void ogl2_hatch_islands_annotations(ProjectModel* model, const ViewRecord* record, const ViewTransform* vt,
+                                    int sheet, int entity, Ogl2HatchIslandQuadFn quad, void* context);
 // The view a hatch stage keeps its islands in.
 struct HatchIslandView {
     const ViewRect* rect;

@@ -9,6 +9,7 @@
 #include "ogl2/oglchunks.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/oglhatch.h"
+#include "ogl2/oglhatchsym.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/ogltrace.h"
 #include "ogl2/ogltrafoblk.h"
@@ -159,11 +160,10 @@ void ogl2_hatch_islands_mark(ProjectModel* model, const HatchIslandView& view)
 int ogl2_render_project_schraffuren(ProjectModel* model, const DisplayRecord* display, ViewRenderState* state,
                                    const HatchIslandView* view)
 {
-    // Store hatches only; symbol hatches (face by face) are not drawn by this stage yet.
     bool any = false;
     for (int p = 1; p <= model_part_count(model) && !any; ++p) {
         const PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
-        any = e && (e->hatch_flags & PART_HATCH_STORE);
+        any = e && (e->hatch_flags & (PART_HATCH_STORE | PART_HATCH_SYMBOL));
     }
     if (!any) return 0;
     ogl2_trace_marker("ogl2_render_project_schraffuren 1");
@@ -179,6 +179,8 @@ int ogl2_render_project_schraffuren(ProjectModel* model, const DisplayRecord* di
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     ogl2_pass_hatch_lines(model, display, state);
     ogl2_pass_hatch_fill(model, display, state);
+    // Symbol hatches need the view for the parts it shows.
+    if (view) ogl2_symbol_hatches_draw(model, *display, *state, *view);
     glDisable(GL_STENCIL_TEST);
     glStencilMask(~0u);
     ogl2_trace_marker("ogl2_render_project_schraffuren 4");

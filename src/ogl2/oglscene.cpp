@@ -18,6 +18,8 @@
 #include "ogl2/oglbatch.h"
 #include "ogl2/oglcantext.h"
 #include "ogl2/ogldisprec.h"
+#include "ogl2/oglmeasover.h"
+#include "ogl2/oglviewdeco.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/ogltrace.h"
 #include "ogl2/ogltrafoblk.h"
@@ -451,7 +453,7 @@ int ogl2_view_name_draw(ProjectModel* model, const ViewRecord& record, const Dis
 
 int ogl2_pass_scene_overlays(ProjectModel* model, const DisplayRecord& display, OverlayCanvas* canvas,
                              const ViewRecord& record, const ViewRect& rect, const ViewTransform& transform,
-                             const ViewAxes&)
+                             const ViewAxes& axes)
 {
     CanvasTextContext text_context;
     const CanvasTextContext* text = nullptr;
@@ -467,14 +469,24 @@ int ogl2_pass_scene_overlays(ProjectModel* model, const DisplayRecord& display, 
     ogl2_trace_marker("render_ogl2_proj _one_sample 9 a");
     ogl2_measure_list_draw(model, rect, t, display, record, text);
     ogl2_trace_marker("render_ogl2_proj _one_sample 9 b");
-    ogl2_lights_draw(model, record, rect, t, display);
+    if (text && (display.render_flags & RENDER_MODEL) && (display.render_flags & (RENDER_EDGES | RENDER_SHADED)))
+        ogl2_position_numbers_draw(model, record, t, *text);
     ogl2_trace_marker("render_ogl2_proj _one_sample 9 c");
+    ogl2_lights_draw(model, record, rect, t, display);
+    ogl2_picture_frame_draw(model, record, rect, t, display);
+    ogl2_trace_marker("render_ogl2_proj _one_sample 9 d");
     if (text) {
         ViewLabelLayout layout;
         ogl2_view_label_layout(model, &layout, record, t, display, *text);
+        ogl2_small_axes_draw_at(model, rect, t, display, layout);
         ogl2_view_name_draw(model, record, display, *text, layout);
+        ogl2_view_edge_labels_draw(model, record, t, display, *text, layout.text_height);
     }
-    ogl2_trace_marker("render_ogl2_proj _one_sample 9 d");
+    ogl2_trace_marker("render_ogl2_proj _one_sample 9 e");
+    // The measurement being made lies over everything else.
+    model_measure_marker_draw(model, rect, record, t, display);
+    model_measure_arc_draw(model, rect, record, t, display, axes);
+    ogl2_trace_marker("render_ogl2_proj _one_sample 9 f");
     ogl2_matrix_load(&rect, &t);
     ogl2_trace_marker("render_ogl2_proj _one_sample 10");
     return 0;

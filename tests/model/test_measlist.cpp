@@ -10,6 +10,7 @@
 
 #include "model/interstate.h"
 #include "model/measmark.h"
+#include "model/measover.h"
 #include "model/options.h"
 #include "model/previewrect.h"
 #include "support/failalloc.h"
@@ -133,4 +134,22 @@ TEST_F(Measuring, PreviewRectangleCornersAndTheFlatFlag)
     EXPECT_NEAR(c[1], 4, 1e-12);
     EXPECT_EQ(view_rubber_band_take(model), 1);
     EXPECT_EQ(r->kind, 0);
+}
+
+// The live overlays reach the GL batcher as they are: a point that is not finite must
+// switch its overlay off rather than draw from NaN.
+TEST_F(Measuring, LiveOverlaysOffForPointsNotFinite)
+{
+    measure_crosshair_set(model, 1, 3, 4);
+    EXPECT_EQ(measure_crosshair_get(model).active, 1);
+    measure_crosshair_set(model, 1, NAN, 4);
+    EXPECT_EQ(measure_crosshair_get(model).active, 0);
+    measure_marker_line_set(model, 1, 0, 0, 5, 5, 7);
+    EXPECT_EQ(measure_marker_line_get(model).active, 1);
+    EXPECT_EQ(measure_marker_line_get(model).active_end, 1);
+    measure_marker_line_set(model, 1, 0, 0, INFINITY, 5, 2);
+    EXPECT_EQ(measure_marker_line_get(model).active, 0);
+    measure_crosshair_set(model, 1, 3, 4);
+    measure_overlays_clear(model);
+    EXPECT_EQ(measure_crosshair_get(model).active, 0);
 }

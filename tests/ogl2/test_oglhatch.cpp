@@ -3,15 +3,22 @@
 // failed build retried, line hatches cut by the clip box and pictures not.
 #include "ogl2/oglhatch.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "appearance/hatchdef.h"
 #include "appearance/hatchface.h"
+#include "annotation/texttab.h"
 #include "appearance/hatchframe.h"
+#include "appearance/hatchpat.h"
+#include "geometry/textbox.h"
 #include "model/fileref.h"
 #include "model/gpuentry.h"
 #include "model/clipbox.h"
 #include "ogl2/oglbuild.h"
+#include "ogl2/oglhatchsym.h"
 #include "ogl2/partgpu.h"
 #include "support/failalloc.h"
 
@@ -53,6 +60,11 @@ struct OglHatch : PassScene {
         return ogl2_gpu_refresh(GEOM_HATCH);
     }
     PartGpuEntry* entry() { return ogl2_part_gpu_entry_get(model(), part); }
+    void TearDown() override
+    {
+        ogl2_hatch_patterns_reset();
+        PassScene::TearDown();
+    }
 };
 
 struct HatchVertex {
@@ -185,7 +197,8 @@ void one_island(ProjectModel*, const ViewRecord*, const ViewTransform*, int, int
 }
 
 // A picture hatch fills the front face; with hatch islands on nothing is drawn inside the
-// text box, with them off (or without a source of boxes) the box is filled too.
+// text box, with them off (or without a source of boxes) the box is filled too. The
+// program's own source finds the box of a text in the model.
 TEST_F(OglHatch, IslandsStayFree)
 {
     const unsigned char green[4] = {0, 255, 0, 255};
@@ -204,16 +217,28 @@ TEST_F(OglHatch, IslandsStayFree)
             for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
         return n;
     };
+    // A text of the model whose box covers the same square, for the installed source.
+    ASSERT_EQ(text_tables_reserve(model(), 1), 0);
+    text_count_set(model(), 1);
+    ASSERT_EQ(text_string_set(model(), 1, u"MM"), 0);
+    text_view_kind_set(model(), 1, record.kind);
+    text_height_set(model(), 1, 1);
+    double box[8];
+    text_box_view_corners(model(), 1, box, record.kind, 0, 0);
+    ASSERT_GT(box[5] - box[1], 0);
+    text_height_set(model(), 1, 30 / (box[5] - box[1]));  // 30 units high, from (-40, -40)
+    text_pos_set(model(), 1, -40, -40);
     const struct {
         const char* what;
         int islands;
-        bool source;
+        Ogl2HatchIslandSourceFn source;
         int inside;
-    } rows[] = {{"islands", RENDER_HATCH_ISLANDS, true, 0}, {"islands off", 0, true, 144},
-                {"no box source", RENDER_HATCH_ISLANDS, false, 144}};
+    } rows[] = {{"islands", RENDER_HATCH_ISLANDS, one_island, 0}, {"islands off", 0, one_island, 144},
+                {"no box source", RENDER_HATCH_ISLANDS, nullptr, 144},
+                {"the model's texts", RENDER_HATCH_ISLANDS, ogl2_hatch_islands_annotations, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        auto old = ogl2_hatch_island_source_set(r.source ? one_island : nullptr);
+        auto old = ogl2_hatch_island_source_set(r.source);
         display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING | r.islands;
         prepare();
         glClearStencil(0);
@@ -226,6 +251,131 @@ TEST_F(OglHatch, IslandsStayFree)
         EXPECT_EQ(filled(px, 32, 44), 144) << "outside it";
         ogl2_hatch_island_source_set(old);
     }
+}
+
+// A symbol pattern of the given lines (vertex pairs, 1-based) over a tile w x h.
+int pattern_add(ProjectModel* m, double w, double h, const std::vector<std::array<int, 2>>& lines)
+{
+    int index = 0;
+    if (hatch_pattern_add(m, &index, 1) < 0) return 0;
+    hatch_pattern_width_set(m, index, w);
+    hatch_pattern_height_set(m, index, h);
+    if (hatch_pattern_vertices_alloc(m, index, 4) < 0) return 0;
+    const double xy[4][2] = {{0, 0}, {w / 2, 0}, {w / 2, h / 2}, {0, h / 2}};
+    for (int k = 1; k <= 4; ++k) {
+        hatch_pattern_vertex_x_set(m, index, k, xy[k - 1][0]);
+        hatch_pattern_vertex_y_set(m, index, k, xy[k - 1][1]);
+    }
+    if (!lines.empty() && hatch_pattern_lines_alloc(m, index, int(lines.size())) < 0) return 0;
+    for (size_t l = 0; l < lines.size(); ++l) {
+        hatch_pattern_line_start_set(m, index, int(l) + 1, lines[l][0]);
+        hatch_pattern_line_end_set(m, index, int(l) + 1, lines[l][1]);
+        hatch_pattern_line_pen_set(m, index, int(l) + 1, 1);
+        hatch_pattern_line_type_set(m, index, int(l) + 1, 1);
+    }
+    return index;
+}
+
+// A pattern repeats until one batch holds at least 1,024 segments, rows where the tile
+// is wide; lines naming a vertex the pattern lacks are left out; no lines or a flat tile
+// build nothing.
+TEST_F(OglHatch, PatternBatchRepeatsToAThousandSegments)
+{
+    const struct {
+        const char* what;
+        double w, h;
+        std::vector<std::array<int, 2>> lines;
+        int result, drawn_lines;
+    } rows[] = {{"one line, wide tile", 10, 2, {{1, 2}}, 0, 1},
+                {"three lines, one broken", 4, 4, {{1, 2}, {2, 3}, {3, 99}}, 0, 2},
+                {"no lines", 4, 4, {}, 1, 0},
+                {"flat tile", 4, 0, {{1, 2}}, -2, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int p = pattern_add(model(), r.w, r.h, r.lines);
+        ASSERT_GT(p, 0);
+        GeomBatch b;
+        int counts[2] = {0, 0};
+        EXPECT_EQ(ogl2_hatch_pattern_build(model(), p, b, counts), r.result);
+        if (r.result == 0) {
+            const int c = counts[0], rr = counts[1];
+            EXPECT_GE(c * rr * int(r.lines.size()), 1024);
+            const int l = int(r.lines.size());
+            EXPECT_TRUE((c - 1) * rr * l < 1024 || c * (rr - 1) * l < 1024) << "no more repetition than needed";
+            int vertices = 0;
+            for (int k = 0; k < b.range_count; ++k) vertices += b.ranges[k].vertex_count;
+            EXPECT_EQ(vertices, 2 * c * rr * r.drawn_lines);
+            EXPECT_LE(std::fabs(rr * r.h - c * r.w), std::max(r.w, r.h)) << "a square block of tiles";
+        }
+        EXPECT_EQ(b.built, r.result == 0 ? 1 : 0);
+        ogl2_geom_batch_reset(b);
+    }
+}
+
+// The tiles over a face's box: counted in doubles, so a face far off or a box that is not
+// finite draws nothing rather than overflowing the count; more than a million segments
+// draws nothing.
+TEST_F(OglHatch, SymbolTilesLimitedAndOverflowSafe)
+{
+    const int counts[2] = {32, 32};
+    const Point3 o{0, 0, 0}, u{1, 0, 0}, v{0, 1, 0};
+    const double near_lo[3] = {0, 0, 0}, near_hi[3] = {100, 100, 0};
+    const double far_hi[3] = {1e300, 1e300, 0}, nan_hi[3] = {NAN, 1, 0};
+    const double big_hi[3] = {1e4, 1e4, 0};
+    const struct {
+        const char* what;
+        const double* hi;
+        int result;
+    } rows[] = {{"a small face", near_hi, 0}, {"a face of 1e300", far_hi, -1}, {"not finite", nan_hi, -1},
+                {"over a million segments", big_hi, -1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        double range[4], segments = 0;
+        EXPECT_EQ(ogl2_symbol_tiles_count(1, counts, 1, 1, o, u, v, 1, near_lo, r.hi, range, &segments), r.result);
+        if (r.result == 0) {
+            EXPECT_EQ(range[1] - range[0] + 1, 4);  // 100 over tiles of 32
+            EXPECT_EQ(segments, 32 * 32 * 4 * 4);
+        }
+    }
+}
+
+// A symbol hatch on the front face: its tiles draw on the face only, and with hatch
+// islands none inside the island box.
+TEST_F(OglHatch, SymbolHatchOnTheFaceOutsideIslands)
+{
+    const int pattern = pattern_add(model(), 4, 4, {{1, 2}, {2, 3}});
+    ASSERT_GT(pattern, 0);
+    const int d = hatch(3, 6, 1);
+    hatch_def_pattern_id_set(model(), d, hatch_pattern_id_get(model(), pattern));
+    const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
+    look(eye, target, 64);  // the face covers pixels 7..57 each way
+    EXPECT_EQ(refresh(), 0);
+    ASSERT_TRUE(entry()->hatch_flags & PART_HATCH_SYMBOL);
+    auto inked = [](const std::vector<unsigned char>& px, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+        return n;
+    };
+    // An island over the face's lower left quarter, in eye coordinates.
+    static const double island[12] = {0, 0, -1, 25, 0, -1, 25, 25, -1, 0, 25, -1};
+    auto old = ogl2_hatch_island_source_set([](ProjectModel*, const ViewRecord*, const ViewTransform*, int, int,
+                                               Ogl2HatchIslandQuadFn quad, void* c) { quad(c, island); });
+    for (int islands : {0, int(RENDER_HATCH_ISLANDS)}) {
+        SCOPED_TRACE(islands);
+        display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING | islands;
+        prepare();
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        ogl2_matrix_load(&rect, &vt);
+        const HatchIslandView view = {&rect, &record, &vt, 0, 0};
+        EXPECT_EQ(ogl2_render_project_schraffuren(model(), &display, &state, &view), 0);
+        const std::vector<unsigned char> px = pixels();
+        EXPECT_GT(inked(px, 46, 56, 46, 56), 0) << "upper right of the face";
+        EXPECT_EQ(inked(px, 0, 6, 0, kSize), 0) << "left of the face";
+        EXPECT_EQ(inked(px, 34, 43, 34, 43) > 0, islands == 0) << "under the island";
+    }
+    ogl2_hatch_island_source_set(old);
 }
 
 }  // namespace

@@ -6,15 +6,22 @@
 #include "appearance/light.h"
 #include "appearance/pen.h"
 #include "appearance/pentheme.h"
+#include "attributes/attrcol.h"
 #include "core/liststr.h"
 #include "model/interstate.h"
 #include "model/measlist.h"
+#include "model/measover.h"
 #include "model/options.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/oglaxismarks.h"
 #include "ogl2/oglbatch.h"
+#include "ogl2/oglmeasover.h"
+#include "ogl2/oglcanvas.h"
+#include "ogl2/oglcantext.h"
+#include "ogl2/oglviewdeco.h"
 #include "ogl2/primbatch.h"
 #include "ogl2/viewext.h"
+#include "ogl2/viewpens.h"
 
 #include "passfix.h"
 
@@ -40,6 +47,7 @@ struct OglScene : PassScene {
     {
         ogl2_overlay_reset();
         measure_list_clear(model());
+        measure_overlays_clear(model());
         fixed_pens_free();
         PassScene::TearDown();
     }
@@ -220,6 +228,172 @@ TEST_F(OglScene, AxisMarksStepAndBounds)
         EXPECT_EQ(long_ticks, r.long_ticks);
         ogl2_batch_free(&b);
     }
+}
+
+// The cross-hair spans the whole view through its point, each line in its axis's pen;
+// it is drawn by the scene pass, and an inactive one draws nothing.
+TEST_F(OglScene, MeasureCrosshairAcrossTheView)
+{
+    ViewAxes axes{};
+    ogl2_axes_setup(model(), &axes, &record, &vt, 0);
+    clear();
+    measure_crosshair_set(model(), 0, 10, -5);
+    ogl2_pass_scene_overlays(model(), display, nullptr, record, rect, vt, axes);
+    EXPECT_EQ(covered(pixels()), 0);
+    measure_crosshair_set(model(), 1, 10.5, -4.5);
+    ogl2_pass_scene_overlays(model(), display, nullptr, record, rect, vt, axes);
+    const std::vector<unsigned char> px = pixels();
+    EXPECT_EQ(row_drawn(px, -5), kSize) << "edge to edge";
+    int column = 0;
+    for (int y = 0; y < kSize; ++y) column += px[size_t(y * kSize + 42) * 4 + 3] != 0;
+    EXPECT_EQ(column, kSize);
+    int pens[3];
+    view_axis_pens_get(model(), pens);
+    if (pens[axes.order[0] - 1] != pens[axes.order[1] - 1]) {
+        EXPECT_NE(rgb_at(px, -25, -5), rgb_at(px, 10, 25));
+    }
+    EXPECT_EQ(rgb_at(px, -25, -5), rgb_at(px, 25, -5));
+    EXPECT_EQ(rgb_at(px, 10, -25), rgb_at(px, 10, 25));
+}
+
+// The marker line's end circles keep 15 pixels; the active end's circle is the wider,
+// whichever end that is.
+TEST_F(OglScene, MeasureMarkerLineActiveEndWider)
+{
+    const auto quadrant = [&](const std::vector<unsigned char>& px, bool upper_left) {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if ((x < 32 && y >= 32) == upper_left && (x >= 32 && y < 32) != upper_left)
+                    n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+        return n;
+    };
+    EXPECT_EQ(model_measure_marker_draw(model(), rect, record, vt, display), 0) << "off";
+    for (int active : {1, 2}) {
+        SCOPED_TRACE(active);
+        clear();
+        measure_marker_line_set(model(), 1, -16, 16, 16, -16, active);
+        ASSERT_EQ(model_measure_marker_draw(model(), rect, record, vt, display), 1);
+        const std::vector<unsigned char> px = pixels();
+        const int first = quadrant(px, true), second = quadrant(px, false);
+        EXPECT_GT(first, 15 * 6) << "a circle, not only the line";
+        EXPECT_GT(active == 1 ? first - second : second - first, 60);
+        EXPECT_NE(px[size_t((32 + 16 + 15) * kSize + 32 - 16) * 4 + 3] +
+                      px[size_t((32 + 16 + 14) * kSize + 32 - 16) * 4 + 3],
+                  0)
+            << "15 pixels above the first end";
+    }
+}
+
+// The tripod's arrows: the axis seen end-on in a plan view is left out; none without
+// the small-axes flag.
+TEST_F(OglScene, SmallAxesSkipAnAxisSeenEndOn)
+{
+    const double plan[3] = {0, 0, 5000}, axo[3] = {3000, -3000, 3000}, target[3] = {0, 0, 0};
+    const struct {
+        const char* what;
+        const double* eye;
+        int flags, axes;
+    } rows[] = {{"plan", plan, RENDER_SMALL_AXES, 2}, {"axonometric", axo, RENDER_SMALL_AXES, 3},
+                {"flag off", axo, 0, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        look(r.eye, target, 32);
+        clear();
+        display.render_flags = RENDER_MODEL | r.flags;
+        EXPECT_EQ(ogl2_small_axes_draw(model(), rect, vt, display, 12, 10, 10), r.axes);
+        const int inked = covered(pixels());
+        EXPECT_EQ(inked > 20, r.axes > 0) << inked;
+    }
+}
+
+// The plate frame of a camera view: the rectangle tan(aperture / 2) either side of the
+// centre at depth 1, only with the record's flag and the option.
+TEST_F(OglScene, PictureFrameOfACameraView)
+{
+    const double eye[3] = {0, 0, 5000}, target[3] = {0, 0, 0};
+    look(eye, target, 1, VT_PERSPECTIVE);  // the window spans -1..1 at depth 1
+    record.kind = 6;
+    record.camera.aperture = 60;
+    record.camera.aspect = 2;
+    const struct {
+        int flags, option, drawn;
+    } rows[] = {{0x20, 1, 1}, {0, 1, 0}, {0x20, 0, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.flags + r.option);
+        record.flags = r.flags;
+        opt_show_image_plate_border_set(model(), r.option);
+        clear();
+        EXPECT_EQ(ogl2_picture_frame_draw(model(), record, rect, vt, display), r.drawn);
+        const std::vector<unsigned char> px = pixels();
+        int right = 0;  // x = tan 30 = 0.577: column 50 or 51
+        for (int x = 49; x <= 52; ++x) right += px[size_t(32 * kSize + x) * 4 + 3] != 0;
+        EXPECT_EQ(right > 0, r.drawn == 1);
+        EXPECT_EQ(px[size_t(32 * kSize + 32) * 4 + 3], 0) << "nothing in the middle";
+        EXPECT_EQ(px[size_t(56 * kSize + 32) * 4 + 3], 0) << "aspect 2: the top edge at 0.29";
+    }
+    opt_show_image_plate_border_set(model(), 0);
+}
+
+// Letters and ruler numbers: in a plan view two numbers and two letters, more with
+// continuous labels but bounded for a window far off the origin; none while animated.
+TEST_F(OglScene, EdgeLabelsByKindAndFlags)
+{
+    OverlayCanvas canvas;
+    ogl2_canvas_create(&canvas, kSize, kSize);
+    ogl2_canvas_clip_region(&canvas, 0, 0, kSize, kSize);
+    CanvasTextContext text;
+    const auto draw = [&](int flags) {
+        ogl2_canvas_text_context_init(&text, &canvas, &rect, &vt);
+        display.render_flags = RENDER_MODEL | flags;
+        return ogl2_view_edge_labels_draw(model(), record, vt, display, text, 3);
+    };
+    EXPECT_EQ(draw(RENDER_ALL_AXES), 4);
+    EXPECT_EQ(draw(RENDER_ALL_AXES | RENDER_ANIMATION), 0);
+    EXPECT_EQ(draw(0), 0);
+    opt_axis_labels_continuous_set(model(), 1);
+    EXPECT_GT(draw(RENDER_ALL_AXES), 4);
+    ogl2_view_projection_set(&vt, VT_ORTHO, 1e12, 1e12 + 64, -32, 32, 1, 20000);
+    ogl2_view_combined_update(&vt);
+    EXPECT_LE(draw(RENDER_ALL_AXES), 2 * 5003 + 2);
+    opt_axis_labels_continuous_set(model(), 0);
+    ogl2_canvas_free(&canvas);
+}
+
+// A ray leaves the window by the edge it meets first; a ray that misses it gets no place.
+TEST_F(OglScene, AxisLabelPlaceByExitEdge)
+{
+    const struct {
+        double x, y, dx, dy;
+        int code;
+        double ex, ey;
+    } rows[] = {{0, 0, 1, 0.5, 7, 32, 16}, {0, 0, -1, 0, 1, -32, 0}, {0, 0, 0.2, 1, 3, 6.4, 32},
+                {0, 0, 0, -1, 9, 0, -32}, {40, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}};
+    for (const auto& r : rows) {
+        double x = 0, y = 0;
+        EXPECT_EQ(ogl2_axis_label_place(vt, r.x, r.y, r.dx, r.dy, &x, &y), r.code) << r.dx << " " << r.dy;
+        if (r.code) {
+            EXPECT_NEAR(x, r.ex, 1e-9);
+            EXPECT_NEAR(y, r.ey, 1e-9);
+        }
+    }
+}
+
+// A part's position number is drawn at its box centre only while numbers are shown.
+TEST_F(OglScene, PositionNumbersWhileShown)
+{
+    OverlayCanvas canvas;
+    ogl2_canvas_create(&canvas, kSize, kSize);
+    ogl2_canvas_clip_region(&canvas, 0, 0, kSize, kSize);
+    CanvasTextContext text;
+    ogl2_canvas_text_context_init(&text, &canvas, &rect, &vt);
+    const int part = add_part(cube_points({-5, -5, -5}, 10), cube_faces());
+    ASSERT_EQ(attr_position_no_set(model(), 4, part, u"12"), 0);
+    EXPECT_EQ(ogl2_position_numbers_draw(model(), record, vt, text), 0);
+    opt_show_position_numbers_set(model(), 1);
+    EXPECT_EQ(ogl2_position_numbers_draw(model(), record, vt, text), 1);
+    opt_show_position_numbers_set(model(), 0);
+    ogl2_canvas_free(&canvas);
 }
 
 } // namespace
