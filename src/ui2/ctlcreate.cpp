@@ -38,7 +38,11 @@ long static_align(int value)
     return wxALIGN_LEFT;
 }
 
-wxWindow* parked(wxWindow* window)
+// Windows are made at their natural size and parked afterwards: a size given at
+// creation becomes the window's least and best size, and a relayout would keep a
+// one-line control 100 pixels tall.
+template <class W>
+W* parked(W* window)
 {
     window->SetSize(wxRect(kParked, kParkedSize));
     return window;
@@ -54,15 +58,12 @@ long edit_align(int value)
 wxWindow* label_create(wxWindow* owner, const ControlDesc* d, const wxString& text)
 {
     if (d->kind == CTL_ORIENTATION) {
-        auto* orient = new COrientationCtrl(owner, wxID_ANY, d->value >= 0 && d->value <= 2 ? d->value : 0);
-        orient->SetPosition(kParked);
-        orient->SetSize(kParkedSize);
-        return orient;
+        return parked(new COrientationCtrl(owner, wxID_ANY, d->value >= 0 && d->value <= 2 ? d->value : 0));
     }
     if (d->kind == CTL_CURVE_EDITOR) return new Ui2CurveEditor(owner);
     if (d->kind == CTL_PREVIEW) return new Ui2Preview(owner);
-    auto* label = new wxStaticText(owner, wxID_ANY, text, kParked, kParkedSize,
-                                   static_align(d->value) | wxST_NO_AUTORESIZE);
+    auto* label = parked(new wxStaticText(owner, wxID_ANY, text, kParked, wxDefaultSize,
+                                          static_align(d->value) | wxST_NO_AUTORESIZE));
     if (d->kind == CTL_BOLD_LABEL && label->GetFont().GetWeight() <= wxFONTWEIGHT_NORMAL)
         label->SetFont(label->GetFont().Bold());
     return label;
@@ -72,20 +73,20 @@ wxWindow* edit_create(wxWindow* owner, const ControlDesc* d, const char16_t* tex
 {
     if (d->kind == CTL_NUMBER_EDIT) {
         const int v = ctl_number_text_value(text);
-        return new wxSpinCtrl(owner, wxID_ANY, wxString::Format("%d", v), kParked, kParkedSize,
-                              wxSP_ARROW_KEYS | edit_align(d->value), v < 1 ? v : 1, v > 100 ? v : 100, v);
+        return parked(new wxSpinCtrl(owner, wxID_ANY, wxString::Format("%d", v), kParked, wxDefaultSize,
+                                     wxSP_ARROW_KEYS | edit_align(d->value), v < 1 ? v : 1, v > 100 ? v : 100, v));
     }
     long style = edit_align(d->value);
     if (d->kind == CTL_EDIT_READONLY || d->kind == CTL_EDIT_MULTI_READONLY) style |= wxTE_READONLY;
     if (d->kind == CTL_EDIT_MULTI || d->kind == CTL_EDIT_MULTI_READONLY) style |= wxTE_MULTILINE;
     if (d->kind == CTL_EDIT_MULTI) style |= wxTE_PROCESS_ENTER;
-    return new wxTextCtrl(owner, wxID_ANY, ui2_wx_text(text), kParked, kParkedSize, style);
+    return parked(new wxTextCtrl(owner, wxID_ANY, ui2_wx_text(text), kParked, wxDefaultSize, style));
 }
 
 wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* text)
 {
     switch (d->kind) {
-    case CTL_DROP_LIST: return new wxChoice(owner, wxID_ANY, kParked, kParkedSize);
+    case CTL_DROP_LIST: return parked(new wxChoice(owner, wxID_ANY, kParked, wxDefaultSize));
     case CTL_PEN_COMBO:
     case CTL_PEN_COMBO2: {
         auto* pens = new CPenComboBox_omd(owner, d->kind == CTL_PEN_COMBO2, 0);
@@ -103,15 +104,13 @@ wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* te
         return parked(layers);
     }
     case CTL_FILE_LIST: {
-        auto* files = new wxChoice(owner, wxID_ANY, kParked, kParkedSize, 0, nullptr, wxCB_SORT);
+        auto* files = parked(new wxChoice(owner, wxID_ANY, kParked, wxDefaultSize, 0, nullptr, wxCB_SORT));
         if (ui2_file_list_install(files) < 0) {
             files->Destroy();
             return nullptr;
         }
         return files;
     }
-    // Made at its natural size and parked afterwards: a size given at creation becomes
-    // the combo's least size, and a relayout would keep it 100 pixels tall.
     default: return parked(new wxComboBox(owner, wxID_ANY, ui2_wx_text(text), kParked, wxDefaultSize));
     }
 }
@@ -128,7 +127,7 @@ wxWindow* button_create(wxWindow* owner, const ControlDesc* d, const wxString& t
     // Each radio is a group of its own: the list's walk keeps one of a group checked.
     case CTL_RADIO_FIRST:
     case CTL_RADIO: return new wxRadioButton(owner, wxID_ANY, text, kParked, wxDefaultSize, wxRB_GROUP);
-    case CTL_GROUP_BOX: return new wxStaticBox(owner, wxID_ANY, text, kParked, kParkedSize);
+    case CTL_GROUP_BOX: return parked(new wxStaticBox(owner, wxID_ANY, text, kParked, wxDefaultSize));
     default: break;
     }
     wxWindowID wid = wxID_ANY;
@@ -142,8 +141,9 @@ wxWindow* button_create(wxWindow* owner, const ControlDesc* d, const wxString& t
 wxWindow* direct_create(wxWindow* owner, const ControlDesc* d)
 {
     switch (d->kind) {
-    case CTL_LIST_BOX: return new wxListBox(owner, wxID_ANY, kParked, kParkedSize);
-    case CTL_TRACKBAR: return new wxSlider(owner, wxID_ANY, 0, 0, 100, kParked, kParkedSize, wxSL_HORIZONTAL);
+    case CTL_LIST_BOX: return parked(new wxListBox(owner, wxID_ANY, kParked, wxDefaultSize));
+    case CTL_TRACKBAR:
+        return parked(new wxSlider(owner, wxID_ANY, 0, 0, 100, kParked, wxDefaultSize, wxSL_HORIZONTAL));
     case CTL_SCROLL_AREA: return new Ui2ScrollArea(owner);
     default: return new Ui2ColorPicker(owner, 0);  // the ring of the colour picker pair
     }
@@ -194,7 +194,7 @@ int ctl_windows_create(ControlList* list, ControlDesc* d, const char16_t* text)
     ++list->suppress;
     d->window = main_window_create(list->owner, d, text);
     if (d->window && d->kind == CTL_COLLAPSIBLE)
-        d->companion = new wxStaticBox(list->owner, wxID_ANY, wxString(), kParked, kParkedSize);
+        d->companion = parked(new wxStaticBox(list->owner, wxID_ANY, wxString(), kParked, wxDefaultSize));
     if (d->window && d->kind == CTL_COLOUR_PICKER) {
         auto* square = new Ui2ColorPicker(list->owner, 1);
         static_cast<Ui2ColorPicker*>(d->window)->Pair(square);

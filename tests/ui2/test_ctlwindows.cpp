@@ -16,6 +16,8 @@
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "support/wxsession.h"
 #include "ui2/ctldrawn.h"
@@ -328,4 +330,74 @@ TEST(ControlOperations, FocusLeavesTheControlAndAnchorsMoveTheOwner)
     ui2_controls_free(&list);
     frame->Destroy();
     WxSession::pump(3);
+}
+
+// Every kind must take the size the layout gives it: a size given at creation becomes
+// the window's least and best size, and a one-line control would be measured, and
+// kept, 100 pixels tall whatever the layout asks.
+TEST(ControlWindows, KindsTakeTheSizeTheLayoutGives)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Owner o(&wx);
+    o.init(no_build);
+    using Make = wxWindow* (*)(wxWindow*);
+    struct Case {
+        const char* name;
+        int kind;
+        Make natural;  // the same kind of window at its own size; null for taller kinds
+        int least_units;
+    };
+    const Case cases[] = {
+        {"label", CTL_LABEL, [](wxWindow* p) -> wxWindow* { return new wxStaticText(p, wxID_ANY, "Ab"); }, 8},
+        {"edit", CTL_EDIT, [](wxWindow* p) -> wxWindow* { return new wxTextCtrl(p, wxID_ANY, "Ab"); }, 12},
+        {"read-only edit", CTL_EDIT_READONLY,
+         [](wxWindow* p) -> wxWindow* {
+             return new wxTextCtrl(p, wxID_ANY, "Ab", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+         },
+         12},
+        {"number edit", CTL_NUMBER_EDIT, [](wxWindow* p) -> wxWindow* { return new wxSpinCtrl(p, wxID_ANY, "1"); },
+         12},
+        {"drop list", CTL_DROP_LIST, [](wxWindow* p) -> wxWindow* { return new wxChoice(p, wxID_ANY); }, 12},
+        {"file list", CTL_FILE_LIST, [](wxWindow* p) -> wxWindow* { return new wxChoice(p, wxID_ANY); }, 12},
+        {"combo", CTL_COMBO, [](wxWindow* p) -> wxWindow* { return new wxComboBox(p, wxID_ANY, "Ab"); }, 12},
+        {"trackbar", CTL_TRACKBAR, [](wxWindow* p) -> wxWindow* { return new wxSlider(p, wxID_ANY, 0, 0, 100); },
+         12},
+        {"multi-line edit", CTL_EDIT_MULTI, nullptr, 0},
+        {"read-only multi-line edit", CTL_EDIT_MULTI_READONLY, nullptr, 0},
+        {"list box", CTL_LIST_BOX, nullptr, 0},
+        {"orientation", CTL_ORIENTATION, nullptr, 0},
+        {"group box", CTL_GROUP_BOX, nullptr, 0},
+    };
+    // A column and a row of its own for each: the small layout gives every control its
+    // own width, most of them under the parked 100 pixels.
+    std::vector<int> ids, ends;
+    int column = 0;
+    for (const Case& c : cases) {
+        ++column;
+        ids.push_back(o.add(c.kind, column, column, u"Ab"));
+        ends.push_back(c.kind == CTL_GROUP_BOX ? o.add(CTL_GROUP_END, column, column) : 0);
+        o.add(CTL_ROW_BREAK, 1, column);
+    }
+    ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+    for (int width : {0, o.list.computed_w + 600}) {
+        ASSERT_EQ(ui2_controls_width_set(&o.list, width), 0);
+        ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+        WxSession::pump(3);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const ControlDesc& d = o.at(ids[i]);
+            SCOPED_TRACE(testing::Message() << cases[i].name << " at width " << width);
+            ASSERT_NE(d.window, nullptr);
+            if (ends[i]) {
+                const ControlDesc& end = o.at(ends[i]);
+                EXPECT_EQ(d.window->GetRect(), wxRect(d.x, d.y, d.w, end.y + end.h - d.y));
+                continue;
+            }
+            EXPECT_EQ(d.window->GetRect(), wxRect(d.x, d.y, d.w, d.h));
+            if (!cases[i].natural) continue;
+            wxWindow* natural = cases[i].natural(o.dialog);
+            EXPECT_EQ(d.h, std::max(natural->GetBestSize().y, o.px_y(cases[i].least_units)));
+            natural->Destroy();
+        }
+    }
 }
