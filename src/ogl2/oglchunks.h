@@ -189,8 +189,4 @@ inline void end_program(const ShaderProgram* p)
     ogl2_program_unuse(p);
 }
 
-// The short names some pass files still call.
-constexpr auto line_alpha_begin = ogl2_line_alpha_begin;
-constexpr auto line_alpha_end = ogl2_line_alpha_end;
-
 } // namespace ogl2_chunks

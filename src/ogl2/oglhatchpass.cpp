@@ -88,11 +88,11 @@ int ogl2_pass_hatch_lines(ProjectModel*, const DisplayRecord* display, const Vie
     ogl2_clip_distances_enable();
     const double scale = display->pen_scale > 0 ? display->pen_scale : 1;
     if (p->uni_linetype_ref_width_ou >= 0) glUniform1f(p->uni_linetype_ref_width_ou, float(state->pattern_length / scale));
-    line_alpha_begin(p);
+    ogl2_line_alpha_begin(p);
     LoopResult r = chunk_loop(ogl2_gpu_store(), p, state, GEOM_HATCH, GL_TRIANGLES, 3, ogl2_vao_setup_hatch,
                               [](const int32_t* key) { return key[0] == 0; }, [](const int32_t*) {});
     statistics("OpenGL Statistics Schraffur", &lines_counter, r);
-    line_alpha_end();
+    ogl2_line_alpha_end();
     ogl2_clip_distances_disable();
     hatch_end(p);
     return 0;
