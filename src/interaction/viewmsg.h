@@ -89,3 +89,5 @@ void view_cursor_label_text_copy(char16_t* dst);
 
 // The view calls of the input-session layer.
 void view_input_hooks_fill(InputHooks* hooks);
+// The workspace switch after a command of class cls is admitted (1, 4 model view; 8, 16 album).
+void view_workspace_for_class(int cls);

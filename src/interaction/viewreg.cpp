@@ -3,11 +3,15 @@
 
 #include "model/prompt.h"
 #include "core/memheap.h"
+#include "interaction/plotzoom.h"
 #include "interaction/viewnav.h"
 #include "interaction/viewwin.h"
 #include "model/edgetab.h"
 #include "model/model.h"
+#include "model/options.h"
+#include "model/partvis.h"
 #include "model/pointtab.h"
+#include "ui2/framemode.h"
 #include "ui2/insession.h"
 
 #include <cstring>
@@ -124,8 +128,25 @@ int view_cursor_label_shown() { return label_on; }
 
 void view_cursor_label_text_copy(char16_t* dst) { std::memcpy(dst, label_text, sizeof label_text); }
 
+// After admission the command's class picks the workspace it runs in: general commands
+// and model-view commands go back to the model view, plot commands show the album.
+void view_workspace_for_class(int cls)
+{
+    Ui2MainFrame* frame = ui2_main_frame_get();
+    if (!frame) return;
+    const int mode = ui2_frame_mode_get(frame);
+    ProjectModel* model = model_static();
+    if ((cls == 1 && mode != 1) || (cls == 4 && mode != 1 && mode != 2 && mode != 3)) {
+        model_display_mode_set(model, 1, 0);
+        opt_menu_keep_set(model, 0);
+    } else if ((cls == 8 || cls == 16) && mode != 2) {
+        plot_album_show_sheet(model, 0);
+    }
+}
+
 void view_input_hooks_fill(InputHooks* hooks)
 {
+    hooks->workspace_for_class = view_workspace_for_class;
     hooks->view_ref_kind = [](const ViewRef* ref) { return view_ref_kind(*ref); };
     hooks->view_refresh_all = view_refresh_all;
     hooks->view_invalidate = [](const ViewRef* ref) { view_invalidate(*ref, 0); };

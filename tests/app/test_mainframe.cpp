@@ -43,6 +43,7 @@
 #include "interaction/measdlg.h"
 #include "interaction/selcmd.h"
 #include "interaction/viewcmd.h"
+#include "album/albumsheet.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewproj.h"
 #include "interaction/viewwin.h"
@@ -986,4 +987,30 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(measure_count_get(model), 0);
     EXPECT_EQ(input_session_top_get(), nullptr);
+}
+
+// The tool bar's plot view button (a plot-class command) shows the album on the sample
+// kitchen's first sheet; a general command goes back to the model view.
+TEST_F(FrameFixture, PlotCommandsShowTheAlbumAndGeneralOnesTheModel)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    Ui2MainFrame* frame = ui2_main_frame_get();
+    ProjectModel* model = model_static();
+    ASSERT_GT(sheet_count(model), 0);
+    ASSERT_EQ(ui2_frame_mode_get(frame), 1);
+    // The session layer's hooks as the started program installs them.
+    InputHooks hooks{};
+    view_input_hooks_fill(&hooks);
+    const InputHooks* saved = input_hooks_set(&hooks);
+    frame->CommandRoute(47265);
+    while (cmd_deferred_run()) {
+    }
+    pump(5);
+    input_hooks_set(saved);
+    EXPECT_EQ(ui2_frame_mode_get(frame), 2);
+    view_workspace_for_class(16);  // already there: nothing changes
+    EXPECT_EQ(ui2_frame_mode_get(frame), 2);
+    view_workspace_for_class(1);
+    pump(5);
+    EXPECT_EQ(ui2_frame_mode_get(frame), 1);
 }
