@@ -53,8 +53,8 @@ std::vector<int32_t> album_ints(const ProjScene& s)
 std::vector<double> album_doubles(const ProjScene& s)
 {
     std::vector<double> v;
-    per_sheet(v, s, [](const SceneSheet&, int) { return 2970.0; });
-    per_sheet(v, s, [](const SceneSheet&, int) { return 2100.0; });
+    per_sheet(v, s, [](const SceneSheet&, int) { return 11880.0; });  // A4 landscape in plot units
+    per_sheet(v, s, [](const SceneSheet&, int) { return 8400.0; });
     for (int k = 0; k < 8; ++k) per_sheet(v, s, [](const SceneSheet&, int) { return 0.0; });
     for (int k = 0; k < 2; ++k) per_sheet(v, s, [](const SceneSheet&, int) { return 0.0; });
     for (const SceneSheet& sheet : s.sheets) {
