@@ -43,7 +43,9 @@ server_start() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac "$@" >/dev/null 2>&1 &
   pids+=($!)
   exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  # A loaded machine can take seconds to start the server.
+  for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "FAIL: the X server did not start"; exit 1; }
   export DISPLAY=":$(cat "$work/display")"
 }
 
