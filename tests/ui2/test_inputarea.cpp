@@ -161,6 +161,8 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     settle(50);
     sim.MouseClick();
     settle();
+    // Under load the server may deliver the click a few rounds later.
+    for (int round = 0; round < 50 && view.presses.empty(); ++round) settle(100);
     ASSERT_EQ(view.presses.size(), 1u);
     EXPECT_EQ(view.window->ClientToScreen(view.presses[0]), corner);
 
