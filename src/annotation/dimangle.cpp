@@ -18,14 +18,7 @@
 
 namespace {
 
-Point3 polar(const Point3& p, double r, double angle)
-{
-    return Point3{p.x + r * math_cos_deg(angle), 0.0, p.z + r * math_sin_deg(angle)};
-}
-
 double plane_dir(const Point3& from, const Point3& to) { return math_direction_deg(to.x - from.x, to.z - from.z); }
-
-Point3 diff(const Point3& a, const Point3& b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 double length(const Point3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -52,14 +45,14 @@ bool coplanar(const DimPointRec* p)
     int a = 2, tested = 3;
     Point3 n{};
     for (int round = 0; round < 2; ++round) {
-        const Point3 u = diff(p[1].world, p[0].world), v = diff(p[a].world, p[0].world);
+        const Point3 u = math_point_sub(p[1].world, p[0].world), v = math_point_sub(p[a].world, p[0].world);
         math_cross(&n, &u, &v);
         if (length(n) > math_tolerance) break;
         if (round == 1) return false;
         a = 3, tested = 2;
     }
     math_normalize_point(&n);
-    const Point3 w = diff(p[tested].world, p[0].world);
+    const Point3 w = math_point_sub(p[tested].world, p[0].world);
     return std::fabs(w.x * n.x + w.y * n.y + w.z * n.z) <= 10 * math_tolerance;
 }
 
@@ -137,10 +130,10 @@ void angle_text_place(ProjectModel* model, const DimSelector* sel, DimDrawCache*
     const double lambda = sub == 3 ? -(180 - m) * t : sub == 5 ? (180 - m) * t + m : m * t;
     const double o = sub == 1 ? 1 : -1;
     DimPointRec anchor{}, before{}, after{};
-    anchor.plane = polar(c->angle->pts[4].plane, o * rad, lambda);
+    anchor.plane = dim_plane_polar(c->angle->pts[4].plane, o * rad, lambda);
     dim_point_place(&anchor, vt, &L.plane);
-    before.plane = polar(anchor.plane, -10, lambda + 90);
-    after.plane = polar(anchor.plane, 10, lambda + 90);
+    before.plane = dim_plane_polar(anchor.plane, -10, lambda + 90);
+    after.plane = dim_plane_polar(anchor.plane, 10, lambda + 90);
     dim_point_place(&before, vt, &L.plane);
     dim_point_place(&after, vt, &L.plane);
     int turned = 0;
@@ -259,7 +252,7 @@ int line_distance_build(ProjectModel* model, const DimSelector* sel, DimDrawCach
     for (int i = 0; i <= 4; ++i) dim_point_project(&p[i], vt, &plane);
     const double d = plane_dir(p[4].plane, p[far1].plane);
     w->leg1_angle = d;
-    p[5].plane = polar(p[4].plane, r->arc_radius, d);
+    p[5].plane = dim_plane_polar(p[4].plane, r->arc_radius, d);
     double x = 0, z = 0;
     if (geom_line_angle_intersect(&x, &z, p[5].plane.x, p[5].plane.z, d + 90, p[third].plane.x, p[third].plane.z, d,
                                   nullptr) < 0)
@@ -300,8 +293,8 @@ int dim_geom_angle(ProjectModel* model, const DimSelector* sel, DimDrawCache* c,
     if (sub == 1 || sub == 2) orient(model, sel, r, L, &sub);
 
     const double rad = r->arc_radius;
-    p[5].plane = polar(p[4].plane, sub == 3 ? -rad : rad, L.g);
-    p[6].plane = polar(p[4].plane, sub == 5 ? -rad : rad, L.h);
+    p[5].plane = dim_plane_polar(p[4].plane, sub == 3 ? -rad : rad, L.g);
+    p[6].plane = dim_plane_polar(p[4].plane, sub == 5 ? -rad : rad, L.h);
     dim_point_place(&p[5], vt, &L.plane);
     dim_point_place(&p[6], vt, &L.plane);
     c->plane = L.plane;
@@ -328,7 +321,7 @@ int dim_geom_point_line(ProjectModel* model, const DimSelector* sel, DimDrawCach
     geom_point_line_foot_pt(&p[3].world, &param, &p[2].world, &p[0].world, &p[1].world);
     p[3].unexploded = p[3].world;
     // A point on the line spans no drawing plane.
-    if (length(diff(p[2].world, p[3].world)) < math_tolerance) return -1;
+    if (length(math_point_sub(p[2].world, p[3].world)) < math_tolerance) return -1;
     PlaneFrame plane{};
     Point3 scratch[3];
     geom_plane_frame_3pts(&p[2].world, &p[3].world, &p[0].world, &scratch[0], &scratch[1], &scratch[2], &plane);

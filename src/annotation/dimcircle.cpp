@@ -21,9 +21,6 @@
 namespace {
 
 Point3 polar(double r, double angle) { return Point3{r * math_cos_deg(angle), 0.0, r * math_sin_deg(angle)}; }
-Point3 add(const Point3& a, const Point3& b) { return Point3{a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point3 sub(const Point3& a, const Point3& b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3 mul(const Point3& a, double s) { return Point3{a.x * s, a.y * s, a.z * s}; }
 Point3 unit(Point3 v)
 {
     math_normalize_point(&v);
@@ -82,8 +79,8 @@ int dim_circle_points(ProjectModel* model, const DimSelector* sel, const ViewTra
     w->radius = radius;
     // The plane again with its origin at the centre and x towards point 0; the
     // third point keeps the turning sense of the fitted plane.
-    const Point3 x_dir = unit(sub(p[0].world, centre));
-    const Point3 third = add(centre, cross(fit.normal, x_dir));
+    const Point3 x_dir = unit(math_point_sub(p[0].world, centre));
+    const Point3 third = math_point_add(centre, cross(fit.normal, x_dir));
     Point3 scratch[3];
     geom_plane_frame_3pts(&centre, &p[0].world, &third, &scratch[0], &scratch[1], &scratch[2], plane);
     p[5].world = p[5].unexploded = centre;
@@ -118,8 +115,8 @@ int dim_circle_points(ProjectModel* model, const DimSelector* sel, const ViewTra
         (&axis.x)[first - 1] = 1;
         Point3 across = cross(plane->normal, axis);
         if (math_normalize_point(&across) < math_tolerance) (&axis.x)[second - 1] = 1;
-        p[7].world = p[7].unexploded = add(centre, axis);
-        p[8].world = p[8].unexploded = add(centre, cross(plane->normal, axis));
+        p[7].world = p[7].unexploded = math_point_add(centre, axis);
+        p[8].world = p[8].unexploded = math_point_add(centre, cross(plane->normal, axis));
         dim_point_project(&p[7], vt, plane);
         dim_point_project(&p[8], vt, plane);
     }
@@ -163,9 +160,9 @@ int dim_geom_radius(ProjectModel* model, const DimSelector* sel, DimDrawCache* c
     const DimPointRec* p = w->pts;
 
     // Centre cross: the view's two axes through the centre, the plane origin.
-    const Point3 a7 = mul(p[7].plane, term_size / 2), a8 = mul(p[8].plane, term_size / 2);
-    c->dim_lines[4] = DimDrawPrim{1, mul(a7, -1), a7, 0, 0, 0};
-    c->dim_lines[5] = DimDrawPrim{1, mul(a8, -1), a8, 0, 0, 0};
+    const Point3 a7 = math_point_scale(p[7].plane, term_size / 2), a8 = math_point_scale(p[8].plane, term_size / 2);
+    c->dim_lines[4] = DimDrawPrim{1, math_point_scale(a7, -1), a7, 0, 0, 0};
+    c->dim_lines[5] = DimDrawPrim{1, math_point_scale(a8, -1), a8, 0, 0, 0};
     if (r->circ_subkind != 0) return 0;
 
     const int diameter = dim_kind_normalize(r->kind) == 33;
@@ -181,12 +178,12 @@ int dim_geom_radius(ProjectModel* model, const DimSelector* sel, DimDrawCache* c
     int vsign = 1, upsign = 1;
     dim_text_direction(model, sel, c, &p[3].world, &p[4].world, &plane.normal, c->text_angle, turned, r->view_kind,
                        &vsign, &upsign);
-    const Point3 anchor = add(p[4].plane, polar((1 - 2 * r->text_along) * w->radius, w->beta));
+    const Point3 anchor = math_point_add(p[4].plane, polar((1 - 2 * r->text_along) * w->radius, w->beta));
     const int anchor_kind = std::fabs(c->text_angle - w->screen_angle) > 0.01 ? 12 : 18;
     dim_text_layout(model, sel, c, &anchor, text, raised, c->text_angle, 0, anchor_kind, vsign, -upsign, mirror,
                     style, texts);
     dim_line_with_gap(c, p[4].plane, p[3].plane, 0, -1);
-    dim_arrow_place(c, 0, &p[3].plane, plane_dir(sub(p[4].plane, p[3].plane)), term_size, 0);
+    dim_arrow_place(c, 0, &p[3].plane, plane_dir(math_point_sub(p[4].plane, p[3].plane)), term_size, 0);
     return 0;
 }
 
@@ -216,21 +213,21 @@ int dim_geom_arc_length(ProjectModel* model, const DimSelector* sel, DimDrawCach
     DimPointRec arc_start{}, arc_end{}, centre{};
     double radius = 0;
     if (opt_arc_dim_din_get(model)) {
-        arc_start.plane = add(p[0].plane, mul(e, o));
-        arc_end.plane = add(p[2].plane, mul(e, o));
+        arc_start.plane = math_point_add(p[0].plane, math_point_scale(e, o));
+        arc_end.plane = math_point_add(p[2].plane, math_point_scale(e, o));
         centre.plane = Point3{o, 0.0, 0.0};
         radius = w->radius;
     } else {
-        arc_start.plane = add(p[0].plane, mul(unit(p[0].plane), o));
-        arc_end.plane = add(p[2].plane, mul(unit(p[2].plane), o));
+        arc_start.plane = math_point_add(p[0].plane, math_point_scale(unit(p[0].plane), o));
+        arc_end.plane = math_point_add(p[2].plane, math_point_scale(unit(p[2].plane), o));
         radius = w->radius + o;
     }
     for (DimPointRec* q : {&arc_start, &arc_end, &centre}) dim_point_place(q, vt, &plane);
 
     DimPointRec anchor{}, middle{};
-    anchor.plane = add(centre.plane, polar(radius, extra));
+    anchor.plane = math_point_add(centre.plane, polar(radius, extra));
     dim_point_place(&anchor, vt, &plane);
-    middle.plane = add(centre.plane, mul(e, radius));
+    middle.plane = math_point_add(centre.plane, math_point_scale(e, radius));
     dim_point_place(&middle, vt, &plane);
     const double w_dir = plane_dir(middle.plane);
 

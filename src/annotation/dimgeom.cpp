@@ -18,12 +18,12 @@
 #include "model/options.h"
 #include "model/partvis.h"
 
-namespace {
-
-Point3 polar(const Point3& p, double r, double angle)
+Point3 dim_plane_polar(const Point3& p, double r, double angle)
 {
     return Point3{p.x + r * math_cos_deg(angle), 0.0, p.z + r * math_sin_deg(angle)};
 }
+
+namespace {
 
 Point3 lerp(const Point3& a, const Point3& b, double t)
 {
@@ -249,9 +249,9 @@ void dim_arrow_place(DimDrawCache* c, int set, const Point3* tip, double phi, do
 {
     DimDrawPrim* t = &c->terms[3 * set];
     const Point3& p = *tip;
-    prim_set(&t[0], 4, polar(p, size, phi + 12), p, view, view);
-    prim_set(&t[1], 5, p, polar(p, size, phi - 12), view, view);
-    prim_set(&t[2], 5, polar(p, size, phi - 12), polar(p, size, phi + 12), view, view);
+    prim_set(&t[0], 4, dim_plane_polar(p, size, phi + 12), p, view, view);
+    prim_set(&t[1], 5, p, dim_plane_polar(p, size, phi - 12), view, view);
+    prim_set(&t[2], 5, dim_plane_polar(p, size, phi - 12), dim_plane_polar(p, size, phi + 12), view, view);
 }
 
 double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* style, double size, const Point3* a,
@@ -272,7 +272,7 @@ double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* sty
             dim_arrow_place(c, set, &p, phi, size, 0);
             if (*inside == -1) {
                 DimDrawPrim* line = c->dim_lines[2].type == 1 ? &c->dim_lines[3] : &c->dim_lines[2];
-                prim_set(line, 1, p, polar(p, 2 * size, phi), 0, 0);
+                prim_set(line, 1, p, dim_plane_polar(p, 2 * size, phi), 0, 0);
             }
             if (set == 0) e = std::fabs(size * math_cos_deg(phi + 12));
         }
@@ -283,7 +283,7 @@ double dim_terminators(ProjectModel* model, DimDrawCache* c, const DimStyle* sty
         const Point3* ends[2] = {a, b};
         for (int i = 0; i < 2; ++i) {
             const Point3& p = *ends[i];
-            prim_set(&c->terms[3 * i], 1, polar(p, size / 2, slant + 180), polar(p, size / 2, slant), 0, 0);
+            prim_set(&c->terms[3 * i], 1, dim_plane_polar(p, size / 2, slant + 180), dim_plane_polar(p, size / 2, slant), 0, 0);
         }
         return opt_dim_tick_new_din_get(model) ? 0 : -0.5 * size;
     }
@@ -338,7 +338,7 @@ void dim_line_with_gap(DimDrawCache* c, Point3 a, Point3 b, double e, int inside
     const double tmin = std::min(t[0], t[1]), tmax = std::max(t[0], t[1]);
     const Point3& near_g = plane_dist(a, g[0]) <= plane_dist(a, g[1]) ? g[0] : g[1];
     const Point3& far_g = &near_g == &g[0] ? g[1] : g[0];
-    first->start = tmin > 0 && inside > 0 ? polar(a, e, h) : a;
+    first->start = tmin > 0 && inside > 0 ? dim_plane_polar(a, e, h) : a;
     first->start_view = 0;
     first->end_view = 1;
     DimDrawPrim* last = first;
@@ -350,7 +350,7 @@ void dim_line_with_gap(DimDrawCache* c, Point3 a, Point3 b, double e, int inside
         second->start_view = 0;
         last = second;
     }
-    last->end = tmax <= 1 && inside > 0 ? polar(b, -e, h) : b;
+    last->end = tmax <= 1 && inside > 0 ? dim_plane_polar(b, -e, h) : b;
     last->end_view = 1;
     const int last_index = last == first ? 0 : 1;
     if (!c->two_views && (tmin < 0 || tmax > 1)) {
@@ -371,16 +371,16 @@ void dim_ext_line_ends(DimDrawCache* c, const DimStyle* style, DimDrawPrim* out,
 {
     const double dir = math_direction_deg(e->x - m->x, e->z - m->z);
     const double f = plane_dist(*m, *e);
-    const Point3 end = polar(*e, term_size / 2, dir);
+    const Point3 end = dim_plane_polar(*e, term_size / 2, dir);
     // Modes other than 1 leave a gap at the object (0 and unknown modes read as 2).
     const int mode = style->mass_laenge_abstand_typ == 1 ? 1 : 2;
     const double g = dim_scaled_size(c, style, style->mass_laenge_abstand);
     Point3 start{};
     if (mode == 1) {
         const double back = std::min(g, f);
-        start = back < math_tolerance ? *e : polar(*e, -back, dir);
+        start = back < math_tolerance ? *e : dim_plane_polar(*e, -back, dir);
     } else {
-        start = g <= f ? polar(*m, g, dir) : *m;
+        start = g <= f ? dim_plane_polar(*m, g, dir) : *m;
     }
     prim_set(out, 1, start, end, view, view);
 }

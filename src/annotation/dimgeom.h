@@ -36,6 +36,8 @@ void dim_text_direction(ProjectModel* model, const DimSelector* sel, DimDrawCach
                         int* upsign);
 // Arrow set 0 or 1 (terminator pieces 3 set .. 3 set + 2) with its tip at a plane point,
 // its head opening towards the plane angle phi.
+// The plane point r away from p in the plane direction angle (degrees).
+Point3 dim_plane_polar(const Point3& p, double r, double angle);
 void dim_arrow_place(DimDrawCache* c, int set, const Point3* tip, double phi, double size, int view);
 // Terminators at plane points a and b (line angle theta, side sign s, value len):
 // the overhang; *inside is -1 when arrows go outside.

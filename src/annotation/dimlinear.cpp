@@ -18,10 +18,6 @@
 
 namespace {
 
-Point3 sub(const Point3& a, const Point3& b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
-Point3 add(const Point3& a, const Point3& b) { return Point3{a.x + b.x, a.y + b.y, a.z + b.z}; }
-Point3 mul(const Point3& a, double s) { return Point3{a.x * s, a.y * s, a.z * s}; }
-double dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double& comp(Point3& p, int axis) { return axis == 1 ? p.x : axis == 2 ? p.y : p.z; }
 
 Point3 axis_vec(int axis)
@@ -37,7 +33,7 @@ Point3 unit(Point3 v)
     return v;
 }
 
-bool zero_length(const Point3& v) { return std::sqrt(dot(v, v)) <= math_tolerance; }
+bool zero_length(const Point3& v) { return std::sqrt(math_point_dot(v, v)) <= math_tolerance; }
 
 // The measuring direction by kind; 0 for an unknown kind.
 Point3 measuring_dir(int kind, const DimPointRec* p, int first, int second)
@@ -50,7 +46,7 @@ Point3 measuring_dir(int kind, const DimPointRec* p, int first, int second)
     case 5:
     case 12:
     case 13:
-    case 14: return sub(p[3].world, p[2].world);
+    case 14: return math_point_sub(p[3].world, p[2].world);
     case 6:
     case 7:
     case 15: return axis_vec(1);
@@ -80,7 +76,7 @@ Point3 offset_dir(int kind, const DimPointRec* p)
     case 5:
     case 15:
     case 16:
-    case 17: return sub(p[5].world, p[4].world);
+    case 17: return math_point_sub(p[5].world, p[4].world);
     default: return Point3{};
     }
 }
@@ -146,17 +142,17 @@ int dim_geom_linear_core(ProjectModel* model, const DimSelector* sel, const View
 
     // Dimension line.
     const double offset = r->line_offset;
-    p[2].world = add(p[0].world, mul(n, offset));
-    p[3].world = add(p[2].world, mul(d, dot(sub(p[1].world, p[0].world), d)));
+    p[2].world = math_point_add(p[0].world, math_point_scale(n, offset));
+    p[3].world = math_point_add(p[2].world, math_point_scale(d, math_point_dot(math_point_sub(p[1].world, p[0].world), d)));
     p[2].unexploded = p[2].world;
     p[3].unexploded = p[3].world;
     // The offset side starts at the dimension line.
     if (!(kind == 5 || (kind >= 15 && kind <= 17))) {
         p[4] = p[0];
         p[5] = p[2];
-        if (zero_length(sub(p[5].world, p[4].world))) p[5].world = add(p[4].world, mul(n, 10));
+        if (zero_length(math_point_sub(p[5].world, p[4].world))) p[5].world = math_point_add(p[4].world, math_point_scale(n, 10));
     }
-    p[5].world = add(p[5].world, sub(p[2].world, p[4].world));
+    p[5].world = math_point_add(p[5].world, math_point_sub(p[2].world, p[4].world));
     p[4].world = p[2].world;
     p[4].unexploded = p[4].world;
     p[5].unexploded = p[5].world;

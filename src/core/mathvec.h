@@ -9,6 +9,13 @@ struct Point3 {
 // Elements 1..3 hold x, y, z; element 0 is never read or written here.
 typedef double Vec3OneBased[4];
 
+// Points taken as vectors, component by component.
+inline Point3 math_point_add(const Point3& a, const Point3& b) { return Point3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Point3 math_point_sub(const Point3& a, const Point3& b) { return Point3{a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Point3 math_point_scale(const Point3& a, double s) { return Point3{a.x * s, a.y * s, a.z * s}; }
+inline double math_point_dot(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+
 // The minimums become the largest finite double, the maximums its negative.
 void math_box_init_empty(double* minx, double* miny, double* minz, double* maxx, double* maxy,
                          double* maxz);
