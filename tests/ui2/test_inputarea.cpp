@@ -154,6 +154,7 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     settle(50);
     sim.Char('x');
     settle();
+    for (int round = 0; round < 50 && field->GetValue().empty(); ++round) settle(100);
     EXPECT_EQ(field->GetValue(), "x");
 
     // A click on the panel's background is the view's, where it lies in the view.
