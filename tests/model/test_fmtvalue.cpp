@@ -25,7 +25,13 @@ TEST(FmtValue, DimensionFormatters)
     EXPECT_EQ(s(raised), u"5");
     EXPECT_EQ(s(fmt_dim_value_text(m, 12.5, 2, 1, raised, 0)), u"12.5");
     EXPECT_EQ(s(fmt_length_text_remember(m, 2.5, 2)).rfind(u"2.5", 0), 0u);
-    EXPECT_LE(std::fabs(fmt_time_now() - double(std::time(nullptr))), 1.0);
+    // Bracketed by whole seconds (the clock may tick between the calls), with a margin for
+    // time()'s coarse clock, which lags the fine one by up to a tick.
+    const double before = double(std::time(nullptr));
+    const double now = fmt_time_now();
+    const double after = double(std::time(nullptr)) + 1.0;
+    EXPECT_GE(now, before - 0.1);
+    EXPECT_LT(now, after + 0.1);
 }
 
 }  // namespace
