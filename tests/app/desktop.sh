@@ -152,9 +152,10 @@ badpath)
     pids+=($viewer_pid)
     id="$(window_wait "ORMIX\"" 10)" || { echo "FAIL: no dialog for $path"; cat "$work/stderr"; exit 1; }
     # The view's first paint (shaders, on a loaded machine too) may run under the dialog:
-    # the program must fall idle within 60 s, where a loop under the dialog never does.
+    # the program must fall idle within 120 s, where a loop under the dialog never does (a
+    # test run beside seven others gives it a fraction of a core for its shaders).
     idle=0
-    for window in $(seq 12); do
+    for window in $(seq 24); do
       before="$(cpu_ticks "$viewer_pid")"
       sleep 5
       used=$(($(cpu_ticks "$viewer_pid") - before))
