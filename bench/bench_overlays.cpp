@@ -1,7 +1,8 @@
 // What the overlays cost per paint, each against the least a paint can do:
 //   overlay   a repaint of the sample kitchen's view with only the overlay changed (the
-//             cursor cross and its text, a measurement): background, finished scene and
-//             its texts composed as the 3-D window does, the overlay drawn over them
+//             cursor cross and its text, a measurement), as the 3-D window paints it: the
+//             picture composed at the last scene change (background, finished scene and
+//             its texts) presented, the overlay drawn over it
 //   present   the finished scene as one full-window quad and nothing else
 //   batcher   1,000,000 dashed segments through the batcher (a flush every 252)
 //   one_draw  the same 2,000,000 vertices from one buffer in one glDrawArrays
@@ -28,9 +29,11 @@
 #include "ogl2/oglaxes.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcanvas.h"
+#include "ogl2/oglcompose.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/ogloverlay.h"
+#include "ogl2/oglprojview.h"
 #include "ogl2/oglstart.h"
 #include "ogl2/penfixed.h"
 #include "ogl2/pentex.h"
@@ -145,13 +148,14 @@ struct ViewPaint {
     FrameBuffer fb{};
     RenderTarget target{};
     OverlayCanvas scene_canvas{}, overlay_canvas{};
+    ComposedScene composed{};
     FrameBufferBinding binding{};
     DisplayRecord display{};
     ViewRecord record{};
     ViewTransform vt{};
     ViewAxes axes{};
     ViewRect rect{0, 0, kW, kH, double(kW) / kH};
-    int dirty[4] = {1 << 30, 1 << 30, 0, 0};
+    int dirty[4] = {PROJ_RECT_EMPTY_MIN, PROJ_RECT_EMPTY_MIN, 0, 0};
     int window = 0;  // names the view for the overlay's target test
     double mouse = 0.3;
     ViewPaint()
@@ -179,6 +183,7 @@ struct ViewPaint {
     }
     ~ViewPaint()
     {
+        ogl2_compose_free(&composed);
         ogl2_canvas_free(&overlay_canvas);
         ogl2_canvas_free(&scene_canvas);
         ogl2_target_free(&target);
@@ -212,29 +217,30 @@ void present_run(Scene&)
     ogl2_target_blit(&paint->target, 0, 0, kW, kH, 0, 1.0, 0);
 }
 
-// As the 3-D window paints when only the overlay changed: the scene and its texts, last
-// paint's overlay texts erased, the overlay drawn, its texts uploaded and composed.
+// As the 3-D window paints when only the overlay changed: the kept picture of the scene
+// and its texts presented, last paint's overlay texts erased, the overlay drawn.
 void overlay_run(Scene&)
 {
     ViewPaint& p = *paint;
     ProjectModel* model = model_static();
-    int* od = p.dirty;
-    ogl2_canvas_clear_rect(&p.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
     p.mouse = p.mouse > 0.7 ? 0.3 : p.mouse + 0.01;  // the mouse moves on every paint
     glBindFramebuffer(GL_FRAMEBUFFER, scene->fbo.fbo);
+    ComposeKey key;
+    ogl2_compose_key_fill(model, &key, kW, kH, PROJ_LAYOUT_SINGLE, p.display);
+    if (ogl2_compose_begin(&p.composed, key, 0) > 0) {
+        ogl2_view_background_draw(&p.display, &p.axes, &p.rect, &p.vt);
+        ogl2_target_blit(&p.target, 0, 0, kW, kH, 0, 1.0, 1);
+        ogl2_canvas_draw(&p.scene_canvas, 0);
+        ogl2_compose_end(&p.composed);
+    }
     glViewport(0, 0, kW, kH);
-    ogl2_view_background_draw(&p.display, &p.axes, &p.rect, &p.vt);
-    ogl2_target_blit(&p.target, 0, 0, kW, kH, 0, 1.0, 1);
-    ogl2_canvas_draw(&p.scene_canvas, 0);
-    ogl2_canvas_upload_dirty(&p.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
-    od[0] = od[1] = 1 << 30;
-    od[2] = od[3] = 0;
+    ogl2_compose_present(&p.composed);
+    ogl2_canvas_dirty_restart(&p.overlay_canvas, p.dirty);
     ogl2_canvas_clip_region(&p.overlay_canvas, 0, 0, kW, kH);
-    if (ogl2_view_overlay_draw(model, &p.display, p.binding, p.overlay_canvas, {&p.window, 0}, p.rect, p.record,
-                               p.vt, p.axes, od))
-        ogl2_canvas_upload_dirty(&p.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
+    ogl2_view_overlay_draw(model, &p.display, p.binding, p.overlay_canvas, {&p.window, 0}, p.rect, p.record, p.vt,
+                           p.axes, p.dirty);
     glViewport(0, 0, kW, kH);
-    ogl2_canvas_draw(&p.overlay_canvas, 0);
+    ogl2_canvas_dirty_show(&p.overlay_canvas, p.dirty);
 }
 
 void BM_OverlayRepaint(benchmark::State& state)

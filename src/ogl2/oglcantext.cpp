@@ -82,18 +82,21 @@ int ogl2_canvas_text_draw(ProjectModel* model, const CanvasTextContext* c, doubl
     cairo_move_to(cr, left, base);
     cairo_show_text(cr, utf8.c_str());
     if (dirty) {
-        const double xs[2] = {left, left + te.x_advance};
-        const double ys[2] = {base - fe.ascent, base + fe.descent};
+        // The line's box and the ink's (glyphs may overhang it), and a pixel of smoothing
+        // around: what is erased next paint must cover every pixel drawn.
+        const double ink_x = left + te.x_bearing, ink_y = base + te.y_bearing;
+        const double xs[2] = {std::min(left, ink_x), std::max(left + te.x_advance, ink_x + te.width)};
+        const double ys[2] = {std::min(base - fe.ascent, ink_y), std::max(base + fe.descent, ink_y + te.height)};
         for (double px : xs)
             for (double py : ys) {
                 double dx = px, dy = py;
                 cairo_user_to_device(cr, &dx, &dy);
                 // Device rows run from the top; the rectangle counts from the bottom.
                 const double gy = c->canvas->height - dy;
-                dirty[0] = std::min(dirty[0], int(std::floor(dx)));
-                dirty[1] = std::min(dirty[1], int(std::floor(gy)));
-                dirty[2] = std::max(dirty[2], int(std::ceil(dx)));
-                dirty[3] = std::max(dirty[3], int(std::ceil(gy)));
+                dirty[0] = std::min(dirty[0], int(std::floor(dx)) - 1);
+                dirty[1] = std::min(dirty[1], int(std::floor(gy)) - 1);
+                dirty[2] = std::max(dirty[2], int(std::ceil(dx)) + 1);
+                dirty[3] = std::max(dirty[3], int(std::ceil(gy)) + 1);
             }
     }
     cairo_restore(cr);

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -115,7 +116,10 @@ void ogl2_canvas_upload_rect(OverlayCanvas* c, int x, int y, int w, int h)
     ogl2_pixel_buffer_unbind(&c->pixels);
 }
 
-void ogl2_canvas_draw(OverlayCanvas* c, int rotation)
+namespace {
+
+// quad: x, y (normalised device) and u, v of four corners from the top left clockwise.
+void textured_quad_draw(const OverlayCanvas* c, const float* quad, int rotation)
 {
     glUseProgram(0);
     glDepthMask(GL_FALSE);
@@ -126,14 +130,46 @@ void ogl2_canvas_draw(OverlayCanvas* c, int rotation)
     glBindTexture(GL_TEXTURE_2D, c->texture);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    const float u = (float)c->width / (float)c->texture_width, v = (float)c->height / (float)c->texture_height;
-    const float quad[16] = {-1, 1, 0, 0, 1, 1, u, 0, 1, -1, u, v, -1, -1, 0, v};
     ogl2_client_quad_draw(quad, 4, rotation);
     glDisable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_FRAMEBUFFER_SRGB);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
+void ogl2_canvas_draw(OverlayCanvas* c, int rotation)
+{
+    const float u = (float)c->width / (float)c->texture_width, v = (float)c->height / (float)c->texture_height;
+    const float quad[16] = {-1, 1, 0, 0, 1, 1, u, 0, 1, -1, u, v, -1, -1, 0, v};
+    textured_quad_draw(c, quad, rotation);
+}
+
+void ogl2_canvas_draw_rect(OverlayCanvas* c, int x, int y, int w, int h)
+{
+    if (w <= 0 || h <= 0 || !clamp_rect(c, &x, &y, &w, &h)) return;
+    // Bitmap rows run from the top: the rectangle's top edge is texture row height - y - h.
+    const float W = (float)c->width, H = (float)c->height, tw = (float)c->texture_width, th = (float)c->texture_height;
+    const float x0 = 2 * x / W - 1, x1 = 2 * (x + w) / W - 1, y0 = 2 * y / H - 1, y1 = 2 * (y + h) / H - 1;
+    const float u0 = x / tw, u1 = (x + w) / tw, v_top = (H - y - h) / th, v_bottom = (H - y) / th;
+    const float quad[16] = {x0, y1, u0, v_top, x1, y1, u1, v_top, x1, y0, u1, v_bottom, x0, y0, u0, v_bottom};
+    textured_quad_draw(c, quad, 0);
+}
+
+void ogl2_canvas_dirty_restart(OverlayCanvas* c, int* d)
+{
+    if (d[2] > d[0] && d[3] > d[1]) ogl2_canvas_clear_rect(c, d[0], d[1], d[2] - d[0], d[3] - d[1]);
+    d[0] = d[1] = INT_MAX;
+    d[2] = d[3] = 0;
+}
+
+void ogl2_canvas_dirty_show(OverlayCanvas* c, const int* d)
+{
+    if (d[2] <= d[0] || d[3] <= d[1]) return;
+    ogl2_canvas_upload_dirty(c, d[0], d[1], d[2] - d[0], d[3] - d[1]);
+    ogl2_canvas_draw_rect(c, d[0], d[1], d[2] - d[0], d[3] - d[1]);
 }
 
 void ogl2_canvas_clip_region(OverlayCanvas* c, int x, int y, int w, int h)

@@ -31,6 +31,14 @@ void ogl2_canvas_upload_dirty(OverlayCanvas* canvas, int x, int y, int w, int h)
 void ogl2_canvas_upload_rect(OverlayCanvas* canvas, int x, int y, int w, int h);
 // Composites the texture over the viewport, turned by quarter turns counter-clockwise.
 void ogl2_canvas_draw(OverlayCanvas* canvas, int rotation);
+// Composites only a rectangle of the texture, at its place in the viewport (which covers
+// the canvas): a few texts cost their own pixels, not the window's.
+void ogl2_canvas_draw_rect(OverlayCanvas* canvas, int x, int y, int w, int h);
+// Per-paint texts tracked by a dirty rectangle (x0, y0, x1, y1): restart takes the last
+// paint's texts off the bitmap and empties the rectangle; show uploads what was drawn
+// since and composites just that over the viewport.
+void ogl2_canvas_dirty_restart(OverlayCanvas* canvas, int* dirty);
+void ogl2_canvas_dirty_show(OverlayCanvas* canvas, const int* dirty);
 // World origin at the view's lower-left corner (x right, y down); drawing clipped to it.
 void ogl2_canvas_clip_region(OverlayCanvas* canvas, int x, int y, int w, int h);
 // A counter-clockwise turn about (cx, cy) (y up) before the current world transform.

@@ -10,6 +10,7 @@
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/oglcanvas.h"
+#include "ogl2/oglcompose.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglmousewx.h"
@@ -40,6 +41,7 @@ struct Ogl2ProjDisplay::Impl {
     RenderTarget sample = {};
     OverlayCanvas scene_canvas = {};
     OverlayCanvas overlay_canvas = {};
+    ComposedScene composed = {};
     bool gl_made = false;
     void (*notify)(void*) = nullptr;
     void* notify_ctx = nullptr;
@@ -117,6 +119,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
             ogl2_target_resize(&impl_->scene, w, h, &impl_->fb);
             ogl2_target_resize(&impl_->sample, w, h, &impl_->fb);
             impl_->canvases_make(w, h);
+            ogl2_compose_invalidate(&impl_->composed);
         }
         Refresh(false);
     });
@@ -134,6 +137,7 @@ Ogl2ProjDisplay::~Ogl2ProjDisplay()
         ogl2_target_free(&impl_->sample);
         ogl2_canvas_free(&impl_->scene_canvas);
         ogl2_canvas_free(&impl_->overlay_canvas);
+        ogl2_compose_free(&impl_->composed);
     }
     delete impl_;
 }
@@ -202,10 +206,25 @@ void Ogl2ProjDisplay::paint()
             const ViewRect& r = s.rects[views[i]];
             if (s.dirty & (1 << views[i])) ogl2_canvas_clear_rect(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
         }
-        const int* od = s.overlay_dirty;
-        ogl2_canvas_clear_rect(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
     }
     s.dirty = 0;
+}
+
+// Backgrounds under every view, then the scene and its texts over them, into what is bound.
+void Ogl2ProjDisplay::compose_scene(int n, const int* views)
+{
+    ProjDisplayState& s = impl_->state;
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < n; ++i) {
+        const ViewRect& r = s.rects[views[i]];
+        glViewport(r.x, r.y, r.width, r.height);
+        glScissor(r.x, r.y, r.width, r.height);
+        ogl2_view_background_draw(&s.display, &s.axes[views[i]], &r, &s.transforms[views[i]]);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, s.width, s.height);
+    ogl2_target_blit(&impl_->scene, 0, 0, s.width, s.height, 0, 1.0, 1);
+    ogl2_canvas_draw(&impl_->scene_canvas, 0);
 }
 
 int Ogl2ProjDisplay::frame_draw()
@@ -250,34 +269,28 @@ int Ogl2ProjDisplay::frame_draw()
         ogl2_canvas_upload_rect(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
     }
     ogl2_fbo_bind(&binding, nullptr, 0);
-    // Backgrounds under every view, then the scene over them.
-    glEnable(GL_SCISSOR_TEST);
-    for (int i = 0; i < n; ++i) {
-        const ViewRect& r = s.rects[views[i]];
-        glViewport(r.x, r.y, r.width, r.height);
-        glScissor(r.x, r.y, r.width, r.height);
-        ogl2_view_background_draw(&s.display, &s.axes[views[i]], &r, &s.transforms[views[i]]);
+    // The scene is composed again only when a view rendered or what lies under the views
+    // changed; a paint for the overlay alone presents the kept picture.
+    ComposeKey key;
+    ogl2_compose_key_fill(model, &key, s.width, s.height, s.layout, s.display);
+    const int compose = ogl2_compose_begin(&impl_->composed, key, s.dirty != 0);
+    if (compose != 0) {
+        compose_scene(n, views);
+        if (compose > 0) ogl2_compose_end(&impl_->composed);
     }
-    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, s.width, s.height);
-    ogl2_target_blit(&impl_->scene, 0, 0, s.width, s.height, 0, 1.0, 1);
-    ogl2_canvas_draw(&impl_->scene_canvas, 0);
-    // The previous frame's overlays were cleared in the bitmap: erase them in the texture.
+    if (compose >= 0) ogl2_compose_present(&impl_->composed);
     int* od = s.overlay_dirty;
-    ogl2_canvas_upload_dirty(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
-    od[0] = od[1] = PROJ_RECT_EMPTY_MIN;
-    od[2] = od[3] = 0;
+    ogl2_canvas_dirty_restart(&impl_->overlay_canvas, od);
     for (int i = 0; i < n; ++i) {
         const int v = views[i];
         const ViewRect& r = s.rects[v];
         ogl2_canvas_clip_region(&impl_->overlay_canvas, r.x, r.y, r.width, r.height);
         s.overlay_results[v] = ogl2_view_overlay_draw(model, &s.display, binding, impl_->overlay_canvas, {this, v}, r,
                                                       s.records[v], s.transforms[v], s.axes[v], od);
-        if (s.overlay_results[v])
-            ogl2_canvas_upload_dirty(&impl_->overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
     }
     glViewport(0, 0, s.width, s.height);
-    ogl2_canvas_draw(&impl_->overlay_canvas, 0);
+    ogl2_canvas_dirty_show(&impl_->overlay_canvas, od);
     if (s.layout == PROJ_LAYOUT_QUAD) {
         // The split cross: the bar between the columns and the one between the rows.
         const ViewRect& a = s.rects[1];

@@ -51,6 +51,7 @@ public:
     void context_menu(int x, int y, int modifiers);
 
 private:
+    void compose_scene(int n, const int* views);
     struct Impl;
     Impl* impl_;
 };
