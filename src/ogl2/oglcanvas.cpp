@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -115,7 +116,9 @@ void ogl2_canvas_upload_rect(OverlayCanvas* c, int x, int y, int w, int h)
     ogl2_pixel_buffer_unbind(&c->pixels);
 }
 
-void ogl2_canvas_draw(OverlayCanvas* c, int rotation)
+namespace {
+
+void quad_compose(OverlayCanvas* c, const float* quad, int rotation)
 {
     glUseProgram(0);
     glDepthMask(GL_FALSE);
@@ -126,14 +129,33 @@ void ogl2_canvas_draw(OverlayCanvas* c, int rotation)
     glBindTexture(GL_TEXTURE_2D, c->texture);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    const float u = (float)c->width / (float)c->texture_width, v = (float)c->height / (float)c->texture_height;
-    const float quad[16] = {-1, 1, 0, 0, 1, 1, u, 0, 1, -1, u, v, -1, -1, 0, v};
     ogl2_client_quad_draw(quad, 4, rotation);
     glDisable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_FRAMEBUFFER_SRGB);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
+void ogl2_canvas_draw(OverlayCanvas* c, int rotation)
+{
+    const float u = (float)c->width / (float)c->texture_width, v = (float)c->height / (float)c->texture_height;
+    const float quad[16] = {-1, 1, 0, 0, 1, 1, u, 0, 1, -1, u, v, -1, -1, 0, v};
+    quad_compose(c, quad, rotation);
+}
+
+void ogl2_canvas_draw_rect(OverlayCanvas* c, int x, int y, int w, int h)
+{
+    if (!clamp_rect(c, &x, &y, &w, &h) || w <= 0 || h <= 0) return;
+    const float l = 2.0f * x / c->width - 1, r = 2.0f * (x + w) / c->width - 1;
+    const float b = 2.0f * y / c->height - 1, t = 2.0f * (y + h) / c->height - 1;
+    const float u0 = (float)x / c->texture_width, u1 = (float)(x + w) / c->texture_width;
+    // Bitmap rows, and so texture rows, run from the top.
+    const float v0 = (float)(c->height - y - h) / c->texture_height, v1 = (float)(c->height - y) / c->texture_height;
+    const float quad[16] = {l, t, u0, v0, r, t, u1, v0, r, b, u1, v1, l, b, u0, v1};
+    quad_compose(c, quad, 0);
 }
 
 void ogl2_canvas_clip_region(OverlayCanvas* c, int x, int y, int w, int h)
@@ -151,6 +173,31 @@ void ogl2_canvas_rotate(OverlayCanvas* c, double cx, double cy, double angle)
     cairo_translate(c->cr, cx, -cy);
     cairo_rotate(c->cr, -angle * M_PI / 180.0);
     cairo_translate(c->cr, -cx, cy);
+}
+
+void ogl2_canvas_rect_grow(int* d, const int* r)
+{
+    if (r[0] >= r[2] || r[1] >= r[3]) return;
+    if (d[0] >= d[2] || d[1] >= d[3]) {
+        std::copy(r, r + 4, d);
+        return;
+    }
+    d[0] = std::min(d[0], r[0]), d[1] = std::min(d[1], r[1]);
+    d[2] = std::max(d[2], r[2]), d[3] = std::max(d[3], r[3]);
+}
+
+void ogl2_canvas_user_box_to_window(const OverlayCanvas* c, const int* box, int* out)
+{
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (int k = 0; k < 4; ++k) {
+        double x = box[k & 1 ? 2 : 0], y = -box[k & 2 ? 3 : 1];
+        cairo_user_to_device(c->cr, &x, &y);
+        y = c->height - y;
+        lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+        lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+    }
+    out[0] = int(std::floor(lo[0])), out[1] = int(std::floor(lo[1]));
+    out[2] = int(std::ceil(hi[0])), out[3] = int(std::ceil(hi[1]));
 }
 
 void ogl2_canvas_clip_shapes(OverlayCanvas* c, int count, const CanvasShape* shapes, double ox, double oy,

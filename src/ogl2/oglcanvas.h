@@ -31,9 +31,18 @@ void ogl2_canvas_upload_dirty(OverlayCanvas* canvas, int x, int y, int w, int h)
 void ogl2_canvas_upload_rect(OverlayCanvas* canvas, int x, int y, int w, int h);
 // Composites the texture over the viewport, turned by quarter turns counter-clockwise.
 void ogl2_canvas_draw(OverlayCanvas* canvas, int rotation);
+// Composites only the texture's part over that rectangle of a viewport the canvas's size
+// (GL window pixels, not turned): the rest of the texture must be clear.
+void ogl2_canvas_draw_rect(OverlayCanvas* canvas, int x, int y, int w, int h);
 // World origin at the view's lower-left corner (x right, y down); drawing clipped to it.
 void ogl2_canvas_clip_region(OverlayCanvas* canvas, int x, int y, int w, int h);
 // A counter-clockwise turn about (cx, cy) (y up) before the current world transform.
 void ogl2_canvas_rotate(OverlayCanvas* canvas, double cx, double cy, double angle);
+// Pixel rectangles x0, y0, x1, y1 (y up), empty while x0 >= x1 or y0 >= y1: d grows to
+// cover r.
+void ogl2_canvas_rect_grow(int* d, const int* r);
+// The window pixels (x0, y0, x1, y1, y up) that cover a box in the current user space
+// with y flipped up (min x, min -y, max x, max -y), as text drawing reports what it drew.
+void ogl2_canvas_user_box_to_window(const OverlayCanvas* canvas, const int* box, int* out);
 void ogl2_canvas_clip_shapes(OverlayCanvas* canvas, int count, const CanvasShape* shapes, double ox, double oy,
                              double scale);

@@ -25,6 +25,9 @@ struct Ogl2PlotFrame {
     ViewTransform* transform;
     int pixel_geometry;
     int anti_aliasing;
+    // Grown by the canvas part a drawing covers (x0, y0, x1, y1, y up; empty while
+    // x0 >= x1): only it is uploaded, composed and cleared. Null: nobody asks.
+    int* canvas_dirty;
 };
 
 class Ogl2PlotDisplay;

@@ -7,12 +7,16 @@
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "ogl2/displayfix.h"
+#include "ogl2/oglcanvas.h"
 #include "ogl2/oglplotdisp.h"
 #include "plot/plotgl.h"
 #include "plot/plotview.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include <wx/frame.h>
 
@@ -108,4 +112,71 @@ TEST_F(PlotWindow, ZoomAllFramesTheEmptyPaperWithATenthMargin)
     EXPECT_DOUBLE_EQ(r->y0, -1188);
     EXPECT_DOUBLE_EQ(r->y1, 13068);
     EXPECT_EQ(r->flags & 0xF, 4);
+}
+
+namespace {
+
+// A sheet of nothing but texts "MMM" 10 mm high at these lower-left corners.
+std::vector<std::pair<double, double>> sheet_texts;
+
+void texts_sheet_render(ProjectModel* model, const Ogl2PlotFrame* frame, int sheet)
+{
+    auto c = std::make_unique<PlotGlContext>();
+    plotdev_gl_init(c.get(), model);
+    plotdev_gl_from_frame(c.get(), model, frame);
+    c->base.sheet = sheet;
+    TextDrawParams text = {};
+    text.text = u"MMM";
+    text.anchor_kind = 1;
+    text.height = 10;
+    text.pen = 1;
+    c->base.device->begin_page(&c->base, sheet);
+    for (const auto& [x, y] : sheet_texts) c->base.device->text_run(&c->base, x, y, &text, nullptr);
+    c->base.device->end_page(&c->base, sheet);
+    ogl2_canvas_rect_grow(frame->canvas_dirty, c->canvas_dirty);
+    plotdev_gl_clear(c.get());
+}
+
+}  // namespace
+
+// The canvas keeps only what the last drawing of the sheet put on it: texts that moved
+// away leave nothing behind, even where the new drawing's canvas part covers their place.
+TEST_F(PlotWindow, TextsThatMovedLeaveNothingOnTheCanvas)
+{
+    hooks.sheet_render = texts_sheet_render;
+    pen_screen_color_set(m, pen_special_id(1), 1, 1, 1);
+    plot_show_sheet(m, 1);
+    ASSERT_EQ(view->zoom_percent(m, 100), 0);
+    // Dark pixels in a sheet box (x0, y0, x1, y1) of the last frame.
+    auto ink = [&](double x0, double y0, double x1, double y1) {
+        const ViewRect* r = view->view_info(PLOT_VIEW_ID);
+        const PlotSheetView* w = view->sheet_view();
+        std::vector<uint8_t> px(size_t(r->width) * r->height * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, r->width, r->height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        const int a = int((x0 - w->x0) / (w->x1 - w->x0) * r->width), b = int((x1 - w->x0) / (w->x1 - w->x0) * r->width);
+        const int c = int((y0 - w->y0) / (w->y1 - w->y0) * r->height), d = int((y1 - w->y0) / (w->y1 - w->y0) * r->height);
+        int n = 0;
+        for (int y = std::max(c, 0); y < std::min(d, r->height); ++y)
+            for (int x = std::max(a, 0); x < std::min(b, r->width); ++x) n += px[(size_t(y) * r->width + x) * 4] < 100;
+        return n;
+    };
+    const double left[4] = {500, 5900, 3500, 6500}, right[4] = {5000, 5900, 8000, 6500};
+    auto draw = [&](std::vector<std::pair<double, double>> texts) {
+        sheet_texts = std::move(texts);
+        view->redraw_request(1);
+        ASSERT_EQ(view->frame_draw(), 0);
+    };
+    draw({{1000, 6000}});
+    EXPECT_GT(ink(left[0], left[1], left[2], left[3]), 20);
+    EXPECT_EQ(ink(right[0], right[1], right[2], right[3]), 0);
+    draw({{5500, 6000}});
+    EXPECT_EQ(ink(left[0], left[1], left[2], left[3]), 0);
+    EXPECT_GT(ink(right[0], right[1], right[2], right[3]), 20);
+    // One text stays right, another far lower left: the canvas part now spans the old place.
+    draw({{5500, 6000}, {600, 3000}});
+    EXPECT_EQ(ink(left[0], left[1], left[2], left[3]), 0);
+    EXPECT_GT(ink(right[0], right[1], right[2], right[3]), 20);
+    EXPECT_GT(ink(500, 2900, 3500, 3500), 20);
+    sheet_texts.clear();
 }
