@@ -35,6 +35,7 @@
 #include "ogl2/oglfbo.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/oglstart.h"
+#include "ogl2/ogltexcache.h"
 #include "ogl2/penfixed.h"
 #include "ogl2/pentex.h"
 #include "ogl2/primbatch.h"
