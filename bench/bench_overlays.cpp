@@ -6,7 +6,8 @@
 //   batcher   1,000,000 dashed segments through the batcher (a flush every 252)
 //   one_draw  the same 2,000,000 vertices from one buffer in one glDrawArrays
 //   plot step one step of panning and zooming the plot view over the A0 benchmark sheet
-//             (bench/plotsheet.h): the sheet drawn for the new window and composed
+//             (bench/plotsheet.h) while the movement lasts: the drawing made when it
+//             began re-composed for the new window
 //   plain     the least frame: a full-window texture uploaded, laid as one quad
 // all into a 1280 x 1024 framebuffer, timed to glFinish. Goals: overlay <= 1.25 x
 // present, batcher <= 1.5 x one_draw (best of seven turns each), plot step <= 1.5 x plain
@@ -312,8 +313,10 @@ double p95_of(std::vector<double> v)
     return v[std::min(v.size() - 1, size_t(0.95 * double(v.size())))];
 }
 
-// Part (c): the plot view's pan/zoom steps on the A0 sheet against the plain frame, the
-// two interleaved so that the machine's load falls on both alike.
+// Part (c): the plot view's pan/zoom steps on the A0 sheet against the plain frame,
+// interleaved so that the machine's load falls on both alike. A step while the movement
+// lasts re-composes the drawing made when it began; the drawing the view makes when the
+// movement ends (and the cost of every step before) is shown beside it.
 void plot_step_summary()
 {
     ogl2_create_hard_coded_textures();
@@ -326,22 +329,26 @@ void plot_step_summary()
     PlainFrame plain;
     sheet.window_of(0);
     sheet.sheet_frame();  // programs, pen textures, glyphs and pictures made once
-    std::vector<double> step, least;
-    for (int f = 0; f < kPlotSheetFrames; ++f) {
+    auto time = [](auto&& fn) {
+        glFinish();
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        glFinish();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    std::vector<double> step, drawing, least;
+    for (int f = 1; f < kPlotSheetFrames; ++f) {
+        sheet.window_of(0);
+        drawing.push_back(time([&] { sheet.sheet_frame(); }));
         sheet.window_of(f);
-        glFinish();
-        auto t0 = std::chrono::steady_clock::now();
-        sheet.sheet_frame();
-        glFinish();
-        step.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        t0 = std::chrono::steady_clock::now();
-        plain.run(sheet.window.fbo);
-        glFinish();
-        least.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        step.push_back(time([&] { sheet.moving_frame(); }));
+        least.push_back(time([&] { plain.run(sheet.window.fbo); }));
     }
     std::printf("plot pan/zoom step on the A0 sheet: median %.1f ms (p95 %.1f) / plain frame median %.1f ms "
-                "(p95 %.1f) = %.2f (goal <= 1.50)\n",
-                median_of(step), p95_of(step), median_of(least), p95_of(least), median_of(step) / median_of(least));
+                "(p95 %.1f) = %.2f (goal <= 1.50); the sheet drawn when the movement ends: median %.1f ms "
+                "(p95 %.1f)\n",
+                median_of(step), p95_of(step), median_of(least), p95_of(least), median_of(step) / median_of(least),
+                median_of(drawing), p95_of(drawing));
 }
 
 } // namespace

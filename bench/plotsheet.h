@@ -24,6 +24,7 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglplotmove.h"
 #include "ogl2/testfbo.h"  // tests/ogl2
 #include "plot/plotelem.h"
 #include "plot/plotgl.h"
@@ -48,8 +49,9 @@ struct PlotSheetBench {
     ImageInfo info = {};
     std::vector<float> lines;  // x0 y0 x1 y1 in sheet units
     GLuint line_buffer = 0;
-    // The canvas part the last frame's texts cover.
+    // The canvas part the last frame's texts cover, and the sheet window it drew.
     int drawn[4] = {};
+    double drawn_window[4] = {};
 
     PlotSheetBench(int width, int height) : kW(width), kH(height) {}
     ~PlotSheetBench()
@@ -186,8 +188,25 @@ struct PlotSheetBench {
         ogl2_canvas_rect_grow(drawn, c.canvas_dirty);
         plotdev_gl_clear(&c);
         ogl2_canvas_upload_rect(&canvas, drawn[0], drawn[1], drawn[2] - drawn[0], drawn[3] - drawn[1]);
+        drawn_window[0] = vt.x0, drawn_window[1] = vt.x1, drawn_window[2] = vt.y0, drawn_window[3] = vt.y1;
         lay_onto_window();
         ogl2_canvas_draw_rect(&canvas, drawn[0], drawn[1], drawn[2] - drawn[0], drawn[3] - drawn[1]);
+    }
+    // As the plot view shows a step of a pan or zoom: the last drawing re-composed for
+    // the current window, or the sheet drawn when it would not fit a viewport.
+    void moving_frame()
+    {
+        const ViewRect rect{0, 0, kW, kH, double(kW) / kH};
+        ViewRect moved;
+        if (!ogl2_plot_drawing_moved_rect(rect, drawn_window, &vt, &moved)) {
+            sheet_frame();
+            return;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, window.fbo);
+        glViewport(0, 0, kW, kH);
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ogl2_plot_drawing_compose_moved(&scene, &canvas, drawn, rect, moved);
     }
     void baseline_frame()
     {

@@ -67,6 +67,10 @@ public:
     // The frame a sheet is drawn into, for printing through this window's resources.
     void fill_frame(Ogl2PlotFrame* frame);
 
+    // While a pan or zoom lasts (moving 1) a changed window re-composes the last drawing
+    // of the same sheet, scaled and shifted, instead of drawing the sheet; when it ends
+    // (0) the sheet is drawn afresh if the window changed meanwhile.
+    void movement_set(int moving);
     // One frame: draws the sheet when dirty, composes and presents.
     void paint();
     // The frame into the back buffer without presenting: 0, or -1 without a context.
