@@ -6,9 +6,13 @@
 //   present   the finished scene as one full-window quad and nothing else
 //   batcher   1,000,000 dashed segments through the batcher (a flush every 252)
 //   one_draw  the same 2,000,000 vertices from one buffer in one glDrawArrays
+//   plot step one step of panning and zooming the plot view over the A0 benchmark sheet
+//             (bench/plotsheet.h) while the movement lasts: the drawing made when it
+//             began re-composed for the new window
+//   plain     the least frame: a full-window texture uploaded, laid as one quad
 // all into a 1280 x 1024 framebuffer, timed to glFinish. Goals: overlay <= 1.25 x
-// present, batcher <= 1.5 x one_draw, checked in a summary after the benchmarks (best of
-// seven turns each). Needs a display (Xvfb).
+// present, batcher <= 1.5 x one_draw (best of seven turns each), plot step <= 1.5 x plain
+// (medians of 40 steps), checked in a summary after the benchmarks. Needs a display (Xvfb).
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -35,10 +39,13 @@
 #include "ogl2/ogloverlay.h"
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglstart.h"
+#include "ogl2/ogltexcache.h"
 #include "ogl2/penfixed.h"
 #include "ogl2/pentex.h"
 #include "ogl2/primbatch.h"
 #include "ogl2/testfbo.h"
+#include "plot/plotglkeep.h"
+#include "plotsheet.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -268,6 +275,88 @@ BENCHMARK(BM_PlainPresent)->UseManualTime()->Iterations(50)->Unit(benchmark::kMi
 BENCHMARK(BM_Batcher)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDraw)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The least frame a plot view can show: the window's pixels uploaded into a texture and
+// laid onto the window as one quad.
+struct PlainFrame {
+    GLuint texture = 0;
+    std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kW) * kH, 0xff808080u);
+    PlainFrame()
+    {
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~PlainFrame() { glDeleteTextures(1, &texture); }
+    void run(GLuint fbo)
+    {
+        pixels[size_t(kW) * (kH / 2)] += 1;  // a changed frame each time
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, kW, kH);
+        glUseProgram(0);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        const float quad[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
+        ogl2_client_quad_draw(quad, 4, 0);
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+};
+
+double median_of(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double p95_of(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(0.95 * double(v.size())))];
+}
+
+// Part (c): the plot view's pan/zoom steps on the A0 sheet against the plain frame,
+// interleaved so that the machine's load falls on both alike. A step while the movement
+// lasts re-composes the drawing made when it began; the drawing the view makes when the
+// movement ends (and the cost of every step before) is shown beside it.
+void plot_step_summary()
+{
+    ogl2_create_hard_coded_textures();
+    ogl2_builtin_textures_create();
+    PlotSheetBench sheet(kW, kH);
+    if (!sheet.make()) {
+        std::fprintf(stderr, "bench_overlays: the A0 sheet could not be made\n");
+        return;
+    }
+    PlainFrame plain;
+    sheet.window_of(0);
+    sheet.sheet_frame();  // programs, pen textures, glyphs and pictures made once
+    auto time = [](auto&& fn) {
+        glFinish();
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        glFinish();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    std::vector<double> step, drawing, least;
+    for (int f = 1; f < kPlotSheetFrames; ++f) {
+        sheet.window_of(0);
+        drawing.push_back(time([&] { sheet.sheet_frame(); }));
+        sheet.window_of(f);
+        step.push_back(time([&] { sheet.moving_frame(); }));
+        least.push_back(time([&] { plain.run(sheet.window.fbo); }));
+    }
+    std::printf("plot pan/zoom step on the A0 sheet: median %.1f ms (p95 %.1f) / plain frame median %.1f ms "
+                "(p95 %.1f) = %.2f (goal <= 1.50); the sheet drawn when the movement ends: median %.1f ms "
+                "(p95 %.1f)\n",
+                median_of(step), p95_of(step), median_of(least), p95_of(least), median_of(step) / median_of(least),
+                median_of(drawing), p95_of(drawing));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -313,5 +402,7 @@ int main(int argc, char** argv)
     std::printf("%d dashed segments: batcher %.1f ms / one glDrawArrays %.1f ms = %.2f (goal <= 1.50)\n", kSegments,
                 batcher * 1e3, one * 1e3, batcher / one);
     ogl2_overlay_input_hook_set(nullptr);
+    plot_step_summary();
+    plotdev_gl_keep_release();
     return 0;
 }

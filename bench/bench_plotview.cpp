@@ -14,202 +14,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <vector>
 
-#include "album/albumsheet.h"
-#include "album/albumtables.h"
-#include "annotation/textparams.h"
-#include "appearance/img.h"
-#include "geometry/oglview.h"
-#include "geometry/sheetgeom.h"
-#include "geometry/viewproj.h"
-#include "model/model.h"
-#include "model/modelbox.h"
-#include "model/options.h"
-#include "ogl2/oglcanvas.h"
-#include "ogl2/ogldisprec.h"
-#include "ogl2/oglfbo.h"
 #include "ogl2/oglstart.h"
 #include "ogl2/ogltexcache.h"
-#include "ogl2/testfbo.h"  // tests/ogl2
-#include "plot/plotelem.h"
-#include "plot/plotgl.h"
-#include "projfile/pfload.h"
-#include "support/albumfix.h"
-#include "support/projscene.h"
-#include "support/projwriter.h"
+#include "plot/plotglkeep.h"
+#include "plotsheet.h"
 #include "support/wxsession.h"
 
 namespace {
 
-constexpr int kW = 1920, kH = 1080, kFrames = 40, kTexts = 1000, kLines = 20000;
-constexpr double kPaperW = 33640, kPaperH = 47560;
+constexpr int kW = 1920, kH = 1080;
 
-struct Sheet {
-    ProjectModel* m = model_static();
-    TestFbo window{kW, kH};
-    FrameBuffer fb = {};
-    RenderTarget scene = {}, samples[2] = {};
-    OverlayCanvas canvas = {};
-    FrameBufferBinding binding = {};
-    ViewTransform vt = {};
-    std::vector<uint32_t> picture = std::vector<uint32_t>(256 * 256);
-    ImageInfo info = {};
-    std::vector<float> lines;  // x0 y0 x1 y1 in sheet units
-    GLuint line_buffer = 0;
-
-    bool make()
-    {
-        std::vector<uint8_t> bytes = projscene_kitchen().writer().build(PwOrder::Little);
-        const std::string path = pw_write_bytes("", bytes);
-        const std::u16string wide(path.begin(), path.end());
-        int shown = 0;
-        if (projfile_load(m, wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) return false;
-        SheetEntity* first = album_fix_entity(m, 1, 4, 1);
-        if (!first) return false;
-        AlbumSheet* s = sheet_get(m, 1);
-        s->paper[0] = kPaperW, s->paper[1] = kPaperH;
-        s->grid = 400;
-        sheet_set_fold_marks(m, 1, 1);
-        const int kinds[4] = {1, 2, 3, 5};
-        for (int k = 0; k < 4; ++k) {
-            SheetEntity* e = album_fix_entity(m, 1, k + 1, kinds[k]);
-            e->scale = 10;
-            e->pos[0] = kPaperW * (0.25 + 0.5 * (k % 2));
-            e->pos[1] = kPaperH * (0.3 + 0.4 * (k / 2));
-            e->view_angles[0] = 60, e->view_angles[1] = 30;
-            e->display_flags = ogl2_render_flags_from_options();
-            e->frame_pen = 1;
-            // Framed about the model's box as the view sees it.
-            ViewTransform view;
-            ogl2_view_transform_init(&view);
-            geom_sheet_element_extents(m, &view, 0, 1, k + 1);
-            Point3 lo, hi;
-            model_box(m, &lo, &hi);
-            double box[4] = {1e300, 1e300, -1e300, -1e300};
-            for (int c = 0; c < 8; ++c) {
-                double x, y;
-                geom_project_to_screen(&view, c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, &x, &y);
-                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
-                box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
-            }
-            e->frame_flags = 1;
-            e->extents[0] = box[0] - 100, e->extents[1] = box[1] - 100;
-            e->extents[2] = box[2] + 100, e->extents[3] = box[3] + 100;
-            e->extents_valid = 1;
-        }
-        ogl2_framebuffer_create(&fb);
-        ogl2_fbo_resize(&fb, kW, kH);
-        ogl2_target_create(&scene);
-        if (ogl2_target_resize(&scene, kW, kH, &fb) < 0) return false;
-        for (RenderTarget& t : samples) {
-            ogl2_target_create(&t);
-            if (ogl2_target_resize(&t, kW, kH, &fb) < 0) return false;
-        }
-        ogl2_canvas_create(&canvas, kW, kH);
-        for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 256; ++x) picture[size_t(y) * 256 + x] = 0xff000000u | uint32_t(x << 16 | y << 8 | 128);
-        info.width = info.height = 256;
-        // A graphic of short strokes in a band across the lower sheet.
-        for (int k = 0; k < kLines; ++k) {
-            const float x = float(2000 + (k % 200) * 150), y = float(1500 + (k / 200) * 60);
-            lines.insert(lines.end(), {x, y, x + 120, y + 40});
-        }
-        glGenBuffers(1, &line_buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, line_buffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(lines.size() * sizeof(float)), lines.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        return true;
-    }
-    // Frame f of the walk: the whole sheet, then zooming in towards a view while panning.
-    void window_of(int f)
-    {
-        const double t = double(f) / (kFrames - 1);
-        const double span_y = kPaperH * 1.1 * (1 - 0.75 * t), span_x = span_y * kW / kH;
-        const double cx = kPaperW * (0.5 - 0.2 * t), cy = kPaperH * (0.5 - 0.15 * std::sin(t * 3));
-        ogl2_view_transform_init(&vt);
-        ogl2_view_projection_set(&vt, VT_ORTHO, cx - span_x / 2, cx + span_x / 2, cy - span_y / 2, cy + span_y / 2, -1,
-                                 1);
-    }
-    void lay_onto_window()
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, window.fbo);
-        glViewport(0, 0, kW, kH);
-        glClearColor(0.5f, 0.5f, 0.5f, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ogl2_target_blit(&scene, 0, 0, kW, kH, 0, 1.0, 1);
-    }
-    void sheet_frame()
-    {
-        ogl2_canvas_clear_rect(&canvas, 0, 0, kW, kH);
-        ogl2_canvas_clip_region(&canvas, 0, 0, kW, kH);
-        PlotGlContext c;
-        plotdev_gl_init(&c, m);
-        c.viewport = ViewRect{0, 0, kW, kH, double(kW) / kH};
-        c.sheet_transform = &vt;
-        c.binding = &binding;
-        c.fb = &fb;
-        c.scene = &scene;
-        c.samples[0] = &samples[0], c.samples[1] = &samples[1];
-        c.canvas = &canvas;
-        c.device_kind = 0;
-        c.base.sheet = 1;
-        const PlotDevice* d = c.base.device;
-        d->begin_page(&c.base, 1);
-        for (int e = 1; e <= 4; ++e) d->view_element(&c.base, 1, e);
-        d->pen(&c.base, 1);
-        d->line_type(&c.base, 1);
-        for (size_t k = 0; k < lines.size(); k += 4) {
-            d->move_clipped(&c.base, lines[k], lines[k + 1]);
-            d->draw_clipped(&c.base, lines[k + 2], lines[k + 3]);
-        }
-        TextDrawParams text = {};
-        text.anchor_kind = 1;
-        text.height = 3.5;
-        text.pen = 1;
-        for (int k = 0; k < kTexts; ++k) {
-            const std::u16string label = u"Cabinet " + std::u16string(1, char16_t(u'A' + k % 26));
-            text.text = label.c_str();
-            d->text_run(&c.base, 2000 + (k % 20) * 1500, 9000 + (k / 20) * 300, &text, nullptr);
-        }
-        for (int k = 0; k < 2; ++k)
-            d->image_pixels(&c.base, 24000 + k * 4500, 2000, 4000, 4000, 0, &info,
-                            reinterpret_cast<const uint8_t*>(picture.data()), 0);
-        plot_draw_qr_code(&c.base, 30000, 8000, 2000, u"https://example.org/kitchen/4711");
-        d->end_page(&c.base, 1);
-        plotdev_gl_clear(&c);
-        ogl2_canvas_upload_rect(&canvas, 0, 0, kW, kH);
-        lay_onto_window();
-        ogl2_canvas_draw(&canvas, 0);
-    }
-    void baseline_frame()
-    {
-        RenderTargetSave save = {};
-        const ViewRect rect{0, 0, kW, kH, double(kW) / kH};
-        ogl2_fbo_begin(&binding, &fb, &scene, &rect, 0, 0, &save);
-        glViewport(0, 0, kW, kH);
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUseProgram(0);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(vt.x0, vt.x1, vt.y0, vt.y1, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glColor4f(0, 0, 0, 1);
-        glBindBuffer(GL_ARRAY_BUFFER, line_buffer);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glVertexPointer(2, GL_FLOAT, 0, nullptr);
-        glDrawArrays(GL_LINES, 0, GLsizei(lines.size() / 2));
-        glDisableClientState(GL_VERTEX_ARRAY);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        ogl2_fbo_restore(&binding, &save, 0);
-        lay_onto_window();
-    }
-};
-
-double timed(Sheet& s, void (Sheet::*frame)(), int f)
+double timed(PlotSheetBench& s, void (PlotSheetBench::*frame)(), int f)
 {
     s.window_of(f);
     glFinish();
@@ -240,25 +57,22 @@ int main()
     ogl2_builtin_textures_create();
     std::vector<double> sheet, baseline;
     {
-        Sheet s;
+        PlotSheetBench s(kW, kH);
         if (!s.make()) {
             std::fprintf(stderr, "bench_plotview: the sample kitchen or the targets could not be made\n");
             return 1;
         }
-        s.sheet_frame();  // programs, pen textures, glyphs and the GPU store made once
-        for (int f = 0; f < kFrames; ++f) {
-            sheet.push_back(timed(s, &Sheet::sheet_frame, f));
-            baseline.push_back(timed(s, &Sheet::baseline_frame, f));
+        s.window_of(0);
+        s.sheet_frame();  // programs, pen textures, glyphs, pictures and the GPU store made once
+        for (int f = 0; f < kPlotSheetFrames; ++f) {
+            sheet.push_back(timed(s, &PlotSheetBench::sheet_frame, f));
+            baseline.push_back(timed(s, &PlotSheetBench::baseline_frame, f));
         }
-        glDeleteBuffers(1, &s.line_buffer);
-        ogl2_canvas_free(&s.canvas);
-        for (RenderTarget& t : s.samples) ogl2_target_free(&t);
-        ogl2_target_free(&s.scene);
-        ogl2_fbo_free(&s.fb);
     }
+    plotdev_gl_keep_release();
     std::printf("A0 sheet, %d x %d, %d frames panned and zoomed: four framed kitchen views, %d texts, %d lines, "
                 "two pictures, a QR code\n",
-                kW, kH, kFrames, kTexts, kLines);
+                kW, kH, kPlotSheetFrames, kPlotSheetTexts, kPlotSheetLines);
     std::printf("%-9s %10s %10s\n", "", "median ms", "p95 ms");
     std::printf("%-9s %10.1f %10.1f   (goal: median <= 40)\n", "sheet", percentile(sheet, 0.5), percentile(sheet, 0.95));
     std::printf("%-9s %10.1f %10.1f\n", "baseline", percentile(baseline, 0.5), percentile(baseline, 0.95));

@@ -144,12 +144,15 @@ int plot_zoom_window_animated(ProjectModel* model)
     PlotSheetView* r = view->sheet_view();
     const int n = modifier ? 1 : animation_steps(model, view);
     const double from[4] = {r->x0, r->y0, r->x1, r->y1}, to[4] = {x0, y0, x1, y1};
+    // The steps on the way re-compose the drawing the zoom started from; the last draws.
+    view->movement_set(n > 1);
     for (int i = 1; i <= n; ++i) {
         const double t = double(i) / n;
         r->x0 = from[0] + (to[0] - from[0]) * t;
         r->y0 = from[1] + (to[1] - from[1]) * t;
         r->x1 = from[2] + (to[2] - from[2]) * t;
         r->y1 = from[3] + (to[3] - from[3]) * t;
+        if (i == n) view->movement_set(0);
         redraw_now(model, view);
     }
     view->history_push();

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -187,6 +188,31 @@ void ogl2_canvas_rotate(OverlayCanvas* c, double cx, double cy, double angle)
     cairo_translate(c->cr, cx, -cy);
     cairo_rotate(c->cr, -angle * M_PI / 180.0);
     cairo_translate(c->cr, -cx, cy);
+}
+
+void ogl2_canvas_rect_grow(int* d, const int* r)
+{
+    if (r[0] >= r[2] || r[1] >= r[3]) return;
+    if (d[0] >= d[2] || d[1] >= d[3]) {
+        std::copy(r, r + 4, d);
+        return;
+    }
+    d[0] = std::min(d[0], r[0]), d[1] = std::min(d[1], r[1]);
+    d[2] = std::max(d[2], r[2]), d[3] = std::max(d[3], r[3]);
+}
+
+void ogl2_canvas_user_box_to_window(const OverlayCanvas* c, const int* box, int* out)
+{
+    double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
+    for (int k = 0; k < 4; ++k) {
+        double x = box[k & 1 ? 2 : 0], y = -box[k & 2 ? 3 : 1];
+        cairo_user_to_device(c->cr, &x, &y);
+        y = c->height - y;
+        lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+        lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+    }
+    out[0] = int(std::floor(lo[0])), out[1] = int(std::floor(lo[1]));
+    out[2] = int(std::ceil(hi[0])), out[3] = int(std::ceil(hi[1]));
 }
 
 void ogl2_canvas_clip_shapes(OverlayCanvas* c, int count, const CanvasShape* shapes, double ox, double oy,

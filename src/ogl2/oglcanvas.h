@@ -43,5 +43,11 @@ void ogl2_canvas_dirty_show(OverlayCanvas* canvas, const int* dirty);
 void ogl2_canvas_clip_region(OverlayCanvas* canvas, int x, int y, int w, int h);
 // A counter-clockwise turn about (cx, cy) (y up) before the current world transform.
 void ogl2_canvas_rotate(OverlayCanvas* canvas, double cx, double cy, double angle);
+// Pixel rectangles x0, y0, x1, y1 (y up), empty while x0 >= x1 or y0 >= y1: d grows to
+// cover r.
+void ogl2_canvas_rect_grow(int* d, const int* r);
+// The window pixels (x0, y0, x1, y1, y up) that cover a box in the current user space
+// with y flipped up (min x, min -y, max x, max -y), as text drawing reports what it drew.
+void ogl2_canvas_user_box_to_window(const OverlayCanvas* canvas, const int* box, int* out);
 void ogl2_canvas_clip_shapes(OverlayCanvas* canvas, int count, const CanvasShape* shapes, double ox, double oy,
                              double scale);

@@ -2,6 +2,7 @@
 #include <GL/glew.h>
 
 #include "ogl2/oglcontext.h"
+#include "ogl2/oglctxgen.h"
 
 #include "core/memheap.h"
 #include "core/wbuf.h"
@@ -35,6 +36,7 @@ struct Dummy {
 enum { kVendor, kVersion, kRenderer, kReport };
 
 Dummy* dummy = nullptr;
+unsigned context_generation = 0;
 wxGLAttributes attributes;
 FrameBufferBinding chosen_binding = {};
 bool attributes_chosen = false;
@@ -208,6 +210,7 @@ int CreateDumvaZevuroz()
     // intermittently on GLX; the version and profile are checked afterwards instead.
     d->context = new wxGLContext(d->canvas);
     dummy = d;
+    ++context_generation;
     if (!d->context->IsOK() || ogl2_context_make_current(d->canvas) < 0) {
         dummy = nullptr;
         dummy_free(d);
@@ -248,6 +251,8 @@ void ogl2_dummy_context_destroy()
 Ogl2RenderingContext* ogl2_dummy_context_get() { return dummy ? dummy->canvas : nullptr; }
 
 wxGLContext* ogl2_shared_context() { return dummy ? dummy->context : nullptr; }
+
+unsigned ogl2_shared_context_generation() { return context_generation; }
 
 int ogl2_context_make_current(Ogl2RenderingContext* window)
 {

@@ -11,10 +11,13 @@
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglmousewx.h"
+#include "ogl2/oglplotmove.h"
 #include "ogl2/oglprojdisp.h"
 #include "ogl2/oglprojview.h"
 
 #include <wx/dcclient.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +63,14 @@ struct Ogl2PlotDisplay::Impl {
     FrameBuffer fb = {};
     RenderTarget scene = {};
     OverlayCanvas scene_canvas = {};
+    // The scene canvas's part the last sheet drawing covered: only it is uploaded and
+    // composed, so the texture is current there alone.
+    int canvas_drawn[4] = {};
+    // The last drawing's sheet and window (x0, x1, y0, y1), for the steps of a movement.
+    int drawn_sheet = 0;
+    double drawn_window[4] = {};
+    int moving = 0;
+    int moved_step = 0;  // the last frame re-composed: the sheet is still to be drawn
     RenderTarget samples[2] = {};
     OverlayCanvas overlay_canvas = {};
     int overlay_dirty[4] = {kRectEmpty, kRectEmpty, 0, 0};
@@ -74,6 +85,8 @@ struct Ogl2PlotDisplay::Impl {
         ogl2_canvas_free(&overlay_canvas);
         ogl2_canvas_create(&scene_canvas, w, h);
         ogl2_canvas_create(&overlay_canvas, w, h);
+        std::fill(canvas_drawn, canvas_drawn + 4, 0);
+        drawn_sheet = 0;
     }
     void targets_size(int w, int h)
     {
@@ -179,7 +192,14 @@ void Ogl2PlotDisplay::fill_frame(Ogl2PlotFrame* frame)
     Impl& m = *impl_;
     *frame = Ogl2PlotFrame{&binding, &m.fb, &m.scene, {&m.samples[0], &m.samples[1]}, &m.scene_canvas, m.rect,
                            &m.transform, pixel_geometry,
-                           ogl2_view_flags_test(nullptr, RENDER_ANTI_ALIASING) ? RENDER_ANTI_ALIASING : 0};
+                           ogl2_view_flags_test(nullptr, RENDER_ANTI_ALIASING) ? RENDER_ANTI_ALIASING : 0,
+                           m.canvas_drawn};
+}
+
+void Ogl2PlotDisplay::movement_set(int moving)
+{
+    impl_->moving = moving;
+    if (!moving && impl_->dirty) Refresh(false);
 }
 
 void Ogl2PlotDisplay::paint()
@@ -187,11 +207,10 @@ void Ogl2PlotDisplay::paint()
     Impl& m = *impl_;
     if (frame_draw() == 0) {
         ogl2_context_present(this);
-        if (m.dirty) ogl2_canvas_clear_rect(&m.scene_canvas, 0, 0, m.rect.width, m.rect.height);
         const int* od = m.overlay_dirty;
         ogl2_canvas_clear_rect(&m.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
     }
-    m.dirty = 0;
+    if (!m.moved_step) m.dirty = 0;
 }
 
 int Ogl2PlotDisplay::frame_draw()
@@ -205,7 +224,14 @@ int Ogl2PlotDisplay::frame_draw()
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     ogl2_view_transform_init(&m.transform);
     ogl2_plot_camera_setup(&m.transform, &m.record, m.rect.aspect);
-    if (m.dirty) {
+    ViewRect moved = {};
+    m.moved_step = m.dirty && m.moving && sheet > 0 && m.drawn_sheet == sheet &&
+                   ogl2_plot_drawing_moved_rect(m.rect, m.drawn_window, &m.transform, &moved);
+    if (m.dirty && !m.moved_step) {
+        // The last drawing's texts leave the bitmap.
+        int* d = m.canvas_drawn;
+        ogl2_canvas_clear_rect(&m.scene_canvas, d[0], d[1], d[2] - d[0], d[3] - d[1]);
+        std::fill(d, d + 4, 0);
         // Without a sheet the target is cleared too, or the last project's sheet would stay.
         RenderTargetSave save;
         ogl2_fbo_begin(&binding, &m.fb, &m.scene, &m.rect, 0, 0, &save);
@@ -218,15 +244,23 @@ int Ogl2PlotDisplay::frame_draw()
             fill_frame(&frame);
             hooks->sheet_render(model, &frame, sheet);
         }
-        ogl2_canvas_upload_rect(&m.scene_canvas, m.rect.x, m.rect.y, m.rect.width, m.rect.height);
+        ogl2_canvas_upload_rect(&m.scene_canvas, d[0], d[1], d[2] - d[0], d[3] - d[1]);
+        m.drawn_sheet = sheet;
+        const ViewTransform& t = m.transform;
+        m.drawn_window[0] = t.x0, m.drawn_window[1] = t.x1, m.drawn_window[2] = t.y0, m.drawn_window[3] = t.y1;
     }
     ogl2_fbo_bind(&binding, nullptr, 0);
     glViewport(m.rect.x, m.rect.y, m.rect.width, m.rect.height);
     DisplayRecord display = {};
     display.render_mode = RENDER_MODE_PLOT;
     ogl2_view_background_draw(&display, nullptr, &m.rect, nullptr);
-    ogl2_target_blit(&m.scene, 0, 0, m.rect.width, m.rect.height, 0, 1.0, 1);
-    ogl2_canvas_draw(&m.scene_canvas, 0);
+    const int* cd = m.canvas_drawn;
+    if (m.moved_step) {
+        ogl2_plot_drawing_compose_moved(&m.scene, &m.scene_canvas, cd, m.rect, moved);
+    } else {
+        ogl2_target_blit(&m.scene, 0, 0, m.rect.width, m.rect.height, 0, 1.0, 1);
+        ogl2_canvas_draw_rect(&m.scene_canvas, cd[0], cd[1], cd[2] - cd[0], cd[3] - cd[1]);
+    }
     int* od = m.overlay_dirty;
     ogl2_canvas_upload_dirty(&m.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
     od[0] = od[1] = kRectEmpty;

@@ -25,6 +25,9 @@ struct Ogl2PlotFrame {
     ViewTransform* transform;
     int pixel_geometry;
     int anti_aliasing;
+    // Grown by the canvas part a drawing covers (x0, y0, x1, y1, y up; empty while
+    // x0 >= x1): only it is uploaded, composed and cleared. Null: nobody asks.
+    int* canvas_dirty;
 };
 
 class Ogl2PlotDisplay;
@@ -64,6 +67,10 @@ public:
     // The frame a sheet is drawn into, for printing through this window's resources.
     void fill_frame(Ogl2PlotFrame* frame);
 
+    // While a pan or zoom lasts (moving 1) a changed window re-composes the last drawing
+    // of the same sheet, scaled and shifted, instead of drawing the sheet; when it ends
+    // (0) the sheet is drawn afresh if the window changed meanwhile.
+    void movement_set(int moving);
     // One frame: draws the sheet when dirty, composes and presents.
     void paint();
     // The frame into the back buffer without presenting: 0, or -1 without a context.

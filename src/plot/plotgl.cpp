@@ -20,9 +20,11 @@
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
 #include "platform/strtab.h"
+#include "plot/plotglkeep.h"
 #include "plot/plotrender.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -150,9 +152,10 @@ void gl_end_page(PlotContext* pc, int sheet)
         char16_t caption[1200];
         plotdev_gl_sheet_caption(pc->model, sheet, w, h, caption, 1200);
         const double m = (c->sheet_transform->y1 - c->sheet_transform->y0) * 0.005;
-        if (c->canvas)
-            ogl2_canvas_text_draw(pc->model, &c->text, w / 2, -m, caption, 4.2333, pen_special_id(29), 6, 0, 0,
-                                  nullptr);
+        int drawn[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        if (c->canvas &&
+            ogl2_canvas_text_draw(pc->model, &c->text, w / 2, -m, caption, 4.2333, pen_special_id(29), 6, 0, 0, drawn))
+            plotdev_gl_canvas_dirty_add(c, drawn[0], drawn[1], drawn[2], drawn[3]);
     }
     if (c->batcher_live) ogl2_batch_free(&c->batcher);
     c->batcher_live = 0;
@@ -219,8 +222,19 @@ void gl_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text
 {
     PlotGlContext* c = gl(pc);
     if (!texts_on(c) || !text) return;
+    // Without an owner's slot a run is still skipped when it misses the window: its box
+    // is kept by the device, so that only texts in sight are shaped and filled.
+    TextExtentCache own;
+    if (!cache) {
+        plotdev_gl_run_slot(text, &own);
+        cache = &own;
+    }
     TextGraphics g{c->canvas->cr, 0};
-    text_draw_gdiplus(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache, nullptr);
+    int box[4];
+    if (!text_draw_gdiplus(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache, box)) return;
+    int drawn[4];
+    ogl2_canvas_user_box_to_window(c->canvas, box, drawn);
+    plotdev_gl_canvas_dirty_add(c, drawn[0], drawn[1], drawn[2], drawn[3]);
 }
 
 void gl_text_block(PlotContext* pc, double x, double y, const TextBlockParams* text, TextExtentCache* cache)
@@ -228,7 +242,10 @@ void gl_text_block(PlotContext* pc, double x, double y, const TextBlockParams* t
     PlotGlContext* c = gl(pc);
     if (!texts_on(c) || !text) return;
     TextGraphics g{c->canvas->cr, 0};
-    text_draw_record(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache);
+    // A block reports no bounds: the whole viewport counts as drawn.
+    if (text_draw_record(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache))
+        plotdev_gl_canvas_dirty_add(c, c->viewport.x, c->viewport.y, c->viewport.x + c->viewport.width,
+                                    c->viewport.y + c->viewport.height);
 }
 
 int gl_image_file(PlotContext* c, double x, double y, double width, double height, double angle,
@@ -244,10 +261,9 @@ int gl_image_file(PlotContext* c, double x, double y, double width, double heigh
 void gl_image_pixels(PlotContext* c, double x, double y, double width, double height, double angle,
                      const ImageInfo* info, const uint8_t* pixels, int filter)
 {
-    uint32_t texture = 0;
-    if (!info || !pixels || ogl2_texture_from_bitmap(pixels, *info, 0, 0, texture, 0) < 0 || !texture) return;
-    plotdev_gl_textured_quad(gl(c), texture, x, y, width, height, angle, filter);
-    glDeleteTextures(1, &texture);
+    // Kept by content: the next drawing of the sheet (a pan, a zoom) finds it again.
+    const uint32_t texture = plotdev_gl_picture_texture(info, pixels);
+    if (texture) plotdev_gl_textured_quad(gl(c), texture, x, y, width, height, angle, filter);
 }
 
 const PlotDevice kGlDevice = [] {
@@ -323,6 +339,12 @@ void plotdev_gl_init(PlotGlContext* c, ProjectModel* model)
     c->view_counter = 1;
 }
 
+void plotdev_gl_canvas_dirty_add(PlotGlContext* c, int x0, int y0, int x1, int y1)
+{
+    const int r[4] = {x0, y0, x1, y1};
+    ogl2_canvas_rect_grow(c->canvas_dirty, r);
+}
+
 void plotdev_gl_clear(PlotGlContext* c)
 {
     if (c->batcher_live) ogl2_batch_free(&c->batcher);
@@ -356,6 +378,7 @@ void plot_gl_sheet_render(ProjectModel* model, const Ogl2PlotFrame* frame, int s
     plotdev_gl_init(c, model);
     plotdev_gl_from_frame(c, model, frame);
     plot_render_sheet(&c->base, sheet);
+    if (frame->canvas_dirty) ogl2_canvas_rect_grow(frame->canvas_dirty, c->canvas_dirty);
     plotdev_gl_clear(c);
     mem_heap_free(c);
 }

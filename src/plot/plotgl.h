@@ -43,17 +43,23 @@ struct PlotGlContext {
     RenderTargetSave saved;
     CanvasTextContext text;  // the caption: sheet units onto the canvas pixels
     TextTransform text_transform;  // annotation texts: sheet units onto the canvas pixels
+    // What this drawing put on the canvas: x0, y0, x1, y1 in window pixels (y up), empty
+    // while x0 >= x1. Only that part needs uploading, composing and clearing afterwards.
+    int32_t canvas_dirty[4];
 };
 
 // Zeroes the context, the generic start and the GL table: viewport (0, 0, 1, 1), device
-// kind 1, white opaque paper, view counter 1. The owner fills the rest.
+// kind 1, white opaque paper, view counter 1, nothing on the canvas. The owner fills the rest.
 void plotdev_gl_init(PlotGlContext* c, ProjectModel* model);
 // Frees the generic part and zeroes everything.
 void plotdev_gl_clear(PlotGlContext* c);
 // The plot view's set-up from a window frame: device kind 0, the screen colour of special
 // pen 1 as paper, display flags 0x9400 removed and the frame's anti-aliasing added.
 void plotdev_gl_from_frame(PlotGlContext* c, ProjectModel* model, const Ogl2PlotFrame* frame);
-// Draws the sheet into the frame (the plot view's paint): 0.
+// Grows the canvas's dirty rectangle by x0, y0, x1, y1 (window pixels, y up).
+void plotdev_gl_canvas_dirty_add(PlotGlContext* c, int x0, int y0, int x1, int y1);
+// Draws the sheet into the frame (the plot view's paint); the canvas part drawn goes to
+// the frame's dirty rectangle when it has one.
 void plot_gl_sheet_render(ProjectModel* model, const Ogl2PlotFrame* frame, int sheet);
 
 // Renders one model view entity (record: its kind, angles or camera; display zeroed but

@@ -14,10 +14,12 @@
 #include "ogl2/ogltexcache.h"
 #include "ogl2/displayfix.h"
 #include "plot/plotgl.h"
+#include "plot/plotglkeep.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,17 @@ struct PlotGl : OglDisplayFixture {
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
         glBindTexture(GL_TEXTURE_2D, 0);
         return all[(size_t)y * scene.texture_width + x];
+    }
+    // Calls f(x, row, pixel) for every canvas pixel with ink (B, G, R, A; rows from the top).
+    template <class F>
+    void each_inked(F f)
+    {
+        cairo_surface_flush(canvas.surface);
+        const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
+        const int stride = cairo_image_surface_get_stride(canvas.surface);
+        for (int row = 0; row < kSize; ++row)
+            for (int x = 0; x < kSize; ++x)
+                if (data[row * stride + 4 * x + 3] != 0) f(x, row, data + row * stride + 4 * x);
     }
     // A horizontal stroke in pen 3 across the sheet at y = 2000 (pixel row 100).
     void stroke()
@@ -191,18 +204,12 @@ TEST_F(PlotGl, FillsAndTextBlocksFollowThePassFlags)
         d->end_page(&c.base, 1);
         const uint32_t in_fill = at(43, 43);
         EXPECT_EQ(red(in_fill) > 200 && ((in_fill >> 8) & 0xff) < 60, pass != PLOTGL_NO_VECTORS) << "red pen 3";
-        cairo_surface_flush(canvas.surface);
-        const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
-        const int stride = cairo_image_surface_get_stride(canvas.surface);
         int inked = 0, red_ink = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const unsigned char* p = data + y * stride + 4 * x;  // B, G, R, A
-                if (p[3] == 0) continue;
-                ++inked;
-                red_ink += p[3] == 255 && p[2] > 200 && p[1] < 60;
-                EXPECT_TRUE(x >= 115 && y < 70) << "near the anchor (125, 67 down): " << x << ", " << y;
-            }
+        each_inked([&](int x, int y, const unsigned char* p) {
+            ++inked;
+            red_ink += p[3] == 255 && p[2] > 200 && p[1] < 60;
+            EXPECT_TRUE(x >= 115 && y < 70) << "near the anchor (125, 67 down): " << x << ", " << y;
+        });
         EXPECT_EQ(inked > 20, pass != PLOTGL_NO_TEXTS) << inked;
         if (pass != PLOTGL_NO_TEXTS) {
             EXPECT_GT(red_ink, 5) << "the sheet's pen 3";
@@ -241,6 +248,78 @@ TEST_F(PlotGl, APictureIsCroppedToItsFramesBoxAndMissingFrameDropsIt)
         EXPECT_EQ(right, k.right_in) << k.what;
         plotdev_gl_clear(&c);
     }
+}
+
+TEST_F(PlotGl, PicturesAreKeptByContentNotByAddress)
+{
+    window(0, 4000);
+    std::vector<uint32_t> pixels(16 * 16, 0xffff0000u);
+    ImageInfo info = {};
+    info.width = 16, info.height = 16;
+    auto draw = [&] {
+        start(1, 0);
+        c.base.device->begin_page(&c.base, 1);
+        c.base.device->image_pixels(&c.base, 1000, 1000, 2000, 2000, 0, &info,
+                                    reinterpret_cast<const uint8_t*>(pixels.data()), 0);
+        c.base.device->end_page(&c.base, 1);
+        plotdev_gl_clear(&c);
+        return at(100, 100);
+    };
+    const int64_t made = plotdev_gl_pictures_made();
+    const uint32_t first = draw();
+    EXPECT_NE(first, WHITE);
+    EXPECT_EQ(draw(), first);
+    EXPECT_EQ(plotdev_gl_pictures_made(), made + 1) << "the second drawing takes the kept texture";
+    // Other pixels at the same address are another picture.
+    std::fill(pixels.begin(), pixels.end(), 0xff0000ffu);
+    const uint32_t second = draw();
+    EXPECT_EQ(plotdev_gl_pictures_made(), made + 2);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, WHITE);
+}
+
+// Runs without an owner's extent slot: skipped when wholly off the window, drawn when any
+// part is in it, the canvas's dirty rectangle covering every pixel they inked.
+TEST_F(PlotGl, RunsOffTheWindowAreSkippedAndTheDirtyRectangleCoversTheInk)
+{
+    TextDrawParams text = {};
+    text.text = u"WWW";
+    text.anchor_kind = 1;
+    text.height = 10;  // millimetres: 400 units, 13 pixels
+    text.pen = 3;
+    struct Case {
+        const char* what;
+        double x, y;
+        bool drawn;
+    } const cases[] = {
+        {"inside", 2000, 2000, true},
+        {"across the left edge", -1600, 2000, true},
+        {"across the top edge", 2000, 4700, true},
+        {"wholly left of the window", -5000, 2000, false},
+        {"wholly above it", 2000, 5200, false},
+    };
+    const int64_t measured = plotdev_gl_runs_measured();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        start(1, 0);
+        ogl2_canvas_clear_rect(&canvas, 0, 0, kSize, kSize);
+        ogl2_canvas_clip_region(&canvas, 0, 0, kSize, kSize);
+        c.base.device->begin_page(&c.base, 1);
+        c.base.device->text_run(&c.base, k.x, k.y, &text, nullptr);
+        c.base.device->end_page(&c.base, 1);
+        const int32_t* d = c.canvas_dirty;
+        int inked = 0, outside = 0;
+        each_inked([&](int x, int row, const unsigned char*) {
+            ++inked;
+            const int y = kSize - 1 - row;  // window pixels count from the bottom
+            outside += x < d[0] || x >= d[2] || y < d[1] || y >= d[3];
+        });
+        EXPECT_EQ(inked > 10, k.drawn) << inked;
+        EXPECT_EQ(d[0] < d[2] && d[1] < d[3], k.drawn);
+        EXPECT_EQ(outside, 0);
+        plotdev_gl_clear(&c);
+    }
+    EXPECT_EQ(plotdev_gl_runs_measured(), measured + 1) << "one text measured once";
 }
 
 TEST(PlotGlCaption, NamesStandardPapersAndMeasuresOthers)

@@ -7,12 +7,16 @@
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "ogl2/displayfix.h"
+#include "ogl2/oglcanvas.h"
 #include "ogl2/oglplotdisp.h"
 #include "plot/plotgl.h"
 #include "plot/plotview.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include <wx/frame.h>
 
@@ -108,4 +112,108 @@ TEST_F(PlotWindow, ZoomAllFramesTheEmptyPaperWithATenthMargin)
     EXPECT_DOUBLE_EQ(r->y0, -1188);
     EXPECT_DOUBLE_EQ(r->y1, 13068);
     EXPECT_EQ(r->flags & 0xF, 4);
+}
+
+namespace {
+
+// A sheet of nothing but texts "MMM" 10 mm high at these lower-left corners.
+std::vector<std::pair<double, double>> sheet_texts;
+int sheet_drawings = 0;
+
+void texts_sheet_render(ProjectModel* model, const Ogl2PlotFrame* frame, int sheet)
+{
+    ++sheet_drawings;
+    auto c = std::make_unique<PlotGlContext>();
+    plotdev_gl_init(c.get(), model);
+    plotdev_gl_from_frame(c.get(), model, frame);
+    c->base.sheet = sheet;
+    TextDrawParams text = {};
+    text.text = u"MMM";
+    text.anchor_kind = 1;
+    text.height = 10;
+    text.pen = 1;
+    c->base.device->begin_page(&c->base, sheet);
+    for (const auto& [x, y] : sheet_texts) c->base.device->text_run(&c->base, x, y, &text, nullptr);
+    c->base.device->end_page(&c->base, sheet);
+    ogl2_canvas_rect_grow(frame->canvas_dirty, c->canvas_dirty);
+    plotdev_gl_clear(c.get());
+}
+
+}  // namespace
+
+// Dark pixels in a sheet box (x0, y0, x1, y1) of the view's last frame.
+static int sheet_ink(Ogl2PlotDisplay* view, double x0, double y0, double x1, double y1)
+{
+    const ViewRect* r = view->view_info(PLOT_VIEW_ID);
+    const PlotSheetView* w = view->sheet_view();
+    std::vector<uint8_t> px(size_t(r->width) * r->height * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, r->width, r->height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    const int a = int((x0 - w->x0) / (w->x1 - w->x0) * r->width), b = int((x1 - w->x0) / (w->x1 - w->x0) * r->width);
+    const int c = int((y0 - w->y0) / (w->y1 - w->y0) * r->height), d = int((y1 - w->y0) / (w->y1 - w->y0) * r->height);
+    int n = 0;
+    for (int y = std::max(c, 0); y < std::min(d, r->height); ++y)
+        for (int x = std::max(a, 0); x < std::min(b, r->width); ++x) n += px[(size_t(y) * r->width + x) * 4] < 100;
+    return n;
+}
+
+// The canvas keeps only what the last drawing of the sheet put on it: texts that moved
+// away leave nothing behind, even where the new drawing's canvas part covers their place.
+TEST_F(PlotWindow, TextsThatMovedLeaveNothingOnTheCanvas)
+{
+    hooks.sheet_render = texts_sheet_render;
+    pen_screen_color_set(m, pen_special_id(1), 1, 1, 1);
+    plot_show_sheet(m, 1);
+    ASSERT_EQ(view->zoom_percent(m, 100), 0);
+    auto ink = [&](double x0, double y0, double x1, double y1) { return sheet_ink(view, x0, y0, x1, y1); };
+    const double left[4] = {500, 5900, 3500, 6500}, right[4] = {5000, 5900, 8000, 6500};
+    auto draw = [&](std::vector<std::pair<double, double>> texts) {
+        sheet_texts = std::move(texts);
+        view->redraw_request(1);
+        ASSERT_EQ(view->frame_draw(), 0);
+    };
+    draw({{1000, 6000}});
+    EXPECT_GT(ink(left[0], left[1], left[2], left[3]), 20);
+    EXPECT_EQ(ink(right[0], right[1], right[2], right[3]), 0);
+    draw({{5500, 6000}});
+    EXPECT_EQ(ink(left[0], left[1], left[2], left[3]), 0);
+    EXPECT_GT(ink(right[0], right[1], right[2], right[3]), 20);
+    // One text stays right, another far lower left: the canvas part now spans the old place.
+    draw({{5500, 6000}, {600, 3000}});
+    EXPECT_EQ(ink(left[0], left[1], left[2], left[3]), 0);
+    EXPECT_GT(ink(right[0], right[1], right[2], right[3]), 20);
+    EXPECT_GT(ink(500, 2900, 3500, 3500), 20);
+    sheet_texts.clear();
+}
+
+// A pan step while the movement lasts shows the last drawing where the sheet now lies,
+// without drawing the sheet; the movement's end draws it afresh.
+TEST_F(PlotWindow, AStepWhileMovingRecomposesTheLastDrawingAndItsEndDrawsTheSheet)
+{
+    hooks.sheet_render = texts_sheet_render;
+    for (int pen : {1, 25, 26}) pen_screen_color_set(m, pen_special_id(pen), 1, 1, 1);
+    sheet_texts = {{1000, 6000}};
+    plot_show_sheet(m, 1);
+    ASSERT_EQ(view->zoom_percent(m, 100), 0);
+    ASSERT_EQ(view->frame_draw(), 0);
+    const int drawings = sheet_drawings;
+    EXPECT_GT(sheet_ink(view, 500, 5900, 3500, 6500), 20);
+    view->movement_set(1);
+    // 3000 units (about 280 pixels) to the right: unshifted, the text would show left of 0.
+    PlotSheetView panned = *view->sheet_view();
+    panned.x0 += 3000, panned.x1 += 3000;
+    ASSERT_EQ(view->sheet_view_set(&panned), 1);
+    view->paint();
+    EXPECT_EQ(sheet_drawings, drawings) << "re-composed, not drawn";
+    EXPECT_EQ(view->dirty(), 1) << "still to be drawn";
+    ASSERT_EQ(view->frame_draw(), 0);
+    EXPECT_GT(sheet_ink(view, 500, 5900, 3500, 6500), 20) << "the text stays on its sheet point";
+    EXPECT_EQ(sheet_ink(view, -2300, 5900, -900, 6500), 0) << "beside the paper's shadow";
+    view->movement_set(0);
+    view->paint();
+    EXPECT_EQ(sheet_drawings, drawings + 1);
+    EXPECT_EQ(view->dirty(), 0);
+    ASSERT_EQ(view->frame_draw(), 0);
+    EXPECT_GT(sheet_ink(view, 500, 5900, 3500, 6500), 20);
+    sheet_texts.clear();
 }
