@@ -379,6 +379,30 @@ TEST(PfGeom, ReferencePointsLandInTheirOwnParts)
     }
 }
 
+// Own coordinate records come to parts 1..n in order, first point then second; a block
+// too short for every part leaves all records zero.
+TEST(PfGeom, OwnCoordinatesOfEachPart)
+{
+    PfClean clean;
+    for (size_t values : {size_t(18), size_t(17)}) {
+        ProjWriter w = kitchen().writer();
+        w.remove("PART_OWN_COOS");
+        std::vector<double> own;
+        for (size_t k = 0; k < values; ++k) own.push_back(double(k + 1));
+        w.doubles("PART_OWN_COOS", own);
+        PfModel m;
+        ASSERT_EQ(pf_load(m, w), 0);
+        const TwoPointTable* t = model_part_own_coords(m);
+        ASSERT_GE(t->records.last, 3);
+        for (int part = 1; part <= 3; ++part)
+            for (int k = 0; k < 3; ++k) {
+                const double base = values == 18 ? 6.0 * (part - 1) + 1 + k : 0;
+                EXPECT_EQ(t->records.items[part].first[k], base) << part;
+                EXPECT_EQ(t->records.items[part].second[k], values == 18 ? base + 3 : 0) << part;
+            }
+    }
+}
+
 // A part whose MAKROS ranges are empty or reversed gets an empty range after the largest
 // last index so far.
 TEST(PfGeom, EmptyMacroRangesFollowTheLargestSoFar)
