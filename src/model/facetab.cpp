@@ -177,6 +177,7 @@ int model_face_hatch_records_load(ProjectModel* model, const FaceHatchRecord* re
     FaceTable& f = model->faces;
     if (int rc = model_column_resize(&f.hatch, hatch_col, int64_t(f.count) + 1); rc < 0) return rc;
     // The first four fields of each face, as hatch_face_record_set stores them.
+    if (records) f.hatch_handed = 1;
     if (records)
         model_column_each<FaceHatchRecord>(&f.hatch, 1, f.count, [&](FaceHatchRecord& r, int i) {
             std::memcpy(r.field, records[i].field, 4 * sizeof(int32_t));
@@ -526,8 +527,13 @@ void model_face_aux_write(ProjectModel* model, int first, int n, const int32_t* 
 FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face)
 {
     if (face < 1) return nullptr;
-    return static_cast<FaceHatchRecord*>(seqtree_at(&model->faces.hatch, face - 1, sizeof(FaceHatchRecord)));
+    auto* slot = static_cast<FaceHatchRecord*>(seqtree_at(&model->faces.hatch, face - 1, sizeof(FaceHatchRecord)));
+    // The caller may write through the slot.
+    if (slot) model->faces.hatch_handed = 1;
+    return slot;
 }
+
+int model_face_hatch_any(const ProjectModel* model) { return model->faces.hatch_handed; }
 
 void model_face_reset(ProjectModel* model, int face)
 {

@@ -31,6 +31,7 @@ struct FaceTable {
     SeqTree ids;            // int32
     SeqTree materials;      // int32 material id
     SeqTree hatch;          // FaceHatchRecord
+    int32_t hatch_handed;   // a hatch slot was handed out or records loaded: some may be set
     SeqTree links;          // EntityRef, created on demand
 };
 
@@ -117,6 +118,9 @@ void model_face_aux_write(ProjectModel* model, int first, int n, const int32_t* 
 void model_face_reset(ProjectModel* model, int face);
 // The face's hatch record for the hatching code; null for a missing slot.
 FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face);
+// 0 when no face can hold a hatch record: no slot was ever handed out and none were
+// loaded since the table was made, so every record is still zero.
+int model_face_hatch_any(const ProjectModel* model);
 
 // Attribute copies.
 int model_face_attrs_copy(ProjectModel* model, int a, int b);

@@ -203,11 +203,11 @@ int read_refpoints(FILE* stream, ProjectModel* model, ProjFileReader* reader)
     const bool have_ids = projfile_read_run(stream, ids.p, 0, total, PF_TYPE_INT32, BLK_GRUP_REFPUNKTE_PID, reader) == 0;
     int64_t at = 0;
     for (int g = 1; g <= n; ++g) {
-        RefPointOwner& o = table->owners.items[g];
         for (int k = 1; k <= counts.p[g]; ++k, ++at) {
             if (have_coords) model_refpoint_coords_set(g, k, coords.p[3 * at], coords.p[3 * at + 1], coords.p[3 * at + 2], table);
-            if (have_types) o.types[k] = types.p[at];
-            if (have_ids) o.ids[k] = ids.p[at];
+            RefPointEntry* e = model_refpoint_at(table, g, k);
+            if (have_types) e->type = types.p[at];
+            if (have_ids) e->id = ids.p[at];
         }
         model_refpoint_count_set(g, counts.p[g], table);
     }

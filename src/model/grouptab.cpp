@@ -1,5 +1,7 @@
 #include "model/grouptab.h"
 
+#include <algorithm>
+
 #include "model/options.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
@@ -291,7 +293,7 @@ int group_refpoint_max_id(ProjectModel* model)
     for (int g = 1; g <= model->groups.count && g <= t.owners.last; ++g) {
         const RefPointOwner& o = t.owners.items[g];
         for (int k = 1; k <= o.count && k < o.capacity; ++k)
-            if (o.ids[k] > best) best = o.ids[k];
+            best = std::max(best, t.pool[o.base + k - 1].id);
     }
     return best;
 }

@@ -7,14 +7,75 @@
 #include "geometry/localframe.h"
 #include "model/model.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
+
+constexpr size_t kEntry = sizeof(RefPointEntry);
+constexpr int64_t kPoolMax = int64_t(SIZE_MAX / kEntry / 4);
 
 RefPointOwner* owner_of(RefPointTable* t, int owner)
 {
     return owner >= 1 && owner <= t->owners.last && t->owners.items ? &t->owners.items[owner] : nullptr;
 }
+
+// Entries an owner holds in the pool.
+int64_t span_of(const RefPointOwner& o) { return o.capacity > 1 ? o.capacity - 1 : 0; }
+
+// Gives up an owner's points: their entries stay in the pool until it is packed.
+void owner_release(RefPointTable* t, RefPointOwner* o)
+{
+    t->abandoned += span_of(*o);
+    *o = RefPointOwner{};
+}
+
+// A new pool holding the owners' points in owner order after `reserved` entries left
+// for the caller, those of owners 1 .. skip_to left out, with room for `spare` more
+// (and as many again as it holds with `doubled`). Sized from the spans themselves, not
+// from the abandoned count. false without memory (the table unchanged).
+bool pool_rebuild(RefPointTable* t, int64_t reserved, int skip_to, int64_t spare, bool doubled)
+{
+    int64_t live = 0;
+    for (int i = skip_to + 1; i <= t->owners.last; ++i) live += span_of(t->owners.items[i]);
+    const int64_t room = reserved + live + spare + (doubled ? std::min(live, kPoolMax) : 0);
+    if (room > kPoolMax) return false;
+    auto* pool = static_cast<RefPointEntry*>(mem_heap_malloc(size_t(room > 0 ? room : 1) * kEntry));
+    if (!pool) return false;
+    int64_t at = reserved;
+    for (int i = 1; i <= t->owners.last; ++i) {
+        RefPointOwner& o = t->owners.items[i];
+        const int64_t n = i <= skip_to ? 0 : span_of(o);
+        if (n > 0) std::memcpy(static_cast<void*>(pool + at), t->pool + o.base, size_t(n) * kEntry);
+        o.base = n > 0 ? at : 0;
+        at += n;
+    }
+    mem_heap_free(t->pool);
+    t->pool = pool;
+    t->room = room > 0 ? room : 1;
+    t->used = at;
+    t->abandoned = 0;
+    return true;
+}
+
+// Room for `more` entries past the used ones: the pool grows by half again at least,
+// or is packed when half of what is used was given up.
+bool pool_reserve(RefPointTable* t, int64_t more)
+{
+    if (more > kPoolMax - t->used) return false;
+    if (t->used + more <= t->room) return true;
+    if (t->abandoned > 0 && t->abandoned >= t->used / 2)
+        return pool_rebuild(t, 0, 0, more, true) || pool_rebuild(t, 0, 0, more, false);
+    const int64_t want = std::max(t->used + more, std::min(kPoolMax, t->room + t->room / 2 + 16));
+    void* p = mem_heap_realloc(t->pool, size_t(want) * kEntry);
+    if (!p) return false;
+    t->pool = static_cast<RefPointEntry*>(p);
+    t->room = want;
+    return true;
+}
+
+RefPointEntry* entry_of(RefPointTable* t, const RefPointOwner& o, int col) { return t->pool + o.base + (col - 1); }
 
 // Grows col into the owner's arrays without changing the count.
 RefPointOwner* covering(RefPointTable* t, int owner, int col)
@@ -32,14 +93,8 @@ TwoPointTable* model_part_own_coords(ProjectModel* model) { return &model->part_
 
 int model_refpoint_table_reserve(RefPointTable* table, int n)
 {
-    if (n < table->owners.last)  // the owners beyond n lose their arrays
-        for (int i = n + 1; i <= table->owners.last; ++i) {
-            RefPointOwner* o = &table->owners.items[i];
-            mem_heap_free(o->coords);
-            mem_heap_free(o->types);
-            mem_heap_free(o->ids);
-            *o = RefPointOwner{};
-        }
+    if (n < table->owners.last)  // the owners beyond n lose their points
+        for (int i = n + 1; i <= table->owners.last; ++i) owner_release(table, &table->owners.items[i]);
     return model_array_resize_elem(reinterpret_cast<void**>(&table->owners.items), &table->owners.last, n,
                                    sizeof(RefPointOwner), false);
 }
@@ -50,22 +105,45 @@ int model_refpoint_slot_grow(int owner, int n, RefPointTable* table)
     if (!o || n < 0 || n > 0x3ffffff) return -8002;
     const int want = n + 1;
     if (want <= o->capacity) return 0;
-    auto grow = [&](void* block, size_t elem) -> void* {
-        void* p = mem_heap_realloc(block, size_t(want) * elem);
-        if (p) std::memset(static_cast<char*>(p) + size_t(o->capacity) * elem, 0, size_t(want - o->capacity) * elem);
-        return p;
-    };
-    void* c = grow(o->coords, 3 * sizeof(double));
-    if (!c) return -8001;
-    o->coords = static_cast<double*>(c);
-    void* t = grow(o->types, sizeof(int32_t));
-    if (!t) return -8001;
-    o->types = static_cast<int32_t*>(t);
-    void* d = grow(o->ids, sizeof(int32_t));
-    if (!d) return -8001;
-    o->ids = static_cast<int32_t*>(d);
+    const int64_t held = span_of(*o);
+    // Reserving may pack the pool and move the owner's span: where it lies is read after.
+    if (!pool_reserve(table, want - 1)) return -8001;
+    // A span at the pool's end grows in place; any other moves to the end.
+    if (held == 0 || o->base + held != table->used) {
+        if (held > 0) std::memcpy(table->pool + table->used, table->pool + o->base, size_t(held) * kEntry);
+        table->abandoned += held;
+        o->base = table->used;
+        table->used += held;
+    }
+    if (want - 1 > held)
+        std::memset(static_cast<void*>(table->pool + o->base + held), 0, size_t(want - 1 - held) * kEntry);
+    table->used += want - 1 - held;
     o->capacity = want;
     return 0;
+}
+
+RefPointEntry* model_refpoint_table_layout(RefPointTable* table, int n, const int32_t* counts)
+{
+    if (n < 0 || n > table->owners.last || !table->owners.items) return nullptr;
+    int64_t total = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (counts[i] > 0x3ffffff) return nullptr;
+        total += counts[i] > 0 ? counts[i] : 0;
+    }
+    if (total > kPoolMax || !pool_rebuild(table, total, n, 0, false)) return nullptr;
+    int64_t at = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int c = counts[i] > 0 ? counts[i] : 0;
+        table->owners.items[i] = RefPointOwner{c, c + 1, at};
+        at += c;
+    }
+    return table->pool;
+}
+
+RefPointEntry* model_refpoint_at(RefPointTable* table, int owner, int col)
+{
+    RefPointOwner* o = owner_of(table, owner);
+    return o && col >= 1 && col < o->capacity ? entry_of(table, *o, col) : nullptr;
 }
 
 int model_refpoint_total(ProjectModel* model)
@@ -92,7 +170,7 @@ void model_refpoint_count_set(int owner, int n, RefPointTable* table)
 void model_refpoint_coords_set(int owner, int col, double x, double y, double z, RefPointTable* table)
 {
     if (RefPointOwner* o = covering(table, owner, col)) {
-        double* p = o->coords + 3 * size_t(col);
+        double* p = entry_of(table, *o, col)->xyz;
         p[0] = x;
         p[1] = y;
         p[2] = z;
@@ -101,21 +179,21 @@ void model_refpoint_coords_set(int owner, int col, double x, double y, double z,
 
 void model_refpoint_id_set(int owner, int col, int id, RefPointTable* table)
 {
-    if (RefPointOwner* o = covering(table, owner, col)) o->ids[col] = id;
+    if (RefPointOwner* o = covering(table, owner, col)) entry_of(table, *o, col)->id = id;
 }
 
 void model_part_refpoint_type_set(ProjectModel* model, int part, int col, int type)
 {
-    if (RefPointOwner* o = covering(&model->part_refpoints, part, col)) o->types[col] = type;
+    if (RefPointOwner* o = covering(&model->part_refpoints, part, col)) entry_of(&model->part_refpoints, *o, col)->type = type;
 }
 
 int model_refpoint_coords(int owner, int col, double* x, double* y, double* z, RefPointTable* table)
 {
     *x = *y = *z = 0;
     RefPointOwner* o = owner_of(table, owner);
-    if (!o || !o->coords) return -1;
+    if (!o || o->capacity == 0) return -1;
     if (col < 1 || col >= o->capacity) return -2;
-    const double* p = o->coords + 3 * size_t(col);
+    const double* p = entry_of(table, *o, col)->xyz;
     *x = p[0];
     *y = p[1];
     *z = p[2];
@@ -132,13 +210,13 @@ int model_part_refpoint_coords(ProjectModel* model, int part, int col, double* x
 int model_part_refpoint_id(ProjectModel* model, int part, int col)
 {
     RefPointOwner* o = owner_of(&model->part_refpoints, part);
-    return o && col >= 1 && col <= o->count ? o->ids[col] : 0;
+    return o && col >= 1 && col <= o->count ? entry_of(&model->part_refpoints, *o, col)->id : 0;
 }
 
 int model_part_refpoint_type(ProjectModel* model, int part, int col)
 {
     RefPointOwner* o = owner_of(&model->part_refpoints, part);
-    return o && col >= 1 && col <= o->count ? o->types[col] : 0;
+    return o && col >= 1 && col <= o->count ? entry_of(&model->part_refpoints, *o, col)->type : 0;
 }
 
 namespace {
@@ -160,15 +238,16 @@ int model_refpoint_append(ProjectModel* model, int owner, double x, double y, do
     double p[3] = {x, y, z};
     to_world(model, p, in_local);
     model_refpoint_coords_set(owner, col, p[0], p[1], p[2], table);
-    o->types[col] = 0;
-    o->ids[col] = 0;
+    RefPointEntry* e = entry_of(table, *o, col);
+    e->type = 0;
+    e->id = 0;
     return col;
 }
 
 int model_part_refpoint_append(ProjectModel* model, int part, double x, double y, double z, int in_local)
 {
     const int col = model_refpoint_append(model, part, x, y, z, &model->part_refpoints, in_local);
-    if (col > 0) model->part_refpoints.owners.items[part].ids[col] = model_part_refpoint_next_id(model);
+    if (col > 0) model_refpoint_at(&model->part_refpoints, part, col)->id = model_part_refpoint_next_id(model);
     return col;
 }
 
@@ -185,10 +264,10 @@ int model_refpoint_coords_ex(ProjectModel* model, int owner, int col, double* x,
 {
     *x = *y = *z = 0;
     RefPointOwner* o = owner_of(table, owner);
-    if (!o || !o->coords) return -1;
+    if (!o || o->capacity == 0) return -1;
     if (col < 1 || col > o->count) return -2;
     double p[3];
-    std::memcpy(p, o->coords + 3 * size_t(col), sizeof p);
+    std::memcpy(p, entry_of(table, *o, col)->xyz, sizeof p);
     if (in_local) scene_world_to_local(model, p, p, 1);
     *x = p[0], *y = p[1], *z = p[2];
     return 0;
@@ -240,6 +319,7 @@ void model_part_refpoint_last_id_set(ProjectModel* model, int id) { model->part_
 void model_refpoint_table_free(int, RefPointTable* table)
 {
     model_refpoint_table_reserve(table, 0);
+    mem_heap_free(table->pool);
     *table = RefPointTable{};
 }
 
@@ -312,21 +392,18 @@ int model_two_point_table_read(FILE* stream, int n, TwoPointTable* table, int id
 {
     if (n <= 0) return -1;
     if (model_two_point_table_reserve(table, n + 1) < 0 || !model_two_point_table_exists(table)) return -1;
-    MemBuffer<double> v(6 * int64_t(n));
-    if (!v.p) return -1;
-    if (projfile_read_run(stream, v.p, 0, 6 * int64_t(n), PF_TYPE_DOUBLE, id, reader) != 0) return 0;
-    for (int i = 1; i <= n; ++i) {
-        const double* p = v.p + 6 * size_t(i - 1);
-        model_two_point_first_set(i, p[0], p[1], p[2], table);
-        model_two_point_second_set(i, p[3], p[4], p[5], table);
-    }
+    // The block's six doubles per owner are the records as laid out: read in place.
+    static_assert(sizeof(TwoPointRecord) == 6 * sizeof(double));
+    TwoPointRecord* records = table->records.items + 1;
+    if (projfile_read_run(stream, records, 0, 6 * int64_t(n), PF_TYPE_DOUBLE, id, reader) != 0)
+        std::memset(static_cast<void*>(records), 0, size_t(n) * sizeof(TwoPointRecord));
     return 0;
 }
 
 int model_refpoint_id(int owner, int col, RefPointTable* table)
 {
     RefPointOwner* o = owner_of(table, owner);
-    return o && col >= 1 && col <= o->count ? o->ids[col] : 0;
+    return o && col >= 1 && col <= o->count ? entry_of(table, *o, col)->id : 0;
 }
 
 int group_refpoint_id(ProjectModel* model, int group, int col)
@@ -353,7 +430,7 @@ void refpoint_from_id(RefPointTable* table, int owners, int id, int* owner, int*
     for (int i = owners < table->owners.last ? owners : table->owners.last; i >= 1; --i) {
         const RefPointOwner& o = table->owners.items[i];
         for (int k = o.count < o.capacity ? o.count : o.capacity - 1; k >= 1; --k)
-            if (o.ids[k] == id) {
+            if (table->pool[o.base + k - 1].id == id) {
                 *owner = i, *col = k;
                 return;
             }
@@ -379,12 +456,7 @@ int model_refpoint_entry(ProjectModel* model, int kind, int owner, int col, doub
 
 void model_refpoint_owner_free(int owner, RefPointTable* table)
 {
-    if (RefPointOwner* o = owner_of(table, owner)) {
-        mem_heap_free(o->coords);
-        mem_heap_free(o->types);
-        mem_heap_free(o->ids);
-        *o = RefPointOwner{};
-    }
+    if (RefPointOwner* o = owner_of(table, owner)) owner_release(table, o);
 }
 
 int model_refpoint_owner_copy(RefPointTable* table, int owner, RefPointTable* other, int other_owner, int keep_ids)
@@ -392,16 +464,17 @@ int model_refpoint_owner_copy(RefPointTable* table, int owner, RefPointTable* ot
     model_refpoint_owner_free(owner, table);
     RefPointOwner* from = owner_of(other, other_owner);
     RefPointOwner* to = owner_of(table, owner);
-    if (!from || !to) return 0;
-    int rc = 0;
-    for (int j = 1; j <= from->count; ++j) {
-        if ((rc = model_refpoint_slot_grow(owner, to->count + 1, table)) < 0) return rc;
-        const int k = ++to->count;
-        double x = 0, y = 0, z = 0;
-        if (from->coords) model_refpoint_coords(other_owner, j, &x, &y, &z, other);
-        model_refpoint_coords_set(owner, k, x, y, z, table);
-        to->types[k] = from->types ? from->types[j] : 0;
-        to->ids[k] = keep_ids == 1 ? (from->ids ? from->ids[j] : 0) : ++table->last_id;
+    if (!from || !to || from->count == 0) return 0;
+    const int n = from->count;
+    // Growing may move the pool, which is the source's too when the tables are one.
+    if (int rc = model_refpoint_slot_grow(owner, n, table); rc < 0) return rc;
+    to->count = n;
+    const bool has_points = from->capacity > 0;
+    for (int j = 1; j <= n; ++j) {
+        RefPointEntry* e = entry_of(table, *to, j);
+        const RefPointEntry* s = has_points && j < from->capacity ? entry_of(other, *from, j) : nullptr;
+        *e = s ? *s : RefPointEntry{};
+        e->id = keep_ids == 1 ? (s ? s->id : 0) : ++table->last_id;
     }
-    return rc;
+    return 0;
 }

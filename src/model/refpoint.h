@@ -10,17 +10,29 @@
 struct ProjectModel;
 struct ProjFileReader;
 
+// One reference point: coordinates, stored type code and persistent id.
+struct RefPointEntry {
+    double xyz[3];
+    int32_t type;
+    int32_t id;
+};
+
+// An owner's points are entries base .. base + capacity - 2 of its table's pool, point
+// col at base + col - 1. All owners share the one pool: a load sizes it once instead of
+// allocating small arrays per owner.
 struct RefPointOwner {
     int32_t count;
-    int32_t capacity;  // entries of the three arrays (count + 1 with the spare one)
-    double* coords;    // 1-based, three doubles per point
-    int32_t* types;    // 1-based
-    int32_t* ids;      // 1-based
+    int32_t capacity;  // points addressable plus one (count + 1 with the spare one); 0: none
+    int64_t base;
 };
 
 struct RefPointTable {
     GrowArr<RefPointOwner> owners;
     int32_t last_id;
+    RefPointEntry* pool;
+    int64_t used;       // entries handed out to owners, from the start
+    int64_t room;       // entries allocated
+    int64_t abandoned;  // entries of spans no owner holds any more
 };
 
 struct TwoPointRecord {
@@ -39,6 +51,13 @@ TwoPointTable* model_part_own_coords(ProjectModel* model);
 int model_refpoint_table_reserve(RefPointTable* table, int n);
 // Grows the owner's arrays to hold n points (n + 1 entries); 0 or negative.
 int model_refpoint_slot_grow(int owner, int n, RefPointTable* table);
+// Gives owners 1 .. n counts[1..n] points (negative counts as 0) in one block whose
+// entries are left for the caller to fill, every one of them; the owners' earlier points
+// are dropped. The entries in owner order, or null (nothing changed) without memory or
+// owner slots for n owners.
+RefPointEntry* model_refpoint_table_layout(RefPointTable* table, int n, const int32_t* counts);
+// Point col (1 .. capacity - 1) of an owner, or null.
+RefPointEntry* model_refpoint_at(RefPointTable* table, int owner, int col);
 // Total reference points of parts 1..part count.
 int model_refpoint_total(ProjectModel* model);
 int model_refpoint_count_of(ProjectModel* model, int kind, int owner);

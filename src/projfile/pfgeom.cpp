@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "core/membuf.h"
 #include "core/memheap.h"
@@ -41,7 +42,8 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
     if (!values.p || !links.p) return -1;
     for (int64_t a = 0; a < n; a += slice) {
         const int m = int(std::min<int64_t>(slice, n - a));
-        if (model_point_links_read(model, int(a) + 1, m, links.p) < 0) return -1;
+        // Two runs give every field: nothing stored needs reading back first.
+        if (runs < 2 && model_point_links_read(model, int(a) + 1, m, links.p) < 0) return -1;
         for (int k = 0; k < runs; ++k) {
             if (projfile_read_run(stream, values.p, k * int64_t(n) + a, m, PF_TYPE_INT32, BLK_POINT_ASS_PID_UINT,
                                   reader) != 0)
@@ -166,12 +168,10 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
     if (!current && total > (reader->file_size > 0 ? reader->file_size : 0)) return -1;
     if (total > INT_MAX / 4) return -1;
 
-    for (int i = 1; i <= n; ++i) {
-        const int c = counts.p[i] > 0 ? counts.p[i] : 0;
-        if (model_refpoint_slot_grow(i, c, table) < 0) return -1;
-        model_refpoint_count_set(i, c, table);
-    }
-    const int r = model_refpoint_total(model);
+    // One block for all parts' points, each entry written once below.
+    RefPointEntry* points = model_refpoint_table_layout(table, n, counts.p);
+    if (!points) return -1;
+    const int r = int(total);
     if (r <= 0) return 0;
 
     if (current) {
@@ -182,30 +182,25 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
             const bool has_types =
                 projfile_read_run(stream, types.p, 0, r, PF_TYPE_INT32, BLK_PART_REFPUNKTE_TYP, reader) == 0;
             const bool has_ids = projfile_read_run(stream, ids.p, 0, r, PF_TYPE_INT32, BLK_PART_REFPUNKTE_PID, reader) == 0;
-            int k = 0;
-            for (int i = 1; i <= n; ++i)
-                for (int d = 1; d <= model_refpoint_count_of(model, 4, i); ++d, ++k) {
-                    const double* p = xyz.p + 3 * size_t(k);
-                    model_refpoint_coords_set(i, d, p[0], p[1], p[2], table);
-                    if (has_types) model_part_refpoint_type_set(model, i, d, types.p[k]);
-                    if (has_ids) model_refpoint_id_set(i, d, ids.p[k], table);
-                }
+            for (int k = 0; k < r; ++k) {
+                const double* p = xyz.p + 3 * size_t(k);
+                points[k] = {{p[0], p[1], p[2]}, has_types ? types.p[k] : 0, has_ids ? ids.p[k] : 0};
+            }
             return 0;
         }
     }
+    std::fill(points, points + r, RefPointEntry{});
     MemBuffer<double> four(12 * int64_t(n));
     if (!four.p) return -4;
     if (projfile_read_run(stream, four.p, 0, 12 * int64_t(n), PF_TYPE_DOUBLE, BLK_REF_PUNKTE2, reader) != 0) return 0;
-    int id = 0;
+    // The older block holds the first four points of each part; ids count up in order.
+    int k = 0;
     for (int i = 1; i <= n; ++i)
-        for (int d = 1; d <= model_refpoint_count_of(model, 4, i); ++d) {
-            if (d <= 4) {
-                const double* p = four.p + 12 * size_t(i - 1) + 3 * size_t(d - 1);
-                model_refpoint_coords_set(i, d, p[0], p[1], p[2], table);
-            }
-            model_refpoint_id_set(i, d, ++id, table);
+        for (int d = 1; d <= model_refpoint_count_of(model, 4, i); ++d, ++k) {
+            if (d <= 4) std::memcpy(points[k].xyz, four.p + 12 * size_t(i - 1) + 3 * size_t(d - 1), 3 * sizeof(double));
+            points[k].id = k + 1;
         }
-    if (table->last_id < id) table->last_id = id;
+    if (table->last_id < k) table->last_id = k;
     return 0;
 }
 

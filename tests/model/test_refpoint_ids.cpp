@@ -75,7 +75,7 @@ TEST(RefPointIds, SetReadMoveAndTwoPointRecords)
 
     model_refpoint_owner_move(2, 1, t);
     EXPECT_EQ(model_part_refpoint_count(&m, 1), 0);
-    EXPECT_EQ(t->owners.items[1].coords, nullptr);
+    EXPECT_EQ(t->owners.items[1].capacity, 0);
     ASSERT_EQ(model_part_refpoint_coords_local(&m, 2, 1, &x, &y, &z, 0), 0);
     EXPECT_EQ(y, 2);
     model_refpoint_owner_move(1, 2, t);  // back, so that the model frees it once
@@ -89,5 +89,57 @@ TEST(RefPointIds, SetReadMoveAndTwoPointRecords)
     EXPECT_EQ(own->records.items[1].first[2], 0);
     model_two_point_clear(2, own);
     EXPECT_EQ(own->records.items[2].first[2], 0);
+    model_free_all(&m);
+}
+
+// All owners' points share one pool: a laid-out table maps each owner to its own run,
+// owners past the layout keep theirs, and growing, freeing and copying owners (which
+// moves spans and packs the pool) never lets one owner's points show through another.
+TEST(RefPointIds, SharedPoolKeepsEveryOwnersPoints)
+{
+    ProjectModel m{};
+    fix_build(&m, std::vector<FixPart>(5, FixPart{1, {}, {}}));
+    RefPointTable* t = &m.part_refpoints;
+    ASSERT_EQ(model_refpoint_table_reserve(t, 6), 0);
+    ASSERT_EQ(model_refpoint_append(&m, 5, 500, 0, 0, t, 0), 1);  // outside the layout below
+    const int32_t counts[4] = {0, 2, 0, 3};
+    RefPointEntry* e = model_refpoint_table_layout(t, 3, counts);
+    ASSERT_NE(e, nullptr);
+    for (int k = 0; k < 5; ++k) e[k] = {{double(k + 1), 0, 0}, 0, k + 1};
+    // Owner o's point d carries the value 100 * o + d from here on.
+    auto value = [](int o, int d) { return 100.0 * o + d; };
+    for (int o : {1, 3})
+        for (int d = 1; d <= model_refpoint_count_of(&m, 4, o); ++d) {
+            EXPECT_EQ(model_refpoint_id(o, d, t), o == 1 ? d : 2 + d) << o << "/" << d;
+            model_refpoint_coords_set(o, d, value(o, d), 0, 0, t);
+        }
+    EXPECT_EQ(model_refpoint_count_of(&m, 4, 2), 0);
+    EXPECT_EQ(model_refpoint_at(t, 2, 1), nullptr);
+    const int32_t bad[2] = {0, 0x4000000};
+    EXPECT_EQ(model_refpoint_table_layout(t, 1, bad), nullptr);  // refused, nothing changed
+    model_refpoint_coords_set(5, 1, value(5, 1), 0, 0, t);
+
+    // Points appended one owner after another, the first owner's freed and copied back
+    // many times over: spans move to the pool's end and the pool is packed.
+    for (int round = 0; round < 40; ++round) {
+        for (int o = 1; o <= 5; ++o) {
+            const int d = model_refpoint_append(&m, o, value(o, model_refpoint_count_of(&m, 4, o) + 1), 0, 0, t, 0);
+            ASSERT_GT(d, 0);
+        }
+        ASSERT_EQ(model_refpoint_owner_copy(t, 6, t, 1, 1), 0);
+        model_refpoint_owner_free(1, t);
+        ASSERT_EQ(model_refpoint_owner_copy(t, 1, t, 6, 1), 0);
+    }
+    EXPECT_LT(t->used, 4 * (t->used - t->abandoned) + 64);  // freed spans are reused
+    for (int o = 1; o <= 6; ++o) {
+        const int wants[7] = {0, 42, 40, 43, 40, 41, 42};
+        const int want = wants[o];
+        ASSERT_EQ(model_refpoint_count_of(&m, 4, o), want) << o;
+        for (int d = 1; d <= want; ++d) {
+            double x, y, z;
+            ASSERT_EQ(model_refpoint_coords(o, d, &x, &y, &z, t), 0);
+            EXPECT_EQ(x, value(o == 6 ? 1 : o, d)) << o << "/" << d;
+        }
+    }
     model_free_all(&m);
 }

@@ -3,6 +3,9 @@
 
 #include "support/failalloc.h"
 #include "reffix.h"
+#include "geomfix.h"
+#include "appearance/hatchface.h"
+#include "model/facetab.h"
 #include "album/sheetentget.h"
 #include "album/sheetlabel.h"
 #include "model/partrange.h"
@@ -384,4 +387,25 @@ TEST(RefClosure, StackSizes)
     ASSERT_EQ(model_closure_stack_resize(&s, &cap, 0), 0);
     EXPECT_EQ(s, nullptr);
     EXPECT_EQ(cap, 0);
+}
+
+// Hatch records loaded with the faces are visited like those set one by one; a face
+// column that never held one is passed over without a call.
+TEST(RefVisitHatch, LoadedRecordsAreVisited)
+{
+    for (bool loaded : {false, true}) {
+        ProjectModel m{};
+        fix_build(&m, {FixPart{3, {{1, 2, 3}}, {}}, FixPart{3, {{4, 5, 6}}, {}}});
+        std::vector<FaceHatchRecord> records(3, FaceHatchRecord{});  // faces 1..2 from index 1
+        records[2].field[HATCH_FACE_DEF] = 7;
+        if (loaded) {
+            ASSERT_EQ(model_face_hatch_records_load(&m, records.data()), 0);
+        }
+        Counting u{};
+        model_refs_visit_all(&m, add_1000, &u);
+        EXPECT_EQ(u.calls[42], loaded ? 1 : 0);
+        EXPECT_EQ(hatch_face_def_get(&m, 2), loaded ? 1007 : 0);
+        EXPECT_EQ(hatch_face_def_get(&m, 1), 0);
+        model_free_all(&m);
+    }
 }

@@ -48,7 +48,7 @@ inline void pf_expect_empty(ProjectModel* m)
 
 // Point ids 2, 4, 6 ... (gaps, all below the point counter) and id counters with room
 // above the scene's ids: a file whose ids are all valid without being 1..n.
-inline void pf_spread_ids(ProjWriter& w, const ProjScene& s, int last_part_id)
+inline void pf_spread_ids(ProjWriter& w, const ProjScene& s, int last_part_id, int last_refpoint_id = -1)
 {
     w.remove("POINT_PID");
     std::vector<int32_t> ids;
@@ -60,7 +60,7 @@ inline void pf_spread_ids(ProjWriter& w, const ProjScene& s, int last_part_id)
     counters[2] = s.faces();
     counters[3] = last_part_id;
     counters[5] = int32_t(s.groups.size());
-    counters[15] = int32_t(s.boxes.size());
+    counters[15] = last_refpoint_id >= 0 ? last_refpoint_id : int32_t(s.boxes.size());
     w.remove("MAX_PIDS");
     w.int32s("MAX_PIDS", counters);
 }

@@ -1,6 +1,7 @@
 // Geometry blocks: a written scene comes back as written, and the older block forms
 // are converted as the file format says.
 #include <cmath>
+#include <vector>
 
 #include "attributes/attrcol.h"
 #include "model/edgetab.h"
@@ -326,6 +327,80 @@ TEST(PfGeom, OlderReferencePointsKeepTheFirstFour)
     }
     EXPECT_EQ(model_part_refpoint_id(m, 2, 1), 7);
     EXPECT_EQ(model_refpoint_count_of(m, 4, 3), 0);
+}
+
+// Parts with 2, 0 and 3 points take consecutive runs of the point blocks: each point,
+// type and id lands in its own part at its own number, with nothing shifted across a
+// part that has none. A missing type block leaves the types 0.
+TEST(PfGeom, ReferencePointsLandInTheirOwnParts)
+{
+    PfClean clean;
+    for (bool with_types : {true, false}) {
+        const ProjScene s = kitchen();
+        ProjWriter w = s.writer();
+        pf_spread_ids(w, s, 3, 60);  // the ids below stay under the stored counter
+        for (const char* name : {"REF_PUNKTE1", "PART_REFPUNKTE_KOOS", "PART_REFPUNKTE_TYP", "PART_REFPUNKTE_PID"})
+            w.remove(name);
+        w.int32s("REF_PUNKTE1", {2, 0, 3});
+        std::vector<double> xyz;
+        for (int k = 1; k <= 5; ++k) xyz.insert(xyz.end(), {10.0 * k, 10.0 * k + 1, 10.0 * k + 2});
+        w.doubles("PART_REFPUNKTE_KOOS", xyz);
+        if (with_types) w.int32s("PART_REFPUNKTE_TYP", {101, 102, 103, 104, 105});
+        w.int32s("PART_REFPUNKTE_PID", {51, 52, 53, 54, 55});
+        PfModel m;
+        ASSERT_EQ(pf_load(m, w), 0);
+        const int counts[3] = {2, 0, 3};
+        int k = 0;
+        for (int part = 1; part <= 3; ++part) {
+            ASSERT_EQ(model_refpoint_count_of(m, 4, part), counts[part - 1]);
+            for (int d = 1; d <= counts[part - 1]; ++d) {
+                ++k;
+                double x = 0, y = 0, z = 0;
+                ASSERT_EQ(model_part_refpoint_coords(m, part, d, &x, &y, &z), 0);
+                EXPECT_EQ(x, 10.0 * k) << "part " << part << " point " << d;
+                EXPECT_EQ(z, 10.0 * k + 2);
+                EXPECT_EQ(model_part_refpoint_type(m, part, d), with_types ? 100 + k : 0);
+                EXPECT_EQ(model_part_refpoint_id(m, part, d), 50 + k);
+            }
+            double x, y, z;
+            EXPECT_EQ(model_part_refpoint_coords(m, part, counts[part - 1] + 1, &x, &y, &z), -1);
+        }
+        // The loaded parts still grow: a point appended to the first part, whose run is
+        // followed by the others', keeps every part's points.
+        ASSERT_EQ(model_part_refpoint_append(m, 1, 7, 8, 9, 0), 3);
+        double x, y, z;
+        ASSERT_EQ(model_part_refpoint_coords(m, 1, 3, &x, &y, &z), 0);
+        EXPECT_EQ(y, 8);
+        ASSERT_EQ(model_part_refpoint_coords(m, 1, 2, &x, &y, &z), 0);
+        EXPECT_EQ(x, 20);
+        ASSERT_EQ(model_part_refpoint_coords(m, 3, 1, &x, &y, &z), 0);
+        EXPECT_EQ(x, 30);
+        EXPECT_EQ(model_part_refpoint_id(m, 3, 3), 55);
+    }
+}
+
+// Own coordinate records come to parts 1..n in order, first point then second; a block
+// too short for every part leaves all records zero.
+TEST(PfGeom, OwnCoordinatesOfEachPart)
+{
+    PfClean clean;
+    for (size_t values : {size_t(18), size_t(17)}) {
+        ProjWriter w = kitchen().writer();
+        w.remove("PART_OWN_COOS");
+        std::vector<double> own;
+        for (size_t k = 0; k < values; ++k) own.push_back(double(k + 1));
+        w.doubles("PART_OWN_COOS", own);
+        PfModel m;
+        ASSERT_EQ(pf_load(m, w), 0);
+        const TwoPointTable* t = model_part_own_coords(m);
+        ASSERT_GE(t->records.last, 3);
+        for (int part = 1; part <= 3; ++part)
+            for (int k = 0; k < 3; ++k) {
+                const double base = values == 18 ? 6.0 * (part - 1) + 1 + k : 0;
+                EXPECT_EQ(t->records.items[part].first[k], base) << part;
+                EXPECT_EQ(t->records.items[part].second[k], values == 18 ? base + 3 : 0) << part;
+            }
+    }
 }
 
 // A part whose MAKROS ranges are empty or reversed gets an empty range after the largest
