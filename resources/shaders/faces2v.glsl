@@ -24,13 +24,15 @@ void main()
     var_texcoord = attr_texcoord;
     var_debug = 0.0;
     var_pen = attr_stift_indizes.x;
-    if (!part_visible(attr_part_pos)) {
+    // One fetch of the part's bits serves both tests.
+    uint bits = part_bits(attr_part_pos);
+    if ((bits & uni_visibility_bit) == 0u) {
         var_normal_gc = vec3(0.0, 0.0, 1.0);
         var_highlight = 0;
         gl_Position = PART_HIDDEN_POSITION;
         return;
     }
-    var_highlight = part_highlighted(attr_part_pos);
+    var_highlight = (bits & uni_highlight_bit) != 0u ? 1 : 0;
     mat3 rotation = part_rotation(attr_part_pos);
     vec3 n = rotation * attr_normal.xyz;
     var_normal_gc = n;

@@ -602,6 +602,13 @@ int ogl2_gpu_store_grow(GpuObjectStore* s, int count)
     return 0;
 }
 
+int ogl2_gpu_store_any_rotated(const GpuObjectStore* s)
+{
+    for (int i = 0; i < s->entry_count; ++i)
+        if (s->entries[i].rotated_slots > 0) return 1;
+    return 0;
+}
+
 GpuStoreEntry* ogl2_gpu_store_entry_find(GpuObjectStore* s, int id)
 {
     int lo = 0, hi = s->entry_count - 1;

@@ -31,6 +31,8 @@ int ogl2_gpu_store_set_offset(GpuObjectStore* store, int entry_id, int slot, con
 void ogl2_gpu_store_add_offset(GpuObjectStore* store, int entry_id, int slot, const double* vector);
 int ogl2_gpu_store_set_rotation(GpuObjectStore* store, int entry_id, int slot, const double* quaternion,
                                 int do_not_count);
+// 1 when a slot of any entry is turned (the programs then read the rotation texture).
+int ogl2_gpu_store_any_rotated(const GpuObjectStore* store);
 // Turns a slot about a point by a unit quaternion (w, x, y, z); nothing for w == 1.
 void ogl2_gpu_store_rotate_about(GpuObjectStore* store, int entry_id, int slot, const double* point,
                                  const double* quaternion);

@@ -14,11 +14,13 @@
 
 namespace {
 
-ShaderProgram table[OGL2_SHADING_COUNT];
-// The bulk programs built again without clip distances, for frames without clip planes:
-// writing the distances costs software GL a fifth of a face pass and a third of an edge
-// pass. Same sources, so the same names are looked up.
-ShaderProgram unclipped[OGL2_SHADING_COUNT];
+// Row 0 holds the full builds. The bulk programs are built again without clip distances
+// for frames without clip planes (writing the distances costs software GL a fifth of a
+// face pass and a third of an edge pass) and without the rotation for a store without
+// turned slots (a sixth of an orbit frame's drawing thread): the row is the sum of the
+// flags. Same sources, so the same names are looked up.
+enum { BUILD_NO_CLIP = 1, BUILD_NO_ROTATION = 2, BUILD_ROWS = 4 };
+ShaderProgram builds[BUILD_ROWS][OGL2_SHADING_COUNT];
 bool table_ready = false;
 bool init_done = false;
 
@@ -222,12 +224,12 @@ void entry_reset(ShaderProgram* e)
 
 void table_reset()
 {
-    for (ShaderProgram& e : table) entry_reset(&e);
-    for (ShaderProgram& e : unclipped) entry_reset(&e);
+    for (ShaderProgram* row : builds)
+        for (int i = 0; i < OGL2_SHADING_COUNT; ++i) entry_reset(&row[i]);
     table_ready = true;
 }
 
-bool has_unclipped(int index)
+bool has_lean_builds(int index)
 {
     return index == OGL2_SHADING_FACES2 || index == OGL2_SHADING_FACES2_BASIC ||
            index == OGL2_SHADING_FACES2_ABUFFER || index == OGL2_SHADING_LINES2 || index == OGL2_SHADING_LINES1;
@@ -280,25 +282,32 @@ void look_up_all(ShaderProgram* e, const char* list)
     }
 }
 
-// The build a getter answers now: without clip distances while no plane is uploaded.
-ShaderProgram* entry_now(int index, bool* plain)
+// The build a getter answers now: without clip distances while no plane is uploaded,
+// without the rotation while no slot of the store is turned.
+ShaderProgram* entry_now(int index, int* row)
 {
     if (!table_ready) table_reset();
-    *plain = has_unclipped(index) && ogl2_clip_planes_uploaded() == 0;
-    return *plain ? &unclipped[index] : &table[index];
+    *row = 0;
+    if (has_lean_builds(index)) {
+        if (ogl2_clip_planes_uploaded() == 0) *row |= BUILD_NO_CLIP;
+        if (!ogl2_gpu_store_any_rotated(ogl2_gpu_store())) *row |= BUILD_NO_ROTATION;
+    }
+    return &builds[*row][index];
 }
 
 int build(int index, ShaderProgram** out)
 {
-    bool plain;
-    ShaderProgram* e = entry_now(index, &plain);
+    int lean;
+    ShaderProgram* e = entry_now(index, &lean);
     *out = e;
     const Row& row = rows[index];
     if (!e->built && row.vertex) {
         e->built = 1;
-        if (plain) ogl2_shader_clip_outputs_set(0);
+        ogl2_shader_clip_outputs_set(!(lean & BUILD_NO_CLIP));
+        ogl2_shader_rotation_set(!(lean & BUILD_NO_ROTATION));
         unsigned program = ogl2_program_create(index, row.vertex, row.geometry, row.fragment, row.bind);
-        if (plain) ogl2_shader_clip_outputs_set(1);
+        ogl2_shader_clip_outputs_set(1);
+        ogl2_shader_rotation_set(1);
         // The fp64 retry resets the table while this entry is built: keep its result.
         e->program = program;
         e->built = 1;
@@ -331,8 +340,8 @@ const char* ogl2_program_name(int index)
 ShaderProgram* ogl2_program_entry(int index)
 {
     if (index < 0 || index >= OGL2_SHADING_COUNT) return nullptr;
-    bool plain;
-    return entry_now(index, &plain);
+    int lean;
+    return entry_now(index, &lean);
 }
 
 void ogl2_programs_init()
@@ -348,10 +357,10 @@ void ogl2_programs_init()
 void ogl2_programs_delete_all()
 {
     bool any = false;
-    for (const ShaderProgram* t : {table, unclipped})
+    for (const ShaderProgram* t : builds)
         for (int i = 0; i < OGL2_SHADING_COUNT; ++i) any = any || t[i].program;
     if (any && ogl2_shared_context_make_current() == 0)
-        for (const ShaderProgram* t : {table, unclipped})
+        for (const ShaderProgram* t : builds)
             for (int i = 0; i < OGL2_SHADING_COUNT; ++i)
                 if (t[i].program) glDeleteProgram(t[i].program);
     table_reset();

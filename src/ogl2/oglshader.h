@@ -35,6 +35,8 @@ void ogl2_shader_fp64_set(int on);
 // 0 while building a program that writes no clip distances: the define then also says
 // OGL2_NO_CLIP_OUT (and so the cache name differs). Programs built before stay as they are.
 void ogl2_shader_clip_outputs_set(int on);
+// 0 while building a program for a store without turned slots: OGL2_NO_ROTATION.
+void ogl2_shader_rotation_set(int on);
 const char* ogl2_shader_define_prefix(int* length);
 uint32_t ogl2_shader_define_hash();
 void ogl2_shader_define_build();

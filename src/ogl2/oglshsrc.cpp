@@ -12,6 +12,7 @@ namespace {
 
 int fp64 = 0;
 int clip_outputs = 1;
+int rotation = 1;
 bool prefix_valid = false;
 char prefix[1024];
 int prefix_length = 0;
@@ -116,10 +117,19 @@ void ogl2_shader_clip_outputs_set(int on)
     prefix_valid = false;
 }
 
+void ogl2_shader_rotation_set(int on)
+{
+    on = on ? 1 : 0;
+    if (on == rotation) return;
+    rotation = on;
+    prefix_valid = false;
+}
+
 void ogl2_shader_define_build()
 {
-    prefix_length = std::snprintf(prefix, sizeof prefix, "#define OGL2_USE_FP64 %d\r\n%s", fp64,
-                                  clip_outputs ? "" : "#define OGL2_NO_CLIP_OUT 1\r\n");
+    prefix_length = std::snprintf(prefix, sizeof prefix, "#define OGL2_USE_FP64 %d\r\n%s%s", fp64,
+                                  clip_outputs ? "" : "#define OGL2_NO_CLIP_OUT 1\r\n",
+                                  rotation ? "" : "#define OGL2_NO_ROTATION 1\r\n");
     prefix_hash = hash_superfast(prefix, (uint64_t)prefix_length, 0);
     prefix_valid = true;
 }

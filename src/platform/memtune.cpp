@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstring>
 
-// Huge pages for the heap and for the allocator's own records.
-const char* const MEM_TUNE_SETTINGS = "thp:always,metadata_thp:always";
+// Huge pages for the heap and for the allocator's own records. No separate arena for
+// blocks of 8 MiB and more: it hands them back to the system as soon as they are freed,
+// and the GL driver takes and frees vertex buffers of that size on every draw, so each
+// frame paid for them again in page faults and zeroed huge pages.
+const char* const MEM_TUNE_SETTINGS = "thp:always,metadata_thp:always,oversize_threshold:0";
 
 // Read by jemalloc before the first allocation. Executables that link jemalloc take
 // this file in by this name (cmake: ormix_use_heap); elsewhere it is an unused string.

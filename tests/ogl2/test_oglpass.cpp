@@ -4,10 +4,12 @@
 // box scene matching the picture computed from its geometry.
 #include "ogl2/oglpass.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglframe.h"
@@ -17,6 +19,7 @@
 #include "ogl2/oglshader.h"
 #include "ogl2/ogltrafoblk.h"
 #include "geometry/oglview.h"
+#include "ogl2/partgpu.h"
 #include "ogl2/pentex.h"
 #include "appearance/pen.h"
 #include "support/evlogring.h"
@@ -287,6 +290,44 @@ TEST_F(OglPass, PartsBesideTheViewAreNotDrawn)
             if (r.fields.size() >= 4 && r.fields[0].text8 == "OpenGL Statistics Faces") batches = int(r.fields[2].i);
         EXPECT_EQ(batches, reaches ? 1 : 0) << centre_x;
         EXPECT_EQ(covered(pixels()), 0) << "nothing of the box is in the view";
+    }
+}
+
+// A part turned a quarter about the view axis is drawn turned by the face and the edge
+// programs, also after they were built while no slot was turned, and unturned again
+// once its turn is taken back.
+TEST_F(OglPass, TurnedPartsAreDrawnTurned)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);
+    // The window spans x -100..700 and z -40..760 over 64 px. The box's front is 0..600 by
+    // 0..720; turned about its centre (300, 280, 360) it is -60..660 by 60..660.
+    auto drawn_near = [](const std::vector<unsigned char>& px, double wx, double wz) {
+        const int x = int((wx + 100) / 12.5), y = int((wz + 40) / 12.5);
+        bool any = false;
+        for (int dx = -1; dx <= 1; ++dx) any = any || px[size_t(y * kSize + x + dx) * 4 + 3] != 0;
+        return any;
+    };
+    const double unturned[4] = {1, 0, 0, 0}, quarter[4] = {std::sqrt(0.5), 0, std::sqrt(0.5), 0};
+    for (const double* q : {unturned, quarter, unturned}) {
+        const bool turned = q == quarter;
+        prepare();
+        const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), 1);
+        ASSERT_TRUE(e && e->entry_id);
+        ogl2_gpu_store_set_rotation(ogl2_gpu_store(), int(e->entry_id), int(e->slot), q, 0);
+        prepare();
+        ABuffer none{};
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+        const std::vector<unsigned char> faces = pixels();
+        EXPECT_EQ(drawn_near(faces, -30, 360), turned) << "left of the unturned box";
+        EXPECT_EQ(drawn_near(faces, 300, 700), !turned) << "above the turned box";
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+        const std::vector<unsigned char> edges = pixels();
+        EXPECT_EQ(drawn_near(edges, -60, 360), turned) << "the turned box's left edge";
+        EXPECT_EQ(drawn_near(edges, 0, 360), !turned) << "the unturned box's left edge";
     }
 }
 

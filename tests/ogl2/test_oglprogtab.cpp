@@ -139,6 +139,19 @@ TEST_F(OglPrograms, BlockLayoutsBindingsAndSamplerUnits)
         {"olb_ambient_color", 0, 0}, {"olb_sky_dome_color", 16, 0}, {"olb_sun_dir", 32, 0}, {"olb_sun_color", 48, 0},
         {"ulb_linetype[0]", 0, 0}, {"ulb_linetype_len[0]", 1024, 0},
     };
+    // A turned slot in the store: the getters answer the builds that read the rotation.
+    struct TurnedSlot {
+        GpuObjectStore* store = ogl2_gpu_store();
+        int id = 0, slot = 0;
+        TurnedSlot()
+        {
+            ogl2_gpu_store_init(store, 16);
+            const double quarter[4] = {std::sqrt(0.5), 0, std::sqrt(0.5), 0};
+            if (ogl2_gpu_store_slot(store, &id, &slot) == 0) ogl2_gpu_store_set_rotation(store, id, slot, quarter, 0);
+        }
+        ~TurnedSlot() { ogl2_gpu_store_free(store); }  // as the next test expects it: empty
+    } turned;
+    ASSERT_EQ(ogl2_gpu_store_any_rotated(turned.store), 1);
     for (int fp64 : {0, 1}) {
         ogl2_programs_delete_all();
         ogl2_shader_fp64_set(fp64);

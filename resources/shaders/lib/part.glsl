@@ -14,13 +14,19 @@ uint part_bits(ivec2 pp) { return texelFetch(uni_visibility_tex, pp, 0).r; }
 bool part_visible(ivec2 pp) { return (part_bits(pp) & uni_visibility_bit) != 0u; }
 int part_highlighted(ivec2 pp) { return (part_bits(pp) & uni_highlight_bit) != 0u ? 1 : 0; }
 
+// Software GL runs both sides of a branch on a uniform, so the build for a store
+// without turned slots leaves the fetch and the matrix out.
 mat3 part_rotation(ivec2 pp)
 {
+#ifdef OGL2_NO_ROTATION
+    return mat3(1.0);
+#else
     if (uni_use_rotation_flag == 0) return mat3(1.0);
     vec4 q = texelFetch(uni_rotation_tex, pp, 0);
     return mat3(1.0 - 2.0 * (q.z * q.z + q.w * q.w), 2.0 * (q.y * q.z + q.x * q.w), 2.0 * (q.y * q.w - q.x * q.z),
                 2.0 * (q.y * q.z - q.x * q.w), 1.0 - 2.0 * (q.y * q.y + q.w * q.w), 2.0 * (q.z * q.w + q.x * q.y),
                 2.0 * (q.y * q.w + q.x * q.z), 2.0 * (q.z * q.w - q.x * q.y), 1.0 - 2.0 * (q.y * q.y + q.z * q.z));
+#endif
 }
 
 gvec3 part_displacement(ivec2 pp)
