@@ -34,6 +34,7 @@ sock="$dir/cups.sock"
 cat >"$dir/cupsd.conf" <<CONF
 Listen $sock
 LogLevel warn
+PreserveJobFiles Yes
 WebInterface No
 Browsing No
 DefaultAuthType None
