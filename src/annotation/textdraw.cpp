@@ -4,13 +4,18 @@
 #include "annotation/textdraw.h"
 
 #include "annotation/textlines.h"
+#include "core/enc.h"
 #include "core/mathdeg.h"
+#include "core/memheap.h"
 #include "platform/fontface.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -65,29 +70,94 @@ void outline_conic(void* u, double cx, double cy, double x, double y)
 
 const FontOutlineSink kOutlineSink{outline_move, outline_line, outline_conic, outline_cubic};
 
-// Adds the glyphs of every placed line to the path; em in pixels.
-void lines_path(cairo_t* cr, const TextLines& t, const char16_t* text, int length, double em)
+// Calls line(l, shaped, glyphs, count) for every placed line with its glyphs' pen
+// origins in pixels (y down); em in pixels.
+template <class Fn>
+void lines_glyphs(const TextLines& t, const char16_t* text, int length, double em, Fn&& line)
 {
     const double upem = font_face_tables(t.face)->units_per_em;
     if (!(upem > 0)) return;
-    OutlinePen pen{cr, 0, 0, em / upem, 0, 0};
+    const double scale = em / upem;
     FontShapeResult shaped{};
+    std::vector<cairo_glyph_t> glyphs;
     for (int i = 0; i < t.count; ++i) {
         const TextLine& l = t.lines[i];
         if (l.length == 0 || font_shape(&shaped, t.face, text, length, l.start, l.length) < 0) continue;
         // Right-to-left glyphs come first-character first and run leftwards.
         double x = shaped.rtl ? (l.x + l.width) * em : l.x * em;
         const double baseline = (l.top + t.metrics.text_ascent) * em;
+        glyphs.resize(size_t(shaped.count));
         for (int g = 0; g < shaped.count; ++g) {
-            const FontShapedGlyph& s = shaped.glyphs[g];
-            if (shaped.rtl) x -= s.advance * pen.scale;
-            pen.x = x + s.x_offset * pen.scale;
-            pen.y = baseline - s.y_offset * pen.scale;
-            font_glyph_outline(t.face, s.glyph, &kOutlineSink, &pen);
-            if (!shaped.rtl) x += s.advance * pen.scale;
+            const FontShapedGlyph& sg = shaped.glyphs[g];
+            if (shaped.rtl) x -= sg.advance * scale;
+            glyphs[size_t(g)] = cairo_glyph_t{sg.glyph, x + sg.x_offset * scale, baseline - sg.y_offset * scale};
+            if (!shaped.rtl) x += sg.advance * scale;
         }
+        line(l, shaped, glyphs.data(), shaped.count);
     }
     font_shape_result_free(&shaped);
+}
+
+// Adds the glyphs of every placed line to the path; em in pixels.
+void lines_path(cairo_t* cr, const TextLines& t, const char16_t* text, int length, double em)
+{
+    OutlinePen pen{cr, 0, 0, em / font_face_tables(t.face)->units_per_em, 0, 0};
+    lines_glyphs(t, text, length, em, [&](const TextLine&, const FontShapeResult&, const cairo_glyph_t* g, int n) {
+        for (int k = 0; k < n; ++k) {
+            pen.x = g[k].x, pen.y = g[k].y;
+            font_glyph_outline(t.face, uint32_t(g[k].index), &kOutlineSink, &pen);
+        }
+    });
+}
+
+// The face's file as a cairo face (fontconfig opens it); null for faces whose style is
+// faked, which only their outlines show right.
+cairo_font_face_t* cairo_face_of(FontFace* face)
+{
+    const FontFaceId id = font_face_id(face);
+    if (!id.path || id.synth) return nullptr;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return nullptr;
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(id.path));
+    FcPatternAddInteger(pattern, FC_INDEX, id.index);
+    cairo_font_face_t* f = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    if (cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(f);
+        return nullptr;
+    }
+    return f;
+}
+
+const cairo_user_data_key_t kShowGlyphs = {};
+
+// Shows the lines as glyphs with their characters, so that a document keeps them as
+// text; false when the face cannot be shown that way.
+bool lines_show(cairo_t* cr, const TextLines& t, const char16_t* text, int length, double em)
+{
+    cairo_font_face_t* f = cairo_face_of(t.face);
+    if (!f) return false;
+    cairo_set_font_face(cr, f);
+    cairo_set_font_size(cr, em);
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, o);
+    cairo_font_options_destroy(o);
+    lines_glyphs(t, text, length, em,
+                 [&](const TextLine& l, const FontShapeResult& shaped, const cairo_glyph_t* g, int n) {
+                     char buf[512];
+                     char* utf8 = str_wide_to_utf8_buf(text + l.start, l.length, buf, sizeof buf);
+                     if (!utf8) return;
+                     // The line's characters as one cluster over all its glyphs.
+                     const cairo_text_cluster_t cluster{int(std::strlen(utf8)), n};
+                     cairo_show_text_glyphs(cr, utf8, cluster.num_bytes, g, n, &cluster, 1,
+                                            shaped.rtl ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD
+                                                       : cairo_text_cluster_flags_t(0));
+                     if (utf8 != buf) mem_heap_free(utf8);
+                 });
+    cairo_font_face_destroy(f);
+    return true;
 }
 
 // True when the corners lie wholly outside the visible box.
@@ -163,8 +233,10 @@ int draw_placed(TextGraphics* g, const Placement& pl, const PenColorFn* colours,
     cairo_new_path(cr);
     int length = 0;
     while (pl.text[length]) ++length;
-    lines_path(cr, lines, pl.text, length, pl.em_px);
-    cairo_fill(cr);
+    if (!cairo_get_user_data(cr, &kShowGlyphs) || !lines_show(cr, lines, pl.text, length, pl.em_px)) {
+        lines_path(cr, lines, pl.text, length, pl.em_px);
+        cairo_fill(cr);
+    }
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) g->status = int(cairo_status(cr));
     cairo_restore(cr);
     if (bounds) {
@@ -177,6 +249,12 @@ int draw_placed(TextGraphics* g, const Placement& pl, const PenColorFn* colours,
 }
 
 }  // namespace
+
+void text_draw_glyphs_mark(cairo_t* cr, int on)
+{
+    static int marked = 1;
+    if (cr) cairo_set_user_data(cr, &kShowGlyphs, on ? &marked : nullptr, nullptr);
+}
 
 int text_draw_gdiplus(TextGraphics* g, const TextTransform* t, double x, double y, const TextDrawParams* p,
                       const PenColorFn* colours, TextExtentCache* cache, int* bounds)

@@ -16,6 +16,11 @@ struct TextGraphics {
     int status;
 };
 
+// On a context so marked (a printer's page), glyphs are shown with their characters
+// where the face allows, so that a printed document keeps its texts as text; elsewhere
+// their outlines are filled.
+void text_draw_glyphs_mark(cairo_t* cr, int on);
+
 // Draws a run anchored at view point (x, y). Nothing for pen 0 or an empty text. With a
 // cache slot, a run whose turned box lies wholly outside the visible box is skipped.
 // With bounds, the drawn box in device pixels relative to the context's own transform:

@@ -72,6 +72,8 @@
 #include "ogl2/oglshdev.h"
 #include "ogl2/oglstart.h"
 #include "plot/plotgl.h"
+#include "plot/plotglraster.h"
+#include "plot/plotprdev.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/viewhook.h"
 #include "platform/workpool.h"
@@ -269,6 +271,8 @@ void app_view_hooks_install()
         return h;
     }();
     ogl2_plot_hooks_set(&plot_hooks);
+    // Shaded views and sheets printed as a raster reach the printer through GL tiles.
+    plotdev_gdi_raster_hook_set(plotdev_gl_raster_tile, nullptr);
     ogl2_view_menu_hooks_set(&view_menu_hooks);
     ogl2_overlay_input_hook_set(app_overlay_input_fill);
     // Selected lights draw over the others in their own pen.

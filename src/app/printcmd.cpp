@@ -1,6 +1,7 @@
 // The print command.
 #include "app/printcmd.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <vector>
 
@@ -74,6 +75,10 @@ public:
         auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
         bool ok = cr != nullptr;
         if (ok) {
+            // A document spooled or written as PDF is named after the job.
+            cairo_surface_t* target = cairo_get_target(cr);
+            if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_PDF)
+                cairo_pdf_surface_set_metadata(target, CAIRO_PDF_METADATA_TITLE, GetTitle().utf8_str());
             const wxRect paper = GetPaperRectPixels();
             cairo_save(cr);
             cairo_translate(cr, paper.x, paper.y);

@@ -321,6 +321,7 @@ void draw_text(PlotContext* pc, double x, double y, const Params* text, TextExte
     if (!text) return;
     plotdev_gdi_flush(c);
     TextGraphics g{c->cr, 0};
+    text_draw_glyphs_mark(c->cr, 1);
     const TextTransform t = text_transform(c);
     const PenColorFn colours{pen_rgb, c};
     cairo_save(c->cr);

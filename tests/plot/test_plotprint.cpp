@@ -8,6 +8,7 @@
 #include "plot/plotprdev.h"
 #include "plot/plotprint.h"
 #include "plot/plotrender.h"
+#include "support/pgmink.h"
 
 #include <cairo-pdf.h>
 
@@ -327,42 +328,9 @@ TEST(PrintDevice, ClipShapesRoundTheirHalfSizes)
 namespace {
 
 // A grey PGM (P5) read whole: width, height and the pixels.
-struct Pgm {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    bool ink(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && px[size_t(y) * w + x] < 160; }
-};
-
-Pgm read_pgm(const std::string& path)
-{
-    Pgm p;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return p;
-    int maxval = 0;
-    if (std::fscanf(f, "P5 %d %d %d", &p.w, &p.h, &maxval) == 3 && p.w > 0 && p.h > 0 && p.w < 10000 && p.h < 10000) {
-        std::fgetc(f);
-        p.px.resize(size_t(p.w) * p.h);
-        if (std::fread(p.px.data(), 1, p.px.size(), f) != p.px.size()) p.px.clear(), p.w = p.h = 0;
-    }
-    std::fclose(f);
-    return p;
-}
-
-// The share of a's inked pixels that have ink in b within 2 pixels.
-double ink_agreement(const Pgm& a, const Pgm& b)
-{
-    int inked = 0, matched = 0;
-    for (int y = 0; y < a.h; ++y)
-        for (int x = 0; x < a.w; ++x) {
-            if (!a.ink(x, y)) continue;
-            ++inked;
-            bool near = false;
-            for (int dy = -2; dy <= 2 && !near; ++dy)
-                for (int dx = -2; dx <= 2 && !near; ++dx) near = b.ink(x + dx, y + dy);
-            matched += near;
-        }
-    return inked ? double(matched) / inked : 0;
-}
+using pgmink::Pgm;
+using pgmink::ink_agreement;
+using pgmink::read_pgm;
 
 // The job on a cairo PDF surface, as a printer's print-to-file gives it: 600 dots per
 // inch onto points.
@@ -401,8 +369,11 @@ TEST_F(PrintJob, APrintedDocumentReadsBackAsTheExportedOne)
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     EXPECT_NE(info.find("841.89 x 595.276"), std::string::npos) << info;
 
-    // Both rasters of the first page carry the same ink, the header's glyphs included
-    // (the printer fills them from their outlines, so they are not text to a reader).
+    // The printer shows its glyphs with their characters: the texts stay text.
+    const std::string text = filedev::run("pdftotext '" + printed + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Cut list Kitchen"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second sheet"), std::string::npos) << text;
+    // Both rasters of the first page carry the same ink, the header's glyphs included.
     for (const std::string& f : {printed, exported + ".pdf"})
         filedev::run("pdftoppm -r 40 -gray -f 1 -l 1 '" + f + "' '" + f + "'", &status);
     const Pgm a = read_pgm(printed + "-1.pgm"), b = read_pgm(exported + ".pdf-1.pgm");

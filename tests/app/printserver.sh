@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# A private print server for the printing tests: its own configuration, spool and socket
+# under DIR, a queue "pdf" on the PDF-writing backend. Never touches the system's server.
+#   printserver.sh start DIR   prints the socket path; exit 77 when no server can run here
+#   printserver.sh stop DIR
+set -u
+cmd=${1:-}; dir=${2:-}
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: printserver.sh start|stop DIR" >&2; exit 2; }
+
+if [ "$cmd" = stop ]; then
+  if [ -f "$dir/cupsd.pid" ]; then
+    pid=$(cat "$dir/cupsd.pid")
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    rm -f "$dir/cupsd.pid"
+  fi
+  exit 0
+fi
+
+for tool in cupsd lpadmin lpstat; do
+  command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || { echo "printserver: $tool is not installed" >&2; exit 77; }
+done
+backend=/usr/lib/cups/backend/cups-pdf
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+[ -x "$backend" ] && [ -f "$ppd" ] || { echo "printserver: the PDF backend is not installed" >&2; exit 77; }
+[ "$(id -u)" = 0 ] || { echo "printserver: the PDF backend needs a server run as root" >&2; exit 77; }
+
+mkdir -p "$dir"/{spool,tmp,state,cache,log}
+chmod 755 "$dir"
+# The filters run as the server's own user and write their temporary files here.
+chmod 1777 "$dir/tmp"
+sock="$dir/cups.sock"
+cat >"$dir/cupsd.conf" <<CONF
+Listen $sock
+LogLevel warn
+PreserveJobFiles Yes
+WebInterface No
+Browsing No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $dir
+RequestRoot $dir/spool
+TempDir $dir/tmp
+StateDir $dir/state
+CacheDir $dir/cache
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+SystemGroup root
+Sandboxing Relaxed
+CONF
+cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
+"$cupsd" -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/cupsd.out" 2>&1 &
+echo $! >"$dir/cupsd.pid"
+export CUPS_SERVER="$sock"
+for _ in $(seq 100); do
+  [ -S "$sock" ] && lpstat -r >/dev/null 2>&1 && break
+  sleep 0.1
+done
+if ! lpstat -r >/dev/null 2>&1; then
+  echo "printserver: the server did not start:" >&2
+  cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null
+  "$0" stop "$dir"
+  exit 77
+fi
+lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
+if ! timeout 30 "$lpadmin" -p pdf -v cups-pdf:/ -P "$ppd" -E >"$dir/log/lpadmin.out" 2>&1; then
+  echo "printserver: the PDF queue could not be added:" >&2
+  cat "$dir/log/lpadmin.out" >&2
+  "$0" stop "$dir"
+  exit 77
+fi
+echo "$sock"
