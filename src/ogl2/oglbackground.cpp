@@ -21,7 +21,7 @@
 
 namespace {
 
-enum { PEN_BACKGROUND_TOP = 25, PEN_BACKGROUND_BOTTOM = 26, PANORAMA_PATH_CHARS = 1024 };
+enum { PANORAMA_PATH_CHARS = 1024 };
 
 void pen_linear(ProjectModel* model, int special, float* out)
 {

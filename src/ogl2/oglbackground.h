@@ -10,6 +10,9 @@ struct ViewAxes;
 struct ViewRect;
 struct ViewTransform;
 
+// The special pens of the gradient's top and bottom corners.
+enum { PEN_BACKGROUND_TOP = 25, PEN_BACKGROUND_BOTTOM = 26 };
+
 // Into the current viewport. The view data may be null (plot windows): then only the
 // gradient. sub, when given, is the {left, bottom, right, top} part of the gradient
 // the view shows. 0, or the negative result of the picture.

@@ -6,10 +6,9 @@
 #include <cstring>
 
 #include "appearance/pen.h"
+#include "ogl2/oglbackground.h"
 
 namespace {
-
-enum { PEN_BACKGROUND_TOP = 25, PEN_BACKGROUND_BOTTOM = 26 };
 
 // The colour encoding of the bound draw framebuffer's draw buffer. The picture takes the
 // same encoding so that composing into it and presenting it write the bytes that
