@@ -6,8 +6,8 @@
 
 #include <cairo.h>
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 

@@ -18,14 +18,13 @@
 #include <wx/dcclient.h>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
 const Ogl2PlotHooks no_hooks = {};
 const Ogl2PlotHooks* hooks = &no_hooks;
 Ogl2PlotDisplay* plot_window = nullptr;
-
-constexpr int kRectEmpty = 2147483647;
 
 Ogl2PlotDisplay* self_of(void* self) { return static_cast<Ogl2PlotDisplay*>(self); }
 
@@ -73,7 +72,7 @@ struct Ogl2PlotDisplay::Impl {
     int moved_step = 0;  // the last frame re-composed: the sheet is still to be drawn
     RenderTarget samples[2] = {};
     OverlayCanvas overlay_canvas = {};
-    int overlay_dirty[4] = {kRectEmpty, kRectEmpty, 0, 0};
+    int overlay_dirty[4] = {INT_MAX, INT_MAX, 0, 0};
     int overlay_result = 0;
     ViewTransform transform = {};
     Ogl2Display mouse = {};
@@ -205,11 +204,7 @@ void Ogl2PlotDisplay::movement_set(int moving)
 void Ogl2PlotDisplay::paint()
 {
     Impl& m = *impl_;
-    if (frame_draw() == 0) {
-        ogl2_context_present(this);
-        const int* od = m.overlay_dirty;
-        ogl2_canvas_clear_rect(&m.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
-    }
+    if (frame_draw() == 0) ogl2_context_present(this);
     if (!m.moved_step) m.dirty = 0;
 }
 
@@ -261,12 +256,12 @@ int Ogl2PlotDisplay::frame_draw()
         ogl2_target_blit(&m.scene, 0, 0, m.rect.width, m.rect.height, 0, 1.0, 1);
         ogl2_canvas_draw_rect(&m.scene_canvas, cd[0], cd[1], cd[2] - cd[0], cd[3] - cd[1]);
     }
+    // As in the 3-D window: the last paint's overlay texts go, this paint's are shown. The
+    // plot view has no interactive overlay of its own yet, so nothing is drawn between.
     int* od = m.overlay_dirty;
-    ogl2_canvas_upload_dirty(&m.overlay_canvas, od[0], od[1], od[2] - od[0], od[3] - od[1]);
-    od[0] = od[1] = kRectEmpty;
-    od[2] = od[3] = 0;
+    ogl2_canvas_dirty_restart(&m.overlay_canvas, od);
     ogl2_canvas_clip_region(&m.overlay_canvas, m.rect.x, m.rect.y, m.rect.width, m.rect.height);
-    // The plot view has no interactive overlay of its own yet: nothing to compose.
     m.overlay_result = 0;
+    ogl2_canvas_dirty_show(&m.overlay_canvas, od);
     return 0;
 }
