@@ -60,6 +60,18 @@ struct OglHatch : PassScene {
         return ogl2_gpu_refresh(GEOM_HATCH);
     }
     PartGpuEntry* entry() { return ogl2_part_gpu_entry_get(model(), part); }
+    // The hatch pass with islands as the flag says, on a cleared stencil, read back.
+    std::vector<unsigned char> island_pass(int islands)
+    {
+        display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING | islands;
+        prepare();
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        ogl2_matrix_load(&rect, &vt);
+        const HatchIslandView view = {&rect, &record, &vt, 0, 0};
+        EXPECT_EQ(ogl2_render_project_schraffuren(model(), &display, &state, &view), 0);
+        return pixels();
+    }
     void TearDown() override
     {
         ogl2_hatch_patterns_reset();
@@ -71,6 +83,15 @@ struct HatchVertex {
     int type, linetype;
     float angle, distance;
 };
+
+// Pixels with coverage in columns x0..x1 and rows y0..y1 (ends excluded).
+int inked(const std::vector<unsigned char>& px, int x0, int x1, int y0, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+    return n;
+}
 
 std::vector<HatchVertex> vertices()
 {
@@ -159,12 +180,7 @@ TEST_F(OglHatch, LinesClippedPicturesNot)
         return pixels();
     };
     // Two units a pixel: the face covers pixels 7..57 both ways, cut at column 32.
-    auto count = [](const std::vector<unsigned char>& px, int x0, int x1) {
-        int n = 0;
-        for (int y = 9; y < 55; ++y)
-            for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
-        return n;
-    };
+    auto count = [](const std::vector<unsigned char>& px, int x0, int x1) { return inked(px, x0, x1, 9, 55); };
     std::vector<unsigned char> lines = draw();
     EXPECT_GT(count(lines, 9, 30), 0);
     EXPECT_LT(count(lines, 9, 30), 21 * 46) << "lines, not a fill";
@@ -211,12 +227,7 @@ TEST_F(OglHatch, IslandsStayFree)
     const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
     look(eye, target, 64);
     EXPECT_EQ(refresh(), 0);
-    auto filled = [](const std::vector<unsigned char>& px, int x0, int x1) {
-        int n = 0;
-        for (int y = x0; y < x1; ++y)
-            for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
-        return n;
-    };
+    auto filled = [](const std::vector<unsigned char>& px, int x0, int x1) { return inked(px, x0, x1, x0, x1); };
     // A text of the model whose box covers the same square, for the installed source.
     ASSERT_EQ(text_tables_reserve(model(), 1), 0);
     text_count_set(model(), 1);
@@ -239,14 +250,7 @@ TEST_F(OglHatch, IslandsStayFree)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         auto old = ogl2_hatch_island_source_set(r.source);
-        display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING | r.islands;
-        prepare();
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        ogl2_matrix_load(&rect, &vt);
-        const HatchIslandView view = {&rect, &record, &vt, 0, 0};
-        EXPECT_EQ(ogl2_render_project_schraffuren(model(), &display, &state, &view), 0);
-        const std::vector<unsigned char> px = pixels();
+        const std::vector<unsigned char> px = island_pass(r.islands);
         EXPECT_EQ(filled(px, 14, 26), r.inside) << "inside the box";
         EXPECT_EQ(filled(px, 32, 44), 144) << "outside it";
         ogl2_hatch_island_source_set(old);
@@ -351,26 +355,13 @@ TEST_F(OglHatch, SymbolHatchOnTheFaceOutsideIslands)
     look(eye, target, 64);  // the face covers pixels 7..57 each way
     EXPECT_EQ(refresh(), 0);
     ASSERT_TRUE(entry()->hatch_flags & PART_HATCH_SYMBOL);
-    auto inked = [](const std::vector<unsigned char>& px, int x0, int x1, int y0, int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
-        return n;
-    };
     // An island over the face's lower left quarter, in eye coordinates.
     static const double island[12] = {0, 0, -1, 25, 0, -1, 25, 25, -1, 0, 25, -1};
     auto old = ogl2_hatch_island_source_set([](ProjectModel*, const ViewRecord*, const ViewTransform*, int, int,
                                                Ogl2HatchIslandQuadFn quad, void* c) { quad(c, island); });
     for (int islands : {0, int(RENDER_HATCH_ISLANDS)}) {
         SCOPED_TRACE(islands);
-        display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING | islands;
-        prepare();
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
-        ogl2_matrix_load(&rect, &vt);
-        const HatchIslandView view = {&rect, &record, &vt, 0, 0};
-        EXPECT_EQ(ogl2_render_project_schraffuren(model(), &display, &state, &view), 0);
-        const std::vector<unsigned char> px = pixels();
+        const std::vector<unsigned char> px = island_pass(islands);
         EXPECT_GT(inked(px, 46, 56, 46, 56), 0) << "upper right of the face";
         EXPECT_EQ(inked(px, 0, 6, 0, kSize), 0) << "left of the face";
         EXPECT_EQ(inked(px, 34, 43, 34, 43) > 0, islands == 0) << "under the island";
