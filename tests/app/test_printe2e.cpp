@@ -144,6 +144,8 @@ struct PrintEndToEnd : ::testing::Test {
             unsetenv("DBUS_SESSION_BUS_ADDRESS");
         }
         if (!std::getenv("ORMIX_KEEP")) fs::remove_all(dir);
+        // The process's model goes back empty: later tests start from it.
+        model_reset(model_static(), 0, 0);
     }
 
     // The album's sheets printed on the named printer without a dialog: print_sheets's code.
