@@ -160,6 +160,8 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     // A click on the panel's background is the view's, where it lies in the view.
     sim.MouseMove(corner);
     settle(50);
+    // The click goes where the pointer is: under load the move arrives late too.
+    for (int round = 0; round < 50 && wxGetMousePosition() != corner; ++round) settle(100);
     sim.MouseClick();
     settle();
     // Under load the server may deliver the click a few rounds later.
