@@ -45,18 +45,18 @@ function(ormix_subsystem name)
   target_link_libraries(${name} PUBLIC ${ARG_SYSTEM})
 endfunction()
 
-# ormix_test(<subsystem> [SUPPORT <lib>] [LIBS <lib>...] [SHARDS <n>])
+# ormix_test(<subsystem> [SUPPORT <lib>] [LIBS <lib>...] [SHARDS <n>] [POINTER])
 # One GoogleTest binary per subsystem from every .cpp in tests/<subsystem>/. It links the library
 # that holds the subsystem (and so the layers below it) and the test helpers (testsupport unless
 # SUPPORT names a lower one); LIBS adds what the test code itself calls (the toolkit for display
-# tests).
+# tests). POINTER: the tests move the X pointer and click.
 #
 # CTest runs the binary as one process in a shuffled order (SHARDS splits a slow one into that
 # many processes, each a share of the tests): a test that leans on what another left behind
 # fails here rather than hiding behind a process of its own. GoogleTest's report names every
 # failing test and the seed that ordered them; the XML reports land in test-results/.
 function(ormix_test name)
-  cmake_parse_arguments(ARG "" "SUPPORT;SHARDS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "POINTER" "SUPPORT;SHARDS" "LIBS" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -85,6 +85,11 @@ function(ormix_test name)
     set_tests_properties(${test} PROPERTIES
       TIMEOUT 900
       ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+    if(ARG_POINTER)
+      # The tests share one X server and so one pointer: those that move it and click run
+      # one at a time, or one's click lands where another just moved the pointer.
+      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK x_pointer)
+    endif()
   endforeach()
 endfunction()
 
