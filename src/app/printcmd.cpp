@@ -3,9 +3,12 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+
+#include <cmath>
 #include <vector>
 
 #include <wx/dcprint.h>
+#include <wx/geometry.h>
 #include <wx/graphics.h>
 #include <wx/print.h>
 
@@ -19,6 +22,24 @@
 #include "ui2/uitext.h"
 
 namespace {
+
+// The paper's top left corner in the user space of a printer's page. The toolkit moves a
+// page's origin into its margins by its own rules (a landscape A4 page on a PDF queue:
+// 22 pt along its width), which the printer DC's paper rectangle does not know. The
+// surface is the paper, so its extents seen through the page's transform are where the
+// paper lies; a surface without bounds keeps the DC's rectangle.
+wxPoint2DDouble paper_corner(cairo_t* cr, const wxRect& dc_paper)
+{
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    const double w = x2 - x1, h = y2 - y1;
+    if (!(w > 1 && h > 1 && w < 1e7 && h < 1e7) || !std::isfinite(x1) || !std::isfinite(y1))
+        return wxPoint2DDouble(dc_paper.x, dc_paper.y);
+    return wxPoint2DDouble(x1, y1);
+}
 
 // The toolkit asks for the pages one by one after it knows how many there are, so the
 // job first draws every page into a recording of its own; each is played back onto the
@@ -37,6 +58,8 @@ public:
         int dpi_x = 0, dpi_y = 0, w = 0, h = 0;
         GetPPIPrinter(&dpi_x, &dpi_y);
         GetPageSizePixels(&w, &h);
+        // The page's transform is set up only for each page (paper_corner); until then
+        // the printer DC's paper rectangle tells the printable area.
         const wxRect paper = GetPaperRectPixels();
         PrintTarget t{};
         t.dpi_x = dpi_x, t.dpi_y = dpi_y;
@@ -79,9 +102,9 @@ public:
             cairo_surface_t* target = cairo_get_target(cr);
             if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_PDF)
                 cairo_pdf_surface_set_metadata(target, CAIRO_PDF_METADATA_TITLE, GetTitle().utf8_str());
-            const wxRect paper = GetPaperRectPixels();
+            const wxPoint2DDouble corner = paper_corner(cr, GetPaperRectPixels());
             cairo_save(cr);
-            cairo_translate(cr, paper.x, paper.y);
+            cairo_translate(cr, corner.m_x, corner.m_y);
             cairo_set_source_surface(cr, pages_[size_t(page - 1)], 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);

@@ -90,14 +90,14 @@ Pgm first_page(const std::string& pdf)
     return pgmink::read_pgm(pdf + "-1.pgm");
 }
 
-// The raster turned a quarter counter-clockwise.
-Pgm quarter_turn(const Pgm& p)
+// The raster turned a quarter clockwise.
+Pgm clockwise_turn(const Pgm& p)
 {
     Pgm t;
     t.w = p.h, t.h = p.w;
     t.px.resize(p.px.size());
     for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) t.px[size_t(p.w - 1 - x) * t.w + y] = p.px[size_t(y) * p.w + x];
+        for (int x = 0; x < p.w; ++x) t.px[size_t(x) * t.w + (p.h - 1 - y)] = p.px[size_t(y) * p.w + x];
     return t;
 }
 
@@ -186,8 +186,9 @@ struct PrintEndToEnd : ::testing::Test {
         ASSERT_EQ(plot_export_sheets(model_static(), PLOT_EXPORT_PDF, sheets.data(), n, exported.c_str(),
                                      model_doc_title(model_static())),
                   0);
-        // The printer turns a landscape sheet onto its portrait paper.
-        const Pgm a = quarter_turn(first_page(pdf)), b = first_page(exported + ".pdf");
+        // The toolkit lays a landscape page onto portrait paper turned a quarter
+        // counter-clockwise; the clockwise turn of the raster undoes that.
+        const Pgm a = clockwise_turn(first_page(pdf)), b = first_page(exported + ".pdf");
         ASSERT_GT(a.w, 0);
         ASSERT_EQ(a.w, b.w);
         ASSERT_EQ(a.h, b.h);
@@ -255,9 +256,9 @@ TEST_F(PrintEndToEnd, TheAlbumPrintsOnAPdfQueue)
     check(pdf);
 }
 
-// Disabled: the printed page's frame lands a few pixels off the PDF device's (about half
-// the ink agrees within 2 pixels).
-TEST_F(PrintEndToEnd, DISABLED_ThePrintedPageLooksLikeTheExportedOne)
+// The printed sheet lies on the paper where the PDF device puts it: the page's origin the
+// toolkit moved into its margins must not move the sheet.
+TEST_F(PrintEndToEnd, ThePrintedPageLooksLikeTheExportedOne)
 {
     std::string skip;
     const std::string pdf = print_on_queue(*this, skip);
