@@ -14,6 +14,7 @@
 
 #include "album/albumsheet.h"
 #include "app/printdlg.h"
+#include "app/printfile.h"
 #include "core/list.h"
 #include "model/dlgmsg.h"
 #include "model/prompt.h"
@@ -157,6 +158,8 @@ private:
 int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
                  const PrintSettings& settings)
 {
+    std::string path, format;
+    if (print_file_target(data, &path, &format)) return print_file_write(model, data, path, format, sheets, settings);
     char16_t name[260];
     print_doc_name(model, sheets.data(), int(sheets.size()), name, 260);
     SheetPrintout printout(model, ui2_wx_text(name), sheets, settings);

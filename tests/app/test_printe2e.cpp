@@ -9,6 +9,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <gtk/gtk.h>
+#include <wx/gtk/print.h>
 #include <wx/print.h>
 
 #include <atomic>
@@ -149,13 +151,24 @@ struct PrintEndToEnd : ::testing::Test {
     }
 
     // The album's sheets printed on the named printer without a dialog: print_sheets's code.
-    int print_to(const char* printer)
+    // file: the document the toolkit's own file printer writes, when it is the printer.
+    int print_to(const char* printer, const std::string& file = {})
     {
         wxPrintData print;
         print.SetPrinterName(printer);
         print.SetPaperId(wxPAPER_A4);
         print.SetOrientation(wxLANDSCAPE);
         wxPrintDialogData data(print);
+        if (!file.empty()) {
+            // What the toolkit's dialog leaves in the settings when it prints to a file.
+            auto* native = static_cast<wxGtkPrintNativeData*>(data.GetPrintData().GetNativeData());
+            GtkPrintSettings* config = native ? native->GetPrintConfig() : nullptr;
+            if (!config) return -1;
+            gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+            gtk_print_settings_set(config, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+            gtk_print_settings_set(config, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+            g_free(uri);
+        }
         std::vector<int> sheets;
         for (int i = 1; i <= sheet_count(model_static()); ++i) sheets.push_back(i);
         Watchdog w(120, printer);
@@ -188,7 +201,9 @@ struct PrintEndToEnd : ::testing::Test {
                   0);
         // The toolkit lays a landscape page onto portrait paper turned a quarter
         // counter-clockwise; the clockwise turn of the raster undoes that.
-        const Pgm a = clockwise_turn(first_page(pdf)), b = first_page(exported + ".pdf");
+        const Pgm b = first_page(exported + ".pdf");
+        Pgm a = first_page(pdf);
+        if ((a.w > a.h) != (b.w > b.h)) a = clockwise_turn(a);
         ASSERT_GT(a.w, 0);
         ASSERT_EQ(a.w, b.w);
         ASSERT_EQ(a.h, b.h);
@@ -264,5 +279,16 @@ TEST_F(PrintEndToEnd, ThePrintedPageLooksLikeTheExportedOne)
     const std::string pdf = print_on_queue(*this, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());
+    compare_ink(pdf);
+}
+
+// The toolkit's file printer chosen in its dialog writes the same document as a print
+// server's queue gets, and needs no print server.
+TEST_F(PrintEndToEnd, TheAlbumPrintsToTheToolkitsFilePrinter)
+{
+    const std::string pdf = (dir / "printed.pdf").string();
+    ASSERT_EQ(print_to("Print to File", pdf), 0);
+    ASSERT_TRUE(fs::exists(pdf));
+    check(pdf);
     compare_ink(pdf);
 }
