@@ -12,9 +12,10 @@
 #include <wx/graphics.h>
 #include <wx/print.h>
 
-#include "album/albumsheet.h"
+#include "app/printcups.h"
 #include "app/printdlg.h"
 #include "app/printfile.h"
+#include "app/printkeep.h"
 #include "core/list.h"
 #include "model/dlgmsg.h"
 #include "model/prompt.h"
@@ -160,6 +161,12 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
 {
     std::string path, format;
     if (print_file_target(data, &path, &format)) return print_file_write(model, data, path, format, sheets, settings);
+    // The toolkit would wait without end for a server that does not answer.
+    switch (print_dest_check(data->GetPrintData().GetPrinterName().utf8_str(), PRINT_SERVER_WAIT_MS)) {
+    case PRINT_DEST_NO_SERVER: return PRINT_ERR_NO_SERVER;
+    case PRINT_DEST_UNKNOWN: return PRINT_ERR_NO_PRINTER;
+    default: break;
+    }
     char16_t name[260];
     print_doc_name(model, sheets.data(), int(sheets.size()), name, 260);
     SheetPrintout printout(model, ui2_wx_text(name), sheets, settings);
@@ -194,6 +201,13 @@ int print_cmd(ProjectModel* model, int, CmdArg*)
     settings.rows = l.rows;
     settings.order = l.order;
     const int r = print_sheets(model, &dlg.data(), sheets, settings);
+    if (r == PRINT_ERR_NO_SERVER || r == PRINT_ERR_NO_PRINTER) {
+        dlg_message_text_show(r == PRINT_ERR_NO_SERVER
+                                  ? u"No print server answered. Nothing was printed."
+                                  : u"The print server does not know the chosen printer. Nothing was printed.",
+                              0, 0, nullptr);
+        return r;
+    }
     if (r < 0) {
         // The document was stopped; say so rather than leave the user waiting for paper.
         dlg_message_text_show(u"The printer reported an error. The document was not printed completely.", 0, 0,
@@ -201,8 +215,6 @@ int print_cmd(ProjectModel* model, int, CmdArg*)
         return r;
     }
     if (r > 0) return 0;  // cancelled
-    char16_t printer_name[SHEET_TEXT_UNITS];
-    ui2_wide_text_get(dlg.data().GetPrintData().GetPrinterName(), printer_name, SHEET_TEXT_UNITS);
-    sheet_set_printer(model, shown, printer_name, nullptr);
+    print_settings_keep(model, shown, &dlg.data());
     return 0;
 }

@@ -8,8 +8,14 @@ struct PrintSettings;
 struct ProjectModel;
 class wxPrintDialogData;
 
-// Prints the sheets on the data's printer: 0, 1 when the toolkit cancelled, or the job's
-// negative code after a printer failure.
+enum : int {
+    PRINT_ERR_NO_SERVER = -8110,   // no print server answered; nothing was printed
+    PRINT_ERR_NO_PRINTER = -8111,  // the server does not know the printer
+};
+
+// Prints the sheets on the data's printer (the toolkit's file printer: into its file):
+// 0, 1 when the toolkit cancelled, PRINT_ERR_NO_SERVER or PRINT_ERR_NO_PRINTER before
+// anything printed, or the job's negative code after a printer failure.
 int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
                  const PrintSettings& settings);
 

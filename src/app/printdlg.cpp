@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "album/albumsheet.h"
+#include "app/printkeep.h"
 #include "core/list.h"
 #include "platform/strtab.h"
 #include "ui2/checklist.h"
@@ -163,9 +164,7 @@ PlotGdiPrintDlg::PlotGdiPrintDlg(ProjectModel* model, int sheet)
     : PrintDialogFix(0, UI2_PRINT_SELECTION | UI2_PRINT_TO_FILE, nullptr), model_(model), sheet_(sheet)
 {
     // The printer the shown sheet was last printed on comes first when it still exists.
-    char16_t name[SHEET_TEXT_UNITS] = {};
-    if (sheet > 0) sheet_printer_name_copy(model, sheet, name);
-    if (name[0]) data().GetPrintData().SetPrinterName(ui2_wx_text(name));
+    print_settings_restore(model, sheet, &data(), PRINT_PRESELECT_WAIT_MS);
 }
 
 PlotGdiPrintDlg::~PlotGdiPrintDlg() = default;

@@ -50,16 +50,20 @@ void paper_points(const wxPrintData& print, double* w, double* h)
 
 }  // namespace
 
+bool print_file_printer_name(const wxString& printer)
+{
+    // The toolkit translates the name like the rest of its dialog.
+    const char* english = "Print to File";
+    return printer == english || printer == wxString::FromUTF8(g_dgettext("gtk30", english));
+}
+
 bool print_file_target(wxPrintDialogData* data, std::string* path, std::string* format)
 {
     if (!data) return false;
     auto* native = static_cast<wxGtkPrintNativeData*>(data->GetPrintData().GetNativeData());
     GtkPrintSettings* config = native ? native->GetPrintConfig() : nullptr;
     if (!config) return false;
-    // The file printer's name is the toolkit's own, translated like its dialog.
-    const wxString name = data->GetPrintData().GetPrinterName();
-    const char* english = "Print to File";
-    if (name != english && name != wxString::FromUTF8(g_dgettext("gtk30", english))) return false;
+    if (!print_file_printer_name(data->GetPrintData().GetPrinterName())) return false;
     const char* uri = gtk_print_settings_get(config, GTK_PRINT_SETTINGS_OUTPUT_URI);
     gchar* file = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
     if (!file) return false;

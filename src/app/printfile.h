@@ -8,6 +8,10 @@
 struct PrintSettings;
 struct ProjectModel;
 class wxPrintDialogData;
+class wxString;
+
+// Whether the printer is the toolkit's file printer (its name as its dialog shows it).
+bool print_file_printer_name(const wxString& printer);
 
 // The file the data's settings print to: true and the local path and format ("pdf",
 // "ps" or "svg") when the chosen printer is the toolkit's file printer.

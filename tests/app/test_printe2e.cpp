@@ -4,9 +4,12 @@
 // header as text, and look like the PDF device's own document of the same sheet.
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
 #include <dlfcn.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtk/gtk.h>
@@ -16,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -291,4 +295,28 @@ TEST_F(PrintEndToEnd, TheAlbumPrintsToTheToolkitsFilePrinter)
     ASSERT_TRUE(fs::exists(pdf));
     check(pdf);
     compare_ink(pdf);
+}
+
+// A print server that takes the connection and never answers, or none at all: the print
+// ends with its error within a bounded wait instead of waiting for the toolkit's lookup.
+TEST_F(PrintEndToEnd, NoAnsweringPrintServerEndsThePrintWithAnError)
+{
+    const std::string mute = (dir / "mute.sock").string(), none = (dir / "none.sock").string();
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(mute.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, mute.c_str(), mute.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    for (const std::string& server : {mute, none}) {
+        SCOPED_TRACE(server);
+        cupsSetServer(server.c_str());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(print_to("pdf"), PRINT_ERR_NO_SERVER);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    }
+    cupsSetServer(nullptr);
+    close(fd);
 }
