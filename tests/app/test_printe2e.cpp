@@ -297,6 +297,14 @@ TEST_F(PrintEndToEnd, TheAlbumPrintsToTheToolkitsFilePrinter)
     compare_ink(pdf);
 }
 
+// A file that cannot be written stops the print with the printer's error.
+TEST_F(PrintEndToEnd, AFileThatCannotBeWrittenFailsThePrint)
+{
+    const fs::path pdf = dir / "missing" / "printed.pdf";
+    EXPECT_EQ(print_to("Print to File", pdf.string()), PRINT_ERR_PRINTER);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
 // A print server that takes the connection and never answers, or none at all: the print
 // ends with its error within a bounded wait instead of waiting for the toolkit's lookup.
 TEST_F(PrintEndToEnd, NoAnsweringPrintServerEndsThePrintWithAnError)
