@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <utility>
 
 #include <wx/cmndata.h>
 #include <wx/gtk/print.h>
