@@ -65,6 +65,7 @@ enum { kVisibility, kOffset, kRotation };
 constexpr int kFlagVisible = 1;
 constexpr int kFlagHighlight = 2;
 constexpr int kMaxKey = 16;
+constexpr int kChunkBytes = 1 << 20;  // a chunk's buffer
 
 // --- small helpers -------------------------------------------------------------------
 
@@ -560,11 +561,14 @@ void ogl2_gpu_store_init(GpuObjectStore* s, int key_size)
     if (s->chunk_size) return;
     s->key_size = key_size < 0 ? 0 : key_size > kMaxKey ? kMaxKey : key_size;
     s->last_id = 0;
-    GLint extent = 0, vertices = 0;
+    GLint extent = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &extent);
-    glGetIntegerv(GL_MAX_ELEMENTS_VERTICES, &vertices);
     s->texture_extent = extent <= 0 || extent > 2048 ? 2048 : extent;
-    s->chunk_size = (vertices <= 0 || vertices > 65536 ? 65536 : vertices) * 16;
+    // 1 MiB whatever GL_MAX_ELEMENTS_VERTICES says: Mesa reports 3000 for every driver,
+    // which made 48 KB chunks, and software GL pays a fixed set-up per draw of a chunk
+    // (2,500 draws a pass on a million triangles). The value only hints at index ranges
+    // of glDrawRangeElements; the chunks are drawn as arrays.
+    s->chunk_size = kChunkBytes;
 }
 
 int ogl2_gpu_store_grow(GpuObjectStore* s, int count)

@@ -80,9 +80,7 @@ struct OglGpuStore : ::testing::Test {
 
 TEST_F(OglGpuStore, SlotsRowsAndReuse)
 {
-    GLint vertices = 0;
-    glGetIntegerv(GL_MAX_ELEMENTS_VERTICES, &vertices);
-    EXPECT_EQ(store.chunk_size, (vertices <= 0 || vertices > 65536 ? 65536 : vertices) * 16);
+    EXPECT_EQ(store.chunk_size, 1 << 20);
     EXPECT_EQ(store.texture_extent, 2048);
 
     int id = 0, slot = -1;
