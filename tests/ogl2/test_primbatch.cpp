@@ -166,6 +166,7 @@ constexpr int M = 64;
 struct PrimLines : PrimBatch {
     std::unique_ptr<TestFbo> big;
     ViewTransform wide{};
+    bool own_linetypes = false;
     void SetUp() override
     {
         PrimBatch::SetUp();
@@ -173,6 +174,7 @@ struct PrimLines : PrimBatch {
         if (linetype_count() < 3) {
             linetype_table_clear(model());
             ASSERT_EQ(linetype_defaults_set(model()), 0);
+            own_linetypes = true;
         }
         ASSERT_GE(linetype_count(), 3);
         big = std::make_unique<TestFbo>(M, M);
@@ -184,8 +186,11 @@ struct PrimLines : PrimBatch {
     void TearDown() override
     {
         big.reset();
-        PrimBatch::TearDown();
+        // With the context still current: the names are its own.
+        ogl2_batch_free(&b);
         ogl2_linetype_textures_free_all();
+        if (own_linetypes) linetype_table_clear(model());
+        PrimBatch::TearDown();
     }
     static void clear()
     {
