@@ -14,6 +14,7 @@
 #include "ogl2/ogltexcache.h"
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
+#include "ogl2/primline.h"
 #include "ogl2/textlayout.h"
 #include "platform/fontface.h"
 
@@ -43,6 +44,7 @@ void gl_objects_free()
     ogl2_ubo_material_default_free();
     ogl2_ubo_linetypes_free();
     ogl2_programs_delete_all();
+    ogl2_prim_line_program_free();
     ogl2_pen_textures_free();
     ogl2_quad_indices_free();
 }

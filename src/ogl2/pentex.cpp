@@ -332,10 +332,15 @@ uint32_t ogl2_pen_texture_name(int unit)
 
 void ogl2_linetype_textures_build(ProjectModel* model)
 {
+    // Called as a batcher starts: whatever the caller has bound stays bound.
+    GLint bound = -1;
     for (int t = 1; t <= linetype_count(); ++t) {
         LinetypeTextureSet* set = linetype_textures_get(t);
-        if (set && !set->built) linetype_set_build(model, t, set);
+        if (!set || set->built) continue;
+        if (bound < 0) glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound);
+        linetype_set_build(model, t, set);
     }
+    if (bound > 0) glBindTexture(GL_TEXTURE_1D, GLuint(bound));
 }
 
 uint32_t ogl2_linetype_texture_for_width(int linetype, double width)

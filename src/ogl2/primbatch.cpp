@@ -14,10 +14,12 @@
 #include "geometry/oglmatrix.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
+#include "ogl2/oglstate.h"
 #include "ogl2/ogltarget.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/penfixed.h"
 #include "ogl2/pentex.h"
+#include "ogl2/primline.h"
 #include "ogl2/viewext.h"
 
 namespace {
@@ -30,15 +32,15 @@ static_assert(sizeof(Vertex) == PRIM_VERTEX_BYTES, "the arrays read 32-byte vert
 
 Vertex* current(PrimBatcher* b) { return reinterpret_cast<Vertex*>(b->write); }
 
+void run_draw(PrimBatcher* b);
+
 void kind_set(PrimBatcher* b, int kind)
 {
     if (b->kind == kind) return;
-    ogl2_batch_flush(b);
+    run_draw(b);
     b->kind = kind;
 }
 
-// Fixed-function matrices only: the batcher draws no program, so the transformation
-// block of the passes stays as it was.
 void matrices_load(const ViewTransform& vt)
 {
     glMatrixMode(GL_PROJECTION);
@@ -65,10 +67,8 @@ void arrays_end()
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void draw_lines(const PrimBatcher* b, const char* base, int n)
+void line_arrays_begin(const char* base)
 {
-    ogl2_pen_color_lookup_fixed();
-    ogl2_linetype_begin_fixed();
     arrays_begin(base, 1, 16);
     if (GLEW_ARB_multitexture) {
         glClientActiveTexture(GL_TEXTURE1);
@@ -76,6 +76,13 @@ void draw_lines(const PrimBatcher* b, const char* base, int n)
         glTexCoordPointer(1, GL_FLOAT, PRIM_VERTEX_BYTES, base + 20);
         glClientActiveTexture(GL_TEXTURE0);
     }
+}
+
+void draw_lines_fixed(const PrimBatcher* b, const char* base, int n)
+{
+    ogl2_pen_color_lookup_fixed();
+    ogl2_linetype_begin_fixed();
+    line_arrays_begin(base);
     glLineWidth(b->line_width);
     ogl2_linetype_texture_bind(b->linetype, b->line_scale, b->line_width);
     glDrawArrays(GL_LINES, 0, n);
@@ -83,6 +90,21 @@ void draw_lines(const PrimBatcher* b, const char* base, int n)
     glLineWidth(1);
     ogl2_linetype_end();
     ogl2_linetype_end_fixed();
+}
+
+// The line program draws what the fixed-function set-up above draws, and its state
+// stays set into the next run. False when it cannot (no program, pen colours not made
+// yet): the set-up above draws them then.
+bool draw_lines_program(const PrimBatcher* b, const char* base, int n)
+{
+    PrimLineDraw d{ogl2_pen_texture_name(TEX_UNIT_PEN_COLOR), 0, b->line_scale, b->line_width,
+                   ogl2_multisample_is_on(), &b->working, &b->saved};
+    if (!d.pen_texture || !GLEW_ARB_multitexture) return false;
+    if (b->linetype > 1) d.dash_texture = ogl2_linetype_texture_for_width(b->linetype, b->line_width);
+    line_arrays_begin(base);
+    const int drawn = ogl2_prim_lines_draw(d, n);
+    arrays_end();
+    return drawn != 0;
 }
 
 // Projective texture coordinates (s q, t q, q) arrive as (s, t, r, 1): the texture
@@ -137,6 +159,8 @@ uint64_t pixels_hash(const uint8_t* pixels, const ImageInfo& info)
 uint32_t texture_choose(PrimBatcher* b, const TexturedTriangleDesc& d, double* aspect)
 {
     *aspect = 1.0;
+    // Loading and uploading bind textures of their own.
+    if (d.picture || d.pixels) ogl2_prim_line_state_end();
     if (d.picture) {
         ogl2_texture_cache_load(d.picture, TEXCACHE_KIND_PICTURE, 0);
         if (uint32_t t = ogl2_texture_cache_lookup(d.picture, TEXCACHE_KIND_PICTURE, aspect)) return t;
@@ -150,7 +174,7 @@ uint32_t texture_choose(PrimBatcher* b, const TexturedTriangleDesc& d, double* a
         return b->own_texture;
     // Pending triangles may still use the texture about to go.
     if (b->own_texture && b->triangle_texture == b->own_texture) {
-        ogl2_batch_flush(b);
+        run_draw(b);
         b->triangle_texture = 0;
     }
     if (b->own_texture) glDeleteTextures(1, &b->own_texture);
@@ -166,9 +190,9 @@ void triangle_put(PrimBatcher* b, const double (*xy)[2], const TexturedTriangleD
                   double aspect)
 {
     kind_set(b, PRIM_TRIANGLES);
-    if (b->write + 124 >= b->limit) ogl2_batch_flush(b);
+    if (b->write + 124 >= b->limit) run_draw(b);
     if (texture != b->triangle_texture) {
-        ogl2_batch_flush(b);
+        run_draw(b);
         b->triangle_texture = texture;
     }
     Vertex* v = current(b);
@@ -181,6 +205,33 @@ void triangle_put(PrimBatcher* b, const double (*xy)[2], const TexturedTriangleD
     b->write += 3 * PRIM_VERTEX_BYTES;
 }
 
+// Draws what the block holds. The batcher's own flushes: a run of lines leaves the line
+// state set for the next one.
+void run_draw(PrimBatcher* b)
+{
+    if (!b->start || b->write == b->start) return;
+    const int bytes = int(b->write - b->start) & ~3;
+    // The arrays read the block itself: the driver copies it into its own upload ring,
+    // which costs less than updating a buffer object the last draw may still read.
+    const char* base = reinterpret_cast<const char*>(b->start);
+    const int n = bytes / PRIM_VERTEX_BYTES;
+    if (b->kind == PRIM_TRIANGLES || !draw_lines_program(b, base, n)) {
+        // Fixed-function matrices only: no program, so the transformation block of
+        // the passes stays as it was.
+        ogl2_prim_line_state_end();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glUseProgram(0);
+        matrices_load(b->working);
+        if (b->kind == PRIM_TRIANGLES) draw_triangles(b, base, n);
+        else draw_lines_fixed(b, base, n);
+        matrices_load(b->saved);
+    }
+    ++b->draw_calls;
+    // The current point goes on at the start: a polyline continues across flushes.
+    std::memmove(b->start, b->write, PRIM_VERTEX_BYTES);
+    b->write = b->start;
+}
+
 int segments_for(const PrimBatcher* b, double r, int n) { return n > 0 ? n : view_circle_segments(&b->working, r); }
 
 } // namespace
@@ -188,6 +239,8 @@ int segments_for(const PrimBatcher* b, double r, int n) { return n > 0 ? n : vie
 int ogl2_batch_init(ProjectModel* model, PrimBatcher* b, double line_scale, const ViewRect& rect,
                     const ViewTransform& transform)
 {
+    // Another batcher's lines may still hold the state; building line types binds textures.
+    ogl2_prim_line_state_end();
     std::memset(b, 0, sizeof *b);
     auto* block = static_cast<unsigned char*>(mem_heap_malloc(PRIM_BLOCK_BYTES));
     if (!block) return -1;
@@ -261,22 +314,8 @@ void ogl2_batch_free(PrimBatcher* b)
 
 void ogl2_batch_flush(PrimBatcher* b)
 {
-    if (!b->start || b->write == b->start) return;
-    const int bytes = int(b->write - b->start) & ~3;
-    // The arrays read the block itself: the driver copies it into its own upload ring,
-    // which costs less than updating a buffer object the last draw may still read.
-    const char* base = reinterpret_cast<const char*>(b->start);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glUseProgram(0);
-    matrices_load(b->working);
-    const int n = bytes / PRIM_VERTEX_BYTES;
-    if (b->kind == PRIM_TRIANGLES) draw_triangles(b, base, n);
-    else draw_lines(b, base, n);
-    ++b->draw_calls;
-    matrices_load(b->saved);
-    // The current point goes on at the start: a polyline continues across flushes.
-    std::memmove(b->start, b->write, PRIM_VERTEX_BYTES);
-    b->write = b->start;
+    run_draw(b);
+    ogl2_prim_line_state_end();
 }
 
 void ogl2_batch_pen_set(PrimBatcher* b, int pen, int with_width)
@@ -289,14 +328,14 @@ void ogl2_batch_line_width_set(PrimBatcher* b, int pen, int addend)
 {
     const float w = std::fmax(1.0f, (pen ? ogl2_pen_width_get(pen) : 0.0f) + float(addend));
     if (w == b->line_width) return;
-    ogl2_batch_flush(b);
+    run_draw(b);
     b->line_width = w;
 }
 
 void ogl2_batch_line_type_set(PrimBatcher* b, int index)
 {
     if (index != b->linetype) {
-        ogl2_batch_flush(b);
+        run_draw(b);
         b->linetype = index;
     }
     current(b)->extra[0] = 0;
@@ -305,7 +344,7 @@ void ogl2_batch_line_type_set(PrimBatcher* b, int index)
 void ogl2_batch_vertex_add(PrimBatcher* b, double x, double y, double z, double w, double distance)
 {
     kind_set(b, PRIM_LINES);
-    if (b->write + 92 >= b->limit) ogl2_batch_flush(b);
+    if (b->write + 92 >= b->limit) run_draw(b);
     Vertex* v = current(b);
     v[0].pen = float(b->pen);
     v[1] = Vertex{float(x), float(y), float(z), float(w), float(b->pen), {float(distance), 0, 0}};

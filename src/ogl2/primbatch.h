@@ -74,6 +74,10 @@ int ogl2_batch_init_user_axes(ProjectModel* model, PrimBatcher* b, const ViewRec
                               const ViewTransform& transform, const ViewAxes& axes, const DisplayRecord& display);
 // Flushes, deletes the own texture, frees the block; zeroes b.
 void ogl2_batch_free(PrimBatcher* b);
+// Draws what is pending and ends the line state (primline.h): the GL state is the
+// caller's again. Between batcher calls, draw anything else with GL only after this or
+// ogl2_batch_free: the runs the batcher ends itself (full block, a change of kind, width
+// or line type) leave the line program and its textures set.
 void ogl2_batch_flush(PrimBatcher* b);
 
 void ogl2_batch_pen_set(PrimBatcher* b, int pen, int with_width);

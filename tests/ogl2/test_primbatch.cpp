@@ -3,14 +3,21 @@
 // flushes, dash distances, and the bitmap texture cache telling pictures apart.
 #include "ogl2/primbatch.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "appearance/img.h"
+#include "appearance/linetype.h"
 #include "appearance/pen.h"
 #include "ogl2/ogltexcache.h"
+#include "ogl2/oglaxes.h"
+#include "ogl2/ogldisprec.h"
+#include "ogl2/penfixed.h"
 #include "ogl2/pentex.h"
+#include "ogl2/primline.h"
 #include "support/failalloc.h"
 
 #include "scenegl.h"
@@ -149,6 +156,301 @@ TEST_F(PrimBatch, BitmapTextureFollowsThePixels)
     const std::vector<uint8_t> px = pixels();
     EXPECT_LT(px[size_t(8 * N + 8) * 4], 40);
     EXPECT_GT(px[size_t(8 * N + 8) * 4 + 1], 200);
+}
+
+// ---- the line state kept between the batcher's own runs ----
+
+constexpr int M = 64;
+
+// Lines on a 64-pixel target, one unit a pixel, and what a caller draws between them.
+struct PrimLines : PrimBatch {
+    std::unique_ptr<TestFbo> big;
+    ViewTransform wide{};
+    bool own_linetypes = false;
+    void SetUp() override
+    {
+        PrimBatch::SetUp();
+        // Dashed line types to draw: the batcher builds their textures.
+        if (linetype_count() < 3) {
+            linetype_table_clear(model());
+            ASSERT_EQ(linetype_defaults_set(model()), 0);
+            own_linetypes = true;
+        }
+        ASSERT_GE(linetype_count(), 3);
+        big = std::make_unique<TestFbo>(M, M);
+        ogl2_view_transform_init(&wide);
+        ogl2_view_projection_set(&wide, VT_ORTHO, 0, M, 0, M, -1, 1);
+        ogl2_view_combined_update(&wide);
+        clear();
+    }
+    void TearDown() override
+    {
+        big.reset();
+        // With the context still current: the names are its own.
+        ogl2_batch_free(&b);
+        ogl2_linetype_textures_free_all();
+        if (own_linetypes) linetype_table_clear(model());
+        PrimBatch::TearDown();
+    }
+    static void clear()
+    {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    static std::vector<uint8_t> read()
+    {
+        std::vector<uint8_t> p(M * M * 4);
+        glReadPixels(0, 0, M, M, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p;
+    }
+    static int lit(const std::vector<uint8_t>& p, int y0 = 0, int y1 = M)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < M; ++x) n += p[size_t(y * M + x) * 4 + 3] != 0;
+        return n;
+    }
+    // A textured quad over rows 0..15 through the fixed-function pipeline, as the
+    // plot device's pictures are drawn.
+    static void caller_quad(GLuint texture)
+    {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, M, 0, M, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glColor4f(0.5f, 1, 1, 1);
+        glBegin(GL_TRIANGLE_FAN);
+        glTexCoord2f(0, 0), glVertex2f(0, 0);
+        glTexCoord2f(1, 0), glVertex2f(M, 0);
+        glTexCoord2f(1, 1), glVertex2f(M, 16);
+        glTexCoord2f(0, 1), glVertex2f(0, 16);
+        glEnd();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(1, 1, 1, 1);
+    }
+    // 300 segments (a flush of the block on the way) along row y.
+    static void row(PrimBatcher* p, double y)
+    {
+        ogl2_batch_move_to_2d(p, 0, y);
+        for (int i = 1; i <= 300; ++i) ogl2_batch_line_to_2d(p, M * i / 300.0, y);
+    }
+};
+
+// The same vertices as the batcher makes, drawn the fixed-function way the batcher drew
+// its lines before it had a program.
+void fixed_lines(const ViewTransform& t, const std::vector<float>& v, int linetype, double scale, float width)
+{
+    glUseProgram(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(t.projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(t.modelview);
+    ogl2_pen_color_lookup_fixed();
+    ogl2_linetype_begin_fixed();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 32, v.data());
+    for (int unit = 0; unit < 2; ++unit) {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(1, GL_FLOAT, 32, v.data() + 4 + unit);
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    glLineWidth(width);
+    ogl2_linetype_texture_bind(linetype, scale, width);
+    glDrawArrays(GL_LINES, 0, GLsizei(v.size() / 8));
+    for (int unit = 1; unit >= 0; --unit) {
+        glClientActiveTexture(GL_TEXTURE0 + unit);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glLineWidth(1);
+    ogl2_linetype_end();
+    ogl2_linetype_end_fixed();
+}
+
+// Solid and dashed spirals of two pens, across three blocks: pixel for pixel what the
+// fixed-function lines give.
+TEST_F(PrimLines, SameLinesAsTheFixedFunctionPipeline)
+{
+    const struct {
+        int linetype, addend;
+    } rows[] = {{1, 0}, {2, 0}, {2, 2}, {3, 1}, {1, 3}};
+    int solid = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "line type " << r.linetype << ", width + " << r.addend);
+        PrimBatcher q{};
+        ASSERT_EQ(ogl2_batch_init(model(), &q, 1.0 / 24, rect, wide), 0);
+        ogl2_batch_line_type_set(&q, r.linetype);
+        ogl2_batch_line_width_set(&q, 0, r.addend);
+        std::vector<float> v;
+        double x = 32 + 4, y = 32, dist = 0;
+        for (int k = 1; k <= 600; ++k) {
+            const int pen = k / 50 % 2 ? 5 : 1;
+            const double a = k * 0.05, rr = 4 + k * 0.045;
+            const double nx = 32 + rr * std::cos(a), ny = 32 + rr * std::sin(a);
+            const double next = dist + std::hypot(nx - x, ny - y);
+            ogl2_batch_pen_set(&q, pen, 0);
+            ogl2_batch_move_to_2d_dist(&q, x, y, dist);
+            ogl2_batch_line_to_2d_dist(&q, nx, ny, next);
+            const float d = r.linetype > 1 ? float(dist) : 0, e = r.linetype > 1 ? float(next) : 0;
+            for (const float f : {float(x), float(y), 0.f, 1.f, float(pen), d, 0.f, 0.f}) v.push_back(f);
+            for (const float f : {float(nx), float(ny), 0.f, 1.f, float(pen), e, 0.f, 0.f}) v.push_back(f);
+            x = nx, y = ny, dist = next;
+        }
+        const float width = q.line_width;
+        const ViewTransform working = q.working;
+        ogl2_batch_free(&q);
+        const std::vector<uint8_t> ours = read();
+        clear();
+        fixed_lines(working, v, r.linetype, 1.0 / 24, width);
+        const std::vector<uint8_t> theirs = read();
+        clear();
+        int differ = 0;
+        for (size_t i = 0; i < ours.size(); ++i) differ += ours[i] != theirs[i];
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(lit(ours), 200);
+        if (r.linetype == 1 && r.addend == 0) solid = lit(ours);
+        if (r.linetype == 2 && r.addend == 0) {
+            EXPECT_LT(lit(ours), solid * 9 / 10) << "no gaps";
+        }
+    }
+}
+
+// A caller drawing between two batches (after the flush the batcher asks for) draws as
+// if no batcher had been there; two batchers taking turns keep their own transforms.
+TEST_F(PrimLines, CallersAndOtherBatchersBetweenRuns)
+{
+    GLuint texture = 0;
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    caller_quad(texture);
+    const std::vector<uint8_t> alone = read();
+    clear();
+
+    PrimBatcher q{};
+    ASSERT_EQ(ogl2_batch_init(model(), &q, 1, rect, wide), 0);
+    ogl2_batch_pen_set(&q, 5, 0);
+    ogl2_batch_line_type_set(&q, 2);
+    row(&q, 40.5);
+    ASSERT_TRUE(ogl2_prim_line_state_is_set()) << "kept after the block's flush";
+    ogl2_batch_flush(&q);
+    EXPECT_FALSE(ogl2_prim_line_state_is_set());
+    caller_quad(texture);
+    row(&q, 50.5);
+    ogl2_batch_free(&q);
+    const std::vector<uint8_t> px = read();
+    EXPECT_TRUE(std::equal(alone.begin(), alone.begin() + 16 * M * 4, px.begin())) << "the quad as drawn alone";
+    EXPECT_GT(lit(px, 40, 41), 0);
+    EXPECT_GT(lit(px, 50, 51), 0);
+    glDeleteTextures(1, &texture);
+    clear();
+
+    // One batcher in window units, one shifted 10 units up by its axes: each run of
+    // either lands where its own transform puts it.
+    ViewAxes axes{};
+    for (int k = 0; k < 3; ++k) axes.axes[k][k] = 1;
+    axes.origin[1] = 10;
+    DisplayRecord display{};
+    display.pen_scale = 1;
+    PrimBatcher a{}, s{};
+    ASSERT_EQ(ogl2_batch_init(model(), &a, 1, rect, wide), 0);
+    ASSERT_EQ(ogl2_batch_init_user_axes(model(), &s, rect, wide, axes, display), 0);
+    ogl2_batch_pen_set(&a, 5, 0);
+    ogl2_batch_pen_set(&s, 5, 0);
+    row(&a, 20.5);
+    row(&s, 20.5);
+    row(&a, 25.5);
+    row(&s, 25.5);
+    ogl2_batch_free(&a);
+    ogl2_batch_free(&s);
+    const std::vector<uint8_t> two = read();
+    for (int y = 0; y < M; ++y) {
+        const bool line = y == 20 || y == 25 || y == 30 || y == 35;
+        EXPECT_EQ(lit(two, y, y + 1) > 0, line) << "row " << y;
+    }
+}
+
+// What the batcher's lines leave once it ends: the caller's texture bindings, texture
+// matrices and environments, alpha test and line width, program 0 and its own matrices.
+TEST_F(PrimLines, StateAfterTheBatcherAsBefore)
+{
+    GLuint ones[2] = {0, 0};
+    glGenTextures(2, ones);
+    const double texture_matrix[16] = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0.25, 0, 0, 1};
+    for (int unit = 0; unit < 2; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_1D, ones[unit]);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, unit ? GL_ADD : GL_MODULATE);
+        glMatrixMode(GL_TEXTURE);
+        glLoadMatrixd(texture_matrix);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.25f);
+    glLineWidth(2);
+
+    PrimBatcher q{};
+    ASSERT_EQ(ogl2_batch_init(model(), &q, 1, rect, wide), 0);
+    ogl2_batch_line_type_set(&q, 2);
+    row(&q, 10.5);
+    ogl2_batch_line_width_set(&q, 0, 2);
+    row(&q, 20.5);
+    ogl2_batch_free(&q);
+    EXPECT_GT(lit(read()), 0);
+
+    for (int unit = 0; unit < 2; ++unit) {
+        SCOPED_TRACE(unit);
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint bound = -1, env = 0, depth = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_1D, &bound);
+        EXPECT_EQ(GLuint(bound), ones[unit]);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+        EXPECT_EQ(env, unit ? GL_ADD : GL_MODULATE);
+        double m[16];
+        glGetDoublev(GL_TEXTURE_MATRIX, m);
+        EXPECT_TRUE(std::equal(m, m + 16, texture_matrix));
+        glGetIntegerv(GL_TEXTURE_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, 1);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_1D));
+    }
+    glActiveTexture(GL_TEXTURE0);
+    GLint active = 0, program = -1, alpha_func = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &alpha_func);
+    EXPECT_EQ(alpha_func, GL_GREATER);
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 2.0f);
+    double projection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(projection[i], wide.projection[i], 1e-12) << i;
+
+    glDisable(GL_ALPHA_TEST);
+    glLineWidth(1);
+    for (int unit = 1; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_1D, 0);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glDeleteTextures(2, ones);
 }
 
 TEST_F(PrimBatch, NoBlockNoBatcher)
