@@ -17,9 +17,9 @@ namespace {
 
 // Per vertex: window x, y; texcoord u, v; layer; red, green, blue.
 constexpr int kFloats = 8;
-// The outline coverage reaches a pixel past the glyph box; one and a half keep the
-// antialiased edge of any turn inside the quad.
-constexpr double kMarginPx = 1.5;
+// A pixel's samples reach under a pixel past the glyph box: a pixel's margin keeps the
+// antialiased edge inside the quad.
+constexpr double kMarginPx = 1.0;
 
 struct Segment {
     const GlyphPage* page;
