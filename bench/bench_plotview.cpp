@@ -1,9 +1,9 @@
 // The plot view's frame on an A0 sheet, panned and zoomed over 1920 x 1080 pixels:
 //   sheet     the GL plot device draws the sheet into the view's target: paper with its
 //             shadow, grid, frame and fold marks, four framed views of the sample kitchen
-//             rendered by the 3-D renderer, 1,000 texts on the canvas, a graphic of
-//             20,000 lines, two pictures and a QR code; then the target and the canvas
-//             are laid onto the window
+//             rendered by the 3-D renderer, 1,000 texts from the glyph atlas, a graphic
+//             of 20,000 lines, two pictures and a QR code; then the target and the
+//             canvas part still drawn (view labels, the caption) are laid onto the window
 //   baseline  the floor of the same frame in bare GL: the 20,000 lines from one buffer
 //             in one draw call and the target laid onto the window
 // Both timed to glFinish over the same 40 windows; the median and the 95th percentile of

@@ -130,6 +130,26 @@ cairo_font_face_t* cairo_face_of(FontFace* face)
 }
 
 const cairo_user_data_key_t kShowGlyphs = {};
+const cairo_user_data_key_t kGlyphSink = {};
+
+// Hands the lines' glyphs to the context's sink; false when it has none or declines.
+bool lines_sink(cairo_t* cr, const TextLines& t, const char16_t* text, int length, double em, const double* rgb)
+{
+    const auto* sink = static_cast<const TextGlyphSink*>(cairo_get_user_data(cr, &kGlyphSink));
+    if (!sink || !sink->draw) return false;
+    std::vector<uint32_t> ids;
+    std::vector<double> xy;
+    lines_glyphs(t, text, length, em, [&](const TextLine&, const FontShapeResult&, const cairo_glyph_t* g, int n) {
+        for (int k = 0; k < n; ++k) {
+            ids.push_back(uint32_t(g[k].index));
+            xy.push_back(g[k].x), xy.push_back(g[k].y);
+        }
+    });
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double matrix[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+    return sink->draw(sink->user, cr, t.face, matrix, em, int(ids.size()), ids.data(), xy.data(), rgb) >= 0;
+}
 
 // Shows the lines as glyphs with their characters, so that a document keeps them as
 // text; false when the face cannot be shown that way.
@@ -169,11 +189,12 @@ bool outside(const double* c, const TextTransform* t)
     return lo[0] > t->visible[2] || lo[1] > t->visible[3] || hi[0] < t->visible[0] || hi[1] < t->visible[1];
 }
 
-void set_colour(cairo_t* cr, const PenColorFn* colours, int pen)
+// The pen's colour in whole 8-bit steps, set on the context and left in rgb.
+void set_colour(cairo_t* cr, const PenColorFn* colours, int pen, double* rgb)
 {
-    double rgb[3] = {0, 0, 0};
+    rgb[0] = rgb[1] = rgb[2] = 0;
     if (colours && colours->color) colours->color(pen, &rgb[0], &rgb[1], &rgb[2], colours->user);
-    for (double& v : rgb) v = std::clamp(std::floor(v * 255 + 0.5), 0.0, 255.0) / 255;
+    for (int i = 0; i < 3; ++i) rgb[i] = std::clamp(std::floor(rgb[i] * 255 + 0.5), 0.0, 255.0) / 255;
     cairo_set_source_rgba(cr, rgb[0], rgb[1], rgb[2], 1.0);
 }
 
@@ -229,11 +250,13 @@ int draw_placed(TextGraphics* g, const Placement& pl, const PenColorFn* colours,
     cairo_save(cr);
     cairo_transform(cr, &pl.a);
     cairo_transform(cr, &pl.b);
-    set_colour(cr, colours, pen);
+    double rgb[3];
+    set_colour(cr, colours, pen, rgb);
     cairo_new_path(cr);
     int length = 0;
     while (pl.text[length]) ++length;
-    if (!cairo_get_user_data(cr, &kShowGlyphs) || !lines_show(cr, lines, pl.text, length, pl.em_px)) {
+    if (!lines_sink(cr, lines, pl.text, length, pl.em_px, rgb) &&
+        (!cairo_get_user_data(cr, &kShowGlyphs) || !lines_show(cr, lines, pl.text, length, pl.em_px))) {
         lines_path(cr, lines, pl.text, length, pl.em_px);
         cairo_fill(cr);
     }
@@ -249,6 +272,11 @@ int draw_placed(TextGraphics* g, const Placement& pl, const PenColorFn* colours,
 }
 
 }  // namespace
+
+void text_draw_glyph_sink_set(cairo_t* cr, const TextGlyphSink* sink)
+{
+    if (cr) cairo_set_user_data(cr, &kGlyphSink, const_cast<TextGlyphSink*>(sink), nullptr);
+}
 
 void text_draw_glyphs_mark(cairo_t* cr, int on)
 {

@@ -8,7 +8,10 @@
 #include "annotation/textextent.h"
 #include "annotation/textparams.h"
 
+#include <cstdint>
+
 typedef struct _cairo cairo_t;
+struct FontFace;
 
 // A context and the last failure seen on it (cairo's status; drawing goes on).
 struct TextGraphics {
@@ -20,6 +23,19 @@ struct TextGraphics {
 // where the face allows, so that a printed document keeps its texts as text; elsewhere
 // their outlines are filled.
 void text_draw_glyphs_mark(cairo_t* cr, int on);
+
+// Takes a text's glyphs in place of filling them on the context it is set on (a GPU
+// device draws them from its glyph atlas): the face, the glyphs' pen origins in layout
+// pixels (x, y pairs, y down), the layout-to-device matrix (xx, yx, xy, yy, x0, y0 as
+// cairo orders it), the em size in pixels and the pen's colour. A negative answer
+// leaves the text to be filled on the context as before.
+struct TextGlyphSink {
+    int (*draw)(void* user, cairo_t* cr, FontFace* face, const double* matrix, double em_px, int count,
+                const uint32_t* glyphs, const double* xy, const double* rgb);
+    void* user;
+};
+// Sets (or with null clears) the context's glyph sink; the sink must outlive the setting.
+void text_draw_glyph_sink_set(cairo_t* cr, const TextGlyphSink* sink);
 
 // Draws a run anchored at view point (x, y). Nothing for pen 0 or an empty text. With a
 // cache slot, a run whose turned box lies wholly outside the visible box is skipped.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -171,6 +172,24 @@ void ogl2_canvas_dirty_show(OverlayCanvas* c, const int* d)
     if (d[2] <= d[0] || d[3] <= d[1]) return;
     ogl2_canvas_upload_dirty(c, d[0], d[1], d[2] - d[0], d[3] - d[1]);
     ogl2_canvas_draw_rect(c, d[0], d[1], d[2] - d[0], d[3] - d[1]);
+}
+
+bool ogl2_canvas_has_ink(OverlayCanvas* c, int x, int y, int w, int h)
+{
+    if (!c->surface) return false;
+    const int x0 = std::max(x, 0), x1 = std::min(x + w, c->width);
+    // Rows run from the top.
+    const int r0 = std::max(c->height - (y + h), 0), r1 = std::min(c->height - y, c->height);
+    if (x0 >= x1 || r0 >= r1) return false;
+    cairo_surface_flush(c->surface);
+    const unsigned char* data = cairo_image_surface_get_data(c->surface);
+    const int stride = cairo_image_surface_get_stride(c->surface);
+    for (int r = r0; r < r1; ++r) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(r) * size_t(stride));
+        for (int i = x0; i < x1; ++i)
+            if (row[i]) return true;
+    }
+    return false;
 }
 
 void ogl2_canvas_clip_region(OverlayCanvas* c, int x, int y, int w, int h)

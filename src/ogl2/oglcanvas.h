@@ -34,6 +34,8 @@ void ogl2_canvas_draw(OverlayCanvas* canvas, int rotation);
 // Composites only a rectangle of the texture, at its place in the viewport (which covers
 // the canvas): a few texts cost their own pixels, not the window's.
 void ogl2_canvas_draw_rect(OverlayCanvas* canvas, int x, int y, int w, int h);
+// True when any pixel of the rectangle (window pixels, cut to the canvas) has ink.
+bool ogl2_canvas_has_ink(OverlayCanvas* canvas, int x, int y, int w, int h);
 // Per-paint texts tracked by a dirty rectangle (x0, y0, x1, y1): restart takes the last
 // paint's texts off the bitmap and empties the rectangle; show uploads what was drawn
 // since and composites just that over the viewport.

@@ -6,6 +6,7 @@
 #include "ogl2/oglscene.h"
 
 #include "ogl2/glyphatlas.h"
+#include "ogl2/glyphsheet.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglcube.h"
 #include "ogl2/oglframe.h"
@@ -35,6 +36,7 @@ void gl_objects_free()
     if (ogl2_shared_context_make_current() < 0) return;
     ogl2_builtin_textures_free();
     ogl2_reflection_cube_free();
+    ogl2_glyph_sheet_release();
     ogl2_glyph_atlas_release(ogl2_glyph_renderer_get());
     ogl2_trafo_block_free();
     ogl2_ubo_lights_free();

@@ -12,6 +12,7 @@
 #include "core/memheap.h"
 #include "model/fmtvalue.h"
 #include "model/header.h"
+#include "ogl2/glyphsheet.h"
 #include "ogl2/oglcanvas.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglplotdisp.h"
@@ -22,6 +23,8 @@
 #include "platform/strtab.h"
 #include "plot/plotglkeep.h"
 #include "plot/plotrender.h"
+
+#include <cairo.h>
 
 #include <algorithm>
 #include <climits>
@@ -132,6 +135,7 @@ int gl_begin_page(PlotContext* pc, int sheet)
     if (c->canvas) ogl2_canvas_text_context_init(&c->text, c->canvas, &c->viewport, vt);
     const double e = span != 0 ? c->viewport.width / span : 1;
     c->text_transform = TextTransform{-vt->x0, -vt->y0, e, 40 * e, {0, 0, span, vt->y1 - vt->y0}};
+    ogl2_glyph_sheet_clear();
     double w, h;
     sheet_paper(c, &w, &h);
     glUseProgram(0);
@@ -156,6 +160,11 @@ void gl_end_page(PlotContext* pc, int sheet)
         if (c->canvas &&
             ogl2_canvas_text_draw(pc->model, &c->text, w / 2, -m, caption, 4.2333, pen_special_id(29), 6, 0, 0, drawn))
             plotdev_gl_canvas_dirty_add(c, drawn[0], drawn[1], drawn[2], drawn[3]);
+    }
+    // The texts over everything else, as the canvas lies over the sheet.
+    if (ogl2_glyph_sheet_pending()) {
+        fixed_begin(c);
+        ogl2_glyph_sheet_draw();
     }
     if (c->batcher_live) ogl2_batch_free(&c->batcher);
     c->batcher_live = 0;
@@ -218,6 +227,56 @@ void gl_fill_triangle(PlotContext* c, double x1, double y1, double x2, double y2
 
 bool texts_on(const PlotGlContext* c) { return !(c->pass_flags & PLOTGL_NO_TEXTS) && c->canvas && c->canvas->cr; }
 
+// The canvas's clip as a window box when it is one upright box, as its clip region
+// leaves it; false for a turned or shaped clip.
+bool canvas_clip_box(const OverlayCanvas* canvas, int32_t* box)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(canvas->cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0) return false;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(canvas->cr);
+    bool ok = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles <= 1;
+    if (ok && list->num_rectangles == 0) {
+        std::fill(box, box + 4, 0);
+    } else if (ok) {
+        const cairo_rectangle_t& r = list->rectangles[0];
+        const double x0 = r.x + m.x0, y0 = r.y + m.y0;
+        box[0] = int32_t(std::lround(x0));
+        box[1] = int32_t(std::lround(canvas->height - (y0 + r.height)));
+        box[2] = int32_t(std::lround(r.width));
+        box[3] = int32_t(std::lround(r.height));
+    }
+    cairo_rectangle_list_destroy(list);
+    return ok;
+}
+
+// The glyph sink of screen texts: the canvas's matrix turned into window pixels (y up).
+int sheet_glyphs(void* user, cairo_t*, FontFace* face, const double* m, double em_px, int count,
+                 const uint32_t* glyphs, const double* xy, const double* rgb)
+{
+    auto* c = static_cast<PlotGlContext*>(user);
+    const double h = c->canvas->height;
+    const double window[6] = {m[0], -m[1], m[2], -m[3], m[4], h - m[5]};
+    if (ogl2_glyph_sheet_add(face, window, em_px, count, glyphs, xy, rgb, c->text_scissor) < 0) return -1;
+    c->glyphs_taken = 1;
+    return 0;
+}
+
+// Draws a text through draw, on the screen from the glyph atlas where it can serve; true
+// when the text's pixels went onto the canvas.
+template <class Draw>
+bool text_through(PlotGlContext* c, Draw&& draw)
+{
+    const TextGlyphSink sink{sheet_glyphs, c};
+    const bool atlas =
+        c->device_kind == 0 && canvas_clip_box(c->canvas, c->text_scissor) && ogl2_glyph_sheet_ready();
+    if (atlas) text_draw_glyph_sink_set(c->canvas->cr, &sink);
+    c->glyphs_taken = 0;
+    const bool drawn = draw();
+    if (atlas) text_draw_glyph_sink_set(c->canvas->cr, nullptr);
+    return drawn && !c->glyphs_taken;
+}
+
 void gl_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text, TextExtentCache* cache)
 {
     PlotGlContext* c = gl(pc);
@@ -231,7 +290,10 @@ void gl_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text
     }
     TextGraphics g{c->canvas->cr, 0};
     int box[4];
-    if (!text_draw_gdiplus(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache, box)) return;
+    if (!text_through(c, [&] {
+            return text_draw_gdiplus(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache, box) != 0;
+        }))
+        return;
     int drawn[4];
     ogl2_canvas_user_box_to_window(c->canvas, box, drawn);
     plotdev_gl_canvas_dirty_add(c, drawn[0], drawn[1], drawn[2], drawn[3]);
@@ -243,7 +305,9 @@ void gl_text_block(PlotContext* pc, double x, double y, const TextBlockParams* t
     if (!texts_on(c) || !text) return;
     TextGraphics g{c->canvas->cr, 0};
     // A block reports no bounds: the whole viewport counts as drawn.
-    if (text_draw_record(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache))
+    if (text_through(c, [&] {
+            return text_draw_record(&g, &c->text_transform, x, y, text, ogl2_pen_color_source(), cache) != 0;
+        }))
         plotdev_gl_canvas_dirty_add(c, c->viewport.x, c->viewport.y, c->viewport.x + c->viewport.width,
                                     c->viewport.y + c->viewport.height);
 }

@@ -46,6 +46,10 @@ struct PlotGlContext {
     // What this drawing put on the canvas: x0, y0, x1, y1 in window pixels (y up), empty
     // while x0 >= x1. Only that part needs uploading, composing and clearing afterwards.
     int32_t canvas_dirty[4];
+    // On screen, texts go to the glyph atlas in this scissor box (window pixels) while
+    // the canvas's clip is that plain box; a shaped or turned clip leaves them to cairo.
+    int32_t text_scissor[4];
+    int32_t glyphs_taken;  // the last text went to the atlas
 };
 
 // Zeroes the context, the generic start and the GL table: viewport (0, 0, 1, 1), device

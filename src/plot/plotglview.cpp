@@ -192,8 +192,10 @@ void plotdev_gl_view_setup(PlotGlContext* c, DisplayRecord* display, ViewRecord*
     ogl2_view_axes_init(&axes);
     ogl2_render_view_samples(model, display, c->binding, c->fb, c->samples[0], c->canvas, c->samples[1], &r, record,
                              &vt, &axes, sheet, entity, c->view_counter++);
-    // The render's labels land on the canvas inside the view's pixels.
-    if (c->canvas) plotdev_gl_canvas_dirty_add(c, r.x, r.y, r.x + r.width, r.y + r.height);
+    // The render's labels land on the canvas inside the view's pixels; a view without
+    // any leaves nothing there to upload, compose and clear.
+    if (c->canvas && ogl2_canvas_has_ink(c->canvas, r.x, r.y, r.width, r.height))
+        plotdev_gl_canvas_dirty_add(c, r.x, r.y, r.x + r.width, r.y + r.height);
 
     // Back on the sheet's target, whose pen textures the render unbound.
     glDisable(GL_DEPTH_TEST);

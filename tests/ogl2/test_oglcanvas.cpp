@@ -238,3 +238,28 @@ TEST_F(OglCanvas, TextsLandByAlignmentAndAngleAndGrowTheDirtyRectangle)
     EXPECT_GT(count_set(&c), 0);
     ogl2_canvas_free(&c);
 }
+
+// The ink test behind skipping the upload of views that left no labels: one pixel at
+// window (30, 5), found only by rectangles (y up) that hold it, cut to the canvas.
+TEST_F(OglCanvas, FindsInkOnlyInsideTheRectangle)
+{
+    OverlayCanvas c;
+    ogl2_canvas_create(&c, 64, 48);
+    EXPECT_FALSE(ogl2_canvas_has_ink(&c, 0, 0, 64, 48)) << "transparent at creation";
+    ogl2_canvas_clip_region(&c, 0, 0, 64, 48);
+    cairo_set_source_rgba(c.cr, 0, 0, 1, 0.5);
+    cairo_rectangle(c.cr, 30, -6, 1, 1);  // world origin lower left, y down
+    cairo_fill(c.cr);
+    ASSERT_NE(at(&c, 30, 5), 0u);
+    struct Case {
+        int x, y, w, h;
+        bool ink;
+    } const cases[] = {
+        {30, 5, 1, 1, true},   {0, 0, 64, 48, true},          {31, 0, 33, 48, false}, {0, 6, 64, 42, false},
+        {0, 0, 64, 5, false},  {-100, -100, 131, 106, true},  {30, 5, 0, 1, false},   {64, 5, 10, 10, false},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ogl2_canvas_has_ink(&c, k.x, k.y, k.w, k.h), k.ink)
+            << k.x << ", " << k.y << " " << k.w << " x " << k.h;
+    ogl2_canvas_free(&c);
+}

@@ -9,6 +9,8 @@
 #include "core/memheap.h"
 #include "geometry/oglview.h"
 #include "model/model.h"
+#include "ogl2/glyphatlas.h"
+#include "ogl2/glyphsheet.h"
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/ogltexcache.h"
@@ -320,6 +322,161 @@ TEST_F(PlotGl, RunsOffTheWindowAreSkippedAndTheDirtyRectangleCoversTheInk)
         plotdev_gl_clear(&c);
     }
     EXPECT_EQ(plotdev_gl_runs_measured(), measured + 1) << "one text measured once";
+}
+
+namespace {
+
+// Runs of several sizes (4 to 53 pixels high: the bitmap's and the outline's ranges),
+// anchors, turns, stretches, styles and pens, and a wrapped block.
+struct ScreenTexts : PlotGl {
+    struct Run {
+        const char16_t* text;
+        double x, y, height, angle, width_value;
+        int anchor, pen, bold;
+    };
+    // Apart from each other: where a red text crosses a black one, antialiased edges mix
+    // the pens differently.
+    static constexpr Run kRuns[] = {
+        {u"Across the edge", -1300, 3700, 10, 0, 0, 1, 1, 0}, {u"Cabinet A", 1200, 3300, 10, 0, 0, 1, 1, 0},
+        {u"Drawer 12", 2000, 3100, 3, 0, 0, 5, 3, 0},         {u"Worktop", 2800, 2000, 8, 30, 0, 1, 3, 0},
+        {u"Pl", 300, 1300, 40, 0, 0, 12, 1, 0},               {u"Wide", 400, 1100, 8, 0, 1.6, 7, 1, 0},
+        {u"Bold side", 3000, 1800, 9, -75, 0, 3, 3, 1},
+    };
+    void SetUp() override
+    {
+        PlotGl::SetUp();
+        if (!ogl2_glyph_renderer_get()->ready) ogl2_glyph_atlas_create(ogl2_glyph_renderer_get());
+    }
+    // Draws the texts with device kind 0 (screen) or 1 (paper), clipped to the canvas
+    // region (x, y, w, h).
+    void draw(int kind, const int* region)
+    {
+        start(kind, 0);
+        ogl2_canvas_clear_rect(&canvas, 0, 0, kSize, kSize);
+        ogl2_canvas_clip_region(&canvas, region[0], region[1], region[2], region[3]);
+        const PlotDevice* d = c.base.device;
+        d->begin_page(&c.base, 1);
+        for (const Run& r : kRuns) {
+            TextDrawParams t = {};
+            t.text = r.text, t.height = r.height, t.angle = r.angle, t.width_value = r.width_value;
+            t.anchor_kind = r.anchor, t.pen = r.pen, t.bold = uint8_t(r.bold);
+            d->text_run(&c.base, r.x, r.y, &t, nullptr);
+        }
+        TextBlockParams block = {};
+        block.text = u"Tall unit with doors";
+        block.anchor_kind = 7;
+        block.height = 6;
+        block.pen = 3;
+        block.block_width = 1200;
+        d->text_block(&c.base, 2400, 700, &block, nullptr);
+        d->end_page(&c.base, 1);
+        plotdev_gl_clear(&c);
+    }
+    // The paper's pixels as the window shows them: the canvas composed over the target
+    // (premultiplied), R, G, B per pixel, rows from the bottom.
+    std::vector<int> seen(bool with_canvas = true)
+    {
+        std::vector<uint32_t> target((size_t)scene.texture_width * scene.texture_height);
+        glBindTexture(GL_TEXTURE_2D, scene.texture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, target.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        cairo_surface_flush(canvas.surface);
+        const unsigned char* top = cairo_image_surface_get_data(canvas.surface);
+        const int stride = cairo_image_surface_get_stride(canvas.surface);
+        std::vector<int> out;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const unsigned char* p = top + (kSize - 1 - y) * stride + 4 * x;
+                const uint32_t t = target[(size_t)y * scene.texture_width + x];
+                const int under[3] = {int(t & 0xff), int((t >> 8) & 0xff), int((t >> 16) & 0xff)};
+                const int over[4] = {p[2], p[1], p[0], p[3]};
+                for (int k = 0; k < 3; ++k)
+                    out.push_back(with_canvas ? over[k] + under[k] * (255 - over[3]) / 255 : under[k]);
+            }
+        return out;
+    }
+    // Ink of the canvas alone over the paper (its alpha summed).
+    int64_t canvas_ink()
+    {
+        int64_t ink = 0;
+        each_inked([&](int x, int row, const unsigned char* p) {
+            if (x >= 33 && x < 167 && row >= 33 && row < 167) ink += p[3];
+        });
+        return ink;
+    }
+};
+
+// Green's darkness: every pen here (black, red) has none of it.
+int64_t darkness(const std::vector<int>& rgb)
+{
+    int64_t ink = 0;
+    for (size_t i = 1; i < rgb.size(); i += 3) ink += 255 - rgb[i];
+    return ink;
+}
+
+}  // namespace
+
+// On screen the texts come from the glyph atlas into the target; on paper cairo fills
+// them on the canvas. The window must show the same ink in the same places, up to
+// antialiasing.
+TEST_F(ScreenTexts, FromTheGlyphAtlasTheyMatchTheCanvasFill)
+{
+    const int whole[4] = {0, 0, kSize, kSize};
+    draw(1, whole);
+    ASSERT_GT(canvas_ink(), 0);
+    const std::vector<int> filled = seen();
+    draw(0, whole);
+    EXPECT_EQ(canvas_ink(), 0) << "no text left to the canvas";
+    const std::vector<int> atlas = seen();
+    // Paper only: the shadow and the caption are the screen's own.
+    int64_t far_off = 0, inked = 0, colour_off = 0;
+    for (int y = 35; y < 165; ++y)
+        for (int x = 35; x < 165; ++x) {
+            const size_t i = 3 * (size_t(y) * kSize + x);
+            const int d = std::abs(filled[i + 1] - atlas[i + 1]);
+            inked += filled[i + 1] < 200;
+            far_off += d > 128;
+            // Where both are solid ink, the pen is the same.
+            if (filled[i + 1] < 40 && atlas[i + 1] < 40) colour_off += std::abs(filled[i] - atlas[i]) > 48;
+        }
+    EXPECT_GT(inked, 300);
+    EXPECT_LT(far_off, inked / 20) << "pixels off by over half: " << far_off << " of " << inked << " inked";
+    EXPECT_EQ(colour_off, 0);
+    const double ratio = double(darkness(atlas)) / double(darkness(filled));
+    EXPECT_NEAR(ratio, 1.0, 0.1) << "the same amount of ink";
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
+TEST_F(ScreenTexts, KeepTheCanvasClipAndAShapedClipLeavesThemToCairo)
+{
+    // An upright clip box: the atlas's texts stop at its edges.
+    const int box[4] = {60, 60, 80, 80};
+    draw(0, box);
+    const std::vector<int> clipped = seen(false);
+    int64_t inside = 0, outside = 0;
+    for (int y = 35; y < 165; ++y)
+        for (int x = 35; x < 165; ++x) {
+            const bool in = x >= 60 && x < 140 && y >= 60 && y < 140;
+            (in ? inside : outside) += clipped[3 * (size_t(y) * kSize + x) + 1] < 250;
+        }
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+    // A turned clip, as inside a turned view: cairo fills the texts on the canvas.
+    start(0, 0);
+    ogl2_canvas_clear_rect(&canvas, 0, 0, kSize, kSize);
+    ogl2_canvas_clip_region(&canvas, 0, 0, kSize, kSize);
+    ogl2_canvas_rotate(&canvas, 100, 100, 20);
+    TextDrawParams t = {};
+    t.text = u"Turned";
+    t.height = 10;
+    t.anchor_kind = 5;
+    t.pen = 1;
+    c.base.device->begin_page(&c.base, 1);
+    c.base.device->text_run(&c.base, 2000, 2000, &t, nullptr);
+    EXPECT_EQ(ogl2_glyph_sheet_pending(), 0);
+    c.base.device->end_page(&c.base, 1);
+    plotdev_gl_clear(&c);
+    EXPECT_GT(canvas_ink(), 1000);
 }
 
 TEST(PlotGlCaption, NamesStandardPapersAndMeasuresOthers)
