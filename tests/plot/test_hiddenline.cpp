@@ -1,0 +1,402 @@
+// Hidden lines of box scenes, each result checked against a brute-force reference
+// written here: points sampled along every edge, a ray to the eye tested against every
+// triangle of every box.
+#include "plot/hiddenline.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "core/listrec.h"
+#include "geometry/clip.h"
+#include "geometry/oglview.h"
+#include "model/clipbox.h"
+#include "model/edgetab.h"
+#include "model/model.h"
+#include "model/parttab.h"
+#include "model/pointtab.h"
+#include "projfile/pfload.h"
+#include "support/modelfix.h"
+#include "support/projscene.h"
+
+namespace {
+
+using V3 = std::array<double, 3>;
+
+int load_scene(ProjectModel* m, const ProjScene& s)
+{
+    const std::string path = pw_write_bytes("", s.writer().build(PwOrder::Little));
+    const std::u16string wide(path.begin(), path.end());
+    int shown = 0;
+    return projfile_load(m, wide.c_str(), 1, 1, 1, 1, 0, &shown);
+}
+
+V3 sub(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+V3 cross(const V3& a, const V3& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+V3 lerp(const V3& a, const V3& b, double t) { return {a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), a[2] + t * (b[2] - a[2])}; }
+
+// A view looking from eye at target, z up; half: half the window (at unit depth for a
+// perspective view).
+ViewTransform make_view(int kind, V3 eye, V3 target, double half, double near_dist, double far_dist)
+{
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_modelview_look_at(&vt, eye.data(), target.data(), 0);
+    ogl2_view_projection_set(&vt, kind, -half, half, -half, half, near_dist, far_dist);
+    vt.near_min = near_dist;  // rays start on the near plane, as a camera view's do
+    ogl2_view_projection_update(&vt);
+    ogl2_view_combined_update(&vt);
+    return vt;
+}
+
+enum State { Outside, Visible, Hidden };
+
+// The reference: the state of a model point seen in the view, from the scene's boxes.
+struct Reference {
+    const ProjScene& scene;
+    const ViewTransform& vt;
+    const ClipBox* clip;
+    double planes[6][4];
+    double eye[4];
+
+    Reference(const ProjScene& s, const ViewTransform& v, const ClipBox* c) : scene(s), vt(v), clip(c)
+    {
+        ViewTransform w = v;
+        geom_frustum_planes_init(planes);
+        geom_planes_transform(6, planes, w.combined);
+        ogl2_view_eye_position(&w, eye);
+    }
+    bool inside(const V3& p, int count) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (planes[i][0] * p[0] + planes[i][1] * p[1] + planes[i][2] * p[2] + planes[i][3] < 0) return false;
+        return true;
+    }
+    // Moeller-Trumbore: the distance along d, or -1.
+    static double hit(const V3& o, const V3& d, const V3& a, const V3& b, const V3& c)
+    {
+        const V3 e1 = sub(b, a), e2 = sub(c, a), p = cross(d, e2);
+        const double det = dot(e1, p);
+        if (std::fabs(det) < 1e-12) return -1;
+        const V3 s = sub(o, a);
+        const double u = dot(s, p) / det;
+        if (u < 0 || u > 1) return -1;
+        const V3 q = cross(s, e1);
+        const double v = dot(d, q) / det;
+        if (v < 0 || u + v > 1) return -1;
+        return dot(e2, q) / det;
+    }
+    State state(const V3& p) const
+    {
+        if (!inside(p, 5)) return Outside;
+        if (!model_clip_box_contains_xyz(p[0], p[1], p[2], clip)) return Outside;
+        // Towards the eye: the eye point, or the direction the eye lies in.
+        V3 d = eye[3] != 0 ? sub({eye[0], eye[1], eye[2]}, p) : V3{eye[0], eye[1], eye[2]};
+        const double len = std::sqrt(dot(d, d));
+        d = {d[0] / len, d[1] / len, d[2] / len};
+        for (size_t b = 0; b < scene.boxes.size(); ++b)
+            for (const auto& f : kBoxFaces)
+                for (int t = 0; t < 2; ++t) {
+                    const V3 a = scene.corner(int(b), f[0]), c1 = scene.corner(int(b), f[1 + t]),
+                             c2 = scene.corner(int(b), f[2 + t]);
+                    // Only faces turned towards the eye hide: a box cut open by the
+                    // near plane shows what lies behind it.
+                    if (dot(cross(sub(c1, a), sub(c2, a)), d) <= 0) continue;
+                    const double q = hit(p, d, a, c1, c2);
+                    // Faces through the point itself (its own edge's faces) do not hide it.
+                    if (q <= 1e-6) continue;
+                    const V3 x = {p[0] + q * d[0], p[1] + q * d[1], p[2] + q * d[2]};
+                    if (inside(x, 5) && model_clip_box_contains_xyz(x[0], x[1], x[2], clip)) return Hidden;
+                }
+        return Visible;
+    }
+};
+
+struct Piece {
+    double t0, t1;
+    bool visible;
+};
+
+struct HiddenLines : ::testing::Test {
+    HeapModel model{1};
+    ProjScene scene;
+    HiddenLineResult result{};
+    ~HiddenLines() override { hidden_line_result_free(&result); }
+
+    void load(const ProjScene& s)
+    {
+        scene = s;
+        ASSERT_EQ(load_scene(model, s), 0);
+    }
+    void compute(const ViewTransform& vt, const ClipBox* clip = nullptr, int remove_hidden = 1)
+    {
+        HiddenLineRequest r{};
+        r.view_kind = 2;
+        r.vt = &vt;
+        r.clip = clip;
+        r.remove_hidden = remove_hidden;
+        ASSERT_EQ(hidden_lines_compute(model, &r, &result), 0);
+    }
+    V3 point(int index) const
+    {
+        V3 p;
+        model_point_coords(model, 0, index, &p[0], &p[1], &p[2]);
+        return p;
+    }
+    const ViewLinePoint& pt(int i) const
+    {
+        return reinterpret_cast<const ViewLinePoint*>(result.points.items)[i];
+    }
+    // The pieces of one edge, by their parameters along it.
+    std::vector<Piece> pieces(int edge) const
+    {
+        int p1 = 0, p2 = 0;
+        model_edge_points(model, 0, edge, &p1, &p2);
+        const V3 a = point(p1), d = sub(point(p2), a);
+        std::vector<Piece> out;
+        for (const RecordList* list : {&result.visible, &result.hidden}) {
+            const auto* s = reinterpret_cast<const ViewLineSegment*>(list->items);
+            for (int i = 1; i <= list->count; ++i) {
+                if (s[i].edge != edge) continue;
+                auto t_of = [&](int k) {
+                    const ViewLinePoint& q = pt(k);
+                    return dot(sub({q.wx, q.wy, q.wz}, a), d) / dot(d, d);
+                };
+                out.push_back({t_of(s[i].first), t_of(s[i].second), list == &result.visible});
+            }
+        }
+        return out;
+    }
+    // Every edge sampled against the reference; samples near a cut are left out.
+    void expect_matches_reference(const ViewTransform& vt, const ClipBox* clip = nullptr)
+    {
+        Reference ref(scene, vt, clip);
+        const int edges = model_edge_count(model);
+        int compared = 0;
+        for (int e = 1; e <= edges; ++e) {
+            int p1 = 0, p2 = 0;
+            model_edge_points(model, 0, e, &p1, &p2);
+            const V3 a = point(p1), b = point(p2);
+            const std::vector<Piece> got = pieces(e);
+            double va[3], vb[3];
+            ogl2_view_transform_point(&vt, va, a.data());
+            ogl2_view_transform_point(&vt, vb, b.data());
+            if (std::hypot(vb[0] - va[0], vb[1] - va[1]) < 1e-6) {  // seen end-on: nothing
+                EXPECT_TRUE(got.empty()) << "edge " << e;
+                continue;
+            }
+            for (int k = 1; k < 64; ++k) {
+                const double t = k / 64.0;
+                const State want = ref.state(lerp(a, b, t));
+                int found = -1;
+                bool near_cut = false;
+                for (const Piece& pc : got) {
+                    const double lo = std::min(pc.t0, pc.t1), hi = std::max(pc.t0, pc.t1);
+                    if (std::fabs(t - lo) < 1e-3 || std::fabs(t - hi) < 1e-3) near_cut = true;
+                    if (t >= lo && t <= hi) found = pc.visible ? Visible : Hidden;
+                }
+                if (near_cut) continue;
+                ++compared;
+                EXPECT_EQ(found < 0 ? Outside : found, want) << "edge " << e << " at " << t;
+            }
+        }
+        EXPECT_GT(compared, 0);
+    }
+    int segments_of_part(int part) const
+    {
+        int n = 0;
+        for (const RecordList* list : {&result.visible, &result.hidden}) {
+            const auto* s = reinterpret_cast<const ViewLineSegment*>(list->items);
+            for (int i = 1; i <= list->count; ++i)
+                n += s[i].edge >= model_part_first_edge(model, part) && s[i].edge <= model_part_last_edge(model, part);
+        }
+        return n;
+    }
+};
+
+// Front view from -y: box 1 wide behind, box 2 narrow and taller in front of it.
+ProjScene behind_and_in_front()
+{
+    ProjScene s;
+    s.add_box({0, 200, 0}, {600, 100, 300});
+    s.add_box({250, 0, 0}, {100, 100, 500});
+    return s;
+}
+
+ViewTransform front_view() { return make_view(VT_ORTHO, {300, -1000, 250}, {300, 0, 250}, 500, 10, 5000); }
+ViewTransform axo_view() { return make_view(VT_ORTHO, {-700, -900, 1100}, {300, 150, 200}, 700, 10, 5000); }
+
+// The edge of box b from local corner c1 to c2.
+int box_edge(const ProjectModel* m, int b, int c1, int c2)
+{
+    const auto edges = projscene_box_edges();
+    for (size_t e = 0; e < edges.size(); ++e)
+        if ((edges[e][0] == c1 && edges[e][1] == c2) || (edges[e][0] == c2 && edges[e][1] == c1))
+            return model_part_first_edge(const_cast<ProjectModel*>(m), b + 1) + int(e);
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(HiddenLines, EdgeBehindAnotherPartIsVisibleHiddenVisible)
+{
+    load(behind_and_in_front());
+    const ViewTransform vt = front_view();
+    compute(vt);
+    // The top front edge of box 1 (corners 5 and 6) runs behind box 2.
+    std::vector<Piece> got = pieces(box_edge(model, 0, 5, 6));
+    ASSERT_EQ(got.size(), 3u);
+    std::sort(got.begin(), got.end(), [](const Piece& a, const Piece& b) {
+        return std::min(a.t0, a.t1) < std::min(b.t0, b.t1);
+    });
+    EXPECT_TRUE(got[0].visible);
+    EXPECT_FALSE(got[1].visible);
+    EXPECT_TRUE(got[2].visible);
+    EXPECT_NEAR(std::max(got[1].t0, got[1].t1) - std::min(got[1].t0, got[1].t1), 100.0 / 600, 1e-9);
+    expect_matches_reference(vt);
+}
+
+TEST_F(HiddenLines, SplitCountsThreePiecesFirstVisible)
+{
+    load(behind_and_in_front());
+    const ViewTransform vt = front_view();
+    HiddenFilter filter{nullptr, 0, 0, 0, 0, 2};
+    HiddenOccluders occ{};
+    ASSERT_EQ(hidden_occluders_build(model, &occ, &vt, nullptr, hidden_part_filter, hidden_face_filter, &filter), 0);
+    EXPECT_GT(occ.item_count, 0);
+    HiddenScratch scratch{};
+    ASSERT_EQ(hidden_scratch_alloc(&scratch, model, occ.node_count), 0);
+    HiddenSplitContext ctx{model, &vt, nullptr, &occ, &scratch, hidden_part_filter, hidden_face_filter, &filter, 1};
+    HiddenBoundaries bounds{};
+    const int e = box_edge(model, 0, 5, 6);
+    model_edge_faces(model, 0, e, &filter.face_a, &filter.face_b);
+    int p1 = 0, p2 = 0;
+    model_edge_points(model, 0, e, &p1, &p2);
+    const V3 a = point(p1), b = point(p2);
+    const Point3 pa{a[0], a[1], a[2]}, pb{b[0], b[1], b[2]};
+    int count = 0;
+    EXPECT_EQ(hidden_edge_split(&ctx, &count, &bounds, e, &pa, &pb), 0);
+    EXPECT_EQ(count, 3);
+    ctx.remove_hidden = 0;
+    EXPECT_EQ(hidden_edge_split(&ctx, &count, &bounds, e, &pa, &pb), 0);
+    EXPECT_EQ(count, 1);
+    hidden_boundaries_free(&bounds);
+    hidden_scratch_free(&scratch);
+    hidden_occluders_free(&occ);
+}
+
+TEST_F(HiddenLines, AxonometricBoxesMatchTheReference)
+{
+    ProjScene s = behind_and_in_front();
+    s.add_box({700, 100, 0}, {200, 300, 200});
+    load(s);
+    const ViewTransform vt = axo_view();
+    compute(vt);
+    expect_matches_reference(vt);
+    // A lone box's own faces never hide its front edges: 9 visible, 3 hidden.
+    ProjScene one;
+    one.add_box({0, 0, 0}, {400, 300, 200});
+    HeapModel other{1};
+    ASSERT_EQ(load_scene(other, one), 0);
+    HiddenLineRequest r{};
+    r.view_kind = 5, r.vt = &vt, r.remove_hidden = 1;
+    HiddenLineResult lone{};
+    ASSERT_EQ(hidden_lines_compute(other, &r, &lone), 0);
+    EXPECT_EQ(lone.visible.count, 9);
+    EXPECT_EQ(lone.hidden.count, 3);
+    hidden_line_result_free(&lone);
+}
+
+TEST_F(HiddenLines, EdgeSeenEndOnGivesNothing)
+{
+    load(behind_and_in_front());
+    compute(front_view());
+    // Edges along y run towards the eye of the front view.
+    for (const auto& [c1, c2] : {std::pair{1, 4}, {2, 3}, {5, 8}, {6, 7}})
+        EXPECT_TRUE(pieces(box_edge(model, 1, c1, c2)).empty()) << c1 << "-" << c2;
+}
+
+TEST_F(HiddenLines, BoxesOutsideThePlanesOrClipBoxGiveNothingBeyondFarIsDrawn)
+{
+    struct Row {
+        const char* what;
+        V3 origin;
+        bool drawn;
+    } rows[] = {
+        {"left", {-2000, 0, 0}, false},  {"right", {2000, 0, 0}, false}, {"bottom", {300, 0, -2000}, false},
+        {"top", {300, 0, 2000}, false},  {"near", {300, -1500, 0}, false}, {"far", {300, 6000, 0}, true},
+    };
+    for (const Row& r : rows) {
+        ProjScene s;
+        s.add_box({r.origin[0], r.origin[1], r.origin[2]}, {100, 100, 100});
+        HeapModel m{1};
+        ASSERT_EQ(load_scene(m, s), 0);
+        const ViewTransform vt = front_view();
+        HiddenLineRequest req{};
+        req.view_kind = 2, req.vt = &vt, req.remove_hidden = 1;
+        HiddenLineResult out{};
+        ASSERT_EQ(hidden_lines_compute(m, &req, &out), 0);
+        EXPECT_EQ(out.visible.count > 0, r.drawn) << r.what;
+        hidden_line_result_free(&out);
+    }
+    // A clip box that leaves box 2 out: nothing of it; of box 1 only its back edges,
+    // behind its own front face, are hidden.
+    load(behind_and_in_front());
+    ClipBox clip{};
+    clip.flags = CLIP_MIN_Y;
+    clip.min_y = 150;
+    const ViewTransform vt = front_view();
+    compute(vt, &clip);
+    EXPECT_EQ(segments_of_part(2), 0);
+    EXPECT_EQ(result.hidden.count, 4);
+    expect_matches_reference(vt, &clip);
+}
+
+TEST_F(HiddenLines, SoftEdgesShowOnlyAsOutlines)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {400, 300, 200});
+    load(s);
+    // Top-front edge: top and front both face the axonometric eye; bottom-front edge:
+    // front faces it, bottom does not.
+    const int top_front = box_edge(model, 0, 5, 6), bottom_front = box_edge(model, 0, 1, 2);
+    for (int e : {top_front, bottom_front}) {
+        int p1 = 0, p2 = 0;
+        model_edge_points(model, 0, e, &p1, &p2);
+        model_edge_points_store(model, e, -p1, p2);
+    }
+    compute(axo_view());
+    EXPECT_TRUE(pieces(top_front).empty());
+    const std::vector<Piece> outline = pieces(bottom_front);
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_TRUE(outline[0].visible);
+}
+
+TEST_F(HiddenLines, RemoveHiddenOffGivesOneVisiblePiecePerEdge)
+{
+    load(behind_and_in_front());
+    compute(axo_view(), nullptr, 0);
+    EXPECT_EQ(result.visible.count, 24);
+    EXPECT_EQ(result.hidden.count, 0);
+    EXPECT_EQ(result.points.count, 48);
+}
+
+TEST_F(HiddenLines, PerspectiveNearPlaneCuttingABox)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {600, 300, 400});
+    s.add_box({150, 500, 50}, {300, 200, 300});
+    s.add_box({-200, 900, 0}, {1000, 100, 600});
+    load(s);
+    // The eye stands just in front of box 1: the near plane at 150 cuts through it.
+    const ViewTransform vt = make_view(VT_PERSPECTIVE, {300, -100, 200}, {300, 800, 200}, 1.2, 150, 5000);
+    compute(vt);
+    EXPECT_GT(result.visible.count, 0);
+    expect_matches_reference(vt);
+}
