@@ -13,7 +13,10 @@
 #include "core/listrec.h"
 #include "geometry/clip.h"
 #include "geometry/oglview.h"
+#include "appearance/hatchdef.h"
+#include "appearance/hatchface.h"
 #include "model/clipbox.h"
+#include "model/facetab.h"
 #include "model/edgetab.h"
 #include "model/model.h"
 #include "model/parttab.h"
@@ -41,9 +44,10 @@ struct HiddenLines : ::testing::Test {
         scene = s;
         ASSERT_EQ(load_scene(model, s), 0);
     }
-    void compute(const ViewTransform& vt, const ClipBox* clip = nullptr, int remove_hidden = 1)
+    void compute(const ViewTransform& vt, const ClipBox* clip = nullptr, int remove_hidden = 1, int hatch_lines = 0)
     {
         HiddenLineRequest r{};
+        r.second_pass = hatch_lines;
         r.view_kind = 2;
         r.vt = &vt;
         r.clip = clip;
@@ -306,4 +310,39 @@ TEST_F(HiddenLines, PerspectiveNearPlaneCuttingABox)
     compute(vt);
     EXPECT_GT(result.visible.count, 0);
     expect_matches_reference(vt);
+}
+
+TEST_F(HiddenLines, HiddenPiecesOfHatchLinesAreNeverOutput)
+{
+    load(behind_and_in_front());
+    // Lines along x every 20 on box 1's front face; box 2 covers x 250..350 of it.
+    const int face = model_part_first_face(model, 1) + 2;
+    if (!hatch_face_table_present(model)) {
+        ASSERT_EQ(model_face_hatch_records_load(model, nullptr), 0);
+    }
+    int d = 0;
+    ASSERT_EQ(hatch_def_add(model, &d, 1), 0);
+    hatch_def_type_set(model, d, 1);
+    hatch_def_size_set(model, d, 20);
+    hatch_def_angle_set(model, d, 0);
+    hatch_def_units_flag_set(model, d, 1);
+    hatch_def_pen_set(model, d, 3);
+    hatch_def_linetype_set(model, d, 1);
+    hatch_face_def_set(model, face, hatch_def_id_get(model, d));
+    compute(front_view(), nullptr, 1, 1);
+
+    int hatch_pieces = 0;
+    const auto* s = reinterpret_cast<const ViewLineSegment*>(result.visible.items);
+    for (int i = 1; i <= result.visible.count; ++i) {
+        if (s[i].edge != 0) continue;
+        ++hatch_pieces;
+        const double x0 = std::min(pt(s[i].first).wx, pt(s[i].second).wx);
+        const double x1 = std::max(pt(s[i].first).wx, pt(s[i].second).wx);
+        EXPECT_TRUE(x1 <= 250 + 1e-6 || x0 >= 350 - 1e-6) << x0 << ".." << x1;
+        EXPECT_EQ(s[i].pen, 3);
+    }
+    EXPECT_GT(hatch_pieces, 10);
+    EXPECT_EQ(hatch_pieces % 2, 0) << "each line cut in two by box 2";
+    const auto* h = reinterpret_cast<const ViewLineSegment*>(result.hidden.items);
+    for (int i = 1; i <= result.hidden.count; ++i) EXPECT_NE(h[i].edge, 0);
 }
