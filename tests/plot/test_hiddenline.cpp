@@ -21,6 +21,7 @@
 #include "model/model.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
+#include "support/failalloc.h"
 #include "support/modelfix.h"
 #include "support/projscene.h"
 
@@ -345,4 +346,22 @@ TEST_F(HiddenLines, HiddenPiecesOfHatchLinesAreNeverOutput)
     EXPECT_EQ(hatch_pieces % 2, 0) << "each line cut in two by box 2";
     const auto* h = reinterpret_cast<const ViewLineSegment*>(result.hidden.items);
     for (int i = 1; i <= result.hidden.count; ++i) EXPECT_NE(h[i].edge, 0);
+}
+
+TEST_F(HiddenLines, OutOfMemoryAnywhereLeavesShorterListsNeverMore)
+{
+    load(behind_and_in_front());
+    const ViewTransform vt = axo_view();
+    compute(vt);  // builds the model's caches: the failures below hit the pass itself
+    const int visible = result.visible.count, hidden = result.hidden.count;
+    const long runs = fail_each_allocation([&](long) {
+        HiddenLineRequest r{};
+        r.view_kind = 5, r.vt = &vt, r.remove_hidden = 1;
+        HiddenLineResult out{};
+        EXPECT_EQ(hidden_lines_compute(model, &r, &out), 0);
+        EXPECT_LE(out.visible.count, visible);
+        EXPECT_LE(out.hidden.count, hidden);
+        hidden_line_result_free(&out);
+    });
+    EXPECT_GT(runs, 5);
 }
