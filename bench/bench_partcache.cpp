@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
+#include "benchload.h"
 #include "model/dlgmsg.h"
 
 namespace {
@@ -22,14 +23,7 @@ ProjectModel* project(int boxes)
 {
     static std::map<int, ProjectModel*> models;
     if (auto it = models.find(boxes); it != models.end()) return it->second;
-    const std::string& path = projscene_bench_boxes_path(boxes);
-    ProjectModel* model = nullptr;
-    model_create(&model, 1);
-    const std::u16string wide(path.begin(), path.end());
-    int shown = 0;
-    if (projfile_load(model, wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) model = nullptr;
-    dlg_messages_clear();
-    return models.emplace(boxes, model).first->second;
+    return models.emplace(boxes, bench_model_load(projscene_bench_boxes_path(boxes))).first->second;
 }
 
 void drop_caches(ProjectModel* model)

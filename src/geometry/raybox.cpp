@@ -6,20 +6,17 @@
 
 namespace {
 
-// Relative widening of the slab bounds: a few ulps, as in robust BVH traversal.
-constexpr double kWiden = 4.0 * 2.220446049250313e-16;
-
 // Entry distance of child side (0 left, 1 right), or +infinity.
 double child_entry(const BoxTreeNode3& n, int side, const RayBoxSetup* s)
 {
     double t_near = 0, t_far = s->t_max;
     for (int a = 0; a < 3; ++a) {
         const double lo = n.bounds[4 * a + side], hi = n.bounds[4 * a + 2 + side];
-        double t0 = (lo - s->origin[a]) * s->inv[a], t1 = (hi - s->origin[a]) * s->inv[a];
-        if (t0 > t1) std::swap(t0, t1);
+        const double t0 = ((s->sign[a] ? hi : lo) + s->origin_term[a]) * s->inv_near[a];
+        const double t1 = ((s->sign[a] ? lo : hi) + s->origin_term[a]) * s->inv_far[a];
         // NaN (origin on a face of a slab the ray runs along) compares false: no limit.
-        if (t0 * (1 - kWiden) > t_near) t_near = t0 * (1 - kWiden);
-        if (t1 * (1 + kWiden) < t_far) t_far = t1 * (1 + kWiden);
+        if (t0 > t_near) t_near = t0;
+        if (t1 < t_far) t_far = t1;
         if (t_near > t_far) return HUGE_VAL;
     }
     return t_near;
@@ -36,16 +33,30 @@ int leaf_visit(int start, const int32_t* index, RayBoxSetup* setup, RayItemFn fn
 
 }  // namespace
 
-void ray_box_setup(RayBoxSetup* setup, const double* origin, const double* dir, double t_max)
+void ray_slab_setup(RayBoxSetup* setup, const double* origin, const double* dir, double t_max, int robust,
+                    double offset)
 {
+    int major = 0;
+    for (int a = 1; a < 3; ++a)
+        if (std::fabs(dir[a]) > std::fabs(dir[major])) major = a;
     for (int a = 0; a < 3; ++a) {
-        setup->origin[a] = origin[a];
-        setup->inv[a] = 1.0 / dir[a];
+        const double inv = (offset + 1) / dir[a];
+        setup->origin_term[a] = -origin[a] / (offset + 1);
+        setup->sign[a] = std::signbit(dir[a]) ? 1 : 0;
+        double near_scale = 1, far_scale = 1;
+        if (robust && a != major) {
+            const double widen = (std::fabs(inv * dir[major]) + 1) * 0x1p-50;
+            near_scale = std::fmax(0.0, 1 - widen);
+            far_scale = 1 + widen;
+        }
+        // The inverse of a zero component stays infinite: a scale would turn it to NaN.
+        setup->inv_near[a] = std::isinf(inv) ? inv : inv * near_scale;
+        setup->inv_far[a] = std::isinf(inv) ? inv : inv * far_scale;
     }
     setup->t_max = t_max;
 }
 
-void ray_box_children(double* out, const BoxTreeNode3* nodes, int node, const RayBoxSetup* setup)
+void ray_slab_node_test(double* out, const BoxTreeNode3* nodes, int node, const RayBoxSetup* setup)
 {
     const BoxTreeNode3& n = nodes[node];
     out[0] = n.left ? child_entry(n, 0, setup) : HUGE_VAL;
@@ -66,7 +77,7 @@ int geom_ray_tree_walk(const BoxTreeNode3* nodes, const int32_t* index, RayBoxSe
             continue;
         }
         double d[2];
-        ray_box_children(d, nodes, e.link, setup);
+        ray_slab_node_test(d, nodes, e.link, setup);
         const int32_t links[2] = {nodes[e.link].left, nodes[e.link].right};
         const int near = d[1] < d[0] ? 1 : 0;
         if (top + 2 > capacity) return -1;

@@ -128,6 +128,8 @@ int hidden_ray_query(ProjectModel* model, const Point3* point, const ViewTransfo
     const int32_t* index = nullptr;
     if (model_part_boxtree_get(model, &parts, &nodes, &index) < 0) return -1;
     if (!nodes) return 1;
+    static const ClipBox kNoClip{};  // flags 0: clips nothing
+    if (!clip) clip = &kNoClip;
     const double p[3] = {point->x, point->y, point->z};
     double v[3], o[3], r[3];
     ogl2_view_transform_point(vt, v, p);
@@ -138,7 +140,7 @@ int hidden_ray_query(ProjectModel* model, const Point3* point, const ViewTransfo
     RayQuery q{model, clip, scratch, part_filter, face_filter, data, offset, {o[0], o[1], o[2]}, {r[0], r[1], r[2]},
                (p[0] - o[0]) * r[0] + (p[1] - o[1]) * r[1] + (p[2] - o[2]) * r[2], 0, 0, nullptr};
     RayBoxSetup setup;
-    ray_box_setup(&setup, o, r, q.dist);
+    ray_slab_setup(&setup, o, r, q.dist, 1, 0);
     const int rc = geom_ray_tree_walk(nodes, index, &setup, scratch->part_stack, scratch->part_capacity + 1,
                                       part_visit, &q);
     return rc > 0 ? 0 : 1;

@@ -33,7 +33,7 @@ int hidden_scratch_tri_fit(HiddenScratch* scratch, int n);
 void hidden_scratch_free(HiddenScratch* scratch);
 // 1 when no accepted face of an accepted part lies between the eye and the point, 0
 // when one hides it, -1 when the part tree is missing. offset moves the part boxes
-// for the clip test (null: none). Filters may be null (everything accepted).
+// for the clip test (null: none); clip may be null. Filters may be null (everything accepted).
 int hidden_ray_query(ProjectModel* model, const Point3* point, const ViewTransform* vt, const ClipBox* clip,
                      HiddenScratch* scratch, HiddenPartFilter part_filter, HiddenFaceFilter face_filter, void* data,
                      const Point3* offset);

@@ -238,6 +238,54 @@ ProjWriter ProjScene::writer() const
     return w;
 }
 
+namespace {
+
+// A cabinet: two sides, bottom, top, back and a door, as six boxes.
+void kitchen_cabinet(ProjScene& s, double x, double z, double width, double height, double depth, int group,
+                     const char* label)
+{
+    const double t = 19;  // board thickness
+    std::u16string name(label, label + std::char_traits<char>::length(label));
+    struct Board {
+        std::array<double, 3> origin, size;
+        const char16_t* what;
+        int material, pen;
+    };
+    const Board boards[] = {
+        {{x, 0, z}, {t, depth, height}, u" left side", 1, 7},
+        {{x + width - t, 0, z}, {t, depth, height}, u" right side", 1, 7},
+        {{x + t, 0, z}, {width - 2 * t, depth, t}, u" bottom", 1, 7},
+        {{x + t, 0, z + height - t}, {width - 2 * t, depth, t}, u" top", 1, 7},
+        {{x + t, depth - 8, z + t}, {width - 2 * t, 8, height - 2 * t}, u" back", 1, 8},
+        {{x, -t, z}, {width, t, height}, u" door", 2, 130},
+    };
+    for (const Board& b : boards) {
+        s.add_box(b.origin, b.size, name + b.what, group, b.pen);
+        s.boxes.back().material = b.material;
+    }
+}
+
+}  // namespace
+
+ProjScene projscene_kitchen_run(int parts)
+{
+    ProjScene s;
+    s.groups = {{u"Base units", 0}, {u"Wall units", 0}};
+    s.materials = {u"kitchen.ommat\\Oak", u"kitchen.ommat\\White lacquer"};
+    // Base and wall units in turn along x, each wall unit above the base unit beside it.
+    for (int k = 0; 6 * (k + 1) <= parts; ++k) {
+        const double x = 600.0 * (k / 2);
+        if (k % 2 == 0)
+            kitchen_cabinet(s, x, 100, 600, 720, 560, 1, "Base");
+        else
+            kitchen_cabinet(s, x, 1450, 600, 700, 350, 2, "Wall");
+    }
+    // Worktop pieces make up the count.
+    for (int i = int(s.boxes.size()); i < parts; ++i)
+        s.add_box({600.0 * (i - int(s.boxes.size())), -20, 820}, {600, 600, 38}, u"Worktop", 1, 3);
+    return s;
+}
+
 ProjScene projscene_row(int n)
 {
     ProjScene s;
@@ -255,35 +303,13 @@ ProjScene projscene_kitchen()
     s.groups = {{u"Base units", 0}, {u"Wall units", 0}};
     s.materials = {u"kitchen.ommat\\Oak", u"kitchen.ommat\\White lacquer"};
     s.layer_names = {u"Carcass", u"Fronts", u"Worktop"};
-    const double t = 19;  // board thickness
-    // A cabinet: two sides, bottom, top, back and a door, as six boxes.
-    auto cabinet = [&](double x, double z, double width, double height, double depth, int group, const char* label) {
-        std::u16string name(label, label + std::char_traits<char>::length(label));
-        struct Board {
-            std::array<double, 3> origin, size;
-            const char16_t* what;
-            int material, pen;
-        };
-        const Board boards[] = {
-            {{x, 0, z}, {t, depth, height}, u" left side", 1, 7},
-            {{x + width - t, 0, z}, {t, depth, height}, u" right side", 1, 7},
-            {{x + t, 0, z}, {width - 2 * t, depth, t}, u" bottom", 1, 7},
-            {{x + t, 0, z + height - t}, {width - 2 * t, depth, t}, u" top", 1, 7},
-            {{x + t, depth - 8, z + t}, {width - 2 * t, 8, height - 2 * t}, u" back", 1, 8},
-            {{x, -t, z}, {width, t, height}, u" door", 2, 130},
-        };
-        for (const Board& b : boards) {
-            s.add_box(b.origin, b.size, name + b.what, group, b.pen);
-            s.boxes.back().material = b.material;
-        }
-    };
-    cabinet(0, 100, 600, 720, 560, 1, "Base 60");
-    cabinet(600, 100, 450, 720, 560, 1, "Base 45");
-    cabinet(1050, 100, 600, 720, 560, 1, "Base 60 II");
+    kitchen_cabinet(s, 0, 100, 600, 720, 560, 1, "Base 60");
+    kitchen_cabinet(s, 600, 100, 450, 720, 560, 1, "Base 45");
+    kitchen_cabinet(s, 1050, 100, 600, 720, 560, 1, "Base 60 II");
     s.add_box({0, -20, 820}, {1650, 600, 38}, u"Worktop", 1, 3);
     s.boxes.back().material = 1;
-    cabinet(0, 1450, 600, 700, 350, 2, "Wall 60");
-    cabinet(600, 1450, 1050, 700, 350, 2, "Wall 105");
+    kitchen_cabinet(s, 0, 1450, 600, 700, 350, 2, "Wall 60");
+    kitchen_cabinet(s, 600, 1450, 1050, 700, 350, 2, "Wall 105");
     // A plan sheet: an axonometric view at 1:20 and its title.
     SceneEntity view;
     view.x = 400, view.y = 300, view.scale = 20;

@@ -104,6 +104,9 @@ void projscene_album_elements_write(const std::vector<SceneSheet>& sheets, ProjW
 // A small kitchen: base and wall cabinets of box parts (carcass sides, bottom, top,
 // back, doors) in two groups, two materials, named layers.
 ProjScene projscene_kitchen();
+// A run of the same cabinets (base and wall units in turn, doors in front) and worktop
+// pieces: exactly `parts` box parts.
+ProjScene projscene_kitchen_run(int parts);
 // The seed inputs of the loader's fuzz target: scenes in every block form and byte order.
 std::vector<std::vector<uint8_t>> projscene_seeds();
 // The benchmarks' project of n boxes in one group (rows of 100, pens cycling), written

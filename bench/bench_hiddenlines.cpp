@@ -1,0 +1,174 @@
+// Hidden-line removal of a plot view against the plain pass over the same parts (every
+// point projected, every drawn edge appended): a generated kitchen run of 100 and of
+// 1,000 box parts, base and wall units with doors, in an axonometric and a front view.
+// After the benchmarks a summary prints both times of each case and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/listrec.h"
+#include "geometry/camsetup.h"
+#include "geometry/geombox.h"
+#include "geometry/oglview.h"
+#include "geometry/viewproj.h"
+#include "model/model.h"
+#include "model/pointtab.h"
+#include "plot/hiddenline.h"
+#include "plot/plotviewdraw.h"
+#include "support/projscene.h"
+#include "benchload.h"
+
+namespace {
+
+ProjectModel* project(int parts)
+{
+    static std::map<int, ProjectModel*> models;
+    if (auto it = models.find(parts); it != models.end()) return it->second;
+    const std::string path =
+        projscene_kitchen_run(parts).writer().write("bench-kitchen-" + std::to_string(parts) + ".omo", PwOrder::Little);
+    return models.emplace(parts, bench_model_load(path)).first->second;
+}
+
+// The view of the kind fitted about every part (5% margin).
+ViewTransform view_of(ProjectModel* model, int kind)
+{
+    ViewRecord rec;
+    ogl2_view_record_init(&rec);
+    rec.kind = kind;
+    rec.angle_x = 23, rec.angle_z = 50;
+    rec.x0 = rec.y0 = -1, rec.x1 = rec.y1 = 1;
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_camera_setup(model, &vt, &rec, 1.0, nullptr, nullptr);
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int p = 1; p <= model->parts.count; ++p) {
+        double box[6];
+        geom_part_box_get(model, p, box);
+        for (int c = 0; c < 8; ++c) {
+            const double q[3] = {box[c & 1 ? 3 : 0], box[c & 2 ? 4 : 1], box[c & 4 ? 5 : 2]};
+            double v[3];
+            ogl2_view_transform_point(&vt, v, q);
+            for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], v[a]), hi[a] = std::max(hi[a], v[a]);
+        }
+    }
+    const double m = 0.05 * std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    rec.x0 = lo[0] - m, rec.x1 = hi[0] + m, rec.y0 = lo[1] - m, rec.y1 = hi[1] + m;
+    ogl2_view_camera_setup(model, &vt, &rec, (rec.x1 - rec.x0) / (rec.y1 - rec.y0), nullptr, nullptr);
+    return vt;
+}
+
+int hidden_pass(ProjectModel* model, const ViewTransform* vt, int kind)
+{
+    HiddenLineRequest r{};
+    r.view_kind = kind;
+    r.vt = vt;
+    r.remove_hidden = 1;
+    HiddenLineResult out{};
+    hidden_lines_compute(model, &r, &out);
+    const int n = out.visible.count + out.hidden.count;
+    hidden_line_result_free(&out);
+    return n;
+}
+
+// The plain pass: every point projected and appended, every drawn edge appended.
+int plain_pass(ProjectModel* model, const ViewTransform* vt, int kind, const IntList* parts)
+{
+    RecordList points{}, segments{};
+    const int n = model_point_count(model);
+    for (int i = 1; i <= n; ++i) {
+        ViewLinePoint p{};
+        geom_point_to_screen(model, vt, i, &p.x, &p.y);
+        list_rec56_append(&p, &points);
+    }
+    plot_view_edges_collect(model, 0, 0, kind, parts, &segments);
+    const int count = segments.count;
+    list_int_free(&points);
+    list_int_free(&segments);
+    return count;
+}
+
+struct Case {
+    ProjectModel* model;
+    ViewTransform vt;
+    std::vector<int32_t> items;  // items[0] unused
+    IntList parts;
+};
+
+Case case_of(int parts, int kind)
+{
+    Case c{project(parts), {}, {}, {}};
+    if (!c.model) return c;
+    c.vt = view_of(c.model, kind);
+    c.items.resize(size_t(c.model->parts.count) + 1);
+    for (int i = 1; i <= c.model->parts.count; ++i) c.items[size_t(i)] = i;
+    c.parts = {c.model->parts.count, c.model->parts.count, c.items.data()};
+    return c;
+}
+
+void BM_HiddenLines(benchmark::State& state)
+{
+    const int kind = int(state.range(1));
+    Case c = case_of(int(state.range(0)), kind);
+    if (!c.model) return state.SkipWithError("the load failed");
+    for (auto _ : state) benchmark::DoNotOptimize(hidden_pass(c.model, &c.vt, kind));
+}
+
+void BM_PlainPass(benchmark::State& state)
+{
+    const int kind = int(state.range(1));
+    Case c = case_of(int(state.range(0)), kind);
+    if (!c.model) return state.SkipWithError("the load failed");
+    for (auto _ : state) benchmark::DoNotOptimize(plain_pass(c.model, &c.vt, kind, &c.parts));
+}
+
+// Views: 5 axonometric, 2 front.
+BENCHMARK(BM_HiddenLines)->ArgsProduct({{100, 1000}, {5, 2}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPass)->ArgsProduct({{100, 1000}, {5, 2}})->Unit(benchmark::kMicrosecond);
+
+// The fastest of a few runs after one that builds the model's caches, in milliseconds.
+template <typename Fn>
+double best_ms(Fn fn)
+{
+    fn();
+    double best = HUGE_VAL;
+    for (int i = 0; i < 7; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+void summary()
+{
+    std::printf("\n%-12s %6s %12s %12s %8s %8s\n", "view", "parts", "hidden ms", "plain ms", "ratio", "pieces");
+    for (int parts : {100, 1000})
+        for (int kind : {5, 2}) {
+            Case c = case_of(parts, kind);
+            if (!c.model) continue;
+            const int pieces = hidden_pass(c.model, &c.vt, kind);
+            const double h = best_ms([&] { hidden_pass(c.model, &c.vt, kind); });
+            const double p = best_ms([&] { plain_pass(c.model, &c.vt, kind, &c.parts); });
+            std::printf("%-12s %6d %12.3f %12.3f %8.1f %8d\n", kind == 5 ? "axonometric" : "front", parts, h, p, h / p,
+                        pieces);
+        }
+    std::printf("target: hidden-line removal under 10 ms a view and within 100x the plain pass (100 parts)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    summary();
+    return 0;
+}
