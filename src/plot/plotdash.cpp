@@ -153,12 +153,11 @@ void plotdev_set_linetype(PlotContext* c, int line_type)
     for (int k = 0; k < n; ++k) c->dash_total += c->dashes[k] = linetype_dash_get(c->model, line_type, k);
 }
 
+// The start is kept here too: a device with its own clipped moves (a printer) does not
+// keep it, and the next solid stroke starts from it.
 void plotdev_move_dashed(PlotContext* c, double x, double y, double distance)
 {
-    if (c->line_type == 1) {
-        (c->device->move_clipped ? c->device->move_clipped : plotdev_move_clipped)(c, x, y);
-        return;
-    }
+    if (c->line_type == 1) (c->device->move_clipped ? c->device->move_clipped : plotdev_move_clipped)(c, x, y);
     c->x = x, c->y = y;
     c->dash_distance = distance;
 }

@@ -91,6 +91,38 @@ TEST_F(Dashes, PatternsRunAlongAndAcrossCorners)
     }
 }
 
+// A device that clips by itself (a printer) keeps its own pen position: every solid
+// stroke must still start where its move went, not where the generic position was left.
+TEST_F(Dashes, SolidStrokesStartAtTheirMoveOnADeviceWithItsOwnClippedMoves)
+{
+    static Marks seen;
+    seen.clear();
+    PlotRecorder rec(m);
+    PlotContext* c = rec.context();
+    PlotDevice own = *c->device;
+    own.move_clipped = [](PlotContext*, double x, double y) { seen.push_back({19, x, y}); };
+    own.draw_clipped = [](PlotContext*, double x, double y) { seen.push_back({20, x, y}); };
+    c->device = &own;
+    c->device->line_type(c, 1);
+    const double strokes[3][4] = {{10, 20, 110, 20}, {0, 50, 0, 150}, {-5, -5, 5, 5}};
+    for (const auto& s : strokes) {
+        c->device->move_dashed(c, s[0], s[1], 0);
+        c->device->draw_dashed(c, s[2], s[3], 100);
+    }
+    std::vector<double> pen;
+    int drawn = 0;
+    for (const auto& call : seen) {
+        if (call[0] == 19) {
+            pen = {call[1], call[2]};
+            continue;
+        }
+        const auto& s = strokes[drawn++];
+        EXPECT_EQ(pen, (std::vector<double>{s[0], s[1]})) << "stroke " << drawn;
+        EXPECT_EQ((std::vector<double>{call[1], call[2]}), (std::vector<double>{s[2], s[3]}));
+    }
+    EXPECT_EQ(drawn, 3);
+}
+
 TEST_F(Dashes, DotsNeedTheDotPosition)
 {
     PlotRecorder rec(m);

@@ -233,7 +233,6 @@ TEST_F(GlRaster, AShadedViewPrintsItsPictureUnderTheVectors)
     // Without the hook the same page has no picture there (the view's line drawing, which
     // the vector pass now strokes as well, is left out: only the picture counts here).
     plotdev_gdi_raster_hook_set(nullptr, nullptr);
-    sheet_entity(model(), 1, 1)->display_flags &= ~0x4;
     ImagePrinter bare;
     print(bare);
     EXPECT_FALSE(inked_argb(bare.at(x, y))) << kDoor.what;
