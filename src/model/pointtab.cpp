@@ -31,7 +31,7 @@ void all_columns(ProjectModel* model, Seq out[3])
     out[2] = {&model->points.links, &link_col};
 }
 
-int seq_resize(const Seq& s, int n) { return seqtree_resize(s.tree, n, s.col->size, s.col->per_leaf, &mem_alloc_ops_default, s.col->tag); }
+int seq_resize(const Seq& s, int n, int unset = 0) { return model_column_resize_unset(s.tree, *s.col, n, unset); }
 
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
@@ -119,7 +119,7 @@ int model_point_table_init(ProjectModel* model)
     if (p.slots < p.count) p.slots = p.count;  // every point read must have its slot
     Seq s[3];
     all_columns(model, s);
-    return seq_resize(s[0], p.slots);
+    return seq_resize(s[0], p.slots, p.count);
 }
 
 int model_point_table_grow(ProjectModel* model, int n)
@@ -150,11 +150,21 @@ int model_point_ids_ensure(ProjectModel* model)
     return seq_resize(s[1], model->points.slots);
 }
 
-int model_point_links_create(ProjectModel* model)
+int model_point_links_create(ProjectModel* model, int unset)
 {
     Seq s[3];
     all_columns(model, s);
-    return seq_resize(s[2], model->points.slots);
+    return seq_resize(s[2], model->points.slots, unset);
+}
+
+int model_point_ids_load(ProjectModel* model, int n, const int32_t* ids)
+{
+    Seq s[3];
+    all_columns(model, s);
+    const int m = std::clamp(n, 0, model->points.count);
+    if (s[1].tree->count == 0)
+        if (int rc = seq_resize(s[1], model->points.slots, m); rc < 0) return rc;
+    return model_point_ids_write(model, 1, m, ids);
 }
 
 int model_point_links_exist(ProjectModel* model) { return model->points.links.count != 0 ? 1 : 0; }
