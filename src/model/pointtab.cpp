@@ -52,19 +52,26 @@ PointLinks* links_at(ProjectModel* model, int i)
     return static_cast<PointLinks*>(seqtree_at(&model->points.links, i - 1, sizeof(PointLinks)));
 }
 
+// The cursor is advanced once per run: kept in memory, it would be stored on every
+// element, as the compiler cannot tell it from the coordinates written.
+void sanitised_copy(double* __restrict dst, const double* __restrict src, int n)
+{
+    for (int k = 0; k < n; ++k) dst[k] = finite_or_zero(src[k]);
+}
+
 int copy_sanitised(void* run, int run_count, uint64_t, void* user)
 {
     double*& cursor = *static_cast<double**>(user);
-    const double* src = static_cast<const double*>(run);
-    for (int k = 0; k < 3 * run_count; ++k) *cursor++ = finite_or_zero(src[k]);
+    sanitised_copy(cursor, static_cast<const double*>(run), 3 * run_count);
+    cursor += 3 * run_count;
     return 0;
 }
 
 int store_sanitised(void* run, int run_count, uint64_t, void* user)
 {
     const double*& cursor = *static_cast<const double**>(user);
-    double* dst = static_cast<double*>(run);
-    for (int k = 0; k < 3 * run_count; ++k) dst[k] = finite_or_zero(*cursor++);
+    sanitised_copy(static_cast<double*>(run), cursor, 3 * run_count);
+    cursor += 3 * run_count;
     return 0;
 }
 
