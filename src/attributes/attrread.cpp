@@ -15,17 +15,22 @@
 #include "model/model.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using TextSetter = int (*)(ProjectModel* model, int i, const char16_t* text);
 
-// The n texts of a pair (or its legacy block), each cut to keep characters.
+// The n texts of a pair (or its legacy block), each cut to keep characters. All texts
+// of a column share one character array (no allocation per part): text i starts at
+// starts[i] and ends at its terminating zero.
 struct PartTexts {
     BlockStrings strings{};
     bool opened = false;
-    std::vector<std::u16string> texts;
+    std::vector<char16_t> chars;
+    std::vector<uint32_t> starts;
     bool any = false;
 
     PartTexts(FILE* stream, int n, int len_id, int txt_id, int legacy_id, int width, int keep, ProjFileReader* reader)
@@ -34,18 +39,27 @@ struct PartTexts {
         // No text slots for a missing block: every reader asks `opened` first.
         if (!opened) return;
         std::vector<char16_t> buffer(size_t(keep) + 1);
-        texts.resize(size_t(n) + 1);
+        starts.assign(size_t(n) + 1, 0);
+        chars.reserve(size_t(n) * 8 + 1);
+        chars.push_back(0);  // slot 0 and parts past a failed copy read the empty text
         for (int i = 1; opened && i <= n; ++i) {
+            buffer[0] = 0;
             if (projfile_strings_copy(&strings, i - 1, buffer.data(), keep + 1) == 1) any = true;
-            texts[size_t(i)] = buffer.data();
+            size_t length = 0;
+            while (length < size_t(keep) && buffer[length]) ++length;
+            if (length == 0) continue;
+            starts[size_t(i)] = uint32_t(chars.size());
+            chars.insert(chars.end(), buffer.data(), buffer.data() + length);
+            chars.push_back(0);
         }
     }
     ~PartTexts() { projfile_strings_free(&strings); }
+    const char16_t* text(int i) const { return chars.data() + starts[size_t(i)]; }
     // Writes every part's text when one was non-empty (or always with every_part).
     void store(ProjectModel* model, int n, TextSetter set, bool every_part = false) const
     {
         if (!opened || (!any && !every_part)) return;
-        for (int i = 1; i <= n; ++i) set(model, i, texts[size_t(i)].c_str());
+        for (int i = 1; i <= n; ++i) set(model, i, text(i));
     }
 };
 
@@ -190,7 +204,7 @@ void texts_column(FILE* stream, ProjectModel* model, int n, int len_id, int txt_
 {
     PartTexts t(stream, n, len_id, txt_id, legacy_id, width, keep, reader);
     if (!t.opened || !t.any) return;
-    for (int i = 1; i <= n; ++i) attr_part_text_set(model, column, i, t.texts[size_t(i)].c_str(), 0);
+    for (int i = 1; i <= n; ++i) attr_part_text_set(model, column, i, t.text(i), 0);
 }
 
 bool positive(int32_t v) { return v > 0; }
@@ -203,7 +217,7 @@ int read_material_names(FILE* stream, ProjectModel* model, int n, bool newer, Pr
                     newer ? 259 : 79, reader);
     if (!names.opened || !names.any) return 0;
     for (int i = 1; i <= n; ++i)
-        if (int rc = attr_part_material_path_set(model, i, names.texts[size_t(i)].c_str(), 0, 1); rc < 0) return rc;
+        if (int rc = attr_part_material_path_set(model, i, names.text(i), 0, 1); rc < 0) return rc;
     return 0;
 }
 
@@ -267,12 +281,15 @@ int attr_read_part_properties(FILE* stream, ProjectModel* model, int parts, int 
         PartTexts cam(stream, 4 * n, BLK_CAM_NAMES_UNI_LEN, BLK_CAM_NAMES_UNI_TXT, 0, 0, 4095, reader);
         for (int k = 0; cam.opened && k < 4; ++k) {
             bool any = false;
-            for (int i = 1; i <= n; ++i) any = any || !cam.texts[size_t(k * n + i)].empty();
+            for (int i = 1; i <= n; ++i) any = any || cam.text(k * n + i)[0] != 0;
             if (!any) continue;
             for (int i = 1; i <= n; ++i) {
-                std::u16string text = cam.texts[size_t(k * n + i)];
-                if (k == 0 && text.size() > 255) text.resize(255);
-                attr_part_text_set(model, PartTextColumn(PART_CAM_PATH1 + k), i, text.c_str(), 0);
+                const std::u16string_view text = cam.text(k * n + i);
+                const auto column = PartTextColumn(PART_CAM_PATH1 + k);
+                if (k == 0 && text.size() > 255)
+                    attr_part_text_set(model, column, i, std::u16string(text.substr(0, 255)).c_str(), 0);
+                else
+                    attr_part_text_set(model, column, i, text.data(), 0);
             }
         }
     }

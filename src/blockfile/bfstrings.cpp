@@ -43,12 +43,39 @@ int64_t check_lengths(int32_t* lengths, int count, int txt_id, ProjFileReader* r
     return sum <= units ? largest : -1;
 }
 
+// Reads every text at once into one block (one allocation and one read for the set,
+// not one of each per text): the units go to the block's end, then each text moves
+// down to its place and gets its terminator. A text's place never lies past where its
+// units were read, so moving in order overwrites only units already moved.
+int read_texts_packed(BlockStrings* t)
+{
+    int64_t units = 0;
+    for (int i = 0; i < t->count; ++i) units += t->lengths[i];
+    const int64_t total = units + t->count + 1;  // the read terminates its run too
+    t->packed = static_cast<char16_t*>(mem_heap_malloc(size_t(total) * sizeof(char16_t)));
+    if (!t->packed) return -1;
+    char16_t* text = t->packed + t->count;
+    if (units > 0 && projfile_block_read_wtext(t->stream, text, int(units), PF_TYPE_UTF16, t->txt_id, t->reader) != 0)
+        return -1;
+    char16_t* at = t->packed;
+    for (int i = 0; i < t->count; ++i) {
+        const size_t length = size_t(t->lengths[i]);
+        std::memmove(at, text, length * sizeof(char16_t));
+        at[length] = 0;
+        t->strings[i] = at;
+        at += length + 1;
+        text += length;
+    }
+    return 0;
+}
+
 // Reads the texts at the current position of the TXT block into buffers of room units
 // (0: each its own length + 1).
 int read_texts(BlockStrings* t, int64_t room)
 {
     t->strings = mem_heap_zeroed_array<char16_t*>(t->count);
     if (!t->strings) return -1;
+    if (room == 0) return read_texts_packed(t);
     for (int i = 0; i < t->count; ++i) {
         t->strings[i] = mem_heap_zeroed_array<char16_t>(room ? room : int64_t{t->lengths[i]} + 1);
         if (!t->strings[i]) return -1;
@@ -154,8 +181,17 @@ int projfile_strings_take(BlockStrings* t, int i, char16_t** owned)
     if (!owned) return 0;
     mem_heap_free(*owned);
     *owned = nullptr;
-    if (!entry(t, i)) return 0;
-    *owned = t->strings[i];
+    const char16_t* s = entry(t, i);
+    if (!s) return 0;
+    if (t->packed) {
+        // Texts in the shared block are copied out: only the copy is the caller's.
+        const size_t length = size_t(t->lengths[i]) + 1;
+        *owned = static_cast<char16_t*>(mem_heap_malloc(length * sizeof(char16_t)));
+        if (!*owned) return 0;
+        std::memcpy(*owned, s, length * sizeof(char16_t));
+    } else {
+        *owned = t->strings[i];
+    }
     t->strings[i] = nullptr;
     return 1;
 }
@@ -170,14 +206,16 @@ int projfile_strings_peek(const BlockStrings* t, int i, const char16_t** text)
 void projfile_strings_free(BlockStrings* t)
 {
     if (!t) return;
-    if (t->strings)
+    if (t->strings && !t->packed)
         for (int i = 0; i < t->count; ++i) mem_heap_free(t->strings[i]);
+    mem_heap_free(t->packed);
     mem_heap_free(t->strings);
     mem_heap_free(t->lengths);
     mem_heap_free(t->legacy);
     t->strings = nullptr;
     t->lengths = nullptr;
     t->legacy = nullptr;
+    t->packed = nullptr;
     t->count = 0;
 }
 

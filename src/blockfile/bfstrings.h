@@ -15,7 +15,8 @@ struct BlockStrings {
     int legacy_width;
     int count;            // strings; in the padded variant's legacy form: characters
     int32_t* lengths;     // count lengths in UTF-16 units
-    char16_t** strings;   // count owned strings; an entry is null once taken
+    char16_t** strings;   // count strings, owned or in `packed`; an entry is null once taken
+    char16_t* packed;     // the texts of a LEN/TXT pair end to end, each with its terminator
     char* legacy;         // the padded variant's legacy form: width x fields characters
     FILE* stream;
     ProjFileReader* reader;

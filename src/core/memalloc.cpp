@@ -27,6 +27,14 @@ void mem_aligned64_free(void* block, uint64_t)
 
 void* mem_ops_calloc(uint64_t count, uint64_t size, uint64_t) { return mem_heap_calloc(count, size); }
 
+void* mem_ops_malloc(uint64_t count, uint64_t size, uint64_t)
+{
+    uint64_t bytes = 0;
+    if (__builtin_mul_overflow(count, size, &bytes) || bytes > SIZE_MAX) return nullptr;
+    return mem_heap_malloc(size_t(bytes));
+}
+
 void mem_ops_free(void* block, uint64_t) { mem_heap_free(block); }
 
-const AllocOps mem_alloc_ops_default = {mem_aligned64_alloc, mem_ops_calloc, mem_aligned64_free, mem_ops_free};
+const AllocOps mem_alloc_ops_default = {mem_aligned64_alloc, mem_ops_calloc, mem_aligned64_free, mem_ops_free,
+                                         mem_ops_malloc};

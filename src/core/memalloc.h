@@ -8,6 +8,7 @@ struct AllocOps {
     void* (*alloc)(uint64_t count, uint64_t size, uint64_t tag);          // zeroed
     void (*free_aligned)(void* block, uint64_t tag);
     void (*free)(void* block, uint64_t tag);
+    void* (*alloc_raw)(uint64_t count, uint64_t size, uint64_t tag);      // not zeroed, freed by free
 };
 
 // Over the core heap (core/memheap.h); ignores the tag.
@@ -16,4 +17,5 @@ extern const AllocOps mem_alloc_ops_default;
 void* mem_aligned64_alloc(uint64_t count, uint64_t size, uint64_t tag);
 void mem_aligned64_free(void* block, uint64_t tag);
 void* mem_ops_calloc(uint64_t count, uint64_t size, uint64_t tag);
+void* mem_ops_malloc(uint64_t count, uint64_t size, uint64_t tag);
 void mem_ops_free(void* block, uint64_t tag);

@@ -176,6 +176,14 @@ int seqtree_ref_resize(SeqRefTree* tree, int32_t n, uint64_t size, int32_t per_l
     return resize(header(tree), params(size, per_leaf, ops, tag), n);
 }
 
+int seqtree_ref_resize_unset(SeqRefTree* tree, int32_t n, int32_t unset, uint64_t size, int32_t per_leaf,
+                             const AllocOps* ops, uint64_t tag)
+{
+    Params p = params(size, per_leaf, ops, tag);
+    p.unset = unset;
+    return resize(header(tree), p, n);
+}
+
 void seqtree_ref_shift_insert(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf,
                               const AllocOps* ops, uint64_t tag)
 {

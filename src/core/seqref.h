@@ -41,6 +41,10 @@ int seqtree_ref_insert(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, 
 void seqtree_ref_erase(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,
                        uint64_t tag);
 int seqtree_ref_resize(SeqRefTree* tree, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops, uint64_t tag);
+// seqtree_resize_unset on a reference tree: elements 0 .. unset - 1 of an empty tree are
+// left for the caller's seqtree_ref_write_range.
+int seqtree_ref_resize_unset(SeqRefTree* tree, int32_t n, int32_t unset, uint64_t size, int32_t per_leaf,
+                             const AllocOps* ops, uint64_t tag);
 void seqtree_ref_shift_insert(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf,
                               const AllocOps* ops, uint64_t tag);
 void seqtree_ref_shift_remove(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf,

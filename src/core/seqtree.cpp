@@ -180,6 +180,14 @@ int seqtree_resize(SeqTree* tree, int32_t n, uint64_t size, int32_t per_leaf, co
     return resize(header(tree), params(size, per_leaf, ops, tag), n);
 }
 
+int seqtree_resize_unset(SeqTree* tree, int32_t n, int32_t unset, uint64_t size, int32_t per_leaf, const AllocOps* ops,
+                         uint64_t tag)
+{
+    Params p = params(size, per_leaf, ops, tag);
+    p.unset = unset;
+    return resize(header(tree), p, n);
+}
+
 void seqtree_shift_insert(SeqTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,
                           uint64_t tag)
 {

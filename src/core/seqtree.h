@@ -51,6 +51,12 @@ void seqtree_erase(SeqTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t
                    uint64_t tag);
 // Sets the count to max(n, 0): appends zero elements or erases the last ones.
 int seqtree_resize(SeqTree* tree, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops, uint64_t tag);
+// As seqtree_resize, but an empty tree grown to n elements leaves elements 0 .. unset - 1
+// as the heap gives them: the caller writes every one of them before anything reads the
+// tree (a column read whole straight after). The others are zero; a tree that is not
+// empty is resized as by seqtree_resize.
+int seqtree_resize_unset(SeqTree* tree, int32_t n, int32_t unset, uint64_t size, int32_t per_leaf, const AllocOps* ops,
+                         uint64_t tag);
 // Count-keeping shifts: open n zero elements at pos and drop the last n, or remove n at
 // pos and append n zeros. They never fail: without memory they move element by element.
 void seqtree_shift_insert(SeqTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,

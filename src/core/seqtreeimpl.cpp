@@ -163,11 +163,13 @@ uint64_t group_node_count(uint64_t items)
 }
 
 // Takes leaves first, then inner nodes; on failure returns every node taken so far.
-bool allocate_nodes(const Params& p, NewNode* out, uint64_t leaves, uint64_t inner)
+// Raw leaves are not zeroed: the caller fills them.
+bool allocate_nodes(const Params& p, NewNode* out, uint64_t leaves, uint64_t inner, bool raw = false)
 {
+    void* (*leaf_alloc)(uint64_t, uint64_t, uint64_t) = raw ? p.ops->alloc_raw : p.ops->alloc;
     for (uint64_t i = 0; i < leaves + inner; ++i) {
         out[i].count = 0;
-        out[i].node = i < leaves ? p.ops->alloc(static_cast<uint64_t>(p.per_leaf), p.size, p.tag)
+        out[i].node = i < leaves ? leaf_alloc(static_cast<uint64_t>(p.per_leaf), p.size, p.tag)
                                  : p.ops->alloc_aligned(1, node_bytes(p), p.tag);
         if (!out[i].node) {
             for (uint64_t j = 0; j < i; ++j) free_node_only(p, out[j].node, j < leaves ? 1 : 2);
@@ -198,10 +200,18 @@ int build(const Header& h, const Params& p, int32_t n)
     const uint64_t per = static_cast<uint64_t>(p.per_leaf);
     const uint64_t leaves = (static_cast<uint64_t>(n) + per - 1) / per;
     const uint64_t inner = group_node_count(leaves);
+    // Leaves wholly inside the caller's part are not zeroed twice (by the allocator and
+    // by the caller's writes); the rest of a leaf is zeroed here.
+    const uint64_t unset = static_cast<uint64_t>(std::clamp(p.unset, 0, n));
+    const bool raw = unset > 0 && p.ops->alloc_raw && (p.kind == Kind::Plain || p.kind == Kind::Ref);
     NodeList list;
-    if (!list.init(leaves + inner) || !allocate_nodes(p, list.items, leaves, inner)) return -8001;
-    for (uint64_t j = 0; j < leaves; ++j)
+    if (!list.init(leaves + inner) || !allocate_nodes(p, list.items, leaves, inner, raw)) return -8001;
+    for (uint64_t j = 0; j < leaves; ++j) {
         list.items[j].count = static_cast<uint32_t>(j + 1 < leaves ? per : n - per * (leaves - 1));
+        if (!raw) continue;
+        const uint64_t keep = std::min(per, unset - std::min(unset, j * per));
+        std::memset(leaf_at(p, list.items[j].node, keep), 0, (per - keep) * p.size);
+    }
     NewNode* leaf_list = list.items;
     const NewNode top = group_up(p, [&](uint64_t i) { return leaf_list[i]; }, leaves, 1, list.items + leaves);
     *h.root = top.node;

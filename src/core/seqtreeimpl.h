@@ -16,6 +16,9 @@ struct Params {
     int32_t per_leaf;
     const AllocOps* ops;
     uint64_t tag;
+    // Elements 0 .. unset - 1 of a tree built from empty are left for the caller to
+    // write (plain and reference trees only); every other slot is zeroed.
+    int32_t unset = 0;
 };
 
 // A view of one of the variant headers.

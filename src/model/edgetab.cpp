@@ -24,10 +24,11 @@ constexpr ModelColumn link_col = {sizeof(EntityRef), 8192, model_tag("ksao")};
 
 const AllocOps* ops() { return &mem_alloc_ops_default; }
 
-int resize_ref(SeqRefTree* t, const ModelColumn& c, int64_t n)
+int resize_ref(SeqRefTree* t, const ModelColumn& c, int64_t n, int64_t unset = 0)
 {
     if (n < 0 || n > 0x7fffffff) return -8002;
-    return seqtree_ref_resize(t, int32_t(n), c.size, c.per_leaf, ops(), c.tag);
+    return seqtree_ref_resize_unset(t, int32_t(n), int32_t(std::clamp<int64_t>(unset, 0, n)), c.size, c.per_leaf, ops(),
+                                    c.tag);
 }
 
 template <class T>
@@ -97,15 +98,15 @@ int model_edge_table_init(ProjectModel* model)
 {
     EdgeTable& e = model->edges;
     if (e.slots < e.count) e.slots = e.count;  // every edge read must have its slot
-    return model_edge_core_resize(model, e.slots + 2);
+    return model_edge_core_resize(model, e.slots + 2, e.count);
 }
 
-int model_edge_core_resize(ProjectModel* model, int n)
+int model_edge_core_resize(ProjectModel* model, int n, int unset)
 {
     EdgeTable& e = model->edges;
-    if (int rc = resize_ref(&e.points, point_col, n); rc < 0) return rc;
-    if (int rc = resize_ref(&e.faces, face_col, n); rc < 0) return rc;
-    return model_column_resize(&e.pens, pen_col, n);
+    if (int rc = resize_ref(&e.points, point_col, n, unset); rc < 0) return rc;
+    if (int rc = resize_ref(&e.faces, face_col, n, unset); rc < 0) return rc;
+    return model_column_resize_unset(&e.pens, pen_col, n, unset);
 }
 
 int model_edge_table_grow(ProjectModel* model, int n, int create_material_map, int create_entry_map)
@@ -144,6 +145,15 @@ int model_edge_ids_ensure(ProjectModel* model)
 {
     if (model->edges.ids.count != 0) return 1;
     return model_column_resize(&model->edges.ids, id_col, model->edges.slots);
+}
+
+int model_edge_ids_load(ProjectModel* model, int n, const int32_t* ids)
+{
+    EdgeTable& e = model->edges;
+    const int m = std::clamp(n, 0, e.count);
+    if (e.ids.count == 0)
+        if (int rc = model_column_resize_unset(&e.ids, id_col, e.slots, m); rc < 0) return rc;
+    return model_edge_ids_write(model, 1, m, ids);
 }
 
 int model_edge_links_ensure(ProjectModel* model)

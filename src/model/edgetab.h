@@ -41,14 +41,21 @@ struct EdgeTable {
     SeqTree links;          // EntityRef, on demand
 };
 
-// Storage and growth.
+// Storage and growth. The init sizes the columns for the edges read from a file and
+// leaves the point pairs, face pairs and pens of edges 1 .. count for the caller, who
+// writes every one before anything reads them.
 int model_edge_table_init(ProjectModel* model);
-int model_edge_core_resize(ProjectModel* model, int n);
+// Resizes the point, face and pen columns; entities 1 .. unset of an empty column are
+// left for the caller.
+int model_edge_core_resize(ProjectModel* model, int n, int unset = 0);
 int model_edge_table_grow(ProjectModel* model, int n, int create_material_map, int create_entry_map);
 int model_edge_links_resize(SeqTree* links, int n);
 int banding_entry_map_resize(ProjectModel* model, int n);
 int banding_material_map_resize(ProjectModel* model, int n);
 int model_edge_ids_ensure(ProjectModel* model);
+// Creates the id column if absent and writes the ids of edges 1 .. n from a flat array
+// (each slot written once): 0 or a negative code.
+int model_edge_ids_load(ProjectModel* model, int n, const int32_t* ids);
 int model_edge_links_ensure(ProjectModel* model);
 void model_edge_tables_free(ProjectModel* model);
 int model_edge_append_empty(ProjectModel* model, int create_material_map, int create_entry_map);

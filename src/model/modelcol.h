@@ -18,6 +18,15 @@ inline int model_column_resize(SeqTree* tree, const ModelColumn& c, int64_t n)
     return seqtree_resize(tree, int32_t(n), c.size, c.per_leaf, &mem_alloc_ops_default, c.tag);
 }
 
+// As model_column_resize, but an empty column's entities 1 .. unset are left unwritten
+// for the caller, who writes every one of them before anything reads the column.
+inline int model_column_resize_unset(SeqTree* tree, const ModelColumn& c, int64_t n, int64_t unset)
+{
+    if (n < 0 || n > 0x7fffffff) return -8002;
+    return seqtree_resize_unset(tree, int32_t(n), int32_t(unset < 0 ? 0 : unset < n ? unset : n), c.size, c.per_leaf,
+                                &mem_alloc_ops_default, c.tag);
+}
+
 // How many of the elements first .. first + n - 1 (1-based) a column of count elements
 // holds: bulk writes keep those and drop the rest, as the element setters do. -8002 for
 // first < 1 or n < 0.

@@ -31,7 +31,7 @@ void all_columns(ProjectModel* model, Seq out[3])
     out[2] = {&model->points.links, &link_col};
 }
 
-int seq_resize(const Seq& s, int n) { return seqtree_resize(s.tree, n, s.col->size, s.col->per_leaf, &mem_alloc_ops_default, s.col->tag); }
+int seq_resize(const Seq& s, int n, int unset = 0) { return model_column_resize_unset(s.tree, *s.col, n, unset); }
 
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
@@ -52,19 +52,26 @@ PointLinks* links_at(ProjectModel* model, int i)
     return static_cast<PointLinks*>(seqtree_at(&model->points.links, i - 1, sizeof(PointLinks)));
 }
 
+// The cursor is advanced once per run: kept in memory, it would be stored on every
+// element, as the compiler cannot tell it from the coordinates written.
+void sanitised_copy(double* __restrict dst, const double* __restrict src, int n)
+{
+    for (int k = 0; k < n; ++k) dst[k] = finite_or_zero(src[k]);
+}
+
 int copy_sanitised(void* run, int run_count, uint64_t, void* user)
 {
     double*& cursor = *static_cast<double**>(user);
-    const double* src = static_cast<const double*>(run);
-    for (int k = 0; k < 3 * run_count; ++k) *cursor++ = finite_or_zero(src[k]);
+    sanitised_copy(cursor, static_cast<const double*>(run), 3 * run_count);
+    cursor += 3 * run_count;
     return 0;
 }
 
 int store_sanitised(void* run, int run_count, uint64_t, void* user)
 {
     const double*& cursor = *static_cast<const double**>(user);
-    double* dst = static_cast<double*>(run);
-    for (int k = 0; k < 3 * run_count; ++k) dst[k] = finite_or_zero(*cursor++);
+    sanitised_copy(static_cast<double*>(run), cursor, 3 * run_count);
+    cursor += 3 * run_count;
     return 0;
 }
 
@@ -119,7 +126,7 @@ int model_point_table_init(ProjectModel* model)
     if (p.slots < p.count) p.slots = p.count;  // every point read must have its slot
     Seq s[3];
     all_columns(model, s);
-    return seq_resize(s[0], p.slots);
+    return seq_resize(s[0], p.slots, p.count);
 }
 
 int model_point_table_grow(ProjectModel* model, int n)
@@ -150,11 +157,21 @@ int model_point_ids_ensure(ProjectModel* model)
     return seq_resize(s[1], model->points.slots);
 }
 
-int model_point_links_create(ProjectModel* model)
+int model_point_links_create(ProjectModel* model, int unset)
 {
     Seq s[3];
     all_columns(model, s);
-    return seq_resize(s[2], model->points.slots);
+    return seq_resize(s[2], model->points.slots, unset);
+}
+
+int model_point_ids_load(ProjectModel* model, int n, const int32_t* ids)
+{
+    Seq s[3];
+    all_columns(model, s);
+    const int m = std::clamp(n, 0, model->points.count);
+    if (s[1].tree->count == 0)
+        if (int rc = seq_resize(s[1], model->points.slots, m); rc < 0) return rc;
+    return model_point_ids_write(model, 1, m, ids);
 }
 
 int model_point_links_exist(ProjectModel* model) { return model->points.links.count != 0 ? 1 : 0; }

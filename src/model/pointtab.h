@@ -29,12 +29,19 @@ struct PointTable {
     IntList list;
 };
 
-// Storage.
+// Storage. The init sizes the coordinate column for the points read from a file and
+// leaves points 1 .. count for the caller, who writes every one (model_points_write)
+// before anything reads them.
 int model_point_table_init(ProjectModel* model);
 int model_point_table_grow(ProjectModel* model, int n);
 int model_point_room_short(ProjectModel* model, int n);
 int model_point_ids_ensure(ProjectModel* model);
-int model_point_links_create(ProjectModel* model);
+// Sizes the link column to the slots; links 1 .. unset are left for the caller to write
+// in full, the rest are zero.
+int model_point_links_create(ProjectModel* model, int unset = 0);
+// Creates the id column if absent and writes the ids of points 1 .. n from a flat array
+// (each slot written once): 0 or a negative code.
+int model_point_ids_load(ProjectModel* model, int n, const int32_t* ids);
 int model_point_links_exist(ProjectModel* model);
 int model_point_ids_exist(ProjectModel* model);
 void model_point_range_insert(ProjectModel* model, int a, int n);

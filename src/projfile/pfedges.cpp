@@ -121,10 +121,8 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
     if (projfile_block_elements(BLK_EDGE_PID, reader) >= n) {
         MemBuffer<int32_t> ids(int64_t(n) + 1);
         int32_t* out[1] = {ids.p};
-        if (ids.p && read_runs(stream, n, 0, 1, out, BLK_EDGE_PID, reader) == 0) {
-            if ((rc = model_edge_ids_ensure(model)) < 0) return rc;
-            if (model_edge_ids_write(model, 1, n, ids.p + 1) < 0) return -1;
-        }
+        if (ids.p && read_runs(stream, n, 0, 1, out, BLK_EDGE_PID, reader) == 0)
+            if ((rc = model_edge_ids_load(model, n, ids.p + 1)) < 0) return rc;
     }
     projfile_read_edge_refs(model, stream, reader);
     return 0;

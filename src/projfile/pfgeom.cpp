@@ -32,7 +32,8 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
     if (projfile_block_elements(BLK_POINT_ASS_PID_UINT, reader) < runs * int64_t(n) ||
         projfile_block_elements(BLK_POINT_ASS_PID_INT, reader) < runs * int64_t(n))
         return -1;
-    int rc = model_point_links_create(model);
+    // Two runs give every field: the links are then written once, not zeroed first.
+    int rc = model_point_links_create(model, runs == 2 ? n : 0);
     if (rc < 0) return rc;
     // The links are edited a slice at a time in a flat copy and stored back; fields the
     // file does not give keep their values.
@@ -78,9 +79,7 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
     if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {
         MemBuffer<int32_t> ids(n);
         if (ids.p && projfile_read_run(stream, ids.p, 0, n, PF_TYPE_INT32, BLK_POINT_PID, reader) == 0) {
-            int rc = model_point_ids_ensure(model);
-            if (rc < 0) return rc;
-            if (model_point_ids_write(model, 1, n, ids.p) < 0) return -1;
+            if (int rc = model_point_ids_load(model, n, ids.p); rc < 0) return rc;
             model_point_id_counter_sync(model);
         }
     }

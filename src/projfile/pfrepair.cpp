@@ -349,12 +349,10 @@ int projfile_repair_geometry(ProjectModel* model)
     int rc = projfile_check_part_ranges(model);
     if (rc < 0) return rc;
 
-    projfile_fix_loop_markers(model);
-    projfile_fix_edge_faces(model);
-
-    // Only the parts the scan finds unsound need the repair, which changes the ranges
-    // of the parts after it: the scan goes on from the next part.
-    for (int p = projfile_first_unsound_part(model, 1); p > 0; p = projfile_first_unsound_part(model, p + 1))
+    // The loop markers and edge faces are fixed as the first scan reads them. Only the
+    // parts the scan finds unsound need the repair, which changes the ranges of the
+    // parts after it: the scan goes on from the next part.
+    for (int p = projfile_fix_and_first_unsound(model); p > 0; p = projfile_first_unsound_part(model, p + 1))
         if ((rc = projfile_repair_part(model, p)) < 0) return rc;
 
     IntList empty{};

@@ -16,6 +16,16 @@ namespace {
 // small whatever the table sizes.
 constexpr int kSlice = 4096;
 
+// How far the fixes of a fixing scan have come: faces 1 .. faces - 1 have their loop
+// markers fixed, edges 1 .. edges - 1 their face pairs.
+struct Fixes {
+    int faces = 1;
+    int edges = 1;
+};
+
+void fix_markers_range(ProjectModel* model, int from, int to);
+void fix_edge_faces_range(ProjectModel* model, int from, int to);
+
 // Faces first .. first + n - 1 as read whole: their vertex counts, where the entries of
 // each start, and the entries. Parts stored in table order find their faces inside the
 // run read for an earlier part, so a scan over all parts reads the table in long runs
@@ -29,7 +39,23 @@ struct FaceSlice {
     int64_t room = 0;  // entries allocated: a slice reused for many parts grows only
     int start = 0;     // list position of the first entry
     int first = 0, n = 0;
+    Fixes* fixes = nullptr;  // set in a scan that fixes what it reads
 };
+
+// The marker rules on faces from .. s.first + s.n - 1 of a read slice, in the slice and
+// in the list.
+void fix_slice_markers(ProjectModel* model, FaceSlice& s, int from);
+
+// Brings the fixes of a fixing scan up to the slice's end: faces the scan skipped first,
+// then those of the slice not yet fixed.
+template <class Slice, class FixRange, class FixSlice>
+void fixes_catch_up(ProjectModel* model, Slice& s, int& done, FixRange fix_range, FixSlice fix_slice)
+{
+    if (!s.fixes || s.first + s.n <= done) return;
+    if (s.first > done) fix_range(model, done, s.first);
+    fix_slice(model, s, std::max(done, s.first));
+    done = s.first + s.n;
+}
 
 // false when the counts and the list disagree or memory is short (the slice then holds
 // no faces).
@@ -58,6 +84,7 @@ bool slice_read(ProjectModel* model, int first, int n, FaceSlice& s)
     if (model_face_vertex_list_read(model, s.start, int(total), s.entries.p) != 0) return false;
     s.first = first;
     s.n = n;
+    if (s.fixes) fixes_catch_up(model, s, s.fixes->faces, fix_markers_range, fix_slice_markers);
     return true;
 }
 
@@ -70,6 +97,7 @@ struct EdgeSlice {
     int cap;
     MemBuffer<int32_t> points, faces;
     int first = 0, n = 0;
+    Fixes* fixes = nullptr;
 };
 
 bool slice_read(ProjectModel* model, int first, int n, EdgeSlice& s)
@@ -80,6 +108,17 @@ bool slice_read(ProjectModel* model, int first, int n, EdgeSlice& s)
         return false;
     s.first = first;
     s.n = n;
+    if (s.fixes) {
+        auto fix_slice = [](ProjectModel* m, EdgeSlice& e, int from) {
+            for (int k = from - e.first; k < e.n; ++k) {
+                int32_t* f = e.faces.p + 2 * k;
+                if (f[0] != 0 || f[1] == 0) continue;
+                model_edge_faces_set(m, 0, e.first + k, f[1], 0);
+                model_edge_faces_raw(m, e.first + k, &f[0], &f[1]);
+            }
+        };
+        fixes_catch_up(model, s, s.fixes->edges, fix_edge_faces_range, fix_slice);
+    }
     return true;
 }
 
@@ -161,25 +200,63 @@ void fix_face_markers(int count, Get get, Set set)
     }
 }
 
-}  // namespace
-
-int projfile_part_sound(ProjectModel* model, int part)
+void fix_slice_markers(ProjectModel* model, FaceSlice& s, int from)
 {
-    const PartRange pts = model_part_range_of(model, RANGE_POINTS, part);
-    const PartRange fcs = model_part_range_of(model, RANGE_FACES, part);
-    const PartRange eds = model_part_range_of(model, RANGE_EDGES, part);
-    FaceSlice faces(fcs.last - fcs.first + 1);
-    EdgeSlice edges(eds.last - eds.first + 1);
-    return part_sound(model, pts, fcs, eds, faces, edges) ? 1 : 0;
+    for (int f = from - s.first; f < s.n; ++f) {
+        int32_t* v = s.entries.p + s.offsets.p[f];
+        const int position = s.start + s.offsets.p[f];
+        fix_face_markers(
+            s.counts.p[f], [&](int k) { return v[k]; },
+            [&](int k, int value) {
+                v[k] = value;
+                model_face_vertex_write(model, position + k, value);
+            });
+    }
 }
 
-int projfile_first_unsound_part(ProjectModel* model, int from)
+void fix_markers_range(ProjectModel* model, int from, int to)
+{
+    FaceSlice s(to - from);
+    for (int a = from; a < to; a += kSlice) {
+        const int n = std::min(kSlice, to - a);
+        if (slice_read(model, a, n, s)) {
+            fix_slice_markers(model, s, a);
+            continue;
+        }
+        // Runs that cannot be read whole are fixed entry by entry.
+        for (int f = a; f < a + n; ++f) {
+            int first = 0, count = 0;
+            model_face_vertex_span(model, 0, f, &first, &count);
+            fix_face_markers(
+                count, [&](int k) { return model_face_vertex_read(model, first + k); },
+                [&](int k, int value) { model_face_vertex_write(model, first + k, value); });
+        }
+    }
+}
+
+void fix_edge_faces_range(ProjectModel* model, int from, int to)
+{
+    MemBuffer<int32_t> faces(2 * kSlice);
+    for (int a = from; a < to; a += kSlice) {
+        const int n = std::min(kSlice, to - a);
+        const bool whole = faces.p && model_edge_faces_read(model, a, n, faces.p) == 0;
+        for (int k = 0; k < n; ++k) {
+            int f1 = whole ? faces.p[2 * k] : 0, f2 = whole ? faces.p[2 * k + 1] : 0;
+            if (!whole) model_edge_faces_raw(model, a + k, &f1, &f2);
+            if (f1 == 0 && f2 != 0) model_edge_faces_set(model, 0, a + k, f2, 0);
+        }
+    }
+}
+
+// The first unsound part from `from` on, or 0; with fixes, the slices fix what they read.
+int first_unsound(ProjectModel* model, int from, Fixes* fixes)
 {
     const int parts = model_part_count(model);
     if (from < 1) from = 1;
     if (from > parts) return 0;
     FaceSlice faces(kSlice);
     EdgeSlice edges(kSlice);
+    faces.fixes = edges.fixes = fixes;
     MemBuffer<PartRange> ranges(3 * int64_t(kSlice));
     if (!ranges.p) return from;  // no room to scan ahead: the caller checks this one itself
     PartRange* r[3] = {ranges.p, ranges.p + kSlice, ranges.p + 2 * kSlice};
@@ -194,49 +271,30 @@ int projfile_first_unsound_part(ProjectModel* model, int from)
     return 0;
 }
 
-void projfile_fix_loop_markers(ProjectModel* model)
+}  // namespace
+
+int projfile_part_sound(ProjectModel* model, int part)
 {
-    const int F = model_face_count(model);
-    FaceSlice s(F);
-    for (int a = 1; a <= F; a += kSlice) {
-        const int n = std::min(kSlice, F - a + 1);
-        if (slice_read(model, a, n, s)) {
-            int at = 0;
-            for (int f = 0; f < n; ++f) {
-                int32_t* v = s.entries.p + at;
-                const int position = s.start + at;
-                fix_face_markers(
-                    s.counts.p[f], [&](int k) { return v[k]; },
-                    [&](int k, int value) {
-                        v[k] = value;
-                        model_face_vertex_write(model, position + k, value);
-                    });
-                at += s.counts.p[f];
-            }
-            continue;
-        }
-        // Runs that cannot be read whole are fixed entry by entry.
-        for (int f = a; f < a + n; ++f) {
-            int first = 0, count = 0;
-            model_face_vertex_span(model, 0, f, &first, &count);
-            fix_face_markers(
-                count, [&](int k) { return model_face_vertex_read(model, first + k); },
-                [&](int k, int value) { model_face_vertex_write(model, first + k, value); });
-        }
-    }
+    const PartRange pts = model_part_range_of(model, RANGE_POINTS, part);
+    const PartRange fcs = model_part_range_of(model, RANGE_FACES, part);
+    const PartRange eds = model_part_range_of(model, RANGE_EDGES, part);
+    FaceSlice faces(fcs.last - fcs.first + 1);
+    EdgeSlice edges(eds.last - eds.first + 1);
+    return part_sound(model, pts, fcs, eds, faces, edges) ? 1 : 0;
 }
 
-void projfile_fix_edge_faces(ProjectModel* model)
+int projfile_first_unsound_part(ProjectModel* model, int from) { return first_unsound(model, from, nullptr); }
+
+int projfile_fix_and_first_unsound(ProjectModel* model)
 {
-    const int E = model_edge_count(model);
-    MemBuffer<int32_t> faces(2 * kSlice);
-    for (int a = 1; a <= E; a += kSlice) {
-        const int n = std::min(kSlice, E - a + 1);
-        const bool whole = faces.p && model_edge_faces_read(model, a, n, faces.p) == 0;
-        for (int k = 0; k < n; ++k) {
-            int f1 = whole ? faces.p[2 * k] : 0, f2 = whole ? faces.p[2 * k + 1] : 0;
-            if (!whole) model_edge_faces_raw(model, a + k, &f1, &f2);
-            if (f1 == 0 && f2 != 0) model_edge_faces_set(model, 0, a + k, f2, 0);
-        }
-    }
+    Fixes fixes;
+    const int part = first_unsound(model, 1, &fixes);
+    // What the scan did not read is fixed before any repair sees the tables.
+    fix_markers_range(model, fixes.faces, model_face_count(model) + 1);
+    fix_edge_faces_range(model, fixes.edges, model_edge_count(model) + 1);
+    return part;
 }
+
+void projfile_fix_loop_markers(ProjectModel* model) { fix_markers_range(model, 1, model_face_count(model) + 1); }
+
+void projfile_fix_edge_faces(ProjectModel* model) { fix_edge_faces_range(model, 1, model_edge_count(model) + 1); }

@@ -204,6 +204,33 @@ TEST_F(Parts, TextColumnsFollowTheAnyRule)
     EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 77);  // all-zero owner groups: left as before
 }
 
+TEST_F(Parts, LongTextsAreCutWithoutMovingTheNextOnes)
+{
+    // The texts of a column share one array: a cut one must not shift those after it.
+    parts(3);
+    const std::u16string longer(300, u'n'), path(400, u'p');
+    ProjWriter w;
+    w.text_pair("MAKATTR_UNI_LEN", "MAKATTR_UNI_TXT", {longer, u"", u"B"});
+    w.text_pair("ART_NR_UNI_LEN", "ART_NR_UNI_TXT", {u"12345", longer, u"7"});
+    EXPECT_EQ(texts(w, 3, true), 0);
+    EXPECT_EQ(s(attr_part_name_get(&m, 1)), longer.substr(0, 255));
+    EXPECT_EQ(s(attr_part_name_get(&m, 2)), u"");
+    EXPECT_EQ(s(attr_part_name_get(&m, 3)), u"B");
+    EXPECT_EQ(s(attr_part_article_no_get(&m, 2)), longer.substr(0, 99));
+    EXPECT_EQ(s(attr_part_article_no_get(&m, 3)), u"7");
+
+    // CAM paths: the first of the four is cut to 255, the others keep their length.
+    ProjWriter v;
+    v.text_pair("CAM_NAMES_UNI_LEN", "CAM_NAMES_UNI_TXT",
+                {path, u"", u"a", u"", path, u"b", u"", u"", u"", u"", u"", u"c"});
+    EXPECT_EQ(props(v, 3), 0);
+    EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH1, 1)), path.substr(0, 255));
+    EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH1, 3)), u"a");
+    EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH2, 2)), path);
+    EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH2, 3)), u"b");
+    EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH4, 3)), u"c");
+}
+
 TEST_F(Parts, OlderFilesUseLegacyWidthsAndUserAttributeGroups)
 {
     parts(2);

@@ -53,6 +53,32 @@ TEST(PfStrings, LengthsSplitTheTextBlock)
     }
 }
 
+TEST(PfStrings, TakenTextsOutliveTheTable)
+{
+    // The texts share one block: a taken one is the caller's own and stays when the table
+    // goes; the texts left are still whole and in their places.
+    ProjWriter w;
+    w.int32s("ART_NR_UNI_LEN", {2, 4, 0, 3});
+    w.utf16("ART_NR_UNI_TXT", u"abcdefghi");
+    Opened f(w, PwOrder::Little);
+    ASSERT_EQ(f.rc, 0);
+    char16_t* owned = nullptr;
+    {
+        Strings t;
+        ASSERT_EQ(projfile_strings_open(&t, 4, LEN, TXT, LEGACY, 10, f.stream, f.r()), 0);
+        ASSERT_EQ(projfile_strings_take(&t, 1, &owned), 1);
+        const char16_t* p = nullptr;
+        ASSERT_EQ(projfile_strings_peek(&t, 0, &p), 1);
+        EXPECT_EQ(std::u16string(p), u"ab");
+        ASSERT_EQ(projfile_strings_peek(&t, 3, &p), 1);
+        EXPECT_EQ(std::u16string(p), u"ghi");
+        EXPECT_EQ(projfile_strings_peek(&t, 2, &p), 0);
+    }
+    ASSERT_NE(owned, nullptr);
+    EXPECT_EQ(std::u16string(owned), u"cdef");
+    mem_heap_free(owned);
+}
+
 TEST(PfStrings, LegacyFieldsGoThroughWindows1252)
 {
     ProjWriter w;

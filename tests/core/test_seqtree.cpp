@@ -276,3 +276,56 @@ TEST(SeqTree, AlignedNodeAllocator)
     EXPECT_EQ(mem_alloc_ops_default.alloc(4, 4, kTag), nullptr);
     EXPECT_EQ(f.allocations(), 2);
 }
+
+namespace {
+
+// Raw leaves come back filled with a pattern, so that a slot nobody zeroed shows.
+void* patterned_alloc(uint64_t count, uint64_t size, uint64_t tag)
+{
+    void* p = mem_ops_malloc(count, size, tag);
+    if (p) std::memset(p, 0x5a, count * size);
+    return p;
+}
+
+const AllocOps patterned_ops = {mem_aligned64_alloc, mem_ops_calloc, mem_aligned64_free, mem_ops_free, patterned_alloc};
+
+}  // namespace
+
+TEST(SeqTree, ResizeUnsetZeroesAllButTheCallersPart)
+{
+    // Leaves of four: the part left to the caller ends inside a leaf, on a leaf edge,
+    // covers everything, nothing, or more than the count.
+    const struct {
+        int32_t n, unset, expect_unset;
+    } cases[] = {{10, 7, 7}, {10, 8, 8}, {10, 10, 10}, {10, 0, 0}, {10, 25, 10}, {70, 33, 33}};
+    for (const auto& c : cases) {
+        SeqTree t{};
+        ASSERT_EQ(seqtree_resize_unset(&t, c.n, c.unset, 4, 4, &patterned_ops, kTag), 0);
+        ASSERT_EQ(t.count, c.n);
+        for (int32_t i = 0; i < c.n; ++i)
+            EXPECT_EQ(*static_cast<uint32_t*>(seqtree_at(&t, i, 4)), i < c.expect_unset ? 0x5a5a5a5au : 0u)
+                << c.n << " " << c.unset << " " << i;
+        // Once the caller has written its part, the tree is whole: every slot past a
+        // leaf's count is zero.
+        std::vector<uint32_t> values(size_t(c.n), 0);
+        for (int32_t i = 0; i < c.expect_unset; ++i) values[size_t(i)] = uint32_t(i + 1);
+        ASSERT_EQ(seqtree_write_range(&t, 0, c.expect_unset, 4, values.data()), 0);
+        EXPECT_EQ(seqcheck::check_tree(seqcheck::Kind::Plain, t.root, t.count, t.depth, 4, 4).fault, "") << c.n;
+        seqtree_free(&t, &patterned_ops, kTag);
+    }
+
+    // A tree that holds elements grows with zeros, whatever the caller asks.
+    Tree t(4, 4);
+    t.fill(3);
+    ASSERT_EQ(seqtree_resize_unset(&t.t, 9, 9, 4, 4, &patterned_ops, kTag), 0);
+    EXPECT_EQ(t.values(), (std::vector<uint32_t>{1, 2, 3, 0, 0, 0, 0, 0, 0}));
+
+    // Without memory the tree stays empty.
+    SeqTree empty{};
+    {
+        FailAlloc f(1, true);
+        EXPECT_EQ(seqtree_resize_unset(&empty, 9, 9, 4, 4, ops, kTag), -8001);
+    }
+    EXPECT_EQ(empty.count, 0);
+    EXPECT_EQ(empty.root, nullptr);
+}

@@ -152,6 +152,32 @@ TEST(SeqRef, PartListLeafSize)
     seqtree_ext_free(&t, ops, kTag);
 }
 
+TEST(SeqRef, ResizeUnsetThenWrittenReadsBack)
+{
+    // A tree emptied after a shift keeps its base; the fresh leaves must still read back
+    // what the caller wrote, and the elements past the caller's part are none.
+    SeqRefTree t{};
+    ASSERT_EQ(seqtree_ref_insert(&t, 0, 5, 8, 4, ops, kTag), 0);
+    seqtree_ref_add(&t, 0, 5, 8, 11);
+    seqtree_ref_erase(&t, 0, 5, 8, 4, ops, kTag);
+    ASSERT_EQ(t.count, 0);
+    const int32_t n = 70, unset = 61;
+    ASSERT_EQ(seqtree_ref_resize_unset(&t, n, unset, 8, 4, ops, kTag), 0);
+    std::vector<int32_t> refs(2 * unset);
+    for (int32_t i = 0; i < unset; ++i) refs[2 * i] = i + 1, refs[2 * i + 1] = -(i + 3);
+    ASSERT_EQ(seqtree_ref_write_range(&t, 0, unset, 8, refs.data()), 0);
+    EXPECT_EQ(seqcheck::check_tree(seqcheck::Kind::Ref, t.root, t.count, t.depth, 8, 4).fault, "");
+    seqtree_ref_add(&t, 10, 20, 8, 5);
+    std::vector<int32_t> back(2 * n, -1);
+    ASSERT_EQ(seqtree_ref_read_range(&t, 0, n, 8, back.data()), 0);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t d = i >= 10 && i < 30 ? 5 : 0;
+        EXPECT_EQ(back[2 * i], i < unset ? i + 1 + d : 0) << i;
+        EXPECT_EQ(back[2 * i + 1], i < unset ? -(i + 3 + d) : 0) << i;
+    }
+    seqtree_ext_free(&t, ops, kTag);
+}
+
 TEST(SeqCount, OffsetsAndRuns)
 {
     SeqCountTree t{};

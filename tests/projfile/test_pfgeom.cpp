@@ -238,6 +238,81 @@ TEST(PfGeom, EdgePensAndLineTypes)
     EXPECT_EQ(projfile_hex_digit('F'), 15);
 }
 
+namespace {
+
+// Whether elements first .. count - 1 of a column hold nothing.
+bool zero_from(const SeqTree* t, int first, uint64_t size)
+{
+    if (t->count <= first) return false;
+    std::vector<unsigned char> bytes(size_t(t->count - first) * size, 1);
+    if (seqtree_read_range(t, first, t->count - first, size, bytes.data()) != 0) return false;
+    for (unsigned char c : bytes)
+        if (c) return false;
+    return true;
+}
+
+bool zero_from(const SeqRefTree* t, int first, uint64_t size)
+{
+    if (t->count <= first) return false;
+    std::vector<int32_t> refs(size_t(t->count - first) * size / 4, 1);
+    if (seqtree_ref_read_range(t, first, t->count - first, size, refs.data()) != 0) return false;
+    for (int32_t r : refs)
+        if (r) return false;
+    return true;
+}
+
+}  // namespace
+
+// The columns are filled straight from the file: the entities read hold the file's
+// values, the free slots behind them nothing.
+TEST(PfGeom, SlotsBehindTheReadEntitiesAreEmpty)
+{
+    {
+        PfModel m;
+        ProjWriter w;
+        w.doubles("PUNKTE", {1, 2, 3, 4, 5, 6});
+        w.int32s("POINT_PID", {5, 6});
+        w.int32s("POINT_ASS_PID_UINT", {7, 8, 9, 10});
+        w.int32s("POINT_ASS_PID_INT", {2, 3, 4, 1});
+        PwOpened f(w, PwOrder::Little);
+        model_file_version_set(m, 26);
+        model_point_count_set(m, 2);
+        model_point_slots_set(m, 40);
+        ASSERT_EQ(projfile_read_points(m, f.stream, f.r()), 0);
+        double xyz[3];
+        model_point_get(m, 0, 2, xyz);
+        EXPECT_EQ(xyz[2], 6);
+        EXPECT_EQ(model_point_id(m, 0, 2), 6);
+        EXPECT_EQ(model_point_link_id(m, 0, 2, 1), 10);
+        EXPECT_EQ(model_point_link_kind(m, 0, 2, 1), 1);
+        EXPECT_EQ(m->points.coords.count, 40);
+        EXPECT_TRUE(zero_from(&m->points.coords, 2, 24));
+        EXPECT_TRUE(zero_from(&m->points.ids, 2, 4));
+        EXPECT_TRUE(zero_from(&m->points.links, 2, sizeof(PointLinks)));
+    }
+    PfModel m;
+    ProjWriter w;
+    w.int32s("KANTEN1", {1, 2, 2, 3, 1, 0, 1, 0});
+    w.int32s("TAG_KANTEN2_NEU", {1, 2, 5, 6});
+    w.int32s("EDGE_PID", {11, 12});
+    PwOpened f(w, PwOrder::Little);
+    model_point_count_set(m, 3);
+    model_edge_count_set(m, 2);
+    m->edges.slots = 30;
+    ASSERT_EQ(projfile_read_edges(m, f.stream, f.r()), 0);
+    int a = 0, b = 0, pen = 0, type = 0;
+    model_edge_points_raw(m, 2, &a, &b);
+    EXPECT_EQ(b, 3);
+    model_edge_pen_linetype(m, 0, 2, &pen, &type);
+    EXPECT_EQ(pen, 6);
+    EXPECT_EQ(model_edge_id(m, 0, 2), 12);
+    EXPECT_EQ(m->edges.points.count, 32);
+    EXPECT_TRUE(zero_from(&m->edges.points, 2, 8));
+    EXPECT_TRUE(zero_from(&m->edges.faces, 2, 8));
+    EXPECT_TRUE(zero_from(&m->edges.pens, 2, sizeof(EdgePenRecord)));
+    EXPECT_TRUE(zero_from(&m->edges.ids, 2, 4));
+}
+
 // Edge and face links: the ids in one block, the kinds in the other, element by element;
 // a kinds block that is missing leaves the ids read.
 TEST(PfGeom, EdgeAndFaceLinks)

@@ -68,3 +68,101 @@ TEST(PfScan, FirstUnsoundPartIsTheDamagedOne)
         }
     }
 }
+
+namespace {
+
+// Negates the k-th entry of face f: in a face of up to five entries the fix turns it back.
+void negate_entry(ProjectModel* m, int f, int k)
+{
+    int first = 0, count = 0;
+    model_face_vertex_span(m, 0, f, &first, &count);
+    model_face_vertex_write(m, first + k, -model_face_vertex_read(m, first + k));
+}
+
+// Every face entry and edge face pair, as stored.
+std::vector<int> geometry_of(ProjectModel* m)
+{
+    std::vector<int> out;
+    for (int f = 1; f <= model_face_count(m); ++f) {
+        int first = 0, count = 0;
+        model_face_vertex_span(m, 0, f, &first, &count);
+        for (int k = 0; k < count; ++k) out.push_back(model_face_vertex_read(m, first + k));
+    }
+    for (int e = 1; e <= model_edge_count(m); ++e) {
+        int f1 = 0, f2 = 0;
+        model_edge_faces_raw(m, e, &f1, &f2);
+        out.push_back(f1);
+        out.push_back(f2);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PfScan, FixingScanEqualsTheFixesThenTheScan)
+{
+    // Fixes in the parts read before and after an unsound part, in runs read out of
+    // order, in entities no part owns and in the last face and edge of the tables. The
+    // large scene's tables run past one slice: there the scan leaves faces and edges
+    // unread (after an unsound part) or skips them (a part whose run lies far ahead).
+    constexpr int kLarge = 800;
+    struct Case {
+        const char* what;
+        int boxes;
+        std::function<void(ProjectModel*)> damage;
+    };
+    const Case cases[] = {
+        {"markers and edge faces, all sound", kBoxes, [](ProjectModel* m) {
+             negate_entry(m, 6 * 1 + 2, 1);
+             negate_entry(m, 6 * 8 + 3, 0);
+             model_edge_faces_set_raw(m, 12 * 2 + 4, 0, 6 * 2 + 1);
+         }},
+        {"fixes after an unsound part", kBoxes, [](ProjectModel* m) {
+             model_edge_points_store(m, 12 * 3 + 5, 1, 2);
+             negate_entry(m, 6 * 7 + 1, 2);
+             model_edge_faces_set_raw(m, 12 * 9 + 1, 0, 6 * 9 + 2);
+         }},
+        {"out of table order", kBoxes, [](ProjectModel* m) {
+             swap_ranges(m, 1, 2);
+             negate_entry(m, 1, 0);
+             negate_entry(m, 6 + 1, 0);
+             model_edge_faces_set_raw(m, 2, 0, 3);
+         }},
+        {"unowned last entities", kBoxes, [](ProjectModel* m) {
+             PartRange f = model_part_range_of(m, RANGE_FACES, kBoxes), e = model_part_range_of(m, RANGE_EDGES, kBoxes);
+             --f.last;
+             e.last -= 2;
+             model_part_range_set(m, RANGE_FACES, kBoxes, f);
+             model_part_range_set(m, RANGE_EDGES, kBoxes, e);
+             negate_entry(m, 6 * kBoxes, 3);
+             model_edge_faces_set_raw(m, 12 * kBoxes, 0, 6 * kBoxes - 1);
+         }},
+        {"past the slice after an unsound part", kLarge, [](ProjectModel* m) {
+             model_edge_points_store(m, 12 * 3 + 5, 1, 2);
+             negate_entry(m, 6 * kLarge, 1);
+             model_edge_faces_set_raw(m, 12 * kLarge, 0, 6 * kLarge - 2);
+         }},
+        {"skipped by a part whose run lies ahead", kLarge, [](ProjectModel* m) {
+             swap_ranges(m, 1, kLarge);
+             negate_entry(m, 2, 2);
+             model_edge_faces_set_raw(m, 3, 0, 4);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfClean clean;
+        PfModel a, b;
+        ASSERT_EQ(pf_load(a, projscene_row(c.boxes).writer()), 0);
+        ASSERT_EQ(pf_load(b, projscene_row(c.boxes).writer()), 0);
+        c.damage(a);
+        c.damage(b);
+        const std::vector<int> damaged = geometry_of(a);
+        projfile_fix_loop_markers(a);
+        projfile_fix_edge_faces(a);
+        const int first = projfile_first_unsound_part(a, 1);
+        EXPECT_EQ(projfile_fix_and_first_unsound(b), first);
+        const std::vector<int> fixed = geometry_of(a);
+        EXPECT_NE(fixed, damaged);  // the case has something to fix
+        EXPECT_EQ(geometry_of(b), fixed);
+    }
+}
