@@ -53,7 +53,7 @@ void standard_view(ProjectModel* model, int kind, int sheet, int entity, double 
     ogl2_view_transform_init(&vt);
     ogl2_view_camera_for_kind(model, &vt, kind, 0, 0, scene_camera_settings(model));
     double box[6];
-    view_extents_3d_get(model, kind, box, 1, 0, nullptr, nullptr, nullptr);
+    view_extents_3d_get(model, kind, box, 1, 0, nullptr, sheet, entity);
     ClipBox clip{};
     sheet_entity_detail_clip(model, sheet, entity, &clip);
     const double bounds[3][2] = {{clip.min_x, clip.max_x}, {clip.min_y, clip.max_y}, {clip.min_z, clip.max_z}};
@@ -136,7 +136,7 @@ int plot_view_extents_compute(ProjectModel* model, int code, int sheet, int enti
     if (code > 0 && sheet_kind_is_view5(code)) {
         double a = 0, b = 0, r[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
         sheet_entity_view_angles(model, sheet, entity, &a, &b);
-        view_extents_2d_get(model, a, b, r, 1, 0, nullptr, nullptr, nullptr);
+        view_extents_2d_get(model, a, b, r, 1, 0, nullptr, sheet, entity);
         quad_of(r[0], r[1], r[2], r[3], quad);
         return 1;
     }
