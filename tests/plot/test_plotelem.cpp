@@ -12,6 +12,7 @@
 
 #include "album/albumsheet.h"
 #include "album/sheetent.h"
+#include "annotation/dimtab.h"
 #include "album/sheetentget.h"
 #include "album/sheetgfx.h"
 #include "appearance/linetype.h"
@@ -336,6 +337,8 @@ TEST_F(Elements, DimensionWhoseFirstEntityIsGoneDrawsNothing)
 {
     entity(1, -23);
     ASSERT_EQ(sheet_entity_dim_records_alloc_at(m, 1, 1), 0);
+    // A computed drawing record, so that only the missing entity stops it.
+    sheet_entity_dim_record2(m, 1, 1)->computed = 1;
     sheet_dimension_set_attached(m, 1, 1, 999, 0);
     PlotRecorder r(m);
     plotdev_dimension_element(r.context(), 1, 1);
