@@ -74,10 +74,12 @@
 #include "plot/plotgl.h"
 #include "plot/plotglraster.h"
 #include "plot/plotprdev.h"
+#include "plot/plotviewext.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/viewhook.h"
 #include "platform/workpool.h"
 #include "projfile/pfviewhook.h"
+#include "album/plotextent.h"
 #include "ui2/accel.h"
 #include "ui2/dlgfolder.h"
 #include "ui2/droptarget.h"
@@ -89,6 +91,7 @@
 #include "ui2/insession.h"
 #include "ui2/intimed.h"
 #include "ui2/mainframe.h"
+#include "ui2/selgroups.h"
 #include "ui2/uicmdid.h"
 #include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
@@ -295,6 +298,9 @@ void app_lower_hooks_install()
     fmt_evaluate_hook_set(expr_evaluate_text);
     // Project files exported for the viewer ("OM_VIEWER") open; before any file is read.
     projfile_set_magic_hook();
+    // The album's extents of model views are measured by the plot output.
+    plot_view_extents_hook_set(plot_view_extents_compute);
+    plot_extents_groups_hook_set(ui2_selection_complete_groups);
 }
 
 int app_init_defaults(ProjectModel* model)

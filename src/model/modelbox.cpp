@@ -3,16 +3,26 @@
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
 #include "annotation/dimunit.h"
+#include "annotation/secttab.h"
+#include "appearance/camset.h"
+#include "appearance/light.h"
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
+#include "geometry/camsetup.h"
+#include "geometry/geombox.h"
 #include "geometry/localframe.h"
+#include "geometry/oglview.h"
+#include "geometry/viewproj.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/options.h"
 #include "model/partvis.h"
 #include "model/pointtab.h"
 #include "model/viewhook.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -154,16 +164,56 @@ Box parts_box_local(ProjectModel* model, const IntList* parts)
     return b;
 }
 
-void add_part_in_view(ProjectModel* model, int p, bool refpoints, Box& b)
+// An exploded view moves each part by its own offset (in global coordinates).
+struct Explosion {
+    bool on = false;
+    Point3 factors{};
+    Explosion(ProjectModel* model, int sheet, int entity)
+    {
+        on = sheet > 0 && geom_explode_factors_get(model, sheet, entity, &factors) != 0;
+    }
+    void offset(ProjectModel* model, int part, double* d) const
+    {
+        d[0] = d[1] = d[2] = 0;
+        Point3 o{};
+        if (on && geom_part_explode_offset(model, part, &factors, &o) >= 0) d[0] = o.x, d[1] = o.y, d[2] = o.z;
+    }
+};
+
+void add_part_in_view(ProjectModel* model, int p, bool refpoints, const Explosion& explosion, Box& b)
 {
+    double d[3];
+    explosion.offset(model, p, d);
+    scene_world_to_local(model, d, d, 0);
     const int n = model_part_point_count(model, p);
     for (int k = 1; k <= n; ++k) {
         double x, y, z;
         model_point_coords_local(model, p, k, &x, &y, &z);
-        box_add_sane(b, x, y, z);
+        box_add_sane(b, x + d[0], y + d[1], z + d[2]);
     }
-    if (refpoints) add_refpoints(model, &model->part_refpoints, p, model_refpoint_count_of(model, 4, p), b, true);
+    if (!refpoints) return;
+    Box r = box_empty_infinite();
+    add_refpoints(model, &model->part_refpoints, p, model_refpoint_count_of(model, 4, p), r, true);
+    if (!box_is_empty(r)) {
+        box_add(b, r.v[0] + d[0], r.v[1] + d[1], r.v[2] + d[2]);
+        box_add(b, r.v[3] + d[0], r.v[4] + d[1], r.v[5] + d[2]);
+    }
 }
+
+// The parts a view shows: its reference list's, else every part from the last.
+struct ViewParts {
+    IntList listed{};
+    bool by_list = false;
+    int n = 0;
+    ViewParts(ProjectModel* model, int sheet, int entity)
+    {
+        by_list = sheet > 0 && sheet_entity_ref_count(model, sheet, entity) > 0 &&
+                  album_resolve_entity_parts(model, sheet, entity, &listed) >= 0;
+        n = by_list ? listed.count : model->parts.count;
+    }
+    ~ViewParts() { list_int_free(&listed); }
+    int part(ProjectModel* model, int i) const { return by_list ? listed.items[i] : model->parts.count + 1 - i; }
+};
 
 Box view_box(ProjectModel* model, int sheet, int entity, int use_view_kind, int include_lights, int include_refpoints,
              int view_kind)
@@ -171,17 +221,14 @@ Box view_box(ProjectModel* model, int sheet, int entity, int use_view_kind, int 
     Box b = box_empty_finite();
     const int kind = use_view_kind ? view_kind : 0;
     const bool plot = model_view_plot_mode_active() != 0;
-    IntList listed{};
-    const bool by_list = sheet > 0 && sheet_entity_ref_count(model, sheet, entity) > 0 &&
-                         album_resolve_entity_parts(model, sheet, entity, &listed) >= 0;
-    const int n = by_list ? listed.count : model->parts.count;
-    for (int i = 1; i <= n; ++i) {
-        const int p = by_list ? listed.items[i] : model->parts.count + 1 - i;
+    const ViewParts parts(model, sheet, entity);
+    const Explosion explosion(model, sheet, entity);
+    for (int i = 1; i <= parts.n; ++i) {
+        const int p = parts.part(model, i);
         if (!partvis_part_is_visible(model, p, kind, sheet, entity, 1, nullptr)) continue;
         if (!include_lights && scene_light_is_light(model, p)) continue;
-        add_part_in_view(model, p, include_refpoints && !plot, b);
+        add_part_in_view(model, p, include_refpoints && !plot, explosion, b);
     }
-    list_int_free(&listed);
     if (!plot)
         for (int g = group_count(model); g >= 1; --g)
             if (partvis_group_is_visible(model, g, 0, sheet, entity, 1, nullptr))
@@ -318,6 +365,53 @@ void model_parts_box_in_view(ProjectModel* model, double* min_x, double* max_x, 
 {
     box_out(view_box(model, sheet, entity, use_view_kind, include_lights, include_refpoints, view_kind), min_x, max_x,
             min_y, max_y, min_z, max_z);
+}
+
+void model_parts_box_projected(ProjectModel* model, double* min_x, double* max_x, double* min_y, double* max_y,
+                               int include_refpoints, double angle1, double angle2, int sheet, int entity)
+{
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_camera_for_kind(model, &vt, 5, angle1, angle2, scene_camera_settings(model));
+    double r[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+    auto project = [&](double x, double y, double z) {
+        if (!math_point_is_sane(x, y, z)) return;
+        double sx, sy;
+        geom_project_to_screen(&vt, x, y, z, &sx, &sy);
+        r[0] = std::min(r[0], sx), r[2] = std::max(r[2], sx);
+        r[1] = std::min(r[1], sy), r[3] = std::max(r[3], sy);
+    };
+    const bool plot = model_view_plot_mode_active() != 0;
+    const bool sections = opt_show_sections_in_axo_get(model) != 0;
+    const ViewParts parts(model, sheet, entity);
+    const Explosion explosion(model, sheet, entity);
+    for (int i = 1; i <= parts.n; ++i) {
+        const int p = parts.part(model, i);
+        if (!partvis_part_is_visible(model, p, 5, sheet, entity, 1, nullptr)) continue;
+        if ((!sections && sect_part_kind_get(model, p) != 0) || scene_light_is_marker(model, p)) continue;
+        double d[3];
+        explosion.offset(model, p, d);
+        const int n = model_part_point_count(model, p);
+        for (int k = 1; k <= n; ++k) {
+            double x, y, z;
+            model_point_coords(model, p, k, &x, &y, &z);
+            project(x + d[0], y + d[1], z + d[2]);
+        }
+        for (int k = 1; include_refpoints && k <= model_refpoint_count_of(model, 4, p); ++k) {
+            double q[3];
+            if (model_refpoint_coords(p, k, &q[0], &q[1], &q[2], &model->part_refpoints) == 0)
+                project(q[0] + d[0], q[1] + d[1], q[2] + d[2]);
+        }
+    }
+    for (int g = group_count(model); include_refpoints && !plot && g >= 1; --g) {
+        if (!partvis_group_is_visible(model, g, 5, 0, 0, 1, nullptr)) continue;
+        for (int k = 1; k <= group_refpoint_count(model, g); ++k) {
+            double q[3];
+            if (model_refpoint_coords(g, k, &q[0], &q[1], &q[2], &model->groups.refpoints) == 0)
+                project(q[0], q[1], q[2]);
+        }
+    }
+    *min_x = r[0], *max_x = r[2], *min_y = r[1], *max_y = r[3];
 }
 
 void model_parts_box_padded(ProjectModel* model, double* min_x, double* max_x, double* min_y, double* max_y,

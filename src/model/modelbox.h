@@ -32,10 +32,19 @@ void model_part_box_local(ProjectModel* model, int part, double* min_x, double* 
                           double* max_y, double* min_z, double* max_z);
 // What the 3D view (sheet 0) or the album view (sheet, entity) shows, in local
 // coordinates: visible parts (lights only with include_lights), their reference points
-// with include_refpoints, and the reference points of shown groups.
+// with include_refpoints, and the reference points of shown groups. An exploded album
+// view moves each part by its explode offset.
 void model_parts_box_in_view(ProjectModel* model, double* min_x, double* max_x, double* min_y, double* max_y,
                              double* min_z, double* max_z, int sheet, int entity, int use_view_kind,
                              int include_lights, int include_refpoints, int view_kind);
+// The screen rectangle of an axonometric view with these angles (about x, about z) of
+// what the album view (sheet, entity; 0, 0 the 3-D view) shows: every sane point of its
+// parts moved by their explode offsets, with include_refpoints their reference points
+// and those of the groups the 3-D view shows. Section parts count only when sections
+// show in axonometric views; marker lights never. Untouched extremes (+max, -max) for
+// nothing shown.
+void model_parts_box_projected(ProjectModel* model, double* min_x, double* max_x, double* min_y, double* max_y,
+                               int include_refpoints, double angle1, double angle2, int sheet, int entity);
 // The same with every flat axis widened by 0.5 mm on both sides.
 void model_parts_box_padded(ProjectModel* model, double* min_x, double* max_x, double* min_y, double* max_y,
                             double* min_z, double* max_z, int sheet, int entity, int use_view_kind,

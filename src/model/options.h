@@ -149,6 +149,7 @@ struct IntList;
     X(snap_dist_first, 12.0)           /* "snap_dist_1st" */                                     \
     X(snap_dist_next, 8.0)             /* "snap_dist_next" */                                    \
     X(auto_dim_distance, 0.15)         /* "auto_mass_distance" */                                \
+    X(dash_join_angle, 30.0)           /* symbol lines turning less run on with their dashes */ \
     X(dnd_angle, 15.0)                 /* "dnd_winkel" */                                        \
     X(rotate_angle_step, 15.0)         /* "rota_winkel_raster" */                                \
     X(ruler_angle_fine, 5.0)           /* "LinealWinkelFein" */                                  \

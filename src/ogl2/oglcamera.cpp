@@ -40,7 +40,7 @@ void ogl2_view_record_fit(ProjectModel* model, ViewRecord* record, int fit_flags
     int abs_kind = kind < 0 ? -kind : kind;
     if (fit_flags && abs_kind <= 3) {
         double box[6];
-        view_extents_3d_get(model, kind, box, fit_flags, 0, camera, nullptr, nullptr);
+        view_extents_3d_get(model, kind, box, fit_flags, 0, camera, 0, 0);
         int i, j, n;
         math_plane_axes(abs_kind, &i, &j, &n);
         if (kind > 0) {
@@ -51,7 +51,7 @@ void ogl2_view_record_fit(ProjectModel* model, ViewRecord* record, int fit_flags
         record->y0 = box[j - 1], record->y1 = box[j + 2];
     } else if (fit_flags && kind == 5) {
         double rect[4];
-        view_extents_2d_get(model, record->angle_x, record->angle_z, rect, fit_flags, 0, camera, nullptr, nullptr);
+        view_extents_2d_get(model, record->angle_x, record->angle_z, rect, fit_flags, 0, camera, 0, 0);
         record->x0 = rect[0], record->y0 = rect[1], record->x1 = rect[2], record->y1 = rect[3];
     }
     if (abs_kind <= 5) {

@@ -39,13 +39,14 @@ void rect_extend(double* rect, double x, double y)
 }  // namespace
 
 int view_extents_3d_get(ProjectModel* model, int kind, double* box, int fit_flags, int, const CameraSettings*,
-                        void*, void*)
+                        int sheet, int view)
 {
     for (int k = 0; k < 3; ++k) box[k] = DBL_MAX, box[k + 3] = -DBL_MAX;
     if (fit_flags & 1) {
         double b[6];
         auto fill = fit_flags & 8 ? model_parts_box_padded : model_parts_box_in_view;
-        fill(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], 0, 0, !model_view_plot_mode_active(), 1, 1, kind);
+        fill(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], sheet, view, !model_view_plot_mode_active(), 1, 1,
+             kind);
         std::copy(b, b + 6, box);
         double unused2[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
         if (opt_show_dims_get(model)) dim_extents_add(model, kind, 23, 50, box, unused2, 0, 0);
@@ -62,7 +63,7 @@ int view_extents_3d_get(ProjectModel* model, int kind, double* box, int fit_flag
 }
 
 int view_extents_2d_get(ProjectModel* model, double tilt, double turn, double* rect, int fit_flags, int,
-                        const CameraSettings* camera, void*, void*)
+                        const CameraSettings* camera, int sheet, int view)
 {
     rect[0] = rect[1] = DBL_MAX;
     rect[2] = rect[3] = -DBL_MAX;
@@ -70,15 +71,9 @@ int view_extents_2d_get(ProjectModel* model, double tilt, double turn, double* r
     ogl2_view_transform_init(&vt);
     ogl2_view_camera_for_kind(model, &vt, 5, tilt, turn, camera ? camera : scene_camera_settings(model));
     if (fit_flags & 1) {
-        for (int p = 1; p <= model_part_count(model); ++p) {
-            double b[6];
-            if (!partvis_part_is_visible(model, p, 5, 0, 0, 1, nullptr) || !part_box(model, p, b)) continue;
-            for (int c = 0; c < 8; ++c) {
-                double sx, sy;
-                geom_project_to_screen(&vt, b[c & 1 ? 3 : 0], b[c & 2 ? 4 : 1], b[c & 4 ? 5 : 2], &sx, &sy);
-                rect_extend(rect, sx, sy);
-            }
-        }
+        double r[4];
+        model_parts_box_projected(model, &r[0], &r[2], &r[1], &r[3], !(fit_flags & 0x10), tilt, turn, sheet, view);
+        if (r[0] <= r[2]) rect_extend(rect, r[0], r[1]), rect_extend(rect, r[2], r[3]);
         double unused3[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
         if (opt_show_dims_get(model)) dim_extents_add(model, 5, tilt, turn, unused3, rect, 0, 0);
         if (opt_show_texts_get(model)) text_extents_add(model, unused3, rect, 5);

@@ -8,13 +8,14 @@ struct ViewTransform;
 
 // Fit flags: 0x1 the model content, 0x8 a padded box.
 // The 3-D extents (min x, y, z, max x, y, z) of what a standard view of that kind shows,
-// at least 0.1 per side; an empty model gives the cube of the axis mark spacing.
+// at least 0.1 per side; an empty model gives the cube of the axis mark spacing. The
+// album view (sheet, view) shows its own parts, exploded; sheet 0 is the 3-D view.
 int view_extents_3d_get(ProjectModel* model, int kind, double* box, int fit_flags, int option,
-                        const CameraSettings* camera, void* sheet, void* view);
+                        const CameraSettings* camera, int sheet, int view);
 // The 2-D extents (x0, y0, x1, y1) of what an axonometric view with these angles shows,
 // in its window coordinates, at least 0.1 each way.
 int view_extents_2d_get(ProjectModel* model, double tilt, double turn, double* rect, int fit_flags, int option,
-                        const CameraSettings* camera, void* sheet, void* view);
+                        const CameraSettings* camera, int sheet, int view);
 // x and y extents of the listed parts visible in an album view.
 void view_parts_extents_xy(ProjectModel* model, const IntList* parts, double* xmin, double* ymin, double* xmax,
                            double* ymax, int sheet, int view);

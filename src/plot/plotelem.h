@@ -19,6 +19,15 @@ void plotdev_partset_view_element(PlotContext* c, int sheet, int entity);
 int plotdev_image_file(PlotContext* c, double x, double y, double width, double height, double angle,
                        const char16_t* file, int filter);
 
+// What stands in for a picture that cannot be loaded: its frame p[0..7] (four corners)
+// crossed, and the file name, 3 mm high, in the middle.
+void plot_draw_missing_image(PlotContext* c, const double* p, double angle, const char16_t* file);
+// The start and end path length of each line of a symbol record (1-based, line_count
+// + 1 values each): a line runs on from the one before it when pen and line type agree,
+// it starts where that one ended and turns by less than the dash join angle.
+struct HatchPattern;
+int symbol_line_dash_distances(ProjectModel* model, const HatchPattern* g, double* starts, double* ends);
+
 // The entity's frame in its frame pen and line type; with fallback 1 an entity without
 // them is framed in pen 1, line type 4.
 void plot_draw_entity_frame(PlotContext* c, int sheet, int entity, int fallback);

@@ -1,6 +1,7 @@
 // View frames and detail links.
 #include "plot/plotlink.h"
 
+#include "album/plotextent.h"
 #include "album/sheetentget.h"
 #include "album/sheetentops.h"
 #include "core/mathdeg.h"
@@ -35,16 +36,6 @@ void corners_through(ProjectModel* model, int sheet, int through, int detail_she
     sheet_entity_extents(model, detail_sheet, detail, &x0, &y0, &x1, &y1);
     const double in[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
     for (int k = 0; k < 4; ++k) plot_view_to_sheet(model, sheet, through, in[2 * k], in[2 * k + 1], &out[2 * k], &out[2 * k + 1]);
-}
-
-// A detail shows the same projection as its source when both look along the same angles.
-bool same_projection(ProjectModel* model, int sheet, int entity, int detail_sheet, int detail)
-{
-    double a1, b1, a2, b2;
-    sheet_entity_view_angles(model, sheet, entity, &a1, &b1);
-    sheet_entity_view_angles(model, detail_sheet, detail, &a2, &b2);
-    return sheet_entity_view_kind(model, sheet, entity) == sheet_entity_view_kind(model, detail_sheet, detail) &&
-           std::fabs(a1 - a2) <= kTiny && std::fabs(b1 - b2) <= kTiny;
 }
 
 // The first link whose source is the entity's persistent id; links_count when none.
@@ -204,7 +195,7 @@ void plot_draw_detail_areas(ProjectModel* model, PlotContext* c, int sheet, int 
         int pen = 0, line_type = 0;
         sheet_entity_frame_pen(model, l.sheet, l.entity, &pen, &line_type);
         const int shape = sheet_entity_frame_shape(model, l.sheet, l.entity);
-        if (!shape || pen <= 0 || line_type <= 0 || !same_projection(model, sheet, entity, l.sheet, l.entity)) continue;
+        if (!shape || pen <= 0 || line_type <= 0 || plot_views_differ(model, sheet, entity, l.sheet, l.entity)) continue;
         double area[8];
         corners_through(model, sheet, entity, l.sheet, l.entity, area);
         if (shape & 2) plot_draw_ellipse(c, pen, line_type, area);
@@ -222,7 +213,7 @@ void plot_draw_detail_links(ProjectModel* model, PlotContext* c, int sheet, int 
         int on = 1, pen = 1, line_type = 1;
         if (sheet_entity_detail_link(model, l.sheet, l.entity, &on, &pen, &line_type) < 0) continue;
         const int shape = sheet_entity_frame_shape(model, l.sheet, l.entity);
-        if (l.sheet != sheet || !on || !shape || !same_projection(model, sheet, entity, l.sheet, l.entity)) continue;
+        if (l.sheet != sheet || !on || !shape || plot_views_differ(model, sheet, entity, l.sheet, l.entity)) continue;
         double area[8], frame[8];
         corners_through(model, sheet, entity, l.sheet, l.entity, area);
         corners_through(model, l.sheet, l.entity, l.sheet, l.entity, frame);

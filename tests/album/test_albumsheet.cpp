@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "annotation/textparams.h"
+#include "annotation/texttab.h"
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
@@ -119,9 +122,11 @@ TEST(SheetEntityCache, StaleExtentsAreComputedAndStayStale)
     str_set_copy(&text->text, u"M");
     double r[4];
     sheet_entity_extents_rect(&m, 1, 1, r);
-    // One line of the face at the em its height gives.
-    const FontMetrics fm = text_metrics_get(text->font, 0, 0);
-    EXPECT_NEAR(r[3] - r[1], 10 * fm.line_spacing / fm.typo_ascent, 1e-9);
+    // The annotation side's text box of the element.
+    double box[8];
+    text_box_corners(box, 0, text->text_anchor, 10, u"M", text->font, 0, text->text_block_width, 0, 0, 1.0, 0, 0,
+                     nullptr);
+    EXPECT_NEAR(r[3] - r[1], std::fabs(box[5] - box[1]), 1e-9);
     EXPECT_FALSE(text->extents_valid);
     sheet_entity_set_extents(&m, 1, 2, 5, 9, 1, 3);
     sheet_entity_extents_rect(&m, 1, 2, r);

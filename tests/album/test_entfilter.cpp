@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "annotation/textparams.h"
+#include "annotation/texttab.h"
 
 #include "album/entfilter.h"
 #include "album/sheetentget.h"
@@ -140,8 +143,12 @@ TEST(SheetEntityGetters, TextElementsGetTheirBoxAsExtents)
     album_text_extents_store(&m);
     EXPECT_TRUE(text->extents_valid);
     EXPECT_GT(text->extents[2], text->extents[0]);
-    const FontMetrics fm = text_metrics_get(text->font, 0, 0);
-    EXPECT_NEAR(text->extents[3] - text->extents[1], 10 * fm.line_spacing / fm.typo_ascent, 1e-9);
+    // The annotation side's text box of the element at its anchor (0, 0).
+    double box[8];
+    text_box_corners(box, 0, text->text_anchor, 10, u"MM", text->font, 0, text->text_block_width, 0, 0, 1.0, 0, 0,
+                     nullptr);
+    EXPECT_NEAR(text->extents[3] - text->extents[1], std::fabs(box[5] - box[1]), 1e-9);
+    EXPECT_NEAR(text->extents[2] - text->extents[0], std::fabs(box[2] - box[0]), 1e-9);
     EXPECT_FALSE(empty->extents_valid);  // no text, no box
     model_free_all(&m);
 }

@@ -23,7 +23,7 @@ TEST(ViewExtents, EmptyModelIsTheAxisMarkCube)
     opt_fields_start_values(model);
     ASSERT_EQ(model_part_count(model), 0);
     double box[6];
-    view_extents_3d_get(model, 1, box, 13, 0, nullptr, nullptr, nullptr);
+    view_extents_3d_get(model, 1, box, 13, 0, nullptr, 0, 0);
     const double s = opt_axis_mark_spacing_get(model);
     EXPECT_EQ(s, 1000);
     for (int k = 0; k < 3; ++k) {
@@ -31,7 +31,7 @@ TEST(ViewExtents, EmptyModelIsTheAxisMarkCube)
         EXPECT_EQ(box[k + 3], 1000);
     }
     double rect[4];
-    view_extents_2d_get(model, 23, 50, rect, 5, 0, nullptr, nullptr, nullptr);
+    view_extents_2d_get(model, 23, 50, rect, 5, 0, nullptr, 0, 0);
     EXPECT_LT(rect[0], rect[2]);
     EXPECT_LT(rect[1], rect[3]);
 }

@@ -1,6 +1,12 @@
 #include "model/modelbox.h"
 
 #include "appearance/apptables.h"
+#include "appearance/camset.h"
+#include "geometry/camsetup.h"
+#include "geometry/oglview.h"
+#include "geometry/viewproj.h"
+#include "model/options.h"
+#include "support/albumfix.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
 #include "core/mathvec.h"
@@ -12,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -124,4 +133,66 @@ TEST(ClipBox, BoundsHoldWithinTheTolerance)
     clip.flags = CLIP_MAX_Z;
     clip.max_z = -1;
     EXPECT_EQ(model_clip_box_touches_box(box, &clip), 0);
+}
+
+namespace {
+
+// The screen rectangle of the points through an axonometric view with these angles.
+std::array<double, 4> projected(ProjectModel* m, const std::vector<std::array<double, 3>>& pts, double a, double b)
+{
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_camera_for_kind(m, &vt, 5, a, b, scene_camera_settings(m));
+    std::array<double, 4> r{DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX};
+    for (const auto& p : pts) {
+        double x, y;
+        geom_project_to_screen(&vt, p[0], p[1], p[2], &x, &y);
+        r[0] = std::min(r[0], x), r[1] = std::max(r[1], x), r[2] = std::min(r[2], y), r[3] = std::max(r[3], y);
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST_F(ModelBox, ExplodedAlbumViewsMoveEveryPartByItsOffset)
+{
+    // Two one-point parts: their box centres are the points, so the offsets are the
+    // points times the factors.
+    parts(2, {{10, 0, 0}, {0, 20, 4}});
+    layer_defaults_set(&m);
+    SheetEntity* e = album_fix_entity(&m, 1, 1, 5);
+    ASSERT_NE(e, nullptr);
+    e->explosion[0] = e->explosion[1] = e->explosion[2] = 0.5;
+    double v[6];
+    model_parts_box_in_view(&m, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], 1, 1, 0, 0, 0, 0);
+    EXPECT_EQ((std::array<double, 6>{v[0], v[1], v[2], v[3], v[4], v[5]}), (std::array<double, 6>{0, 15, 0, 30, 0, 6}));
+    model_parts_box_padded(&m, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], 1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(v[1], 15);
+    // The 3-D view never explodes.
+    model_parts_box_in_view(&m, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(v[1], 10);
+    // Projected: every moved point, for the album view; the plain points for the 3-D view.
+    std::array<double, 4> r{};
+    model_parts_box_projected(&m, &r[0], &r[1], &r[2], &r[3], 0, 30, 50, 1, 1);
+    const auto want = projected(&m, {{15, 0, 0}, {0, 30, 6}}, 30, 50);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(r[size_t(k)], want[size_t(k)], 1e-9);
+    model_parts_box_projected(&m, &r[0], &r[1], &r[2], &r[3], 0, 30, 50, 0, 0);
+    const auto plain = projected(&m, {{10, 0, 0}, {0, 20, 4}}, 30, 50);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(r[size_t(k)], plain[size_t(k)], 1e-9);
+}
+
+TEST_F(ModelBox, ProjectedBoxTakesSectionPartsOnlyWithTheOption)
+{
+    parts(2, {{0, 0, 0}, {100, 0, 0}});
+    layer_defaults_set(&m);
+    model_part_kind_set(&m, 2, 11);
+    std::array<double, 4> r{};
+    model_parts_box_projected(&m, &r[0], &r[1], &r[2], &r[3], 0, 30, 50, 0, 0);
+    const auto one = projected(&m, {{0, 0, 0}}, 30, 50);
+    EXPECT_NEAR(r[1], one[1], 1e-9) << "the section part is left out";
+    opt_show_sections_in_axo_set(&m, 1);
+    model_parts_box_projected(&m, &r[0], &r[1], &r[2], &r[3], 0, 30, 50, 0, 0);
+    const auto both = projected(&m, {{0, 0, 0}, {100, 0, 0}}, 30, 50);
+    EXPECT_NEAR(r[1], both[1], 1e-9);
+    EXPECT_NEAR(r[0], both[0], 1e-9);
 }

@@ -6,6 +6,9 @@
 #include "plot/plotexport.h"
 #include "plot/plotpdf.h"
 #include "plot/plotrender.h"
+#include "blockfile/bfcontainer.h"
+#include "support/loadfix.h"
+#include "support/projscene.h"
 
 #include <cmath>
 #include <fstream>
@@ -206,6 +209,29 @@ TEST_F(A4Sheet, ReadersAcceptTheExportedDocument)
         EXPECT_NE(text.find("Cut list Kitchen"), std::string::npos) << text;
         EXPECT_NE(text.find("Second sheet"), std::string::npos) << text;
     }
+}
+
+TEST_F(A4Sheet, TheKitchenSheetsShowTheirTextElements)
+{
+    ProjectModel* k = nullptr;
+    ASSERT_EQ(model_create(&k, 0), 0);
+    ASSERT_EQ(pf_load(k, projscene_kitchen().writer()), 0);
+    std::vector<int> sheets;
+    for (int i = 1; i <= sheet_count(k); ++i) sheets.push_back(i);
+    // The plan's title ends at its position (anchor 3), which lies 2.5 mm from the paper's
+    // edge: started there instead, it stands on the page.
+    SheetEntity* title = sheet_entity(k, 1, 2);
+    ASSERT_TRUE(title && title->kind == -10);
+    title->text_anchor = 1, title->pos[0] = 1000, title->pos[1] = 1000;
+    const std::string base = file("kitchen");
+    const int rc = sheets.empty() ? -1 : plot_export_sheets(k, PLOT_EXPORT_PDF, sheets.data(), int(sheets.size()),
+                                                            base.c_str(), u"Kitchen");
+    model_release(k);
+    ASSERT_EQ(rc, 0);
+    int status = -1;
+    const std::string text = filedev::run("pdftotext '" + base + ".pdf' - 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(text.find("Kitchen plan"), std::string::npos) << "the plan sheet's title element\n" << text;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "album/sheetlist.h"
 #include "plot/plotelem.h"
 #include "plot/plottable.h"
+#include "plot/plotviewext.h"
 #include "support/albumfix.h"
 #include "blockfile/bfcontainer.h"
 #include "support/loadfix.h"
@@ -281,3 +282,40 @@ TEST(PlotTable, DefaultsFillFontAndColumns)
 }
 
 }  // namespace
+
+TEST(PlotTable, FrameCornersFollowEveryAnchorAroundThePosition)
+{
+    TableScene s(3, 0);
+    const double w = plist_table_total_width(s.m, 1, 1), h = plist_table_height(s.m, 1, 1);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    // Lower left corner for each anchor: left, centre, right by column; top, middle,
+    // bottom edge on the position.
+    struct Case {
+        int anchor;
+        double left, bottom;
+    } const cases[] = {
+        {0, 1000, 8000 - h},     {1, 1000, 8000},     {2, 1000, 8000 - h / 2},     {3, 1000, 8000 - h},
+        {4, 1000 - w / 2, 8000}, {5, 1000 - w / 2, 8000 - h / 2}, {6, 1000 - w / 2, 8000 - h},
+        {7, 1000 - w, 8000},     {8, 1000 - w, 8000 - h / 2},     {9, 1000 - w, 8000 - h},
+    };
+    for (const Case& c : cases) {
+        s.e->list_table.anchor = c.anchor;
+        s.e->corners_valid = 0;
+        double x0, y0, x1, y1;
+        plot_list_table_corners(s.m, 1, 1, &x0, &y0, &x1, &y1);
+        EXPECT_TRUE(s.e->corners_valid) << c.anchor;
+        EXPECT_NEAR(s.e->corners[0][0], c.left, 1e-9) << c.anchor;
+        EXPECT_NEAR(s.e->corners[0][1], c.bottom, 1e-9) << c.anchor;
+        EXPECT_NEAR(s.e->corners[2][0], c.left + w, 1e-9) << c.anchor;
+        EXPECT_NEAR(s.e->corners[2][1], c.bottom + h, 1e-9) << c.anchor;
+        EXPECT_NEAR(x1 - x0, w / 40, 1e-9) << "millimetres";
+        EXPECT_NEAR(y1 - y0, h / 40, 1e-9);
+    }
+    // A maximum height cuts the frame.
+    s.e->list_table.anchor = 1;
+    s.e->list_table.max_height = h / 2;
+    double x0, y0, x1, y1;
+    plot_list_table_corners(s.m, 1, 1, &x0, &y0, &x1, &y1);
+    EXPECT_NEAR(s.e->corners[2][1] - s.e->corners[0][1], h / 2, 1e-9);
+}

@@ -15,7 +15,8 @@ namespace plottest {
 struct PlotCall {
     int pos;
     std::vector<double> args;
-    std::u16string text;  // of a text run, a picture file
+    std::u16string text;  // of a text run or block, a picture file
+    std::u16string face;  // of a text run or block
 };
 
 class PlotRecorder {
@@ -37,6 +38,8 @@ public:
     void drop(int pos) { reinterpret_cast<void (**)()>(&table_)[pos] = nullptr; }
     // The answer of position 0.
     int kind = 1;
+    // The answer of position 28 (-1: the picture cannot be loaded).
+    int image_answer = 0;
     // Called after each call is logged.
     std::function<void(const PlotCall&)> on_call;
 
@@ -67,10 +70,11 @@ private:
 
     static PlotRecorder& of(PlotContext* c) { return *reinterpret_cast<Ctx*>(c)->owner; }
     static const PlotDevice& gen(PlotContext* c) { return of(c).generic_; }
-    static void log(PlotContext* c, int pos, std::vector<double> args, std::u16string text = {})
+    static void log(PlotContext* c, int pos, std::vector<double> args, std::u16string text = {},
+                    std::u16string face = {})
     {
         PlotRecorder& r = of(c);
-        r.calls.push_back({pos, std::move(args), std::move(text)});
+        r.calls.push_back({pos, std::move(args), std::move(text), std::move(face)});
         if (r.on_call) r.on_call(r.calls.back());
     }
     using D = double;
@@ -108,14 +112,23 @@ private:
         t.fill_triangle = [](PlotContext* c, D x1, D y1, D x2, D y2, D x3, D y3, const TriangleFill* f) {
             log(c, 24, {x1, y1, x2, y2, x3, y3, D(f ? f->pen : 0)});
         };
-        t.fill_polygon = [](PlotContext* c, int n, const int*, const double*, const TriangleFill*) { log(c, 25, {D(n)}); };
-        t.text_run = [](PlotContext* c, D x, D y, const TextDrawParams* p, TextExtentCache*) {
-            log(c, 26, {x, y, D(p->anchor_kind), p->height, p->width_value, D(p->pen)}, p->text ? p->text : u"");
+        // The count, then each corner's point.
+        t.fill_polygon = [](PlotContext* c, int n, const int* k, const double* p, const TriangleFill*) {
+            std::vector<double> v{D(n)};
+            for (int i = 0; i < n; ++i) v.push_back(p[2 * k[i]]), v.push_back(p[2 * k[i] + 1]);
+            log(c, 25, v);
         };
-        t.text_block = [](PlotContext* c, D x, D y, const TextBlockParams*, TextExtentCache*) { log(c, 27, {x, y}); };
+        t.text_run = [](PlotContext* c, D x, D y, const TextDrawParams* p, TextExtentCache*) {
+            log(c, 26, {x, y, D(p->anchor_kind), p->height, p->width_value, D(p->pen)},
+                p->text ? p->text : u"", p->face ? p->face : u"");
+        };
+        t.text_block = [](PlotContext* c, D x, D y, const TextBlockParams* p, TextExtentCache*) {
+            log(c, 27, {x, y, D(p->anchor_kind), p->height, p->width_value, D(p->pen), p->angle, p->block_width},
+                p->text ? p->text : u"", p->face ? p->face : u"");
+        };
         t.image_file = [](PlotContext* c, D x, D y, D w, D h, D a, const char16_t* f, int filter) {
             log(c, 28, {x, y, w, h, a, D(filter)}, f ? f : u"");
-            return 0;
+            return of(c).image_answer;
         };
         t.image_pixels = [](PlotContext* c, D x, D y, D w, D h, D a, const ImageInfo*, const uint8_t*, int filter) {
             log(c, 29, {x, y, w, h, a, D(filter)});
