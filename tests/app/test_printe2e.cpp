@@ -132,6 +132,11 @@ struct PrintEndToEnd : ::testing::Test {
         str_copy_bounded(s->header, u"Cut list Kitchen", SHEET_TEXT_UNITS);
         str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
         s->header_pen = 5, s->header_height = 3.5, s->header_width = 0;
+        // The plan's title ends at its position 2.5 mm from the paper's edge, in the part
+        // no printer reaches: started inside the frame, it is printed like every other text.
+        SheetEntity* heading = sheet_entity(model_static(), 1, 2);
+        ASSERT_TRUE(heading && heading->kind == -10);
+        heading->text_anchor = 1, heading->pos[0] = 1000, heading->pos[1] = 1000;
         // The toolkit's printing talks to a session bus; start one when there is none.
         if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
             const std::string out =
@@ -191,6 +196,7 @@ struct PrintEndToEnd : ::testing::Test {
         EXPECT_NE(info.find(title), std::string::npos) << "the title\n" << info;
         const std::string text = run("pdftotext '" + pdf + "' - 2>/dev/null");
         EXPECT_NE(text.find("Cut list Kitchen"), std::string::npos) << "the sheet's header\n" << text;
+        EXPECT_NE(text.find("Kitchen plan"), std::string::npos) << "the plan's title element\n" << text;
     }
 
     // The printed page's ink against the PDF device's document of the same sheets.
