@@ -22,6 +22,7 @@
 #include "plot/hiddenline.h"
 #include "plot/plotviewdraw.h"
 #include "support/projscene.h"
+#include "support/viewfit.h"
 #include "benchload.h"
 
 namespace {
@@ -38,28 +39,16 @@ ProjectModel* project(int parts)
 // The view of the kind fitted about every part (5% margin).
 ViewTransform view_of(ProjectModel* model, int kind)
 {
-    ViewRecord rec;
-    ogl2_view_record_init(&rec);
-    rec.kind = kind;
-    rec.angle_x = 23, rec.angle_z = 50;
-    rec.x0 = rec.y0 = -1, rec.x1 = rec.y1 = 1;
-    ViewTransform vt;
-    ogl2_view_transform_init(&vt);
-    ogl2_view_camera_setup(model, &vt, &rec, 1.0, nullptr, nullptr);
-    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    double all[6] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (int p = 1; p <= model->parts.count; ++p) {
         double box[6];
         geom_part_box_get(model, p, box);
-        for (int c = 0; c < 8; ++c) {
-            const double q[3] = {box[c & 1 ? 3 : 0], box[c & 2 ? 4 : 1], box[c & 4 ? 5 : 2]};
-            double v[3];
-            ogl2_view_transform_point(&vt, v, q);
-            for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], v[a]), hi[a] = std::max(hi[a], v[a]);
-        }
+        for (int a = 0; a < 3; ++a) all[a] = std::min(all[a], box[a]), all[a + 3] = std::max(all[a + 3], box[a + 3]);
     }
-    const double m = 0.05 * std::max(hi[0] - lo[0], hi[1] - lo[1]);
-    rec.x0 = lo[0] - m, rec.x1 = hi[0] + m, rec.y0 = lo[1] - m, rec.y1 = hi[1] + m;
-    ogl2_view_camera_setup(model, &vt, &rec, (rec.x1 - rec.x0) / (rec.y1 - rec.y0), nullptr, nullptr);
+    ViewRecord rec;
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    view_fit_box(model, rec, vt, kind, all, 0.05);
     return vt;
 }
 

@@ -17,6 +17,7 @@
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
+#include "support/viewfit.h"
 
 struct SnapScene : ::testing::Test {
     FakeView view;
@@ -51,24 +52,7 @@ struct SnapScene : ::testing::Test {
     // View v of the given kind, its window fitted about the scene's box (10% margin).
     void set_view(int kind, int v = 0)
     {
-        ViewRecord& rec = view.records[v];
-        ogl2_view_record_init(&rec);
-        rec.kind = kind;
-        rec.angle_x = 23;
-        rec.angle_z = 50;
-        rec.x0 = rec.y0 = -1, rec.x1 = rec.y1 = 1;
-        ViewTransform& vt = view.transforms[v];
-        ogl2_view_camera_setup(model, &vt, &rec, 1.0, nullptr, nullptr);
-        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-        for (int c = 0; c < 8; ++c) {
-            const double p[3] = {box[c & 1 ? 3 : 0], box[c & 2 ? 4 : 1], box[c & 4 ? 5 : 2]};
-            double w[3];
-            ogl2_view_transform_point(&vt, w, p);
-            for (int a = 0; a < 2; ++a) lo[a] = std::min(lo[a], w[a]), hi[a] = std::max(hi[a], w[a]);
-        }
-        const double m = 0.1 * std::max(hi[0] - lo[0], hi[1] - lo[1]);
-        rec.x0 = lo[0] - m, rec.x1 = hi[0] + m, rec.y0 = lo[1] - m, rec.y1 = hi[1] + m;
-        ogl2_view_camera_setup(model, &vt, &rec, (rec.x1 - rec.x0) / (rec.y1 - rec.y0), nullptr, nullptr);
+        view_fit_box(model, view.records[v], view.transforms[v], kind, box, 0.1);
     }
     void display(int flags) { view.display.render_flags = RENDER_MODEL | RENDER_REFPOINTS | RENDER_ALL_AXES | flags; }
     // The context with the cursor on the image of p, moved by (dx, dy) view-window units.
