@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -477,6 +478,51 @@ TEST_F(ScreenTexts, KeepTheCanvasClipAndAShapedClipLeavesThemToCairo)
     c.base.device->end_page(&c.base, 1);
     plotdev_gl_clear(&c);
     EXPECT_GT(canvas_ink(), 1000);
+}
+
+// A sheet text block without a block width stands on its anchor as the anchor kind says:
+// kind 3 starts at the anchor and hangs below it, kind 9 ends there, kind 1 stands on it.
+// The file devices lay texts out the same way, so the plot view and an export agree.
+TEST_F(ScreenTexts, ABlockStandsOnItsAnchorByItsKind)
+{
+    // Columns: 0 the ink starts at the anchor, 1 is centred on it, 2 ends at it; rows: 0
+    // the ink hangs below the anchor, 1 is centred on it, 2 stands on it.
+    const struct {
+        int anchor, column, row;
+    } kinds[] = {{1, 0, 2}, {2, 0, 1}, {3, 0, 0}, {5, 1, 1}, {7, 2, 2}, {9, 2, 0}, {6, 1, 0}};
+    // The anchor: sheet (2000, 2000), pixel (100, 100) of 30 units each.
+    const double ax = 100, ay = 100;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.anchor);
+        start(0, 0);
+        ogl2_canvas_clear_rect(&canvas, 0, 0, kSize, kSize);
+        ogl2_canvas_clip_region(&canvas, 0, 0, kSize, kSize);
+        TextBlockParams b = {};
+        b.text = u"Plan";
+        b.face = u"DejaVu Sans";
+        b.anchor_kind = k.anchor;
+        b.height = 10;  // 400 units, 13 pixels
+        b.pen = 1;
+        c.base.device->begin_page(&c.base, 1);
+        c.base.device->text_block(&c.base, 2000, 2000, &b, nullptr);
+        c.base.device->end_page(&c.base, 1);
+        plotdev_gl_clear(&c);
+        const std::vector<int> rgb = seen();
+        int x0 = kSize, y0 = kSize, x1 = -1, y1 = -1;
+        for (int y = 35; y < 165; ++y)
+            for (int x = 35; x < 165; ++x)
+                if (rgb[3 * (size_t(y) * kSize + x) + 1] < 128)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x + 1), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        ASSERT_GE(x1, 0) << "no ink on the paper";
+        EXPECT_GT(x1 - x0, 25) << "one line, wider than high";
+        // Ink starts or ends at most a side bearing (across) or the box's room above the
+        // capitals and below the base line (up and down) inside the anchor.
+        const double across = k.column == 0 ? x0 - ax : k.column == 2 ? ax - x1 : 0;
+        const double up = k.row == 0 ? ay - y1 : k.row == 2 ? y0 - ay : 0;
+        const double mid_x = k.column == 1 ? (x0 + x1) / 2.0 - ax : 0, mid_y = k.row == 1 ? (y0 + y1) / 2.0 - ay : 0;
+        EXPECT_TRUE(across >= -1 && across <= 3 && std::fabs(mid_x) <= 2.5) << x0 << ".." << x1;
+        EXPECT_TRUE(up >= -1 && up <= 5 && std::fabs(mid_y) <= 2.5) << y0 << ".." << y1;
+    }
 }
 
 TEST(PlotGlCaption, NamesStandardPapersAndMeasuresOthers)

@@ -11,6 +11,7 @@
 #include "support/projscene.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -131,6 +132,51 @@ TEST_F(Pdf, GlyphsShareHexStringsAndLinesMoveOnlyOnANewBaseline)
     EXPECT_EQ(occurrences(w->content, " Tf "), 1u) << w->content;
 }
 
+// A block without a block width stands on its anchor as the plot view draws it: kind 1
+// starts at the anchor and stands on it, kind 3 starts there and hangs below it, kind 9
+// ends there, kind 12 has its base line through it.
+TEST_F(Pdf, ABlockStandsOnItsAnchorByItsKind)
+{
+    // Columns: 0 starts at the anchor, 1 centred, 2 ends at it; rows: 0 below the anchor,
+    // 1 about it, 2 above it, 3 the base line on it.
+    const struct {
+        int anchor, column, row;
+    } kinds[] = {{1, 0, 2}, {3, 0, 0}, {7, 2, 2}, {9, 2, 0}, {5, 1, 1}, {12, 0, 3}, {18, 2, 3}};
+    // The anchor (4000, 2000) in points; where a block's line starts and its base line.
+    const double ax = 4000 * 0.0708661417, ay = 2000 * 0.0708661417;
+    const auto line_of = [&](int kind, double* x, double* base) {
+        TextBlockParams b{};
+        b.text = u"Kitchen plan";
+        b.face = u"DejaVu Sans";
+        b.anchor_kind = kind;
+        b.height = 5;
+        b.pen = 1;
+        w->content.clear();
+        pdf_text_block(&w->base, 4000, 2000, &b, nullptr);
+        double m[6], dx = 0, dy = 0;
+        const size_t bt = w->content.find("BT "), td = w->content.find(" Tf ");
+        ASSERT_TRUE(bt != std::string::npos && td != std::string::npos) << w->content;
+        ASSERT_EQ(std::sscanf(w->content.c_str() + bt, "BT %lf %lf %lf %lf %lf %lf Tm", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]), 6);
+        ASSERT_EQ(std::sscanf(w->content.c_str() + td, " Tf %lf %lf Td", &dx, &dy), 2) << w->content;
+        *x = m[4] + dx, *base = m[5] + dy;
+    };
+    double left = 0, right = 0, base = 0;
+    line_of(1, &left, &base);
+    line_of(7, &right, &base);
+    const double width = left - right;
+    EXPECT_GT(width, 14 * 2.8346) << "twelve letters 5 mm high";
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.anchor);
+        double x = 0;
+        line_of(k.anchor, &x, &base);
+        EXPECT_NEAR(x, ax - k.column * width / 2, 0.01);
+        // The base line over the anchor, in text heights: by row, the least and most.
+        const double bounds[4][2] = {{-1.4, -0.6}, {-0.6, 0}, {0, 0.4}, {-0.002, 0.002}};
+        const double up = (base - ay) / (5 * 2.8346);
+        EXPECT_TRUE(up > bounds[k.row][0] && up < bounds[k.row][1]) << up;
+    }
+}
+
 TEST_F(Pdf, RightToLeftRunsAreMarkedAsReversed)
 {
     TextDrawParams t = run(u"\u05e9\u05dc\u05d5\u05dd");
@@ -218,8 +264,9 @@ TEST_F(A4Sheet, TheKitchenSheetsShowTheirTextElements)
     ASSERT_EQ(pf_load(k, projscene_kitchen().writer()), 0);
     std::vector<int> sheets;
     for (int i = 1; i <= sheet_count(k); ++i) sheets.push_back(i);
-    // The plan's title ends at its position (anchor 3), which lies 2.5 mm from the paper's
-    // edge: started there instead, it stands on the page.
+    // The plan's title hangs below its position (anchor 3, top left), which lies 2 mm
+    // above the paper's bottom edge, so it falls off the page: stood on a raised position
+    // instead, it is on the page.
     SheetEntity* title = sheet_entity(k, 1, 2);
     ASSERT_TRUE(title && title->kind == -10);
     title->text_anchor = 1, title->pos[0] = 1000, title->pos[1] = 1000;
