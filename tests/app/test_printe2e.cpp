@@ -132,8 +132,9 @@ struct PrintEndToEnd : ::testing::Test {
         str_copy_bounded(s->header, u"Cut list Kitchen", SHEET_TEXT_UNITS);
         str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
         s->header_pen = 5, s->header_height = 3.5, s->header_width = 0;
-        // The plan's title ends at its position 2.5 mm from the paper's edge, in the part
-        // no printer reaches: started inside the frame, it is printed like every other text.
+        // The plan's title hangs below its position (anchor 3, top left) 2 mm above the
+        // paper's bottom edge, off the page: stood inside the frame, it is printed like
+        // every other text.
         SheetEntity* heading = sheet_entity(model_static(), 1, 2);
         ASSERT_TRUE(heading && heading->kind == -10);
         heading->text_anchor = 1, heading->pos[0] = 1000, heading->pos[1] = 1000;
