@@ -158,14 +158,18 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     EXPECT_EQ(field->GetValue(), "x");
 
     // A click on the panel's background is the view's, where it lies in the view.
-    sim.MouseMove(corner);
-    settle(50);
-    // The click goes where the pointer is: under load the move arrives late too.
-    for (int round = 0; round < 50 && wxGetMousePosition() != corner; ++round) settle(100);
-    sim.MouseClick();
-    settle();
-    // Under load the server may deliver the click a few rounds later.
-    for (int round = 0; round < 50 && view.presses.empty(); ++round) settle(100);
+    // Under load the server was seen to lose a click now and then: a lost one is sent
+    // again, so a press that never comes fails only after three tries.
+    for (int attempt = 0; attempt < 3 && view.presses.empty(); ++attempt) {
+        sim.MouseMove(corner);
+        settle(50);
+        // The click goes where the pointer is: under load the move arrives late too.
+        for (int round = 0; round < 50 && wxGetMousePosition() != corner; ++round) settle(100);
+        sim.MouseClick();
+        settle();
+        // Under load the server may deliver the click a few rounds later.
+        for (int round = 0; round < 30 && view.presses.empty(); ++round) settle(100);
+    }
     ASSERT_EQ(view.presses.size(), 1u);
     EXPECT_EQ(view.window->ClientToScreen(view.presses[0]), corner);
 
