@@ -8,6 +8,7 @@
 #include "plot/plotelem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -38,23 +39,23 @@ const PlotDevice kGeneric = [] {
     return d;
 }();
 
-void links_clear(PlotContext* c)
+void links_clear(PlotDetailLinks* list)
 {
-    mem_heap_free(c->links);
-    c->links = nullptr;
-    c->links_capacity = c->links_count = 0;
+    mem_heap_free(list->items);
+    *list = {};
 }
 
-// Room for one more entry: doubling from kFirstLinks; false when memory ran out.
-bool links_room(PlotContext* c)
+// Room for one more entry: doubling from kFirstLinks; false when memory ran out or the
+// size would leave 32 bits.
+bool links_room(PlotDetailLinks* list)
 {
-    if (c->links_count < c->links_capacity) return true;
-    const int64_t n = c->links_capacity > 0 ? int64_t(c->links_capacity) * 2 : kFirstLinks;
+    if (list->count < list->capacity) return true;
+    const int64_t n = list->capacity > 0 ? int64_t(list->capacity) * 2 : kFirstLinks;
     if (n > INT32_MAX / int64_t(sizeof(PlotDetailLink))) return false;
-    void* p = mem_heap_realloc(c->links, size_t(n) * sizeof(PlotDetailLink));
+    void* p = mem_heap_realloc(list->items, size_t(n) * sizeof(PlotDetailLink));
     if (!p) return false;
-    c->links = static_cast<PlotDetailLink*>(p);
-    c->links_capacity = int32_t(n);
+    list->items = static_cast<PlotDetailLink*>(p);
+    list->capacity = int32_t(n);
     return true;
 }
 
@@ -83,13 +84,22 @@ void plotdev_free_base(PlotContext* c)
 {
     mem_heap_free(c->dashes);
     mem_heap_free(c->continuation_rows);
-    mem_heap_free(c->links);
+    mem_heap_free(c->links.items);
     std::memset(static_cast<void*>(c), 0, sizeof *c);
+}
+
+int plot_links_push(PlotDetailLinks* list, int sheet, int entity, int source_id)
+{
+    assert(list && list->count >= 0 && list->count <= list->capacity);
+    if (!links_room(list)) return -1;
+    list->items[list->count++] = {source_id, sheet, entity};
+    return 0;
 }
 
 int plotdev_links_build(PlotContext* c, int sheet)
 {
-    links_clear(c);
+    PlotDetailLinks* list = &c->links;
+    links_clear(list);
     ProjectModel* model = c->model;
     const int m = sheet_entity_count(model, sheet);
     int32_t* ids = sorted_ids(model, sheet, m);
@@ -97,27 +107,25 @@ int plotdev_links_build(PlotContext* c, int sheet)
     for (int i = 1; ok && i <= sheet_count(model); ++i)
         for (int j = 1; ok && j <= sheet_entity_count(model, i); ++j) {
             const int source = sheet_entity_detail_source(model, i, j);
-            if (source == 0 || !std::binary_search(ids, ids + m, source)) continue;
-            ok = links_room(c);
-            if (ok) c->links[c->links_count++] = {source, i, j};
+            if (source != 0 && std::binary_search(ids, ids + m, source)) ok = plot_links_push(list, i, j, source) == 0;
         }
     mem_heap_free(ids);
     if (ok) {
-        std::sort(c->links, c->links + c->links_count,
+        std::sort(list->items, list->items + list->count,
                   [](const PlotDetailLink& a, const PlotDetailLink& b) { return a.source_id < b.source_id; });
-        ok = links_room(c);
+        ok = links_room(list);
     }
     if (!ok) {
-        links_clear(c);
+        links_clear(list);
         return -1;
     }
-    c->links[c->links_count] = {};
+    list->items[list->count] = {};
     return 0;
 }
 
 int plotdev_begin_page(PlotContext* c, int sheet) { return plotdev_links_build(c, sheet); }
 
-void plotdev_end_page(PlotContext* c, int) { links_clear(c); }
+void plotdev_end_page(PlotContext* c, int) { links_clear(&c->links); }
 
 int plotdev_clip_push(PlotContext* c, const PlotClipShape* shape)
 {

@@ -33,6 +33,13 @@ struct PlotDetailLink {
     int32_t entity;
 };
 
+// The detail links of the sheet being drawn: growable, doubling from 16 entries.
+struct PlotDetailLinks {
+    int32_t capacity;
+    int32_t count;
+    PlotDetailLink* items;  // owned; sorted by source id, an all-zero entry after the last
+};
+
 // The operations by position. Element operations take the 1-based sheet and entity.
 struct PlotDevice {
     int (*kind)(PlotContext* c);                        // 0: 1 paper; absent reads as paper
@@ -96,9 +103,7 @@ struct PlotContext {
     int32_t print_as_raster;
     int32_t* continuation_rows;  // owned; parts-list index -> row the next table starts at
     int32_t overflow;            // a parts-list table did not fit
-    int32_t links_capacity;
-    int32_t links_count;
-    PlotDetailLink* links;  // owned; sorted by source id, an all-zero entry after the last
+    PlotDetailLinks links;
 };
 
 // The device-independent operations; every device table starts from a copy of it.
@@ -115,6 +120,9 @@ void plotdev_end_page(PlotContext* c, int sheet);
 // Every detail view of the album whose source is an entity of the sheet, sorted by source
 // id and ended by an all-zero entry: 0, or -1 out of memory (the list then empty).
 int plotdev_links_build(PlotContext* c, int sheet);
+// Appends (source id, sheet, entity): 0, or -1 when the list cannot grow (then it stays
+// as it was).
+int plot_links_push(PlotDetailLinks* list, int sheet, int entity, int source_id);
 
 // The clip stack. A push beyond PLOT_CLIP_SLOTS stores nothing but still answers
 // depth + 1, so its pop changes nothing; a pop of d goes back to depth d - 1 when that

@@ -41,8 +41,8 @@ void corners_through(ProjectModel* model, int sheet, int through, int detail_she
 // The first link whose source is the entity's persistent id; links_count when none.
 int first_link(const PlotContext* c, int id)
 {
-    const PlotDetailLink* begin = c->links;
-    const PlotDetailLink* end = begin + c->links_count;
+    const PlotDetailLink* begin = c->links.items;
+    const PlotDetailLink* end = begin + c->links.count;
     const PlotDetailLink* it =
         std::lower_bound(begin, end, id, [](const PlotDetailLink& l, int v) { return l.source_id < v; });
     return int(it - begin);
@@ -190,8 +190,8 @@ void plot_draw_link_ellipse(PlotContext* c, int pen, int line_type, const double
 void plot_draw_detail_areas(ProjectModel* model, PlotContext* c, int sheet, int entity)
 {
     const int id = sheet_entity_id(model, sheet, entity);
-    for (int i = first_link(c, id); i < c->links_count && c->links[i].source_id == id; ++i) {
-        const PlotDetailLink& l = c->links[i];
+    for (int i = first_link(c, id); i < c->links.count && c->links.items[i].source_id == id; ++i) {
+        const PlotDetailLink& l = c->links.items[i];
         int pen = 0, line_type = 0;
         sheet_entity_frame_pen(model, l.sheet, l.entity, &pen, &line_type);
         const int shape = sheet_entity_frame_shape(model, l.sheet, l.entity);
@@ -208,8 +208,8 @@ void plot_draw_detail_links(ProjectModel* model, PlotContext* c, int sheet, int 
     const int id = sheet_entity_id(model, sheet, entity);
     PlotViewFrame view;
     plot_view_frame_get(model, sheet, entity, &view);
-    for (int i = first_link(c, id); i < c->links_count && c->links[i].source_id == id; ++i) {
-        const PlotDetailLink& l = c->links[i];
+    for (int i = first_link(c, id); i < c->links.count && c->links.items[i].source_id == id; ++i) {
+        const PlotDetailLink& l = c->links.items[i];
         int on = 1, pen = 1, line_type = 1;
         if (sheet_entity_detail_link(model, l.sheet, l.entity, &on, &pen, &line_type) < 0) continue;
         const int shape = sheet_entity_frame_shape(model, l.sheet, l.entity);

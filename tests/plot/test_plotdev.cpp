@@ -3,6 +3,7 @@
 
 #include "album/albumsheet.h"
 #include "model/model.h"
+#include "core/memheap.h"
 #include "plot/plotdev.h"
 #include "support/albumfix.h"
 #include "support/failalloc.h"
@@ -18,7 +19,10 @@ using Links = std::vector<std::tuple<int, int, int>>;
 Links links(const PlotContext* c)
 {
     Links v;
-    for (int i = 0; i < c->links_count; ++i) v.emplace_back(c->links[i].source_id, c->links[i].sheet, c->links[i].entity);
+    for (int i = 0; i < c->links.count; ++i) {
+        const PlotDetailLink& l = c->links.items[i];
+        v.emplace_back(l.source_id, l.sheet, l.entity);
+    }
     return v;
 }
 
@@ -45,11 +49,11 @@ TEST_F(Album, DetailViewsOfTheSheetsEntitiesAreListedBySource)
     PlotContext* c = rec.context();
     ASSERT_EQ(c->device->begin_page(c, 1), 0);
     EXPECT_EQ(links(c), (Links{{10, 2, 1}, {30, 1, 3}}));
-    EXPECT_EQ(c->links[2].source_id, 0);  // the closing zero entry
-    EXPECT_EQ(c->links[2].sheet, 0);
+    EXPECT_EQ(c->links.items[2].source_id, 0);  // the closing zero entry
+    EXPECT_EQ(c->links.items[2].sheet, 0);
     c->device->end_page(c, 1);
-    EXPECT_EQ(c->links, nullptr);
-    EXPECT_EQ(c->links_count, 0);
+    EXPECT_EQ(c->links.items, nullptr);
+    EXPECT_EQ(c->links.count, 0);
     ASSERT_EQ(c->device->begin_page(c, 2), 0);
     EXPECT_EQ(links(c), (Links{{40, 2, 2}}));
 }
@@ -60,9 +64,9 @@ TEST_F(Album, ASheetWithoutDetailsStillEndsItsListWithZero)
     plottest::PlotRecorder rec(&m);
     PlotContext* c = rec.context();
     ASSERT_EQ(plotdev_links_build(c, 2), 0);
-    ASSERT_NE(c->links, nullptr);
-    EXPECT_EQ(c->links_count, 0);
-    EXPECT_EQ(c->links[0].source_id, 0);
+    ASSERT_NE(c->links.items, nullptr);
+    EXPECT_EQ(c->links.count, 0);
+    EXPECT_EQ(c->links.items[0].source_id, 0);
 }
 
 TEST_F(Album, NoMemoryLeavesTheListEmpty)
@@ -72,7 +76,32 @@ TEST_F(Album, NoMemoryLeavesTheListEmpty)
     for (int k = 1; k <= 2; ++k) {
         FailAlloc fail(k);
         EXPECT_EQ(plotdev_links_build(c, 1), -1) << k;
-        EXPECT_EQ(c->links, nullptr) << k;
-        EXPECT_EQ(c->links_count, 0) << k;
+        EXPECT_EQ(c->links.items, nullptr) << k;
+        EXPECT_EQ(c->links.count, 0) << k;
     }
+}
+
+TEST(PlotLinks, PushGrowsByDoublingAndAFailedGrowthKeepsTheList)
+{
+    PlotDetailLinks list{};
+    for (int k = 1; k <= 16; ++k) ASSERT_EQ(plot_links_push(&list, 1, k, 100 + k), 0);
+    EXPECT_EQ(list.capacity, 16);
+    PlotDetailLink* before = list.items;
+    {
+        FailAlloc fail(1);
+        EXPECT_EQ(plot_links_push(&list, 2, 1, 7), -1);
+    }
+    EXPECT_EQ(list.items, before);
+    EXPECT_EQ(list.count, 16);
+    EXPECT_EQ(list.capacity, 16);
+    ASSERT_EQ(plot_links_push(&list, 2, 1, 7), 0);
+    EXPECT_EQ(list.capacity, 32);
+    EXPECT_EQ(list.items[15].entity, 16);
+    EXPECT_EQ(list.items[16].source_id, 7);
+    EXPECT_EQ(list.items[16].sheet, 2);
+    mem_heap_free(list.items);
+    // A doubling past what 32 bits can size is refused before any allocation.
+    PlotDetailLinks full{0x10000000, 0x10000000, nullptr};
+    EXPECT_EQ(plot_links_push(&full, 1, 1, 1), -1);
+    EXPECT_EQ(full.count, 0x10000000);
 }
