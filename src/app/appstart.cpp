@@ -40,6 +40,7 @@
 #include "expr/expreval.h"
 #include "geometry/rngseed.h"
 #include "interaction/animcmd.h"
+#include "interaction/animmove.h"
 #include "interaction/animplay.h"
 #include "interaction/disptoggle.h"
 #include "interaction/meascmd.h"
@@ -71,6 +72,7 @@
 #include "ogl2/oglscene.h"
 #include "ogl2/oglshdev.h"
 #include "ogl2/oglstart.h"
+#include "plot/plotelem.h"
 #include "plot/plotgl.h"
 #include "plot/plotglraster.h"
 #include "plot/plotprdev.h"
@@ -301,6 +303,8 @@ void app_lower_hooks_install()
     // The album's extents of model views are measured by the plot output.
     plot_view_extents_hook_set(plot_view_extents_compute);
     plot_extents_groups_hook_set(ui2_selection_complete_groups);
+    // Partial views turn their parts back by the group angle while they are drawn.
+    plot_parts_turn_hook_set(parts_rotate_by_group_angle);
 }
 
 int app_init_defaults(ProjectModel* model)

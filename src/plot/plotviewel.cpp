@@ -4,16 +4,21 @@
 #include "album/albumtables.h"
 #include "album/sheetentget.h"
 #include "annotation/secttab.h"
+#include "core/list.h"
+#include "core/mathvec.h"
 #include "geometry/camsetup.h"
 #include "geometry/oglview.h"
 #include "geometry/sheetgeom.h"
 #include "geometry/viewproj.h"
+#include "model/modelbox.h"
 #include "model/options.h"
 #include "plot/plotdev.h"
 #include "plot/plotelem.h"
 #include "plot/plotviewdraw.h"
 
 namespace {
+
+PlotPartsTurnFn parts_turn = nullptr;
 
 // The view of the entity as its kind shows it; the view kind.
 int element_view(PlotContext* c, int sheet, int entity, ViewTransform* vt)
@@ -57,12 +62,32 @@ void plotdev_section_element(PlotContext* c, int sheet, int entity)
     plot_draw_entity_frame(c, sheet, entity, 0);
 }
 
+PlotPartsTurnFn plot_parts_turn_hook_set(PlotPartsTurnFn fn)
+{
+    PlotPartsTurnFn old = parts_turn;
+    parts_turn = fn;
+    return old;
+}
+
+// A view of chosen parts shows them square to the sheet: they are turned back by their
+// group's angle for the drawing only.
 void plotdev_partial_view_element(PlotContext* c, int sheet, int entity)
 {
     ProjectModel* model = c->model;
+    const int filter = sheet_entity_part_filter(model, sheet, entity);
     int label_text_mode = opt_label_text_mode_get(model);
-    if (sheet_entity_part_filter(model, sheet, entity) == 2) label_text_mode = label_text_mode != 0;
+    if (filter == 2) label_text_mode = label_text_mode != 0;
+    IntList parts{};
+    Point3 centre{};
+    const PlotPartsTurnFn turn = filter == 1 || filter == 2 ? parts_turn : nullptr;
+    if (turn) {
+        album_resolve_entity_parts(model, sheet, entity, &parts);
+        model_parts_box(model, &parts, &centre);
+        turn(model, &parts, &centre, 1);
+    }
     element_draw(c, sheet, entity, 1, opt_plot_label_mode_get(model), label_text_mode);
+    if (turn) turn(model, &parts, &centre, 0);
+    list_int_free(&parts);
 }
 
 void plotdev_partset_view_element(PlotContext* c, int sheet, int entity)
