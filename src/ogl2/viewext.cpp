@@ -44,9 +44,12 @@ int view_extents_3d_get(ProjectModel* model, int kind, double* box, int fit_flag
     for (int k = 0; k < 3; ++k) box[k] = DBL_MAX, box[k + 3] = -DBL_MAX;
     if (fit_flags & 1) {
         double b[6];
-        auto fill = fit_flags & 8 ? model_parts_box_padded : model_parts_box_in_view;
-        fill(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], sheet, view, !model_view_plot_mode_active(), 1, 1,
-             kind);
+        // 0x8 pads flat axes and tests visibility for the kind; 0x10 leaves reference
+        // points out; lights count only while the 3-D view is showing.
+        const int padded = (fit_flags & 8) != 0;
+        auto fill = padded ? model_parts_box_padded : model_parts_box_in_view;
+        fill(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], sheet, view, padded, !model_view_plot_mode_active(),
+             !(fit_flags & 0x10), kind);
         std::copy(b, b + 6, box);
         double unused2[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
         if (opt_show_dims_get(model)) dim_extents_add(model, kind, 23, 50, box, unused2, 0, 0);

@@ -6,7 +6,8 @@ struct CameraSettings;
 struct IntList;
 struct ViewTransform;
 
-// Fit flags: 0x1 the model content, 0x8 a padded box.
+// Fit flags: 0x1 the model content, 0x8 a padded box of the parts the view kind shows,
+// 0x10 without reference points.
 // The 3-D extents (min x, y, z, max x, y, z) of what a standard view of that kind shows,
 // at least 0.1 per side; an empty model gives the cube of the axis mark spacing. The
 // album view (sheet, view) shows its own parts, exploded; sheet 0 is the 3-D view.

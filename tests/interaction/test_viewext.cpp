@@ -8,6 +8,13 @@
 #include "interaction/viewturn.h"
 #include "interaction/viewzoom.h"
 #include "model/model.h"
+#include "model/partappend.h"
+#include "model/parttab.h"
+#include "model/refpoint.h"
+#include "model/viewhook.h"
+#include "appearance/light.h"
+#include "appearance/layer.h"
+#include "support/modelfix.h"
 #include "model/pointtab.h"
 #include "ogl2/viewext.h"
 #include "ogl2/viewpens.h"
@@ -15,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 TEST(ViewExtents, EmptyModelIsTheAxisMarkCube)
 {
@@ -34,6 +44,53 @@ TEST(ViewExtents, EmptyModelIsTheAxisMarkCube)
     view_extents_2d_get(model, 23, 50, rect, 5, 0, nullptr, 0, 0);
     EXPECT_LT(rect[0], rect[2]);
     EXPECT_LT(rect[1], rect[3]);
+}
+
+namespace {
+
+// Part 1 spans 0..100 on x with a reference point at x = 500; part 2 is a light at
+// x = -300.
+struct FitScene {
+    HeapModel m{0};
+    FitScene()
+    {
+        layer_visible_set(m, 1, 1);
+        add_part({{0, 0, 0}, {100, 100, 100}});
+        model_part_refpoint_append(m, 1, 500, 50, 50, 0);
+        const int lamp = add_part({{-300, 50, 50}});
+        LightParams light{};
+        light.type = 4;
+        EXPECT_EQ(scene_light_set(m, lamp, &light), 0);
+    }
+    int add_part(std::initializer_list<std::array<double, 3>> points)
+    {
+        const int part = model_part_append_empty(m);
+        for (const auto& p : points) model_part_point_append(m, part, p[0], p[1], p[2], 0);
+        model_last_part_close(m);
+        return part;
+    }
+    // The x range fitted with these flags.
+    std::pair<double, double> x_range(int flags)
+    {
+        double box[6];
+        view_extents_3d_get(m, 2, box, flags, 0, nullptr, 0, 0);
+        return {box[0], box[3]};
+    }
+};
+
+}  // namespace
+
+TEST(ViewExtents, FitFlagsChooseReferencePointsAndLightsWhileTheModelShows)
+{
+    FitScene s;
+    using Range = std::pair<double, double>;
+    EXPECT_EQ(s.x_range(1), (Range{-300, 500}));
+    EXPECT_EQ(s.x_range(0x11), (Range{-300, 100})) << "0x10 leaves reference points out";
+    EXPECT_EQ(s.x_range(0x19), (Range{-300, 100})) << "padding only widens flat axes";
+    static const ModelViewHooks plot_showing = {nullptr, nullptr, [] { return 1; }, nullptr, nullptr};
+    const ModelViewHooks* old = model_view_hooks_set(&plot_showing);
+    EXPECT_EQ(s.x_range(1), (Range{0, 100})) << "the plot view fits neither lights nor reference points";
+    model_view_hooks_set(old);
 }
 
 TEST(ViewHelpers, CircleSegmentsTickStepsAndMargins)
