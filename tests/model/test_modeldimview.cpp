@@ -12,6 +12,7 @@
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "support/albumfix.h"
+#include "support/sheetdimfix.h"
 #include "support/modelfix.h"
 
 namespace {
@@ -34,22 +35,7 @@ struct SheetDim {
         model_point_id_set(m, 0, 2, 102);
         model_part_append_with_data(m, 0, 0, 1, 1, 2, 1, 0, 1, 0);
         attr_part_pid_set(m, 1, 7);
-        SheetEntity* view = album_fix_entity(m, 1, 1, 1);
-        view->id = 11;
-        view->scale = 1;
-        SheetEntity* dim = album_fix_entity(m, 1, 2, -23);
-        dim->id = 12;
-        dim->attached[0] = dim->attached[1] = 11;
-        EXPECT_EQ(sheet_entity_dim_records_alloc_at(m, 1, 2), 0);
-        dim_kind_set(m, 2, 6, 1);
-        dim_view_kind_set(m, 2, 1, 1);
-        dim_line_offset_set(m, 2, 10, 1);
-        dim_text_along_set(m, 2, 0.5, 1);
-        for (int j = 0; j < 2; ++j) {
-            DimRef r{};
-            r.kind = 1, r.id = 101 + j, r.owner_id = 7;
-            dim_ref_set(m, 2, j, &r, 1);
-        }
+        sheet_dim_fix(m);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "album/albumsheet.h"
+#include "annotation/dimfix.h"
+#include "support/sheetdimfix.h"
 #include "album/sheetent.h"
 #include "annotation/dimtab.h"
 #include "album/sheetentget.h"
@@ -343,4 +346,49 @@ TEST_F(Elements, DimensionWhoseFirstEntityIsGoneDrawsNothing)
     PlotRecorder r(m);
     plotdev_dimension_element(r.context(), 1, 1);
     EXPECT_TRUE(r.calls.empty());
+}
+
+namespace {
+
+// The plot dimension of sheetdimfix.h on part 1's two points, 100 apart along x; its view
+// stands at (2000, 3000).
+struct PlotDimension : DimFix {
+    PlotDimension() : DimFix({{0, 0, 0}, {100, 0, 0}})
+    {
+        model_unit_set(m, u"mm");
+        sheet_dim_fix(m);
+        sheet_entity(m, 1, 1)->pos[0] = 2000, sheet_entity(m, 1, 1)->pos[1] = 3000;
+    }
+};
+
+}  // namespace
+
+TEST(PlotDimensionElement, DrawsLinesThenValueWhereItsViewPlacesThePoints)
+{
+    // The view puts the model origin at (2000, 3000); 40 units a millimetre over its scale.
+    struct Case {
+        const char* what;
+        double scale, unit;
+    } const cases[] = {{"1:1", 1, 40}, {"1:2", 2, 20}};
+    for (const Case& c : cases) {
+        PlotDimension f;
+        sheet_entity(f.m, 1, 1)->scale = c.scale;
+        PlotRecorder r(f.m);
+        plotdev_dimension_element(r.context(), 1, 2);
+        const double x0 = 2000, x1 = 2000 + 100 * c.unit, y0 = 3000, y1 = 3000 + 10 * c.unit;
+        // The dimension line 10 off the points, then the two extension lines up to it.
+        const std::vector<std::vector<double>> expected = {{x1, y1, x0, y1}, {x1, y0, x1, y1}, {x0, y0, x0, y1}};
+        const auto got = strokes(r, 17, 18);
+        ASSERT_EQ(got.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i)
+            for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[i][k], expected[i][k], 1e-6) << c.what << " line " << i;
+        const auto texts = r.at(26);
+        ASSERT_EQ(texts.size(), 1u) << c.what;
+        EXPECT_EQ(texts[0].text, u"100") << c.what << ": the value in model millimetres";
+        EXPECT_NEAR(texts[0].args[0], (x0 + x1) / 2, 1e-6) << c.what << ": halfway along";
+        EXPECT_GE(texts[0].args[1], y1 - 1e-6) << c.what << ": on the line";
+        const auto pos = r.positions();
+        EXPECT_LT(std::find(pos.begin(), pos.end(), 18) - pos.begin(), std::find(pos.begin(), pos.end(), 26) - pos.begin())
+            << c.what << ": lines before the value";
+    }
 }

@@ -7,6 +7,12 @@
 #include "album/albumsheet.h"
 #include "album/plotextent.h"
 #include "album/sheetgfx.h"
+#include "annotation/dimfix.h"
+#include "annotation/dimstyle.h"
+#include "annotation/dimunit.h"
+#include "annotation/secttab.h"
+#include "core/list.h"
+#include "model/parttab.h"
 #include "core/str.h"
 #include "plot/plotviewext.h"
 #include "support/albumfix.h"
@@ -107,4 +113,54 @@ TEST_F(Extents, ViewCodesNeedTheHookAndAGoneSectionWritesNothing)
     plot_view_extents_hook_set(nullptr);
     EXPECT_EQ(plot_entity_extents_compute(m, -4, 1, 1, quad), 0);
     EXPECT_EQ(plot_entity_extents_compute(m, -26, 1, 1, quad), 0);
+}
+
+namespace {
+
+// A section view (sheet 1, entity 1) of a section whose body is part 1, and a linear
+// dimension in the section's view kind between the part's two points, 20 off their line.
+struct SectionDims : DimFix {
+    int d = 0;
+    SectionDims() : DimFix({{0, 0, 0}, {100, 0, 0}})
+    {
+        model_part_set_data(m, 1, 11, 1, 2, 1, 0, 1, 0);  // a section body
+        EXPECT_EQ(model_section_tables_reserve(m, 1), 0);
+        sect_count_set(m, 1);
+        AssocSection* s = sect_get(m, 1);
+        s->id = 5, s->view_kind = 1;
+        EXPECT_GE(list_int_append(7, &s->body_ids), 0);
+        SheetEntity* e = album_fix_entity(m, 1, 1, -4);
+        e->section_id = 5, e->scale = 1;
+        d = dim(6, {1, 2}, 20, 1);
+    }
+    std::array<double, 4> extents(int with_dims, double text_height)
+    {
+        sect_get(m, 1)->with_dims = uint8_t(with_dims);
+        dim_text_height_set(m, d, text_height, 0);
+        std::array<double, 4> r{};
+        plot_section_view_extents(m, 0, &r[0], &r[1], &r[2], &r[3], 1, 1);
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST(SectionViewExtents, ShownDimensionsWidenTheViewBy16TextHeightsAroundTheirLine)
+{
+    SectionDims f;
+    const auto bare = f.extents(0, 5);
+    const auto small = f.extents(1, 5), large = f.extents(1, 10);
+    const double step = 1.6 * 5 * dim_view_scale_get(f.m, 1, 1, 1);
+    ASSERT_GT(step, 0);
+    // The widened line reaches past the body at both ends and on its offset side; the
+    // body's own side stays where it was.
+    EXPECT_LT(small[0], bare[0]);
+    EXPECT_GT(small[2], bare[2]);
+    EXPECT_GT(small[3], bare[3]);
+    EXPECT_EQ(small[1], bare[1]);
+    // Each of those sides moves out by 1.6 of the extra text height.
+    EXPECT_NEAR(large[0], small[0] - step, 1e-9);
+    EXPECT_NEAR(large[2], small[2] + step, 1e-9);
+    EXPECT_NEAR(large[3], small[3] + step, 1e-9);
+    EXPECT_EQ(large[1], bare[1]);
 }
