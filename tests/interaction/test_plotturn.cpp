@@ -73,20 +73,23 @@ struct TurnedGroup : ::testing::Test {
 
 }  // namespace
 
-TEST_F(TurnedGroup, PartsAreDrawnSquareToTheirGroupAndPutBackAfterwards)
+TEST_F(TurnedGroup, PartsOfAPartChoiceAreDrawnSquareToTheirGroupAndPutBackAfterwards)
 {
+    // 40 units a millimetre at 1:10: square to the group the 100 deep side runs across
+    // and the 200 long one up; as the parts stand it is the other way round.
+    struct Case {
+        int filter;
+        double width, height;
+    } const cases[] = {{1, 400, 800}, {2, 400, 800}, {0, 800, 400}, {3, 800, 400}};
     double before[3];
     model_point_get(model, 1, 2, before);
-    const auto [w, h] = drawn_size();
-    // 40 units a millimetre at 1:10: the 100 deep side runs across, the 200 long one up.
-    EXPECT_NEAR(w, 400, 1e-6);
-    EXPECT_NEAR(h, 800, 1e-6);
-    double after[3];
-    model_point_get(model, 1, 2, after);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], before[k], 1e-9) << k;
-
-    sheet_entity(model, 1, 1)->part_filter = 0;  // not a part choice: drawn as it stands
-    const auto [w0, h0] = drawn_size();
-    EXPECT_NEAR(w0, 800, 1e-6);
-    EXPECT_NEAR(h0, 400, 1e-6);
+    for (const Case& c : cases) {
+        sheet_entity(model, 1, 1)->part_filter = c.filter;
+        const auto [w, h] = drawn_size();
+        EXPECT_NEAR(w, c.width, 1e-6) << "filter " << c.filter;
+        EXPECT_NEAR(h, c.height, 1e-6) << "filter " << c.filter;
+        double after[3];
+        model_point_get(model, 1, 2, after);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], before[k], 1e-9) << "filter " << c.filter << " axis " << k;
+    }
 }
