@@ -3,10 +3,14 @@
 
 #include <malloc.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +57,34 @@ void mem_tune_heap_release()
 
 namespace {
 
+// The allocator empties an arena whenever the last thread bound to it moves to another
+// one, which would throw the kept pages away at the end of every load: this thread
+// stays in the arena, asleep, with every signal blocked so that none is delivered here.
+void* arena_keeper(void* arena)
+{
+    unsigned index = unsigned(reinterpret_cast<uintptr_t>(arena));
+    mallctl("thread.arena", nullptr, nullptr, &index, sizeof index);
+    for (;;) pause();
+    return nullptr;
+}
+
+bool keeper_start(unsigned arena)
+{
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attr, 64 * 1024);
+    pthread_t thread;
+    const bool started =
+        pthread_create(&thread, &attr, arena_keeper, reinterpret_cast<void*>(uintptr_t(arena))) == 0;
+    pthread_attr_destroy(&attr);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return started;
+}
+
 // Created on first use. Its freed pages are never handed back on their own: a project
 // opened after another one reuses the pages of the one it replaced instead of faulting
 // in freshly zeroed ones. What it keeps is bounded by the largest load; the heap's
@@ -67,6 +99,7 @@ unsigned load_arena()
         std::snprintf(name, sizeof name, "arena.%u.dirty_decay_ms", made);
         ssize_t never = -1;
         mallctl(name, nullptr, nullptr, &never, sizeof never);
+        keeper_start(made);
         return made;
     }();
     return index;
