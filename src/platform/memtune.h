@@ -19,3 +19,13 @@ int mem_tune_huge_pages();
 // Hands the heap's freed pages back to the system (all of jemalloc's arenas, or the
 // C library's trim), so that a measure of resident memory taken next starts clean.
 void mem_tune_heap_release();
+
+// Loading a project frees the model it replaces and then takes about as much memory
+// again. Between these two calls the calling thread allocates from an arena that keeps
+// its freed pages, so the next load reuses them instead of paying a page fault and a
+// zeroed page each. enter returns the token for leave (-1 when the heap has no arenas:
+// then both do nothing). Memory freed later from any thread returns to that arena.
+int mem_tune_load_enter();
+void mem_tune_load_leave(int token);
+// The heap arena of the calling thread (-1 on another allocator).
+int mem_tune_thread_arena();

@@ -47,6 +47,7 @@
 #include "projfile/pfown.h"
 #include "projfile/pfrepair.h"
 #include "model/dlgmsg.h"
+#include "platform/memtune.h"
 #include "platform/strtab.h"
 #include "projfile/pfviewhook.h"
 
@@ -128,6 +129,24 @@ void saved_views_restore(ProjectModel* model, const ProjSavedViews& views, int* 
     }
     projfile_view_saved_restore(model, views.count, views.views);
 }
+
+// The load allocates from the heap arena that keeps the freed pages of the model it
+// replaces; messages and views shown on failure allocate as everything else does.
+class LoadArena {
+public:
+    LoadArena() : token_(mem_tune_load_enter()) {}
+    ~LoadArena() { leave(); }
+    LoadArena(const LoadArena&) = delete;
+    LoadArena& operator=(const LoadArena&) = delete;
+    void leave()
+    {
+        mem_tune_load_leave(token_);
+        token_ = -1;
+    }
+
+private:
+    int token_;
+};
 
 }  // namespace
 
@@ -302,7 +321,9 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
 {
     if (sheet_shown) *sheet_shown = 0;
     ProjSavedViews views{};
+    LoadArena arena;
     const int rc = projfile_open(path, model, 0, 0, 1, 0, part_props, &views, lights, header_fill);
+    if (rc < 0) arena.leave();
     // The half-read document is reset before any message: the views repaint while
     // the message is up and must find a whole (empty) model.
     if (rc == -8006) {
@@ -345,6 +366,7 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
     projfile_repair_geometry(model);
     model_check_part_ranges(model, 0);
     projfile_repair_group_parents(model);
+    arena.leave();
     app_main_view_invalidate();
 
     if (view_mode == 2 && (views.count > 0 || views.kind_and_sheet[0] >= 2)) {
