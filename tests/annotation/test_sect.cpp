@@ -461,6 +461,19 @@ TEST(SectDraw, MarkedLineLabelsAndEndStyles)
     EXPECT_EQ(h.rec.count("line_phase"), 2);
 }
 
+TEST(SectDraw, NewProjectScaleRebuildsTheMarker)
+{
+    SectFix f;
+    f.draw_lines(1);
+    EXPECT_DOUBLE_EQ(f.rec.calls[3].v[0], -10);  // the line's start: the extension in sheet millimetres
+    model_scale_set(f.m, 2);
+    f.rec.calls.clear();
+    f.draw_lines(1);
+    ASSERT_EQ(f.rec.calls[3].op, "move_phase");
+    ASSERT_NE(dim_view_scale_get(f.m, 1, 0, 0), 1);
+    EXPECT_DOUBLE_EQ(f.rec.calls[3].v[0], -10 * dim_view_scale_get(f.m, 1, 0, 0));
+}
+
 TEST(SectDraw, OptionOffDrawsNothing)
 {
     SectFix f;
