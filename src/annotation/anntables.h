@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "annotation/dimtab.h"
+#include "annotation/sectgeom.h"
 #include "annotation/secttab.h"
 #include "annotation/symtab.h"
 #include "annotation/texttab.h"
@@ -35,6 +36,7 @@ struct AnnotationTables {
 
     int32_t section_count;
     AssocSection* sections;
+    SectionGeomCache* section_geoms;  // parallel to sections, sharing sections_last
     int32_t sections_last;
     int32_t last_section_id;
     int32_t symbol_count;

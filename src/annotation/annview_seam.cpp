@@ -24,14 +24,6 @@ AnnotDrawRecorder annot_draw_recorder_set(AnnotDrawRecorder fn)
     return old;
 }
 
-int sect_lines_draw(ProjectModel*, DrawSink* sink, const ViewRecord*, const ViewTransform*, int, int)
-{
-    return note("sect_lines_draw", sink);
-}
-int sect_titles_draw(ProjectModel*, DrawSink* sink, const ViewRecord*, const ViewTransform*, int, int, int)
-{
-    return note("sect_titles_draw", sink);
-}
 int symbol_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("symbol_draw_all", sink); }
 int text_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("text_draw_all", sink); }
 int leader_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("leader_draw_all", sink); }

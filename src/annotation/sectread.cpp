@@ -303,6 +303,6 @@ int sect_blocks_read(FILE* stream, ProjectModel* model, int* positions, ProjFile
             sect_get(model, i)->cut_count = -1;
         }
     }
-    if (result >= 0 && *positions == 0) sect_title_pos_defaults(model);
+    if (result >= 0 && *positions == 0) sect_title_pos_defaults(model, n);
     return result;
 }

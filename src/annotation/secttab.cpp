@@ -46,15 +46,18 @@ AssocSection* sect_get(ProjectModel* model, int i) { return at(model, i); }
 int model_section_tables_reserve(ProjectModel* model, int n)
 {
     AnnotationTables& t = tab(model);
-    return list_reserve(&t.sections, &t.sections_last, int64_t(n) + 4);
+    return list_reserve_parallel(&t.sections_last, int64_t(n) + 4, &t.sections, &t.section_geoms);
 }
 
 void sect_clear(ProjectModel* model)
 {
     AnnotationTables& t = tab(model);
     for (int i = t.sections_last; i >= 1 && t.sections; --i) release(&t.sections[i]);
+    for (int i = t.sections_last; i >= 1 && t.section_geoms; --i) list_int_free(&t.section_geoms[i].parts);
     mem_heap_free(t.sections);
+    mem_heap_free(t.section_geoms);
     t.sections = nullptr;
+    t.section_geoms = nullptr;
     t.sections_last = 0;
 }
 
@@ -83,6 +86,17 @@ SECT_GET(sect_layer_get, int, layer, 1)
 SECT_GET(sect_source_get, int, source, 0)
 SECT_GET(sect_font_get, const char16_t*, face, u"")
 SECT_GET(sect_title_get, const char16_t*, title, u"")
+SECT_GET(sect_line_angle_get, double, line_angle, 0)
+SECT_GET(sect_end_style_get, int, end_style, 0)
+SECT_GET(sect_split_get, int, split, 0)
+SECT_GET(sect_text_height_raw_get, double, text_height, 0)
+SECT_GET(sect_width_factor_get, double, width_factor, 0)
+SECT_GET(sect_bold_get, int, bold, 0)
+SECT_GET(sect_italic_get, int, italic, 0)
+SECT_GET(sect_line_mark_get, int, line_mark, 0)
+SECT_GET(sect_title_mark_get, int, title_mark, 0)
+SECT_GET(sect_with_dims_get, int, with_dims, 0)
+SECT_GET(sect_model_units_get, int, model_units, 0)
 
 int sect_view_normal_get(ProjectModel* model, int i, double* out)
 {
@@ -139,6 +153,7 @@ int sect_body_ids_set(ProjectModel* model, int i, const IntList* ids)
     AssocSection* s = at(model, i);
     if (!s) return -1;
     if (ids->count == 0) return 0;
+    sect_part_cache_free(model, i);
     if (int rc = list_int_copy(&s->body_ids, ids); rc < 0) return rc;
     list_int_sort_unique(&s->body_ids);
     if (s->body_ids.count > 0 && s->body_ids.items[1] == 0) list_int_remove_at(1, &s->body_ids);
@@ -149,6 +164,7 @@ int sect_body_id_set(ProjectModel* model, int i, int id)
 {
     AssocSection* s = at(model, i);
     if (!s) return -1;
+    sect_part_cache_free(model, i);
     list_clear(&s->body_ids);
     return id != 0 ? list_int_append(id, &s->body_ids) < 0 ? -8001 : 0 : 0;
 }
@@ -175,15 +191,6 @@ int sect_find_by_id(ProjectModel* model, int id)
     for (int i = sect_count_get(model); i >= 1; --i)
         if (sect_id_get(model, i) == id) return i;
     return 0;
-}
-
-int sect_find_by_id_text(ProjectModel* model, const char16_t* text)
-{
-    if (!text) return 0;
-    while (*text == u' ') ++text;
-    int64_t id = 0;
-    for (; *text >= u'0' && *text <= u'9' && id <= INT32_MAX; ++text) id = id * 10 + (*text - u'0');
-    return id > 0 && id <= INT32_MAX ? sect_find_by_id(model, int(id)) : 0;
 }
 
 void sect_title_text(ProjectModel* model, int i, char16_t* out, int album)

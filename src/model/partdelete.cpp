@@ -90,6 +90,7 @@ void model_parts_range_delete(ProjectModel* model, int first, int last, int inva
         int lo = hi;
         while (lo > first && contiguous(model, lo - 1)) --lo;
         model_parts_geometry_remove(model, lo, hi, per_point);
+        sect_parts_cache_drop(model, lo, hi);
         hi = lo - 1;
     }
     if (invalidate) attr_hardware_aggregate_invalidate(model);

@@ -1,7 +1,10 @@
 // Texts and leaders from project files in both layouts, and sections.
 #include "anntest.h"
 
+#include "annotation/annview.h"
+#include "annotation/dimfix.h"
 #include "annotation/secttab.h"
+#include "geometry/oglview.h"
 #include "annotation/symtab.h"
 #include "annotation/texttab.h"
 #include "model/options.h"
@@ -213,6 +216,31 @@ TEST(SectRead, DamagedSectionsNeverFailTheLoad)
         AnnModel m;
         ASSERT_EQ(ann_load(m, w), 0);
         EXPECT_EQ(sect_count_get(m), c.count);
+    }
+}
+
+// An older section of plane kind 2 as the reader leaves it (id 1, every part cut) shows its
+// marker in the views across its plane and none in the views along it.
+TEST(SectRead, OlderSectionMarkerShowsAcrossItsPlane)
+{
+    ProjScene scene = projscene_row(2);
+    SceneSection cut{};
+    cut.plane_kind = 2;
+    cut.end_style = 0;
+    scene.notes.sections = {cut};
+    scene.notes.sections_newer = false;
+    AnnModel m;
+    ASSERT_EQ(ann_load(m, scene.writer()), 0);
+    ASSERT_EQ(sect_cut_count_get(m, 1), -1);
+    opt_show_section_lines_set(m, 1);
+    for (int kind : {1, -1, 2, -2, 3, -3}) {
+        RecSink rec;
+        ViewRecord view{};
+        view.kind = kind;
+        sect_lines_draw(m, rec.sink(), &view, nullptr, 0, 0);
+        const bool across = kind != 2 && kind != -2;
+        EXPECT_EQ(rec.count("line_phase"), across ? 1 : 0) << kind;
+        EXPECT_EQ(rec.count("text"), across ? 2 : 0) << kind;
     }
 }
 
