@@ -9,6 +9,7 @@
 #include "interaction/viewzoom.h"
 #include "model/model.h"
 #include "model/pointtab.h"
+#include "geometry/viewproj.h"
 #include "ogl2/viewext.h"
 #include "ogl2/viewpens.h"
 #include "support/evlogring.h"
