@@ -1,6 +1,5 @@
-// Least bodies until the view drawers of the annotations land: nothing is drawn, each
-// call is reported to the recorder, and the display options of the labels and marks
-// read as off.
+// Least bodies until the view drawers of the annotations land: nothing is drawn and
+// each call is reported to the recorder.
 #include "annotation/annview.h"
 
 namespace {
@@ -27,17 +26,3 @@ AnnotDrawRecorder annot_draw_recorder_set(AnnotDrawRecorder fn)
 int symbol_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("symbol_draw_all", sink); }
 int text_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("text_draw_all", sink); }
 int leader_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("leader_draw_all", sink); }
-int annot_part_labels_build(ProjectModel*, const ViewRecord*, const ViewTransform*, int, int)
-{
-    return note("annot_part_labels_build", nullptr);
-}
-void annot_part_labels_draw(ProjectModel*, DrawSink* sink, const ViewTransform*) { note("annot_part_labels_draw", sink); }
-void annot_part_labels_free(ProjectModel*) { note("annot_part_labels_free", nullptr); }
-int annot_banding_labels_needed(ProjectModel*) { return 0; }
-void annot_banding_labels_draw(ProjectModel*, DrawSink* sink, const ViewTransform*) { note("annot_banding_labels_draw", sink); }
-int annot_process_marks_needed(ProjectModel*) { return 0; }
-void annot_process_marks_draw(ProjectModel*, DrawSink* sink, const ViewTransform*) { note("annot_process_marks_draw", sink); }
-void annot_measure_arrows_draw(ProjectModel*, DrawSink* sink, const ViewTransform*)
-{
-    note("annot_measure_arrows_draw", sink);
-}

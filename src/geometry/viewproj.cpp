@@ -1,5 +1,6 @@
 #include "geometry/viewproj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -248,4 +249,18 @@ void geom_view_frustum_planes(ViewTransform* vt, double x, double y, double s, d
     // which is the column-major array read by rows.
     ogl2_view_combined_update(vt);
     geom_planes_transform(6, planes, vt->combined);
+}
+
+int view_circle_segments(const ViewTransform* vt, double r)
+{
+    if (!vt) return 36;
+    const double a = std::min(std::fabs(vt->x1 - vt->x0), std::fabs(vt->y1 - vt->y0));
+    const double m = std::fabs(r);
+    static const struct {
+        double share;
+        int segments;
+    } steps[] = {{0.01, 12}, {0.05, 20}, {0.1, 36}, {1, 72}, {2, 360}, {5, 720}};
+    for (const auto& s : steps)
+        if (m < s.share * a) return s.segments;
+    return 3600;
 }

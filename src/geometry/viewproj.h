@@ -26,6 +26,8 @@ double geom_screen_angle_local_x(ProjectModel* model, const ViewTransform* vt);
 double geom_screen_angle_local_y(ProjectModel* model, const ViewTransform* vt);
 // +90 when the image of the local z axis points up, -90 down, 0 horizontal or end-on.
 double geom_screen_angle_local_z(ProjectModel* model, const ViewTransform* vt);
+// Segments of a circle of radius r in the view (36 without a transform).
+int view_circle_segments(const ViewTransform* transform, double r);
 // 0.12 x the window diagonal, in model units for perspective transforms.
 double geom_view_pick_radius(ProjectModel* model, const ViewTransform* vt);
 

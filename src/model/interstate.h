@@ -9,6 +9,7 @@
 #include "model/measlist.h"
 #include "model/measmark.h"
 #include "model/measover.h"
+#include "model/millmark.h"
 #include "model/previewrect.h"
 
 struct ProjectModel;
@@ -41,6 +42,7 @@ struct InteractionState {
     MeasureCrosshair measure_cross;
     MeasureMarkerLine measure_line;
     ElemRecord elem_record;
+    MillMarkList mill_marks;
 };
 
 // Frees the measurements, the marker segments and the symbol points.

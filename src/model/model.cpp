@@ -117,6 +117,7 @@ void model_tables_free(ProjectModel* model)
     measure_items_free(model);
     sel_marker_points_free(model);
     elem_record_free(model);
+    mark_list_free(model);
 }
 
 void model_selection_record_free(SelectionRecord* record)

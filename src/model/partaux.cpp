@@ -3,6 +3,7 @@
 
 #include "core/memheap.h"
 #include "core/str.h"
+#include "geometry/bandlabel.h"
 #include "model/model.h"
 #include "model/geomcache.h"
 #include "model/partcache.h"
@@ -146,6 +147,7 @@ void banding_display_cache_valid_set(ProjectModel* model, int state) { model->pa
 void banding_display_cache_clear(ProjectModel* model)
 {
     BandingLabelCache& c = model->partdata.banding_labels;
+    if (c.labels) banding_label_list_free(c.labels);
     mem_heap_free(c.labels);
     c = {};
 }

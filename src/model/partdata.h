@@ -14,11 +14,12 @@ struct ProjFileReader;
 struct NormalCache;
 struct FaceRectCache;
 struct AttrStore;
+struct BandingLabelList;
 
 struct BandingLabelCache {
-    int32_t state;  // 0: must be rebuilt
-    int32_t count;
-    void* labels;   // owned by the label drawing, freed here
+    int32_t state;      // 0: must be rebuilt
+    int32_t view_kind;  // of the last build
+    BandingLabelList* labels;  // owned: made by the label drawing, freed here
 };
 
 struct PartDataTables {

@@ -2,6 +2,9 @@
 #include "ogl2/oglextras.h"
 
 #include "annotation/annview.h"
+#include "annotation/partlabel.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglsink.h"
 #include "ogl2/ogltrace.h"
@@ -18,14 +21,21 @@ int ogl2_easydraws_various_am_objekt_zeichnen(ProjectModel* model, const ViewRec
     leader_draw_all(model, sink, &record, sheet, entity);
     ogl2_trace_marker("ogl2_easydraws_various_am_objekt_zeichnen 4");
     if (section_number != 0) return 0;
-    annot_part_labels_build(model, &record, &transform, sheet, entity);
-    annot_part_labels_draw(model, sink, &transform);
-    annot_part_labels_free(model);
+    PartLabelList labels{};
+    annot_part_labels_build(model, &transform, record.kind, sheet, entity, 0, opt_label_text_mode_get(model), nullptr,
+                            &labels);
+    annot_part_labels_draw(sink, &transform, &record, &labels);
+    annot_part_labels_free(&labels);
     ogl2_trace_marker("ogl2_easydraws_various_am_objekt_zeichnen 5");
-    if (annot_banding_labels_needed(model)) annot_banding_labels_draw(model, sink, &transform);
+    if (annot_banding_labels_needed(model, record.kind)) {
+        FlatTextSettings settings{};
+        opt_layflat_read(model, &settings);
+        annot_banding_labels_draw(model, sink, &record, &transform, &settings, sheet, entity, 0);
+    }
     ogl2_trace_marker("ogl2_easydraws_various_am_objekt_zeichnen 6");
-    if (annot_process_marks_needed(model)) annot_process_marks_draw(model, sink, &transform);
-    annot_measure_arrows_draw(model, sink, &transform);
+    if (annot_process_marks_needed(model, record.kind))
+        annot_process_marks_draw(model, sink, record.kind, &transform, 0, 0, sheet, entity);
+    annot_arrow_marks_draw(model, sink, &transform);
     ogl2_trace_marker("ogl2_easydraws_various_am_objekt_zeichnen 7");
     return 0;
 }

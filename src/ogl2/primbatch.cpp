@@ -12,6 +12,7 @@
 #include "core/matrix.h"
 #include "core/memheap.h"
 #include "geometry/oglmatrix.h"
+#include "geometry/viewproj.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglstate.h"
@@ -20,7 +21,6 @@
 #include "ogl2/penfixed.h"
 #include "ogl2/pentex.h"
 #include "ogl2/primline.h"
-#include "ogl2/viewext.h"
 
 namespace {
 

@@ -144,20 +144,6 @@ double view_tick_step(double x) { return std::pow(10.0, std::floor(std::log10(15
 
 double view_extent_margin(double a, double b) { return (b - a) * 0.005; }
 
-int view_circle_segments(const ViewTransform* vt, double r)
-{
-    if (!vt) return 36;
-    const double a = std::min(std::fabs(vt->x1 - vt->x0), std::fabs(vt->y1 - vt->y0));
-    const double m = std::fabs(r);
-    static const struct {
-        double share;
-        int segments;
-    } steps[] = {{0.01, 12}, {0.05, 20}, {0.1, 36}, {1, 72}, {2, 360}, {5, 720}};
-    for (const auto& s : steps)
-        if (m < s.share * a) return s.segments;
-    return 3600;
-}
-
 void view_axis_pens_get(ProjectModel* model, int* pens)
 {
     int numbers[3] = {27, 27, 27};

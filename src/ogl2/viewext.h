@@ -26,5 +26,3 @@ void view_zoom_all_perspective(ProjectModel* model);
 double view_tick_step(double x);
 // Offset of axis labels and marks from the view border.
 double view_extent_margin(double a, double b);
-// Segments of a circle of radius r in the view (36 without a transform).
-int view_circle_segments(const ViewTransform* transform, double r);

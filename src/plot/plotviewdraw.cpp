@@ -6,10 +6,12 @@
 #include "album/albumtables.h"
 #include "album/sheetentget.h"
 #include "annotation/annview.h"
+#include "annotation/partlabel.h"
 #include "core/mathdeg.h"
 #include "geometry/oglview.h"
 #include "geometry/plotxform.h"
 #include "geometry/sheetgeom.h"
+#include "model/optload.h"
 #include "plot/hiddenline.h"
 #include "plot/plotdev.h"
 #include "plot/plotlink.h"
@@ -18,7 +20,7 @@
 namespace {
 
 void annotations_draw(PlotContext* c, const ViewTransform* vt, int view_kind, int sheet, int entity, int symbols_off,
-                      int path)
+                      int label_text_mode, int path)
 {
     ProjectModel* model = c->model;
     PlotDrawSink sink;
@@ -42,11 +44,18 @@ void annotations_draw(PlotContext* c, const ViewTransform* vt, int view_kind, in
         if (section < 1) sect_lines_draw(model, s, &record, &own, sheet, entity);
         sect_titles_draw(model, s, &record, &own, section > 0 ? section : 0, sheet, entity);
     }
-    annot_part_labels_build(model, &record, vt, sheet, entity);
-    annot_part_labels_draw(model, s, vt);
-    annot_part_labels_free(model);
-    if (annot_banding_labels_needed(model)) annot_banding_labels_draw(model, s, vt);
-    if (annot_process_marks_needed(model)) annot_process_marks_draw(model, s, vt);
+    PartLabelList labels{};
+    double circle_size = 0;
+    annot_part_labels_build(model, vt, view_kind, sheet, entity, path, label_text_mode, &circle_size, &labels);
+    annot_part_labels_draw(s, vt, &record, &labels);
+    annot_part_labels_free(&labels);
+    if (annot_banding_labels_needed(model, view_kind)) {
+        FlatTextSettings settings{};
+        opt_layflat_read(model, &settings);
+        annot_banding_labels_draw(model, s, &record, vt, &settings, sheet, entity, path);
+    }
+    if (annot_process_marks_needed(model, view_kind))
+        annot_process_marks_draw(model, s, view_kind, vt, circle_size, path, sheet, entity);
     if (!symbols_off) symbol_draw_all(model, s, &record, sheet, entity);
     text_draw_all(model, s, &record, sheet, entity);
     leader_draw_all(model, s, &record, sheet, entity);
@@ -73,7 +82,7 @@ void plot_view_lines_stroke(PlotContext* c, const RecordList* points, const Reco
 }
 
 void plotdev_view_draw(PlotContext* c, const ViewTransform* vt, int view_kind, int sheet, int entity, int symbols_off,
-                       int, int path)
+                       int label_text_mode, int path)
 {
     ProjectModel* model = c->model;
     if (!model || !vt) return;
@@ -93,7 +102,7 @@ void plotdev_view_draw(PlotContext* c, const ViewTransform* vt, int view_kind, i
         }
         plot_view_lines_stroke(c, &points, &segments, s);
     }
-    annotations_draw(c, vt, view_kind, sheet, entity, symbols_off, path);
+    annotations_draw(c, vt, view_kind, sheet, entity, symbols_off, label_text_mode, path);
 
     plot_draw_detail_areas(model, c, sheet, entity);
     if (c->device->clip_pop && depth > 0) c->device->clip_pop(c, depth);

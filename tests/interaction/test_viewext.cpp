@@ -16,6 +16,7 @@
 #include "appearance/layer.h"
 #include "support/modelfix.h"
 #include "model/pointtab.h"
+#include "geometry/viewproj.h"
 #include "ogl2/viewext.h"
 #include "ogl2/viewpens.h"
 #include "support/evlogring.h"

@@ -54,7 +54,7 @@ TEST_F(OglExtras, DrawersInOrderThroughOneSink)
     } rows[] = {
         {0,
          {"dim_draw_all", "sect_lines_draw", "sect_titles_draw", "symbol_draw_all", "text_draw_all", "leader_draw_all",
-          "annot_part_labels_build", "annot_part_labels_draw", "annot_part_labels_free", "annot_measure_arrows_draw"}},
+          "annot_part_labels_build", "annot_part_labels_draw", "annot_part_labels_free", "annot_arrow_marks_draw"}},
         {5, {"dim_draw_all", "sect_lines_draw", "sect_titles_draw", "text_draw_all", "leader_draw_all"}},
     };
     for (const auto& r : rows) {
