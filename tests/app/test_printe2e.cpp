@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "album/albumsheet.h"
+#include "album/sheetent.h"
 #include "core/str.h"
 #include "app/printcmd.h"
 #include "attributes/attrreg.h"
@@ -136,6 +137,11 @@ struct PrintEndToEnd : ::testing::Test {
         // The plan's parts-list table reads its values through the attribute registry the
         // program sets up at start.
         ASSERT_EQ(attr_registry_setup(), 0);
+        // The PDF device draws no pixel images: the printed page is compared with its
+        // document without the plan's QR code.
+        SheetEntity* qr = sheet_entity(model_static(), 1, 3);
+        ASSERT_TRUE(qr && qr->kind == -26);
+        qr->image_width = 0;
         // The toolkit's printing talks to a session bus; start one when there is none.
         if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
             const std::string out =
