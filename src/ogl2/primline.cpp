@@ -6,49 +6,11 @@
 #include <cstring>
 
 #include "geometry/oglview.h"
+#include "ogl2/oglprogtab.h"
+#include "ogl2/oglshader.h"
 #include "ogl2/pentex.h"
 
 namespace {
-
-// GLSL 1.20 with the compatibility built-ins: ftransform() gives the fixed-function
-// pipeline's own positions and gl_ClipVertex its user clip planes, so the program
-// draws the pixels the fixed-function lines drew (texture matrices included: the pen
-// texel centre and the dash scale are the same products).
-const char* const kVertex = R"(#version 120
-uniform float dash_scale;
-varying float pen_s;
-varying float dash_s;
-void main()
-{
-    gl_Position = ftransform();
-    gl_ClipVertex = gl_ModelViewMatrix * gl_Vertex;
-    pen_s = (gl_MultiTexCoord0.x + 0.5) / 256.0;
-    dash_s = gl_MultiTexCoord1.x * dash_scale;
-}
-)";
-
-// Without multisampling a fragment stays where the dash alpha + one half reaches one
-// (the fixed-function combine and alpha test, solid lines: the pen's alpha); with it
-// the alpha becomes coverage.
-const char* const kFragment = R"(#version 120
-uniform sampler1D pens;
-uniform sampler1D dashes;
-uniform int dashed;
-uniform int coverage;
-varying float pen_s;
-varying float dash_s;
-void main()
-{
-    vec4 c = texture1D(pens, pen_s);
-    if (dashed != 0) {
-        vec4 d = texture1D(dashes, dash_s);
-        if (coverage != 0) c *= d;
-        else c.a = clamp(d.a + 0.5, 0.0, 1.0);
-    }
-    if (coverage == 0 && c.a != 1.0) discard;
-    gl_FragColor = c;
-}
-)";
 
 struct LineProgram {
     GLuint program;
@@ -77,38 +39,13 @@ struct Uniforms {
 };
 Uniforms sent{};
 
-GLuint stage(GLenum kind, const char* text)
-{
-    const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
+// The sources come from the resources like every other program's (the shader folder
+// overrides them); the log names the lines program's table entry.
 GLuint build()
 {
     static_assert(PEN_TEXTURE_WIDTH == 256, "the vertex stage divides by the pen texture's width");
-    const GLuint vs = stage(GL_VERTEX_SHADER, kVertex);
-    const GLuint fs = stage(GL_FRAGMENT_SHADER, kFragment);
-    GLuint p = 0;
-    if (vs && fs) {
-        p = glCreateProgram();
-        glAttachShader(p, vs);
-        glAttachShader(p, fs);
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) glDeleteProgram(p), p = 0;
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return p;
+    return ogl2_program_create(OGL2_SHADING_LINES1, "ogl2_shader_batch_line_v", nullptr, "ogl2_shader_batch_line_f",
+                               nullptr);
 }
 
 bool ready()

@@ -191,17 +191,68 @@ int glyph_line(void* user, const TextGlyphLine* line)
     return 0;
 }
 
+// One clip shape as a closed path in points: a turned rectangle, or a turned ellipse of
+// four quarter arcs.
+void clip_shape_path(PdfWriter* w, const PlotClipShape& k)
+{
+    const double co = math_cos_deg(k.angle), si = math_sin_deg(k.angle), a = k.width / 2, b = k.height / 2;
+    const auto at = [&](double u, double v, double* x, double* y) {
+        *x = (k.cx + u * co - v * si) * kPt, *y = (k.cy + u * si + v * co) * kPt;
+    };
+    double x[3], y[3];
+    if (k.kind == 0) {
+        const double corners[4][2] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
+        for (int j = 0; j < 4; ++j) {
+            at(corners[j][0], corners[j][1], &x[0], &y[0]);
+            content(w, j ? "%.3f %.3f l " : "%.3f %.3f m ", x[0], y[0]);
+        }
+        return;
+    }
+    constexpr double q = 0.5522847498307936;  // a quarter circle's control distance
+    const double arcs[4][6] = {{a, q * b, q * a, b, 0, b},
+                               {-q * a, b, -a, q * b, -a, 0},
+                               {-a, -q * b, -q * a, -b, 0, -b},
+                               {q * a, -b, a, -q * b, a, 0}};
+    at(a, 0, &x[0], &y[0]);
+    content(w, "%.3f %.3f m ", x[0], y[0]);
+    for (const auto& r : arcs) {
+        for (int j = 0; j < 3; ++j) at(r[2 * j], r[2 * j + 1], &x[j], &y[j]);
+        content(w, "%.3f %.3f %.3f %.3f %.3f %.3f c ", x[0], y[0], x[1], y[1], x[2], y[2]);
+    }
+}
+
+// Texts are clipped by every shape of the clip stack, as strokes are and as the printer
+// clips them, so that a table cell's text ends at its column on either device. Opens a
+// saved state when there is a shape; false when there is none.
+bool clip_stack_path(PdfWriter* w)
+{
+    const PlotContext& c = w->base;
+    bool any = false;
+    for (int i = 0; i < std::min<int>(c.clip_depth, PLOT_CLIP_SLOTS); ++i) {
+        const PlotClipShape& k = c.clips[i];
+        if ((k.kind != 0 && k.kind != 1) || !finite({k.cx, k.cy, k.width, k.height, k.angle})) continue;
+        if (!any) content(w, "q ");
+        any = true;
+        clip_shape_path(w, k);
+        content(w, "h W n ");
+    }
+    return any;
+}
+
 // BT, the text matrix, the lines, and ET in every case: a text object left open would
-// swallow the rest of the page.
+// swallow the rest of the page. The fill colour is set before the clip's saved state, so
+// that it outlasts it.
 template <class Walk>
 void text_object(PdfWriter* w, int pen, const double m[6], Walk walk)
 {
     if (!finite({m[0], m[1], m[2], m[3], m[4], m[5]})) return;
     if (pdf_set_fill_colour(w, pen) < 0) return;
+    const bool clipped = clip_stack_path(w);
     content(w, "BT %.3f %.3f %.3f %.3f %.3f %.3f Tm ", m[0], m[1], m[2], m[3], m[4], m[5]);
     TextState st{w};
     note(w, walk(&st));
     content(w, "ET ");
+    if (clipped) content(w, "Q ");
 }
 
 int write_font(PdfWriter* w, const PdfFont& f)

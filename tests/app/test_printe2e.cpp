@@ -26,18 +26,15 @@
 #include <vector>
 
 #include "album/albumsheet.h"
-#include "album/plistfix.h"
 #include "album/sheetent.h"
 #include "core/str.h"
 #include "app/printcmd.h"
+#include "attributes/attrreg.h"
 #include "blockfile/bfcontainer.h"
-#include "model/grouptab.h"
 #include "model/header.h"
 #include "model/model.h"
-#include "plot/plotelem.h"
 #include "plot/plotexport.h"
 #include "plot/plotprint.h"
-#include "support/albumfix.h"
 #include "support/loadfix.h"
 #include "support/pgmink.h"
 #include "support/projscene.h"
@@ -137,30 +134,14 @@ struct PrintEndToEnd : ::testing::Test {
         str_copy_bounded(s->header, u"Cut list Kitchen", SHEET_TEXT_UNITS);
         str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
         s->header_pen = 5, s->header_height = 3.5, s->header_width = 0;
-        // The plan's title hangs below its position (anchor 3, top left) 2 mm above the
-        // paper's bottom edge, off the page: stood inside the frame, it is printed like
-        // every other text.
-        SheetEntity* heading = sheet_entity(model_static(), 1, 2);
-        ASSERT_TRUE(heading && heading->kind == -10);
-        heading->text_anchor = 1, heading->pos[0] = 1000, heading->pos[1] = 1000;
-        // The sample's plan table names a list the sample does not have: a table of the
-        // boards' names of its own, near the top of the frame, its values read through the
-        // attribute registry the program sets up at start.
+        // The plan's parts-list table reads its values through the attribute registry the
+        // program sets up at start.
         ASSERT_EQ(attr_registry_setup(), 0);
-        ProjectModel* m = model_static();
-        // Open cabinets: a flat list shows every board on its own line.
-        for (int g = 1; g <= m->groups.count; ++g) group_flag_bits_set(m, g, group_flag_bits_get(m, g) & ~1);
-        const int list = plist_fix_list(model_static(), {{50, 7, 0, -1, 0}, {3, 0, 0, 0, 1}});
-        plist_column_set_title1(model_static(), list, 2, u"Board");
-        plist_column_set_width(m, list, 2, 60);  // every name fits its cell
-        SheetEntity* table = album_fix_entity(m, 1, sheet_entity_count(m, 1) + 1, -25);
-        ASSERT_NE(table, nullptr);
-        table->list_table.plist_id = plist_id(model_static(), list);
-        table->list_table.max_height = 0;
-        table->list_table.font_height = 2.5;
-        table->list_table.anchor = 3;
-        table->pos[0] = 6000, table->pos[1] = 7600;
-        plist_tables_apply_defaults(model_static(), 1);
+        // The PDF device draws no pixel images: the printed page is compared with its
+        // document without the plan's QR code.
+        SheetEntity* qr = sheet_entity(model_static(), 1, 3);
+        ASSERT_TRUE(qr && qr->kind == -26);
+        qr->image_width = 0;
         // The toolkit's printing talks to a session bus; start one when there is none.
         if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
             const std::string out =
@@ -221,8 +202,8 @@ struct PrintEndToEnd : ::testing::Test {
         const std::string text = run("pdftotext '" + pdf + "' - 2>/dev/null");
         EXPECT_NE(text.find("Cut list Kitchen"), std::string::npos) << "the sheet's header\n" << text;
         EXPECT_NE(text.find("Kitchen plan"), std::string::npos) << "the plan's title element\n" << text;
-        EXPECT_NE(text.find("Board"), std::string::npos) << "the table's column title\n" << text;
-        EXPECT_NE(text.find("Worktop"), std::string::npos) << "a board's name in the table\n" << text;
+        EXPECT_NE(text.find("Material"), std::string::npos) << "the table's column title\n" << text;
+        EXPECT_NE(text.find("Wall 105 door"), std::string::npos) << "a board's name in the table\n" << text;
     }
 
     // The printed page's ink against the PDF device's document of the same sheets.

@@ -2,6 +2,7 @@
 // texts, and the readers' verdict on an exported document.
 #include "annotation/drawsink.h"
 #include "annotation/textparams.h"
+#include "attributes/attrreg.h"
 #include "filedevfix.h"
 #include "plot/plotexport.h"
 #include "plot/plotpdf.h"
@@ -130,6 +131,34 @@ TEST_F(Pdf, GlyphsShareHexStringsAndLinesMoveOnlyOnANewBaseline)
     pdf_text_block(&w->base, 4000, 2000, &b, nullptr);
     EXPECT_EQ(occurrences(w->content, " Td "), 3u) << w->content;
     EXPECT_EQ(occurrences(w->content, " Tf "), 1u) << w->content;
+}
+
+// Texts are clipped by the clip stack as strokes are, the printer's way: a table cell's
+// text ends at its column. Without a clip shape there is no clipping path.
+TEST_F(Pdf, TextsAreClippedByTheClipStack)
+{
+    TextDrawParams t = run(u"A cell text longer than its column");
+    pdf_text_run(&w->base, 4000, 2000, &t, nullptr);
+    EXPECT_EQ(w->content.find(" W n "), std::string::npos) << w->content;
+
+    // The column x 4000 to 4800 over the whole height, then a circle of radius 400 about
+    // (4000, 2000) inside it.
+    const PlotClipShape column{0, 4400, 4200, 800, 8400, 0}, circle{1, 4000, 2000, 800, 800, 0};
+    const int depth = plotdev_clip_push(&w->base, &column);
+    plotdev_clip_push(&w->base, &circle);
+    w->content.clear();
+    t.pen = 2;
+    pdf_text_run(&w->base, 4000, 2000, &t, nullptr);
+    plotdev_clip_pop(&w->base, depth);
+    const std::string& c = w->content;
+    const size_t clip = c.find("q 283.465 0.000 m 340.157 0.000 l 340.157 595.276 l 283.465 595.276 l h W n "
+                               "311.811 141.732 m 311.811 157.388 299.120 170.079 283.465 170.079 c ");
+    ASSERT_NE(clip, std::string::npos) << c;
+    EXPECT_EQ(occurrences(c, " c "), 4u) << c;
+    EXPECT_NE(c.find("h W n BT "), std::string::npos) << c;
+    EXPECT_EQ(c.compare(c.size() - 5, 5, "ET Q "), 0) << c;
+    // The pen's fill colour is set before the saved state, so that it outlasts it.
+    EXPECT_LT(c.find(" sc "), clip) << c;
 }
 
 // A block without a block width stands on its anchor as the plot view draws it: kind 1
@@ -262,14 +291,13 @@ TEST_F(A4Sheet, TheKitchenSheetsShowTheirTextElements)
     ProjectModel* k = nullptr;
     ASSERT_EQ(model_create(&k, 0), 0);
     ASSERT_EQ(pf_load(k, projscene_kitchen().writer()), 0);
+    // The table reads its cells through the attribute registry the program sets up at start.
+    ASSERT_EQ(attr_registry_setup(), 0);
     std::vector<int> sheets;
     for (int i = 1; i <= sheet_count(k); ++i) sheets.push_back(i);
-    // The plan's title hangs below its position (anchor 3, top left), which lies 2 mm
-    // above the paper's bottom edge, so it falls off the page: stood on a raised position
-    // instead, it is on the page.
+    // The plan's title hangs below its position (anchor 3, top left) and stays on the page.
     SheetEntity* title = sheet_entity(k, 1, 2);
-    ASSERT_TRUE(title && title->kind == -10);
-    title->text_anchor = 1, title->pos[0] = 1000, title->pos[1] = 1000;
+    ASSERT_TRUE(title && title->kind == -10 && title->text_anchor == 3);
     const std::string base = file("kitchen");
     const int rc = sheets.empty() ? -1 : plot_export_sheets(k, PLOT_EXPORT_PDF, sheets.data(), int(sheets.size()),
                                                             base.c_str(), u"Kitchen");
@@ -279,6 +307,7 @@ TEST_F(A4Sheet, TheKitchenSheetsShowTheirTextElements)
     const std::string text = filedev::run("pdftotext '" + base + ".pdf' - 2>&1", &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(text.find("Kitchen plan"), std::string::npos) << "the plan sheet's title element\n" << text;
+    EXPECT_NE(text.find("Wall 105 door"), std::string::npos) << "a row of the parts-list table\n" << text;
 }
 
 }  // namespace

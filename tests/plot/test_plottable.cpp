@@ -1,6 +1,7 @@
 // Parts-list tables on sheets, drawn into a recording device: pages that continue where
 // the last one stopped, anchors, fills, the totals line, closing lines and defaults.
 #include "album/plistfix.h"
+#include "album/sheetkind.h"
 #include "album/sheetlist.h"
 #include "plot/plotelem.h"
 #include "plot/plottable.h"
@@ -184,6 +185,27 @@ TEST(PlotTable, KitchenBoardsOverPages)
     ASSERT_GT(printed.lines.size(), 10u);
     EXPECT_EQ(printed.lines, one_to(int(printed.lines.size())));
     EXPECT_EQ(std::set<std::u16string>(printed.names.begin(), printed.names.end()), want);
+}
+
+// The sample's plan table shows its list whole: the column titles and one line for each
+// front and the worktop, and none for the carcass boards.
+TEST(PlotTable, SampleTableListsTheFrontsAndTheWorktop)
+{
+    PlistModel m;
+    ASSERT_EQ(pf_load(m, projscene_kitchen().writer()), 0);
+    const int table = 4;
+    ASSERT_TRUE(sheet_entity_is_list_table(m, 1, table));
+    plist_tables_apply_defaults(m, 1);
+    PlotRecorder r(m);
+    plot_draw_list_table(r.context(), 1, table);
+    EXPECT_EQ(r.context()->overflow, 0);
+    const std::vector<std::u16string> texts = runs(r);
+    const std::multiset<std::u16string> shown(texts.begin(), texts.end());
+    for (const char16_t* t : {u"No.", u"Qty", u"Part", u"Material", u"Base 60 door", u"Base 45 door",
+                              u"Base 60 II door", u"Wall 60 door", u"Wall 105 door", u"Worktop", u"6"})
+        EXPECT_EQ(shown.count(t), 1u) << std::string(t, t + std::char_traits<char16_t>::length(t));
+    EXPECT_EQ(shown.count(u"7"), 0u);
+    EXPECT_EQ(shown.count(u"Base 60 left side"), 0u);
 }
 
 TEST(PlotTable, AnchorsPlaceTableAndFrameAlike)

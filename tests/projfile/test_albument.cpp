@@ -169,9 +169,14 @@ TEST(AlbumEntities, SampleAlbumLoadsBack)
                 EXPECT_EQ(text(e->font), w.font);
                 EXPECT_EQ(e->layers[256], '1');
                 EXPECT_EQ(text(e->code_text), w.code);
+                EXPECT_EQ(e->display_flags, w.display_flags);
+                EXPECT_EQ(e->view_angles[0], w.view_angles[0]);
+                EXPECT_EQ(e->view_angles[1], w.view_angles[1]);
+                EXPECT_EQ(e->image_width, w.width);
+                EXPECT_EQ(e->text_anchor, w.text_anchor);
                 const ListTableSettings& t = e->list_table;
-                // The scene writes no parts lists: the reference to the list dangles and goes.
-                EXPECT_EQ(t.plist_id, 0) << w.list_id;
+                // The table's list is in the file: the reference holds.
+                EXPECT_EQ(t.plist_id, w.list_id);
                 ASSERT_EQ(t.column_count, int(w.list_columns.size()));
                 for (int c = 0; c < t.column_count; ++c) {
                     EXPECT_EQ(t.columns[c].column_id, w.list_columns[size_t(c)].first);
@@ -181,24 +186,34 @@ TEST(AlbumEntities, SampleAlbumLoadsBack)
                 EXPECT_EQ(g.kind, w.graphics_kind);
                 ASSERT_EQ(g.vertex_count, int(w.vertices.size()));
                 for (int v = 1; v <= g.vertex_count; ++v) EXPECT_EQ(g.vy[v], w.vertices[size_t(v - 1)].second);
+                ASSERT_EQ(g.line_count, int(w.lines.size()));
+                for (int l = 1; l <= g.line_count; ++l) {
+                    const SceneLine& wl = w.lines[size_t(l - 1)];
+                    EXPECT_EQ(g.line_start[l], wl.first);
+                    EXPECT_EQ(g.line_end[l], wl.last);
+                    EXPECT_EQ(g.line_type[l], wl.line_type);
+                    EXPECT_EQ(g.line_pen[l], wl.pen);
+                }
                 ASSERT_EQ(g.text_count, int(w.items.size()));
                 for (int k = 1; k <= g.text_count; ++k) EXPECT_EQ(text(g.texts[k].text), w.items[size_t(k - 1)]);
                 if (w.kind != -25) continue;
                 EXPECT_EQ(t.settings[0], w.list_pen);
+                EXPECT_EQ(t.anchor, w.list_anchor);
                 EXPECT_EQ(text(t.font), w.list_font);
             }
         }
 }
 
-// The sample's label names part 42 ("  42x") by item 2 and shows attribute 2.
+// The sample's label names the worktop, part 19 ("  19x"), by item 2 and shows its name
+// (attribute 3).
 TEST(AlbumEntities, SampleLabelNamesItsTarget)
 {
     Model m;
     ASSERT_EQ(load(m, projscene_kitchen().writer()), 0);
     const int label = 5;
     ASSERT_TRUE(sheet_entity_is_label(m, 1, label));
-    EXPECT_EQ(sheet_label_attr(m, 1, label), 2);
-    EXPECT_EQ(sheet_label_target_id(m, 1, label), 42);
+    EXPECT_EQ(sheet_label_attr(m, 1, label), 3);
+    EXPECT_EQ(sheet_label_target_id(m, 1, label), 19);
     EXPECT_EQ(sheet_label_target_kind(m, 1, label), 4);
 }
 

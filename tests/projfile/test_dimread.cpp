@@ -88,6 +88,7 @@ TEST(DimRead, SceneDimensionsLoadBackInEveryLayout)
     ASSERT_NE(plot->dim, nullptr);
     EXPECT_EQ(plot->dim->id, 3u);
     EXPECT_EQ(plot->attached[0], 101);
+    EXPECT_EQ(plot->attached[1], 101);
     EXPECT_EQ(plot->dim->refs[1].id, 10);
     EXPECT_EQ(std::u16string(dim_style_font(&plot->dim->style)), u"Courier");
 }

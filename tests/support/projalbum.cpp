@@ -35,15 +35,24 @@ std::vector<int32_t> album_ints(const ProjScene& s)
                 switch (run) {
                 case 0: return int32_t(100 * (i + 1) + k);  // id
                 case 2: return e.kind;
-                case 9: return 3;                           // text anchor
+                case 4: return e.display_flags;
+                case 9: return e.text_anchor;
                 case 10: return 1;                          // text pen
                 case 13: return e.graphics_kind;
                 case 15: return int32_t(e.vertices.size());
+                case 16: return int32_t(e.lines.size());
                 case 17: return int32_t(e.items.size());
                 default: return 0;
                 }
             });
-        // No lines; the text items' anchors, pens, bold and italic flags.
+        // The lines' first and last vertices, types and pens, entity by entity in each run.
+        for (int run = 0; run < 4; ++run)
+            for (const SceneEntity& e : sheet.entities)
+                for (const SceneLine& l : e.lines) {
+                    const int32_t fields[4] = {l.first, l.last, l.line_type, l.pen};
+                    v.push_back(fields[run]);
+                }
+        // The text items' anchors, pens, bold and italic flags.
         for (int run = 0; run < 4; ++run)
             for (const SceneEntity& e : sheet.entities) v.insert(v.end(), e.items.size(), run < 2 ? 1 : 0);
     }
@@ -61,12 +70,15 @@ std::vector<double> album_doubles(const ProjScene& s)
         for (int run = 0; run < 33; ++run)
             per_entity(v, sheet, [&](const SceneEntity& e, int) {
                 switch (run) {
+                case 3: return e.view_angles[0];
+                case 4: return e.view_angles[1];
                 case 8: return 1.0;   // view direction x
                 case 11: return 1.0;  // zoom
                 case 12: return e.scale;
                 case 13: return 1.0;  // scale factor
                 case 14: return e.x;
                 case 15: return e.y;
+                case 20: return e.width;
                 case 21: return 1.0;  // aspect
                 case 30: return e.text_height;
                 default: return 0.0;

@@ -229,6 +229,7 @@ void ProjScene::write_to(ProjWriter& w) const
     projscene_notes_write(notes, w);
     projscene_album_write(*this, w);
     projscene_dims_write(*this, w);
+    projscene_lists_write(lists, w);
 }
 
 ProjWriter ProjScene::writer() const
@@ -310,23 +311,41 @@ ProjScene projscene_kitchen()
     s.boxes.back().material = 1;
     kitchen_cabinet(s, 0, 1450, 600, 700, 350, 2, "Wall 60");
     kitchen_cabinet(s, 600, 1450, 1050, 700, 350, 2, "Wall 105");
-    // A plan sheet: an axonometric view at 1:20 and its title.
+    // A plan sheet on A4 landscape (11880 x 8400 plot units of 0.025 mm, y up): the
+    // axonometric view at 1:15 in the middle, the model drawn in lines (its edges, the
+    // hidden ones removed by the solid faces). The model's origin stands at the view's
+    // position; the cabinets rise about 6800 units above it and reach 1200 to its left and
+    // 2900 to its right.
     SceneEntity view;
-    view.x = 400, view.y = 300, view.scale = 20;
+    view.x = 3300, view.y = 600, view.scale = 15;
+    view.display_flags = 0x1 | 0x4 | 0x40;
+    view.view_angles[0] = 23, view.view_angles[1] = 50;
+    // The title block at the bottom right: the title, hanging below its position, and
+    // a QR code of the order number beside it.
     SceneEntity title;
-    title.kind = -10, title.text = u"Kitchen plan", title.font = u"Courier", title.x = 100, title.y = 80;
-    title.text_height = 5;
-    // A QR code of the order number and the parts list of the plan.
+    title.kind = -10, title.text = u"Kitchen plan", title.font = u"Courier", title.x = 7400, title.y = 1400;
+    title.text_height = 7;
     SceneEntity qr;
-    qr.kind = -26, qr.code = u"ORDER-4711", qr.x = 2700, qr.y = 80;
+    qr.kind = -26, qr.code = u"ORDER-4711", qr.x = 10480, qr.y = 400, qr.width = 1000;
+    // The parts list of the fronts and the worktop at the top right.
     SceneEntity list;
-    list.kind = -25, list.list_id = 1, list.list_pen = 3, list.list_font = u"Courier", list.x = 1900, list.y = 1800;
-    list.list_columns = {{2, 40}, {5, 25}};
-    // A label of part 42's width (attribute 2).
+    list.kind = -25, list.list_id = 1, list.list_pen = 3, list.list_font = u"Courier", list.x = 7400, list.y = 7800;
+    list.list_anchor = 3, list.list_max_height = 0;
+    list.list_columns = {{2, 10.5}, {3, 10.5}, {5, 42}, {7, 38.5}};
+    SceneList parts;
+    parts.name = u"Fronts and worktop", parts.font = u"Courier";
+    parts.columns = {{2, 50, 7, u"No.", 3}, {3, 1, 7, u"Qty", 3}, {5, 3, 0, u"Part", 12}, {7, 9, 0, u"Material", 11}};
+    for (int id : {6, 12, 18, 19, 25, 31}) parts.objects.push_back({id, 4});  // the doors and the worktop
+    s.lists = {parts};
+    // A label right of the worktop with a pointer to its front edge (part 19), showing its
+    // name (attribute 3); its vertices in mm from its position: the pointer's switch (1),
+    // the attribute (3), the line from beside the text (4) to the tip (5) and the arrow's
+    // back corners (8, 9).
     SceneEntity label;
-    label.kind = -24, label.graphics_kind = 12, label.x = 800, label.y = 1200;
-    label.vertices = {{0, 0}, {1, 1}, {2, 0}};
-    label.items = {u"Width", u"  42x", u"", u"0"};
+    label.kind = -24, label.graphics_kind = 12, label.x = 6400, label.y = 3500;
+    label.vertices = {{0, 1}, {0, 0}, {3, 0}, {-1, 1.25}, {-12.2, 8.6}, {0, 0}, {0, 0}, {-9.14, 7.79}, {-10.24, 6.11}};
+    label.lines = {{4, 5, 1, 1}};
+    label.items = {u"Worktop", u"  19x", u"", u"0"};
     s.sheets = {{u"Plan", {view, title, qr, list, label}}};
     // A note with a leader to the sink, and a section through the first cabinet.
     SceneText note;

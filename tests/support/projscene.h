@@ -36,25 +36,60 @@ extern const int kBoxFaces[6][4];
 // Per edge: first point, second point, first face, second face (all local).
 std::array<std::array<int, 4>, 12> projscene_box_edges();
 
+// One line of an element's graphics: first and last vertex (1-based), line type, pen.
+struct SceneLine {
+    int first = 1, last = 2, line_type = 1, pen = 1;
+};
+
 // One element on an album sheet: a model view (positive kinds) or a text (-10).
 struct SceneEntity {
     int kind = 5;
     std::u16string text;  // the element's own text
     std::u16string font = u"Arial";
+    int text_anchor = 3;  // 3: the text hangs below its position, from the left
     double x = 0, y = 0;  // position on the sheet
     double scale = 1;
     double text_height = 0;
+    // A model view's display bits (0x4 line drawing, 0x40 hidden lines removed, ...) and
+    // the tilt and turn of an axonometric one.
+    int display_flags = 0;
+    double view_angles[2] = {0, 0};
     std::u16string code;  // a QR code (-26) or barcode (-27): the text it encodes
-    // A parts-list table (-25): the list's id, text pen, font and (column id, width) entries.
-    int list_id = 0, list_pen = 1;
+    double width = 0;     // a QR code's side, a barcode's or bitmap's width (plot units)
+    // A parts-list table (-25): the list's id, text pen, font, anchor (1 bottom left, 3 top
+    // left), the height it may take (plot units, 0 for any) and (column id, width in mm)
+    // entries.
+    int list_id = 0, list_pen = 1, list_anchor = 1;
     std::u16string list_font = u"Arial";
+    double list_max_height = 500;
     std::vector<std::pair<int, double>> list_columns;
-    // Graphics of 2-D elements and labels (-18, -24): the record's kind, its vertices and
-    // its text items (a label names its target with item 2's id and item 4's kind, its
-    // attribute with vertex 3's x).
+    // Graphics of 2-D elements and labels (-18, -24): the record's kind, its vertices (mm
+    // from the position), lines and text items (a label names its target with item 2's id
+    // and item 4's kind, its attribute with vertex 3's x).
     int graphics_kind = 0;
     std::vector<std::pair<double, double>> vertices;
+    std::vector<SceneLine> lines;
     std::vector<std::u16string> items;
+};
+
+// A column of a parts list: its id, the attribute shown with its value type, the title
+// and the default width (in font heights).
+struct SceneListColumn {
+    int id = 0, attr = 3, value_type = 0;
+    std::u16string title;
+    double width = 10;
+};
+
+// A parts-list definition as a table on a sheet shows it: the objects it is restricted
+// to as (id, EntityKind) pairs, none for every object.
+struct SceneList {
+    int id = 1, flags = 0;
+    std::u16string name, heading;
+    std::vector<SceneListColumn> columns;
+    std::vector<std::pair<int, int>> objects;
+    std::u16string font = u"Arial";
+    double font_height = 3.5, cell_pad = 1;
+    int pens[4] = {1, 1, 1, 1};
 };
 
 struct SceneSheet {
@@ -79,6 +114,7 @@ struct ProjScene {
     std::vector<SceneSheet> sheets;  // the plot album
     bool ansi_album = false;          // the album's texts in the ANSI block (ALBUM_TCHAR)
     SceneNotes notes;                 // texts, leaders and associative sections
+    std::vector<SceneList> lists;     // parts-list definitions
 
     void add_box(std::array<double, 3> origin, std::array<double, 3> size, std::u16string name = u"", int group = 0,
                  int pen = 1);
@@ -100,6 +136,9 @@ void projscene_album_write(const ProjScene& s, ProjWriter& w);
 // The blocks of the sheets' further elements after the entity runs: the codes of QR
 // codes and barcodes, the settings of parts-list tables.
 void projscene_album_elements_write(const std::vector<SceneSheet>& sheets, ProjWriter& w);
+
+// The parts-list blocks (SL_*) of the lists and their object sets; nothing without lists.
+void projscene_lists_write(const std::vector<SceneList>& lists, ProjWriter& w);
 
 // A small kitchen: base and wall cabinets of box parts (carcass sides, bottom, top,
 // back, doors) in two groups, two materials, named layers.

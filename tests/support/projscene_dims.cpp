@@ -245,11 +245,13 @@ void projscene_kitchen_dims_add(ProjScene& s)
     height.refs[0] = sref_point(8 * 19 + 1, 20), height.refs[1] = sref_point(8 * 19 + 5, 20);
     s.dimensions = {width, height};
     if (s.sheets.empty()) return;
+    // Its lines come placed on the sheet through the view: the element stands at the origin.
     SceneEntity entity;
-    entity.kind = -23, entity.x = 400, entity.y = 120;
+    entity.kind = -23;
     s.sheets[0].entities.push_back(entity);
-    ScenePlotDim plot{1, int(s.sheets[0].entities.size()), width, {101, 0}};  // attached to the first element
-    plot.dim.id = 3, plot.dim.font = u"Courier";
+    // Both ends attached to the first element, measured in its axonometry.
+    ScenePlotDim plot{1, int(s.sheets[0].entities.size()), width, {101, 101}};
+    plot.dim.id = 3, plot.dim.font = u"Courier", plot.dim.view = 5;
     s.plot_dims.push_back(plot);
 }
 

@@ -222,12 +222,13 @@ void projscene_album_elements_write(const std::vector<SceneSheet>& sheets, ProjW
         w.bytes("QRCODE_CHAR", {}).add_utf16(code_units);  // UTF-16 in the file's byte order
     }
     if (tables.empty()) return;
-    std::vector<int32_t> ids, pens, lengths, counts, column_ids;
+    std::vector<int32_t> ids, anchors, pens, lengths, counts, column_ids;
     std::vector<double> heights, font_heights, widths;
     std::u16string faces;
     for (const SceneEntity* t : tables) {
         ids.push_back(t->list_id);
-        heights.push_back(500);
+        anchors.push_back(t->list_anchor);
+        heights.push_back(t->list_max_height);
         pens.push_back(t->list_pen);
         font_heights.push_back(3.5);
         lengths.push_back(int32_t(t->list_font.size()));
@@ -237,7 +238,7 @@ void projscene_album_elements_write(const std::vector<SceneSheet>& sheets, ProjW
     }
     w.int32s("ASL_LISTE_PID", ids);
     w.doubles("ASL_MAX_HOEHE", heights);
-    w.int32s("ASL_POS_ALIGN", std::vector<int32_t>(tables.size(), 1));
+    w.int32s("ASL_POS_ALIGN", anchors);
     w.int32s("ASL_TEXTSTIFT", pens);
     w.doubles("ASL_FONTH", font_heights);
     w.int32s("ASL_FONT_FLANG", lengths);
