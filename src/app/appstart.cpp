@@ -6,6 +6,7 @@
 #include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
 #include "app/elemcmd.h"
+#include "appearance/linetype.h"
 #include "appearance/pentheme.h"
 #include "attributes/attrreg.h"
 #include "attributes/strpool.h"
@@ -319,6 +320,8 @@ int app_init_defaults(ProjectModel* model)
     model_doc_name_set(model, u"", app_default_doc_name(model));
     change_project_notify(model, CHANGE_PROJECT_RESET);
     ui2_frame_title_update(model);
+    // Dashed edges, hidden lines and sheet graphics read their patterns from this table.
+    if (linetype_count() == 0 && linetype_defaults_set(model) < 0) return -1;
     app_random_seed();
     return 0;
 }
@@ -363,6 +366,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
 void app_state_free_all(ProjectModel* model)
 {
     model_free_all(model);
+    linetype_table_clear(model);
     change_observers_free();
 }
 

@@ -19,6 +19,7 @@
 #include "ui2/cmddefer.h"
 #include "app/appterms.h"
 #include "app/cmdexec.h"
+#include "appearance/linetype.h"
 #include "model/dlgmsg.h"
 #include "model/fmtvalue.h"
 #include "model/model.h"
@@ -77,6 +78,9 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_TRUE(finished);
 
     EXPECT_GT(model_part_count(model_static()), 0);
+    // Dashed edges and sheet graphics need the default line types from the start.
+    EXPECT_EQ(linetype_count(), 10);
+    EXPECT_GT(linetype_dash_count(model_static(), 4), 0);
     const wxString title = ui2_main_frame_get()->GetTitle();
     EXPECT_TRUE(title.StartsWith("start")) << title.utf8_string();
 
@@ -103,6 +107,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);
     EXPECT_EQ(app_drop_target_count(), 0);  // gone with its window
+    EXPECT_EQ(linetype_count(), 0);
 }
 
 // File > Exit closes the main frame, and that ends the loop with 0 although the hidden GL
