@@ -32,9 +32,6 @@ int sect_titles_draw(ProjectModel*, DrawSink* sink, const ViewRecord*, const Vie
 {
     return note("sect_titles_draw", sink);
 }
-int symbol_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("symbol_draw_all", sink); }
-int text_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("text_draw_all", sink); }
-int leader_draw_all(ProjectModel*, DrawSink* sink, const ViewRecord*, int, int) { return note("leader_draw_all", sink); }
 int annot_part_labels_build(ProjectModel*, const ViewRecord*, const ViewTransform*, int, int)
 {
     return note("annot_part_labels_build", nullptr);
