@@ -64,17 +64,6 @@ int text_point_index(ProjectModel* model, int i)
     return n > model_part_point_count(model, part) ? first : first + n - 1;
 }
 
-int text_world_get(ProjectModel* model, int i)
-{
-    const TextItem* t = text_get(model, i);
-    return t ? t->world : 0;
-}
-
-void text_world_set(ProjectModel* model, int i, int v)
-{
-    if (TextItem* t = text_get(model, i)) t->world = v;
-}
-
 int text_selected_get(ProjectModel* model, int i)
 {
     const TextItem* t = text_get(model, i);
