@@ -8,6 +8,7 @@
 #include "album/sheetgfx.h"
 #include "album/sheetkind.h"
 #include "annotation/texttab.h"
+#include "annotation/textview.h"
 #include "core/mathdeg.h"
 
 #include <algorithm>

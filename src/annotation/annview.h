@@ -1,8 +1,7 @@
 // Drawing what is placed in a view through a draw sink: dimensions, section lines and
 // titles, 2-D symbols, texts, leaders, part labels, edge-band labels, processing marks
 // and the arrows of the mark list. The renderer's extras stage calls them in a
-// fixed order. Each reports its call to the recorder below; those whose drawers have not
-// landed yet draw nothing.
+// fixed order. Each reports its stage to the recorder below.
 #pragma once
 
 struct DrawSink;
@@ -52,9 +51,8 @@ void annot_arrow_marks_draw(ProjectModel* model, DrawSink* sink, const ViewTrans
 void sink_draw_process_arrow(DrawSink* sink, const double* start, const double* end, int pen, const ViewTransform* vt,
                              double size);
 
-// Each of the bodies above that does not draw yet reports its name and sink here (tests
-// follow the order of the stages with it); returns the previous recorder.
+// Each drawer above reports its name and sink here on entry (tests follow the order of
+// the stages with it); returns the previous recorder.
 using AnnotDrawRecorder = void (*)(const char* name, const DrawSink* sink);
 AnnotDrawRecorder annot_draw_recorder_set(AnnotDrawRecorder fn);
-// Drawers that do draw report their stage here too, so the order stays visible.
 void annot_draw_note(const char* name, const DrawSink* sink);

@@ -103,6 +103,69 @@ int symbol_view_kind_get(ProjectModel* model, int i)
     return s ? s->view_kind : 0;
 }
 
+int symbol_segment_count(ProjectModel* model, int i)
+{
+    const Symbol2D* s = symbol_get(model, i);
+    return s ? s->segment_count : 0;
+}
+
+int symbol_text_count(ProjectModel* model, int i)
+{
+    const Symbol2D* s = symbol_get(model, i);
+    return s ? s->text_count : 0;
+}
+
+namespace {
+
+// Room for one more element of a 1-based array of n; null (array unchanged) out of memory.
+template <class T>
+T* grow_one(T*& items, int n)
+{
+    void* p = mem_heap_realloc(items, sizeof(T) * (size_t(n) + 2));
+    if (!p) return nullptr;
+    items = static_cast<T*>(p);
+    std::memset(&items[n + 1], 0, sizeof(T));
+    if (n == 0) std::memset(&items[0], 0, sizeof(T));
+    return &items[n + 1];
+}
+
+void copy_units(char16_t* out, const char16_t* in)
+{
+    int k = 0;
+    for (; in && in[k] && k < SYMBOL_STRING_UNITS - 1; ++k) out[k] = in[k];
+    out[k] = 0;
+}
+
+}  // namespace
+
+int symbol_segment_append(ProjectModel* model, int i, const double* start, const double* end, int pen, int line_type)
+{
+    Symbol2D* s = symbol_get(model, i);
+    SymbolSegment* g = s ? grow_one(s->segments, s->segment_count) : nullptr;
+    if (!g) return 0;
+    g->start[0] = start[0], g->start[1] = start[1];
+    g->end[0] = end[0], g->end[1] = end[1];
+    g->pen = pen;
+    g->line_type = line_type;
+    ++s->segment_count;
+    return 1;
+}
+
+int symbol_text_append(ProjectModel* model, int i, int pen, const double* pos, double angle, double height,
+                       double width, const char16_t* text, const char16_t* face)
+{
+    Symbol2D* s = symbol_get(model, i);
+    SymbolText* x = s ? grow_one(s->texts, s->text_count) : nullptr;
+    if (!x) return 0;
+    x->pen = pen;
+    x->pos[0] = pos[0], x->pos[1] = pos[1];
+    x->angle = angle, x->height = height, x->width = width;
+    copy_units(x->text, text);
+    copy_units(x->face, face);
+    ++s->text_count;
+    return 1;
+}
+
 int symbols_grow(ProjectModel* model, int a, int b)
 {
     if (b <= 0) return 1;

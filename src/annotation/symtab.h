@@ -51,6 +51,15 @@ int symbol_count_get(ProjectModel* model);
 int symbol_count_set(ProjectModel* model, int n);
 Symbol2D* symbol_get(ProjectModel* model, int i);
 int symbol_view_kind_get(ProjectModel* model, int i);
+// Segments and texts of symbol i; 0 for a bad index.
+int symbol_segment_count(ProjectModel* model, int i);
+int symbol_text_count(ProjectModel* model, int i);
+// One more segment or text on symbol i (strings cut to 255 units); 0 when the memory
+// cannot be had or the index is bad (nothing changes), else 1.
+int symbol_segment_append(ProjectModel* model, int i, const double* start, const double* end, int pen,
+                          int line_type);
+int symbol_text_append(ProjectModel* model, int i, int pen, const double* pos, double angle, double height,
+                       double width, const char16_t* text, const char16_t* face);
 // Builds every symbol of the count from the streams, each read checked against its
 // length: a symbol whose data runs past a stream, or with a negative count, ends the
 // fill and it and the later symbols stay empty. 0, or -1 when that happened.

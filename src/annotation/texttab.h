@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "annotation/dimtab.h"
+#include "annotation/textextent.h"
 
 struct ProjectModel;
 
@@ -106,7 +107,44 @@ void text_width_factor_set(ProjectModel* model, int i, double v);
 const char16_t* text_font_get(ProjectModel* model, int i);
 // At most 31 units; a longer face is stored empty.
 void text_font_set(ProjectModel* model, int i, const char16_t* face);
+int text_length_get(ProjectModel* model, int i);  // UTF-16 units
+// The attached part as a part index; 0 when free or the id names no part.
+int text_part_get(ProjectModel* model, int i);
+// The attached point as a global point index (the part's first point when the part has
+// fewer points than the number); 0 when not attached.
+int text_point_index(ProjectModel* model, int i);
+int text_world_get(ProjectModel* model, int i);
+void text_world_set(ProjectModel* model, int i, int v);
+int text_selected_get(ProjectModel* model, int i);
+// Marking needs the text's layer shown in the 3D view; clearing always works. Both
+// answer the previous mark (0 for a bad index or a refused mark).
+int text_select_set(ProjectModel* model, int i, int v);
+int text_highlight_set(ProjectModel* model, int i, int v);
+// The process-wide text-highlight flag: -1 reads it, anything else stores it.
+int text_highlight_flag(int v);
+int text_size_model_get(ProjectModel* model, int i);
+void text_size_model_set(ProjectModel* model, int i, int on);
+int text_bold_get(ProjectModel* model, int i);
+void text_bold_set(ProjectModel* model, int i, int on);
+int text_italic_get(ProjectModel* model, int i);
+void text_italic_set(ProjectModel* model, int i, int on);
+// Copies the face into out (32 units) and answers the stored face.
+const char16_t* text_font_get(ProjectModel* model, int i, char16_t* out);
+TextExtentCache* text_extent_cache_get(ProjectModel* model, int i);
+// The sizes a view (sheet, entity; 0, 0 the 3D view) shows: divided by its drawing scale
+// when they are model lengths. The height of index below 1 is 10.
+double text_height_view_get(ProjectModel* model, int i, int sheet, int entity);
+double text_block_width_view_get(ProjectModel* model, int i, int sheet, int entity);
+// 1 when the text's world matches the view and its layer is shown there.
+int text_visible_in_view(ProjectModel* model, int i, int sheet, int entity);
+// The position as a model point in the plane of the text's view kind (the first
+// coordinate negated for kinds -3..-1).
+void text_pos_3d(ProjectModel* model, int i, double* x, double* y, double* z);
+// Appends texts 1..n of other as base + 1..base + n (world and marks stay 0) with their
+// boxes; 0, or the growth's failure.
+int text_append_from(ProjectModel* model, int n, int base, ProjectModel* other);
 int text_find_by_id(ProjectModel* model, int id);
+void text_last_id_raise(ProjectModel* model, int id);  // unsigned comparison
 // The last text id raised to the largest text id (unsigned comparison).
 void text_last_id_update(ProjectModel* model);
 
@@ -128,21 +166,3 @@ void leaders_build(ProjectModel* model);
 
 // The width of the widest line of a text set in a face, height and width factor.
 double text_block_width_max(const char16_t* text, const char16_t* face, double height, double width_factor);
-
-// A text as a view shows it: its anchor in the view's screen coordinates, its sizes
-// there (divided by the view's drawing scale when they are given on paper, flag bit
-// value 2), its layout values, and the box its string takes.
-void text_anchor_view_get(ProjectModel* model, int i, double* x, double* y, int view_kind, int sheet, int entity);
-double text_height_in_view(ProjectModel* model, int i, int view_kind, int sheet, int entity);
-double text_second_size_in_view(ProjectModel* model, int i, int view_kind, int sheet, int entity);
-double text_value_get(ProjectModel* model, int i);
-int text_layout_code_get(ProjectModel* model, int i);  // 1 beyond the count
-const void* text_layout_record_get(ProjectModel* model, int i);
-// 1 when the text's world matches the view and its layer is shown there.
-int text_visible_in_view(ProjectModel* model, int i, int sheet, int entity);
-// Lays the string out (an empty one as a default text), scales the box, turns its four
-// corners by the angle and moves them to the anchor: corners[0..7].
-void text_box_corners(double* corners, double angle, int layout_code, double height, const char16_t* text,
-                      const char16_t* font, double second_size, double value, int switch1, int switch2, double scale,
-                      double x, double y, const void* layout);
-

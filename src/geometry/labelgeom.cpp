@@ -7,6 +7,7 @@
 #include "album/sheetlabel.h"
 #include "annotation/textextent.h"
 #include "annotation/texttab.h"
+#include "annotation/textview.h"
 #include "attributes/attraccess.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"

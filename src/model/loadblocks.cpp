@@ -109,5 +109,3 @@ int model_read_complete(ProjectModel* model) { return model->header.read_complet
 void model_loaded_flag_set(ProjectModel* model, int flag) { model->header.loaded = uint8_t(flag); }
 int model_loaded_flag(ProjectModel* model) { return model->header.loaded; }
 
-
-void model_text_count_set(ProjectModel* model, int n) {}

@@ -14,4 +14,3 @@ void model_read_complete_set(ProjectModel* model, int flag);
 int model_read_complete(ProjectModel* model);
 void model_loaded_flag_set(ProjectModel* model, int flag);
 int model_loaded_flag(ProjectModel* model);
-void model_text_count_set(ProjectModel* model, int n);

@@ -5,6 +5,7 @@
 
 #include "album/plistdef.h"
 #include "annotation/anntables.h"
+#include "annotation/leadertab.h"
 #include "annotation/symcopy.h"
 #include "appearance/apptables.h"
 #include "appearance/hatchface.h"
@@ -192,28 +193,9 @@ int groups_merge(ProjectModel* R, ProjectModel* I)
 
 int texts_merge(ProjectModel* R, ProjectModel* I)
 {
-    const int n = model_entity_count(I, 5);
-    if (n > 0) {
-        if (int rc = text_tables_reserve(R, n); rc < 0) return rc;
-        for (int i = 1; i <= n; ++i) {
-            const int t = text_count_get(R) + 1;
-            TextItem item = I->annotation.texts[i];
-            item.string = nullptr;
-            R->annotation.texts[t] = item;
-            text_count_set(R, t);
-            if (int rc = text_string_set(R, t, text_string_get(I, i)); rc < 0) return rc;
-        }
-        if (uint32_t(I->annotation.last_text_id) > uint32_t(R->annotation.last_text_id))
-            R->annotation.last_text_id = I->annotation.last_text_id;
-    }
-    const int leaders = model_entity_count(I, 34);
-    for (int i = 1; i <= leaders; ++i) {
-        const int l = leader_append(R);
-        if (l < 0) return -8001;
-        *leader_get(R, l) = *leader_get(I, i);
-        leader_count_set(R, l);
-    }
-    return 0;
+    if (int rc = text_append_from(R, model_entity_count(I, 5), text_count_get(R), I); rc < 0) return rc;
+    text_last_id_raise(R, I->annotation.last_text_id);
+    return leader_append_from(R, model_entity_count(I, 34), I);
 }
 
 int worlds_merge(ProjectModel* R, ProjectModel* I)

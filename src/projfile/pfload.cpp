@@ -7,6 +7,7 @@
 #include "album/albumread.h"
 #include "annotation/annblocks.h"
 #include "annotation/dimtab.h"
+#include "annotation/texttab.h"
 #include "model/optload.h"
 #include "model/options.h"
 #include "appearance/appblocks.h"
@@ -177,7 +178,7 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
 
     int32_t points_per_dim[2] = {0, 6};
     projfile_read_ints(stream, 1, points_per_dim, BLK_MASS_PUNKT_ZAHL, reader);
-    model_text_count_set(model, text_count_block_read(stream, reader));
+    text_count_set(model, text_count_block_read(stream, reader));
 
     int32_t ints[PROJFILE_INTINFOS_COUNT] = {};
     if (projfile_read_intinfos(stream, ints, reader) == 0) store_intinfos(model, ints);
@@ -229,7 +230,7 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
 
     if (skip_dimensions) {
         dim_count_set(model, 0, 1);
-        model_text_count_set(model, 0);
+        text_count_set(model, 0);
     }
     read_dimensions(stream, model, points_per_dim[1], reader);
 

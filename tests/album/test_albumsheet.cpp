@@ -4,6 +4,7 @@
 
 #include "annotation/textparams.h"
 #include "annotation/texttab.h"
+#include "annotation/textview.h"
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"

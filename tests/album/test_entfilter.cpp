@@ -4,6 +4,7 @@
 
 #include "annotation/textparams.h"
 #include "annotation/texttab.h"
+#include "annotation/textview.h"
 
 #include "album/entfilter.h"
 #include "album/sheetentget.h"

@@ -95,6 +95,7 @@ TEST(AnnCut, TextBoxNeedsASaneAnchor)
         text_string_set(m, i, u"Door");
         text_height_set(m, i, 2);
         text_width_factor_set(m, i, 1);
+        text_anchor_set(m, i, 1);  // bottom-left corner on the anchor
     }
     text_pos_set(m, 1, 5, 7);
     text_pos_set(m, 2, 1e12, 0);

@@ -233,6 +233,7 @@ TEST_F(OglHatch, IslandsStayFree)
     text_count_set(model(), 1);
     ASSERT_EQ(text_string_set(model(), 1, u"MM"), 0);
     text_view_kind_set(model(), 1, record.kind);
+    text_anchor_set(model(), 1, 1);  // the box grows up and right from the position
     text_height_set(model(), 1, 1);
     double box[8];
     text_box_view_corners(model(), 1, box, record.kind, 0, 0);

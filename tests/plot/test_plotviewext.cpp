@@ -11,6 +11,7 @@
 #include "annotation/dimstyle.h"
 #include "annotation/dimunit.h"
 #include "annotation/secttab.h"
+#include "annotation/textview.h"
 #include "core/list.h"
 #include "model/parttab.h"
 #include "core/str.h"
@@ -91,7 +92,11 @@ TEST_F(Extents, TextItemsWidenTheGraphicsAndTextsHaveTheirBox)
     EXPECT_NEAR(x0, 10, 1e-9);
     EXPECT_NEAR(y0, 20, 1e-9);
     EXPECT_GT(x1, 10 + 5) << "a text of several characters";
-    EXPECT_NEAR(y1, 25, 1e-9);
+    // As tall as the text's laid-out box.
+    double box[8];
+    text_box_corners(box, 0, 1, 5, u"Wide text", u"", 0, 0, 0, 0, 1.0, 10, 20, nullptr);
+    EXPECT_GT(box[5], 25);
+    EXPECT_NEAR(y1, box[5], 1e-9);
     // A text element: its box from (0, 0), turned by the angle.
     SheetEntity* t = album_fix_entity(m, 1, 2, -10);
     ASSERT_EQ(str_set_copy(&t->text, u"Title"), 0);
@@ -99,7 +104,8 @@ TEST_F(Extents, TextItemsWidenTheGraphicsAndTextsHaveTheirBox)
     double q[4][2] = {}, turned[4][2] = {};
     ASSERT_EQ(plot_entity_extents_compute(m, -10, 1, 2, q), 1);
     plot_text_extents(m, 1, 2, turned, 90);
-    EXPECT_NEAR(q[2][1], 4, 1e-9);
+    text_box_corners(box, 0, 1, 4, u"Title", u"", 0, t->text_block_width, 0, 0, 1.0, 0, 0, nullptr);
+    EXPECT_NEAR(q[2][1], box[5], 1e-9);
     EXPECT_NEAR(turned[2][0], -q[2][1], 1e-9);
     EXPECT_NEAR(turned[2][1], q[2][0], 1e-9);
 }

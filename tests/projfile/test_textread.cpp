@@ -6,7 +6,10 @@
 #include "annotation/secttab.h"
 #include "geometry/oglview.h"
 #include "annotation/symtab.h"
+#include "annotation/annview.h"
+#include "annotation/drawsink.h"
 #include "annotation/texttab.h"
+#include "geometry/oglview.h"
 #include "model/options.h"
 
 #include <cstring>
@@ -365,3 +368,52 @@ TEST(Symbols, StreamsShorterThanTheirCountsStopTheFill)
 }
 
 }  // namespace
+
+namespace {
+
+// What the text, leader and symbol drawers send: text strings, and arrow tips.
+struct NoteSink {
+    DrawSink base{};
+    DrawSinkTable table{};
+    std::vector<std::u16string> texts;
+    std::vector<std::array<double, 2>> tips;
+    static NoteSink* of(DrawSink* s) { return reinterpret_cast<NoteSink*>(s); }
+    NoteSink()
+    {
+        table.move_to = [](DrawSink*, double, double) {};
+        table.line_to = [](DrawSink*, double, double) {};
+        table.set_pen = [](DrawSink*, int) {};
+        table.set_line_type = [](DrawSink*, int) {};
+        table.triangle = [](DrawSink* s, double x, double y, double, double, double, double, const TriangleFill*) {
+            of(s)->tips.push_back({x, y});
+        };
+        table.text = [](DrawSink* s, double, double, const TextDrawParams* p, TextExtentCache*) {
+            of(s)->texts.push_back(p->text);
+        };
+        table.text_block = [](DrawSink* s, double, double, const TextBlockParams* p, TextExtentCache*) {
+            of(s)->texts.push_back(p->text);
+        };
+        base.table = &table;
+    }
+};
+
+}  // namespace
+
+TEST(NotesRead, KitchenNotesDrawInTheirPlanView)
+{
+    AnnModel m;
+    ASSERT_EQ(ann_load(m, projscene_kitchen().writer()), 0);
+    opt_show_texts_set(m, 1);  // display switches of the viewer, not of the file
+    opt_show_symbols_set(m, 1);
+    NoteSink sink;
+    ViewRecord plan;
+    ogl2_view_record_init(&plan);
+    plan.kind = 1;
+    symbol_draw_all(m, &sink.base, &plan, 0, 0);
+    text_draw_all(m, &sink.base, &plan, 0, 0);
+    leader_draw_all(m, &sink.base, &plan, 0, 0);
+    EXPECT_EQ(sink.texts, (std::vector<std::u16string>{u"N", u"Sink\nunder worktop"}));
+    ASSERT_EQ(sink.tips.size(), 1u);
+    EXPECT_DOUBLE_EQ(sink.tips[0][0], 300);
+    EXPECT_DOUBLE_EQ(sink.tips[0][1], 600);
+}
