@@ -236,6 +236,59 @@ TEST_F(OglGpuStore, CompactionMergesOnlyWhatFitsStrictly)
     EXPECT_EQ(tags(chunk[0]), (std::vector<int>{1000, 1001, 1002, 3000, 3001}));
 }
 
+// Elements wait on the CPU until their chunk is full or the refresh ends, then go to GL
+// in one call: every path a chunk takes (filled, appended to after its store exists,
+// emptied and recycled, rebuilt by compaction, refilled as another kind) reads back what
+// was uploaded, and the buffer texture sees the same bytes.
+TEST_F(OglGpuStore, StagedElementsReadBackOnEveryPath)
+{
+    int id, a, b, c, d;
+    for (int* slot : {&a, &b, &c, &d}) ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, slot), 0);
+    auto range = [](int tag, int n) {
+        std::vector<int> v;
+        for (int i = 0; i < n; ++i) v.push_back(tag * 1000 + i);
+        return v;
+    };
+    ASSERT_EQ(upload(1, a, 20, 1), 0);  // one full chunk and 4 elements staged
+    ogl2_gpu_store_finish(&store);
+    ASSERT_EQ(upload(1, b, 3, 2), 0);  // into the store made at the finish
+    auto k = chunks(1);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(tags(k[0]), range(1, 16));
+    std::vector<int> second = {1016, 1017, 1018, 1019, 2000, 2001, 2002};
+    EXPECT_EQ(tags(k[1]), second);
+    GLint size = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, k[1].buffer);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, store.chunk_size) << "a staged chunk keeps room for later appends";
+    int tail = -1;
+    glGetBufferSubData(GL_ARRAY_BUFFER, (GLintptr)8 * big, 4, &tail);
+    EXPECT_EQ(tail, 0) << "the unused part of a staged chunk is zero, not heap garbage";
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    // The first chunk empties and is recycled; the second loses a's run and is rebuilt
+    // into the recycled one, which gets a new store.
+    ogl2_gpu_store_release(&store, 1, a);
+    ASSERT_EQ(ogl2_gpu_store_compact(&store), 0);
+    ASSERT_EQ(upload(1, c, 2, 3), 0);
+    k = chunks(1);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(tags(k[0]), (std::vector<int>{2000, 2001, 2002, 3000, 3001}));
+
+    // A recycled chunk filled again holds the new elements, not its old store's.
+    ASSERT_EQ(upload(1, d, 5, 4, 2), 0);
+    ogl2_gpu_store_finish(&store);
+    k = chunks(2);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(tags(k[0]), range(4, 5));
+    glBindTexture(GL_TEXTURE_BUFFER, k[0].buffer_texture);
+    GLint texture_size = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_BUFFER_SIZE, &texture_size);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    EXPECT_EQ(texture_size, store.chunk_size) << "the buffer texture follows the new store";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(OglGpuStore, FinishRemovesEmptyEntries)
 {
     int id, a;
