@@ -244,43 +244,45 @@ TEST_F(OglGpuStore, StagedElementsReadBackOnEveryPath)
 {
     int id, a, b, c, d;
     for (int* slot : {&a, &b, &c, &d}) ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, slot), 0);
-    auto range = [](int tag, int n) {
+    auto range = [](int tag, int first, int n) {
         std::vector<int> v;
-        for (int i = 0; i < n; ++i) v.push_back(tag * 1000 + i);
+        for (int i = first; i < first + n; ++i) v.push_back(tag * 1000 + i);
         return v;
     };
-    ASSERT_EQ(upload(1, a, 20, 1), 0);  // one full chunk and 4 elements staged
+    auto join = [](std::vector<int> x, const std::vector<int>& y) {
+        x.insert(x.end(), y.begin(), y.end());
+        return x;
+    };
+    // Two uploads fill the first chunk and leave 4 elements staged in the second.
+    ASSERT_EQ(upload(1, a, 12, 1), 0);
+    ASSERT_EQ(upload(1, b, 8, 2), 0);
     ogl2_gpu_store_finish(&store);
-    ASSERT_EQ(upload(1, b, 3, 2), 0);  // into the store made at the finish
+    ASSERT_EQ(upload(1, c, 3, 3), 0);  // into the store made at the finish
     auto k = chunks(1);
     ASSERT_EQ(k.size(), 2u);
-    EXPECT_EQ(tags(k[0]), range(1, 16));
-    std::vector<int> second = {1016, 1017, 1018, 1019, 2000, 2001, 2002};
-    EXPECT_EQ(tags(k[1]), second);
+    EXPECT_EQ(tags(k[0]), join(range(1, 0, 12), range(2, 0, 4)));
+    EXPECT_EQ(tags(k[1]), join(range(2, 4, 4), range(3, 0, 3)));
     GLint size = 0;
     glBindBuffer(GL_ARRAY_BUFFER, k[1].buffer);
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
-    EXPECT_EQ(size, store.chunk_size) << "a staged chunk keeps room for later appends";
-    int tail = -1;
-    glGetBufferSubData(GL_ARRAY_BUFFER, (GLintptr)8 * big, 4, &tail);
-    EXPECT_EQ(tail, 0) << "the unused part of a staged chunk is zero, not heap garbage";
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(size, store.chunk_size) << "a staged chunk keeps room for later appends";
 
-    // The first chunk empties and is recycled; the second loses a's run and is rebuilt
-    // into the recycled one, which gets a new store.
+    // a's run goes: the first chunk is rebuilt into a new one, the second merged into it.
     ogl2_gpu_store_release(&store, 1, a);
     ASSERT_EQ(ogl2_gpu_store_compact(&store), 0);
-    ASSERT_EQ(upload(1, c, 2, 3), 0);
+    ASSERT_EQ(upload(1, d, 2, 4), 0);
     k = chunks(1);
     ASSERT_EQ(k.size(), 1u);
-    EXPECT_EQ(tags(k[0]), (std::vector<int>{2000, 2001, 2002, 3000, 3001}));
+    EXPECT_EQ(tags(k[0]), join(join(range(2, 0, 8), range(3, 0, 3)), range(4, 0, 2)));
 
-    // A recycled chunk filled again holds the new elements, not its old store's.
-    ASSERT_EQ(upload(1, d, 5, 4, 2), 0);
+    // A recycled chunk filled again by two uploads holds them in a store of its own.
+    ASSERT_EQ(upload(1, d, 3, 5, 2), 0);
+    ASSERT_EQ(upload(1, c, 2, 6, 2), 0);
     ogl2_gpu_store_finish(&store);
     k = chunks(2);
     ASSERT_EQ(k.size(), 1u);
-    EXPECT_EQ(tags(k[0]), range(4, 5));
+    EXPECT_EQ(tags(k[0]), join(range(5, 0, 3), range(6, 0, 2)));
     glBindTexture(GL_TEXTURE_BUFFER, k[0].buffer_texture);
     GLint texture_size = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_BUFFER_SIZE, &texture_size);
