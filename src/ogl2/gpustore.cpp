@@ -32,6 +32,8 @@ struct GpuChunk {
     GpuRange* first;
     GpuRange* last;
     int in_holes;
+    int gl_ready;            // the buffer has its data store
+    unsigned char* staged;   // the elements of a chunk opened in this refresh, not yet in GL
     GpuChunk* recycled_next;
     unsigned char key[16];
 };
@@ -117,10 +119,30 @@ int has_dead(const GpuChunk* c)
 
 // --- chunks --------------------------------------------------------------------------
 
-void chunk_store_reset(const GpuObjectStore* s, GpuChunk* c)
+// Gives the buffer its data store when it has none: the staged elements in one call (an
+// empty store filled piece by piece costs the driver a zero-fill and a call per upload),
+// else an empty one. Binds the copy-write target only.
+void chunk_store_ready(const GpuObjectStore* s, GpuChunk* c)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, c->buffer);
-    glBufferData(GL_ARRAY_BUFFER, s->chunk_size, nullptr, GL_STATIC_DRAW);
+    if (c->gl_ready || !c->buffer) return;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, c->buffer);
+    if (c->staged) {
+        const size_t used = (size_t)c->used * (size_t)c->stride;
+        std::memset(c->staged + used, 0, (size_t)s->chunk_size - used);
+        glBufferData(GL_COPY_WRITE_BUFFER, s->chunk_size, c->staged, GL_STATIC_DRAW);
+        mem_heap_free(c->staged);
+        c->staged = nullptr;
+    } else {
+        glBufferData(GL_COPY_WRITE_BUFFER, s->chunk_size, nullptr, GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    c->gl_ready = 1;
+}
+
+void chunk_staged_drop(GpuChunk* c)
+{
+    mem_heap_free(c->staged);
+    c->staged = nullptr;
 }
 
 GpuChunk* chunk_create(const GpuObjectStore* s)
@@ -130,7 +152,10 @@ GpuChunk* chunk_create(const GpuObjectStore* s)
     c->highest_attribute = -1;
     glGenBuffers(1, &c->buffer);
     if (!c->buffer) return c;
-    chunk_store_reset(s, c);
+    // The data store comes with the first elements (chunk_store_ready). Binding makes the
+    // object, which the buffer texture needs; the texture follows each new store.
+    glBindBuffer(GL_COPY_WRITE_BUFFER, c->buffer);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     glGenVertexArrays(1, &c->vertex_array);
     glGenTextures(1, &c->buffer_texture);
     glBindTexture(GL_TEXTURE_BUFFER, c->buffer_texture);
@@ -160,6 +185,7 @@ void chunk_ranges_free(GpuChunk* c)
 
 void chunk_destroy(GpuChunk* c)
 {
+    chunk_staged_drop(c);
     chunk_ranges_free(c);
     chunk_gl_delete(c);
     mem_heap_free(c);
@@ -176,7 +202,9 @@ void chunk_recycle(GpuObjectStore* s, GpuChunk* c)
         glBindVertexArray(0);
         c->highest_attribute = -1;
     }
-    chunk_store_reset(s, c);
+    // The old store stays until the next fill specifies a new one in one call.
+    chunk_staged_drop(c);
+    c->gl_ready = 0;
     c->recycled_next = s->recycled;
     s->recycled = c;
 }
@@ -268,7 +296,8 @@ void range_box_extend(GpuRange* r, const GpuChunk* c, int n, const unsigned char
 }
 
 // Appends up to the chunk's room; the number of elements written, -8001 out of memory.
-int chunk_append(GpuStoreEntry* e, GpuChunk* c, int slot, int remaining, const unsigned char* data)
+int chunk_append(const GpuObjectStore* s, GpuStoreEntry* e, GpuChunk* c, int slot, int remaining,
+                 const unsigned char* data)
 {
     int n = c->capacity - c->used < remaining ? c->capacity - c->used : remaining;
     if (n <= 0) return 0;
@@ -286,16 +315,28 @@ int chunk_append(GpuStoreEntry* e, GpuChunk* c, int slot, int remaining, const u
         e->ranges[slot] = r;
         range_box_extend(r, c, n, data);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, c->buffer);
-    glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)c->used * c->stride, (GLsizeiptr)n * c->stride, data);
+    // A chunk without a store collects its elements here until it is full or the refresh
+    // ends; without room for that, the store is made empty and filled piece by piece.
+    if (!c->gl_ready && !c->staged && c->used == 0)
+        c->staged = static_cast<unsigned char*>(mem_heap_malloc((size_t)s->chunk_size));
+    if (c->staged) {
+        std::memcpy(c->staged + (size_t)c->used * c->stride, data, (size_t)n * c->stride);
+    } else {
+        chunk_store_ready(s, c);
+        glBindBuffer(GL_ARRAY_BUFFER, c->buffer);
+        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)c->used * c->stride, (GLsizeiptr)n * c->stride, data);
+    }
     c->used += n;
     c->live_count += n;
+    if (c->staged && c->used == c->capacity) chunk_store_ready(s, c);
     return n;
 }
 
 // Copies the live runs of a into b (GPU to GPU) and relinks their ranges; dead ranges go.
-void chunk_move_ranges(GpuChunk* a, GpuChunk* b)
+void chunk_move_ranges(const GpuObjectStore* s, GpuChunk* a, GpuChunk* b)
 {
+    chunk_store_ready(s, a);
+    chunk_store_ready(s, b);
     glBindBuffer(GL_COPY_READ_BUFFER, a->buffer);
     glBindBuffer(GL_COPY_WRITE_BUFFER, b->buffer);
     int position = 0, run_start = 0, run_length = 0;
@@ -480,7 +521,7 @@ GpuChunk* chunk_rebuild(GpuObjectStore* s, GpuStoreEntry* e, GpuChunk* q)
     fresh->live_count = 0;
     std::memcpy(fresh->key, q->key, sizeof q->key);
     e->chunks[chunk_index(e, q)] = fresh;
-    chunk_move_ranges(q, fresh);
+    chunk_move_ranges(s, q, fresh);
     chunk_recycle(s, q);
     return fresh;
 }
@@ -508,7 +549,7 @@ void entry_compact(GpuObjectStore* s, GpuStoreEntry* e)
                 q = r;
                 continue;
             }
-            chunk_move_ranges(r, q);
+            chunk_move_ranges(s, r, q);
             tree_remove(e, r);
             chunk_recycle(s, r);
             if (!was_hole) break;
@@ -759,7 +800,7 @@ int ogl2_gpu_store_upload(GpuObjectStore* s, int id, int slot, int kind, int cou
         }
     int rc = 0;
     if (at >= 0) {
-        rc = chunk_append(e, e->chunks[at], slot, count, bytes);
+        rc = chunk_append(s, e, e->chunks[at], slot, count, bytes);
         if (rc > 0) written += rc;
     } else {
         at = 0;
@@ -780,7 +821,7 @@ int ogl2_gpu_store_upload(GpuObjectStore* s, int id, int slot, int kind, int cou
             break;
         }
         ++at;
-        rc = chunk_append(e, c, slot, count - written, bytes + (size_t)written * stride);
+        rc = chunk_append(s, e, c, slot, count - written, bytes + (size_t)written * stride);
         if (rc > 0) written += rc;
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -849,6 +890,8 @@ void ogl2_gpu_store_finish(GpuObjectStore* s)
             s->entries[kept++] = s->entries[i];
     }
     s->entry_count = kept;
+    for (int i = 0; i < s->entry_count; ++i)
+        for (int k = 0; k < s->entries[i].chunk_count; ++k) chunk_store_ready(s, s->entries[i].chunks[k]);
     ogl2_gpu_store_flush_rows(s);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
@@ -862,6 +905,9 @@ int ogl2_gpu_store_next_chunk(GpuObjectStore* s, int kind, GpuStoreEntry** entry
         GpuStoreEntry* e = &s->entries[ei];
         for (; ci < e->chunk_count; ++ci)
             if (e->chunks[ci]->kind == kind) {
+                // Whoever walks the chunks may draw them: elements staged by uploads
+                // outside a refresh go to GL first.
+                chunk_store_ready(s, e->chunks[ci]);
                 *entry = e;
                 *chunk = e->chunks[ci];
                 if (key) *key = e->chunks[ci]->key;

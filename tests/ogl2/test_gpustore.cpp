@@ -236,6 +236,61 @@ TEST_F(OglGpuStore, CompactionMergesOnlyWhatFitsStrictly)
     EXPECT_EQ(tags(chunk[0]), (std::vector<int>{1000, 1001, 1002, 3000, 3001}));
 }
 
+// Elements wait on the CPU until their chunk is full or the refresh ends, then go to GL
+// in one call: every path a chunk takes (filled, appended to after its store exists,
+// emptied and recycled, rebuilt by compaction, refilled as another kind) reads back what
+// was uploaded, and the buffer texture sees the same bytes.
+TEST_F(OglGpuStore, StagedElementsReadBackOnEveryPath)
+{
+    int id, a, b, c, d;
+    for (int* slot : {&a, &b, &c, &d}) ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, slot), 0);
+    auto range = [](int tag, int first, int n) {
+        std::vector<int> v;
+        for (int i = first; i < first + n; ++i) v.push_back(tag * 1000 + i);
+        return v;
+    };
+    auto join = [](std::vector<int> x, const std::vector<int>& y) {
+        x.insert(x.end(), y.begin(), y.end());
+        return x;
+    };
+    // Two uploads fill the first chunk and leave 4 elements staged in the second.
+    ASSERT_EQ(upload(1, a, 12, 1), 0);
+    ASSERT_EQ(upload(1, b, 8, 2), 0);
+    ogl2_gpu_store_finish(&store);
+    ASSERT_EQ(upload(1, c, 3, 3), 0);  // into the store made at the finish
+    auto k = chunks(1);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(tags(k[0]), join(range(1, 0, 12), range(2, 0, 4)));
+    EXPECT_EQ(tags(k[1]), join(range(2, 4, 4), range(3, 0, 3)));
+    GLint size = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, k[1].buffer);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(size, store.chunk_size) << "a staged chunk keeps room for later appends";
+
+    // a's run goes: the first chunk is rebuilt into a new one, the second merged into it.
+    ogl2_gpu_store_release(&store, 1, a);
+    ASSERT_EQ(ogl2_gpu_store_compact(&store), 0);
+    ASSERT_EQ(upload(1, d, 2, 4), 0);
+    k = chunks(1);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(tags(k[0]), join(join(range(2, 0, 8), range(3, 0, 3)), range(4, 0, 2)));
+
+    // A recycled chunk filled again by two uploads holds them in a store of its own.
+    ASSERT_EQ(upload(1, d, 3, 5, 2), 0);
+    ASSERT_EQ(upload(1, c, 2, 6, 2), 0);
+    ogl2_gpu_store_finish(&store);
+    k = chunks(2);
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(tags(k[0]), join(range(5, 0, 3), range(6, 0, 2)));
+    glBindTexture(GL_TEXTURE_BUFFER, k[0].buffer_texture);
+    GLint texture_size = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_BUFFER, 0, GL_TEXTURE_BUFFER_SIZE, &texture_size);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    EXPECT_EQ(texture_size, store.chunk_size) << "the buffer texture follows the new store";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(OglGpuStore, FinishRemovesEmptyEntries)
 {
     int id, a;
