@@ -175,13 +175,17 @@ int model_face_aux_table_resize(SeqTree* links, int n) { return model_column_res
 int model_face_hatch_records_load(ProjectModel* model, const FaceHatchRecord* records)
 {
     FaceTable& f = model->faces;
-    if (int rc = model_column_resize(&f.hatch, hatch_col, int64_t(f.count) + 1); rc < 0) return rc;
-    // The first four fields of each face, as hatch_face_record_set stores them.
-    if (records) f.hatch_handed = 1;
-    if (records)
-        model_column_each<FaceHatchRecord>(&f.hatch, 1, f.count, [&](FaceHatchRecord& r, int i) {
-            std::memcpy(r.field, records[i].field, 4 * sizeof(int32_t));
-        });
+    // The records fill every face whole below: a fresh column is not zeroed first.
+    const int unset = records && f.hatch.count == 0 ? f.count : 0;
+    if (int rc = model_column_resize_unset(&f.hatch, hatch_col, int64_t(f.count) + 1, unset); rc < 0) return rc;
+    if (!records) return 0;
+    f.hatch_handed = 1;
+    // The first four fields of each face, as hatch_face_record_set stores them; the
+    // reference edge is not in the file.
+    model_column_each<FaceHatchRecord>(&f.hatch, 1, f.count, [&](FaceHatchRecord& r, int i) {
+        std::memcpy(r.field, records[i].field, 4 * sizeof(int32_t));
+        r.field[4] = 0;
+    });
     return 0;
 }
 

@@ -35,12 +35,12 @@ int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* 
 {
     const int n = model_edge_count(model);
     const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
-    MemBuffer<EdgePenRecord> records(slice);
+    MemBuffer<EdgePenRecord> records(slice, mem_unset);
     if (!records.p) return -1;
     if (projfile_block_elements(BLK_TAG_KANTEN2_NEU, reader) >= 2 * int64_t(n)) {
         // Line types, then pens; pens in the full numbering replace the folded ones when
         // their block is whole.
-        MemBuffer<int32_t> runs(3 * slice);
+        MemBuffer<int32_t> runs(3 * slice, mem_unset);
         if (!runs.p) return -1;
         const bool full = projfile_block_elements(BLK_STIFTFLEX_KANTEN, reader) >= n;
         auto store = [&](int64_t a, int64_t m) {
@@ -96,7 +96,7 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
         // The four runs (first points, second points, first faces, second faces) go in
         // slices into the point and face pair columns.
         const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
-        MemBuffer<int32_t> runs(4 * slice), pairs(2 * slice);
+        MemBuffer<int32_t> runs(4 * slice, mem_unset), pairs(2 * slice, mem_unset);
         if (!runs.p || !pairs.p) return -1;
         const int points = model_point_count(model), faces = model_face_count(model);
         auto store = [&](int64_t a, int64_t m) {

@@ -38,7 +38,7 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
     // The links are edited a slice at a time in a flat copy and stored back; fields the
     // file does not give keep their values.
     const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
-    MemBuffer<int32_t> values(slice);
+    MemBuffer<int32_t> values(slice, mem_unset);
     MemBuffer<PointLinks> links(slice);
     if (!values.p || !links.p) return -1;
     for (int64_t a = 0; a < n; a += slice) {
@@ -70,7 +70,7 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
     if (model_point_table_init(model) < 0) return -8001;
     {
         const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
-        MemBuffer<double> xyz(3 * slice);
+        MemBuffer<double> xyz(3 * slice, mem_unset);
         if (!xyz.p) return -8001;
         auto store = [&](int64_t a, int64_t m) { return model_points_write(model, int(a) + 1, int(m), xyz.p) < 0 ? -1 : 0; };
         if (projfile_read_runs_sliced(stream, n, 3, 0, 1, PF_TYPE_DOUBLE, BLK_PUNKTE, reader, xyz.p, slice, store) != 0)

@@ -364,7 +364,8 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
     model_loaded_flag_set(model, 1);
     model_edge_defaults_fill(model);
     appearance_gpu_pen_tables_refresh(model);
-    projfile_repair_geometry(model);
+    // projfile_open has repaired the geometry and nothing since touches it: a second
+    // scan would only prove the same again.
     model_check_part_ranges(model, 0);
     projfile_repair_group_parents(model);
     arena.leave();

@@ -31,7 +31,9 @@ void fix_edge_faces_range(ProjectModel* model, int from, int to);
 // run read for an earlier part, so a scan over all parts reads the table in long runs
 // instead of one short run (and one tree walk per column) per part.
 struct FaceSlice {
-    explicit FaceSlice(int faces) : cap(std::clamp(faces, 0, kSlice)), counts(cap), offsets(int64_t(cap) + 1) {}
+    explicit FaceSlice(int faces) : cap(std::clamp(faces, 0, kSlice)), counts(cap, mem_unset), offsets(int64_t(cap) + 1, mem_unset)
+    {
+    }
     int cap;  // faces a run may hold
     MemBuffer<int32_t> counts;
     MemBuffer<int32_t> offsets;  // offsets[k]: where face first + k starts in entries
@@ -91,7 +93,7 @@ bool slice_read(ProjectModel* model, int first, int n, FaceSlice& s)
 // The edge ends and faces of edges first .. first + n - 1, held the same way.
 struct EdgeSlice {
     explicit EdgeSlice(int edges)
-        : cap(std::clamp(edges, 0, kSlice)), points(2 * int64_t(cap)), faces(2 * int64_t(cap))
+        : cap(std::clamp(edges, 0, kSlice)), points(2 * int64_t(cap), mem_unset), faces(2 * int64_t(cap), mem_unset)
     {
     }
     int cap;
@@ -236,7 +238,7 @@ void fix_markers_range(ProjectModel* model, int from, int to)
 
 void fix_edge_faces_range(ProjectModel* model, int from, int to)
 {
-    MemBuffer<int32_t> faces(2 * kSlice);
+    MemBuffer<int32_t> faces(2 * kSlice, mem_unset);
     for (int a = from; a < to; a += kSlice) {
         const int n = std::min(kSlice, to - a);
         const bool whole = faces.p && model_edge_faces_read(model, a, n, faces.p) == 0;
@@ -257,7 +259,7 @@ int first_unsound(ProjectModel* model, int from, Fixes* fixes)
     FaceSlice faces(kSlice);
     EdgeSlice edges(kSlice);
     faces.fixes = edges.fixes = fixes;
-    MemBuffer<PartRange> ranges(3 * int64_t(kSlice));
+    MemBuffer<PartRange> ranges(3 * int64_t(kSlice), mem_unset);
     if (!ranges.p) return from;  // no room to scan ahead: the caller checks this one itself
     PartRange* r[3] = {ranges.p, ranges.p + kSlice, ranges.p + 2 * kSlice};
     const PartRangeKind kinds[3] = {RANGE_POINTS, RANGE_FACES, RANGE_EDGES};

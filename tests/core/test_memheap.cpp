@@ -1,4 +1,5 @@
 #include "core/memheap.h"
+#include "core/membuf.h"
 #include "support/failalloc.h"
 
 #include <gtest/gtest.h>
@@ -30,4 +31,15 @@ TEST(MemHeap, StickyFailureAndRequestCap)
     void* p = mem_heap_malloc(1024);
     EXPECT_NE(p, nullptr);
     mem_heap_free(p);
+}
+
+// Unset scratch is refused, not wrapped, when its byte size overflows.
+TEST(MemHeap, UnsetBufferOfNoOrTooManyValuesIsNull)
+{
+    // 2^61 + 1 doubles would wrap to one double's eight bytes.
+    for (int64_t n : {int64_t(0), int64_t(-1), (int64_t(1) << 61) + 1})
+        EXPECT_EQ(MemBuffer<double>(n, mem_unset).p, nullptr) << n;
+    MemBuffer<double> b(3, mem_unset);
+    ASSERT_NE(b.p, nullptr);
+    EXPECT_GE(mem_heap_usable_size(b.p), 3 * sizeof(double));
 }

@@ -1,5 +1,6 @@
 // Hatch blocks of a project file, through the whole load driver: the older per-face
 // pairs, the current per-face ids with definitions and symbol patterns.
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -73,6 +74,46 @@ TEST(PfHatch, CurrentBlocks)
     EXPECT_EQ(hatch_face_def_get(m, 5), 0);
     EXPECT_EQ(hatch_face_covering_get(m, 5), 20);
     EXPECT_EQ(hatch_face_def_get(m, 7), 0);  // no such face
+}
+
+// A load writes every field of every face's record, whatever the memory held before: a
+// reload over a model whose records were all set loads what the first load did.
+TEST(PfHatch, ReloadLoadsTheSameRecords)
+{
+    ProjScene s = projscene_row(400);
+    ProjWriter w = s.writer();
+    current_blocks(w);
+    std::vector<int32_t> defs, coverings;
+    for (int f = 0; f < s.faces(); ++f) {
+        defs.push_back(f % 3 == 0 ? 10 : f % 3 == 1 ? 20 : 0);
+        coverings.push_back(f % 2 == 0 ? 20 : 0);
+    }
+    w.remove("FSCHRAFFUR_INTS");
+    w.int32s("FSCHRAFFUR_INTS", defs);
+    w.remove("FBELAGID_INTS");
+    w.int32s("FBELAGID_INTS", coverings);
+    auto records = [&](ProjectModel* m) {
+        std::vector<std::array<int, 5>> r;
+        for (int f = 1; f <= model_face_count(m); ++f)
+            r.push_back({hatch_face_def_get(m, f), hatch_face_covering_get(m, f), hatch_face_def_cache_get(m, f),
+                         hatch_face_pattern_cache_get(m, f), hatch_face_ref_edge_get(m, f)});
+        return r;
+    };
+    PfModel m;
+    ASSERT_EQ(pf_load(m, w), 0);
+    const auto first = records(m);
+    ASSERT_EQ(first.size(), size_t(s.faces()));
+    EXPECT_EQ(first[3][0], 10);
+    EXPECT_EQ(first[4][0], 20);
+    EXPECT_EQ(first[5][0], 0);
+    for (int f = 1; f <= model_face_count(m); ++f) {
+        hatch_face_ref_edge_set(m, f, 7);
+        hatch_face_def_set(m, f, 99);
+    }
+    model_reset(m, 0, 1);  // as opening a file does
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_EQ(records(m), first);
+    for (const auto& r : first) EXPECT_EQ(r[4], 0);
 }
 
 // Without per-face blocks the definitions and patterns are still read, every face is

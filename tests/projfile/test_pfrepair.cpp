@@ -6,6 +6,7 @@
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/grouptab.h"
+#include "model/partrange.h"
 #include "model/refpoint.h"
 #include "pftest.h"
 #include "projfile/pfrepair.h"
@@ -48,6 +49,39 @@ ProjWriter points_file(int points, const std::vector<std::array<int, 2>>& ranges
     w.int32s("MAKROS", makros);
     w.int32s("REF_PUNKTE1", refs);
     return w;
+}
+
+// Everything the geometry repair may change: the part ranges, every face's entries
+// and every edge's points and faces.
+std::vector<int32_t> geometry(ProjectModel* m)
+{
+    std::vector<int32_t> g = {model_part_count(m), model_point_count(m), model_face_count(m), model_edge_count(m)};
+    for (int p = 1; p <= model_part_count(m); ++p)
+        for (PartRangeKind k : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
+            const PartRange r = model_part_range_of(m, k, p);
+            g.insert(g.end(), {r.first, r.last});
+        }
+    for (int f = 1; f <= model_face_count(m); ++f) {
+        int first = 0, count = 0;
+        model_face_vertex_span(m, 0, f, &first, &count);
+        g.push_back(count);
+        for (int k = 0; k < count; ++k) g.push_back(model_face_vertex_read(m, first + k));
+    }
+    for (int e = 1; e <= model_edge_count(m); ++e) {
+        int v[4] = {};
+        model_edge_points_raw(m, e, &v[0], &v[1]);
+        model_edge_faces_raw(m, e, &v[2], &v[3]);
+        g.insert(g.end(), v, v + 4);
+    }
+    return g;
+}
+
+// The load repairs once: a second repair of what it loaded finds nothing left to do.
+void expect_repaired(ProjectModel* m)
+{
+    const std::vector<int32_t> loaded = geometry(m);
+    ASSERT_EQ(projfile_repair_geometry(m), 0);
+    EXPECT_EQ(geometry(m), loaded);
 }
 
 TEST(PfRepair, OverlappingPointRangesAreRebuiltInPartOrder)
@@ -141,6 +175,7 @@ TEST(PfRepair, FaceUsingAnotherPartsPointIsRemovedThenItsEdges)
         EXPECT_LE(f1, 5);
         EXPECT_LE(f2, 5);
     }
+    expect_repaired(m);
 }
 
 TEST(PfRepair, LoopMarkersOfSmallFacesAndClosingEntries)
@@ -170,6 +205,7 @@ TEST(PfRepair, LoopMarkersOfSmallFacesAndClosingEntries)
     model_edge_faces_raw(m, 1, &f1, &f2);
     EXPECT_EQ(f1, second);
     EXPECT_EQ(f2, 0);
+    expect_repaired(m);
 
     PfModel h;
     ASSERT_EQ(pf_load(h, s.writer()), 0);
@@ -243,6 +279,7 @@ TEST(PfRepair, PartsWithoutPointsAreDeleted)
     EXPECT_EQ(model_part_first_point(m, 2), 9);
     EXPECT_EQ(model_part_first_face(m, 2), 7);
     EXPECT_EQ(model_part_kind(m, 2), 1);
+    expect_repaired(m);
 }
 
 // Every parent chain ends at the top level: self-parents and longer cycles are broken.
@@ -326,4 +363,5 @@ TEST(PfRepair, DamageAcrossSliceBoundariesOfALargeProject)
     model_edge_faces_raw(m, swapped - (12 - model_part_edge_count(m, 1)), &f1, &f2);
     EXPECT_EQ(f1, second - 1);
     EXPECT_EQ(f2, 0);
+    expect_repaired(m);
 }
