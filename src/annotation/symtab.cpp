@@ -4,6 +4,7 @@
 #include "blockfile/bfruns.h"
 #include "core/memheap.h"
 #include "model/model.h"
+#include "model/options.h"
 
 #include <cstring>
 
@@ -209,6 +210,8 @@ int symbols_fill(ProjectModel* model, const SymbolStreams* s)
             for (int k = i; k <= n; ++k) release(&t.symbols[k]);
             return -1;
         }
+    // A project that brings symbols shows them.
+    opt_show_symbols_set(model, 1);
     return short_streams ? -1 : 0;
 }
 

@@ -403,8 +403,8 @@ TEST(NotesRead, KitchenNotesDrawInTheirPlanView)
 {
     AnnModel m;
     ASSERT_EQ(ann_load(m, projscene_kitchen().writer()), 0);
-    opt_show_texts_set(m, 1);  // display switches of the viewer, not of the file
-    opt_show_symbols_set(m, 1);
+    EXPECT_EQ(opt_show_symbols_get(m), 1);  // a project with symbols shows them
+    opt_show_texts_set(m, 1);  // the viewer's display switch, not the file's
     NoteSink sink;
     ViewRecord plan;
     ogl2_view_record_init(&plan);
