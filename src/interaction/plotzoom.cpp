@@ -3,6 +3,7 @@
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
 #include "annotation/dimtab.h"
+#include "annotation/textview.h"
 #include "interaction/dragrect.h"
 #include "interaction/pickctx.h"
 #include "interaction/pointinput.h"
@@ -179,6 +180,7 @@ void plot_album_show_sheet(ProjectModel* model, int sheet)
         dlg_message_show(MSG_NO_SHEETS, 0, 0, nullptr);
         return;
     }
+    text_layout_all(model);
     album_show(model, sheet);
     album_finish(model);
 }

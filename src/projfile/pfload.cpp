@@ -13,6 +13,7 @@
 #include "appearance/appblocks.h"
 #include "appearance/gpuhooks.h"
 #include "appearance/hatchread.h"
+#include "annotation/textview.h"
 #include "appearance/linetype.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrread.h"
@@ -245,6 +246,8 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
         }
     }
     text_leader_blocks_read(stream, model, reader);
+    // The texts' stored boxes serve picking and the extents before any view draws them.
+    text_layout_all(model);
 
     projfile_read_ngos(stream, model, reader);
     projfile_read_project_attrs(stream, model, reader);

@@ -404,6 +404,10 @@ TEST(NotesRead, KitchenNotesDrawInTheirPlanView)
     AnnModel m;
     ASSERT_EQ(ann_load(m, projscene_kitchen().writer()), 0);
     EXPECT_EQ(opt_show_symbols_get(m), 1);  // a project with symbols shows them
+    // The load lays the texts out: their stored boxes serve picking before any drawing.
+    ASSERT_NE(text_get(m, 1), nullptr);
+    EXPECT_EQ(text_get(m, 1)->box_valid, 1);
+    EXPECT_GT(text_get(m, 1)->box[1][0] - text_get(m, 1)->box[0][0], 0);
     opt_show_texts_set(m, 1);  // the viewer's display switch, not the file's
     NoteSink sink;
     ViewRecord plan;
