@@ -107,6 +107,7 @@ struct GlRaster : scenegl::SceneGl {
         SheetEntity* e = album_fix_entity(model(), 1, 1, 2);
         ASSERT_NE(e, nullptr);
         AlbumSheet* s = sheet_get(model(), 1);
+        s->entity_count = 1;  // the view alone: the GL picture is compared without the sheet's texts
         s->paper[0] = kW, s->paper[1] = kH;
         for (int k = 0; k < 4; ++k) s->margins[k] = 400, s->insets[k] = 200;
         s->frame_mode = 1;
