@@ -142,14 +142,17 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     const wxPoint corner = on_screen.GetBottomRight() - wxPoint(3, 3);
     const wxPoint beside = on_screen.GetBottomRight() + wxPoint(20, 20);
     // The X server paints on its own time: under load it may need a few more rounds.
-    for (int round = 0; round < 50 && screen_pixel(beside) != *wxRED; ++round) settle(100);
+    for (int round = 0; round < 50 && (screen_pixel(beside) != *wxRED || screen_pixel(corner) == *wxRED); ++round)
+        settle(100);
     EXPECT_NE(screen_pixel(corner), *wxRED);
     EXPECT_EQ(screen_pixel(beside), *wxRED);
 
     // Typed keys reach the field.
     wxUIActionSimulator sim;
     sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(8, 8));
-    settle(50);
+    // Without a window manager the keyboard follows the pointer: under load the server
+    // gives the field its focus a few rounds after the move.
+    for (int round = 0; round < 50 && wxWindow::FindFocus() != field; ++round) settle(100);
     EXPECT_EQ(wxWindow::FindFocus(), field);
     settle(50);
     sim.Char('x');
