@@ -61,9 +61,12 @@ double column_x(const ListTableLayout* l, int c)
     return x;
 }
 
-// The extents of a text above and below its baseline, in plot units.
-void measure(const TextDrawParams& p, double* above, double* below)
+// The extents of a text above and below its baseline, in plot units. Measured at the
+// baseline anchor the cells are drawn with; the vertical extents do not depend on the
+// alignment.
+void measure(TextDrawParams p, double* above, double* below)
 {
+    p.anchor_kind = 12;
     TextExtent e{};
     text_extent_get(&p, &e);
     *above = e.y1 > 0 ? e.y1 * kUnits : 0;
@@ -128,8 +131,10 @@ int text_part(PlotContext* c, const Table& t, int which)
                                    which == 1 || (flags & 0x10));
     p.anchor_kind = align == 1 ? 6 : align == 2 ? 9 : 3;
     p.box_width = l->total_width / kUnits;
+    // Measured as the block it is drawn as: a text wider than the table takes its lines.
+    const TextBlockParams block = plot_table_block_params(&p, l->total_width / kUnits);
     TextExtent e{};
-    text_extent_get(&p, &e);
+    text_block_extent_get(&block, &e);
     const double h = (e.y1 - e.y0) * kUnits;
     if (h > l->remaining) return 1;
     const double x = l->left + (align == 1 ? l->total_width / 2 : align == 2 ? l->total_width : 0);

@@ -18,9 +18,8 @@ void plot_table_text_run(PlotContext* c, double x, double y, const TextDrawParam
     if (c && c->device->text_run) c->device->text_run(c, x, y, text, nullptr);
 }
 
-void plot_table_text_block(PlotContext* c, double x, double y, const TextDrawParams* text, double width)
+TextBlockParams plot_table_block_params(const TextDrawParams* text, double width)
 {
-    if (!c || !c->device->text_block || !text || text->pen == 0) return;
     TextBlockParams block{};
     block.text = text->text;
     block.anchor_kind = text->anchor_kind;
@@ -33,6 +32,13 @@ void plot_table_text_block(PlotContext* c, double x, double y, const TextDrawPar
     block.angle = text->angle;
     block.pen = text->pen;
     block.block_width = width;
+    return block;
+}
+
+void plot_table_text_block(PlotContext* c, double x, double y, const TextDrawParams* text, double width)
+{
+    if (!c || !c->device->text_block || !text || text->pen == 0) return;
+    const TextBlockParams block = plot_table_block_params(text, width);
     c->device->text_block(c, x, y, &block, nullptr);
 }
 

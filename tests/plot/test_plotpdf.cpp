@@ -308,6 +308,8 @@ TEST_F(A4Sheet, TheKitchenSheetsShowTheirTextElements)
     EXPECT_EQ(status, 0);
     EXPECT_NE(text.find("Kitchen plan"), std::string::npos) << "the plan sheet's title element\n" << text;
     EXPECT_NE(text.find("Wall 105 door"), std::string::npos) << "a row of the parts-list table\n" << text;
+    // The table's heading on one line: it wraps to the table's width, not word by word.
+    EXPECT_NE(text.find("Fronts and worktop"), std::string::npos) << "the parts list's heading\n" << text;
 }
 
 }  // namespace

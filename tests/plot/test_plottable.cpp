@@ -62,6 +62,7 @@ double row_height()
         p.text = u"Mg";
         p.face = sheet_list_table_font(s.m, s.list, 1, 1);
         p.height = 2;
+        p.anchor_kind = 12;
         TextExtent e{};
         text_extent_get(&p, &e);
         return (std::max(e.y1, 0.0) - std::min(e.y0, 0.0)) * 40.0;
@@ -206,6 +207,47 @@ TEST(PlotTable, SampleTableListsTheFrontsAndTheWorktop)
         EXPECT_EQ(shown.count(t), 1u) << std::string(t, t + std::char_traits<char16_t>::length(t));
     EXPECT_EQ(shown.count(u"7"), 0u);
     EXPECT_EQ(shown.count(u"Base 60 left side"), 0u);
+}
+
+// The list's heading sits above the column titles and the titles inside the table's top:
+// each line is measured about the baseline it is drawn on, the heading as the wrapped
+// block it is drawn as.
+TEST(PlotTable, HeadingAndTitlesStackWithoutOverlap)
+{
+    for (const char16_t* heading : {u"Fronts and worktop", u"Fronts and worktop of the kitchen, wall and base "
+                                                         u"cabinets, as ordered for the site"}) {
+        PlistModel m;
+        ASSERT_EQ(pf_load(m, projscene_kitchen().writer()), 0);
+        plist_tables_apply_defaults(m, 1);
+        plist_set_text1(m, 1, heading);
+        PlotRecorder r(m);
+        plot_draw_list_table(r.context(), 1, 4);
+        ASSERT_EQ(r.at(27).size(), 1u);
+        const auto block = r.at(27)[0];
+        TextBlockParams b{};
+        b.text = heading;
+        b.face = block.face.c_str();
+        b.anchor_kind = int(block.args[2]);
+        b.height = block.args[3];
+        b.bold = 1;
+        b.block_width = block.args[7];
+        TextExtent be{};
+        text_block_extent_get(&b, &be);
+        const double heading_bottom = block.args[1] + be.y0 * 40;
+        ASSERT_FALSE(r.at(26).empty());
+        const auto title = r.at(26)[0];  // "No.", the first of the column titles
+        ASSERT_EQ(title.text, u"No.");
+        TextDrawParams t{};
+        t.text = u"No.";
+        t.face = title.face.c_str();
+        t.anchor_kind = 12;
+        t.height = title.args[3];
+        t.bold = 1;
+        TextExtent te{};
+        text_extent_get(&t, &te);
+        // The title's top on the heading's bottom, to rounding: not above it.
+        EXPECT_NEAR(title.args[1] + te.y1 * 40, heading_bottom, 0.5) << std::string(heading, heading + 18);
+    }
 }
 
 TEST(PlotTable, AnchorsPlaceTableAndFrameAlike)

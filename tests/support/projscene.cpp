@@ -333,7 +333,7 @@ ProjScene projscene_kitchen()
     list.list_anchor = 3, list.list_max_height = 0;
     list.list_columns = {{2, 10.5}, {3, 10.5}, {5, 42}, {7, 38.5}};
     SceneList parts;
-    parts.name = u"Fronts and worktop", parts.font = u"Courier";
+    parts.name = u"Fronts and worktop", parts.font = u"Courier", parts.heading = u"Fronts and worktop";
     parts.columns = {{2, 50, 7, u"No.", 3}, {3, 1, 7, u"Qty", 3}, {5, 3, 0, u"Part", 12}, {7, 9, 0, u"Material", 11}};
     for (int id : {6, 12, 18, 19, 25, 31}) parts.objects.push_back({id, 4});  // the doors and the worktop
     s.lists = {parts};
