@@ -192,8 +192,12 @@ int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state,
 int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState* state, ABuffer& abuffer, int run,
                     int split)
 {
+    const bool materials = (flags & RENDER_MATERIALS) != 0;
     ShaderProgram* p = nullptr;
-    if (!(run == 1 ? ogl2_program_faces2_abuffer_get(&p) : ogl2_program_faces2_get(&p))) return -1;
+    const bool built = run == 1 ? ogl2_program_faces2_abuffer_get(&p)
+                       : materials ? ogl2_program_faces2_get(&p)
+                                   : ogl2_program_faces2_pen_get(&p);
+    if (!built) return -1;
     begin_program(p, state);
     glEnable(GL_DEPTH_TEST);
     const bool clipped = ogl2_clip_box_active(state->clip);
@@ -207,7 +211,6 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
         glCullFace(GL_BACK);
     }
     ogl2_face_textures_bind(p);
-    const bool materials = (flags & RENDER_MATERIALS) != 0;
     if (!materials) glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
     uint32_t last_buffer = ~0u, last_texture = ~0u;
     LoopResult r = chunk_loop(
