@@ -7,14 +7,11 @@ in vec3 var_normal_gc;
 in vec2 var_texcoord;
 in float var_debug;
 flat in int var_pen;
-flat in int var_highlight;
 
 out vec4 frag_color;
 
 void main()
 {
     Surface s = material_surface(var_pen, var_texcoord, true);
-    vec4 c = evaluate_bsdf_shading(s, var_normal_gc, trafo_view_dir_at(gl_FragCoord.xy));
-    if (var_highlight != 0) c = mix(c, vec4(1.0, 0.0, 0.0, 1.0), 0.5);
-    frag_color = c;
+    frag_color = evaluate_bsdf_shading(s, var_normal_gc, trafo_view_dir_at(gl_FragCoord.xy));
 }

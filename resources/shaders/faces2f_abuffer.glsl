@@ -15,7 +15,6 @@ in vec3 var_normal_gc;
 in vec2 var_texcoord;
 in float var_debug;
 flat in int var_pen;
-flat in int var_highlight;
 
 layout(binding = 0, offset = 0) uniform atomic_uint abuffer_counter;
 layout(rgba32ui) uniform writeonly uimage2D uni_abuffer_udata;

@@ -15,24 +15,16 @@ out vec3 var_normal_gc;
 out vec2 var_texcoord;
 out float var_debug;
 flat out int var_pen;
-flat out int var_highlight;
 
 invariant gl_Position;
 
+// Every pass over the faces draws only the runs of shown parts (the store's run filter),
+// so no part's bits are fetched here.
 void main()
 {
     var_texcoord = attr_texcoord;
     var_debug = 0.0;
     var_pen = attr_stift_indizes.x;
-    // One fetch of the part's bits serves both tests.
-    uint bits = part_bits(attr_part_pos);
-    if ((bits & uni_visibility_bit) == 0u) {
-        var_normal_gc = vec3(0.0, 0.0, 1.0);
-        var_highlight = 0;
-        gl_Position = PART_HIDDEN_POSITION;
-        return;
-    }
-    var_highlight = (bits & uni_highlight_bit) != 0u ? 1 : 0;
     mat3 rotation = part_rotation(attr_part_pos);
     vec3 n = rotation * attr_normal.xyz;
     var_normal_gc = n;

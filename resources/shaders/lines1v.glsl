@@ -25,9 +25,10 @@ invariant gl_Position;
 void main()
 {
     var_color = pen_color(attr_stift_indizes.x);
-    // A pen of no width draws nothing, as with the widened edges.
+    // A pen of no width draws nothing, as with the widened edges. Hidden parts are left
+    // out by the store's run filter before any vertex is fetched.
     vec4 p = PART_HIDDEN_POSITION;
-    if (part_visible(attr_part_pos) && pen_width_px(attr_stift_indizes.z) >= 0.1)
+    if (pen_width_px(attr_stift_indizes.z) >= 0.1)
         p = part_to_clip(part_place(attr_part_pos, attr_vertex.xyz, part_rotation(attr_part_pos)));
     gl_Position = p;
     // Every slot written: software GL clips by each distance a stage writes.

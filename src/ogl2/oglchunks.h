@@ -82,8 +82,7 @@ constexpr double kCullMarginPx = 64;
 
 inline int box_in_view(const double* box, void* ctx)
 {
-    const TrafoBlock* t = static_cast<const TrafoBlock*>(ctx);
-    return !ogl2_box_beside_view(box, t->trafo_total_d, t->viewport[0], t->viewport[1], kCullMarginPx);
+    return !ogl2_view_sides_beside(static_cast<const ViewSides*>(ctx), box);
 }
 
 // Room for a chunk's runs and their GL arrays, kept over the chunks of a pass.
@@ -117,7 +116,9 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
     GpuChunk* chunk = nullptr;
     const unsigned char* key_bytes = nullptr;
     const double factor[3] = {state->explode[0] + 1, state->explode[1] + 1, state->explode[2] + 1};
-    void* view = const_cast<TrafoBlock*>(ogl2_trafo_block_current());
+    const TrafoBlock* t = ogl2_trafo_block_current();
+    ViewSides sides;
+    ogl2_view_sides_init(&sides, t->trafo_total_d, t->viewport[0], t->viewport[1], kCullMarginPx);
     while (ogl2_gpu_store_next_chunk(store, kind, &entry, &chunk, &key_bytes)) {
         int32_t key[4];
         std::memcpy(key, key_bytes, 16);
@@ -125,7 +126,7 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
         ogl2_gpu_chunk_info(chunk, &c);
         GpuRun* runs = scratch.runs.get(c.used);
         if (c.used == 0 || !runs || !accept(key)) continue;
-        const int n = ogl2_gpu_chunk_runs(entry, chunk, factor, box_in_view, view, runs);
+        const int n = ogl2_gpu_chunk_runs(entry, chunk, factor, box_in_view, &sides, runs);
         if (n == 0) continue;
         if (entry != bound) {
             ogl2_program_bind_object_textures(p, entry);

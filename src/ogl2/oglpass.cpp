@@ -128,32 +128,47 @@ LoopResult edges_draw(GpuObjectStore* store, const ShaderProgram* p, const ViewR
 
 } // namespace
 
-int ogl2_box_beside_view(const double* box, const double* m, double width, double height, double margin_px)
+void ogl2_view_sides_init(ViewSides* s, const double* m, double width, double height, double margin_px)
 {
-    if (box[0] > box[3]) return 1;
     // Beyond |x| <= w widened by the margin: x - (1 + mx) w > 0 is a half-space in the
-    // world too, so the box is beside when its whole extent about its centre is in it,
-    // whatever the corners' w. Tested at the centre plus the extent, not at eight corners:
-    // this runs for every part of every pass.
+    // world too, so a box is beside when its whole extent about its centre is in it,
+    // whatever the corners' w.
     const double mx = width > 0 ? 2 * margin_px / width : 0, my = height > 0 ? 2 * margin_px / height : 0;
-    const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
-    const double e[3] = {(box[3] - box[0]) / 2, (box[4] - box[1]) / 2, (box[5] - box[2]) / 2};
     // Planes as (sign of the row, its w factor): right, left, top, bottom.
     const struct {
         int row;
         double sign, w;
     } planes[4] = {{0, 1, 1 + mx}, {0, -1, 1 + mx}, {1, 1, 1 + my}, {1, -1, 1 + my}};
-    for (const auto& q : planes) {
-        const int r = q.row;
-        double at = q.sign * m[12 + r] - q.w * m[15], reach = 0;
+    for (int k = 0; k < 4; ++k) {
+        const auto& q = planes[k];
+        s->at[k] = q.sign * m[12 + q.row] - q.w * m[15];
+        for (int j = 0; j < 3; ++j) s->a[k][j] = q.sign * m[4 * j + q.row] - q.w * m[4 * j + 3];
+    }
+}
+
+int ogl2_view_sides_beside(const ViewSides* s, const double* box)
+{
+    if (box[0] > box[3]) return 1;
+    // Tested at the centre plus the extent, not at eight corners: this runs for every
+    // part of every pass.
+    const double c[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
+    const double e[3] = {(box[3] - box[0]) / 2, (box[4] - box[1]) / 2, (box[5] - box[2]) / 2};
+    for (int k = 0; k < 4; ++k) {
+        double at = s->at[k], reach = 0;
         for (int j = 0; j < 3; ++j) {
-            const double a = q.sign * m[4 * j + r] - q.w * m[4 * j + 3];
-            at += a * c[j];
-            reach += std::abs(a) * e[j];
+            at += s->a[k][j] * c[j];
+            reach += std::abs(s->a[k][j]) * e[j];
         }
         if (at - reach > 0) return 1;
     }
     return 0;
+}
+
+int ogl2_box_beside_view(const double* box, const double* m, double width, double height, double margin_px)
+{
+    ViewSides s;
+    ogl2_view_sides_init(&s, m, width, height, margin_px);
+    return ogl2_view_sides_beside(&s, box);
 }
 
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane)
@@ -192,8 +207,12 @@ int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state,
 int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState* state, ABuffer& abuffer, int run,
                     int split)
 {
+    const bool materials = (flags & RENDER_MATERIALS) != 0;
     ShaderProgram* p = nullptr;
-    if (!(run == 1 ? ogl2_program_faces2_abuffer_get(&p) : ogl2_program_faces2_get(&p))) return -1;
+    const bool built = run == 1 ? ogl2_program_faces2_abuffer_get(&p)
+                       : materials ? ogl2_program_faces2_get(&p)
+                                   : ogl2_program_faces2_pen_get(&p);
+    if (!built) return -1;
     begin_program(p, state);
     glEnable(GL_DEPTH_TEST);
     const bool clipped = ogl2_clip_box_active(state->clip);
@@ -207,7 +226,6 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
         glCullFace(GL_BACK);
     }
     ogl2_face_textures_bind(p);
-    const bool materials = (flags & RENDER_MATERIALS) != 0;
     if (!materials) glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, ogl2_ubo_material_default());
     uint32_t last_buffer = ~0u, last_texture = ~0u;
     LoopResult r = chunk_loop(

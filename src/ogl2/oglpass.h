@@ -29,6 +29,12 @@ enum : int { EDGE_MODE_HIDDEN = 0x10 };
 // major world-to-clip matrix m, or is empty (min x above max x). Near and far are not
 // tested: edges are drawn with depth clamping.
 int ogl2_box_beside_view(const double* box, const double* m, double width, double height, double margin_px);
+// The same test with the view's sides worked out once for many boxes.
+struct ViewSides {
+    double a[4][3], at[4];  // right, left, top, bottom: a . p + at > 0 beyond the side
+};
+void ogl2_view_sides_init(ViewSides* sides, const double* m, double width, double height, double margin_px);
+int ogl2_view_sides_beside(const ViewSides* sides, const double* box);
 // kind 1 depth only, 2 depth and colour, 0 colour mask only; -1 without a program.
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane);
 // run 0 opaque, 1 transparent into the A-buffer; -1 without a program.

@@ -47,6 +47,7 @@ const char* const names[OGL2_SHADING_COUNT] = {
     "OGL2_SHADING_HATCH2_FILL",
     "OGL2_SHADING_RT2_DISP",
     "OGL2_SHADING_LINES1",
+    "OGL2_SHADING_FACES2_PEN",
 };
 
 // How a name is looked up: a queried attribute, a uniform, a sampler with a fixed unit,
@@ -213,6 +214,8 @@ const Row rows[OGL2_SHADING_COUNT] = {
     {},  // RT2_DISP: sources only
     {"ogl2_shader_lines1v", nullptr, "ogl2_shader_lines1f", bind_attribs_lines, STORED_NONE,
      {per_object, "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK attr_vertex attr_stift_indizes attr_part_pos uni_alpha_offset", pen}},
+    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f_pen", bind_attribs_faces, STORED_FACES,
+     {per_object, faces2_names, material}},
 };
 
 void entry_reset(ShaderProgram* e)
@@ -232,7 +235,8 @@ void table_reset()
 bool has_lean_builds(int index)
 {
     return index == OGL2_SHADING_FACES2 || index == OGL2_SHADING_FACES2_BASIC ||
-           index == OGL2_SHADING_FACES2_ABUFFER || index == OGL2_SHADING_LINES2 || index == OGL2_SHADING_LINES1;
+           index == OGL2_SHADING_FACES2_ABUFFER || index == OGL2_SHADING_LINES2 || index == OGL2_SHADING_LINES1 ||
+           index == OGL2_SHADING_FACES2_PEN;
 }
 
 int32_t* field_at(ShaderProgram* e, const Field& f)
@@ -371,6 +375,7 @@ int ogl2_shader_null_get(ShaderProgram** out) { return build(OGL2_SHADING_NULL, 
 int ogl2_program_faces2_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2, out); }
 int ogl2_program_faces2_basic_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2_BASIC, out); }
 int ogl2_program_faces2_abuffer_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2_ABUFFER, out); }
+int ogl2_program_faces2_pen_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2_PEN, out); }
 int ogl2_program_background_get(ShaderProgram** out) { return build(OGL2_SHADING_BACKGROUND, out); }
 int ogl2_program_lines2_get(ShaderProgram** out) { return build(OGL2_SHADING_LINES2, out); }
 int ogl2_program_lines1_get(ShaderProgram** out) { return build(OGL2_SHADING_LINES1, out); }

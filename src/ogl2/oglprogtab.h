@@ -34,7 +34,8 @@ enum Ogl2Shading {
     OGL2_SHADING_HATCH2_FILL = 19,
     OGL2_SHADING_RT2_DISP = 20,
     OGL2_SHADING_LINES1 = 21,
-    OGL2_SHADING_COUNT = 22,
+    OGL2_SHADING_FACES2_PEN = 22,
+    OGL2_SHADING_COUNT = 23,
 };
 
 // Fixed uniform block binding points and sampler units.
@@ -107,7 +108,7 @@ struct ShaderProgram {
     int32_t uni_viewport_size_px;
 };
 
-// The OGL2_SHADING_* name of a table index; empty outside 1..21.
+// The OGL2_SHADING_* name of a table index; empty outside 1..22.
 const char* ogl2_program_name(int index);
 
 // Once per run, by the first GL window: every entry unbuilt, then LINES2 and GLYPH_LABEL
@@ -116,7 +117,7 @@ void ogl2_programs_init();
 // Deletes every program (shared context made current), resets all entries and clears
 // the shader log; the next getter call builds again.
 void ogl2_programs_delete_all();
-// The entry of a table index that its getter answers now (null outside 0..21); tests and
+// The entry of a table index that its getter answers now (null outside 0..22); tests and
 // the plot device.
 ShaderProgram* ogl2_program_entry(int index);
 
@@ -125,6 +126,8 @@ int ogl2_shader_null_get(ShaderProgram** out);
 int ogl2_program_faces2_get(ShaderProgram** out);
 int ogl2_program_faces2_basic_get(ShaderProgram** out);
 int ogl2_program_faces2_abuffer_get(ShaderProgram** out);
+// FACES2 for views without materials: pen colours, no texture, no reflection.
+int ogl2_program_faces2_pen_get(ShaderProgram** out);
 int ogl2_program_background_get(ShaderProgram** out);
 int ogl2_program_lines2_get(ShaderProgram** out);
 // Solid one-pixel edges without the geometry stage; its attributes sit where LINES2 has them.

@@ -4,6 +4,7 @@
 // box scene matching the picture computed from its geometry.
 #include "ogl2/oglpass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -328,6 +329,76 @@ TEST_F(OglPass, TurnedPartsAreDrawnTurned)
         const std::vector<unsigned char> edges = pixels();
         EXPECT_EQ(drawn_near(edges, -60, 360), turned) << "the turned box's left edge";
         EXPECT_EQ(drawn_near(edges, 0, 360), !turned) << "the unturned box's left edge";
+    }
+}
+
+// Without materials the faces are drawn by the pen-colour program, which samples neither
+// texture nor reflection: on parts without a material it gives the material program's
+// picture, in parallel and perspective views.
+TEST_F(OglPass, PenColourFacesMatchTheMaterialProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(3)));
+    const struct {
+        const char* what;
+        double eye[3], target[3], half;
+        int kind;
+    } views[] = {
+        {"front", {930, -5000, 360}, {930, 0, 360}, 1000, VT_ORTHO},
+        {"corner", {-3000, -4000, 3000}, {930, 280, 360}, 1200, VT_ORTHO},
+        {"corner, perspective", {-1500, -2000, 1500}, {930, 280, 360}, 0.5, VT_PERSPECTIVE},
+    };
+    const int flags = display.render_flags;
+    for (const auto& v : views) {
+        look(v.eye, v.target, v.half, v.kind);
+        std::vector<unsigned char> px[2];
+        for (int materials : {0, 1}) {
+            display.render_flags = materials ? flags | RENDER_MATERIALS : flags;
+            prepare();
+            ABuffer none{};
+            ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+            px[materials] = pixels();
+        }
+        EXPECT_GT(ogl2_program_entry(OGL2_SHADING_FACES2_PEN)->program, 0u);
+        EXPECT_GT(covered(px[0]), kSize * kSize / 8) << v.what;
+        int worst = 0;
+        for (size_t i = 0; i < px[0].size(); ++i) worst = std::max(worst, std::abs(int(px[0][i]) - int(px[1][i])));
+        EXPECT_LE(worst, 1) << v.what;
+    }
+    display.render_flags = flags;
+}
+
+// A hidden part's faces and edges are left out by the store's run filter alone: the
+// programs no longer test the part's bits, so a slot hidden after the last upload of
+// the bits is not drawn either.
+TEST_F(OglPass, HiddenPartsAreLeftOut)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(2)));
+    // Box 1 spans x 0..600, box 2 620..1220; the window -90..1310 over 64 px.
+    const double eye[3] = {610, -5000, 360}, target[3] = {610, 0, 360};
+    look(eye, target, 700);
+    auto drawn_at = [](const std::vector<unsigned char>& px, double wx, double wz) {
+        int n = 0;
+        const int x0 = int((wx + 90) / 21.875), y0 = int((wz + 340) / 21.875);
+        for (int y = y0 - 3; y <= y0 + 3; ++y)
+            for (int x = x0 - 3; x <= x0 + 3; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+        return n;
+    };
+    for (int shown : {0, 1}) {
+        prepare();
+        const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), 2);
+        ASSERT_TRUE(e && e->entry_id);
+        ogl2_gpu_store_set_visible(ogl2_gpu_store(), int(e->entry_id), int(e->slot), shown);
+        ABuffer none{};
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+        const std::vector<unsigned char> faces = pixels();
+        EXPECT_EQ(drawn_at(faces, 300, 360), 49) << "box 1's faces";
+        EXPECT_EQ(drawn_at(faces, 920, 360), shown ? 49 : 0) << "box 2's faces";
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+        const std::vector<unsigned char> edges = pixels();
+        EXPECT_GT(drawn_at(edges, 0, 360), 0) << "box 1's left edge";
+        EXPECT_EQ(drawn_at(edges, 1220, 360) > 0, shown == 1) << "box 2's right edge";
     }
 }
 

@@ -25,6 +25,13 @@ struct Surface {
     float reflectivity;
 };
 
+// The pen's material colour with the block's gloss and reflectivity.
+Surface pen_surface(int pen)
+{
+    vec4 c = texelFetch(uni_stift_mat_color_tex, pen, 0);
+    return Surface(c.rgb, c.a, omb_gloss_param, omb_reflectivity);
+}
+
 Surface material_surface(int pen, vec2 texcoord, bool textured)
 {
     vec4 c;
@@ -37,17 +44,30 @@ Surface material_surface(int pen, vec2 texcoord, bool textured)
     return Surface(c.rgb, c.a, omb_gloss_param, omb_reflectivity);
 }
 
-vec4 evaluate_bsdf_shading(Surface s, vec3 normal, vec3 view_dir)
+// Sun, sky and ambient light with the sun's gloss; n and v of unit length.
+vec3 bsdf_lit(Surface s, vec3 n, vec3 v)
 {
-    vec3 n = normalize(normal);
-    vec3 v = normalize(view_dir);
     vec3 sun = olb_sun_dir.xyz;
     float ns = dot(n, sun);
     vec3 diffuse = olb_ambient_color.rgb + olb_sky_dome_color.rgb * 0.5 * (1.0 + n.z) +
                    olb_sun_color.rgb * max(ns, 0.0);
     float specular = 0.0;
     if (ns > 0.0) specular = s.gloss.x * pow(max(-dot(reflect(-sun, n), v), 0.0), s.gloss.y);
-    vec3 color = s.color * diffuse + olb_sun_color.rgb * specular;
+    return s.color * diffuse + olb_sun_color.rgb * specular;
+}
+
+vec4 evaluate_bsdf_shading(Surface s, vec3 normal, vec3 view_dir)
+{
+    vec3 n = normalize(normal);
+    vec3 v = normalize(view_dir);
+    vec3 color = bsdf_lit(s, n, v);
     if (s.reflectivity >= 0.001) color += s.reflectivity * texture(uni_reflection_cube, reflect(v, n).xzy).rgb;
     return vec4(color, s.alpha);
+}
+
+// The same without the reflection: software GL samples the cube on both sides of the
+// test above, so surfaces known to reflect nothing use this one.
+vec4 evaluate_bsdf_matte(Surface s, vec3 normal, vec3 view_dir)
+{
+    return vec4(bsdf_lit(s, normalize(normal), normalize(view_dir)), s.alpha);
 }
