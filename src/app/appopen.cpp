@@ -12,6 +12,7 @@
 #include "appearance/hatchpurge.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "core/timeline.h"
 #include "interaction/viewsetup.h"
 #include "model/auxpoints.h"
 #include "model/change.h"
@@ -76,7 +77,9 @@ int app_open_project_path(ProjectModel* model, const char16_t* path, int* asked_
     int asked = 0;
     if (!asked_album) asked_album = &asked;
     model_reset(model, 0, 1);
+    timeline_mark("load");
     int rc = projfile_load(model, path, 2, 1, 1, 1, 1, asked_album);
+    timeline_mark("load done");
     cmd_history_state_set(model, 0);
     if (rc < 0) {
         view_reapply(0);

@@ -37,6 +37,7 @@
 #include "core/enc.h"
 #include "model/options.h"
 #include "core/eventlog.h"
+#include "core/timeline.h"
 #include "core/variant.h"
 #include "expr/expreval.h"
 #include "geometry/rngseed.h"
@@ -113,6 +114,11 @@ void started_event()
 
 void app_milestone(int number)
 {
+    if (timeline_level()) {
+        char label[32];
+        std::snprintf(label, sizeof label, "milestone %d", number);
+        timeline_mark(label);
+    }
     EventField f[3] = {evlog_field_int('R', APP_EVENT_MILESTONE), evlog_field_int('i', number),
                        evlog_field_int('T', 0)};
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);
@@ -347,18 +353,24 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
         start_failure_show(APP_MSG_NO_OPENGL);
         return 0;
     }
+    timeline_mark("gl context");
     if (ogl2_gl_driver_check() < 0) return 0;
     ogl2_create_hard_coded_textures();
     app_view_hooks_install();
+    timeline_mark("frame create");
     if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return 0;
     dlg_message_display_attach(1);
     app_milestone(11);
     app_milestone(12);
     ui2_frame_title_update(model);
+    timeline_mark("frame show");
     if (hooks && hooks->frame_show) hooks->frame_show();
     nav_connect();
+    timeline_mark("terms");
     if (dlg_terms_prompt() < 0) return 0;
+    timeline_mark("command line");
     app_command_line_pass2(model, argc, argv);
+    timeline_mark("started");
     started_event();
     return 1;
 }

@@ -12,6 +12,7 @@
 
 #include "app/appfilter.h"
 #include "app/appstart.h"
+#include "core/timeline.h"
 #include "ui2/cmddefer.h"
 #include "core/enc.h"
 #include "core/str.h"
@@ -145,6 +146,7 @@ void app_wx_pump_install()
 
 bool CTesmaApp::OnInit()
 {
+    timeline_mark("toolkit");
     // The toolkit set the locale from the environment; numbers stay in the C form.
     std::setlocale(LC_NUMERIC, "C");
     app_wx_pump_install();

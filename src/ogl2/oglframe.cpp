@@ -6,6 +6,7 @@
 
 #include "model/optload.h"
 #include "core/mathvec.h"
+#include "core/timeline.h"
 #include "geometry/oglview.h"
 #include "model/clipbox.h"
 #include "model/model.h"
@@ -52,7 +53,9 @@ int ogl2_render_proj_update(ProjectModel* model, const DisplayRecord* display, c
                             int entity, int call_count, ViewRenderState* state)
 {
     const uint32_t f = display->render_flags;
+    timeline_mark("visibility");
     ogl2_gpu_visibility_update(f, record->kind, sheet, entity, call_count, state);
+    timeline_mark("visibility done");
     uint32_t m = (f & 0x2001) == 0x2001 ? uint32_t(GEOM_HATCH) : 0u;
     m |= (f & 0xC0) == 0xC0 ? uint32_t(GEOM_EDGES | GEOM_HIDDEN_EDGES) : uint32_t(GEOM_EDGES);
     if (f & 0xA) m |= GEOM_POINTS;
@@ -71,7 +74,9 @@ int ogl2_render_proj_update(ProjectModel* model, const DisplayRecord* display, c
         ogl2_ubo_materials();
     }
     if ((f & (RENDER_SHADED | RENDER_MATERIALS)) == (RENDER_SHADED | RENDER_MATERIALS)) ogl2_part_materials_resolve(model);
+    timeline_mark("gpu refresh");
     ogl2_gpu_refresh(m);
+    timeline_mark("gpu refresh done");
     state->transparency_split = (f & (RENDER_TRANSPARENCY | RENDER_XRAY)) == RENDER_TRANSPARENCY ? 1 : 0;
     const int a = ogl2_transparency_wanted(model, display);
     if (a) state->abuffer_wanted |= 0x1;
@@ -81,6 +86,7 @@ int ogl2_render_proj_update(ProjectModel* model, const DisplayRecord* display, c
 int ogl2_render_proj(ProjectModel* model, const DisplayRecord* display, const ViewRecord* record,
                      const ViewTransform* vt, int sheet, int entity, int call_count, ViewRenderState* state)
 {
+    timeline_mark("frame prepare");
     clip_box_fill(model, &state->clip);
     state->explode_active = 0;
     state->explode[0] = state->explode[1] = state->explode[2] = 0;

@@ -5,6 +5,7 @@
 
 #include "model/options.h"
 #include "annotation/dimunit.h"
+#include "core/timeline.h"
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
@@ -197,8 +198,12 @@ int Ogl2ProjDisplay::record_set(int view, const ViewRecord* record)
 void Ogl2ProjDisplay::paint()
 {
     ProjDisplayState& s = impl_->state;
+    timeline_mark("paint");
     if (frame_draw() == 0) {
+        if (timeline_level() >= 2) glFinish();
+        timeline_mark("paint drawn");
         ogl2_context_present(this);
+        timeline_mark("paint swapped");
         // The texture keeps the rendered views' canvas pixels until they render again.
         int views[4];
         const int n = ogl2_proj_display_views(&s, views);

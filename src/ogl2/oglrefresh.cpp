@@ -5,6 +5,7 @@
 #include "model/options.h"
 #include "core/membuf.h"
 #include "core/parfor.h"
+#include "core/timeline.h"
 #include "geometry/normcache.h"
 #include "geometry/tricache.h"
 #include "model/grouptab.h"
@@ -122,6 +123,7 @@ void parts_in_bulk(ProjectModel* model, GpuObjectStore* store, uint32_t wanted, 
             par_for(0, n - 1, 512, [&](int begin, int end) {
                 for (int i = begin; i <= end; ++i) geom_part_triangulate(model, todo.p[i]);
             });
+        timeline_mark("refresh: triangulated");
     }
     for (uint32_t kind : {GEOM_FACES, GEOM_EDGES, GEOM_HIDDEN_EDGES}) {
         if (!(wanted & kind)) continue;
@@ -133,6 +135,7 @@ void parts_in_bulk(ProjectModel* model, GpuObjectStore* store, uint32_t wanted, 
             if (results.p[i] >= 0) ogl2_part_gpu_entry_get(model, todo.p[i])->built |= kind;
             else if (*status == 0) *status = results.p[i];
         }
+        timeline_mark(kind == GEOM_FACES ? "refresh: faces built" : "refresh: edges built");
     }
 }
 
@@ -198,6 +201,7 @@ int ogl2_gpu_refresh(uint32_t wanted)
         GroupGpuEntry* e = ogl2_group_gpu_entry_get(model, g);
         if (e && (wanted & ~e->built & GEOM_REFPOINTS) && slot_visible(store, e)) offset_set(store, e, origin);
     }
+    timeline_mark("refresh: offsets");
     int status = ogl2_gpu_store_compact(store);
     status = std::min(status, 0);
     parts_in_bulk(model, store, wanted, &status);
@@ -220,6 +224,7 @@ int ogl2_gpu_refresh(uint32_t wanted)
         if (rc >= 0) e->built |= GEOM_REFPOINTS;
         else if (status == 0) status = rc;
     }
+    timeline_mark("refresh: one by one");
     ogl2_gpu_store_finish(store);
     return status;
 }

@@ -3,6 +3,8 @@
 
 #include "ogl2/oglrender.h"
 
+#include "core/timeline.h"
+
 #include "geometry/localframe.h"
 #include "ogl2/oglmarks.h"
 #include "ogl2/oglprogtab.h"
@@ -12,11 +14,20 @@
 #include "ogl2/ogljitter.h"
 #include "ogl2/pentex.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 Ogl2PassFn passes[PASS_COUNT] = {};
+
+void pass_mark(int pass, int arg)
+{
+    if (timeline_level() >= 2) glFinish();
+    char label[48];
+    std::snprintf(label, sizeof label, "pass %d (%d)", pass, arg);
+    timeline_mark(label);
+}
 
 struct Stages {
     Ogl2PassCall call;
@@ -26,6 +37,7 @@ struct Stages {
         call.pass = pass;
         call.arg = arg;
         passes[pass](&call);
+        if (timeline_level()) pass_mark(pass, arg);
     }
 };
 

@@ -39,3 +39,38 @@ TEST(ParFor, SmallAndEmptyRangesStayOnTheCaller)
     EXPECT_EQ(par_for(1, 0, 1, [&](int, int) { ++calls; }), 0);
     EXPECT_EQ(calls, 0);
 }
+
+// The pool serves one loop at a time: a loop inside a loop's body, and loops started from
+// several threads at once, still run every index exactly once and all return.
+TEST(ParFor, LoopsInsideAndBesideEachOtherRunEveryIndexOnce)
+{
+    constexpr int kOuter = 64, kInner = 4096;
+    std::vector<std::atomic<int>> hits(size_t(kOuter) * kInner);
+    par_for(0, kOuter - 1, 1, [&](int b, int e) {
+        for (int o = b; o <= e; ++o)
+            par_for(0, kInner - 1, 256, [&](int ib, int ie) {
+                for (int i = ib; i <= ie; ++i) hits[size_t(o) * kInner + size_t(i)]++;
+            });
+    });
+    int wrong = 0;
+    for (auto& h : hits) wrong += h.load() != 1;
+    EXPECT_EQ(wrong, 0) << "nested";
+
+    constexpr int kCallers = 4, kCount = 200000;
+    std::vector<std::vector<std::atomic<int>>> each(kCallers);
+    for (auto& v : each) v = std::vector<std::atomic<int>>(kCount);
+    std::vector<std::thread> callers;
+    for (int c = 0; c < kCallers; ++c)
+        callers.emplace_back([&, c] {
+            for (int round = 0; round < 8; ++round)
+                par_for(0, kCount - 1, 64, [&](int b, int e) {
+                    for (int i = b; i <= e; ++i) each[size_t(c)][size_t(i)]++;
+                });
+        });
+    for (std::thread& t : callers) t.join();
+    for (int c = 0; c < kCallers; ++c) {
+        int off = 0;
+        for (auto& h : each[size_t(c)]) off += h.load() != 8;
+        EXPECT_EQ(off, 0) << "caller " << c;
+    }
+}
