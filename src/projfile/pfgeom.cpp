@@ -39,7 +39,8 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
     // file does not give keep their values.
     const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
     MemBuffer<int32_t> values(slice, mem_unset);
-    MemBuffer<PointLinks> links(slice);
+    // Read back first or written whole by the two runs: not zeroed.
+    MemBuffer<PointLinks> links(slice, mem_unset);
     if (!values.p || !links.p) return -1;
     for (int64_t a = 0; a < n; a += slice) {
         const int m = int(std::min<int64_t>(slice, n - a));
@@ -77,10 +78,9 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
             return -1;
     }
     if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {
-        MemBuffer<int32_t> ids(n);
+        MemBuffer<int32_t> ids(n, mem_unset);
         if (ids.p && projfile_read_run(stream, ids.p, 0, n, PF_TYPE_INT32, BLK_POINT_PID, reader) == 0) {
             if (int rc = model_point_ids_load(model, n, ids.p); rc < 0) return rc;
-            model_point_id_counter_sync(model);
         }
     }
     return projfile_read_point_refs(model, n, stream, reader) < 0 ? -1 : 0;
