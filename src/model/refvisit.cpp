@@ -53,17 +53,45 @@ void link_visit(ProjectModel* model, EntityRef& link, RefVisitFn fn, void* user)
     if (link.id != 0) link.id = fn(model, link.kind, link.id, 0, user);
 }
 
+// Calls each(record) on the records of entities first .. last of a column whose set(record)
+// is not 0, as model_column_each walks them: a run is scanned for a set record first, in
+// a loop without a branch per record that the compiler vectorises, and passed over
+// when it has none (the links of most points and edges are unset).
+template <class T, class Set, class Each>
+void column_each_set(SeqTree* tree, int first, int last, Set set, Each each)
+{
+    const int m = first < 1 || last < first ? 0 : model_column_span(first, last - first + 1, tree->count);
+    if (m <= 0) return;
+    struct Walk {
+        Set& set;
+        Each& each;
+    } walk{set, each};
+    auto thunk = [](void* run, int32_t count, uint64_t, void* user) {
+        auto* w = static_cast<Walk*>(user);
+        auto* r = static_cast<T*>(run);
+        uint32_t any = 0;
+        for (int32_t k = 0; k < count; ++k) any |= w->set(r[k]);
+        for (int32_t k = 0; any && k < count; ++k)
+            if (w->set(r[k])) w->each(r[k]);
+        return 0;
+    };
+    seqtree_visit_range(tree, first - 1, m, sizeof(T), thunk, &walk);
+}
+
 void point_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
 {
-    model_column_each<PointLinks>(&model->points.links, first, last, [&](PointLinks& l, int) {
-        for (EntityRef& link : l.link) link_visit(model, link, fn, user);
-    });
+    column_each_set<PointLinks>(
+        &model->points.links, first, last, [](const PointLinks& l) { return uint32_t(l.link[0].id | l.link[1].id); },
+        [&](PointLinks& l) {
+            for (EntityRef& link : l.link) link_visit(model, link, fn, user);
+        });
 }
 
 void edge_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
 {
-    model_column_each<EntityRef>(&model->edges.links, first, last,
-                                 [&](EntityRef& l, int) { link_visit(model, l, fn, user); });
+    column_each_set<EntityRef>(
+        &model->edges.links, first, last, [](const EntityRef& l) { return uint32_t(l.id); },
+        [&](EntityRef& l) { link_visit(model, l, fn, user); });
     // Stored only when changed, as the face hatch records below.
     model_column_each<BandingValue>(&model->edges.strip_map, first, last, [&](BandingValue& strip, int) {
         if (const int32_t v = pass(model, fn, user, 41, strip.first, false); v != strip.first) strip.first = v;
@@ -79,9 +107,9 @@ bool face_links_go(ProjectModel* model, int part)
 void face_refs(ProjectModel* model, int first, int last, bool links, RefVisitFn fn, void* user)
 {
     last = std::min(last, model->faces.count);  // the face setters refuse faces past the table
-    model_column_each<int32_t>(&model->faces.materials, first, last, [&](int32_t& id, int) {
-        if (id != 0) id = fn(model, 28, id, 0, user);
-    });
+    column_each_set<int32_t>(
+        &model->faces.materials, first, last, [](const int32_t& id) { return uint32_t(id); },
+        [&](int32_t& id) { id = fn(model, 28, id, 0, user); });
     if (links)
         model_column_each<EntityRef>(&model->faces.links, first, last,
                                      [&](EntityRef& l, int) { l.id = fn(model, l.kind, l.id, 0, user); });
