@@ -189,10 +189,3 @@ int pen_special_id_5() { return pen_special_id(5); }
 int pen_special_id_16() { return pen_special_id(16); }
 
 int pen_special_cycle_id(int n) { return pen_special_id(47 + pen_index_wrap(n, 5) - 1); }
-
-int pen_index_wrap(int pen, int n)
-{
-    if (n < 1) return 1;
-    const int r = int((int64_t(pen) - 1) % n);
-    return (r < 0 ? r + n : r) + 1;
-}

@@ -69,4 +69,11 @@ int pen_special_id_16();
 // The five colours used in turn: special pen 47 + ((n - 1) mod 5).
 int pen_special_cycle_id(int n);
 // Folds a stored pen number into 1..n (non-negative remainder: 0 -> n, -1 -> n - 1).
-int pen_index_wrap(int pen, int n);
+// Inline: the load folds every edge's pen, and a constant n lets the compiler drop the
+// division.
+inline int pen_index_wrap(int pen, int n)
+{
+    if (n < 1) return 1;
+    const int r = int((int64_t(pen) - 1) % n);
+    return (r < 0 ? r + n : r) + 1;
+}

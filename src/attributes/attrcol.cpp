@@ -707,11 +707,24 @@ int attr_columns_pids_set_all(AttrColumns* c, int capacity, int n, const int32_t
         return -8001;
     }
     if (int rc = ensure_id_sequences(c, total); rc < 0) return rc;
+    // The ids and stamps go through flat copies, a leaf run at a time, not one tree walk
+    // per object.
+    std::vector<int32_t> all, stamps;
+    try {
+        all.resize(size_t(total));
+        stamps.resize(size_t(total));
+    } catch (const std::bad_alloc&) {
+        return -8001;
+    }
+    std::copy(pids + 1, pids + 1 + n, all.begin());
+    if (seqtree_write_range(&c->pid, 0, n, 4, all.data()) < 0 ||
+        (total > n && seqtree_read_range(&c->pid, n, total - n, 4, all.data() + n) < 0) ||
+        seqtree_read_range(&c->stamps, 0, total, 4, stamps.data()) < 0)
+        return -8002;
     for (int i = 1; i <= total; ++i) {
-        const int32_t pid = i <= n ? pids[i] : int_at(&c->pid, i);
-        if (i <= n) *static_cast<int32_t*>(seqtree_at(&c->pid, i - 1, 4)) = pid;
+        const int32_t pid = all[size_t(i - 1)];
         if (pid == 0) continue;
-        int32_t stamp = stamp_of(c, i);
+        int32_t stamp = stamps[size_t(i - 1)];
         if (stamp == 0) {
             stamp = ++c->stamp_counter;
             seqtree_key_set(&c->stamps, i - 1, 4, &stamp);
@@ -721,7 +734,8 @@ int attr_columns_pids_set_all(AttrColumns* c, int capacity, int n, const int32_t
     const auto pid_less = [](const AttrIdPair& a, const AttrIdPair& b) {
         return attr_stamp_compare(&a.pid, &b.pid) < 0;
     };
-    std::stable_sort(pairs.begin(), pairs.end(), pid_less);
+    // Ids stored in the order they were given are sorted already.
+    if (!std::is_sorted(pairs.begin(), pairs.end(), pid_less)) std::stable_sort(pairs.begin(), pairs.end(), pid_less);
     // One pair per id: the last object stored with it.
     size_t kept = 0;
     for (size_t k = 0; k < pairs.size(); ++k) {

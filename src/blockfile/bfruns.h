@@ -36,10 +36,11 @@ int projfile_hex_digit(int c);
 // A signed reference into a table of count entries as stored, its magnitude cut to
 // count + 1: one past the table is as wrong as any further, and index arithmetic on it
 // stays inside int.
+// A clamp in int32 arithmetic with bounds that depend on count alone, so that loops over
+// whole runs vectorise. One past a table of INT32_MAX entries lies beyond every int.
 inline int32_t projfile_ref_sane(int32_t r, int32_t count)
 {
-    const int64_t limit = int64_t(count < 0 ? 0 : count) + 1;
-    if (r > limit) return int32_t(limit);
-    if (r < -limit) return int32_t(-limit);
-    return r;
+    const int32_t hi = count < 0 ? 1 : count == INT32_MAX ? INT32_MAX : count + 1;
+    const int32_t lo = count == INT32_MAX ? INT32_MIN : -hi;
+    return r > hi ? hi : r < lo ? lo : r;
 }

@@ -423,11 +423,24 @@ void model_edge_linetype_set(ProjectModel* model, int, int edge, int linetype)
 
 void model_edge_defaults_fill(ProjectModel* model)
 {
-    const int pen = opt_current_pen_get(model), linetype = opt_current_linetype_get(model);
-    model_column_each<EdgePenRecord>(&model->edges.pens, 1, model->edges.count, [&](EdgePenRecord& r, int) {
-        if (r.linetype == 0) r.linetype = linetype;
-        if (r.pen == 0) r.pen = pen;
-    });
+    const EdgePenRecord defaults{opt_current_pen_get(model), opt_current_linetype_get(model)};
+    const int m = model_column_span(1, model->edges.count, model->edges.pens.count);
+    if (m <= 0) return;
+    // A run is searched for unset fields first (a loop the compiler vectorises) and only
+    // written where it has one: runs read from a file seldom do.
+    auto fill = [](void* run, int32_t count, uint64_t, void* user) {
+        auto* r = static_cast<EdgePenRecord*>(run);
+        const auto& d = *static_cast<const EdgePenRecord*>(user);
+        uint32_t unset = 0;
+        for (int32_t k = 0; k < count; ++k) unset |= uint32_t(r[k].pen == 0) | uint32_t(r[k].linetype == 0);
+        if (!unset) return 0;
+        for (int32_t k = 0; k < count; ++k) {
+            if (r[k].linetype == 0) r[k].linetype = d.linetype;
+            if (r[k].pen == 0) r[k].pen = d.pen;
+        }
+        return 0;
+    };
+    seqtree_visit_range(&model->edges.pens, 0, m, sizeof(EdgePenRecord), fill, const_cast<EdgePenRecord*>(&defaults));
 }
 
 int model_edge_id(ProjectModel* model, int, int edge)

@@ -118,11 +118,15 @@ int model_face_table_grow(ProjectModel* model, int n) { return resize_columns(mo
 
 int model_face_table_resize(ProjectModel* model, int n) { return resize_counts(model->faces, n); }
 
-int model_face_vertex_list_resize(ProjectModel* model, int n)
+int model_face_vertex_list_resize(ProjectModel* model, int n) { return model_face_vertex_list_resize_unset(model, n, 0); }
+
+int model_face_vertex_list_resize_unset(ProjectModel* model, int n, int unset)
 {
     FaceTable& f = model->faces;
     if (n < 0) return -8002;
-    if (int rc = seqtree_ref_resize(&f.vertices, n, vert_col.size, vert_col.per_leaf, ops(), vert_col.tag); rc < 0)
+    unset = std::clamp(unset, 0, n);
+    if (int rc = seqtree_ref_resize_unset(&f.vertices, n, unset, vert_col.size, vert_col.per_leaf, ops(), vert_col.tag);
+        rc < 0)
         return rc;
     f.vertex_slots = n;
     return 0;

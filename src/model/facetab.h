@@ -40,6 +40,9 @@ int model_face_append(ProjectModel* model, int n, int* out_face);
 int model_face_table_grow(ProjectModel* model, int n);
 int model_face_table_resize(ProjectModel* model, int n);
 int model_face_vertex_list_resize(ProjectModel* model, int n);
+// As model_face_vertex_list_resize, but an empty list's entries 1 .. unset are left
+// unwritten for the caller, who writes every one of them before anything reads the list.
+int model_face_vertex_list_resize_unset(ProjectModel* model, int n, int unset);
 int model_face_vertex_list_grow(ProjectModel* model, int n);
 void model_face_vertex_list_free(ProjectModel* model);
 void model_face_tables_free(ProjectModel* model);

@@ -133,11 +133,26 @@ bool id_sound(IdRule* r, int id)
     return true;
 }
 
+// id_sound over a run, written without a branch per id so that the compiler vectorises
+// it: a run of sound ids (the usual case) is read whole either way.
 int id_run_sound(void* run, int32_t run_count, uint64_t, void* user)
 {
+    auto* r = static_cast<IdRule*>(user);
     const auto* ids = static_cast<const int32_t*>(run);
-    for (int32_t k = 0; k < run_count; ++k)
-        if (!id_sound(static_cast<IdRule*>(user), ids[k])) return -1;
+    if (run_count <= 0) return 0;
+    const uint32_t last = uint32_t(r->last);  // not negative: the caller checks
+    const uint32_t zero_bad = r->zero_ok ? 0 : 1;
+    uint32_t bad = 0;
+    for (int32_t k = 0; k < run_count; ++k) {
+        const uint32_t id = uint32_t(ids[k]);
+        bad |= uint32_t(id - 1 >= last) & (uint32_t(id != 0) | zero_bad);
+    }
+    if (r->sorted) {
+        bad |= uint32_t(ids[0] < r->previous);
+        for (int32_t k = 1; k < run_count; ++k) bad |= uint32_t(ids[k] < ids[k - 1]);
+    }
+    if (bad) return -1;
+    r->previous = ids[run_count - 1];
     return 0;
 }
 

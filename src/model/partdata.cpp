@@ -338,8 +338,9 @@ int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     const int n = model->parts.count;
     if (n < 1) return 0;
-    MemBuffer<int32_t> ints(n);
-    MemBuffer<double> dbls(3 * n);
+    // Each column is read whole before it is used.
+    MemBuffer<int32_t> ints(n, mem_unset);
+    MemBuffer<double> dbls(3 * int64_t(n), mem_unset);
     if (!ints.p || !dbls.p) return -1;
     if (read_int_column(stream, ints.p, n, 0, BLK_WB_INT1, reader) != 0) return -1;
     if (partdata_wb_table_ensure(model) < 0) return -1;

@@ -171,7 +171,13 @@ int model_point_ids_load(ProjectModel* model, int n, const int32_t* ids)
     const int m = std::clamp(n, 0, model->points.count);
     if (s[1].tree->count == 0)
         if (int rc = seq_resize(s[1], model->points.slots, m); rc < 0) return rc;
-    return model_point_ids_write(model, 1, m, ids);
+    if (int rc = model_point_ids_write(model, 1, m, ids); rc < 0) return rc;
+    // The counter from the flat ids, as model_point_id_counter_sync takes it from the
+    // column, without a second pass over the column.
+    uint32_t largest = uint32_t(model->points.last_id);
+    for (int k = 0; k < m; ++k) largest = std::max(largest, uint32_t(ids[k]));
+    model->points.last_id = int32_t(largest);
+    return 0;
 }
 
 int model_point_links_exist(ProjectModel* model) { return model->points.links.count != 0 ? 1 : 0; }

@@ -40,7 +40,8 @@ int model_point_ids_ensure(ProjectModel* model);
 // in full, the rest are zero.
 int model_point_links_create(ProjectModel* model, int unset = 0);
 // Creates the id column if absent and writes the ids of points 1 .. n from a flat array
-// (each slot written once): 0 or a negative code.
+// (each slot written once), and raises the id counter to the largest of them as
+// model_point_id_counter_sync does: 0 or a negative code.
 int model_point_ids_load(ProjectModel* model, int n, const int32_t* ids);
 int model_point_links_exist(ProjectModel* model);
 int model_point_ids_exist(ProjectModel* model);

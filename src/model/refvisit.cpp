@@ -53,17 +53,45 @@ void link_visit(ProjectModel* model, EntityRef& link, RefVisitFn fn, void* user)
     if (link.id != 0) link.id = fn(model, link.kind, link.id, 0, user);
 }
 
+// Calls each(record) on the records of entities first .. last of a column whose set(record)
+// is not 0, as model_column_each walks them: a run is scanned for a set record first, in
+// a loop without a branch per record that the compiler vectorises, and passed over
+// when it has none (the links of most points and edges are unset).
+template <class T, class Set, class Each>
+void column_each_set(SeqTree* tree, int first, int last, Set set, Each each)
+{
+    const int m = first < 1 || last < first ? 0 : model_column_span(first, last - first + 1, tree->count);
+    if (m <= 0) return;
+    struct Walk {
+        Set& set;
+        Each& each;
+    } walk{set, each};
+    auto thunk = [](void* run, int32_t count, uint64_t, void* user) {
+        auto* w = static_cast<Walk*>(user);
+        auto* r = static_cast<T*>(run);
+        uint32_t any = 0;
+        for (int32_t k = 0; k < count; ++k) any |= w->set(r[k]);
+        for (int32_t k = 0; any && k < count; ++k)
+            if (w->set(r[k])) w->each(r[k]);
+        return 0;
+    };
+    seqtree_visit_range(tree, first - 1, m, sizeof(T), thunk, &walk);
+}
+
 void point_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
 {
-    model_column_each<PointLinks>(&model->points.links, first, last, [&](PointLinks& l, int) {
-        for (EntityRef& link : l.link) link_visit(model, link, fn, user);
-    });
+    column_each_set<PointLinks>(
+        &model->points.links, first, last, [](const PointLinks& l) { return uint32_t(l.link[0].id | l.link[1].id); },
+        [&](PointLinks& l) {
+            for (EntityRef& link : l.link) link_visit(model, link, fn, user);
+        });
 }
 
 void edge_refs(ProjectModel* model, int first, int last, RefVisitFn fn, void* user)
 {
-    model_column_each<EntityRef>(&model->edges.links, first, last,
-                                 [&](EntityRef& l, int) { link_visit(model, l, fn, user); });
+    column_each_set<EntityRef>(
+        &model->edges.links, first, last, [](const EntityRef& l) { return uint32_t(l.id); },
+        [&](EntityRef& l) { link_visit(model, l, fn, user); });
     // Stored only when changed, as the face hatch records below.
     model_column_each<BandingValue>(&model->edges.strip_map, first, last, [&](BandingValue& strip, int) {
         if (const int32_t v = pass(model, fn, user, 41, strip.first, false); v != strip.first) strip.first = v;
@@ -79,9 +107,9 @@ bool face_links_go(ProjectModel* model, int part)
 void face_refs(ProjectModel* model, int first, int last, bool links, RefVisitFn fn, void* user)
 {
     last = std::min(last, model->faces.count);  // the face setters refuse faces past the table
-    model_column_each<int32_t>(&model->faces.materials, first, last, [&](int32_t& id, int) {
-        if (id != 0) id = fn(model, 28, id, 0, user);
-    });
+    column_each_set<int32_t>(
+        &model->faces.materials, first, last, [](const int32_t& id) { return uint32_t(id); },
+        [&](int32_t& id) { id = fn(model, 28, id, 0, user); });
     if (links)
         model_column_each<EntityRef>(&model->faces.links, first, last,
                                      [&](EntityRef& l, int) { l.id = fn(model, l.kind, l.id, 0, user); });
@@ -220,18 +248,67 @@ void run_add(ProjectModel* model, GeometryRun& r, PartRange range, bool links, R
 
 constexpr int kPartSlice = 4096;
 
+// Values a .. a + m - 1 (1-based) of an int column into out; objects past the column's
+// end read 0, as its getters give them.
+void column_slice(const SeqTree* t, int a, int m, int32_t* out)
+{
+    const int held = std::clamp(t->count - (a - 1), 0, m);
+    if (held > 0 && seqtree_read_range(t, a - 1, held, 4, out) < 0) std::fill(out, out + held, 0);
+    std::fill(out + held, out + m, 0);
+}
+
+// The part's own references, as model_part_refs_visit visits them, with the group and
+// world ids read before; attrs is false when the part stores no attribute values.
+void part_refs(ProjectModel* model, int part, int group, int world, bool attrs, RefVisitFn fn, void* user)
+{
+    if (group != 0) {
+        const int v = fn(model, 6, group, 0, user);
+        if (v != group) attr_columns_group_set(&model->part_attrs, model->parts.slots, part, v);
+    }
+    if (world != 0) {
+        const int v = fn(model, 30, world, 0, user);
+        if (v != world) attr_part_world_set(model, part, v);
+    }
+    for (const PartIdProperty& p : part_id_properties) part_id_property(model, fn, user, p, part);
+    if (attrs) attrstore_refs_visit(model, 4, part, fn, user);
+}
+
+// Scratch of a slice of parts: their ranges, group and world ids and attribute counts,
+// read a column at a time instead of one tree walk per part and column.
+struct PartSlice {
+    MemBuffer<PartRange> ranges{3 * int64_t(kPartSlice), mem_unset};
+    MemBuffer<int32_t> ints{3 * int64_t(kPartSlice), mem_unset};
+    int32_t* groups() { return ints.p; }
+    int32_t* worlds() { return ints.p + kPartSlice; }
+    int32_t* attrs() { return ints.p + 2 * kPartSlice; }
+
+    // false when a part of the slice lies past the range tables (or memory is short).
+    bool read(ProjectModel* model, int a, int m)
+    {
+        if (!ranges.p || !ints.p) return false;
+        const PartRangeKind kinds[3] = {RANGE_POINTS, RANGE_FACES, RANGE_EDGES};
+        for (int k = 0; k < 3; ++k)
+            if (model_part_ranges_read(model, kinds[k], a, m, ranges.p + k * kPartSlice) != 0) return false;
+        column_slice(&model->part_attrs.group, a, m, groups());
+        column_slice(&model->part_attrs.world, a, m, worlds());
+        const SeqCountTree& index = model->part_store.index;
+        const int held = std::clamp(index.count - (a - 1), 0, m);
+        // Unreadable counts: every part is visited as one that may store values.
+        if (held > 0 && seqtree_cnt_read_range(&index, a - 1, held, attrs()) < 0) std::fill(attrs(), attrs() + held, 1);
+        std::fill(attrs() + held, attrs() + m, 0);
+        return true;
+    }
+};
+
 // Parts from .. n with their children, as model_refs_visit visits each: the ranges are
 // read a slice of parts at a time and the geometry goes in runs.
 void parts_visit(ProjectModel* model, int from, int n, RefVisitFn fn, void* user)
 {
-    MemBuffer<PartRange> ranges(3 * int64_t(kPartSlice));
+    PartSlice slice;
     GeometryRun runs[3] = {{1}, {3}, {2}};  // the order of a part's child kinds
-    const PartRangeKind kinds[3] = {RANGE_POINTS, RANGE_FACES, RANGE_EDGES};
     for (int a = from; a <= n; a += kPartSlice) {
         const int m = std::min(kPartSlice, n - a + 1);
-        bool read = ranges.p != nullptr;
-        for (int k = 0; k < 3 && read; ++k)
-            read = model_part_ranges_read(model, kinds[k], a, m, ranges.p + k * kPartSlice) == 0;
+        const bool read = slice.read(model, a, m);
         for (int i = 0; i < m; ++i) {
             const int part = a + i;
             if (!read) {  // parts past the range tables, or no memory: one at a time
@@ -239,10 +316,11 @@ void parts_visit(ProjectModel* model, int from, int n, RefVisitFn fn, void* user
                 model_refs_visit(model, 4, part, 0, fn, user);
                 continue;
             }
-            model_part_refs_visit(model, part, fn, user);
+            if (part <= model->parts.count)
+                part_refs(model, part, slice.groups()[i], slice.worlds()[i], slice.attrs()[i] != 0, fn, user);
             const bool links = face_links_go(model, part);
             for (int k = 0; k < 3; ++k)
-                run_add(model, runs[k], ranges.p[k * kPartSlice + i], k == 1 && links, fn, user);
+                run_add(model, runs[k], slice.ranges.p[k * kPartSlice + i], k == 1 && links, fn, user);
             children_visit(model, 4, part, false, fn, user);
         }
     }
@@ -254,19 +332,8 @@ void parts_visit(ProjectModel* model, int from, int n, RefVisitFn fn, void* user
 void model_part_refs_visit(ProjectModel* model, int part, RefVisitFn fn, void* user)
 {
     if (part < 1 || part > model->parts.count) return;
-    AttrColumns& cols = model->part_attrs;
-    const int group = attr_columns_group_at(&cols, part);
-    if (group != 0) {
-        const int v = fn(model, 6, group, 0, user);
-        if (v != group) attr_columns_group_set(&cols, model->parts.slots, part, v);
-    }
-    const int world = attr_part_world_get(model, part);
-    if (world != 0) {
-        const int v = fn(model, 30, world, 0, user);
-        if (v != world) attr_part_world_set(model, part, v);
-    }
-    for (const PartIdProperty& p : part_id_properties) part_id_property(model, fn, user, p, part);
-    attrstore_refs_visit(model, 4, part, fn, user);
+    part_refs(model, part, attr_columns_group_at(&model->part_attrs, part), attr_part_world_get(model, part), true, fn,
+              user);
 }
 
 void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVisitFn fn, void* user)

@@ -23,6 +23,16 @@ int read_runs(FILE* stream, int n, int first_run, int runs, int32_t** out, int i
     return 0;
 }
 
+// Two runs interleaved into pairs, each reference made sane for a table of count.
+void sane_pairs(const int32_t* __restrict first, const int32_t* __restrict second, int64_t m, int32_t count,
+                int32_t* __restrict pairs)
+{
+    for (int64_t i = 0; i < m; ++i) {
+        pairs[2 * i] = projfile_ref_sane(first[i], count);
+        pairs[2 * i + 1] = projfile_ref_sane(second[i], count);
+    }
+}
+
 }  // namespace
 
 int projfile_read_edge_pairs(FILE* stream, int n, int32_t* first, int32_t* second, ProjFileReader* reader)
@@ -73,7 +83,7 @@ int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* 
 int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader)
 {
     const int n = model_edge_count(model);
-    MemBuffer<int32_t> v(int64_t(n) + 1);
+    MemBuffer<int32_t> v(int64_t(n) + 1, mem_unset);
     if (!v.p) return -1;
     int32_t* out[1] = {v.p};
     if (read_runs(stream, n, 0, 1, out, BLK_EDGE_ASS_PID_UINT, reader) != 0) return -1;
@@ -102,12 +112,7 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
         auto store = [&](int64_t a, int64_t m) {
             for (int k = 0; k < 2; ++k) {
                 const int32_t* first = runs.p + 2 * k * slice;
-                const int32_t* second = first + slice;
-                const int32_t count = k == 0 ? points : faces;
-                for (int64_t i = 0; i < m; ++i) {
-                    pairs.p[2 * i] = projfile_ref_sane(first[i], count);
-                    pairs.p[2 * i + 1] = projfile_ref_sane(second[i], count);
-                }
+                sane_pairs(first, first + slice, m, k == 0 ? points : faces, pairs.p);
                 const int rc = k == 0 ? model_edge_points_write(model, int(a) + 1, int(m), pairs.p)
                                       : model_edge_faces_write(model, int(a) + 1, int(m), pairs.p);
                 if (rc < 0) return -1;
@@ -119,7 +124,7 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
     }
     if (projfile_read_edge_flags(model, stream, reader) != 0) return -1;
     if (projfile_block_elements(BLK_EDGE_PID, reader) >= n) {
-        MemBuffer<int32_t> ids(int64_t(n) + 1);
+        MemBuffer<int32_t> ids(int64_t(n) + 1, mem_unset);
         int32_t* out[1] = {ids.p};
         if (ids.p && read_runs(stream, n, 0, 1, out, BLK_EDGE_PID, reader) == 0)
             if ((rc = model_edge_ids_load(model, n, ids.p + 1)) < 0) return rc;

@@ -15,12 +15,13 @@
 
 namespace {
 
-// Sizes the tables for F faces and V list entries.
+// Sizes the tables for F faces and V list entries; the caller writes every entry of the
+// list before anything reads it, so a fresh list is not zeroed first.
 int faces_size(ProjectModel* model, int F, int V)
 {
     int rc = model_face_table_resize(model, F);
     if (rc < 0) return rc;
-    if ((rc = model_face_vertex_list_resize(model, V)) < 0) return rc;
+    if ((rc = model_face_vertex_list_resize_unset(model, V, V)) < 0) return rc;
     model_face_count_set(model, F);
     model_face_vertex_used_set(model, V);
     return 0;
@@ -48,7 +49,7 @@ int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t*
 int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader* reader)
 {
     if (projfile_block_elements(BLK_FACE_VERTEX_LIST, reader) < V || projfile_block_elements(BLK_FACE_REF_NUM_VERT, reader) < F) return 1;
-    MemBuffer<int32_t> counts(int64_t(F) + 1);
+    MemBuffer<int32_t> counts(int64_t(F) + 1, mem_unset);
     if (!counts.p) return -1;
     if (projfile_read_ints(stream, F, counts.p, BLK_FACE_REF_NUM_VERT, reader) != 0) return 1;
     // Faces run consecutively through the list: the counts must cover it exactly.
@@ -60,7 +61,7 @@ int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader
     if (sum != V) return -1;
     if (faces_size(model, F, V) < 0) return -1;
     const int64_t slice = std::min<int64_t>(V, PROJFILE_SLICE);
-    MemBuffer<int32_t> list(slice);
+    MemBuffer<int32_t> list(slice, mem_unset);
     if (V > 0 && !list.p) return -1;
     auto store = [&](int64_t a, int64_t m) { return faces_list_write(model, int(a) + 1, int(m), list.p) < 0 ? -2 : 0; };
     const int rc = projfile_read_runs_sliced(stream, V, 1, 0, 1, PF_TYPE_INT32, BLK_FACE_VERTEX_LIST, reader, list.p,
@@ -128,7 +129,7 @@ int projfile_read_face_table_checked(FILE* stream, ProjectModel* model, ProjFile
 int projfile_read_face_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader)
 {
     const int F = model_face_count(model);
-    MemBuffer<int32_t> v(int64_t(F) + 1);
+    MemBuffer<int32_t> v(int64_t(F) + 1, mem_unset);
     if (!v.p || projfile_read_ints(stream, F, v.p, BLK_FACE_ASS_PID_UINT, reader) != 0) return -1;
     if (model_face_aux_ensure(model) < 0) return -1;
     model_face_aux_write(model, 1, F, v.p + 1, nullptr);
@@ -147,7 +148,7 @@ int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reade
     if (rc == 1 && (rc = projfile_read_face_table_checked(stream, model, reader)) < 0) return rc;
 
     int result = 0;
-    MemBuffer<int32_t> ids(int64_t(F) + 1);
+    MemBuffer<int32_t> ids(int64_t(F) + 1, mem_unset);
     if (!ids.p) return -1;
     if (projfile_read_ints(stream, F, ids.p, BLK_FACE_PID, reader) != 0) {
         result = 1;

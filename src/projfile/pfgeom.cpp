@@ -39,7 +39,8 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
     // file does not give keep their values.
     const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
     MemBuffer<int32_t> values(slice, mem_unset);
-    MemBuffer<PointLinks> links(slice);
+    // Read back first or written whole by the two runs: not zeroed.
+    MemBuffer<PointLinks> links(slice, mem_unset);
     if (!values.p || !links.p) return -1;
     for (int64_t a = 0; a < n; a += slice) {
         const int m = int(std::min<int64_t>(slice, n - a));
@@ -77,10 +78,9 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
             return -1;
     }
     if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {
-        MemBuffer<int32_t> ids(n);
+        MemBuffer<int32_t> ids(n, mem_unset);
         if (ids.p && projfile_read_run(stream, ids.p, 0, n, PF_TYPE_INT32, BLK_POINT_PID, reader) == 0) {
             if (int rc = model_point_ids_load(model, n, ids.p); rc < 0) return rc;
-            model_point_id_counter_sync(model);
         }
     }
     return projfile_read_point_refs(model, n, stream, reader) < 0 ? -1 : 0;
@@ -125,7 +125,7 @@ int projfile_read_parts(FILE* stream, ProjectModel* model, ProjFileReader* reade
     if (rc < 0) return rc;
     if (n <= 0) return 0;
     if (projfile_block_elements(BLK_MAKROS, reader) < 7 * int64_t(n)) return -1;
-    MemBuffer<int32_t> rec(7 * int64_t(n));
+    MemBuffer<int32_t> rec(7 * int64_t(n), mem_unset);
     if (!rec.p) return -1;
     if (projfile_read_run(stream, rec.p, 0, 7 * int64_t(n), PF_TYPE_INT32, BLK_MAKROS, reader) != 0) return -1;
     int m[3] = {0, 0, 0};  // largest last point, face and edge so far
@@ -174,8 +174,9 @@ int projfile_read_ref_points(FILE* stream, ProjectModel* model, ProjFileReader* 
     if (r <= 0) return 0;
 
     if (current) {
-        MemBuffer<double> xyz(3 * int64_t(r));
-        MemBuffer<int32_t> types(r), ids(r);
+        // Read whole before use; a run that cannot be read is not used.
+        MemBuffer<double> xyz(3 * int64_t(r), mem_unset);
+        MemBuffer<int32_t> types(r, mem_unset), ids(r, mem_unset);
         if (!xyz.p || !types.p || !ids.p) return -4;
         if (projfile_read_run(stream, xyz.p, 0, 3 * int64_t(r), PF_TYPE_DOUBLE, BLK_PART_REFPUNKTE_KOOS, reader) == 0) {
             const bool has_types =

@@ -136,20 +136,39 @@ bool slice_cover(ProjectModel* model, int a, int n, int table_count, Slice& s)
     return (wide > n && slice_read(model, a, int(wide), s)) || slice_read(model, a, n, s);
 }
 
+// A range as an unsigned window: v lies in it when v - lo, wrapped, is at most width.
+// The loops below test whole runs this way, in unsigned ints and without a branch per
+// entry, so that the compiler vectorises them; a sound part (the usual case) reads every
+// entry anyway.
+struct Window {
+    uint32_t lo, width;
+    bool empty;
+};
+
+Window window_of(const PartRange& r)
+{
+    return {uint32_t(r.first), uint32_t(r.last) - uint32_t(r.first), r.last < r.first};
+}
+
+// The magnitude of a signed reference (that of INT_MIN, 2^31, fits the unsigned).
+inline uint32_t magnitude(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
+
 bool faces_inside(ProjectModel* model, const PartRange& pts, const PartRange& fcs, FaceSlice& s)
 {
     for (int a = fcs.first; a <= fcs.last; a += kSlice) {
         const int n = std::min(kSlice, fcs.last - a + 1);
         if (!slice_cover(model, a, n, model_face_count(model), s)) return false;
         const int32_t* counts = s.counts.p + (a - s.first);
+        bool bad = false;
+        for (int f = 0; f < n; ++f) bad |= counts[f] <= 2;
         const int32_t* v = s.entries.p + s.offsets.p[a - s.first];
-        for (int f = 0; f < n; ++f) {
-            if (counts[f] <= 2) return false;
-            for (int32_t k = 0; k < counts[f]; ++k) {
-                const int m = std::abs(*v++);
-                if (m < pts.first || m > pts.last) return false;
-            }
-        }
+        const int32_t* end = s.entries.p + s.offsets.p[a - s.first + n];
+        const Window w = window_of(pts);
+        if (w.empty && v < end) return false;
+        uint32_t out = 0;
+        for (; v < end; ++v) out |= uint32_t(magnitude(*v) - w.lo > w.width);
+        bad |= out != 0;
+        if (bad) return false;
     }
     return true;
 }
@@ -161,11 +180,16 @@ bool edges_inside(ProjectModel* model, const PartRange& pts, const PartRange& fc
         if (!slice_cover(model, a, n, model_edge_count(model), s)) return false;
         const int32_t* points = s.points.p + 2 * (a - s.first);
         const int32_t* faces = s.faces.p + 2 * (a - s.first);
+        const Window p = window_of(pts), f = window_of(fcs);
+        if (p.empty) return false;  // every edge has two ends
+        // An empty face range admits no face but 0.
+        const uint32_t flo = f.empty ? 0 : f.lo, fwidth = f.empty ? 0 : f.width;
+        uint32_t out = 0;
         for (int k = 0; k < 2 * n; ++k) {
-            const int p = std::abs(points[k]), f = faces[k];
-            if (p < pts.first || p > pts.last) return false;
-            if (f != 0 && (f < fcs.first || f > fcs.last)) return false;
+            const uint32_t face = uint32_t(faces[k]);
+            out |= uint32_t(magnitude(points[k]) - p.lo > p.width) | (uint32_t(face != 0) & uint32_t(face - flo > fwidth));
         }
+        if (out) return false;
     }
     return true;
 }
@@ -202,10 +226,23 @@ void fix_face_markers(int count, Get get, Set set)
     }
 }
 
+// Whether any of entries [v, end) is zero or negative: faces whose entries are all
+// positive have no marker to fix.
+bool any_marker(const int32_t* v, const int32_t* end)
+{
+    uint32_t any = 0;
+    for (; v < end; ++v) any |= uint32_t(*v <= 0);
+    return any != 0;
+}
+
 void fix_slice_markers(ProjectModel* model, FaceSlice& s, int from)
 {
+    if (from - s.first >= s.n ||
+        !any_marker(s.entries.p + s.offsets.p[from - s.first], s.entries.p + s.offsets.p[s.n]))
+        return;
     for (int f = from - s.first; f < s.n; ++f) {
         int32_t* v = s.entries.p + s.offsets.p[f];
+        if (!any_marker(v, v + s.counts.p[f])) continue;
         const int position = s.start + s.offsets.p[f];
         fix_face_markers(
             s.counts.p[f], [&](int k) { return v[k]; },

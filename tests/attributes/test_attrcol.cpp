@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <string>
 
 namespace {
@@ -66,6 +68,24 @@ TEST_F(AttrColTest, AllPidsAtOnceGiveTheMapOfSingleStores)
     EXPECT_EQ(attr_columns_index_of_pid(&c, 3), 1);
     EXPECT_EQ(attr_columns_index_of_pid(&c, 104), 0);
     EXPECT_EQ(attr_columns_pids_set_all(&c, 10, 11, pids), -8002);
+}
+
+// Ids stored in order over many leaves (a load's usual case), one of them twice.
+TEST_F(AttrColTest, AllPidsAtOnceInOrderOverManyLeaves)
+{
+    constexpr int n = 10000;
+    std::vector<int32_t> pids(n + 1, 0);
+    for (int i = 1; i <= n; ++i) pids[size_t(i)] = 2 * i;
+    pids[5000] = pids[4999];
+    ASSERT_EQ(attr_columns_pids_set_all(&c, 2 * n, n, pids.data()), 0);
+    for (int i = 1; i <= n; ++i) {
+        ASSERT_EQ(attr_columns_pid_at(&c, i), pids[size_t(i)]) << i;
+        if (i != 4999) {
+            ASSERT_EQ(attr_columns_index_of_pid(&c, pids[size_t(i)]), i) << i;
+        }
+    }
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 2 * 4999), 5000);  // the later object
+    EXPECT_EQ(attr_columns_index_of_pid(&c, 2 * 5000), 0);
 }
 
 TEST_F(AttrColTest, TwoObjectsWithOnePidMapToTheLater)

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 struct EdgeTest : ::testing::Test {
@@ -212,4 +215,26 @@ TEST_F(EdgeTest, BandingPenStepsApplyInOrderWithStripOverMilling)
     int pen;
     banding_edge_pen(&model, 0, 1, &pen, nullptr, nullptr, nullptr);
     EXPECT_EQ(pen, 60);
+}
+
+// Unset pens and line types take the current ones; the others keep theirs, in every leaf
+// run (the column holds 8192 records a leaf).
+TEST_F(EdgeTest, DefaultsFillOnlyUnsetFieldsInEveryRun)
+{
+    constexpr int n = 20000;
+    for (int i = 1; i <= n; ++i) ASSERT_EQ(model_edge_append_empty(&model, 0, 0), 0);
+    std::vector<EdgePenRecord> pens(n, EdgePenRecord{3, 4});
+    const std::pair<int, EdgePenRecord> unset[] = {{1, {0, 4}}, {8192, {3, 0}}, {8193, {0, 0}}, {n, {0, 4}}};
+    for (auto [edge, r] : unset) pens[size_t(edge - 1)] = r;
+    ASSERT_EQ(model_edge_pens_write(&model, 1, n, pens.data()), 0);
+    opt_current_pen_set(&model, 7);
+    opt_current_linetype_set(&model, 9);
+    model_edge_defaults_fill(&model);
+    for (int i = 1; i <= n; ++i) {
+        const EdgePenRecord& r = pens[size_t(i - 1)];
+        int pen = 0, linetype = 0;
+        model_edge_pen_linetype(&model, 0, i, &pen, &linetype);
+        ASSERT_EQ(pen, r.pen ? r.pen : 7) << i;
+        ASSERT_EQ(linetype, r.linetype ? r.linetype : 9) << i;
+    }
 }

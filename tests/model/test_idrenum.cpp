@@ -142,3 +142,45 @@ TEST(IdRenumber, DanglingReferencesAreDropped)
     EXPECT_EQ(model_face_material_id(&m, 2), 2);
     model_free_all(&m);
 }
+
+// The check after a load renumbers only when some kind's ids break their rule: within
+// 1 .. the kind's last id (0 allowed for points), ascending for groups.
+TEST(IdRenumber, CheckAfterLoadRenumbersOnlyBrokenIds)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> points, groups;
+        int point_last;
+        bool renumbered;
+    };
+    const Case cases[] = {
+        {"sound", {1, 2, 0, 4}, {3, 5, 8}, 4, false},
+        {"equal neighbours", {1, 2, 0, 4}, {3, 3, 8}, 4, false},
+        {"no point ids yet", {0, 0, 0, 0}, {3, 5, 8}, 0, false},
+        {"point id above the last", {1, 2, 0, 5}, {3, 5, 8}, 4, true},
+        {"negative point id", {1, -2, 0, 4}, {3, 5, 8}, 4, true},
+        {"smallest int", {1, INT32_MIN, 0, 4}, {3, 5, 8}, 4, true},
+        {"groups out of order", {1, 2, 0, 4}, {3, 8, 5}, 4, true},
+        {"group without id", {1, 2, 0, 4}, {3, 0, 8}, 4, true},
+        {"group id above the last", {1, 2, 0, 4}, {3, 5, 9}, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectModel m{};
+        fix_build(&m, {FixPart{4, {}, {}}});
+        ASSERT_GE(model_point_ids_ensure(&m), 0);
+        for (int i = 1; i <= 4; ++i) model_point_id_set(&m, 0, i, c.points[size_t(i - 1)]);
+        m.points.last_id = c.point_last;
+        attr_part_pid_set(&m, 1, 1);
+        m.parts.last_id = 1;
+        ASSERT_EQ(group_table_reserve(&m, 4), 0);
+        group_count_set(&m, 3);
+        for (int g = 1; g <= 3; ++g) group_id_set_raw(&m, g, c.groups[size_t(g - 1)]);
+        m.groups.last_id = 8;
+
+        Subscribed s(&m);
+        projfile_check_persistent_ids(&m);
+        EXPECT_EQ(!s.notes.flags.empty(), c.renumbered);
+        model_free_all(&m);
+    }
+}

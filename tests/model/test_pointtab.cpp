@@ -142,6 +142,30 @@ TEST_F(PointTest, IdCounterSyncComparesUnsigned)
     EXPECT_EQ(model_point_id_counter_sync(&model), -5);
 }
 
+// Loading ids raises the counter from the flat ids: it must end where a pass over the
+// column would.
+TEST_F(PointTest, IdsLoadedRaiseTheCounterAsTheSyncDoes)
+{
+    three_parts();
+    struct Case {
+        int32_t before;
+        std::vector<int32_t> ids;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {0, {3, 17, 0, 5, 1, 2, 4, 6, 7}, 17},
+        {40, {3, 17, 0, 5, 1, 2, 4, 6, 7}, 40},
+        {40, {3, 17, 0, -5, 1, 2, 4, 6, 7}, -5},  // compared unsigned
+    };
+    for (const Case& c : cases) {
+        model.points.last_id = c.before;
+        ASSERT_EQ(model_point_ids_load(&model, 9, c.ids.data()), 0);
+        EXPECT_EQ(model.points.last_id, c.after);
+        EXPECT_EQ(model_point_id_counter_sync(&model), c.after);
+        for (int i = 1; i <= 9; ++i) EXPECT_EQ(model_point_id(&model, 0, i), c.ids[size_t(i - 1)]) << i;
+    }
+}
+
 TEST_F(PointTest, ShrinkingTheCountClearsTheDroppedPoints)
 {
     three_parts();

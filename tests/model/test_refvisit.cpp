@@ -10,6 +10,7 @@
 #include "album/sheetlabel.h"
 #include "model/partrange.h"
 #include "support/modelfix.h"
+#include "attributes/attrpart.h"
 
 #include <algorithm>
 #include <map>
@@ -263,6 +264,56 @@ TEST(RefVisitParts, EveryPartsGeometryIsVisitedAsItsRangesSay)
         for (int k = 1; k <= 3; ++k) seen.start[k] = l.start[size_t(k)];
         model_refs_visit_all(m, record, &seen);
         EXPECT_EQ(seen.count, want);
+    }
+}
+
+namespace {
+
+// Counts the parts' own references (ids 10000 .. 99999) in a Seen and moves them up by
+// 100000.
+int bump_part_refs(ProjectModel*, int kind, int id, int, void* user)
+{
+    if (id < 10000 || id >= 100000) return id;
+    ++static_cast<Seen*>(user)->count[{kind, id}];
+    return id + 100000;
+}
+
+}  // namespace
+
+// A pass over all parts reads their group and world ids and attribute counts a slice of
+// parts at a time: every part's own references are still visited once and written back
+// to that part, across slices and for parts without them.
+TEST(RefVisitParts, PartsOwnReferencesGoBackToTheirPart)
+{
+    constexpr int n = 4100;  // more than one slice
+    HeapModel m;
+    fix_build(m, std::vector<FixPart>(n, FixPart{1, {}, {}}));
+    std::map<std::pair<int, int>, int> want;
+    for (int p = 1; p <= n; ++p) {
+        if (p % 2) {
+            ASSERT_GE(attr_columns_group_set(&m->part_attrs, m->parts.slots, p, 10000 + p), 0);
+            ++want[{6, 10000 + p}];
+        }
+        if (p % 3 == 0) {
+            ASSERT_GE(attr_part_world_set(m, p, 20000 + p), 0);
+            ++want[{30, 20000 + p}];
+        }
+        if (p % 5 == 0) {
+            ASSERT_GE(attr_part_material_id_set(m, p, 30000 + p), 0);
+            ++want[{28, 30000 + p}];
+        }
+        if (p % 7 == 0) {
+            ASSERT_GE(attr_part_attr_add_int64(m, p, -(40000 + p), 0, 1), 0);
+            ++want[{21, 40000 + p}];
+        }
+    }
+    Seen seen{};
+    model_refs_visit_all(m, bump_part_refs, &seen);
+    EXPECT_EQ(seen.count, want);
+    for (int p = 1; p <= n; ++p) {
+        ASSERT_EQ(attr_columns_group_at(&m->part_attrs, p), p % 2 ? 110000 + p : 0) << p;
+        ASSERT_EQ(attr_part_world_get(m, p), p % 3 == 0 ? 120000 + p : 0) << p;
+        ASSERT_EQ(attr_part_material_id_get(m, p), p % 5 == 0 ? 130000 + p : 0) << p;
     }
 }
 

@@ -1,5 +1,6 @@
 // The soundness scan after a load: parts share the runs read for the parts before
 // them, and each part is still judged on its own faces and edges alone.
+#include <climits>
 #include <functional>
 
 #include "model/edgetab.h"
@@ -39,6 +40,20 @@ TEST(PfScan, FirstUnsoundPartIsTheDamagedOne)
          {{1, 5}, {6, 0}}},
         {"edge face outside the part", [](ProjectModel* m) { model_edge_faces_set_raw(m, 12 * 5 + 1, 1, 0); },
          {{1, 6}}},
+        // Edge ends are signed, their magnitude counts; edge faces are not.
+        {"negated edge ends", [](ProjectModel* m) { model_edge_points_store(m, 12 * 4 + 5, -(8 * 4 + 1), -(8 * 4 + 2)); },
+         {{1, 0}}},
+        {"negated edge face", [](ProjectModel* m) { model_edge_faces_set_raw(m, 12 * 5 + 1, -(6 * 5 + 1), 0); },
+         {{1, 6}}},
+        {"face entry of the smallest int", [](ProjectModel* m) { model_face_vertex_write(m, 4 * 12 + 2, INT_MIN); },
+         {{1, 3}, {4, 0}}},
+        {"edge end of the smallest int", [](ProjectModel* m) { model_edge_points_store(m, 12 * 6 + 1, INT_MIN, 8 * 6 + 2); },
+         {{1, 7}, {8, 0}}},
+        // A part whose point range is empty while it has faces and edges.
+        {"empty point range", [](ProjectModel* m) { model_part_range_set(m, RANGE_POINTS, 4, {8 * 3 + 1, 8 * 3}); },
+         {{1, 4}, {5, 0}}},
+        {"empty face range with edge faces", [](ProjectModel* m) { model_part_range_set(m, RANGE_FACES, 9, {6 * 8 + 1, 6 * 8}); },
+         {{1, 9}}},
         {"two damaged parts", [](ProjectModel* m) {
              model_face_vertex_write(m, 4 * 6 + 1, 1);
              model_edge_points_store(m, 12 * 7 + 1, 1, 2);
