@@ -164,13 +164,6 @@ int ogl2_view_sides_beside(const ViewSides* s, const double* box)
     return 0;
 }
 
-int ogl2_box_beside_view(const double* box, const double* m, double width, double height, double margin_px)
-{
-    ViewSides s;
-    ogl2_view_sides_init(&s, m, width, height, margin_px);
-    return ogl2_view_sides_beside(&s, box);
-}
-
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane)
 {
     // The plane first: the getter picks the build that writes clip distances by it.

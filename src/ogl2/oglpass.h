@@ -24,16 +24,14 @@ struct ABuffer {
 // Edge modes: bit 0x10 hidden edges, the low bits the classes drawn.
 enum : int { EDGE_MODE_HIDDEN = 0x10 };
 
-// 1 when a box (min x y z, max x y z) lies wholly beside a view of width x height pixels
-// (beyond its left, right, top or bottom side by more than margin_px) under the column-
-// major world-to-clip matrix m, or is empty (min x above max x). Near and far are not
-// tested: edges are drawn with depth clamping.
-int ogl2_box_beside_view(const double* box, const double* m, double width, double height, double margin_px);
-// The same test with the view's sides worked out once for many boxes.
+// The sides of a view of width x height pixels widened by margin_px, under the column-
+// major world-to-clip matrix m, worked out once for the many boxes of a pass.
 struct ViewSides {
     double a[4][3], at[4];  // right, left, top, bottom: a . p + at > 0 beyond the side
 };
 void ogl2_view_sides_init(ViewSides* sides, const double* m, double width, double height, double margin_px);
+// 1 when a box (min x y z, max x y z) lies wholly beyond one of the sides, or is empty
+// (min x above max x). Near and far are not tested: edges are drawn with depth clamping.
 int ogl2_view_sides_beside(const ViewSides* sides, const double* box);
 // kind 1 depth only, 2 depth and colour, 0 colour mask only; -1 without a program.
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane);

@@ -266,7 +266,11 @@ TEST(OglCull, BoxBesideView)
         {"around the eye", persp, {-1, -1, -1, 1, 1, 1}, 0},
         {"far to the side", persp, {8, -1, -4, 9, 1, -2}, 1},
     };
-    for (const Case& c : cases) EXPECT_EQ(ogl2_box_beside_view(c.box, c.m, 100, 100, 10), c.beside) << c.what;
+    for (const Case& c : cases) {
+        ViewSides sides;
+        ogl2_view_sides_init(&sides, c.m, 100, 100, 10);
+        EXPECT_EQ(ogl2_view_sides_beside(&sides, c.box), c.beside) << c.what;
+    }
 }
 
 // The face pass leaves out a part beside the view and draws it once it reaches in: the
