@@ -85,6 +85,12 @@ inline int box_in_view(const double* box, void* ctx)
     return !ogl2_view_sides_beside(static_cast<const ViewSides*>(ctx), box);
 }
 
+// Primitives sent between flushes. Software GL bins a whole scene before its rasteriser
+// threads start on it, tens of megabytes for a million triangles, and fresh pages are
+// dear: handed over in slices, binning and rasterising overlap and the slices' memory
+// is used again.
+constexpr int64_t kFlushPrimitives = 16384;
+
 // Room for a chunk's runs and their GL arrays, kept over the chunks of a pass.
 struct RunScratch {
     MemScratch<GpuRun> runs;
@@ -111,6 +117,7 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
                        RunScratch& scratch, Accept accept, Draw draw)
 {
     LoopResult r;
+    int64_t unflushed = 0;
     GpuStoreEntry* entry = nullptr;
     GpuStoreEntry* bound = nullptr;
     GpuChunk* chunk = nullptr;
@@ -134,8 +141,14 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
         }
         draw(chunk, c, key, runs, n);
         ++r.batches;
-        for (int i = 0; i < n; ++i) r.primitives += runs[i].count;
+        for (int i = 0; i < n; ++i) unflushed += runs[i].count;
+        if (unflushed >= kFlushPrimitives) {
+            glFlush();
+            r.primitives += unflushed;
+            unflushed = 0;
+        }
     }
+    r.primitives += unflushed;
     return r;
 }
 
