@@ -85,11 +85,43 @@ inline int box_in_view(const double* box, void* ctx)
     return !ogl2_view_sides_beside(static_cast<const ViewSides*>(ctx), box);
 }
 
-// Primitives sent between flushes. Software GL bins a whole scene before its rasteriser
-// threads start on it, tens of megabytes for a million triangles, and fresh pages are
-// dear: handed over in slices, binning and rasterising overlap and the slices' memory
-// is used again.
-constexpr int64_t kFlushPrimitives = 16384;
+// Software GL bins a whole scene before its rasteriser threads start on it: a million
+// triangles held tens of megabytes, and fresh pages are dear. The walk hands the driver
+// slices of kSlicePrimitives and lets no more than kSlicesAhead of them wait to be
+// rasterised, so binning and rasterising overlap and a few slices' memory is used again.
+constexpr int64_t kSlicePrimitives = 16384;
+constexpr int kSlicesAhead = 3;
+constexpr GLuint64 kSliceWaitNs = 1000000000;
+
+class SlicePacer {
+public:
+    SlicePacer() = default;
+    SlicePacer(const SlicePacer&) = delete;
+    SlicePacer& operator=(const SlicePacer&) = delete;
+    ~SlicePacer()
+    {
+        for (GLsync f : fences)
+            if (f) glDeleteSync(f);
+    }
+    void sent(int64_t primitives)
+    {
+        pending += primitives;
+        if (pending < kSlicePrimitives) return;
+        pending = 0;
+        GLsync& oldest = fences[next++ % kSlicesAhead];
+        if (oldest) {
+            glClientWaitSync(oldest, 0, kSliceWaitNs);  // bounded: a lost context must not hang the walk
+            glDeleteSync(oldest);
+        }
+        oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+    }
+
+private:
+    int64_t pending = 0;
+    GLsync fences[kSlicesAhead] = {};
+    unsigned next = 0;
+};
 
 // Room for a chunk's runs and their GL arrays, kept over the chunks of a pass.
 struct RunScratch {
@@ -117,7 +149,7 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
                        RunScratch& scratch, Accept accept, Draw draw)
 {
     LoopResult r;
-    int64_t unflushed = 0;
+    SlicePacer pacer;
     GpuStoreEntry* entry = nullptr;
     GpuStoreEntry* bound = nullptr;
     GpuChunk* chunk = nullptr;
@@ -141,14 +173,11 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
         }
         draw(chunk, c, key, runs, n);
         ++r.batches;
-        for (int i = 0; i < n; ++i) unflushed += runs[i].count;
-        if (unflushed >= kFlushPrimitives) {
-            glFlush();
-            r.primitives += unflushed;
-            unflushed = 0;
-        }
+        int64_t primitives = 0;
+        for (int i = 0; i < n; ++i) primitives += runs[i].count;
+        r.primitives += primitives;
+        pacer.sent(primitives);
     }
-    r.primitives += unflushed;
     return r;
 }
 
