@@ -406,6 +406,48 @@ TEST_F(OglPass, HiddenPartsAreLeftOut)
     }
 }
 
+// A face pass of many slices (the walk waits on the oldest slice's fence before it sends
+// another): 12,000 boxes in a row seen end on, every box's near end counted into the
+// stencil, so a slice lost or drawn twice changes the count in every pixel.
+TEST_F(OglPass, EverySliceOfALongPassIsDrawnOnce)
+{
+    constexpr int kBoxes = 12000;
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(kBoxes)));
+    const double eye[3] = {-5000, 280, 360}, target[3] = {0, 280, 360};
+    look(eye, target, 400);
+    ogl2_view_projection_set(&vt, VT_ORTHO, -400, 400, -400, 400, 1, 620.0 * kBoxes + 10000);
+    ogl2_view_combined_update(&vt);
+    prepare();
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glDepthFunc(GL_ALWAYS);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    EvlogTestRing ring(1u << 16, 8);
+    ABuffer none{};
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+    glDepthFunc(GL_LESS);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    std::vector<unsigned char> count(kSize * kSize);
+    glReadPixels(0, 0, kSize, kSize, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, count.data());
+    // The ends span y 0..560 and z 0..720 of the window -120..680 and -40..760.
+    int inside = 0, wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const double wy = 680 - (x + 0.5) * 12.5, wz = -40 + (y + 0.5) * 12.5;
+            if (wy < 13 || wy > 547 || wz < 13 || wz > 707) continue;
+            ++inside;
+            wrong += count[size_t(y * kSize + x)] != kBoxes % 256;
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(wrong, 0);
+    int64_t primitives = -1;
+    for (const EvlogRecord& r : ring.records())
+        if (r.fields.size() >= 4 && r.fields[0].text8 == "OpenGL Statistics Faces") primitives = r.fields[3].i;
+    EXPECT_EQ(primitives, 12 * kBoxes);
+}
+
 // Twenty boxes one behind the other: forty fragments a pixel, far more than the A-buffer
 // holds. The surplus is dropped without a GL error and the resolve still covers the
 // boxes, at most 32 layers deep.
