@@ -6,6 +6,7 @@
 #include "appearance/img.h"
 #include "core/pixels.h"
 #include "core/resource.h"
+#include "core/timeline.h"
 
 namespace {
 
@@ -72,5 +73,19 @@ uint32_t ogl2_png_resources_load()
     for (int i = 0; i < 6; ++i)
         if (resource_find(u"PNG", face_names[i], 0, &data[i], &size[i]) != 0) data[i] = nullptr;
     cube_texture = ogl2_cube_map_from_png(data, size, nullptr);
+    return cube_texture;
+}
+
+uint32_t ogl2_reflection_cube_for_draw()
+{
+    if (cube_texture) return cube_texture;
+    GLint bound = 0, unpack = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
+    if (unpack) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    ogl2_png_resources_load();
+    timeline_mark("reflection cube");
+    if (unpack) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpack));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, GLuint(bound));
     return cube_texture;
 }
