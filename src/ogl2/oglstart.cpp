@@ -23,7 +23,7 @@
 
 int ogl2_create_hard_coded_textures()
 {
-    if (int rc = ogl2_quad_indices_create(); rc < 0) return rc;
+    // The quad indices (1.5 MB of fresh memory, twice) wait for their first use too.
     ogl2_builtin_textures_create();
     // The reflection cube map waits for its first draw (the first picture samples none);
     // the context samples cube maps seamlessly from the start, as when it was made here.
