@@ -11,6 +11,7 @@
 namespace {
 
 uint32_t cube_texture;
+bool draw_build_failed;  // the resources are built in: a failure stays until the next free
 
 // Resource names of the faces in the order of the GL cube-map targets.
 const char16_t* const face_names[6] = {u"44066", u"44067", u"44069", u"44068", u"44070", u"44071"};
@@ -39,6 +40,7 @@ void ogl2_reflection_cube_free()
 {
     if (cube_texture) glDeleteTextures(1, &cube_texture);
     cube_texture = 0;
+    draw_build_failed = false;
 }
 
 uint32_t ogl2_cube_map_from_png(const unsigned char* const data[6], const size_t size[6], uint32_t* made)
@@ -78,12 +80,12 @@ uint32_t ogl2_png_resources_load()
 
 uint32_t ogl2_reflection_cube_for_draw()
 {
-    if (cube_texture) return cube_texture;
+    if (cube_texture || draw_build_failed) return cube_texture;
     GLint bound = 0, unpack = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
     glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
     if (unpack) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    ogl2_png_resources_load();
+    draw_build_failed = ogl2_png_resources_load() == 0;
     timeline_mark("reflection cube");
     if (unpack) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpack));
     glBindTexture(GL_TEXTURE_CUBE_MAP, GLuint(bound));

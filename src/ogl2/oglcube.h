@@ -13,7 +13,8 @@ void ogl2_reflection_cube_free();
 // or cannot be decoded (the next call tries again).
 uint32_t ogl2_png_resources_load();
 // The cube map for a draw whose program samples it, built on first use in the current
-// context: its cube-map binding and unpack buffer are left as they were.
+// context: its cube-map binding and unpack buffer are left as they were. A build that
+// failed is not tried again on every draw, only after ogl2_reflection_cube_free.
 uint32_t ogl2_reflection_cube_for_draw();
 // The build itself from six PNG files in memory (+X, -X, +Y, -Y, +Z, -Z): the texture,
 // or 0 when a face is null or cannot be decoded; the half-built texture is deleted
