@@ -212,8 +212,9 @@ void ogl2_point_sprites_begin(float size)
     const int dpi = ogl2_current_dpi_get();
     glPointSize((dpi > 0 ? dpi : 96) / 96.0f * size);
     if (!sprites_available()) return;
+    const uint32_t star = ogl2_builtin_star_texture();
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, ogl2_builtin_textures.star);
+    glBindTexture(GL_TEXTURE_2D, star);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_POINT_SPRITE);
     glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);

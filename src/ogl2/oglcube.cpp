@@ -6,10 +6,12 @@
 #include "appearance/img.h"
 #include "core/pixels.h"
 #include "core/resource.h"
+#include "core/timeline.h"
 
 namespace {
 
 uint32_t cube_texture;
+bool draw_build_failed;  // the resources are built in: a failure stays until the next free
 
 // Resource names of the faces in the order of the GL cube-map targets.
 const char16_t* const face_names[6] = {u"44066", u"44067", u"44069", u"44068", u"44070", u"44071"};
@@ -38,6 +40,7 @@ void ogl2_reflection_cube_free()
 {
     if (cube_texture) glDeleteTextures(1, &cube_texture);
     cube_texture = 0;
+    draw_build_failed = false;
 }
 
 uint32_t ogl2_cube_map_from_png(const unsigned char* const data[6], const size_t size[6], uint32_t* made)
@@ -72,5 +75,19 @@ uint32_t ogl2_png_resources_load()
     for (int i = 0; i < 6; ++i)
         if (resource_find(u"PNG", face_names[i], 0, &data[i], &size[i]) != 0) data[i] = nullptr;
     cube_texture = ogl2_cube_map_from_png(data, size, nullptr);
+    return cube_texture;
+}
+
+uint32_t ogl2_reflection_cube_for_draw()
+{
+    if (cube_texture || draw_build_failed) return cube_texture;
+    GLint bound = 0, unpack = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
+    if (unpack) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    draw_build_failed = ogl2_png_resources_load() == 0;
+    timeline_mark("reflection cube");
+    if (unpack) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpack));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, GLuint(bound));
     return cube_texture;
 }

@@ -60,8 +60,12 @@ void ogl2_ubo_material_fill(ProjectModel* model, int material);
 void ogl2_material_block_build(ProjectModel* model, int material, unsigned char* block);
 void ogl2_part_materials_resolve(ProjectModel* model);
 void ogl2_materials_released_free(ProjectModel* model);
+// The shared element buffer of six indices per quad (65,536 quads): 0, or -8001 when
+// the indices cannot be allocated.
 int ogl2_quad_indices_create();
 void ogl2_quad_indices_free();
+// The buffer, made on the first call (the element-array binding is left as it was); 0
+// when it cannot be made.
 uint32_t ogl2_quad_indices_buffer();
 
 // Three floats to linear light, fast and close: clamped below at 0, scaled down by

@@ -1,5 +1,7 @@
 // Start-up and exit hooks of the renderer: the process-wide GL objects that belong to
 // no window, created once the shared context exists and released before it goes.
+#include <GL/glew.h>
+
 #include "ogl2/oglstart.h"
 
 #include "ogl2/oglmeasmark.h"
@@ -21,9 +23,11 @@
 
 int ogl2_create_hard_coded_textures()
 {
-    if (int rc = ogl2_quad_indices_create(); rc < 0) return rc;
+    // The quad indices (1.5 MB of fresh memory, twice) wait for their first use too.
     ogl2_builtin_textures_create();
-    ogl2_png_resources_load();
+    // The reflection cube map waits for its first draw (the first picture samples none);
+    // the context samples cube maps seamlessly from the start, as when it was made here.
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     ogl2_render_passes_register();
     ogl2_glyph_atlas_create(ogl2_glyph_renderer_get());
     return 0;

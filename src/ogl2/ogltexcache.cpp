@@ -212,33 +212,34 @@ void ogl2_builtin_shadow_pixels(uint8_t* out)
         }
 }
 
+namespace {
+
+void params(GLint wrap, GLint mag, GLint min)
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+}
+
+} // namespace
+
 void ogl2_builtin_textures_create()
 {
     if (ogl2_builtin_textures.dither) return;
-    uint32_t names[3];
-    glGenTextures(3, names);
-    ogl2_builtin_textures = {names[0], names[1], names[2]};
+    uint32_t names[2];
+    glGenTextures(2, names);
+    ogl2_builtin_textures = {names[0], 0, names[1]};
     uint8_t* buf = static_cast<uint8_t*>(mem_heap_malloc(65536 + 65536 / 4));
     if (!buf) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    auto params = [](GLint wrap, GLint mag, GLint min) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    };
     ogl2_builtin_dither_pixels(buf);
     glBindTexture(GL_TEXTURE_2D, names[0]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_BGRA, GL_UNSIGNED_BYTE, buf);
     params(GL_REPEAT, GL_NEAREST, GL_NEAREST);
-    ogl2_builtin_star_pixels(buf);
-    glBindTexture(GL_TEXTURE_2D, names[1]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 32, 32, 0, GL_BGRA, GL_UNSIGNED_BYTE, buf);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    params(GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
     // The shadow corner with its levels averaged down; the 1 x 1 level is 64.
     ogl2_builtin_shadow_pixels(buf);
-    glBindTexture(GL_TEXTURE_2D, names[2]);
+    glBindTexture(GL_TEXTURE_2D, names[1]);
     uint8_t* level = buf;
     uint8_t* next = buf + 65536;
     for (int size = 256, k = 0; size >= 1; size /= 2, ++k) {
@@ -258,9 +259,34 @@ void ogl2_builtin_textures_create()
     mem_heap_free(buf);
 }
 
+uint32_t ogl2_builtin_star_texture()
+{
+    if (ogl2_builtin_textures.star) return ogl2_builtin_textures.star;
+    uint8_t buf[4096];
+    ogl2_builtin_star_pixels(buf);
+    GLint bound = 0, unpack = 0, align = 4;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpack);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &align);
+    if (unpack) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 32, 32, 0, GL_BGRA, GL_UNSIGNED_BYTE, buf);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    params(GL_CLAMP_TO_EDGE, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, align);
+    if (unpack) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, GLuint(unpack));
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    ogl2_builtin_textures.star = name;
+    return name;
+}
+
 void ogl2_builtin_textures_free()
 {
-    if (ogl2_builtin_textures.dither && glXGetCurrentContext()) {
+    if (glXGetCurrentContext()) {
+        // Zero names (the star before its first use) are skipped by the GL.
         const uint32_t names[3] = {ogl2_builtin_textures.dither, ogl2_builtin_textures.star, ogl2_builtin_textures.shadow};
         glDeleteTextures(3, names);
     }

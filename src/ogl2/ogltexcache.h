@@ -23,11 +23,16 @@ int ogl2_texture_cache_count();
 
 struct BuiltinTextures {
     uint32_t dither;  // 16 x 16, four independent permutations of 0..255
-    uint32_t star;    // 32 x 32 star sprite
+    uint32_t star;    // 32 x 32 star sprite, made on first use
     uint32_t shadow;  // 256 x 256 shadow corner
 };
 extern BuiltinTextures ogl2_builtin_textures;
+// The dither matrix and the shadow corner; the star waits for its first use.
 void ogl2_builtin_textures_create();
+// The star, made in the current context on the first call (its mipmaps cost the driver a
+// shader compile that the first picture need not wait for); the context's 2-D binding and
+// unpack state are left as they were.
+uint32_t ogl2_builtin_star_texture();
 void ogl2_builtin_textures_free();
 // Pixel data of the built-ins, for their tests: dither 1024 BGRA bytes, star 4096, shadow 65536 alpha bytes.
 void ogl2_builtin_dither_pixels(uint8_t* out);

@@ -271,4 +271,12 @@ void ogl2_quad_indices_free()
     quad_buffer = 0;
 }
 
-uint32_t ogl2_quad_indices_buffer() { return quad_buffer; }
+uint32_t ogl2_quad_indices_buffer()
+{
+    if (quad_buffer) return quad_buffer;
+    GLint bound = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    ogl2_quad_indices_create();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(bound));
+    return quad_buffer;
+}

@@ -9,15 +9,17 @@
 
 void ogl2_face_textures_bind(const ShaderProgram* p)
 {
+    // Built here, not at start-up: the first picture (pen colours) samples no cube map.
+    const uint32_t cube = p->uni_reflection_cube >= 0 ? ogl2_reflection_cube_for_draw() : 0;
     if (p->uni_mat_texture >= 0) glUniform1i(p->uni_mat_texture, OGL2_UNIT_MAT_TEXTURE);
     if (p->uni_dither_texture >= 0 && ogl2_builtin_textures.dither) {
         glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_DITHER);
         glBindTexture(GL_TEXTURE_2D, ogl2_builtin_textures.dither);
         glUniform1i(p->uni_dither_texture, OGL2_UNIT_DITHER);
     }
-    if (p->uni_reflection_cube >= 0 && ogl2_reflection_cube_get()) {
+    if (cube) {
         glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_REFLECTION_CUBE);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, ogl2_reflection_cube_get());
+        glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
         glUniform1i(p->uni_reflection_cube, OGL2_UNIT_REFLECTION_CUBE);
     }
     glActiveTexture(GL_TEXTURE0);

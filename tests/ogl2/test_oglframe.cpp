@@ -235,3 +235,30 @@ TEST_F(OglFrame, TransparencyWantedByChunkOrXray)
 }
 
 } // namespace
+
+// The quad indices are made by their first user, with the element-array binding of the
+// caller's vertex state kept.
+TEST_F(OglFrame, QuadIndicesMadeOnFirstUse)
+{
+    ogl2_quad_indices_free();
+    GLuint other = 0;
+    glGenBuffers(1, &other);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, other);
+    const GLuint quads = ogl2_quad_indices_buffer();
+    ASSERT_NE(quads, 0u);
+    GLint bound = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(GLuint(bound), other);
+    EXPECT_EQ(ogl2_quad_indices_buffer(), quads) << "made once";
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads);
+    GLint size = 0;
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, QUAD_INDEX_QUADS * 6 * 4);
+    uint32_t last[12] = {};
+    glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, size - GLsizeiptr(sizeof last), sizeof last, last);
+    const uint32_t b = 4 * (QUAD_INDEX_QUADS - 2);
+    const uint32_t want[12] = {b + 2, b, b + 1, b, b + 2, b + 3, b + 6, b + 4, b + 5, b + 4, b + 6, b + 7};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(last[i], want[i]) << i;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &other);
+}

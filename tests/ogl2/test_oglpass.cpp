@@ -12,6 +12,7 @@
 
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
+#include "ogl2/oglcube.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/oglprogtab.h"
@@ -369,6 +370,55 @@ TEST_F(OglPass, PenColourFacesMatchTheMaterialProgram)
         EXPECT_LE(worst, 1) << v.what;
     }
     display.render_flags = flags;
+}
+
+// The reflection cube map is made when a program that samples it first draws, not at
+// start-up: pen-colour faces leave it unmade, and the glossy draw that makes it shows the
+// picture of a cube map made before any drawing, leaving the context's binding alone.
+TEST_F(OglPass, GlossyFacesGetTheReflectionCubeOnFirstUse)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {-3000, -4000, 3000}, target[3] = {300, 280, 360};
+    look(eye, target, 800);
+    const int flags = display.render_flags;
+    auto draw = [&](int more) {
+        display.render_flags = flags | more;
+        prepare();
+        ABuffer none{};
+        EXPECT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+        return pixels();
+    };
+    auto reflectivity_set = [](float r) {
+        glBindBuffer(GL_UNIFORM_BUFFER, ogl2_ubo_material_default());
+        glBufferSubData(GL_UNIFORM_BUFFER, 24, 4, &r);
+        glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    };
+    ogl2_reflection_cube_free();
+    draw(0);
+    EXPECT_EQ(ogl2_reflection_cube_get(), 0u) << "pen colours sample no cube map";
+    const std::vector<unsigned char> matte = draw(RENDER_MATERIALS);
+    EXPECT_NE(ogl2_reflection_cube_get(), 0u) << "the material program made it";
+
+    reflectivity_set(1);
+    ogl2_reflection_cube_free();
+    ASSERT_NE(ogl2_png_resources_load(), 0u);
+    const std::vector<unsigned char> made_before = draw(RENDER_MATERIALS);
+    ogl2_reflection_cube_free();
+    const std::vector<unsigned char> made_in_draw = draw(RENDER_MATERIALS);
+    const GLuint cube = ogl2_reflection_cube_get();
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+    draw(RENDER_MATERIALS);
+    reflectivity_set(0);
+    display.render_flags = flags;
+    EXPECT_NE(cube, 0u);
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(ogl2_reflection_cube_get(), cube) << "made once";
+    EXPECT_GT(covered(made_in_draw), kSize * kSize / 8);
+    EXPECT_TRUE(made_in_draw == made_before);
+    int differ = 0;
+    for (size_t i = 0; i < matte.size(); ++i) differ += matte[i] != made_in_draw[i];
+    EXPECT_GT(differ, kSize * kSize / 8) << "the reflection shows";
 }
 
 // A hidden part's faces and edges are left out by the store's run filter alone: the
