@@ -8,7 +8,10 @@
 #include <type_traits>
 
 #include "app/cmdline.h"
+#include "core/parfor.h"
 #include "core/str.h"
+#include "geometry/normcache.h"
+#include "geometry/tricache.h"
 #include "core/timeline.h"
 #include "model/dispreset.h"
 #include "model/docdefaults.h"
@@ -82,6 +85,19 @@ void records_exchange(ProjectModel* a, ProjectModel* b)
     std::swap(a->gpu, b->gpu);
 }
 
+// The faces' triangles, which the first paint would make: they depend on the geometry
+// alone, which the apply leaves as it is.
+void parts_triangulate(ProjectModel* model)
+{
+    const int parts = model_part_count(model);
+    // The loop's parts share these tables: made before it, not by its first parts at once.
+    if (parts < 1 || !geom_part_tri_cache(model, 1) || !geom_part_normal_cache(model, 1)) return;
+    par_for(1, parts, 512, [model](int begin, int end) {
+        for (int part = begin; part <= end; ++part) geom_part_triangulate(model, part);
+    });
+    timeline_mark("early triangles");
+}
+
 }  // namespace
 
 void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* argv)
@@ -100,6 +116,7 @@ void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* 
             timeline_mark("early read");
             r->rc = projfile_load_read(r->model, r->path.c_str(), 1, 1, &r->views);
             timeline_mark("early read done");
+            if (r->rc >= 0) parts_triangulate(r->model);
         });
     } catch (...) {
         return;  // no thread: the open reads on the spot
