@@ -9,6 +9,7 @@
 
 #include "app/appopen.h"
 #include "app/cmdline.h"
+#include "geometry/tricache.h"
 #include "model/dlgmsg.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
@@ -55,6 +56,7 @@ struct Args {
 struct Loaded {
     int parts, points, edges, faces;
     std::vector<double> coords;
+    std::vector<int32_t> triangles;  // made on the read's thread in the early case
     std::u16string doc_name;
     double version;
     bool operator==(const Loaded&) const = default;
@@ -62,11 +64,18 @@ struct Loaded {
 
 Loaded loaded(ProjectModel* m)
 {
-    Loaded l{model_part_count(m), model_point_count(m), model_edge_count(m), model_face_count(m), {},
+    Loaded l{model_part_count(m), model_point_count(m), model_edge_count(m), model_face_count(m), {}, {},
              model_doc_path(m), model_file_version(m)};
     for (int i = 1; i <= l.points; ++i) {
         const double* p = model_point_ptr(m, i);
         l.coords.insert(l.coords.end(), p, p + 3);
+    }
+    for (int part = 1; part <= l.parts; ++part) {
+        int count = 0;
+        const int32_t(*tris)[3] = nullptr;
+        geom_part_triangulate(m, part);  // kept when already made
+        if (geom_part_triangles_get(m, part, &count, &tris) < 0) continue;
+        for (int t = 1; t <= count; ++t) l.triangles.insert(l.triangles.end(), tris[t], tris[t] + 3);
     }
     return l;
 }
@@ -80,6 +89,7 @@ TEST(EarlyOpen, TakenReadEqualsTheOpenOnTheSpot)
     ASSERT_EQ(app_open_project_path(spot.m, path.c_str(), nullptr), 0);
     const Loaded expected = loaded(spot.m);
     ASSERT_GT(expected.parts, 0);
+    ASSERT_FALSE(expected.triangles.empty());
 
     // A path before it that is no project, an option with a value that looks like one.
     Args args({u"viewer", u"notes.txt", u"-sd", u"other.omo", path, u"-quit"});
