@@ -323,13 +323,13 @@ int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions
 namespace {
 
 // What a load does once the file is read: on failure the reset and its message, else the
-// notices, the materials and the views. The newer-version warning comes first when the
-// read left it to the caller.
+// notices, the materials and the views. After a detached read (projfile_load_read) the
+// newer-version warning, which the read could not show, comes first.
 int load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSavedViews& views, int view_mode,
-               int resolve_materials, int header_fill, int warn_newer, int* sheet_shown, LoadArena& arena)
+               int resolve_materials, int header_fill, int detached, int* sheet_shown, LoadArena& arena)
 {
     if (sheet_shown) *sheet_shown = 0;
-    if (warn_newer && model_file_version(model) > 26) dlg_message_show(10040, 0, 1, nullptr);
+    if (detached && model_file_version(model) > 26) dlg_message_show(10040, 0, 1, nullptr);
     if (rc < 0) arena.leave();
     // The half-read document is reset before any message: the views repaint while
     // the message is up and must find a whole (empty) model.
@@ -372,8 +372,8 @@ int load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSave
     model_edge_defaults_fill(model);
     appearance_gpu_pen_tables_refresh(model);
     // projfile_open has repaired the geometry and nothing since touches it: a second
-    // scan would only prove the same again.
-    model_check_part_ranges(model, 0);
+    // scan would only prove the same again. A detached read ran the check on its thread.
+    if (!detached) model_check_part_ranges(model, 0);
     projfile_repair_group_parents(model);
     arena.leave();
     app_main_view_invalidate();
@@ -406,7 +406,10 @@ int projfile_load_read(ProjectModel* model, const char16_t* path, int part_props
 {
     *views = ProjSavedViews{};
     LoadArena arena;
-    return projfile_open(path, model, 0, 0, 0, 0, part_props, views, lights, 0);
+    const int rc = projfile_open(path, model, 0, 0, 0, 0, part_props, views, lights, 0);
+    // The check only reads the geometry, which the apply leaves as it is.
+    if (rc >= 0) model_check_part_ranges(model, 0);
+    return rc;
 }
 
 int projfile_load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSavedViews& views, int view_mode,

@@ -18,6 +18,7 @@
 #include "model/optload.h"
 #include "model/options.h"
 #include "model/pointtab.h"
+#include "platform/strtab.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -127,18 +128,39 @@ TEST(EarlyOpen, ReadUnderOtherSettingsIsDropped)
     EXPECT_EQ(model_part_count(doc.m), 3);
 }
 
-TEST(EarlyOpen, DamagedOrMissingFileIsReportedOnce)
+// A file from a newer version, stamped as such.
+void newer(ProjWriter& w)
 {
-    ProjWriter w = projscene_row(3).writer();
-    w.find("MAKROS")->count = 13;
-    const std::u16string damaged = wide(w.write("early-damaged.omo", PwOrder::Little));
+    const std::string text = "0029V. 27.0 aaaaaaaaaa bbbbbbbbbb";
+    w.remove("TESMA_VERSION");
+    w.bytes("TESMA_VERSION", std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The read on its own thread shows nothing: every message comes once, after the window
+// is up, in the order of a load on the spot.
+TEST(EarlyOpen, MessagesComeOnceInTheirOrder)
+{
+    const std::u16string newer_text =
+        u"Warning: This file comes from a more recent\nORMIX version and cannot be read properly!";
+    auto file = [](const char* name, bool damaged, bool from_newer) {
+        ProjWriter w = projscene_row(3).writer();
+        if (damaged) w.find("MAKROS")->count = 13;
+        if (from_newer) newer(w);
+        return wide(w.write(name, PwOrder::Little));
+    };
+    const std::u16string damaged = file("early-damaged.omo", true, false);
+    const std::u16string damaged_newer = file("early-damaged-newer.omo", true, true);
+    const std::u16string sound_newer = file("early-newer.omo", false, true);
     const std::u16string missing = damaged + u"-gone.omo";
     const struct {
-        std::u16string path, text;
-        int id;
+        std::u16string path;
+        std::vector<std::u16string> texts;
+        bool empty;
     } cases[] = {
-        {damaged, u"File is corrupt:\n" + damaged, 0},
-        {missing, u"", 6389},
+        {damaged, {u"File is corrupt:\n" + damaged}, true},
+        {damaged_newer, {newer_text, u"File is corrupt:\n" + damaged_newer}, true},
+        {sound_newer, {newer_text}, false},
+        {missing, {std::u16string(strtab_load(6389)) + u"\n" + missing}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
@@ -147,9 +169,9 @@ TEST(EarlyOpen, DamagedOrMissingFileIsReportedOnce)
         Args args({u"viewer", c.path});
         app_early_open_start(doc.m, args.argc(), args.argv.data());
         app_command_line_pass2(doc.m, args.argc(), args.argv.data());
-        ASSERT_EQ(dlg_message_count(), 1);
-        if (c.id) EXPECT_EQ(dlg_message_at(0)->id, c.id);
-        else EXPECT_EQ(std::u16string(dlg_message_at(0)->text), c.text);
-        EXPECT_EQ(doc_is_empty(doc.m), 1);
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < dlg_message_count(); ++i) texts.push_back(dlg_message_at(i)->text);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(doc_is_empty(doc.m), c.empty ? 1 : 0);
     }
 }
