@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui2/cmdarg.h"
+#include "app/appearly.h"
 #include "app/cmdexec.h"
 #include "model/cmdhist.h"
 #include "model/docdefaults.h"
@@ -78,7 +79,13 @@ int app_open_project_path(ProjectModel* model, const char16_t* path, int* asked_
     if (!asked_album) asked_album = &asked;
     model_reset(model, 0, 1);
     timeline_mark("load");
-    int rc = projfile_load(model, path, 2, 1, 1, 1, 1, asked_album);
+    // The project named on the command line may have been read while the window started.
+    int rc = 0;
+    ProjSavedViews views{};
+    if (app_early_open_take(model, path, &rc, &views) == 0)
+        rc = projfile_load_apply(model, path, rc, views, 2, 1, 1, asked_album);
+    else
+        rc = projfile_load(model, path, 2, 1, 1, 1, 1, asked_album);
     timeline_mark("load done");
     cmd_history_state_set(model, 0);
     if (rc < 0) {

@@ -1,6 +1,7 @@
 #include "app/appstart.h"
 
 #include "app/appdrop.h"
+#include "app/appearly.h"
 #include "app/applog.h"
 #include "app/appterms.h"
 #include "ui2/cmddefer.h"
@@ -349,6 +350,12 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     app_milestone(8);
     if (app_init_defaults(model) < 0) return 0;
     app_milestone(9);
+    // The project is read while the GL context and the frame start; a read the command
+    // line did not take (start-up ended early) is waited for and freed on the way out.
+    app_early_open_start(model, argc, argv);
+    struct EarlyDrop {
+        ~EarlyDrop() { app_early_open_drop(); }
+    } early_drop;
     if (CreateDumvaZevuroz() < 0) {
         start_failure_show(APP_MSG_NO_OPENGL);
         return 0;
@@ -385,6 +392,7 @@ void app_state_free_all(ProjectModel* model)
 void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
 {
     nav_disconnect();
+    app_early_open_drop();
     app_state_free_all(model);
     dlg_message_display_attach(0);
     msg_suppressed_clear();

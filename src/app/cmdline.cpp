@@ -45,37 +45,67 @@ void app_command_line_pass1(int argc, const char16_t* const* argv)
     }
 }
 
-void app_command_line_pass2(ProjectModel* model, int argc, const char16_t* const* argv)
+namespace {
+
+// Pass 2's walk over the arguments: each path to open and each header file in order, up
+// to "-quit" (then true).
+template <class OnPath, class OnHeader>
+bool command_line_walk(int argc, const char16_t* const* argv, OnPath on_path, OnHeader on_header)
 {
-    int opened = 0;
-    auto open = [&](const char16_t* path) { app_open_by_extension(model, path, &opened); };
     for (int i = 1; i < argc; ++i) {
         const char16_t* name = option_name(argv[i]);
         if (!name) {
-            with_expanded(argv[i], open);
+            with_expanded(argv[i], on_path);
             continue;
         }
         bool has_value = i + 1 < argc;
-        if (is(name, u"quit")) {
-            msgpump_quit_post(0);
-            return;
-        }
+        if (is(name, u"quit")) return true;
         if (!has_value) continue;
         if (is(name, u"sd", u"SettingsDirectory") || is(name, u"RotMoniker")) {
             ++i;
         } else if (is(name, u"ProjectHeader")) {
-            with_expanded(argv[++i], [&](const char16_t* path) { app_project_header_import(model, path); });
+            with_expanded(argv[++i], on_header);
         } else if (is(name, u"o", u"OpenFile")) {
-            with_expanded(argv[++i], open);
+            with_expanded(argv[++i], on_path);
         }
     }
+    return false;
+}
+
+const char16_t* const project_kinds[] = {u".omo", u".omox", u".omov", u".omplot", u".omlist"};
+
+bool is_project_path(const char16_t* path)
+{
+    for (const char16_t* ext : project_kinds)
+        if (str_ends_with_nocase(path, ext)) return true;
+    return false;
+}
+
+}  // namespace
+
+void app_command_line_pass2(ProjectModel* model, int argc, const char16_t* const* argv)
+{
+    int opened = 0;
+    auto open = [&](const char16_t* path) { app_open_by_extension(model, path, &opened); };
+    auto header = [&](const char16_t* path) { app_project_header_import(model, path); };
+    if (command_line_walk(argc, argv, open, header)) msgpump_quit_post(0);
+}
+
+std::u16string app_command_line_first_project(int argc, const char16_t* const* argv)
+{
+    std::u16string first;
+    command_line_walk(
+        argc, argv,
+        [&](const char16_t* path) {
+            if (first.empty() && is_project_path(path)) first = path;
+        },
+        [](const char16_t*) {});
+    return first;
 }
 
 void app_open_by_extension(ProjectModel* model, const char16_t* path, int* opened)
 {
-    static const char16_t* const project_kinds[] = {u".omo", u".omox", u".omov", u".omplot", u".omlist"};
-    for (const char16_t* ext : project_kinds) {
-        if (!str_ends_with_nocase(path, ext)) continue;
+    if (is_project_path(path)) {
         if (*opened) return;
         int asked_album = 0;
         if (app_open_project_path(model, path, &asked_album) >= 0) *opened = 1;

@@ -3,6 +3,7 @@
 // on "-quit". Options begin with "-" ("/" begins an absolute path on this system) and
 // are compared ignoring case; an option's value beyond the last argument is ignored.
 #pragma once
+#include <string>
 
 struct ProjectModel;
 
@@ -10,6 +11,8 @@ struct ProjectModel;
 void app_command_line_pass1(int argc, const char16_t* const* argv);
 // Pass 2: paths, "-o"/"-OpenFile", "-ProjectHeader", "-RotMoniker", "-pt", "-quit".
 void app_command_line_pass2(ProjectModel* model, int argc, const char16_t* const* argv);
+// The path of the project pass 2 would open first (expanded); empty when none.
+std::u16string app_command_line_first_project(int argc, const char16_t* const* argv);
 // Project files go to the open routine unless *opened is set (then set on success);
 // ".ommat" is queued as command 50019 with the path; other extensions are ignored.
 void app_open_by_extension(ProjectModel* model, const char16_t* path, int* opened);

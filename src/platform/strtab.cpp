@@ -112,19 +112,27 @@ LangTable* table_get(int lang)
 
 StrTabLookup lookup = strtab_resource_lookup;
 
-// The ten result slots; a slot grows when a longer text arrives.
+// The ten result slots; a slot grows when a longer text arrives. Each thread has its
+// own: a text handed out lasts for ten more loads of the thread that asked for it, and a
+// project read on a thread of its own loads texts while the window is being built.
 struct Slot {
     char16_t* text;
     size_t capacity;
 };
-Slot slots[10];
-int slot_position = 0;
+struct SlotRing {
+    Slot slots[10] = {};
+    int position = 0;
+    ~SlotRing()
+    {
+        for (Slot& s : slots) mem_heap_free(s.text);
+    }
+};
+thread_local SlotRing ring;
 char16_t empty_text[1] = {0};
 
 struct SlotsFree {
     ~SlotsFree()
     {
-        for (Slot& s : slots) mem_heap_free(s.text);
         for (LangTable& t : tables) {
             mem_heap_free(t.texts);
             mem_heap_free(t.entries);
@@ -171,8 +179,8 @@ int strtab_find(int lang, int id, const char16_t** text, int* count)
 
 const char16_t* strtab_load(int id, char16_t* dst, int size)
 {
-    slot_position = slot_position == 9 ? 0 : slot_position + 1;
-    Slot& slot = slots[slot_position];
+    ring.position = ring.position == 9 ? 0 : ring.position + 1;
+    Slot& slot = ring.slots[ring.position];
     const char16_t* text = nullptr;
     int count = 0;
     int found = strtab_find(lang_langid_get(), id, &text, &count) || strtab_find(1033, id, &text, &count) ||

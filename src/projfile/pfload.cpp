@@ -320,13 +320,16 @@ int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions
     return rc < 0 ? rc : 0;
 }
 
-int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int part_props, int resolve_materials,
-                  int lights, int header_fill, int* sheet_shown)
+namespace {
+
+// What a load does once the file is read: on failure the reset and its message, else the
+// notices, the materials and the views. After a detached read (projfile_load_read) the
+// newer-version warning, which the read could not show, comes first.
+int load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSavedViews& views, int view_mode,
+               int resolve_materials, int header_fill, int detached, int* sheet_shown, LoadArena& arena)
 {
     if (sheet_shown) *sheet_shown = 0;
-    ProjSavedViews views{};
-    LoadArena arena;
-    const int rc = projfile_open(path, model, 0, 0, 1, 0, part_props, &views, lights, header_fill);
+    if (detached && model_file_version(model) > 26) dlg_message_show(10040, 0, 1, nullptr);
     if (rc < 0) arena.leave();
     // The half-read document is reset before any message: the views repaint while
     // the message is up and must find a whole (empty) model.
@@ -352,6 +355,7 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
         }
         return rc;
     }
+    if (header_fill) model_header_info_fill(model, 0);
     model_doc_name_set(model, path, nullptr);
     change_project_notify(model, CHANGE_PROJECT_RESET);
     if (resolve_materials) {
@@ -368,8 +372,8 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
     model_edge_defaults_fill(model);
     appearance_gpu_pen_tables_refresh(model);
     // projfile_open has repaired the geometry and nothing since touches it: a second
-    // scan would only prove the same again.
-    model_check_part_ranges(model, 0);
+    // scan would only prove the same again. A detached read ran the check on its thread.
+    if (!detached) model_check_part_ranges(model, 0);
     projfile_repair_group_parents(model);
     arena.leave();
     app_main_view_invalidate();
@@ -385,4 +389,32 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
     }
     change_project_notify(model, CHANGE_PROJECT_REPLACED);
     return 0;
+}
+
+}  // namespace
+
+int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int part_props, int resolve_materials,
+                  int lights, int header_fill, int* sheet_shown)
+{
+    ProjSavedViews views{};
+    LoadArena arena;
+    const int rc = projfile_open(path, model, 0, 0, 1, 0, part_props, &views, lights, 0);
+    return load_apply(model, path, rc, views, view_mode, resolve_materials, header_fill, 0, sheet_shown, arena);
+}
+
+int projfile_load_read(ProjectModel* model, const char16_t* path, int part_props, int lights, ProjSavedViews* views)
+{
+    *views = ProjSavedViews{};
+    LoadArena arena;
+    const int rc = projfile_open(path, model, 0, 0, 0, 0, part_props, views, lights, 0);
+    // The check only reads the geometry, which the apply leaves as it is.
+    if (rc >= 0) model_check_part_ranges(model, 0);
+    return rc;
+}
+
+int projfile_load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSavedViews& views, int view_mode,
+                        int resolve_materials, int header_fill, int* sheet_shown)
+{
+    LoadArena arena;
+    return load_apply(model, path, rc, views, view_mode, resolve_materials, header_fill, 1, sheet_shown, arena);
 }

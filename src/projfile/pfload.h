@@ -33,6 +33,14 @@ enum : int {
 // 0, or the negative code of the failed open (the document is then reset).
 int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int part_props, int resolve_materials,
                   int lights, int header_fill, int* sheet_shown);
+// projfile_load in two halves, for a read on another thread into a record that thread
+// alone touches. The read shows nothing and reaches no view: its result and the saved
+// views go to the apply, which the thread of the views runs on the open document once
+// the read's record is in it: the messages (the newer-version warning first), the
+// notices and the views, as projfile_load gives them.
+int projfile_load_read(ProjectModel* model, const char16_t* path, int part_props, int lights, ProjSavedViews* views);
+int projfile_load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSavedViews& views, int view_mode,
+                        int resolve_materials, int header_fill, int* sheet_shown);
 // -8006 when the file cannot be opened, else the first fatal code of the read sequence
 // or of the repairs, else 0.
 int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions, int skip_album, int warn_newer,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -62,6 +63,18 @@ TEST(StrTab, ResultsRotateThroughTenSlots)
     const char16_t* eleventh = strtab_load(200);
     EXPECT_EQ(eleventh, first);
     EXPECT_EQ(std::u16string(first), u"Nur Deutsch");
+}
+
+// Each thread rotates through slots of its own: loads on another thread leave a text
+// this one holds as it was.
+TEST(StrTab, AnotherThreadsLoadsLeaveThisThreadsTexts)
+{
+    Injected tables;
+    const char16_t* held = strtab_load(100);
+    std::thread([] {
+        for (int i = 0; i < 25; ++i) strtab_load(200);
+    }).join();
+    EXPECT_EQ(std::u16string(held), u"English 100");
 }
 
 TEST(StrTab, DestinationCopyIsWholeOrEmpty)

@@ -1,0 +1,144 @@
+#include "app/appearly.h"
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+#include "app/cmdline.h"
+#include "core/parfor.h"
+#include "core/str.h"
+#include "geometry/normcache.h"
+#include "geometry/tricache.h"
+#include "core/timeline.h"
+#include "model/dispreset.h"
+#include "model/docdefaults.h"
+#include "model/header.h"
+#include "model/model.h"
+#include "model/options.h"
+#include "projfile/pfload.h"
+
+namespace {
+
+// The record is moved between the two owners byte for byte.
+static_assert(std::is_trivially_copyable_v<ProjectModel>);
+
+// The options as a copy that can be compared. The scale list is the record's own memory;
+// the menu mode is the shell's, which the document's reset sets by the frame there was
+// none of when the read began.
+struct OptionsImage {
+    unsigned char bytes[sizeof(OptionFields)];
+    explicit OptionsImage(const OptionFields& options)
+    {
+        std::memcpy(bytes, &options, sizeof bytes);
+        const DoublePairList none{};
+        std::memcpy(bytes + offsetof(OptionFields, scale_list), &none, sizeof none);
+        std::memset(bytes + offsetof(OptionFields, menu_mode), 0, sizeof options.menu_mode);
+    }
+    bool operator==(const OptionsImage& other) const { return std::memcmp(bytes, other.bytes, sizeof bytes) == 0; }
+};
+
+struct EarlyRead {
+    std::u16string path;
+    ProjectModel* model = nullptr;
+    std::unique_ptr<OptionsImage> start;  // the options the read began with
+    ProjSavedViews views{};
+    int rc = 0;
+    std::thread thread;
+
+    ~EarlyRead()
+    {
+        if (thread.joinable()) thread.join();
+        model_release(model);
+    }
+};
+
+std::unique_ptr<EarlyRead> early;
+
+// What model_reset leaves in a record, built from the document's settings without the
+// notices and shared caches the reset also touches: those stay with the document's own
+// reset, on this thread, when the read is taken.
+void reset_image_of(ProjectModel* target, ProjectModel* document)
+{
+    model_defaults_load(target, 0);
+    const DoublePairList own_scales = target->options.scale_list;
+    std::memcpy(static_cast<void*>(&target->options), &document->options, sizeof(OptionFields));
+    target->options.scale_list = own_scales;
+    app_document_defaults(target, 0);
+    model_view_toggles_reset(target);
+    model_doc_name_set(target, u"", app_default_doc_name(target));
+    opt_show_position_numbers_set(target, 0);
+}
+
+// Exchanges the two records' contents; each keeps its own reference count, scale list
+// and GPU store (the last belongs to the views' GL context).
+void records_exchange(ProjectModel* a, ProjectModel* b)
+{
+    auto held = std::make_unique<unsigned char[]>(sizeof(ProjectModel));
+    std::memcpy(held.get(), static_cast<void*>(a), sizeof(ProjectModel));
+    std::memcpy(static_cast<void*>(a), b, sizeof(ProjectModel));
+    std::memcpy(static_cast<void*>(b), held.get(), sizeof(ProjectModel));
+    std::swap(a->refcount, b->refcount);
+    std::swap(a->options.scale_list, b->options.scale_list);
+    std::swap(a->gpu, b->gpu);
+}
+
+// The faces' triangles, which the first paint would make: they depend on the geometry
+// alone, which the apply leaves as it is.
+void parts_triangulate(ProjectModel* model)
+{
+    const int parts = model_part_count(model);
+    // The loop's parts share these tables: made before it, not by its first parts at once.
+    if (parts < 1 || !geom_part_tri_cache(model, 1) || !geom_part_normal_cache(model, 1)) return;
+    par_for(1, parts, 512, [model](int begin, int end) {
+        for (int part = begin; part <= end; ++part) geom_part_triangulate(model, part);
+    });
+    timeline_mark("early triangles");
+}
+
+}  // namespace
+
+void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* argv)
+{
+    app_early_open_drop();
+    std::u16string path = app_command_line_first_project(argc, argv);
+    if (path.empty()) return;
+    auto read = std::make_unique<EarlyRead>();
+    read->path = std::move(path);
+    if (model_create(&read->model, 0) < 0) return;
+    reset_image_of(read->model, model);
+    read->start = std::make_unique<OptionsImage>(read->model->options);
+    EarlyRead* r = read.get();
+    try {
+        read->thread = std::thread([r] {
+            timeline_mark("early read");
+            r->rc = projfile_load_read(r->model, r->path.c_str(), 1, 1, &r->views);
+            timeline_mark("early read done");
+            if (r->rc >= 0) parts_triangulate(r->model);
+        });
+    } catch (...) {
+        return;  // no thread: the open reads on the spot
+    }
+    early = std::move(read);
+}
+
+int app_early_open_take(ProjectModel* model, const char16_t* path, int* rc, ProjSavedViews* views)
+{
+    if (!early || !path || str_compare(early->path.c_str(), path, 0) != 0) return -1;
+    std::unique_ptr<EarlyRead> read = std::move(early);
+    read->thread.join();
+    // Settings changed since the read began would be lost with its record.
+    if (!(OptionsImage(model->options) == *read->start)) {
+        timeline_mark("early read dropped");
+        return -1;
+    }
+    read->model->options.menu_mode = model->options.menu_mode;
+    records_exchange(model, read->model);
+    *rc = read->rc;
+    *views = read->views;
+    return 0;
+}
+
+void app_early_open_drop() { early.reset(); }

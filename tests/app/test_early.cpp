@@ -1,0 +1,177 @@
+// The project named on the command line read on a thread while the window starts, then
+// taken into the document by the open routine.
+#include "app/appearly.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/appopen.h"
+#include "app/cmdline.h"
+#include "geometry/tricache.h"
+#include "model/dlgmsg.h"
+#include "model/edgetab.h"
+#include "model/facetab.h"
+#include "model/header.h"
+#include "model/model.h"
+#include "model/optload.h"
+#include "model/options.h"
+#include "model/pointtab.h"
+#include "platform/strtab.h"
+#include "projfile/pfload.h"
+#include "support/projscene.h"
+#include "support/projwriter.h"
+
+namespace {
+
+std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+struct Doc {
+    ProjectModel* m = nullptr;
+    Doc()
+    {
+        model_create(&m, 1);
+        opt_read_all(m);
+    }
+    ~Doc()
+    {
+        app_early_open_drop();
+        model_release(m);
+        dlg_messages_clear();
+    }
+};
+
+struct Args {
+    std::vector<std::u16string> text;
+    std::vector<const char16_t*> argv;
+    explicit Args(std::vector<std::u16string> a) : text(std::move(a))
+    {
+        for (auto& t : text) argv.push_back(t.c_str());
+    }
+    int argc() const { return int(argv.size()); }
+};
+
+// What a load leaves that a wrong hand-over would change: the tables' sizes, every
+// coordinate, the names.
+struct Loaded {
+    int parts, points, edges, faces;
+    std::vector<double> coords;
+    std::vector<int32_t> triangles;  // made on the read's thread in the early case
+    std::u16string doc_name;
+    double version;
+    bool operator==(const Loaded&) const = default;
+};
+
+Loaded loaded(ProjectModel* m)
+{
+    Loaded l{model_part_count(m), model_point_count(m), model_edge_count(m), model_face_count(m), {}, {},
+             model_doc_path(m), model_file_version(m)};
+    for (int i = 1; i <= l.points; ++i) {
+        const double* p = model_point_ptr(m, i);
+        l.coords.insert(l.coords.end(), p, p + 3);
+    }
+    for (int part = 1; part <= l.parts; ++part) {
+        int count = 0;
+        const int32_t(*tris)[3] = nullptr;
+        geom_part_triangulate(m, part);  // kept when already made
+        if (geom_part_triangles_get(m, part, &count, &tris) < 0) continue;
+        for (int t = 1; t <= count; ++t) l.triangles.insert(l.triangles.end(), tris[t], tris[t] + 3);
+    }
+    return l;
+}
+
+}  // namespace
+
+TEST(EarlyOpen, TakenReadEqualsTheOpenOnTheSpot)
+{
+    const std::u16string path = wide(projscene_kitchen().writer().write("early.omo", PwOrder::Little));
+    Doc spot, early;
+    ASSERT_EQ(app_open_project_path(spot.m, path.c_str(), nullptr), 0);
+    const Loaded expected = loaded(spot.m);
+    ASSERT_GT(expected.parts, 0);
+    ASSERT_FALSE(expected.triangles.empty());
+
+    // A path before it that is no project, an option with a value that looks like one.
+    Args args({u"viewer", u"notes.txt", u"-sd", u"other.omo", path, u"-quit"});
+    EXPECT_EQ(app_command_line_first_project(args.argc(), args.argv.data()), path);
+    app_early_open_start(early.m, args.argc(), args.argv.data());
+    int rc = -1;
+    ProjSavedViews views{};
+    EXPECT_EQ(app_early_open_take(early.m, u"other.omo", &rc, &views), -1);  // not the path read
+    ASSERT_EQ(app_early_open_take(early.m, path.c_str(), &rc, &views), 0);
+    ASSERT_EQ(projfile_load_apply(early.m, path.c_str(), rc, views, 2, 1, 1, nullptr), 0);
+    EXPECT_EQ(loaded(early.m), expected);
+    EXPECT_EQ(early.m->refcount, 1);  // the record kept its own count
+    EXPECT_EQ(app_early_open_take(early.m, path.c_str(), &rc, &views), -1);  // taken once
+
+    // Through the open routine, from a document that already holds a project.
+    app_early_open_start(early.m, args.argc(), args.argv.data());
+    ASSERT_EQ(app_open_project_path(early.m, path.c_str(), nullptr), 0);
+    EXPECT_EQ(loaded(early.m), expected);
+    EXPECT_EQ(dlg_message_count(), 0);
+}
+
+TEST(EarlyOpen, ReadUnderOtherSettingsIsDropped)
+{
+    const std::u16string path = wide(projscene_row(3).writer().write("early-settings.omo", PwOrder::Little));
+    Doc doc;
+    Args args({u"viewer", path});
+    app_early_open_start(doc.m, args.argc(), args.argv.data());
+    opt_numbers_factor_set(doc.m, opt_numbers_factor_get(doc.m) + 1.0);
+    int rc = 0;
+    ProjSavedViews views{};
+    EXPECT_EQ(app_early_open_take(doc.m, path.c_str(), &rc, &views), -1);
+    EXPECT_EQ(model_part_count(doc.m), 0);
+    // The open then reads on the spot.
+    ASSERT_EQ(app_open_project_path(doc.m, path.c_str(), nullptr), 0);
+    EXPECT_EQ(model_part_count(doc.m), 3);
+}
+
+// A file from a newer version, stamped as such.
+void newer(ProjWriter& w)
+{
+    const std::string text = "0029V. 27.0 aaaaaaaaaa bbbbbbbbbb";
+    w.remove("TESMA_VERSION");
+    w.bytes("TESMA_VERSION", std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// The read on its own thread shows nothing: every message comes once, after the window
+// is up, in the order of a load on the spot.
+TEST(EarlyOpen, MessagesComeOnceInTheirOrder)
+{
+    const std::u16string newer_text =
+        u"Warning: This file comes from a more recent\nORMIX version and cannot be read properly!";
+    auto file = [](const char* name, bool damaged, bool from_newer) {
+        ProjWriter w = projscene_row(3).writer();
+        if (damaged) w.find("MAKROS")->count = 13;
+        if (from_newer) newer(w);
+        return wide(w.write(name, PwOrder::Little));
+    };
+    const std::u16string damaged = file("early-damaged.omo", true, false);
+    const std::u16string damaged_newer = file("early-damaged-newer.omo", true, true);
+    const std::u16string sound_newer = file("early-newer.omo", false, true);
+    const std::u16string missing = damaged + u"-gone.omo";
+    const struct {
+        std::u16string path;
+        std::vector<std::u16string> texts;
+        bool empty;
+    } cases[] = {
+        {damaged, {u"File is corrupt:\n" + damaged}, true},
+        {damaged_newer, {newer_text, u"File is corrupt:\n" + damaged_newer}, true},
+        {sound_newer, {newer_text}, false},
+        {missing, {std::u16string(strtab_load(6389)) + u"\n" + missing}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        Doc doc;
+        dlg_messages_clear();
+        Args args({u"viewer", c.path});
+        app_early_open_start(doc.m, args.argc(), args.argv.data());
+        app_command_line_pass2(doc.m, args.argc(), args.argv.data());
+        std::vector<std::u16string> texts;
+        for (int i = 0; i < dlg_message_count(); ++i) texts.push_back(dlg_message_at(i)->text);
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(doc_is_empty(doc.m), c.empty ? 1 : 0);
+    }
+}
