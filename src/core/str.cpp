@@ -219,20 +219,19 @@ int str_trim_in_place(char16_t* s)
 
 const char16_t* str_upper_temp(const char16_t* s)
 {
-    static char16_t* upper = nullptr;
-    mem_heap_free(upper);
-    upper = nullptr;
-    if (!s || str_set_copy(&upper, s) != 0) return u"";
-    for (char16_t* p = upper; *p; ++p) {
-        *p = wc_toupper(*p);
-        if (*p == 0xE4 || *p == 0xF6 || *p == 0xFC) *p = char16_t(*p - 0x20);
+    thread_local std::u16string upper;
+    if (!s) return u"";
+    upper.assign(s);
+    for (char16_t& c : upper) {
+        c = wc_toupper(c);
+        if (c == 0xE4 || c == 0xF6 || c == 0xFC) c = char16_t(c - 0x20);
     }
-    return upper;
+    return upper.c_str();
 }
 
 const char16_t* str_label_with_mark(const char16_t* text, const char16_t* separator, int on)
 {
-    static char16_t label[200];
+    thread_local char16_t label[200];
     const char16_t* mark = on ? u"\u2713" : u"-";
     size_t seplen = wc_len(separator), marklen = wc_len(mark);
     size_t n = wc_len(text);
@@ -257,14 +256,14 @@ const char16_t* str_label_with_mark(const char16_t* text, const char16_t* separa
 
 const char16_t* str_font_or_default(const char16_t* face)
 {
-    static char16_t name[32];
+    thread_local char16_t name[32];
     str_copy_bounded(name, (face && *face) ? face : u"Arial", 32);
     return name;
 }
 
 const char16_t* str_to_file_name(const char16_t* s, int slashes)
 {
-    static char16_t name[4096];
+    thread_local char16_t name[4096];
     str_copy_bounded(name, s, 4096);
     for (char16_t* p = name; *p; ++p) {
         if (*p == u' ' || (slashes && (*p == u'/' || *p == u'\\')))
@@ -277,7 +276,7 @@ const char16_t* str_to_file_name(const char16_t* s, int slashes)
 
 const char16_t* str_trim_temp(const char16_t* s)
 {
-    static std::u16string trimmed;
+    thread_local std::u16string trimmed;
     size_t b = 0, e = 0;
     if (s) trim_range(s, &b, &e);
     trimmed.assign(s ? s + b : u"", e - b);

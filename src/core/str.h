@@ -1,6 +1,6 @@
 // Zero-terminated UTF-16 strings: owned strings on the core heap, trimming,
 // searching, comparing and a few helpers that answer in one static buffer.
-// UI thread only: the static buffers are not protected.
+// The helpers that answer in a buffer keep one per thread.
 #pragma once
 #include <cstddef>
 

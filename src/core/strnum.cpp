@@ -24,8 +24,9 @@ struct Ring {
     }
 };
 
-Ring<128> int_ring, uint_ring, int64_ring;
-Ring<349> double_ring;
+// Each thread its own rings: a project read on a thread of its own formats numbers too.
+thread_local Ring<128> int_ring, uint_ring, int64_ring;
+thread_local Ring<349> double_ring;
 
 template <size_t Size, class T>
 const char16_t* format_integer(Ring<Size>& ring, T v)

@@ -1,6 +1,6 @@
 // Numbers as UTF-16 text in the "C" locale. Formatters answer in the next slot of
 // a ring of nine static slots: a result stays valid for eight more calls of the
-// same formatter. UI thread only.
+// same formatter on the same thread (each thread has its own rings).
 #pragma once
 #include <cstdint>
 

@@ -246,8 +246,6 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
         }
     }
     text_leader_blocks_read(stream, model, reader);
-    // The texts' stored boxes serve picking and the extents before any view draws them.
-    text_layout_all(model);
 
     projfile_read_ngos(stream, model, reader);
     projfile_read_project_attrs(stream, model, reader);
@@ -355,6 +353,10 @@ int load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSave
         }
         return rc;
     }
+    // The texts' stored boxes serve picking and the extents before any view draws them.
+    // Measuring takes the text layer's fonts, which belong to this (the UI) thread: a
+    // detached read leaves it to this step.
+    text_layout_all(model);
     if (header_fill) model_header_info_fill(model, 0);
     model_doc_name_set(model, path, nullptr);
     change_project_notify(model, CHANGE_PROJECT_RESET);

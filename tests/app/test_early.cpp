@@ -9,6 +9,7 @@
 
 #include "app/appopen.h"
 #include "app/cmdline.h"
+#include "annotation/texttab.h"
 #include "geometry/tricache.h"
 #include "model/dlgmsg.h"
 #include "model/edgetab.h"
@@ -58,6 +59,7 @@ struct Loaded {
     int parts, points, edges, faces;
     std::vector<double> coords;
     std::vector<int32_t> triangles;  // made on the read's thread in the early case
+    std::vector<double> text_boxes;  // measured by the apply, on the UI thread
     std::u16string doc_name;
     double version;
     bool operator==(const Loaded&) const = default;
@@ -65,7 +67,7 @@ struct Loaded {
 
 Loaded loaded(ProjectModel* m)
 {
-    Loaded l{model_part_count(m), model_point_count(m), model_edge_count(m), model_face_count(m), {}, {},
+    Loaded l{model_part_count(m), model_point_count(m), model_edge_count(m), model_face_count(m), {}, {}, {},
              model_doc_path(m), model_file_version(m)};
     for (int i = 1; i <= l.points; ++i) {
         const double* p = model_point_ptr(m, i);
@@ -77,6 +79,11 @@ Loaded loaded(ProjectModel* m)
         geom_part_triangulate(m, part);  // kept when already made
         if (geom_part_triangles_get(m, part, &count, &tris) < 0) continue;
         for (int t = 1; t <= count; ++t) l.triangles.insert(l.triangles.end(), tris[t], tris[t] + 3);
+    }
+    for (int i = 1; i <= text_count_get(m); ++i) {
+        const TextItem* t = text_get(m, i);
+        if (!t->box_valid) continue;
+        for (const auto& corner : t->box) l.text_boxes.insert(l.text_boxes.end(), corner, corner + 2);
     }
     return l;
 }
@@ -91,6 +98,7 @@ TEST(EarlyOpen, TakenReadEqualsTheOpenOnTheSpot)
     const Loaded expected = loaded(spot.m);
     ASSERT_GT(expected.parts, 0);
     ASSERT_FALSE(expected.triangles.empty());
+    ASSERT_FALSE(expected.text_boxes.empty());
 
     // A path before it that is no project, an option with a value that looks like one.
     Args args({u"viewer", u"notes.txt", u"-sd", u"other.omo", path, u"-quit"});
@@ -100,6 +108,8 @@ TEST(EarlyOpen, TakenReadEqualsTheOpenOnTheSpot)
     ProjSavedViews views{};
     EXPECT_EQ(app_early_open_take(early.m, u"other.omo", &rc, &views), -1);  // not the path read
     ASSERT_EQ(app_early_open_take(early.m, path.c_str(), &rc, &views), 0);
+    // Measuring texts takes the UI thread's fonts: the read's thread leaves it to the apply.
+    for (int i = 1; i <= text_count_get(early.m); ++i) EXPECT_FALSE(text_get(early.m, i)->box_valid) << i;
     ASSERT_EQ(projfile_load_apply(early.m, path.c_str(), rc, views, 2, 1, 1, nullptr), 0);
     EXPECT_EQ(loaded(early.m), expected);
     EXPECT_EQ(early.m->refcount, 1);  // the record kept its own count
