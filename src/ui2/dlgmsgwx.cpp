@@ -28,6 +28,15 @@ public:
     void OnCancel() override { EndModalLoop(kind_ == DLG_KIND_YES_NO ? 7 : 2); }
 
 protected:
+    // Texts and buttons know their heights only once the toolkit has realised them:
+    // fitted before, the window cut the button row off.
+    void OnBeforeModalLoop() override
+    {
+        InvalidateBestSize();
+        GetSizer()->SetSizeHints(this);
+        CentreOnScreen();
+    }
+
     bool CreateFromTemplate() override
     {
         if (!wxDialog::Create(parent_, wxID_ANY, caption_)) return false;
