@@ -8,9 +8,7 @@
 #include <type_traits>
 
 #include "app/cmdline.h"
-#include "core/parfor.h"
 #include "core/str.h"
-#include "geometry/normcache.h"
 #include "geometry/tricache.h"
 #include "core/timeline.h"
 #include "model/dispreset.h"
@@ -89,13 +87,7 @@ void records_exchange(ProjectModel* a, ProjectModel* b)
 // alone, which the apply leaves as it is.
 void parts_triangulate(ProjectModel* model)
 {
-    const int parts = model_part_count(model);
-    // The loop's parts share these tables: made before it, not by its first parts at once.
-    if (parts < 1 || !geom_part_tri_cache(model, 1) || !geom_part_normal_cache(model, 1)) return;
-    par_for(1, parts, 512, [model](int begin, int end) {
-        for (int part = begin; part <= end; ++part) geom_part_triangulate(model, part);
-    });
-    timeline_mark("early triangles");
+    if (geom_parts_triangulate(model, nullptr, model_part_count(model))) timeline_mark("early triangles");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "core/parfor.h"
 #include "geometry/facetri.h"
+#include "geometry/normcache.h"
 #include "model/model.h"
 #include "model/partcache.h"
 
@@ -22,6 +24,16 @@ int geom_part_triangulate(ProjectModel* model, int part)
     if (cache->valid) return 1;
     model_part_tri_record_free(cache);
     return geom_triangulate_part(model, part, cache);
+}
+
+bool geom_parts_triangulate(ProjectModel* model, const int* parts, int n)
+{
+    if (n < 1) return true;
+    if (!geom_part_tri_cache(model, 1) || !geom_part_normal_cache(model, 1)) return false;
+    par_for(0, n - 1, 512, [model, parts](int begin, int end) {
+        for (int i = begin; i <= end; ++i) geom_part_triangulate(model, parts ? parts[i] : i + 1);
+    });
+    return true;
 }
 
 int geom_part_triangles_get(ProjectModel* model, int part, int* count, const int32_t (**triangles)[3])

@@ -14,6 +14,10 @@ TriangleCache* geom_part_tri_cache(ProjectModel* model, int part);
 // part <= 0: -8002. Valid already: 1. Else frees the record and triangulates
 // the part: 0, or the triangulation's negative code (record left invalid).
 int geom_part_triangulate(ProjectModel* model, int part);
+// Triangulates parts on all cores: the n listed, or every part when parts is null. The
+// shared triangle and normal tables are made first: made by the first parts at once,
+// they were made twice and one leaked. False (nothing done) when they cannot be made.
+bool geom_parts_triangulate(ProjectModel* model, const int* parts, int n);
 // Valid cache: the count and the 1-based array; 0. Else 0 and null; -1.
 int geom_part_triangles_get(ProjectModel* model, int part, int* count, const int32_t (**triangles)[3]);
 // Valid cache and a face of the part within the stored face count: the face's

@@ -4,7 +4,6 @@
 
 #include "model/options.h"
 #include "core/membuf.h"
-#include "core/parfor.h"
 #include "core/timeline.h"
 #include "geometry/normcache.h"
 #include "geometry/tricache.h"
@@ -119,10 +118,7 @@ void parts_in_bulk(ProjectModel* model, GpuObjectStore* store, uint32_t wanted, 
     if (!todo.p || !results.p) return;
     if (wanted & (GEOM_FACES | GEOM_SOLID)) {
         const int n = parts_wanting(model, store, wanted & (GEOM_FACES | GEOM_SOLID), todo.p);
-        if (n >= bulk_parts_min && shared_tables_ready(model, GEOM_FACES))
-            par_for(0, n - 1, 512, [&](int begin, int end) {
-                for (int i = begin; i <= end; ++i) geom_part_triangulate(model, todo.p[i]);
-            });
+        if (n >= bulk_parts_min && shared_tables_ready(model, GEOM_FACES)) geom_parts_triangulate(model, todo.p, n);
         timeline_mark("refresh: triangulated");
     }
     for (uint32_t kind : {GEOM_FACES, GEOM_EDGES, GEOM_HIDDEN_EDGES}) {
