@@ -9,6 +9,7 @@
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
+#include "core/parfor.h"
 #include "geometry/camsetup.h"
 #include "geometry/geombox.h"
 #include "geometry/localframe.h"
@@ -267,6 +268,17 @@ int model_part_box_full(ProjectModel* model, int part, double* min_x, double* ma
     for (int k = 0; k < 6; ++k) b.v[k] = full->box[k];
     box_out(b, min_x, max_x, min_y, max_y, min_z, max_z);
     return (full->valid & 2) ? -2 : 0;
+}
+
+void model_parts_boxes_fill(ProjectModel* model)
+{
+    const int parts = model->parts.count;
+    // The caches are made here; the threads only fill their own parts' slots.
+    if (parts < 1 || !cache_of(model, PART_CACHE_BOX_A, 0) || !cache_of(model, PART_CACHE_BOX_B, 0)) return;
+    par_for(1, parts, 512, [model](int begin, int end) {
+        double b[6];
+        for (int p = begin; p <= end; ++p) model_part_box_full(model, p, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+    });
 }
 
 int model_box(ProjectModel* model, Point3* min, Point3* max)
