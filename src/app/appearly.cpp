@@ -13,7 +13,11 @@
 #include "core/timeline.h"
 #include "model/dispreset.h"
 #include "model/docdefaults.h"
+#include "model/edgetab.h"
+#include "model/geomcache.h"
+#include "model/gpuentry.h"
 #include "model/header.h"
+#include "model/modelbox.h"
 #include "model/model.h"
 #include "model/options.h"
 #include "projfile/pfload.h"
@@ -83,11 +87,19 @@ void records_exchange(ProjectModel* a, ProjectModel* b)
     std::swap(a->gpu, b->gpu);
 }
 
-// The faces' triangles, which the first paint would make: they depend on the geometry
-// alone, which the apply leaves as it is.
-void parts_triangulate(ProjectModel* model)
+// What the view's fit and the first paint would make from the model alone, which the
+// apply leaves as it is: the parts' boxes, the faces' triangles, the parts' main edge
+// pens and the renderer's empty part records (no GL object yet). The pens count the
+// edges' pens after the apply gives the unset ones the current pen and line type; that
+// takes the options, which equal the document's or the read is dropped.
+void parts_prepare(ProjectModel* model)
 {
+    model_parts_boxes_fill(model);
     if (geom_parts_triangulate(model, nullptr, model_part_count(model))) timeline_mark("early triangles");
+    model_edge_defaults_fill(model);
+    model_parts_main_edge_pen_fill(model);
+    model_part_gpu_entries_make(model);
+    timeline_mark("early parts");
 }
 
 }  // namespace
@@ -108,7 +120,7 @@ void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* 
             timeline_mark("early read");
             r->rc = projfile_load_read(r->model, r->path.c_str(), 1, 1, &r->views);
             timeline_mark("early read done");
-            if (r->rc >= 0) parts_triangulate(r->model);
+            if (r->rc >= 0) parts_prepare(r->model);
         });
     } catch (...) {
         return;  // no thread: the open reads on the spot

@@ -8,6 +8,7 @@
 #include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "core/membuf.h"
+#include "core/parfor.h"
 #include "core/memheap.h"
 #include "geometry/boxtree.h"
 #include "geometry/measure.h"
@@ -48,6 +49,19 @@ int thickness_table_ensure(ProjectModel* model)
 
 void box_item(BoxTreeItem3* item, const double* min, const double* max) { geom_boxtree_item3_set(item, min, max); }
 
+// The pen of the part's first edge of the greatest width (0: no edge heavier than 0).
+int part_heaviest_pen(ProjectModel* model, int part, const double* widths)
+{
+    int first = 0, last = -1, pen = 0;
+    model_part_edge_range(model, part, &first, &last);
+    double best = 0;
+    for (int e = first; e >= 1 && e <= last; ++e) {
+        const int p = model_edge_pen(model, part, e);
+        if (widths[p] > best) best = widths[p], pen = p;
+    }
+    return pen;
+}
+
 }  // namespace
 
 int model_face_area_cache_on(ProjectModel* model) { return model->parts.thickness.items != nullptr; }
@@ -57,26 +71,23 @@ int model_part_main_edge_pen_compute(ProjectModel* model, int part)
     int first = 0, last = -1;
     model_part_edge_range(model, part, &first, &last);
     if (first >= 1 && last >= first) {
-        MemBuffer<int32_t> counts(129);
-        if (counts.p) {
-            std::memset(counts.p, 0, sizeof(int32_t) * 129);
-            const bool no_faces = model_part_has_no_faces(model, part) != 0;
-            for (int e = first; e <= last; ++e) {
-                if (model_edge_kind(model, part, e) == 0) continue;
-                if (!no_faces) {
-                    int f1 = 0, f2 = 0;
-                    model_edge_faces(model, part, e, &f1, &f2);
-                    if (f1 == 0 && f2 == 0) continue;
-                }
-                int pen = 0, linetype = 0;
-                model_edge_pen_linetype(model, part, e, &pen, &linetype);
-                if (pen > 0 && linetype > 0 && pen <= 128) counts.p[pen] += 1;
+        int32_t counts[129] = {};
+        const bool no_faces = model_part_has_no_faces(model, part) != 0;
+        for (int e = first; e <= last; ++e) {
+            if (model_edge_kind(model, part, e) == 0) continue;
+            if (!no_faces) {
+                int f1 = 0, f2 = 0;
+                model_edge_faces(model, part, e, &f1, &f2);
+                if (f1 == 0 && f2 == 0) continue;
             }
-            int best = 0;
-            for (int p = 1; p <= 128; ++p)
-                if (counts.p[p] > 0 && (best == 0 || counts.p[p] > counts.p[best])) best = p;
-            if (best != 0) return best;
+            int pen = 0, linetype = 0;
+            model_edge_pen_linetype(model, part, e, &pen, &linetype);
+            if (pen > 0 && linetype > 0 && pen <= 128) counts[pen] += 1;
         }
+        int best = 0;
+        for (int p = 1; p <= 128; ++p)
+            if (counts[p] > 0 && (best == 0 || counts[p] > counts[best])) best = p;
+        if (best != 0) return best;
     }
     return layer_pen_get(model, attr_part_layer_get(model, part));
 }
@@ -92,7 +103,14 @@ int model_part_main_edge_pen_fill_slot(ProjectModel* model, int part)
 
 void model_parts_main_edge_pen_fill(ProjectModel* model)
 {
-    for (int i = 1; i <= model->parts.count; ++i) model_part_main_edge_pen(model, i);
+    const int parts = model->parts.count;
+    if (parts < 1 || !pen_slot(model, parts, true)) return;
+    // The parts read the model only and each writes its own slot: all cores share them.
+    int32_t* pens = model->partdata.main_edge_pens.items;
+    par_for(1, parts, 512, [model, pens](int begin, int end) {
+        for (int i = begin; i <= end; ++i)
+            if (pens[i] == 0) pens[i] = model_part_main_edge_pen_compute(model, i);
+    });
 }
 
 void model_part_main_edge_pen_drop(ProjectModel* model, int part)
@@ -110,22 +128,28 @@ int model_parts_pen_usage(ProjectModel* model, int sheet)
         gpu_entries_heaviest_pen_clear(model);
         model_pen_usage_sheet_set(model, sheet);
     }
-    auto width = [&](int pen) { return sheet != 0 ? sheet_pen_width(model, sheet, pen) : pen_width_get(model, pen); };
+    // An edge's pen is one of 1..128: their widths are read once, not per edge.
+    double widths[129] = {};
+    for (int p = 1; p <= 128; ++p) widths[p] = sheet != 0 ? sheet_pen_width(model, sheet, p) : pen_width_get(model, p);
+    auto width = [&](int pen) {
+        if (pen >= 1 && pen <= 128) return widths[pen];
+        return sheet != 0 ? sheet_pen_width(model, sheet, pen) : pen_width_get(model, pen);
+    };
+    const int parts = model->parts.count;
+    // The renderer's entries keep each part's heaviest pen; the empty ones are filled on
+    // all cores, each part writing its own entry. A model without entries (not the
+    // document) keeps none and computes each part below.
+    if (model_part_gpu_entry_find(model, 1))
+        par_for(1, parts, 512, [model, &widths](int begin, int end) {
+            for (int i = begin; i <= end; ++i)
+                if (gpu_entry_heaviest_pen_get(model, i) == 0)
+                    gpu_entry_heaviest_pen_set(model, i, part_heaviest_pen(model, i, widths));
+        });
     int result = 0;
     float maximum = 1.0f;
-    for (int i = 1; i <= model->parts.count; ++i) {
+    for (int i = 1; i <= parts; ++i) {
         int pen = gpu_entry_heaviest_pen_get(model, i);
-        if (pen == 0) {
-            int first = 0, last = -1;
-            model_part_edge_range(model, i, &first, &last);
-            double best = 0;
-            for (int e = first; e >= 1 && e <= last; ++e) {
-                const int p = model_edge_pen(model, i, e);
-                const double w = width(p);
-                if (w > best) best = w, pen = p;
-            }
-            gpu_entry_heaviest_pen_set(model, i, pen);
-        }
+        if (pen == 0) pen = part_heaviest_pen(model, i, widths);
         if (pen == 0) continue;
         const double w = width(pen);
         if (w > maximum) {

@@ -67,15 +67,20 @@ PartGpuEntry* model_part_gpu_entry_find(ProjectModel* model, int part)
     return arr.items && part <= arr.last ? &arr.items[part] : nullptr;
 }
 
+int model_part_gpu_entries_make(ProjectModel* model)
+{
+    if (model->parts.gpu.items) return 0;
+    if (model_part_cache_create(model, PART_CACHE_GPU) < 0) return -8001;
+    for (int i = 1; i <= model->parts.count && i <= model->parts.gpu.last; ++i)
+        ogl2_part_gpu_entry_init(&model->parts.gpu.items[i]);
+    return 0;
+}
+
 PartGpuEntry* ogl2_part_gpu_entry_get(ProjectModel* model, int part)
 {
     if (!is_document(model) || part < 1 || part > model->parts.count) return nullptr;
     // The records are made on first use; parts created later are initialised with theirs.
-    if (!model->parts.gpu.items) {
-        if (model_part_cache_create(model, PART_CACHE_GPU) < 0) return nullptr;
-        for (int i = 1; i <= model->parts.count && i <= model->parts.gpu.last; ++i)
-            ogl2_part_gpu_entry_init(&model->parts.gpu.items[i]);
-    }
+    if (model_part_gpu_entries_make(model) < 0) return nullptr;
     return model_part_gpu_entry_find(model, part);
 }
 

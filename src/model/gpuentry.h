@@ -77,6 +77,9 @@ void ogl2_part_gpu_entry_move(PartGpuEntry* dst, PartGpuEntry* src);
 // Deletes the mesh's buffer and client data; zeroed with the identity matrix, projection kept.
 void ogl2_part_mesh_cache_reset(PartMeshCache* mesh);
 
+// Makes the records of every part when there are none: for the document, or for a record
+// read on another thread that becomes the document (the others never use them).
+int model_part_gpu_entries_make(ProjectModel* model);
 // The part's record, the records made on first use; null for another model or a bad part.
 PartGpuEntry* ogl2_part_gpu_entry_get(ProjectModel* model, int part);
 // The part's record when the records exist; null otherwise (nothing is made).

@@ -9,6 +9,7 @@
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
+#include "core/parfor.h"
 #include "geometry/camsetup.h"
 #include "geometry/geombox.h"
 #include "geometry/localframe.h"
@@ -25,6 +26,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -269,6 +271,17 @@ int model_part_box_full(ProjectModel* model, int part, double* min_x, double* ma
     return (full->valid & 2) ? -2 : 0;
 }
 
+void model_parts_boxes_fill(ProjectModel* model)
+{
+    const int parts = model->parts.count;
+    // The caches are made here; the threads only fill their own parts' slots.
+    if (parts < 1 || !cache_of(model, PART_CACHE_BOX_A, 0) || !cache_of(model, PART_CACHE_BOX_B, 0)) return;
+    par_for(1, parts, 512, [model](int begin, int end) {
+        double b[6];
+        for (int p = begin; p <= end; ++p) model_part_box_full(model, p, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+    });
+}
+
 int model_box(ProjectModel* model, Point3* min, Point3* max)
 {
     DocHeader& h = model->header;
@@ -374,41 +387,58 @@ void model_parts_box_projected(ProjectModel* model, double* min_x, double* max_x
     ogl2_view_transform_init(&vt);
     ogl2_view_camera_for_kind(model, &vt, 5, angle1, angle2, scene_camera_settings(model));
     double r[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
-    auto project = [&](double x, double y, double z) {
+    auto project = [&vt](double* rect, double x, double y, double z) {
         if (!math_point_is_sane(x, y, z)) return;
         double sx, sy;
         geom_project_to_screen(&vt, x, y, z, &sx, &sy);
-        r[0] = std::min(r[0], sx), r[2] = std::max(r[2], sx);
-        r[1] = std::min(r[1], sy), r[3] = std::max(r[3], sy);
+        rect[0] = std::min(rect[0], sx), rect[2] = std::max(rect[2], sx);
+        rect[1] = std::min(rect[1], sy), rect[3] = std::max(rect[3], sy);
     };
     const bool plot = model_view_plot_mode_active() != 0;
     const bool sections = opt_show_sections_in_axo_get(model) != 0;
     const ViewParts parts(model, sheet, entity);
     const Explosion explosion(model, sheet, entity);
-    for (int i = 1; i <= parts.n; ++i) {
-        const int p = parts.part(model, i);
-        if (!partvis_part_is_visible(model, p, 5, sheet, entity, 1, nullptr)) continue;
-        if ((!sections && sect_part_kind_get(model, p) != 0) || scene_light_is_marker(model, p)) continue;
-        double d[3];
-        explosion.offset(model, p, d);
-        const int n = model_part_point_count(model, p);
-        for (int k = 1; k <= n; ++k) {
-            double x, y, z;
-            model_point_coords(model, p, k, &x, &y, &z);
-            project(x + d[0], y + d[1], z + d[2]);
+    auto project_parts = [&](int begin, int end, double* rect) {
+        for (int i = begin; i <= end; ++i) {
+            const int p = parts.part(model, i);
+            if (!partvis_part_is_visible(model, p, 5, sheet, entity, 1, nullptr)) continue;
+            if ((!sections && sect_part_kind_get(model, p) != 0) || scene_light_is_marker(model, p)) continue;
+            double d[3];
+            explosion.offset(model, p, d);
+            const int n = model_part_point_count(model, p);
+            for (int k = 1; k <= n; ++k) {
+                double x, y, z;
+                model_point_coords(model, p, k, &x, &y, &z);
+                project(rect, x + d[0], y + d[1], z + d[2]);
+            }
+            for (int k = 1; include_refpoints && k <= model_refpoint_count_of(model, 4, p); ++k) {
+                double q[3];
+                if (model_refpoint_coords(p, k, &q[0], &q[1], &q[2], &model->part_refpoints) == 0)
+                    project(rect, q[0] + d[0], q[1] + d[1], q[2] + d[2]);
+            }
         }
-        for (int k = 1; include_refpoints && k <= model_refpoint_count_of(model, 4, p); ++k) {
-            double q[3];
-            if (model_refpoint_coords(p, k, &q[0], &q[1], &q[2], &model->part_refpoints) == 0)
-                project(q[0] + d[0], q[1] + d[1], q[2] + d[2]);
-        }
+    };
+    if (sheet == 0) {
+        // The model's view reads the parts only: they are projected on all cores, and the
+        // slices' extremes (the same in any order) united. An album view's reference
+        // lists and explosion stay on this thread.
+        std::mutex unite;
+        par_for(1, parts.n, 512, [&](int begin, int end) {
+            double rect[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+            project_parts(begin, end, rect);
+            const std::lock_guard<std::mutex> hold(unite);
+            r[0] = std::min(r[0], rect[0]), r[2] = std::max(r[2], rect[2]);
+            r[1] = std::min(r[1], rect[1]), r[3] = std::max(r[3], rect[3]);
+        });
+    } else {
+        project_parts(1, parts.n, r);
     }
     for (int g = group_count(model); include_refpoints && !plot && g >= 1; --g) {
         if (!partvis_group_is_visible(model, g, 5, 0, 0, 1, nullptr)) continue;
         for (int k = 1; k <= group_refpoint_count(model, g); ++k) {
             double q[3];
             if (model_refpoint_coords(g, k, &q[0], &q[1], &q[2], &model->groups.refpoints) == 0)
-                project(q[0], q[1], q[2]);
+                project(r, q[0], q[1], q[2]);
         }
     }
     *min_x = r[0], *max_x = r[2], *min_y = r[1], *max_y = r[3];

@@ -17,6 +17,9 @@ int model_part_box_full(ProjectModel* model, int part, double* min_x, double* ma
                         double* min_z, double* max_z);
 // 1 from the cache, 0 computed, -1 when no part has a box (corners 0). Flat axes are
 // widened by 0.5 mm on both sides.
+// Every part's two cached boxes (points, and points with reference points) made at
+// once on all cores, the ones already valid kept.
+void model_parts_boxes_fill(ProjectModel* model);
 int model_box(ProjectModel* model, Point3* min, Point3* max);
 // The cached boxes of the listed parts united; six zeros for an empty list (centre
 // untouched).

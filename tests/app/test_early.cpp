@@ -14,10 +14,13 @@
 #include "model/dlgmsg.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
+#include "model/geomcache.h"
 #include "model/header.h"
+#include "model/modelbox.h"
 #include "model/model.h"
 #include "model/optload.h"
 #include "model/options.h"
+#include "model/partdata.h"
 #include "model/pointtab.h"
 #include "platform/strtab.h"
 #include "projfile/pfload.h"
@@ -60,6 +63,8 @@ struct Loaded {
     std::vector<double> coords;
     std::vector<int32_t> triangles;  // made on the read's thread in the early case
     std::vector<double> text_boxes;  // measured by the apply, on the UI thread
+    std::vector<int> main_edge_pens;  // counted on the read's thread in the early case
+    std::vector<double> part_boxes;   // likewise
     std::u16string doc_name;
     double version;
     bool operator==(const Loaded&) const = default;
@@ -67,7 +72,7 @@ struct Loaded {
 
 Loaded loaded(ProjectModel* m)
 {
-    Loaded l{model_part_count(m), model_point_count(m), model_edge_count(m), model_face_count(m), {}, {}, {},
+    Loaded l{model_part_count(m), model_point_count(m), model_edge_count(m), model_face_count(m), {}, {}, {}, {}, {},
              model_doc_path(m), model_file_version(m)};
     for (int i = 1; i <= l.points; ++i) {
         const double* p = model_point_ptr(m, i);
@@ -79,6 +84,12 @@ Loaded loaded(ProjectModel* m)
         geom_part_triangulate(m, part);  // kept when already made
         if (geom_part_triangles_get(m, part, &count, &tris) < 0) continue;
         for (int t = 1; t <= count; ++t) l.triangles.insert(l.triangles.end(), tris[t], tris[t] + 3);
+    }
+    for (int part = 1; part <= l.parts; ++part) {
+        l.main_edge_pens.push_back(model_part_main_edge_pen(m, part));
+        double b[6];
+        model_part_box_full(m, part, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]);
+        l.part_boxes.insert(l.part_boxes.end(), b, b + 6);
     }
     for (int i = 1; i <= text_count_get(m); ++i) {
         const TextItem* t = text_get(m, i);
@@ -110,6 +121,9 @@ TEST(EarlyOpen, TakenReadEqualsTheOpenOnTheSpot)
     ASSERT_EQ(app_early_open_take(early.m, path.c_str(), &rc, &views), 0);
     // Measuring texts takes the UI thread's fonts: the read's thread leaves it to the apply.
     for (int i = 1; i <= text_count_get(early.m); ++i) EXPECT_FALSE(text_get(early.m, i)->box_valid) << i;
+    // Counted and made there, not left to the first paint.
+    EXPECT_NE(early.m->partdata.main_edge_pens.items, nullptr);
+    EXPECT_NE(early.m->parts.gpu.items, nullptr);
     ASSERT_EQ(projfile_load_apply(early.m, path.c_str(), rc, views, 2, 1, 1, nullptr), 0);
     EXPECT_EQ(loaded(early.m), expected);
     EXPECT_EQ(early.m->refcount, 1);  // the record kept its own count

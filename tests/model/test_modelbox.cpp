@@ -14,6 +14,7 @@
 #include "model/clipbox.h"
 #include "model/header.h"
 #include "model/parttab.h"
+#include "model/partvis.h"
 #include "model/pointtab.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,20 @@ TEST_F(ModelBox, ProjectedBoxTakesSectionPartsOnlyWithTheOption)
     const auto both = projected(&m, {{0, 0, 0}, {100, 0, 0}}, 30, 50);
     EXPECT_NEAR(r[1], both[1], 1e-9);
     EXPECT_NEAR(r[0], both[0], 1e-9);
+}
+
+TEST_F(ModelBox, ProjectedBoxOfManyPartsLeavesTheHiddenOnesOut)
+{
+    // Enough parts to be split over threads; the extremes lie in different slices.
+    const int n = 3000;
+    std::vector<std::array<double, 3>> coords;
+    for (int i = 1; i <= n; ++i) coords.push_back({double(i), double((i * 7919) % 1000), double((i * 104729) % 500)});
+    coords[1499] = {1e5, -1e5, 1e5};
+    parts(n, coords);
+    layer_defaults_set(&m);
+    attr_part_visibility_set(&m, 1500, PART_HIDDEN);
+    coords.erase(coords.begin() + 1499);
+    std::array<double, 4> r{};
+    model_parts_box_projected(&m, &r[0], &r[1], &r[2], &r[3], 0, 30, 50, 0, 0);
+    EXPECT_EQ(r, projected(&m, coords, 30, 50));
 }

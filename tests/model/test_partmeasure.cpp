@@ -6,7 +6,9 @@
 #include "geomfix.h"
 #include "model/change.h"
 #include "model/geomcache.h"
+#include "model/gpuentry.h"
 #include "model/model.h"
+#include "model/parttab.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,65 @@ TEST_F(Measure, PenUsageRecomputesForAnotherSheet)
     pen_width_set(&m, 4, 1.5);
     EXPECT_EQ(model_parts_pen_usage(&m, 2), 4);
     EXPECT_EQ(model_pen_usage_sheet(&m), 2);
+}
+
+// Enough parts for the passes to split them over threads: each part's value is the
+// one its own computation gives, whatever slice it fell in.
+std::vector<FixPart> two_edge_parts(int n)
+{
+    std::vector<FixPart> parts;
+    for (int i = 0; i < n; ++i) parts.push_back(FixPart{2, {}, {{2 * i + 1, 2 * i + 2, 0, 0}, {2 * i + 2, 2 * i + 1, 0, 0}}});
+    return parts;
+}
+
+TEST_F(Measure, MainEdgePensFilledInBulkKeepTheCachedOnes)
+{
+    const int n = 3000;
+    fix_build(&m, two_edge_parts(n));
+    for (int i = 1; i <= n; ++i) {
+        const int first = model_part_first_edge(&m, i);
+        // Every third part has no usable edge and takes its layer's pen.
+        model_edge_pen_linetype_set(&m, i, first, 1 + i % 100, i % 3 == 0 ? 0 : 1);
+        model_edge_pen_linetype_set(&m, i, first + 1, 1 + i % 100, 1);
+        if (i % 3 == 0) model_edge_pen_linetype_set(&m, i, first + 1, 300, 1);
+    }
+    EXPECT_EQ(model_part_main_edge_pen(&m, 7), 8);  // cached before the bulk pass
+    model_edge_pen_linetype_set(&m, 7, model_part_first_edge(&m, 7), 50, 1);
+    model_edge_pen_linetype_set(&m, 7, model_part_last_edge(&m, 7), 50, 1);
+    model_parts_main_edge_pen_fill(&m);
+    for (int i = 1; i <= n; ++i) {
+        const int expected = i == 7 ? 8 : model_part_main_edge_pen_compute(&m, i);
+        ASSERT_EQ(m.partdata.main_edge_pens.items[i], expected) << i;
+    }
+    EXPECT_EQ(m.partdata.main_edge_pens.items[3], layer_pen_get(&m, attr_part_layer_get(&m, 3)));
+}
+
+TEST(PartPenUsage, TheDocumentsEntriesKeepEachPartsHeaviestPen)
+{
+    ProjectModel* m = model_static();
+    const int n = 3000;
+    fix_build(m, two_edge_parts(n));
+    for (int p = 1; p <= 128; ++p) pen_width_set(m, p, 0.01 * p);
+    pen_width_set(m, 60, 0.5);  // as wide as pen 50
+    for (int i = 1; i <= n; ++i) {
+        const int first = model_part_first_edge(m, i);
+        model_edge_pen_linetype_set(m, i, first, i % 2 ? 60 : 50, 1);
+        model_edge_pen_linetype_set(m, i, first + 1, i == 2000 ? 128 : i % 2 ? 50 : 40, 1);
+    }
+    ASSERT_NE(ogl2_part_gpu_entry_get(m, 1), nullptr);
+    EXPECT_EQ(model_parts_pen_usage(m, 0), 128);  // the only pen wider than 1
+    for (int i = 1; i <= n; ++i) {
+        // The first of two edges as wide as each other names the part's pen.
+        const uint32_t expected = i == 2000 ? 128 : i % 2 ? 60 : 50;
+        ASSERT_EQ(ogl2_part_gpu_entry_get(m, i)->widest_pen, expected) << i;
+    }
+    // Kept until the part changes.
+    model_edge_pen_linetype_set(m, 2000, model_part_last_edge(m, 2000), 40, 1);
+    EXPECT_EQ(model_parts_pen_usage(m, 0), 128);
+    change_part_notify(m, 2000, 0x4, 0, 0);
+    EXPECT_EQ(model_parts_pen_usage(m, 0), 1);
+    EXPECT_EQ(ogl2_part_gpu_entry_get(m, 2000)->widest_pen, 50u);
+    model_free_all(m);
 }
 
 TEST_F(Measure, TriangleTreesAndThicknessRecords)
