@@ -37,8 +37,9 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
     if (rc < 0) return rc;
     // The runs of a slice are read into flat columns (ids of both links, then their
     // kinds) and put into the links in place. Without the second runs the second link
-    // keeps its id and gets kind 0.
-    const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
+    // keeps its id and gets kind 0. A quarter slice: the four columns take the memory of
+    // one (this read adds to the peak of a load).
+    const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE / 4);
     MemBuffer<int32_t> values(4 * slice, mem_unset);
     if (!values.p) return -1;
     if (runs < 2) std::fill(values.p + 3 * slice, values.p + 4 * slice, 0);
