@@ -59,6 +59,20 @@ const char16_t* const* name_slot(const AttrColumns* c, int i)
     return i >= 1 ? static_cast<const char16_t* const*>(seqtree_at(&c->name, i - 1, sizeof(char16_t*))) : nullptr;
 }
 
+// Puts text (interned) in a name slot and gives the old one back to the pool: 1 when
+// the slot already held it, 0, or the pool's negative code (the slot then unchanged).
+int name_store(AttrColumns* c, const char16_t** slot, const char16_t* text)
+{
+    if (str_compare(*slot, text, 0) == 0) return 1;
+    const char16_t* pooled = nullptr;
+    if (text && text[0]) {
+        if (int rc = strpool_intern(&c->name_pool, &pooled, text, -1); rc < 0) return rc;
+    }
+    strpool_release(&c->name_pool, *slot);
+    *slot = pooled;
+    return 0;
+}
+
 int resize_name(AttrColumns* c, int n)
 {
     // Names of dropped objects go back to the pool first.
@@ -280,6 +294,20 @@ int attr_columns_group_set(AttrColumns* c, int capacity, int index, int group_id
     return int_seq_store(&c->group, capacity, index, group_id, tag_group, 2);
 }
 
+int attr_columns_groups_set_all(AttrColumns* c, int capacity, int n, const int32_t* ids)
+{
+    if (capacity != 0 && n > capacity) n = capacity;
+    if (n <= 0) return 0;
+    // Sized as storing the last one alone sizes it.
+    if (c->group.count == 0) {
+        if (int rc = resize_int(&c->group, capacity + 2, tag_group); rc < 0) return rc;
+    }
+    if (c->group.count < n) {
+        if (int rc = resize_int(&c->group, n, tag_group); rc < 0) return rc;
+    }
+    return seqtree_write_range(&c->group, 0, n, 4, ids);
+}
+
 int attr_columns_world_set(AttrColumns* c, int capacity, int index, int world_id)
 {
     return int_seq_store(&c->world, capacity, index, world_id, tag_world, 2);
@@ -294,14 +322,31 @@ int attr_columns_name_set(AttrColumns* c, int capacity, int index, const char16_
     }
     auto* slot = const_cast<const char16_t**>(name_slot(c, index));
     if (!slot) return -8005;
-    if (str_compare(*slot, text, 0) == 0) return 1;
-    const char16_t* pooled = nullptr;
-    if (text && text[0]) {
-        if (int rc = strpool_intern(&c->name_pool, &pooled, text, -1); rc < 0) return rc;
+    return name_store(c, slot, text);
+}
+
+int attr_columns_names_set_all(AttrColumns* c, int capacity, int n, AttrTextAt text, void* user)
+{
+    if (capacity != 0 && n > capacity) n = capacity;  // the objects past it are refused one by one
+    if (n <= 0) return 0;
+    if (c->name.count == 0) {
+        if (int rc = resize_name(c, capacity + 2); rc < 0) return rc;
     }
-    strpool_release(&c->name_pool, *slot);
-    *slot = pooled;
-    return 0;
+    struct Walk {
+        AttrColumns* c;
+        AttrTextAt text;
+        void* user;
+        int index;
+    } w{c, text, user, 1};
+    // A run of slots at a time instead of a tree walk per object; a name the pool cannot
+    // take leaves its slot as it was, as the single setter does.
+    auto run = [](void* slots, int32_t count, uint64_t, void* u) {
+        auto* w = static_cast<Walk*>(u);
+        auto* slot = static_cast<const char16_t**>(slots);
+        for (int32_t k = 0; k < count; ++k, ++w->index) name_store(w->c, slot + k, w->text(w->index, w->user));
+        return 0;
+    };
+    return seqtree_visit_range(&c->name, 0, std::min(n, c->name.count), sizeof(char16_t*), run, &w);
 }
 
 const char16_t* attr_columns_name_at(const AttrColumns* c, int i)
@@ -359,6 +404,16 @@ void attr_columns_multiplier_set(AttrColumns* c, int capacity, int index, double
                     [&](int n) { return double_resize(c->multiplier, n); }) < 0)
         return;
     c->multiplier.items[index] = value;
+}
+
+void attr_columns_multipliers_set_all(AttrColumns* c, int capacity, int n, const double* values)
+{
+    if (capacity != 0 && n > capacity) n = capacity;
+    if (n <= 0 || ensure_slot(c->multiplier.items != nullptr, c->multiplier.last, capacity, n, 2,
+                              [&](int m) { return double_resize(c->multiplier, m); }) < 0)
+        return;
+    if (values) std::memcpy(c->multiplier.items + 1, values, size_t(n) * sizeof(double));
+    else std::fill(c->multiplier.items + 1, c->multiplier.items + 1 + n, 1.0);
 }
 
 int attr_columns_weight_set(AttrColumns* c, int capacity, int index, double value, int present_only)
@@ -721,16 +776,18 @@ int attr_columns_pids_set_all(AttrColumns* c, int capacity, int n, const int32_t
         (total > n && seqtree_read_range(&c->pid, n, total - n, 4, all.data() + n) < 0) ||
         seqtree_read_range(&c->stamps, 0, total, 4, stamps.data()) < 0)
         return -8002;
+    bool stamped = false;
     for (int i = 1; i <= total; ++i) {
         const int32_t pid = all[size_t(i - 1)];
         if (pid == 0) continue;
-        int32_t stamp = stamps[size_t(i - 1)];
+        int32_t& stamp = stamps[size_t(i - 1)];
         if (stamp == 0) {
             stamp = ++c->stamp_counter;
-            seqtree_key_set(&c->stamps, i - 1, 4, &stamp);
+            stamped = true;
         }
         pairs.push_back(AttrIdPair{pid, stamp});
     }
+    if (stamped && seqtree_key_write_range(&c->stamps, 0, total, 4, stamps.data()) < 0) return -8002;
     const auto pid_less = [](const AttrIdPair& a, const AttrIdPair& b) {
         return attr_stamp_compare(&a.pid, &b.pid) < 0;
     };
@@ -742,8 +799,12 @@ int attr_columns_pids_set_all(AttrColumns* c, int capacity, int n, const int32_t
         if (kept > 0 && pairs[kept - 1].pid == pairs[k].pid) pairs[kept - 1] = pairs[k];
         else pairs[kept++] = pairs[k];
     }
-    const AttrIdPair none{0, 0};
-    for (int32_t k = 0; k < c->id_map.count; ++k)
-        seqtree_key_set(&c->id_map, k, sizeof(AttrIdPair), size_t(k) < kept ? &pairs[size_t(k)] : &none);
-    return 0;
+    // The map holds the pairs, then empty ones.
+    try {
+        pairs.resize(std::min(kept, size_t(c->id_map.count)));
+        pairs.resize(size_t(c->id_map.count), AttrIdPair{0, 0});
+    } catch (const std::bad_alloc&) {
+        return -8001;
+    }
+    return seqtree_key_write_range(&c->id_map, 0, c->id_map.count, sizeof(AttrIdPair), pairs.data()) < 0 ? -8002 : 0;
 }

@@ -82,6 +82,11 @@ int attr_columns_pid_set(AttrColumns* columns, int capacity, int index, int pid)
 int attr_columns_group_set(AttrColumns* columns, int capacity, int index, int group_id);
 int attr_columns_world_set(AttrColumns* columns, int capacity, int index, int world_id);
 int attr_columns_name_set(AttrColumns* columns, int capacity, int index, const char16_t* text, int present_only);
+// Objects 1 .. n at once, as the single setters store each (objects past capacity are
+// refused): names from text(i, user), group ids from ids[0 .. n - 1]. 0 or a negative code.
+using AttrTextAt = const char16_t* (*)(int i, void* user);
+int attr_columns_names_set_all(AttrColumns* columns, int capacity, int n, AttrTextAt text, void* user);
+int attr_columns_groups_set_all(AttrColumns* columns, int capacity, int n, const int32_t* ids);
 const char16_t* attr_columns_name_at(const AttrColumns* columns, int i);
 int attr_columns_has_pid(const AttrColumns* columns);
 int attr_columns_has_group(const AttrColumns* columns);
@@ -102,6 +107,8 @@ int attr_columns_has_text(const AttrColumns* columns, AttrTextField field);
 double attr_columns_multiplier_at(const AttrColumns* columns, int i);
 double attr_columns_weight_at(const AttrColumns* columns, int i);
 void attr_columns_multiplier_set(AttrColumns* columns, int capacity, int index, double value, int present_only);
+// Multipliers of objects 1 .. n from values[0 .. n - 1], or all 1 for null values.
+void attr_columns_multipliers_set_all(AttrColumns* columns, int capacity, int n, const double* values);
 int attr_columns_weight_set(AttrColumns* columns, int capacity, int index, double value, int present_only);
 int attr_columns_grow_multiplier(AttrColumns* columns, int n);
 int attr_columns_grow_weight(AttrColumns* columns, int n);

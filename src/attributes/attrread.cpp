@@ -23,6 +23,8 @@ namespace {
 
 using TextSetter = int (*)(ProjectModel* model, int i, const char16_t* text);
 
+constexpr int kPartKind = 4;
+
 // The n texts of a pair (or its legacy block), each cut to keep characters. All texts
 // of a column share one character array (no allocation per part): text i starts at
 // starts[i] and ends at its terminating zero.
@@ -60,6 +62,14 @@ struct PartTexts {
     {
         if (!opened || (!any && !every_part)) return;
         for (int i = 1; i <= n; ++i) set(model, i, text(i));
+    }
+    // Every part's name, in one pass over the name column.
+    void store_names(ProjectModel* model, int n) const
+    {
+        if (!opened) return;
+        auto at = [](int i, void* self) { return static_cast<const PartTexts*>(self)->text(i); };
+        attr_columns_names_set_all(attr_columns_of_kind(model, kPartKind), attr_columns_capacity_of_kind(model, kPartKind),
+                                   n, at, const_cast<PartTexts*>(this));
     }
 };
 
@@ -140,7 +150,7 @@ int attr_read_part_texts(FILE* stream, ProjectModel* model, int parts, int wide_
     const bool newer = wide_texts != 0;
     const int name_width = newer ? 256 : (legacy_width > 0 ? legacy_width : 40);
     PartTexts(stream, n, BLK_MAKATTR_UNI_LEN, BLK_MAKATTR_UNI_TXT, BLK_MAKATTR, name_width, 255, reader)
-        .store(model, n, attr_part_name_set, true);
+        .store_names(model, n);
     PartTexts(stream, n, BLK_ART_NR_UNI_LEN, BLK_ART_NR_UNI_TXT, BLK_ART_NR, newer ? 100 : 50, newer ? 99 : 49, reader)
         .store(model, n, attr_part_article_no_set);
     PartTexts(stream, n, BLK_PREIS_UNI_LEN, BLK_PREIS_UNI_TXT, BLK_PREIS, newer ? 40 : 20, newer ? 39 : 19, reader)
@@ -160,7 +170,8 @@ int attr_read_part_texts(FILE* stream, ProjectModel* model, int parts, int wide_
     std::vector<double> numbers;
     const bool multipliers = read_run(stream, numbers, 0, n, PF_TYPE_DOUBLE, BLK_PART_MULTIPLIER, reader) &&
                              any_of(numbers, above_tolerance);
-    for (int i = 1; i <= n; ++i) attr_part_multiplier_set(model, i, multipliers ? numbers[size_t(i)] : 1.0);
+    attr_columns_multipliers_set_all(attr_columns_of_kind(model, kPartKind), attr_columns_capacity_of_kind(model, kPartKind),
+                                     n, multipliers ? numbers.data() + 1 : nullptr);
     if (read_run(stream, numbers, 0, n, PF_TYPE_DOUBLE, BLK_GEWICHT_NUMERISCH, reader) && any_of(numbers, above_tolerance))
         for (int i = 1; i <= n; ++i) attr_part_weight_set(model, i, numbers[size_t(i)]);
 
@@ -171,7 +182,7 @@ int attr_read_part_texts(FILE* stream, ProjectModel* model, int parts, int wide_
 
     std::vector<int32_t> ids;
     if (read_run(stream, ids, 0, n, PF_TYPE_INT32, BLK_PART_PG_PID, reader) && any_of(ids, nonzero_int))
-        for (int i = 1; i <= n; ++i) attr_columns_group_set(&model->part_attrs, model->parts.slots, i, ids[size_t(i)]);
+        attr_columns_groups_set_all(&model->part_attrs, model->parts.slots, n, ids.data() + 1);
     if (read_run(stream, ids, 0, n, PF_TYPE_INT32, BLK_PART_MANY_WLD_PID, reader))
         for (int i = 1; i <= n; ++i) attr_part_world_set(model, i, ids[size_t(i)]);
 

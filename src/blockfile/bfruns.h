@@ -10,6 +10,10 @@ struct ProjFileReader;
 // n values of a type from a block into buffer, at most chunk values per read; the block
 // must hold at least skip + n values, the first skip of which are passed over. 0 or -1.
 int projfile_read_run(FILE* stream, void* buffer, int64_t skip, int64_t n, int type, int id, ProjFileReader* reader);
+// Checks that the block holds skip + n values and places the stream at value skip, so
+// that the n values can be read straight into their destination, piece by piece, with
+// projfile_block_read_next. 0 or -1.
+int projfile_run_start(FILE* stream, int64_t skip, int64_t n, int type, int id, ProjFileReader* reader);
 // Reads `runs` runs of n items of `width` values each (run k starts at item
 // (first_run + k) * n) a slice of at most `slice` items at a time, so that a table is
 // stored through a small scratch buffer instead of a copy of the whole block: the

@@ -67,7 +67,33 @@ void* descend(const SeqKeyTree* tree, Pick pick, uint32_t* leaf_count, int32_t* 
     return cur;
 }
 
+// Refreshes the copies, in the subtree at cur (height level), of the children whose first
+// element lies in [lo, hi) (indexes local to the subtree). Returns the subtree's first
+// element when lo is 0, which is when the caller needs it.
+const char* refresh_copies(void* cur, int level, uint32_t lo, uint32_t hi, uint64_t size)
+{
+    if (level == 1) return static_cast<const char*>(cur);
+    Node* x = static_cast<Node*>(cur);
+    const char* first = nullptr;
+    for (int k = 0, m = node_children(x); k < m; ++k) {
+        const uint32_t b = cum_before(x, k), e = x->cum[k];
+        if (e <= lo || b >= hi) continue;
+        const char* f = refresh_copies(x->child[k], level - 1, lo > b ? lo - b : 0, (hi < e ? hi : e) - b, size);
+        if (b >= lo) std::memcpy(node_copy(x, k, size), f, size);
+        if (k == 0) first = f;
+    }
+    return first;
+}
+
 } // namespace
+
+int seqtree_key_write_range(SeqKeyTree* tree, int32_t pos, int32_t n, uint64_t size, const void* elements)
+{
+    if (int rc = seqtree_write_range(tree, pos, n, size, elements); rc < 0) return rc;
+    if (n > 0 && tree->depth > 1)
+        refresh_copies(tree->root, tree->depth, uint32_t(pos), uint32_t(pos) + uint32_t(n), size);
+    return 0;
+}
 
 int seqtree_key_insert(SeqKeyTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t per_leaf, const AllocOps* ops,
                        uint64_t tag)

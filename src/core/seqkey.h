@@ -22,6 +22,9 @@ void seqtree_key_shift_remove(SeqKeyTree* tree, int32_t pos, int32_t n, uint64_t
                               const AllocOps* ops, uint64_t tag);
 // Copies size bytes into position i and refreshes the copies above it; nothing when out of range.
 void seqtree_key_set(SeqKeyTree* tree, int32_t i, uint64_t size, const void* element);
+// Elements pos .. pos + n - 1 from a flat array, as seqtree_key_set writes each, with each
+// copy above them refreshed once: 0, or -8002 for a bad range (nothing written).
+int seqtree_key_write_range(SeqKeyTree* tree, int32_t pos, int32_t n, uint64_t size, const void* elements);
 // The number of elements less than key.
 int32_t seqtree_key_lower_bound(const SeqKeyTree* tree, uint64_t size, const void* key, SeqKeyCmpFn cmp);
 // An element equal to key (not necessarily the first of equal ones), or -1 / null.

@@ -163,7 +163,9 @@ bool kind_ids_sound(ProjectModel* model, int kind, int last)
 {
     IdRule rule{last, model_kind_ids_optional(kind) == 1, model_kind_ids_sorted(kind) == 1, 0};
     const int count = model_entity_count(model, kind);
-    if (SeqTree* t = id_tree(model, kind)) {
+    // The parts' ids are read from their attribute column here only: it is written with
+    // the attribute setters, which keep its map.
+    if (SeqTree* t = kind == 4 ? &model->part_attrs.pid : id_tree(model, kind)) {
         const int stored = std::min(count, t->count);
         if (stored > 0 && seqtree_visit_range(t, 0, stored, sizeof(int32_t), id_run_sound, &rule) < 0) return false;
         return stored == count || id_sound(&rule, 0);

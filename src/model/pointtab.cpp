@@ -59,6 +59,11 @@ void sanitised_copy(double* __restrict dst, const double* __restrict src, int n)
     for (int k = 0; k < n; ++k) dst[k] = finite_or_zero(src[k]);
 }
 
+void sanitise(double* v, int n)
+{
+    for (int k = 0; k < n; ++k) v[k] = finite_or_zero(v[k]);
+}
+
 int copy_sanitised(void* run, int run_count, uint64_t, void* user)
 {
     double*& cursor = *static_cast<double**>(user);
@@ -94,6 +99,26 @@ int model_points_write(ProjectModel* model, int first, int n, const double* xyz)
     return m <= 0 ? m : seqtree_visit_range(&t, first - 1, m, 24, store_sanitised, &cursor);
 }
 
+int model_points_fill(ProjectModel* model, int first, int n, PointFillFn fill, void* user)
+{
+    SeqTree& t = model->points.coords;
+    const int m = model_column_span(first, n, t.count);
+    if (m <= 0) return m;
+    struct Fill {
+        PointFillFn fill;
+        void* user;
+    } f{fill, user};
+    auto run = [](void* xyz, int count, uint64_t, void* u) {
+        const auto* f = static_cast<const Fill*>(u);
+        auto* d = static_cast<double*>(xyz);
+        if (int rc = f->fill(d, count, f->user); rc < 0) return rc;
+        // Made finite while the run is still in the cache.
+        sanitise(d, 3 * count);
+        return 0;
+    };
+    return seqtree_visit_range(&t, first - 1, m, 24, run, &f);
+}
+
 int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* ids)
 {
     const int m = model_column_span(first, n, model->points.ids.count);
@@ -118,6 +143,17 @@ int model_point_links_write(ProjectModel* model, int first, int n, const PointLi
 {
     const int m = model_column_span(first, n, model->points.links.count);
     return m <= 0 ? m : seqtree_write_range(&model->points.links, first - 1, m, sizeof(PointLinks), links);
+}
+
+void model_point_links_put(ProjectModel* model, int first, int n, const int32_t* const fields[4])
+{
+    model_column_each<PointLinks>(&model->points.links, first, first + n - 1, [&](PointLinks& l, int i) {
+        const size_t k = size_t(i - first);
+        for (int j = 0; j < 2; ++j) {
+            if (fields[j]) l.link[j].id = fields[j][k];
+            if (fields[2 + j]) l.link[j].kind = fields[2 + j][k];
+        }
+    });
 }
 
 int model_point_table_init(ProjectModel* model)

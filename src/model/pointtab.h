@@ -67,6 +67,11 @@ void model_point_set(ProjectModel* model, int part, int index, double x, double 
 // point (a non-finite one is stored as 0, as model_point_set does), or one id per
 // point. Points past the column are dropped, as the setters do; -8002 for first < 1.
 int model_points_write(ProjectModel* model, int first, int n, const double* xyz);
+// The same from a source that writes straight into the column: fill(xyz, count, user)
+// gets each run of the points' coordinates to write whole (3 * count values); 0, or its
+// negative result, which stops the fill.
+using PointFillFn = int (*)(double* xyz, int count, void* user);
+int model_points_fill(ProjectModel* model, int first, int n, PointFillFn fill, void* user);
 int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* ids);
 // The links of points first .. first + n - 1 to or from a flat array, the same way.
 // Stores ids[k] and kinds[k] (either may be null: that field keeps its value) into
@@ -75,6 +80,10 @@ int model_point_ids_write(ProjectModel* model, int first, int n, const int32_t* 
 void model_entity_refs_write(SeqTree* links, int first, int n, const int32_t* ids, const int32_t* kinds);
 int model_point_links_read(ProjectModel* model, int first, int n, PointLinks* links);
 int model_point_links_write(ProjectModel* model, int first, int n, const PointLinks* links);
+// The links of points first .. first + n - 1 from four flat columns, written in place:
+// fields[k] (k 0, 1) the ids of link k, fields[2 + k] its kinds; a null column leaves
+// that field as it is. Points past the column are dropped.
+void model_point_links_put(ProjectModel* model, int first, int n, const int32_t* const fields[4]);
 void model_point_set_world(ProjectModel* model, int part, int index, double x, double y, double z, int from_local);
 void model_point_move(ProjectModel* model, int i, double dx, double dy, double dz);
 void model_point_move_if_nonzero(ProjectModel* model, int i, double dx, double dy, double dz);

@@ -191,6 +191,20 @@ void auxline_refs(ProjectModel* model, int line, RefVisitFn fn, void* user)
 
 bool is_geometry(int kind) { return kind == 1 || kind == 2 || kind == 3; }
 
+// The ids of a part's reference points at .. last, as refpoint_id visits each, from the
+// entries themselves (the entry is looked up again after each call, which may move it).
+void part_refpoint_ids(ProjectModel* model, int part, int at, int last, RefVisitFn fn, void* user)
+{
+    RefPointTable* table = model_part_refpoints(model);
+    for (int c = at; c <= last; ++c) {
+        RefPointEntry* e = model_refpoint_at(table, part, c);
+        const int id = e ? e->id : 0;
+        const int v = fn(model, 16, id, 0, user);
+        if (v == id) continue;
+        if ((e = model_refpoint_at(table, part, c)) != nullptr) e->id = v;
+    }
+}
+
 // The child entities of an entity; those of the point, edge and face tables only when
 // geometry is true (a pass over all parts visits them in runs).
 void children_visit(ProjectModel* model, int kind, int index, bool geometry, RefVisitFn fn, void* user)
@@ -205,6 +219,7 @@ void children_visit(ProjectModel* model, int kind, int index, bool geometry, Ref
         if (*child == 1) point_refs(model, at, last, fn, user);
         else if (*child == 2) edge_refs(model, at, last, fn, user);
         else if (*child == 3) face_refs(model, at, last, face_links_go(model, index), fn, user);
+        else if (*child == 16) part_refpoint_ids(model, index, at, last, fn, user);
         else
             for (int c = at; c <= last; ++c) model_refs_visit(model, *child, c, index, fn, user);
     }

@@ -35,30 +35,25 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
     // Two runs give every field: the links are then written once, not zeroed first.
     int rc = model_point_links_create(model, runs == 2 ? n : 0);
     if (rc < 0) return rc;
-    // The links are edited a slice at a time in a flat copy and stored back; fields the
-    // file does not give keep their values.
-    const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
-    MemBuffer<int32_t> values(slice, mem_unset);
-    // Read back first or written whole by the two runs: not zeroed.
-    MemBuffer<PointLinks> links(slice, mem_unset);
-    if (!values.p || !links.p) return -1;
+    // The runs of a slice are read into flat columns (ids of both links, then their
+    // kinds) and put into the links in place. Without the second runs the second link
+    // keeps its id and gets kind 0. A quarter slice: the four columns take the memory of
+    // one (this read adds to the peak of a load).
+    const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE / 4);
+    MemBuffer<int32_t> values(4 * slice, mem_unset);
+    if (!values.p) return -1;
+    if (runs < 2) std::fill(values.p + 3 * slice, values.p + 4 * slice, 0);
+    const int32_t* const fields[4] = {values.p, runs == 2 ? values.p + slice : nullptr, values.p + 2 * slice,
+                                      values.p + 3 * slice};
     for (int64_t a = 0; a < n; a += slice) {
         const int m = int(std::min<int64_t>(slice, n - a));
-        // Two runs give every field: nothing stored needs reading back first.
-        if (runs < 2 && model_point_links_read(model, int(a) + 1, m, links.p) < 0) return -1;
-        for (int k = 0; k < runs; ++k) {
-            if (projfile_read_run(stream, values.p, k * int64_t(n) + a, m, PF_TYPE_INT32, BLK_POINT_ASS_PID_UINT,
-                                  reader) != 0)
+        for (int k = 0; k < runs; ++k)
+            if (projfile_read_run(stream, values.p + k * slice, k * int64_t(n) + a, m, PF_TYPE_INT32,
+                                  BLK_POINT_ASS_PID_UINT, reader) != 0 ||
+                projfile_read_run(stream, values.p + (2 + k) * slice, k * int64_t(n) + a, m, PF_TYPE_INT32,
+                                  BLK_POINT_ASS_PID_INT, reader) != 0)
                 return -1;
-            for (int i = 0; i < m; ++i) links.p[i].link[k].id = values.p[i];
-        }
-        for (int k = 0; k < 2; ++k) {
-            if (k < runs && projfile_read_run(stream, values.p, k * int64_t(n) + a, m, PF_TYPE_INT32,
-                                              BLK_POINT_ASS_PID_INT, reader) != 0)
-                return -1;
-            for (int i = 0; i < m; ++i) links.p[i].link[k].kind = k < runs ? values.p[i] : 0;
-        }
-        if (model_point_links_write(model, int(a) + 1, m, links.p) < 0) return -1;
+        model_point_links_put(model, int(a) + 1, m, fields);
     }
     return 0;
 }
@@ -70,11 +65,18 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
     if (projfile_block_elements(BLK_PUNKTE, reader) < 3 * int64_t(n)) return -1;
     if (model_point_table_init(model) < 0) return -8001;
     {
-        const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
-        MemBuffer<double> xyz(3 * slice, mem_unset);
-        if (!xyz.p) return -8001;
-        auto store = [&](int64_t a, int64_t m) { return model_points_write(model, int(a) + 1, int(m), xyz.p) < 0 ? -1 : 0; };
-        if (projfile_read_runs_sliced(stream, n, 3, 0, 1, PF_TYPE_DOUBLE, BLK_PUNKTE, reader, xyz.p, slice, store) != 0)
+        // Read straight into the coordinate column: no scratch copy.
+        struct Source {
+            FILE* stream;
+            ProjFileReader* reader;
+        } source{stream, reader};
+        auto fill = [](double* xyz, int count, void* user) {
+            const auto* s = static_cast<const Source*>(user);
+            return projfile_block_read_next(s->stream, xyz, 3 * count, PF_TYPE_DOUBLE, BLK_PUNKTE, s->reader) == 0 ? 0
+                                                                                                                   : -1;
+        };
+        if (projfile_run_start(stream, 0, 3 * int64_t(n), PF_TYPE_DOUBLE, BLK_PUNKTE, reader) != 0 ||
+            model_points_fill(model, 1, n, fill, &source) < 0)
             return -1;
     }
     if (projfile_block_elements(BLK_POINT_PID, reader) >= n) {

@@ -185,6 +185,42 @@ TEST_F(AttrColTest, NamesArePooledAndComparedExactly)
     EXPECT_EQ(attr_columns_name_set(&c, 10, 11, u"x", 0), -8002);
 }
 
+// The whole-column stores leave what the single setters leave: objects past the
+// capacity refused, equal names pooled once, a replaced name given back, a column
+// sized as its first single store sizes it.
+TEST(AttrColumnsAtOnce, StoreAsTheSingleSetters)
+{
+    const int capacity = 4, n = 6;  // objects 5 and 6 lie past the capacity
+    const char16_t* names[n + 1] = {nullptr, u"Side", u"", u"Side", nullptr, u"Top", u"Back"};
+    const int32_t groups[n] = {7, 0, 9, 7, 3, 3};
+    const double multipliers[n] = {2, 1, 0.5, 3, 4, 4};
+    AttrColumns single{}, bulk{};
+    for (AttrColumns* c : {&single, &bulk}) ASSERT_EQ(attr_columns_name_set(c, capacity, 2, u"Old", 0), 0);
+    for (int i = 1; i <= n; ++i) {
+        attr_columns_name_set(&single, capacity, i, names[i], 0);
+        attr_columns_group_set(&single, capacity, i, groups[i - 1]);
+        attr_columns_multiplier_set(&single, capacity, i, multipliers[i - 1], 0);
+    }
+    auto at = [](int i, void* user) { return static_cast<const char16_t**>(user)[i]; };
+    ASSERT_EQ(attr_columns_names_set_all(&bulk, capacity, n, at, names), 0);
+    ASSERT_EQ(attr_columns_groups_set_all(&bulk, capacity, n, groups), 0);
+    attr_columns_multipliers_set_all(&bulk, capacity, n, multipliers);
+    EXPECT_EQ(bulk.name_pool.count, single.name_pool.count);
+    EXPECT_EQ(attr_columns_name_at(&bulk, 1), attr_columns_name_at(&bulk, 3));
+    EXPECT_EQ(bulk.group.count, single.group.count);
+    EXPECT_EQ(bulk.multiplier.last, single.multiplier.last);
+    for (int i = 1; i <= capacity + 2; ++i) {
+        EXPECT_EQ(s(attr_columns_name_at(&bulk, i)), s(attr_columns_name_at(&single, i))) << i;
+        EXPECT_EQ(attr_columns_group_at(&bulk, i), attr_columns_group_at(&single, i)) << i;
+        EXPECT_EQ(attr_columns_multiplier_at(&bulk, i), attr_columns_multiplier_at(&single, i)) << i;
+    }
+    // Null values: every multiplier 1.
+    attr_columns_multipliers_set_all(&bulk, capacity, n, nullptr);
+    for (int i = 1; i <= capacity; ++i) EXPECT_EQ(attr_columns_multiplier_at(&bulk, i), 1.0) << i;
+    attr_columns_free(&single);
+    attr_columns_free(&bulk);
+}
+
 TEST_F(ModelAttrTest, PerKindAccessorsCheckTheirIndex)
 {
     EXPECT_EQ(attr_part_weight_get(&model, 2), 0.0);

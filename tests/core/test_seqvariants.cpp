@@ -231,6 +231,32 @@ TEST(SeqCount, OffsetsAndRuns)
     EXPECT_EQ(t.total, 0);
 }
 
+// A range written at once leaves every copy above it as single writes would: ranges that
+// start on and between leaf and node boundaries, the whole tree, and one element.
+TEST(SeqKey, WriteRangeRefreshesCopies)
+{
+    const int32_t n = 200;
+    const struct {
+        int32_t pos, count;
+    } ranges[] = {{0, n}, {1, 3}, {4, 4}, {37, 50}, {64, 64}, {199, 1}, {0, 0}};
+    for (const auto& r : ranges) {
+        SeqKeyTree t{};
+        ASSERT_EQ(seqtree_key_insert(&t, 0, n, 4, 4, ops, kTag), 0);
+        std::vector<uint32_t> v(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) v[size_t(i)] = uint32_t(3 * i);
+        ASSERT_EQ(seqtree_key_write_range(&t, 0, n, 4, v.data()), 0);
+        for (int32_t i = r.pos; i < r.pos + r.count; ++i) v[size_t(i)] = uint32_t(3 * i + 1);
+        ASSERT_EQ(seqtree_key_write_range(&t, r.pos, r.count, 4, v.data() + r.pos), 0) << r.pos;
+        EXPECT_EQ(seqcheck::check_tree(seqcheck::Kind::Key, t.root, t.count, t.depth, 4, 4).fault, "") << r.pos;
+        for (int32_t i = 0; i < n; ++i) {
+            ASSERT_EQ(*static_cast<uint32_t*>(seqtree_at(&t, i, 4)), v[size_t(i)]) << i;
+            ASSERT_EQ(seqtree_key_find_index(&t, 4, &v[size_t(i)], cmp_u32), i) << i;
+        }
+        EXPECT_EQ(seqtree_key_write_range(&t, n - 1, 2, 4, v.data()), -8002);
+        seqtree_free(&t, ops, kTag);
+    }
+}
+
 TEST(SeqKey, LowerBoundAndExactSearch)
 {
     for (int32_t per : {4, 16384}) {
