@@ -80,13 +80,51 @@ struct Key {
 // Pen numbers come from files: anything outside 0..179 draws with pen 1.
 int pen_checked(int pen) { return pen >= 0 && pen <= PEN_MAX_ID ? pen : 1; }
 
-// The context every builder starts from: the part's slot, texel and box centre.
+// A part's points read once, a tree walk a run: the builders read every corner of every
+// triangle and both ends of every edge, otherwise a tree descent each. A point outside
+// the part's range is read the ordinary way.
+struct PartPoints {
+    const double* xyz = nullptr;
+    int first = 0, count = 0;
+
+    // room: the caller's scratch, kept from part to part.
+    void load(ProjectModel* model, int part, MemScratch<double>& room)
+    {
+        int last = 0;
+        model_part_point_range(model, part, &first, &last);
+        const int n = first >= 1 && last >= first ? last - first + 1 : 0;
+        double* out = n > 0 ? room.get(3 * int64_t(n)) : nullptr;
+        double* cursor = out;
+        if (!out || model_points_visit(model, first, n, &cursor) < 0 || cursor != out + 3 * int64_t(n)) return;
+        xyz = out;
+        count = n;
+    }
+    // Global point i into p; false when the window does not hold it.
+    bool get(int i, double* p) const
+    {
+        const int k = i - first;
+        if (k < 0 || k >= count) return false;
+        std::memcpy(p, xyz + 3 * int64_t(k), 3 * sizeof(double));
+        return true;
+    }
+};
+
+// The context every builder starts from: the part's slot, texel and box centre, and
+// the part's points when the builder read them ahead.
 struct PartSlot {
     ProjectModel* model;
     PartGpuEntry* entry;
     int16_t tx, ty;
     double centre[3];
+    const PartPoints* points = nullptr;
 };
+
+// The index-th point of the part (1-based, as the triangles give it).
+void part_point(const PartSlot& s, int part, int index, double* p)
+{
+    if (!s.points || index < 1 || !s.points->get(s.points->first + index - 1, p))
+        model_point_coords(s.model, part, index, &p[0], &p[1], &p[2]);
+}
 
 int part_slot(int part, PartSlot* s)
 {
@@ -112,7 +150,7 @@ int upload(const PartSlot& s, int kind, int elements, int stride, const void* da
 
 void point_rel(const PartSlot& s, int part, int index, double* p)
 {
-    model_point_coords(s.model, part, index, &p[0], &p[1], &p[2]);
+    if (part != 0 || !s.points || !s.points->get(index, p)) model_point_coords(s.model, part, index, &p[0], &p[1], &p[2]);
     for (int i = 0; i < 3; ++i) p[i] -= s.centre[i];
 }
 
@@ -162,7 +200,7 @@ int64_t face_run_write(const PartSlot& s, int part, const FaceRun* run, int n, i
             float uv[3][2] = {};
             for (int c = 0; c < 3; ++c) {
                 if (tris[t][c] < 0) return -1;
-                model_point_coords(model, part, tris[t][c], &world[c][0], &world[c][1], &world[c][2]);
+                part_point(s, part, tris[t][c], world[c]);
                 for (int i = 0; i < 3; ++i) p[c][i] = world[c][i] - s.centre[i];
             }
             if (proj) ogl2_texproj_triangle_uv(proj, world[0], world[1], world[2], uv[0], uv[1], uv[2]);
@@ -536,6 +574,10 @@ void prepare(uint32_t kind, int part, const MaterialFlags* record, PreparedPart*
     out->runs = 0;
     PartSlot s;
     if (part_slot(part, &s) < 0) return;
+    thread_local MemScratch<double> point_room;
+    PartPoints points;
+    points.load(s.model, part, point_room);
+    s.points = &points;
     PreparedWriter w{out, runs, block, block};
     const int rc = kind == GEOM_FACES ? faces_prepare(s, part, *record, w)
                                       : edges_prepare(s, part, kind == GEOM_HIDDEN_EDGES, w);
