@@ -4,9 +4,9 @@
 //                       (read back from outside, see screenwatch.h): the viewer with its
 //                       own settings on the project, the reference viewer (f3d, when on
 //                       the PATH) on the same boxes as binary STL in a window of the
-//                       viewer's drawing size; the median of three runs each after one
-//                       unmeasured run each (it fills the disk and shader caches), and
-//                       the ratio (goal: at most 0.8)
+//                       viewer's drawing size; the median of five runs each, taken in
+//                       turn after one unmeasured run each (it fills the disk and shader
+//                       caches), and the ratio (goal: at most 0.8)
 //   orbit               turn the camera about the model one step per frame, in process,
 //                       on the whole scene and zoomed in on part of it
 //   orbit_floor         the same triangles and edges drawn as simply as GL allows, the
@@ -347,7 +347,8 @@ bool launch_once(ScreenWatch* watch, const std::vector<std::string>& argv, const
     return false;
 }
 
-// Each program once unmeasured, then three runs of each in turn; the reference viewer
+// Each program once unmeasured, then five runs of each in turn (a machine whose load
+// changes moves single runs by a sixth); the reference viewer
 // gets the drawing size the viewer's window had.
 void launch_scene(ScreenWatch* watch, int boxes, const std::vector<std::string>& env, bool reference)
 {
@@ -358,7 +359,7 @@ void launch_scene(ScreenWatch* watch, int boxes, const std::vector<std::string>&
     const std::string size = std::to_string(t.view_width) + "," + std::to_string(t.view_height);
     LaunchSide ref{{"f3d", "--resolution=" + size, stl_path(boxes)}, {}};
     reference = reference && launch_once(watch, ref.argv, env, &t);
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < 5; ++run)
         for (LaunchSide* side : {&ours, &ref}) {
             if (side == &ref && !reference) continue;
             if (!launch_once(watch, side->argv, env, &t)) return;
