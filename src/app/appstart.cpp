@@ -68,6 +68,7 @@
 #include "model/previewrect.h"
 #include "model/profile.h"
 #include "model/viewhook.h"
+#include "ogl2/oglcontext.h"
 #include "ogl2/oglhatch.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglplotdisp.h"
@@ -361,11 +362,18 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
         return 0;
     }
     timeline_mark("gl context");
-    if (ogl2_gl_driver_check() < 0) return 0;
-    ogl2_create_hard_coded_textures();
     app_view_hooks_install();
+    // The context may still be bound for the first time on a thread (main): the frame's
+    // windows make no GL call while they are built.
     timeline_mark("frame create");
     if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return 0;
+    if (ogl2_context_first_bind_finish() < 0) {
+        start_failure_show(APP_MSG_NO_OPENGL);
+        return 0;
+    }
+    timeline_mark("gl bound");
+    if (ogl2_gl_driver_check() < 0) return 0;
+    ogl2_create_hard_coded_textures();
     dlg_message_display_attach(1);
     app_milestone(11);
     app_milestone(12);

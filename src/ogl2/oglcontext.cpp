@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -37,6 +38,11 @@ enum { kVendor, kVersion, kRenderer, kReport };
 
 Dummy* dummy = nullptr;
 unsigned context_generation = 0;
+// The context's first binding: see ogl2_context_bind_in_background.
+bool bind_in_background = false;
+std::thread first_bind;
+int first_bind_result = 0;
+int first_bind_wait();
 wxGLAttributes attributes;
 FrameBufferBinding chosen_binding = {};
 bool attributes_chosen = false;
@@ -124,6 +130,7 @@ int set_string(WideBuffer* buf, const char* utf8)
 
 const char16_t* dummy_string(int which)
 {
+    first_bind_wait();
     if (!dummy || !dummy->strings[which].data) return u"";
     return wbuf_cstr(&dummy->strings[which]);
 }
@@ -152,6 +159,54 @@ void drawable_wait(wxGLCanvas* canvas)
     wxEventLoopActivator activate(loop);
     const wxLongLong end = wxGetLocalTimeMillis() + 5000;
     while (!canvas->GetXWindow() && wxGetLocalTimeMillis() < end) loop->DispatchTimeout(50);
+}
+
+// The window's real sample count, as the driver gives it for the canvas's configuration
+// (what GL_SAMPLES reports on its default framebuffer, without a current context).
+void window_samples_take(Ogl2RenderingContext* canvas)
+{
+    GLXFBConfig* config = canvas->GetGLXFBConfig();
+    int buffers = 0, samples = 0;
+    if (config && *config) {
+        glXGetFBConfigAttrib(wxGetX11Display(), *config, GLX_SAMPLE_BUFFERS, &buffers);
+        glXGetFBConfigAttrib(wxGetX11Display(), *config, GLX_SAMPLES, &samples);
+    }
+    if (buffers > 0 && samples > 1) {
+        chosen_binding.flags |= FBB_MULTISAMPLED;
+        chosen_binding.window_samples = samples;
+    } else {
+        chosen_binding.flags &= ~FBB_MULTISAMPLED;
+        chosen_binding.window_samples = 0;
+    }
+    canvas->binding.flags = chosen_binding.flags;
+    canvas->binding.window_samples = chosen_binding.window_samples;
+}
+
+int report_build();
+
+// The first binding of a new context: the driver sets the context up then (on a software
+// driver, tens of milliseconds of compiling). 0, or -2 when the driver refused.
+int first_bind_run(Dummy* d)
+{
+    if (!d->context->SetCurrent(*d->canvas)) return -2;
+    glewExperimental = GL_TRUE;
+    GLenum glew = glewInit();
+    (void)glew;  // a GLEW failure is not fatal; GLEW_ERROR_NO_GLX_DISPLAY is normal under EGL
+    report_build();
+    return 0;
+}
+
+// Waits for a first binding on the thread; afterwards the context is current here, as
+// after a binding on this thread. 0, or negative when the binding failed.
+int first_bind_wait()
+{
+    if (!first_bind.joinable()) return 0;
+    first_bind.join();
+    if (first_bind_result < 0) return first_bind_result;
+    ogl2_current_context_set(nullptr);
+    if (ogl2_context_make_current(dummy->canvas) < 0) return first_bind_result = -2;
+    ogl2_gl_debug_install(dummy->canvas);
+    return 0;
 }
 
 void dummy_free(Dummy* d)
@@ -211,36 +266,50 @@ int CreateDumvaZevuroz()
     d->context = new wxGLContext(d->canvas);
     dummy = d;
     ++context_generation;
-    if (!d->context->IsOK() || ogl2_context_make_current(d->canvas) < 0) {
+    // wx asserts (and GLX fails) on a canvas whose window has no drawable yet.
+    if (!d->context->IsOK() || !d->canvas->GetXWindow()) {
         dummy = nullptr;
         dummy_free(d);
         return -2;
     }
-    glewExperimental = GL_TRUE;
-    GLenum glew = glewInit();
-    (void)glew;  // a GLEW failure is not fatal; GLEW_ERROR_NO_GLX_DISPLAY is normal under EGL
-    ogl2_gl_debug_install(d->canvas);
-    // The window's real sample count, as the driver gives it.
-    GLint buffers = 0, samples = 0;
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
-    glGetIntegerv(GL_SAMPLES, &samples);
-    if (buffers > 0 && samples > 1) {
-        chosen_binding.flags |= FBB_MULTISAMPLED;
-        chosen_binding.window_samples = samples;
-    } else {
-        chosen_binding.flags &= ~FBB_MULTISAMPLED;
-        chosen_binding.window_samples = 0;
+    window_samples_take(d->canvas);
+    if (bind_in_background) {
+        // From here on GL objects can exist: the model frees them through these hooks.
+        ogl2_model_gpu_hooks_install();
+        // The thread leaves the context free again; every binding here waits for it.
+        first_bind = std::thread([d] {
+            first_bind_result = first_bind_run(d);
+            if (first_bind_result == 0) glXMakeCurrent(glXGetCurrentDisplay(), None, nullptr);
+        });
+        return 0;
     }
-    d->canvas->binding.flags = chosen_binding.flags;
-    d->canvas->binding.window_samples = chosen_binding.window_samples;
-    // From here on GL objects can exist: the model frees them through these hooks.
+    if (first_bind_run(d) < 0) {
+        dummy = nullptr;
+        dummy_free(d);
+        return -2;
+    }
+    ogl2_current_context_set(d->canvas);
+    ogl2_current_dpi_set(d->canvas->dpi());
+    ogl2_gl_debug_install(d->canvas);
     ogl2_model_gpu_hooks_install();
-    ogl2_gl_report_build();
     return 0;
+}
+
+void ogl2_context_bind_in_background(int on)
+{
+    // Two threads then talk to the X server on one connection.
+    bind_in_background = on != 0 && XInitThreads() != 0;
+}
+
+int ogl2_context_first_bind_finish()
+{
+    if (!dummy) return -1;
+    return first_bind_wait();
 }
 
 void ogl2_dummy_context_destroy()
 {
+    first_bind_wait();
     if (!dummy) return;
     ogl2_context_release_current();
     Dummy* d = dummy;
@@ -256,7 +325,7 @@ unsigned ogl2_shared_context_generation() { return context_generation; }
 
 int ogl2_context_make_current(Ogl2RenderingContext* window)
 {
-    if (!dummy || !window) return -1;
+    if (first_bind_wait() < 0 || !dummy || !window) return -1;
     if (ogl2_current_context_get() == window) return 0;
     // wx asserts (and GLX fails) on a canvas whose window has no drawable yet.
     if (!window->GetXWindow()) return -2;
@@ -274,6 +343,7 @@ int ogl2_shared_context_make_current()
 
 void ogl2_context_release_current()
 {
+    first_bind_wait();
     Display* display = glXGetCurrentDisplay();
     if (display && glXMakeCurrent(display, None, nullptr)) ogl2_current_context_set(nullptr);
     if (!display) ogl2_current_context_set(nullptr);
@@ -293,6 +363,14 @@ const char16_t* ogl2_glreport_string() { return dummy_string(kReport); }
 
 int ogl2_gl_report_build()
 {
+    first_bind_wait();
+    return report_build();
+}
+
+namespace {
+
+int report_build()
+{
     if (!dummy) return -1;
     DriverQuery q;
     int rc = q.read();
@@ -305,6 +383,8 @@ int ogl2_gl_report_build()
     }
     return rc;
 }
+
+}  // namespace
 
 int ogl2_gl_driver_check()
 {

@@ -41,6 +41,16 @@ const wxGLAttributes& ogl2_canvas_attributes();
 // the renderer's hooks of the appearance tables (ogl2_appearance_hooks_install).
 int CreateDumvaZevuroz();
 void ogl2_dummy_context_destroy();
+// With on, the next CreateDumvaZevuroz binds its new context for the first time on a
+// thread of its own and returns at once: the driver sets a context up at its first binding
+// (on a software driver, tens of milliseconds of compiling), which the caller can spend
+// building its windows. Every make-current and release waits for that thread, and so does
+// ogl2_context_first_bind_finish. The caller must make no GL call of its own before one of
+// them. Call it before the toolkit opens the display: it turns on Xlib's thread support.
+void ogl2_context_bind_in_background(int on);
+// Waits for the first binding; 0 with the shared context current here, as CreateDumvaZevuroz
+// leaves it, -1 without a dummy, -2 when the driver refused the binding.
+int ogl2_context_first_bind_finish();
 // The dummy's canvas, null before CreateDumvaZevuroz and after the destroy.
 Ogl2RenderingContext* ogl2_dummy_context_get();
 wxGLContext* ogl2_shared_context();

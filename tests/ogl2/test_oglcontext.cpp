@@ -129,3 +129,34 @@ TEST(OglContextDisplay, SharedContextVersionReportAndSharing)
     EXPECT_EQ(ogl2_shared_context_make_current(), -1);
     WxSession::pump();
 }
+
+// Bound for the first time on a thread: the caller gets the context back current as after
+// a binding of its own, with the report and the window's sample count; a destroy while the
+// thread may still run waits for it.
+TEST(OglContextDisplay, FirstBindingOnAThread)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok) << "wxWidgets did not start (no display?)";
+    ogl2_context_bind_in_background(1);
+    ASSERT_EQ(CreateDumvaZevuroz(), 0);
+    ogl2_dummy_context_destroy();
+    EXPECT_EQ(ogl2_dummy_context_get(), nullptr);
+
+    ASSERT_EQ(CreateDumvaZevuroz(), 0);
+    ogl2_context_bind_in_background(0);
+    ASSERT_EQ(ogl2_context_first_bind_finish(), 0);
+    EXPECT_EQ(ogl2_context_first_bind_finish(), 0) << "a second wait finds nothing to wait for";
+    EXPECT_EQ(ogl2_current_context_get(), ogl2_dummy_context_get());
+    EXPECT_EQ(std::u16string(ogl2_glreport_string()).rfind(u"GL_VERSION: ", 0), 0u);
+    GLint buffers = 0, samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const FrameBufferBinding& b = ogl2_dummy_context_get()->binding;
+    EXPECT_EQ(b.window_samples, buffers > 0 && samples > 1 ? samples : 0);
+    EXPECT_EQ((b.flags & FBB_MULTISAMPLED) != 0, buffers > 0 && samples > 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    ogl2_dummy_context_destroy();
+    EXPECT_EQ(ogl2_shared_context_make_current(), -1);
+    WxSession::pump();
+}
