@@ -320,15 +320,21 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     Ogl2PassFn old_prepare = ogl2_render_pass_set(PASS_FRAME_PREPARE, [](const Ogl2PassCall*) { ++prepared; });
     Ogl2PassFn old_clip = ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, [](const Ogl2PassCall*) { ++samples_drawn; });
 
-    // Only dirty views render; a repaint without dirty bits only recomposes.
-    for (int sample_count : {0, 1}) {
+    // Only dirty views render; a repaint without dirty bits only recomposes. Jittered
+    // samples need the sample target, which the window sizes when they are first asked for.
+    DisplayRecord* d = view->display_record();
+    const int start_flags = d->render_flags;
+    d->render_flags |= RENDER_ANTI_ALIASING;
+    for (int sample_count : {0, 1, 4}) {
         prepared = samples_drawn = 0;
-        view->display_record()->sample_count = sample_count;
+        d->sample_count = sample_count;
         view->redraw_request(1);
         view->paint();
         EXPECT_EQ(prepared, 1) << sample_count;
-        EXPECT_EQ(samples_drawn, 1) << "one sample; " << sample_count;
+        EXPECT_EQ(samples_drawn, sample_count == 4 ? 4 : 1) << sample_count;
     }
+    d->render_flags = start_flags;
+    d->sample_count = 0;
     prepared = 0;
     view->redraw_request(0);
     view->paint();
