@@ -25,35 +25,103 @@ void attach_depth_stencil(unsigned rb)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
 }
 
+// The colour storage and attachment of the bound framebuffer: a renderbuffer, or a
+// multisampled texture that the resolve can read.
+void color_storage(unsigned name, bool texture, int samples, int w, int h)
+{
+    if (!texture) {
+        storage(name, samples, GL_SRGB8_ALPHA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, name);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, name);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_SRGB8_ALPHA8, w, h, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, name, 0);
+}
+
+void color_delete(unsigned name, bool texture)
+{
+    if (texture) glDeleteTextures(1, &name);
+    else glDeleteRenderbuffers(1, &name);
+}
+
 // One framebuffer with colour and packed depth-stencil storage; false and nothing left
 // behind when it is incomplete.
-bool make_buffers(unsigned* fbo, unsigned* color, unsigned* ds, int samples, int w, int h)
+bool make_buffers(unsigned* fbo, unsigned* color, unsigned* ds, int samples, int w, int h, bool texture)
 {
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
-    glGenRenderbuffers(1, color);
+    if (texture) glGenTextures(1, color);
+    else glGenRenderbuffers(1, color);
     glGenRenderbuffers(1, ds);
-    storage(*color, samples, GL_SRGB8_ALPHA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *color);
+    color_storage(*color, texture, samples, w, h);
     storage(*ds, samples, GL_DEPTH_STENCIL, w, h);
     attach_depth_stencil(*ds);
     if (ogl2_fbo_complete_check() == 0) return true;
     glDeleteFramebuffers(1, fbo);
-    glDeleteRenderbuffers(1, color);
+    color_delete(*color, texture);
     glDeleteRenderbuffers(1, ds);
     *fbo = *color = *ds = 0;
     return false;
 }
 
-void respecify(unsigned fbo, unsigned color, unsigned ds, int samples, int w, int h)
+void respecify(unsigned fbo, unsigned color, unsigned ds, int samples, int w, int h, bool texture)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
-    storage(color, samples, GL_SRGB8_ALPHA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    color_storage(color, texture, samples, w, h);
     attach_depth_stencil(0);
     storage(ds, samples, GL_DEPTH_STENCIL, w, h);
     attach_depth_stencil(ds);
+}
+
+// The multisampled colour averaged into the single-sample framebuffer over the rectangle.
+// Ours is a draw with a program whose compiled form the driver keeps between runs; the
+// driver's blit resolve (the fallback for renderbuffer colour) has a software driver
+// build its shader again in every run, a cost the first picture waits for. Like the blit,
+// the draw ignores blending, depth, stencil, culling and the colour mask and leaves them
+// as they were.
+void resolve_color(const FrameBuffer* fb, const ViewRect& r)
+{
+    // Before the getter: a first build switches programs.
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    ShaderProgram* p = nullptr;
+    if (!(fb->flags & FB_MULTI_TEXTURE) || !ogl2_program_msaa_resolve_get(&p)) {
+        glUseProgram(GLuint(program));
+        glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        return;
+    }
+    GLint viewport[4], active = 0, bound = 0;
+    GLboolean mask[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    const GLenum caps[4] = {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE};
+    GLboolean on[4];
+    for (int i = 0; i < 4; ++i) {
+        on[i] = glIsEnabled(caps[i]);
+        glDisable(caps[i]);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glViewport(r.x, r.y, r.width, r.height);
+    glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_BLIT);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, fb->ms_color);
+    glUseProgram(p->program);
+    glUniform1i(p->uni_sample_count, fb->samples);
+    // The quad covers the viewport exactly: the texture coordinates are not read.
+    glUniform1i(p->uni_rotation_int, 0);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    glUseProgram(GLuint(program));
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, GLuint(bound));
+    glActiveTexture(GLenum(active));
+    for (int i = 0; i < 4; ++i)
+        if (on[i]) glEnable(caps[i]);
+    glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 }  // namespace
@@ -83,7 +151,7 @@ void ogl2_framebuffer_create(FrameBuffer* fb)
 {
     std::memset(fb, 0, sizeof *fb);
     fb->width = fb->height = 256;
-    if (!make_buffers(&fb->fbo, &fb->color, &fb->depth_stencil, 0, fb->width, fb->height)) {
+    if (!make_buffers(&fb->fbo, &fb->color, &fb->depth_stencil, 0, fb->width, fb->height, false)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         return;
@@ -91,11 +159,18 @@ void ogl2_framebuffer_create(FrameBuffer* fb)
     fb->flags |= FB_SINGLE_COMPLETE | FB_SINGLE_PACKED;
     fb->attach_kind = GL_RENDERBUFFER;
     fb->attach_name = fb->color;
-    GLint max_samples = 0;
+    GLint max_samples = 0, max_texture_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &max_texture_samples);
     for (int n = ogl2_fbo_first_sample_try(max_samples); n > 1; n /= 2) {
-        if (!make_buffers(&fb->ms_fbo, &fb->ms_color, &fb->ms_depth_stencil, n, fb->width, fb->height)) continue;
-        fb->flags |= FB_MULTI_COMPLETE | FB_MULTI_PACKED;
+        // Texture colour where the driver has it at this count, else a renderbuffer.
+        bool texture = n <= max_texture_samples;
+        if (!make_buffers(&fb->ms_fbo, &fb->ms_color, &fb->ms_depth_stencil, n, fb->width, fb->height, texture)) {
+            texture = false;
+            if (!make_buffers(&fb->ms_fbo, &fb->ms_color, &fb->ms_depth_stencil, n, fb->width, fb->height, false))
+                continue;
+        }
+        fb->flags |= FB_MULTI_COMPLETE | FB_MULTI_PACKED | (texture ? FB_MULTI_TEXTURE : 0);
         GLint got = 0;
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &got);
         fb->samples = got;
@@ -110,8 +185,9 @@ void ogl2_fbo_free(FrameBuffer* fb)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fb->fbo);
     glDeleteFramebuffers(1, &fb->ms_fbo);
-    const unsigned rbs[4] = {fb->color, fb->depth_stencil, fb->ms_color, fb->ms_depth_stencil};
-    glDeleteRenderbuffers(4, rbs);
+    const unsigned rbs[3] = {fb->color, fb->depth_stencil, fb->ms_depth_stencil};
+    glDeleteRenderbuffers(3, rbs);
+    if (fb->ms_color) color_delete(fb->ms_color, fb->flags & FB_MULTI_TEXTURE);
     fb->fbo = fb->ms_fbo = fb->color = fb->depth_stencil = fb->ms_color = fb->ms_depth_stencil = 0;
     fb->flags = 0;
 }
@@ -143,13 +219,14 @@ void ogl2_fbo_resize(FrameBuffer* fb, int width, int height)
     if (height < 1) height = 1;
     ogl2_fbo_pow2_size(&fb->width, &fb->height, width, height);
     if (fb->flags & FB_SINGLE_COMPLETE) {
-        respecify(fb->fbo, fb->color, fb->depth_stencil, 0, fb->width, fb->height);
+        respecify(fb->fbo, fb->color, fb->depth_stencil, 0, fb->width, fb->height, false);
         fb->attach_kind = GL_RENDERBUFFER;
         fb->attach_name = fb->color;
         fb->attach_level = 0;
     }
     if (fb->flags & FB_MULTI_COMPLETE)
-        respecify(fb->ms_fbo, fb->ms_color, fb->ms_depth_stencil, fb->samples, fb->width, fb->height);
+        respecify(fb->ms_fbo, fb->ms_color, fb->ms_depth_stencil, fb->samples, fb->width, fb->height,
+                  fb->flags & FB_MULTI_TEXTURE);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -189,8 +266,7 @@ void ogl2_fbo_resolve(FrameBufferBinding* b, int with_depth)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fb->ms_fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fb->fbo);
         glEnable(GL_FRAMEBUFFER_SRGB);
-        glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
-                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        resolve_color(fb, r);
         if (with_depth)
             glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
                               GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);

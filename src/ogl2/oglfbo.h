@@ -22,6 +22,7 @@ enum FrameBufferFlags {
     FB_SINGLE_PACKED = 2,
     FB_MULTI_COMPLETE = 4,
     FB_MULTI_PACKED = 8,
+    FB_MULTI_TEXTURE = 16,  // the multisampled colour is a texture, resolved by our own draw
 };
 
 struct RenderTarget {
@@ -35,7 +36,7 @@ struct FrameBuffer {
     int flags;  // FrameBufferFlags
     unsigned fbo, color, depth_stencil;
     int samples;  // of the multisample buffers, 0 without
-    unsigned ms_fbo, ms_color, ms_depth_stencil;
+    unsigned ms_fbo, ms_color, ms_depth_stencil;  // ms_color: a texture with FB_MULTI_TEXTURE
     int width, height;
     unsigned attach_kind, attach_name;  // colour attachment of the single-sample object
     int attach_level;

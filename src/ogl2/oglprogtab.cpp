@@ -48,6 +48,7 @@ const char* const names[OGL2_SHADING_COUNT] = {
     "OGL2_SHADING_RT2_DISP",
     "OGL2_SHADING_LINES1",
     "OGL2_SHADING_FACES2_PEN",
+    "OGL2_SHADING_MSAA_RESOLVE",
 };
 
 // How a name is looked up: a queried attribute, a uniform, a sampler with a fixed unit,
@@ -90,6 +91,7 @@ const Field fields[] = {
     F(uni_max_samples, UNIFORM, 0), F(uni_alpha_min, UNIFORM, 0), F(uni_model_view_proj_inverse, UNIFORM, 0),
     F(uni_pano_texture, SAMPLER, OGL2_UNIT_PANO), F(uni_pano_angle, UNIFORM, 0), F(uni_pano_north_linear_srgb, UNIFORM, 0),
     F(uni_pano_south_linear_srgb, UNIFORM, 0), F(uni_viewport_size_px, UNIFORM, 0),
+    F(uni_sample_count, UNIFORM, 0),
 };
 #undef F
 
@@ -216,6 +218,8 @@ const Row rows[OGL2_SHADING_COUNT] = {
      {per_object, "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK attr_vertex attr_stift_indizes attr_part_pos uni_alpha_offset", pen}},
     {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f_pen", bind_attribs_faces, STORED_FACES,
      {per_object, faces2_names, material}},
+    {"ogl2_shader_blit_v", nullptr, "ogl2_shader_msaa_resolve_f", bind_attribs_frag_color, STORED_NONE,
+     {"uni_blit_texture uni_sample_count uni_rotation_int uni_texcoo_box"}},
 };
 
 void entry_reset(ShaderProgram* e)
@@ -386,6 +390,7 @@ int ogl2_program_sect_faces_get(ShaderProgram** out) { return build(OGL2_SHADING
 int ogl2_program_cube_basic_get(ShaderProgram** out) { return build(OGL2_SHADING_CUBE_BASIC, out); }
 int ogl2_program_abuffer_resolve_get(ShaderProgram** out) { return build(OGL2_SHADING_ABUFFER_RESOLVE, out); }
 int ogl2_program_blit_get(ShaderProgram** out) { return build(OGL2_SHADING_BLIT, out); }
+int ogl2_program_msaa_resolve_get(ShaderProgram** out) { return build(OGL2_SHADING_MSAA_RESOLVE, out); }
 int ogl2_program_abuffer_clear_get(ShaderProgram** out) { return build(OGL2_SHADING_ABUFFER_CLEAR, out); }
 int ogl2_program_point_get(ShaderProgram** out) { return build(OGL2_SHADING_POINT, out); }
 int ogl2_program_panorama_texture_ldr_get(ShaderProgram** out)

@@ -35,7 +35,8 @@ enum Ogl2Shading {
     OGL2_SHADING_RT2_DISP = 20,
     OGL2_SHADING_LINES1 = 21,
     OGL2_SHADING_FACES2_PEN = 22,
-    OGL2_SHADING_COUNT = 23,
+    OGL2_SHADING_MSAA_RESOLVE = 23,
+    OGL2_SHADING_COUNT = 24,
 };
 
 // Fixed uniform block binding points and sampler units.
@@ -106,9 +107,10 @@ struct ShaderProgram {
     int32_t uni_model_view_proj_inverse, uni_pano_texture, uni_pano_angle, uni_pano_north_linear_srgb,
         uni_pano_south_linear_srgb;
     int32_t uni_viewport_size_px;
+    int32_t uni_sample_count;
 };
 
-// The OGL2_SHADING_* name of a table index; empty outside 1..22.
+// The OGL2_SHADING_* name of a table index; empty outside 1..23.
 const char* ogl2_program_name(int index);
 
 // Once per run, by the first GL window: every entry unbuilt, then LINES2 and GLYPH_LABEL
@@ -117,7 +119,7 @@ void ogl2_programs_init();
 // Deletes every program (shared context made current), resets all entries and clears
 // the shader log; the next getter call builds again.
 void ogl2_programs_delete_all();
-// The entry of a table index that its getter answers now (null outside 0..22); tests and
+// The entry of a table index that its getter answers now (null outside 0..23); tests and
 // the plot device.
 ShaderProgram* ogl2_program_entry(int index);
 
@@ -139,6 +141,8 @@ int ogl2_program_sect_faces_get(ShaderProgram** out);
 int ogl2_program_cube_basic_get(ShaderProgram** out);
 int ogl2_program_abuffer_resolve_get(ShaderProgram** out);
 int ogl2_program_blit_get(ShaderProgram** out);
+// The mean of a multisampled texture's samples, pixel for pixel into what is bound.
+int ogl2_program_msaa_resolve_get(ShaderProgram** out);
 int ogl2_program_abuffer_clear_get(ShaderProgram** out);
 int ogl2_program_point_get(ShaderProgram** out);
 int ogl2_program_panorama_texture_ldr_get(ShaderProgram** out);

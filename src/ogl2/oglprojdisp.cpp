@@ -118,7 +118,6 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
             glFinish();
             ogl2_fbo_resize(&impl_->fb, w, h);
             ogl2_target_resize(&impl_->scene, w, h, &impl_->fb);
-            ogl2_target_resize(&impl_->sample, w, h, &impl_->fb);
             impl_->canvases_make(w, h);
             ogl2_compose_invalidate(&impl_->composed);
         }
@@ -244,7 +243,6 @@ int Ogl2ProjDisplay::frame_draw()
         ogl2_target_create(&impl_->sample);
         ogl2_fbo_resize(&impl_->fb, s.width, s.height);
         ogl2_target_resize(&impl_->scene, s.width, s.height, &impl_->fb);
-        ogl2_target_resize(&impl_->sample, s.width, s.height, &impl_->fb);
         impl_->canvases_make(s.width, s.height);
     }
     s.split_width = opt_separator_cross_line_width_get(model);
@@ -260,6 +258,13 @@ int Ogl2ProjDisplay::frame_draw()
     // The one refresh of the pen textures per frame: the render stages only bind them.
     ogl2_pen_color_texture_update_model(model);
     ogl2_pen_width_texture_update_mode(model, 0);
+    // The sample target takes its window-sized memory only once a view is jittered.
+    RenderTarget* samples = nullptr;
+    if (ogl2_render_jittered(s.display)) {
+        RenderTarget& t = impl_->sample;
+        if (t.used_width != s.width || t.used_height != s.height) ogl2_target_resize(&t, s.width, s.height, &impl_->fb);
+        samples = &t;
+    }
     int views[4];
     const int n = ogl2_proj_display_views(&s, views);
     for (int i = 0; i < n; ++i) {
@@ -270,7 +275,7 @@ int Ogl2ProjDisplay::frame_draw()
         ogl2_view_transform_init(&s.transforms[v]);
         ogl2_view_camera_setup(model, &s.transforms[v], &s.records[v], r.aspect, &r, nullptr);
         ogl2_render_view_samples(model, &s.display, &binding, &impl_->fb, &impl_->scene, &impl_->scene_canvas,
-                                 &impl_->sample, &r, &s.records[v], &s.transforms[v], &s.axes[v], 0, 0, 0);
+                                 samples, &r, &s.records[v], &s.transforms[v], &s.axes[v], 0, 0, 0);
         ogl2_canvas_upload_rect(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
     }
     ogl2_fbo_bind(&binding, nullptr, 0);

@@ -178,7 +178,7 @@ int ogl2_render_view_samples(ProjectModel* model, DisplayRecord* display, FrameB
     }
 
     const int anti_aliasing = (display->render_flags & RENDER_ANTI_ALIASING) ? 1 : 0;
-    if (anti_aliasing && display->sample_count >= 2 && samples) {
+    if (ogl2_render_jittered(*display) && samples) {
         // Jittered samples added up with their weights. Each sample's offset is taken
         // from the unjittered transform: the table's offsets are from the pixel centre.
         const ViewTransform saved = *transform;

@@ -95,6 +95,11 @@ int render_ogl2_proj_one_sample(ProjectModel* model, DisplayRecord* display, Fra
                                 OverlayCanvas* canvas, const ViewRecord* record, const ViewRect* rect,
                                 ViewTransform* transform, ViewAxes* axes, ViewRenderState* state, int sheet,
                                 int entity);
+// True when the view is drawn as jittered samples added up in a sample target.
+inline bool ogl2_render_jittered(const DisplayRecord& d)
+{
+    return (d.render_flags & RENDER_ANTI_ALIASING) && d.sample_count >= 2;
+}
 // Renders the view into its target: one sample straight in (the anti-aliasing comes from
 // the multisampled framebuffer), or, with anti-aliasing and a sample count of 2 or more,
 // jittered samples drawn into the sample target and added up with their weights. The

@@ -44,6 +44,7 @@ const NamedGetter getters[] = {
     {OGL2_SHADING_CUBE_BASIC, ogl2_program_cube_basic_get},
     {OGL2_SHADING_ABUFFER_RESOLVE, ogl2_program_abuffer_resolve_get},
     {OGL2_SHADING_BLIT, ogl2_program_blit_get},
+    {OGL2_SHADING_MSAA_RESOLVE, ogl2_program_msaa_resolve_get},
     {OGL2_SHADING_ABUFFER_CLEAR, ogl2_program_abuffer_clear_get},
     {OGL2_SHADING_POINT, ogl2_program_point_get},
     {OGL2_SHADING_PANORAMA_TEXTURE_LDR, ogl2_program_panorama_texture_ldr_get},

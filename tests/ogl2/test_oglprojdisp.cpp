@@ -157,6 +157,93 @@ TEST_F(ProjDisplay, NestedBeginRestoreKeepsTheOuterContent)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+TEST_F(ProjDisplay, MultisampleResolveWritesTheDriversBytesAndKeepsTheState)
+{
+    FrameBuffer fb;
+    ogl2_framebuffer_create(&fb);
+    ogl2_fbo_resize(&fb, 64, 64);
+    ASSERT_TRUE(fb.flags & FB_MULTI_TEXTURE) << "llvmpipe has multisampled textures";
+    RenderTarget t;
+    ogl2_target_create(&t);
+    ASSERT_EQ(ogl2_target_resize(&t, 64, 64, &fb), 0);
+    const ViewRect rect = {0, 0, 64, 64, 1};
+    FrameBufferBinding binding = {};
+    RenderTargetSave save;
+    ogl2_fbo_begin(&binding, &fb, &t, &rect, 1, 0, &save);
+    ASSERT_EQ(binding.bound_kind, 2);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glViewport(0, 0, 64, 64);
+    glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // Slanted edges: their pixels hold samples of both colours.
+    glUseProgram(0);
+    glBegin(GL_TRIANGLES);
+    glColor4f(0.9f, 0.5f, 0.05f, 0.7f);
+    glVertex2f(-0.93f, -0.81f);
+    glVertex2f(0.87f, -0.37f);
+    glVertex2f(-0.21f, 0.95f);
+    glEnd();
+    // State the driver's blit ignores and a draw would not.
+    ShaderProgram* blit = nullptr;
+    ASSERT_EQ(ogl2_program_blit_get(&blit), 1);
+    glUseProgram(blit->program);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ZERO);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_NEVER);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_NEVER, 0, 0xff);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT_AND_BACK);
+    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    glViewport(3, 5, 7, 9);
+    ogl2_fbo_restore(&binding, &save, 0);
+
+    GLint program = 0, viewport[4];
+    GLboolean mask[4];
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(GLuint(program), blit->program);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 5, 7, 9}));
+    EXPECT_EQ(std::vector<int>(mask, mask + 4), (std::vector<int>{1, 0, 1, 0}));
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE}) EXPECT_TRUE(glIsEnabled(cap)) << cap;
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+    std::vector<uint32_t> ours((size_t)t.texture_width * t.texture_height);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, ours.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // The driver's resolve of the same samples, which the multisampled buffer still holds.
+    TestFbo reference(64, 64, GL_SRGB8_ALPHA8, false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb.ms_fbo);
+    glEnable(GL_FRAMEBUFFER_SRGB);
+    glBlitFramebuffer(0, 0, 64, 64, 0, 0, 64, 64, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glBindFramebuffer(GL_FRAMEBUFFER, reference.fbo);
+    std::vector<uint32_t> theirs(64 * 64);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, theirs.data());
+    int mixed = 0, differ = 0;
+    const uint32_t inside = theirs[32 * 64 + 20], outside = theirs[0];
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint32_t a = ours[(size_t)y * t.texture_width + x], b = theirs[(size_t)y * 64 + x];
+            differ += a != b;
+            mixed += b != inside && b != outside;
+        }
+    EXPECT_NE(inside, outside);
+    EXPECT_GT(mixed, 50) << "edge pixels average their samples";
+    EXPECT_EQ(differ, 0);
+    ogl2_target_free(&t);
+    ogl2_fbo_free(&fb);
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+}
+
 TEST_F(ProjDisplay, StateCacheAndTimerQueries)
 {
     // The cache never reads OpenGL back: a second enable issues nothing.
@@ -233,15 +320,21 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     Ogl2PassFn old_prepare = ogl2_render_pass_set(PASS_FRAME_PREPARE, [](const Ogl2PassCall*) { ++prepared; });
     Ogl2PassFn old_clip = ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, [](const Ogl2PassCall*) { ++samples_drawn; });
 
-    // Only dirty views render; a repaint without dirty bits only recomposes.
-    for (int sample_count : {0, 1}) {
+    // Only dirty views render; a repaint without dirty bits only recomposes. Jittered
+    // samples need the sample target, which the window sizes when they are first asked for.
+    DisplayRecord* d = view->display_record();
+    const int start_flags = d->render_flags;
+    d->render_flags |= RENDER_ANTI_ALIASING;
+    for (int sample_count : {0, 1, 4}) {
         prepared = samples_drawn = 0;
-        view->display_record()->sample_count = sample_count;
+        d->sample_count = sample_count;
         view->redraw_request(1);
         view->paint();
         EXPECT_EQ(prepared, 1) << sample_count;
-        EXPECT_EQ(samples_drawn, 1) << "one sample; " << sample_count;
+        EXPECT_EQ(samples_drawn, sample_count == 4 ? 4 : 1) << sample_count;
     }
+    d->render_flags = start_flags;
+    d->sample_count = 0;
     prepared = 0;
     view->redraw_request(0);
     view->paint();
