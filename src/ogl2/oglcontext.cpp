@@ -40,7 +40,16 @@ Dummy* dummy = nullptr;
 unsigned context_generation = 0;
 // The context's first binding: see ogl2_context_bind_in_background.
 bool bind_in_background = false;
-std::thread first_bind;
+// Joined on the way out too: a start-up that ends before anything waited for the thread
+// must not leave it running at exit.
+struct JoinedThread {
+    std::thread thread;
+    ~JoinedThread()
+    {
+        if (thread.joinable()) thread.join();
+    }
+};
+JoinedThread first_bind;
 int first_bind_result = 0;
 int first_bind_wait();
 wxGLAttributes attributes;
@@ -200,8 +209,8 @@ int first_bind_run(Dummy* d)
 // after a binding on this thread. 0, or negative when the binding failed.
 int first_bind_wait()
 {
-    if (!first_bind.joinable()) return 0;
-    first_bind.join();
+    if (!first_bind.thread.joinable()) return 0;
+    first_bind.thread.join();
     if (first_bind_result < 0) return first_bind_result;
     ogl2_current_context_set(nullptr);
     if (ogl2_context_make_current(dummy->canvas) < 0) return first_bind_result = -2;
@@ -277,7 +286,7 @@ int CreateDumvaZevuroz()
         // From here on GL objects can exist: the model frees them through these hooks.
         ogl2_model_gpu_hooks_install();
         // The thread leaves the context free again; every binding here waits for it.
-        first_bind = std::thread([d] {
+        first_bind.thread = std::thread([d] {
             first_bind_result = first_bind_run(d);
             if (first_bind_result == 0) glXMakeCurrent(glXGetCurrentDisplay(), None, nullptr);
         });
