@@ -10,6 +10,7 @@
 #include "blockfile/bfbuffer.h"
 #include "blockfile/bfcontainer.h"
 #include "projfile/pfgeom.h"
+#include "projfile/pfsound.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* r
     return 0;
 }
 
-int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reader)
+int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reader, ReadSoundness* sound)
 {
     const int n = model_edge_count(model);
     if (n <= 0) return 0;
@@ -110,6 +111,7 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
         if (!runs.p || !pairs.p) return -1;
         const int points = model_point_count(model), faces = model_face_count(model);
         auto store = [&](int64_t a, int64_t m) {
+            if (sound) sound->edges(int(a) + 1, int(m), runs.p, slice);
             for (int k = 0; k < 2; ++k) {
                 const int32_t* first = runs.p + 2 * k * slice;
                 sane_pairs(first, first + slice, m, k == 0 ? points : faces, pairs.p);

@@ -12,6 +12,7 @@
 #include "blockfile/bfcontainer.h"
 #include "projfile/pfgeom.h"
 #include "projfile/pfload.h"
+#include "projfile/pfsound.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t*
 
 // The current form; 1 when its blocks are missing or short (the older form is tried).
 // The vertex list goes into the table a slice at a time.
-int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader* reader)
+int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader* reader, ReadSoundness* sound)
 {
     if (projfile_block_elements(BLK_FACE_VERTEX_LIST, reader) < V || projfile_block_elements(BLK_FACE_REF_NUM_VERT, reader) < F) return 1;
     MemBuffer<int32_t> counts(int64_t(F) + 1, mem_unset);
@@ -63,7 +64,11 @@ int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader
     const int64_t slice = std::min<int64_t>(V, PROJFILE_SLICE);
     MemBuffer<int32_t> list(slice, mem_unset);
     if (V > 0 && !list.p) return -1;
-    auto store = [&](int64_t a, int64_t m) { return faces_list_write(model, int(a) + 1, int(m), list.p) < 0 ? -2 : 0; };
+    auto store = [&](int64_t a, int64_t m) {
+        if (faces_list_write(model, int(a) + 1, int(m), list.p) < 0) return -2;
+        if (sound) sound->vertices(int(a) + 1, int(m), list.p, counts.p, F);
+        return 0;
+    };
     const int rc = projfile_read_runs_sliced(stream, V, 1, 0, 1, PF_TYPE_INT32, BLK_FACE_VERTEX_LIST, reader, list.p,
                                              slice, store);
     if (rc == -1) return 1;
@@ -138,14 +143,17 @@ int projfile_read_face_refs(ProjectModel* model, FILE* stream, ProjFileReader* r
     return 0;
 }
 
-int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reader)
+int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reader, ReadSoundness* sound)
 {
     const int F = model_face_count(model);
     if (F <= 0) return 0;
     const int V = model_face_vertex_used(model);
-    int rc = read_current(stream, model, F, V, reader);
+    int rc = read_current(stream, model, F, V, reader, sound);
     if (rc < 0) return rc;
-    if (rc == 1 && (rc = projfile_read_face_table_checked(stream, model, reader)) < 0) return rc;
+    if (rc == 1) {
+        if (sound) sound->fail();  // the older form is left to the repair's scan
+        if ((rc = projfile_read_face_table_checked(stream, model, reader)) < 0) return rc;
+    }
 
     int result = 0;
     MemBuffer<int32_t> ids(int64_t(F) + 1, mem_unset);
