@@ -123,6 +123,40 @@ int seqtree_ref_write_range(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t s
     return ref_copy_range(tree, pos, n, size, const_cast<int32_t*>(refs), true);
 }
 
+namespace {
+
+struct RefFillCtx {
+    SeqRefFillFn fill;
+    void* user;
+    uint64_t words_per_elem;
+    int32_t at;
+};
+
+int ref_fill_run(void* ctx, char* run, int32_t run_count, uint32_t off)
+{
+    auto* c = static_cast<RefFillCtx*>(ctx);
+    auto* w = reinterpret_cast<int32_t*>(run);
+    if (int rc = c->fill(w, run_count, c->at, c->user); rc < 0) return rc;
+    // Encoded in place while the run is still in the cache, as ref_copy_run encodes.
+    if (off != 0) {
+        const uint32_t d = kRefModulus - off;
+        const uint64_t words = uint64_t(run_count) * c->words_per_elem;
+        for (uint64_t i = 0; i < words; ++i) w[i] = ref_word_add(w[i], d);
+    }
+    c->at += run_count;
+    return 0;
+}
+
+}  // namespace
+
+int seqtree_ref_fill(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, SeqRefFillFn fill, void* user)
+{
+    if (n < 0) return -8002;
+    if (n == 0) return pos >= 0 && pos <= tree->count ? 0 : -8002;
+    RefFillCtx c = {fill, user, size / 4, 0};
+    return walk(header(tree), size, true, pos, n, ref_fill_run, &c);
+}
+
 int seqtree_ref_insert_from(SeqRefTree* tree, int32_t pos, int32_t n, const int32_t* refs, uint64_t size,
                             int32_t per_leaf, const AllocOps* ops, uint64_t tag)
 {

@@ -90,6 +90,9 @@ int model_face_vertex_read(ProjectModel* model, int position);
 void model_face_vertex_write(ProjectModel* model, int position, int value);
 int model_face_vertex_list_read(ProjectModel* model, int position, int n, int32_t* dst);
 int model_face_vertex_list_write(ProjectModel* model, int position, int n, const int32_t* src);
+// The same straight into the list's leaf runs (seqtree_ref_fill): fill puts the plain
+// entries of a run there.
+int model_face_vertex_list_fill(ProjectModel* model, int position, int n, SeqRefFillFn fill, void* user);
 void model_face_vertices_write(ProjectModel* model, int part, int position, int n, const int32_t* src);
 // buffer[1..n] receives the references; the buffer (mem_heap) is reused when its
 // capacity holds n + 2, else replaced by one of 3n + 2 ints. 0, or -1.

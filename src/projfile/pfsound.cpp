@@ -41,28 +41,38 @@ void ReadSoundness::start(ProjectModel* model)
 
 bool ReadSoundness::advance(Walk& w, PartRangeKind kind)
 {
-    for (;;) {
+    do {
         if (w.part >= parts_) return false;  // entries no part owns: the repair collects them
         const int p = ++w.part;
-        if (p >= w.base + w.held) {
-            w.base = p;
-            w.held = std::min(kSlice, parts_ - p + 1);
-            for (PartRangeKind k : {RANGE_POINTS, RANGE_EDGES, RANGE_FACES})
-                if (model_part_ranges_read(model_, k, p, w.held, w.ranges.p + k * kSlice) != 0) return false;
-        }
-        PartRange r[3];
-        for (PartRangeKind k : {RANGE_POINTS, RANGE_EDGES, RANGE_FACES}) {
-            r[k] = w.ranges.p[k * kSlice + (p - w.base)];
-            // As the repair's clamp would leave it.
-            if (r[k].first < 1 || r[k].last > counts_[k] || r[k].last < r[k].first - 1) return false;
-        }
-        if (r[kind].first != w.next) return false;
-        w.next = r[kind].last + 1;
-        w.left = int64_t(r[kind].last) - r[kind].first + 1;
-        w.points = r[RANGE_POINTS];
-        w.faces = r[RANGE_FACES];
-        if (w.left > 0) return true;
+        if (p >= w.base + w.held && !load(w, kind, p)) return false;
+        const int i = p - w.base;
+        const PartRange& r = w.ranges.p[kind * kSlice + i];
+        w.next = r.last + 1;
+        w.left = int64_t(r.last) - r.first + 1;
+        w.points = w.ranges.p[RANGE_POINTS * kSlice + i];
+        w.faces = w.ranges.p[RANGE_FACES * kSlice + i];
+    } while (w.left == 0);
+    return true;
+}
+
+bool ReadSoundness::load(Walk& w, PartRangeKind kind, int p)
+{
+    w.base = p;
+    w.held = std::min(kSlice, parts_ - p + 1);
+    for (PartRangeKind k : {RANGE_POINTS, RANGE_EDGES, RANGE_FACES})
+        if (model_part_ranges_read(model_, k, p, w.held, w.ranges.p + k * kSlice) != 0) return false;
+    // Every range of the slice as the repair's clamp would leave it, those of the walked
+    // table each following the one before: one pass without a branch per part.
+    bool bad = false;
+    for (PartRangeKind k : {RANGE_POINTS, RANGE_EDGES, RANGE_FACES}) {
+        const PartRange* r = w.ranges.p + k * kSlice;
+        const int count = counts_[k];
+        for (int i = 0; i < w.held; ++i) bad |= (r[i].first < 1) | (r[i].last > count) | (r[i].last < r[i].first - 1);
     }
+    const PartRange* r = w.ranges.p + kind * kSlice;
+    bad |= r[0].first != w.next;
+    for (int i = 1; i < w.held; ++i) bad |= r[i].first != r[i - 1].last + 1;
+    return !bad;
 }
 
 void ReadSoundness::edges(int first, int m, const int32_t* runs, int64_t stride)

@@ -44,6 +44,9 @@ private:
     // Moves w to the next part that owns entries of the table of kind; false when there
     // is none, or a range is out of place (the check then fails).
     bool advance(Walk& w, PartRangeKind kind);
+    // Reads the ranges of parts p.. into w and checks them all; false when one is out of
+    // place (or cannot be read).
+    bool load(Walk& w, PartRangeKind kind, int p);
 
     ProjectModel* model_ = nullptr;
     bool ok_ = false;
