@@ -552,10 +552,23 @@ void model_face_aux_write(ProjectModel* model, int first, int n, const int32_t* 
 FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face)
 {
     if (face < 1) return nullptr;
+    FaceTable& f = model->faces;
+    if (f.hatch.count == 0 && face <= f.count &&
+        model_column_resize(&f.hatch, hatch_col, int64_t(f.count) + 1) < 0)
+        return nullptr;
     auto* slot = static_cast<FaceHatchRecord*>(seqtree_at(&model->faces.hatch, face - 1, sizeof(FaceHatchRecord)));
     // The caller may write through the slot.
     if (slot) model->faces.hatch_handed = 1;
     return slot;
+}
+
+const FaceHatchRecord* model_face_hatch_peek(const ProjectModel* model, int face)
+{
+    static const FaceHatchRecord empty{};
+    if (face < 1) return nullptr;
+    const FaceTable& f = model->faces;
+    if (f.hatch.count == 0) return face <= f.count ? &empty : nullptr;
+    return static_cast<const FaceHatchRecord*>(seqtree_at(&f.hatch, face - 1, sizeof(FaceHatchRecord)));
 }
 
 int model_face_hatch_any(const ProjectModel* model) { return model->faces.hatch_handed; }

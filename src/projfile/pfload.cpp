@@ -221,8 +221,11 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
         HatchDef* defs = nullptr;
         HatchPattern* patterns = nullptr;
         int capacity = 0, def_count = 0, pattern_count = 0;
+        // Without records the column is made on the first hatch written (most projects
+        // have none: a large one would hold an empty record per face).
         if (hatch_blocks_read(stream, model, model_part_count(model), 1, model_face_count(model), &records, &capacity,
-                              &def_count, &defs, &pattern_count, &patterns, reader) == 1)
+                              &def_count, &defs, &pattern_count, &patterns, reader) == 1 &&
+            records)
             model_face_hatch_records_load(model, records);
         mem_heap_free(records);
         hatch_def_count_set(model, def_count);
