@@ -10,24 +10,31 @@
 
 namespace {
 
+// Reads never make the column; writes that change nothing do not either.
 int field_get(ProjectModel* model, int face, int k)
 {
-    const FaceHatchRecord* r = hatch_face_record(model, face);
+    const FaceHatchRecord* r = model_face_hatch_peek(model, face);
     return r ? r->field[k] : 0;
 }
 
 void field_set(ProjectModel* model, int face, int k, int v)
 {
+    if (field_get(model, face, k) == v) return;
     if (FaceHatchRecord* r = hatch_face_record(model, face)) r->field[k] = v;
 }
 
 }  // namespace
 
-bool hatch_face_table_present(ProjectModel* model) { return model_face_hatch_slot(model, 1) != nullptr; }
+bool hatch_face_table_present(ProjectModel* model) { return model_face_hatch_peek(model, 1) != nullptr; }
 
 FaceHatchRecord* hatch_face_record(ProjectModel* model, int face)
 {
     return face >= 1 && face <= model_face_count(model) ? model_face_hatch_slot(model, face) : nullptr;
+}
+
+const FaceHatchRecord* hatch_face_record_read(const ProjectModel* model, int face)
+{
+    return face >= 1 && face <= model->faces.count ? model_face_hatch_peek(model, face) : nullptr;
 }
 
 int hatch_face_def_get(ProjectModel* model, int face) { return field_get(model, face, HATCH_FACE_DEF); }
@@ -44,7 +51,8 @@ void hatch_face_rec_def_set(FaceHatchRecord* r, int id)
 
 void hatch_face_def_set(ProjectModel* model, int face, int id)
 {
-    if (FaceHatchRecord* r = hatch_face_record(model, face)) hatch_face_rec_def_set(r, id);
+    field_set(model, face, HATCH_FACE_DEF, id);
+    field_set(model, face, HATCH_FACE_DEF_CACHE, 0);
 }
 
 void hatch_face_covering_set(ProjectModel* model, int face, int id) { field_set(model, face, HATCH_FACE_COVERING, id); }
@@ -54,22 +62,21 @@ void hatch_face_ref_edge_set(ProjectModel* model, int face, int v) { field_set(m
 
 void hatch_face_record_set(ProjectModel* model, int face, const void* record)
 {
-    FaceHatchRecord* dst = hatch_face_record(model, face);
-    if (dst && record) std::memcpy(dst->field, record, 4 * sizeof(int32_t));
+    const FaceHatchRecord* now = hatch_face_record_read(model, face);
+    if (!now || !record || std::memcmp(now->field, record, 4 * sizeof(int32_t)) == 0) return;
+    if (FaceHatchRecord* dst = hatch_face_record(model, face)) std::memcpy(dst->field, record, 4 * sizeof(int32_t));
 }
 
 void hatch_face_copy_from(ProjectModel* model, int face_a, ProjectModel* other, int face_b)
 {
-    const FaceHatchRecord* src = hatch_face_record(other, face_b);
+    const FaceHatchRecord* src = hatch_face_record_read(other, face_b);
     if (src) hatch_face_record_set(model, face_a, src->field);
 }
 
 void hatch_face_clear(ProjectModel* model, int face)
 {
-    if (FaceHatchRecord* r = hatch_face_record(model, face)) {
-        hatch_face_rec_def_set(r, 0);
-        r->field[HATCH_FACE_REF_EDGE] = 0;
-    }
+    hatch_face_def_set(model, face, 0);
+    field_set(model, face, HATCH_FACE_REF_EDGE, 0);
 }
 
 void hatch_face_ref_edge_clear_part(ProjectModel* model, int part)

@@ -9,7 +9,10 @@ struct FaceHatchRecord;
 enum : int { HATCH_FACE_DEF, HATCH_FACE_COVERING, HATCH_FACE_DEF_CACHE, HATCH_FACE_PATTERN_CACHE, HATCH_FACE_REF_EDGE };
 
 bool hatch_face_table_present(ProjectModel* model);
+// The record to write (the column is made on the first write); null outside the faces.
 FaceHatchRecord* hatch_face_record(ProjectModel* model, int face);
+// The record to read, without making the column.
+const FaceHatchRecord* hatch_face_record_read(const ProjectModel* model, int face);
 int hatch_face_def_get(ProjectModel* model, int face);
 int hatch_face_covering_get(ProjectModel* model, int face);
 int hatch_face_def_cache_get(ProjectModel* model, int face);

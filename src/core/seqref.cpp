@@ -79,48 +79,81 @@ int visit_thunk(void* ctx, char* run, int32_t run_count, uint32_t off)
 }
 
 // Offsets of a run are the same for all its words: decoding adds the offset, encoding
-// adds its complement, with one compare per word and no division.
-struct RefCopyCtx {
+// (ref_fill_run) adds its complement, with one compare per word and no division.
+struct RefReadCtx {
     int32_t* flat;
     uint64_t words_per_elem;
-    bool into_tree;
 };
 
-int ref_copy_run(void* ctx, char* run, int32_t run_count, uint32_t off)
+int ref_read_run(void* ctx, char* run, int32_t run_count, uint32_t off)
 {
-    auto* c = static_cast<RefCopyCtx*>(ctx);
-    auto* w = reinterpret_cast<int32_t*>(run);
+    auto* c = static_cast<RefReadCtx*>(ctx);
+    const auto* w = reinterpret_cast<const int32_t*>(run);
     const uint64_t words = uint64_t(run_count) * c->words_per_elem;
-    if (off == 0) {  // a run on a path without offsets stores the references as they are
-        std::memcpy(c->into_tree ? static_cast<void*>(w) : c->flat, c->into_tree ? c->flat : w, words * 4);
-    } else if (c->into_tree) {
-        const uint32_t d = off ? kRefModulus - off : 0;
-        for (uint64_t i = 0; i < words; ++i) w[i] = ref_word_add(c->flat[i], d);
-    } else {
+    if (off == 0)  // a run on a path without offsets stores the references as they are
+        std::memcpy(c->flat, w, words * 4);
+    else
         for (uint64_t i = 0; i < words; ++i) c->flat[i] = ref_word_add(w[i], off);
-    }
     c->flat += words;
     return 0;
 }
 
-int ref_copy_range(const SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t* flat, bool into_tree)
+struct RefFillCtx {
+    SeqRefFillFn fill;
+    void* user;
+    uint64_t words_per_elem;
+    int32_t at;
+};
+
+int ref_fill_run(void* ctx, char* run, int32_t run_count, uint32_t off)
+{
+    auto* c = static_cast<RefFillCtx*>(ctx);
+    auto* w = reinterpret_cast<int32_t*>(run);
+    if (int rc = c->fill(w, run_count, c->at, c->user); rc < 0) return rc;
+    // Encoded in place while the run is still in the cache.
+    if (off != 0) {
+        const uint32_t d = kRefModulus - off;
+        const uint64_t words = uint64_t(run_count) * c->words_per_elem;
+        for (uint64_t i = 0; i < words; ++i) w[i] = ref_word_add(w[i], d);
+    }
+    c->at += run_count;
+    return 0;
+}
+
+// Walks elements pos .. pos + n - 1 with fn; n == 0 checks pos alone.
+int ref_walk(const SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, WalkFn fn, void* ctx)
 {
     if (n < 0) return -8002;
     if (n == 0) return pos >= 0 && pos <= tree->count ? 0 : -8002;
-    RefCopyCtx c = {flat, size / 4, into_tree};
-    return walk(header(tree), size, true, pos, n, ref_copy_run, &c);
+    return walk(header(tree), size, true, pos, n, fn, ctx);
 }
 
 } // namespace
 
 int seqtree_ref_read_range(const SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t* out)
 {
-    return ref_copy_range(tree, pos, n, size, out, false);
+    RefReadCtx c = {out, size / 4};
+    return ref_walk(tree, pos, n, size, ref_read_run, &c);
+}
+
+int seqtree_ref_fill(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, SeqRefFillFn fill, void* user)
+{
+    RefFillCtx c = {fill, user, size / 4, 0};
+    return ref_walk(tree, pos, n, size, ref_fill_run, &c);
 }
 
 int seqtree_ref_write_range(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, const int32_t* refs)
 {
-    return ref_copy_range(tree, pos, n, size, const_cast<int32_t*>(refs), true);
+    struct Flat {
+        const int32_t* refs;
+        uint64_t words_per_elem;
+    } f{refs, size / 4};
+    auto copy = [](int32_t* words, int32_t count, int32_t at, void* user) {
+        const auto* f = static_cast<const Flat*>(user);
+        std::memcpy(words, f->refs + uint64_t(at) * f->words_per_elem, uint64_t(count) * f->words_per_elem * 4);
+        return 0;
+    };
+    return seqtree_ref_fill(tree, pos, n, size, copy, &f);
 }
 
 int seqtree_ref_insert_from(SeqRefTree* tree, int32_t pos, int32_t n, const int32_t* refs, uint64_t size,

@@ -33,6 +33,12 @@ void seqtree_ref_add(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, in
 // for a bad range (nothing copied).
 int seqtree_ref_read_range(const SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, int32_t* out);
 int seqtree_ref_write_range(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, const int32_t* refs);
+// Writes elements pos .. pos + n - 1 a leaf run at a time, with no flat copy between:
+// fill(words, count, at, user) puts the plain references of count elements, element
+// pos + at first, into words (size / 4 per element); the run then stores them. 0, the
+// first negative result of fill, or -8002 for a bad range (nothing written).
+using SeqRefFillFn = int (*)(int32_t* words, int32_t count, int32_t at, void* user);
+int seqtree_ref_fill(SeqRefTree* tree, int32_t pos, int32_t n, uint64_t size, SeqRefFillFn fill, void* user);
 // Inserts n elements with the references of refs before pos: 0, -8001 (unchanged), -8002.
 int seqtree_ref_insert_from(SeqRefTree* tree, int32_t pos, int32_t n, const int32_t* refs, uint64_t size,
                             int32_t per_leaf, const AllocOps* ops, uint64_t tag);

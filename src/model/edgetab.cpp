@@ -330,6 +330,30 @@ int model_edge_faces_write(ProjectModel* model, int first, int n, int32_t* pairs
     return m <= 0 ? m : seqtree_ref_write_range(&model->edges.faces, first - 1, m, 8, pairs);
 }
 
+int model_edge_points_fill(ProjectModel* model, int first, int n, SeqRefFillFn fill, void* user)
+{
+    const int m = model_column_span(first, n, model->edges.points.count);
+    return m <= 0 ? m : seqtree_ref_fill(&model->edges.points, first - 1, m, 8, fill, user);
+}
+
+int model_edge_faces_fill(ProjectModel* model, int first, int n, SeqRefFillFn fill, void* user)
+{
+    const int m = model_column_span(first, n, model->edges.faces.count);
+    if (m <= 0) return m;
+    struct Normalised {
+        SeqRefFillFn fill;
+        void* user;
+    } c{fill, user};
+    auto run = [](int32_t* pairs, int32_t count, int32_t at, void* u) {
+        const auto* c = static_cast<const Normalised*>(u);
+        if (int rc = c->fill(pairs, count, at, c->user); rc < 0) return rc;
+        for (int32_t i = 0; i < count; ++i)
+            normalise_faces(pairs[2 * i], pairs[2 * i + 1], &pairs[2 * i], &pairs[2 * i + 1]);
+        return 0;
+    };
+    return seqtree_ref_fill(&model->edges.faces, first - 1, m, 8, run, &c);
+}
+
 int model_edge_faces_read(ProjectModel* model, int first, int n, int32_t* pairs)
 {
     return seqtree_ref_read_range(&model->edges.faces, first - 1, n, 8, pairs);

@@ -91,6 +91,10 @@ int model_edge_points_write(ProjectModel* model, int first, int n, const int32_t
 int model_edge_points_read(ProjectModel* model, int first, int n, int32_t* pairs);
 int model_edge_faces_write(ProjectModel* model, int first, int n, int32_t* pairs);
 int model_edge_faces_read(ProjectModel* model, int first, int n, int32_t* pairs);
+// The same writes straight into the columns' leaf runs (seqtree_ref_fill): fill puts
+// the plain pairs of a run of edges there; face pairs are normalised after it.
+int model_edge_points_fill(ProjectModel* model, int first, int n, SeqRefFillFn fill, void* user);
+int model_edge_faces_fill(ProjectModel* model, int first, int n, SeqRefFillFn fill, void* user);
 int model_edge_pens_write(ProjectModel* model, int first, int n, const EdgePenRecord* pens);
 int model_edge_ids_write(ProjectModel* model, int first, int n, const int32_t* ids);
 void model_edge_point_refs_shift(ProjectModel* model, int a, int delta);

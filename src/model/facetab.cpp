@@ -346,11 +346,28 @@ int model_face_vertex_list_read(ProjectModel* model, int position, int n, int32_
     return seqtree_ref_read_range(&model->faces.vertices, position - 1, n, 4, dst);
 }
 
+namespace {
+
+// Whether list entries position .. position + n - 1 all exist.
+bool list_span_held(const ProjectModel* model, int position, int n)
+{
+    return position >= 1 && n >= 0 && int64_t(position) - 1 + n <= model->faces.vertices.count;
+}
+
+}  // namespace
+
 int model_face_vertex_list_write(ProjectModel* model, int position, int n, const int32_t* src)
 {
     if (n == 0) return 0;
-    if (position < 1 || n < 0 || !src || int64_t(position) - 1 + n > model->faces.vertices.count) return -8002;
+    if (!src || !list_span_held(model, position, n)) return -8002;
     return seqtree_ref_write_range(&model->faces.vertices, position - 1, n, 4, src);
+}
+
+int model_face_vertex_list_fill(ProjectModel* model, int position, int n, SeqRefFillFn fill, void* user)
+{
+    if (n == 0) return 0;
+    if (!list_span_held(model, position, n)) return -8002;
+    return seqtree_ref_fill(&model->faces.vertices, position - 1, n, 4, fill, user);
 }
 
 void model_face_vertices_write(ProjectModel* model, int, int position, int n, const int32_t* src)
@@ -535,10 +552,23 @@ void model_face_aux_write(ProjectModel* model, int first, int n, const int32_t* 
 FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face)
 {
     if (face < 1) return nullptr;
+    FaceTable& f = model->faces;
+    if (f.hatch.count == 0 && face <= f.count &&
+        model_column_resize(&f.hatch, hatch_col, int64_t(f.count) + 1) < 0)
+        return nullptr;
     auto* slot = static_cast<FaceHatchRecord*>(seqtree_at(&model->faces.hatch, face - 1, sizeof(FaceHatchRecord)));
     // The caller may write through the slot.
     if (slot) model->faces.hatch_handed = 1;
     return slot;
+}
+
+const FaceHatchRecord* model_face_hatch_peek(const ProjectModel* model, int face)
+{
+    static const FaceHatchRecord empty{};
+    if (face < 1) return nullptr;
+    const FaceTable& f = model->faces;
+    if (f.hatch.count == 0) return face <= f.count ? &empty : nullptr;
+    return static_cast<const FaceHatchRecord*>(seqtree_at(&f.hatch, face - 1, sizeof(FaceHatchRecord)));
 }
 
 int model_face_hatch_any(const ProjectModel* model) { return model->faces.hatch_handed; }

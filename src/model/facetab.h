@@ -90,6 +90,9 @@ int model_face_vertex_read(ProjectModel* model, int position);
 void model_face_vertex_write(ProjectModel* model, int position, int value);
 int model_face_vertex_list_read(ProjectModel* model, int position, int n, int32_t* dst);
 int model_face_vertex_list_write(ProjectModel* model, int position, int n, const int32_t* src);
+// The same straight into the list's leaf runs (seqtree_ref_fill): fill puts the plain
+// entries of a run there.
+int model_face_vertex_list_fill(ProjectModel* model, int position, int n, SeqRefFillFn fill, void* user);
 void model_face_vertices_write(ProjectModel* model, int part, int position, int n, const int32_t* src);
 // buffer[1..n] receives the references; the buffer (mem_heap) is reused when its
 // capacity holds n + 2, else replaced by one of 3n + 2 ints. 0, or -1.
@@ -119,8 +122,13 @@ void model_face_aux_second_set(ProjectModel* model, int part, int face, int valu
 // The links of faces first .. first + n - 1 from flat arrays (null: that field stays).
 void model_face_aux_write(ProjectModel* model, int first, int n, const int32_t* seconds, const int32_t* firsts);
 void model_face_reset(ProjectModel* model, int face);
-// The face's hatch record for the hatching code; null for a missing slot.
+// The face's hatch record for the hatching code to write; null for a missing slot. A
+// table whose file held no hatch records gets its column (every record empty) here, on
+// the first call for one of its faces.
 FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face);
+// The face's hatch record to read: an empty one for a face of a table without the
+// column; null for a missing slot.
+const FaceHatchRecord* model_face_hatch_peek(const ProjectModel* model, int face);
 // 0 when no face can hold a hatch record: no slot was ever handed out and none were
 // loaded since the table was made, so every record is still zero.
 int model_face_hatch_any(const ProjectModel* model);

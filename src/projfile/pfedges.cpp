@@ -10,6 +10,7 @@
 #include "blockfile/bfbuffer.h"
 #include "blockfile/bfcontainer.h"
 #include "projfile/pfgeom.h"
+#include "projfile/pfsound.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* r
     return 0;
 }
 
-int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reader)
+int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reader, ReadSoundness* sound)
 {
     const int n = model_edge_count(model);
     if (n <= 0) return 0;
@@ -104,19 +105,27 @@ int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reade
     if (rc < 0) return rc;
     {
         // The four runs (first points, second points, first faces, second faces) go in
-        // slices into the point and face pair columns.
+        // slices straight into the leaf runs of the point and face pair columns.
         const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
-        MemBuffer<int32_t> runs(4 * slice, mem_unset), pairs(2 * slice, mem_unset);
-        if (!runs.p || !pairs.p) return -1;
+        MemBuffer<int32_t> runs(4 * slice, mem_unset);
+        if (!runs.p) return -1;
+        struct Pairs {
+            const int32_t* first;
+            const int32_t* second;
+            int32_t count;  // of the table referred to
+        };
+        auto fill = [](int32_t* pairs, int32_t m, int32_t at, void* user) {
+            const auto* p = static_cast<const Pairs*>(user);
+            sane_pairs(p->first + at, p->second + at, m, p->count, pairs);
+            return 0;
+        };
         const int points = model_point_count(model), faces = model_face_count(model);
         auto store = [&](int64_t a, int64_t m) {
-            for (int k = 0; k < 2; ++k) {
-                const int32_t* first = runs.p + 2 * k * slice;
-                sane_pairs(first, first + slice, m, k == 0 ? points : faces, pairs.p);
-                const int rc = k == 0 ? model_edge_points_write(model, int(a) + 1, int(m), pairs.p)
-                                      : model_edge_faces_write(model, int(a) + 1, int(m), pairs.p);
-                if (rc < 0) return -1;
-            }
+            if (sound) sound->edges(int(a) + 1, int(m), runs.p, slice);
+            Pairs p{runs.p, runs.p + slice, points}, f{runs.p + 2 * slice, runs.p + 3 * slice, faces};
+            if (model_edge_points_fill(model, int(a) + 1, int(m), fill, &p) < 0 ||
+                model_edge_faces_fill(model, int(a) + 1, int(m), fill, &f) < 0)
+                return -1;
             return 0;
         };
         if (projfile_read_runs_sliced(stream, n, 1, 0, 4, PF_TYPE_INT32, BLK_KANTEN1, reader, runs.p, slice, store) != 0)

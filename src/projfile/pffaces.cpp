@@ -12,6 +12,7 @@
 #include "blockfile/bfcontainer.h"
 #include "projfile/pfgeom.h"
 #include "projfile/pfload.h"
+#include "projfile/pfsound.h"
 
 namespace {
 
@@ -27,11 +28,15 @@ int faces_size(ProjectModel* model, int F, int V)
     return 0;
 }
 
+void sane_entries(int32_t* list, int m, int points)
+{
+    for (int k = 0; k < m; ++k) list[k] = projfile_ref_sane(list[k], points);
+}
+
 // List entries first .. first + m - 1 (1-based), their point references made sane.
 int faces_list_write(ProjectModel* model, int first, int m, int32_t* list)
 {
-    const int points = model_point_count(model);
-    for (int k = 0; k < m; ++k) list[k] = projfile_ref_sane(list[k], points);
+    sane_entries(list, m, model_point_count(model));
     return model_face_vertex_list_write(model, first, m, list);
 }
 
@@ -45,8 +50,8 @@ int store_faces(ProjectModel* model, int F, int V, int32_t* list, const int32_t*
 }
 
 // The current form; 1 when its blocks are missing or short (the older form is tried).
-// The vertex list goes into the table a slice at a time.
-int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader* reader)
+// The vertex list is read straight into the table's leaf runs.
+int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader* reader, ReadSoundness* sound)
 {
     if (projfile_block_elements(BLK_FACE_VERTEX_LIST, reader) < V || projfile_block_elements(BLK_FACE_REF_NUM_VERT, reader) < F) return 1;
     MemBuffer<int32_t> counts(int64_t(F) + 1, mem_unset);
@@ -60,14 +65,27 @@ int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader
     }
     if (sum != V) return -1;
     if (faces_size(model, F, V) < 0) return -1;
-    const int64_t slice = std::min<int64_t>(V, PROJFILE_SLICE);
-    MemBuffer<int32_t> list(slice, mem_unset);
-    if (V > 0 && !list.p) return -1;
-    auto store = [&](int64_t a, int64_t m) { return faces_list_write(model, int(a) + 1, int(m), list.p) < 0 ? -2 : 0; };
-    const int rc = projfile_read_runs_sliced(stream, V, 1, 0, 1, PF_TYPE_INT32, BLK_FACE_VERTEX_LIST, reader, list.p,
-                                             slice, store);
-    if (rc == -1) return 1;
-    if (rc < 0) return -1;
+    if (V > 0) {
+        struct List {
+            FILE* stream;
+            ProjFileReader* reader;
+            int points, faces;
+            const int32_t* counts;
+            ReadSoundness* sound;
+        } list{stream, reader, model_point_count(model), F, counts.p, sound};
+        auto fill = [](int32_t* entries, int32_t m, int32_t at, void* user) {
+            const auto* l = static_cast<const List*>(user);
+            if (projfile_block_read_next(l->stream, entries, m, PF_TYPE_INT32, BLK_FACE_VERTEX_LIST, l->reader) != 0)
+                return -1;
+            sane_entries(entries, m, l->points);
+            if (l->sound) l->sound->vertices(at + 1, m, entries, l->counts, l->faces);
+            return 0;
+        };
+        if (projfile_run_start(stream, 0, V, PF_TYPE_INT32, BLK_FACE_VERTEX_LIST, reader) != 0) return 1;
+        const int rc = model_face_vertex_list_fill(model, 1, V, fill, &list);
+        if (rc == -1) return 1;  // a read failed
+        if (rc < 0) return -1;
+    }
     return model_face_vertex_counts_write(model, 1, F, counts.p + 1) < 0 ? -1 : 0;
 }
 
@@ -138,14 +156,17 @@ int projfile_read_face_refs(ProjectModel* model, FILE* stream, ProjFileReader* r
     return 0;
 }
 
-int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reader)
+int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reader, ReadSoundness* sound)
 {
     const int F = model_face_count(model);
     if (F <= 0) return 0;
     const int V = model_face_vertex_used(model);
-    int rc = read_current(stream, model, F, V, reader);
+    int rc = read_current(stream, model, F, V, reader, sound);
     if (rc < 0) return rc;
-    if (rc == 1 && (rc = projfile_read_face_table_checked(stream, model, reader)) < 0) return rc;
+    if (rc == 1) {
+        if (sound) sound->fail();  // the older form is left to the repair's scan
+        if ((rc = projfile_read_face_table_checked(stream, model, reader)) < 0) return rc;
+    }
 
     int result = 0;
     MemBuffer<int32_t> ids(int64_t(F) + 1, mem_unset);

@@ -10,6 +10,7 @@
 struct ProjectModel;
 struct ProjFileReader;
 struct TwoPointTable;
+class ReadSoundness;
 
 // Items per slice when a large table goes through a scratch buffer into the model.
 constexpr int64_t PROJFILE_SLICE = int64_t(1) << 16;
@@ -20,15 +21,15 @@ int projfile_read_points(ProjectModel* model, FILE* stream, ProjFileReader* read
 int projfile_read_point_table(FILE* stream, int n, double* buffer, ProjFileReader* reader);
 int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader);
 
-// Edges.
-int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reader);
+// Edges; sound, when given, checks them as they pass (pfsound.h).
+int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reader, ReadSoundness* sound = nullptr);
 int projfile_read_edge_pairs(FILE* stream, int n, int32_t* first, int32_t* second, ProjFileReader* reader);
 // Line types and pens of every edge into the model; 0 or -1.
 int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 
-// Faces.
-int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reader);
+// Faces; sound as for the edges.
+int projfile_read_faces(ProjectModel* model, FILE* stream, ProjFileReader* reader, ReadSoundness* sound = nullptr);
 // The older FLAECHEN form: V list values (1-based out array, owned by the caller through
 // mem_heap_free) and F pairs {count, start} (1-based, 2F+2 ints).
 int projfile_read_face_table(FILE* stream, int F, int V, int32_t** list, int32_t** ranges, ProjFileReader* reader);

@@ -48,6 +48,7 @@
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
 #include "projfile/pfrepair.h"
+#include "projfile/pfsound.h"
 #include "model/dlgmsg.h"
 #include "platform/memtune.h"
 #include "platform/strtab.h"
@@ -160,7 +161,7 @@ void projfile_event(int number, int level, int part)
 
 int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* model, int skip_dimensions,
                           int skip_album, int warn_newer, int expert_mode, int part_props, ProjSavedViews* views,
-                          int lights, int* album_upgraded)
+                          int lights, int* album_upgraded, ReadSoundness* sound)
 {
     int rc = projfile_read_magic(stream, reader);
     if (rc < 0) return rc;
@@ -186,15 +187,19 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     double doubles[PROJFILE_DOUBINFOS_COUNT] = {};
     if (projfile_read_doubinfos(stream, doubles, reader) == 0) store_doubinfos(model, doubles);
 
-    if (projfile_read_points(model, stream, reader) < 0) return -1;
-    if (projfile_read_edges(model, stream, reader) < 0) return -1;
-    if (projfile_read_faces(model, stream, reader) < 0) return -1;
-
+    // The parts' ranges come first: the edge and face reads check their runs against them.
     const int n = model_part_count(model);
     if (n > 0) {
         if (model_part_range_tables_resize(model, n + 10) < 0) return -1;
         model_part_capacity_set(model, n + 10);
         if (projfile_read_parts(stream, model, reader) < 0) return -1;
+    }
+    if (sound) sound->start(model);
+    if (projfile_read_points(model, stream, reader) < 0) return -1;
+    if (projfile_read_edges(model, stream, reader, sound) < 0) return -1;
+    if (projfile_read_faces(model, stream, reader, sound) < 0) return -1;
+
+    if (n > 0) {
         if (projfile_read_ref_points(stream, model, reader) < 0) return -1;
         projfile_read_own_coords(stream, n, model_part_own_coords(model), BLK_PART_OWN_COOS, reader);
     }
@@ -216,8 +221,11 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
         HatchDef* defs = nullptr;
         HatchPattern* patterns = nullptr;
         int capacity = 0, def_count = 0, pattern_count = 0;
+        // Without records the column is made on the first hatch written (most projects
+        // have none: a large one would hold an empty record per face).
         if (hatch_blocks_read(stream, model, model_part_count(model), 1, model_face_count(model), &records, &capacity,
-                              &def_count, &defs, &pattern_count, &patterns, reader) == 1)
+                              &def_count, &defs, &pattern_count, &patterns, reader) == 1 &&
+            records)
             model_face_hatch_records_load(model, records);
         mem_heap_free(records);
         hatch_def_count_set(model, def_count);
@@ -305,11 +313,12 @@ int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions
     model_doc_name_set(model, path, nullptr);
 
     int album_upgraded = 0;
+    ReadSoundness sound;
     int rc = projfile_read_project(stream, reader.get(), model, skip_dimensions, skip_album, warn_newer, expert_mode,
-                                   part_props, views, lights, &album_upgraded);
+                                   part_props, views, lights, &album_upgraded, &sound);
     if (rc >= 0) {
         projfile_check_persistent_ids(model);
-        rc = projfile_repair_geometry(model);
+        rc = projfile_repair_geometry(model, &sound);
     }
     if (rc >= 0) rc = hatch_type8_fixup(model);
     if (rc >= 0 && header_fill) model_header_info_fill(model, 0);

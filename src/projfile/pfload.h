@@ -9,6 +9,7 @@
 
 struct ProjectModel;
 struct ProjFileReader;
+class ReadSoundness;
 
 // The views saved in a file, passed through to the view code.
 struct ProjSavedViews {
@@ -45,8 +46,10 @@ int projfile_load_apply(ProjectModel* model, const char16_t* path, int rc, const
 // or of the repairs, else 0.
 int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions, int skip_album, int warn_newer,
                   int expert_mode, int part_props, ProjSavedViews* views, int lights, int header_fill);
+// sound, when given, is started once the part ranges are read and checks the edges and
+// faces as they pass (pfsound.h).
 int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* model, int skip_dimensions,
                           int skip_album, int warn_newer, int expert_mode, int part_props, ProjSavedViews* views,
-                          int lights, int* album_upgraded);
+                          int lights, int* album_upgraded, ReadSoundness* sound = nullptr);
 // A level-6 event of the repairs and readers: the number and, when given, a part.
 void projfile_event(int number, int level, int part);

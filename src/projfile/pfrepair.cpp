@@ -20,6 +20,7 @@
 #include "blockfile/bfbuffer.h"
 #include "projfile/pfload.h"
 #include "projfile/pfscan.h"
+#include "projfile/pfsound.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ int parts_without_points(ProjectModel* model, IntList* out)
 
 }  // namespace
 
-int projfile_repair_geometry(ProjectModel* model)
+int projfile_repair_geometry(ProjectModel* model, const ReadSoundness* sound)
 {
     int rc = projfile_check_part_ranges(model);
     if (rc < 0) return rc;
@@ -352,7 +353,8 @@ int projfile_repair_geometry(ProjectModel* model)
     // The loop markers and edge faces are fixed as the first scan reads them. Only the
     // parts the scan finds unsound need the repair, which changes the ranges of the
     // parts after it: the scan goes on from the next part.
-    for (int p = projfile_fix_and_first_unsound(model); p > 0; p = projfile_first_unsound_part(model, p + 1))
+    const bool sound_read = rc == 1 && sound && sound->holds(model);
+    for (int p = sound_read ? 0 : projfile_fix_and_first_unsound(model); p > 0; p = projfile_first_unsound_part(model, p + 1))
         if ((rc = projfile_repair_part(model, p)) < 0) return rc;
 
     IntList empty{};

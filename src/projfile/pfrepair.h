@@ -5,8 +5,12 @@
 
 struct ProjectModel;
 struct IntList;
+class ReadSoundness;
 
-int projfile_repair_geometry(ProjectModel* model);
+// sound: the read's check of the edges and faces; where it holds and the part ranges
+// need no change, the soundness scan is skipped (it would find every part sound and
+// nothing to fix).
+int projfile_repair_geometry(ProjectModel* model, const ReadSoundness* sound = nullptr);
 // 1 when the ranges are consistent, else the result of the rebuild (1, 0 or negative).
 int projfile_check_part_ranges(ProjectModel* model);
 // The steps of the range rebuild. Each appends copies behind the old entries: every

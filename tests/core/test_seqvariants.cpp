@@ -298,3 +298,48 @@ TEST(SeqKey, LowerBoundAndExactSearch)
         EXPECT_EQ(seqtree_key_find(&t, 4, &k20, cmp_u32, nullptr), nullptr);
     }
 }
+
+TEST(SeqRef, FillWritesPlainReferencesOnPathsWithOffsets)
+{
+    // A tree with offsets on the way to some leaves (and a base): fill hands out leaf
+    // runs in order, and what it puts there reads back as written.
+    SeqRefTree t{};
+    const int32_t n = 300;
+    ASSERT_EQ(seqtree_ref_insert(&t, 0, n, 8, 4, ops, kTag), 0);
+    seqtree_ref_add(&t, 0, n, 8, 9);
+    seqtree_ref_add(&t, 40, 100, 8, -3);
+    struct Seen {
+        int32_t next = 0;
+        bool in_order = true;
+    } seen;
+    auto fill = [](int32_t* words, int32_t count, int32_t at, void* user) {
+        auto* s = static_cast<Seen*>(user);
+        s->in_order = s->in_order && at == s->next;
+        s->next = at + count;
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t e = 20 + at + i;  // the element's index
+            words[2 * i] = e == 77 ? 0 : e + 1;
+            words[2 * i + 1] = e == 78 ? -M : -(e + 2);
+        }
+        return 0;
+    };
+    ASSERT_EQ(seqtree_ref_fill(&t, 20, 250, 8, fill, &seen), 0);
+    EXPECT_TRUE(seen.in_order);
+    EXPECT_EQ(seen.next, 250);
+    std::vector<int32_t> back(2 * n);
+    ASSERT_EQ(seqtree_ref_read_range(&t, 0, n, 8, back.data()), 0);
+    for (int32_t e = 0; e < n; ++e) {
+        if (e < 20 || e >= 270) {  // not filled: still none
+            EXPECT_EQ(back[2 * e], 0) << e;
+            continue;
+        }
+        EXPECT_EQ(back[2 * e], e == 77 ? 0 : e + 1) << e;
+        EXPECT_EQ(back[2 * e + 1], e == 78 ? -M : -(e + 2)) << e;
+    }
+    // A failing fill stops the walk with its result; a bad range writes nothing.
+    auto fail = [](int32_t*, int32_t, int32_t, void*) { return -7; };
+    EXPECT_EQ(seqtree_ref_fill(&t, 0, n, 8, fail, nullptr), -7);
+    EXPECT_EQ(seqtree_ref_fill(&t, n - 5, 10, 8, fill, &seen), -8002);
+    EXPECT_EQ(seqtree_ref_fill(&t, n, 0, 8, fill, &seen), 0);
+    seqtree_ext_free(&t, ops, kTag);
+}

@@ -117,7 +117,8 @@ TEST(PfHatch, ReloadLoadsTheSameRecords)
 }
 
 // Without per-face blocks the definitions and patterns are still read, every face is
-// unhatched, and a face can be hatched afterwards.
+// unhatched, and a face can be hatched afterwards: its column (an empty record per face)
+// is made by the first write that changes a record, not by the load or by reads.
 TEST(PfHatch, DefinitionsWithoutPerFaceBlocks)
 {
     ProjWriter w = projscene_row(1).writer();
@@ -135,8 +136,19 @@ TEST(PfHatch, DefinitionsWithoutPerFaceBlocks)
         EXPECT_EQ(hatch_face_covering_get(m, f), 0);
     }
     ASSERT_TRUE(hatch_face_table_present(m));
+    hatch_face_clear(m, 2);
+    hatch_face_copy_from(m, 4, m, 5);
+    EXPECT_EQ(m->faces.hatch.count, 0);
+    EXPECT_EQ(model_face_hatch_any(m), 0);
     hatch_face_def_set(m, 3, 20);
     EXPECT_EQ(hatch_face_def_get(m, 3), 20);
+    EXPECT_EQ(m->faces.hatch.count, model_face_count(m) + 1);
+    EXPECT_EQ(hatch_face_def_get(m, 4), 0);
+    hatch_face_copy_from(m, 4, m, 3);
+    EXPECT_EQ(hatch_face_def_get(m, 4), 20);
+    hatch_face_copy_from(m, 3, m, 5);  // an unhatched face's record clears the hatched one
+    EXPECT_EQ(hatch_face_def_get(m, 3), 0);
+    EXPECT_EQ(hatch_face_record_read(m, model_face_count(m) + 1), nullptr);
 }
 
 // Definitions that no face, covering or material uses go with the patterns only they

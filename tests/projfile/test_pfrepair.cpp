@@ -1,15 +1,19 @@
 // Repairs after a load: part ranges, unowned geometry, bad faces and edges, ids,
 // empty parts and group parents.
+#include <cstring>
 #include <functional>
+#include <memory>
 
 #include "attributes/attrcol.h"
 #include "model/edgetab.h"
+#include "model/entityids.h"
 #include "model/facetab.h"
 #include "model/grouptab.h"
 #include "model/partrange.h"
 #include "model/refpoint.h"
 #include "pftest.h"
 #include "projfile/pfrepair.h"
+#include "projfile/pfsound.h"
 #include "support/evlogring.h"
 #include "support/failalloc.h"
 
@@ -314,6 +318,107 @@ TEST(PfRepair, GroupParentCyclesAreBroken)
         }
         for (size_t g = 0; g < c.want.size(); ++g) EXPECT_EQ(group_parent_get(m, int(g + 1)), c.want[g]) << g + 1;
     }
+}
+
+// The driver's read, id check and repair, with or without the read's check of the edges
+// and faces; *held: whether that check held when the repair began.
+int read_and_repair(ProjectModel* m, const ProjWriter& w, bool checked, bool* held)
+{
+    const std::vector<uint8_t> bytes = w.build(PwOrder::Little);
+    PwStream stream(bytes);
+    auto reader = std::make_unique<ProjFileReader>();
+    projfile_reader_init(reader.get());
+    reader->file_size = int64_t(bytes.size());
+    ProjSavedViews views{};
+    int upgraded = 0;
+    ReadSoundness sound;
+    int rc = projfile_read_project(stream, reader.get(), m, 0, 0, 0, 0, 1, &views, 1, &upgraded,
+                                   checked ? &sound : nullptr);
+    projfile_reader_clear(reader.get());
+    if (rc < 0) return rc;
+    projfile_check_persistent_ids(m);
+    *held = checked && sound.holds(m);
+    return projfile_repair_geometry(m, checked ? &sound : nullptr);
+}
+
+// Value at of an int32 block, as written.
+void poke(ProjWriter& w, const char* block, size_t at, int32_t value)
+{
+    PwBlock* b = w.find(block);
+    ASSERT_NE(b, nullptr);
+    ASSERT_LE(4 * (at + 1), b->chunks[0].bytes.size());
+    std::memcpy(b->chunks[0].bytes.data() + 4 * at, &value, 4);
+}
+
+// The read's check of the edges and faces stands in for the repair's scan only where
+// the scan would find nothing: every other file is repaired exactly as without it.
+TEST(PfRepair, ReadCheckStandsInForTheScanOnlyWhereItFindsNothing)
+{
+    constexpr int kRow = 4;  // box b: points 8b+1.., faces 6b+1.., edges 12b+1..
+    constexpr size_t E = 12 * kRow;
+    struct Case {
+        const char* what;
+        std::function<void(ProjWriter&)> change;
+        bool held;
+    };
+    const Case cases[] = {
+        {"sound", [](ProjWriter&) {}, true},
+        {"face entry in another part's points", [](ProjWriter& w) { poke(w, "FACE_VERTEX_LIST", 24 + 2, 1); }, false},
+        {"negative entry of a small face", [](ProjWriter& w) { poke(w, "FACE_VERTEX_LIST", 48 + 1, -(kBoxFaces[0][1] + 16)); },
+         false},
+        {"zero entry", [](ProjWriter& w) { poke(w, "FACE_VERTEX_LIST", 48 + 3, 0); }, false},
+        {"face of two entries", [](ProjWriter& w) {
+             poke(w, "FACE_REF_NUM_VERT", 6, 2);
+             poke(w, "FACE_REF_NUM_VERT", 7, 6);
+         }, false},
+        {"edge end in another part's points", [](ProjWriter& w) { poke(w, "KANTEN1", 36, 1); }, false},
+        {"negated edge end of its own part", [](ProjWriter& w) { poke(w, "KANTEN1", E + 13, -10); }, true},
+        {"edge end past the point table", [](ProjWriter& w) { poke(w, "KANTEN1", E + 7, 1000); }, false},
+        {"edge face outside its part", [](ProjWriter& w) { poke(w, "KANTEN1", 2 * E + 15, 1); }, false},
+        {"edge with only a second face", [](ProjWriter& w) { poke(w, "KANTEN1", 2 * E + 29, 0); }, false},
+        {"edges no part owns", [](ProjWriter& w) { poke(w, "MAKROS", 7 * (kRow - 1) + 6, int32_t(E) - 2); }, false},
+        {"edge range past the table", [](ProjWriter& w) { poke(w, "MAKROS", 7 * (kRow - 1) + 6, int32_t(E) + 3); },
+         false},
+        {"a gap between point ranges", [](ProjWriter& w) { poke(w, "MAKROS", 7 + 1, 12); }, false},
+        {"a part without edges whose edges the next part takes", [](ProjWriter& w) {
+             poke(w, "MAKROS", 7 + 5, 0);
+             poke(w, "MAKROS", 7 + 6, 0);
+             poke(w, "MAKROS", 14 + 5, 13);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfClean clean;
+        ProjWriter w = projscene_row(kRow).writer();
+        c.change(w);
+        PfModel checked, scanned;
+        bool held = false, unused = false;
+        ASSERT_EQ(read_and_repair(checked, w, true, &held), 0);
+        ASSERT_EQ(read_and_repair(scanned, w, false, &unused), 0);
+        EXPECT_EQ(held, c.held);
+        EXPECT_EQ(geometry(checked), geometry(scanned));
+    }
+}
+
+// Parts whose edges and list entries straddle the reads' slices, and more parts than
+// the check reads ranges for at a time.
+TEST(PfRepair, ReadCheckHoldsAcrossSlicesOfALargeProject)
+{
+    PfClean clean;
+    constexpr int kBoxes = 5500;  // 66000 edges, 132000 list entries
+    ProjWriter w = projscene_row(kBoxes).writer();
+    PfModel checked, scanned;
+    bool held = false, unused = false;
+    ASSERT_EQ(read_and_repair(checked, w, true, &held), 0);
+    EXPECT_TRUE(held);
+    // Damage in the last part, past every slice boundary, is still seen.
+    poke(w, "FACE_VERTEX_LIST", 24 * size_t(kBoxes) - 1, 1);
+    PfModel damaged;
+    ASSERT_EQ(read_and_repair(damaged, w, true, &held), 0);
+    EXPECT_FALSE(held);
+    ASSERT_EQ(read_and_repair(scanned, w, false, &unused), 0);
+    EXPECT_EQ(geometry(damaged), geometry(scanned));
+    EXPECT_EQ(model_part_face_count(damaged, kBoxes), 5);
 }
 
 }  // namespace
