@@ -8,11 +8,9 @@
 //                       turn after one unmeasured run each (it fills the disk and shader
 //                       caches), and the ratio (goal: at most 0.8)
 //   orbit               turn the camera about the model one step per frame, in process,
-//                       on the whole scene and zoomed in on part of it, in rounds that
-//                       also draw the floor: the same triangles and edges drawn as simply
-//                       as GL allows, through the same steps, timed apart (goal: the
-//                       ratio of the medians, orbit / floor, at least 0.9 whole, above 1
-//                       zoomed)
+//                       on the whole scene and zoomed in on part of it
+//   orbit_floor         the same triangles and edges drawn as simply as GL allows, the
+//                       same turns (goal: orbit / floor at least 0.9 whole, above 1 zoomed)
 // Needs a display for the in-process part and Xvfb for the launches.
 #include <benchmark/benchmark.h>
 
@@ -190,16 +188,44 @@ struct Viewer {
 
 double orbit_fps[2] = {}, orbit_floor_fps[2] = {};  // whole scene, zoomed in
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double seconds_since(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Turns the camera one step per iteration, draw(angle) making the frame; frames per
+// second of wall time (a frame lasts until the rasteriser threads finish).
+template <class Draw>
+double orbit_turns(benchmark::State& st, Draw draw)
+{
+    double angle = 0;
+    int64_t n = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : st) {
+        angle += 0.05;
+        draw(angle);
+        ++n;
+    }
+    st.counters["frames_per_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    return double(n) / seconds_since(t0);
+}
+
+// Argument 0: the whole scene; 1: zoomed in.
+void BM_orbit(benchmark::State& st)
+{
+    const std::string& path = orbit_project_path();
+    const std::u16string wide(path.begin(), path.end());
+    if (model_part_count(model_static()) == 0) {
+        int shown = 0;
+        if (projfile_load(model_static(), wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) {
+            st.SkipWithError("the project did not load");
+            return;
+        }
+    }
+    Viewer v;
+    v.zoom = st.range(0) ? 4 : 1;
+    v.frame(0);
+    orbit_fps[st.range(0)] = orbit_turns(st, [&](double angle) { v.frame(angle); });
 }
 
 // The floor of this GL implementation: the same triangles and box edges, each from one
@@ -252,90 +278,38 @@ struct FloorMesh {
     }
 };
 
-// The floor's frame from the viewer's camera at the given angle, finished; the GL state
-// it sets is put back, so that the viewer's frames find what they would without it.
-struct Floor {
-    FloorMesh faces{box_corners(false)}, edges{box_corners(true)};
-    GLuint program = floor_program();
-    GLint matrix = glGetUniformLocation(program, "m"), colour = glGetUniformLocation(program, "colour");
-
-    ~Floor() { glDeleteProgram(program); }
-
-    void frame(Viewer& v, double angle)
-    {
+void BM_orbit_floor(benchmark::State& st)
+{
+    model_free_all(model_static());  // the orbit's project is not needed from here on
+    Viewer v;
+    v.zoom = st.range(0) ? 4 : 1;
+    const FloorMesh faces(box_corners(false)), edges_mesh(box_corners(true));
+    const GLuint program = floor_program();
+    glUseProgram(program);
+    const GLint matrix = glGetUniformLocation(program, "m"), colour = glGetUniformLocation(program, "colour");
+    glBindFramebuffer(GL_FRAMEBUFFER, v.framebuffer.fbo);
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    orbit_floor_fps[st.range(0)] = orbit_turns(st, [&](double angle) {
         v.look(angle);
         float m[16];
         for (int i = 0; i < 16; ++i) m[i] = float(v.vt.combined[i]);
-        // The viewer's frames leave state of their own: the floor starts from GL's defaults.
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        for (GLenum cap : {GL_BLEND, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL, GL_POLYGON_OFFSET_LINE,
-                           GL_LINE_SMOOTH, GL_POLYGON_SMOOTH, GL_FRAMEBUFFER_SRGB, GL_CLIP_DISTANCE0,
-                           GL_SAMPLE_ALPHA_TO_COVERAGE})
-            glDisable(cap);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthMask(GL_TRUE);
-        glLineWidth(1);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, v.framebuffer.fbo);
-        glViewport(0, 0, kWidth, kHeight);
-        glUseProgram(program);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
         glUniformMatrix4fv(matrix, 1, GL_FALSE, m);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glUniform4f(colour, 0.6f, 0.6f, 0.6f, 1);
         faces.draw(GL_TRIANGLES);
         glUniform4f(colour, 0, 0, 0, 1);
-        edges.draw(GL_LINES);
+        edges_mesh.draw(GL_LINES);
         glFinish();
-        glUseProgram(0);
-        glBindVertexArray(0);
-        glPopAttrib();
-    }
-};
-
-// Argument 0: the whole scene; 1: zoomed in. Each round turns the camera through the same
-// eight steps twice: the viewer's frames, then the floor's, each block timed after one
-// untimed frame that brings its buffers back into the caches. A machine whose load changes
-// during the run slows both alike, which two runs one after the other would not; blocks
-// rather than single frames, so that neither pays for the other's cache misses.
-void BM_orbit(benchmark::State& st)
-{
-    const std::string& path = orbit_project_path();
-    const std::u16string wide(path.begin(), path.end());
-    if (model_part_count(model_static()) == 0) {
-        int shown = 0;
-        if (projfile_load(model_static(), wide.c_str(), 1, 1, 1, 1, 0, &shown) != 0) {
-            st.SkipWithError("the project did not load");
-            return;
-        }
-    }
-    Viewer v;
-    v.zoom = st.range(0) ? 4 : 1;
-    Floor floor;
-    constexpr int kSteps = 8;
-    std::vector<double> ours, theirs;  // seconds per frame, one value a round
-    double angle = 0;
-    for (auto _ : st) {
-        const double start = angle;
-        v.frame(start);
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 1; i <= kSteps; ++i) v.frame(start + 0.05 * i);
-        ours.push_back(seconds_since(t0) / kSteps);
-        floor.frame(v, start);
-        t0 = std::chrono::steady_clock::now();
-        for (int i = 1; i <= kSteps; ++i) floor.frame(v, start + 0.05 * i);
-        theirs.push_back(seconds_since(t0) / kSteps);
-        angle = start + 0.05 * kSteps;
-    }
-    const double ours_s = median(ours), floor_s = median(theirs);
-    if (ours_s > 0 && floor_s > 0) {
-        orbit_fps[st.range(0)] = 1 / ours_s;
-        orbit_floor_fps[st.range(0)] = 1 / floor_s;
-    }
-    st.counters["frames_per_s"] = orbit_fps[st.range(0)];
-    st.counters["floor_frames_per_s"] = orbit_floor_fps[st.range(0)];
+    });
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glDeleteProgram(program);
 }
 
 // Launch timings of both programs on one scene, side by side; printed after the
@@ -356,6 +330,13 @@ struct LaunchSide {
     std::vector<std::string> argv;
     std::vector<double> runs;
 };
+
+double median(std::vector<double> v)
+{
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // One launch; false (and a line saying so) when the program showed nothing settled.
 bool launch_once(ScreenWatch* watch, const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -416,7 +397,6 @@ std::vector<std::string> launch_environment()
 // at the end. A benchmark of its own so that --benchmark_filter can leave it out.
 void BM_open_first_frame_from_launch(benchmark::State& st)
 {
-    model_free_all(model_static());  // the orbit's project is not needed from here on
     for (auto _ : st) {
         ScreenWatch* watch = nullptr;
         if (screen_watch_open(&watch) != 0) {
@@ -435,6 +415,7 @@ void BM_open_first_frame_from_launch(benchmark::State& st)
 
 // Real time: a frame lasts until the rasteriser threads finish, not the main thread's CPU time.
 BENCHMARK(BM_orbit)->Arg(0)->Arg(1)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_orbit_floor)->Arg(0)->Arg(1)->MinTime(5.0)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_open_first_frame_from_launch)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
@@ -456,7 +437,7 @@ int main(int argc, char** argv)
     const char* goals[2] = {">= 0.90", "> 1.00"};
     for (int z = 0; z < 2; ++z)
         if (orbit_fps[z] > 0 && orbit_floor_fps[z] > 0)
-            std::printf("orbit, %s (medians of paired rounds): ours %.1f frames/s, floor %.1f frames/s, ratio %.2f (goal %s)\n", names[z],
+            std::printf("orbit, %s: ours %.1f frames/s, floor %.1f frames/s, ratio %.2f (goal %s)\n", names[z],
                         orbit_fps[z], orbit_floor_fps[z], orbit_fps[z] / orbit_floor_fps[z], goals[z]);
     benchmark::Shutdown();
     ogl2_destroy_hard_coded_textures();
