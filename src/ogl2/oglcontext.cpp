@@ -205,6 +205,15 @@ int first_bind_run(Dummy* d)
     return 0;
 }
 
+// The context bound on this thread to the dummy, recorded as every later binding is, with
+// the driver's debug output (per context and thread) turned on.
+void bound_here(Dummy* d)
+{
+    ogl2_current_context_set(d->canvas);
+    ogl2_current_dpi_set(d->canvas->dpi());
+    ogl2_gl_debug_install(d->canvas);
+}
+
 // Waits for a first binding on the thread; afterwards the context is current here, as
 // after a binding on this thread. 0, or negative when the binding failed.
 int first_bind_wait()
@@ -212,9 +221,8 @@ int first_bind_wait()
     if (!first_bind.thread.joinable()) return 0;
     first_bind.thread.join();
     if (first_bind_result < 0) return first_bind_result;
-    ogl2_current_context_set(nullptr);
-    if (ogl2_context_make_current(dummy->canvas) < 0) return first_bind_result = -2;
-    ogl2_gl_debug_install(dummy->canvas);
+    if (!dummy->context->SetCurrent(*dummy->canvas)) return first_bind_result = -2;
+    bound_here(dummy);
     return 0;
 }
 
@@ -297,9 +305,7 @@ int CreateDumvaZevuroz()
         dummy_free(d);
         return -2;
     }
-    ogl2_current_context_set(d->canvas);
-    ogl2_current_dpi_set(d->canvas->dpi());
-    ogl2_gl_debug_install(d->canvas);
+    bound_here(d);
     ogl2_model_gpu_hooks_install();
     return 0;
 }
