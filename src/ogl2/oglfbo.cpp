@@ -5,6 +5,7 @@
 #include "ogl2/oglbuffer.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
+#include "ogl2/oglstate.h"
 
 #include <cstring>
 
@@ -99,12 +100,7 @@ void resolve_color(const FrameBuffer* fb, const ViewRect& r)
     glGetIntegerv(GL_VIEWPORT, viewport);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     glGetBooleanv(GL_COLOR_WRITEMASK, mask);
-    const GLenum caps[4] = {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE};
-    GLboolean on[4];
-    for (int i = 0; i < 4; ++i) {
-        on[i] = glIsEnabled(caps[i]);
-        glDisable(caps[i]);
-    }
+    const GlCapsOff caps{GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE};
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glViewport(r.x, r.y, r.width, r.height);
     glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_BLIT);
@@ -118,8 +114,6 @@ void resolve_color(const FrameBuffer* fb, const ViewRect& r)
     glUseProgram(GLuint(program));
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, GLuint(bound));
     glActiveTexture(GLenum(active));
-    for (int i = 0; i < 4; ++i)
-        if (on[i]) glEnable(caps[i]);
     glColorMask(mask[0], mask[1], mask[2], mask[3]);
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }

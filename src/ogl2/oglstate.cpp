@@ -35,3 +35,18 @@ void ogl2_multisample_disable()
 void ogl2_depth_range_lines() { glDepthRange(0, 0.99999994); }
 
 void ogl2_polygon_offset_set(double width) { glPolygonOffset((GLfloat)(width * 0.8), 2); }
+
+GlCapsOff::GlCapsOff(std::initializer_list<unsigned> caps)
+{
+    for (unsigned cap : caps) {
+        if (!glIsEnabled(cap)) continue;
+        if (count_ == int(sizeof on_ / sizeof on_[0])) break;
+        on_[count_++] = cap;
+        glDisable(cap);
+    }
+}
+
+GlCapsOff::~GlCapsOff()
+{
+    for (int i = 0; i < count_; ++i) glEnable(on_[i]);
+}

@@ -1,6 +1,8 @@
 // The GL state cache's record of which window's drawable holds the shared context.
 #pragma once
 
+#include <initializer_list>
+
 class Ogl2RenderingContext;
 
 Ogl2RenderingContext* ogl2_current_context_get();
@@ -15,3 +17,18 @@ void ogl2_multisample_disable();
 // Lines drawn after this win against faces at equal depth (the passes restore 0..1).
 void ogl2_depth_range_lines();
 void ogl2_polygon_offset_set(double width);
+
+// Turns the given capabilities (GL_BLEND, GL_DEPTH_TEST, ...) off for a draw that must not
+// inherit them from its caller, and those that were on back on when it goes out of scope
+// (up to eight that are on; any further ones are left as they are).
+class GlCapsOff {
+public:
+    explicit GlCapsOff(std::initializer_list<unsigned> caps);
+    ~GlCapsOff();
+    GlCapsOff(const GlCapsOff&) = delete;
+    GlCapsOff& operator=(const GlCapsOff&) = delete;
+
+private:
+    unsigned on_[8];
+    int count_ = 0;
+};

@@ -15,23 +15,6 @@
 
 namespace {
 
-// Capabilities the resampling draw must not inherit from the caller.
-struct SavedCaps {
-    GLboolean scissor, blend, depth;
-    SavedCaps() : scissor(glIsEnabled(GL_SCISSOR_TEST)), blend(glIsEnabled(GL_BLEND)), depth(glIsEnabled(GL_DEPTH_TEST))
-    {
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-    }
-    ~SavedCaps()
-    {
-        if (scissor) glEnable(GL_SCISSOR_TEST);
-        if (blend) glEnable(GL_BLEND);
-        if (depth) glEnable(GL_DEPTH_TEST);
-    }
-};
-
 void source_upload(GLuint source, const uint8_t* pixels, int width, int height)
 {
     const int bytes = 4 * width * height;
@@ -60,7 +43,8 @@ int gpu_path(const uint8_t* pixels, int width, int height, int max_size, GLuint 
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLint max_texture = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
-    SavedCaps caps;
+    // Capabilities the resampling draw must not inherit from the caller.
+    const GlCapsOff caps{GL_SCISSOR_TEST, GL_BLEND, GL_DEPTH_TEST};
     ogl2_multisample_disable();
     glEnable(GL_FRAMEBUFFER_SRGB);
 
