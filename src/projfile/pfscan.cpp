@@ -9,6 +9,7 @@
 #include "model/facetab.h"
 #include "model/model.h"
 #include "model/partrange.h"
+#include "projfile/pfwindow.h"
 
 namespace {
 
@@ -136,23 +137,6 @@ bool slice_cover(ProjectModel* model, int a, int n, int table_count, Slice& s)
     return (wide > n && slice_read(model, a, int(wide), s)) || slice_read(model, a, n, s);
 }
 
-// A range as an unsigned window: v lies in it when v - lo, wrapped, is at most width.
-// The loops below test whole runs this way, in unsigned ints and without a branch per
-// entry, so that the compiler vectorises them; a sound part (the usual case) reads every
-// entry anyway.
-struct Window {
-    uint32_t lo, width;
-    bool empty;
-};
-
-Window window_of(const PartRange& r)
-{
-    return {uint32_t(r.first), uint32_t(r.last) - uint32_t(r.first), r.last < r.first};
-}
-
-// The magnitude of a signed reference (that of INT_MIN, 2^31, fits the unsigned).
-inline uint32_t magnitude(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
-
 bool faces_inside(ProjectModel* model, const PartRange& pts, const PartRange& fcs, FaceSlice& s)
 {
     for (int a = fcs.first; a <= fcs.last; a += kSlice) {
@@ -163,10 +147,10 @@ bool faces_inside(ProjectModel* model, const PartRange& pts, const PartRange& fc
         for (int f = 0; f < n; ++f) bad |= counts[f] <= 2;
         const int32_t* v = s.entries.p + s.offsets.p[a - s.first];
         const int32_t* end = s.entries.p + s.offsets.p[a - s.first + n];
-        const Window w = window_of(pts);
+        const RefWindow w = ref_window_of(pts);
         if (w.empty && v < end) return false;
         uint32_t out = 0;
-        for (; v < end; ++v) out |= uint32_t(magnitude(*v) - w.lo > w.width);
+        for (; v < end; ++v) out |= uint32_t(ref_magnitude(*v) - w.lo > w.width);
         bad |= out != 0;
         if (bad) return false;
     }
@@ -180,14 +164,12 @@ bool edges_inside(ProjectModel* model, const PartRange& pts, const PartRange& fc
         if (!slice_cover(model, a, n, model_edge_count(model), s)) return false;
         const int32_t* points = s.points.p + 2 * (a - s.first);
         const int32_t* faces = s.faces.p + 2 * (a - s.first);
-        const Window p = window_of(pts), f = window_of(fcs);
+        const RefWindow p = ref_window_of(pts), f = ref_window_or_zero(fcs);
         if (p.empty) return false;  // every edge has two ends
-        // An empty face range admits no face but 0.
-        const uint32_t flo = f.empty ? 0 : f.lo, fwidth = f.empty ? 0 : f.width;
         uint32_t out = 0;
         for (int k = 0; k < 2 * n; ++k) {
             const uint32_t face = uint32_t(faces[k]);
-            out |= uint32_t(magnitude(points[k]) - p.lo > p.width) | (uint32_t(face != 0) & uint32_t(face - flo > fwidth));
+            out |= uint32_t(ref_magnitude(points[k]) - p.lo > p.width) | (uint32_t(face != 0) & uint32_t(face - f.lo > f.width));
         }
         if (out) return false;
     }

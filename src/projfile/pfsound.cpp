@@ -4,25 +4,7 @@
 
 #include "model/facetab.h"
 #include "model/model.h"
-
-namespace {
-
-// The magnitude of a signed reference (that of INT_MIN, 2^31, fits the unsigned).
-inline uint32_t magnitude(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
-
-// A range as an unsigned window: v lies in it when v - lo, wrapped, is at most width. An
-// empty range gets the window {0, 0}, which only 0 passes. As the ranges checked start
-// at 1 or later, 0 and every negative value fall outside a range's window.
-struct Window {
-    uint32_t lo, width;
-};
-
-Window window_of(const PartRange& r)
-{
-    return r.last < r.first ? Window{0, 0} : Window{uint32_t(r.first), uint32_t(r.last) - uint32_t(r.first)};
-}
-
-}  // namespace
+#include "projfile/pfwindow.h"
 
 void ReadSoundness::start(ProjectModel* model)
 {
@@ -87,8 +69,8 @@ void ReadSoundness::edges(int first, int m, const int32_t* runs, int64_t stride)
             return;
         }
         const int k = int(std::min<int64_t>(edges_.left, m - i));
-        const Window p = window_of(edges_.points), f = window_of(edges_.faces);
-        if (p.lo == 0) {  // every edge has two ends
+        const RefWindow p = ref_window_of(edges_.points), f = ref_window_or_zero(edges_.faces);
+        if (p.empty) {  // every edge has two ends
             ok_ = false;
             return;
         }
@@ -97,7 +79,7 @@ void ReadSoundness::edges(int first, int m, const int32_t* runs, int64_t stride)
         uint32_t out = 0;
         for (int j = 0; j < k; ++j) {
             const uint32_t a = uint32_t(f1[j]), b = uint32_t(f2[j]);
-            out |= uint32_t(magnitude(p1[j]) - p.lo > p.width) | uint32_t(magnitude(p2[j]) - p.lo > p.width) |
+            out |= uint32_t(ref_magnitude(p1[j]) - p.lo > p.width) | uint32_t(ref_magnitude(p2[j]) - p.lo > p.width) |
                    (uint32_t(a != 0) & uint32_t(a - f.lo > f.width)) | (uint32_t(b != 0) & uint32_t(b - f.lo > f.width)) |
                    (uint32_t(a == 0) & uint32_t(b != 0));  // only a second face: the repair moves it
         }
@@ -136,7 +118,7 @@ void ReadSoundness::vertices(int first, int m, const int32_t* list, const int32_
             faces_.left = entries;
         }
         const int k = int(std::min<int64_t>(faces_.left, m - i));
-        const Window w = window_of(faces_.points);
+        const RefWindow w = ref_window_of(faces_.points);
         // Entries below 1 (loop markers) fail here too: their faces may need a fix.
         uint32_t out = 0;
         for (int j = 0; j < k; ++j) out |= uint32_t(uint32_t(list[i + j]) - w.lo > w.width);
