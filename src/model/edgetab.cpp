@@ -323,10 +323,20 @@ int model_edge_points_read(ProjectModel* model, int first, int n, int32_t* pairs
     return seqtree_ref_read_range(&model->edges.points, first - 1, n, 8, pairs);
 }
 
+namespace {
+
+void face_pairs_normalise(int32_t* pairs, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        normalise_faces(pairs[2 * i], pairs[2 * i + 1], &pairs[2 * i], &pairs[2 * i + 1]);
+}
+
+}  // namespace
+
 int model_edge_faces_write(ProjectModel* model, int first, int n, int32_t* pairs)
 {
     const int m = model_column_span(first, n, model->edges.faces.count);
-    for (int i = 0; i < m; ++i) normalise_faces(pairs[2 * i], pairs[2 * i + 1], &pairs[2 * i], &pairs[2 * i + 1]);
+    face_pairs_normalise(pairs, m);
     return m <= 0 ? m : seqtree_ref_write_range(&model->edges.faces, first - 1, m, 8, pairs);
 }
 
@@ -347,8 +357,7 @@ int model_edge_faces_fill(ProjectModel* model, int first, int n, SeqRefFillFn fi
     auto run = [](int32_t* pairs, int32_t count, int32_t at, void* u) {
         const auto* c = static_cast<const Normalised*>(u);
         if (int rc = c->fill(pairs, count, at, c->user); rc < 0) return rc;
-        for (int32_t i = 0; i < count; ++i)
-            normalise_faces(pairs[2 * i], pairs[2 * i + 1], &pairs[2 * i], &pairs[2 * i + 1]);
+        face_pairs_normalise(pairs, count);
         return 0;
     };
     return seqtree_ref_fill(&model->edges.faces, first - 1, m, 8, run, &c);
