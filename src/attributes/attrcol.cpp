@@ -678,6 +678,16 @@ double attr_part_multiplier_get(ProjectModel* model, int i) { return attr_column
 double attr_group_multiplier_get(ProjectModel* model, int i) { return attr_columns_multiplier_at(&model->groups.attrs, i); }
 double attr_ngo_multiplier_get(ProjectModel* model, int i) { return attr_columns_multiplier_at(&model->ngos.attrs, i); }
 int attr_part_multiplier_set(ProjectModel* model, int i, double v) { return kind_multiplier_set(model, kind_part, i, v); }
+int attr_part_names_set_all(ProjectModel* model, int n, AttrTextAt text, void* user)
+{
+    return attr_columns_names_set_all(attr_columns_of_kind(model, kind_part), kind_create_capacity(model, kind_part), n,
+                                      text, user);
+}
+void attr_part_multipliers_set_all(ProjectModel* model, int n, const double* values)
+{
+    attr_columns_multipliers_set_all(attr_columns_of_kind(model, kind_part), kind_create_capacity(model, kind_part), n,
+                                     values);
+}
 int attr_group_multiplier_set(ProjectModel* model, int i, double v) { return kind_multiplier_set(model, kind_group, i, v); }
 int attr_ngo_multiplier_set(ProjectModel* model, int i, double v) { return kind_multiplier_set(model, kind_ngo, i, v); }
 int attr_proj_multiplier_set(ProjectModel* model, int i, double v) { return kind_multiplier_set(model, kind_proj, i, v); }

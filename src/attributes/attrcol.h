@@ -211,6 +211,10 @@ const char16_t* attr_part_name_get(ProjectModel* model, int i);
 const char16_t* attr_group_name_get(ProjectModel* model, int i);
 const char16_t* attr_ngo_name_get(ProjectModel* model, int i);
 int attr_part_name_set(ProjectModel* model, int i, const char16_t* text);
+// Parts 1 .. n at once, as attr_part_name_set and attr_part_multiplier_set store each
+// (values null: every multiplier 1).
+int attr_part_names_set_all(ProjectModel* model, int n, AttrTextAt text, void* user);
+void attr_part_multipliers_set_all(ProjectModel* model, int n, const double* values);
 int attr_group_name_set(ProjectModel* model, int i, const char16_t* text);
 // Writes nothing for parts of kind 54 or 97 (texts that carry their own description).
 // The _load form is the reader's, without that test.

@@ -23,8 +23,6 @@ namespace {
 
 using TextSetter = int (*)(ProjectModel* model, int i, const char16_t* text);
 
-constexpr int kPartKind = 4;
-
 // The n texts of a pair (or its legacy block), each cut to keep characters. All texts
 // of a column share one character array (no allocation per part): text i starts at
 // starts[i] and ends at its terminating zero.
@@ -68,8 +66,7 @@ struct PartTexts {
     {
         if (!opened) return;
         auto at = [](int i, void* self) { return static_cast<const PartTexts*>(self)->text(i); };
-        attr_columns_names_set_all(attr_columns_of_kind(model, kPartKind), attr_columns_capacity_of_kind(model, kPartKind),
-                                   n, at, const_cast<PartTexts*>(this));
+        attr_part_names_set_all(model, n, at, const_cast<PartTexts*>(this));
     }
 };
 
@@ -170,8 +167,7 @@ int attr_read_part_texts(FILE* stream, ProjectModel* model, int parts, int wide_
     std::vector<double> numbers;
     const bool multipliers = read_run(stream, numbers, 0, n, PF_TYPE_DOUBLE, BLK_PART_MULTIPLIER, reader) &&
                              any_of(numbers, above_tolerance);
-    attr_columns_multipliers_set_all(attr_columns_of_kind(model, kPartKind), attr_columns_capacity_of_kind(model, kPartKind),
-                                     n, multipliers ? numbers.data() + 1 : nullptr);
+    attr_part_multipliers_set_all(model, n, multipliers ? numbers.data() + 1 : nullptr);
     if (read_run(stream, numbers, 0, n, PF_TYPE_DOUBLE, BLK_GEWICHT_NUMERISCH, reader) && any_of(numbers, above_tolerance))
         for (int i = 1; i <= n; ++i) attr_part_weight_set(model, i, numbers[size_t(i)]);
 
