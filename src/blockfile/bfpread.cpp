@@ -37,7 +37,7 @@ BlockFileReads::BlockFileReads() : buffer_(kBuffer, mem_unset) {}
 bool BlockFileReads::attach(ProjFileReader* reader, int fd)
 {
     struct stat st {};
-    if (!reader || fd < 0 || !buffer_.p || fstat(fd, &st) != 0 || st.st_size < 0) return false;
+    if (!reader || fd < 0 || !buffer_.p || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return false;
     fd_ = fd;
     size_ = st.st_size;
     pos_ = 0;

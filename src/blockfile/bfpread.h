@@ -17,8 +17,8 @@ public:
     BlockFileReads();
     // Points the reader's reads, seeks and tells at fd (the stream passed to them is not
     // used); the reader must not read through this object once it ends. false, with the
-    // reader left as it was, when the descriptor cannot tell its size or the buffer
-    // cannot be had.
+    // reader left as it was, when the descriptor is not that of a regular file (a pipe
+    // has no places to read at) or the buffer cannot be had.
     bool attach(ProjFileReader* reader, int fd);
 
     // As fread, fseeko and ftello on a stream.

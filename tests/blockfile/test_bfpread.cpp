@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <unistd.h>
+
 #include "blockfile/bfcontainer.h"
 #include "blockfile/bfpread.h"
 #include "support/projwriter.h"
@@ -75,13 +77,18 @@ TEST(PfPread, SeeksAndReadsMatchTheStream)
     projfile_reader_clear(&reader);
 }
 
-TEST(PfPread, AttachRefusesABadDescriptor)
+TEST(PfPread, AttachRefusesWhatIsNotARegularFile)
 {
     ProjFileReader reader;
     projfile_reader_init(&reader);
     const ProjReadFn read = reader.read;
     BlockFileReads reads;
     EXPECT_FALSE(reads.attach(&reader, -1));
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    EXPECT_FALSE(reads.attach(&reader, ends[0]));
+    close(ends[0]);
+    close(ends[1]);
     EXPECT_EQ(reader.read, read);
     EXPECT_EQ(reader.io, nullptr);
 }
