@@ -1,5 +1,7 @@
 #include "attributes/partprops.h"
 
+#include <algorithm>
+
 #include "model/options.h"
 #include "appearance/mat.h"
 #include "core/list.h"
@@ -121,6 +123,19 @@ int attr_part_int_get(ProjectModel* model, PartIntColumn column, int i)
 {
     const GrowArr<int32_t>& c = model->part_props.ints[column];
     return in_parts(model, i) && c.items && i <= c.last ? c.items[i] : int_default(column);
+}
+
+void attr_part_ints_read(ProjectModel* model, PartIntColumn column, int first, int n, int32_t* out)
+{
+    if (n <= 0) return;
+    const GrowArr<int32_t>& c = model->part_props.ints[column];
+    // Stored values for parts lo .. hi - 1, the default around them.
+    const int64_t end = int64_t(first) + n;
+    const int64_t lo = std::clamp<int64_t>(1, first, end);
+    const int64_t hi = c.items ? std::clamp<int64_t>(int64_t(std::min(model->parts.count, c.last)) + 1, lo, end) : lo;
+    std::fill(out, out + (lo - first), int_default(column));
+    if (hi > lo) std::copy(c.items + lo, c.items + hi, out + (lo - first));
+    std::fill(out + (hi - first), out + n, int_default(column));
 }
 
 int attr_part_int_set(ProjectModel* model, PartIntColumn column, int i, int value, int only_if_present)

@@ -58,6 +58,8 @@ struct PartProps {
 // while it is absent. 0, -8002 for a bad index, or the growth code.
 int attr_part_int_get(ProjectModel* model, PartIntColumn column, int i);
 int attr_part_int_set(ProjectModel* model, PartIntColumn column, int i, int value, int only_if_present);
+// The values of parts first .. first + n - 1 into out[0 .. n - 1], each as attr_part_int_get gives it.
+void attr_part_ints_read(ProjectModel* model, PartIntColumn column, int first, int n, int32_t* out);
 double attr_part_double_get(ProjectModel* model, PartDoubleColumn column, int i);
 int attr_part_double_set(ProjectModel* model, PartDoubleColumn column, int i, double value, int only_if_present);
 // Borrowed; the empty text when absent.

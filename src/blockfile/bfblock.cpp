@@ -55,11 +55,15 @@ int projfile_block_seek(FILE* stream, int id, ProjFileReader* reader)
 {
     ProjFileReader* r = projfile_context(reader);
     if (!stream || !valid_id(r, id)) return -1;
-    const BlockEntry& e = r->directory[id];
+    BlockEntry& e = r->directory[id];
     // An absent or unreadable block has no place in the file.
     if (!e.name[0]) return -1;
-    if (projfile_io_seek(stream, e.offset, SEEK_SET, r) != 0) return -1;
-    return projfile_block_check_name(stream, id, r);
+    if (r->name_length > 0 && e.name_read == r->name_length)
+        return projfile_io_seek(stream, e.offset + r->name_length, SEEK_SET, r);
+    if (projfile_io_seek(stream, e.offset, SEEK_SET, r) != 0 || projfile_block_check_name(stream, id, r) != 0)
+        return -1;
+    e.name_read = r->name_length;
+    return 0;
 }
 
 int projfile_block_seek_checked(FILE* stream, int id, ProjFileReader* reader)

@@ -19,7 +19,7 @@ int default_seek(FILE* stream, int64_t offset, int origin, ProjFileReader*)
     return fseeko(stream, static_cast<off_t>(offset), origin);
 }
 
-int64_t default_tell(FILE* stream)
+int64_t default_tell(FILE* stream, ProjFileReader*)
 {
     return static_cast<int64_t>(ftello(stream));
 }
@@ -151,7 +151,7 @@ int projfile_io_seek(FILE* stream, int64_t offset, int origin, ProjFileReader* r
 
 int64_t projfile_io_tell(FILE* stream, ProjFileReader* reader)
 {
-    if (reader && reader->tell) return reader->tell(stream);
+    if (reader && reader->tell) return reader->tell(stream, reader);
     return static_cast<int64_t>(ftello(stream));
 }
 

@@ -32,7 +32,7 @@ struct ProjFileReader;
 using ProjReadFn = size_t (*)(void* buffer, size_t size, size_t count, FILE* stream,
                               ProjFileReader* reader);
 using ProjSeekFn = int (*)(FILE* stream, int64_t offset, int origin, ProjFileReader* reader);
-using ProjTellFn = int64_t (*)(FILE* stream);
+using ProjTellFn = int64_t (*)(FILE* stream, ProjFileReader* reader);
 using ProjMagicHook = int (*)(char* magic, ProjFileReader* reader);
 
 // One directory slot; an empty name means the file has no such block.
@@ -41,12 +41,15 @@ struct BlockEntry {
     int type;
     int64_t count;   // never negative
     int64_t offset;  // never negative; 0 for an absent block
+    int16_t name_read;  // the name length with which the stored name was read and matched, 0 before:
+                        // later seeks with that length pass over the name
 };
 
 struct ProjFileReader {
     ProjReadFn read;
     ProjSeekFn seek;
     ProjTellFn tell;
+    void* io;  // the state of the three hooks above when they keep one (bfpread.h)
     const char (*names)[21];  // the table that ids index; slot 0 unused
     int name_count;
     int viewer_file;      // 1 when the magic hook accepted a viewer-exported file

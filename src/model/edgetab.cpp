@@ -374,6 +374,11 @@ int model_edge_pens_write(ProjectModel* model, int first, int n, const EdgePenRe
     return m <= 0 ? m : seqtree_write_range(&model->edges.pens, first - 1, m, sizeof(EdgePenRecord), pens);
 }
 
+int model_edge_pens_fill(ProjectModel* model, int first, int n, EdgePenFillFn fill, void* user)
+{
+    return model_column_fill<EdgePenRecord>(&model->edges.pens, first, n, fill, user);
+}
+
 int model_edge_ids_write(ProjectModel* model, int first, int n, const int32_t* ids)
 {
     const int m = model_column_span(first, n, model->edges.ids.count);

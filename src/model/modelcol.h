@@ -57,3 +57,27 @@ void model_column_each(SeqTree* tree, int first, int last, Each each)
     };
     seqtree_visit_range(tree, first - 1, m, sizeof(T), thunk, &walk);
 }
+
+// Hands the leaf runs of entities first .. first + n - 1 (1-based) of a column to fill in
+// place, at counting the entities before the run from first: a table is written straight
+// into its leaves. Entities past the column's end are skipped. 0, -8002 for first < 1 or
+// n < 0, or fill's negative result, which stops the walk.
+template <class T>
+int model_column_fill(SeqTree* tree, int first, int n, int (*fill)(T* run, int32_t count, int32_t at, void* user),
+                      void* user)
+{
+    const int m = model_column_span(first, n, tree->count);
+    if (m <= 0) return m;
+    struct Fill {
+        int (*fill)(T*, int32_t, int32_t, void*);
+        void* user;
+        int32_t at;
+    } f{fill, user, 0};
+    auto run = [](void* records, int32_t count, uint64_t, void* u) {
+        auto* f = static_cast<Fill*>(u);
+        const int rc = f->fill(static_cast<T*>(records), count, f->at, f->user);
+        f->at += count;
+        return rc;
+    };
+    return seqtree_visit_range(tree, first - 1, m, sizeof(T), run, &f);
+}

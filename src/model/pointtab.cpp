@@ -147,13 +147,32 @@ int model_point_links_write(ProjectModel* model, int first, int n, const PointLi
 
 void model_point_links_put(ProjectModel* model, int first, int n, const int32_t* const fields[4])
 {
-    model_column_each<PointLinks>(&model->points.links, first, first + n - 1, [&](PointLinks& l, int i) {
-        const size_t k = size_t(i - first);
-        for (int j = 0; j < 2; ++j) {
-            if (fields[j]) l.link[j].id = fields[j][k];
-            if (fields[2 + j]) l.link[j].kind = fields[2 + j][k];
+    const int m = model_column_span(first, n, model->points.links.count);
+    if (m <= 0) return;
+    struct Put {
+        const int32_t* const* fields;
+        int64_t at;  // of the run's first point in the columns
+    } put{fields, 0};
+    // A run at a time, the choice of fields made once per run and not per point.
+    auto run = [](void* links, int count, uint64_t, void* user) {
+        auto* p = static_cast<Put*>(user);
+        auto* l = static_cast<PointLinks*>(links);
+        const int32_t* f[4];
+        for (int j = 0; j < 4; ++j) f[j] = p->fields[j] ? p->fields[j] + p->at : nullptr;
+        if (f[0] && f[1] && f[2] && f[3]) {
+            for (int k = 0; k < count; ++k) l[k] = {{{f[2][k], f[0][k]}, {f[3][k], f[1][k]}}};
+        } else {
+            for (int j = 0; j < 2; ++j) {
+                if (f[j])
+                    for (int k = 0; k < count; ++k) l[k].link[j].id = f[j][k];
+                if (f[2 + j])
+                    for (int k = 0; k < count; ++k) l[k].link[j].kind = f[2 + j][k];
+            }
         }
-    });
+        p->at += count;
+        return 0;
+    };
+    seqtree_visit_range(&model->points.links, first - 1, m, sizeof(PointLinks), run, &put);
 }
 
 int model_point_table_init(ProjectModel* model)

@@ -125,19 +125,20 @@ void face_refs(ProjectModel* model, int first, int last, bool links, RefVisitFn 
 // The part properties that hold persistent ids, with the kind each one names.
 struct PartIdProperty {
     int kind;
-    int (*get)(ProjectModel*, int);
+    PartIntColumn column;
     int (*set)(ProjectModel*, int, int);
 };
-const PartIdProperty part_id_properties[] = {
-    {28, attr_part_material_id_get, attr_part_material_id_set},
-    {4, attr_part_owner_part_id_get, attr_part_owner_part_id_set},
-    {4, attr_part_second_part_id_get, [](ProjectModel* m, int i, int id) { return attr_part_second_part_id_set(m, i, id, 0); }},
-    {42, attr_part_core_hatch_get, [](ProjectModel* m, int i, int id) { return attr_part_core_hatch_set(m, i, id, 0); }},
+constexpr int kPartIdProperties = 4;
+const PartIdProperty part_id_properties[kPartIdProperties] = {
+    {28, PART_MATERIAL_ID, attr_part_material_id_set},
+    {4, PART_OWNER_PART_ID, attr_part_owner_part_id_set},
+    {4, PART_SECOND_PART_ID, [](ProjectModel* m, int i, int id) { return attr_part_second_part_id_set(m, i, id, 0); }},
+    {42, PART_CORE_HATCH, [](ProjectModel* m, int i, int id) { return attr_part_core_hatch_set(m, i, id, 0); }},
 };
 
-void part_id_property(ProjectModel* model, RefVisitFn fn, void* user, const PartIdProperty& p, int part)
+// id: the part's value of the property.
+void part_id_property(ProjectModel* model, RefVisitFn fn, void* user, const PartIdProperty& p, int part, int id)
 {
-    const int id = p.get(model, part);
     if (id == 0) return;
     const int v = fn(model, p.kind, id, 0, user);
     if (v != id) p.set(model, part, v);
@@ -273,8 +274,10 @@ void column_slice(const SeqTree* t, int a, int m, int32_t* out)
 }
 
 // The part's own references, as model_part_refs_visit visits them, with the group and
-// world ids read before; attrs is false when the part stores no attribute values.
-void part_refs(ProjectModel* model, int part, int group, int world, bool attrs, RefVisitFn fn, void* user)
+// world ids and the values of its id properties (ids[k] of part_id_properties[k]) read
+// before; attrs is false when the part stores no attribute values.
+void part_refs(ProjectModel* model, int part, int group, int world, const int32_t* ids, bool attrs, RefVisitFn fn,
+               void* user)
 {
     if (group != 0) {
         const int v = fn(model, 6, group, 0, user);
@@ -284,18 +287,20 @@ void part_refs(ProjectModel* model, int part, int group, int world, bool attrs, 
         const int v = fn(model, 30, world, 0, user);
         if (v != world) attr_part_world_set(model, part, v);
     }
-    for (const PartIdProperty& p : part_id_properties) part_id_property(model, fn, user, p, part);
+    for (int k = 0; k < kPartIdProperties; ++k) part_id_property(model, fn, user, part_id_properties[k], part, ids[k]);
     if (attrs) attrstore_refs_visit(model, 4, part, fn, user);
 }
 
-// Scratch of a slice of parts: their ranges, group and world ids and attribute counts,
-// read a column at a time instead of one tree walk per part and column.
+// Scratch of a slice of parts: their ranges, group and world ids, attribute counts and
+// id properties, read a column at a time instead of one look-up per part and column.
 struct PartSlice {
     MemBuffer<PartRange> ranges{3 * int64_t(kPartSlice), mem_unset};
-    MemBuffer<int32_t> ints{3 * int64_t(kPartSlice), mem_unset};
+    MemBuffer<int32_t> ints{(3 + kPartIdProperties) * int64_t(kPartSlice), mem_unset};
     int32_t* groups() { return ints.p; }
     int32_t* worlds() { return ints.p + kPartSlice; }
     int32_t* attrs() { return ints.p + 2 * kPartSlice; }
+    // Of part_id_properties[k].
+    int32_t* ids(int k) { return ints.p + (3 + k) * kPartSlice; }
 
     // false when a part of the slice lies past the range tables (or memory is short).
     bool read(ProjectModel* model, int a, int m)
@@ -311,6 +316,7 @@ struct PartSlice {
         // Unreadable counts: every part is visited as one that may store values.
         if (held > 0 && seqtree_cnt_read_range(&index, a - 1, held, attrs()) < 0) std::fill(attrs(), attrs() + held, 1);
         std::fill(attrs() + held, attrs() + m, 0);
+        for (int k = 0; k < kPartIdProperties; ++k) attr_part_ints_read(model, part_id_properties[k].column, a, m, ids(k));
         return true;
     }
 };
@@ -331,8 +337,11 @@ void parts_visit(ProjectModel* model, int from, int n, RefVisitFn fn, void* user
                 model_refs_visit(model, 4, part, 0, fn, user);
                 continue;
             }
-            if (part <= model->parts.count)
-                part_refs(model, part, slice.groups()[i], slice.worlds()[i], slice.attrs()[i] != 0, fn, user);
+            if (part <= model->parts.count) {
+                int32_t ids[kPartIdProperties];
+                for (int k = 0; k < kPartIdProperties; ++k) ids[k] = slice.ids(k)[i];
+                part_refs(model, part, slice.groups()[i], slice.worlds()[i], ids, slice.attrs()[i] != 0, fn, user);
+            }
             const bool links = face_links_go(model, part);
             for (int k = 0; k < 3; ++k)
                 run_add(model, runs[k], slice.ranges.p[k * kPartSlice + i], k == 1 && links, fn, user);
@@ -347,8 +356,10 @@ void parts_visit(ProjectModel* model, int from, int n, RefVisitFn fn, void* user
 void model_part_refs_visit(ProjectModel* model, int part, RefVisitFn fn, void* user)
 {
     if (part < 1 || part > model->parts.count) return;
-    part_refs(model, part, attr_columns_group_at(&model->part_attrs, part), attr_part_world_get(model, part), true, fn,
-              user);
+    int32_t ids[kPartIdProperties];
+    for (int k = 0; k < kPartIdProperties; ++k) ids[k] = attr_part_int_get(model, part_id_properties[k].column, part);
+    part_refs(model, part, attr_columns_group_at(&model->part_attrs, part), attr_part_world_get(model, part), ids, true,
+              fn, user);
 }
 
 void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVisitFn fn, void* user)

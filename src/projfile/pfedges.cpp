@@ -46,8 +46,28 @@ int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* 
 {
     const int n = model_edge_count(model);
     const int64_t slice = std::min<int64_t>(n, PROJFILE_SLICE);
-    MemBuffer<EdgePenRecord> records(slice, mem_unset);
-    if (!records.p) return -1;
+    // The records are put together straight in the column's leaf runs from the runs read:
+    // line types and pens (as stored, or their hexadecimal digits), pens replaced by their
+    // full numbering when given.
+    struct Columns {
+        const int32_t* types = nullptr;
+        const int32_t* pens = nullptr;
+        const int32_t* wide = nullptr;
+        const unsigned char* type_digits = nullptr;
+        const unsigned char* pen_digits = nullptr;
+    };
+    auto put = [](EdgePenRecord* records, int32_t m, int32_t at, void* user) {
+        const auto* c = static_cast<const Columns*>(user);
+        if (c->type_digits) {
+            for (int32_t i = 0; i < m; ++i)
+                records[i] = {projfile_hex_digit(c->pen_digits[at + i]), projfile_hex_digit(c->type_digits[at + i])};
+        } else if (c->wide) {
+            for (int32_t i = 0; i < m; ++i) records[i] = {pen_index_wrap(c->wide[at + i], 128), c->types[at + i]};
+        } else {
+            for (int32_t i = 0; i < m; ++i) records[i] = {c->pens[at + i], c->types[at + i]};
+        }
+        return 0;
+    };
     if (projfile_block_elements(BLK_TAG_KANTEN2_NEU, reader) >= 2 * int64_t(n)) {
         // Line types, then pens; pens in the full numbering replace the folded ones when
         // their block is whole.
@@ -55,14 +75,13 @@ int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* 
         if (!runs.p) return -1;
         const bool full = projfile_block_elements(BLK_STIFTFLEX_KANTEN, reader) >= n;
         auto store = [&](int64_t a, int64_t m) {
-            const int32_t* types = runs.p;
-            const int32_t* pens = runs.p + slice;
+            Columns c;
+            c.types = runs.p;
+            c.pens = runs.p + slice;
             int32_t* wide = runs.p + 2 * slice;
-            const bool wrap =
-                full && projfile_read_run(stream, wide, a, m, PF_TYPE_INT32, BLK_STIFTFLEX_KANTEN, reader) == 0;
-            for (int64_t i = 0; i < m; ++i)
-                records.p[i] = {wrap ? pen_index_wrap(wide[i], 128) : pens[i], types[i]};
-            return model_edge_pens_write(model, int(a) + 1, int(m), records.p) < 0 ? -1 : 0;
+            if (full && projfile_read_run(stream, wide, a, m, PF_TYPE_INT32, BLK_STIFTFLEX_KANTEN, reader) == 0)
+                c.wide = wide;
+            return model_edge_pens_fill(model, int(a) + 1, int(m), put, &c) < 0 ? -1 : 0;
         };
         return projfile_read_runs_sliced(stream, n, 1, 0, 2, PF_TYPE_INT32, BLK_TAG_KANTEN2_NEU, reader, runs.p, slice,
                                          store);
@@ -72,13 +91,10 @@ int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* 
     MemBuffer<unsigned char> digits(2 * int64_t(n));
     if (!digits.p) return -1;
     if (projfile_read_run(stream, digits.p, 0, 2 * int64_t(n), PF_TYPE_ANSI, BLK_KANTEN2, reader) != 0) return -1;
-    for (int64_t a = 0; a < n; a += slice) {
-        const int64_t m = std::min<int64_t>(slice, n - a);
-        for (int64_t i = 0; i < m; ++i)
-            records.p[i] = {projfile_hex_digit(digits.p[n + a + i]), projfile_hex_digit(digits.p[a + i])};
-        if (model_edge_pens_write(model, int(a) + 1, int(m), records.p) < 0) return -1;
-    }
-    return 0;
+    Columns c;
+    c.type_digits = digits.p;
+    c.pen_digits = digits.p + n;
+    return model_edge_pens_fill(model, 1, n, put, &c) < 0 ? -1 : 0;
 }
 
 int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader)

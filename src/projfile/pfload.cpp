@@ -43,6 +43,7 @@
 #include "model/refpoint.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
+#include "blockfile/bfpread.h"
 #include "projfile/pffoop.h"
 #include "projfile/pfgeom.h"
 #include "projfile/pfinfo.h"
@@ -309,6 +310,9 @@ int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions
     projfile_reader_init(reader.get());
     if (fseeko(stream, 0, SEEK_END) == 0) reader->file_size = ftello(stream);
     fseeko(stream, 0, SEEK_SET);
+    // Without the descriptor's reads the stream's serve.
+    BlockFileReads reads;
+    reads.attach(reader.get(), fileno(stream));
     model_file_size_set(model, reader->file_size);
     model_doc_name_set(model, path, nullptr);
 

@@ -45,16 +45,20 @@ bool ReadSoundness::load(Walk& w, PartRangeKind kind, int p)
         if (model_part_ranges_read(model_, k, p, w.held, w.ranges.p + k * kSlice) != 0) return false;
     // Every range of the slice as the repair's clamp would leave it, those of the walked
     // table each following the one before: one pass without a branch per part.
-    bool bad = false;
+    // (A word, not a bool, gathers the answers: the compiler vectorises only that.)
+    uint32_t bad = 0;
     for (PartRangeKind k : {RANGE_POINTS, RANGE_EDGES, RANGE_FACES}) {
         const PartRange* r = w.ranges.p + k * kSlice;
         const int count = counts_[k];
-        for (int i = 0; i < w.held; ++i) bad |= (r[i].first < 1) | (r[i].last > count) | (r[i].last < r[i].first - 1);
+        for (int i = 0; i < w.held; ++i) {
+            const int32_t first = r[i].first, last = r[i].last;
+            bad |= uint32_t(first < 1) | uint32_t(last > count) | uint32_t(last < first - 1);
+        }
     }
     const PartRange* r = w.ranges.p + kind * kSlice;
-    bad |= r[0].first != w.next;
-    for (int i = 1; i < w.held; ++i) bad |= r[i].first != r[i - 1].last + 1;
-    return !bad;
+    bad |= uint32_t(r[0].first != w.next);
+    for (int i = 1; i < w.held; ++i) bad |= uint32_t(r[i].first != r[i - 1].last + 1);
+    return bad == 0;
 }
 
 void ReadSoundness::edges(int first, int m, const int32_t* runs, int64_t stride)

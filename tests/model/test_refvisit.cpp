@@ -11,6 +11,7 @@
 #include "model/partrange.h"
 #include "support/modelfix.h"
 #include "attributes/attrpart.h"
+#include "attributes/partprops.h"
 
 #include <algorithm>
 #include <map>
@@ -306,6 +307,14 @@ TEST(RefVisitParts, PartsOwnReferencesGoBackToTheirPart)
             ASSERT_GE(attr_part_attr_add_int64(m, p, -(40000 + p), 0, 1), 0);
             ++want[{21, 40000 + p}];
         }
+        if (p % 11 == 0) {
+            ASSERT_GE(attr_part_owner_part_id_set(m, p, 50000 + p), 0);
+            ++want[{4, 50000 + p}];
+        }
+        if (p % 13 == 0) {
+            ASSERT_GE(attr_part_core_hatch_set(m, p, 60000 + p, 0), 0);
+            ++want[{42, 60000 + p}];
+        }
     }
     Seen seen{};
     model_refs_visit_all(m, bump_part_refs, &seen);
@@ -314,6 +323,27 @@ TEST(RefVisitParts, PartsOwnReferencesGoBackToTheirPart)
         ASSERT_EQ(attr_columns_group_at(&m->part_attrs, p), p % 2 ? 110000 + p : 0) << p;
         ASSERT_EQ(attr_part_world_get(m, p), p % 3 == 0 ? 120000 + p : 0) << p;
         ASSERT_EQ(attr_part_material_id_get(m, p), p % 5 == 0 ? 130000 + p : 0) << p;
+        ASSERT_EQ(attr_part_owner_part_id_get(m, p), p % 11 == 0 ? 150000 + p : 0) << p;
+        ASSERT_EQ(attr_part_core_hatch_get(m, p), p % 13 == 0 ? 160000 + p : 0) << p;
+    }
+}
+
+// The visitor reads the parts' id properties a column at a time: every window of parts,
+// inside the table or reaching past either end, reads as the single getter gives each.
+TEST(RefVisitParts, IntColumnsReadAsTheGetterGivesEachPart)
+{
+    constexpr int n = 12;
+    HeapModel m;
+    fix_build(m, std::vector<FixPart>(n, FixPart{1, {}, {}}));
+    for (int p = 2; p <= n; p += 3) ASSERT_GE(attr_part_material_id_set(m, p, 700 + p), 0);
+    for (PartIntColumn column : {PART_MATERIAL_ID, PART_FLAT_DATA}) {  // stored, and absent with default 1
+        for (auto [first, count] : {std::pair{1, n}, {-2, 5}, {n - 2, 6}, {5, 0}, {n + 3, 2}}) {
+            std::vector<int32_t> got(size_t(count) + 1, -99);
+            attr_part_ints_read(m, column, first, count, got.data());
+            for (int k = 0; k < count; ++k)
+                EXPECT_EQ(got[size_t(k)], attr_part_int_get(m, column, first + k)) << column << " part " << first + k;
+            EXPECT_EQ(got[size_t(count)], -99);  // nothing past the window
+        }
     }
 }
 

@@ -342,28 +342,34 @@ TEST(PfGeom, EdgeAndFaceLinks)
     }
 }
 
-// Version 25 files hold one link per point, version 26 files two.
+// Version 25 files hold one link per point, version 26 files two. Enough points that
+// the links fill several leaf runs of their column.
 TEST(PfGeom, PointLinksByVersion)
 {
+    constexpr int P = 9000;
     for (double version : {25.0, 26.0}) {
+        SCOPED_TRACE(version);
         PfModel m;
         ProjWriter w;
-        w.doubles("PUNKTE", {0, 0, 0, 1, 1, 1});
-        std::vector<int32_t> ids = {7, 8}, kinds = {2, 3};
-        if (version >= 26) {
-            ids.insert(ids.end(), {9, 10});
-            kinds.insert(kinds.end(), {4, 0});
-        }
+        w.doubles("PUNKTE", std::vector<double>(3 * P, 1.0));
+        std::vector<int32_t> ids, kinds;
+        for (int run = 0; run < (version >= 26 ? 2 : 1); ++run)
+            for (int i = 1; i <= P; ++i) {
+                ids.push_back(100000 * (run + 1) + i);
+                kinds.push_back((i + run) % 5);
+            }
         w.int32s("POINT_ASS_PID_UINT", ids);
         w.int32s("POINT_ASS_PID_INT", kinds);
         PwOpened f(w, PwOrder::Big);
         model_file_version_set(m, version);
-        model_point_count_set(m, 2);
+        model_point_count_set(m, P);
         ASSERT_EQ(projfile_read_points(m, f.stream, f.r()), 0);
-        EXPECT_EQ(model_point_link_id(m, 0, 2, 0), 8);
-        EXPECT_EQ(model_point_link_kind(m, 0, 2, 0), 3);
-        EXPECT_EQ(model_point_link_id(m, 0, 1, 1), version >= 26 ? 9 : 0);
-        EXPECT_EQ(model_point_link_kind(m, 0, 1, 1), version >= 26 ? 4 : 0);
+        for (int i = 1; i <= P; ++i) {
+            ASSERT_EQ(model_point_link_id(m, 0, i, 0), 100000 + i) << i;
+            ASSERT_EQ(model_point_link_kind(m, 0, i, 0), i % 5) << i;
+            ASSERT_EQ(model_point_link_id(m, 0, i, 1), version >= 26 ? 200000 + i : 0) << i;
+            ASSERT_EQ(model_point_link_kind(m, 0, i, 1), version >= 26 ? (i + 1) % 5 : 0) << i;
+        }
     }
     // A version-26 file whose link block holds only P values fails the points.
     PfModel m;
