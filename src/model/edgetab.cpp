@@ -368,12 +368,6 @@ int model_edge_faces_read(ProjectModel* model, int first, int n, int32_t* pairs)
     return seqtree_ref_read_range(&model->edges.faces, first - 1, n, 8, pairs);
 }
 
-int model_edge_pens_write(ProjectModel* model, int first, int n, const EdgePenRecord* pens)
-{
-    const int m = model_column_span(first, n, model->edges.pens.count);
-    return m <= 0 ? m : seqtree_write_range(&model->edges.pens, first - 1, m, sizeof(EdgePenRecord), pens);
-}
-
 int model_edge_pens_fill(ProjectModel* model, int first, int n, EdgePenFillFn fill, void* user)
 {
     return model_column_fill<EdgePenRecord>(&model->edges.pens, first, n, fill, user);

@@ -95,7 +95,6 @@ int model_edge_faces_read(ProjectModel* model, int first, int n, int32_t* pairs)
 // the plain pairs of a run of edges there; face pairs are normalised after it.
 int model_edge_points_fill(ProjectModel* model, int first, int n, SeqRefFillFn fill, void* user);
 int model_edge_faces_fill(ProjectModel* model, int first, int n, SeqRefFillFn fill, void* user);
-int model_edge_pens_write(ProjectModel* model, int first, int n, const EdgePenRecord* pens);
 // fill puts the pen records of a run of edges, the first of them edge first + at, straight
 // into the column's leaf run; its negative result stops the fill and is returned.
 using EdgePenFillFn = int (*)(EdgePenRecord* run, int32_t count, int32_t at, void* user);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -226,7 +227,11 @@ TEST_F(EdgeTest, DefaultsFillOnlyUnsetFieldsInEveryRun)
     std::vector<EdgePenRecord> pens(n, EdgePenRecord{3, 4});
     const std::pair<int, EdgePenRecord> unset[] = {{1, {0, 4}}, {8192, {3, 0}}, {8193, {0, 0}}, {n, {0, 4}}};
     for (auto [edge, r] : unset) pens[size_t(edge - 1)] = r;
-    ASSERT_EQ(model_edge_pens_write(&model, 1, n, pens.data()), 0);
+    auto copy = [](EdgePenRecord* run, int32_t count, int32_t at, void* from) {
+        std::copy_n(static_cast<const EdgePenRecord*>(from) + at, count, run);
+        return 0;
+    };
+    ASSERT_EQ(model_edge_pens_fill(&model, 1, n, copy, pens.data()), 0);
     opt_current_pen_set(&model, 7);
     opt_current_linetype_set(&model, 9);
     model_edge_defaults_fill(&model);
