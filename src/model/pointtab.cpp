@@ -147,18 +147,11 @@ int model_point_links_write(ProjectModel* model, int first, int n, const PointLi
 
 void model_point_links_put(ProjectModel* model, int first, int n, const int32_t* const fields[4])
 {
-    const int m = model_column_span(first, n, model->points.links.count);
-    if (m <= 0) return;
-    struct Put {
-        const int32_t* const* fields;
-        int64_t at;  // of the run's first point in the columns
-    } put{fields, 0};
     // A run at a time, the choice of fields made once per run and not per point.
-    auto run = [](void* links, int count, uint64_t, void* user) {
-        auto* p = static_cast<Put*>(user);
-        auto* l = static_cast<PointLinks*>(links);
+    auto run = [](PointLinks* l, int32_t count, int32_t at, void* user) {
+        const auto* fields = static_cast<const int32_t* const*>(user);
         const int32_t* f[4];
-        for (int j = 0; j < 4; ++j) f[j] = p->fields[j] ? p->fields[j] + p->at : nullptr;
+        for (int j = 0; j < 4; ++j) f[j] = fields[j] ? fields[j] + at : nullptr;
         if (f[0] && f[1] && f[2] && f[3]) {
             for (int k = 0; k < count; ++k) l[k] = {{{f[2][k], f[0][k]}, {f[3][k], f[1][k]}}};
         } else {
@@ -169,10 +162,10 @@ void model_point_links_put(ProjectModel* model, int first, int n, const int32_t*
                     for (int k = 0; k < count; ++k) l[k].link[j].kind = f[2 + j][k];
             }
         }
-        p->at += count;
         return 0;
     };
-    seqtree_visit_range(&model->points.links, first - 1, m, sizeof(PointLinks), run, &put);
+    void* user = const_cast<void*>(static_cast<const void*>(fields));
+    model_column_fill<PointLinks>(&model->points.links, first, n, run, user);
 }
 
 int model_point_table_init(ProjectModel* model)
