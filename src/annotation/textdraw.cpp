@@ -237,7 +237,7 @@ int draw_placed(TextGraphics* g, const Placement& pl, const PenColorFn* colours,
 {
     FontFace* face = nullptr;
     FontMetrics m{};
-    if (!(pl.em_px > 0) || !std::isfinite(pl.em_px) || text_face_find(pl.face, pl.bold, pl.italic, &face, &m) < 0)
+    if (!(pl.em_px > 0) || !std::isfinite(pl.em_px) || text_font_create(pl.face, pl.bold, pl.italic, &face, &m) < 0)
         return 0;
     TextLines lines;
     if (text_lines_build(&lines, pl.text, face, m, pl.square) < 0) {
@@ -245,7 +245,8 @@ int draw_placed(TextGraphics* g, const Placement& pl, const PenColorFn* colours,
         return 0;
     }
     double box[4];
-    text_lines_place(&lines, pl.anchor, pl.square, box);
+    if (pl.square > 0) text_format_align_block(&lines, pl.anchor, pl.square, box);
+    else text_format_align_run(&lines, pl.anchor, box);
     cairo_t* cr = g->cr;
     cairo_save(cr);
     cairo_transform(cr, &pl.a);

@@ -26,7 +26,8 @@ int lines_walk(const Layout& l, FontFace* face, const FontMetrics& m, TextGlyphL
         return rc;
     }
     double box[4];
-    text_lines_place(&lines, l.anchor, l.square, box);
+    if (l.square > 0) text_format_align_block(&lines, l.anchor, l.square, box);
+    else text_format_align_run(&lines, l.anchor, box);
     int length = 0;
     while (l.text[length]) ++length;
     const int upem = font_face_tables(face)->units_per_em;
@@ -52,7 +53,7 @@ int walk(Layout l, int use_size, double font_size, double height, double width_v
     if (!l.text || !l.text[0] || !fn) return 0;
     FontFace* face = nullptr;
     FontMetrics m{};
-    if (int rc = text_face_find(l.face, l.bold, l.italic, &face, &m); rc < 0) return rc;
+    if (int rc = text_font_create(l.face, l.bold, l.italic, &face, &m); rc < 0) return rc;
     l.em = use_size ? text_em_size(font_size, height, m) : (m.typo_ascent > 0 ? height / m.typo_ascent : 0);
     if (!(l.em > 0) || !std::isfinite(l.em)) return 0;
     l.stretch = text_width_stretch(width_value, m);

@@ -126,7 +126,12 @@ int text_anchor_row(int kind)
     return 2 - (kind - 1) % 3;
 }
 
-void text_lines_place(TextLines* t, int anchor_kind, double square, double box[4])
+void text_format_align_run(TextLines* lines, int anchor_kind, double box[4])
+{
+    text_format_align_block(lines, anchor_kind, 0, box);
+}
+
+void text_format_align_block(TextLines* t, int anchor_kind, double square, double box[4])
 {
     const int col = text_anchor_column(anchor_kind), row = text_anchor_row(anchor_kind);
     const double height = t->count * t->metrics.line_spacing;

@@ -27,9 +27,11 @@ int text_lines_build(TextLines* out, const char16_t* text, FontFace* face, const
 void text_lines_free(TextLines* lines);
 
 // Places the lines about the anchor by its kind and returns the box they take
-// (x0, top, x1, bottom; y down). square > 0 places them inside a square of that side as
-// a block does; otherwise against the anchor point as a run does.
-void text_lines_place(TextLines* lines, int anchor_kind, double square, double box[4]);
+// (x0, top, x1, bottom; y down). A run is placed against the anchor point (kinds 12, 15
+// and 18 put the first baseline on it); a block inside the square of that side, which
+// the anchor kind puts about the anchor (a square of 0 or less places it as a run).
+void text_format_align_run(TextLines* lines, int anchor_kind, double box[4]);
+void text_format_align_block(TextLines* lines, int anchor_kind, double square, double box[4]);
 
 // Columns and rows of anchor kinds: column 0 left, 1 centre, 2 right; row 0 top,
 // 1 middle, 2 bottom, 3 first baseline; -1 for kinds outside 1..18 (left, top).

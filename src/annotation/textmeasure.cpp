@@ -24,11 +24,12 @@ void measure(const char16_t* text, const char16_t* face, int bold, int italic, i
     *out = TextExtent{0, 0, 0, 0};
     FontFace* f = nullptr;
     FontMetrics m{};
-    if (!text || text_face_find(face, bold, italic, &f, &m) < 0) return;
+    if (!text || text_font_create(face, bold, italic, &f, &m) < 0) return;
     TextLines lines;
     if (text_lines_build(&lines, text, f, m, wrap) >= 0) {
         double b[4];
-        text_lines_place(&lines, anchor, square, b);
+        if (square > 0) text_format_align_block(&lines, anchor, square, b);
+        else text_format_align_run(&lines, anchor, b);
         *out = TextExtent{b[0], -b[3], b[2], -b[1]};
     }
     text_lines_free(&lines);

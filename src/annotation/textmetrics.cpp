@@ -56,7 +56,7 @@ void text_face_family(const char16_t* face, char* out)
     out[bytes < size_t(text_face_family_size) ? bytes : text_face_family_size - 1] = 0;
 }
 
-int text_face_find(const char16_t* face, int bold, int italic, FontFace** out, FontMetrics* metrics)
+int text_font_create(const char16_t* face, int bold, int italic, FontFace** out, FontMetrics* metrics)
 {
     bold = bold ? 1 : 0;
     italic = italic ? 1 : 0;
@@ -90,7 +90,7 @@ int text_face_find(const char16_t* face, int bold, int italic, FontFace** out, F
 void text_metrics_fill(const char16_t* face, int bold, int italic, FontMetrics* out)
 {
     FontFace* f = nullptr;
-    if (text_face_find(face, bold, italic, &f, out) < 0) *out = FontMetrics{};
+    if (text_font_create(face, bold, italic, &f, out) < 0) *out = FontMetrics{};
 }
 
 // The metrics cache: open addressing over three parallel arrays, keyed by the style

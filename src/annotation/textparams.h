@@ -67,7 +67,7 @@ struct FontFace;
 // The face that text of a stored face name and style is drawn with (the fallback
 // family's for an unknown name) and its metrics. 0, or the font layer's failure.
 // The last few answers are kept: labels alternate between a handful of faces.
-int text_face_find(const char16_t* face, int bold, int italic, FontFace** out, FontMetrics* metrics);
+int text_font_create(const char16_t* face, int bold, int italic, FontFace** out, FontMetrics* metrics);
 
 // Metrics of the face and style that text of that face is drawn with: an unknown face
 // answers with the fallback family's; all zero when no face can be had. Cached per

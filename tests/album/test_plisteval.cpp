@@ -40,6 +40,7 @@ TEST(PlistEval, EqualPartsMergeIntoOneNumberedRow)
     const int p1 = m.part(u"Door", 2);
     m.part(u"Shelf");
     m.part(u"Door", 3);
+    m.part(u"Door", 7);
     const int a = m.list({kQty, kName, kLine});
     ASSERT_EQ(plist_evaluate(m, a), 0);
     const std::vector<ShownRow> shown = plist_shown(m, a);
@@ -47,9 +48,10 @@ TEST(PlistEval, EqualPartsMergeIntoOneNumberedRow)
     // Unsorted columns order by column: the quantity 1 of the shelf comes first.
     PartsListRow* door = plist_row_by_position(m, a, 2);
     ASSERT_EQ(door, plist_row_representative(plist_row_find(m, a, 4, part_id(m, p1))));
-    EXPECT_EQ(door->merged_count, 2);
-    EXPECT_EQ(door->summed_quantity, 5.0);
-    EXPECT_EQ(plist_cell_text(m, a, 1, door), u"5");
+    // A run of three: every door's multiplier counts once, 2 + 3 + 7.
+    EXPECT_EQ(door->merged_count, 3);
+    EXPECT_EQ(door->summed_quantity, 12.0);
+    EXPECT_EQ(plist_cell_text(m, a, 1, door), u"12");
     EXPECT_EQ(plist_cell_text(m, a, 3, door), u"2");
     EXPECT_EQ(plist_cell_text(m, a, 3, plist_row_by_position(m, a, 1)), u"1");
     EXPECT_EQ(plist_totals_row(m, a)->display_count, 2);
@@ -99,6 +101,32 @@ TEST(PlistEval, SortsNaturallyAndPutsObjectsLast)
     EXPECT_EQ(shown[3].kind, 17);
 }
 
+// The sort column of the lower |sort order| decides first, whatever the column order;
+// a negative order sorts that column downwards.
+TEST(PlistEval, SortColumnsByPriorityAndDirection)
+{
+    const struct {
+        int name_sort, weight_sort;
+        const char16_t* order;  // the names as shown
+    } rows[] = {
+        {2, 1, u"bac"},   // weight up, then name up
+        {1, 2, u"abc"},   // name up
+        {-1, 2, u"cba"},  // name down
+        {2, -1, u"acb"},  // weight down, then name up
+    };
+    for (const auto& r : rows) {
+        PlistModel m;
+        const double weights[] = {2, 1, 2};
+        const char16_t* names[] = {u"a", u"b", u"c"};
+        for (int i = 0; i < 3; ++i) attr_kind_weight_set(m, 4, m.part(names[i]), weights[i]);
+        const int a = m.list({{3, 0, 0, 0, r.name_sort}, {1035, 5, 1, -1, r.weight_sort}});
+        ASSERT_EQ(plist_evaluate(m, a), 0);
+        std::u16string order;
+        for (int p = 1; p <= 3; ++p) order += plist_cell_text(m, a, 1, plist_row_by_position(m, a, p));
+        EXPECT_EQ(order, r.order) << r.name_sort << " " << r.weight_sort;
+    }
+}
+
 TEST(PlistEval, NumbersEqualAtTheColumnsDecimalsMerge)
 {
     PlistModel m;
@@ -112,6 +140,15 @@ TEST(PlistEval, NumbersEqualAtTheColumnsDecimalsMerge)
     const int b = m.list({kName, {1035, 5, 1, -1, 0}});
     ASSERT_EQ(plist_evaluate(m, b), 0);
     EXPECT_EQ(plist_shown(m, b).size(), 2u);
+
+    // 2.6 and 3.4 round to the same 3: one row.
+    PlistModel n;
+    attr_kind_weight_set(n, 4, n.part(u"Panel"), 2.6);
+    attr_kind_weight_set(n, 4, n.part(u"Panel"), 3.4);
+    const int c = n.list({kName, {1035, 5, 0, -1, 0}});
+    ASSERT_EQ(plist_evaluate(n, c), 0);
+    ASSERT_EQ(plist_shown(n, c).size(), 1u);
+    EXPECT_EQ(plist_cell_text(n, c, 2, plist_row_by_position(n, c, 1)), u"3");
 }
 
 TEST(PlistEval, DeletingAPartUpdatesItsGroupsAggregate)
@@ -174,6 +211,28 @@ TEST(PlistEval, AChangeRecomputesOnlyItsRowAndAncestors)
     const int fresh = m.list(cols);
     ASSERT_EQ(plist_evaluate(m, fresh), 0);
     EXPECT_EQ(listing(m, a), listing(m, fresh));
+
+    // The values themselves: each group sums weight x multiplier over its parts, the
+    // changed part with its new weight; the totals row sums the groups.
+    double sums[5] = {};
+    for (int i = 0; i < 1000; ++i) sums[1 + i % 4] += (i == 500 ? 100 : i % 7) * (1 + i % 3);
+    auto one_decimal = [](double v) {
+        const std::string s = std::to_string(long(v)) + ".0";
+        return std::u16string(s.begin(), s.end());
+    };
+    for (int list : {a, fresh}) {
+        for (int g = 1; g <= 4; ++g) {
+            PartsListRow* group = plist_row_find(m, list, 6, 10 * g);
+            ASSERT_NE(group, nullptr) << g;
+            EXPECT_EQ(plist_cell_text(m, list, 3, group), one_decimal(sums[g])) << "group " << g;
+        }
+        EXPECT_EQ(plist_cell_text(m, list, 3, plist_totals_row(m, list)),
+                  one_decimal(sums[1] + sums[2] + sums[3] + sums[4]));
+        PartsListRow* changed = plist_row_find(m, list, 4, part_id(m, parts[500]));
+        ASSERT_NE(changed, nullptr);
+        EXPECT_EQ(plist_cell_text(m, list, 2, changed), u"Pz changed");
+        EXPECT_EQ(plist_cell_text(m, list, 3, changed), u"300.0");  // 100 x its multiplier 3
+    }
 }
 
 TEST(PlistEval, ParentLoopFromADamagedFileEndsAtTheTotalsRow)
@@ -185,8 +244,17 @@ TEST(PlistEval, ParentLoopFromADamagedFileEndsAtTheTotalsRow)
     ASSERT_EQ(plist_evaluate(m, a), 0);
     PartsListRow* row = plist_row_find(m, a, 4, part_id(m, p));
     ASSERT_NE(row, nullptr);
-    EXPECT_LE(plist_row_depth(row), 3);
-    EXPECT_EQ(plist_shown(m, a).size() > 0, true);
+    // The part stays in its own group; the loop is cut where it would close, so the
+    // chain of parents runs through each group once and ends at the totals row.
+    PartsListRow* g1 = plist_row_find(m, a, 6, 10);
+    PartsListRow* g2 = plist_row_find(m, a, 6, 20);
+    ASSERT_NE(g1, nullptr);
+    ASSERT_NE(g2, nullptr);
+    EXPECT_EQ(row->parent, g1);
+    EXPECT_EQ(g1->parent, g2);
+    EXPECT_EQ(g2->parent, plist_totals_row(m, a));
+    EXPECT_EQ(plist_row_depth(row), 3);
+    EXPECT_EQ(plist_shown(m, a), (std::vector<ShownRow>{{6, 20, 0}, {6, 10, 0}, {4, part_id(m, p), 0}, {6, 20, 1}}));
 }
 
 

@@ -88,6 +88,13 @@ TEST(SheetEntityOps, LookupByIdSearchesFromTheLast)
     Album a;
     sheet_entity(&a.m, 2, 1)->id = 13;  // the same id on a later sheet wins
     EXPECT_EQ(sheet_entity_index_by_id(&a.m, 1, 13), 3);
+    // Twice on one sheet (a damaged file): the later entity answers, on its own and in the album.
+    sheet_entity(&a.m, 1, 5)->id = 11;
+    EXPECT_EQ(sheet_entity_index_by_id(&a.m, 1, 11), 5);
+    int on = -1;
+    EXPECT_EQ(album_find_entity(&a.m, &on, 11), 5);
+    EXPECT_EQ(on, 1);
+    sheet_entity(&a.m, 1, 5)->id = 15;
     EXPECT_EQ(sheet_entity_index_by_id(&a.m, 1, 99), 0);
     int sheet = -1;
     EXPECT_EQ(album_find_entity(&a.m, &sheet, 13), 1);

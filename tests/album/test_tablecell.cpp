@@ -71,9 +71,27 @@ TEST(TableValue, MapsRoundingOrderAndText)
     EXPECT_EQ(text_of(map), u"{A = 1.5; B = 2.0}");
     mem_variant_free(&map, nullptr);
 
-    Variant n{VARIANT_NUMBER, 1234, nullptr, nullptr};
-    EXPECT_EQ(table_value_round(&n, -2), 0);
-    EXPECT_EQ(n.number, 1200);
+    // Rounding to the nearest, halves away from zero; negative decimals round to tens, hundreds.
+    const struct {
+        double value;
+        int decimals;
+        double rounded;
+    } rounding[] = {{1234, -2, 1200}, {1267, -2, 1300}, {2.46, 1, 2.5}, {-2.46, 1, -2.5},
+                    {2.5, 0, 3},      {-2.5, 0, -3},    {0.6, 0, 1},    {2.44, 1, 2.4}};
+    for (const auto& r : rounding) {
+        Variant n{VARIANT_NUMBER, r.value, nullptr, nullptr};
+        EXPECT_EQ(table_value_round(&n, r.decimals), 0);
+        EXPECT_DOUBLE_EQ(n.number, r.rounded) << r.value << " at " << r.decimals;
+    }
+    // Sorting compares the rounded numbers: 2.6 and 3.4 are both 3 at 0 decimals.
+    const struct {
+        double a, b;
+        int decimals, order;
+    } sorted[] = {{2.6, 3.4, 0, 0}, {2.4, 2.6, 0, -1}, {1.96, 2.04, 1, 0}, {3.4, 2.6, 0, 0}, {2.6, 2.4, 0, 1}};
+    for (const auto& r : sorted) {
+        Variant x{VARIANT_NUMBER, r.a, nullptr, nullptr}, y{VARIANT_NUMBER, r.b, nullptr, nullptr};
+        EXPECT_EQ(table_value_compare_sorted(&x, &y, r.decimals), r.order) << r.a << " " << r.b;
+    }
 
     Variant ten{VARIANT_NUMBER, 10, nullptr, nullptr};
     Variant nine{VARIANT_TEXT, 0, const_cast<char16_t*>(u"9"), nullptr};

@@ -69,6 +69,28 @@ TEST(DimLinear, DimensionLineByKind)
     }
 }
 
+// Kinds 0 and 1 of a plan view measure along the screen's y and x axes: each its own value,
+// the dimension line along its own axis.
+TEST(DimLinear, ViewAxisKindsMeasureAlongTheirOwnScreenAxis)
+{
+    struct Row {
+        int kind;
+        double value;
+        double line[4];  // x, y of the dimension line's ends
+    };
+    for (Row r : {Row{0, 20, {-30, 0, -30, 20}}, Row{1, 100, {0, 30, 100, 30}}}) {
+        Built b;
+        b.f.points({{0, 0, 0}, {100, 20, 5}});
+        b.d = b.f.dim(r.kind, {1, 2}, 30);
+        ASSERT_EQ(b.build(), 0) << r.kind;
+        EXPECT_NEAR(b.cache()->linear->value, r.value, 1e-9) << r.kind;
+        EXPECT_NEAR(b.pt(2).x, r.line[0], 1e-9) << r.kind;
+        EXPECT_NEAR(b.pt(2).y, r.line[1], 1e-9) << r.kind;
+        EXPECT_NEAR(b.pt(3).x, r.line[2], 1e-9) << r.kind;
+        EXPECT_NEAR(b.pt(3).y, r.line[3], 1e-9) << r.kind;
+    }
+}
+
 TEST(DimLinear, RecomputedModelViewTakesTheAxonometricAnglesAndKeepsTheTransform)
 {
     struct Row {
@@ -225,10 +247,24 @@ TEST(DimText, ValueTexts)
     EXPECT_EQ(t.value(100.5).first, u"A");
     dim_param_name_set(t.f.m, t.d, 0, u"");
 
+    // Both units: the project's first, the other in brackets; an imperial project gives
+    // its inches first and the millimetres (value x 25.4) in brackets.
     opt_dim_text_mode_set(t.f.m, 2);
-    const std::u16string both = t.value(25.4).first;
-    EXPECT_EQ(both.rfind(u"25.4mm (", 0), 0u) << std::string(both.begin(), both.end());
-    EXPECT_EQ(both.back(), u')');
+    const struct {
+        const char16_t* unit;
+        double value;
+        const char16_t* text;
+    } both[] = {{u"mm", 25.4, u"25.4mm (1\")"},
+                {u"mm", 38.1, u"38.1mm (1 1/2\")"},
+                {u"inch", 2, u"2\" (50.8mm)"},
+                {u"inch", 1.5, u"1 1/2\" (38.1mm)"}};
+    for (const auto& b : both) {
+        model_unit_set(t.f.m, b.unit);
+        dim_decimals_set(t.f.m, t.d, 2, 0);
+        const std::u16string got = t.value(b.value).first;
+        EXPECT_EQ(got, b.text) << std::string(got.begin(), got.end());
+    }
+    model_unit_set(t.f.m, u"mm");
     opt_dim_text_mode_set(t.f.m, 0);
 
     // Zero values hide while the option is on.

@@ -332,6 +332,54 @@ TEST(SectGeom, ArrowEndsAndLabelCodes)
     EXPECT_EQ(sect_geom_valid_get(f.m, 1, 0), 0);
 }
 
+// A split line: piece 0 runs in from the start, piece 1 in from the end, each by the
+// end piece plus that end's extension (10 at the start, 20 at the end, end piece 15).
+TEST(SectGeom, SplitLinePiecesRunInFromBothEnds)
+{
+    const struct {
+        int kind, u, v;                  // view kind and its in-plane axes
+        double piece[2][2][2];           // [piece][end] (u, v)
+    } rows[] = {
+        {1, 1, 2, {{{-10, 25}, {15, 25}}, {{120, 25}, {85, 25}}}},  // line at 0 degrees
+        {3, 2, 3, {{{25, -10}, {25, 15}}, {{25, 40}, {25, 5}}}},    // line at 90 degrees
+    };
+    for (const auto& r : rows) {
+        SectFix f;
+        sect_split_set(f.m, 1, 1);
+        sect_end_piece_set(f.m, 1, 15);
+        ASSERT_EQ(sect_geom_compute(f.m, 1, r.kind, 0, 0), 0) << r.kind;
+        for (int piece = 0; piece < 2; ++piece)
+            for (int end = 0; end < 2; ++end) {
+                Vec3OneBased p;
+                sect_geom_line_point_get(f.m, 1, sect_geom_slot_of_kind(r.kind), piece, end, p);
+                EXPECT_NEAR(p[r.u], r.piece[piece][end][0], 1e-9) << r.kind << " piece " << piece << " end " << end;
+                EXPECT_NEAR(p[r.v], r.piece[piece][end][1], 1e-9) << r.kind << " piece " << piece << " end " << end;
+            }
+    }
+
+    // A free line at -30 degrees: the pieces take the sine of the angle's magnitude.
+    SectFix f;
+    sect_split_set(f.m, 1, 1);
+    sect_end_piece_set(f.m, 1, 15);
+    sect_plane_kind_set(f.m, 1, 7);
+    sect_view_normal_set(f.m, 1, 1, 0, 0);
+    sect_line_angle_set(f.m, 1, -30);
+    sect_line_point_set(f.m, 1, 0, 25, 10);
+    double a[2], b[2], len, angle, dir;
+    ASSERT_EQ(sect_line_in_view(f.m, 1, 3, 0, 0, a, b, &len, &angle, &dir), 0);
+    ASSERT_EQ(sect_geom_compute(f.m, 1, 3, 0, 0), 0);
+    const double c = std::sqrt(3.0) / 2;
+    const double want[2][2][2] = {{{a[0], a[1]}, {a[0] + 25 * c, a[1] + 25 * 0.5}},
+                                  {{b[0], b[1]}, {b[0] - 35 * c, b[1] - 35 * 0.5}}};
+    for (int piece = 0; piece < 2; ++piece)
+        for (int end = 0; end < 2; ++end) {
+            Vec3OneBased p;
+            sect_geom_line_point_get(f.m, 1, 2, piece, end, p);
+            EXPECT_NEAR(p[2], want[piece][end][0], 1e-9) << "piece " << piece << " end " << end;
+            EXPECT_NEAR(p[3], want[piece][end][1], 1e-9) << "piece " << piece << " end " << end;
+        }
+}
+
 TEST(SectBox, TitleAndBodyBoxes)
 {
     SectFix f;
@@ -455,10 +503,18 @@ TEST(SectDraw, MarkedLineLabelsAndEndStyles)
     h.draw_lines(1);
     EXPECT_EQ(h.rec.count("line"), 6);  // two closed triangles
     sect_split_set(h.m, 1, 1);
+    sect_end_piece_set(h.m, 1, 15);
     sect_geom_cache_clear_all(h.m);
     h.rec.calls.clear();
     h.draw_lines(1);
-    EXPECT_EQ(h.rec.count("line_phase"), 2);
+    // Two pieces, each from its end of the line inwards by the end piece and that end's extension.
+    std::vector<std::vector<double>> path;
+    for (const SinkCall& c : h.rec.calls)
+        if (c.op == "move_phase" || c.op == "line_phase") path.push_back({c.op == "move_phase" ? 0.0 : 1.0, c.v[0], c.v[1]});
+    const std::vector<std::vector<double>> pieces{{0, -10, 25}, {1, 15, 25}, {0, 120, 25}, {1, 85, 25}};
+    ASSERT_EQ(path.size(), pieces.size());
+    for (size_t k = 0; k < pieces.size(); ++k)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(path[k][size_t(j)], pieces[k][size_t(j)], 1e-9) << k << " " << j;
 }
 
 TEST(SectDraw, NewProjectScaleRebuildsTheMarker)

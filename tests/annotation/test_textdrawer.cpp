@@ -151,14 +151,26 @@ TEST(LeaderDrawer, KneeLeavesTheSideAwayFromTheText)
 {
     Draw d;
     const int i = d.f.text(u"Label", 1, 0, 0);
-    d.f.leader(i, -100, 0, 3, 2, 2);  // left middle: the knee points left
+    d.f.leader(i, -60, 50, 3, 2, 2);  // left middle: the knee points left
     d.all(1);
     const auto moves = d.rec.of_op("move");
     const auto lines = d.rec.of_op("line");
     ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(moves.size(), 1u);
     const double k = 2 * text_size_factor(d.f.m, i, 0, 0);
-    EXPECT_NEAR(lines[0].v[0], moves[0].v[0] - k, 1e-9);
-    EXPECT_NEAR(lines[0].v[1], moves[0].v[1], 1e-9);
+    const double kx = moves[0].v[0] - k, ky = moves[0].v[1];
+    EXPECT_NEAR(lines[0].v[0], kx, 1e-9);
+    EXPECT_NEAR(lines[0].v[1], ky, 1e-9);
+    // The arrow head and the last stretch point from the end at the knee, not at the text.
+    const double r = 3 * text_size_factor(d.f.m, i, 0, 0);
+    const double dir = math_direction_deg(kx + 60, ky - 50);
+    const auto tris = d.rec.of_op("triangle");
+    ASSERT_EQ(tris.size(), 1u);
+    const double head[6] = {-60, 50, -60 + r * math_cos_deg(dir - 12), 50 + r * math_sin_deg(dir - 12),
+                            -60 + r * math_cos_deg(dir + 12), 50 + r * math_sin_deg(dir + 12)};
+    for (int c = 0; c < 6; ++c) EXPECT_NEAR(tris[0].v[size_t(c)], head[c], 1e-9) << c;
+    EXPECT_NEAR(lines[1].v[0], -60 + r * math_cos_deg(12) * math_cos_deg(dir), 1e-9);
+    EXPECT_NEAR(lines[1].v[1], 50 + r * math_cos_deg(12) * math_sin_deg(dir), 1e-9);
     EXPECT_DOUBLE_EQ(leader_knee_angle(d.f.m, i, 1), 180);
     leader_side_set(d.f.m, 1, 6);
     text_angle_set(d.f.m, i, 300);

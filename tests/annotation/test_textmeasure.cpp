@@ -1,11 +1,14 @@
 // Face metrics and their cache, and the boxes of measured runs and blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "annotation/textextent.h"
+#include "annotation/textlines.h"
 #include "annotation/texttab.h"
 #include "platform/fontface.h"
 
@@ -74,7 +77,7 @@ TEST_F(TextMeasure, MetricsAreTheFaceTablesPerEm)
 {
     FontFace* face = nullptr;
     FontMetrics m{};
-    ASSERT_EQ(text_face_find(u"DejaVu Sans", 0, 0, &face, &m), 0);
+    ASSERT_EQ(text_font_create(u"DejaVu Sans", 0, 0, &face, &m), 0);
     const std::string path = font_face_id(face).path;
     const std::string cmd =
         "/usr/bin/python3 -c \"from fontTools.ttLib import TTFont\nimport sys\nf = TTFont(sys.argv[1])\n"
@@ -120,7 +123,10 @@ TEST_F(TextMeasure, LinesAndWidthValues)
 {
     const double second = text_run_width(u"ABCDEFG", u"DejaVu Sans", 5, 0, 0, 0);
     EXPECT_DOUBLE_EQ(text_run_width(u"AB\nABCDEFG", u"DejaVu Sans", 5, 0, 0, 0), second);
+    // The carriage return of a CR LF pair is no part of the line, on the widest line too.
     EXPECT_DOUBLE_EQ(text_block_width_max(u"AB\r\nABCDEFG", u"DejaVu Sans", 5, 0), second);
+    EXPECT_DOUBLE_EQ(text_block_width_max(u"ABCDEFG\r\nAB", u"DejaVu Sans", 5, 0), second);
+    EXPECT_DOUBLE_EQ(text_run_width(u"ABCDEFG\r\nAB", u"DejaVu Sans", 5, 0, 0, 0), second);
     EXPECT_EQ(text_block_width_max(u"", u"DejaVu Sans", 5, 0), 0);
 
     TextExtent one, trailing, two;
@@ -181,19 +187,70 @@ TEST_F(TextMeasure, BlockWrapsInsideItsSquare)
     b.face = u"DejaVu Sans";
     b.height = 5;
     b.block_width = 50;
+    // The lines a 50 wide square holds at height 5: each fits, and the next word would not.
+    const std::vector<std::u16string> lines{u"one two three", u"four five six", u"seven eight", u"nine ten"};
+    const std::vector<std::u16string> longer{u"one two three four", u"four five six seven", u"seven eight nine"};
+    auto width = [](const std::u16string& t) { return text_run_width(t.c_str(), u"DejaVu Sans", 5, 0, 0, 0); };
+    double widest = 0;
+    for (const std::u16string& l : lines) {
+        ASSERT_LE(width(l), 50) << std::string(l.begin(), l.end());
+        widest = std::max(widest, width(l));
+    }
+    for (const std::u16string& l : longer) ASSERT_GT(width(l), 50) << std::string(l.begin(), l.end());
+
     TextExtent box;
     text_block_extent_get(&b, &box);
     const FontMetrics m = text_metrics_get(u"DejaVu Sans", 0, 0);
     const double line = m.line_spacing * 5 / m.typo_ascent;
     EXPECT_NEAR(box.x1, 0, 1e-9) << "right edge on the anchor";
-    EXPECT_GE(box.x0, -50 - 1e-9);
-    EXPECT_LT(box.x0, -40);
-    EXPECT_GT(box.y1 - box.y0, 2.5 * line) << "wrapped into several lines";
+    EXPECT_NEAR(box.x0, -widest, 1e-9) << "as wide as the widest line";
+    EXPECT_NEAR(box.y1 - box.y0, 4 * line, 1e-9) << "four lines";
     EXPECT_NEAR(box.y0, 0, 1e-9) << "bottom of the square on the anchor";
     // A word wider than the square breaks between characters rather than overflow.
     b.text = u"WWWWWWWWWWWWWWWWWWWW";
     text_block_extent_get(&b, &box);
     EXPECT_GE(box.x0, -50 - 1e-9);
+}
+
+// A wrapped line starts at its first word: the blanks at the break belong to no line.
+TEST_F(TextMeasure, WrappedLinesStartAtTheirFirstWord)
+{
+    FontFace* face = nullptr;
+    FontMetrics m{};
+    ASSERT_EQ(text_font_create(u"DejaVu Sans", 0, 0, &face, &m), 0);
+    auto ems = [&](const char16_t* t) {
+        TextLines l;
+        EXPECT_EQ(text_lines_build(&l, t, face, m, 0), 0);
+        const double w = l.count == 1 ? l.lines[0].width : -1;
+        text_lines_free(&l);
+        return w;
+    };
+    const double one = ems(u"one"), two = ems(u"two");
+    const struct {
+        const char16_t* text;
+        double wrap;
+        std::vector<std::vector<int>> lines;  // start, length
+    } rows[] = {
+        {u"one two", one + 0.01, {{0, 3}, {4, 3}}},
+        {u"one   two", one + 0.01, {{0, 3}, {6, 3}}},
+        {u"one \t two  ", one + 0.01, {{0, 3}, {6, 3}}},
+        {u"one two\r\ntwo", 0, {{0, 7}, {9, 3}}},
+    };
+    for (const auto& r : rows) {
+        TextLines l;
+        ASSERT_EQ(text_lines_build(&l, r.text, face, m, r.wrap), 0);
+        ASSERT_EQ(size_t(l.count), r.lines.size());
+        for (int i = 0; i < l.count; ++i) {
+            EXPECT_EQ(l.lines[i].start, r.lines[size_t(i)][0]) << i;
+            EXPECT_EQ(l.lines[i].length, r.lines[size_t(i)][1]) << i;
+        }
+        EXPECT_NEAR(l.lines[l.count - 1].width, two, 1e-12);
+        // Right-aligned, the last line ends on the anchor and starts its own width left of it.
+        double box[4];
+        text_format_align_run(&l, 9, box);
+        EXPECT_NEAR(l.lines[l.count - 1].x, -two, 1e-12);
+        text_lines_free(&l);
+    }
 }
 
 TEST_F(TextMeasure, CornersTurnWithAngleOrAxes)

@@ -100,6 +100,14 @@ TEST(PlotTable, APageThatStopsStoresWhereTheNextStarts)
     EXPECT_EQ(c->overflow, 0);
     EXPECT_EQ(c->continuation_rows[s.list], 0);  // done: a further page repeats the titles only
 
+    // A further pass of the same sheet after the table has finished: the title line
+    // and no rows, and nothing stored.
+    first.calls.clear();
+    plot_draw_list_table(c, 1, 1);
+    EXPECT_EQ(runs(first), std::vector<std::u16string>{u"Name"});
+    EXPECT_EQ(c->overflow, 0);
+    EXPECT_EQ(c->continuation_rows[s.list], 0);
+
     // A table whose rows all fit stores nothing.
     TableScene all(5, 0);
     PlotRecorder once(all.m);
