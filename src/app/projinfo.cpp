@@ -119,9 +119,8 @@ int projinfo_file_read(const char16_t* path, ProjectModel* temp, ProjectInfoReco
         point_extents(file.f, record->points, record, &reader);
         const char16_t* text = attr_proj_description_get(temp, 1);
         if ((!text || !text[0]) && record->groups == 1) {
-            group_count_set(temp, 1);
             int format = 0;
-            if (group_blocks_read(file.f, temp, &format, &reader) >= 0) text = attr_group_description_get(temp, 1);
+            if (group_blocks_read(file.f, temp, 1, &format, &reader) >= 0) text = attr_group_description_get(temp, 1);
         }
         if (text) description->assign(text);
         rc = 0;

@@ -1,8 +1,8 @@
 // Pictures from files: JPEG, PNG, TIFF, BMP, PFM and Radiance HDR, read into one
 // layout: rows from the bottom row up without padding, the first pixel of a row its
 // left one; format 0 is 8-bit sRGB blue, green, red, alpha; format 1 linear floats red,
-// green, blue, alpha. Every size in a file is checked before use and an image may take
-// at most IMG_MAX_BYTES of pixels: a damaged file fails with the reader's code.
+// green, blue, alpha. Every size in a file is checked before use and an image may have
+// at most IMG_MAX_PIXELS pixels: a larger or damaged file fails with the reader's code.
 // Pixels come from mem_image_alloc and are the caller's (mem_aligned_free); on failure
 // nothing is returned.
 #pragma once
@@ -19,11 +19,20 @@ struct ImageInfo {
     double upper_angle;
 };
 
-// Pixel bytes of one image at the most (format 1 reaches it at a quarter of the pixels).
-inline constexpr int64_t IMG_MAX_BYTES = int64_t{1} << 30;
+// Pixels of one image at the most, for every format: 8192 x 8192, a 16384 x 4096
+// panorama. Material textures are drawn at most 8192 texels a side (larger ones would be
+// scaled down for the GPU anyway) and a sheet picture is printed at a few thousand dots
+// a side; the bound keeps one picture at 256 MiB in bytes, 1 GiB in floats, so that a
+// small damaged file cannot make the reader take gigabytes before it fails.
+inline constexpr int64_t IMG_MAX_PIXELS = int64_t{1} << 26;
 
-// Pixel buffer of a checked size: null when a dimension is not positive, the image
-// exceeds IMG_MAX_BYTES or memory runs out.
+// True when width x height is a picture the readers hold: both positive, the product
+// (formed in 64 bits) at most IMG_MAX_PIXELS. Readers ask it before any other size
+// arithmetic and before allocating.
+bool img_size_ok(int64_t width, int64_t height);
+
+// Pixel buffer of a checked size: null when img_size_ok refuses the size or memory
+// runs out.
 void* img_pixels_alloc(int width, int height, int format);
 
 // Picks the reader by extension (case ignored): 0, -1 (missing file, not found), -10

@@ -12,8 +12,9 @@
 namespace {
 
 enum { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
-// Files larger than this are not pictures we can hold (IMG_MAX_BYTES of pixels).
-constexpr int64_t kMaxFileBytes = IMG_MAX_BYTES + 4096;
+// Files larger than this are not pictures we can hold: IMG_MAX_PIXELS of 32-bit rows
+// and room for the headers and a colour table.
+constexpr int64_t kMaxFileBytes = 4 * IMG_MAX_PIXELS + 65536;
 
 uint32_t u16(const uint8_t* p) { return uint32_t(p[0] | (p[1] << 8)); }
 uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -152,7 +153,7 @@ int parse(Bmp& b, ImageInfo* info)
     }
     b.top_down = height < 0;
     if (height < 0) height = -height;
-    if (width < 1 || height < 1 || width > 0x7fffffff || height > 0x7fffffff) return -3;
+    if (!img_size_ok(width, height)) return -3;
     b.width = int(width);
     b.height = int(height);
     const bool rle = b.compression == BI_RLE8 || b.compression == BI_RLE4;

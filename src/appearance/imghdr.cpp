@@ -260,7 +260,7 @@ int img_hdr_read(const char16_t* path, ImageInfo* info, void** pixels)
         // Sizes in 64 bits within the cap; every scanline takes at least 4 bytes of the file.
         const int64_t px = int64_t(r.width) * r.height;
         const int64_t scanlines = r.x_major ? r.width : r.height;
-        if (px * 16 > IMG_MAX_BYTES || r.scanline_length != (r.x_major ? r.height : r.width) ||
+        if (!img_size_ok(r.width, r.height) || r.scanline_length != (r.x_major ? r.height : r.width) ||
             (r.source_bytes >= 0 && scanlines * 4 > r.source_bytes))
             rc = -8008;
         if (rc == 0) {

@@ -45,9 +45,8 @@ int decode(JpegRead* j, FILE* f, ImageInfo* info)
     jpeg_read_header(c, TRUE);
     c->out_color_space = JCS_RGB;
     jpeg_calc_output_dimensions(c);
-    if (c->output_width < 1 || c->output_height < 1 || c->output_width > 0x7fffffff ||
-        c->output_height > 0x7fffffff)
-        return -2;
+    // Before the decompressor sizes its buffers for the image.
+    if (!img_size_ok(c->output_width, c->output_height)) return -2;
     const int w = int(c->output_width), h = int(c->output_height);
     j->out = static_cast<uint8_t*>(img_pixels_alloc(w, h, 0));
     if (!j->out) return -3;

@@ -59,11 +59,16 @@ void floats_to_bytes(const float* in, uint8_t* p)
 
 }  // namespace
 
+bool img_size_ok(int64_t width, int64_t height)
+{
+    // Each side is bounded first, so that the product cannot overflow.
+    return width >= 1 && height >= 1 && width <= IMG_MAX_PIXELS && height <= IMG_MAX_PIXELS &&
+           width * height <= IMG_MAX_PIXELS;
+}
+
 void* img_pixels_alloc(int width, int height, int format)
 {
-    if (width < 1 || height < 1 || (format != 0 && format != 1)) return nullptr;
-    const int64_t bytes = int64_t(width) * height * (format == 0 ? 4 : 16);
-    if (bytes > IMG_MAX_BYTES) return nullptr;
+    if (!img_size_ok(width, height) || (format != 0 && format != 1)) return nullptr;
     return mem_image_alloc(width, height, format);
 }
 

@@ -66,9 +66,9 @@ int img_pfm_decode(ImageInfo* info, void** pixels, ImgReadFn read, void* stream,
     *pixels = nullptr;
     PfmHeader h{};
     if (int rc = header_read(&h, read, stream); rc < 0) return rc;
-    // Sizes in 64 bits: the samples must be in the stream and the image within the cap.
+    // Sizes in 64 bits, the image within the cap first: the samples must be in the stream.
+    if (!img_size_ok(h.width, h.height)) return -8008;
     const int64_t sample_bytes = int64_t(h.width) * h.height * h.channels * 4;
-    if (int64_t(h.width) * h.height * 16 > IMG_MAX_BYTES) return -8008;
     if (stream_bytes >= 0 && sample_bytes > stream_bytes) return -8009;
     auto* out = static_cast<float*>(img_pixels_alloc(h.width, h.height, 1));
     if (!out) return -8001;

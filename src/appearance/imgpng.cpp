@@ -61,7 +61,7 @@ int decode(PngRead* r, ImageInfo* info, void** pixels)
     png_set_user_limits(r->png, 0x7fffffff, 0x7fffffff);
     png_read_info(r->png, r->info);
     const png_uint_32 w = png_get_image_width(r->png, r->info), h = png_get_image_height(r->png, r->info);
-    if (w < 1 || h < 1 || w > 0x7fffffff || h > 0x7fffffff) return -3;
+    if (!img_size_ok(w, h)) return -3;
     info->width = int(w);
     info->height = int(h);
     if (pixels) {

@@ -46,8 +46,8 @@ int img_tiff_read(const char16_t* path, ImageInfo* info, void** pixels)
     if (!t) return -1;
     uint32_t w = 0, h = 0;
     int rc = 0;
-    if (TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w) != 1 || TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h) != 1 || w < 1 ||
-        h < 1 || w > 0x7fffffff || h > 0x7fffffff)
+    if (TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w) != 1 || TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h) != 1 ||
+        !img_size_ok(w, h))
         rc = -1;
     uint8_t* out = nullptr;
     if (rc == 0 && pixels) {

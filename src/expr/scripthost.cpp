@@ -121,7 +121,8 @@ void* script_alloc_budget(void* ud, void* block, size_t old_size, size_t new_siz
         }
         // C functions that build large strings run without the count hook: the clock
         // is looked at here too, and once time is up the hook raises the limit error
-        // at the next instruction. The C call itself ends first; the budget bounds it.
+        // at the next instruction. The C call itself ends first; the budget bounds it,
+        // and the calls that can run long (quoting, sorting, joining) bill as they go.
         if (new_size >= ALLOC_CLOCK_SIZE || ++b->allocs >= ALLOC_CLOCK_EVERY) {
             b->allocs = 0;
             if (deadline_passed(b) && b->watched) fire_on_every_instruction(b->watched);
@@ -207,6 +208,7 @@ int open_string(lua_State* L)
     lua_getfield(L, -1, "rep");
     lua_pushcclosure(L, string_rep_bounded, 1);
     lua_setfield(L, -2, "rep");
+    script_format_bind(L, -1);
     script_patterns_install(L, -1);
     return 1;
 }

@@ -2,6 +2,13 @@
 
 #include "expr/scripthost.h"
 
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
 namespace {
 
 // Elements moved between two bills to the watch: small enough that a slice takes
@@ -26,11 +33,27 @@ void move_elements(lua_State* L, int from, lua_Integer f, lua_Integer n, lua_Int
     }
 }
 
-// Length of the table-like value at index 1, which must leave room for one more.
-lua_Integer length_of(lua_State* L)
+// True when the metatable on top has every field named (each looked up raw).
+bool has_meta_fields(lua_State* L, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        lua_pushstring(L, name);
+        const bool present = lua_rawget(L, -2) != LUA_TNIL;
+        lua_pop(L, 1);
+        if (!present) return false;
+    }
+    return true;
+}
+
+// Length of the table-like value at index 1, which must leave room for one more. A
+// value other than a table must read, write (unless read_only) and measure itself
+// through its metatable.
+lua_Integer length_of(lua_State* L, bool read_only = false)
 {
     if (lua_type(L, 1) != LUA_TTABLE) {
-        if (!lua_getmetatable(L, 1)) luaL_checktype(L, 1, LUA_TTABLE);
+        const bool like = lua_getmetatable(L, 1) && (read_only ? has_meta_fields(L, {"__index", "__len"})
+                                                               : has_meta_fields(L, {"__index", "__newindex", "__len"}));
+        if (!like) luaL_checktype(L, 1, LUA_TTABLE);
         lua_pop(L, 1);
     }
     const lua_Integer n = luaL_len(L, 1);
@@ -87,6 +110,294 @@ int remove_bound(lua_State* L)
     return 1;
 }
 
+// table.sort: a quicksort of our own, since the stock one compares in C for as long as
+// the list takes, out of the count hook's sight. Comparisons are billed a slice at a time.
+constexpr int64_t SORT_SLICE = 4096;
+
+struct SortRun {
+    lua_State* L;
+    bool custom;       // an order function at index 2
+    int64_t unbilled;  // comparisons since the last bill
+};
+
+// a < b for the values at two absolute stack indices, which stay where they are.
+bool less(SortRun& r, int a, int b)
+{
+    lua_State* L = r.L;
+    bool lt;
+    if (r.custom) {
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, a);
+        lua_pushvalue(L, b);
+        lua_call(L, 2, 1);
+        lt = lua_toboolean(L, -1);
+        lua_pop(L, 1);
+    } else {
+        lt = lua_compare(L, a, b, LUA_OPLT);
+    }
+    if (++r.unbilled >= SORT_SLICE) {
+        bill_slice(L, lua_Integer(r.unbilled));
+        r.unbilled = 0;
+    }
+    return lt;
+}
+
+[[noreturn]] void invalid_order(lua_State* L)
+{
+    luaL_error(L, "invalid order function for sorting");
+    std::abort();  // luaL_error does not return
+}
+
+void swap_elements(lua_State* L, lua_Integer i, lua_Integer j)
+{
+    lua_geti(L, 1, i);
+    lua_geti(L, 1, j);
+    lua_seti(L, 1, i);
+    lua_seti(L, 1, j);
+}
+
+// Puts a[i] and a[j] (i < j) in order.
+void order_pair(SortRun& r, lua_Integer i, lua_Integer j)
+{
+    lua_State* L = r.L;
+    lua_geti(L, 1, j);
+    lua_geti(L, 1, i);
+    const int top = lua_gettop(L);
+    if (less(r, top - 1, top)) {
+        lua_seti(L, 1, j);
+        lua_seti(L, 1, i);
+    } else {
+        lua_pop(L, 2);
+    }
+}
+
+void insertion_sort(SortRun& r, lua_Integer lo, lua_Integer hi)
+{
+    lua_State* L = r.L;
+    for (lua_Integer k = lo + 1; k <= hi; ++k) {
+        lua_geti(L, 1, k);
+        const int value = lua_gettop(L);
+        lua_Integer j = k - 1;
+        for (; j >= lo; --j) {
+            lua_geti(L, 1, j);
+            if (!less(r, value, value + 1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            lua_seti(L, 1, j + 1);
+        }
+        lua_seti(L, 1, j + 1);
+    }
+}
+
+// Splits lo..hi around the median of three; the parts left to sort are lo..*j and *i..hi.
+void partition(SortRun& r, lua_Integer lo, lua_Integer hi, lua_Integer* i_out, lua_Integer* j_out)
+{
+    lua_State* L = r.L;
+    const lua_Integer mid = lo + (hi - lo) / 2;
+    order_pair(r, lo, mid);
+    order_pair(r, mid, hi);
+    order_pair(r, lo, mid);
+    lua_geti(L, 1, mid);
+    const int pivot = lua_gettop(L);
+    lua_Integer i = lo, j = hi;
+    while (i <= j) {
+        // An order function that is not a strict order can run a scan off its range.
+        for (;; ++i) {
+            if (i > hi) invalid_order(L);
+            lua_geti(L, 1, i);
+            const bool lt = less(r, pivot + 1, pivot);
+            lua_pop(L, 1);
+            if (!lt) break;
+        }
+        for (;; --j) {
+            if (j < lo) invalid_order(L);
+            lua_geti(L, 1, j);
+            const bool lt = less(r, pivot, pivot + 1);
+            lua_pop(L, 1);
+            if (!lt) break;
+        }
+        if (i <= j) swap_elements(L, i++, j--);
+    }
+    lua_pop(L, 1);
+    *i_out = i;
+    *j_out = j;
+}
+
+// The smaller part recursively, the larger in the loop: the depth stays logarithmic.
+void sort_range(SortRun& r, lua_Integer lo, lua_Integer hi)
+{
+    while (hi - lo >= 12) {
+        lua_Integer i, j;
+        partition(r, lo, hi, &i, &j);
+        if (j - lo < hi - i) {
+            sort_range(r, lo, j);
+            lo = i;
+        } else {
+            sort_range(r, i, hi);
+            hi = j;
+        }
+    }
+    if (hi > lo) insertion_sort(r, lo, hi);
+}
+
+// table.sort(list [, comp]).
+int sort_bound(lua_State* L)
+{
+    const lua_Integer n = length_of(L);
+    if (n > 1) {
+        luaL_argcheck(L, n < INT_MAX, 1, "array too big");
+        const bool custom = !lua_isnoneornil(L, 2);
+        if (custom) luaL_checktype(L, 2, LUA_TFUNCTION);
+        lua_settop(L, 2);
+        luaL_checkstack(L, 8, "sort");
+        SortRun r{L, custom, 0};
+        sort_range(r, 1, n);
+        bill_slice(L, lua_Integer(r.unbilled));
+    }
+    return 0;
+}
+
+// table.concat(list [, sep [, i [, j]]]), billed a slice of elements at a time.
+int concat_bound(lua_State* L)
+{
+    const lua_Integer n = length_of(L, true);
+    size_t sep_len = 0;
+    const char* sep = luaL_optlstring(L, 2, "", &sep_len);
+    lua_Integer i = luaL_optinteger(L, 3, 1);
+    const lua_Integer last = luaL_optinteger(L, 4, n);
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    lua_Integer unbilled = 0;
+    for (; i <= last; ++i) {
+        lua_geti(L, 1, i);
+        if (!lua_isstring(L, -1))
+            luaL_error(L, "invalid value (%s) at index %I in table for 'concat'", luaL_typename(L, -1), i);
+        luaL_addvalue(&b);
+        if (i < last) luaL_addlstring(&b, sep, sep_len);
+        if (++unbilled == MOVE_SLICE) {
+            bill_slice(L, unbilled);
+            unbilled = 0;
+        }
+        if (i == LUA_MAXINTEGER) break;
+    }
+    luaL_pushresult(&b);
+    bill_slice(L, unbilled);
+    return 1;
+}
+
+// string.format. The stock %q quotes a string in one pass in C; a string longer than a
+// slice is quoted here instead, one slice between two bills.
+constexpr size_t QUOTE_SLICE = 65536;
+
+struct Directive {
+    size_t start, end;  // '%' .. conversion character, inclusive start, exclusive end
+    char conversion;
+};
+
+// The directive at fmt[at] == '%': flags, width, precision, conversion (as the stock
+// scanner takes them; it reports malformed ones itself).
+Directive directive_at(const char* fmt, size_t len, size_t at)
+{
+    size_t k = at + 1;
+    while (k < len && fmt[k] != '\0' && std::strchr("-+ #0", fmt[k])) ++k;
+    while (k < len && std::isdigit(static_cast<unsigned char>(fmt[k]))) ++k;
+    if (k < len && fmt[k] == '.') {
+        ++k;
+        while (k < len && std::isdigit(static_cast<unsigned char>(fmt[k]))) ++k;
+    }
+    return {at, k < len ? k + 1 : len, k < len ? fmt[k] : '\0'};
+}
+
+bool long_quoted(lua_State* L, const Directive& d, int arg)
+{
+    return d.conversion == 'q' && lua_type(L, arg) == LUA_TSTRING && lua_rawlen(L, arg) > QUOTE_SLICE;
+}
+
+// Quotes s as %q does: '"', '\\' and a line feed behind a backslash, other control
+// characters as decimal escapes (three digits when a digit follows).
+void quote_sliced(lua_State* L, luaL_Buffer* b, const char* s, size_t len)
+{
+    luaL_addchar(b, '"');
+    for (size_t done = 0; done < len;) {
+        const size_t slice = len - done < QUOTE_SLICE ? len - done : QUOTE_SLICE;
+        for (const size_t end = done + slice; done < end; ++done) {
+            const unsigned char c = static_cast<unsigned char>(s[done]);
+            if (c == '"' || c == '\\' || c == '\n') {
+                luaL_addchar(b, '\\');
+                luaL_addchar(b, char(c));
+            } else if (std::iscntrl(c)) {
+                const bool digit_next = done + 1 < len && std::isdigit(static_cast<unsigned char>(s[done + 1]));
+                char escape[8];
+                std::snprintf(escape, sizeof escape, digit_next ? "\\%03d" : "\\%d", int(c));
+                luaL_addstring(b, escape);
+            } else {
+                luaL_addchar(b, char(c));
+            }
+        }
+        bill_slice(L, lua_Integer(slice));
+    }
+    luaL_addchar(b, '"');
+}
+
+int format_bound(lua_State* L)
+{
+    size_t len = 0;
+    const char* fmt = luaL_checklstring(L, 1, &len);
+    bool any_long = false;
+    int arg = 1;
+    for (size_t i = 0; i < len && !any_long; ++i) {
+        if (fmt[i] != '%') continue;
+        if (i + 1 < len && fmt[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        const Directive d = directive_at(fmt, len, i);
+        any_long = long_quoted(L, d, ++arg);
+        i = d.end - 1;
+    }
+    if (!any_long) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, lua_gettop(L) - 1, 1);
+        bill_slice(L, 1);
+        return 1;
+    }
+    const int top = lua_gettop(L);
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    arg = 1;
+    for (size_t i = 0; i < len;) {
+        if (fmt[i] != '%') {
+            luaL_addchar(&b, fmt[i++]);
+        } else if (i + 1 < len && fmt[i + 1] == '%') {
+            luaL_addchar(&b, '%');
+            i += 2;
+        } else {
+            const Directive d = directive_at(fmt, len, i);
+            if (++arg > top) luaL_argerror(L, arg, "no value");
+            if (long_quoted(L, d, arg)) {
+                size_t n = 0;
+                const char* s = lua_tolstring(L, arg, &n);
+                quote_sliced(L, &b, s, n);
+            } else {
+                // One directive through the stock function, its argument checked here
+                // first so that an error names the argument's own position.
+                if (d.conversion && std::strchr("cdiouxX", d.conversion)) luaL_checkinteger(L, arg);
+                else if (d.conversion && std::strchr("aAeEfgG", d.conversion)) luaL_checknumber(L, arg);
+                lua_pushvalue(L, lua_upvalueindex(1));
+                lua_pushlstring(L, fmt + d.start, d.end - d.start);
+                lua_pushvalue(L, arg);
+                lua_call(L, 2, 1);
+                luaL_addvalue(&b);
+            }
+            i = d.end;
+        }
+    }
+    luaL_pushresult(&b);
+    return 1;
+}
+
 // Calls the stock function (upvalue 1) and then looks at the clock, so that a loop
 // around such calls stops within one call of the limit.
 int call_then_check(lua_State* L)
@@ -113,6 +424,14 @@ void set_field(lua_State* L, int owner, const char* name, lua_CFunction f)
 
 }  // namespace
 
+void script_format_bind(lua_State* L, int string)
+{
+    string = lua_absindex(L, string);
+    lua_getfield(L, string, "format");
+    lua_pushcclosure(L, format_bound, 1);
+    lua_setfield(L, string, "format");
+}
+
 void script_library_bind(lua_State* L, int base, int table)
 {
     base = lua_absindex(L, base);
@@ -120,7 +439,9 @@ void script_library_bind(lua_State* L, int base, int table)
     set_field(L, table, "move", move_bound);
     set_field(L, table, "insert", insert_bound);
     set_field(L, table, "remove", remove_bound);
-    const char* const checked[] = {"concat", "sort", "unpack"};
+    set_field(L, table, "sort", sort_bound);
+    set_field(L, table, "concat", concat_bound);
+    const char* const checked[] = {"unpack"};
     for (const char* name : checked) wrap_field(L, table, name);
     wrap_field(L, base, "collectgarbage");
 }

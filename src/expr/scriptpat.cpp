@@ -198,8 +198,11 @@ const char* match_capture(MatchState* ms, const char* s, int l)
 {
     l = check_capture(ms, l);
     size_t len = (size_t)ms->capture[l].len;
+    // A position capture's length (-2) reads as a huge size: it matches nothing, as in
+    // the stock matcher, and only a comparison that can take place is charged.
+    if ((size_t)(ms->src_end - s) < len) return nullptr;
     ms->steps += (int64_t)(len >> 4);  // comparing a long capture costs in proportion
-    if ((size_t)(ms->src_end - s) >= len && memcmp(ms->capture[l].init, s, len) == 0) return s + len;
+    if (memcmp(ms->capture[l].init, s, len) == 0) return s + len;
     return nullptr;
 }
 

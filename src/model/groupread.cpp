@@ -255,18 +255,15 @@ int group_blocks_room(ProjFileReader* reader)
 
 }  // namespace
 
-int group_blocks_read(FILE* stream, ProjectModel* model, int* format, ProjFileReader* reader)
+int group_blocks_read(FILE* stream, ProjectModel* model, int count, int* format, ProjFileReader* reader)
 {
-    const int n = group_count(model);
-    if (n <= 0) return 0;
-    // The count came from the file's INFO block before the slots existed. A count that no
-    // group block has room for cannot come from a sound file: it costs the groups, and
-    // never sizes the table.
+    const int n = count;
     model->groups.count = 0;
-    if (n > group_blocks_room(reader)) return 0;
-    const int rc = group_table_reserve(model, n + 2);
+    // A count that no group block has room for cannot come from a sound file: it costs
+    // the groups, and never sizes the table.
+    if (n <= 0 || n > group_blocks_room(reader)) return 0;
+    if (group_table_reserve(model, n + 2) < 0) return 0;
     model->groups.count = n;
-    if (rc < 0) return 0;
 
     MemBuffer<int32_t> ids(int64_t(n) + 1);
     if (!ids.p) return 0;

@@ -69,7 +69,6 @@ void store_info(ProjectModel* model, const int32_t* info)
     model_face_vertex_used_set(model, info[INFO_FACES] < 1 ? 0 : info[INFO_VERTICES]);
     model_part_count_set(model, info[INFO_PARTS]);
     dim_count_set(model, info[INFO_DIMS], 0);
-    group_count_set(model, info[INFO_GROUPS] < 0 ? 0 : info[INFO_GROUPS]);
     symbol_count_set(model, info[INFO_SYMBOLS]);
 }
 
@@ -214,7 +213,7 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     layer_blocks_read(stream, model, wide_texts, reader);
 
     int group_format = 0;
-    if (group_count(model) > 0 && group_blocks_read(stream, model, &group_format, reader) == -1)
+    if (group_blocks_read(stream, model, info[INFO_GROUPS], &group_format, reader) == -1)
         group_count_set(model, 0);
     fileref_blocks_read(stream, model, reader);
     {

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
+#include "appearance/img.h"
+#include "support/failalloc.h"
 #include "imgfiles.h"
 
 namespace {
@@ -25,6 +28,47 @@ TEST(ImgFuzz, SeedsReadAndCrashersReplay)
             img_fuzz_one(t, input.data(), input.size());
         }
     }
+}
+
+// Pictures whose size is beyond what the readers hold, announced by a few hundred bytes:
+// each is refused before any block of pixels is asked for.
+TEST(ImgFuzz, OversizedPicturesAreRefusedBeforeTheirPixels)
+{
+    const struct {
+        const char* target;
+        const char* file;
+    } cases[] = {{"bmp", "bmp-rle-0.9GB.bmp"}, {"bmp", "bmp-timeout.bmp"},   {"bmp", "bmp-overflow-1.bmp"},
+                 {"bmp", "bmp-overflow-2.bmp"}, {"jpeg", "jpeg-1GB.jpg"},    {"jpeg", "jpeg-slow.jpg"},
+                 {"tiff", "tiff-slow.tif"}};
+    const auto folder = std::filesystem::path(__FILE__).parent_path() / "fuzz-crashers";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(folder / c.target / c.file, std::ios::binary);
+        const Bytes input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(input.empty());
+        const ImgFuzzTarget* target = nullptr;
+        for (const ImgFuzzTarget& t : img_fuzz_targets())
+            if (std::string(t.name) == c.target) target = &t;
+        ASSERT_NE(target, nullptr);
+        FailAlloc watch;
+        watch.set_max_request(size_t{1} << 20);
+        EXPECT_LT(img_fuzz_one(*target, input.data(), input.size()), 0);
+        EXPECT_EQ(watch.failures(), 0) << "a block of more than 1 MiB was asked for";
+    }
+}
+
+TEST(ImgFuzz, SizeBoundHoldsForEveryShape)
+{
+    EXPECT_TRUE(img_size_ok(8192, 8192));
+    EXPECT_TRUE(img_size_ok(16384, 4096));
+    EXPECT_TRUE(img_size_ok(IMG_MAX_PIXELS, 1));
+    EXPECT_FALSE(img_size_ok(8192, 8193));
+    EXPECT_FALSE(img_size_ok(IMG_MAX_PIXELS + 1, 1));
+    EXPECT_FALSE(img_size_ok(0, 5));
+    EXPECT_FALSE(img_size_ok(5, -1));
+    // Products that overflow 64 bits are refused, not wrapped.
+    EXPECT_FALSE(img_size_ok(int64_t{1} << 40, int64_t{1} << 40));
+    EXPECT_FALSE(img_size_ok(INT64_MAX, 2));
 }
 
 // Every seed cut at each length and with bytes flipped: refused or read, never a crash.

@@ -1,4 +1,5 @@
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <string>
 
@@ -110,6 +111,45 @@ TEST(ScriptSandbox, WallClockStopsWorkInsideCFunctions)
     script_watch_start(s.L);
     EXPECT_EQ(s.value("local t = {} for i = 1, 2 do t[1] = string.rep('x', 1e5, ',') end return #t[1]"),
               "int 199999");
+}
+
+// One library call that runs long in C is billed as it runs: the script stops within a
+// slice of the limit, not when the call returns.
+TEST(ScriptSandbox, LongLibraryCallsStopNearTheLimit)
+{
+    const std::string timeout = "Script has run for too long! Infinite loop suspected.";
+    {
+        // Quoting 40 MB after other quoting work (a file the fuzzers found ran 3 s over).
+        const int64_t limit_ms = 300;
+        RunLimits limits(INT64_MAX, limit_ms);
+        SandboxState s;
+        script_watch_start(s.L);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string err =
+            s.run("local s = string.rep('\\0', 1e6) for i = 1, 210 do local q = string.format('%q', s) end "
+                  "local big = string.rep('\\0', 4e7) return #string.format('%q', big)");
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NE(err.find(timeout), std::string::npos) << err;
+        EXPECT_LT(ms, limit_ms + 500);
+    }
+    {
+        // A sort compares in C: 200,000 numbers take millions of comparisons, billed.
+        RunLimits limits(50000, 0);
+        SandboxState s;
+        script_watch_start(s.L);
+        EXPECT_EQ(s.run("local t = {} for i = 1, 2e5 do t[i] = (i * 7919) % 200003 end table.sort(t)"), timeout);
+        script_watch_start(s.L);
+        EXPECT_EQ(s.run("local t = {} for i = 1, 3e4 do t[i] = 'x' end "
+                        "for k = 1, 10 do local j = table.concat(t) end"), timeout);
+    }
+    {
+        // Within the limits the same calls finish with their values.
+        SandboxState s;
+        script_watch_start(s.L);
+        EXPECT_EQ(s.value("return #string.format('<%q>', string.rep('a\\n', 1e5))"), "int 300004");
+        EXPECT_EQ(s.value("local t = {5, 3, 9, 1} table.sort(t) return t[1] .. t[2] .. t[3] .. t[4]"), "string 1359");
+    }
 }
 
 TEST(ScriptSandbox, RepeatingNothingReturnsAtOnce)

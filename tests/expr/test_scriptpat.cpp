@@ -54,6 +54,8 @@ TEST(ScriptPatterns, SameResultsAsStockLua)
         "(function() local t = {} for w in ('one two  three'):gmatch('%a+') do t[#t + 1] = w end "
         "return table.concat(t, ',') end)()",
         "('x'):find('x')", "('abc'):match('^(a)')",
+        // A back reference to a position capture compares nothing and matches nothing.
+        "string.find('aa', '()%1')", "string.match('abab', '()a%1')", "string.gsub('aa', '()%1', 'x')",
     };
     std::string batch = k_all;
     for (const std::string& c : calls)

@@ -25,10 +25,9 @@ struct GroupRead : ::testing::Test {
     {
         fix_build(&m, std::vector<FixPart>(5, FixPart{1, {}, {}}));
         model_file_version_set(&m, version);
-        group_count_set(&m, groups);
         PwOpened f(w, PwOrder::Little);
         EXPECT_EQ(f.rc, 0);
-        return group_blocks_read(f.stream, &m, &format, f.r());
+        return group_blocks_read(f.stream, &m, groups, &format, f.r());
     }
 
     void current(ProjWriter& w, std::vector<int32_t> anz)
@@ -185,10 +184,9 @@ TEST_F(GroupRead, AllocationFailuresNeverCrash)
     const long runs = fail_each_allocation([&](long, const FailAlloc& f) {
         model_free_all(&m);
         fix_build(&m, std::vector<FixPart>(5, FixPart{1, {}, {}}));
-        group_count_set(&m, 3);
         PwOpened file(bytes);
         int fmt = 0;
-        const int rc = group_blocks_read(file.stream, &m, &fmt, file.r());
+        const int rc = group_blocks_read(file.stream, &m, 3, &fmt, file.r());
         if (f.failures() > 0) {
             EXPECT_TRUE(rc == 0 || rc == -1) << rc;
             return;

@@ -350,6 +350,28 @@ void poke(ProjWriter& w, const char* block, size_t at, int32_t value)
     std::memcpy(b->chunks[0].bytes.data() + 4 * at, &value, 4);
 }
 
+// A read that fails before the group blocks leaves no group count behind: the count
+// from INFO takes effect only with its slots, so the reset after it walks nothing.
+TEST(PfRepair, GroupCountFromInfoWaitsForItsSlots)
+{
+    for (int32_t announced : {2, 2000000000}) {
+        SCOPED_TRACE(announced);
+        PfClean clean;
+        PfModel m;
+        ProjScene s = projscene_row(1);
+        s.groups.push_back({u"G", 0});
+        s.groups.push_back({u"H", 1});
+        ProjWriter w = s.writer();
+        poke(w, "INFO", 9, announced);
+        w.remove("PUNKTE");
+        bool held = false;
+        EXPECT_LT(read_and_repair(m, w, true, &held), 0);
+        EXPECT_EQ(group_count(m), 0);
+        EXPECT_LE(group_count(m), group_capacity(m));
+    }
+}
+
+
 // The read's check of the edges and faces stands in for the repair's scan only where
 // the scan would find nothing: every other file is repaired exactly as without it.
 TEST(PfRepair, ReadCheckStandsInForTheScanOnlyWhereItFindsNothing)
