@@ -7,6 +7,7 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -503,4 +504,39 @@ TEST_F(PrintEndToEnd, TheCommandsTwoColumnsPrintTheSheetIntoTheLeftHalf)
     EXPECT_GT(x1 - x0, page.w * 3 / 10) << "the sheet fills its cell's width";
     EXPECT_NEAR((y0 + y1) / 2.0, page.h / 2.0, page.h * 0.06);
     EXPECT_LT(y1 - y0, page.h / 2) << "a landscape sheet in a portrait cell is wider than high";
+}
+
+// A test that fails or is killed leaves no print server and no bus behind: the server's
+// guard stops both once the process that started them has ended.
+TEST(PrintServer, ItsGuardStopsItWhenItsOwnerEnds)
+{
+    const fs::path dir = fs::temp_directory_path() / ("ormix_print_guard_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const std::string owner = run("sleep 600 >/dev/null 2>&1 & echo $!");
+    const pid_t owner_pid = pid_t(std::atoi(owner.c_str()));
+    ASSERT_GT(owner_pid, 0);
+    const std::string script = ORMIX_PRINTSERVER_SCRIPT;
+    int status = -1;
+    run("timeout 60 bash '" + script + "' start '" + dir.string() + "' " + std::to_string(owner_pid), &status);
+    if (status == 77) {
+        kill(owner_pid, SIGTERM);
+        GTEST_SKIP() << "no private print server could start here";
+    }
+    ASSERT_EQ(status, 0);
+    std::vector<pid_t> started;
+    for (const char* file : {"cupsd.pid", "bus.pid"}) {
+        FILE* f = std::fopen((dir / file).c_str(), "r");
+        int pid = 0;
+        if (f && std::fscanf(f, "%d", &pid) == 1 && pid > 0) started.push_back(pid_t(pid));
+        if (f) std::fclose(f);
+    }
+    EXPECT_FALSE(started.empty());
+    for (pid_t pid : started) EXPECT_EQ(kill(pid, 0), 0) << pid << " runs while its owner does";
+    kill(owner_pid, SIGTERM);
+    for (pid_t pid : started) {
+        for (int i = 0; i < 150 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_NE(kill(pid, 0), 0) << pid << " was left running";
+    }
+    run("timeout 30 bash '" + script + "' stop '" + dir.string() + "'");
+    fs::remove_all(dir);
 }
