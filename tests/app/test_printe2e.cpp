@@ -16,6 +16,7 @@
 #include <gtk/gtkunixprint.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/gtk/print.h>
 #include <wx/print.h>
 #include <wx/spinctrl.h>
@@ -47,6 +48,7 @@
 #include "support/pgmink.h"
 #include "support/projscene.h"
 #include "support/wxsession.h"
+#include "ui2/printfix.h"
 
 namespace fs = std::filesystem;
 
@@ -539,4 +541,43 @@ TEST(PrintServer, ItsGuardStopsItWhenItsOwnerEnds)
     }
     run("timeout 30 bash '" + script + "' stop '" + dir.string() + "'");
     fs::remove_all(dir);
+}
+
+// Cancel in the toolkit's print dialog: a cancel (not a failure, which the command would
+// report to the user), nothing printed, and the frame takes input again.
+TEST(PrintDialogFix, PrintCancelledInTheDialogPrintsNothing)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(400, 300));
+    frame->Show();
+    wxTheApp->SetTopWindow(frame);
+    WxSession::pump(10);
+
+    struct CountingPrintout : wxPrintout {
+        bool OnPrintPage(int) override { return ++pages > 0; }
+        int pages = 0;
+    } printout;
+    struct CancelAnswer : wxTimer {
+        void Notify() override
+        {
+            GList* tops = gtk_window_list_toplevels();
+            for (GList* t = tops; t; t = t->next)
+                if (GTK_IS_PRINT_UNIX_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data))) {
+                    gtk_dialog_response(GTK_DIALOG(t->data), GTK_RESPONSE_CANCEL);
+                    ++answered;
+                }
+            g_list_free(tops);
+        }
+        int answered = 0;
+    } cancel;
+    PrintDialogFix dialog(0, UI2_PRINT_TO_FILE, frame);
+    cancel.Start(300);
+    EXPECT_EQ(dialog.Print(&printout), UI2_PRINT_CANCEL);
+    cancel.Stop();
+    EXPECT_GE(cancel.answered, 1);
+    EXPECT_EQ(printout.pages, 0);
+    EXPECT_TRUE(frame->IsEnabled());
+    frame->Destroy();
+    WxSession::pump(5);
 }
