@@ -93,10 +93,7 @@ public:
         columns_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { print_dlg_on_nup_change(); });
         rows_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { print_dlg_on_nup_change(); });
         all_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { print_dlg_on_all_sheets(); });
-        Bind(UI2_EVT_CHECKLIST, [this](wxCommandEvent& e) {
-            e.Skip();
-            CallAfter([this] { print_dlg_update_all_check(); });
-        });
+        Bind(UI2_EVT_CHECKLIST, &SheetsPage::print_dlg_on_sheet_list_change, this);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { on_ok(e); }, wxID_OK);
         logic_->initialising = 0;
         print_dlg_update_all_check();
@@ -114,6 +111,12 @@ private:
             centre_->SetValue(true);
         }
         order_->Enable(e.order_enabled);
+    }
+
+    void print_dlg_on_sheet_list_change(wxCommandEvent& e)
+    {
+        e.Skip();
+        CallAfter([this] { print_dlg_update_all_check(); });
     }
 
     void print_dlg_on_all_sheets()
