@@ -183,6 +183,13 @@ public:
         for (GList* t = tops; t; t = t->next) {
             GtkWidget* w = GTK_WIDGET(t->data);
             if (!GTK_IS_PRINT_UNIX_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
+            if (!seen) {
+                // The range the dialog offers first.
+                GtkPrintSettings* offered = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(w));
+                all_pages = gtk_print_settings_get_print_pages(offered) == GTK_PRINT_PAGES_ALL;
+                g_object_unref(offered);
+                seen = true;
+            }
             GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(w));
             const wxString name = printer ? wxString::FromUTF8(gtk_printer_get_name(printer)) : wxString();
             if (printer && (name == printer_ || (print_file_printer_name(printer_) && print_file_printer_name(name)))) {
@@ -203,7 +210,7 @@ public:
         g_list_free(tops);
     }
     int ticks = 0, row = 0;
-    bool page_done = false, printed = false;
+    bool page_done = false, printed = false, seen = false, all_pages = false;
 
 private:
     wxString printer_;
@@ -291,6 +298,7 @@ struct PrintEndToEnd : ::testing::Test {
         }
         user.Stop();
         EXPECT_TRUE(user.page_done) << "the program's print page did not come up";
+        EXPECT_TRUE(user.all_pages) << "the toolkit's dialog did not start at \"All Pages\"";
         return user.printed;
     }
 
