@@ -156,6 +156,32 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The printout's status first: a job that failed says why better than the toolkit.
+int print_result(const SheetPrintout& printout, int dialog_result)
+{
+    if (printout.status() < 0) return printout.status();
+    if (dialog_result == UI2_PRINT_OK) return 0;
+    return dialog_result == UI2_PRINT_CANCEL ? 1 : PRINT_ERR_PRINTER;
+}
+
+wxString doc_name(ProjectModel* model, const std::vector<int>& sheets)
+{
+    char16_t name[260];
+    print_doc_name(model, sheets.data(), int(sheets.size()), name, 260);
+    return ui2_wx_text(name);
+}
+
+}  // namespace
+
+int print_sheets_dialog(ProjectModel* model, PrintDialogFix* dialog, const std::vector<int>& sheets,
+                        const PrintSettings& settings)
+{
+    SheetPrintout printout(model, doc_name(model, sheets), sheets, settings);
+    return print_result(printout, dialog->Print(&printout));
+}
+
 int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
                  const PrintSettings& settings)
 {
@@ -167,14 +193,12 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
     case PRINT_DEST_UNKNOWN: return PRINT_ERR_NO_PRINTER;
     default: break;
     }
-    char16_t name[260];
-    print_doc_name(model, sheets.data(), int(sheets.size()), name, 260);
-    SheetPrintout printout(model, ui2_wx_text(name), sheets, settings);
+    SheetPrintout printout(model, doc_name(model, sheets), sheets, settings);
     wxPrinter printer(data);
     const bool printed = printer.Print(nullptr, &printout, false);
-    if (printout.status() < 0) return printout.status();
-    if (!printed) return wxPrinter::GetLastError() == wxPRINTER_ERROR ? PRINT_ERR_PRINTER : 1;
-    return 0;
+    return print_result(printout, printed                                                ? UI2_PRINT_OK
+                                  : wxPrinter::GetLastError() == wxPRINTER_ERROR ? UI2_PRINT_FAILED
+                                                                                 : UI2_PRINT_CANCEL);
 }
 
 int print_cmd(ProjectModel* model, int, CmdArg*)
@@ -200,7 +224,7 @@ int print_cmd(ProjectModel* model, int, CmdArg*)
     settings.columns = l.columns;
     settings.rows = l.rows;
     settings.order = l.order;
-    const int r = print_sheets(model, &dlg.data(), sheets, settings);
+    const int r = print_sheets_dialog(model, &dlg, sheets, settings);
     if (r == PRINT_ERR_NO_SERVER || r == PRINT_ERR_NO_PRINTER) {
         dlg_message_text_show(r == PRINT_ERR_NO_SERVER
                                   ? u"No print server answered. Nothing was printed."
@@ -214,7 +238,10 @@ int print_cmd(ProjectModel* model, int, CmdArg*)
                               nullptr);
         return r;
     }
-    if (r > 0) return 0;  // cancelled
+    if (r > 0) {  // the printer's dialog was cancelled
+        app_prompt_clear();
+        return 0;
+    }
     print_settings_keep(model, shown, &dlg.data());
     return 0;
 }

@@ -6,6 +6,7 @@
 struct CmdArg;
 struct PrintSettings;
 struct ProjectModel;
+class PrintDialogFix;
 class wxPrintDialogData;
 
 enum : int {
@@ -13,9 +14,16 @@ enum : int {
     PRINT_ERR_NO_PRINTER = -8111,  // the server does not know the printer
 };
 
-// Prints the sheets on the data's printer (the toolkit's file printer: into its file):
-// 0, 1 when the toolkit cancelled, PRINT_ERR_NO_SERVER or PRINT_ERR_NO_PRINTER before
-// anything printed, or the job's negative code after a printer failure.
+// Prints the sheets on the printer chosen in the toolkit's print dialog of dialog (its
+// data holds the choices afterwards): 0, 1 when the dialog was cancelled, or a negative
+// code after a printer failure.
+int print_sheets_dialog(ProjectModel* model, PrintDialogFix* dialog, const std::vector<int>& sheets,
+                        const PrintSettings& settings);
+
+// Prints the sheets on the data's printer without a dialog (the toolkit's file printer:
+// into its file): 0, 1 when the toolkit cancelled, PRINT_ERR_NO_SERVER or
+// PRINT_ERR_NO_PRINTER before anything printed, or the job's negative code after a
+// printer failure.
 int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
                  const PrintSettings& settings);
 

@@ -37,8 +37,8 @@ public:
     {
         auto* top = new wxBoxSizer(wxVERTICAL);
         auto* sheets = new wxStaticBoxSizer(wxVERTICAL, this, text(24391, "Print sheets:"));
-        list_ = new COmCheckListBoxBlatt(model, sheets->GetStaticBox(), 49694, wxDefaultPosition, wxSize(300, 160));
-        all_ = new wxCheckBox(sheets->GetStaticBox(), 49695, text(24392, "Print all sheets"), wxDefaultPosition,
+        list_ = new COmCheckListBoxBlatt(model, sheets->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(300, 160));
+        all_ = new wxCheckBox(sheets->GetStaticBox(), wxID_ANY, text(24392, "Print all sheets"), wxDefaultPosition,
                               wxDefaultSize, wxCHK_3STATE);
         sheets->Add(list_, 1, wxEXPAND | wxALL, 4);
         sheets->Add(all_, 0, wxALL, 4);
@@ -47,36 +47,36 @@ public:
         auto* page = new wxStaticBoxSizer(wxVERTICAL, this, text(21914, "Page Settings"));
         wxWindow* box = page->GetStaticBox();
         auto* grid = new wxFlexGridSizer(2, 4, 6);
-        zoom_ = new wxComboBox(box, 42163);
+        zoom_ = new wxComboBox(box, wxID_ANY);
         zoom_->Append(text(10975, "Automatic"));
         for (const char* z : {"0.25", "0.5", "0.647", "0.667", "0.707", "0.75", "1.0", "1.414", "2.0"}) zoom_->Append(z);
         zoom_->SetSelection(7);
-        rotation_ = new wxChoice(box, 42165);
+        rotation_ = new wxChoice(box, wxID_ANY);
         rotation_->Append(text(10975, "Automatic"));
         rotation_->Append(text(21901, "0°"));
         rotation_->Append(text(21902, "90° counter-clockwise"));
         rotation_->Append(text(21903, "180°"));
         rotation_->Append(text(21904, "90° clockwise"));
         rotation_->SetSelection(0);
-        centre_ = new wxCheckBox(box, 42166, text(21920, "Center"));
-        grid->Add(new wxStaticText(box, 42153, text(21918, "Zoom")), 0, wxALIGN_CENTER_VERTICAL);
+        centre_ = new wxCheckBox(box, wxID_ANY, text(21920, "Center"));
+        grid->Add(new wxStaticText(box, wxID_ANY, text(21918, "Zoom")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(zoom_, 1, wxEXPAND);
-        grid->Add(new wxStaticText(box, 42164, text(21919, "Rotation")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(box, wxID_ANY, text(21919, "Rotation")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(rotation_, 1, wxEXPAND);
         grid->AddSpacer(0);
         grid->Add(centre_);
         page->Add(grid, 0, wxEXPAND | wxALL, 4);
-        page->Add(new wxStaticText(box, 42158, text(21921, "Multiple Plot-Sheets to one page")), 0, wxALL, 4);
+        page->Add(new wxStaticText(box, wxID_ANY, text(21921, "Multiple Plot-Sheets to one page")), 0, wxALL, 4);
         auto* nup = new wxBoxSizer(wxHORIZONTAL);
-        columns_ = new wxSpinCtrl(box, 42167, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
-        rows_ = new wxSpinCtrl(box, 42168, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
-        order_ = new wxChoice(box, 42161);
+        columns_ = new wxSpinCtrl(box, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
+        rows_ = new wxSpinCtrl(box, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
+        order_ = new wxChoice(box, wxID_ANY);
         order_->Append(text(21926, "line by line"));
         order_->Append(text(21927, "column by column"));
         order_->SetSelection(0);
         order_->Disable();
         nup->Add(columns_, 0, wxALIGN_CENTER_VERTICAL);
-        nup->Add(new wxStaticText(box, 42162, text(21924, "*")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+        nup->Add(new wxStaticText(box, wxID_ANY, text(21924, "*")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
         nup->Add(rows_, 0, wxALIGN_CENTER_VERTICAL);
         nup->Add(order_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
         page->Add(nup, 0, wxEXPAND | wxALL, 4);
@@ -90,22 +90,19 @@ public:
         top->Add(buttons, 0, wxEXPAND | wxALL, 6);
         SetSizerAndFit(top);
 
-        columns_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_nup_change(); });
-        rows_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { on_nup_change(); });
-        all_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { on_all_sheets(); });
-        Bind(UI2_EVT_CHECKLIST, [this](wxCommandEvent& e) {
-            e.Skip();
-            CallAfter([this] { update_all_check(); });
-        });
+        columns_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { print_dlg_on_nup_change(); });
+        rows_->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent&) { print_dlg_on_nup_change(); });
+        all_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { print_dlg_on_all_sheets(); });
+        Bind(UI2_EVT_CHECKLIST, &SheetsPage::print_dlg_on_sheet_list_change, this);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { on_ok(e); }, wxID_OK);
         logic_->initialising = 0;
-        update_all_check();
+        print_dlg_update_all_check();
     }
 
     COmCheckListBoxBlatt* list_;
 
 private:
-    void on_nup_change()
+    void print_dlg_on_nup_change()
     {
         const PrintDlgLogic::NupEffect e = logic_->nup_changed(columns_->GetValue(), rows_->GetValue());
         if (e.fit) {
@@ -116,15 +113,21 @@ private:
         order_->Enable(e.order_enabled);
     }
 
-    void on_all_sheets()
+    void print_dlg_on_sheet_list_change(wxCommandEvent& e)
+    {
+        e.Skip();
+        CallAfter([this] { print_dlg_update_all_check(); });
+    }
+
+    void print_dlg_on_all_sheets()
     {
         if (logic_->initialising) return;
         list_->SetAllChecks(print_dlg_all_sheets_target(list_->GetCheckSummary()));
-        update_all_check();
+        print_dlg_update_all_check();
         list_->Refresh();
     }
 
-    void update_all_check()
+    void print_dlg_update_all_check()
     {
         const int n = sheet_count_of_list();
         const int summary = list_->GetCheckSummary();
@@ -178,8 +181,8 @@ int PlotGdiPrintDlg::DoModal()
     const int r = page.list_->CollectCheckedSheets(&sheets);
     for (int i = 1; r > 0 && i <= sheets.count; ++i) checked_.push_back(sheets.items[i]);
     list_int_free(&sheets);
-    if (r < 0) return UI2_PRINT_CANCEL;
-    return PrintDialogFix::DoModal();
+    // The printer's dialog follows when the sheets are printed (print_sheets_dialog).
+    return r < 0 ? UI2_PRINT_CANCEL : UI2_PRINT_OK;
 }
 
 int PlotGdiPrintDlg::print_dlg_selected_sheets(IntList* out) const

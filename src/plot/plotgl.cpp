@@ -114,7 +114,9 @@ void margin_band(PlotGlContext* c, double w, double h)
     glDisable(GL_BLEND);
 }
 
-int gl_begin_page(PlotContext* pc, int sheet)
+int plotdev_gl_kind(PlotContext* c) { return int(gl(c)->device_kind); }
+
+int plotdev_gl_begin_page(PlotContext* pc, int sheet)
 {
     PlotGlContext* c = gl(pc);
     ProjectModel* model = pc->model;
@@ -144,7 +146,7 @@ int gl_begin_page(PlotContext* pc, int sheet)
     return plotdev_begin_page(pc, sheet);
 }
 
-void gl_end_page(PlotContext* pc, int sheet)
+void plotdev_gl_end_page(PlotContext* pc, int sheet)
 {
     PlotGlContext* c = gl(pc);
     plotdev_end_page(pc, sheet);
@@ -172,54 +174,54 @@ void gl_end_page(PlotContext* pc, int sheet)
     for (int i = 0; i < 4; ++i) glDisable(GL_CLIP_PLANE0 + i);
 }
 
-int gl_clip_push(PlotContext* c, const PlotClipShape* shape)
+int plotdev_gl_clip_push(PlotContext* c, const PlotClipShape* shape)
 {
     if (gl(c)->batcher_live) ogl2_batch_flush(&gl(c)->batcher);
     return plotdev_clip_push(c, shape);
 }
 
-void gl_clip_pop(PlotContext* c, int depth)
+void plotdev_gl_clip_pop(PlotContext* c, int depth)
 {
     if (gl(c)->batcher_live) ogl2_batch_flush(&gl(c)->batcher);
     plotdev_clip_pop(c, depth);
 }
 
-void gl_pen(PlotContext* c, int pen)
+void plotdev_gl_select_pen(PlotContext* c, int pen)
 {
     c->pen = pen;
     if (vectors_on(c) && gl(c)->batcher_live) ogl2_batch_pen_set(&gl(c)->batcher, pen, 1);
 }
 
-void gl_line_type(PlotContext* c, int line_type)
+void plotdev_gl_set_linetype(PlotContext* c, int line_type)
 {
     if (vectors_on(c) && gl(c)->batcher_live) ogl2_batch_line_type_set(&gl(c)->batcher, line_type);
 }
 
-void gl_move(PlotContext* c, double x, double y, double distance)
+void plotdev_gl_move(PlotContext* c, double x, double y, double distance)
 {
     if (vectors_on(c) && gl(c)->batcher_live) ogl2_batch_move_to(&gl(c)->batcher, x, y, 0, 1, distance);
 }
 
-void gl_draw(PlotContext* c, double x, double y, double distance)
+void plotdev_gl_draw(PlotContext* c, double x, double y, double distance)
 {
     if (vectors_on(c) && gl(c)->batcher_live) ogl2_batch_line_to_2d_dist(&gl(c)->batcher, x, y, distance);
 }
 
-void gl_move_solid(PlotContext* c, double x, double y)
+void plotdev_gl_move_solid(PlotContext* c, double x, double y)
 {
     if (!vectors_on(c) || !gl(c)->batcher_live) return;
     ogl2_batch_line_type_set(&gl(c)->batcher, 1);
     ogl2_batch_move_to(&gl(c)->batcher, x, y, 0, 1, 0);
 }
 
-void gl_draw_solid(PlotContext* c, double x, double y)
+void plotdev_gl_draw_solid(PlotContext* c, double x, double y)
 {
     if (!vectors_on(c) || !gl(c)->batcher_live) return;
     ogl2_batch_line_type_set(&gl(c)->batcher, 1);
     ogl2_batch_line_to(&gl(c)->batcher, x, y, 0, 1);
 }
 
-void gl_fill_triangle(PlotContext* c, double x1, double y1, double x2, double y2, double x3, double y3,
+void plotdev_gl_fill_triangle(PlotContext* c, double x1, double y1, double x2, double y2, double x3, double y3,
                       const TriangleFill* fill)
 {
     if (vectors_on(c) && gl(c)->batcher_live) ogl2_batch_fill_triangle(&gl(c)->batcher, x1, y1, x2, y2, x3, y3, fill);
@@ -277,7 +279,7 @@ bool text_through(PlotGlContext* c, Draw&& draw)
     return drawn && !c->glyphs_taken;
 }
 
-void gl_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text, TextExtentCache* cache)
+void plotdev_gl_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text, TextExtentCache* cache)
 {
     PlotGlContext* c = gl(pc);
     if (!texts_on(c) || !text) return;
@@ -299,7 +301,7 @@ void gl_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text
     plotdev_gl_canvas_dirty_add(c, drawn[0], drawn[1], drawn[2], drawn[3]);
 }
 
-void gl_text_block(PlotContext* pc, double x, double y, const TextBlockParams* text, TextExtentCache* cache)
+void plotdev_gl_text_block(PlotContext* pc, double x, double y, const TextBlockParams* text, TextExtentCache* cache)
 {
     PlotGlContext* c = gl(pc);
     if (!texts_on(c) || !text) return;
@@ -312,7 +314,7 @@ void gl_text_block(PlotContext* pc, double x, double y, const TextBlockParams* t
                                     c->viewport.y + c->viewport.height);
 }
 
-int gl_image_file(PlotContext* c, double x, double y, double width, double height, double angle,
+int plotdev_gl_image_file(PlotContext* c, double x, double y, double width, double height, double angle,
                   const char16_t* file, int filter)
 {
     if (!file || ogl2_texture_cache_load(file, TEXCACHE_KIND_PICTURE, 0) < 0) return -1;
@@ -322,7 +324,7 @@ int gl_image_file(PlotContext* c, double x, double y, double width, double heigh
     return 0;
 }
 
-void gl_image_pixels(PlotContext* c, double x, double y, double width, double height, double angle,
+void plotdev_gl_image_pixels(PlotContext* c, double x, double y, double width, double height, double angle,
                      const ImageInfo* info, const uint8_t* pixels, int filter)
 {
     // Kept by content: the next drawing of the sheet (a pan, a zoom) finds it again.
@@ -332,30 +334,30 @@ void gl_image_pixels(PlotContext* c, double x, double y, double width, double he
 
 const PlotDevice kGlDevice = [] {
     PlotDevice d = *plotdev_generic();
-    d.kind = [](PlotContext* c) { return int(gl(c)->device_kind); };
-    d.begin_page = gl_begin_page;
-    d.end_page = gl_end_page;
+    d.kind = plotdev_gl_kind;
+    d.begin_page = plotdev_gl_begin_page;
+    d.end_page = plotdev_gl_end_page;
     d.view_element = plotdev_gl_view_element;
     d.section_element = plotdev_gl_section_element;
     d.partset_view_element = plotdev_gl_partset_view_element;
-    d.clip_push = gl_clip_push;
-    d.clip_pop = gl_clip_pop;
-    d.pen = gl_pen;
-    d.line_type = gl_line_type;
+    d.clip_push = plotdev_gl_clip_push;
+    d.clip_pop = plotdev_gl_clip_pop;
+    d.pen = plotdev_gl_select_pen;
+    d.line_type = plotdev_gl_set_linetype;
     d.extra_value = nullptr;
-    d.move_dashed = gl_move;
-    d.draw_dashed = gl_draw;
-    d.move_clipped = gl_move_solid;
-    d.draw_clipped = gl_draw_solid;
-    d.device_move = gl_move_solid;
-    d.device_line = gl_draw_solid;
+    d.move_dashed = plotdev_gl_move;
+    d.draw_dashed = plotdev_gl_draw;
+    d.move_clipped = plotdev_gl_move_solid;
+    d.draw_clipped = plotdev_gl_draw_solid;
+    d.device_move = plotdev_gl_move_solid;
+    d.device_line = plotdev_gl_draw_solid;
     d.dot = nullptr;
     d.fill_polygon = nullptr;
-    d.fill_triangle = gl_fill_triangle;
-    d.text_run = gl_text_run;
-    d.text_block = gl_text_block;
-    d.image_file = gl_image_file;
-    d.image_pixels = gl_image_pixels;
+    d.fill_triangle = plotdev_gl_fill_triangle;
+    d.text_run = plotdev_gl_text_run;
+    d.text_block = plotdev_gl_text_block;
+    d.image_file = plotdev_gl_image_file;
+    d.image_pixels = plotdev_gl_image_pixels;
     return d;
 }();
 

@@ -98,7 +98,7 @@ void raster_pass(PlotPrinterContext* c, int sheet, int raster_only)
     }
 }
 
-int begin_page(PlotContext* pc, int sheet)
+int plotdev_gdi_begin_page(PlotContext* pc, int sheet)
 {
     PlotPrinterContext* c = pr(pc);
     free_pens(c);
@@ -128,7 +128,7 @@ int begin_page(PlotContext* pc, int sheet)
     return plotdev_begin_page(pc, sheet);
 }
 
-void end_page(PlotContext* pc, int sheet)
+void plotdev_gdi_end_page(PlotContext* pc, int sheet)
 {
     PlotPrinterContext* c = pr(pc);
     plotdev_gdi_flush(c);
@@ -138,7 +138,7 @@ void end_page(PlotContext* pc, int sheet)
     free_pens(c);
 }
 
-int clip_push(PlotContext* pc, const PlotClipShape* shape)
+int plotdev_gdi_clip_push(PlotContext* pc, const PlotClipShape* shape)
 {
     plotdev_gdi_flush(pr(pc));
     const int depth = plotdev_clip_push(pc, shape);
@@ -146,14 +146,14 @@ int clip_push(PlotContext* pc, const PlotClipShape* shape)
     return depth;
 }
 
-void clip_pop(PlotContext* pc, int depth)
+void plotdev_gdi_clip_pop(PlotContext* pc, int depth)
 {
     plotdev_gdi_flush(pr(pc));
     plotdev_clip_pop(pc, depth);
     print_clip_paths(pc, pr(pc)->cr, pr(pc)->scale);
 }
 
-void select_pen(PlotContext* pc, int pen)
+void plotdev_gdi_select_pen(PlotContext* pc, int pen)
 {
     PlotPrinterContext* c = pr(pc);
     if (c->raster_only || !pen_ok(c, pen) || pen == pc->pen) return;
@@ -174,10 +174,10 @@ void stroke_to(PlotContext* pc, double x, double y, bool line)
     c->path_open = 1;
 }
 
-void move(PlotContext* pc, double x, double y) { stroke_to(pc, x, y, false); }
-void draw(PlotContext* pc, double x, double y) { stroke_to(pc, x, y, true); }
+void plotdev_gdi_move(PlotContext* pc, double x, double y) { stroke_to(pc, x, y, false); }
+void plotdev_gdi_draw(PlotContext* pc, double x, double y) { stroke_to(pc, x, y, true); }
 
-void dot(PlotContext* pc, double x, double y)
+void plotdev_gdi_dot(PlotContext* pc, double x, double y)
 {
     PlotPrinterContext* c = pr(pc);
     if (c->raster_only || !pen_ok(c, pc->pen)) return;
@@ -223,7 +223,7 @@ cairo_surface_t* surface_of(const ImageInfo& info, const uint8_t* pixels)
     return s;
 }
 
-void fill_triangle(PlotContext* pc, double x1, double y1, double x2, double y2, double x3, double y3,
+void plotdev_gdi_fill_triangle(PlotContext* pc, double x1, double y1, double x2, double y2, double x3, double y3,
                    const TriangleFill* fill)
 {
     PlotPrinterContext* c = pr(pc);
@@ -279,7 +279,8 @@ void fill_triangle(PlotContext* pc, double x1, double y1, double x2, double y2, 
     if (loaded) mem_aligned_free(loaded);
 }
 
-void fill_polygon(PlotContext* pc, int count, const int* indexes, const double* points, const TriangleFill* fill)
+void plotdev_gdi_fill_polygon(PlotContext* pc, int count, const int* indexes, const double* points,
+                              const TriangleFill* fill)
 {
     PlotPrinterContext* c = pr(pc);
     if (c->raster_only || !fill || fill->pixels || fill->texture || count < 3 || !indexes || !points) return;
@@ -329,7 +330,7 @@ void draw_text(PlotContext* pc, double x, double y, const Params* text, TextExte
     cairo_restore(c->cr);
 }
 
-void text_run(PlotContext* pc, double x, double y, const TextDrawParams* text, TextExtentCache* cache)
+void plotdev_gdi_text_run(PlotContext* pc, double x, double y, const TextDrawParams* text, TextExtentCache* cache)
 {
     draw_text(pc, x, y, text, cache,
               [](TextGraphics* g, const TextTransform* t, double x, double y, const TextDrawParams* p,
@@ -338,14 +339,14 @@ void text_run(PlotContext* pc, double x, double y, const TextDrawParams* text, T
               });
 }
 
-void text_block(PlotContext* pc, double x, double y, const TextBlockParams* text, TextExtentCache* cache)
+void plotdev_gdi_text_block(PlotContext* pc, double x, double y, const TextBlockParams* text, TextExtentCache* cache)
 {
     draw_text(pc, x, y, text, cache, text_draw_record);
 }
 
 // The picture stretched over its rectangle and turned by its angle about the lower left
 // corner, as the screen shows it.
-void image_pixels(PlotContext* pc, double x, double y, double width, double height, double angle,
+void plotdev_gdi_image_pixels(PlotContext* pc, double x, double y, double width, double height, double angle,
                   const ImageInfo* info, const uint8_t* pixels, int filter)
 {
     PlotPrinterContext* c = pr(pc);
@@ -372,22 +373,22 @@ void image_pixels(PlotContext* pc, double x, double y, double width, double heig
 const PlotDevice kPrinterDevice = [] {
     PlotDevice d = *plotdev_generic();
     d.kind = [](PlotContext*) { return 1; };
-    d.begin_page = begin_page;
-    d.end_page = end_page;
-    d.clip_push = clip_push;
-    d.clip_pop = clip_pop;
-    d.pen = select_pen;
+    d.begin_page = plotdev_gdi_begin_page;
+    d.end_page = plotdev_gdi_end_page;
+    d.clip_push = plotdev_gdi_clip_push;
+    d.clip_pop = plotdev_gdi_clip_pop;
+    d.pen = plotdev_gdi_select_pen;
     d.extra_value = nullptr;
-    d.move_clipped = move;
-    d.draw_clipped = draw;
-    d.device_move = move;
-    d.device_line = draw;
-    d.dot = dot;
-    d.fill_triangle = fill_triangle;
-    d.fill_polygon = fill_polygon;
-    d.text_run = text_run;
-    d.text_block = text_block;
-    d.image_pixels = image_pixels;
+    d.move_clipped = plotdev_gdi_move;
+    d.draw_clipped = plotdev_gdi_draw;
+    d.device_move = plotdev_gdi_move;
+    d.device_line = plotdev_gdi_draw;
+    d.dot = plotdev_gdi_dot;
+    d.fill_triangle = plotdev_gdi_fill_triangle;
+    d.fill_polygon = plotdev_gdi_fill_polygon;
+    d.text_run = plotdev_gdi_text_run;
+    d.text_block = plotdev_gdi_text_block;
+    d.image_pixels = plotdev_gdi_image_pixels;
     return d;
 }();
 

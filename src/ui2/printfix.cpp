@@ -1,6 +1,7 @@
 #include "ui2/printfix.h"
 
 #include <wx/app.h>
+#include <wx/print.h>
 #include <wx/printdlg.h>
 #include <wx/weakref.h>
 
@@ -50,4 +51,24 @@ int PrintDialogFix::DoModal()
     // must take input again however it ended.
     if (remembered) remembered->Enable();
     return result;
+}
+
+int PrintDialogFix::Print(wxPrintout* printout)
+{
+    wxWindow* owner = owner_of(parent_);
+    wxWeakRef<wxWindow> remembered(owner);
+    // Every page the printout has, as the program's own dialog chose the sheets: the
+    // printer's dialog starts at "All Pages", never at a range of its own.
+    data_.SetSelection(false);
+    data_.SetAllPages(true);
+    data_.SetFromPage(0);
+    data_.SetToPage(0);
+    wxPrinter printer(&data_);
+    const bool printed = printer.Print(owner, printout, true);
+    if (remembered) remembered->Enable();
+    // The toolkit's settings object is shared with the printer's copy of the data and
+    // holds the dialog's choices: the printer, its file, paper and options.
+    data_.GetPrintData().ConvertFromNative();
+    if (printed) return UI2_PRINT_OK;
+    return wxPrinter::GetLastError() == wxPRINTER_CANCELLED ? UI2_PRINT_CANCEL : UI2_PRINT_FAILED;
 }

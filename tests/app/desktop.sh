@@ -7,6 +7,10 @@
 #   badpath   a missing file, a folder and an unreadable file named on the command
 #             line: a dialog comes up, the program waits idle under it, and after it
 #             is closed the frame remains.
+#   print     under openbox on the sample: the plot view's Print, the program's own
+#             page, then the toolkit's print dialog with "Print to File": the file
+#             passes qpdf, holds the parts list's texts and a QR code that decodes,
+#             and stderr has no assertion line.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
 case_name="$1"
@@ -188,6 +192,94 @@ badpath)
     kill "$viewer_pid"
     wait "$viewer_pid" 2>/dev/null || true
   done
+  ;;
+print)
+  # A step that fails says which.
+  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
+  for tool in qpdf pdftotext pdftoppm zbarimg; do
+    command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
+  done
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  # The toolkit's file printer writes into the working folder unless told otherwise; no
+  # print server is asked (a system one would add its queues to the dialog).
+  out="$work/out"
+  mkdir -p "$out"
+  export CUPS_SERVER="$work/no-server.sock"
+  viewer="$(readlink -f "$viewer")" sample="$(readlink -f "$sample")"
+  (cd "$out" && exec "$viewer" "$sample") 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  frame="$(window_wait "$(basename "$sample" .omo)" 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
+  # Clicks at a place of a window given relative to its top left corner.
+  click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+  # The same from its bottom right corner.
+  click_from_corner() {
+    local w h
+    w="$(xwininfo -id "$1" | awk '/Width:/ {print $2}')"
+    h="$(xwininfo -id "$1" | awk '/Height:/ {print $2}')"
+    click_in "$1" $((w - $2)) $((h - $3))
+  }
+  # Waits (up to 180 s) until the program uses less than a tenth of a core: the first
+  # frame and each view's first paint take seconds under the sanitizers.
+  hz="$(getconf CLK_TCK)"
+  settle() {
+    for _ in $(seq 90); do
+      local before; before="$(cpu_ticks "$viewer_pid")"
+      sleep 2
+      [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && return 0
+    done
+    echo "FAIL: the program did not fall idle"; exit 1
+  }
+  # The tool bar's plot view button, then the plot header's Print button.
+  settle
+  click_in "$frame" 123 50
+  settle
+  click_in "$frame" 353 87
+  page="$(window_wait "Print" 30)" || { echo "FAIL: no print dialog"; cat "$work/stderr"; exit 1; }
+  sleep 1
+  # Its OK button sits in the bottom right corner.
+  click_from_corner "$page" 50 24
+  # The toolkit's dialog follows the program's page under the same name.
+  dialog=""
+  for _ in $(seq 300); do
+    dialog="$(window_named "Print")"
+    [ -n "$dialog" ] && [ "$dialog" != "$page" ] && xwininfo -id "$dialog" | grep -q IsViewable && break
+    dialog=""
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || { echo "FAIL: the toolkit's print dialog did not open"; cat "$work/stderr"; exit 1; }
+  # The printer list is filled while the dialog is up: the file printer's row, then
+  # the Print button, placed by the toolkit's own layout of its dialog.
+  sleep 2
+  click_in "$dialog" 88 86
+  sleep 1
+  click_from_corner "$dialog" 60 30
+  pdf="$out/output.pdf"
+  # Complete once it passes qpdf and holds its size.
+  size=-1
+  for _ in $(seq 600); do
+    if [ -s "$pdf" ] && qpdf --check "$pdf" >/dev/null 2>&1; then
+      [ "$(stat -c %s "$pdf")" = "$size" ] && break
+      size="$(stat -c %s "$pdf")"
+    fi
+    sleep 0.5
+  done
+  [ -s "$pdf" ] || { echo "FAIL: no file printed"; cat "$work/stderr"; exit 1; }
+  qpdf --check "$pdf" || { echo "FAIL: qpdf finds faults in the printed file"; exit 1; }
+  text="$(pdftotext "$pdf" -)"
+  for part in "Fronts and worktop" "Base 45 door" "Wall 105 door" "White lacquer" "Worktop" "Kitchen plan"; do
+    grep -qF "$part" <<<"$text" || { echo "FAIL: \"$part\" is not in the printed text"; echo "$text"; exit 1; }
+  done
+  pdftoppm -r 150 -png -f 1 -l 1 "$pdf" "$work/page"
+  code="$(zbarimg -q --raw "$work"/page*.png 2>/dev/null || true)"
+  # The sample plan's QR code carries its order number.
+  [ "$code" = "ORDER-4711" ] || { echo "FAIL: the printed QR code reads \"$code\", not \"ORDER-4711\""; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  if grep -i "assert" "$work/stderr"; then echo "FAIL: an assertion on stderr"; exit 1; fi
   ;;
 *)
   echo "desktop: unknown case $case_name"

@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
 # A private print server for the printing tests: its own configuration, spool and socket
-# under DIR, a queue "pdf" on the PDF-writing backend. Never touches the system's server.
-#   printserver.sh start DIR   prints the socket path; exit 77 when no server can run here
+# under DIR, a queue "pdf" on the PDF-writing backend, and a session bus for the toolkit's
+# print operation. Never touches the system's server.
+#   printserver.sh start DIR [OWNER]  prints the socket path, then the bus address (empty
+#                                     without a bus); exit 77 when no server can run here.
+#                                     Everything is stopped when the process OWNER ends,
+#                                     however it ends.
 #   printserver.sh stop DIR
 set -u
-cmd=${1:-}; dir=${2:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: printserver.sh start|stop DIR" >&2; exit 2; }
+cmd=${1:-}; dir=${2:-}; owner=${3:-}
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: printserver.sh start|stop DIR [OWNER]" >&2; exit 2; }
+
+# Ends the process named in a pid file, with a bounded wait.
+end() {
+  [ -f "$1" ] || return 0
+  local pid
+  pid=$(cat "$1")
+  kill "$pid" 2>/dev/null
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null
+  rm -f "$1"
+}
 
 if [ "$cmd" = stop ]; then
-  if [ -f "$dir/cupsd.pid" ]; then
-    pid=$(cat "$dir/cupsd.pid")
-    kill "$pid" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-    rm -f "$dir/cupsd.pid"
-  fi
+  end "$dir/cupsd.pid"
+  end "$dir/bus.pid"
+  # The guard last: it may be the one running this stop.
+  if [ "${ORMIX_PRINTSERVER_GUARD:-}" = 1 ]; then rm -f "$dir/guard.pid"; else end "$dir/guard.pid"; fi
   exit 0
 fi
 
@@ -76,6 +88,14 @@ if ! lpstat -r >/dev/null 2>&1; then
   "$0" stop "$dir"
   exit 77
 fi
+# The guard stops the server when the owner ends: a test that fails, hangs or is killed
+# leaves nothing running.
+if [ -n "$owner" ]; then
+  ORMIX_PRINTSERVER_GUARD=1 setsid bash -c '
+    while kill -0 "$1" 2>/dev/null; do sleep 0.5; done
+    exec bash "$2" stop "$3"' guard "$owner" "$0" "$dir" </dev/null >/dev/null 2>&1 &
+  echo $! >"$dir/guard.pid"
+fi
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
 if ! timeout 30 "$lpadmin" -p pdf -v cups-pdf:/ -P "$ppd" -E >"$dir/log/lpadmin.out" 2>&1; then
   echo "printserver: the PDF queue could not be added:" >&2
@@ -83,4 +103,13 @@ if ! timeout 30 "$lpadmin" -p pdf -v cups-pdf:/ -P "$ppd" -E >"$dir/log/lpadmin.
   "$0" stop "$dir"
   exit 77
 fi
+bus=""
+if command -v dbus-daemon >/dev/null; then
+  # The daemon forks; its pid and address come back on its first two lines.
+  if out=$(timeout 10 dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null); then
+    bus=$(sed -n 1p <<<"$out")
+    sed -n 2p <<<"$out" >"$dir/bus.pid"
+  fi
+fi
 echo "$sock"
+echo "$bus"

@@ -13,14 +13,22 @@
 #include <unistd.h>
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/gtk/print.h>
 #include <wx/print.h>
+#include <wx/spinctrl.h>
+#include <wx/timer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +37,7 @@
 #include "album/sheetent.h"
 #include "core/str.h"
 #include "app/printcmd.h"
+#include "app/printfile.h"
 #include "attributes/attrreg.h"
 #include "blockfile/bfcontainer.h"
 #include "model/header.h"
@@ -39,6 +48,7 @@
 #include "support/pgmink.h"
 #include "support/projscene.h"
 #include "support/wxsession.h"
+#include "ui2/printfix.h"
 
 namespace fs = std::filesystem;
 
@@ -57,18 +67,23 @@ std::string run(const std::string& command, int* status = nullptr)
     return out;
 }
 
-// Ends the process when a print operation never returns, so that the run fails rather
-// than hangs.
+// A print operation that does not return in time: the command given (stopping the print
+// server) ends the toolkit's wait, and the test fails instead of the process. Only when
+// even that does not help within a minute is the process ended, with a message; the
+// print server's guard then stops what the test started.
 struct Watchdog {
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, fired{false};
     std::thread t;
-    explicit Watchdog(int seconds, const char* what)
-        : t([this, seconds, what] {
-              for (int i = 0; i < seconds * 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-              if (!done) {
-                  std::fprintf(stderr, "print end to end: %s did not return within %d s\n", what, seconds);
-                  std::_Exit(3);
-              }
+    Watchdog(int seconds, const char* what, std::string on_timeout)
+        : t([this, seconds, what, on_timeout] {
+              if (wait(seconds)) return;
+              fired = true;
+              std::fprintf(stderr, "print end to end: %s did not return within %d s\n", what, seconds);
+              if (!on_timeout.empty() && std::system(on_timeout.c_str()) != 0)
+                  std::fprintf(stderr, "print end to end: %s failed\n", on_timeout.c_str());
+              if (wait(60)) return;
+              std::fprintf(stderr, "print end to end: %s still did not return\n", what);
+              std::_Exit(3);
           })
     {
     }
@@ -76,6 +91,11 @@ struct Watchdog {
     {
         done = true;
         t.join();
+    }
+    bool wait(int seconds)
+    {
+        for (int i = 0; i < seconds * 10 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return done;
     }
 };
 
@@ -109,11 +129,99 @@ Pgm clockwise_turn(const Pgm& p)
     return t;
 }
 
+void spin_controls(wxWindow* w, std::vector<wxSpinCtrl*>* out)
+{
+    for (wxWindow* child : w->GetChildren()) {
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(child)) out->push_back(spin);
+        spin_controls(child, out);
+    }
+}
+
+GtkTreeView* tree_view(GtkWidget* w)
+{
+    if (GTK_IS_TREE_VIEW(w)) return GTK_TREE_VIEW(w);
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    GtkTreeView* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = tree_view(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
+// Plays the user of the print command: on the program's page, the columns and OK; in the
+// toolkit's dialog, the wanted printer's row and Print.
+class User : public wxTimer {
+public:
+    User(const char* printer, int columns) : printer_(wxString::FromUTF8(printer)), columns_(columns) {}
+    void Notify() override
+    {
+        ++ticks;
+        if (!page_done) {
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* page = dynamic_cast<wxDialog*>(top);
+                if (!page || !page->IsModal()) continue;
+                std::vector<wxSpinCtrl*> spins;
+                spin_controls(page, &spins);
+                if (spins.size() != 2) continue;
+                // Columns first, as the user's spin of the first control.
+                if (columns_ != 1) {
+                    spins[0]->SetValue(columns_);
+                    wxSpinEvent spun(wxEVT_SPINCTRL, spins[0]->GetId());
+                    spun.SetEventObject(spins[0]);
+                    spun.SetPosition(columns_);
+                    spins[0]->ProcessWindowEvent(spun);
+                }
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(page->FindWindow(wxID_OK));
+                page->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+                page_done = true;
+                return;
+            }
+            return;
+        }
+        GList* tops = gtk_window_list_toplevels();
+        for (GList* t = tops; t; t = t->next) {
+            GtkWidget* w = GTK_WIDGET(t->data);
+            if (!GTK_IS_PRINT_UNIX_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
+            if (!seen) {
+                // The range the dialog offers first.
+                GtkPrintSettings* offered = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(w));
+                all_pages = gtk_print_settings_get_print_pages(offered) == GTK_PRINT_PAGES_ALL;
+                g_object_unref(offered);
+                seen = true;
+            }
+            GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(w));
+            const wxString name = printer ? wxString::FromUTF8(gtk_printer_get_name(printer)) : wxString();
+            if (printer && (name == printer_ || (print_file_printer_name(printer_) && print_file_printer_name(name)))) {
+                gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
+                printed = true;
+                break;
+            }
+            // The printers come while the dialog is up: try each row in turn.
+            GtkTreeView* list = tree_view(w);
+            GtkTreeModel* rows = list ? gtk_tree_view_get_model(list) : nullptr;
+            const int n = rows ? gtk_tree_model_iter_n_children(rows, nullptr) : 0;
+            if (n > 0) {
+                GtkTreePath* path = gtk_tree_path_new_from_indices(row++ % n, -1);
+                gtk_tree_selection_select_path(gtk_tree_view_get_selection(list), path);
+                gtk_tree_path_free(path);
+            }
+        }
+        g_list_free(tops);
+    }
+    int ticks = 0, row = 0;
+    bool page_done = false, printed = false, seen = false, all_pages = false;
+
+private:
+    wxString printer_;
+    int columns_;
+};
+
 struct PrintEndToEnd : ::testing::Test {
     WxSession wx;
     fs::path dir;
     std::string title;
-    pid_t bus_pid = 0;
+    std::string stop_server;  // stops the test's print server, when one runs
 
     void SetUp() override
     {
@@ -142,23 +250,9 @@ struct PrintEndToEnd : ::testing::Test {
         SheetEntity* qr = sheet_entity(model_static(), 1, 3);
         ASSERT_TRUE(qr && qr->kind == -26);
         qr->image_width = 0;
-        // The toolkit's printing talks to a session bus; start one when there is none.
-        if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-            const std::string out =
-                run("timeout 10 dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null");
-            const size_t nl = out.find('\n');
-            if (nl != std::string::npos) {
-                setenv("DBUS_SESSION_BUS_ADDRESS", out.substr(0, nl).c_str(), 1);
-                bus_pid = pid_t(std::atoi(out.c_str() + nl + 1));
-            }
-        }
     }
     void TearDown() override
     {
-        if (bus_pid > 0) {
-            kill(bus_pid, SIGTERM);
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
         if (!std::getenv("ORMIX_KEEP")) fs::remove_all(dir);
         // The process's model goes back empty: later tests start from it.
         model_reset(model_static(), 0, 0);
@@ -185,8 +279,27 @@ struct PrintEndToEnd : ::testing::Test {
         }
         std::vector<int> sheets;
         for (int i = 1; i <= sheet_count(model_static()); ++i) sheets.push_back(i);
-        Watchdog w(120, printer);
-        return print_sheets(model_static(), &data, sheets, PrintSettings{});
+        Watchdog w(120, printer, stop_server);
+        const int r = print_sheets(model_static(), &data, sheets, PrintSettings{});
+        EXPECT_FALSE(w.fired) << "the print did not return in time";
+        return r;
+    }
+
+    // The print command run as a user runs it (User above); true when the toolkit's
+    // dialog was left with Print on the printer.
+    bool command_print(const char* printer, int columns)
+    {
+        User user(printer, columns);
+        user.Start(300);
+        {
+            Watchdog w(180, "the print command", stop_server);
+            print_cmd(model_static(), 40730, nullptr);
+            EXPECT_FALSE(w.fired) << "the print did not return in time";
+        }
+        user.Stop();
+        EXPECT_TRUE(user.page_done) << "the program's print page did not come up";
+        EXPECT_TRUE(user.all_pages) << "the toolkit's dialog did not start at \"All Pages\"";
+        return user.printed;
     }
 
     // What every printed document must show.
@@ -229,37 +342,53 @@ struct PrintEndToEnd : ::testing::Test {
     }
 };
 
+
 }  // namespace
 
-// The album printed without a dialog on the queue of a private print server; the queue's
-// document as the toolkit handed it over, or empty (skip says why when the server could
-// not start).
-static std::string print_on_queue(PrintEndToEnd& t, std::string& skip)
+// The album printed by print (0: printed) on the queue "pdf" of a private print server;
+// the queue's document as the toolkit handed it over, or empty (skip says why when the
+// server could not start).
+static std::string print_on_queue(PrintEndToEnd& t, std::string& skip, const std::function<int()>& print)
 {
     const fs::path& dir = t.dir;
     const std::string server = (dir / "server").string(), script = ORMIX_PRINTSERVER_SCRIPT;
     int status = -1;
-    const std::string sock = run("timeout 60 bash '" + script + "' start '" + server + "'", &status);
-    if (status == 77 || sock.empty()) {
+    // The server and its bus stop with this process, also when it does not end normally.
+    const std::string out = run("timeout 60 bash '" + script + "' start '" + server + "' " + std::to_string(getpid()),
+                                &status);
+    if (status == 77 || out.empty()) {
         skip = "no private print server could start here";
         return {};
     }
+    const size_t nl = out.find('\n');
+    const std::string socket = out.substr(0, nl);
+    std::string bus = nl == std::string::npos ? std::string() : out.substr(nl + 1);
+    bus = bus.substr(0, bus.find('\n'));
+    // The toolkit's printing talks to a session bus: the server's own when there is none.
+    const bool own_bus = !bus.empty() && !std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    t.stop_server = "timeout 30 bash '" + script + "' stop '" + server + "'";
+    struct Stop {
+        PrintEndToEnd& t;
+        bool own_bus;
+        ~Stop()
+        {
+            run(t.stop_server);
+            t.stop_server.clear();
+            if (own_bus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+    } stop{t, own_bus};
     if (status != 0) {
         ADD_FAILURE() << "the print server script failed: " << status;
         return {};
     }
-    struct Stop {
-        std::string cmd;
-        ~Stop() { run(cmd); }
-    } stop{"timeout 30 bash '" + script + "' stop '" + server + "'"};
-    const std::string socket = sock.substr(0, sock.find('\n'));
+    if (own_bus) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
     setenv("CUPS_SERVER", socket.c_str(), 1);
     if (!print_server_set(socket.c_str())) {
         skip = "the print library could not be loaded";
         return {};
     }
 
-    const int printed = t.print_to("pdf");
+    const int printed = print();
     unsetenv("CUPS_SERVER");
     print_server_set(nullptr);
     EXPECT_EQ(printed, 0);
@@ -282,7 +411,7 @@ static std::string print_on_queue(PrintEndToEnd& t, std::string& skip)
 TEST_F(PrintEndToEnd, TheAlbumPrintsOnAPdfQueue)
 {
     std::string skip;
-    const std::string pdf = print_on_queue(*this, skip);
+    const std::string pdf = print_on_queue(*this, skip, [this] { return print_to("pdf"); });
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());
     check(pdf);
@@ -293,7 +422,7 @@ TEST_F(PrintEndToEnd, TheAlbumPrintsOnAPdfQueue)
 TEST_F(PrintEndToEnd, ThePrintedPageLooksLikeTheExportedOne)
 {
     std::string skip;
-    const std::string pdf = print_on_queue(*this, skip);
+    const std::string pdf = print_on_queue(*this, skip, [this] { return print_to("pdf"); });
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());
     compare_ink(pdf);
@@ -340,4 +469,123 @@ TEST_F(PrintEndToEnd, NoAnsweringPrintServerEndsThePrintWithAnError)
     }
     cupsSetServer(nullptr);
     close(fd);
+}
+
+// The print command through the program's page and the toolkit's dialog, as a user prints:
+// a job arrives in the queue chosen there.
+TEST_F(PrintEndToEnd, TheCommandPrintsOnTheQueueChosenInTheDialog)
+{
+    std::string skip;
+    const std::string pdf = print_on_queue(*this, skip, [this] { return command_print("pdf", 1) ? 0 : -1; });
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_FALSE(pdf.empty());
+    check(pdf);
+}
+
+// Two sheets across one page chosen on the program's page, the toolkit's file printer in
+// its dialog: the printed page holds the sheet where that layout puts it, fitted into the
+// left half of the paper and centred in it from top to bottom.
+TEST_F(PrintEndToEnd, TheCommandsTwoColumnsPrintTheSheetIntoTheLeftHalf)
+{
+    // The file printer writes output.pdf into the working folder; no print server adds
+    // its queues.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    cupsSetServer((dir / "none.sock").c_str());
+    const bool printed = command_print("Print to File", 2);
+    cupsSetServer(nullptr);
+    fs::current_path(before);
+    ASSERT_TRUE(printed);
+
+    const std::string pdf = (dir / "output.pdf").string();
+    ASSERT_TRUE(fs::exists(pdf));
+    const Pgm page = first_page(pdf);
+    ASSERT_GT(page.w, 0);
+    int x0 = page.w, x1 = -1, y0 = page.h, y1 = -1;
+    for (int y = 0; y < page.h; ++y)
+        for (int x = 0; x < page.w; ++x)
+            if (page.ink(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    ASSERT_GE(x1, 0) << "the printed page is blank";
+    // Each cell of a 2 x 1 layout is half the paper's width and its whole height; the
+    // automatic zoom that going n-up switches on fits the landscape sheet's drawing area
+    // to the cell's width, and "Center" puts it halfway down. The frame in the sheet's
+    // margins, placed from the paper's corner, reaches a few hundredths beyond the cell.
+    EXPECT_LT(x1, page.w * 0.56);
+    EXPECT_GT(x1 - x0, page.w * 3 / 10) << "the sheet fills its cell's width";
+    EXPECT_NEAR((y0 + y1) / 2.0, page.h / 2.0, page.h * 0.06);
+    EXPECT_LT(y1 - y0, page.h / 2) << "a landscape sheet in a portrait cell is wider than high";
+}
+
+// A test that fails or is killed leaves no print server and no bus behind: the server's
+// guard stops both once the process that started them has ended.
+TEST(PrintServer, ItsGuardStopsItWhenItsOwnerEnds)
+{
+    const fs::path dir = fs::temp_directory_path() / ("ormix_print_guard_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    const std::string owner = run("sleep 600 >/dev/null 2>&1 & echo $!");
+    const pid_t owner_pid = pid_t(std::atoi(owner.c_str()));
+    ASSERT_GT(owner_pid, 0);
+    const std::string script = ORMIX_PRINTSERVER_SCRIPT;
+    int status = -1;
+    run("timeout 60 bash '" + script + "' start '" + dir.string() + "' " + std::to_string(owner_pid), &status);
+    if (status == 77) {
+        kill(owner_pid, SIGTERM);
+        GTEST_SKIP() << "no private print server could start here";
+    }
+    ASSERT_EQ(status, 0);
+    std::vector<pid_t> started;
+    for (const char* file : {"cupsd.pid", "bus.pid"}) {
+        FILE* f = std::fopen((dir / file).c_str(), "r");
+        int pid = 0;
+        if (f && std::fscanf(f, "%d", &pid) == 1 && pid > 0) started.push_back(pid_t(pid));
+        if (f) std::fclose(f);
+    }
+    EXPECT_FALSE(started.empty());
+    for (pid_t pid : started) EXPECT_EQ(kill(pid, 0), 0) << pid << " runs while its owner does";
+    kill(owner_pid, SIGTERM);
+    for (pid_t pid : started) {
+        for (int i = 0; i < 150 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_NE(kill(pid, 0), 0) << pid << " was left running";
+    }
+    run("timeout 30 bash '" + script + "' stop '" + dir.string() + "'");
+    fs::remove_all(dir);
+}
+
+// Cancel in the toolkit's print dialog: a cancel (not a failure, which the command would
+// report to the user), nothing printed, and the frame takes input again.
+TEST(PrintDialogFix, PrintCancelledInTheDialogPrintsNothing)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(400, 300));
+    frame->Show();
+    wxTheApp->SetTopWindow(frame);
+    WxSession::pump(10);
+
+    struct CountingPrintout : wxPrintout {
+        bool OnPrintPage(int) override { return ++pages > 0; }
+        int pages = 0;
+    } printout;
+    struct CancelAnswer : wxTimer {
+        void Notify() override
+        {
+            GList* tops = gtk_window_list_toplevels();
+            for (GList* t = tops; t; t = t->next)
+                if (GTK_IS_PRINT_UNIX_DIALOG(t->data) && gtk_widget_get_visible(GTK_WIDGET(t->data))) {
+                    gtk_dialog_response(GTK_DIALOG(t->data), GTK_RESPONSE_CANCEL);
+                    ++answered;
+                }
+            g_list_free(tops);
+        }
+        int answered = 0;
+    } cancel;
+    PrintDialogFix dialog(0, UI2_PRINT_TO_FILE, frame);
+    cancel.Start(300);
+    EXPECT_EQ(dialog.Print(&printout), UI2_PRINT_CANCEL);
+    cancel.Stop();
+    EXPECT_GE(cancel.answered, 1);
+    EXPECT_EQ(printout.pages, 0);
+    EXPECT_TRUE(frame->IsEnabled());
+    frame->Destroy();
+    WxSession::pump(5);
 }
