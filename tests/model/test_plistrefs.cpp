@@ -165,8 +165,9 @@ TEST(PlistRefs, MergedColumnsNameTheReceivingDefinition)
     EXPECT_EQ(plist_column_attr(r, 2, 1), -3);
     // The definition R lacks is copied, and the column follows its new id.
     ASSERT_EQ(attr_def_count(r), 2);
-    EXPECT_EQ(std::u16string(attr_def_external_id_get(r, attr_def_index_of_id(r, plist_column_attr(r, 2, 2)))),
-              u"grain");
+    const int grain = attr_def_index_of_id(r, plist_column_attr(r, 2, 2));
+    ASSERT_GE(grain, 1);
+    EXPECT_EQ(std::u16string(attr_def_external_id_get(r, grain)), u"grain");
     plist_free_all(r);
     plist_free_all(i);
 }
