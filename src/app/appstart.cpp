@@ -136,6 +136,7 @@ const ModelViewHooks model_view_hooks{
     .plot_mode_active = view_plot_mode_active,
     .quad_active = view_quad_active,
     .record_kind_get = view_record_kind_get,
+    .main_render_flag_set = [](int mask, int on) { view_render_flag_set(nullptr, mask, on); },
 };
 const ProjfileViewHooks projfile_view_hooks{
     .display_flag_4096_set = view_display_flag_4096_set,

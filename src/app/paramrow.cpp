@@ -110,7 +110,8 @@ int length_typed(ControlList* c, ParamPageState* p, int i, const char16_t* text,
 {
     const int kind = param(p, i)->kind;
     double value = 0;
-    if (fmt_value_parse_or_default(p->model, 0, &value, text, kind == PARAM_LENGTH_PROJECT ? 1 : 0) != 0) return 0;
+    const int unit_kind = kind == PARAM_LENGTH_PROJECT ? 1 : 0;
+    if (fmt_value_parse_or_default(p->model, 0, &value, text, unit_kind, nullptr) != 0) return 0;
     const int r = param_set_double(p->model, p->list, i, value);
     if (r >= 0 && slider_id) ui2_control_sel_set(c, slider_id, int(std::lround(value * 10000)));
     return after_set(c, p, i, r);

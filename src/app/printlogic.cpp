@@ -25,7 +25,7 @@ void PrintDlgLogic::take_zoom(ProjectModel* model, int selection, const char16_t
         return;
     }
     double v = 1.0;
-    fmt_value_parse_or_default(model, 1.0, &v, text ? text : u"", 0);
+    fmt_value_parse_or_default(model, 1.0, &v, text ? text : u"", 0, nullptr);
     zoom = std::isfinite(v) && v >= std::ldexp(1.0, -20) ? v : 1.0;
 }
 

@@ -81,6 +81,7 @@ void hatch_face_clear(ProjectModel* model, int face)
 
 void hatch_face_ref_edge_clear_part(ProjectModel* model, int part)
 {
+    if (!model_face_hatch_any(model)) return;  // no face has a record to clear
     int first = 0, last = 0;
     model_part_face_range(model, part, &first, &last);
     for (int f = first; f >= 1 && f <= last; ++f) hatch_face_ref_edge_set(model, f, 0);

@@ -30,6 +30,7 @@ void hatch_face_record_set(ProjectModel* model, int face, const void* record);
 void hatch_face_copy_from(ProjectModel* model, int face_a, ProjectModel* other, int face_b);
 // Definition id, cached definition index and reference edge become 0; the covering stays.
 void hatch_face_clear(ProjectModel* model, int face);
+// The reference edge of every face of the part becomes 0 (the faces changed).
 void hatch_face_ref_edge_clear_part(ProjectModel* model, int part);
 // Image hatchings of older files keep their picture as the fill image; 0.
 int hatch_type8_fixup(ProjectModel* model);

@@ -335,6 +335,7 @@ ATTR_CB_GET(attr_cb_part_weight_get)
 
 ATTR_CB_GET(attr_cb_part_face_coating_1_get) { return face_coating_get(model, index, 1, out); }
 ATTR_CB_GET(attr_cb_part_face_coating_2_get) { return face_coating_get(model, index, 2, out); }
+ATTR_CB_SET_VARIANT(attr_cb_part_face_coating_2_set_variant) { return part_ok(model, index) ? 0 : -1; }
 
 ATTR_CB_GET(attr_cb_part_face_coating_area_get)
 {

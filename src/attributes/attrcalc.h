@@ -61,6 +61,9 @@ ATTR_CB_GET(attr_cb_part_weight_get);
 // 1015 and 4015; 2015 and 5015 (one area); 3015 and 6015.
 ATTR_CB_GET(attr_cb_part_face_coating_1_get);
 ATTR_CB_GET(attr_cb_part_face_coating_2_get);
+// 4015 accepts a value and ignores it (the coatings have their own commands); -1 for a
+// part index out of range.
+ATTR_CB_SET_VARIANT(attr_cb_part_face_coating_2_set_variant);
 ATTR_CB_GET(attr_cb_part_face_coating_area_get);
 ATTR_CB_GET(attr_cb_part_fcoat_1_price_get);
 ATTR_CB_GET(attr_cb_part_fcoat_2_price_get);

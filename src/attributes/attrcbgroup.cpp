@@ -13,7 +13,6 @@
 #include "model/grouptab.h"
 #include "model/grouptree.h"
 #include "model/model.h"
-#include "model/worldtab.h"
 
 namespace {
 
@@ -51,21 +50,14 @@ int outermost_group(ProjectModel* model, int kind, int index)
     return g;
 }
 
-// Stores the new owner group (id 0 = top level).
+// Stores the new owner group (id 0 = top level) and announces the move; an object that
+// stays where it is is not announced.
 int owner_group_store(ProjectModel* model, int kind, int index, int group_id)
 {
-    switch (kind) {
-    case 4:
-        attr_columns_group_set(&model->part_attrs, model->parts.slots, index, group_id);
-        change_part_notify(model, index, 8, 0, 0);
-        return 0;
-    case 6: return group_parent_set_notify(model, index, group_id) < 0 ? -1 : 0;
-    case 17:
-        model_ngo_group_set_raw(model, index, group_id);
-        change_ngo_notify(model, index, 8);
-        return 0;
-    default: return -1;
-    }
+    if (model_owner_group_get(model, kind, index) == group_id) return 0;
+    if (model_owner_group_set(model, kind, index, group_id) < 0) return -1;
+    change_parent_notify(model, kind, index);
+    return 0;
 }
 
 // Moves the object into group g (0 top level) unless a group would go into itself.

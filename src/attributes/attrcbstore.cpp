@@ -36,7 +36,7 @@ int store_number_text(ProjectModel* model, int kind, int index, int id, const ch
         attrstore_remove_key(store, index, id);
     } else {
         double x = 0.0;
-        if (fmt_value_parse_or_default(model, 0.0, &x, text, 0) != 0) return -8003;
+        if (fmt_value_parse_or_default(model, 0.0, &x, text, 0, nullptr) != 0) return -8003;
         rc = whole ? attrstore_set_int64(store, index, id, int64_t(std::llround(x)))
                    : attrstore_set_double(store, index, id, x, 0);
         if (rc < 0) return rc;
@@ -115,7 +115,8 @@ int mat_attr_number_get(ProjectModel* model, int material_id, int32_t key, doubl
     if (rc < 0) return rc;
     if (v.flags & ATTR_VAR_TEXT) {
         double x = 0.0;
-        fmt_value_parse_or_default(model, 0.0, &x, v.text, attr_registry_value_type(model, key) == ATTR_TYPE_LENGTH);
+        fmt_value_parse_or_default(model, 0.0, &x, v.text, attr_registry_value_type(model, key) == ATTR_TYPE_LENGTH,
+                                   nullptr);
         if (value) *value = x;
         return 0;
     }

@@ -72,7 +72,7 @@ AttrCallbacks part_computed_callbacks(int id)
     case 76: return get_set(attr_cb_part_edge_banding_aggregate_get, nullptr);
     // Face coatings are set through their own commands: a value is accepted and ignored.
     case 1015: return get_set(attr_cb_part_face_coating_1_get, nullptr, attr_cb_ignore_set_variant);
-    case 4015: return get_set(attr_cb_part_face_coating_2_get, nullptr, attr_cb_ignore_set_variant);
+    case 4015: return get_set(attr_cb_part_face_coating_2_get, nullptr, attr_cb_part_face_coating_2_set_variant);
     case 2015: case 5015: return get_set(attr_cb_part_face_coating_area_get, nullptr);
     case 3015: return get_set(attr_cb_part_fcoat_1_price_get, nullptr);
     case 6015: return get_set(attr_cb_part_fcoat_2_price_get, nullptr);

@@ -162,33 +162,114 @@ int attr_columns_capacity_of_kind(ProjectModel* model, int kind);
 
 // Per-kind accessors. Getters give the slot or the shared empty text; setters ignore
 // a bad index and return 0. The project accepts only index 1.
-#define ATTR_KIND_TEXT_DECL(kind, name)                                      \
-    const char16_t* attr_##kind##_##name##_get(ProjectModel* model, int i); \
-    int attr_##kind##_##name##_set(ProjectModel* model, int i, const char16_t* text);
-#define ATTR_KIND_DECL(kind)                              \
-    ATTR_KIND_TEXT_DECL(kind, dimension_text)             \
-    ATTR_KIND_TEXT_DECL(kind, construction_type)          \
-    ATTR_KIND_TEXT_DECL(kind, tags)                       \
-    ATTR_KIND_TEXT_DECL(kind, user_attri1)                \
-    ATTR_KIND_TEXT_DECL(kind, user_attri2)                \
-    ATTR_KIND_TEXT_DECL(kind, user_attri3)                \
-    ATTR_KIND_TEXT_DECL(kind, user_attri4)                \
-    ATTR_KIND_TEXT_DECL(kind, user_attri5)                \
-    ATTR_KIND_TEXT_DECL(kind, user_attri6)                \
-    const char16_t* attr_##kind##_article_no_get(ProjectModel* model, int i);  \
-    const char16_t* attr_##kind##_description_get(ProjectModel* model, int i); \
-    const char16_t* attr_##kind##_price_text_get(ProjectModel* model, int i);  \
-    const char16_t* attr_##kind##_position_no_get(ProjectModel* model, int i); \
-    int attr_##kind##_description_set(ProjectModel* model, int i, const char16_t* text); \
-    int attr_##kind##_price_set(ProjectModel* model, int i, const char16_t* text);       \
-    double attr_##kind##_weight_get(ProjectModel* model, int i);                         \
-    int attr_##kind##_weight_set(ProjectModel* model, int i, double value);
-ATTR_KIND_DECL(part)
-ATTR_KIND_DECL(group)
-ATTR_KIND_DECL(ngo)
-ATTR_KIND_DECL(proj)
-#undef ATTR_KIND_DECL
-#undef ATTR_KIND_TEXT_DECL
+// Parts.
+const char16_t* attr_part_dimension_text_get(ProjectModel* model, int i);
+int attr_part_dimension_text_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_construction_type_get(ProjectModel* model, int i);
+int attr_part_construction_type_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_tags_get(ProjectModel* model, int i);
+int attr_part_tags_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_user_attri1_get(ProjectModel* model, int i);
+int attr_part_user_attri1_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_user_attri2_get(ProjectModel* model, int i);
+int attr_part_user_attri2_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_user_attri3_get(ProjectModel* model, int i);
+int attr_part_user_attri3_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_user_attri4_get(ProjectModel* model, int i);
+int attr_part_user_attri4_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_user_attri5_get(ProjectModel* model, int i);
+int attr_part_user_attri5_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_user_attri6_get(ProjectModel* model, int i);
+int attr_part_user_attri6_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_part_article_no_get(ProjectModel* model, int i);
+const char16_t* attr_part_description_get(ProjectModel* model, int i);
+const char16_t* attr_part_price_text_get(ProjectModel* model, int i);
+const char16_t* attr_part_position_no_get(ProjectModel* model, int i);
+int attr_part_description_set(ProjectModel* model, int i, const char16_t* text);
+int attr_part_price_set(ProjectModel* model, int i, const char16_t* text);
+double attr_part_weight_get(ProjectModel* model, int i);
+int attr_part_weight_set(ProjectModel* model, int i, double value);
+// Groups.
+const char16_t* attr_group_dimension_text_get(ProjectModel* model, int i);
+int attr_group_dimension_text_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_construction_type_get(ProjectModel* model, int i);
+int attr_group_construction_type_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_tags_get(ProjectModel* model, int i);
+int attr_group_tags_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_user_attri1_get(ProjectModel* model, int i);
+int attr_group_user_attri1_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_user_attri2_get(ProjectModel* model, int i);
+int attr_group_user_attri2_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_user_attri3_get(ProjectModel* model, int i);
+int attr_group_user_attri3_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_user_attri4_get(ProjectModel* model, int i);
+int attr_group_user_attri4_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_user_attri5_get(ProjectModel* model, int i);
+int attr_group_user_attri5_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_user_attri6_get(ProjectModel* model, int i);
+int attr_group_user_attri6_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_group_article_no_get(ProjectModel* model, int i);
+const char16_t* attr_group_description_get(ProjectModel* model, int i);
+const char16_t* attr_group_price_text_get(ProjectModel* model, int i);
+const char16_t* attr_group_position_no_get(ProjectModel* model, int i);
+int attr_group_description_set(ProjectModel* model, int i, const char16_t* text);
+int attr_group_price_set(ProjectModel* model, int i, const char16_t* text);
+double attr_group_weight_get(ProjectModel* model, int i);
+int attr_group_weight_set(ProjectModel* model, int i, double value);
+// Attribute-only objects.
+const char16_t* attr_ngo_dimension_text_get(ProjectModel* model, int i);
+int attr_ngo_dimension_text_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_construction_type_get(ProjectModel* model, int i);
+int attr_ngo_construction_type_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_tags_get(ProjectModel* model, int i);
+int attr_ngo_tags_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_user_attri1_get(ProjectModel* model, int i);
+int attr_ngo_user_attri1_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_user_attri2_get(ProjectModel* model, int i);
+int attr_ngo_user_attri2_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_user_attri3_get(ProjectModel* model, int i);
+int attr_ngo_user_attri3_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_user_attri4_get(ProjectModel* model, int i);
+int attr_ngo_user_attri4_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_user_attri5_get(ProjectModel* model, int i);
+int attr_ngo_user_attri5_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_user_attri6_get(ProjectModel* model, int i);
+int attr_ngo_user_attri6_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_ngo_article_no_get(ProjectModel* model, int i);
+const char16_t* attr_ngo_description_get(ProjectModel* model, int i);
+const char16_t* attr_ngo_price_text_get(ProjectModel* model, int i);
+const char16_t* attr_ngo_position_no_get(ProjectModel* model, int i);
+int attr_ngo_description_set(ProjectModel* model, int i, const char16_t* text);
+int attr_ngo_price_set(ProjectModel* model, int i, const char16_t* text);
+double attr_ngo_weight_get(ProjectModel* model, int i);
+int attr_ngo_weight_set(ProjectModel* model, int i, double value);
+// The project (index 1).
+const char16_t* attr_proj_dimension_text_get(ProjectModel* model, int i);
+int attr_proj_dimension_text_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_construction_type_get(ProjectModel* model, int i);
+int attr_proj_construction_type_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_tags_get(ProjectModel* model, int i);
+int attr_proj_tags_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_user_attri1_get(ProjectModel* model, int i);
+int attr_proj_user_attri1_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_user_attri2_get(ProjectModel* model, int i);
+int attr_proj_user_attri2_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_user_attri3_get(ProjectModel* model, int i);
+int attr_proj_user_attri3_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_user_attri4_get(ProjectModel* model, int i);
+int attr_proj_user_attri4_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_user_attri5_get(ProjectModel* model, int i);
+int attr_proj_user_attri5_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_user_attri6_get(ProjectModel* model, int i);
+int attr_proj_user_attri6_set(ProjectModel* model, int i, const char16_t* text);
+const char16_t* attr_proj_article_no_get(ProjectModel* model, int i);
+const char16_t* attr_proj_description_get(ProjectModel* model, int i);
+const char16_t* attr_proj_price_text_get(ProjectModel* model, int i);
+const char16_t* attr_proj_position_no_get(ProjectModel* model, int i);
+int attr_proj_description_set(ProjectModel* model, int i, const char16_t* text);
+int attr_proj_price_set(ProjectModel* model, int i, const char16_t* text);
+double attr_proj_weight_get(ProjectModel* model, int i);
+int attr_proj_weight_set(ProjectModel* model, int i, double value);
 
 int attr_part_article_no_set(ProjectModel* model, int i, const char16_t* text);
 int attr_group_article_no_set(ProjectModel* model, int i, const char16_t* text);

@@ -13,6 +13,19 @@
 #include "geometry/cdtwork.h"
 #include "geometry/predfilter.h"
 
+void geom_cdt_triangle_free(CdtWork& w, int t)
+{
+    for (int i = 0; i < 3; ++i) {
+        const int r = w.nb[t][i];
+        if (r > 0 && w.nb[r / 3][r % 3] == 3 * t + i) w.nb[r / 3][r % 3] = 0;
+        w.nb[t][i] = 0;
+        w.mk[t][i] = 0;
+    }
+    w.v[t][0] = -w.free_head;
+    w.v[t][1] = w.v[t][2] = INT_MIN;
+    w.free_head = t;
+}
+
 namespace {
 
 constexpr int kEndMark = -99;
@@ -110,21 +123,6 @@ int geom_cdt_contender_test(const CdtWork& w, int k1, int k2, int k3, int k4, in
         return r == -1 ? 1 : r == 1 ? 0 : tie;
     }
     }
-}
-
-// Returns triangle t to the free list; a neighbour that still points at it
-// loses the link.
-inline void triangle_free(CdtWork& w, int t)
-{
-    for (int i = 0; i < 3; ++i) {
-        int r = w.nb[t][i];
-        if (r > 0 && NB(w, r) == 3 * t + i) NB(w, r) = 0;
-        w.nb[t][i] = 0;
-        w.mk[t][i] = 0;
-    }
-    w.v[t][0] = -w.free_head;
-    w.v[t][1] = w.v[t][2] = INT_MIN;
-    w.free_head = t;
 }
 
 // Appends a wedge (x, 0, 0) to a ring under construction, counter-clockwise
@@ -249,7 +247,7 @@ struct Gather {
                     if (!chain_push(w, k, 1, w.v[t][j2], w.nb[t][i], w.mk[t][i])) return kFail;
                     if (n2 > 0) {
                         s.i = (n2 % 3 + 1 + k) % 3;
-                        triangle_free(w, t);
+                        geom_cdt_triangle_free(w, t);
                         s.t = n2 / 3;
                         step = 2;
                     } else {
@@ -259,7 +257,7 @@ struct Gather {
                     int ni = w.nb[t][i];
                     if (ni > 0) {
                         s.i = (ni % 3 + 1 + k) % 3;
-                        triangle_free(w, t);
+                        geom_cdt_triangle_free(w, t);
                         s.t = ni / 3;
                         step = 2;
                     } else {
@@ -284,7 +282,7 @@ struct Gather {
             }
             case 6: {
                 if (!chain_push(w, k, 1, w.v[s.t][(s.i - k + 2) % 3], 0, 0)) return kFail;
-                triangle_free(w, s.t);
+                geom_cdt_triangle_free(w, s.t);
                 s.t = 0;
                 if (pend_side == 1 - k) {
                     if (pend_mark == kEndMark) {
@@ -461,7 +459,7 @@ bool edge_delete(CdtWork& w, int c, int e)
     int low = c == 0 ? (k + 2) % 3 : (k + 1) % 3;
     int kref = w.nb[tt][keep], kmk = w.mk[tt][keep];
     int lref = w.nb[tt][low], lmk = w.mk[tt][low];
-    triangle_free(w, tt);
+    geom_cdt_triangle_free(w, tt);
     CdtChainEntry& top = w.chain[c][w.top[c]];
     top.ref = kref;
     top.mark = kmk;

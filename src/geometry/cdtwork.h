@@ -66,6 +66,10 @@ bool geom_cdt_segment_above(const CdtWork& w, int s1, int s2);
 // Merge (cdtmerge.cpp): triangulates the sorted positions a..b and returns the
 // top edge reference, 0 on failure (w.status tells why).
 int geom_triangulate_merge(CdtWork& w, int a, int b);
+// Returns triangle slot t to the free list: its corners become INT_MIN (the first
+// then links the list), its marks and neighbour links 0, and a neighbour that still
+// points at it loses that link.
+void geom_cdt_triangle_free(CdtWork& w, int t);
 
 // Short path for one closed loop of kGeomCdtLoopMax corners at most
 // (cdtloop.cpp): 1 when it produced the result, 0 when the general run must

@@ -3,6 +3,7 @@
 #include "album/albumtables.h"
 #include "album/plistnotify.h"
 #include "annotation/anntables.h"
+#include "appearance/hatchface.h"
 #include "appearance/mat.h"
 #include "blockfile/bfcontainer.h"
 #include "blockfile/bfruns.h"
@@ -170,6 +171,7 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
             model_part_matrix_flag1_clear(model, part);
         }
         break;
+    case RESET_HATCH_RECORDS: hatch_face_ref_edge_clear_part(model, part); break;
     case RESET_THICKNESS: model_part_thickness_reset(model, part); break;
     case RESET_VIEWS: sheet_entities_invalidate_extents(model); break;
     case RESET_SIZE:

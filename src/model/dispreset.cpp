@@ -25,9 +25,21 @@ void model_display_preset_apply(ProjectModel* model, int preset)
     opt_view_layout_set(model, &layout);
 }
 
+namespace {
+
+// The main view's render flags that fast graphics sets (edges) and clears (solid, shaded,
+// hatching, hatch islands), in the renderer's bits.
+struct FlagChange {
+    int mask, on;
+};
+constexpr FlagChange fast_graphics_flags[] = {{0x4, 1}, {0x40, 0}, {0x100, 0}, {0x2000, 0}, {0x4000, 0}};
+
+}  // namespace
+
 void model_view_toggles_reset(ProjectModel* model)
 {
-    // The render flags of the main view follow once the 3D view exists.
+    if (opt_fast_graphics_get(model))
+        for (const FlagChange& c : fast_graphics_flags) model_view_main_render_flag_set(c.mask, c.on);
     opt_show_position_numbers_set(model, 0);
 }
 

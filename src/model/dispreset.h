@@ -7,7 +7,8 @@ struct ProjectModel;
 // Presets -3..7: 0 keeps the arrangement the main view shows, 4 the quad {5, 1, 2, 3, 5},
 // 7 the same with slot 3 at -3, any other one view of that kind. Others change nothing.
 void model_display_preset_apply(ProjectModel* model, int preset);
-// Resets the main view's display toggles (run by the document reset).
+// The document reset's display toggles: with the option fast_graphics the main view shows
+// edges only (solid, shaded, hatching and hatch islands off); position numbers go off.
 void model_view_toggles_reset(ProjectModel* model);
 // The caption of an entity kind used in plot text fields; empty for kinds without one.
 const char16_t* model_kind_caption(int kind);

@@ -7,6 +7,7 @@
 #include "appearance/apptables.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrcol.h"
+#include "attributes/partprops.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/grouptab.h"
@@ -354,6 +355,16 @@ int model_owner_group_get(ProjectModel* model, int kind, int index)
     case 4: return index >= 1 && index <= model->parts.count ? attr_columns_group_at(&model->part_attrs, index) : 0;
     case 6: return index >= 1 && index <= model->groups.count ? attr_columns_group_at(&model->groups.attrs, index) : 0;
     case 17: return model_ngo_group_get(model, index);
+    default: return 0;
+    }
+}
+
+int model_owner_group_set(ProjectModel* model, int kind, int index, int group_id)
+{
+    switch (kind) {
+    case 4: return attr_part_group_set(model, index, group_id);
+    case 6: return group_parent_set(model, index, group_id);
+    case 17: return model_ngo_group_set_raw(model, index, group_id);
     default: return 0;
     }
 }

@@ -44,3 +44,7 @@ void projfile_check_persistent_ids(ProjectModel* model);
 // Id of the group that contains an entity: 4 the part's group, 6 the parent group,
 // 17 the object's group; 0 for other kinds or a bad index.
 int model_owner_group_get(ProjectModel* model, int kind, int index);
+// Writes that id without announcing the change (the callers that move an object
+// notify): parts and attribute-only objects store it, a group takes it as its parent.
+// 0, nothing for other kinds; -8002 for a bad index.
+int model_owner_group_set(ProjectModel* model, int kind, int index, int group_id);

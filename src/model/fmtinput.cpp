@@ -35,6 +35,25 @@ const char16_t* unit_word(ProjectModel* model, int kind)
     }
 }
 
+// The hook's result over the project's parameters followed by the extra ones; -1 when
+// they cannot be joined.
+int evaluate(ProjectModel* model, const char16_t* text, int count, double* values, int* omitted, int unit_kind,
+             const VariantParamList* extra)
+{
+    VariantParamList* params = model ? params_table(model) : nullptr;
+    VariantParamList joined{};
+    if (extra && extra->count > 0) {
+        if ((params && params_append_all(&joined, params) < 0) || params_append_all(&joined, extra) < 0) {
+            params_list_free(&joined);
+            return -1;
+        }
+        params = &joined;
+    }
+    const int n = evaluate_hook(count, values, omitted, text, unit_word(model, unit_kind), params);
+    params_list_free(&joined);
+    return n;
+}
+
 }  // namespace
 
 FmtEvaluateHook fmt_evaluate_hook_set(FmtEvaluateHook hook)
@@ -45,13 +64,13 @@ FmtEvaluateHook fmt_evaluate_hook_set(FmtEvaluateHook hook)
 }
 
 int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* values, int* read_count, int count,
-                        int flags, int unit_kind)
+                        int flags, int unit_kind, const VariantParamList* extra)
 {
     *read_count = 0;
     if (!text || !text[0] || count < 1 || count > kMaxValues) return 1;
     int omitted[kMaxValues] = {};
     if (!evaluate_hook) return 1;
-    int n = evaluate_hook(count, values, omitted, text, unit_word(model, unit_kind), model ? params_table(model) : nullptr);
+    int n = evaluate(model, text, count, values, omitted, unit_kind, extra);
     if (n < 0) return 1;
     while (n > 0 && omitted[n - 1]) --n;
     *read_count = n;
@@ -65,10 +84,10 @@ int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* value
 }
 
 int fmt_value_parse_or_default(ProjectModel* model, double fallback, double* value, const char16_t* text,
-                               int unit_kind)
+                               int unit_kind, const VariantParamList* extra)
 {
     int read = 0;
-    if (fmt_values_evaluate(model, text, value, &read, 1, 0, unit_kind) == 0) return 0;
+    if (fmt_values_evaluate(model, text, value, &read, 1, 0, unit_kind, extra) == 0) return 0;
     *value = fallback;
     return 1;
 }

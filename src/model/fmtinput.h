@@ -15,12 +15,14 @@ FmtEvaluateHook fmt_evaluate_hook_set(FmtEvaluateHook hook);
 
 // Up to count values from text; unit kind 1 the project unit, 2 "mm", 3 "inch", 4 inch
 // or mm by the project, other none. flags bit 0: left-out values are 0 (else the one
-// before). 0 when read, 1 when not (empty text, failed evaluation, no value, left-out first).
+// before). The expressions know the project's parameters and then those of extra (null
+// or empty: none). 0 when read, 1 when not (empty text, failed evaluation, no value,
+// left-out first, no memory for the joined parameters).
 int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* values, int* read_count, int count,
-                        int flags, int unit_kind);
+                        int flags, int unit_kind, const VariantParamList* extra);
 // 0 with the value, or 1 with the fallback.
 int fmt_value_parse_or_default(ProjectModel* model, double fallback, double* value, const char16_t* text,
-                               int unit_kind);
+                               int unit_kind, const VariantParamList* extra);
 // 0 no comma or a value below tolerance, 1 a value, 2 nothing after the comma.
 int fmt_comma_value_parse(ProjectModel* model, const char16_t* text, double* value, unsigned char* present);
 int fmt_int_parse_grouped(ProjectModel* model, const char16_t* text);

@@ -136,11 +136,11 @@ int model_part_material_overrides(ProjectModel* model, int part, MaterialFlags* 
     return 0;
 }
 
-int model_face_material_resolve(ProjectModel* model, int face, int* kind, const MaterialFlags* r)
+int model_face_material_resolve(ProjectModel* model, int face, int* kind_out, const MaterialFlags* r)
 {
     if (r->flags & MATFLAG_FACE_OWN) {
         if (const int own = material_index(model, model_face_material_id(model, face)); own != 0) {
-            *kind = 1;
+            *kind_out = 1;
             return own;
         }
     }
@@ -149,12 +149,12 @@ int model_face_material_resolve(ProjectModel* model, int face, int* kind, const 
         const MaterialOverride* it = std::lower_bound(static_cast<const MaterialOverride*>(r->overrides), end, face,
                                                       [](const MaterialOverride& o, int f) { return o.face < f; });
         if (it != end && it->face == face && it->material != 0) {
-            *kind = 16;
+            *kind_out = 16;
             return it->material;
         }
     }
     if (!(r->flags & (MATFLAG_SIDE_A | MATFLAG_SIDE_B))) {
-        *kind = 0;
+        *kind_out = 0;
         return r->material;
     }
     double n[3] = {0, 0, 1};
@@ -162,12 +162,12 @@ int model_face_material_resolve(ProjectModel* model, int face, int* kind, const 
     const double w = dot(r->axis_w, n);
     if (w * w < 0.5087262032186418) {
         if (std::fabs(dot(r->axis_u, n)) + math_tolerance > std::fabs(dot(r->axis_v, n))) {
-            *kind = 4;
+            *kind_out = 4;
             return r->side_b ? r->side_b : r->side_a ? r->side_a : r->material;
         }
-        *kind = 2;
+        *kind_out = 2;
         return r->side_a ? r->side_a : r->material;
     }
-    *kind = 0;
+    *kind_out = 0;
     return r->material;
 }

@@ -33,8 +33,8 @@ struct MaterialFlags {
 };
 
 int model_part_material_flags(ProjectModel* model, int part, MaterialFlags* record, int mode);
-// Reason in *kind: 1 own material, 16 banding override, 2 side a, 4 side b, 0 part material.
-int model_face_material_resolve(ProjectModel* model, int face, int* kind, const MaterialFlags* record);
+// Reason in *kind_out: 1 own material, 16 banding override, 2 side a, 4 side b, 0 part material.
+int model_face_material_resolve(ProjectModel* model, int face, int* kind_out, const MaterialFlags* record);
 void model_material_flags_free(MaterialFlags* record);
 int model_material_has_texture(ProjectModel* model, int material);
 int model_part_material_overrides(ProjectModel* model, int part, MaterialFlags* record);

@@ -1,17 +1,20 @@
 #include "model/mergesteps.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "annotation/dimcopy.h"
 #include "annotation/dimtab.h"
 #include "annotation/secttab.h"
+#include "appearance/camset.h"
 #include "attributes/attrpart.h"
 #include "core/str.h"
 #include "model/options.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
 #include "core/liststr.h"
+#include "core/mathdeg.h"
 #include "model/bandentry.h"
 #include "model/edgetab.h"
 #include "model/entityids.h"
@@ -159,4 +162,12 @@ int projfile_merge_header_lines(ProjectModel* model, ProjectModel* other, int fi
         }
     }
     return 0;
+}
+
+void model_merge_camera(ProjectModel* R, ProjectModel* I, bool r_had_points)
+{
+    const CameraSettings* camera = scene_camera_settings(I);
+    if (r_had_points || std::fabs(camera->aperture) <= math_tolerance || std::fabs(camera->aspect) <= math_tolerance)
+        return;
+    scene_camera_settings_set(R, camera);
 }

@@ -27,6 +27,10 @@ void model_merge_part_records(ProjectModel* R, ProjectModel* I, int N);
 int model_merge_section_parts_note(ProjectModel* I, IntList* parts);
 // Deletes R's parts N + i for each noted index i (the list is shifted in place).
 void model_merge_section_parts_delete(ProjectModel* R, int N, IntList* parts);
+// R, when it had no points before the merge, takes I's camera settings, unless I's
+// camera leaves the picture's extents unset (opening angle or width-to-height ratio
+// within the tolerance of 0).
+void model_merge_camera(ProjectModel* R, ProjectModel* I, bool r_had_points);
 // An empty receiving model takes I's creation date and history. 0 or -8001.
 int model_merge_history(ProjectModel* R, ProjectModel* I);
 // Copies the header lines of a merged project to its parts (first_part .. count) as

@@ -341,6 +341,7 @@ int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* g
     if (int rc = hatch_defs_merge(R, I, maps, selection); rc < 0) return rc;
     hatch_pattern_cache_release_all(R);
     model_merge_section_parts_delete(R, N, section_parts);
+    model_merge_camera(R, I, r_had_points);
     if (int rc = projfile_merge_header_lines(R, I, N + 1); rc < 0) return rc;
     if (r_empty)
         if (int rc = model_merge_history(R, I); rc < 0) return rc;

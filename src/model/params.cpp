@@ -32,7 +32,9 @@ int grow(T** items, int* cap, int n)
     return 0;
 }
 
-void list_free(VariantParamList* l)
+}  // namespace
+
+void params_list_free(VariantParamList* l)
 {
     for (int i = 0; i < l->count; ++i) params_texts_free(l, i);
     mem_heap_free(l->names);
@@ -41,8 +43,6 @@ void list_free(VariantParamList* l)
     mem_heap_free(l->words);
     *l = VariantParamList{};
 }
-
-}  // namespace
 
 int params_count(ProjectModel* model) { return model->params.count; }
 
@@ -54,7 +54,7 @@ int params_reserve(VariantParamList* l, int n)
     if (rc >= 0) rc = grow(&l->value_texts, &l->texts_cap, n);
     if (rc >= 0) rc = grow(&l->numbers, &l->numbers_cap, n);
     if (rc >= 0) rc = grow(&l->words, &l->words_cap, n);
-    if (rc < 0) list_free(l);
+    if (rc < 0) params_list_free(l);
     return rc < 0 ? rc : 0;
 }
 
@@ -100,7 +100,7 @@ void params_texts_free(VariantParamList* l, int i)
     }
 }
 
-void params_free(ProjectModel* model) { list_free(&model->params); }
+void params_free(ProjectModel* model) { params_list_free(&model->params); }
 
 int params_merge(ProjectModel* model, ProjectModel* other)
 {

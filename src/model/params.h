@@ -29,6 +29,8 @@ int params_reserve(VariantParamList* list, int n);
 // Frees the value text and stores the number; -1 without numbers or for i < 0.
 int params_set_number(VariantParamList* list, int i, double x);
 void params_texts_free(VariantParamList* list, int i);
+// Frees a list's texts and arrays and zeroes the record.
+void params_list_free(VariantParamList* list);
 void params_free(ProjectModel* model);
 // Appends every parameter of src (names and value texts copied, numbers and words
 // taken over) after dst's own. 0, or -8001 / -8002 with dst's entries unchanged.

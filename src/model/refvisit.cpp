@@ -381,6 +381,7 @@ void model_refs_visit(ProjectModel* model, int kind, int index, int owner, RefVi
     case 16: case 22: refpoint_id(model, kind, owner, index, fn, user); break;
     case 17: ngo_refs(model, index, fn, user); break;
     case 19: plist_refs_visit(model, index, fn, user); break;
+    case 20: plist_column_refs_visit(model, owner, index, fn, user); break;
     case 25: break;
     case 26: sheet_entity_refs_visit(model, index, owner, fn, user); break;
     case 27: sect_refs_visit(model, index, fn, user); break;

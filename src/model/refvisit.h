@@ -33,7 +33,9 @@ int model_refs_visit_count(ProjectModel* model, int kind);
 // (dim the entity, sheet its sheet).
 void dim_refs_visit(ProjectModel* model, int dim, int sheet, RefVisitFn fn, void* user);
 void sheet_entity_refs_visit(ProjectModel* model, int entity, int sheet, RefVisitFn fn, void* user);
-// The objects a parts list is restricted to (left normalised).
+// The objects a parts list is restricted to, each with its own kind (left normalised).
 void plist_refs_visit(ProjectModel* model, int list, RefVisitFn fn, void* user);
+// The project attribute definition that column c of parts list a shows, if any.
+void plist_column_refs_visit(ProjectModel* model, int list, int column, RefVisitFn fn, void* user);
 // The part ids of an associative section's two part lists.
 void sect_refs_visit(ProjectModel* model, int section, RefVisitFn fn, void* user);

@@ -1,6 +1,7 @@
 // The references held by annotation and album records: dimensions, associative sections
 // and sheet entities.
 #include <algorithm>
+#include <cstdint>
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
@@ -140,7 +141,21 @@ void sheet_entity_refs_visit(ProjectModel* model, int entity, int sheet, RefVisi
 
 void plist_refs_visit(ProjectModel* model, int list, RefVisitFn fn, void* user)
 {
-    if (PartsList* l = plist_get(model, list)) entity_refs_visit(model, fn, user, &l->objects);
+    PartsList* l = plist_get(model, list);
+    if (!l) return;
+    // Every pair keeps its kind, whatever the kind; the set is sorted by id within a kind.
+    IntPairList& set = l->objects;
+    for (int i = 1; i <= set.count; ++i) set.first[i] = fn(model, set.second[i], set.first[i], 0, user);
+    entity_filter_normalize(&set);
+}
+
+void plist_column_refs_visit(ProjectModel* model, int list, int column, RefVisitFn fn, void* user)
+{
+    // A negative attribute names a project attribute definition by its negated id.
+    const int attr = plist_column_attr(model, list, column);
+    if (attr >= 0 || attr == INT32_MIN) return;
+    const int v = fn(model, 21, -attr, 0, user);
+    if (v != -attr) plist_column_set_attr(model, list, column, -v, 0);
 }
 
 int model_refs_visit_count(ProjectModel* model, int kind)

@@ -33,3 +33,8 @@ int model_view_record_kind_get(int slot, int* kind)
 {
     return view_hooks && view_hooks->record_kind_get ? view_hooks->record_kind_get(slot, kind) : 0;
 }
+
+void model_view_main_render_flag_set(int mask, int on)
+{
+    if (view_hooks && view_hooks->main_render_flag_set) view_hooks->main_render_flag_set(mask, on);
+}

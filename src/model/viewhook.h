@@ -17,6 +17,9 @@ struct ModelViewHooks {
     int (*quad_active)();
     // The view kind of slot 0..4 of the main 3D view: 1, or 0 with *kind untouched.
     int (*record_kind_get)(int slot, int* kind);
+    // Sets (on) or clears render-flag bits of the main 3D view and asks for its redraw
+    // when they change; nothing while there is no main view.
+    void (*main_render_flag_set)(int mask, int on);
 };
 // Installed by the application at start-up (app/appstart.cpp); null removes it. Returns
 // the previous table.
@@ -27,3 +30,4 @@ void model_view_refresh_all();
 int model_view_plot_mode_active();
 int model_view_quad_active();
 int model_view_record_kind_get(int slot, int* kind);
+void model_view_main_render_flag_set(int mask, int on);

@@ -49,22 +49,49 @@ TEST(NumericInput, ValueListsFillLeftOutValues)
     for (const Case& c : cases) {
         double v[3] = {};
         int read = -1;
-        EXPECT_EQ(fmt_values_evaluate(model.m, c.text, v, &read, 3, c.flags, 2), c.result);
+        EXPECT_EQ(fmt_values_evaluate(model.m, c.text, v, &read, 3, c.flags, 2, nullptr), c.result);
         EXPECT_EQ(read, c.read);
         if (c.result == 0) {
             for (int i = 0; i < 3; ++i) EXPECT_EQ(v[i], c.v[i]) << i;
         }
     }
     double one = 0;
-    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"2*3", 2), 0);
+    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"2*3", 2, nullptr), 0);
     EXPECT_EQ(one, 6);
-    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"((", 2), 1);
+    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"((", 2, nullptr), 1);
     EXPECT_EQ(one, 7.5);
 
     // The project's variant parameters are known to the expressions.
     ASSERT_EQ(params_add(model.m, u"Width", nullptr, 600, 0), 0);
-    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"Width/2", 2), 0);
+    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"Width/2", 2, nullptr), 0);
     EXPECT_EQ(one, 300);
+}
+
+// A caller's own parameters join the project's for one evaluation and leave the project
+// as it was; the project's come first.
+TEST(NumericInput, ExtraParametersJoinTheProjects)
+{
+    Model model, holder;  // the holder's parameters serve as the caller's list
+    ASSERT_EQ(params_add(holder.m, u"W", u"21", 0, 0), 0);
+    const VariantParamList& extra = *params_table(holder.m);
+    double v = 0;
+    int read = -1;
+    EXPECT_EQ(fmt_values_evaluate(model.m, u"W*2", &v, &read, 1, 0, 2, &extra), 0);
+    EXPECT_EQ(read, 1);
+    EXPECT_EQ(v, 42);
+    EXPECT_EQ(params_count(model.m), 0);
+    EXPECT_EQ(fmt_values_evaluate(model.m, u"W*2", &v, &read, 1, 0, 2, nullptr), 1);  // only while given
+
+    ASSERT_EQ(params_add(model.m, u"Depth", nullptr, 300, 0), 0);
+    double one = 0;
+    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"Depth+W", 2, &extra), 0);
+    EXPECT_EQ(one, 321);
+    EXPECT_EQ(params_count(model.m), 1);
+    // A list the project's cannot be joined with (too many entries) reads nothing.
+    VariantParamList huge{};
+    huge.count = 0x3fffffff;
+    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"Depth", 2, &huge), 1);
+    EXPECT_EQ(one, 7.5);
 }
 
 TEST(NumericInput, CommaValuesGroupedIntegersAndPrices)

@@ -48,6 +48,7 @@
 #include "interaction/viewproj.h"
 #include "interaction/viewwin.h"
 #include "model/attrdlghook.h"
+#include "model/dispreset.h"
 #include "model/model.h"
 #include "model/viewhook.h"
 #include "ogl2/gpustore.h"
@@ -1013,4 +1014,18 @@ TEST_F(FrameFixture, PlotCommandsShowTheAlbumAndGeneralOnesTheModel)
     view_workspace_for_class(1);
     pump(5);
     EXPECT_EQ(ui2_frame_mode_get(frame), 1);
+}
+
+// The document reset with fast graphics leaves the main 3D view showing its edges alone.
+TEST_F(FrameFixture, FastGraphicsResetShowsEdgesOnly)
+{
+    ProjectModel* model = model_static();
+    const int off[] = {RENDER_SOLID, RENDER_SHADED, RENDER_HATCHING, RENDER_HATCH_ISLANDS};
+    for (int bit : off) view_render_flag_set(nullptr, bit, 1);
+    view_render_flag_set(nullptr, RENDER_EDGES, 0);
+    opt_fast_graphics_set(model, 1);
+    model_view_toggles_reset(model);
+    opt_fast_graphics_set(model, 0);
+    EXPECT_EQ(view_flags_test(nullptr, RENDER_EDGES), 1);
+    for (int bit : off) EXPECT_EQ(view_flags_test(nullptr, bit), 0) << bit;
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "../geometry/partfixture.h"
 #include "attributes/attraccess.h"
@@ -216,6 +217,18 @@ TEST_F(Computed, FaceCoatingsTakeTheirPriceFromTheName)
         {priced, 6015, 12.5 * 0.24, nullptr}, {plain, 1015, NAN, "Paint"},
         {plain, 3015, 0, nullptr},          {bare, 1015, NAN, ""},
     });
+}
+
+// The face-coating attributes accept a value and ignore it; the second answers -1 for a
+// part that does not exist.
+TEST_F(Computed, FaceCoatingSettersIgnoreTheValue)
+{
+    const int part = add_part(box(0, 600, 400, 19), kBox, kBoxEdges);
+    for (auto [index, id, want] : {std::tuple{part, 1015, 0}, std::tuple{part, 4015, 0}, std::tuple{part + 1, 4015, -1},
+                                   std::tuple{0, 4015, -1}}) {
+        EXPECT_EQ(model_entity_attr_set_text(&model, 4, index, id, u"Veneer"), want) << index << " " << id;
+    }
+    expect_values(&model, {{part, 4015, NAN, ""}});
 }
 
 TEST_F(Computed, CoordinatesWhenTheAnalysisFails)

@@ -13,9 +13,11 @@
 #include "core/enc.h"
 #include "core/variant.h"
 #include "model/entityids.h"
+#include "model/change.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/parttab.h"
+#include "model/worldtab.h"
 #include "support/modelfix.h"
 
 #include <algorithm>
@@ -343,6 +345,40 @@ TEST_F(AttrModel, ProjectDefinitionNamesAndIds)
     attr_def_external_id_set(other.get(), o, u"EXT-b");
     EXPECT_EQ(attr_def_compare(&m, 1, other.get(), o), 0);
     model_free_all(other.get());
+}
+
+// The model's owner-group setter only stores; moving an object through the owner-group
+// attribute announces the move once, and a move to where the object is announces nothing.
+TEST_F(AttrModel, OwnerGroupSetterStoresAndTheAttributeAnnounces)
+{
+    parts(2);
+    groups({0, 0, 0});
+    ASSERT_EQ(model_ngo_append(&m, 1), 1);
+    std::vector<std::pair<int, int32_t>> seen;  // (kind, flags)
+    auto note = [](ProjectModel*, int kind, const IntList*, int32_t* flags, void* user) {
+        static_cast<std::vector<std::pair<int, int32_t>>*>(user)->push_back({kind, *flags});
+    };
+    const int32_t all = -1;
+    for (int kind : {4, 6, 17}) ASSERT_EQ(change_observer_subscribe(&m, kind, &all, note, &seen), 0);
+
+    struct Row {
+        int kind, index, group;
+    } rows[] = {{4, 2, 20}, {6, 3, 10}, {17, 1, 30}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(model_owner_group_set(&m, r.kind, r.index, r.group), 0) << r.kind;
+        EXPECT_EQ(model_owner_group_get(&m, r.kind, r.index), r.group) << r.kind;
+    }
+    EXPECT_EQ(model_ngo_group_get(&m, 1), 30);
+    EXPECT_EQ(group_parent_get(&m, 3), 10);
+    EXPECT_EQ(model_owner_group_set(&m, 5, 1, 10), 0);  // texts have no owner group
+    EXPECT_EQ(model_owner_group_set(&m, 17, 2, 10), -8002);
+    EXPECT_TRUE(seen.empty());
+
+    EXPECT_EQ(model_entity_attr_set_text(&m, 17, 1, 73, u"0"), 0);  // to the top level
+    EXPECT_EQ(model_ngo_group_get(&m, 1), 0);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 17, 1, 73, u"0"), 0);  // already there
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int32_t>>{{17, CHANGE_MEMBERSHIP}}));
+    change_observers_free();
 }
 
 }  // namespace

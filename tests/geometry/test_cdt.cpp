@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cfenv>
+#include <climits>
 #include <cmath>
 #include <random>
 #include <set>
@@ -11,6 +12,7 @@
 #include "core/memheap.h"
 #include "exact_ref.h"
 #include "geometry/cdt.h"
+#include "geometry/cdtwork.h"
 #include "support/failalloc.h"
 
 namespace {
@@ -705,6 +707,30 @@ TEST(GeomCdt, LargeFacesMatchTheGeneralRun)
         checked += expect_matches_general(faces[k].pts, faces[k].segs);
     }
     EXPECT_GT(checked, 250);
+}
+
+// A freed slot goes on top of the free list; its neighbours forget it, but a link that
+// already names another triangle stays.
+TEST(GeomCdt, FreedTriangleLeavesTheMeshAndJoinsTheFreeList)
+{
+    GeomTriple v[4] = {{0, 0, 0}, {1, 2, 3}, {3, 2, 4}, {0, INT_MIN, INT_MIN}};
+    GeomTriple nb[4] = {}, mk[4] = {};
+    nb[1][0] = 3 * 2 + 2, nb[2][2] = 3 * 1 + 0;  // edge 0 of 1 is edge 2 of 2
+    nb[1][1] = -4;                              // a chain entry stands on that side
+    nb[1][2] = 3 * 2 + 1, nb[2][1] = 3 * 3 + 0; // triangle 2 already links elsewhere
+    mk[1][0] = 5, mk[1][1] = -1;
+    CdtWork w;
+    w.v = v, w.nb = nb, w.mk = mk, w.cap = 3, w.free_head = 3;
+    geom_cdt_triangle_free(w, 1);
+    EXPECT_EQ(w.free_head, 1);
+    EXPECT_EQ((std::array<int, 3>{v[1][0], v[1][1], v[1][2]}), (std::array<int, 3>{-3, INT_MIN, INT_MIN}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(nb[1][i], 0) << i;
+        EXPECT_EQ(mk[1][i], 0) << i;
+    }
+    EXPECT_EQ(nb[2][2], 0);
+    EXPECT_EQ(nb[2][1], 9);
+    EXPECT_EQ((std::array<int, 3>{v[2][0], v[2][1], v[2][2]}), (std::array<int, 3>{3, 2, 4}));
 }
 
 TEST(GeomCdt, OutOfMemoryGivesMinusOneAndEmptyOutputs)

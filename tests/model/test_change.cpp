@@ -1,5 +1,6 @@
 #include "model/change.h"
 
+#include "appearance/hatchface.h"
 #include "core/list.h"
 #include "geomfix.h"
 #include "model/userref.h"
@@ -131,4 +132,26 @@ TEST_F(ChangeTest, UserReferencesGoOnlyWithTheDeletedPart)
     EXPECT_EQ(index, 1);
     change_part_notify(&m, 1, CHANGE_DELETED, 0, 0);
     EXPECT_EQ(model_userref_find(&m, u"DOOR", &kind, &index, &owner, &matched), -8010);
+}
+
+// A change of a part's faces forgets the reference edge cached in its faces' hatch
+// records; the hatching itself and the faces of other parts keep theirs.
+TEST(ChangeFaces, FaceChangesClearTheCachedReferenceEdges)
+{
+    ProjectModel m{};
+    fix_build(&m, {FixPart{3, {{1, 2, 3}, {1, 3, 2}}, {}}, FixPart{3, {{4, 5, 6}}, {}}});
+    for (int f = 1; f <= 3; ++f) {
+        hatch_face_def_set(&m, f, 7);
+        hatch_face_ref_edge_set(&m, f, 10 + f);
+    }
+    change_part_notify(&m, 1, CHANGE_NAME, 0, 0);
+    EXPECT_EQ(hatch_face_ref_edge_get(&m, 1), 11);
+    change_part_notify(&m, 1, CHANGE_FACES, 0, 0);
+    EXPECT_EQ(hatch_face_ref_edge_get(&m, 1), 0);
+    EXPECT_EQ(hatch_face_ref_edge_get(&m, 2), 0);
+    EXPECT_EQ(hatch_face_ref_edge_get(&m, 3), 13);
+    EXPECT_EQ(hatch_face_def_get(&m, 2), 7);
+    change_part_notify(&m, 2, 0, 0, 0);  // the default mask holds the face bit
+    EXPECT_EQ(hatch_face_ref_edge_get(&m, 3), 0);
+    model_free_all(&m);
 }

@@ -2,10 +2,12 @@
 
 #include "model/options.h"
 #include "model/model.h"
+#include "model/viewhook.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 TEST(DisplayPreset, PresetsSetTheLayout)
@@ -56,4 +58,33 @@ TEST(DisplayPreset, FrameFromNormal)
     ProjectModel m{};
     EXPECT_EQ(model_wsl_flat_update_set(&m, 1), 0);
     EXPECT_EQ(model_wsl_flat_update_set(&m, 0), 1);
+}
+
+namespace {
+
+std::vector<std::pair<int, int>> flag_calls;  // (mask, on) in the order asked
+
+}  // namespace
+
+// With fast graphics the reset shows the main view's edges alone, one flag at a time;
+// without it the view is left as it is. Position numbers go off in both cases.
+TEST(DisplayPreset, ViewTogglesResetAppliesFastGraphics)
+{
+    ProjectModel m{};
+    ModelViewHooks hooks{};
+    hooks.main_render_flag_set = [](int mask, int on) { flag_calls.push_back({mask, on}); };
+    const ModelViewHooks* saved = model_view_hooks_set(&hooks);
+    for (int fast : {1, 0}) {
+        SCOPED_TRACE(fast);
+        flag_calls.clear();
+        opt_fast_graphics_set(&m, fast);
+        opt_show_position_numbers_set(&m, 1);
+        model_view_toggles_reset(&m);
+        std::vector<std::pair<int, int>> want;
+        if (fast) want = {{0x4, 1}, {0x40, 0}, {0x100, 0}, {0x2000, 0}, {0x4000, 0}};
+        EXPECT_EQ(flag_calls, want);
+        EXPECT_EQ(opt_show_position_numbers_get(&m), 0);
+    }
+    model_view_hooks_set(saved);
+    model_view_toggles_reset(&m);  // without windows nothing is asked
 }

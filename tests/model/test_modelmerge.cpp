@@ -1,6 +1,7 @@
 #include "model/modelmerge.h"
 
 #include "support/failalloc.h"
+#include "appearance/camset.h"
 #include "model/change.h"
 #include "model/matmerge.h"
 #include "reffix.h"
@@ -101,6 +102,44 @@ TEST_F(MergeFix, AHatchingOutsideTheSelectionIsNeitherCopiedNorMapped)
     EXPECT_NE(hatch_face_def_get(&r, face), hatch_def_id_get(&r, 1));
     EXPECT_EQ(model_closure_new_index(28, 2, &sel), 1);
     model_closure_free(&sel);
+}
+
+// A merge into a model without geometry takes the incoming camera; one into a model that
+// has points, or of a camera whose picture extents are unset, keeps the receiving one.
+TEST_F(MergeFix, AnEmptyReceivingModelTakesTheCamera)
+{
+    CameraSettings camera{};
+    camera.enabled = 1;
+    camera.eye[0] = 500, camera.eye[1] = -800, camera.eye[2] = 300;
+    camera.aperture = 40, camera.aspect = 1.5, camera.eye_distance = 80, camera.distance_type = 2;
+    fix_build(&in, {FixPart{3, {{1, 2, 3}}, {}}});
+    scene_camera_settings_set(&in, &camera);
+    ASSERT_EQ(model_merge(&r, &in, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+    const CameraSettings* got = scene_camera_settings(&r);
+    EXPECT_EQ(got->enabled, 1);
+    EXPECT_EQ(got->eye[1], -800);
+    EXPECT_EQ(got->aperture, 40);
+    EXPECT_EQ(got->aspect, 1.5);
+    EXPECT_EQ(got->distance_type, 2);
+
+    struct Case {
+        const char* what;
+        double aperture, aspect;
+        bool with_points;
+    } cases[] = {{"receiving points", 40, 1.5, true}, {"no opening angle", 0, 1.5, false}, {"no ratio", 40, 1e-7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectModel to{}, from{};
+        if (c.with_points) fix_build(&to, {FixPart{3, {}, {}}});
+        fix_build(&from, {FixPart{3, {}, {}}});
+        camera.aperture = c.aperture, camera.aspect = c.aspect;
+        scene_camera_settings_set(&from, &camera);
+        ASSERT_EQ(model_merge(&to, &from, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+        EXPECT_EQ(scene_camera_settings(&to)->enabled, 0);
+        EXPECT_EQ(scene_camera_settings(&to)->eye[1], 0);
+        model_free_all(&from);
+        model_free_all(&to);
+    }
 }
 
 TEST(ModelMerge, TheProjectIsNotifiedEvenWhenTheMergeFails)

@@ -3,6 +3,7 @@
 #include "album/plistdef.h"
 #include "album/sheetlist.h"
 #include "attributes/attrcol.h"
+#include "attributes/attrdefs.h"
 #include "model/entityids.h"
 #include "model/idrenum.h"
 #include "model/modelmerge.h"
@@ -108,6 +109,65 @@ TEST(PlistRefs, MergingCopiesTheIncomingListsWithTheirColumns)
     EXPECT_EQ(plist_object_set_contains(r, 2, 4, attr_part_pid_get(r, 2)), 1);
     EXPECT_EQ(plist_object_set_contains(r, 2, 4, attr_part_pid_get(r, 1)), 0);
     EXPECT_EQ(plist_index_by_id(r, 61), 2);
+    plist_free_all(r);
+    plist_free_all(i);
+}
+
+// A project attribute definition with the given id and external id; its index.
+int definition(ProjectModel* m, int id, const char16_t* external)
+{
+    int d = 0;
+    EXPECT_EQ(attr_def_add(m, &d, 0), 0);
+    attr_def_id_set(m, d, id);
+    if (id > attr_def_last_id_get(m)) attr_def_last_id_set(m, id);
+    attr_def_external_id_set(m, d, external);
+    return d;
+}
+
+// A column that shows a project attribute stores the definition's id negated; the object
+// set keeps pairs of every kind.
+TEST(PlistRefs, RenumberedColumnsKeepTheirAttributeDefinitions)
+{
+    HeapModel m;
+    list_scene(m);
+    definition(m, 5, u"edge");
+    const int finish = definition(m, 9, u"finish");
+    ASSERT_EQ(plist_column_set_attr(m, 1, 1, -9, 0), 0);
+    ASSERT_EQ(plist_column_set_attr(m, 1, 2, 40, 0), 0);  // a registry attribute
+    IntPairList set{};
+    list_intpair_append(attr_part_pid_get(m, 1), 4, &set);
+    list_intpair_append(9, 21, &set);
+    plist_set_object_set(m, 1, &set);
+    list_intpair_free(&set);
+
+    model_ids_renumber(m);
+    EXPECT_EQ(attr_def_id_get(m, finish), 2);
+    EXPECT_EQ(plist_column_attr(m, 1, 1), -2);
+    EXPECT_EQ(attr_def_index_of_id(m, plist_column_attr(m, 1, 1)), finish);
+    EXPECT_EQ(plist_column_attr(m, 1, 2), 40);
+    EXPECT_EQ(plist_object_set_contains(m, 1, 21, 2), 1);
+    EXPECT_EQ(plist_object_set_contains(m, 1, 4, attr_part_pid_get(m, 1)), 1);
+    plist_free_all(m);
+}
+
+TEST(PlistRefs, MergedColumnsNameTheReceivingDefinition)
+{
+    HeapModel r, i;
+    list_scene(r);
+    list_scene(i);
+    definition(r, 3, u"finish");
+    definition(i, 9, u"FINISH");  // the same definition: external ids compare without case
+    definition(i, 12, u"grain");
+    ASSERT_EQ(plist_column_set_attr(i, 1, 1, -9, 0), 0);
+    ASSERT_EQ(plist_column_set_attr(i, 1, 2, -12, 0), 0);
+    ASSERT_EQ(model_merge(r, i, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+    ASSERT_EQ(plist_count(r), 2);
+    EXPECT_EQ(plist_column_attr(r, 2, 1), -3);
+    // The definition R lacks is copied, and the column follows its new id.
+    ASSERT_EQ(attr_def_count(r), 2);
+    const int grain = attr_def_index_of_id(r, plist_column_attr(r, 2, 2));
+    ASSERT_GE(grain, 1);
+    EXPECT_EQ(std::u16string(attr_def_external_id_get(r, grain)), u"grain");
     plist_free_all(r);
     plist_free_all(i);
 }
