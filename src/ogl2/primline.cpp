@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "geometry/oglview.h"
+#include "ogl2/oglctxgen.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglshader.h"
 #include "ogl2/pentex.h"
@@ -16,6 +17,7 @@ struct LineProgram {
     GLuint program;
     bool tried;
     GLint dash_scale, dashed, coverage;
+    unsigned generation;  // of the shared context the program and the line state belong to
 };
 LineProgram prog{};
 
@@ -48,10 +50,20 @@ GLuint build()
                                nullptr);
 }
 
+// A context made again (tests, a restart of the views) no longer knows the program nor
+// the state set in the old one; asking the new context whether the name is a program is
+// no test, since it gives names out again and may have given this one to another program.
+void context_check()
+{
+    const unsigned generation = ogl2_shared_context_generation();
+    if (prog.generation == generation) return;
+    prog = LineProgram{};
+    prog.generation = generation;
+    live = LineState{};
+}
+
 bool ready()
 {
-    // A context made again (tests, a restart of the views) no longer knows the name.
-    if (prog.program && !live.on && !glIsProgram(prog.program)) prog = LineProgram{};
     if (prog.tried) return prog.program != 0;
     prog.tried = true;
     prog.program = build();
@@ -135,6 +147,7 @@ void update(const PrimLineDraw& d)
 
 int ogl2_prim_lines_draw(const PrimLineDraw& d, int n)
 {
+    context_check();
     if (!live.on) {
         if (!ready()) return 0;
         begin(d);
@@ -146,6 +159,7 @@ int ogl2_prim_lines_draw(const PrimLineDraw& d, int n)
 
 void ogl2_prim_line_state_end()
 {
+    context_check();
     if (!live.on) return;
     live.on = false;
     glUseProgram(0);
@@ -161,11 +175,16 @@ void ogl2_prim_line_state_end()
     matrices_load(live.saved_projection, live.saved_modelview);
 }
 
-int ogl2_prim_line_state_is_set() { return live.on ? 1 : 0; }
+int ogl2_prim_line_state_is_set()
+{
+    context_check();
+    return live.on ? 1 : 0;
+}
 
 void ogl2_prim_line_program_free()
 {
     ogl2_prim_line_state_end();
     if (prog.program) glDeleteProgram(prog.program);
     prog = LineProgram{};
+    prog.generation = ogl2_shared_context_generation();
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "appearance/layer.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
@@ -164,6 +166,36 @@ TEST_F(Snap, EdgeWhoseFootLiesBeyondAnEndIsNoCandidate)
     ctx = at({50, 0, 100}, 0, -d);
     ASSERT_EQ(snap(&ctx, &r, SNAP_EDGES | SNAP_EDGE_CENTRES), 1);
     EXPECT_EQ(r.type, PICK_EDGE_CENTRE);
+}
+
+// In perspective the cursor's place along an edge's image is not its place along the
+// edge: the snapped point is the edge point whose image the cursor is on.
+TEST_F(Snap, EdgePointsInAPerspectiveViewLieUnderTheCursor)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 100});
+    load(s);
+    // An eye in front of the box, to the left and above it, looking at its middle.
+    ViewRecord& rec = view.records[0];
+    ogl2_view_record_init(&rec);
+    rec.kind = 6;
+    rec.camera.enabled = 1;
+    const double eye[3] = {-150, -350, 300}, target[3] = {50, 50, 50};
+    std::copy(eye, eye + 3, rec.camera.eye);
+    std::copy(target, target + 3, rec.camera.target);
+    ogl2_view_camera_setup(model, &view.transforms[0], &rec, 1.0, nullptr, nullptr);
+    ASSERT_EQ(view.transforms[0].kind, VT_PERSPECTIVE);
+    const Point3 on_edges[] = {{25, 0, 100}, {80, 0, 100}, {100, 0, 30}, {100, 70, 100}, {0, 15, 100}};
+    for (const Point3& p : on_edges) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.z);
+        PickResult r{};
+        PickContext ctx = at(p);
+        ASSERT_EQ(snap(&ctx, &r, SNAP_EDGES), 1);
+        EXPECT_EQ(r.type, PICK_EDGE);
+        EXPECT_NEAR(ctx.world.x, p.x, 1e-6);
+        EXPECT_NEAR(ctx.world.y, p.y, 1e-6);
+        EXPECT_NEAR(ctx.world.z, p.z, 1e-6);
+    }
 }
 
 TEST_F(Snap, GridOrderDecidesBetweenGridAndModelPoint)

@@ -465,3 +465,43 @@ TEST_F(PrimBatch, NoBlockNoBatcher)
 }
 
 } // namespace
+
+// A context made again (a test after a test, a restart of the views) gives GL names out
+// again: the line program kept from the ended context must not be taken for whatever
+// program of the new one now has its name. The old context ends here without freeing
+// the program, as a context does that is lost rather than closed.
+TEST(PrimLineContext, ANewContextBuildsItsOwnLineProgram)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ASSERT_EQ(CreateDumvaZevuroz(), 0);
+    ViewTransform vt{};
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_set(&vt, VT_ORTHO, 0, 16, 0, 16, -1, 1);
+    ogl2_view_combined_update(&vt);
+    const PrimLineDraw d{0, 0, 0, 1, 0, &vt, &vt};
+    ASSERT_EQ(ogl2_prim_lines_draw(d, 0), 1);
+    GLint old = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &old);
+    ASSERT_GT(old, 0);
+    ogl2_prim_line_state_end();
+    ogl2_dummy_context_destroy();
+
+    ASSERT_EQ(CreateDumvaZevuroz(), 0);
+    std::vector<GLuint> others;
+    while (others.size() < size_t(old) + 8 && (others.empty() || others.back() != GLuint(old)))
+        others.push_back(glCreateProgram());
+    ASSERT_EQ(glIsProgram(GLuint(old)), GL_TRUE) << "the old name belongs to another program now";
+    EXPECT_EQ(ogl2_prim_lines_draw(d, 0), 1);
+    GLint now = 0, linked = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &now);
+    EXPECT_NE(now, old);
+    if (now > 0) glGetProgramiv(GLuint(now), GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    ogl2_prim_line_state_end();
+    for (GLuint p : others) glDeleteProgram(p);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    gl_test_context_end();
+    WxSession::pump();
+}

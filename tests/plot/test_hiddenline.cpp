@@ -365,3 +365,35 @@ TEST_F(HiddenLines, OutOfMemoryAnywhereLeavesShorterListsNeverMore)
     });
     EXPECT_GT(runs, 5);
 }
+
+// The ray query from the eye to a point: a face through the point itself does not hide
+// it (the hit is pushed back across the face), one a little in front of it does, with no
+// face filter to pass any face over.
+TEST_F(HiddenLines, ARayQueryPassesOverTheFaceThroughThePoint)
+{
+    load(behind_and_in_front());
+    HiddenScratch scratch{};
+    ASSERT_EQ(hidden_scratch_alloc(&scratch, model, 0), 0);
+    const struct {
+        const char* what;
+        Point3 at;
+        int front, axo;  // 1 seen, 0 hidden, -1 not asked (the face seen edge-on)
+    } rows[] = {
+        {"in box 1's front face", {100, 200, 150}, 1, 1},
+        {"in box 1's top face", {100, 250, 300}, -1, 1},
+        {"in box 2's front face", {300, 0, 400}, 1, 1},
+        {"in box 1's front face behind box 2", {300, 200, 150}, 0, -1},
+        {"just inside box 1, behind its front face", {100, 200.01, 150}, 0, 0},
+        {"just inside box 1, below its top face", {100, 250, 299.99}, -1, 0},
+        {"just in front of box 1's front face", {100, 199.99, 150}, 1, 1},
+    };
+    const ViewTransform views[2] = {front_view(), axo_view()};
+    for (const auto& r : rows)
+        for (int v = 0; v < 2; ++v) {
+            if ((v ? r.axo : r.front) < 0) continue;
+            EXPECT_EQ(hidden_ray_query(model, &r.at, &views[v], nullptr, &scratch, nullptr, nullptr, nullptr, nullptr),
+                      v ? r.axo : r.front)
+                << r.what << (v ? ", axonometric" : ", front");
+        }
+    hidden_scratch_free(&scratch);
+}

@@ -73,6 +73,15 @@ TEST_F(Dashes, PatternsRunAlongAndAcrossCorners)
     } rows[] = {
         {"dashes of 80 every 120", 11, {{0, 0, 0}, {600, 0, 600}}, long_dashes},
         {"too fine to show: solid", 11, {{0, 0, 0}, {60, 0, 600}}, line(0, 0, 60, 0)},
+        // 1200 units of distance are 10 repeats, 20 elements: 15 units an element is too
+        // fine, 25 units an element is dashed (dashes of 33.333 every 50).
+        {"elements of 15 units: solid", 11, {{0, 0, 0}, {300, 0, 1200}}, line(0, 0, 300, 0)},
+        {"elements of 25 units: dashed", 11, {{0, 0, 0}, {500, 0, 1200}}, [&] {
+             Marks v;
+             for (int k = 0; k < 10; ++k)
+                 v.push_back({21, 50.0 * k, 0}), v.push_back({22, std::round((50.0 * k + 100.0 / 3) * 1000) / 1000, 0});
+             return v;
+         }()},
         {"the gap straddles the corner", 11, {{0, 0, 0}, {90, 0, 90}, {90, 90, 180}}, corner},
         {"backwards along the pattern", 11, {{0, 0, 610}, {600, 0, 10}}, [&] {
              Marks v{{21, 0, 0}, {22, 10, 0}};
@@ -144,6 +153,42 @@ TEST_F(Dashes, ClippedStrokesKeepTheGivenEndAsCurrentPoint)
     rec.calls.clear();
     // Dashes are clipped too, keeping their phase.
     EXPECT_EQ(polyline(rec, 11, {{0, 0, 0}, {600, 0, 600}}), (Marks{{21, 240, 0}, {22, 320, 0}, {21, 360, 0}, {22, 390, 0}}));
+}
+
+// A rectangle 200 wide and 100 high about (300, 100), turned: a segment through the
+// centre along its width shows 200 units of it, along its height 100; one along the width
+// 40 from the centre line crosses it, one 60 from it misses.
+TEST(ClipShapes, TurnedRectanglesClipAlongTheirOwnAxes)
+{
+    const double centre[2] = {300, 100};
+    const struct {
+        double angle;
+        double across;  // the segment's offset from the centre line, in units
+        bool width_axis;  // along the width, else along the height
+        int seen;
+        double t0, t1;
+    } rows[] = {
+        {30, 0, true, 1, 1.0 / 3, 2.0 / 3},    {30, 0, false, 1, 0.5 - 50.0 / 600, 0.5 + 50.0 / 600},
+        {30, 40, true, 1, 1.0 / 3, 2.0 / 3},   {30, 60, true, 0, 0, 0},
+        {30, -40, true, 1, 1.0 / 3, 2.0 / 3},  {30, -60, true, 0, 0, 0},
+        {90, 0, true, 1, 1.0 / 3, 2.0 / 3},    {90, 0, false, 1, 0.5 - 50.0 / 600, 0.5 + 50.0 / 600},
+        {-120, 90, false, 1, 0.5 - 50.0 / 600, 0.5 + 50.0 / 600}, {-120, -110, false, 0, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.angle << " degrees, offset " << r.across << (r.width_axis ? " width" : " height"));
+        const double a = r.angle * M_PI / 180;
+        const double u[2] = {std::cos(a), std::sin(a)}, v[2] = {-std::sin(a), std::cos(a)};
+        // Along one axis from -300 to 300, moved by the offset along the other.
+        const double* dir = r.width_axis ? u : v;
+        const double* side = r.width_axis ? v : u;
+        const double p0[2] = {centre[0] - 300 * dir[0] + r.across * side[0], centre[1] - 300 * dir[1] + r.across * side[1]};
+        const double p1[2] = {centre[0] + 300 * dir[0] + r.across * side[0], centre[1] + 300 * dir[1] + r.across * side[1]};
+        double t0 = -1, t1 = -1;
+        ASSERT_EQ(plot_clip_segment_rotated_rect(&t0, &t1, p0, p1, centre, r.angle, 200, 100), r.seen);
+        if (!r.seen) continue;
+        EXPECT_NEAR(t0, r.t0, 1e-5);
+        EXPECT_NEAR(t1, r.t1, 1e-5);
+    }
 }
 
 TEST_F(Dashes, EllipsesShowOnlyWhatCrossesThem)

@@ -125,12 +125,22 @@ struct Dxf2000 : Dxf {
     Dxf2000() : Dxf(1015) {}
 };
 
+using Groups = std::vector<std::pair<int, std::string>>;
+
+// The header up to the start of the entities: the limits are the A4 landscape paper in
+// millimetres, width first.
 TEST_F(Dxf, R12HeaderLeavesOutLaterGroups)
 {
     plot_render_sheet(&c.base, 1);
     EXPECT_EQ(c.status, 0);
-    EXPECT_EQ(count(1, "AC1009"), 1u);
-    EXPECT_EQ(count(3, "ANSI_1252"), 1u);
+    const Groups want = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {9, "$DWGCODEPAGE"},
+                         {3, "ANSI_1252"}, {9, "$LIMMIN"}, {10, "0.0"}, {20, "0.0"}, {9, "$LIMMAX"}, {10, "297.0"},
+                         {20, "210.0"}, {9, "$EXTMIN"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {9, "$EXTMAX"},
+                         {10, "297.0"}, {20, "210.0"}, {30, "0.0"}, {9, "$PLINEGEN"}, {70, "1"}, {0, "ENDSEC"},
+                         {0, "SECTION"}, {2, "ENTITIES"}};
+    const Groups got = groups();
+    ASSERT_GT(got.size(), want.size());
+    EXPECT_EQ(Groups(got.begin(), got.begin() + long(want.size())), want);
     for (const char* var : {"$INSUNITS", "$EXTNAMES", "$ENDCAPS", "$JOINSTYLE", "$LWDISPLAY"})
         EXPECT_EQ(count(9, var), 0u) << var;
     for (const auto& g : groups()) EXPECT_TRUE(g.first != 100 && g.first != 370) << g.first << " " << g.second;
@@ -141,10 +151,39 @@ TEST_F(Dxf2000, LaterVersionsWriteUnitsMarkersAndWeights)
 {
     m->appearance.pens.width[2] = 0.5;
     plot_render_sheet(&c.base, 1);
-    EXPECT_EQ(count(9, "$INSUNITS"), 1u);
-    EXPECT_EQ(count(9, "$EXTNAMES"), 1u);
+    const Groups want = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$DWGCODEPAGE"},
+                         {3, "ANSI_1252"}, {9, "$EXTNAMES"}, {290, "1"}, {9, "$INSUNITS"}, {70, "4"},
+                         {9, "$LIMMIN"}, {10, "0.0"}, {20, "0.0"}, {9, "$LIMMAX"}, {10, "297.0"}, {20, "210.0"},
+                         {9, "$EXTMIN"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {9, "$EXTMAX"}, {10, "297.0"},
+                         {20, "210.0"}, {30, "0.0"}, {9, "$ENDCAPS"}, {280, "1"}, {9, "$JOINSTYLE"}, {280, "1"},
+                         {9, "$LWDISPLAY"}, {290, "1"}, {9, "$PLINEGEN"}, {70, "1"}, {0, "ENDSEC"}};
+    const Groups got = groups();
+    ASSERT_GT(got.size(), want.size());
+    EXPECT_EQ(Groups(got.begin(), got.begin() + long(want.size())), want);
     EXPECT_GT(count(100, "AcDbEntity"), 0u);
     EXPECT_GT(count(370, "50"), 0u);
+}
+
+// An imperial project draws in inches: the limits are the paper's width and height in
+// inches, and a vertex at 40 plot units (1 mm) lies at 1 / 25.4.
+TEST_F(Dxf2000, AnImperialProjectDrawsInInches)
+{
+    model_unit_set(m, u"inch");
+    DxfContext inch{};
+    plotdev_dxf_init(&inch, m, DxfWriter{filedev::string_output(&text), 1015});
+    plot_render_sheet(&inch.base, 1);
+    plotdev_free_base(&inch.base);
+    auto value_after = [&](const std::string& var, size_t k) {
+        const Groups g = groups();
+        for (size_t i = 0; i + k < g.size(); ++i)
+            if (g[i] == std::pair<int, std::string>{9, var}) return std::stod(g[i + k].second);
+        return -1.0;
+    };
+    EXPECT_EQ(value_after("$INSUNITS", 1), 1);
+    EXPECT_NEAR(value_after("$LIMMAX", 1), 297 / 25.4, 1e-12);
+    EXPECT_NEAR(value_after("$LIMMAX", 2), 210 / 25.4, 1e-12);
+    EXPECT_NEAR(value_after("$EXTMAX", 1), 297 / 25.4, 1e-12);
+    EXPECT_NEAR(value_after("$EXTMAX", 2), 210 / 25.4, 1e-12);
 }
 
 TEST_F(A4Sheet, EzdxfLoadsAndAuditsTheDrawing)

@@ -1,6 +1,7 @@
 // The HPGL device: set-up, strokes as the recording device sees them, pens and labels,
 // and hp2xx reading what it writes.
 #include "annotation/textparams.h"
+#include "appearance/pen.h"
 #include "filedevfix.h"
 #include "plot/plotexport.h"
 #include "plot/plothpgl.h"
@@ -58,13 +59,27 @@ struct Hpgl : A4Sheet {
 
 TEST_F(Hpgl, EveryLineParsesAndTheStrokesAreTheRecordedOnes)
 {
+    // Pens whose colour components all differ: each is written as red, green, blue x 255.
+    const double colours[3][3] = {{0.2, 0.4, 0.6}, {1, 0.5, 0}, {0, 0.1, 0.9}};
+    for (int p = 2; p <= 4; ++p) {
+        for (int k = 0; k < 3; ++k) pen_plot_color_set_component(m, p, k, colours[p - 2][k]);
+        pen_width_set(m, p, 0.25 * p);
+    }
     plot_render_sheet(&c.base, 1);
     EXPECT_EQ(c.status, 0);
     const std::vector<std::string> got = lines();
-    ASSERT_FALSE(got.empty());
+    ASSERT_GT(got.size(), 7u + 2 * 128 + 2);
     for (const std::string& l : got) EXPECT_TRUE(parses(l)) << l;
-    EXPECT_NE(std::find(got.begin(), got.end(), "IP0,0,11880,8400;"), got.end());
-    EXPECT_NE(std::find(got.begin(), got.end(), "SC0,11880,0,8400;"), got.end());
+    const std::vector<std::string> head(got.begin(), got.begin() + 7);
+    EXPECT_EQ(head, (std::vector<std::string>{"IN;", "SP0;", "CT;", "LT;", "PA;", "PU;", "RO0;"}));
+    const std::vector<std::string> pens(got.begin() + 9, got.begin() + 15);
+    EXPECT_EQ(pens, (std::vector<std::string>{"PW0.50,2;", "PC2,51.00,102.00,153.00;", "PW0.75,3;",
+                                              "PC3,255.00,127.50,0.00;", "PW1.00,4;", "PC4,0.00,25.50,229.50;"}));
+    // The last of the 128 pens, then the scaling.
+    EXPECT_EQ(got[7 + 2 * 127].substr(got[7 + 2 * 127].size() - 5), ",128;");
+    EXPECT_EQ(got[8 + 2 * 127].substr(0, 6), "PC128,");
+    EXPECT_EQ(got[7 + 2 * 128], "IP0,0,11880,8400;");
+    EXPECT_EQ(got[8 + 2 * 128], "SC0,11880,0,8400;");
     EXPECT_EQ(got.back(), "SP0;");
 
     std::vector<std::vector<double>> strokes;

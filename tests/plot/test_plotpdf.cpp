@@ -2,6 +2,7 @@
 // texts, and the readers' verdict on an exported document.
 #include "annotation/drawsink.h"
 #include "annotation/textparams.h"
+#include "appearance/pen.h"
 #include "attributes/attrreg.h"
 #include "filedevfix.h"
 #include "plot/plotexport.h"
@@ -88,6 +89,13 @@ TEST_F(Pdf, APageIsThreeConsecutiveObjectsAtTheirOffsets)
 
 TEST_F(Pdf, StrokesFillsAndNumbersThatAreNotFinite)
 {
+    // Colours whose components all differ: stroke pen 2, fill pen 3, both red, green, blue.
+    const double colours[2][3] = {{0.2, 0.4, 0.6}, {1, 0.5, 0.125}};
+    for (int k = 0; k < 3; ++k) {
+        pen_plot_color_set_component(m, 2, k, colours[0][k]);
+        pen_plot_color_set_component(m, 3, k, colours[1][k]);
+    }
+    pen_width_set(m, 2, 0.5);
     pdf_select_pen(&w->base, 2);
     pdf_select_pen(&w->base, 2);
     pdf_move(&w->base, 400, 800);
@@ -100,6 +108,10 @@ TEST_F(Pdf, StrokesFillsAndNumbersThatAreNotFinite)
     const std::string& c = w->content;
     EXPECT_EQ(c.find("1 J 1 j /DeviceRGB CS /DeviceRGB cs "), 0u);
     EXPECT_EQ(occurrences(c, " SC "), 1u);
+    // 0.5 mm in points, then the colour.
+    EXPECT_NE(c.find("1.417 w 0.200 0.400 0.600 SC "), std::string::npos) << c;
+    EXPECT_EQ(occurrences(c, " sc "), 1u);
+    EXPECT_NE(c.find("1.000 0.500 0.125 sc 0.000 0.000 m "), std::string::npos) << c;
     EXPECT_NE(c.find("28.346 56.693 m 56.693 56.693 l S "), std::string::npos) << c;
     EXPECT_NE(c.find("0.000 0.000 m 28.346 0.000 l 0.000 28.346 l f "), std::string::npos) << c;
     EXPECT_EQ(c.find("nan"), std::string::npos);
