@@ -5,6 +5,7 @@
 #include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
+#include "geometry/geombox.h"
 #include "geometry/localframe.h"
 #include "model/model.h"
 #include "model/modelbox.h"
@@ -43,6 +44,18 @@ void ortho_depth_range(const ViewTransform* vt, const double* box, double* lo, d
     } else {
         *lo -= 1;
         *hi += 1;
+    }
+}
+
+// Widens the box {min x, y, z, max x, y, z} by the view's content box, when it has one.
+void content_widen(ProjectModel* model, const ViewRect* viewport, const ViewTransform* vt, double* box)
+{
+    Point3 lo{}, hi{};
+    if (!model || geom_view_content_box(model, &lo, &hi, viewport, vt) != 1) return;
+    const double low[3] = {lo.x, lo.y, lo.z}, high[3] = {hi.x, hi.y, hi.z};
+    for (int k = 0; k < 3; ++k) {
+        box[k] = std::fmin(box[k], low[k]);
+        box[3 + k] = std::fmax(box[3 + k], high[k]);
     }
 }
 
@@ -191,7 +204,8 @@ void ogl2_view_camera_setup(ProjectModel* model, ViewTransform* vt, ViewRecord* 
         box[0] = lo.x, box[1] = lo.y, box[2] = lo.z;
         box[3] = hi.x, box[4] = hi.y, box[5] = hi.z;
     }
-    // View-dependent extra objects (geom_view_content_box) do not widen the box yet.
+    // The view's own extra objects (measuring markers) whose size follows the scale.
+    content_widen(model, viewport, vt, box);
     if (explode)
         for (int k = 0; k < 3; ++k) {
             double f = explode[k];
@@ -202,7 +216,10 @@ void ogl2_view_camera_setup(ProjectModel* model, ViewTransform* vt, ViewRecord* 
     double origin[3], axes[9];
     int local = local_frame(model, origin, axes);
     ogl2_view_projection_by_kind(vt, record, aspect, box, local ? origin : nullptr, local ? axes : nullptr);
-    if (viewport) ogl2_view_depth_range_update(vt, record, aspect, box);
+    if (!viewport) return;
+    // The screen-sized markers again, at the scale the transform now has.
+    content_widen(model, viewport, vt, box);
+    ogl2_view_depth_range_update(vt, record, aspect, box);
 }
 
 void ogl2_view_camera_for_kind(ProjectModel* model, ViewTransform* vt, int kind, double angle_x,

@@ -10,6 +10,7 @@
 #include "model/measmark.h"
 #include "model/measover.h"
 #include "model/millmark.h"
+#include "model/placeframe.h"
 #include "model/previewrect.h"
 
 struct ProjectModel;
@@ -43,6 +44,7 @@ struct InteractionState {
     MeasureMarkerLine measure_line;
     ElemRecord elem_record;
     MillMarkList mill_marks;
+    PlacementFrame placement_frame;
 };
 
 // Frees the measurements, the marker segments and the symbol points.

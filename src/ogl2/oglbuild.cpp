@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -43,7 +44,7 @@ struct VertexWriter {
     unsigned char* at;
     void f32(double v)
     {
-        float f = float(v);
+        const float f = ogl2_vertex_coord(v);
         std::memcpy(at, &f, 4);
         at += 4;
     }
@@ -65,8 +66,10 @@ struct VertexWriter {
         at[0] = uint8_t(a), at[1] = uint8_t(b), at[2] = uint8_t(c), at[3] = uint8_t(d);
         at += 4;
     }
-    void normal(const double* n)
+    void normal(const double* given)
     {
+        double n[3] = {given[0], given[1], given[2]};
+        ogl2_normal_finite(n);
         if (ogl2_normals_packed()) u32(ogl2_normal_pack(n[0], n[1], n[2]));
         else f32(n[0]), f32(n[1]), f32(n[2]);
     }
@@ -457,8 +460,19 @@ GroupGpuEntry* ogl2_group_gpu_entry_get(ProjectModel* model, int group)
 
 uint32_t ogl2_normal_pack(double x, double y, double z)
 {
-    auto q = [](double c) { return uint32_t(std::clamp(int(math_round(c * 511.0)), -511, 511)) & 0x3FFu; };
+    // Clamped before the conversion to int, which is undefined outside its range; NaN packs as 0.
+    auto q = [](double c) {
+        const double r = std::isnan(c) ? 0.0 : math_round(std::clamp(c * 511.0, -511.0, 511.0));
+        return uint32_t(int(r)) & 0x3FFu;
+    };
     return q(x) | (q(y) << 10) | (q(z) << 20);
+}
+
+float ogl2_vertex_coord(double v) { return float(std::isnan(v) ? 0.0 : std::clamp(v, double(-FLT_MAX), double(FLT_MAX))); }
+
+void ogl2_normal_finite(double* n)
+{
+    if (!std::isfinite(n[0]) || !std::isfinite(n[1]) || !std::isfinite(n[2])) n[0] = n[1] = n[2] = 0;
 }
 
 int ogl2_normals_packed() { return GLEW_ARB_vertex_type_2_10_10_10_rev || GLEW_VERSION_3_3 ? 1 : 0; }
@@ -812,8 +826,10 @@ int ogl2_part_mesh_build(ProjectModel* model, int part, PartMeshCache* mesh)
             for (int c = 0; c < 3; ++c) {
                 double n[3];
                 geom_corner_normal_get(model, part, f, t, c, &n[0], &n[1], &n[2]);
+                ogl2_normal_finite(n);
                 const float v[9] = {uv[c][0], uv[c][1], float(n[0]), float(n[1]), float(n[2]),
-                                    float(p[c][0]), float(p[c][1]), float(p[c][2]), 0.0f};
+                                    ogl2_vertex_coord(p[c][0]), ogl2_vertex_coord(p[c][1]),
+                                    ogl2_vertex_coord(p[c][2]), 0.0f};
                 std::memcpy(out, v, sizeof v);
                 out += 9;
             }

@@ -61,8 +61,14 @@ int ogl2_group_refpoints_build(int group);
 // The GPU record of a group of the document model; null outside 1..count.
 GroupGpuEntry* ogl2_group_gpu_entry_get(ProjectModel* model, int group);
 
-// 10:10:10 signed normal: x in bits 0-9, y 10-19, z 20-29.
+// 10:10:10 signed normal: x in bits 0-9, y 10-19, z 20-29; components beyond +-1 are
+// clamped and NaN packs as 0.
 uint32_t ogl2_normal_pack(double x, double y, double z);
+// What the builders write for damaged or extreme geometry: a coordinate as a float, NaN
+// as 0 and beyond float range as the largest float; a normal with a non-finite component
+// as the zero normal (such a face has no direction to shade by).
+float ogl2_vertex_coord(double v);
+void ogl2_normal_finite(double* n);
 // 1 when the driver takes packed normals (4 bytes) rather than three floats.
 int ogl2_normals_packed();
 // Byte sizes of one vertex of the faces (textured or not) and edges (with face normals

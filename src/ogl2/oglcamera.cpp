@@ -10,7 +10,9 @@
 #include "model/parttab.h"
 #include "model/partvis.h"
 #include "model/pointtab.h"
+#include "geometry/geombox.h"
 #include "geometry/oglrect.h"
+#include "geometry/plotxform.h"
 #include "ogl2/viewext.h"
 
 #include <cmath>
@@ -123,14 +125,19 @@ void ogl2_view_pivot_weighted(ProjectModel* model, ViewTransform* vt, OrbitPivot
     ogl2_view_combined_update(vt);
     ogl2_part_points_free(pivot);
     pivot->point[0] = pivot->point[1] = pivot->point[2] = 0;
-    // Explode offsets of album views are not applied yet (use_explode, sheet views).
-    (void)use_explode;
+    // An exploded album view shows every part moved by its explode offset.
+    Point3 factors{0, 0, 0};
+    const bool exploded = use_explode && geom_explode_factors_get(model, sheet, sheet_view, &factors) != 0;
     const double* c = vt->combined;
     double sum[3] = {0, 0, 0}, weight = 0;
     for (int part = 1; part <= model_part_count(model); ++part) {
         if (!partvis_part_is_visible(model, part, 5, sheet, sheet_view, 1, nullptr)) continue;
         double b[6];
         if (model_part_box(model, part, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5]) < 0) continue;
+        Point3 o{0, 0, 0};
+        if (!exploded || geom_part_explode_offset(model, part, &factors, &o) < 0) o = Point3{0, 0, 0};
+        const double offset[3] = {o.x, o.y, o.z};
+        for (int k = 0; k < 3; ++k) b[k] += offset[k], b[3 + k] += offset[k];
         // Skip boxes wholly outside one side plane of the view volume (|x| <= w, |y| <= w).
         int outside[4] = {1, 1, 1, 1};
         for (int k = 0; k < 8; ++k) {
@@ -144,6 +151,7 @@ void ogl2_view_pivot_weighted(ProjectModel* model, ViewTransform* vt, OrbitPivot
         for (int i = model_part_first_point(model, part); i >= 1 && i <= model_part_last_point(model, part); ++i) {
             double p[3], q[3], u, v;
             model_point_get(model, 0, i, p);
+            for (int k = 0; k < 3; ++k) p[k] += offset[k];
             ogl2_view_transform_point(vt, q, p);
             ogl2_view_window_to_normalized(vt, q[0], q[1], &u, &v);
             u = 2 * u - 1, v = 2 * v - 1;
@@ -162,5 +170,7 @@ void ogl2_view_pivot_weighted(ProjectModel* model, ViewTransform* vt, OrbitPivot
     double q[3];
     ogl2_view_transform_point(vt, q, pivot->point);
     ogl2_view_window_to_normalized(vt, q[0], q[1], &pivot->viewport_pos[0], &pivot->viewport_pos[1]);
-    // Sheet positions (plot_viewport_to_sheet) come with the plot views.
+    if (sheet != 0)
+        plot_viewport_to_sheet(model, vt, pivot->viewport_pos[0], pivot->viewport_pos[1], pivot->sheet_pos, sheet,
+                               sheet_view);
 }

@@ -10,7 +10,9 @@
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglpixfmt.h"
 #include "ogl2/oglstate.h"
+#include "ogl2/ogltrace.h"
 #include "ogl2/partgpu.h"
+#include "ogl2/textlayout.h"
 #include "ogl2/pentex.h"
 
 #include <GL/glx.h>
@@ -243,6 +245,7 @@ Ogl2RenderingContext::Ogl2RenderingContext(wxWindow* parent, const wxPoint& pos,
     binding.flags = chosen_binding.flags & FBB_MULTISAMPLED;
     binding.window_samples = chosen_binding.window_samples;
     GetClientSize(&client_width, &client_height);
+    pixel_geometry = ogl2_monitor_pixel_geometry(this);
     Bind(wxEVT_SIZE, &Ogl2RenderingContext::on_size, this);
     Bind(wxEVT_ERASE_BACKGROUND, &Ogl2RenderingContext::on_erase, this);
 }
@@ -344,6 +347,7 @@ int ogl2_context_make_current(Ogl2RenderingContext* window)
     if (ogl2_current_context_get() == window) return 0;
     // wx asserts (and GLX fails) on a canvas whose window has no drawable yet.
     if (!window->GetXWindow()) return -2;
+    ogl2_trace_make_current(uint64_t(window->GetXWindow()), dummy->context);
     if (!dummy->context->SetCurrent(*window)) return -3;
     ogl2_current_context_set(window);
     ogl2_current_dpi_set(window->dpi());
@@ -367,6 +371,7 @@ void ogl2_context_release_current()
 int ogl2_context_present(Ogl2RenderingContext* window)
 {
     if (!window || !window->GetXWindow()) return -1;
+    ogl2_trace_swap(uint64_t(window->GetXWindow()));
     if (!window->SwapBuffers()) return -2;
     return 0;
 }
@@ -389,6 +394,7 @@ int report_build()
     if (!dummy) return -1;
     DriverQuery q;
     int rc = q.read();
+    if (!rc) ogl2_trace_context(&q.info);
     if (!rc) rc = set_string(&dummy->strings[kVendor], q.info.vendor);
     if (!rc) rc = set_string(&dummy->strings[kVersion], q.info.version);
     if (!rc) rc = set_string(&dummy->strings[kRenderer], q.info.renderer);

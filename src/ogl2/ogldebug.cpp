@@ -2,6 +2,7 @@
 #include "ogl2/ogldebug.h"
 
 #include "core/eventlog.h"
+#include "ogl2/ogltrace.h"
 
 namespace {
 
@@ -16,13 +17,6 @@ const char* lookup(const Name (&table)[N], GLenum value)
     for (const Name& n : table)
         if (n.value == value) return n.name;
     return "";
-}
-
-// Verbose events of keyword 1 reach a listener only at level 5 and above.
-bool verbose_listened()
-{
-    const EventLog* log = evlog_program();
-    return log->ring && log->level >= 5;
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ const char* ogl2_gl_debug_severity_name(GLenum severity)
 void GLAPIENTRY ogl2_gl_debug_callback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei,
                                        const GLchar* message, const void*)
 {
-    if (!verbose_listened()) return;
+    if (!ogl2_trace_on()) return;
     EventField f[6] = {evlog_field_text8("OpenGL Debug Message"),
                        evlog_field_text8(ogl2_gl_debug_source_name(source)),
                        evlog_field_text8(ogl2_gl_debug_type_name(type)),
@@ -76,7 +70,7 @@ void GLAPIENTRY ogl2_gl_debug_callback(GLenum source, GLenum type, GLuint id, GL
 
 int ogl2_gl_debug_install(const void* user)
 {
-    if (!verbose_listened() || !GLEW_ARB_debug_output || !glDebugMessageCallbackARB || !glDebugMessageControlARB)
+    if (!ogl2_trace_on() || !GLEW_ARB_debug_output || !glDebugMessageCallbackARB || !glDebugMessageControlARB)
         return 0;
     EventField f[1] = {evlog_field_text8("OpenGL Enabling Debug messages")};
     evlog_write(evlog_program(), 5, 1, 1, f);

@@ -4,6 +4,7 @@
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojdisp.h"
+#include "ogl2/textlayout.h"
 #include "ogl2/viewhook.h"
 
 namespace {
@@ -80,5 +81,7 @@ void ogl2_plot_display_dpi_changed(Ogl2PlotDisplay* view, int)
     if (view) view->redraw_request(1);
 }
 
-// The pixel geometry stays unknown (0): texts are drawn with grey-scale smoothing.
-void ogl2_context_pixel_geometry_update(wxWindow*) {}
+void ogl2_context_pixel_geometry_update(wxWindow* window)
+{
+    if (auto* gl = dynamic_cast<Ogl2RenderingContext*>(window)) gl->pixel_geometry = ogl2_monitor_pixel_geometry(gl);
+}

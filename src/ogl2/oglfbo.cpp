@@ -6,6 +6,7 @@
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglstate.h"
+#include "ogl2/ogltrace.h"
 
 #include <cstring>
 
@@ -133,7 +134,13 @@ const char* ogl2_fbo_status_text(unsigned status)
     }
 }
 
-int ogl2_fbo_complete_check() { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE ? 0 : -1; }
+int ogl2_fbo_complete_check()
+{
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) return 0;
+    ogl2_trace_text("OpenGL Framebuffer Incomplete", ogl2_fbo_status_text(status));
+    return -1;
+}
 
 int ogl2_fbo_first_sample_try(int max_samples)
 {

@@ -79,6 +79,7 @@ int hatch_copies(ProjectModel* model, int part, int face, const HatchFaceRecord&
     reference_direction(model, part, face, display_class, c.u0, &angle);
     double n[3];
     geom_face_normal_get(model, part, face, &n[0], &n[1], &n[2]);
+    ogl2_normal_finite(n);
     for (int i = 0; i < 3; ++i) c.normal[i] = float(n[i]);
     c.indices[0] = uint8_t(r.type);
     c.indices[1] = uint8_t(display_class | (hatch_def_units_flag_get(model, def) ? 0x80 : 0));
@@ -104,7 +105,8 @@ bool triangle_write(ProjectModel* model, int part, const double* centre, int16_t
         if (tri[k] < 0) return false;
         double p[3];
         model_point_coords(model, part, tri[k], &p[0], &p[1], &p[2]);
-        const float v[3] = {float(p[0] - centre[0]), float(p[1] - centre[1]), float(p[2] - centre[2])};
+        const float v[3] = {ogl2_vertex_coord(p[0] - centre[0]), ogl2_vertex_coord(p[1] - centre[1]),
+                            ogl2_vertex_coord(p[2] - centre[2])};
         put(at, &tx, 2), put(at, &ty, 2);
         put(at, v, 12);
         put(at, c.indices, 4);

@@ -20,6 +20,7 @@
 #include "ogl2/oglcantext.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglplaceframe.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
@@ -178,13 +179,22 @@ int rubber_band_draw(ProjectModel* model, const OverlayInput& in, const DisplayR
     if (ogl2_batch_init_screen(model, &b, rect, transform, display) < 0) return 0;
     ogl2_batch_pen_set(&b, in.band_pen, 0);
     const double x0 = in.band[0], y0 = in.band[1], x1 = x0 + in.band[2], y1 = y0 + in.band[3];
-    ogl2_batch_move_to_2d(&b, x0, y0);
-    ogl2_batch_line_to_2d(&b, x1, y0);
-    ogl2_batch_line_to_2d(&b, x1, y1);
-    ogl2_batch_line_to_2d(&b, x0, y1);
-    ogl2_batch_line_to_2d(&b, x0, y0);
+    const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    ogl2_batch_quad_outline(corners, &b);
     ogl2_batch_free(&b);
     return 1;
+}
+
+int placement_frame_draw(ProjectModel* model, const DisplayRecord& display, const ViewRect& rect,
+                         const ViewTransform& transform)
+{
+    if (!ogl2_placement_frame_active(model)) return 0;
+    PrimBatcher b;
+    if (ogl2_batch_init_screen(model, &b, rect, transform, display) < 0) return 0;
+    const double units = transform.x1 - transform.x0;
+    const int drawn = ogl2_placement_frame_draw(model, units != 0 ? rect.width / units : 0, &b);
+    ogl2_batch_free(&b);
+    return drawn;
 }
 
 } // namespace
@@ -207,7 +217,10 @@ int ogl2_view_overlay_needed(ProjectModel* model, ViewRef view)
 {
     OverlayInput in;
     if (!input_get(model, &in) || !is_target(in, view)) return 0;
-    return in.cursor_text_shown || (in.shape_bits & 7) || in.band_kind || measure_shown(model, in.measure) ? 1 : 0;
+    return in.cursor_text_shown || (in.shape_bits & 7) || in.band_kind || ogl2_placement_frame_active(model) ||
+                   measure_shown(model, in.measure)
+               ? 1
+               : 0;
 }
 
 int ogl2_view_overlay_draw(ProjectModel* model, DisplayRecord* display, FrameBufferBinding& binding,
@@ -221,6 +234,7 @@ int ogl2_view_overlay_draw(ProjectModel* model, DisplayRecord* display, FrameBuf
     int changed = cursor_text_draw(model, in, canvas, rect, dirty);
     cursor_shapes_draw(model, in, rect, transform, axes);
     changed |= rubber_band_draw(model, in, *display, rect, transform);
+    changed |= placement_frame_draw(model, *display, rect, transform);
     changed |= ogl2_measure_overlay_draw(model, rect, transform, canvas, *display, record, in.measure, dirty);
     if (ms) ogl2_multisample_disable();
     return changed ? 1 : 0;

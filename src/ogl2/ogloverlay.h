@@ -49,7 +49,7 @@ int ogl2_view_overlay_draw(ProjectModel* model, DisplayRecord* display, FrameBuf
                            OverlayCanvas& canvas, ViewRef view, const ViewRect& rect, ViewRecord& record,
                            ViewTransform& transform, ViewAxes& axes, int* dirty);
 // 1 when the view is the target and has something to draw (cursor text or shape, rubber
-// band, shown measurement), else 0.
+// band, active placement frame, shown measurement), else 0.
 int ogl2_view_overlay_needed(ProjectModel* model, ViewRef view);
 
 // With the cursor transform loaded (one unit = the cursor unit, cursor at the origin).

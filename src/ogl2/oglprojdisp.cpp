@@ -104,7 +104,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
         wxPaintDC dc(this);
         if (impl_->state.painting) return;
         impl_->state.painting = 1;
-        paint();
+        ogl2_proj_display_paint(this);
         impl_->state.painting = 0;
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -329,6 +329,11 @@ void Ogl2ProjDisplay::context_menu(int x, int y, int modifiers)
     if (!ogl2_view_hook_menu_fill(model, &menu, &place)) return;
     const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(x, y));
     ogl2_view_hook_menu_run(model, place.target, chosen == wxID_NONE ? 0 : chosen);
+}
+
+void ogl2_proj_display_paint(Ogl2ProjDisplay* view)
+{
+    if (view) view->paint();
 }
 
 int ogl2_view_flags_test(Ogl2ProjDisplay* window, int mask)

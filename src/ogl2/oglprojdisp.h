@@ -56,6 +56,8 @@ private:
     Impl* impl_;
 };
 
+// One frame of the window, as its paint handler draws it (Ogl2ProjDisplay::paint).
+void ogl2_proj_display_paint(Ogl2ProjDisplay* view);
 // 1 when the window's render flags share a bit with mask (null: the main 3-D view).
 int ogl2_view_flags_test(Ogl2ProjDisplay* window, int mask);
 // The main 3-D view, registered by the first window made (null when none).

@@ -4,11 +4,13 @@
 
 #include "ogl2/oglshader.h"
 
+#include "core/eventlog.h"
 #include "core/memheap.h"
 #include "core/wbuf.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglshdev.h"
+#include "ogl2/ogltrace.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +27,14 @@ const char* stage_text(unsigned stage)
     case GL_FRAGMENT_SHADER: return "fragment shader";
     default: return "program";
     }
+}
+
+// The program-creation records of the event log (level 8, category 7): the step, the
+// program's table index and the time.
+void program_event(const char* step, int index)
+{
+    EventField f[3] = {evlog_field_text8(step), evlog_field_int('i', index), evlog_field_int('t', 0)};
+    evlog_write(evlog_program(), 8, 7, 3, f);
 }
 
 // Geometry shaders are core from OpenGL 3.2; drivers need not list the old extension.
@@ -61,8 +71,9 @@ const char16_t* ogl2_shader_log_text() { return wbuf_cstr(&shader_log); }
 
 void ogl2_shader_log_clear() { wbuf_free(&shader_log); }
 
-void ogl2_shader_info_log(int index, unsigned, unsigned stage, int size, const char* log)
+void ogl2_shader_info_log(int index, unsigned object, unsigned stage, int size, const char* log)
 {
+    if (ogl2_trace_on()) ogl2_trace_info_log(object, stage_text(stage), log, size);
     char head[160];
     std::snprintf(head, sizeof head, "Shader Info Log, %s, %s\n", ogl2_program_name(index), stage_text(stage));
     wbuf_append_utf8(&shader_log, head, -1);
@@ -81,6 +92,8 @@ unsigned ogl2_shader_compile(int index, unsigned stage, const char* name, int* r
     if (ogl2_shader_dev_file_load(name, stage, &size, &dev_text) == 0) {
         data = reinterpret_cast<const unsigned char*>(dev_text);
     } else if (ogl2_shader_sources()->source(name, &data, &size) < 0) {
+        EventField f[2] = {evlog_field_text8("Cannot load shader resource"), evlog_field_text8(name)};
+        evlog_write(evlog_program(), 2, 7, 2, f);
         *result = SHADER_FAILED;
         return 0;
     }
@@ -97,6 +110,7 @@ unsigned ogl2_shader_compile(int index, unsigned stage, const char* name, int* r
     GLint lengths[3] = {(GLint)split, prefix_length, (GLint)(size - split)};
     GLuint shader = glCreateShader(stage);
     if (!shader) {
+        ogl2_trace_text("OpenGL Failure", "glCreateShader failed");
         *result = SHADER_FAILED;
         return 0;
     }
@@ -156,7 +170,10 @@ int ogl2_program_link(unsigned program, int index, const char* vertex, const cha
     glLinkProgram(program);
     GLint linked = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) fetch_info_log(index, program, 0);
+    if (!linked) {
+        ogl2_trace_text("OpenGL Failure", "Linking failed");
+        fetch_info_log(index, program, 0);
+    }
     delete_shaders(shaders, 3);
     return linked ? 0 : -1;
 }
@@ -165,17 +182,25 @@ unsigned ogl2_create_program_ex(int index, const char* vertex, const char* geome
                                 ShaderBindFn bind, int* result)
 {
     *result = SHADER_OK;
+    program_event("ogl2_create_program_ex", index);
     GLuint program = glCreateProgram();
-    if (!program) return 0;
+    if (!program) {
+        ogl2_trace_text("OpenGL Failure", "glCreateProgram failed");
+        return 0;
+    }
     // The cache is named by the resources' digests: programs built from the development
     // folder neither come from it nor go into it.
     const bool dev = ogl2_shader_dev_folder_active();
-    if (!dev && ogl2_shader_cache_read(program, vertex, geometry, fragment) == 0) return program;
+    if (!dev && ogl2_shader_cache_read(program, vertex, geometry, fragment) == 0) {
+        program_event("Shader from cache", index);
+        return program;
+    }
     if (ogl2_program_link(program, index, vertex, geometry, fragment, bind, result) < 0) {
         glDeleteProgram(program);
         return 0;
     }
     if (!dev) ogl2_shader_cache_write(program, vertex, geometry, fragment);
+    program_event("End ogl2_create_program_ex", index);
     return program;
 }
 

@@ -30,6 +30,8 @@ int ogl2_create_hard_coded_textures()
     glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     ogl2_render_passes_register();
     ogl2_glyph_atlas_create(ogl2_glyph_renderer_get());
+    // The queries of the GPU frame timer that every rendered frame is measured by.
+    ogl2_gpu_timer_create();
     return 0;
 }
 
@@ -50,6 +52,7 @@ void gl_objects_free()
     ogl2_ubo_material_default_free();
     ogl2_ubo_linetypes_free();
     ogl2_programs_delete_all();
+    ogl2_gpu_timer_free();
     ogl2_prim_line_program_free();
     ogl2_pen_textures_free();
     ogl2_quad_indices_free();

@@ -105,7 +105,8 @@ void ogl2_gpu_timer_free()
 
 void ogl2_gpu_timer_begin()
 {
-    if (timer_active || timer_waiting >= TIMER_RING || !has_timer()) return;
+    // Without the ring (before start-up or after exit) there is no query to run.
+    if (!timer_made || timer_active || timer_waiting >= TIMER_RING || !has_timer()) return;
     glBeginQuery(GL_TIME_ELAPSED, queries[timer_next]);
     timer_active = 1;
 }

@@ -38,6 +38,7 @@
 #include "model/loadblocks.h"
 #include "model/topo.h"
 #include "model/model.h"
+#include "model/parttab.h"
 #include "model/partvis.h"
 #include "model/prompt.h"
 #include "model/refpoint.h"
@@ -63,6 +64,10 @@ enum { INFO_POINTS = 1, INFO_EDGES, INFO_FACES, INFO_VERTICES, INFO_PARTS, INFO_
 
 void store_info(ProjectModel* model, const int32_t* info)
 {
+    // A document read over one that was shown keeps none of its parts' caches (the
+    // triangles, normals and edge phases a paint made): the new count would hide them
+    // from every later free, and a part of the same number would take them as its own.
+    model_part_buffers_free_all(model);
     model_point_count_set(model, info[INFO_POINTS]);
     model_edge_count_set(model, info[INFO_EDGES]);
     model_face_count_set(model, info[INFO_FACES]);

@@ -143,3 +143,20 @@ TEST_F(ViewHistoryTest, ApplyingAnAxonometricEntrySetsTheModelAngles)
     EXPECT_EQ(count(&v.history), 0);  // applying never pushes
     view_history_entry_free(e);
 }
+
+// The plot view's history keeps copies of its sheet view record under the same 500 ms rule.
+TEST_F(ViewHistoryTest, PlotViewHistoryKeepsSheetRecordCopies)
+{
+    ViewHistory h;
+    view_history_init(&h, 128);
+    for (int step : {1, 2, 3}) {
+        fake_now = 1000u * uint32_t(step);
+        const int record[2] = {step, -step};
+        ASSERT_EQ(plot_view_history_push_current(&h, record, int(sizeof record)), 0);
+    }
+    EXPECT_EQ(count(&h), 3);
+    ASSERT_EQ(view_history_back(&h), 0);
+    ASSERT_EQ(h.current->sheet_size, int(2 * sizeof(int)));
+    EXPECT_EQ(static_cast<const int*>(h.current->sheet)[0], 2);
+    view_history_free(&h);
+}

@@ -37,6 +37,10 @@ TEST(OglBuild, NormalPacking)
         {"-y", 0, -1, 0, 0x201u << 10},
         {"beyond one is clamped", 2, 0, 0, 511},
         {"half rounds away from zero", 0.5 / 511 * 3, 0, 0, 2},
+        // The normals of faces with overflowing or damaged points.
+        {"NaN packs as zero", std::nan(""), 0, 1, 511u << 20},
+        {"an overflowing component is clamped", 1e300, -1e300, 0, 511 | (0x201u << 10)},
+        {"infinity is clamped", -HUGE_VAL, 0, 0, 0x201},
     };
     for (const Case& c : cases) EXPECT_EQ(ogl2_normal_pack(c.x, c.y, c.z), c.packed) << c.what;
 }

@@ -4,10 +4,13 @@
 #include "attributes/partprops.h"
 #include "core/memheap.h"
 #include "geometry/oglrect.h"
+#include "geometry/plotxform.h"
+#include "model/measmark.h"
 #include "model/model.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "ogl2/oglcamera.h"
+#include "support/albumfix.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,34 @@ TEST(OglCamera, EmptyModelGivesUnitDepthAboutTheOrigin)
         EXPECT_DOUBLE_EQ(vt.far_dist, 1) << kind;
         EXPECT_EQ(vt.kind, VT_ORTHO);
     }
+}
+
+// The view's measuring markers lie outside the model box: the depth range reaches them,
+// the screen-sized ones at the length the transform's scale gives them.
+TEST(OglCamera, MeasuringMarkersWidenTheDepthRange)
+{
+    ModelGuard m;
+    MeasureMarkerSeg seg{};
+    seg.start = Point3{0, 50, 0}, seg.end = Point3{0, 60, 0};
+    ASSERT_EQ(measure_marker_add(m.model, &seg), 1);
+    seg.start = Point3{0, -10, 0}, seg.end = Point3{0, -1, 0};  // its length follows the scale
+    seg.screen_sized = 1;
+    ASSERT_EQ(measure_marker_add(m.model, &seg), 2);
+    ViewRecord rec;
+    ogl2_view_record_init(&rec);
+    rec.kind = 2;  // looking along +y
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ViewRect rect = {0, 0, 100, 100, 1.0};
+    ogl2_view_camera_setup(m.model, &vt, &rec, 1.0, &rect, nullptr);
+    EXPECT_GT(vt.far_dist, 60);
+    EXPECT_LT(vt.far_dist, 60.01);
+    EXPECT_LT(vt.near_dist, -10);
+    EXPECT_GT(vt.near_dist, -10.01);
+    // Without a viewport nothing depends on the scale: the markers are not asked.
+    ogl2_view_transform_init(&vt);
+    ogl2_view_camera_setup(m.model, &vt, &rec, 1.0, nullptr, nullptr);
+    EXPECT_DOUBLE_EQ(vt.far_dist, 1);
 }
 
 TEST(OglCamera, FlatBoxEdgeOnInPerspectiveDoublesFarHalvesNear)
@@ -211,4 +242,34 @@ TEST(OglCamera, WeightedPivotLeansTowardsTheMiddleOfTheWindow)
     EXPECT_NEAR(pivot.point[2], 0, 1e-12);
     EXPECT_NEAR(pivot.viewport_pos[0], (pivot.point[0] + 10) / 20, 1e-12);
     EXPECT_NEAR(pivot.viewport_pos[1], 0.5, 1e-12);
+}
+
+// In an exploded album view the pivot weighs every point where the view shows it, moved by
+// its part's explode offset, and its viewport position is placed on the sheet as well.
+TEST(OglCamera, WeightedPivotOfAnExplodedAlbumView)
+{
+    ModelGuard m;
+    opt_axis_mark_spacing_set(m.model, 1000.0);
+    ASSERT_GT(model_part_point_append(m.model, 0, 10, 0, 0, 0), 0);
+    const int p = model_part_append_with_data(m.model, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+    ASSERT_GT(p, 0);
+    layer_visible_set(m.model, attr_part_layer_get(m.model, p), 1);
+    SheetEntity* e = album_fix_entity(m.model, 1, 1, 5);
+    ASSERT_NE(e, nullptr);
+    e->explosion[0] = e->explosion[1] = e->explosion[2] = 0.5;  // the one point moves to x 15
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_set(&vt, VT_ORTHO, -20, 20, -20, 20, -100, 100);
+    OrbitPivot pivot = {};
+    pivot.sheet_pos[0] = pivot.sheet_pos[1] = 12345;
+    ogl2_view_pivot_weighted(m.model, &vt, &pivot, 1, 1, 1);
+    EXPECT_DOUBLE_EQ(pivot.point[0], 15);
+    EXPECT_DOUBLE_EQ(pivot.viewport_pos[0], 35.0 / 40);
+    double sheet[2] = {0, 0};
+    plot_viewport_to_sheet(m.model, &vt, pivot.viewport_pos[0], pivot.viewport_pos[1], sheet, 1, 1);
+    EXPECT_DOUBLE_EQ(pivot.sheet_pos[0], sheet[0]);
+    EXPECT_DOUBLE_EQ(pivot.sheet_pos[1], sheet[1]);
+    // Without the explode request the point stays where it is.
+    ogl2_view_pivot_weighted(m.model, &vt, &pivot, 1, 1, 0);
+    EXPECT_DOUBLE_EQ(pivot.point[0], 10);
 }

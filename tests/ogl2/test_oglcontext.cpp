@@ -7,12 +7,17 @@
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglstate.h"
 #include "model/dlgmsg.h"
+#include "ogl2/ogldisplay.h"
+#include "platform/fontface.h"
+#include "support/evlogring.h"
 
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,5 +163,61 @@ TEST(OglContextDisplay, FirstBindingOnAThread)
 
     ogl2_dummy_context_destroy();
     EXPECT_EQ(ogl2_shared_context_make_current(), -1);
+    WxSession::pump();
+}
+
+// With a listener recording verbose events, the context's creation, its extensions and
+// limits, every make-current on another window and every presentation are written to the
+// program's event log; a window takes its monitor's subpixel order when it moves.
+TEST(OglContextDisplay, TraceEventsAndPixelGeometry)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok) << "wxWidgets did not start (no display?)";
+    auto names = [](const std::vector<EvlogRecord>& records) {
+        std::vector<std::string> out;
+        for (auto r = records.rbegin(); r != records.rend(); ++r)
+            if (!r->fields.empty()) out.push_back(r->fields[0].text8);
+        return out;
+    };
+    auto count = [](const std::vector<std::string>& v, const char* name) { return std::count(v.begin(), v.end(), name); };
+    std::vector<std::string> seen;
+    {
+        EvlogTestRing ring(1u << 22, 5);
+        ASSERT_EQ(CreateDumvaZevuroz(), 0);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "views", wxDefaultPosition, wxSize(60, 60));
+        auto* view = new Ogl2RenderingContext(frame, wxPoint(0, 0), wxSize(32, 32));
+        frame->Show();
+        WxSession::pump();
+        ASSERT_EQ(ogl2_context_make_current(view), 0);
+        EXPECT_EQ(ogl2_context_present(view), 0);
+        seen = names(ring.records());
+        const std::vector<EvlogRecord> records = ring.records();
+        for (const EvlogRecord& r : records)
+            if (!r.fields.empty() && r.fields[0].text8 == "OpenGL Context Creation") {
+                ASSERT_EQ(r.fields.size(), 4u);
+                EXPECT_EQ(r.level, 5);
+                EXPECT_EQ(r.category, 1);
+                GLint flags = 0;
+                glGetIntegerv(GL_CONTEXT_FLAGS, &flags);
+                EXPECT_EQ(r.fields[1].text8, reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+                EXPECT_EQ(r.fields[2].text8, reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+                EXPECT_EQ(r.fields[3].i, flags);
+            }
+        GLint extensions = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+        EXPECT_EQ(count(seen, "OpenGL Extension String"), extensions);
+
+        // Moved to another monitor position: the window reads the subpixel order again.
+        view->pixel_geometry = 7;
+        ogl2_context_pixel_geometry_update(view);
+        EXPECT_EQ(view->pixel_geometry, font_default_pixel_geometry());
+        frame->Destroy();
+        WxSession::pump();
+        ogl2_dummy_context_destroy();
+    }
+    EXPECT_EQ(count(seen, "OpenGL Context Creation"), 1);
+    EXPECT_EQ(count(seen, "OpenGL Limits"), 2);
+    EXPECT_GE(count(seen, "OpenGL Context wglMakeCurrent"), 1);
+    EXPECT_EQ(count(seen, "OpenGL Context SwapBuffers"), 1);
     WxSession::pump();
 }

@@ -5,6 +5,13 @@
 #include "scenegl.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define ORMIX_LEAK_CHECK 1
+#endif
 
 #include "blockfile/bfcontainer.h"
 #include "model/dlgmsg.h"
@@ -81,6 +88,31 @@ TEST_F(OglDamage, EveryCountBlockDamagedLoadsAndBuildsOrFails)
         }
     EXPECT_GT(loaded, 0);
     EXPECT_GT(failed, 0);
+}
+
+// Project files the fuzzer found faults with in the screen build (kept beside the loader's
+// crashers): extreme or damaged point coordinates whose normals are not finite, and a
+// file whose half-read document left part caches behind. Each is loaded (or reported
+// corrupt) and built, twice, so that the second load frees what the first one built.
+TEST_F(OglDamage, ScreenBuildCrashersLoadAndBuild)
+{
+    const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "projfile" / "fuzz-crashers";
+    for (const char* name : {"nan-normal.omo", "point-coordinate-1e300.omo", "screen-build-leak.omo"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(folder / name, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (int round = 0; round < 2; ++round) {
+            if (load_bytes(bytes) == 0) screen_build_all();
+            dlg_messages_clear();
+        }
+    }
+    model_reset(model(), 0, 1);
+    screen_build_all();
+#ifdef ORMIX_LEAK_CHECK
+    // The document read over the shown one must not have dropped the caches the paint made.
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 } // namespace

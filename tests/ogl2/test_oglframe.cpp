@@ -11,11 +11,13 @@
 #include "geometry/oglview.h"
 #include "model/fileref.h"
 #include "ogl2/oglbuild.h"
+#include "ogl2/oglfbo.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/ogltexcache.h"
 
 #include "picfile.h"
 #include "scenegl.h"
+#include "support/evlogring.h"
 
 namespace {
 
@@ -52,6 +54,24 @@ ViewTransform looking_from(double x)
 }
 
 using OglFrame = SceneGl;
+
+// A framebuffer the driver refuses is reported to the trace with its status, and only there.
+TEST_F(OglFrame, IncompleteFramebufferIsTraced)
+{
+    EvlogTestRing ring(1u << 16, 5);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    EXPECT_EQ(ogl2_fbo_complete_check(), -1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    EXPECT_EQ(ogl2_fbo_complete_check(), 0);
+    const std::vector<EvlogRecord> r = ring.records();
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].fields.size(), 2u);
+    EXPECT_EQ(r[0].fields[0].text8, "OpenGL Framebuffer Incomplete");
+    EXPECT_EQ(r[0].fields[1].text8, "FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT");
+}
 
 TEST_F(OglFrame, ClipPlanesAndTheirUploads)
 {

@@ -40,6 +40,27 @@ struct OglKitchen : SceneGl {
     }
 };
 
+// The frame timer's queries come with the start-up hook and go with the exit hook: a
+// frame timed in between leaves no GL error and its time can be collected; after the
+// exit hook nothing is timed.
+TEST_F(OglKitchen, StartUpHookMakesTheFrameTimer)
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ogl2_gpu_timer_begin();
+    glClear(GL_COLOR_BUFFER_BIT);
+    ogl2_gpu_timer_end();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glFinish();
+    ogl2_gpu_timer_collect();
+    EXPECT_EQ(ogl2_gpu_timer_waiting(), 0) << "the frame's time was taken";
+    ogl2_destroy_hard_coded_textures();
+    ogl2_gpu_timer_begin();
+    EXPECT_EQ(ogl2_gpu_timer_running(), 0) << "no query after the exit hook";
+    ogl2_gpu_timer_end();
+    ASSERT_EQ(ogl2_create_hard_coded_textures(), 0);  // for the fixture's exit hook
+}
+
 TEST_F(OglKitchen, CabinetsWhereTheFrontViewProjectsThem)
 {
     ASSERT_NO_FATAL_FAILURE(load(projscene_kitchen()));

@@ -168,6 +168,36 @@ TEST_F(OglOverlay, RubberBand)
     EXPECT_FALSE(on(p, 200, 45)) << "an outline";
 }
 
+// The model's placement frame, in view-window units: its outline and centre cross, and
+// with handles the knobs a fixed number of pixels outside its sides.
+TEST_F(OglOverlay, PlacementFrame)
+{
+    PlacementFrame& f = model()->interaction.placement_frame;
+    f = PlacementFrame{};
+    f.x = 100.5, f.y = 40.5, f.width = 200, f.height = 40;
+    f.handle_mode = 1;
+    f.pen = pen_special_id(16);
+    EXPECT_EQ(ogl2_view_overlay_needed(model(), kView), 0);
+    EXPECT_EQ(draw(), 0) << "not active";
+    f.active = 1;
+    EXPECT_EQ(ogl2_view_overlay_needed(model(), kView), 1);
+    EXPECT_EQ(draw(), 1);
+    std::vector<uint8_t> p = pixels();
+    for (auto [x, y] : {std::pair{200, 40}, {200, 80}, {100, 60}, {300, 60}, {210, 60}, {200, 62}})
+        EXPECT_TRUE(on(p, x, y)) << x << "," << y;
+    EXPECT_FALSE(on(p, 250, 70)) << "inside the outline";
+    EXPECT_FALSE(on(p, 200, 21)) << "no knobs";
+    // With handles: the bottom side's knob 24 pixels below it, a circle of 5 pixels.
+    f.handle_mode = 0;
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(draw(), 1);
+    p = pixels();
+    EXPECT_TRUE(on(p, 200, 21)) << "the knob's top";
+    EXPECT_TRUE(on(p, 200, 28)) << "its stroke";
+    EXPECT_FALSE(on(p, 200, 16)) << "the knob's middle";
+    f = PlacementFrame{};
+}
+
 // Mode 1 (a measuring command): the segment and the arrowhead; mode 2 (the distance
 // dialog) adds the ruler ticks across the line and the label on the canvas.
 TEST_F(OglOverlay, MeasurementModes)

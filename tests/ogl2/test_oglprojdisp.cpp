@@ -337,7 +337,7 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
     d->sample_count = 0;
     prepared = 0;
     view->redraw_request(0);
-    view->paint();
+    ogl2_proj_display_paint(view);
     EXPECT_EQ(prepared, 0);
 
     // Quad layout: four views render, then the background shows through the cleared scene.

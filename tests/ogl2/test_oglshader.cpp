@@ -13,12 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/evlogring.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -211,12 +215,30 @@ TEST(OglShaderDisplay, CacheDamagedFilesAndTheFp64Retry)
     texts["bad"] = "#version 330\nvoid main() { nonsense }\n";
     digests["bad"] = std::string(64, '1') + "\r\n";
     ogl2_shader_log_clear();
-    EXPECT_EQ(ogl2_program_create(4, "v", nullptr, "bad", nullptr), 0u);
+    {
+        // The creation's steps go to the event log, the info log to the trace as well.
+        EvlogTestRing ring(1u << 16, 8);
+        EXPECT_EQ(ogl2_program_create(4, "v", nullptr, "bad", nullptr), 0u);
+        // A missing source fails without a program.
+        EXPECT_EQ(ogl2_program_create(4, "v", nullptr, "nowhere", nullptr), 0u);
+        std::vector<EvlogRecord> r = ring.records();
+        std::reverse(r.begin(), r.end());
+        ASSERT_EQ(r.size(), 4u);
+        EXPECT_EQ(r[0].level, 8);
+        EXPECT_EQ(r[0].category, 7);
+        EXPECT_EQ(r[0].fields[0].text8, "ogl2_create_program_ex");
+        EXPECT_EQ(r[0].fields[1].i, 4);
+        EXPECT_EQ(r[1].fields[0].text8, "OpenGL Object Info Log");
+        EXPECT_EQ(r[1].fields[2].text8, "fragment shader");
+        EXPECT_NE(r[1].fields[3].text8.find("error"), std::string::npos) << r[1].fields[3].text8;
+        EXPECT_EQ(r[2].fields[0].text8, "ogl2_create_program_ex");
+        EXPECT_EQ(r[3].level, 2);
+        EXPECT_EQ(r[3].fields[0].text8, "Cannot load shader resource");
+        EXPECT_EQ(r[3].fields[1].text8, "nowhere");
+    }
     log = ogl2_shader_log_text();
     EXPECT_NE(log.find(u"Shader Info Log, OGL2_SHADING_FACES2_ABUFFER, fragment shader\r\n"), std::u16string::npos);
     EXPECT_EQ(log.find(u"[Retrying]"), std::u16string::npos);
-    // A missing source fails without a program.
-    EXPECT_EQ(ogl2_program_create(4, "v", nullptr, "nowhere", nullptr), 0u);
 
     ogl2_shader_log_clear();
     gl_test_context_end();
