@@ -21,7 +21,11 @@ TEST(ImgFuzz, SeedsReadAndCrashersReplay)
         ASSERT_FALSE(seeds.empty());
         for (const Bytes& seed : seeds) EXPECT_EQ(img_fuzz_one(t, seed.data(), seed.size()), 0);
         const auto folder = std::filesystem::path(__FILE__).parent_path() / "fuzz-crashers" / t.name;
-        if (!std::filesystem::is_directory(folder)) continue;
+        if (!std::filesystem::is_directory(folder)) {
+            // Every target has crashers but png and pfm; a folder not found must show.
+            EXPECT_TRUE(std::string(t.name) == "png" || std::string(t.name) == "pfm") << folder;
+            continue;
+        }
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             std::ifstream in(entry.path(), std::ios::binary);
             const Bytes input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -226,7 +226,11 @@ std::vector<std::vector<uint8_t>> crashers()
 {
     std::vector<std::vector<uint8_t>> inputs;
     const auto folder = std::filesystem::path(__FILE__).parent_path() / "fuzz-crashers";
-    if (!std::filesystem::is_directory(folder)) return inputs;
+    // A folder not found would replay nothing and pass: that must show.
+    if (!std::filesystem::is_directory(folder)) {
+        ADD_FAILURE() << "no crasher folder at " << folder;
+        return inputs;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
         std::ifstream in(entry.path(), std::ios::binary);
