@@ -105,8 +105,9 @@ void MeasureDistanceDialog::OnBeforeModalLoop()
     snap_mode_measure_preset(model_, &sm_);
     sm_.flags &= ~SNAP_AXES;
     input_session_cursor_kind(3);
-    // The left drag is reported at the press, so a measurement is press, drag, release.
-    input_wants_drag_set(1, 1);
+    // A measurement is press, drag and release, or a click on each point: the drag is
+    // reported once it leaves the threshold, and a click starts it as well.
+    input_wants_drag_set(1, 0);
     app_prompt_set_id(14120);
 }
 
