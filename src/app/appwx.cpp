@@ -39,6 +39,10 @@ int wx_dispatch()
 void wx_wait(int timeout_ms)
 {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    // Calls queued for later (the input area's update among them) run where the
+    // toolkit's own loop would run them, before its idle time: a session's wait never
+    // returns to that loop.
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
     if (!loop || (wxTheApp && wxTheApp->ProcessIdle())) return;
     // A missed wake-up costs at most a second.
     loop->DispatchTimeout(timeout_ms < 0 ? 1000 : unsigned(timeout_ms));

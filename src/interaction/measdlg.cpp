@@ -59,7 +59,7 @@ private:
         measure_list_clear(model_);
         view_redraw_all(model_);
     }
-    void fill()
+    void measure_dialog_fill()
     {
         std::u16string texts[8];
         measure_distance_texts(model_, &m_, texts);
@@ -96,7 +96,7 @@ bool MeasureDistanceDialog::CreateFromTemplate()
     auto* ok = new wxButton(this, wxID_OK, ui2_wx_string(24035), DialogPoint(72, 96), DialogSize(48, 14));
     ok->SetDefault();
     MouseButtonsEnd(false);
-    fill();
+    measure_dialog_fill();
     return true;
 }
 
@@ -105,8 +105,9 @@ void MeasureDistanceDialog::OnBeforeModalLoop()
     snap_mode_measure_preset(model_, &sm_);
     sm_.flags &= ~SNAP_AXES;
     input_session_cursor_kind(3);
-    // The left drag is reported at the press, so a measurement is press, drag, release.
-    input_wants_drag_set(1, 1);
+    // A measurement is press, drag and release, or a click on each point: the drag is
+    // reported once it leaves the threshold, and a click starts it as well.
+    input_wants_drag_set(1, 0);
     app_prompt_set_id(14120);
 }
 
@@ -149,11 +150,11 @@ int MeasureDistanceDialog::FilterSessionEvent(InputEvent* event)
         snap_move(&ctx);
         const ViewWindow* main = main_view_window();
         measure_distance_move(model_, &m_, &ctx, main && const_cast<ViewWindow*>(main)->is_quad());
-        fill();
+        measure_dialog_fill();
         view_redraw_all(model_);
     } else {
         // The fields keep the quotients to the measurement before this one.
-        fill();
+        measure_dialog_fill();
         measure_distance_release(model_, &m_, &ctx);
         input_session_cursor_kind(3);
     }

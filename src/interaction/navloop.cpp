@@ -22,13 +22,17 @@ namespace {
 
 constexpr uint64_t kDragMove = 7ull << 13;
 constexpr uint64_t kDragEnd = 7ull << 16;
+// Events that carry a pointer position of the drag: moves and the release.
+constexpr uint64_t kDragAt = kDragMove | kDragEnd;
 
 bool allowed(ViewRef ref, int action) { return input_view_action_allowed(&ref, action) != 0; }
 
-// One loop: on_event gets every event that neither ends nor confirms; on_end may keep
-// the loop going past a drag end (true).
+// One loop: on_event gets every event that does not confirm, the drag end as the
+// last position; on_end may keep the loop going past a drag end (true). The drag
+// starts at the press point (x, y): when the pointer already lies beyond it, on_event
+// gets that position first, as a move.
 template <class OnEvent, class OnEnd>
-void drag_loop(ViewRef ref, int button, bool polling, OnEvent on_event, OnEnd on_end)
+void drag_loop(ViewRef ref, int button, double x, double y, bool polling, OnEvent on_event, OnEnd on_end)
 {
     InputSession session{};
     input_session_push(INPUT_MODE_VIEW_DRAG, &session);
@@ -37,11 +41,25 @@ void drag_loop(ViewRef ref, int button, bool polling, OnEvent on_event, OnEnd on
     input_drag_begin(&ref, (uint32_t)button, &spec);
     if (polling) input_session_busy_add(1);
     InputEvent event{};
+    ViewRef at;
+    double ax, ay;
+    input_last_mouse_get(&at, &ax, &ay, nullptr);
+    if (at.window == ref.window && at.view == ref.view && (ax != x || ay != y)) {
+        event.kind = uint64_t(button) << 13;
+        event.target = ref;
+        event.x = ax, event.y = ay;
+        event.button = button;
+        on_event(event);
+    }
     for (;;) {
         input_event_clear(&event);
         input_event_wait(&event);
         if (event.kind & INPUT_EV_CANCEL) break;
-        if ((event.kind & kDragEnd) && !on_end(event)) break;
+        if (event.kind & kDragEnd) {
+            on_event(event);
+            if (!on_end(event)) break;
+            continue;
+        }
         if (event.kind & INPUT_EV_CONFIRM) {
             input_session_code_clear();
             continue;
@@ -54,9 +72,9 @@ void drag_loop(ViewRef ref, int button, bool polling, OnEvent on_event, OnEnd on
 }
 
 template <class OnEvent>
-void drag_loop(ViewRef ref, int button, bool polling, OnEvent on_event)
+void drag_loop(ViewRef ref, int button, double x, double y, bool polling, OnEvent on_event)
 {
-    drag_loop(ref, button, polling, on_event, [](const InputEvent&) { return false; });
+    drag_loop(ref, button, x, y, polling, on_event, [](const InputEvent&) { return false; });
 }
 
 void camera_stepped(ViewRef ref, ViewRecord* record, bool update)
@@ -83,8 +101,8 @@ void nav_loop_window_pan(ViewRef ref, int button, double x, double y)
 {
     if (!allowed(ref, 8)) return;
     double last[2] = {x, y};
-    drag_loop(ref, button, false, [&](const InputEvent& e) {
-        if (!(e.kind & kDragMove)) return;
+    drag_loop(ref, button, x, y, false, [&](const InputEvent& e) {
+        if (!(e.kind & kDragAt)) return;
         ViewRecord* record = view_ref_record_get(ref);
         if (!record) return;
         nav_window_pan_step(record, e.x - last[0], e.y - last[1]);
@@ -100,8 +118,8 @@ void nav_loop_camera_pan(ViewRef ref, int button, double x, double y)
     view_cursor_label_set(1);
     view_cursor_label_clear();
     double last[2] = {x, y};
-    drag_loop(ref, button, false, [&](const InputEvent& e) {
-        if (!(e.kind & kDragMove)) return;
+    drag_loop(ref, button, x, y, false, [&](const InputEvent& e) {
+        if (!(e.kind & kDragAt)) return;
         ViewRecord* record = view_ref_record_get(ref);
         const ViewTransform* vt = view_ref_transform_get(ref);
         if (!record || !vt) return;
@@ -120,7 +138,7 @@ void nav_loop_walk(ViewRef ref, int button, double x, double y)
     double offset[2] = {0, 0};
     NavTickRing ring;
     nav_tick_ring_init(&ring, 16, view_tick_now());
-    drag_loop(ref, button, true, [&](const InputEvent& e) {
+    drag_loop(ref, button, x, y, true, [&](const InputEvent& e) {
         if (e.kind & kDragMove) offset[0] = e.x - x, offset[1] = e.y - y;
         double dt;
         if (!nav_tick_ring_step(&ring, view_tick_now(), &dt)) return;
@@ -163,7 +181,7 @@ void nav_loop_orbit(ViewRef ref, int button, double x, double y)
         input_drag_begin(&ref, 2, &spec);
         return true;
     };
-    drag_loop(ref, button, true, on_event, on_end);
+    drag_loop(ref, button, x, y, true, on_event, on_end);
 }
 
 void nav_loop_look(ViewRef ref, int button, double x, double y)
@@ -176,8 +194,8 @@ void nav_loop_look(ViewRef ref, int button, double x, double y)
     const double n = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
     if (n < math_tolerance) return;
     for (double& k : r) k /= n;
-    drag_loop(ref, button, false, [&](const InputEvent& e) {
-        if (!(e.kind & kDragMove)) return;
+    drag_loop(ref, button, x, y, false, [&](const InputEvent& e) {
+        if (!(e.kind & kDragAt)) return;
         ViewRecord* record = view_ref_record_get(ref);
         const ViewTransform* t = view_ref_transform_get(ref);
         if (!record || !t) return;
@@ -205,8 +223,8 @@ void nav_loop_axo_rotate(ViewRef ref, int button, double x, double y)
     OrbitPivot pivot{};
     ogl2_view_pivot_weighted(model, vt, &pivot, 0, 0, 0);
     double last[2] = {x, y};
-    drag_loop(ref, button, false, [&](const InputEvent& e) {
-        if (!(e.kind & kDragMove)) return;
+    drag_loop(ref, button, x, y, false, [&](const InputEvent& e) {
+        if (!(e.kind & kDragAt)) return;
         ViewRecord* record = view_ref_record_get(ref);
         if (!record) return;
         const double delta[2] = {e.x - last[0], e.y - last[1]};

@@ -20,6 +20,11 @@ const Ogl2InputOps no_session_ops = {
     [](int, int) { return 0; },
     []() -> void* { return nullptr; },
     [] {},
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 const Ogl2InputOps* input = &no_session_ops;
 
@@ -181,10 +186,16 @@ int ogl2_display_mouse_move(Ogl2Display* d, const Ogl2MouseMetrics* metrics, int
 {
     ViewRef r;
     int capture = view_under(d, x, y, &r);
-    if (capture == 0 || r.view < 0) return 0;
+    if (capture == 0) return 0;
+    if (capture == 2 || capture == 3) {
+        if (input->capture_cursor) input->capture_cursor(capture);
+    }
+    if (r.view < 0) return 0;
     double u, v;
     ogl2_display_point_to_view(d, r.view, x, y, &u, &v);
+    if (input->autoscroll_on) input->autoscroll_on();
     if (input->tracking()) {
+        if (input->drag_autopan) input->drag_autopan(r, u, v);
         input->drag_move(r, u, v, modifiers, time);
         d->ops->redraw_view(d->self, r.view);
         return 0;
@@ -202,6 +213,9 @@ int ogl2_display_mouse_move(Ogl2Display* d, const Ogl2MouseMetrics* metrics, int
             double pu, pv;
             ogl2_display_point_to_view(d, d->press_target.view, d->press_x, d->press_y, &pu, &pv);
             int taken = input->drag_start(d->press_target, d->button, pu, pv, modifiers, d->press_time);
+            // The window's own drag starts at the press; the pointer may be far past the
+            // threshold already (one motion event can cover any distance).
+            if (!taken && input->pointer_set) input->pointer_set(r, u, v, modifiers);
             if (!taken) taken = d->ops->drag(d->self, d->press_target, d->button, d->press_modifiers, pu, pv);
             if (taken) {
                 d->ops->redraw_view(d->self, r.view);
@@ -226,10 +240,21 @@ int ogl2_display_wheel(Ogl2Display* d, int x, int y, int delta, int modifiers)
     return 1;
 }
 
+void ogl2_display_capture_lost(Ogl2Display* display)
+{
+    display->button = 0;
+}
+
 void ogl2_display_mouse_leave(Ogl2Display* display)
 {
     display->button = 0;
     input->last_event_reset();
+    if (display->ops->repaint_all) display->ops->repaint_all(display->self);
+}
+
+void ogl2_display_destroy(Ogl2Display* display)
+{
+    if (input->window_destroyed) input->window_destroyed(display->self);
 }
 
 int ogl2_proj_display_view_at_point(int layout, const ViewRect* rects, int width, int height, int x, int y)

@@ -16,6 +16,7 @@ struct Ogl2DisplayOps {
     int (*wheel)(void* self, ViewRef target, double u, double v, double steps, int modifiers);
     int (*double_click)(void* self, ViewRef target, int modifiers, double u, double v);
     int (*view_kind)(void* self, int view);                 // kind of the view's record, 0 unknown
+    void (*repaint_all)(void* self);                        // null: nothing
 };
 
 // The input-session calls, as a table.
@@ -34,6 +35,16 @@ struct Ogl2InputOps {
     int (*cancel)(int code, int value);
     void* (*top)();
     void (*last_event_reset)();
+    // Where the pointer is now (the press point a drag start reports lies behind it).
+    void (*pointer_set)(ViewRef ref, double u, double v, int modifiers);
+    // The drag auto-repeat on while the application is active.
+    void (*autoscroll_on)();
+    // Pans the drag's view when (u, v) lies outside it, by the time since the last pan.
+    void (*drag_autopan)(ViewRef ref, double u, double v);
+    // The cursor of a capture state: 2 the input cursor, 3 the arrow.
+    void (*capture_cursor)(int state);
+    // The window goes: the sessions aimed at it are cancelled.
+    void (*window_destroyed)(void* window);
 };
 // Returns the previous table; null restores the default, which answers as an input layer
 // without a running session does.
@@ -86,7 +97,11 @@ int ogl2_display_mouse_move(Ogl2Display* display, const Ogl2MouseMetrics* metric
 // 1 when the wheel reached the window's operation.
 int ogl2_display_wheel(Ogl2Display* display, int x, int y, int delta, int modifiers);
 // The cursor left the window or another window took the capture: the button is dropped.
+// Leaving also repaints the whole window (the overlay drew at the last cursor position).
 void ogl2_display_mouse_leave(Ogl2Display* display);
+void ogl2_display_capture_lost(Ogl2Display* display);
+// The window is being destroyed.
+void ogl2_display_destroy(Ogl2Display* display);
 
 // View under a client point (y down) of the 3-D window's layout (1 single, 2 quad).
 int ogl2_proj_display_view_at_point(int layout, const ViewRect* rects, int width, int height, int x, int y);

@@ -53,5 +53,5 @@ void ogl2_display_mouse_bind(wxWindow* window, Ogl2Display* display, const int* 
                       wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,
                       wxEVT_MOUSEWHEEL, wxEVT_LEAVE_WINDOW})
         window->Bind(type, mouse);
-    window->Bind(wxEVT_MOUSE_CAPTURE_LOST, [display](wxMouseCaptureLostEvent&) { ogl2_display_mouse_leave(display); });
+    window->Bind(wxEVT_MOUSE_CAPTURE_LOST, [display](wxMouseCaptureLostEvent&) { ogl2_display_capture_lost(display); });
 }

@@ -40,6 +40,7 @@ const Ogl2DisplayOps display_ops = {
     [](void*, ViewRef, double, double, double, int) { return 0; },
     [](void*, ViewRef, int, double, double) { return 0; },
     [](void*, int) { return 0; },
+    [](void* self) { self_of(self)->Refresh(false); },
 };
 
 }  // namespace
@@ -137,6 +138,7 @@ Ogl2PlotDisplay::Ogl2PlotDisplay(wxWindow* parent, int delete_on_destroy)
 
 Ogl2PlotDisplay::~Ogl2PlotDisplay()
 {
+    ogl2_display_destroy(&impl_->mouse);
     if (plot_window == this) plot_window = nullptr;
     if (impl_->gl_made && ogl2_shared_context_make_current() == 0) {
         ogl2_fbo_free(&impl_->fb);

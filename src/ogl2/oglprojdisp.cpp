@@ -83,6 +83,7 @@ const Ogl2DisplayOps display_ops = {
     },
     [](void*, ViewRef target, int, double, double) { return ogl2_view_hook_double_click(model_static(), target); },
     [](void* self, int view) { return self_of(self)->view_kind(view); },
+    [](void* self) { self_of(self)->redraw_request(PROJ_DIRTY_ALL); },
 };
 
 }  // namespace
@@ -130,6 +131,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
 
 Ogl2ProjDisplay::~Ogl2ProjDisplay()
 {
+    ogl2_display_destroy(&impl_->mouse);
     if (main_view == this) main_view = nullptr;
     if (impl_->gl_made && ogl2_shared_context_make_current() == 0) {
         ogl2_fbo_free(&impl_->fb);

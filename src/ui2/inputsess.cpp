@@ -2,6 +2,7 @@
 
 #include "ogl2/oglmouse.h"
 
+#include <wx/app.h>
 #include <wx/window.h>
 
 int input_capture_state_check(ViewRef* ref)
@@ -58,6 +59,22 @@ const Ogl2InputOps* input_display_ops()
         [](int code, int value) { return input_session_cancel(uint32_t(code), uint32_t(value)); },
         []() -> void* { return input_session_top_get(); },
         input_last_event_reset,
+        [](ViewRef ref, double u, double v, int modifiers) { input_last_mouse_set(&ref, u, v, uint32_t(modifiers)); },
+        [] {
+            if (wxTheApp && wxTheApp->IsActive()) input_autoscroll_state(1);
+        },
+        [](ViewRef, double u, double v) {
+            const InputHooks* hooks = input_hooks();
+            if (!hooks->view_edge_autopan) return;
+            ViewRef target;
+            input_drag_target_get(&target);
+            hooks->view_edge_autopan(&target, u, v, input_autoscroll_elapsed());
+        },
+        [](int state) {
+            if (state == 2) input_cursor_reapply();
+            else if (const InputHooks* hooks = input_hooks(); hooks->cursor_shape_set) hooks->cursor_shape_set(1);
+        },
+        input_window_destroyed,
     };
     return &ops;
 }

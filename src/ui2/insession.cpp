@@ -490,12 +490,31 @@ int input_autoscroll_state(int value)
     return old;
 }
 
+double input_autoscroll_elapsed()
+{
+    const double now = now_seconds();
+    const double dt = now > autoscroll_last ? now - autoscroll_last : 0.0;
+    autoscroll_last = now;
+    return dt;
+}
+
+void input_window_destroyed(void* window)
+{
+    if (!window) return;
+    const ViewRef hovered = last_mouse.ref;
+    ViewRef target;
+    input_drag_target_get(&target);
+    if (target.window == window) input_last_mouse_clear();
+    // A session hovering over the window would wait for events that never come.
+    if (top && (top->wants & 0x10008) && hovered.window == window) input_session_cancel(INPUT_CANCEL_CLOSED, 0);
+    for (InputSession* s = top; s; s = s->next)
+        if (s->drag_button && s->drag_target.window == window) input_session_cancel_of(s, INPUT_CANCEL_CLOSED, 0);
+}
+
 void input_autorepeat_tick()
 {
     if (!top || !top->drag_button || !autoscroll_on) return;
-    double now = now_seconds();
-    double dt = now > autoscroll_last ? now - autoscroll_last : 0.0;
-    autoscroll_last = now;
+    const double dt = input_autoscroll_elapsed();
     ViewRef target = top->drag_target;
     double x = last_mouse.x, y = last_mouse.y;
     if (hooks->view_edge_autopan) hooks->view_edge_autopan(&target, x, y, dt);

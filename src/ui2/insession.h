@@ -176,6 +176,11 @@ int input_on_drag_keys(uint32_t modifiers, uint32_t time);
 int input_capture_state_check(ViewRef* ref, int captured);
 // Previous switch; value < 0 only reads.
 int input_autoscroll_state(int value);
+// Seconds since the previous pan of the drag's view (by a move or an auto-repeat tick).
+double input_autoscroll_elapsed();
+// A view window goes: the last mouse event is forgotten when it was the drag's window,
+// and every session tracking a drag in it ends with a cancel of code 1536.
+void input_window_destroyed(void* window);
 int input_view_action_allowed(const ViewRef* ref, int action);
 
 // Commands: classes 1 general, 4 view, 8 plot, 16 plot zoom, 64 exclusive.

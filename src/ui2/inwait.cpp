@@ -67,6 +67,8 @@ void input_event_wait(InputEvent* event)
     if (s->busy || autorepeat) {
         int r = input_pump_step();
         if (event->kind == 0 && s->handle_count && (r == 0 || r == 2)) handle_event(s, signalled_handle(s));
+        // The auto-repeat alone need not spin: it ticks at about 60 Hz while nothing comes.
+        if (autorepeat && !s->busy && r == 0 && event->kind == 0) pump->wait(16);
         if (autorepeat && event->kind == 0) input_autorepeat_tick();
     } else {
         for (;;) {

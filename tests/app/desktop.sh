@@ -6,7 +6,11 @@
 #             and the program ends with a non-zero status;
 #   badpath   a missing file, a folder and an unreadable file named on the command
 #             line: a dialog comes up, the program waits idle under it, and after it
-#             is closed the frame remains.
+#             is closed the frame remains;
+#   drag      under openbox, a quick right drag on the sample (its first motion 20 px
+#             from the press) turns the view;
+#   measure   under openbox, Ctrl+T on the sample opens the distance dialog and the
+#             input area shows its prompt; no toolkit assertion on stderr;
 #   print     under openbox on the sample: the plot view's Print, the program's own
 #             page, then the toolkit's print dialog with "Print to File": the file
 #             passes qpdf, holds the parts list's texts and a QR code that decodes,
@@ -280,6 +284,70 @@ print)
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   if grep -i "assert" "$work/stderr"; then echo "FAIL: an assertion on stderr"; exit 1; fi
+  ;;
+drag | measure)
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  differ() { local d; d="$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true)"; echo "${d%%.*}"; }
+  "$viewer" "$sample" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  title="$(basename "$sample" .omo)"
+  id="$(window_wait "$title" 30)" || { echo "FAIL: no frame \"$title\""; cat "$work/stderr"; exit 1; }
+  # The kitchen once it holds still (a loaded machine may take seconds to draw it).
+  shot="$work/shot.png"
+  before="$work/before.png"
+  for _ in $(seq 120); do
+    sleep 0.5
+    kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
+    view_shot "$id" "$shot"
+    [ -f "$before" ] && [ "$(differ "$shot" "$before")" -eq 0 ] && break
+    cp "$shot" "$before"
+  done
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  if [ "$case_name" = drag ]; then
+    # The press and a single motion at once, then the release: nothing in between.
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    sleep 0.3
+    xdotool mousedown 3 mousemove_relative -- 20 0 sleep 0.3 mouseup 3
+    turned=0
+    for _ in $(seq 40); do
+      sleep 0.5
+      view_shot "$id" "$shot"
+      turned="$(differ "$before" "$shot")"
+      [ "$turned" -gt 2000 ] && break
+    done
+    echo "pixels that differ after the drag: $turned"
+    [ "$turned" -gt 2000 ] || { echo "FAIL: the quick right drag did not turn the view"; exit 1; }
+  else
+    # The input area lies at the view's top-left corner, below the bars and above the
+    # dialog in the middle: its light text on the dark view is the prompt.
+    light() {
+      import -window "$id" -crop "$((WIDTH / 3))x$((HEIGHT / 12))+0+$((HEIGHT / 6))" "$work/corner.png"
+      convert "$work/corner.png" -colorspace gray -threshold 60% -format "%[fx:round(mean*w*h)]" info:
+    }
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+    xdotool key ctrl+t
+    window_wait "Distance" 30 >/dev/null || { echo "FAIL: no distance dialog"; cat "$work/stderr"; exit 1; }
+    prompt=0
+    for _ in $(seq 20); do
+      sleep 0.5
+      prompt="$(light)"
+      [ "$prompt" -gt 200 ] && break
+    done
+    echo "light pixels in the view's corner: $prompt"
+    [ "$prompt" -gt 200 ] || { echo "FAIL: no prompt in the input area"; exit 1; }
+  fi
+  kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
+  if grep -qi "assert" "$work/stderr"; then
+    echo "FAIL: a toolkit assertion"
+    grep -i "assert" "$work/stderr"
+    exit 1
+  fi
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
   ;;
 *)
   echo "desktop: unknown case $case_name"

@@ -988,6 +988,34 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
     EXPECT_EQ(stored, 1);
     EXPECT_EQ(measure_count_get(model), 0);
     EXPECT_EQ(input_session_top_get(), nullptr);
+    pump(5);
+    // Two clicks measure between them; after the first the prompt asks for the second.
+    std::string idle_prompt, second_prompt, clicked_text;
+    {
+        ScriptPump script;
+        script.push([&] { idle_prompt = utf8(app_prompt_text_get()); });
+        script.push([=, &send] { send(window, wxEVT_LEFT_DOWN, near_corner, true); });
+        script.push([=, &send] { send(window, wxEVT_LEFT_UP, near_corner, false); });
+        script.push([=, &send] { send(window, wxEVT_MOTION, far_corner, false); }, true);
+        script.push([&] { second_prompt = utf8(app_prompt_text_get()); });
+        script.push([=, &send] { send(window, wxEVT_LEFT_DOWN, far_corner, true); });
+        script.push([=, &send] { send(window, wxEVT_LEFT_UP, far_corner, false); });
+        script.push([&] {
+            stored = measure_count_get(model);
+            clicked_text = stored ? utf8(measure_item(model, 1)->text) : "";
+        });
+        script.push([&] {
+            wxWindow* dialog = wxWindow::FindWindowById(47649)->GetParent();
+            send(dialog, wxEVT_MIDDLE_DOWN, wxPoint(2, 2), false);
+        });
+        EXPECT_EQ(measure_distance_cmd(model), 1);
+        EXPECT_TRUE(script.empty());
+    }
+    EXPECT_EQ(idle_prompt, "Distance between point:");
+    EXPECT_EQ(second_prompt, "to point");
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(clicked_text, first_text);
+    EXPECT_EQ(app_prompt_text_get()[0], 0) << "the prompt goes with the dialog";
 }
 
 // The tool bar's plot view button (a plot-class command) shows the album on the sample

@@ -4,6 +4,8 @@
 #include "interaction/viewnav.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
+#include "support/scriptpump.h"
+#include "ui2/insession.h"
 
 #include <gtest/gtest.h>
 
@@ -188,4 +190,27 @@ TEST(NavDrag, AxoRotationClampsTheTilt)
     const double down[2] = {0, 1};
     ogl2_view_orbit_step(model_static(), &r, down, &pivot, 1, nullptr);
     EXPECT_EQ(r.angle_x, -90);
+}
+
+// A quick drag: one motion event far past the press starts the pan, the next thing the
+// view hears is the release. Both positions count.
+TEST(NavDrag, PanFollowsTheFirstMotionAndTheRelease)
+{
+    FakeView v;
+    ViewRecord& r = v.records[0];
+    r.kind = 2;
+    r.x0 = 0, r.x1 = 1000, r.y0 = 0, r.y1 = 800;
+    const ViewRef ref = v.ref(0);
+    ScriptPump pump;
+    pump.push([&] {
+        EXPECT_DOUBLE_EQ(r.x0, -100) << "the motion that started the drag moved the view";
+        input_on_drag_end(0.5, 0.25, 0, 2, 3);
+    });
+    input_last_mouse_set(&ref, 0.6, 0.5, 0);  // the pointer when the drag started
+    EXPECT_EQ(nav_mouse_drag(ref, 2, 0, 0.5, 0.5), 1);
+    EXPECT_DOUBLE_EQ(r.x0, 0);
+    EXPECT_DOUBLE_EQ(r.x1, 1000);
+    EXPECT_DOUBLE_EQ(r.y0, 200);
+    EXPECT_DOUBLE_EQ(r.y1, 1000);
+    input_last_mouse_clear();
 }

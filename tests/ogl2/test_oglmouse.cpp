@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,17 +47,18 @@ const Ogl2DisplayOps fake_ops = {
         return win(s)->take_double;
     },
     [](void* s, int view) { return view >= 0 && view <= 4 ? win(s)->kinds[view] : 0; },
+    [](void* s) { win(s)->calls.push_back("repaint"); },
 };
 
 // The scripted session layer.
 struct Sessions {
-    int take_down = 0, take_up = 0, take_drag = 0, tracking = 0, running = 0;
+    int take_down = 0, take_up = 0, take_drag = 0, tracking = 0, running = 0, capture = 1;
     std::vector<std::string> calls;
 };
 Sessions* sessions;
 
 const Ogl2InputOps fake_input = {
-    [](ViewRef*) { return 1; },
+    [](ViewRef*) { return sessions->capture; },
     [](ViewRef, int, double, double, int, int) { return sessions->take_down; },
     [](ViewRef, int b, double, double, int, int) {
         sessions->calls.push_back("up " + std::to_string(b));
@@ -80,6 +82,13 @@ const Ogl2InputOps fake_input = {
     },
     []() -> void* { return sessions->running ? sessions : nullptr; },
     []() {},
+    [](ViewRef r, double u, double, int) {
+        sessions->calls.push_back("pointer " + std::to_string(r.view) + " " + std::to_string(int(u * 100 + 0.5)));
+    },
+    []() { sessions->calls.push_back("autoscroll"); },
+    [](ViewRef, double, double) { sessions->calls.push_back("autopan"); },
+    [](int state) { sessions->calls.push_back("cursor " + std::to_string(state)); },
+    [](void*) { sessions->calls.push_back("destroyed"); },
 };
 
 struct OglMouseInput : ::testing::Test {
@@ -248,16 +257,65 @@ TEST_F(OglMouseInput, ReleasesEndDragsConfirmCancelOrOpenTheMenu)
     ogl2_display_button_down(&d, &metrics, 1, 10, 10, 0, 6000);
     ogl2_display_mouse_move(&d, &metrics, 30, 10, 0, 6100);
     ogl2_display_button_up(&d, 1, 30, 10, 0, 6200);
-    std::vector<std::string> want = {"up 2", "confirm 1", "up 4", "up 4", "cancel 256", "cancel 256",
-                                     "drag_move", "drag_end 1"};
+    std::vector<std::string> want = {"up 2",       "confirm 1", "up 4",    "up 4",      "cancel 256",
+                                     "cancel 256", "autoscroll", "autopan", "drag_move", "drag_end 1"};
     EXPECT_EQ(s.calls, want);
 }
 
-TEST_F(OglMouseInput, LeavingDropsTheTrackedButtonSilently)
+TEST_F(OglMouseInput, LeavingDropsTheTrackedButtonAndRepaints)
 {
     ogl2_display_button_down(&d, &metrics, 1, 10, 10, 0, 1000);
     ogl2_display_mouse_leave(&d);
     EXPECT_EQ(d.button, 0);
     EXPECT_EQ(ogl2_display_button_up(&d, 1, 10, 10, 0, 1010), 0);
+    EXPECT_TRUE(s.calls.empty()) << "no release reaches the sessions";
+    EXPECT_EQ(window.calls, std::vector<std::string>{"repaint"});
+    // Losing the capture drops the button too, without a repaint.
+    window.calls.clear();
+    ogl2_display_button_down(&d, &metrics, 1, 10, 10, 0, 2000);
+    ogl2_display_capture_lost(&d);
+    EXPECT_EQ(d.button, 0);
+    EXPECT_TRUE(window.calls.empty());
+}
+
+// One motion event may carry the pointer far past the threshold: the drag still starts
+// and learns where the pointer is now, not only the press point.
+TEST_F(OglMouseInput, AFarFirstMotionStartsTheDragWithThePointerWhereItIs)
+{
+    for (int dx : {5, 20, 60}) {
+        window.calls.clear();
+        s.calls.clear();
+        ogl2_display_init(&d, &window, &fake_ops);
+        d.client_height = window.height;
+        ogl2_display_button_down(&d, &metrics, 4, 110, 100, 0, 1000);
+        ogl2_display_mouse_move(&d, &metrics, 110 + dx, 100, 0, 1150);
+        EXPECT_EQ(window.calls, std::vector<std::string>{"drag 4"}) << dx;
+        const std::string pointer = "pointer 4 " + std::to_string(int(((110 + dx + 0.5 - 103) / 100) * 100 + 0.5));
+        EXPECT_EQ(std::count(s.calls.begin(), s.calls.end(), pointer), 1) << dx;
+    }
+}
+
+TEST_F(OglMouseInput, MovesDuringADragPanAtTheEdgeAndSetTheCaptureCursor)
+{
+    s.tracking = 1;
+    s.capture = 2;
+    ogl2_display_mouse_move(&d, &metrics, 10, 10, 0, 1000);
+    std::vector<std::string> want = {"cursor 2", "autoscroll", "autopan", "drag_move"};
+    EXPECT_EQ(s.calls, want);
+    // Over the split bar in capture state 3: the arrow, and nothing more.
+    s.calls.clear();
+    s.capture = 3;
+    ogl2_display_mouse_move(&d, &metrics, 101, 10, 0, 1100);
+    EXPECT_EQ(s.calls, std::vector<std::string>{"cursor 3"});
+    // Refused by the capture check: nothing at all.
+    s.calls.clear();
+    s.capture = 0;
+    ogl2_display_mouse_move(&d, &metrics, 10, 10, 0, 1200);
     EXPECT_TRUE(s.calls.empty());
+}
+
+TEST_F(OglMouseInput, DestroyingTheWindowTellsTheSessions)
+{
+    ogl2_display_destroy(&d);
+    EXPECT_EQ(s.calls, std::vector<std::string>{"destroyed"});
 }
