@@ -1058,6 +1058,15 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     EXPECT_EQ(first_item(), wxString::FromUTF8("Öffnen"));
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "Datei");
 
+    // Back to English the same way: the stored choice and the tables read later.
+    dlg_language_answer_set([](const char16_t* const* names, int count, int) {
+        for (int i = 0; i < count; ++i)
+            if (std::u16string(names[i]) == u"English") return i + 1;
+        return 0;
+    });
+    lang_switch_command(model_static());
+    dlg_language_answer_set(nullptr);
+    EXPECT_EQ(first_item(), "Open");
     for (const auto& s : saved) {
         if (s.second.empty()) unsetenv(s.first.c_str());
         else setenv(s.first.c_str(), s.second.c_str() + 1, 1);
