@@ -1,6 +1,7 @@
 // The main frame under the test display: its bars and views, the workspace modes,
 // closing during an input session and the picture it puts on the screen.
 #include <GL/glew.h>
+#include <gtk/gtk.h>
 
 #include "ui2/mainframe.h"
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/appfilter.h"
+#include "app/appicon.h"
 #include "app/appopen.h"
 #include "app/appstart.h"
 #include "app/appwx.h"
@@ -1175,6 +1177,12 @@ TEST_F(FrameFixture, DialogsOpenCentredOverTheFrameWithItsIcon)
         dlg_language_choose(model_static(), lang_langid_get(), &id, &command);
         centred(seen);
     }
+    // The windows the toolkit builds itself (file chooser, print dialogs) take GTK's
+    // default icon: the program's.
+    ASSERT_EQ(app_default_icon_set(), 1);
+    GList* icons = gtk_window_get_default_icon_list();
+    EXPECT_GE(g_list_length(icons), 1u);
+    g_list_free(icons);
 }
 
 // A saved frame rectangle of 800 by 600 and more places the next frame; the compact
