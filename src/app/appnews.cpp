@@ -39,7 +39,7 @@ public:
 protected:
     bool CreateFromTemplate() override
     {
-        if (!wxDialog::Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"))) return false;
+        if (!Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"))) return false;
         SetClientSize(DialogSize(351, 223));
         version_ = new wxStaticText(this, wxID_ANY, wxString(), DialogPoint(40, 10), DialogSize(121, 8));
         platform_ = new wxStaticText(this, wxID_ANY, wxString(), DialogPoint(165, 10), DialogSize(62, 8));

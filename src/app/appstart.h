@@ -6,7 +6,7 @@
 struct ProjectModel;
 
 enum : int {
-    APP_EVENT_MILESTONE = 26255,  // "Initialisation Milestone {No 1} bei {Time 2}"
+    APP_EVENT_MILESTONE = 26255,  // "Initialisation Milestone {No 1} at {Time 2}"
     APP_EVENT_STARTED = 26254,    // "Initialisation finished at {Time 1}"
     APP_MSG_NO_OPENGL = 21974,
 };

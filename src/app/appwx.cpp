@@ -11,6 +11,7 @@
 #include <wx/time.h>
 
 #include "app/appfilter.h"
+#include "app/appicon.h"
 #include "app/appstart.h"
 #include "core/timeline.h"
 #include "ui2/cmddefer.h"
@@ -109,7 +110,15 @@ struct WideArgs {
     }
 };
 
-const AppStartHooks frame_hooks{ui2_main_frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
+// The frame, and its icon for the windows the toolkit makes itself.
+int frame_create(ProjectModel* model)
+{
+    const int rc = ui2_main_frame_create(model);
+    if (rc == 0) app_default_icon_set();
+    return rc;
+}
+
+const AppStartHooks frame_hooks{frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
 
 }  // namespace
 

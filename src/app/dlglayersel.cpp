@@ -50,7 +50,7 @@ wxListCtrl* QuickLayerSelection::List() const { return dynamic_cast<wxListCtrl*>
 
 bool QuickLayerSelection::CreateFromTemplate()
 {
-    if (!wxDialog::Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"), wxDefaultPosition, wxDefaultSize,
+    if (!Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"), wxDefaultPosition, wxDefaultSize,
                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
         return false;
     SetClientSize(DialogSize(204, 263));

@@ -58,7 +58,7 @@ wxWindow* Ui2IdDialog::Label(int id, int x, int y, int w, int h, long style)
 
 bool Ui2IdDialog::CreateSized(int w, int h)
 {
-    if (!wxDialog::Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"))) return false;
+    if (!Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"))) return false;
     SetClientSize(DialogSize(w, h));
     return true;
 }

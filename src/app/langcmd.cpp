@@ -7,6 +7,7 @@
 #include "core/eventlog.h"
 #include "platform/language.h"
 #include "ui2/dlglang.h"
+#include "ui2/framemode.h"
 
 int lang_switch_command(ProjectModel* model)
 {
@@ -17,6 +18,8 @@ int lang_switch_command(ProjectModel* model)
     EventField f[3] = {evlog_field_text(u"Language has changed"), evlog_field_text(lang_name_get(id, 0)),
                        evlog_field_int('i', lang_langid_get())};
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);
+    // The menus, the header bars and the tree bar's title take the new texts at once.
+    ui2_frame_menu_rebuild(ui2_main_frame_get());
     linetype_default_names_set();
     app_main_view_invalidate();
     return 0;

@@ -112,5 +112,5 @@ void scene_background_replace_colors_set(ProjectModel* model, const double* c0, 
 void scene_background_load_settings(ProjectModel* model);
 
 // Renderer settings.
-RenderSettings* scene_render_settings(ProjectModel* model);
+RenderSettings* opt_render_settings_get(ProjectModel* model);
 void scene_render_settings_load(ProjectModel* model);

@@ -69,7 +69,7 @@ int scene_render_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* 
     double d[20];
     if (ints(stream, i, 20, BLK_RT_SET_INTS, reader) != 0 || doubles(stream, d, 20, BLK_RT_SET_DOUBS, reader) != 0)
         return -1;
-    RenderSettings* r = scene_render_settings(model);
+    RenderSettings* r = opt_render_settings_get(model);
     r->image_width = i[0];
     r->image_height = i[1];
     r->fixed_w2h = i[2];

@@ -213,7 +213,7 @@ void scene_background_load_settings(ProjectModel* model)
     if (!usable || scene_background_texture_set_path(model, path.c_str()) != 0) b.type = 0;
 }
 
-RenderSettings* scene_render_settings(ProjectModel* model) { return &scene(model).render; }
+RenderSettings* opt_render_settings_get(ProjectModel* model) { return &scene(model).render; }
 
 void scene_render_settings_load(ProjectModel* model)
 {

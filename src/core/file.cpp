@@ -71,8 +71,20 @@ int file_is_utf8(FILE* stream, const char* prefix, int64_t n)
 FILE* file_open_read(const char16_t* path, int level)
 {
     FILE* f = open_native(path, "rb");
-    if (!f) open_failed(path, 0, level > 4 ? level : 4);
+    if (!f) {
+        const int error = errno;
+        open_failed(path, 0, level > 4 ? level : 4);
+        errno = error;
+    }
     return f;
+}
+
+int file_open_error(const char16_t* path)
+{
+    FILE* f = open_native(path, "rb");
+    if (!f) return errno ? errno : EIO;
+    std::fclose(f);
+    return 0;
 }
 
 FILE* file_open_write_binary(const char16_t* path)

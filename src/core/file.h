@@ -10,6 +10,9 @@
 enum { FILE_EVENT_OPEN_FAILED = 27009, FILE_EVENT_CATEGORY = 2 };
 
 int file_exists(const char16_t* path);
+// 0 when the file opens for reading, else why not as an errno value (ENOENT, EISDIR for a
+// folder, EACCES, ...).
+int file_open_error(const char16_t* path);
 // 1 when up to n bytes (min(n, 3) from prefix, the rest read from stream) are
 // well-formed UTF-8 without NUL, 4 when not.
 int file_is_utf8(FILE* stream, const char* prefix, int64_t n);

@@ -1,4 +1,5 @@
 #include "model/options.h"
+#include "model/optframe.h"
 
 #include <cmath>
 #include <cstring>
@@ -301,6 +302,7 @@ void opt_network_write_mode_set(ProjectModel* model, int value) { model->options
 int opt_first_arc_pen_get(ProjectModel* model) { return model->options.first_arc_pen; }
 void opt_first_arc_pen_set(ProjectModel* model, int pen) { model->options.first_arc_pen = clamp_int(pen, 1, 125); }
 int* opt_window_rect_get(ProjectModel* model) { return model->options.window_rect; }
+int* opt_frame_rect_get() { return opt_window_rect_get(model_static()); }
 int opt_window_left_get(ProjectModel* model) { return model->options.window_rect[0]; }
 int opt_window_top_get(ProjectModel* model) { return model->options.window_rect[1]; }
 int opt_window_right_get(ProjectModel* model) { return model->options.window_rect[2]; }

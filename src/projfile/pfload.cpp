@@ -1,5 +1,6 @@
 #include "projfile/pfload.h"
 
+#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -335,6 +336,13 @@ int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions
     return rc < 0 ? rc : 0;
 }
 
+int projfile_open_failure_text(int error)
+{
+    if (error == EISDIR) return 6390;
+    if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) return 6389;
+    return 6391;
+}
+
 namespace {
 
 // What a load does once the file is read: on failure the reset and its message, else the
@@ -350,7 +358,7 @@ int load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSave
     // the message is up and must find a whole (empty) model.
     if (rc == -8006) {
         fail_reset(model);
-        dlg_message_path_show(6389, path, nullptr);
+        dlg_message_path_show(projfile_open_failure_text(file_open_error(path)), path, nullptr);
         return rc;
     }
     if (rc < 0) {

@@ -42,6 +42,9 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
 int projfile_load_read(ProjectModel* model, const char16_t* path, int part_props, int lights, ProjSavedViews* views);
 int projfile_load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSavedViews& views, int view_mode,
                         int resolve_materials, int header_fill, int* sheet_shown);
+// The text a failed open (-8006) shows before the path, from the open's errno value:
+// 6389 not found, 6390 a folder, 6391 anything else that keeps the file from being read.
+int projfile_open_failure_text(int error);
 // -8006 when the file cannot be opened, else the first fatal code of the read sequence
 // or of the repairs, else 0.
 int projfile_open(const char16_t* path, ProjectModel* model, int skip_dimensions, int skip_album, int warn_newer,

@@ -22,7 +22,7 @@ bool Ui2AutoDialog::CreateFromTemplate()
     // Resizing is decided by the list after the build; the size hints the list sets
     // fix the directions it does not allow.
     const long style = panel() ? wxBORDER_SIMPLE : wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER;
-    if (!wxDialog::Create(parent_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style)) return false;
+    if (!Create(parent_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style)) return false;
     // Destroy events of the descendants rise to here.
     Bind(wxEVT_DESTROY, &Ui2AutoDialog::OnChildDestroy, this);
     const int r = ui2_controls_init(&list_, this);

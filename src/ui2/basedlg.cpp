@@ -3,17 +3,24 @@
 #include <wx/app.h>
 #include <wx/display.h>
 
+#include "ui2/dlgplace.h"
 #include "ui2/uiwindow.h"
 
 Ui2BaseDialog::Ui2BaseDialog(int, wxWindow*, int show_on_init) : show_on_init_(show_on_init) {}
 
 Ui2BaseDialog::~Ui2BaseDialog() = default;
 
+bool Ui2BaseDialog::Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                           const wxSize& size, long style)
+{
+    if (!wxDialog::Create(parent, id, title, pos, size, style)) return false;
+    ui2_dialog_font_apply(this);
+    return true;
+}
+
 void Ui2BaseDialog::InitBaseDialog()
 {
-    // Centred over the owner; without one the toolkit centres on the screen.
-    CentreOnParent();
-    dlg_icon_set(this);
+    ui2_dialog_present(this);
     if (panel_) {
         ui2_panel_dialog_place(this);
         Show();

@@ -17,6 +17,11 @@ public:
     int panel() const { return panel_; }
     int show_on_init() const { return show_on_init_; }
 
+    // The toolkit's window, in the font of compact dialogs when they are on: every
+    // dialog of the program is made through here, before its controls.
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
+
 protected:
     // Runs once the window exists: centres it over its owner (or parent), gives it the
     // program icon, places a panel, and shows an ordinary dialog when asked to.

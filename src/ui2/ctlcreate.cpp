@@ -16,6 +16,7 @@
 #include <wx/tglbtn.h>
 
 #include "model/model.h"
+#include "ui2/autosearch.h"
 #include "ui2/colorpick.h"
 #include "ui2/ctldrawn.h"
 #include "ui2/curveedit.h"
@@ -95,7 +96,7 @@ wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* te
     }
     case CTL_LINETYPE_COMBO: {
         auto* linetypes = new CLinetypeCombo(owner, model_static());
-        linetypes->Fill();
+        linetype_combo_fill(linetypes);
         return parked(linetypes);
     }
     case CTL_LAYER_COMBO: {
@@ -111,6 +112,7 @@ wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* te
         }
         return files;
     }
+    case CTL_SEARCH_COMBO: return parked(new CComboBoxAutoSearch(owner, ui2_wx_text(text)));
     default: return parked(new wxComboBox(owner, wxID_ANY, ui2_wx_text(text), kParked, wxDefaultSize));
     }
 }

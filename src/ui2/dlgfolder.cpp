@@ -6,6 +6,7 @@
 #include "core/path.h"
 #include "core/enc.h"
 #include "core/str.h"
+#include "ui2/dlgplace.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool ask(const char16_t* start, const char16_t* title, char16_t* chosen, int cap
         return true;
     }
     if (!wxTheApp) return false;
-    wxDirDialog dialog(wxTheApp->GetTopWindow(), ui2_wx_text(title).Left(123), ui2_wx_text(start),
+    wxDirDialog dialog(ui2_dialog_owner(), ui2_wx_text(title).Left(123), ui2_wx_text(start),
                        wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return false;
     wxString path = dialog.GetPath();

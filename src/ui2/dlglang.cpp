@@ -7,6 +7,8 @@
 #include "core/enc.h"
 #include "core/str.h"
 #include "platform/strtab.h"
+#include "ui2/dlgplace.h"
+#include "ui2/mainframe.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -21,8 +23,13 @@ int ask(const char16_t* const* names, int count, int selected)
     if (!wxTheApp) return 0;
     wxArrayString choices;
     for (int i = 0; i < count; ++i) choices.Add(ui2_wx_text(names[i]));
-    wxSingleChoiceDialog dialog(wxTheApp->GetTopWindow(), ui2_wx_text(strtab_load(23563)), ui2_wx_text(strtab_load(23563)),
+    wxSingleChoiceDialog dialog(ui2_dialog_owner(), ui2_wx_text(strtab_load(23563)), ui2_wx_text(strtab_load(23563)),
                                 choices);
+    if (ui2_compact_dialogs_get()) {
+        ui2_dialog_font_apply(&dialog);
+        dialog.Fit();
+    }
+    ui2_dialog_present(&dialog);
     dialog.SetSelection(selected - 1);
     return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() + 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include "core/enc.h"
 #include "model/dlgmsg.h"
 #include "ui2/autodlg.h"
+#include "ui2/dlgplace.h"
 #include "ui2/semimodal.h"
 #include "platform/strtab.h"
 #include "ui2/uitext.h"
@@ -34,12 +35,12 @@ protected:
     {
         InvalidateBestSize();
         GetSizer()->SetSizeHints(this);
-        CentreOnScreen();
+        ui2_dialog_present(this);
     }
 
     bool CreateFromTemplate() override
     {
-        if (!wxDialog::Create(parent_, wxID_ANY, caption_)) return false;
+        if (!Create(parent_, wxID_ANY, caption_)) return false;
         const int widths[] = {214, 220, 144};
         const int width = widths[kind_ == DLG_KIND_YES_NO ? 0 : kind_ == DLG_KIND_PATH ? 1 : 2];
         auto* top = new wxBoxSizer(wxVERTICAL);
@@ -68,7 +69,7 @@ protected:
         SetSizer(top);
         top->SetMinSize(DialogSize(width, 0));
         Fit();
-        CentreOnScreen();
+        ui2_dialog_present(this);
         return true;
     }
 

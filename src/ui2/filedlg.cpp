@@ -15,6 +15,7 @@
 #include "core/str.h"
 #include "ui2/filekind.h"
 #include "platform/strtab.h"
+#include "ui2/dlgplace.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -81,7 +82,7 @@ int ask(const FileDialogRequest& request, std::vector<std::u16string>& chosen)
         wildcard += ui2_wx_text(request.filter_texts[i]) + "|" + ui2_wx_text(request.filter_specs[i]);
     }
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST | (request.multi_select ? wxFD_MULTIPLE : 0);
-    wxFileDialog dialog(wxTheApp->GetTopWindow(), ui2_wx_text(request.title), ui2_wx_text(request.start_folder), wxEmptyString,
+    wxFileDialog dialog(ui2_dialog_owner(), ui2_wx_text(request.title), ui2_wx_text(request.start_folder), wxEmptyString,
                         wildcard, style);
     if (dialog.ShowModal() != wxID_OK) return 0;
     wxArrayString paths;

@@ -120,7 +120,7 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     if (highlight_mode != 0) SetStateImageList(state_images);
     IconsAttach();
     SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
-    SetForegroundColour(ui2_wx_color(ui2_theme_panel_text()));
+    SetForegroundColour(ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_tree_bg())));
 
     Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
         e.Skip();
@@ -147,6 +147,11 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     });
     // The check boxes show the highlight sets; a click on one must not toggle it.
     Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [](wxTreeEvent&) {});
+    // A name the panel cuts off shows whole under the pointer.
+    Bind(wxEVT_TREE_ITEM_GETTOOLTIP, [this](wxTreeEvent& e) {
+        if (ItemCut(e.GetItem())) e.SetToolTip(GetItemText(e.GetItem()));
+        else e.Veto();
+    });
     Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& e) {
         if (!e.GetItem().IsOk()) return;
         SelectItem(e.GetItem());
@@ -278,7 +283,8 @@ int Ui2GroupTreeCtrl::EntryListed(TreeNode* node, int i)
     IntList parts{};
     int listed = group_collect_parts(model, i, &parts) >= 0 && parts.count == 0;
     for (int k = 1; !listed && k <= parts.count; ++k)
-        listed = plist_part_listable(model, parts.items[k], 1, opt_tree_show_machining_get(model)) == 1;
+        listed = plist_part_listable(model, parts.items[k], 1, opt_tree_show_machining_get(model)) == 1 ||
+                 partvis_part_is_visible(model, parts.items[k], 0, 0, 0, 1, nullptr) != 1;
     list_int_free(&parts);
     return listed;
 }
@@ -305,7 +311,13 @@ wxString Ui2GroupTreeCtrl::ItemText(const TreeNode* node, int i) const
         if (text.size() > 511) text.resize(511);
         return ui2_wx_text(text.c_str());
     }
-    if (node->kind == TREE_NODE_GROUP) return ui2_wx_text(group_display_name(model, i));
+    if (node->kind == TREE_NODE_GROUP) {
+        // A hidden group keeps its place, marked.
+        wxString text = ui2_wx_text(group_display_name(model, i));
+        if (!partvis_group_is_visible(model, i, 0, 0, 0, 1, nullptr) && !group_holds_objects(model, i))
+            text += " (" + ui2_wx_string(8715) + ")";
+        return text;
+    }
     if (node->kind == TREE_NODE_OBJECT) return ui2_wx_text(attr_ngo_name_get(model, i));
     const char16_t* name = model_part_display_name(model, i);
     if (name && name[0]) return ui2_wx_text(name);
@@ -324,7 +336,9 @@ void Ui2GroupTreeCtrl::ItemLook(TreeNode* node)
         SetItemTextColour(node->item, ui2_color_is_dark(back) ? wxColour(0xFE, 0xFE, 0xFE) : *wxBLACK);
     } else {
         SetItemBackgroundColour(node->item, wxNullColour);
-        SetItemTextColour(node->item, node->greyed ? ui2_wx_color(ui2_sys_color(UI2_SYS_GRAYTEXT)) : wxNullColour);
+        SetItemTextColour(node->item, node->greyed ? ui2_wx_color(ui2_color_readable(ui2_sys_color(UI2_SYS_GRAYTEXT),
+                                                                                   ui2_theme_tree_bg()))
+                                                 : wxNullColour);
     }
 }
 
@@ -495,7 +509,6 @@ void Ui2GroupTreeCtrl::OnChanged(int kind, const IntList* indexes, int32_t bits)
             shown = partvis_part_is_visible(model, i, 0, 0, 0, 1, nullptr);
         } else if (kind == TREE_NODE_GROUP) {
             id = group_id_from_index(model, i);
-            shown = partvis_group_is_visible(model, i, 0, 0, 0, 1, nullptr) || group_holds_objects(model, i);
         } else if (kind == TREE_NODE_OBJECT) {
             id = model_ngo_id_from_index(model, i);
         }
@@ -504,9 +517,30 @@ void Ui2GroupTreeCtrl::OnChanged(int kind, const IntList* indexes, int32_t bits)
         TreeNode* node = deleted || !shown ? NodeFind(id, kind) : FindOrAddNode(id, kind);
         if (!node) continue;
         if ((deleted && !node->item.IsOk()) || !shown) RemoveNode(node);
-        else Queue(node, bits);
+        else Queue(node, kind == TREE_NODE_GROUP ? bits | CHANGE_NAME : bits);
+        if (kind == TREE_NODE_PART && (bits & CHANGE_VISIBILITY)) GroupsMarkQueue(attr_part_group_get(model, i));
     }
     Refresh();
+}
+
+void Ui2GroupTreeCtrl::GroupsMarkQueue(int group_id)
+{
+    // The groups above a part that was shown or hidden: their hidden mark may change.
+    for (int depth = 0; group_id != 0 && depth < 256; ++depth) {
+        const int g = group_index_from_id(model, group_id);
+        if (g <= 0) return;
+        if (TreeNode* node = FindOrAddNode(group_id, TREE_NODE_GROUP)) Queue(node, CHANGE_NAME);
+        const int up = group_parent_get(model, g);
+        if (up == group_id) return;
+        group_id = up;
+    }
+}
+
+bool Ui2GroupTreeCtrl::ItemCut(const wxTreeItemId& item) const
+{
+    wxRect text;
+    if (!item.IsOk() || !GetBoundingRect(item, text, true)) return false;
+    return text.x < 0 || text.GetRight() >= GetClientSize().x;
 }
 
 void Ui2GroupTreeCtrl::ApplyOne(TreeNode* node, TreeNode** sort_ring)

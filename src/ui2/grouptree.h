@@ -108,6 +108,9 @@ private:
     int EntryListed(TreeNode* node, int index);
     int ParentGroupId(const TreeNode* node, int index) const;
     wxString ItemText(const TreeNode* node, int index) const;
+    void GroupsMarkQueue(int group_id);
+    // The item's text reaches past the window's client area.
+    bool ItemCut(const wxTreeItemId& item) const;
     void Subscribe(int on);
     void IconsAttach();
     void ShowContextMenu(const wxTreeItemId& item, const wxPoint& screen);

@@ -25,7 +25,7 @@ public:
         SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
         title = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-        title->SetForegroundColour(ui2_wx_color(ui2_theme_panel_text()));
+        title->SetForegroundColour(ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_tree_bg())));
         tree = new Ui2GroupTreeCtrl(this, wxID_ANY, model);
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(title, 0, wxEXPAND);

@@ -17,6 +17,7 @@
 #include "ui2/cmdraise.h"
 #include "core/enc.h"
 #include "model/framehook.h"
+#include "model/optframe.h"
 #include "model/options.h"
 #include "model/prompt.h"
 #include "ogl2/oglcamera.h"
@@ -176,6 +177,13 @@ bool Ui2MainFrame::Build()
     // The group tree bar is hidden after creation; its command shows it.
     GroupTreeShow(false);
     SetSize(FromDIP(wxSize(1024, 720)));
+    // A saved rectangle of at least 800 by 600 is taken, moved onto its monitor.
+    const int* saved = opt_frame_rect_get();
+    wxRect rect(wxPoint(saved[0], saved[1]), wxPoint(saved[2] - 1, saved[3] - 1));
+    if (rect.width >= 800 && rect.height >= 600) {
+        ui2_rect_fit_to_nearest_monitor(&rect, 1);
+        SetSize(rect);
+    }
     RecalcLayout();
 
     // The first frame is the program's; its commands reach it through the queue.
@@ -542,6 +550,9 @@ int ui2_main_frame_create(ProjectModel* model)
         return -1;
     }
     frame->SetDropTarget(ui2_drop_target_new());
+    // The owner of every dialog: the GL context's hidden window was made first and
+    // would otherwise be taken for it.
+    if (wxTheApp) wxTheApp->SetTopWindow(frame);
     return 0;
 }
 

@@ -239,16 +239,16 @@ CPenComboBox_omd::CPenComboBox_omd(wxWindow* parent, int with_pen0, int show_dis
 {
 }
 
-void CPenComboBox_omd::DocumentSet(ProjectModel* model, int special)
+void pen_combo_document_set(CPenComboBox_omd* combo, ProjectModel* model, int special)
 {
-    model_ = model;
-    pen_count_ = special ? pen_max_id() : pen_count();
+    combo->model_ = model;
+    combo->pen_count_ = special ? pen_max_id() : pen_count();
 }
 
 void CPenComboBox_omd::DocumentAttach(ProjectModel* model)
 {
     if (!model) return;
-    DocumentSet(model, 0);
+    pen_combo_document_set(this, model, 0);
     mode_ = PEN_MODE_NUMBER;
     Fill();
     colour_kind_ = 3;
@@ -324,11 +324,11 @@ CLinetypeCombo::CLinetypeCombo(wxWindow* parent, ProjectModel* model)
 {
 }
 
-void CLinetypeCombo::Fill()
+void linetype_combo_fill(CLinetypeCombo* combo)
 {
-    SetValue(wxString());
-    Clear();
-    for (int n = 1; n <= linetype_count(); ++n) Append(wxString::Format("%d", n));
+    combo->SetValue(wxString());
+    combo->Clear();
+    for (int n = 1; n <= linetype_count(); ++n) combo->Append(wxString::Format("%d", n));
 }
 
 void CLinetypeCombo::SelectLinetype(int linetype)

@@ -82,8 +82,7 @@ private:
 class CPenComboBox_omd : public Ui2OwnerCombo {
 public:
     CPenComboBox_omd(wxWindow* parent, int with_pen0, int show_disabled);
-    // The combo's document and pens: 128, or 179 with the special pens.
-    void DocumentSet(ProjectModel* model, int special);
+    friend void pen_combo_document_set(CPenComboBox_omd* combo, ProjectModel* model, int special);
     // The foot bar's and the engine's set-up: the document, number mode, both colours.
     void DocumentAttach(ProjectModel* model);
     void ModeSet(int mode) { mode_ = mode; }
@@ -108,7 +107,6 @@ private:
 class CLinetypeCombo : public Ui2OwnerCombo {
 public:
     CLinetypeCombo(wxWindow* parent, ProjectModel* model);
-    void Fill();
     // Line type n: entry n - 1 for 1..count, else entry 0.
     void SelectLinetype(int linetype);
     // The selected line type; 1 when nothing is selected.
@@ -135,3 +133,8 @@ public:
     int SelectedLayer() const;
     wxBitmap DrawEntry(int item, int flags, wxSize size) const override;
 };
+
+// The pen combo's document and pens: 128, or 179 with the special pens.
+void pen_combo_document_set(CPenComboBox_omd* combo, ProjectModel* model, int special);
+// The line-type combo emptied and filled with the numbers of the line types.
+void linetype_combo_fill(CLinetypeCombo* combo);

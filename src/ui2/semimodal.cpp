@@ -20,7 +20,7 @@ bool Ui2SemiModalDialog::CreateAndInit()
 
 bool Ui2SemiModalDialog::CreateFromTemplate()
 {
-    if (!wxDialog::Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"))) return false;
+    if (!Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"))) return false;
     OnInitDialog();
     return true;
 }

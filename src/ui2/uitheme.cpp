@@ -61,6 +61,27 @@ Ui2SysColorFn ui2_sys_color_source_set(Ui2SysColorFn fn)
 
 Ui2Color ui2_sys_color(int which) { return sys_color_source(which); }
 
+double ui2_contrast_ratio(Ui2Color a, Ui2Color b)
+{
+    // Relative luminance of sRGB colours, as the accessibility guidelines define it.
+    auto luminance = [](Ui2Color c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(ui2_red(c)) + 0.7152 * channel(ui2_green(c)) + 0.0722 * channel(ui2_blue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
+}
+
+Ui2Color ui2_color_readable(Ui2Color text, Ui2Color back)
+{
+    if (ui2_contrast_ratio(text, back) >= 4.5) return text;
+    const Ui2Color black = ui2_rgb(0, 0, 0), white = ui2_rgb(255, 255, 255);
+    return ui2_contrast_ratio(black, back) >= ui2_contrast_ratio(white, back) ? black : white;
+}
+
 int ui2_color_is_dark(Ui2Color c)
 {
     double h = 0, s = 0, l = 0;

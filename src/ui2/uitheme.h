@@ -47,6 +47,11 @@ int ui2_muldiv(int a, int b, int c);
 int ui2_dpi_px(int dpi);
 // 1 when the HSL lightness of the colour is below 0.5 (white text reads on it).
 int ui2_color_is_dark(Ui2Color c);
+// The contrast of two colours, 1 to 21 (text wants 4.5 and more).
+double ui2_contrast_ratio(Ui2Color a, Ui2Color b);
+// The text colour when it reads on the background with a contrast of 4.5 or more,
+// else black or white, whichever contrasts more.
+Ui2Color ui2_color_readable(Ui2Color text, Ui2Color back);
 
 // Drops the cached theme images (the special pens changed) and redraws the frame.
 void ui2_theme_cache_reset();

@@ -55,7 +55,7 @@ void ui2_delete_windows_string_atoms()
     wants_mr.clear();
 }
 
-int wndprop_want_buttons_set(wxWindow* window, int mask)
+int ui2_window_wants_mr_button_set(wxWindow* window, int mask)
 {
     if (!window || !atoms_added) return -1;
     if (wants_mr.find(window) == wants_mr.end()) forget_on_destroy(window);
@@ -63,7 +63,11 @@ int wndprop_want_buttons_set(wxWindow* window, int mask)
     return 0;
 }
 
-void wndprop_want_buttons_remove(wxWindow* window) { wants_mr.erase(window); }
+void ui2_window_wants_mr_button_clear(wxWindow* window) { wants_mr.erase(window); }
+
+int wndprop_want_buttons_set(wxWindow* window, int mask) { return ui2_window_wants_mr_button_set(window, mask); }
+
+void wndprop_want_buttons_remove(wxWindow* window) { ui2_window_wants_mr_button_clear(window); }
 
 int ui2_window_wants_mr_button(wxWindow* window, int mask)
 {

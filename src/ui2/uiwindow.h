@@ -15,7 +15,11 @@ int ui2_add_windows_string_atoms();
 void ui2_delete_windows_string_atoms();
 
 // A window that handles the right (1) or middle (2) button itself opts out of the
-// global handling; the property of its top-level window counts for it too.
+// global handling; the property of its top-level window counts for it too. 0 when set,
+// -1 without a window or before the property names exist.
+int ui2_window_wants_mr_button_set(wxWindow* window, int mask);
+void ui2_window_wants_mr_button_clear(wxWindow* window);
+// The same under the names the renderer's windows use.
 int wndprop_want_buttons_set(wxWindow* window, int mask);
 void wndprop_want_buttons_remove(wxWindow* window);
 int ui2_window_wants_mr_button(wxWindow* window, int mask);

@@ -1,18 +1,22 @@
 // The main frame under the test display: its bars and views, the workspace modes,
 // closing during an input session and the picture it puts on the screen.
 #include <GL/glew.h>
+#include <gtk/gtk.h>
 
 #include "ui2/mainframe.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 #include <cmath>
 #include <functional>
 #include <array>
@@ -20,11 +24,16 @@
 #include <vector>
 
 #include "app/appfilter.h"
+#include "app/appicon.h"
 #include "app/appopen.h"
 #include "app/appstart.h"
 #include "app/appwx.h"
 #include "app/cmdexec.h"
 #include "app/elemcmd.h"
+#include "app/langcmd.h"
+#include "model/dlgmsg.h"
+#include "ui2/autodlg.h"
+#include "ui2/dlgmsgwx.h"
 #include "app/menumain.h"
 #include "appearance/pen.h"
 #include "attributes/attrcol.h"
@@ -34,6 +43,7 @@
 #include "ui2/cmdarg.h"
 #include "model/fmtvalue.h"
 #include "model/measlist.h"
+#include "model/optframe.h"
 #include "model/options.h"
 #include "model/optload.h"
 #include "model/prompt.h"
@@ -65,12 +75,16 @@
 #include "ogl2/partgpu.h"
 #include "ogl2/viewhook.h"
 #include "projfile/pfviewhook.h"
+#include "platform/dirs.h"
+#include "platform/language.h"
 #include "support/glcontextend.h"
 #include "support/projscene.h"
+#include "support/projwriter.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
 #include "ui2/accel.h"
 #include "ui2/cmdui.h"
+#include "ui2/dlglang.h"
 #include "ui2/dockwx.h"
 #include "ui2/framecmd.h"
 #include "ui2/framemode.h"
@@ -1056,4 +1070,187 @@ TEST_F(FrameFixture, FastGraphicsResetShowsEdgesOnly)
     opt_fast_graphics_set(model, 0);
     EXPECT_EQ(view_flags_test(nullptr, RENDER_EDGES), 1);
     for (int bit : off) EXPECT_EQ(view_flags_test(nullptr, bit), 0) << bit;
+}
+
+// Choosing another language rebuilds the menus at once: the File menu's first item reads
+// in the new language in the menu bar the frame shows.
+TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
+{
+    // The choice is stored: in a settings folder of the test's own.
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* old = std::getenv(v);
+        saved.push_back({v, old ? std::string("=") + old : ""});
+    }
+    const std::string home = pw_temp_dir() + "/langhome";
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("LANG", "en_US.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    dirs_cache_clear();
+    lang_select();
+    ASSERT_TRUE(ui2_frame_menu_rebuild(frame));
+    auto first_item = [this] { return frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(0)->GetItemLabelText(); };
+    EXPECT_EQ(first_item(), "Open");
+
+    dlg_language_answer_set([](const char16_t* const* names, int, int) {
+        EXPECT_EQ(std::u16string(names[0]), u"Deutsch");
+        return 1;
+    });
+    lang_switch_command(model_static());
+    dlg_language_answer_set(nullptr);
+    EXPECT_EQ(first_item(), wxString::FromUTF8("Öffnen"));
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "Datei");
+
+    // Back to English the same way: the stored choice and the tables read later.
+    dlg_language_answer_set([](const char16_t* const* names, int count, int) {
+        for (int i = 0; i < count; ++i)
+            if (std::u16string(names[i]) == u"English") return i + 1;
+        return 0;
+    });
+    lang_switch_command(model_static());
+    dlg_language_answer_set(nullptr);
+    EXPECT_EQ(first_item(), "Open");
+    for (const auto& s : saved) {
+        if (s.second.empty()) unsetenv(s.first.c_str());
+        else setenv(s.first.c_str(), s.second.c_str() + 1, 1);
+    }
+    dirs_cache_clear();
+    lang_select();
+}
+
+namespace {
+
+// The dialog the program has up, other than the frame.
+wxDialog* shown_dialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && !d->IsBeingDeleted()) return d;
+    return nullptr;
+}
+
+struct DialogSeen {
+    wxRect rect;
+    bool icon = false;
+    double font = 0;
+};
+
+DialogSeen dialog_seen(wxDialog* d)
+{
+    DialogSeen seen;
+    if (!d) return seen;
+    seen.rect = d->GetScreenRect();
+    seen.icon = !d->GetIcons().IsEmpty();
+    seen.font = d->GetFont().GetFractionalPointSize();
+    return seen;
+}
+
+int label_build(ControlList* list, int, const ControlEvent*, void*)
+{
+    ui2_controls_add(list, CTL_LABEL, 1, 1, u"Label", nullptr, 0, 0);
+    ui2_controls_add(list, CTL_OK, 1, 1, nullptr, nullptr, 0, 0);
+    return 0;
+}
+
+// Runs an auto dialog and reads what it shows while it is up.
+DialogSeen auto_dialog_seen()
+{
+    DialogSeen seen;
+    ScriptPump script;
+    script.push([&] {
+        seen = dialog_seen(shown_dialog());
+        input_session_cancel(INPUT_CANCEL_ESC, 0);
+    });
+    ui2_auto_dialog_run(label_build, nullptr, nullptr);
+    cmd_deferred_drop();
+    return seen;
+}
+
+}  // namespace
+
+// The object information, message and language dialogs open centred over the frame,
+// wherever it stands, with the program icon.
+TEST_F(FrameFixture, DialogsOpenCentredOverTheFrameWithItsIcon)
+{
+    frame->SetSize(wxRect(330, 210, 800, 600));
+    pump(20);
+    const wxRect at = frame->GetScreenRect();
+    const wxPoint centre(at.x + at.width / 2, at.y + at.height / 2);
+    auto centred = [&](const DialogSeen& seen) {
+        EXPECT_FALSE(seen.rect.IsEmpty());
+        EXPECT_NEAR(seen.rect.x + seen.rect.width / 2, centre.x, 12);
+        EXPECT_NEAR(seen.rect.y + seen.rect.height / 2, centre.y, 40);  // the caption band
+        EXPECT_TRUE(seen.icon);
+    };
+    {
+        SCOPED_TRACE("auto dialog");
+        centred(auto_dialog_seen());
+    }
+    {
+        SCOPED_TRACE("message");
+        DialogSeen seen;
+        ScriptPump script;
+        int waits = 0;
+        std::function<void()> look = [&] {
+            wxDialog* d = shown_dialog();
+            if (!d && ++waits < 50) return script.push(look);
+            seen = dialog_seen(d);
+            input_session_cancel(INPUT_CANCEL_ESC, 0);
+        };
+        script.push(look);
+        const DlgMessageDisplay* old = dlg_message_display_set(dlg_message_display_wx());
+        dlg_message_display_attach(1);
+        dlg_message_path_show(6389, u"/nowhere/kitchen.omo", nullptr);
+        dlg_message_display_attach(0);
+        dlg_message_display_set(old);
+        EXPECT_GE(script.dispatched(), 1);
+        cmd_deferred_drop();
+        centred(seen);
+    }
+    {
+        SCOPED_TRACE("language");
+        DialogSeen seen;
+        wxTheApp->CallAfter([&] {
+            wxDialog* d = shown_dialog();
+            seen = dialog_seen(d);
+            if (d) d->EndModal(wxID_CANCEL);
+        });
+        int id = 0, command = 0;
+        dlg_language_choose(model_static(), lang_langid_get(), &id, &command);
+        centred(seen);
+    }
+    // The windows the toolkit builds itself (file chooser, print dialogs) take GTK's
+    // default icon: the program's.
+    ASSERT_EQ(app_default_icon_set(), 1);
+    GList* icons = gtk_window_get_default_icon_list();
+    EXPECT_GE(g_list_length(icons), 1u);
+    g_list_free(icons);
+}
+
+// A saved frame rectangle of 800 by 600 and more places the next frame; the compact
+// dialogs the option asks for are one point smaller.
+TEST_F(FrameFixture, SavedRectangleAndCompactDialogs)
+{
+    int* saved = opt_frame_rect_get();
+    ASSERT_EQ(saved, opt_window_rect_get(model_static()));
+    const double normal = auto_dialog_seen().font;
+    ASSERT_GT(normal, 2);
+    auto rebuilt = [](int compact) {
+        opt_small_dialogs_set(model_static(), compact);
+        auto* other = new Ui2MainFrame(model_static());
+        EXPECT_TRUE(other->Build());
+        const wxRect rect = other->GetRect();
+        other->Destroy();
+        pump();
+        return rect;
+    };
+    const int rect[4] = {100, 80, 1000, 780};
+    std::copy(rect, rect + 4, saved);
+    EXPECT_EQ(rebuilt(1), wxRect(100, 80, 900, 700));
+    EXPECT_EQ(ui2_compact_dialogs_get(), 1);
+    EXPECT_DOUBLE_EQ(auto_dialog_seen().font, normal - 1);
+    std::fill(saved, saved + 4, 0);
+    EXPECT_NE(rebuilt(0), wxRect(100, 80, 900, 700));
+    EXPECT_DOUBLE_EQ(auto_dialog_seen().font, normal);
 }

@@ -475,6 +475,11 @@ TEST(Language, StoredChoiceSystemLocaleAndStoring)
     unsetenv("LC_MESSAGES");
     unsetenv("LANG");
     lang_select();
+    // A locale of no language keeps the last one: English again for the tests after this.
+    for (int i = 0; i < count; ++i)
+        if (rows[i].id == 0x09) lang_langid_store(rows[i].command);
+    lang_select();
+    EXPECT_EQ(lang_langid_get() & 0x3ff, 0x09);
 }
 
 TEST(Format, NumbersAndLengths)

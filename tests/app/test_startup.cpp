@@ -24,6 +24,7 @@
 #include "model/fmtvalue.h"
 #include "model/model.h"
 #include "platform/fontface.h"
+#include "platform/language.h"
 #include "core/enc.h"
 #include "support/evlogring.h"
 #include "support/projscene.h"
@@ -103,6 +104,9 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     dlg_terms_answer_set(nullptr);
     dlg_message_answer_set(nullptr);
     dlg_messages_clear();  // the next test on this process starts without our message
+    // German has texts of its own: the tests after this one read English again.
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    lang_select();
     unsetenv("LC_ALL");
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);

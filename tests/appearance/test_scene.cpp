@@ -58,8 +58,8 @@ TEST(SceneCamera, EyeDistanceFlagsAndDefaults)
     EXPECT_EQ(scene_background_replace_texture_set_path(m, u""), 0);
     EXPECT_EQ(scene_background_replace_texture_get(m), 0);
     scene_render_settings_load(m);
-    EXPECT_EQ(scene_render_settings(m)->indirect_bounces, 8);
-    EXPECT_EQ(scene_render_settings(m)->occlusion_distance, 0);
+    EXPECT_EQ(opt_render_settings_get(m)->indirect_bounces, 8);
+    EXPECT_EQ(opt_render_settings_get(m)->occlusion_distance, 0);
 
     // Without a stored panorama and without a material folder: no background image.
     scene_background_load_settings(m);
@@ -145,7 +145,7 @@ TEST(SceneBlocks, RenderAndBackground)
         AppModel m;
         PwOpened f(w, order);
         ASSERT_EQ(scene_render_blocks_read(f.stream, m, f.r()), 0);
-        const RenderSettings* r = scene_render_settings(m);
+        const RenderSettings* r = opt_render_settings_get(m);
         EXPECT_EQ(r->image_width, 800);
         EXPECT_EQ(r->indirect_bounces, 8);
         EXPECT_EQ(r->occlusion_distance, 0);  // occlusion off
@@ -173,7 +173,7 @@ TEST(SceneBlocks, RenderAndBackground)
     AppModel m;
     PwOpened f(w, PwOrder::Little);
     EXPECT_EQ(scene_render_blocks_read(f.stream, m, f.r()), -1);
-    EXPECT_EQ(scene_render_settings(m)->image_width, 0);
+    EXPECT_EQ(opt_render_settings_get(m)->image_width, 0);
     ASSERT_EQ(scene_background_blocks_read(f.stream, m, f.r()), 0);
     EXPECT_EQ(scene_background_replace_texture_get(m), 4);
     EXPECT_EQ(scene_background_texture_get(m), 5);

@@ -93,14 +93,14 @@ TEST(StrTab, DestinationCopyIsWholeOrEmpty)
 TEST(StrTab, CompiledEnglishTableHoldsTheProgramsTexts)
 {
     // The texts as the system shows them, typos included.
-    EXPECT_EQ(std::u16string(strtab_load(6389)), u"Filenot found:");
-    EXPECT_EQ(std::u16string(strtab_load(7042)), u"Ths is a omo for Viewer.\nFile cannot be opened in the modeller.");
+    EXPECT_EQ(std::u16string(strtab_load(6389)), u"File not found:");
+    EXPECT_EQ(std::u16string(strtab_load(7042)), u"This is an omo file for the Viewer.\nFile cannot be opened in the modeller.");
     EXPECT_EQ(std::u16string(strtab_load(40329)), u"Measure distance point-point\nMeasure distance");
     EXPECT_EQ(std::u16string(strtab_load(27006)), u"Function \"{Name 1}\" called.");
-    // German has no texts of its own yet: the English one shows.
+    // German has no text of its own for it: the English one shows.
     const char16_t* text = nullptr;
     int count = 0;
     EXPECT_EQ(strtab_find(1031, 6389, &text, &count), 0);
     EXPECT_EQ(strtab_find(1033, 6389, &text, &count), 1);
-    EXPECT_EQ(count, 14);
+    EXPECT_EQ(count, 15);
 }

@@ -1,8 +1,11 @@
 // The load driver: what the user is told, what stays of a failed load, and the events
 // and notifications of a successful one.
+#include <cerrno>
 #include <functional>
+#include <string>
 
 #include "model/change.h"
+#include "platform/strtab.h"
 #include "model/header.h"
 #include "pftest.h"
 #include "model/grouptab.h"
@@ -12,23 +15,39 @@ namespace {
 
 std::u16string text_of(const DlgMessageRecord& r) { return r.text; }
 
-TEST(PfLoad, MissingFileSaysNotFoundWithThePathAndResets)
+// A missing file and a folder are told apart, each with the path, and both reset.
+TEST(PfLoad, MissingFileOrFolderSaysWhichWithThePathAndResets)
 {
-    PfClean clean;
-    PfModel m;
-    ASSERT_EQ(pf_load(m, projscene_row(2).writer()), 0);
-    ASSERT_EQ(model_part_count(m), 2);
-    dlg_messages_clear();
-
-    const std::u16string path = pf_wide(pw_temp_dir()) + u"/no-such-project.omo";
-    int shown = 7;
-    EXPECT_EQ(projfile_load(m, path.c_str(), 1, 1, 1, 1, 0, &shown), -8006);
-    auto msgs = pf_messages();
-    ASSERT_EQ(msgs.size(), 1u);
-    EXPECT_EQ(msgs[0].id, 6389);
-    EXPECT_EQ(text_of(msgs[0]), u"Filenot found:\n" + path);
-    pf_expect_empty(m);
-    EXPECT_EQ(shown, 0);
+    const std::u16string folder = pf_wide(pw_temp_dir());
+    const struct {
+        std::u16string path;
+        int id;
+        std::u16string text;
+    } cases[] = {
+        {folder + u"/no-such-project.omo", 6389, u"File not found:"},
+        {folder + u"/no-such-folder/x.omo", 6389, u"File not found:"},
+        {folder, 6390, u"This is a folder, not a file:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+        PfClean clean;
+        PfModel m;
+        ASSERT_EQ(pf_load(m, projscene_row(2).writer()), 0);
+        ASSERT_EQ(model_part_count(m), 2);
+        dlg_messages_clear();
+        int shown = 7;
+        EXPECT_EQ(projfile_load(m, c.path.c_str(), 1, 1, 1, 1, 0, &shown), -8006);
+        auto msgs = pf_messages();
+        ASSERT_EQ(msgs.size(), 1u);
+        EXPECT_EQ(msgs[0].id, c.id);
+        EXPECT_EQ(text_of(msgs[0]), c.text + u"\n" + c.path);
+        pf_expect_empty(m);
+        EXPECT_EQ(shown, 0);
+    }
+    // A file the user may not read (not reproducible as root) has a text of its own.
+    EXPECT_EQ(projfile_open_failure_text(EACCES), 6391);
+    EXPECT_EQ(projfile_open_failure_text(EIO), 6391);
+    EXPECT_EQ(std::u16string(strtab_load(6391)), u"File cannot be read:");
 }
 
 TEST(PfLoad, Version26HeaderIsCorrupt)
@@ -102,7 +121,7 @@ TEST(PfLoad, ViewerFileGetsTheViewerMessageOnly)
     auto msgs = pf_messages();
     ASSERT_EQ(msgs.size(), 1u);
     EXPECT_EQ(msgs[0].id, 7042);
-    EXPECT_EQ(text_of(msgs[0]), u"Ths is a omo for Viewer.\nFile cannot be opened in the modeller.");
+    EXPECT_EQ(text_of(msgs[0]), u"This is an omo file for the Viewer.\nFile cannot be opened in the modeller.");
     pf_expect_empty(m);
 
     // With the viewer hook the file opens; a damaged one fails without the corrupt message.

@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include "support/wxsession.h"
+#include "ui2/autosearch.h"
 #include "ui2/ctldrawn.h"
 
 namespace {
@@ -400,4 +401,24 @@ TEST(ControlWindows, KindsTakeTheSizeTheLayoutGives)
             natural->Destroy();
         }
     }
+}
+
+// Kind 40 is the auto-search combo: items added through the list and typed text narrow it.
+TEST(ControlWindows, SearchComboNarrowsToTypedText)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Owner o(&wx);
+    o.init(no_build);
+    const int id = o.add(CTL_SEARCH_COMBO, 1, 1, u"");
+    ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+    for (const char16_t* item : {u"Oak Door", u"Base cabinet", u"Worktop"})
+        ASSERT_GE(ui2_control_item_insert(&o.list, id, item, -1), 0);
+    auto* combo = dynamic_cast<CComboBoxAutoSearch*>(o.at(id).window);
+    ASSERT_NE(combo, nullptr);
+    combo->WriteText("CAB");
+    WxSession::pump();
+    ASSERT_EQ(combo->GetCount(), 1u);
+    EXPECT_EQ(combo->GetString(0), "Base cabinet");
+    EXPECT_EQ(combo->FullList().count, 3);
 }

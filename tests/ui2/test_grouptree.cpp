@@ -11,17 +11,20 @@
 
 #include "attributes/attrcol.h"
 #include "appearance/layer.h"
+#include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
 #include "core/listpair.h"
 #include "model/change.h"
 #include "model/groupfix.h"
+#include "model/model.h"
 #include "model/partvis.h"
 #include "ui2/cmdarg.h"
 #include "ui2/cmddefer.h"
 #include "ui2/cmdraise.h"
 #include "ui2/grouptreebar.h"
 #include "ui2/insession.h"
+#include "ui2/uitheme.h"
 #include "support/wxsession.h"
 
 namespace {
@@ -113,14 +116,15 @@ struct GroupTree : GroupFix {
 
 TEST_F(GroupTree, ListsGroupsBeforePartsBeforeObjectsInNaturalOrder)
 {
-    // A2 < A10 by number; "Hidden" has only hidden parts and goes with "Below"; the
-    // self-parented group finds no place; equal part names go by id.
+    // A2 < A10 by number; "Hidden" has only hidden parts: it stays, marked, with "Below";
+    // the self-parented group finds no place; equal part names go by id.
     // An unnamed part shows its kind between apostrophes.
-    EXPECT_EQ(children(tree->GetRootItem()), (std::vector<std::string>{"A2#20", "A10#10", "Empty#30", "Outer#60",
-                                                                       "'Block'#107", "Same#101", "Same#102"}));
+    EXPECT_EQ(children(tree->GetRootItem()),
+              (std::vector<std::string>{"A2#20", "A10#10", "Empty#30", "Hidden (Invisible)#40", "Outer#60",
+                                        "'Block'#107", "Same#101", "Same#102"}));
     EXPECT_EQ(children(item("A2")), (std::vector<std::string>{"Obj#1"}));
     EXPECT_EQ(children(item("Inner")), (std::vector<std::string>{"P3#103", "P4#104"}));
-    EXPECT_FALSE(item("Hidden").IsOk());
+    EXPECT_EQ(children(item("Hidden (Invisible)")), (std::vector<std::string>{"Below (Invisible)#50"}));
     EXPECT_FALSE(item("Loop").IsOk());
     EXPECT_TRUE(tree->GetItemText(tree->GetRootItem()).StartsWith("Project ("));
 }
@@ -282,4 +286,62 @@ TEST_F(GroupTree, HidingTheBarEmptiesTheTreeAndStopsObserving)
     bar->Show();
     EXPECT_GT(inner->GetCount(), 5u);
     bar->Destroy();
+}
+
+// Hiding every part of a group keeps the group in the tree, marked; showing one again
+// takes the mark away.
+TEST_F(GroupTree, HiddenGroupsStayMarked)
+{
+    for (int p : {3, 4}) {
+        attr_part_visibility_set(&m, p, PART_HIDDEN);
+        notify_part(p, CHANGE_VISIBILITY);
+    }
+    paint();
+    EXPECT_TRUE(item("Outer (Invisible)").IsOk());
+    EXPECT_EQ(children(item("Outer (Invisible)")), (std::vector<std::string>{"Inner (Invisible)#70"}));
+    attr_part_visibility_set(&m, 3, PART_SHOWN);
+    notify_part(3, CHANGE_VISIBILITY | CHANGE_CREATED);
+    paint();
+    EXPECT_EQ(children(item("Outer")), (std::vector<std::string>{"Inner#70"}));
+    EXPECT_EQ(children(item("Inner")), (std::vector<std::string>{"P3#103"}));
+}
+
+// The tree's text reads on its background whatever the theme's pens, and a name the
+// panel cuts off comes whole in the tooltip.
+TEST_F(GroupTree, TextReadsOnTheThemeAndCutNamesShowWhole)
+{
+    double saved[2][3] = {};
+    const int pens[2] = {10, 42};
+    for (int k = 0; k < 2; ++k)
+        pen_screen_color_raw(model_static(), pen_special_id(pens[k]), &saved[k][0], &saved[k][1], &saved[k][2]);
+    const struct {
+        double back[3], text[3];
+    } themes[] = {{{1, 1, 0}, {0.8, 0.8, 0.8}}, {{0.1, 0.1, 0.1}, {0.3, 0.3, 0.3}}, {{1, 1, 1}, {0.2, 0.2, 0.6}}};
+    for (const auto& t : themes) {
+        pen_screen_color_set(model_static(), pen_special_id(10), t.back[0], t.back[1], t.back[2]);
+        pen_screen_color_set(model_static(), pen_special_id(42), t.text[0], t.text[1], t.text[2]);
+        auto* other = new Ui2GroupTreeCtrl(frame, wxID_ANY, &m);
+        const wxColour fg = other->GetForegroundColour(), bg = other->GetBackgroundColour();
+        EXPECT_GE(ui2_contrast_ratio(ui2_rgb(fg.Red(), fg.Green(), fg.Blue()), ui2_rgb(bg.Red(), bg.Green(), bg.Blue())),
+                  4.5);
+        other->Destroy();
+    }
+    for (int k = 0; k < 2; ++k)
+        pen_screen_color_set(model_static(), pen_special_id(pens[k]), saved[k][0], saved[k][1], saved[k][2]);
+    // Dark blue on white reads as it is.
+    EXPECT_EQ(ui2_color_readable(ui2_rgb(51, 51, 153), ui2_rgb(255, 255, 255)), ui2_rgb(51, 51, 153));
+
+    const wxString long_name = "Tall cabinet with two doors and a drawer, left";
+    attr_part_name_set(&m, 1, u"Tall cabinet with two doors and a drawer, left");
+    tree->SetSize(120, 400);
+    notify_part(1, CHANGE_NAME);
+    paint();
+    auto tooltip = [this](const wxString& text) {
+        wxTreeEvent e(wxEVT_TREE_ITEM_GETTOOLTIP, tree, item(text));
+        tree->GetEventHandler()->ProcessEvent(e);
+        return e.IsAllowed() ? e.GetToolTip() : wxString("(none)");
+    };
+    ASSERT_TRUE(item(long_name).IsOk());
+    EXPECT_EQ(tooltip(long_name), long_name);
+    EXPECT_EQ(tooltip("A2"), "(none)");
 }

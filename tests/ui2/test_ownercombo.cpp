@@ -84,6 +84,10 @@ TEST(PenCombo, ColourFieldsAndTextContrast)
     pen_plot_color_set_component(m, 1, 2, 0.4);  // dark blue: white text on it
     auto* frame = new wxFrame(nullptr, wxID_ANY, "pens");
     auto* combo = new CPenComboBox_omd(frame, 1, 0);
+    // With the special pens the list runs to the highest pen id, pen 0 first.
+    pen_combo_document_set(combo, m, 1);
+    combo->Fill();
+    EXPECT_EQ(int(combo->GetCount()), pen_max_id() + 1);
     combo->DocumentAttach(m);
     ASSERT_EQ(int(combo->GetCount()), 129);
     combo->SelectPen(1);
@@ -120,7 +124,7 @@ TEST(LinetypeCombo, SelectionByNumberAndBandHeight)
     ASSERT_GE(linetype_defaults_set(m), 0);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "line types");
     auto* combo = new CLinetypeCombo(frame, m);
-    combo->Fill();
+    linetype_combo_fill(combo);
     const int count = linetype_count();
     ASSERT_GT(count, 2);
     ASSERT_EQ(int(combo->GetCount()), count);

@@ -45,15 +45,17 @@ TEST(UiWindow, MouseButtonPropertyOfAWindowAndItsTopLevelWindow)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "t");
     auto* view = new wxPanel(frame);
     auto* child = new wxPanel(view);
-    EXPECT_EQ(wndprop_want_buttons_set(frame, 2), -1);  // before the names exist
+    EXPECT_EQ(ui2_window_wants_mr_button_set(frame, 2), -1);  // before the names exist
     ASSERT_EQ(ui2_add_windows_string_atoms(), 0);
-    ASSERT_EQ(wndprop_want_buttons_set(frame, 2), 0);
+    ASSERT_EQ(ui2_window_wants_mr_button_set(frame, 2), 0);
     ASSERT_EQ(wndprop_want_buttons_set(view, 1), 0);
     EXPECT_EQ(ui2_window_wants_mr_button(child, 3), 2);  // the top-level window's bit counts
     EXPECT_EQ(ui2_window_wants_mr_button(view, 3), 3);
     EXPECT_EQ(ui2_window_wants_mr_button(view, 1), 1);
     wndprop_want_buttons_remove(view);
     EXPECT_EQ(ui2_window_wants_mr_button(view, 1), 0);
+    ui2_window_wants_mr_button_clear(frame);
+    EXPECT_EQ(ui2_window_wants_mr_button(child, 3), 0);
     wxImageList* glyphs = ui2_check_glyph_list_create(frame);
     ASSERT_NE(glyphs, nullptr);
     EXPECT_EQ(glyphs->GetImageCount(), 5);

@@ -1,0 +1,15 @@
+// Where dialogs appear and what they look like: over the main frame with the program
+// icon, and one point smaller while compact dialogs are asked for.
+#pragma once
+
+class wxWindow;
+
+// The window dialogs belong to: the main frame once it exists (the application's top
+// window), else null.
+wxWindow* ui2_dialog_owner();
+// Centres a top-level window over the shown main frame, kept on the frame's monitor
+// (on the screen without a frame), and gives it the program icon.
+void ui2_dialog_present(wxWindow* dialog);
+// While compact dialogs are on: the dialog's font and that of every control it holds
+// one point smaller. Called before the controls are made, they inherit it.
+void ui2_dialog_font_apply(wxWindow* dialog);
