@@ -17,6 +17,7 @@
 #include "core/list.h"
 #include "platform/strtab.h"
 #include "ui2/checklist.h"
+#include "ui2/dlgplace.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -176,6 +177,7 @@ int PlotGdiPrintDlg::DoModal()
 {
     checked_.clear();
     SheetsPage page(model_, &settings);
+    ui2_dialog_present(&page);
     if (page.ShowModal() != wxID_OK) return UI2_PRINT_CANCEL;
     IntList sheets{};
     const int r = page.list_->CollectCheckedSheets(&sheets);
