@@ -30,6 +30,7 @@
 #include "app/appnews.h"
 #include "app/oglprojclick.h"
 #include "app/printcmd.h"
+#include "interaction/plotzoom.h"
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
 #include "ui2/frameget.h"
@@ -225,6 +226,10 @@ void app_commands_install()
     });
     disp_commands_install();
     cmd_handler_set(43195, [](ProjectModel* model, int, CmdArg*) { return partvis_confirm_reset(model), 0; });
+    cmd_handler_set(40655, [](ProjectModel* model, int, CmdArg*) { return pen_theme_cycle(model), 0; });
+    for (int id : {40733, 47266})
+        cmd_handler_set(id, [](ProjectModel* model, int, CmdArg*) { return app_model_view_cmd(model); });
+    plot_commands_install();
     measure_commands_install();
     anim_commands_install();
     ui2_view_msg24_commands_install();

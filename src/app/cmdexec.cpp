@@ -174,6 +174,21 @@ void cmd_post_cleanup(ProjectModel* model)
     if (changed && reset_hooks->redraw_all) reset_hooks->redraw_all();
 }
 
+int app_model_view_cmd(ProjectModel* model)
+{
+    int (*const get[])(ProjectModel*) = {opt_aux_geometry_present_get, opt_marker_point_shown_get,
+                                         opt_show_lights_get, opt_aux_marks_present_get};
+    void (*const set[])(ProjectModel*, int) = {opt_aux_geometry_present_set, opt_marker_point_shown_set,
+                                               opt_show_lights_set, opt_aux_marks_present_set};
+    int shown = 0;
+    for (int i = 0; i < 4; ++i) {
+        shown |= get[i](model) != 0;
+        set[i](model, 0);
+    }
+    if (shown && reset_hooks->redraw_all) reset_hooks->redraw_all();
+    return 0;
+}
+
 namespace {
 
 const int kAliases[41][2] = {

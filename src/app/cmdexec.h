@@ -48,6 +48,11 @@ void cmd_post_cleanup(ProjectModel* model);
 // redraws every view and ends highlighting.
 void cmd_marks_clear(ProjectModel* model);
 
+// Commands 40733 and 47266, back to the model view: the four auxiliary displays of the
+// model view (auxiliary geometry and marks, marker points, lights) go off, and the views
+// redraw when any was on. Returns 0.
+int app_model_view_cmd(ProjectModel* model);
+
 // Command families and the group tree's aliases.
 int cmd_family_translate(int id, int from_kind, int to_kind);
 int cmd_id_to_alias(int id);

@@ -1,4 +1,7 @@
+#include <cstdio>
+
 #include <wx/app.h>
+#include <wx/debug.h>
 
 #include "app/appwx.h"
 #include "core/timeline.h"
@@ -6,10 +9,25 @@
 
 wxIMPLEMENT_APP_NO_MAIN(CTesmaApp);
 
+namespace {
+
+// A failed toolkit assertion is a fault of ours: it goes to stderr, where the desktop tests
+// look for it, instead of a dialog that stops the user.
+void assertion_report(const wxString& file, int line, const wxString& func, const wxString& cond,
+                      const wxString& msg)
+{
+    std::fprintf(stderr, "ormix-viewer: toolkit assertion \"%s\" failed in %s (%s:%d): %s\n",
+                 cond.utf8_str().data(), func.utf8_str().data(), file.utf8_str().data(), line,
+                 msg.utf8_str().data());
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     timeline_mark("main");
     // Before the toolkit opens the display.
     ogl2_context_bind_in_background(1);
+    wxSetAssertHandler(assertion_report);
     return wxEntry(argc, argv);
 }

@@ -18,6 +18,7 @@
 #include "platform/strtab.h"
 #include "ui2/checklist.h"
 #include "ui2/dlgplace.h"
+#include "ui2/uicmdid.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -38,9 +39,10 @@ public:
     {
         auto* top = new wxBoxSizer(wxVERTICAL);
         auto* sheets = new wxStaticBoxSizer(wxVERTICAL, this, text(24391, "Print sheets:"));
-        list_ = new COmCheckListBoxBlatt(model, sheets->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxSize(300, 160));
-        all_ = new wxCheckBox(sheets->GetStaticBox(), wxID_ANY, text(24392, "Print all sheets"), wxDefaultPosition,
-                              wxDefaultSize, wxCHK_3STATE);
+        list_ = new COmCheckListBoxBlatt(model, sheets->GetStaticBox(), ui2_wx_id(49694), wxDefaultPosition,
+                                         wxSize(300, 160));
+        all_ = new wxCheckBox(sheets->GetStaticBox(), ui2_wx_id(49695), text(24392, "Print all sheets"),
+                              wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
         sheets->Add(list_, 1, wxEXPAND | wxALL, 4);
         sheets->Add(all_, 0, wxALL, 4);
         top->Add(sheets, 1, wxEXPAND | wxALL, 6);
@@ -48,36 +50,39 @@ public:
         auto* page = new wxStaticBoxSizer(wxVERTICAL, this, text(21914, "Page Settings"));
         wxWindow* box = page->GetStaticBox();
         auto* grid = new wxFlexGridSizer(2, 4, 6);
-        zoom_ = new wxComboBox(box, wxID_ANY);
+        zoom_ = new wxComboBox(box, ui2_wx_id(42163));
         zoom_->Append(text(10975, "Automatic"));
         for (const char* z : {"0.25", "0.5", "0.647", "0.667", "0.707", "0.75", "1.0", "1.414", "2.0"}) zoom_->Append(z);
         zoom_->SetSelection(7);
-        rotation_ = new wxChoice(box, wxID_ANY);
+        rotation_ = new wxChoice(box, ui2_wx_id(42165));
         rotation_->Append(text(10975, "Automatic"));
         rotation_->Append(text(21901, "0°"));
         rotation_->Append(text(21902, "90° counter-clockwise"));
         rotation_->Append(text(21903, "180°"));
         rotation_->Append(text(21904, "90° clockwise"));
         rotation_->SetSelection(0);
-        centre_ = new wxCheckBox(box, wxID_ANY, text(21920, "Center"));
-        grid->Add(new wxStaticText(box, wxID_ANY, text(21918, "Zoom")), 0, wxALIGN_CENTER_VERTICAL);
+        centre_ = new wxCheckBox(box, ui2_wx_id(42166), text(21920, "Center"));
+        grid->Add(new wxStaticText(box, ui2_wx_id(42153), text(21918, "Zoom")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(zoom_, 1, wxEXPAND);
-        grid->Add(new wxStaticText(box, wxID_ANY, text(21919, "Rotation")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(box, ui2_wx_id(42164), text(21919, "Rotation")), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(rotation_, 1, wxEXPAND);
         grid->AddSpacer(0);
         grid->Add(centre_);
         page->Add(grid, 0, wxEXPAND | wxALL, 4);
-        page->Add(new wxStaticText(box, wxID_ANY, text(21921, "Multiple Plot-Sheets to one page")), 0, wxALL, 4);
+        page->Add(new wxStaticText(box, ui2_wx_id(42158), text(21921, "Multiple Plot-Sheets to one page")), 0,
+                  wxALL, 4);
         auto* nup = new wxBoxSizer(wxHORIZONTAL);
-        columns_ = new wxSpinCtrl(box, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
-        rows_ = new wxSpinCtrl(box, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
-        order_ = new wxChoice(box, wxID_ANY);
+        columns_ =
+            new wxSpinCtrl(box, ui2_wx_id(42167), "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
+        rows_ = new wxSpinCtrl(box, ui2_wx_id(42168), "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
+        order_ = new wxChoice(box, ui2_wx_id(42161));
         order_->Append(text(21926, "line by line"));
         order_->Append(text(21927, "column by column"));
         order_->SetSelection(0);
         order_->Disable();
         nup->Add(columns_, 0, wxALIGN_CENTER_VERTICAL);
-        nup->Add(new wxStaticText(box, wxID_ANY, text(21924, "*")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+        nup->Add(new wxStaticText(box, ui2_wx_id(42162), text(21924, "*")), 0,
+                 wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
         nup->Add(rows_, 0, wxALIGN_CENTER_VERTICAL);
         nup->Add(order_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
         page->Add(nup, 0, wxEXPAND | wxALL, 4);

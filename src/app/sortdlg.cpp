@@ -4,6 +4,7 @@
 #include "core/str.h"
 #include "platform/strtab.h"
 #include "ui2/basedlg.h"
+#include "ui2/uicmdid.h"
 #include "ui2/uitext.h"
 
 #include <wx/wx.h>
@@ -52,21 +53,21 @@ public:
 private:
     void build(int label_id)
     {
-        list_ = new wxListBox(this, ID_SORT_LIST, wxDefaultPosition, FromDIP(wxSize(160, 220)));
-        up_ = new wxButton(this, ID_SORT_UP, wxString::FromUTF8("\u25b2"), wxDefaultPosition, wxDefaultSize,
-                           wxBU_EXACTFIT);
-        down_ = new wxButton(this, ID_SORT_DOWN, wxString::FromUTF8("\u25bc"), wxDefaultPosition, wxDefaultSize,
-                             wxBU_EXACTFIT);
+        list_ = new wxListBox(this, ui2_wx_id(ID_SORT_LIST), wxDefaultPosition, FromDIP(wxSize(160, 220)));
+        up_ = new wxButton(this, ui2_wx_id(ID_SORT_UP), wxString::FromUTF8("\u25b2"), wxDefaultPosition,
+                           wxDefaultSize, wxBU_EXACTFIT);
+        down_ = new wxButton(this, ui2_wx_id(ID_SORT_DOWN), wxString::FromUTF8("\u25bc"), wxDefaultPosition,
+                             wxDefaultSize, wxBU_EXACTFIT);
         auto* side = new wxBoxSizer(wxVERTICAL);
         side->Add(up_);
         side->Add(down_, 0, wxTOP, FromDIP(2));
         if (rename_) {
-            auto* pen = new wxButton(this, ID_SORT_EDIT_BUTTON, wxString::FromUTF8("\u270e"), wxDefaultPosition,
-                                     wxDefaultSize, wxBU_EXACTFIT);
+            auto* pen = new wxButton(this, ui2_wx_id(ID_SORT_EDIT_BUTTON), wxString::FromUTF8("\u270e"),
+                                     wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
             side->Add(pen, 0, wxTOP, FromDIP(8));
             pen->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { edit_begin(); });
             // Over the list, not in it: a native list box holds no child windows.
-            edit_ = new wxTextCtrl(this, ID_SORT_EDIT, wxString(), wxDefaultPosition, wxDefaultSize,
+            edit_ = new wxTextCtrl(this, ui2_wx_id(ID_SORT_EDIT), wxString(), wxDefaultPosition, wxDefaultSize,
                                    wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
             edit_->Hide();
             edit_->Bind(wxEVT_TEXT, &SortDialog::on_edit_text, this);
@@ -85,7 +86,7 @@ private:
         auto* all = new wxBoxSizer(wxVERTICAL);
         all->Add(top, 1, wxEXPAND | wxALL, FromDIP(8));
         if (label_id != 0)
-            all->Add(new wxStaticText(this, ID_SORT_LABEL, ui2_wx_text(strtab_load(label_id))), 0,
+            all->Add(new wxStaticText(this, ui2_wx_id(ID_SORT_LABEL), ui2_wx_text(strtab_load(label_id))), 0,
                      wxLEFT | wxRIGHT, FromDIP(8));
         all->Add(buttons, 0, wxALIGN_CENTER | wxALL, FromDIP(8));
         SetSizerAndFit(all);

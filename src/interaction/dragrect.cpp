@@ -19,12 +19,12 @@ constexpr uint64_t kDragEnd = 1ull << 16;
 
 // Waits for the next event of the session and takes the pick from it; false when no
 // pick can be built (the drag is cancelled then).
-bool next_event(ProjectModel* model, InputEvent* event, PickContext* pick)
+bool next_event(ProjectModel* model, InputEvent* event, PickContext* pick, int window_kind)
 {
     input_event_clear(event);
     *event = InputEvent{};
     input_event_wait(event);
-    return sel_pick_context_from_event(model, event, pick, nullptr, 1) >= 0;
+    return sel_pick_context_from_event(model, event, pick, nullptr, window_kind) >= 0;
 }
 
 void set_flag(int* out, bool on)
@@ -58,7 +58,9 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
 
     InputEvent event{};
     int rc = -1;
-    bool more = next_event(model, &event, pick);
+    // The plot view's rectangle is dragged in sheet units, like its first corner.
+    const int window_kind = mode == 2 ? 2 : 1;
+    bool more = next_event(model, &event, pick, window_kind);
     while (more) {
         set_flag(mod_a_out, pick->shift);  // Shift
         set_flag(mod_b_out, pick->ctrl);  // Ctrl
@@ -82,7 +84,7 @@ int model_drag_rect_input(ProjectModel* model, PickContext* pick, int mode, doub
             rc = 0;
             break;
         }
-        more = next_event(model, &event, pick);
+        more = next_event(model, &event, pick, window_kind);
     }
     input_event_clear(&event);
 

@@ -18,6 +18,7 @@
 #include "model/prompt.h"
 #include "ui2/insession.h"
 #include "ui2/semimodal.h"
+#include "ui2/uicmdid.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -91,7 +92,8 @@ bool MeasureDistanceDialog::CreateFromTemplate()
         const long style = wxTE_READONLY;
         edits_[i] = new wxTextCtrl(this, 1099 + (i == 3 ? 4 : i), "", DialogPoint(24, rows[i]), DialogSize(60, 12),
                                    style);
-        edits_[4 + i] = new wxTextCtrl(this, 47649 + i, "", DialogPoint(90, rows[i]), DialogSize(30, 12), style);
+        edits_[4 + i] =
+            new wxTextCtrl(this, ui2_wx_id(47649 + i), "", DialogPoint(90, rows[i]), DialogSize(30, 12), style);
     }
     auto* ok = new wxButton(this, wxID_OK, ui2_wx_string(24035), DialogPoint(72, 96), DialogSize(48, 14));
     ok->SetDefault();

@@ -10,6 +10,7 @@
 #include "geometry/viewproj.h"
 #include "interaction/viewmsg.h"
 #include "model/options.h"
+#include "ogl2/oglplotdisp.h"
 #include "ui2/insession.h"
 
 namespace {
@@ -120,11 +121,17 @@ int sel_pick_context_at_cursor(ProjectModel* model, PickContext* ctx, const Poin
 int sel_pick_context_from_event(ProjectModel* model, const InputEvent* event, PickContext* ctx,
                                 const PointInputParams* params, int window_kind)
 {
-    // The plot view has no 3-D camera: its picks keep the event's position only.
     if (window_kind == 2) {
-        ctx->view = event->target;
-        ctx->x = ctx->snap_x = event->x;
-        ctx->y = ctx->snap_y = event->y;
+        // The plot view's picks are in sheet units, through the sheet window the view
+        // shows; an event of no view (a key) is taken in the view the session follows.
+        ViewRef target = event->target;
+        if (target.view != PLOT_VIEW_ID) input_drag_target_get(&target);
+        double x = 0, y = 0;
+        if (ogl2_plot_view_camera_setup(target, event->x, event->y, &x, &y, &ctx->transform) < 0) return -1;
+        ctx->view = target;
+        ctx->x = ctx->snap_x = x;
+        ctx->y = ctx->snap_y = y;
+        ctx->tolerance = sel_pick_tolerance(model, &ctx->transform);
     } else {
         sel_pick_context_build(model, event->target, event_view_kind_get(event), event->x, event->y, ctx, params);
     }

@@ -107,7 +107,9 @@ void sel_pick_context_build(ProjectModel* model, ViewRef view, int view_kind, do
 // without such a view (ctx untouched). params may be null.
 int sel_pick_context_at_cursor(ProjectModel* model, PickContext* ctx, const PointInputParams* params);
 // The context of a session event: its view, position and modifiers; a cancel event
-// gives state -1. Window kind 2 (the plot view) keeps the event's position as it is. 0.
+// gives state -1. Window kind 2 (the plot view) gives the sheet position under the event
+// with the view's sheet transform and pick radius: -1 when there is no plot view to take
+// it in. Else 0.
 int sel_pick_context_from_event(ProjectModel* model, const InputEvent* event, PickContext* ctx,
                                 const PointInputParams* params, int window_kind);
 // The pick option clamped to 0.001..0.2, times half the width of the view window.

@@ -19,6 +19,8 @@
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojview.h"
 #include "plot/plotview.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmdraise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,4 +185,16 @@ void plot_album_show_sheet(ProjectModel* model, int sheet)
     text_layout_all(model);
     album_show(model, sheet);
     album_finish(model);
+}
+
+void plot_commands_install()
+{
+    cmd_handler_set(40025, [](ProjectModel* model, int, CmdArg*) { return plot_album_toggle(model), 0; });
+    cmd_handler_set(40718, [](ProjectModel* model, int, CmdArg*) { return plot_zoom_window_animated(model); });
+    cmd_handler_set(40720, [](ProjectModel* model, int, CmdArg*) { return plot_zoom_all(model); });
+    cmd_handler_set(40724, [](ProjectModel* model, int, CmdArg*) { return plot_show_displayed_sheet(model), 0; });
+    cmd_handler_set(40725, [](ProjectModel* model, int, CmdArg*) { return plot_show_current_sheet(model), 0; });
+    cmd_handler_set(42146, [](ProjectModel* model, int, CmdArg* arg) {
+        return ogl2_plot_view_zoom_percent(model, cmd_arg_double_get(arg));
+    });
 }

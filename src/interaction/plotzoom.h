@@ -34,3 +34,7 @@ int plot_zoom_step_count(double seconds, uint32_t redraw_ms, int modifier);
 void plot_album_toggle(ProjectModel* model);
 // Shows the album at a sheet (out of range: the current one, or 1).
 void plot_album_show_sheet(ProjectModel* model, int sheet);
+// The album commands of the dispatcher: 40025 model or album, 40718 zoom rectangle, 40720
+// zoom to all, 40724 the displayed sheet current, 40725 the current sheet shown, 42146 the
+// zoom percentage of the double argument.
+void plot_commands_install();

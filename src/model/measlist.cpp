@@ -102,12 +102,26 @@ void measure_add(ProjectModel* model, int flags, int special_pen)
 int measure_count_get(ProjectModel* model) { return list(model).count; }
 const Measurement* measure_item(ProjectModel* model, int i) { return &list(model).items[i]; }
 
+void measure_first_point_get(ProjectModel* model, int i, double* x, double* y, double* z)
+{
+    const double* p = list(model).items[i].first;
+    *x = p[0], *y = p[1], *z = p[2];
+}
+
+void measure_second_point_get(ProjectModel* model, int i, double* x, double* y, double* z)
+{
+    const double* p = list(model).items[i].second;
+    *x = p[0], *y = p[1], *z = p[2];
+}
+
 int measure_line_facing(ProjectModel* model, int i, const ViewTransform* vt)
 {
-    const Measurement& m = list(model).items[i];
-    const double d[3] = {m.second[0] - m.first[0], m.second[1] - m.first[1], m.second[2] - m.first[2]};
+    double a[3], b[3];
+    measure_first_point_get(model, i, &a[0], &a[1], &a[2]);
+    measure_second_point_get(model, i, &b[0], &b[1], &b[2]);
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     double sx, sy, o[3], r[3];
-    geom_project_to_screen(vt, m.first[0], m.first[1], m.first[2], &sx, &sy);
+    geom_project_to_screen(vt, a[0], a[1], a[2], &sx, &sy);
     ogl2_view_ray_at(vt, o, r, sx, sy);
     return r[0] * d[0] + r[1] * d[1] + r[2] * d[2] < 0 ? 1 : 0;
 }

@@ -60,6 +60,9 @@ void measure_add(ProjectModel* model, int flags, int special_pen);
 int measure_count_get(ProjectModel* model);
 // Item i, 1..count (not checked).
 const Measurement* measure_item(ProjectModel* model, int i);
+// The first and second point of item i, 1..count (not checked).
+void measure_first_point_get(ProjectModel* model, int i, double* x, double* y, double* z);
+void measure_second_point_get(ProjectModel* model, int i, double* x, double* y, double* z);
 // 1 when the measurement points away from the viewer of the transform's view.
 int measure_line_facing(ProjectModel* model, int i, const struct ViewTransform* vt);
 

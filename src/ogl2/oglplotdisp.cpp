@@ -188,6 +188,28 @@ int Ogl2PlotDisplay::zoom_percent(ProjectModel* model, double percent)
     return 0;
 }
 
+int ogl2_plot_view_camera_setup(ViewRef target, double u, double v, double* sheet_x, double* sheet_y,
+                                ViewTransform* vt)
+{
+    // A plot view id names a plot display's window.
+    auto* view = target.view == PLOT_VIEW_ID ? static_cast<Ogl2PlotDisplay*>(target.window) : nullptr;
+    const ViewRect* rect = view ? view->view_info(PLOT_VIEW_ID) : nullptr;
+    const PlotSheetView* shown = view ? view->sheet_view() : nullptr;
+    if (!rect || !shown) return -1;
+    // The window as the paint fits it: a pick before the first paint lands where it shows.
+    PlotSheetView record = *shown;
+    ogl2_plot_camera_setup(vt, &record, rect->aspect);
+    *sheet_x = record.x0 + (record.x1 - record.x0) * u;
+    *sheet_y = record.y0 + (record.y1 - record.y0) * v;
+    return 0;
+}
+
+int ogl2_plot_view_zoom_percent(ProjectModel* model, double percent)
+{
+    Ogl2PlotDisplay* view = ogl2_plot_window_get();
+    return view ? view->zoom_percent(model, percent) : -1;
+}
+
 void Ogl2PlotDisplay::fill_frame(Ogl2PlotFrame* frame)
 {
     Impl& m = *impl_;

@@ -83,3 +83,12 @@ private:
 
 // The first plot view made (the main frame's); null when none.
 Ogl2PlotDisplay* ogl2_plot_window_get();
+// A pick in the plot view `target` at (u, v) across the view (0..1, y up): the sheet
+// position under it and the view's sheet transform (its window fitted to the view's
+// aspect, as the paint draws it). 0, or -1 when the target is no plot view with a sheet
+// view record and a rectangle (the outputs then untouched).
+int ogl2_plot_view_camera_setup(ViewRef target, double u, double v, double* sheet_x, double* sheet_y,
+                                ViewTransform* vt);
+// Command 42146: the first plot view to a zoom percentage; -1 without one, else what its
+// zoom_percent gives.
+int ogl2_plot_view_zoom_percent(ProjectModel* model, double percent);

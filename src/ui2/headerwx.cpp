@@ -280,19 +280,30 @@ void Ui2KopfBarPlot::SheetsUpdate()
     PlotHeaderPlan plan;
     ui2_plot_header_plan(current, count, focused_id, first_sheet_, &plan);
     first_sheet_ = plan.first;
+    // Called on idle turns: a button is touched only when its text or font changes.
+    bold_id_ = 0;
     for (int i = 0; i < UI2_SHEET_BUTTONS; ++i) {
         wxWindow* b = Button(UI2_BTN_SHEET_FIRST + i);
         if (!b) continue;
         char16_t name[257] = {};
         if (plan.sheet[i]) sheet_name_copy(model_, plan.sheet[i], name, 257);
-        b->SetLabel(ui2_wx_text(name));
-        b->SetFont(GetFont());
+        const wxString label = ui2_wx_text(name);
+        const bool bold = UI2_BTN_SHEET_FIRST + i == plan.bold_id && bold_font_.IsOk();
+        if (bold) bold_id_ = plan.bold_id;
+        const wxFont font = bold ? bold_font_ : GetFont();
+        if (b->GetLabel() == label && b->GetFont() == font) continue;
+        b->SetLabel(label);
+        b->SetFont(font);
         b->Refresh(false);
     }
-    bold_id_ = 0;
-    BoldSet(plan.bold_id);
     if (plan.focus_id)
         if (wxWindow* b = Button(plan.focus_id)) b->SetFocus();
+}
+
+void Ui2KopfBarPlot::UpdateWindowUI(long flags)
+{
+    Ui2KopfBarBase::UpdateWindowUI(flags);
+    if (IsShown()) SheetsUpdate();
 }
 
 void Ui2KopfBarPlot::OnCommand(wxCommandEvent& event)

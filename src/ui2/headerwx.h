@@ -76,6 +76,9 @@ public:
     // Shows the sheets around the current one (ui2_plot_header_sheets_update).
     void SheetsUpdate();
     int first_sheet() const { return first_sheet_; }
+    // The frame's command update reaches the bar on idle turns: the sheet buttons follow
+    // the album there.
+    void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
 
 private:
     void OnCommand(wxCommandEvent& event);

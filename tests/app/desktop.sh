@@ -15,6 +15,7 @@
 #             page, then the toolkit's print dialog with "Print to File": the file
 #             passes qpdf, holds the parts list's texts and a QR code that decodes,
 #             and stderr has no assertion line.
+# Every case fails on an assertion line on the program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
 case_name="$1"
@@ -89,6 +90,16 @@ window_wait() {
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
+# A failed toolkit assertion is a fault whatever the case shows: the program reports each
+# one on stderr (and GTK its own "assertion ... failed" criticals).
+no_assertion() {
+  if grep -i "assert" "$work/stderr"; then
+    echo "FAIL: an assertion on the program's stderr"
+    exit 1
+  fi
+  return 0
+}
+
 # The middle of the frame's client area as a picture.
 view_shot() {
   local id="$1" out="$2"
@@ -134,6 +145,7 @@ wm)
     [ -z "$file" ] && cp "$shot" "$empty"
     kill "$viewer_pid"
     wait "$viewer_pid" 2>/dev/null || true
+    no_assertion
   done
   echo "pixels that differ from the empty view: $differing"
   [ "$differing" -gt 2000 ] || { echo "FAIL: the kitchen is not drawn"; exit 1; }
@@ -154,6 +166,7 @@ nogl)
   wait "$viewer_pid" || status=$?
   [ "$status" -ne 0 ] || { echo "FAIL: the program ended with status 0"; exit 1; }
   [ $(($(date +%s) - start)) -le 10 ] || { echo "FAIL: the program took longer than 10 s to end"; exit 1; }
+  no_assertion
   ;;
 badpath)
   server_start
@@ -195,6 +208,7 @@ badpath)
     kill -0 "$viewer_pid" || { echo "FAIL: the program ended ($path)"; exit 1; }
     kill "$viewer_pid"
     wait "$viewer_pid" 2>/dev/null || true
+    no_assertion
   done
   ;;
 print)

@@ -26,6 +26,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "ui2/uicmdid.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
     std::vector<wxString> before, cancelled, kept;
     const auto sort_once = [](int end_id) {
         wxTheApp->CallAfter([end_id] {
-            wxWindow* down = wxWindow::FindWindowById(49745);
+            wxWindow* down = wxWindow::FindWindowById(ui2_wx_id(49745));
             ASSERT_NE(down, nullptr);
             click(down);
             static_cast<wxDialog*>(down->GetParent())->EndModal(end_id);

@@ -52,7 +52,12 @@
 #include "core/memheap.h"
 #include "interaction/measdlg.h"
 #include "interaction/selcmd.h"
+#include "interaction/plotzoom.h"
 #include "interaction/viewcmd.h"
+#include "ogl2/oglplotdisp.h"
+#include "ogl2/oglplotview.h"
+#include "plot/plotview.h"
+#include "ui2/uitext.h"
 #include "album/albumsheet.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewproj.h"
@@ -955,7 +960,7 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
         script.push([=, &send] { send(window, wxEVT_LEFT_UP, to, false); });
     };
     auto field = [](int id) {
-        wxWindow* w = wxWindow::FindWindowById(id);
+        wxWindow* w = wxWindow::FindWindowById(ui2_wx_id(id));
         return w ? static_cast<wxTextCtrl*>(w)->GetValue().utf8_string() : std::string("?");
     };
     auto utf8 = [](const char16_t* s) { return std::string(str_wide_to_utf8_ring(s, -1)); };
@@ -976,7 +981,7 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
             second_quotient = field(47649);
         });
         script.push([&] {
-            wxWindow* dialog = wxWindow::FindWindowById(47649)->GetParent();
+            wxWindow* dialog = wxWindow::FindWindowById(ui2_wx_id(47649))->GetParent();
             send(dialog, wxEVT_MIDDLE_DOWN, wxPoint(2, 2), false);
         });
         EXPECT_EQ(measure_distance_cmd(model), 1);
@@ -993,7 +998,7 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
         measure(script, near_corner, far_corner);
         script.push([&] { stored = measure_count_get(model); });
         script.push([&] {
-            wxWindow* dialog = wxWindow::FindWindowById(47649)->GetParent();
+            wxWindow* dialog = wxWindow::FindWindowById(ui2_wx_id(47649))->GetParent();
             send(dialog, wxEVT_RIGHT_DOWN, wxPoint(2, 2), false);
         });
         EXPECT_EQ(measure_distance_cmd(model), 2);
@@ -1253,4 +1258,114 @@ TEST_F(FrameFixture, SavedRectangleAndCompactDialogs)
     std::fill(saved, saved + 4, 0);
     EXPECT_NE(rebuilt(0), wxRect(100, 80, 900, 700));
     EXPECT_DOUBLE_EQ(auto_dialog_seen().font, normal);
+}
+
+// The plot view's "Zoom" takes its corners on the sheet: pressed at one point of the view
+// and released at another, the view then shows the part of the sheet between them.
+TEST_F(FrameFixture, PlotZoomRectangleShowsTheDrawnRegion)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    InputHooks hooks{};
+    view_input_hooks_fill(&hooks);
+    const InputHooks* saved = input_hooks_set(&hooks);
+    plot_commands_install();
+    frame->CommandRoute(47265);
+    while (cmd_deferred_run()) {
+    }
+    pump(20);
+    ASSERT_EQ(ui2_frame_mode_get(frame), 2);
+    wxWindow* window = ogl2_plot_display_window(frame->plot_view);
+    const PlotSheetView* record = frame->plot_view->sheet_view();
+    const ViewRect r = *frame->plot_view->view_info(PLOT_VIEW_ID);
+    ASSERT_GT(r.width, 100);
+    const PlotSheetView before = *record;
+    // The sheet point under a pixel of the window (rows counted from the top).
+    auto sheet_at = [&](wxPoint p, double* x, double* y) {
+        *x = before.x0 + (before.x1 - before.x0) * (p.x - r.x + 0.5) / r.width;
+        *y = before.y0 + (before.y1 - before.y0) * (1 - (p.y - r.y + 0.5) / r.height);
+    };
+    const wxPoint a(r.x + r.width / 4, r.y + r.height / 4), b(r.x + r.width * 2 / 3, r.y + r.height * 3 / 4);
+    double ax, ay, bx, by;
+    sheet_at(a, &ax, &ay);
+    sheet_at(b, &bx, &by);
+
+    long time = 1000;
+    auto send = [&](wxEventType type, wxPoint at) {
+        wxMouseEvent e(type);
+        e.m_x = at.x;
+        e.m_y = at.y;
+        e.m_leftDown = type != wxEVT_LEFT_UP;
+        e.SetTimestamp(time += 150);  // past the drag delay
+        e.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(e);
+    };
+    {
+        ScriptPump script;
+        // A click takes the first corner; a drag from it to the second draws the band.
+        script.push([&] { send(wxEVT_LEFT_DOWN, a); });
+        script.push([&] { send(wxEVT_LEFT_UP, a); });
+        script.push([&] { send(wxEVT_LEFT_DOWN, a); });
+        for (int step = 1; step <= 6; ++step)
+            script.push([&, step] { send(wxEVT_MOTION, a + (b - a) * step / 6); }, true);
+        script.push([&] { send(wxEVT_LEFT_UP, b); });
+        EXPECT_EQ(cmd_execute(model_static(), 40718, nullptr), 0);
+        EXPECT_TRUE(script.empty());
+    }
+    pump(10);
+    input_hooks_set(saved);
+    // The view keeps its aspect: the drawn rectangle fills it along one axis and lies
+    // in the middle of it along the other.
+    const double tol = (before.x1 - before.x0) / r.width * 2;  // two pixels of the old view
+    EXPECT_NEAR((record->x0 + record->x1) / 2, (ax + bx) / 2, tol);
+    EXPECT_NEAR((record->y0 + record->y1) / 2, (ay + by) / 2, tol);
+    EXPECT_LE(record->x0, ax + tol);
+    EXPECT_GE(record->x1, bx - tol);
+    EXPECT_LE(record->y0, by + tol);
+    EXPECT_GE(record->y1, ay - tol);
+    const bool fills_x = std::fabs((record->x1 - record->x0) - (bx - ax)) < tol;
+    const bool fills_y = std::fabs((record->y1 - record->y0) - (ay - by)) < tol;
+    EXPECT_TRUE(fills_x || fills_y) << record->x0 << " " << record->x1 << " " << record->y0 << " " << record->y1;
+}
+
+// Once the album shows, the plot header names its sheets (the current one bold) and each
+// button answers: "100 %" zooms the sheet to its true size, the sheet's button shows it
+// fitted again.
+TEST_F(FrameFixture, PlotHeaderNamesTheSheetsAndItsButtonsAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    InputHooks hooks{};
+    view_input_hooks_fill(&hooks);
+    const InputHooks* saved = input_hooks_set(&hooks);
+    plot_commands_install();
+    auto run = [&] {
+        while (cmd_deferred_run()) {
+        }
+        pump(5);
+    };
+    frame->CommandRoute(47265);
+    run();
+    ASSERT_EQ(ui2_frame_mode_get(frame), 2);
+    Ui2KopfBarPlot* bar = frame->plot_header;
+    struct Text {
+        int id;
+        const char* text;
+    } texts[] = {{40724, "Page"}, {40720, "All"}, {40718, "Zoom"}, {42124, "100 %"}};
+    for (const Text& t : texts) EXPECT_EQ(bar->Button(t.id)->GetLabel().utf8_string(), t.text) << t.id;
+    char16_t name[257] = {};
+    sheet_name_copy(model, 1, name, 257);
+    EXPECT_EQ(bar->Button(42135)->GetLabel(), ui2_wx_text(name));
+    EXPECT_EQ(bar->bold_id(), 42135);
+    EXPECT_EQ(bar->Button(42136)->GetLabel(), "");
+
+    PlotSheetView* record = plot_display_view_state();
+    ASSERT_NE(record, nullptr);
+    const double fitted = record->x1 - record->x0;
+    bar->Button(42124)->Click();
+    run();
+    EXPECT_GT(std::fabs(record->x1 - record->x0 - fitted), 1.0) << "100 % is not the fitted window";
+    bar->Button(42135)->Click();
+    run();
+    EXPECT_NEAR(record->x1 - record->x0, fitted, 1e-6);
+    input_hooks_set(saved);
 }

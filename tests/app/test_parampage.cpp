@@ -154,7 +154,7 @@ TEST(ParamPage, SectionsSwitchAndTheSliderSpansItsDefaultRange)
         click.type = 1, click.state = 1;
         ui2_control_fire(c, checks[0], CTL_EV_CLICK, &click);
         EXPECT_EQ(g_flag, 1);
-        EXPECT_TRUE(static_cast<wxCheckBox*>(ui2_control_hwnd_get(c, checks[1]))->IsChecked());
+        EXPECT_EQ(static_cast<wxCheckBox*>(ui2_control_hwnd_get(c, checks[1]))->Get3StateValue(), wxCHK_CHECKED);
         // The second section replaces the rows.
         ControlEvent pick{};
         pick.type = 7, pick.index = 2;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "ui2/uicmdid.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ struct SortRun {
     int run(std::function<void(wxDialog*, wxListBox*)> step)
     {
         wxTheApp->CallAfter([step] {
-            auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(49743));
+            auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(ui2_wx_id(49743)));
             ASSERT_NE(list, nullptr);
             step(dynamic_cast<wxDialog*>(list->GetParent()), list);
         });
@@ -87,11 +88,11 @@ struct SortRun {
     }
 };
 
-wxButton* button(int id) { return dynamic_cast<wxButton*>(wxWindow::FindWindowById(id)); }
+wxButton* button(int id) { return dynamic_cast<wxButton*>(wxWindow::FindWindowById(ui2_wx_id(id))); }
 
 void press(int id)
 {
-    wxCommandEvent e(wxEVT_BUTTON, id);
+    wxCommandEvent e(wxEVT_BUTTON, ui2_wx_id(id));
     e.SetEventObject(button(id));
     button(id)->GetEventHandler()->ProcessEvent(e);
 }
@@ -202,7 +203,7 @@ TEST(SortDialog, ClickOnTheCurrentEntryRenamesItInPlace)
         static_cast<SortRun*>(user)->renamed.emplace_back(item->text);
     };
     run.run([](wxDialog* d, wxListBox* list) {
-        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(49691));
+        auto* edit = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowById(ui2_wx_id(49691)));
         ASSERT_NE(edit, nullptr);
         // A click on an entry that was not current only selects it.
         const wxPoint b = entry_point(list, 1);

@@ -1,5 +1,6 @@
 // Start-up and exit of the program object under the toolkit (needs a display).
 #include "app/appwx.h"
+#include "startfix.h"
 
 #include <gtest/gtest.h>
 #include <wx/timer.h>
@@ -36,16 +37,6 @@
 #include "ui2/dockbar.h"
 #include "ui2/msgpump.h"
 
-// Starts the program's application object as main() does, with the terms accepted and
-// every message answered without a user.
-static void start_unattended(int& argc, char** argv)
-{
-    wxApp::SetInstance(new CTesmaApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "the toolkit did not start (no display?)";
-    dlg_terms_answer_set([](int, const char16_t*) { return 1; });
-    dlg_message_answer_set([](int kind, int, const char16_t*, int) { return kind == DLG_KIND_YES_NO ? 7 : 0; });
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-}
 
 // The program started with a project shows it; a damaged file dropped on the window is
 // reported and leaves an empty document; the quit option then ends the run cleanly.

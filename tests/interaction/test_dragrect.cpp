@@ -67,7 +67,7 @@ TEST_F(DragRect, LeftwardDragUsesItsPenAndReportsModifiers)
     move_to(&pump, 0.2, 0.7, 1);  // Ctrl held
     pump.push([&] { pen_seen = view_rubber_band_get(model_static())->pen; });
     release_at(&pump, 0.2, 0.7, 2);  // Shift at the release
-    EXPECT_EQ(model_drag_rect_input(model_static(), &pick, 2, 0.5, 0.5, &dx, &dy, 1, &leftward, &shift, &ctrl, &alt, 0),
+    EXPECT_EQ(model_drag_rect_input(model_static(), &pick, 1, 0.5, 0.5, &dx, &dy, 1, &leftward, &shift, &ctrl, &alt, 0),
               0);
     EXPECT_EQ(pen_seen, pen_special_id(18));
     EXPECT_DOUBLE_EQ(dx, -0.3);

@@ -48,6 +48,12 @@ TEST_F(Measuring, AddsThePreviewOnlyWhileMeasuringAndShown)
     const Measurement* m = measure_item(model, 1);
     EXPECT_EQ(m->second[0], 5);
     EXPECT_EQ(std::u16string(m->text), u"d");
+    double x, y, z;
+    measure_first_point_get(model, 1, &x, &y, &z);
+    EXPECT_EQ(x, m->first[0]);
+    EXPECT_EQ(z, m->first[2]);
+    measure_second_point_get(model, 1, &x, &y, &z);
+    EXPECT_EQ(x, 5);
     EXPECT_EQ(m->arrowhead_angle, 25.0);
     take(6, 2);  // no text without flag 1
     EXPECT_EQ(measure_item(model, 2)->text[0], 0);

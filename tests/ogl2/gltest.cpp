@@ -5,6 +5,8 @@
 #include <wx/glcanvas.h>
 #include <wx/wx.h>
 
+#include "support/wxassert.h"
+
 namespace {
 
 class TestApp : public wxApp {
@@ -31,6 +33,7 @@ GlTestContext::GlTestContext()
     wxApp::SetInstance(new TestApp);
     wx_started_ = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
     if (!wx_started_) return;
+    wxSetAssertHandler(wx_assert_fails_test);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "gl test", wxDefaultPosition, wxSize(64, 64));
     frame_ = frame;
     wxGLAttributes attrs;

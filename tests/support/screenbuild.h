@@ -7,23 +7,25 @@
 #include <cstdlib>
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/init.h>
 
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglrender.h"
 
-// Starts the toolkit and makes the shared context, once; false without a display.
-inline bool screen_build_start()
+// Starts the toolkit and makes the shared context, once; false without a display. A failed
+// toolkit assertion goes to on_assert (a dialog would hang a headless run).
+inline bool screen_build_start(wxAssertHandler_t on_assert)
 {
-    static const bool ready = [] {
+    static const bool ready = [on_assert] {
         if (!std::getenv("DISPLAY")) return false;
         static int argc = 1;
         static char name[] = "screen_build";
         static char* argv[] = {name, nullptr};
         wxApp::SetInstance(new wxApp);
         if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return false;
-        wxSetAssertHandler(nullptr);  // an assertion dialog would hang a headless run
+        wxSetAssertHandler(on_assert);
         return CreateDumvaZevuroz() == 0;
     }();
     return ready;

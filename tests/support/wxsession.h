@@ -5,6 +5,8 @@
 
 #include <wx/wx.h>
 
+#include "support/wxassert.h"
+
 class WxTestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
@@ -18,8 +20,7 @@ struct WxSession {
         static char* argv[] = {name, nullptr};
         wxApp::SetInstance(new WxTestApp);
         ok = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-        // A failed wx assertion would open a dialog and hang a headless run.
-        wxSetAssertHandler(nullptr);
+        wxSetAssertHandler(wx_assert_fails_test);
     }
     ~WxSession()
     {
