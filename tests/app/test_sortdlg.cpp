@@ -172,6 +172,7 @@ TEST(SortDialog, ButtonsKeysAndEndings)
         d->GetEventHandler()->ProcessEvent(esc);
     }), 2);
     EXPECT_EQ(three.calls, 2) << "one report per position";
+    EXPECT_EQ(three.selections, (std::vector<std::pair<int, int>>{{0, 0}})) << "moves report no selection";
     EXPECT_EQ(three.orders(), (std::vector<int>{3, 1, 2})) << "the caller restores on Cancel, not the dialog";
 }
 
@@ -201,6 +202,7 @@ TEST(SortDialog, DragMovesTheEntryThroughEachPosition)
         end(d, wxID_OK);
     }), 1);
     EXPECT_EQ(drag.calls, 2);
+    EXPECT_EQ(drag.selections, (std::vector<std::pair<int, int>>{{0, 0}, {0, 0}})) << "the drag start reports";
     EXPECT_EQ(drag.orders(), (std::vector<int>{3, 1, 2}));
 
     // Escape during a drag puts the entry back where it started.
