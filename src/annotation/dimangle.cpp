@@ -9,11 +9,13 @@
 
 #include "annotation/dimarc.h"
 #include "annotation/dimgeom.h"
+#include "annotation/dimref.h"
 #include "annotation/dimstyle.h"
 #include "annotation/dimtext.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "geometry/intersect.h"
+#include "geometry/measure.h"
 #include "geometry/planeframe.h"
 
 namespace {
@@ -186,6 +188,22 @@ double flat_distance(const DimRecord* r, Point3 point, Point3 a, Point3 b)
     return app_point_line_distance(point.x, point.y, point.z, a.x, a.y, a.z, b.x, b.y, b.z);
 }
 
+// Sub-kind 4's value. In a three-dimensional view the point is measured in the model
+// against the line of the part's edge joining the second line's points, so that an
+// exploded sheet, which moves each part's points by its own offset, still shows the
+// true distance; without such an edge (or a point for the first reference) the
+// reference points stand in.
+double line_distance_value(ProjectModel* model, const DimRecord* r, const DimPointRec* p)
+{
+    if (std::abs(r->view_kind) > 3) {
+        DimRef first = r->refs[0];
+        const int point = dim_ref_point_index(model, &first);
+        const int edge = dim_refs_joining_edge(model, r->refs[2], r->refs[3]);
+        if (point > 0 && edge > 0) return geom_point_edge_distance(model, point, edge);
+    }
+    return flat_distance(r, p[0].world, p[2].world, p[3].world);
+}
+
 // How the value text stands on a straight dimension line.
 struct StraightText {
     double rotation;
@@ -262,7 +280,7 @@ int line_distance_build(ProjectModel* model, const DimSelector* sel, DimDrawCach
     dim_point_place(&p[6], vt, &plane);
     c->plane = plane;
 
-    const double value = flat_distance(r, p[0].world, p[2].world, p[3].world);
+    const double value = line_distance_value(model, r, p);
     w->shown = value;
     char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
     if (dim_value_text_format(model, sel, value, text, raised, style, nullptr) < 0) return -1;

@@ -13,8 +13,6 @@
 #include "core/str.h"
 #include "model/bandentry.h"
 #include "model/fmtvalue.h"
-#include "model/parttab.h"
-#include "model/topo.h"
 
 namespace {
 
@@ -84,13 +82,7 @@ Point3 offset_dir(int kind, const DimPointRec* p)
 // The two angles of the edge joining the measured points, as the under-text.
 void face_angle_text(ProjectModel* model, DimRecord* r)
 {
-    DimRef a = r->refs[0], b = r->refs[1];
-    const int pa = dim_ref_part_index(model, &a), pb = dim_ref_part_index(model, &b);
-    const int ia = dim_ref_point_index(model, &a), ib = dim_ref_point_index(model, &b);
-    if (pa == 0 || pa != pb || ia == 0 || ib == 0) return;
-    int first = 0, last = 0;
-    model_part_edge_range(model, pa, &first, &last);
-    const int edge = model_edge_find_by_points(model, ia, ib, first, last);
+    const int edge = dim_refs_joining_edge(model, r->refs[0], r->refs[1]);
     if (edge <= 0) return;
     const double w = banding_edge_thickness_or_face_angle(model, edge);
     // "%.2lf° / %.2lf°" of w and |90 - w|.

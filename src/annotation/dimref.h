@@ -34,6 +34,9 @@ int dim_ref_part_point_number(ProjectModel* model, DimRef* r, int part);
 int dim_ref_group_index(ProjectModel* model, DimRef* r);
 int dim_ref_group_point_number(ProjectModel* model, DimRef* r, int group);
 int dim_ref_dim_index(ProjectModel* model, const DimRef* r, int sheet);
+// The edge of a's part joining the points of a and b: 0 unless both are points of one
+// part that an edge of it joins.
+int dim_refs_joining_edge(ProjectModel* model, DimRef a, DimRef b);
 
 // Makers.
 DimRef dim_ref_make_part_point(ProjectModel* model, int part, int refpoint);

@@ -1,5 +1,6 @@
 // Resolving dimension references to table indexes and coordinates, and the
 // visibility of what they point at.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,9 +13,11 @@
 #include "model/edgetab.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/parttab.h"
 #include "model/partvis.h"
 #include "model/pointtab.h"
 #include "model/refpoint.h"
+#include "model/topo.h"
 
 namespace {
 
@@ -49,6 +52,16 @@ int dim_ref_point_index(ProjectModel* model, DimRef* r)
     }
     if (i > 0) r->cached_index = i;
     return i > 0 ? i : 0;
+}
+
+int dim_refs_joining_edge(ProjectModel* model, DimRef a, DimRef b)
+{
+    const int pa = dim_ref_part_index(model, &a), pb = dim_ref_part_index(model, &b);
+    const int ia = dim_ref_point_index(model, &a), ib = dim_ref_point_index(model, &b);
+    if (pa == 0 || pa != pb || ia == 0 || ib == 0) return 0;
+    int first = 0, last = 0;
+    model_part_edge_range(model, pa, &first, &last);
+    return std::max(model_edge_find_by_points(model, ia, ib, first, last), 0);
 }
 
 int dim_ref_edge_index(ProjectModel* model, DimRef* r)

@@ -159,8 +159,8 @@ int dlg_attributes_sort_click(ControlList* list, int, const ControlEvent*, void*
     auto* saved = static_cast<SortItem*>(mem_heap_calloc(size_t(s->sort_count), sizeof(SortItem)));
     if (!saved) return -8001;
     for (int i = 0; i < s->sort_count; ++i) sort_item_assign(&saved[i], &s->sort_items[i]);
-    const int rc = sort_dialog_run(s->model, 0, s->sort_count, s->sort_items, 0, dlg_attributes_sort_apply, nullptr, s,
-                                   ui2_controls_hwnd_get(list));
+    const int rc = sort_dialog_run(s->model, 0, s->sort_count, s->sort_items, 0, dlg_attributes_sort_apply, nullptr,
+                                   nullptr, nullptr, s, ui2_controls_hwnd_get(list));
     if (rc == 1) {
         std::stable_sort(s->sort_items, s->sort_items + s->sort_count,
                          [](const SortItem& a, const SortItem& b) { return a.order < b.order; });

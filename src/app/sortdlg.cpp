@@ -4,6 +4,8 @@
 #include "core/str.h"
 #include "platform/strtab.h"
 #include "ui2/basedlg.h"
+#include "ui2/insession.h"
+#include "ui2/semimodal.h"
 #include "ui2/uicmdid.h"
 #include "ui2/uitext.h"
 
@@ -29,26 +31,59 @@ enum {
 
 // The list box with a drag of our own: a press picks the entry, moving past the drag
 // threshold starts the drag, and every entry the cursor reaches takes the dragged one.
-class SortDialog : public Ui2BaseDialog {
+// Semi-modal, so that the 3-D view can be picked in while it runs.
+class SortDialog : public Ui2SemiModalDialog {
 public:
     SortDialog(wxWindow* parent, ProjectModel* model, int label_id, int count, SortItem* items, int initial,
-               SortOrderFn order, SortRenameFn rename, void* user)
-        : Ui2BaseDialog(0, parent, 0), model_(model), count_(count), items_(items), order_(order), rename_(rename),
-          user_(user)
+               SortOrderFn order, SortRenameFn rename, SortSelectFn select, SortPickFn pick, void* user)
+        : Ui2SemiModalDialog(49742, parent), model_(model), label_id_(label_id), count_(count), items_(items),
+          initial_(initial), order_(order), rename_(rename), select_(select), pick_(pick), user_(user)
     {
-        Create(parent, wxID_ANY, ui2_wx_text(strtab_load(25420)));
-        build(label_id);
-        InitBaseDialog();
+    }
+
+    wxString GetPlacementKey() const override { return "IDD_COMMON_SORT"; }
+
+    // OK and Cancel end the dialog directly: the session is the dialog's own.
+    void OnOK() override { EndModalLoop(1); }
+    void OnCancel() override { EndModalLoop(2); }
+
+protected:
+    bool CreateFromTemplate() override
+    {
+        if (!wxDialog::Create(parent_, wxID_ANY, ui2_wx_text(strtab_load(25420)))) return false;
+        build(label_id_);
+        MouseButtonsEnd(false);
+        OnInitDialog();
+        return true;
+    }
+
+    void OnInitDialog() override
+    {
         for (int i = 0; i < count_; ++i) {
             list_->Append(ui2_wx_text(items_[i].text));
             data_.push_back(i);
         }
-        current_ = count_ > 0 ? std::clamp(initial, 0, count_ - 1) : -1;
+        current_ = count_ > 0 ? std::clamp(initial_, 0, count_ - 1) : -1;
         if (current_ >= 0) list_->SetSelection(current_);
+        report(current_, current_);
         buttons_update();
     }
 
-    wxString GetPlacementKey() const override { return "IDD_SORT"; }
+    void OnBeforeModalLoop() override
+    {
+        if (pick_) input_wants_ok_set(1);
+    }
+
+    // A left click in the 3-D view that picks one of the items.
+    int FilterSessionEvent(InputEvent* event) override
+    {
+        if (!pick_ || event->kind != 128) return 0;
+        const int key = pick_(model_, event, user_);
+        if (key <= 0) return 0;
+        if (event->modifiers & 1) pick_move_here(key);
+        else pick_select(key);
+        return 1;
+    }
 
 private:
     void build(int label_id)
@@ -100,6 +135,53 @@ private:
         Bind(wxEVT_CHAR_HOOK, &SortDialog::on_char_hook, this);
     }
 
+    void report(int now, int previous)
+    {
+        if (select_) select_(model_, now, previous, user_);
+    }
+
+    // The first list position other than current whose item carries key; -1 if none.
+    int position_of_key(int key) const
+    {
+        for (int pos = 0; pos < count_; ++pos)
+            if (pos != current_ && valid_index(data_[size_t(pos)], count_) && items_[data_[size_t(pos)]].key == key)
+                return pos;
+        return -1;
+    }
+
+    void pick_select(int key)
+    {
+        const int pos = position_of_key(key);
+        if (pos < 0) return;
+        report(pos, current_);
+        current_ = pos;
+        list_->SetSelection(current_);
+        buttons_update();
+    }
+
+    // Ctrl-picks put the picked entries one after another at the current position.
+    void pick_move_here(int key)
+    {
+        const int pos = current_ >= 0 ? position_of_key(key) : -1;
+        if (pos >= 0) {
+            sort_move_order(items_, count_, data_.data(), current_, pos);
+            order_(model_, count_, items_, user_);
+            report(pos, current_);
+            const wxString text = list_->GetString(unsigned(pos));
+            const int item = data_[size_t(pos)];
+            list_->Delete(unsigned(pos));
+            data_.erase(data_.begin() + pos);
+            list_->Insert(text, unsigned(current_));
+            data_.insert(data_.begin() + current_, item);
+        }
+        if (current_ >= 0 && current_ < count_ - 1) {
+            report(current_ + 1, current_);
+            ++current_;
+        }
+        if (current_ >= 0) list_->SetSelection(current_);
+        buttons_update();
+    }
+
     void buttons_update()
     {
         up_->Enable(current_ > 0);
@@ -135,7 +217,11 @@ private:
     {
         edit_end();
         const int sel = list_->GetSelection();
-        if (sel != wxNOT_FOUND) current_ = sel;
+        if (sel != wxNOT_FOUND && sel != current_) {
+            report(sel, current_);
+            current_ = sel;
+            same_entry_ = false;
+        }
         buttons_update();
     }
 
@@ -207,6 +293,7 @@ private:
         drag_start_ = event.GetPosition();
         same_entry_ = hit != wxNOT_FOUND && hit == current_;
         if (hit == wxNOT_FOUND) return;
+        report(hit, current_);
         current_ = hit;
         list_->SetSelection(hit);
         buttons_update();
@@ -265,10 +352,14 @@ private:
     }
 
     ProjectModel* model_;
+    int label_id_;
     int count_;
     SortItem* items_;
+    int initial_;
     SortOrderFn order_;
     SortRenameFn rename_;
+    SortSelectFn select_;
+    SortPickFn pick_;
     void* user_;
     wxTextCtrl* edit_ = nullptr;
     bool same_entry_ = false;
@@ -316,9 +407,9 @@ void sort_move_order(SortItem* items, int count, const int* data, int target, in
 }
 
 int sort_dialog_run(ProjectModel* model, int label_id, int count, SortItem* items, int initial, SortOrderFn order,
-                    SortRenameFn rename, void* user, wxWindow* parent)
+                    SortRenameFn rename, SortSelectFn select, SortPickFn pick, void* user, wxWindow* parent)
 {
     if (!order) return 2;
-    SortDialog dialog(parent, model, label_id, count, items, initial, order, rename, user);
-    return dialog.ShowModal() == wxID_OK ? 1 : 2;
+    SortDialog dialog(parent, model, label_id, count, items, initial, order, rename, select, pick, user);
+    return dialog.DoModal() == 1 ? 1 : 2;
 }

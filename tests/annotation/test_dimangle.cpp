@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "album/albumsheet.h"
 #include "annotation/dimangle.h"
 #include "annotation/dimdrawer.h"
 #include "core/mathdeg.h"
@@ -11,6 +12,8 @@
 #include "geometry/planeframe.h"
 #include "model/header.h"
 #include "model/options.h"
+#include "model/parttab.h"
+#include "support/albumfix.h"
 #include "support/planview.h"
 
 namespace {
@@ -225,6 +228,64 @@ TEST(DimPointLine, DistanceOfThePointFromTheLine)
     // A point on the line spans no drawing plane.
     AngleScene on({{0, 0, 0}, {100, 0, 0}, {30, 0, 0}}, 34, 0);
     EXPECT_EQ(on.build(), -1);
+}
+
+TEST(DimPointLine, SubKindFourInThreeDimensionalViewsMeasuresToThePartsEdge)
+{
+    // Part 7 holds the first line along x at y = 0, part 8 the second at y = 40. The
+    // sheet view explodes along y: part 8's box centre lies 40 off, so its points (and
+    // the reference points on them) are drawn 40 further out, part 7's stay.
+    struct Row {
+        const char* what;
+        int view_kind;
+        bool edge;
+        double x2;  // where the second line starts
+        double value;
+    };
+    for (const Row& row : {Row{"3-D view, the edge joins the second line", 5, true, 0, 40},
+                           Row{"3-D view, the point beyond the edge's end: its line", 5, true, 150, 40},
+                           Row{"3-D view, no edge: the exploded reference points", 5, false, 0, 80},
+                           Row{"plan view: the exploded points in the view plane", 1, true, 0, 80}}) {
+        DimFix f;
+        f.points({{0, 0, 0}, {100, 0, 0}, {row.x2, 40, 0}, {row.x2 + 100, 40, 0}},
+                 row.edge ? std::vector<std::pair<int, int>>{{3, 4}} : std::vector<std::pair<int, int>>{});
+        const int edges = row.edge ? 1 : 0;
+        model_part_set_data(f.m, 1, 1, 1, 2, 1, 0, 1, 0);
+        ASSERT_EQ(model_part_append_with_data(f.m, 0, 0, 1, 3, 4, 1, 0, 1, edges), 2);
+        attr_part_pid_set(f.m, 2, 8);
+
+        SheetEntity* view = album_fix_entity(f.m, 1, 1, 1);
+        ASSERT_NE(view, nullptr);
+        view->id = 11;
+        view->explosion[1] = 1;
+        SheetEntity* e = album_fix_entity(f.m, 1, 2, -23);
+        ASSERT_NE(e, nullptr);
+        e->id = 12;
+        e->attached[0] = e->attached[1] = 11;
+        ASSERT_EQ(sheet_entity_dim_records_alloc(e), 0);
+        const int model_dim = dim_append(f.m, 1);
+        dim_init_from_style(f.m, 2, 1, dim_style_get(f.m, model_dim, 0), dim_style_texts_get(f.m, model_dim, 0));
+        dim_kind_set(f.m, 2, 3, 1);
+        dim_view_kind_set(f.m, 2, row.view_kind, 1);
+        dim_layer_set(f.m, 2, 1, 1);
+        dim_angle_subkind_set(f.m, 2, 4, 1);
+        dim_arc_radius_set(f.m, 2, 30, 1);
+        dim_text_along_set(f.m, 2, 0.5, 1);
+        for (int j = 0; j < 4; ++j) {
+            DimRef r = DimFix::point_ref(j + 1);
+            if (j >= 2) r.owner_id = 8;
+            dim_ref_set(f.m, 2, j, &r, 1);
+        }
+
+        const ViewTransform vt = geomtest::plan_view();
+        DimSelector sel{};
+        dim_selector_init(f.m, 1, 2, &sel);
+        ASSERT_EQ(dim_geometry_build(f.m, &sel, 0, &vt, 0, 0, 1, nullptr, 0, nullptr), 0) << row.what;
+        const DimDrawCache* c = dim_draw_cache_get(f.m, 1, 2);
+        ASSERT_NE(c->angle, nullptr) << row.what;
+        EXPECT_NEAR(c->angle->pts[2].world.y, 80, 1e-9) << row.what << ": the reference point is exploded";
+        EXPECT_NEAR(c->angle->shown, row.value, 1e-9) << row.what;
+    }
 }
 
 }  // namespace

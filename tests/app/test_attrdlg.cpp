@@ -207,15 +207,16 @@ TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
     WxSession wx;
     ASSERT_TRUE(wx.ok);
     std::vector<wxString> before, cancelled, kept;
-    const auto sort_once = [](int end_id) {
-        wxTheApp->CallAfter([end_id] {
+    ScriptPump pump;
+    // The sort dialog's loop takes the next message of the script.
+    const auto sort_once = [&pump](int end_id) {
+        pump.push([end_id] {
             wxWindow* down = wxWindow::FindWindowById(ui2_wx_id(49745));
             ASSERT_NE(down, nullptr);
             click(down);
-            static_cast<wxDialog*>(down->GetParent())->EndModal(end_id);
+            click(down->GetParent()->FindWindow(end_id));
         });
     };
-    ScriptPump pump;
     pump.push([&] {
         Ui2AutoDialog* d = open_dialog();
         ASSERT_NE(d, nullptr);

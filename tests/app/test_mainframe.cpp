@@ -1024,7 +1024,7 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
             clicked_text = stored ? utf8(measure_item(model, 1)->text) : "";
         });
         script.push([&] {
-            wxWindow* dialog = wxWindow::FindWindowById(47649)->GetParent();
+            wxWindow* dialog = wxWindow::FindWindowById(ui2_wx_id(47649))->GetParent();
             send(dialog, wxEVT_MIDDLE_DOWN, wxPoint(2, 2), false);
         });
         EXPECT_EQ(measure_distance_cmd(model), 1);

@@ -1,10 +1,12 @@
-// The list sort dialog: the order moves it reports, the buttons, a drag on the list
-// and the ways it ends.
+// The list sort dialog: the order moves it reports, the buttons, a drag on the list,
+// picks in the 3-D view and the ways it ends.
 #include "app/sortdlg.h"
 
 #include "core/memheap.h"
 #include "core/str.h"
+#include "support/scriptpump.h"
 #include "support/wxsession.h"
+#include "ui2/insession.h"
 
 #include <gtest/gtest.h>
 
@@ -74,17 +76,31 @@ struct SortRun {
         for (const SortItem& s : items) v.push_back(s.order);
         return v;
     }
-    // Runs the dialog; step runs inside its loop with the list box.
-    int run(std::function<void(wxDialog*, wxListBox*)> step)
+    // Runs the dialog; each step runs inside its loop, as one message, with the list box.
+    int run(std::vector<std::function<void(wxDialog*, wxListBox*)>> steps, SortPickFn pick = nullptr)
     {
-        wxTheApp->CallAfter([step] {
-            auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(ui2_wx_id(49743)));
-            ASSERT_NE(list, nullptr);
-            step(dynamic_cast<wxDialog*>(list->GetParent()), list);
-        });
-        return sort_dialog_run(nullptr, 0, int(items.size()), items.data(), 0,
-                               [](ProjectModel*, int, SortItem*, void* user) { ++static_cast<SortRun*>(user)->calls; },
-                               rename, this, nullptr);
+        ScriptPump pump;
+        for (auto& step : steps)
+            pump.push([step] {
+                auto* list = dynamic_cast<wxListBox*>(wxWindow::FindWindowById(ui2_wx_id(49743)));
+                ASSERT_NE(list, nullptr);
+                step(dynamic_cast<wxDialog*>(list->GetParent()), list);
+            });
+        return sort_dialog_run(
+            nullptr, 0, int(items.size()), items.data(), 0,
+            [](ProjectModel*, int, SortItem*, void* user) { ++static_cast<SortRun*>(user)->calls; }, rename,
+            [](ProjectModel*, int now, int previous, void* user) {
+                static_cast<SortRun*>(user)->selections.push_back({now, previous});
+            },
+            pick, this, nullptr);
+    }
+    int run(std::function<void(wxDialog*, wxListBox*)> step) { return run(std::vector{step}); }
+    std::vector<std::pair<int, int>> selections;  // (new, previous) of each report
+    std::vector<wxString> entries(wxListBox* list) const
+    {
+        std::vector<wxString> v;
+        for (unsigned i = 0; i < list->GetCount(); ++i) v.push_back(list->GetString(i));
+        return v;
     }
 };
 
@@ -97,7 +113,15 @@ void press(int id)
     button(id)->GetEventHandler()->ProcessEvent(e);
 }
 
-void end(wxDialog* d, int id) { d->EndModal(id); }
+// The dialog's own OK or Cancel button.
+void end(wxDialog* d, int id)
+{
+    wxWindow* b = d->FindWindow(id);
+    ASSERT_NE(b, nullptr);
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(b);
+    b->GetEventHandler()->ProcessEvent(e);
+}
 
 // A point inside list entry n, found by the list's own hit test.
 wxPoint entry_point(wxListBox* list, int n)
@@ -149,6 +173,7 @@ TEST(SortDialog, ButtonsKeysAndEndings)
         d->GetEventHandler()->ProcessEvent(esc);
     }), 2);
     EXPECT_EQ(three.calls, 2) << "one report per position";
+    EXPECT_EQ(three.selections, (std::vector<std::pair<int, int>>{{0, 0}})) << "moves report no selection";
     EXPECT_EQ(three.orders(), (std::vector<int>{3, 1, 2})) << "the caller restores on Cancel, not the dialog";
 }
 
@@ -178,6 +203,7 @@ TEST(SortDialog, DragMovesTheEntryThroughEachPosition)
         end(d, wxID_OK);
     }), 1);
     EXPECT_EQ(drag.calls, 2);
+    EXPECT_EQ(drag.selections, (std::vector<std::pair<int, int>>{{0, 0}, {0, 0}})) << "the drag start reports";
     EXPECT_EQ(drag.orders(), (std::vector<int>{3, 1, 2}));
 
     // Escape during a drag puts the entry back where it started.
@@ -225,7 +251,7 @@ TEST(SortDialog, ClickOnTheCurrentEntryRenamesItInPlace)
         esc.m_keyCode = WXK_ESCAPE;
         d->GetEventHandler()->ProcessEvent(esc);
         EXPECT_FALSE(edit->IsShown());
-        EXPECT_TRUE(d->IsModal());
+        EXPECT_TRUE(d->IsShown());
         end(d, wxID_OK);
     });
     EXPECT_EQ(run.renamed, (std::vector<std::u16string>{u"Row X", u"Row XY"}));
@@ -234,6 +260,97 @@ TEST(SortDialog, ClickOnTheCurrentEntryRenamesItInPlace)
     EXPECT_EQ(std::u16string(run.items[1].text), u"Row XY");
     mem_heap_free(run.items[1].text);
     EXPECT_EQ(run.calls, 0);
+}
+
+// A click in the 3-D view: the pick callback answers the key SortRun::pick_key holds.
+struct PickedView {
+    InputHooks hooks{};
+    const InputHooks* old;
+    PickedView()
+    {
+        old = input_hooks();
+        if (old) hooks = *old;
+        hooks.view_ref_kind = [](const ViewRef*) { return 1; };
+        input_hooks_set(&hooks);
+    }
+    ~PickedView() { input_hooks_set(old); }
+    static void click(uint32_t modifiers)
+    {
+        const ViewRef ref{};
+        EXPECT_EQ(input_on_button_up_click(&ref, 1, 0.5, 0.5, modifiers, 0), 1) << "the dialog wants left clicks";
+    }
+};
+
+int pick_key = 0;
+int pick_answer(ProjectModel*, const InputEvent* event, void*)
+{
+    EXPECT_EQ(event->kind, 128u);
+    return pick_key;
+}
+
+TEST(SortDialog, ViewPicksSelectOrMoveTheEntryHereAndMouseButtonsEnd)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    PickedView view;
+    SortRun run(4);  // keys 0..3; key 0 never picks, as a pick of 0 means none
+    using Step = std::function<void(wxDialog*, wxListBox*)>;
+    auto pick = [](int key, uint32_t modifiers) -> Step {
+        return [key, modifiers](wxDialog*, wxListBox*) {
+            pick_key = key;
+            PickedView::click(modifiers);
+        };
+    };
+    std::vector<Step> steps = {
+        // A plain pick makes Row C current.
+        pick(2, 0),
+        [&run](wxDialog*, wxListBox* list) {
+            EXPECT_EQ(list->GetSelection(), 2);
+            EXPECT_EQ(run.calls, 0);
+        },
+        // Ctrl: Row D moves to the current position, Row C becomes current after it.
+        pick(3, 1),
+        [&run](wxDialog*, wxListBox* list) {
+            EXPECT_EQ(run.entries(list), (std::vector<wxString>{"Row A", "Row B", "Row D", "Row C"}));
+            EXPECT_EQ(list->GetSelection(), 3);
+            EXPECT_EQ(run.orders(), (std::vector<int>{1, 2, 4, 3}));
+            EXPECT_EQ(run.calls, 1);
+        },
+        // Nothing picked, or only the current entry's key: nothing changes.
+        pick(0, 1),
+        pick(2, 0),
+        [&run](wxDialog*, wxListBox* list) {
+            EXPECT_EQ(list->GetSelection(), 3);
+            EXPECT_EQ(run.calls, 1);
+        },
+        // Ctrl on the last entry: Row B moves there, and the current stays the last.
+        pick(1, 1),
+        [&run](wxDialog* d, wxListBox* list) {
+            EXPECT_EQ(run.entries(list), (std::vector<wxString>{"Row A", "Row D", "Row C", "Row B"}));
+            EXPECT_EQ(list->GetSelection(), 3);
+            EXPECT_EQ(run.orders(), (std::vector<int>{1, 4, 3, 2}));
+            wxMouseEvent middle(wxEVT_MIDDLE_DOWN);
+            middle.SetEventObject(d);
+            d->GetEventHandler()->ProcessEvent(middle);
+        },
+    };
+    EXPECT_EQ(run.run(steps, pick_answer), 1) << "the middle button is OK";
+    EXPECT_EQ(run.selections, (std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {3, 2}, {3, 2}, {1, 3}}));
+    EXPECT_EQ(input_session_top_get(), nullptr);
+
+    SortRun right(2);
+    EXPECT_EQ(right.run([](wxDialog* d, wxListBox*) {
+        wxMouseEvent e(wxEVT_RIGHT_DOWN);
+        e.SetEventObject(d);
+        d->GetEventHandler()->ProcessEvent(e);
+    }), 2) << "the right button is Cancel";
+    // Without a pick callback the dialog does not ask for view clicks.
+    SortRun plain(2);
+    plain.run([](wxDialog* d, wxListBox*) {
+        const ViewRef ref{};
+        EXPECT_EQ(input_on_button_up_click(&ref, 1, 0.5, 0.5, 0, 0), 0);
+        end(d, wxID_OK);
+    });
 }
 
 }  // namespace
