@@ -3,6 +3,7 @@
 // Every size and offset is checked against the file.
 #include "appearance/img.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/file.h"
@@ -93,8 +94,13 @@ int decode_rows(const Bmp& b, uint8_t* out)
 int decode_rle(const Bmp& b, uint8_t* out)
 {
     const bool four = b.compression == BI_RLE4;
-    for (int64_t y = 0; y < b.height; ++y)
-        for (int64_t x = 0; x < b.width; ++x) put_index(b, pixel(b, out, y, x), 0);
+    // Every pixel starts as index 0: one colour, filled as words (a few bytes of runs may
+    // stand for a picture of the size limit).
+    uint8_t background[4];
+    put_index(b, background, 0);
+    uint32_t word;
+    std::memcpy(&word, background, 4);
+    std::fill_n(reinterpret_cast<uint32_t*>(out), int64_t(b.width) * b.height, word);
     size_t at = b.pixel_offset;
     int64_t x = 0, y = 0;
     auto put = [&](unsigned index) {
