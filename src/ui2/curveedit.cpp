@@ -32,7 +32,8 @@ Ui2CurveEditor::Ui2CurveEditor(wxWindow* parent)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &Ui2CurveEditor::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-        if (!HasCapture()) CaptureMouse();
+        // A window not on the screen cannot take the pointer (the toolkit asserts).
+        if (!HasCapture() && IsShownOnScreen()) CaptureMouse();
         dragging_ = true;
         e.Skip();
     });

@@ -14,7 +14,11 @@
 #   print     under openbox on the sample: the plot view's Print, the program's own
 #             page, then the toolkit's print dialog with "Print to File": the file
 #             passes qpdf, holds the parts list's texts and a QR code that decodes,
-#             and stderr has no assertion line.
+#             and stderr has no assertion line;
+#   zoom      under openbox, the plot view's "Zoom": a click at one corner and a drag to
+#             the other, and the view then shows the drawn part of the sheet (the
+#             before picture's part, scaled, is nearer the after picture than the
+#             whole before picture is).
 # Every case fails on an assertion line on the program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
@@ -362,6 +366,69 @@ drag | measure)
   fi
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
+  ;;
+zoom)
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  "$viewer" "$sample" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  id="$(window_wait "$(basename "$sample" .omo)" 30)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
+  ox="$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print $4}')"
+  oy="$(xwininfo -id "$id" | awk '/Absolute upper-left Y:/ {print $4}')"
+  w="$(xwininfo -id "$id" | awk '/Width:/ {print $2}')"
+  h="$(xwininfo -id "$id" | awk '/Height:/ {print $2}')"
+  # Client positions: the tool bar's third tool is the plot view, the plot header's
+  # third of thirteen buttons is "Zoom", the view lies below the header.
+  click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep 0.5; }
+  view_top=100
+  view_h=$((h - view_top - 5))
+  # The view area of the screen, once two pictures a second apart agree.
+  view_still() {
+    local previous="$work/still.png" d
+    for _ in $(seq 60); do
+      sleep 1
+      import -window root -crop "${w}x${view_h}+${ox}+$((oy + view_top))" +repage "$1"
+      if [ -f "$previous" ]; then
+        d="$(compare -metric AE -fuzz 2% "$1" "$previous" null: 2>&1 || true)"
+        [ "${d%%.*}" -lt 50 ] && { rm -f "$previous"; return 0; }
+      fi
+      cp "$1" "$previous"
+    done
+    rm -f "$previous"
+  }
+  sleep 5
+  click 123 50
+  # The sheet drawn: a picture of more than one colour that holds still.
+  for _ in $(seq 30); do
+    view_still "$work/before.png"
+    [ "$(convert "$work/before.png" -format '%k' info:)" -gt 20 ] && break
+  done
+  click $((w * 5 / 26)) 87
+  ax=$((w / 4)); ay=$((view_top + view_h / 3)); bx=$((w / 2)); by=$((view_top + view_h * 2 / 3))
+  click "$ax" "$ay"
+  xdotool mousemove $((ox + ax)) $((oy + ay)) mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((ox + ax + (bx - ax) * step / 6)) $((oy + ay + (by - ay) * step / 6)); sleep 0.2
+  done
+  xdotool mouseup 1
+  view_still "$work/after.png"
+  # The drawn rectangle widened to the view's aspect about its centre, in the view's picture.
+  cx=$(((ax + bx) / 2)); cy=$(((ay + by) / 2 - view_top))
+  dw=$((bx - ax)); dh=$((by - ay))
+  if [ $((dw * view_h)) -lt $((dh * w)) ]; then cw=$((dh * w / view_h)); ch=$dh; else cw=$dw; ch=$((dw * view_h / w)); fi
+  convert "$work/before.png" -crop "${cw}x${ch}+$((cx - cw / 2))+$((cy - ch / 2))" +repage -resize "${w}x${view_h}!" \
+    "$work/expected.png"
+  rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/ .*//' | cut -d. -f1 || true; }
+  zoomed="$(rmse "$work/expected.png" "$work/after.png")"
+  plain="$(rmse "$work/before.png" "$work/after.png")"
+  echo "distance of the after picture: $zoomed from the drawn part, $plain from the whole before picture"
+  [ "$zoomed" -lt "$plain" ] || { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
   ;;
 *)
   echo "desktop: unknown case $case_name"

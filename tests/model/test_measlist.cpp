@@ -142,6 +142,46 @@ TEST_F(Measuring, PreviewRectangleCornersAndTheFlatFlag)
     EXPECT_EQ(r->kind, 0);
 }
 
+// The derived geometry of a 4 x 2 rectangle at one pixel per unit: grips 22.5 units out
+// (3 pixels x 3 x 2.5), the corner grips along the diagonals away from the centre, the
+// top grip above the edge from corner 2 to corner 3, the centre ticks a quarter out.
+TEST_F(Measuring, PreviewRectangleGeometryPlacesGripsAndTicks)
+{
+    preview_rect_set(model, 0, 0, 4, 2, 0, 0, 1, 0, 0, 0, 5, 0);
+    PreviewRect r = *view_rubber_band_get(model);
+    preview_rect_geometry(&r, 1);
+    const double d = 22.5 * std::sqrt(0.5);
+    struct Point {
+        const char* what;
+        const double* got;
+        double x, y;
+    } points[] = {
+        {"centre", r.centre, 2, 1},
+        {"corner grip 0", r.corner_grips[0], -d, -d},
+        {"corner grip 2", r.corner_grips[2], 4 + d, 2 + d},
+        {"edge grip 0", r.edge_grip_points[0], 2, -22.5},
+        {"rotation grip left", r.rotation_grips[0], -22.5, 1},
+        {"rotation grip right", r.rotation_grips[1], 26.5, 1},
+        {"top grip", r.top_grip, 2, 2 + 25.5},
+        {"top tip", r.top_tip, 2, 2 + 45},
+        {"upper centre tick", r.centre_ticks[0][0], 2, 1.42},
+        {"right centre tick", r.centre_ticks[2][1], 3.16, 1},
+    };
+    for (const Point& p : points) {
+        EXPECT_NEAR(p.got[0], p.x, 1e-9) << p.what;
+        EXPECT_NEAR(p.got[1], p.y, 1e-9) << p.what;
+    }
+    EXPECT_EQ(r.handle_radius, 3);
+    EXPECT_EQ(r.circle_radius[1], 5);
+    // Turned a quarter, the extents seen swap.
+    preview_rect_set(model, 0, 0, 4, 2, 0, 0, 1, 0, 0, 0, 5, 90);
+    r = *view_rubber_band_get(model);
+    preview_rect_geometry(&r, 2);
+    EXPECT_EQ(r.visible_w, 2);
+    EXPECT_EQ(r.visible_h, 4);
+    EXPECT_EQ(r.handle_radius, 1.5);
+}
+
 // The live overlays reach the GL batcher as they are: a point that is not finite must
 // switch its overlay off rather than draw from NaN.
 TEST_F(Measuring, LiveOverlaysOffForPointsNotFinite)
