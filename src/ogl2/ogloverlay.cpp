@@ -171,16 +171,70 @@ int cursor_text_draw(ProjectModel* model, const OverlayInput& in, OverlayCanvas&
     return 1;
 }
 
+void band_edge_draw(PrimBatcher* b, const double* from, const double* to, double gap)
+{
+    const double dx = to[0] - from[0], dy = to[1] - from[1], length = std::hypot(dx, dy);
+    if (gap <= 0 || length <= 4 * gap) {
+        ogl2_batch_segment(b, from[0], from[1], to[0], to[1]);
+        return;
+    }
+    // Open at both corners and either side of the middle, where the handles sit.
+    const double ux = dx / length * gap, uy = dy / length * gap, mx = from[0] + dx / 2, my = from[1] + dy / 2;
+    ogl2_batch_segment(b, from[0] + ux, from[1] + uy, mx - ux, my - uy);
+    ogl2_batch_segment(b, mx + ux, my + uy, to[0] - ux, to[1] - uy);
+}
+
+void band_grip_draw(PrimBatcher* b, const double* at, double r)
+{
+    if (r > 0) ogl2_batch_circle(b, at[0], at[1], r, 0);
+}
+
 int rubber_band_draw(ProjectModel* model, const OverlayInput& in, const DisplayRecord& display, const ViewRect& rect,
                      const ViewTransform& transform)
 {
-    if (in.band_kind == 0) return 0;
+    if (in.band.kind == 0) return 0;
+    const double units = std::fabs(transform.x1 - transform.x0);
+    if (!(units > 0) || rect.width <= 0) return 0;
+    PreviewRect band = in.band;
+    preview_rect_geometry(&band, rect.width / units);
     PrimBatcher b;
     if (ogl2_batch_init_screen(model, &b, rect, transform, display) < 0) return 0;
-    ogl2_batch_pen_set(&b, in.band_pen, 0);
-    const double x0 = in.band[0], y0 = in.band[1], x1 = x0 + in.band[2], y1 = y0 + in.band[3];
-    const double corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    ogl2_batch_quad_outline(corners, &b);
+    ogl2_batch_pen_set(&b, band.pen, 0);
+    const double r1 = band.handles_off == 1 ? 0 : band.handle_radius;
+    double c[4][2];
+    for (int k = 0; k < 4; ++k) preview_rect_corner(c[k], &band, k);
+    if (band.split_edges && r1 > 0)
+        for (int k = 0; k < 4; ++k) band_edge_draw(&b, c[k], c[(k + 1) % 4], r1);
+    else
+        ogl2_batch_quad_outline(c, &b);
+    if (band.edge_ticks == 1) {
+        // Short ticks from the middle of each edge towards the centre.
+        const double length[4] = {band.tick_h, band.tick_w, band.tick_h, band.tick_w};
+        for (int k = 0; k < 4; ++k) {
+            const double* m = band.edge_mid[k];
+            const double dx = band.centre[0] - m[0], dy = band.centre[1] - m[1], d = std::hypot(dx, dy);
+            if (d > 0) ogl2_batch_segment(&b, m[0], m[1], m[0] + dx / d * length[k], m[1] + dy / d * length[k]);
+        }
+    } else if (band.edge_ticks == 0) {
+        for (const auto& t : band.centre_ticks) ogl2_batch_segment(&b, t[0][0], t[0][1], t[1][0], t[1][1]);
+    }
+    if (band.grips == 1) {
+        if (band.flat)
+            for (const auto& g : band.rotation_grips) band_grip_draw(&b, g, r1);
+        else
+            for (const auto& g : band.corner_grips) band_grip_draw(&b, g, r1);
+    }
+    if (band.edge_grips != 1)
+        for (int k = 0; k < 4; ++k)
+            if (k != 2 || !band.skip_third_grip) band_grip_draw(&b, band.edge_grip_points[k], r1);
+    if (band.edge_grips != 0) {
+        ogl2_batch_segment(&b, band.edge_mid[2][0], band.edge_mid[2][1], band.top_tip[0], band.top_tip[1]);
+        band_grip_draw(&b, band.top_grip, r1);
+    }
+    static const int kMarkCorner[][2] = {{1, 0}, {3, 3}, {7, 1}, {9, 2}};
+    for (const auto& mark : kMarkCorner)
+        if (band.corner_marks == mark[0])
+            for (double r : band.circle_radius) ogl2_batch_circle(&b, c[mark[1]][0], c[mark[1]][1], r, 0);
     ogl2_batch_free(&b);
     return 1;
 }
@@ -217,7 +271,7 @@ int ogl2_view_overlay_needed(ProjectModel* model, ViewRef view)
 {
     OverlayInput in;
     if (!input_get(model, &in) || !is_target(in, view)) return 0;
-    return in.cursor_text_shown || (in.shape_bits & 7) || in.band_kind || ogl2_placement_frame_active(model) ||
+    return in.cursor_text_shown || (in.shape_bits & 7) || in.band.kind || ogl2_placement_frame_active(model) ||
                    measure_shown(model, in.measure)
                ? 1
                : 0;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "model/previewrect.h"
 #include "ogl2/viewref.h"
 
 struct DisplayRecord;
@@ -32,9 +33,7 @@ struct OverlayInput {
     int32_t shape_bits;        // CURSOR_*
     int32_t cursor_text_shown;
     char16_t cursor_text[257];
-    int32_t band_kind;         // rubber band, 0 none
-    double band[4];            // start x, y and signed width, height in view-window units
-    int32_t band_pen;
+    PreviewRect band;          // rubber band in view-window units, kind 0 none
     OverlayMeasure measure;
 };
 

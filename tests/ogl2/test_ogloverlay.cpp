@@ -92,6 +92,13 @@ struct OglOverlay : SceneGl {
         return p;
     }
     static bool on(const std::vector<uint8_t>& p, int x, int y) { return p[size_t(y * W + x) * 4 + 3] != 0; }
+    static bool near(const std::vector<uint8_t>& p, int x, int y)
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (on(p, x + dx, y + dy)) return true;
+        return false;
+    }
     int canvas_covered()
     {
         cairo_surface_flush(canvas.surface);
@@ -156,9 +163,9 @@ TEST_F(OglOverlay, OnlyTheTargetView)
 // The rubber band stored by the interaction, in view-window units.
 TEST_F(OglOverlay, RubberBand)
 {
-    given.band_kind = 1;
-    given.band[0] = 100.5, given.band[1] = 20.5, given.band[2] = 200, given.band[3] = 50;
-    given.band_pen = pen_special_id(16);
+    given.band.kind = 1;
+    given.band.x = 100.5, given.band.y = 20.5, given.band.width = 200, given.band.height = 50;
+    given.band.pen = pen_special_id(16);
     EXPECT_EQ(draw(), 1);
     const std::vector<uint8_t> p = pixels();
     EXPECT_TRUE(on(p, 200, 20));
@@ -196,6 +203,51 @@ TEST_F(OglOverlay, PlacementFrame)
     EXPECT_TRUE(on(p, 200, 28)) << "its stroke";
     EXPECT_FALSE(on(p, 200, 16)) << "the knob's middle";
     f = PlacementFrame{};
+}
+
+// A preview rectangle of 200 x 30 pixels at (400.5, 10.5) with corner grips, edge grips,
+// the top grip and the reference circles on corner 0: handles of 3 pixels, grips 22.5
+// pixels out from the corners and the edge middles, centre ticks a quarter in.
+TEST_F(OglOverlay, PreviewRectangleGripsTicksAndCircles)
+{
+    preview_rect_set(model(), 400.5, 10.5, 200, 30, 0, 0, 1, 0, 1, 0, pen_special_id(16), 0);
+    given.band = *view_rubber_band_get(model());
+    given.band.edge_grips = 2;
+    EXPECT_EQ(draw(), 1);
+    const std::vector<uint8_t> p = pixels();
+    struct Case {
+        const char* what;
+        int x, y;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"outline", 500, 10, true},
+        {"upper centre tick", 500, 33, true},
+        {"right centre tick", 550, 25, true},
+        {"left centre tick", 450, 25, true},
+        {"nothing at the centre", 500, 25, false},
+        {"grip of corner 2", 619, 56, true},
+        {"inside that grip", 616, 56, false},
+        {"grip of corner 3", 381, 56, true},
+        {"edge grip on the right", 626, 25, true},
+        {"inside that grip", 623, 25, false},
+        {"edge grip on the left", 375, 25, true},
+        {"top grip stem", 500, 50, true},
+        {"top grip stem to its tip", 500, 84, true},
+        {"top grip", 503, 66, true},
+        {"small reference circle", 397, 10, true},
+        {"large reference circle", 395, 10, true},
+        {"beyond the circles", 390, 10, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.drawn ? near(p, c.x, c.y) : on(p, c.x, c.y), c.drawn) << c.what;
+
+    // Split edges leave the handle radius open either side of each edge's middle.
+    given.band.split_edges = 1;
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(draw(), 1);
+    const std::vector<uint8_t> split = pixels();
+    EXPECT_FALSE(on(split, 500, 10));
+    EXPECT_TRUE(on(split, 450, 10));
 }
 
 // Mode 1 (a measuring command): the segment and the arrowhead; mode 2 (the distance
@@ -291,7 +343,7 @@ TEST_F(OglOverlay, WhichViewsNeedARepaint)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        given.shape_bits = r.shape, given.cursor_text_shown = r.text, given.band_kind = r.band;
+        given.shape_bits = r.shape, given.cursor_text_shown = r.text, given.band.kind = r.band;
         given.measure.shown = r.shown;
         opt_measure_mode_set(model(), r.mode);
         EXPECT_EQ(ogl2_view_overlay_needed(model(), r.view), r.needed);
