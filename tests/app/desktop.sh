@@ -79,7 +79,10 @@ server_start() {
   exit 1
 }
 
-window_named() { xwininfo -root -tree 2>/dev/null | grep -F "\"$1" | head -1 | awk '{print $1}'; }
+# Succeeds with an empty answer when there is none (callers poll it under set -e).
+window_named() {
+  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1" 'index($0, name) && !found { print $1; found = 1 }'
+}
 
 # Waits up to $2 seconds for a window whose name begins with $1; prints its id.
 window_wait() {
