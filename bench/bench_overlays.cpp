@@ -44,7 +44,7 @@
 #include "ogl2/pentex.h"
 #include "ogl2/primbatch.h"
 #include "ogl2/testfbo.h"
-#include "plot/plotglkeep.h"
+#include "plotgl/plotglkeep.h"
 #include "plotsheet.h"
 #include "projfile/pfload.h"
 #include "support/projscene.h"

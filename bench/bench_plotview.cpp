@@ -18,7 +18,7 @@
 
 #include "ogl2/oglstart.h"
 #include "ogl2/ogltexcache.h"
-#include "plot/plotglkeep.h"
+#include "plotgl/plotglkeep.h"
 #include "plotsheet.h"
 #include "support/wxsession.h"
 

@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "expr/expreval.h"
 #include "geometry/oglrect.h"
 #include "geometry/oglview.h"
 #include "model/fmtinput.h"
@@ -422,7 +421,6 @@ int main(int argc, char** argv)
 {
     // Linked as the viewer is (ormix_use_heap), so the figures are the viewer's.
     std::printf("heap: huge pages %s\n", mem_tune_huge_pages() ? "on" : "off");
-    fmt_evaluate_hook_set(expr_evaluate_text);
     WxSession wx;
     if (!wx.ok || CreateDumvaZevuroz() != 0) {
         std::fprintf(stderr, "bench_viewframe: no GL display\n");

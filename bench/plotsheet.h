@@ -27,7 +27,7 @@
 #include "ogl2/oglplotmove.h"
 #include "ogl2/testfbo.h"  // tests/ogl2
 #include "plot/plotelem.h"
-#include "plot/plotgl.h"
+#include "plotgl/plotgl.h"
 #include "projfile/pfload.h"
 #include "support/albumfix.h"
 #include "support/projscene.h"

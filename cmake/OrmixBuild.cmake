@@ -70,6 +70,9 @@ function(ormix_test name)
   add_executable(${name}_tests ${sources})
   target_compile_options(${name}_tests PRIVATE ${ORMIX_WARNINGS})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  # Inputs kept in the tree (crasher folders) are found from the source folder, whatever
+  # the compiler makes of __FILE__.
+  target_compile_definitions(${name}_tests PRIVATE ORMIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${ORMIX_LIBRARY_OF_${name}} ${ARG_SUPPORT} ${ARG_LIBS}
                         GTest::gtest GTest::gtest_main)
   foreach(shard RANGE 1 ${ARG_SHARDS})

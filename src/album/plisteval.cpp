@@ -6,7 +6,7 @@
 #include "album/tablevalue.h"
 #include "attributes/attraccess.h"
 #include "core/memheap.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/entityids.h"
 #include "model/model.h"
 

@@ -5,7 +5,7 @@
 
 #include "album/plistrow.h"
 #include "album/tablecell.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/entityids.h"
 #include "model/model.h"
 

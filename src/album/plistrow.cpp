@@ -8,7 +8,7 @@
 #include "attributes/partprops.h"
 #include "core/list.h"
 #include "core/memheap.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/entityids.h"
 #include "model/grouptab.h"
 #include "model/grouptree.h"

@@ -1,9 +1,10 @@
 // Extents of the elements the album can measure itself (texts and 2-D graphics), and
-// the comparison of two views' projections; view content goes through the hook.
+// the comparison of two views' projections.
 #include "album/plotextent.h"
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
+#include "album/plotviewext.h"
 #include "album/sheetentget.h"
 #include "album/sheetgfx.h"
 #include "album/sheetkind.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-PlotViewExtentsFn view_extents = nullptr;
-
 void extend(double x, double y, double* x0, double* x1, double* y0, double* y1)
 {
     *x0 = std::min(*x0, x), *x1 = std::max(*x1, x);
@@ -31,8 +30,6 @@ bool near(double a, double b) { return std::fabs(a - b) < math_tolerance; }
 double dist3(const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]); }
 
 }  // namespace
-
-void plot_view_extents_hook_set(PlotViewExtentsFn fn) { view_extents = fn; }
 
 void plot_text_extents(ProjectModel* model, int sheet, int entity, double (*quad)[2], double angle)
 {
@@ -82,7 +79,7 @@ int plot_entity_extents_compute(ProjectModel* model, int code, int sheet, int en
         std::memcpy(quad, q, sizeof q);
         return 1;
     }
-    return view_extents ? view_extents(model, code, sheet, entity, quad) : 0;
+    return plot_view_extents_compute(model, code, sheet, entity, quad);
 }
 
 int plot_views_differ(ProjectModel* model, int sheet_a, int entity_a, int sheet_b, int entity_b)

@@ -1,6 +1,6 @@
 // Extents of plot elements on a sheet, and whether two view elements show the same
 // projection. What needs the views' content (model views, section views, part-set
-// views) is answered by the plot output through a hook installed at start-up.
+// views) comes from album/plotviewext.h.
 #pragma once
 
 struct ProjectModel;
@@ -17,8 +17,5 @@ void plot_graphics_extents(ProjectModel* model, int sheet, int entity, double* x
 // the code is handled (the quad written, except for a section view whose section is
 // gone), else 0 and nothing written.
 int plot_entity_extents_compute(ProjectModel* model, int code, int sheet, int entity, double (*quad)[2]);
-// The view codes' part of plot_entity_extents_compute; without it they are unhandled.
-using PlotViewExtentsFn = int (*)(ProjectModel* model, int code, int sheet, int entity, double (*quad)[2]);
-void plot_view_extents_hook_set(PlotViewExtentsFn fn);
 // 0 when both view elements show the same projection, else 1.
 int plot_views_differ(ProjectModel* model, int sheet_a, int entity_a, int sheet_b, int entity_b);

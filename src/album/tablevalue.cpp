@@ -5,7 +5,7 @@
 #include "core/memheap.h"
 #include "core/rbtree.h"
 #include "core/str.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/fmtvalue.h"
 
 #include <charconv>

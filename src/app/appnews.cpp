@@ -11,6 +11,7 @@
 #include "core/enc.h"
 #include "core/str.h"
 #include "model/dlgmsg.h"
+#include "platform/language.h"
 #include "model/fmtvalue.h"
 #include "ui2/semimodal.h"
 #include "platform/strtab.h"
@@ -89,7 +90,7 @@ std::u16string app_resource_text(const char16_t* name, const char16_t* type)
 {
     size_t size = 0;
     const unsigned char* p = nullptr;
-    if (file_resource_load(name, type, &size, &p, 0) != 0 || !p) return std::u16string();
+    if (file_resource_load(name, type, lang_langid_get(), &size, &p, 0) != 0 || !p) return std::u16string();
     if (size >= 2 && p[0] == 0xff && p[1] == 0xfe) return utf16le(p + 2, size - 2);
     if (size >= 3 && p[0] == 0xef && p[1] == 0xbb && p[2] == 0xbf) {
         const char16_t* wide = str_utf8_to_wide_ring(reinterpret_cast<const char*>(p + 3), ptrdiff_t(size - 3));
@@ -108,7 +109,7 @@ int ack_text_load(std::u16string* out)
     out->clear();
     size_t size = 0;
     const unsigned char* p = nullptr;
-    if (file_resource_load(u"ACKNOWLEDGEMENTS_VIEWER", u"TXT", &size, &p, 1) != 0 || !p || size < 2) return 0;
+    if (file_resource_load(u"ACKNOWLEDGEMENTS_VIEWER", u"TXT", 0, &size, &p, 1) != 0 || !p || size < 2) return 0;
     *out = utf16le(p, size);
     return 0;
 }

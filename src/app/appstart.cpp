@@ -10,7 +10,6 @@
 #include "appearance/linetype.h"
 #include "appearance/pentheme.h"
 #include "attributes/attrreg.h"
-#include "attributes/strpool.h"
 #include "blockfile/bfcontainer.h"
 #include "app/cmdline.h"
 #include "app/langcmd.h"
@@ -40,8 +39,7 @@
 #include "model/options.h"
 #include "core/eventlog.h"
 #include "core/timeline.h"
-#include "core/variant.h"
-#include "expr/expreval.h"
+#include "attributes/variant.h"
 #include "geometry/rngseed.h"
 #include "interaction/animcmd.h"
 #include "interaction/animmove.h"
@@ -78,15 +76,11 @@
 #include "ogl2/oglshdev.h"
 #include "ogl2/oglstart.h"
 #include "plot/plotelem.h"
-#include "plot/plotgl.h"
-#include "plot/plotglraster.h"
-#include "plot/plotprdev.h"
-#include "plot/plotviewext.h"
+#include "plotgl/plotgl.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/viewhook.h"
 #include "platform/workpool.h"
 #include "projfile/pfviewhook.h"
-#include "album/plotextent.h"
 #include "ui2/accel.h"
 #include "ui2/dlgfolder.h"
 #include "ui2/droptarget.h"
@@ -98,7 +92,6 @@
 #include "ui2/insession.h"
 #include "ui2/intimed.h"
 #include "ui2/mainframe.h"
-#include "ui2/selgroups.h"
 #include "ui2/uicmdid.h"
 #include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
@@ -130,7 +123,8 @@ void app_milestone(int number)
 namespace {
 
 // The document and the load driver sit below the views and the dialogs; these tables
-// connect them when the program starts.
+// connect them when the program starts. Every hook installed here from above reaches a
+// window, the GL or a dialog; what needs neither is called directly where it lives.
 const ModelViewHooks model_view_hooks{
     .redraw_all = view_redraw_all,
     .refresh_all = view_refresh_all,
@@ -149,8 +143,11 @@ const ProjfileViewHooks projfile_view_hooks{
 
 void app_document_hooks_install()
 {
+    // Changes redraw the view windows, which the document asks for their kind and mode.
     model_view_hooks_set(&model_view_hooks);
+    // The document's attribute command opens the attribute dialog.
     model_attr_dialog_hook_set(attr_dialog_objects_edit);
+    // A load sets the view windows up again and restores their saved cameras.
     projfile_view_hooks_set(&projfile_view_hooks);
 }
 
@@ -179,8 +176,6 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
     return 0;
 }
 
-// What the layers below the shell reach through hooks: the dispatcher that raised
-// commands run through and the newest recent file for the file dialog.
 // After a general command the selection sets, the rubber band and the symbol points go;
 // 1 when something was shown, so the views redraw.
 int post_command_clear(ProjectModel* model)
@@ -195,9 +190,12 @@ const CmdResetHooks reset_hooks = {nullptr, post_command_clear, [] { view_redraw
 
 void app_command_hooks_install()
 {
+    // Commands raised by the frame's menus, bars and keys run in the shell's dispatcher.
     cmd_execute_hook_set(cmd_execute);
     cmd_reset_hooks_set(&reset_hooks);
+    // The file dialog starts at the newest file of the frame's recent-file list.
     file_dialog_recent_hook_set(app_mru_first_get);
+    // A picked element runs the shell's element command, which shows its dialogs.
     sel_elem_run_hook_set(elem_command_run);
 }
 
@@ -276,13 +274,18 @@ const Ui2GroupTreeHooks group_tree_hooks = {
 // and its first window are made.
 void app_view_hooks_install()
 {
+    // Files dropped on the frame open through the shell.
     static const DropTargetHooks drop_hooks = {app_drop_target_add, app_drop_target_release};
     ui2_drop_target_hooks_set(&drop_hooks);
+    // The frame's new view windows get their views set up by the navigation.
     ui2_frame_views_reapply_hook_set(view_reapply);
+    // The frame's menus are the shell's.
     ui2_frame_menu_build_set(menu_main_build);
     ui2_group_tree_hooks_set(&group_tree_hooks);
+    // A view window's mouse and keys go to the input sessions and the navigation.
     ogl2_display_input_ops_set(input_display_ops());
     ogl2_proj_display_allowed_set([](ViewRef ref, int action) { return input_view_action_allowed(&ref, action); });
+    // A view window's camera steps are the navigation's.
     ogl2_view_hooks_set(view_proj_hooks());
     static const Ogl2PlotHooks plot_hooks = [] {
         Ogl2PlotHooks h = {};
@@ -290,13 +293,13 @@ void app_view_hooks_install()
         h.sheet_render = plot_gl_sheet_render;
         return h;
     }();
+    // The plot view window draws its sheet through the GL plot device above the renderer.
     ogl2_plot_hooks_set(&plot_hooks);
-    // Shaded views and sheets printed as a raster reach the printer through GL tiles.
-    plotdev_gdi_raster_hook_set(plotdev_gl_raster_tile, nullptr);
+    // A view window's clicks and context menu run the shell's commands.
     ogl2_view_menu_hooks_set(&view_menu_hooks);
+    // A view window's overlay shows the running input session's rubber band and markers.
     ogl2_overlay_input_hook_set(app_overlay_input_fill);
-    // Selected lights draw over the others in their own pen.
-    ogl2_hatch_island_source_set(ogl2_hatch_islands_annotations);
+    // A view window draws the lights the selection highlights in their own pen.
     ogl2_light_selection_hook_set([](ProjectModel*, int part) { return sel_light_is_highlighted(part); });
     shader_dev_folder_apply();
 }
@@ -305,21 +308,14 @@ void app_view_hooks_install()
 
 void app_lower_hooks_install()
 {
-    mem_variant_text_release_set(strpool_release);
-    file_doc_folder_set(model_doc_folder);
+    // The folder choice is a dialog.
     dirs_folder_pick_set(dlg_folder_browse);
+    // Messages show in the toolkit's message boxes.
     dlg_message_display_set(dlg_message_display_wx());
+    // A prompt waits in the UI's event loop.
     app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds, nullptr); });
+    // The frame's cached theme colours follow the pen theme.
     pen_theme_cache_reset_set(ui2_theme_cache_reset);
-    // Typed numbers (attribute texts among them) evaluate in the expression dialect.
-    fmt_evaluate_hook_set(expr_evaluate_text);
-    // Project files exported for the viewer ("OM_VIEWER") open; before any file is read.
-    projfile_set_magic_hook();
-    // The album's extents of model views are measured by the plot output.
-    plot_view_extents_hook_set(plot_view_extents_compute);
-    plot_extents_groups_hook_set(ui2_selection_complete_groups);
-    // Partial views turn their parts back by the group angle while they are drawn.
-    plot_parts_turn_hook_set(parts_rotate_by_group_angle);
 }
 
 int app_init_defaults(ProjectModel* model)

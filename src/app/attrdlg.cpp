@@ -7,7 +7,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "core/strwc.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "interaction/viewredraw.h"
 #include "model/options.h"
 #include "platform/strtab.h"

@@ -19,8 +19,8 @@
 #include "core/list.h"
 #include "model/dlgmsg.h"
 #include "model/prompt.h"
-#include "plot/plotprint.h"
-#include "plot/plotview.h"
+#include "plotgl/plotprint.h"
+#include "plotgl/plotview.h"
 #include "ui2/uitext.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <wx/gtk/print.h>
 #include <wx/paper.h>
 
-#include "plot/plotprint.h"
+#include "plotgl/plotprint.h"
 #include "ui2/uitext.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "attributes/attrreg.h"
 #include "core/strwc.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/entityids.h"
 
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include "attributes/attrpart.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/bandanalysis.h"
 #include "model/bandstrip.h"
 #include "model/foop.h"

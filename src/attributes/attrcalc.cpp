@@ -16,7 +16,7 @@
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/str.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "geometry/geombox.h"
 #include "geometry/normcache.h"
 #include "model/bandstrip.h"

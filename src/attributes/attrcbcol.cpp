@@ -10,7 +10,7 @@
 #include "core/str.h"
 #include "core/strnum.h"
 #include "core/strwc.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/change.h"
 #include "model/fmtinput.h"
 #include "model/grouptab.h"

@@ -7,7 +7,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "core/strwc.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/change.h"
 #include "model/entityids.h"
 #include "model/grouptab.h"

@@ -12,7 +12,7 @@
 #include "core/path.h"
 #include "core/str.h"
 #include "core/strwc.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/model.h"
 #include "model/partvis.h"
 #include "platform/strtab.h"

@@ -7,7 +7,7 @@
 #include "attributes/attrreg.h"
 #include "attributes/attrstore.h"
 #include "attributes/partprops.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/change.h"
 #include "model/fmtinput.h"
 #include "model/model.h"

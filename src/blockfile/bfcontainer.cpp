@@ -7,7 +7,8 @@
 
 namespace {
 
-ProjMagicHook g_magic_hook = nullptr;
+// Files exported for the viewer ("OM_VIEWER") open unless a caller installs another hook.
+ProjMagicHook g_magic_hook = projfile_viewer_magic_hook;
 
 size_t default_read(void* buffer, size_t size, size_t count, FILE* stream, ProjFileReader*)
 {

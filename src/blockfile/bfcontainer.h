@@ -77,7 +77,7 @@ int projfile_block_name_count();
 const char (*projfile_material_block_names())[21];
 int projfile_material_block_name_count();
 
-// Installs the viewer hook; the application calls it once at start-up.
+// Puts the viewer hook back (it is the hook from the start).
 void projfile_set_magic_hook();
 // Installs any hook (null removes it) and returns the previous one.
 ProjMagicHook projfile_install_magic_hook(ProjMagicHook hook);

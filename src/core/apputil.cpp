@@ -42,10 +42,6 @@ long long system_clock_ms()
 
 AppClockFn g_clock = system_clock_ms;
 
-// The language and the document folder belong to layers above core; they hand them down.
-int english_langid() { return 0x0409; }
-AppLangIdFn g_langid = english_langid;
-AppDocFolderFn g_doc_folder = nullptr;
 
 // Names from the system are UTF-8; keep them as UTF-16 in a bounded buffer.
 void utf8_into(char16_t* out, size_t size, const char* text)
@@ -66,7 +62,7 @@ const char16_t* build_resource(const char16_t* name, BuildText& cache)
     cache.loaded = true;
     size_t size = 0;
     const unsigned char* data = nullptr;
-    if (file_resource_load(name, u"RCDATA", &size, &data, 1) != 0) return cache.text;
+    if (file_resource_load(name, u"RCDATA", 0, &size, &data, 1) != 0) return cache.text;
     // Copied unit by unit: the embedded bytes need not be aligned for char16_t.
     size_t n = 0;
     for (; n + 1 < 32 && 2 * n + 1 < size; ++n) {
@@ -195,17 +191,10 @@ const char16_t* str_product_version_previous() { return u"ORMIX25.0"; }
 const char16_t* str_registry_root() { return u"Software\\ORMIX"; }
 double math_version_number() { return 26.0; }
 
-AppLangIdFn file_resource_langid_set(AppLangIdFn langid)
+int file_resource_load(const char16_t* name, const char16_t* type, int langid, size_t* size,
+                       const unsigned char** data, int neutral_only)
 {
-    AppLangIdFn old = g_langid;
-    g_langid = langid ? langid : english_langid;
-    return old;
-}
-
-int file_resource_load(const char16_t* name, const char16_t* type, size_t* size, const unsigned char** data,
-                       int neutral_only)
-{
-    const int languages[] = {g_langid(), 0x0409, 0x0407, 0};
+    const int languages[] = {langid, 0x0409, 0x0407, 0};
     for (int k = neutral_only ? 3 : 0; k < 4; ++k) {
         const unsigned char* found = nullptr;
         size_t bytes = 0;
@@ -259,14 +248,7 @@ void file_link_kind(const char16_t* target, char16_t* out, size_t size)
     out[n] = 0;
 }
 
-AppDocFolderFn file_doc_folder_set(AppDocFolderFn folder)
-{
-    AppDocFolderFn old = g_doc_folder;
-    g_doc_folder = folder;
-    return old;
-}
-
-int file_open_document(ProjectModel* model, const char16_t* target, const char16_t* title)
+int file_open_document(const char16_t* folder, const char16_t* target, const char16_t* title)
 {
     if (!target) return -8003;
     char16_t kind[260];
@@ -282,10 +264,8 @@ int file_open_document(ProjectModel* model, const char16_t* target, const char16
         return 0;
     }
 
-    char16_t folder[260] = {};
-    if (model && g_doc_folder) g_doc_folder(model, folder, 260);
     std::string target8 = enc_utf8_from_wide(target);
-    std::string folder8 = enc_utf8_from_wide(folder);
+    std::string folder8 = folder ? enc_utf8_from_wide(folder) : std::string();
     // A target that begins with '-' is a file name, never an option of the opener.
     if (!target8.empty() && target8[0] == '-') target8.insert(0, "./");
     const char* argv[] = {"xdg-open", target8.c_str(), nullptr};

@@ -31,15 +31,11 @@ double math_version_number();
 using AppClockFn = long long (*)();
 AppClockFn app_clock_set(AppClockFn clock);
 
-// The UI language id of resource lookups. Installed by platform/language when the language
-// is selected (lang_select); without it 0x0409, the language before any selection.
-using AppLangIdFn = int (*)();
-AppLangIdFn file_resource_langid_set(AppLangIdFn langid);
-
-// Resource by name and type: current UI language, 0x0409, 0x0407, neutral (only the
-// neutral language when neutral_only). 0, or -8010 when none has it or it is empty.
-int file_resource_load(const char16_t* name, const char16_t* type, size_t* size, const unsigned char** data,
-                       int neutral_only);
+// Resource by name and type: the UI language langid (lang_langid_get), 0x0409, 0x0407,
+// neutral (only the neutral language when neutral_only). 0, or -8010 when none has it or
+// it is empty.
+int file_resource_load(const char16_t* name, const char16_t* type, int langid, size_t* size,
+                       const unsigned char** data, int neutral_only);
 
 // Writes a wide text to a C stream (as UTF-8); -1 for a null text, else 0.
 int file_write_string(const char16_t* text, FILE* stream);
@@ -53,14 +49,11 @@ AppLauncherFn file_launcher_set(AppLauncherFn launcher);
 // Link kind of a target: its URL scheme in lower case (2..15 characters), else its
 // file extension with the '.' (empty when none). Writes into out (size units).
 void file_link_kind(const char16_t* target, char16_t* out, size_t size);
-// The project's document folder, where documents are opened from. Installed by the app
-// at start-up (app/appstart.cpp: model_doc_folder); without it the current folder is used.
-using AppDocFolderFn = int (*)(ProjectModel* model, char16_t* folder, int size);
-AppDocFolderFn file_doc_folder_set(AppDocFolderFn folder);
 // Opens a URL or document with the desktop's handler. 0 when started and also when
 // the link kind is not allowed (event 25970); a negative code when it cannot be started
 // (event 25971).
-int file_open_document(ProjectModel* model, const char16_t* target, const char16_t* title);
+// The opener starts in folder (the project's document folder; null or empty: the current one).
+int file_open_document(const char16_t* folder, const char16_t* target, const char16_t* title);
 // Opens the hyperlink of the part whose id is the list's first item: -8003 for an empty
 // list, -8010 when it has no link, else file_open_document.
 int file_open_document_ref(ProjectModel* model, const IntList* ids);

@@ -13,7 +13,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "core/strnum.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "geometry/plottext.h"
 #include "geometry/sheetgeom.h"
 

@@ -10,7 +10,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "core/strnum.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/dispreset.h"
 #include "model/fmtvalue.h"
 #include "model/header.h"

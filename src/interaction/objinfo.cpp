@@ -10,7 +10,7 @@
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "core/strnum.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "geometry/localframe.h"
 #include "geometry/partaxes.h"
 #include "interaction/selsets.h"

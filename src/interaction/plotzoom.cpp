@@ -18,7 +18,7 @@
 #include "model/prompt.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojview.h"
-#include "plot/plotview.h"
+#include "plotgl/plotview.h"
 #include "ui2/cmdarg.h"
 #include "ui2/cmdraise.h"
 

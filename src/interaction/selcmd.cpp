@@ -24,7 +24,7 @@
 #include "ui2/cmdarg.h"
 #include "ui2/cmdraise.h"
 #include "ui2/insession.h"
-#include "ui2/selgroups.h"
+#include "model/selgroups.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "ogl2/oglcamera.h"
 #include "geometry/oglrect.h"
 #include "geometry/oglview.h"
-#include "ogl2/viewext.h"
+#include "geometry/viewext.h"
 #include "ui2/insession.h"
 
 #include <algorithm>

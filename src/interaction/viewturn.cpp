@@ -13,7 +13,7 @@
 #include "model/modelbox.h"
 #include "model/pointtab.h"
 #include "ogl2/oglcamera.h"
-#include "ogl2/viewext.h"
+#include "geometry/viewext.h"
 #include "ui2/accel.h"
 #include "ui2/insession.h"
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "expr/expreval.h"
 #include "model/options.h"
 #include "core/str.h"
 #include "core/strnum.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr int kMaxValues = 64;
-
-FmtEvaluateHook evaluate_hook = nullptr;
 
 std::string ascii(const char16_t* text)
 {
@@ -35,7 +34,7 @@ const char16_t* unit_word(ProjectModel* model, int kind)
     }
 }
 
-// The hook's result over the project's parameters followed by the extra ones; -1 when
+// The expression dialect's result over the project's parameters followed by the extra ones; -1 when
 // they cannot be joined.
 int evaluate(ProjectModel* model, const char16_t* text, int count, double* values, int* omitted, int unit_kind,
              const VariantParamList* extra)
@@ -49,19 +48,12 @@ int evaluate(ProjectModel* model, const char16_t* text, int count, double* value
         }
         params = &joined;
     }
-    const int n = evaluate_hook(count, values, omitted, text, unit_word(model, unit_kind), params);
+    const int n = expr_evaluate_text(count, values, omitted, text, unit_word(model, unit_kind), params);
     params_list_free(&joined);
     return n;
 }
 
 }  // namespace
-
-FmtEvaluateHook fmt_evaluate_hook_set(FmtEvaluateHook hook)
-{
-    FmtEvaluateHook previous = evaluate_hook;
-    evaluate_hook = hook;
-    return previous;
-}
 
 int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* values, int* read_count, int count,
                         int flags, int unit_kind, const VariantParamList* extra)
@@ -69,7 +61,6 @@ int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* value
     *read_count = 0;
     if (!text || !text[0] || count < 1 || count > kMaxValues) return 1;
     int omitted[kMaxValues] = {};
-    if (!evaluate_hook) return 1;
     int n = evaluate(model, text, count, values, omitted, unit_kind, extra);
     if (n < 0) return 1;
     while (n > 0 && omitted[n - 1]) --n;

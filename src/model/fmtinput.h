@@ -5,15 +5,7 @@
 struct ProjectModel;
 struct VariantParamList;
 
-// Evaluates text as up to count comma-separated values in the expression dialect, as
-// expr_evaluate_text does: values and omitted flags per slot, the unit word and the
-// project's parameters; the last slot filled, or negative when the text does not evaluate.
-// Installed by the application at start-up (app/appstart.cpp); without it no text evaluates.
-using FmtEvaluateHook = int (*)(int count, double* values, int* omitted, const char16_t* text,
-                                const char16_t* unit_word, VariantParamList* vars);
-FmtEvaluateHook fmt_evaluate_hook_set(FmtEvaluateHook hook);
-
-// Up to count values from text; unit kind 1 the project unit, 2 "mm", 3 "inch", 4 inch
+// Up to count values from text, evaluated by the expression dialect (expr/expreval.h); unit kind 1 the project unit, 2 "mm", 3 "inch", 4 inch
 // or mm by the project, other none. flags bit 0: left-out values are 0 (else the one
 // before). The expressions know the project's parameters and then those of extra (null
 // or empty: none). 0 when read, 1 when not (empty text, failed evaluation, no value,

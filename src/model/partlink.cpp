@@ -9,6 +9,7 @@
 #include "core/str.h"
 #include "model/fmtvalue.h"
 #include "model/grouptab.h"
+#include "model/header.h"
 #include "model/model.h"
 #include "platform/strtab.h"
 
@@ -75,7 +76,9 @@ int file_open_document_ref(ProjectModel* model, const IntList* ids)
     const char16_t* caption = nullptr;
     const int part = attr_part_index_of_pid(model, ids->items[1]);
     if (!model_entity_link_get(model, 4, part, &target, &caption)) return -8010;
-    return file_open_document(model, target, caption);
+    char16_t folder[260] = {};
+    model_doc_folder(model, folder, 260);
+    return file_open_document(folder, target, caption);
 }
 
 const char16_t* model_part_display_name(ProjectModel* model, int p)

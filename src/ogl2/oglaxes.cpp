@@ -12,7 +12,7 @@
 #include "geometry/localframe.h"
 #include "geometry/oglview.h"
 #include "ogl2/oglframe.h"
-#include "ogl2/viewpens.h"
+#include "geometry/viewpens.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/primbatch.h"
-#include "ogl2/viewext.h"
-#include "ogl2/viewpens.h"
+#include "geometry/viewext.h"
+#include "geometry/viewpens.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "geometry/geombox.h"
 #include "geometry/oglrect.h"
 #include "geometry/plotxform.h"
-#include "ogl2/viewext.h"
+#include "geometry/viewext.h"
 
 #include <cmath>
 #include <cstring>

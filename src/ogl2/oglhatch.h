@@ -45,13 +45,14 @@ int ogl2_hatch_triangles_build(ProjectModel* model, int part, const double* cent
 int ogl2_part_hatch_build(int part);
 
 // Where the text and dimension boxes kept free of hatching come from: each box's four
-// corners (x, y, z in the view's eye coordinates) handed to quad. Installed by the
-// annotation drawers' owner; without it there are no islands.
+// corners (x, y, z in the view's eye coordinates) handed to quad. The texts and
+// dimensions the view shows (ogl2_hatch_islands_annotations) unless a test sets another
+// source; null leaves no islands.
 using Ogl2HatchIslandQuadFn = void (*)(void* context, const double* corners);
 using Ogl2HatchIslandSourceFn = void (*)(ProjectModel* model, const ViewRecord* record, const ViewTransform* vt,
                                          int sheet, int entity, Ogl2HatchIslandQuadFn quad, void* context);
 Ogl2HatchIslandSourceFn ogl2_hatch_island_source_set(Ogl2HatchIslandSourceFn fn);
-// The source the program installs: the text and dimension boxes the view shows.
+// The default source: the text and dimension boxes the view shows.
 void ogl2_hatch_islands_annotations(ProjectModel* model, const ViewRecord* record, const ViewTransform* vt,
                                     int sheet, int entity, Ogl2HatchIslandQuadFn quad, void* context);
 // The view a hatch stage keeps its islands in.

@@ -23,7 +23,7 @@ namespace {
 using namespace ogl2_chunks;
 
 int lines_counter, fill_counter;
-Ogl2HatchIslandSourceFn island_source = nullptr;
+Ogl2HatchIslandSourceFn island_source = ogl2_hatch_islands_annotations;
 
 bool any_hatch_chunk()
 {

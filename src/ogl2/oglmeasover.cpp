@@ -7,7 +7,7 @@
 #include "model/measover.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/primbatch.h"
-#include "ogl2/viewpens.h"
+#include "geometry/viewpens.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
 #include "ogl2/primbatch.h"
-#include "ogl2/viewext.h"
-#include "ogl2/viewpens.h"
+#include "geometry/viewext.h"
+#include "geometry/viewpens.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglscene.h"
 #include "ogl2/primbatch.h"
-#include "ogl2/viewext.h"
-#include "ogl2/viewpens.h"
+#include "geometry/viewext.h"
+#include "geometry/viewpens.h"
 
 namespace {
 

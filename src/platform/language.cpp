@@ -103,7 +103,6 @@ void lang_select()
         // Traditional Chinese carries its full id; sublanguage 1 leaves it unchanged.
         ui_id = id == 0x7c04 ? 0x7c04 : (id | sub << 10);
     }
-    file_resource_langid_set(lang_langid_get);
     std::setlocale(LC_NUMERIC, "C");
 }
 

@@ -18,12 +18,6 @@ void plotdev_graphics_element(PlotContext* c, int sheet, int entity);
 void plotdev_dimension_element(PlotContext* c, int sheet, int entity);
 void plot_draw_list_table(PlotContext* c, int sheet, int entity);
 void plotdev_partset_view_element(PlotContext* c, int sheet, int entity);
-// Turns the listed parts about the Z axis through centre by minus (inverse 1) or plus
-// (inverse 0) their first part's group angle and returns that angle. The part moves
-// belong to the interaction side, which installs them; without the hook a partial view
-// draws its parts as they stand. The setter returns the hook it replaces.
-using PlotPartsTurnFn = double (*)(ProjectModel* model, const IntList* parts, const Point3* centre, int inverse);
-PlotPartsTurnFn plot_parts_turn_hook_set(PlotPartsTurnFn fn);
 int plotdev_image_file(PlotContext* c, double x, double y, double width, double height, double angle,
                        const char16_t* file, int filter);
 

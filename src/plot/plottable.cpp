@@ -9,13 +9,16 @@
 #include "album/sheetlist.h"
 #include "album/tablecell.h"
 #include "annotation/textextent.h"
+#include "core/mathdeg.h"
 #include "core/memheap.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "geometry/plottext.h"
+#include "geometry/plotxform.h"
 #include "plot/plotdev.h"
 #include "plot/plotelem.h"
 #include "plot/plottabledraw.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <string>
 #include <vector>
@@ -485,5 +488,28 @@ void plist_tables_apply_defaults(ProjectModel* model, int sheet)
         }
         sheet_list_table_sync_columns(model, sheet, i, 1, &changed);
         if (changed) plist_table_update_frame(model, sheet, i);
+    }
+}
+
+void plot_list_table_corners(ProjectModel* model, int sheet, int entity, double* x0, double* y0, double* x1,
+                             double* y1)
+{
+    const double w = plist_table_total_width(model, sheet, entity);
+    // A maximum height of 0 leaves the table unbounded, as its layout does.
+    const double most = sheet_list_table_max_height(model, sheet, entity);
+    double h = std::max(0.0, plist_table_height(model, sheet, entity));
+    if (most > math_tolerance) h = std::min(h, most);
+    double x = 0, y = 0, left = 0, top = 0;
+    sheet_entity_position(model, sheet, entity, &x, &y);
+    // Every anchor code as the table drawing places it, the middle ones included.
+    plot_table_anchor_place(sheet_list_table_anchor(model, sheet, entity), x, y, w, h, &left, &top);
+    const double corners[4][2] = {{left, top - h}, {left + w, top - h}, {left + w, top}, {left, top}};
+    sheet_entity_set_corners(model, sheet, entity, corners);
+    *x0 = *y0 = DBL_MAX, *x1 = *y1 = -DBL_MAX;
+    for (const auto& c : corners) {
+        double u = 0, v = 0;
+        plot_sheet_to_local_mm(model, sheet, entity, c[0], c[1], &u, &v);
+        *x0 = std::min(*x0, u), *x1 = std::max(*x1, u);
+        *y0 = std::min(*y0, v), *y1 = std::max(*y1, v);
     }
 }

@@ -46,6 +46,10 @@ int plot_table_cell_fill(const int32_t* settings, int column, int column_count, 
                          int* emphasised);
 // The table's top-left corner for its anchor code, width and height.
 void plot_table_anchor_place(int anchor, double x, double y, double width, double height, double* left, double* top);
+// Stores a parts-list table's frame corners (placed by its anchor code) in the entity
+// and gives their bounds in the entity's millimetres.
+void plot_list_table_corners(ProjectModel* model, int sheet, int entity, double* x0, double* y0, double* x1,
+                             double* y1);
 
 // Height of the first page (plot units), -1.0 without list or layout.
 double plist_table_height(ProjectModel* model, int sheet, int entity);

@@ -12,13 +12,12 @@
 #include "geometry/viewproj.h"
 #include "model/modelbox.h"
 #include "model/options.h"
+#include "model/partturn.h"
 #include "plot/plotdev.h"
 #include "plot/plotelem.h"
 #include "plot/plotviewdraw.h"
 
 namespace {
-
-PlotPartsTurnFn parts_turn = nullptr;
 
 // The view of the entity as its kind shows it; the view kind.
 int element_view(PlotContext* c, int sheet, int entity, ViewTransform* vt)
@@ -62,13 +61,6 @@ void plotdev_section_element(PlotContext* c, int sheet, int entity)
     plot_draw_entity_frame(c, sheet, entity, 0);
 }
 
-PlotPartsTurnFn plot_parts_turn_hook_set(PlotPartsTurnFn fn)
-{
-    PlotPartsTurnFn old = parts_turn;
-    parts_turn = fn;
-    return old;
-}
-
 // A view of chosen parts shows them square to the sheet: they are turned back by their
 // group's angle for the drawing only.
 void plotdev_partial_view_element(PlotContext* c, int sheet, int entity)
@@ -79,14 +71,14 @@ void plotdev_partial_view_element(PlotContext* c, int sheet, int entity)
     if (filter == 2) label_text_mode = label_text_mode != 0;
     IntList parts{};
     Point3 centre{};
-    const PlotPartsTurnFn turn = filter == 1 || filter == 2 ? parts_turn : nullptr;
+    const bool turn = filter == 1 || filter == 2;
     if (turn) {
         album_resolve_entity_parts(model, sheet, entity, &parts);
         model_parts_box(model, &parts, &centre);
-        turn(model, &parts, &centre, 1);
+        parts_rotate_by_group_angle(model, &parts, &centre, 1);
     }
     element_draw(c, sheet, entity, 1, opt_plot_label_mode_get(model), label_text_mode);
-    if (turn) turn(model, &parts, &centre, 0);
+    if (turn) parts_rotate_by_group_angle(model, &parts, &centre, 0);
     list_int_free(&parts);
 }
 

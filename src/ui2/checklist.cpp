@@ -7,7 +7,7 @@
 #include "album/albumsheet.h"
 #include "core/list.h"
 #include "core/memheap.h"
-#include "plot/plotview.h"
+#include "plotgl/plotview.h"
 #include "ui2/uitext.h"
 
 wxDEFINE_EVENT(UI2_EVT_CHECKLIST, wxCommandEvent);

@@ -12,7 +12,7 @@
 #include "ui2/cmdraise.h"
 #include "core/enc.h"
 #include "platform/strtab.h"
-#include "plot/plotview.h"
+#include "plotgl/plotview.h"
 #include "ui2/uicmdid.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"

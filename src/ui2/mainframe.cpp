@@ -22,7 +22,7 @@
 #include "model/prompt.h"
 #include "ogl2/oglcamera.h"
 #include "ogl2/ogldisplay.h"
-#include "plot/plotview.h"
+#include "plotgl/plotview.h"
 #include "ui2/accel.h"
 #include "ui2/cmdui.h"
 #include "ui2/dockwx.h"

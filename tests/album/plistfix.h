@@ -7,7 +7,7 @@
 #include "attributes/attrcol.h"
 #include "attributes/attrreg.h"
 #include "attributes/partprops.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/model.h"
 #include "model/partappend.h"
 #include "model/worldtab.h"

@@ -56,7 +56,7 @@
 #include "interaction/viewcmd.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglplotview.h"
-#include "plot/plotview.h"
+#include "plotgl/plotview.h"
 #include "ui2/uitext.h"
 #include "album/albumsheet.h"
 #include "interaction/viewmsg.h"

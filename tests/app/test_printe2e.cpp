@@ -43,7 +43,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "plot/plotexport.h"
-#include "plot/plotprint.h"
+#include "plotgl/plotprint.h"
 #include "support/loadfix.h"
 #include "support/pgmink.h"
 #include "support/projscene.h"

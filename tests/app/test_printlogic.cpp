@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "app/printlogic.h"
-#include "expr/expreval.h"
 #include "model/fmtinput.h"
 #include "model/model.h"
 
@@ -28,8 +27,6 @@ TEST(PrintDlgLogic, GoingNupFitsOnceAndOrderNeedsTwoByTwo)
 
 TEST(PrintDlgLogic, ZoomFromTheListOrTheTypedText)
 {
-    // Typed zooms evaluate as the application does once started.
-    const FmtEvaluateHook saved = fmt_evaluate_hook_set(expr_evaluate_text);
     ProjectModel* m = nullptr;
     model_create(&m, 1);
     struct Case {
@@ -51,7 +48,6 @@ TEST(PrintDlgLogic, ZoomFromTheListOrTheTypedText)
     l.take_rotation(4);
     EXPECT_EQ(l.rotation, 3);
     model_release(m);
-    fmt_evaluate_hook_set(saved);
 }
 
 TEST(PrintDlgLogic, AllSheetsToggleAndOkNeedsACheckedSheet)

@@ -18,7 +18,7 @@
 #include "core/rbtree.h"
 #include "core/enc.h"
 #include "core/str.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/bandstrip.h"
 #include "model/foop.h"
 #include "model/header.h"
@@ -71,6 +71,19 @@ struct Computed : geomtest::PartModel {
     Computed() { EXPECT_EQ(attr_registry_setup(), 0); }
     ~Computed() override { attr_registry_free(); }
 };
+
+// The document evaluates typed numbers by itself: no start-up step installs anything.
+TEST_F(Computed, NumbersTypedAsTextEvaluateInTheExpressionLanguage)
+{
+    const int cube = add_part(box(10, 100, 100, 100), kBox, geomtest::edges_of(kBox));
+    ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, cube, 132, u"12*2"));
+    Variant v{};
+    ASSERT_EQ(0, model_entity_attr_get(&model, 4, cube, 132, &v, 0));
+    EXPECT_TRUE(v.flags & VARIANT_NUMBER);
+    EXPECT_EQ(v.number, 24);
+    mem_variant_free(&v, nullptr);
+    EXPECT_EQ(-8003, model_entity_attr_set_text(&model, 4, cube, 132, u"12*")) << "not an expression";
+}
 
 TEST_F(Computed, ValuesOfABoxPart)
 {

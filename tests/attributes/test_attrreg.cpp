@@ -11,7 +11,7 @@
 #include "attributes/attrreg.h"
 #include "attributes/partprops.h"
 #include "core/enc.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "model/entityids.h"
 #include "model/change.h"
 #include "model/grouptab.h"

@@ -1,7 +1,7 @@
 #include "attributes/strpool.h"
 #include "core/memheap.h"
 #include "core/str.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,6 @@ bool is_zero(const Variant& v)
     Variant z{};
     return std::memcmp(&v, &z, sizeof v) == 0;
 }
-
-// The string pool's release, which the app hands down at start-up.
-struct PoolRelease {
-    VariantTextRelease old = mem_variant_text_release_set(strpool_release);
-    ~PoolRelease() { mem_variant_text_release_set(old); }
-};
 
 char16_t* owned(const char16_t* s)
 {
@@ -93,7 +87,6 @@ TEST(Variant, ReleaseRules)
 
 TEST(Variant, PooledTextIsReleasedThroughThePool)
 {
-    PoolRelease release;
     StringPool pool{};
     const char16_t* a = nullptr;
     const char16_t* b = nullptr;
@@ -141,7 +134,6 @@ TEST(Variant, NestedTreesAreFreedOnceEach)
     rbtree_destroy(&theirs, mem_variant_node_free, nullptr, nullptr);
 
     // Pooled keys in a nested tree go back to the pool given to the free.
-    PoolRelease release;
     StringPool pool{};
     RbNode* root = nullptr;
     for (int i = 0; i < 3; ++i) {

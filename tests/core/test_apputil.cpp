@@ -63,30 +63,18 @@ int fake_launcher(const char* const* argv, const char* folder)
     return g_launch.result;
 }
 
-// The folder the model gives for a document at "/home/u/plans/Kitchen.omo".
-int fake_doc_folder(ProjectModel*, char16_t* folder, int size)
-{
-    str_copy_bounded(folder, u"/home/u/plans", size_t(size));
-    return 0;
-}
-
 struct OpenTest : ::testing::Test {
-    // The core only hands the model on to the folder hook.
-    alignas(16) unsigned char stand_in[16]{};
-    ProjectModel* const model = reinterpret_cast<ProjectModel*>(stand_in);
+    // The folder the model gives for a document at "/home/u/plans/Kitchen.omo".
+    const char16_t* const folder = u"/home/u/plans";
     AppLauncherFn previous;
-    AppDocFolderFn previous_folder;
     OpenTest()
     {
         g_launch = Launch{};
         previous = file_launcher_set(fake_launcher);
-        // The document folder the app hands down at start-up.
-        previous_folder = file_doc_folder_set(fake_doc_folder);
     }
     ~OpenTest() override
     {
         file_launcher_set(previous);
-        file_doc_folder_set(previous_folder);
     }
 };
 
@@ -116,10 +104,10 @@ TEST(AppUtil, ResourcesFallBackToTheNeutralLanguage)
 {
     size_t size = 0;
     const unsigned char* data = nullptr;
-    EXPECT_EQ(file_resource_load(u"COMPILE_DATE", u"RCDATA", &size, &data, 1), 0);
+    EXPECT_EQ(file_resource_load(u"COMPILE_DATE", u"RCDATA", 0x0409, &size, &data, 1), 0);
     EXPECT_EQ(size, 22u);
-    EXPECT_EQ(file_resource_load(u"COMPILE_DATE", u"RCDATA", &size, &data, 0), 0);
-    EXPECT_EQ(file_resource_load(u"NO_SUCH_THING", u"RCDATA", &size, &data, 0), -8010);
+    EXPECT_EQ(file_resource_load(u"COMPILE_DATE", u"RCDATA", 0x0409, &size, &data, 0), 0);
+    EXPECT_EQ(file_resource_load(u"NO_SUCH_THING", u"RCDATA", 0x0407, &size, &data, 0), -8010);
 }
 
 TEST(AppUtil, ConstantsAndNames)
@@ -168,7 +156,7 @@ TEST_F(OpenTest, AllowedKindsStartTheOpenerInTheDocumentFolder)
                                  u"notes.txt", u"pic.svg", u"a.~tervanilviewer"};
     for (const char16_t* target : allowed) {
         g_launch.calls = 0;
-        EXPECT_EQ(file_open_document(model, target, u"Title"), 0);
+        EXPECT_EQ(file_open_document(folder, target, u"Title"), 0);
         ASSERT_EQ(g_launch.calls, 1);
         EXPECT_EQ(g_launch.argv.size(), 2u);
         EXPECT_EQ(g_launch.argv[0], "xdg-open");
@@ -180,7 +168,7 @@ TEST_F(OpenTest, AllowedKindsStartTheOpenerInTheDocumentFolder)
 
 TEST_F(OpenTest, ATargetThatLooksLikeAnOptionIsPassedAsAPath)
 {
-    EXPECT_EQ(file_open_document(model, u"--help.pdf", u"T"), 0);
+    EXPECT_EQ(file_open_document(folder, u"--help.pdf", u"T"), 0);
     ASSERT_EQ(g_launch.argv.size(), 2u);
     EXPECT_EQ(g_launch.argv[1], "./--help.pdf");
 }
@@ -189,7 +177,7 @@ TEST_F(OpenTest, RefusedKindsAreLoggedAndReportSuccess)
 {
     EventCapture events;
     for (const char16_t* target : {u"mailto:someone", u"file:///etc/passwd", u"run.sh", u"setup.exe", u"noext"}) {
-        EXPECT_EQ(file_open_document(model, target, u"T"), 0);
+        EXPECT_EQ(file_open_document(folder, target, u"T"), 0);
         EXPECT_EQ(events.newest_event(), 25970);
     }
     EXPECT_EQ(g_launch.calls, 0);
@@ -199,7 +187,7 @@ TEST_F(OpenTest, AFailedStartIsLoggedAndReturnedAsANegativeCode)
 {
     EventCapture events;
     g_launch.result = ENOENT;
-    int rc = file_open_document(model, u"https://example.org", u"T");
+    int rc = file_open_document(folder, u"https://example.org", u"T");
     EXPECT_EQ(rc, int(0x80070000u | ENOENT));
     EXPECT_LT(rc, 0);
     EXPECT_EQ(events.newest_event(), 25971);

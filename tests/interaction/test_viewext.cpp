@@ -17,8 +17,8 @@
 #include "support/modelfix.h"
 #include "model/pointtab.h"
 #include "geometry/viewproj.h"
-#include "ogl2/viewext.h"
-#include "ogl2/viewpens.h"
+#include "geometry/viewext.h"
+#include "geometry/viewpens.h"
 #include "support/evlogring.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "attributes/attrreg.h"
 #include "attributes/partprops.h"
 #include "core/str.h"
-#include "core/variant.h"
+#include "attributes/variant.h"
 #include "groupfix.h"
 #include "model/dlgmsg.h"
 

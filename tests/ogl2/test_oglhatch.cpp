@@ -214,9 +214,12 @@ void one_island(ProjectModel*, const ViewRecord*, const ViewTransform*, int, int
 
 // A picture hatch fills the front face; with hatch islands on nothing is drawn inside the
 // text box, with them off (or without a source of boxes) the box is filled too. The
-// program's own source finds the box of a text in the model.
+// renderer's own source, there from the start, finds the box of a text in the model.
 TEST_F(OglHatch, IslandsStayFree)
 {
+    const Ogl2HatchIslandSourceFn from_the_start = ogl2_hatch_island_source_set(nullptr);
+    ogl2_hatch_island_source_set(from_the_start);
+    ASSERT_EQ(from_the_start, &ogl2_hatch_islands_annotations) << "no start-up step installs it";
     const unsigned char green[4] = {0, 255, 0, 255};
     const std::u16string pic = wide_path(png_file("islandpic.png", 8, 8, green));
     ASSERT_EQ(ogl2_texture_cache_load(pic.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
@@ -228,7 +231,7 @@ TEST_F(OglHatch, IslandsStayFree)
     look(eye, target, 64);
     EXPECT_EQ(refresh(), 0);
     auto filled = [](const std::vector<unsigned char>& px, int x0, int x1) { return inked(px, x0, x1, x0, x1); };
-    // A text of the model whose box covers the same square, for the installed source.
+    // A text of the model whose box covers the same square, for the renderer's own source.
     ASSERT_EQ(text_tables_reserve(model(), 1), 0);
     text_count_set(model(), 1);
     ASSERT_EQ(text_string_set(model(), 1, u"MM"), 0);
@@ -247,7 +250,7 @@ TEST_F(OglHatch, IslandsStayFree)
         int inside;
     } rows[] = {{"islands", RENDER_HATCH_ISLANDS, one_island, 0}, {"islands off", 0, one_island, 144},
                 {"no box source", RENDER_HATCH_ISLANDS, nullptr, 144},
-                {"the model's texts", RENDER_HATCH_ISLANDS, ogl2_hatch_islands_annotations, 0}};
+                {"the model's texts", RENDER_HATCH_ISLANDS, from_the_start, 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         auto old = ogl2_hatch_island_source_set(r.source);

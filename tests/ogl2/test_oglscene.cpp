@@ -20,8 +20,8 @@
 #include "ogl2/oglcantext.h"
 #include "ogl2/oglviewdeco.h"
 #include "ogl2/primbatch.h"
-#include "ogl2/viewext.h"
-#include "ogl2/viewpens.h"
+#include "geometry/viewext.h"
+#include "geometry/viewpens.h"
 
 #include "passfix.h"
 

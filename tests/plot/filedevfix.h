@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace filedev {
 
 inline size_t to_string(const void* data, size_t size, size_t count, void* user)
@@ -69,7 +71,9 @@ struct A4Sheet : ::testing::Test {
         str_copy_bounded(s->font, u"DejaVu Sans", SHEET_TEXT_UNITS);
         s->header_pen = 5, s->header_height = 3.5, s->header_width = 0;
         const testing::TestInfo* t = testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() / (std::string("ormix_") + t->test_suite_name() + "_" + t->name());
+        // The process id keeps two runs of the suite on one machine out of each other's files.
+        dir = std::filesystem::temp_directory_path() / (std::string("ormix_") + t->test_suite_name() + "_" +
+                                                        t->name() + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

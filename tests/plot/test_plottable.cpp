@@ -5,7 +5,7 @@
 #include "album/sheetlist.h"
 #include "plot/plotelem.h"
 #include "plot/plottable.h"
-#include "plot/plotviewext.h"
+#include "album/plotviewext.h"
 #include "support/albumfix.h"
 #include "blockfile/bfcontainer.h"
 #include "support/loadfix.h"

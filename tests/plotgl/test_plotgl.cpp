@@ -15,8 +15,8 @@
 #include "ogl2/oglfbo.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/displayfix.h"
-#include "plot/plotgl.h"
-#include "plot/plotglkeep.h"
+#include "plotgl/plotgl.h"
+#include "plotgl/plotglkeep.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

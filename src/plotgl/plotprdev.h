@@ -14,7 +14,8 @@
 // 0, or a negative code (the tile then stays transparent).
 using PrintRasterFn = int (*)(ProjectModel* model, int sheet, const double* window, int width, int height,
                               int pass_flags, uint8_t* pixels, void* user);
-// The hook the GL layer installs; none leaves the raster parts out.
+// What renders the tiles: the GL tiles (plotdev_gl_raster_tile) unless a test sets
+// another; null leaves the raster parts out.
 void plotdev_gdi_raster_hook_set(PrintRasterFn fn, void* user);
 
 constexpr int PRINT_RASTER_TILE = 4096;

@@ -1,12 +1,12 @@
 // The print job.
-#include "plot/plotprint.h"
+#include "plotgl/plotprint.h"
 
 #include <cmath>
 
 #include "album/albumsheet.h"
 #include "core/memheap.h"
 #include "model/header.h"
-#include "plot/plotprdev.h"
+#include "plotgl/plotprdev.h"
 #include "plot/plotrender.h"
 
 namespace {

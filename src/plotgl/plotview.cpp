@@ -1,5 +1,5 @@
 // The plot view's album services.
-#include "plot/plotview.h"
+#include "plotgl/plotview.h"
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"

@@ -9,8 +9,8 @@
 #include "ogl2/displayfix.h"
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglplotdisp.h"
-#include "plot/plotgl.h"
-#include "plot/plotview.h"
+#include "plotgl/plotgl.h"
+#include "plotgl/plotview.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The printer plot device.
-#include "plot/plotprdev.h"
+#include "plotgl/plotprdev.h"
 
 #include <cmath>
 #include <cstring>
@@ -14,11 +14,12 @@
 #include "appearance/pen.h"
 #include "core/pixels.h"
 #include "core/memheap.h"
-#include "plot/plotprint.h"
+#include "plotgl/plotglraster.h"
+#include "plotgl/plotprint.h"
 
 namespace {
 
-PrintRasterFn g_raster = nullptr;
+PrintRasterFn g_raster = plotdev_gl_raster_tile;
 void* g_raster_user = nullptr;
 
 PlotPrinterContext* pr(PlotContext* c) { return reinterpret_cast<PlotPrinterContext*>(c); }

@@ -1,7 +1,7 @@
 // The printer's raster tiles through the GL plot device.
 #include <GL/glew.h>
 
-#include "plot/plotglraster.h"
+#include "plotgl/plotglraster.h"
 
 #include <cairo.h>
 
@@ -14,7 +14,7 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglfbo.h"
-#include "plot/plotgl.h"
+#include "plotgl/plotgl.h"
 #include "plot/plotrender.h"
 
 namespace {

@@ -14,10 +14,8 @@
 
 namespace {
 
-// Typed values evaluate in the expression dialect, as the application installs at start-up.
 struct Model {
     ProjectModel* m = nullptr;
-    FmtEvaluateHook saved = fmt_evaluate_hook_set(expr_evaluate_text);
     Model()
     {
         model_create(&m, 1);
@@ -27,7 +25,6 @@ struct Model {
     ~Model()
     {
         model_release(m);
-        fmt_evaluate_hook_set(saved);
     }
 };
 

@@ -33,11 +33,6 @@ struct VariantNode {
     Variant value;
 };
 
-// Drops one reference of a pooled text. Installed by the app at start-up
-// (app/appstart.cpp, the string pool's release); without it pooled texts are not released.
-using VariantTextRelease = void (*)(StringPool* pool, const char16_t* text);
-VariantTextRelease mem_variant_text_release_set(VariantTextRelease release);
-
 // Releases the text only (pooled text through the pool, when one is given) and
 // clears the text flags; the number, the tree and other flags stay.
 void mem_variant_drop_text(Variant* v, StringPool* pool);

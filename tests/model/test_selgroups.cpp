@@ -1,4 +1,4 @@
-#include "ui2/selgroups.h"
+#include "model/selgroups.h"
 
 #include "attributes/attrcol.h"
 #include "core/list.h"

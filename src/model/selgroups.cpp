@@ -1,7 +1,7 @@
 // Group set expansion. A group is complete when all its members are listed and all its
 // child groups are complete; the counters below decide that for the examined groups
 // (those holding a listed entity, and everything below them) in one pass over the model.
-#include "ui2/selgroups.h"
+#include "model/selgroups.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-// Extents of model-content elements in their view's own plane, and parts-list frames.
-#include "plot/plotviewext.h"
+// Extents of model-content elements in their view's own plane.
+#include "album/plotviewext.h"
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
@@ -23,8 +23,8 @@
 #include "geometry/plotxform.h"
 #include "geometry/viewproj.h"
 #include "model/clipbox.h"
-#include "ogl2/viewext.h"
-#include "plot/plottable.h"
+#include "model/selgroups.h"
+#include "geometry/viewext.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -32,8 +32,6 @@
 #include <cstring>
 
 namespace {
-
-PlotCompleteGroupsFn complete_groups = nullptr;
 
 void quad_of(double x0, double y0, double x1, double y1, double (*quad)[2])
 {
@@ -74,7 +72,7 @@ void standard_view(ProjectModel* model, int kind, int sheet, int entity, double 
 void section_dims(ProjectModel* model, int section, const ViewTransform* vt, int sheet, int entity, double* r)
 {
     IntList parts{}, groups{};
-    if (sect_parts_get(model, section, &parts) == 0 && complete_groups) complete_groups(model, &groups, &parts);
+    if (sect_parts_get(model, section, &parts) == 0) ui2_selection_complete_groups(model, &groups, &parts);
     const double s = dim_view_scale_get(model, sheet_entity_view_kind(model, sheet, entity), sheet, entity);
     const ViewTransform views[2] = {*vt, *vt};
     for (int d = 1; d <= dim_count_get(model); ++d) {
@@ -94,8 +92,6 @@ void section_dims(ProjectModel* model, int section, const ViewTransform* vt, int
 }
 
 }  // namespace
-
-void plot_extents_groups_hook_set(PlotCompleteGroupsFn fn) { complete_groups = fn; }
 
 void plot_section_view_extents(ProjectModel* model, int with_title, double* x0, double* y0, double* x1, double* y1,
                                int sheet, int entity)
@@ -141,27 +137,4 @@ int plot_view_extents_compute(ProjectModel* model, int code, int sheet, int enti
         return 1;
     }
     return 0;
-}
-
-void plot_list_table_corners(ProjectModel* model, int sheet, int entity, double* x0, double* y0, double* x1,
-                             double* y1)
-{
-    const double w = plist_table_total_width(model, sheet, entity);
-    // A maximum height of 0 leaves the table unbounded, as its layout does.
-    const double most = sheet_list_table_max_height(model, sheet, entity);
-    double h = std::max(0.0, plist_table_height(model, sheet, entity));
-    if (most > math_tolerance) h = std::min(h, most);
-    double x = 0, y = 0, left = 0, top = 0;
-    sheet_entity_position(model, sheet, entity, &x, &y);
-    // Every anchor code as the table drawing places it, the middle ones included.
-    plot_table_anchor_place(sheet_list_table_anchor(model, sheet, entity), x, y, w, h, &left, &top);
-    const double corners[4][2] = {{left, top - h}, {left + w, top - h}, {left + w, top}, {left, top}};
-    sheet_entity_set_corners(model, sheet, entity, corners);
-    *x0 = *y0 = DBL_MAX, *x1 = *y1 = -DBL_MAX;
-    for (const auto& c : corners) {
-        double u = 0, v = 0;
-        plot_sheet_to_local_mm(model, sheet, entity, c[0], c[1], &u, &v);
-        *x0 = std::min(*x0, u), *x1 = std::max(*x1, u);
-        *y0 = std::min(*y0, v), *y1 = std::max(*y1, v);
-    }
 }

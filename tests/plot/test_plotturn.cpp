@@ -1,5 +1,4 @@
-// A partial view of chosen parts draws them turned back by their group's angle, through
-// the part moves the interaction side installs in the plot output.
+// A partial view of chosen parts draws them turned back by their group's angle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include "attributes/attrcol.h"
 #include "core/listpair.h"
 #include "geometry/sheetgeom.h"
-#include "interaction/animmove.h"
 #include "model/grouptab.h"
 #include "model/optload.h"
 #include "model/pointtab.h"
@@ -29,7 +27,6 @@ namespace {
 // partial plan view (sheet 1, entity 1) that lists the box.
 struct TurnedGroup : ::testing::Test {
     HeapModel model{1};
-    PlotPartsTurnFn saved = nullptr;
 
     void SetUp() override
     {
@@ -52,9 +49,7 @@ struct TurnedGroup : ::testing::Test {
         e->part_filter = 1;
         ASSERT_GT(list_intpair_append(attr_part_pid_get(model, 1), 4, &e->refs), 0);
         geom_sheet_corners_invalidate(model, 1);
-        saved = plot_parts_turn_hook_set(parts_rotate_by_group_angle);
     }
-    void TearDown() override { plot_parts_turn_hook_set(saved); }
 
     // Width and height of what the partial view strokes, in plot units.
     std::pair<double, double> drawn_size()

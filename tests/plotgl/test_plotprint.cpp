@@ -3,10 +3,11 @@
 // decision, drawn onto cairo image surfaces.
 #include "album/sheetentget.h"
 #include "appearance/img.h"
-#include "filedevfix.h"
+#include "plot/filedevfix.h"
 #include "plot/plotexport.h"
-#include "plot/plotprdev.h"
-#include "plot/plotprint.h"
+#include "plotgl/plotglraster.h"
+#include "plotgl/plotprdev.h"
+#include "plotgl/plotprint.h"
 #include "plot/plotrender.h"
 #include "support/pgmink.h"
 
@@ -272,7 +273,7 @@ TEST_F(PrintJob, RasterOnlyPrintsTheTilesAndNoStrokes)
     Printer p;
     const int sheets[] = {1};
     EXPECT_EQ(print_job(m, &p.t, sheets, 1, PrintSettings{}), 0);
-    plotdev_gdi_raster_hook_set(nullptr, nullptr);
+    plotdev_gdi_raster_hook_set(plotdev_gl_raster_tile, nullptr);
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.flags, 1);
     EXPECT_GT(p.inked(10, 10, 170, 118), 150 * 100);

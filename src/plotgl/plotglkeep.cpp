@@ -1,7 +1,7 @@
 // Picture textures and run boxes kept across sheet drawings.
 #include <GL/glew.h>
 
-#include "plot/plotglkeep.h"
+#include "plotgl/plotglkeep.h"
 
 #include "annotation/textparams.h"
 #include "appearance/img.h"

@@ -1,30 +1,17 @@
-#include "core/variant.h"
+#include "attributes/variant.h"
 
+#include "attributes/strpool.h"
 #include "core/memheap.h"
 
 #include <cstddef>
 
 static_assert(offsetof(VariantNode, link) == 0, "nodes are found from their links");
 
-namespace {
-
-// The pool lives in the attribute layer above; it hands its release down.
-VariantTextRelease text_release = nullptr;
-
-}  // namespace
-
-VariantTextRelease mem_variant_text_release_set(VariantTextRelease release)
-{
-    VariantTextRelease old = text_release;
-    text_release = release;
-    return old;
-}
-
 void mem_variant_drop_text(Variant* v, StringPool* pool)
 {
     if (v->flags & VARIANT_TEXT) {
         if (v->flags & VARIANT_TEXT_OWNED) mem_heap_free(v->text);
-        else if ((v->flags & VARIANT_TEXT_POOLED) && pool && text_release) text_release(pool, v->text);
+        else if ((v->flags & VARIANT_TEXT_POOLED) && pool) strpool_release(pool, v->text);
     }
     v->flags &= ~uint32_t(VARIANT_TEXT | VARIANT_TEXT_OWNED | VARIANT_TEXT_POOLED);
     v->text = nullptr;

@@ -1,7 +1,7 @@
 // The OpenGL plot device.
 #include <GL/glew.h>
 
-#include "plot/plotgl.h"
+#include "plotgl/plotgl.h"
 
 #include "album/albumsheet.h"
 #include "album/sheetent.h"
@@ -21,7 +21,7 @@
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
 #include "platform/strtab.h"
-#include "plot/plotglkeep.h"
+#include "plotgl/plotglkeep.h"
 #include "plot/plotrender.h"
 
 #include <cairo.h>

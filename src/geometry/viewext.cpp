@@ -1,4 +1,4 @@
-#include "ogl2/viewext.h"
+#include "geometry/viewext.h"
 
 #include "annotation/annextents.h"
 #include "appearance/camset.h"
@@ -14,8 +14,8 @@
 #include "model/modelbox.h"
 #include "model/partvis.h"
 #include "model/pointtab.h"
-#include "ogl2/oglcamera.h"
-#include "ogl2/viewpens.h"
+#include "geometry/camsetup.h"
+#include "geometry/viewpens.h"
 
 #include <algorithm>
 #include <cfloat>

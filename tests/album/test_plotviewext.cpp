@@ -15,16 +15,14 @@
 #include "core/list.h"
 #include "model/parttab.h"
 #include "core/str.h"
-#include "plot/plotviewext.h"
+#include "album/plotviewext.h"
 #include "support/albumfix.h"
 #include "support/sheetfixture.h"
 
 namespace {
 
-struct Extents : plottest::SheetModel {
-    Extents() { plot_view_extents_hook_set(plot_view_extents_compute); }
-    ~Extents() override { plot_view_extents_hook_set(nullptr); }
-};
+// No start-up step: the album answers view extents by itself.
+struct Extents : plottest::SheetModel {};
 
 }  // namespace
 
@@ -110,15 +108,13 @@ TEST_F(Extents, TextItemsWidenTheGraphicsAndTextsHaveTheirBox)
     EXPECT_NEAR(turned[2][1], q[2][0], 1e-9);
 }
 
-TEST_F(Extents, ViewCodesNeedTheHookAndAGoneSectionWritesNothing)
+TEST_F(Extents, ViewCodesAreHandledAndAGoneSectionWritesNothing)
 {
     album_fix_entity(m, 1, 1, -4);
     double quad[4][2] = {{7, 7}, {7, 7}, {7, 7}, {7, 7}};
     EXPECT_EQ(plot_entity_extents_compute(m, -4, 1, 1, quad), 1);
     EXPECT_EQ(quad[0][0], 7) << "no section";
-    plot_view_extents_hook_set(nullptr);
-    EXPECT_EQ(plot_entity_extents_compute(m, -4, 1, 1, quad), 0);
-    EXPECT_EQ(plot_entity_extents_compute(m, -26, 1, 1, quad), 0);
+    EXPECT_EQ(plot_entity_extents_compute(m, -26, 1, 1, quad), 0) << "not a code of an element";
 }
 
 namespace {

@@ -21,7 +21,7 @@
 #include "ogl2/viewhook.h"
 #include "ogl2/viewlayout.h"
 #include "plot/plotelem.h"
-#include "plot/plotgl.h"
+#include "plotgl/plotgl.h"
 #include "plot/plotlink.h"
 
 #include <algorithm>

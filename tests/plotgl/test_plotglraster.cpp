@@ -12,10 +12,10 @@
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglstart.h"
-#include "plot/plotgl.h"
-#include "plot/plotglraster.h"
-#include "plot/plotprdev.h"
-#include "plot/plotprint.h"
+#include "plotgl/plotgl.h"
+#include "plotgl/plotglraster.h"
+#include "plotgl/plotprdev.h"
+#include "plotgl/plotprint.h"
 #include "plot/plotrender.h"
 #include "support/albumfix.h"
 
@@ -117,11 +117,16 @@ struct GlRaster : scenegl::SceneGl {
         e->pos[0] = 5000, e->pos[1] = 2500;
         e->display_flags = (ogl2_render_flags_from_options() & ~RENDER_ANTI_ALIASING) | 0x100;
         geom_sheet_corners_invalidate(model(), 1);
+    }
+    // Smaller chunks than the printer's own tiles take.
+    void chunks_set(int chunk)
+    {
+        options.chunk = chunk;
         plotdev_gdi_raster_hook_set(plotdev_gl_raster_tile, &options);
     }
     void TearDown() override
     {
-        plotdev_gdi_raster_hook_set(nullptr, nullptr);
+        plotdev_gdi_raster_hook_set(plotdev_gl_raster_tile, nullptr);
         ogl2_builtin_textures_free();
         ogl2_destroy_hard_coded_textures();
         SceneGl::TearDown();
@@ -201,8 +206,9 @@ const Spot kDoor = {300, 460, "Base 60 door"}, kWall = {1125, 1800, "Wall 105 do
 TEST_F(GlRaster, ARasterSheetPrintsTheGlPictureAtItsPlace)
 {
     sheet_get(model(), 1)->print_as_raster = 1;
+    // 0: the printer's tiles as they are from the start, with no hook installed.
     for (int chunk : {0, 64}) {
-        options.chunk = chunk;
+        if (chunk) chunks_set(chunk);
         ImagePrinter p;
         print(p);
         const std::vector<bool> printed = page_ink(p), drawn = gl_sheet(p.width(), p.height(), PLOTGL_NO_TEXTS);
@@ -223,7 +229,7 @@ TEST_F(GlRaster, ARasterSheetPrintsTheGlPictureAtItsPlace)
 // transparent around it (the page's paper stays untouched there).
 TEST_F(GlRaster, AShadedViewPrintsItsPictureUnderTheVectors)
 {
-    options.chunk = 128;
+    chunks_set(128);
     ImagePrinter p;
     print(p);
     int x, y;

@@ -11,7 +11,7 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglstart.h"
-#include "plot/plotgl.h"
+#include "plotgl/plotgl.h"
 #include "support/albumfix.h"
 
 #include "ogl2/scenegl.h"
