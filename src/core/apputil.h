@@ -6,7 +6,6 @@
 #include <cstdio>
 
 struct ProjectModel;
-struct IntList;
 
 // Build date ("YYYY-MM-DD") from the program's resources, or the empty string.
 const char16_t* str_compile_date();
@@ -61,9 +60,6 @@ AppDocFolderFn file_doc_folder_set(AppDocFolderFn folder);
 // the link kind is not allowed (event 25970); a negative code when it cannot be started
 // (event 25971).
 int file_open_document(ProjectModel* model, const char16_t* target, const char16_t* title);
-// Opens the hyperlink of the part whose id is the list's first item: -8003 for an empty
-// list, -8010 when it has no link, else file_open_document.
-int file_open_document_ref(ProjectModel* model, const IntList* ids);
 
 // Display-adapter lookup binding of the system information dialog: 0 when the
 // adapters can be listed; the result of the first call is kept.
