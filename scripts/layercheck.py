@@ -253,12 +253,9 @@ def header_declarations(path):
 
     def declares(stmt):
         toks = [t for t, _ in stmt]
-        # Attributes and access labels in front.
-        while toks and toks[0] in ("public", "private", "protected") and len(toks) > 1 and toks[1] == ":":
-            toks = toks[2:]
         if not toks or toks[0] in SKIP_START or NOT_DECL & set(toks):
             return None
-        if "=" in toks and toks[toks.index("=") + 1:][:1] in (["default"], ["delete"], ["0"]):
+        if toks[-2:] in (["=", "default"], ["=", "delete"], ["=", "0"]):
             return None
         in_class = scopes and scopes[-1][0] == "class"
         if not in_class and "static" in toks:
