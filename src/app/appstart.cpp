@@ -4,6 +4,7 @@
 #include "app/appearly.h"
 #include "app/applog.h"
 #include "app/appterms.h"
+#include "app/attrdlg.h"
 #include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
 #include "app/elemcmd.h"

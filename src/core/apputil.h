@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdio>
 
-struct ProjectModel;
-struct IntList;
 
 // Build date ("YYYY-MM-DD") from the program's resources, or the empty string.
 const char16_t* str_compile_date();
@@ -54,9 +52,6 @@ void file_link_kind(const char16_t* target, char16_t* out, size_t size);
 // (event 25971).
 // The opener starts in folder (the project's document folder; null or empty: the current one).
 int file_open_document(const char16_t* folder, const char16_t* target, const char16_t* title);
-// Opens the hyperlink of the part whose id is the list's first item: -8003 for an empty
-// list, -8010 when it has no link, else file_open_document.
-int file_open_document_ref(ProjectModel* model, const IntList* ids);
 
 // Display-adapter lookup binding of the system information dialog: 0 when the
 // adapters can be listed; the result of the first call is kept.

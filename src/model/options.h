@@ -13,7 +13,6 @@
 #include "core/liststr.h"
 
 struct ProjectModel;
-struct IntList;
 
 // int32 fields: stored and read as given.
 #define OPT_INT_FIELDS(X)                                                                         \
@@ -518,6 +517,3 @@ int opt_view_point_shape(int value);
 uint32_t opt_view_render_flags();
 // All seventeen back to their start values.
 void opt_view_options_reset();
-
-// The attributes dialog for the listed objects of an entity kind.
-int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);

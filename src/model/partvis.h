@@ -63,3 +63,6 @@ int model_entity_link_get(ProjectModel* model, int kind, int index, const char16
 const char16_t* model_part_display_name(ProjectModel* model, int p);
 // 1 when the part's name holds a handle word, ignoring case.
 int model_part_is_handle(ProjectModel* model, int p);
+// Opens the hyperlink of the part whose id is the list's first item: -8003 for an empty
+// list, -8010 when it has no link, else file_open_document (core/apputil.h).
+int file_open_document_ref(ProjectModel* model, const IntList* ids);
