@@ -140,6 +140,8 @@ int64_t ogl2_gpu_timer_collect()
 int ogl2_gpu_timer_waiting() { return timer_waiting; }
 int ogl2_gpu_timer_running() { return timer_active; }
 
+int ogl2_gpu_timer_made() { return timer_made ? 1 : 0; }
+
 double ogl2_light_ambient_get(ProjectModel* model, float* color)
 {
     double a = opt_ambient_light_get(model);

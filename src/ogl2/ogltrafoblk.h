@@ -41,6 +41,8 @@ int64_t ogl2_gpu_timer_collect();
 // Ring state, for tests: waiting queries, 1 while one runs.
 int ogl2_gpu_timer_waiting();
 int ogl2_gpu_timer_running();
+// 1 while the timer's query ring exists (made at start-up, freed at exit).
+int ogl2_gpu_timer_made();
 
 // Ambient light a in 0..1 and colour (a, a, a, 1).
 double ogl2_light_ambient_get(ProjectModel* model, float* color);

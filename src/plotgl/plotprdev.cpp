@@ -34,7 +34,7 @@ void set_colour(PlotPrinterContext* c, int pen)
     cairo_set_source_rgb(c->cr, rgb[0], rgb[1], rgb[2]);
 }
 
-void pen_rgb(int pen, double* r, double* g, double* b, void* user)
+void plotdev_gdi_pen_rgb(int pen, double* r, double* g, double* b, void* user)
 {
     auto* c = static_cast<PlotPrinterContext*>(user);
     if (pen < 0 || !pen_ok(c, pen)) {
@@ -56,7 +56,7 @@ void free_pens(PlotPrinterContext* c)
 
 // Transparent tiles of the sheet at the printer's resolution, painted over the paper
 // (always blended, so white around the shaded views never hides what lies below).
-void raster_pass(PlotPrinterContext* c, int sheet, int raster_only)
+void plotdev_gdi_raster(PlotPrinterContext* c, int sheet, int raster_only)
 {
     if (!g_raster || !(c->raster_pixels > 0)) return;
     double W = 0, H = 0;
@@ -123,7 +123,7 @@ int plotdev_gdi_begin_page(PlotContext* pc, int sheet)
     c->path_open = 0;
     pc->pen = 1;
     const int r = sheet_print_as_raster(pc->model, sheet) == 1;
-    if (plotdev_gdi_needs_raster(pc->model, sheet)) raster_pass(c, sheet, r);
+    if (plotdev_gdi_needs_raster(pc->model, sheet)) plotdev_gdi_raster(c, sheet, r);
     c->raster_only = r;
     pc->print_as_raster = r;
     return plotdev_begin_page(pc, sheet);
@@ -300,7 +300,7 @@ void plotdev_gdi_fill_polygon(PlotContext* pc, int count, const int* indexes, co
 
 // Pixels per text unit follow the scale; the visible box shrinks to every clip shape's
 // turned bounds.
-TextTransform text_transform(const PlotPrinterContext* c)
+TextTransform plotdev_gdi_text_transform(const PlotPrinterContext* c)
 {
     TextTransform t{0, 0, c->scale, 40 * c->scale, {-1e300, -1e300, 1e300, 1e300}};
     for (int i = 0; i < c->base.clip_depth && i < PLOT_CLIP_SLOTS; ++i) {
@@ -324,8 +324,8 @@ void draw_text(PlotContext* pc, double x, double y, const Params* text, TextExte
     plotdev_gdi_flush(c);
     TextGraphics g{c->cr, 0};
     text_draw_glyphs_mark(c->cr, 1);
-    const TextTransform t = text_transform(c);
-    const PenColorFn colours{pen_rgb, c};
+    const TextTransform t = plotdev_gdi_text_transform(c);
+    const PenColorFn colours{plotdev_gdi_pen_rgb, c};
     cairo_save(c->cr);
     draw(&g, &t, x, y, text, &colours, cache);
     cairo_restore(c->cr);

@@ -47,6 +47,9 @@ TEST_F(OglKitchen, StartUpHookMakesTheFrameTimer)
 {
     while (glGetError() != GL_NO_ERROR) {
     }
+    // The ring exists whether or not the driver can time (a driver without timer queries
+    // never starts one).
+    EXPECT_EQ(ogl2_gpu_timer_made(), 1) << "the start-up hook makes the queries";
     ogl2_gpu_timer_begin();
     glClear(GL_COLOR_BUFFER_BIT);
     ogl2_gpu_timer_end();
@@ -55,6 +58,7 @@ TEST_F(OglKitchen, StartUpHookMakesTheFrameTimer)
     ogl2_gpu_timer_collect();
     EXPECT_EQ(ogl2_gpu_timer_waiting(), 0) << "the frame's time was taken";
     ogl2_destroy_hard_coded_textures();
+    EXPECT_EQ(ogl2_gpu_timer_made(), 0) << "the exit hook frees them";
     ogl2_gpu_timer_begin();
     EXPECT_EQ(ogl2_gpu_timer_running(), 0) << "no query after the exit hook";
     ogl2_gpu_timer_end();
