@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdio>
 
-
 // Build date ("YYYY-MM-DD") from the program's resources, or the empty string.
 const char16_t* str_compile_date();
 // Date, " // ", time, e.g. "2026-01-08 // 09:30:50".
