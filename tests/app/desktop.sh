@@ -4,9 +4,10 @@
 #             the empty viewer's);
 #   nogl      on a display without GLX, message 21974 goes to stderr and to a dialog,
 #             and the program ends with a non-zero status;
-#   badpath   a missing file, a folder and an unreadable file named on the command
-#             line: a dialog comes up, the program waits idle under it, and after it
-#             is closed the frame remains;
+#   badpath   under openbox, a missing file, a folder and an unreadable file named on
+#             the command line: a dialog comes up centred over the frame (the window
+#             manager places the frame only after it is shown), the program waits idle
+#             under it, and after it is closed the frame remains;
 #   drag      under openbox, a quick right drag on the sample (its first motion 20 px
 #             from the press) turns the view;
 #   measure   under openbox, Ctrl+T on the sample opens the distance dialog and the
@@ -95,6 +96,12 @@ window_wait() {
   return 1
 }
 
+# The centre of a window on the screen as "x y".
+window_centre() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+    /Width:/ {w = $2} /Height:/ {h = $2} END {print int(x + w / 2), int(y + h / 2)}'
+}
+
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # A failed toolkit assertion is a fault whatever the case shows: the program reports each
@@ -133,7 +140,7 @@ wm)
     pids+=($viewer_pid)
     title="NEW - "
     [ -n "$file" ] && title="$(basename "$file" .omo)"
-    id="$(window_wait "$title" 10)" || { echo "FAIL: no frame \"$title\" under openbox"; cat "$work/stderr"; exit 1; }
+    id="$(window_wait "$title" 30)" || { echo "FAIL: no frame \"$title\" under openbox"; cat "$work/stderr"; exit 1; }
     shot="$work/shot.png"
     previous="$work/previous.png"
     for _ in $(seq 60); do
@@ -195,7 +202,20 @@ badpath)
     "${as_user[@]}" "$viewer" "$path" 2>"$work/stderr" &
     viewer_pid=$!
     pids+=($viewer_pid)
-    id="$(window_wait "ORMIX\"" 10)" || { echo "FAIL: no dialog for $path"; cat "$work/stderr"; exit 1; }
+    id="$(window_wait "ORMIX\"" 30)" || { echo "FAIL: no dialog for $path"; cat "$work/stderr"; exit 1; }
+    frame="$(window_wait "NEW - " 30)" || { echo "FAIL: no frame under the dialog ($path)"; exit 1; }
+    # Centred over the frame (within 40 px: the frame's title bar is outside its window),
+    # once the window manager has put both where they go.
+    off=""
+    for _ in $(seq 50); do
+      read -r dx dy <<<"$(window_centre "$id")"
+      read -r fx fy <<<"$(window_centre "$frame")"
+      off=$(((dx - fx) * (dx - fx) + (dy - fy) * (dy - fy)))
+      [ "$off" -le 1600 ] && break
+      sleep 0.1
+    done
+    echo "$path: the dialog's centre $dx,$dy, the frame's $fx,$fy"
+    [ "$off" -le 1600 ] || { echo "FAIL: the dialog is not centred over the frame ($path)"; exit 1; }
     # The view's first paint (shaders, on a loaded machine too) may run under the dialog:
     # the program must fall idle within 120 s, where a loop under the dialog never does (a
     # test run beside seven others gives it a fraction of a core for its shaders).
@@ -211,7 +231,7 @@ badpath)
     xdotool windowactivate --sync "$id" key Return 2>/dev/null || xdotool windowfocus --sync "$id" key Return
     sleep 1
     [ -z "$(window_named "ORMIX\"")" ] || { echo "FAIL: the dialog stayed ($path)"; exit 1; }
-    window_wait "NEW - " 5 >/dev/null || { echo "FAIL: no empty frame after the dialog ($path)"; exit 1; }
+    window_wait "NEW - " 30 >/dev/null || { echo "FAIL: no empty frame after the dialog ($path)"; exit 1; }
     kill -0 "$viewer_pid" || { echo "FAIL: the program ended ($path)"; exit 1; }
     kill "$viewer_pid"
     wait "$viewer_pid" 2>/dev/null || true
