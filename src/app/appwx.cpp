@@ -152,6 +152,7 @@ AppMessage app_message_of(wxEvent& event)
 
 void app_wx_pump_install()
 {
+    // Waits, wake-ups and input sessions run in the toolkit's event loop.
     msgpump_set(&wx_pump);
     waitable_wake_hook_set(wx_wake);
     input_hooks_set(&wx_input_hooks);

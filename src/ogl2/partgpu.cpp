@@ -41,6 +41,7 @@ const ModelGpuHooks gl_hooks = {ogl2_shared_context_make_current, buffer_delete,
 
 }  // namespace
 
+// The document frees the parts' GL buffers and store slots through these.
 void ogl2_model_gpu_hooks_install() { model_gpu_hooks_set(&gl_hooks); }
 
 PartMeshCache* ogl2_part_mesh_get(ProjectModel* model, int part)

@@ -379,4 +379,5 @@ const AppearanceGpuHooks kAppearanceHooks = {linetype_names_delete, material_buf
 
 }  // namespace
 
+// Line types, materials, pens and pictures free or refresh their GL objects through these.
 const AppearanceGpuHooks* ogl2_appearance_hooks_install() { return appearance_gpu_hooks_set(&kAppearanceHooks); }

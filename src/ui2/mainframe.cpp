@@ -541,6 +541,7 @@ const ModelFrameHooks frame_hooks = {frame_mode_get,
 
 int ui2_main_frame_create(ProjectModel* model)
 {
+    // Prompts and the frame's modes show in the frame's input area and bars.
     app_prompt_screen_set(&prompt_screen);
     model_frame_hooks_set(&frame_hooks);
     if (main_frame) return 0;
