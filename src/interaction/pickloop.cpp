@@ -153,10 +153,22 @@ int pick_session_run(ProjectModel* model, PickContext* ctx, PickResult* result, 
     int rc = 0;
     int code = PICK_CONTINUE;
     bool snap_due = false;
+    // A key (Enter among them) carries no cursor position: it is taken where the cursor
+    // last was, so that the point snapped while hovering is the one confirmed, not the
+    // view's corner.
+    bool moved = false;
+    ViewRef cursor_view{};
+    double cursor_x = 0, cursor_y = 0;
     while (code == PICK_CONTINUE) {
         InputEvent event{};
         input_event_wait(&event);
         if (event.cancelled) rc = -1;
+        if (window_kind == 1 && is_mouse_event(event.kind)) {
+            moved = true;
+            cursor_view = event.target, cursor_x = event.x, cursor_y = event.y;
+        } else if (window_kind == 1 && moved) {
+            event.target = cursor_view, event.x = cursor_x, event.y = cursor_y;
+        }
         if (sel_pick_context_from_event(model, &event, ctx, params, window_kind) < 0) rc = -1;
         bool show = true;
         if (window_kind == 1 && is_mouse_event(event.kind)) {

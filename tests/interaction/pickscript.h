@@ -1,4 +1,4 @@
-// Scripted mouse and key events in the snap scene's fitted main view: clicks and drags
+// Scripted mouse and key events in the snap scene's fitted main view: hovers, clicks and drags
 // at the images of world points, confirms and cancels, and checks run between them.
 #pragma once
 #include <functional>
@@ -35,6 +35,13 @@ struct ScriptedPick : SnapScene {
         norm(p, &u, &w);
         const ViewRef ref = view.ref(0);
         pump.push([=] { input_on_button_up_click(&ref, 1, u, w, modifiers, 1); });
+    }
+    void hover(const Point3& p)
+    {
+        double u, w;
+        norm(p, &u, &w);
+        const ViewRef ref = view.ref(0);
+        pump.push([=] { input_on_hover(&ref, u, w, 0, 1); }, true);
     }
     void drag(const Point3& from, const Point3& to, uint32_t modifiers)
     {

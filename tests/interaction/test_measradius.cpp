@@ -1,5 +1,6 @@
 // The radius command on scripted clicks: the circle through three corners, a repeated
-// point asked again, collinear points, and the cancel that removes what it drew.
+// point asked again, collinear points, the cancel that removes what it drew, and a point
+// confirmed with a key after the hover snapped it.
 #include "interaction/measradius.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +68,29 @@ TEST_F(Radius, CircleThroughThreeCornersUntilCancelRemovesIt)
     EXPECT_EQ(measure_seg_count_get(model), 0);
     EXPECT_EQ(sel_marker_points_count(model), 0);
     EXPECT_EQ(opt_measure_mode_get(model), 0);
+}
+
+// Enter confirms the point the hover snapped, wherever the cursor is: a key carries no
+// position of its own, and the view's corner (where one at 0, 0 would lie) holds no point.
+TEST_F(Radius, AConfirmTakesThePointTheHoverSnapped)
+{
+    opt_find_in_picking_set(model, 1);  // the hover snaps as the mouse moves
+    opt_max_find_points_set(model, 1000);
+    const Point3 hovered{100, 100, 100};
+    Point3 got{-1, -1, -1};
+    int count = 0;
+    click({100, 0, 100});
+    hover(hovered);
+    confirm();
+    check([&] {
+        count = sel_marker_points_count(model);
+        sel_marker_point_coords(model, count, &got.x, &got.y, &got.z);
+    });
+    cancel();
+    measure_radius_cmd(model);
+    EXPECT_TRUE(pump.empty());
+    EXPECT_EQ(count, 2);
+    EXPECT_NEAR(got.x, hovered.x, 1e-9);
+    EXPECT_NEAR(got.y, hovered.y, 1e-9);
+    EXPECT_NEAR(got.z, hovered.z, 1e-9);
 }
