@@ -70,8 +70,8 @@ function(ormix_test name)
   add_executable(${name}_tests ${sources})
   target_compile_options(${name}_tests PRIVATE ${ORMIX_WARNINGS})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  # Inputs kept in the tree (crasher folders) are found from the source folder, whatever
-  # the compiler makes of __FILE__.
+  # Tests find their input folders through the source tree, not __FILE__, which a compiler
+  # cache's base directory turns into a path relative to the build folder.
   target_compile_definitions(${name}_tests PRIVATE ORMIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${ORMIX_LIBRARY_OF_${name}} ${ARG_SUPPORT} ${ARG_LIBS}
                         GTest::gtest GTest::gtest_main)

@@ -15,6 +15,9 @@ namespace {
 
 void img_png_error_exit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void warning_drop(png_structp, png_const_charp) {}
+// libpng's own blocks come from the core heap too, where a failed request is a failed read.
+png_voidp heap_alloc(png_structp, png_alloc_size_t bytes) { return mem_heap_malloc(bytes); }
+void heap_free(png_structp, png_voidp block) { mem_heap_free(block); }
 
 struct MemorySource {
     const uint8_t* data;
@@ -59,6 +62,12 @@ void transforms(png_structp png, png_infop info)
 int decode(PngRead* r, ImageInfo* info, void** pixels)
 {
     png_set_user_limits(r->png, 0x7fffffff, 0x7fffffff);
+    // Only the pixels, the palette, tRNS and pHYs are used: every other chunk is skipped
+    // unread. libpng would allocate some (sPLT, text, pCAL, eXIf) at the length their
+    // header announces before reading them, gigabytes from a file of a hundred bytes.
+    static const png_byte kept[] = {'p', 'H', 'Y', 's', '\0'};
+    png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(r->png, PNG_HANDLE_CHUNK_AS_DEFAULT, kept, 1);
     png_read_info(r->png, r->info);
     const png_uint_32 w = png_get_image_width(r->png, r->info), h = png_get_image_height(r->png, r->info);
     if (!img_size_ok(w, h)) return -3;
@@ -88,7 +97,8 @@ int read_png(FILE* f, const MemorySource* memory, ImageInfo* info, void** pixels
     auto* r = new PngRead;
     MemorySource source = memory ? *memory : MemorySource{};
     int rc = -1;
-    r->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, img_png_error_exit, warning_drop);
+    r->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, img_png_error_exit, warning_drop, nullptr,
+                                      heap_alloc, heap_free);
     if (r->png) r->info = png_create_info_struct(r->png);
     if (r->png && r->info) {
         if (setjmp(png_jmpbuf(r->png)) == 0) {

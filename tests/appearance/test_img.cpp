@@ -418,6 +418,11 @@ TEST(ImgPngWrite, PreviewRoundTrip)
     ASSERT_EQ(n, 1);
     EXPECT_STREQ(text[0].key, "Software");
     png_destroy_read_struct(&png, &pi, nullptr);
+    // Our reader skips the chunks it does not use but still takes pHYs.
+    Pic first;
+    first.rc = img_memory_png_read_image(block, length, &first.info, &first.px);
+    EXPECT_EQ(first.rc, 0);
+    EXPECT_NEAR(first.info.resolution, 96.012, 1e-9);
     mem_heap_free(block);
 
     // The block starts at 2048 and doubles: about 6 KB of output sits in 8192 bytes.

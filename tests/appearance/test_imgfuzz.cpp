@@ -20,10 +20,10 @@ TEST(ImgFuzz, SeedsReadAndCrashersReplay)
         const std::vector<Bytes> seeds = img_fuzz_seeds(t.name);
         ASSERT_FALSE(seeds.empty());
         for (const Bytes& seed : seeds) EXPECT_EQ(img_fuzz_one(t, seed.data(), seed.size()), 0);
-        const auto folder = (std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "appearance") / "fuzz-crashers" / t.name;
+        const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "appearance" / "fuzz-crashers" / t.name;
         if (!std::filesystem::is_directory(folder)) {
-            // Every target has crashers but png and pfm; a folder not found must show.
-            EXPECT_TRUE(std::string(t.name) == "png" || std::string(t.name) == "pfm") << folder;
+            // Every target has crashers but pfm; a folder not found must show.
+            EXPECT_EQ(std::string(t.name), "pfm") << folder;
             continue;
         }
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -34,8 +34,8 @@ TEST(ImgFuzz, SeedsReadAndCrashersReplay)
     }
 }
 
-// Pictures whose size is beyond what the readers hold, announced by a few hundred bytes:
-// each is refused before any block of pixels is asked for.
+// Pictures or chunks whose size is beyond what the readers hold, announced by a few hundred
+// bytes: each is refused before any large block is asked for.
 TEST(ImgFuzz, OversizedPicturesAreRefusedBeforeTheirPixels)
 {
     const struct {
@@ -43,8 +43,8 @@ TEST(ImgFuzz, OversizedPicturesAreRefusedBeforeTheirPixels)
         const char* file;
     } cases[] = {{"bmp", "bmp-rle-0.9GB.bmp"}, {"bmp", "bmp-timeout.bmp"},   {"bmp", "bmp-overflow-1.bmp"},
                  {"bmp", "bmp-overflow-2.bmp"}, {"jpeg", "jpeg-1GB.jpg"},    {"jpeg", "jpeg-slow.jpg"},
-                 {"tiff", "tiff-slow.tif"}};
-    const auto folder = (std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "appearance") / "fuzz-crashers";
+                 {"tiff", "tiff-slow.tif"},     {"png", "png-splt-1.9GB.png"}};
+    const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "appearance" / "fuzz-crashers";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::ifstream in(folder / c.target / c.file, std::ios::binary);

@@ -282,7 +282,7 @@ TEST_F(MatXml, FuzzSeedsTruncationsAndCrashersReadSafely)
         for (size_t k = 40; k < flipped.size(); k += 37) flipped[k] = char(flipped[k] ^ 0x20);
         ommat_fuzz_one(reinterpret_cast<const uint8_t*>(flipped.data()), flipped.size());
     }
-    const auto folder = (std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "appearance") / "fuzz-crashers" / "matxml";
+    const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "appearance" / "fuzz-crashers" / "matxml";
     if (!std::filesystem::exists(folder)) return;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path(), std::ios::binary);

@@ -225,7 +225,7 @@ TEST(PfDamage, BitFlipsLoadOrFailCleanly)
 std::vector<std::vector<uint8_t>> crashers()
 {
     std::vector<std::vector<uint8_t>> inputs;
-    const auto folder = (std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "projfile") / "fuzz-crashers";
+    const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "projfile" / "fuzz-crashers";
     // A folder not found would replay nothing and pass: that must show.
     if (!std::filesystem::is_directory(folder)) {
         ADD_FAILURE() << "no crasher folder at " << folder;
