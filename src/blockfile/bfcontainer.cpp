@@ -156,11 +156,6 @@ int64_t projfile_io_tell(FILE* stream, ProjFileReader* reader)
     return static_cast<int64_t>(ftello(stream));
 }
 
-void projfile_set_magic_hook()
-{
-    g_magic_hook = projfile_viewer_magic_hook;
-}
-
 ProjMagicHook projfile_install_magic_hook(ProjMagicHook hook)
 {
     ProjMagicHook old = g_magic_hook;

@@ -77,8 +77,6 @@ int projfile_block_name_count();
 const char (*projfile_material_block_names())[21];
 int projfile_material_block_name_count();
 
-// Puts the viewer hook back (it is the hook from the start).
-void projfile_set_magic_hook();
 // Installs any hook (null removes it) and returns the previous one.
 ProjMagicHook projfile_install_magic_hook(ProjMagicHook hook);
 int projfile_viewer_magic_hook(char* magic, ProjFileReader* reader);

@@ -34,8 +34,8 @@ const char16_t* unit_word(ProjectModel* model, int kind)
     }
 }
 
-// The expression dialect's result over the project's parameters followed by the extra ones; -1 when
-// they cannot be joined.
+// The expression dialect's result over the project's parameters followed by the extra
+// ones; -1 when they cannot be joined.
 int evaluate(ProjectModel* model, const char16_t* text, int count, double* values, int* omitted, int unit_kind,
              const VariantParamList* extra)
 {

@@ -5,11 +5,12 @@
 struct ProjectModel;
 struct VariantParamList;
 
-// Up to count values from text, evaluated by the expression dialect (expr/expreval.h); unit kind 1 the project unit, 2 "mm", 3 "inch", 4 inch
-// or mm by the project, other none. flags bit 0: left-out values are 0 (else the one
-// before). The expressions know the project's parameters and then those of extra (null
-// or empty: none). 0 when read, 1 when not (empty text, failed evaluation, no value,
-// left-out first, no memory for the joined parameters).
+// Up to count values from text, evaluated by the expression dialect (expr/expreval.h);
+// unit kind 1 the project unit, 2 "mm", 3 "inch", 4 inch or mm by the project, other
+// none. flags bit 0: left-out values are 0 (else the one before). The expressions know
+// the project's parameters and then those of extra (null or empty: none). 0 when read,
+// 1 when not (empty text, failed evaluation, no value, left-out first, no memory for the
+// joined parameters).
 int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* values, int* read_count, int count,
                         int flags, int unit_kind, const VariantParamList* extra);
 // 0 with the value, or 1 with the fallback.

@@ -235,7 +235,7 @@ TEST(OpenProject, StartUpOpensViewerFilesAndAFailedLoadResetsBeforeItsMessage)
     ASSERT_EQ(dlg_message_count(), 1);
     EXPECT_EQ(dlg_message_at(0)->id, 7042);
     // The reader's own hook, there from the start, opens the file.
-    projfile_set_magic_hook();
+    projfile_install_magic_hook(projfile_viewer_magic_hook);
     dlg_messages_clear();
     EXPECT_EQ(app_open_project_path(model.m, path.c_str(), nullptr), 0);
     EXPECT_EQ(model_part_count(model.m), 2);

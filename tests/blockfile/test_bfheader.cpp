@@ -91,7 +91,7 @@ TEST(PfHeader, VersionAndByteOrderAreRecorded)
 TEST(PfHeader, ViewerHookTurnsViewerFilesIntoProjects)
 {
     HookGuard guard;
-    projfile_set_magic_hook();
+    projfile_install_magic_hook(projfile_viewer_magic_hook);
     ProjWriter w;
     w.magic("OM_VIEWER").int32s("INFO", {7});
     Opened f(w, PwOrder::Little);

@@ -125,7 +125,7 @@ TEST(PfLoad, ViewerFileGetsTheViewerMessageOnly)
     pf_expect_empty(m);
 
     // With the viewer hook the file opens; a damaged one fails without the corrupt message.
-    projfile_set_magic_hook();
+    projfile_install_magic_hook(projfile_viewer_magic_hook);
     dlg_messages_clear();
     EXPECT_EQ(pf_load(m, w), 0);
     EXPECT_EQ(model_part_count(m), 1);
