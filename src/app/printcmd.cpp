@@ -223,6 +223,7 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
     std::string path, format;
     if (print_file_target(data, &path, &format)) {
         f.target = path;
+        f.file = 1;
         int error = 0;
         const int r = print_file_write(model, data, path, format, sheets, settings, pages, &error);
         if (r == PRINT_ERR_FILE) f.error_number = error;
@@ -258,6 +259,9 @@ std::u16string print_failure_text(int code, const PrintFailure& failure)
         text = "The sheets could not be printed into the file \"" + target + "\": " +
                std::strerror(failure.error_number) + ". Nothing was printed.";
         break;
+    case PRINT_ERR_MEMORY:
+        text = "There was not enough memory to print the sheets. Nothing was printed.";
+        break;
     case PRINT_ERR_NO_SERVER:
         text = "No print server answered for the printer \"" + target + "\". Nothing was printed.";
         break;
@@ -265,6 +269,10 @@ std::u16string print_failure_text(int code, const PrintFailure& failure)
         text = "The print server does not know the printer \"" + target + "\". Nothing was printed.";
         break;
     default:
+        if (failure.file) {
+            text = "The sheets could not be printed into the file \"" + target + "\". Nothing was printed.";
+            break;
+        }
         text = "The printer \"" + target + "\" reported an error" +
                (failure.reason.empty() ? std::string() : ": " + failure.reason) +
                ". The document was not printed completely.";

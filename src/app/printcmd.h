@@ -19,6 +19,7 @@ enum : int {
 // file, the toolkit's words for a printer.
 struct PrintFailure {
     std::string target;
+    int file = 0;  // 1: the target is the file printer's file
     int error_number = 0;
     std::string reason;
 };
