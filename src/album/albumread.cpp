@@ -205,6 +205,14 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
     if (projfile_read_ints(stream, 1, version, BLK_ALBUM_VERSION, reader) == 0 && version[1] != 0) {
         rc = album_read_blocks(stream, model, n, positions, points_per_dim, upgraded, reader);
         if (rc == kAlbumEmptied) return -1;
+        // The paper is the frame of everything on a sheet: without a size the plot view
+        // and the printed page stay blank.
+        for (int s = 1; s <= n; ++s)
+            for (double side : sheet_get(model, s)->paper)
+                if (!(side > 0 && side <= ALBUM_PAPER_MAX)) {
+                    album_free(model);
+                    return ALBUM_READ_CORRUPT;
+                }
     }
     album_extents_mark_valid(model);
     album_text_extents_store(model);

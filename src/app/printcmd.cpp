@@ -5,17 +5,21 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <wx/dcprint.h>
 #include <wx/geometry.h>
 #include <wx/graphics.h>
+#include <wx/log.h>
 #include <wx/print.h>
 
 #include "app/printcups.h"
 #include "app/printdlg.h"
 #include "app/printfile.h"
 #include "app/printkeep.h"
+#include "app/printlogic.h"
 #include "core/list.h"
 #include "model/dlgmsg.h"
 #include "model/prompt.h"
@@ -48,8 +52,9 @@ wxPoint2DDouble paper_corner(cairo_t* cr, const wxRect& dc_paper)
 // printer's page as it is asked for.
 class SheetPrintout : public wxPrintout {
 public:
-    SheetPrintout(ProjectModel* model, const wxString& title, std::vector<int> sheets, const PrintSettings& settings)
-        : wxPrintout(title), model_(model), sheets_(std::move(sheets)), settings_(settings)
+    SheetPrintout(ProjectModel* model, const wxString& title, std::vector<int> sheets, const PrintSettings& settings,
+                  const PrintPageChoice* pages)
+        : wxPrintout(title), model_(model), sheets_(std::move(sheets)), settings_(settings), pages_chosen_(pages)
     {
     }
     ~SheetPrintout() override { clear(); }
@@ -80,15 +85,20 @@ public:
         status_ = print_job(model_, &t, sheets_.data(), int(sheets_.size()), settings_);
         cairo_destroy(probe_cr);  // the pages' contexts are the recordings' own
         cairo_surface_destroy(probe);
+        // The toolkit is given the chosen pages only, numbered from 1.
+        for (size_t i = 0; i < pages_.size(); ++i)
+            if (print_page_chosen(pages_chosen_, int(i) + 1)) shown_.push_back(i);
     }
 
-    bool HasPage(int page) override { return page >= 1 && page <= int(pages_.size()); }
+    bool HasPage(int page) override { return page >= 1 && page <= int(shown_.size()); }
 
     void GetPageInfo(int* min_page, int* max_page, int* from, int* to) override
     {
         *min_page = *from = 1;
-        *max_page = *to = int(pages_.size());
+        *max_page = *to = int(shown_.size());
     }
+
+    int pages_shown() const { return int(shown_.size()); }
 
     bool OnPrintPage(int page) override
     {
@@ -107,7 +117,7 @@ public:
             const wxPoint2DDouble corner = paper_corner(cr, GetPaperRectPixels());
             cairo_save(cr);
             cairo_translate(cr, corner.m_x, corner.m_y);
-            cairo_set_source_surface(cr, pages_[size_t(page - 1)], 0, 0);
+            cairo_set_source_surface(cr, pages_[shown_[size_t(page - 1)]], 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
             ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
@@ -144,12 +154,15 @@ private:
         page_cr_ = nullptr;
         for (cairo_surface_t* s : pages_) cairo_surface_destroy(s);
         pages_.clear();
+        shown_.clear();
     }
 
     ProjectModel* model_;
     std::vector<int> sheets_;
     PrintSettings settings_;
+    const PrintPageChoice* pages_chosen_;
     std::vector<cairo_surface_t*> pages_;
+    std::vector<size_t> shown_;  // the recorded pages the toolkit prints, in order
     cairo_t* page_cr_ = nullptr;
     int status_ = 0;
 };
@@ -173,32 +186,101 @@ wxString doc_name(ProjectModel* model, const std::vector<int>& sheets)
     return ui2_wx_text(name);
 }
 
-}  // namespace
+// Keeps what the toolkit logs while it prints (its reason for a failed job) instead of
+// showing it in a box of its own: the command shows one message that names the printer.
+class LogKept : public wxLog {
+public:
+    LogKept() : previous_(wxLog::SetActiveTarget(this)) {}
+    ~LogKept() override { wxLog::SetActiveTarget(previous_); }
+    std::string text;
 
-int print_sheets_dialog(ProjectModel* model, PrintDialogFix* dialog, const std::vector<int>& sheets,
-                        const PrintSettings& settings)
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& msg) override
+    {
+        if (level <= wxLOG_Warning) text = msg.utf8_string();
+    }
+
+private:
+    wxLog* previous_;
+};
+
+// The toolkit's "Error while printing: <reason>" without its lead.
+std::string reason_of(const std::string& logged)
 {
-    SheetPrintout printout(model, doc_name(model, sheets), sheets, settings);
-    return print_result(printout, dialog->Print(&printout));
+    const size_t colon = logged.find(": ");
+    std::string r = colon == std::string::npos ? logged : logged.substr(colon + 2);
+    while (!r.empty() && (r.back() == '\n' || r.back() == ' ')) r.pop_back();
+    return r;
 }
 
+}  // namespace
+
 int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
-                 const PrintSettings& settings)
+                 const PrintSettings& settings, const PrintPageChoice* pages, PrintFailure* failure)
 {
+    PrintFailure none;
+    PrintFailure& f = failure ? *failure : none;
     std::string path, format;
-    if (print_file_target(data, &path, &format)) return print_file_write(model, data, path, format, sheets, settings);
+    if (print_file_target(data, &path, &format)) {
+        f.target = path;
+        f.file = 1;
+        int error = 0;
+        const int r = print_file_write(model, data, path, format, sheets, settings, pages, &error);
+        if (r == PRINT_ERR_FILE) f.error_number = error;
+        return r;
+    }
+    f.target = data->GetPrintData().GetPrinterName().utf8_string();
     // The toolkit would wait without end for a server that does not answer.
     switch (print_dest_check(data->GetPrintData().GetPrinterName().utf8_str(), PRINT_SERVER_WAIT_MS)) {
     case PRINT_DEST_NO_SERVER: return PRINT_ERR_NO_SERVER;
     case PRINT_DEST_UNKNOWN: return PRINT_ERR_NO_PRINTER;
     default: break;
     }
-    SheetPrintout printout(model, doc_name(model, sheets), sheets, settings);
+    SheetPrintout printout(model, doc_name(model, sheets), sheets, settings, pages);
     wxPrinter printer(data);
-    const bool printed = printer.Print(nullptr, &printout, false);
+    bool printed = false;
+    {
+        LogKept log;
+        printed = printer.Print(nullptr, &printout, false);
+        f.reason = reason_of(log.text);
+    }
+    if (printout.status() >= 0 && printout.pages_shown() == 0) return 1;  // the range chose no page
     return print_result(printout, printed                                                ? UI2_PRINT_OK
                                   : wxPrinter::GetLastError() == wxPRINTER_ERROR ? UI2_PRINT_FAILED
                                                                                  : UI2_PRINT_CANCEL);
+}
+
+std::u16string print_failure_text(int code, const PrintFailure& failure)
+{
+    const std::string& target = failure.target;
+    std::string text;
+    switch (code) {
+    case PRINT_ERR_FILE:
+        text = "The sheets could not be printed into the file \"" + target + "\": " +
+               std::strerror(failure.error_number) + ". Nothing was printed.";
+        break;
+    case PRINT_ERR_MEMORY:
+        text = "There was not enough memory to print the sheets. Nothing was printed.";
+        break;
+    case PRINT_ERR_NO_SERVER:
+        text = "No print server answered for the printer \"" + target + "\". Nothing was printed.";
+        break;
+    case PRINT_ERR_NO_PRINTER:
+        text = "The print server does not know the printer \"" + target + "\". Nothing was printed.";
+        break;
+    default:
+        if (failure.file) {
+            text = "The sheets could not be printed into the file \"" + target + "\". Nothing was printed.";
+            break;
+        }
+        text = "The printer \"" + target + "\" reported an error" +
+               (failure.reason.empty() ? std::string() : ": " + failure.reason) +
+               ". The document was not printed completely.";
+        break;
+    }
+    const wxString w = wxString::FromUTF8(text);
+    char16_t buffer[1024];
+    return std::u16string(ui2_wide_text_get(w, buffer, 1024));
 }
 
 int print_cmd(ProjectModel* model, int, CmdArg*)
@@ -224,21 +306,16 @@ int print_cmd(ProjectModel* model, int, CmdArg*)
     settings.columns = l.columns;
     settings.rows = l.rows;
     settings.order = l.order;
-    const int r = print_sheets_dialog(model, &dlg, sheets, settings);
-    if (r == PRINT_ERR_NO_SERVER || r == PRINT_ERR_NO_PRINTER) {
-        dlg_message_text_show(r == PRINT_ERR_NO_SERVER
-                                  ? u"No print server answered. Nothing was printed."
-                                  : u"The print server does not know the chosen printer. Nothing was printed.",
-                              0, 0, nullptr);
-        return r;
-    }
+    PrintPageChoice pages;
+    print_pages_take(&dlg.data(), &pages);
+    PrintFailure failure;
+    const int r = print_sheets(model, &dlg.data(), sheets, settings, &pages, &failure);
     if (r < 0) {
-        // The document was stopped; say so rather than leave the user waiting for paper.
-        dlg_message_text_show(u"The printer reported an error. The document was not printed completely.", 0, 0,
-                              nullptr);
+        // One message that names the file or the printer and says why.
+        dlg_message_text_show(print_failure_text(r, failure).c_str(), 0, 0, nullptr);
         return r;
     }
-    if (r > 0) {  // the printer's dialog was cancelled
+    if (r > 0) {  // nothing to print
         app_prompt_clear();
         return 0;
     }

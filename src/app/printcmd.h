@@ -1,12 +1,13 @@
 // The print command: the print dialog, then the chosen sheets printed on the chosen
 // printer; the printer is remembered in the sheet the plot view shows.
 #pragma once
+#include <string>
 #include <vector>
 
 struct CmdArg;
+struct PrintPageChoice;
 struct PrintSettings;
 struct ProjectModel;
-class PrintDialogFix;
 class wxPrintDialogData;
 
 enum : int {
@@ -14,17 +15,24 @@ enum : int {
     PRINT_ERR_NO_PRINTER = -8111,  // the server does not know the printer
 };
 
-// Prints the sheets on the printer chosen in the toolkit's print dialog of dialog (its
-// data holds the choices afterwards): 0, 1 when the dialog was cancelled, or a negative
-// code after a printer failure.
-int print_sheets_dialog(ProjectModel* model, PrintDialogFix* dialog, const std::vector<int>& sheets,
-                        const PrintSettings& settings);
+// Where a print failed and why: the file or printer, the system's error number for a
+// file, the toolkit's words for a printer.
+struct PrintFailure {
+    std::string target;
+    int file = 0;  // 1: the target is the file printer's file
+    int error_number = 0;
+    std::string reason;
+};
 
-// Prints the sheets on the data's printer without a dialog (the toolkit's file printer:
-// into its file): 0, 1 when the toolkit cancelled, PRINT_ERR_NO_SERVER or
-// PRINT_ERR_NO_PRINTER before anything printed, or the job's negative code after a
-// printer failure.
+// Prints the chosen pages (null: all) of the sheets on the data's printer without a
+// dialog (the toolkit's file printer: into its file): 0, 1 when the toolkit cancelled or
+// no page was chosen, PRINT_ERR_NO_SERVER or PRINT_ERR_NO_PRINTER before anything
+// printed, PRINT_ERR_FILE when the file could not be written, or the job's negative code
+// after a printer failure; failure (may be null) says where and why.
 int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
-                 const PrintSettings& settings);
+                 const PrintSettings& settings, const PrintPageChoice* pages = nullptr,
+                 PrintFailure* failure = nullptr);
+// The one message a failed print shows: the file or printer and the reason.
+std::u16string print_failure_text(int code, const PrintFailure& failure);
 
 int print_cmd(ProjectModel* model, int id, CmdArg* arg);

@@ -181,15 +181,20 @@ PlotGdiPrintDlg::~PlotGdiPrintDlg() = default;
 int PlotGdiPrintDlg::DoModal()
 {
     checked_.clear();
-    SheetsPage page(model_, &settings);
-    ui2_dialog_present(&page);
-    if (page.ShowModal() != wxID_OK) return UI2_PRINT_CANCEL;
-    IntList sheets{};
-    const int r = page.list_->CollectCheckedSheets(&sheets);
-    for (int i = 1; r > 0 && i <= sheets.count; ++i) checked_.push_back(sheets.items[i]);
-    list_int_free(&sheets);
-    // The printer's dialog follows when the sheets are printed (print_sheets_dialog).
-    return r < 0 ? UI2_PRINT_CANCEL : UI2_PRINT_OK;
+    int r = 0;
+    {
+        // The program's page is gone before the toolkit's dialog comes up.
+        SheetsPage page(model_, &settings);
+        ui2_dialog_present(&page);
+        if (page.ShowModal() != wxID_OK) return UI2_PRINT_CANCEL;
+        IntList sheets{};
+        r = page.list_->CollectCheckedSheets(&sheets);
+        for (int i = 1; r > 0 && i <= sheets.count; ++i) checked_.push_back(sheets.items[i]);
+        list_int_free(&sheets);
+    }
+    if (r < 0) return UI2_PRINT_CANCEL;
+    // Then the toolkit's dialog for the printer.
+    return PrintDialogFix::DoModal();
 }
 
 int PlotGdiPrintDlg::print_dlg_selected_sheets(IntList* out) const

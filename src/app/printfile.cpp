@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <gtk/gtk.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include <wx/gtk/print.h>
 #include <wx/paper.h>
 
+#include "app/printlogic.h"
 #include "plotgl/plotprint.h"
 #include "ui2/uitext.h"
 
@@ -24,16 +26,56 @@ namespace {
 constexpr double FILE_DPI = 600;
 
 struct FileDoc {
+    FILE* file = nullptr;
+    int error = 0;  // the first write's errno
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
-    int pages = 0;
+    const PrintPageChoice* pages = nullptr;
+    int page = 0, shown = 0;
+    // Pages outside the chosen range are drawn here and dropped.
+    cairo_surface_t* scratch = nullptr;
+    cairo_t* scratch_cr = nullptr;
 };
 
 FileDoc& doc(PrintTarget* t) { return *static_cast<FileDoc*>(t->user); }
 
 bool failed(const FileDoc& d)
 {
-    return cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS || cairo_status(d.cr) != CAIRO_STATUS_SUCCESS;
+    return d.error != 0 || cairo_surface_status(d.surface) != CAIRO_STATUS_SUCCESS ||
+           cairo_status(d.cr) != CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t file_write(void* user, const unsigned char* data, unsigned int length)
+{
+    auto* d = static_cast<FileDoc*>(user);
+    if (d->error) return CAIRO_STATUS_WRITE_ERROR;
+    errno = 0;
+    if (std::fwrite(data, 1, length, d->file) != length) {
+        d->error = errno ? errno : EIO;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The file's surface: the pages, written through our own stream so that a failure keeps
+// the system's reason.
+cairo_surface_t* surface_create(FileDoc* d, const std::string& format, double w, double h)
+{
+    if (format == "ps") return cairo_ps_surface_create_for_stream(file_write, d, w, h);
+    if (format == "svg") return cairo_svg_surface_create_for_stream(file_write, d, w, h);
+    return cairo_pdf_surface_create_for_stream(file_write, d, w, h);
+}
+
+int page_start(PrintTarget* p)
+{
+    FileDoc& f = doc(p);
+    if (!print_page_chosen(f.pages, ++f.page)) {
+        p->cr = f.scratch_cr;
+        return 0;
+    }
+    p->cr = f.cr;
+    if (f.shown++ > 0) cairo_show_page(f.cr);
+    return failed(f) ? PRINT_ERR_PRINTER : 0;
 }
 
 // The paper in points, turned for landscape.
@@ -75,19 +117,45 @@ bool print_file_target(wxPrintDialogData* data, std::string* path, std::string* 
     return true;
 }
 
+void print_pages_take(wxPrintDialogData* data, PrintPageChoice* out)
+{
+    out->count = 0;
+    auto* native = data ? static_cast<wxGtkPrintNativeData*>(data->GetPrintData().GetNativeData()) : nullptr;
+    GtkPrintSettings* config = native ? native->GetPrintConfig() : nullptr;
+    if (!config || gtk_print_settings_get_print_pages(config) != GTK_PRINT_PAGES_RANGES) return;
+    gint n = 0;
+    GtkPageRange* ranges = gtk_print_settings_get_page_ranges(config, &n);
+    for (gint i = 0; i < n && out->count < PRINT_PAGE_RANGES_MAX; ++i) {
+        // The toolkit counts from 0; a range it could not read runs backwards.
+        if (ranges[i].start < 0 || ranges[i].end < ranges[i].start) continue;
+        out->first[out->count] = ranges[i].start + 1;
+        out->last[out->count] = ranges[i].end + 1;
+        ++out->count;
+    }
+    g_free(ranges);
+    // A range that names nothing is no range: no page would print.
+    if (out->count == 0) out->first[0] = out->last[0] = 0, out->count = 1;
+    gtk_print_settings_set_print_pages(config, GTK_PRINT_PAGES_ALL);
+}
+
 int print_file_write(ProjectModel* model, wxPrintDialogData* data, const std::string& path, const std::string& format,
-                     const std::vector<int>& sheets, const PrintSettings& settings)
+                     const std::vector<int>& sheets, const PrintSettings& settings, const PrintPageChoice* pages,
+                     int* error_number)
 {
     double w = 0, h = 0;
     paper_points(data->GetPrintData(), &w, &h);
     FileDoc d;
-    if (format == "ps")
-        d.surface = cairo_ps_surface_create(path.c_str(), w, h);
-    else if (format == "svg")
-        d.surface = cairo_svg_surface_create(path.c_str(), w, h);
-    else
-        d.surface = cairo_pdf_surface_create(path.c_str(), w, h);
+    d.pages = pages;
+    errno = 0;
+    d.file = std::fopen(path.c_str(), "wb");
+    if (!d.file) {
+        if (error_number) *error_number = errno ? errno : EIO;
+        return PRINT_ERR_FILE;
+    }
+    d.surface = surface_create(&d, format, w, h);
     d.cr = cairo_create(d.surface);
+    d.scratch = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    d.scratch_cr = cairo_create(d.scratch);
     // User space: the virtual printer's pixels from the paper's top left corner.
     cairo_scale(d.cr, 72 / FILE_DPI, 72 / FILE_DPI);
 
@@ -103,11 +171,7 @@ int print_file_write(ProjectModel* model, wxPrintDialogData* data, const std::st
             cairo_pdf_surface_set_metadata(f.surface, CAIRO_PDF_METADATA_TITLE, ui2_wx_text(name).utf8_str());
         return failed(f) ? PRINT_ERR_PRINTER : 0;
     };
-    t.start_page = [](PrintTarget* p) {
-        FileDoc& f = doc(p);
-        if (f.pages++ > 0) cairo_show_page(f.cr);
-        return failed(f) ? PRINT_ERR_PRINTER : 0;
-    };
+    t.start_page = page_start;
     t.end_page = [](PrintTarget* p) { return failed(doc(p)) ? PRINT_ERR_PRINTER : 0; };
     t.end_doc = [](PrintTarget* p) {
         FileDoc& f = doc(p);
@@ -120,6 +184,13 @@ int print_file_write(ProjectModel* model, wxPrintDialogData* data, const std::st
     cairo_destroy(d.cr);
     cairo_surface_finish(d.surface);
     cairo_surface_destroy(d.surface);
+    cairo_destroy(d.scratch_cr);
+    cairo_surface_destroy(d.scratch);
+    errno = 0;
+    if (std::fclose(d.file) != 0 && !d.error) d.error = errno ? errno : EIO;
+    if (r == 0 && d.shown == 0) r = 1;  // the range chose no printed page
+    if (d.error) r = PRINT_ERR_FILE;
+    if (r == PRINT_ERR_FILE && error_number) *error_number = d.error;
     // A stopped document is no document: nothing half written stays behind.
     if (r != 0) std::remove(path.c_str());
     return r;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+struct PrintPageChoice;
 struct PrintSettings;
 struct ProjectModel;
 class wxPrintDialogData;
@@ -17,8 +18,18 @@ bool print_file_printer_name(const wxString& printer);
 // "ps" or "svg") when the chosen printer is the toolkit's file printer.
 bool print_file_target(wxPrintDialogData* data, std::string* path, std::string* format);
 
-// Writes the sheets into path as the printed pages would come out (the paper and its
-// orientation from the data): 0, 1 when there was nothing to print, or the job's
+// The file could not be created or written; the system's error number says why.
+enum : int { PRINT_ERR_FILE = -8112 };
+
+// Takes the page range chosen in the toolkit's dialog out of the data's settings into out
+// (count 0: every page); the settings then ask for every page, so that the toolkit does
+// not choose among the pages a second time.
+void print_pages_take(wxPrintDialogData* data, PrintPageChoice* out);
+
+// Writes the chosen pages (null: all) of the sheets into path as the printed pages would
+// come out (the paper and its orientation from the data): 0, 1 when there was nothing to
+// print, PRINT_ERR_FILE with the system's error number in *error_number, or the job's
 // negative code; only a finished document leaves a file behind.
 int print_file_write(ProjectModel* model, wxPrintDialogData* data, const std::string& path, const std::string& format,
-                     const std::vector<int>& sheets, const PrintSettings& settings);
+                     const std::vector<int>& sheets, const PrintSettings& settings,
+                     const PrintPageChoice* pages = nullptr, int* error_number = nullptr);

@@ -38,3 +38,12 @@ int print_dlg_all_box_state(int summary, int sheet_count)
 }
 
 bool print_dlg_ok_enabled(int summary, int sheet_count) { return sheet_count > 0 && summary != 0; }
+
+bool print_page_chosen(const PrintPageChoice* choice, int page)
+{
+    if (!choice || choice->count <= 0) return true;
+    const int n = choice->count < PRINT_PAGE_RANGES_MAX ? choice->count : PRINT_PAGE_RANGES_MAX;
+    for (int i = 0; i < n; ++i)
+        if (page >= choice->first[i] && page <= choice->last[i]) return true;
+    return false;
+}

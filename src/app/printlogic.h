@@ -38,3 +38,14 @@ int print_dlg_all_sheets_target(int summary);
 // enabled only while a sheet is checked.
 int print_dlg_all_box_state(int summary, int sheet_count);
 bool print_dlg_ok_enabled(int summary, int sheet_count);
+
+// The pages a range of the toolkit's print dialog chose among the printed pages: 1-based
+// inclusive ranges in the dialog's order; none (count 0) chooses every page.
+enum : int { PRINT_PAGE_RANGES_MAX = 64 };
+struct PrintPageChoice {
+    int32_t count = 0;
+    int32_t first[PRINT_PAGE_RANGES_MAX];
+    int32_t last[PRINT_PAGE_RANGES_MAX];
+};
+// Whether printed page n (1-based) is one of the chosen.
+bool print_page_chosen(const PrintPageChoice* choice, int page);

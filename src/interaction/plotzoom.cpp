@@ -36,7 +36,9 @@ int corner_pick(ProjectModel* model, double* x, double* y, int* modifier)
     PointInputParams params{};
     SnapMode sm{};
     snap_mode_from_options(model, &sm, 1);
-    const uint8_t spec[6] = {};
+    // A press that drags ends the pick at the press point, so the rectangle follows from
+    // there while the button is held and its release confirms it; a click ends it too.
+    const uint8_t spec[6] = {0, 1};
     const int rc = snap_point_input_simple(model, &ctx, &result, &params, &sm, 0, spec, 1);
     snap_mode_free(&sm);
     sel_pick_context_items_free(&ctx);

@@ -294,6 +294,15 @@ int ogl2_view_overlay_draw(ProjectModel* model, DisplayRecord* display, FrameBuf
     return changed ? 1 : 0;
 }
 
+int ogl2_plot_overlay_draw(ProjectModel* model, ViewRef view, const ViewRect& rect, const ViewTransform& transform)
+{
+    OverlayInput in;
+    if (!input_get(model, &in) || !is_target(in, view)) return 0;
+    DisplayRecord display = {};
+    display.render_mode = RENDER_MODE_PLOT;
+    return rubber_band_draw(model, in, display, rect, transform);
+}
+
 void ogl2_cursor_circle_cross_draw(ProjectModel* model, int pen)
 {
     static float circle[360][2];

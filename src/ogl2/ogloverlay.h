@@ -47,6 +47,9 @@ Ogl2OverlayInputFn ogl2_overlay_input_hook_set(Ogl2OverlayInputFn fn);
 int ogl2_view_overlay_draw(ProjectModel* model, DisplayRecord* display, FrameBufferBinding& binding,
                            OverlayCanvas& canvas, ViewRef view, const ViewRect& rect, ViewRecord& record,
                            ViewTransform& transform, ViewAxes& axes, int* dirty);
+// The plot view's overlay: the rubber band of a rectangle picked on its sheet (the band
+// in sheet units, the view's window), drawn straight onto the window. 1 when drawn.
+int ogl2_plot_overlay_draw(ProjectModel* model, ViewRef view, const ViewRect& rect, const ViewTransform& transform);
 // 1 when the view is the target and has something to draw (cursor text or shape, rubber
 // band, active placement frame, shown measurement), else 0.
 int ogl2_view_overlay_needed(ProjectModel* model, ViewRef view);

@@ -11,6 +11,7 @@
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglmousewx.h"
+#include "ogl2/ogloverlay.h"
 #include "ogl2/oglplotmove.h"
 #include "ogl2/oglprojdisp.h"
 #include "ogl2/oglprojview.h"
@@ -28,7 +29,9 @@ Ogl2PlotDisplay* plot_window = nullptr;
 
 Ogl2PlotDisplay* self_of(void* self) { return static_cast<Ogl2PlotDisplay*>(self); }
 
-// Every drag is taken and does nothing: no navigation of the 3-D view starts here.
+// Every drag is taken and does nothing: no navigation of the 3-D view starts here. A
+// pointer move repaints the window while its overlay has a rubber band to draw or to
+// take away.
 const Ogl2DisplayOps display_ops = {
     [](void* self, int x, int y) {
         const ViewRect* r = self_of(self)->view_info(PLOT_VIEW_ID);
@@ -36,7 +39,7 @@ const Ogl2DisplayOps display_ops = {
     },
     [](void* self, int view) -> const ViewRect* { return self_of(self)->view_info(view); },
     [](void*, ViewRef, int, int, double, double) { return 1; },
-    [](void*, int) {},
+    [](void* self, int) { self_of(self)->overlay_refresh(); },
     [](void*, ViewRef, double, double, double, int) { return 0; },
     [](void*, ViewRef, int, double, double) { return 0; },
     [](void*, int) { return 0; },
@@ -154,6 +157,11 @@ void Ogl2PlotDisplay::redraw_request(int render)
 {
     if (render) impl_->dirty = 1;
     Refresh(false);
+}
+
+void Ogl2PlotDisplay::overlay_refresh()
+{
+    if (impl_->overlay_result || ogl2_view_overlay_needed(model_static(), ViewRef{this, PLOT_VIEW_ID})) Refresh(false);
 }
 
 ViewRect* Ogl2PlotDisplay::view_info(int view) { return view == PLOT_VIEW_ID ? &impl_->rect : nullptr; }
@@ -281,11 +289,12 @@ int Ogl2PlotDisplay::frame_draw()
         ogl2_canvas_draw_rect(&m.scene_canvas, cd[0], cd[1], cd[2] - cd[0], cd[3] - cd[1]);
     }
     // As in the 3-D window: the last paint's overlay texts go, this paint's are shown. The
-    // plot view has no interactive overlay of its own yet, so nothing is drawn between.
+    // plot view's overlay is the rubber band of a rectangle pick (the zoom window): the
+    // user sees the rectangle the drag encloses.
     int* od = m.overlay_dirty;
     ogl2_canvas_dirty_restart(&m.overlay_canvas, od);
     ogl2_canvas_clip_region(&m.overlay_canvas, m.rect.x, m.rect.y, m.rect.width, m.rect.height);
-    m.overlay_result = 0;
+    m.overlay_result = ogl2_plot_overlay_draw(model, ViewRef{this, PLOT_VIEW_ID}, m.rect, m.transform);
     ogl2_canvas_dirty_show(&m.overlay_canvas, od);
     return 0;
 }

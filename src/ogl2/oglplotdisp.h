@@ -52,6 +52,8 @@ public:
 
     // render non-zero: the sheet must be drawn again. Asks for a paint either way.
     void redraw_request(int render);
+    // Asks for a paint when the overlay has something to draw or drew something last time.
+    void overlay_refresh();
     // The view's rectangle for PLOT_VIEW_ID; null for other ids.
     ViewRect* view_info(int view);
     PlotSheetView* sheet_view();

@@ -12,5 +12,10 @@ struct ImageInfo;
 // the picture is empty or too large to hold.
 int ogl2_texture_from_bitmap(const uint8_t* pixels, const ImageInfo& info, int max_size, int wrap_mode,
                              uint32_t& out_texture, int use_glu);
+// A texture of the picture's own pixels, one texel per pixel, without mip levels and
+// sampled nearest both ways: a code's modules stay sharp and whole at any zoom. 0, or -1
+// when the picture is empty or larger than a texture can hold (the caller takes the
+// resampled texture instead).
+int ogl2_texture_exact_from_bitmap(const uint8_t* pixels, const ImageInfo& info, uint32_t& out_texture);
 // The power of two nearest to v (a tie keeps the smaller); 1 for v below 2.
 int ogl2_pow2_nearest(int v);

@@ -133,6 +133,29 @@ int ogl2_pow2_nearest(int v)
     return int(p);
 }
 
+int ogl2_texture_exact_from_bitmap(const uint8_t* pixels, const ImageInfo& info, uint32_t& out_texture)
+{
+    const int width = info.width, height = info.height;
+    if (!pixels || info.format != 0 || width < 1 || height < 1 || width > INT_MAX / 4 / height) return -1;
+    GLint max_texture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture);
+    if (max_texture > 0 && (width > max_texture || height > max_texture)) return -1;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // In the colour space of the resampled pictures, so that both kinds draw alike.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    out_texture = name;
+    return 0;
+}
+
 int ogl2_texture_from_bitmap(const uint8_t* pixels, const ImageInfo& info, int max_size, int wrap_mode,
                              uint32_t& out_texture, int use_glu)
 {

@@ -123,15 +123,25 @@ int face_create(FontFace** out, const char* path, int index, int synth)
     return 0;
 }
 
-bool family_matches(FcPattern* match, const char* family)
+// A family the asked one stands for: the asked family itself and the faces fontconfig's
+// rules bind to it as substitutes (the metric-compatible aliases: "Arial" is answered by
+// "Liberation Sans"). The families appended for any unknown name (the sans-serif list)
+// are bound weakly and do not count.
+bool family_stands_for(FcPattern* asked, FcPattern* match)
 {
     FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        FcValue v;
+        FcValueBinding binding = FcValueBindingWeak;
+        for (int k = 0; FcPatternGetWithBinding(asked, FC_FAMILY, k, &v, &binding) == FcResultMatch; ++k)
+            if (v.type == FcTypeString && binding != FcValueBindingWeak && FcStrCmpIgnoreCase(name, v.u.s) == 0)
+                return true;
+    }
     return false;
 }
 
-// fontconfig always answers with some face; only an answer of the asked family counts.
+// fontconfig always answers with some face; only the asked family or a substitute bound
+// to it counts.
 int family_lookup(FontFace** out, const char* family, int bold, int italic)
 {
     if (!FcInit()) return -8010;
@@ -144,12 +154,14 @@ int family_lookup(FontFace** out, const char* family, int bold, int italic)
     FcDefaultSubstitute(pat);
     FcResult res = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pat, &res);
-    FcPatternDestroy(pat);
-    if (!match) return -8010;
+    if (!match) {
+        FcPatternDestroy(pat);
+        return -8010;
+    }
     int status = -8010;
     FcChar8* file = nullptr;
     int index = 0;
-    if (family_matches(match, family) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    if (family_stands_for(pat, match) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         int synth = 0;
         FcBool embolden = FcFalse;
@@ -161,6 +173,7 @@ int family_lookup(FontFace** out, const char* family, int bold, int italic)
         status = font_face_open(out, reinterpret_cast<const char*>(file), index, synth);
     }
     FcPatternDestroy(match);
+    FcPatternDestroy(pat);
     return status;
 }
 

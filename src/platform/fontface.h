@@ -29,7 +29,8 @@ struct FontTables {
     int hhea_ascender, hhea_descender, hhea_line_gap;
 };
 
-// The face for a family and style. Returns 0 when the family itself answered,
+// The face for a family and style. Returns 0 when the family itself or a substitute
+// fontconfig binds to it answered (its metric twin: "Liberation Sans" for "Arial"),
 // 1 when it is unknown and the fallback family answered, -8010 when neither has a
 // face, -8001 out of memory. Answers (misses too) are cached per family and style.
 int font_face_get(FontFace** out, const char* family, int bold, int italic);

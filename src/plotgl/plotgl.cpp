@@ -328,7 +328,7 @@ void plotdev_gl_image_pixels(PlotContext* c, double x, double y, double width, d
                      const ImageInfo* info, const uint8_t* pixels, int filter)
 {
     // Kept by content: the next drawing of the sheet (a pan, a zoom) finds it again.
-    const uint32_t texture = plotdev_gl_picture_texture(info, pixels);
+    const uint32_t texture = plotdev_gl_picture_texture(info, pixels, filter);
     if (texture) plotdev_gl_textured_quad(gl(c), texture, x, y, width, height, angle, filter);
 }
 

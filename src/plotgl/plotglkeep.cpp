@@ -22,7 +22,7 @@ constexpr size_t kPicturesKept = 32;
 constexpr size_t kRunsKept = 16384;
 
 struct Picture {
-    int32_t width, height;
+    int32_t width, height, exact;
     uint64_t hash[2];
     uint32_t texture;
 };
@@ -68,7 +68,7 @@ std::u16string run_key(const TextDrawParams* p)
 
 }  // namespace
 
-uint32_t plotdev_gl_picture_texture(const ImageInfo* info, const uint8_t* pixels)
+uint32_t plotdev_gl_picture_texture(const ImageInfo* info, const uint8_t* pixels, int filter)
 {
     if (!info || !pixels || info->format != 0 || info->width < 1 || info->height < 1 ||
         info->width > INT32_MAX / 4 / info->height)
@@ -78,19 +78,23 @@ uint32_t plotdev_gl_picture_texture(const ImageInfo* info, const uint8_t* pixels
         pictures.clear();
         pictures_context = ogl2_shared_context_generation();
     }
+    const int exact = filter == 1 ? 1 : 0;
     uint64_t hash[2];
     content_hash(pixels, size_t(info->width) * size_t(info->height) * 4, hash);
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
-        if (it->width != info->width || it->height != info->height || it->hash[0] != hash[0] ||
-            it->hash[1] != hash[1])
+        if (it->width != info->width || it->height != info->height || it->exact != exact ||
+            it->hash[0] != hash[0] || it->hash[1] != hash[1])
             continue;
         pictures.splice(pictures.begin(), pictures, it);
         return it->texture;
     }
     uint32_t texture = 0;
-    if (ogl2_texture_from_bitmap(pixels, *info, 0, 0, texture, 0) < 0 || !texture) return 0;
+    if (!(exact && ogl2_texture_exact_from_bitmap(pixels, *info, texture) == 0) &&
+        ogl2_texture_from_bitmap(pixels, *info, 0, 0, texture, 0) < 0)
+        return 0;
+    if (!texture) return 0;
     ++pictures_made;
-    pictures.push_front(Picture{info->width, info->height, {hash[0], hash[1]}, texture});
+    pictures.push_front(Picture{info->width, info->height, exact, {hash[0], hash[1]}, texture});
     if (pictures.size() > kPicturesKept) {
         glDeleteTextures(1, &pictures.back().texture);
         pictures.pop_back();

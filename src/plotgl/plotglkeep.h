@@ -12,8 +12,10 @@ struct ImageInfo;
 struct TextDrawParams;
 
 // The texture of a 32-bit picture, made on first use and kept (a bounded number, the
-// least recently used dropped). 0 when it cannot be made.
-uint32_t plotdev_gl_picture_texture(const ImageInfo* info, const uint8_t* pixels);
+// least recently used dropped). Filter 1 (pixel-exact scaling) takes the picture's own
+// pixels sampled nearest, any other filter the resampled mip-mapped texture. 0 when it
+// cannot be made.
+uint32_t plotdev_gl_picture_texture(const ImageInfo* info, const uint8_t* pixels, int filter);
 // A slot for text_draw_gdiplus's culling, filled from the run's box at em 1 (measured
 // once per distinct text, face, style and anchor), widened by a quarter em on each side
 // for glyphs that reach past their advances.

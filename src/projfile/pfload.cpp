@@ -265,7 +265,9 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     projfile_read_project_attrs(stream, model, reader);
     int positions = 1;
     sect_blocks_read(stream, model, &positions, reader);
-    if (!skip_album) album_read(stream, model, positions, points_per_dim[1], album_upgraded, reader);
+    if (!skip_album && album_read(stream, model, positions, points_per_dim[1], album_upgraded, reader) ==
+                           ALBUM_READ_CORRUPT)
+        return ALBUM_READ_CORRUPT;
 
     banding_entry_flag_set(model, 0);
     banding_material_flag_set(model, 0);

@@ -3,7 +3,6 @@
 #pragma once
 #include <wx/cmndata.h>
 
-class wxPrintout;
 class wxWindow;
 
 enum : int { UI2_PRINT_OK = 1, UI2_PRINT_CANCEL = 2, UI2_PRINT_FAILED = 3 };
@@ -18,20 +17,19 @@ public:
     virtual ~PrintDialogFix();
 
     // 1 when the user confirmed, 2 for a cancel or a dialog that could not be shown.
-    // Only the page set-up form can be shown alone: the toolkit's print dialog is the
-    // first step of its print operation, which, run without pages, ends as cancelled
-    // however the dialog was left (Print below).
+    // The page set-up form, or the toolkit's print dialog for the printer, its file,
+    // paper and copies; data() holds the choices afterwards. The print dialog offers
+    // only what the chosen printer does itself (pages per side, page sets, scaling and
+    // preview are never the program's), and it starts at "All Pages": a range chosen
+    // there selects among the printed pages.
     virtual int DoModal();
-
-    // The toolkit's print dialog, and on its Print the printout printed on the printer
-    // (or into the file) chosen there: UI2_PRINT_OK, UI2_PRINT_CANCEL, or
-    // UI2_PRINT_FAILED when the printer failed. data() holds the choices afterwards.
-    int Print(wxPrintout* printout);
 
     wxPrintDialogData& data() { return data_; }
     int setup_only() const { return setup_only_; }
 
 private:
+    int printer_choose(wxWindow* owner);
+
     int setup_only_;
     wxWindow* parent_;
     wxPrintDialogData data_;

@@ -19,7 +19,9 @@
 #   zoom      under openbox, the plot view's "Zoom": a click at one corner and a drag to
 #             the other, and the view then shows the drawn part of the sheet (the
 #             before picture's part, scaled, is nearer the after picture than the
-#             whole before picture is).
+#             whole before picture is);
+#   band      the same with one press, drag and release: while the button is held the
+#             view shows the rectangle along its top edge, and the release zooms.
 # Every case fails on an assertion line on the program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
@@ -390,7 +392,7 @@ drag | measure)
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   ;;
-zoom)
+zoom | band)
   server_start
   openbox --sm-disable >/dev/null 2>&1 &
   pids+=($!)
@@ -431,11 +433,23 @@ zoom)
   done
   click $((w * 5 / 26)) 87
   ax=$((w / 4)); ay=$((view_top + view_h / 3)); bx=$((w / 2)); by=$((view_top + view_h * 2 / 3))
-  click "$ax" "$ay"
+  [ "$case_name" = zoom ] && click "$ax" "$ay"
   xdotool mousemove $((ox + ax)) $((oy + ay)) mousedown 1
   for step in 1 2 3 4 5 6; do
     xdotool mousemove $((ox + ax + (bx - ax) * step / 6)) $((oy + ay + (by - ay) * step / 6)); sleep 0.2
   done
+  if [ "$case_name" = band ]; then
+    # The rubber band while the button is held: its top edge changes the pixels of the
+    # row it runs along over most of its length.
+    sleep 1
+    import -window root -crop "${w}x${view_h}+${ox}+$((oy + view_top))" +repage "$work/held.png"
+    strip() { convert "$1" -crop "$((bx - ax - 8))x3+$((ax + 4))+$((ay - view_top - 1))" +repage "$2"; }
+    strip "$work/before.png" "$work/edge-before.png"
+    strip "$work/held.png" "$work/edge-held.png"
+    changed="$(compare -metric AE -fuzz 10% "$work/edge-before.png" "$work/edge-held.png" null: 2>&1 || true)"
+    echo "pixels of the band's top edge that changed: ${changed%%.*} of $((3 * (bx - ax - 8)))"
+    [ "${changed%%.*}" -gt $(((bx - ax) / 2)) ] || { echo "FAIL: no rectangle while dragging"; exit 1; }
+  fi
   xdotool mouseup 1
   view_still "$work/after.png"
   # The drawn rectangle widened to the view's aspect about its centre, in the view's picture.

@@ -38,6 +38,7 @@
 #include "core/str.h"
 #include "app/printcmd.h"
 #include "app/printfile.h"
+#include "app/printlogic.h"
 #include "attributes/attrreg.h"
 #include "blockfile/bfcontainer.h"
 #include "model/header.h"
@@ -49,6 +50,7 @@
 #include "support/projscene.h"
 #include "support/wxsession.h"
 #include "ui2/printfix.h"
+#include "ui2/uitext.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +139,19 @@ void spin_controls(wxWindow* w, std::vector<wxSpinCtrl*>* out)
     }
 }
 
+// The widget a label of the dialog names ("Pages per side:"), or null.
+GtkWidget* labelled(GtkWidget* w, const char* text)
+{
+    if (GTK_IS_LABEL(w) && std::strcmp(gtk_label_get_text(GTK_LABEL(w)), text) == 0)
+        return gtk_label_get_mnemonic_widget(GTK_LABEL(w));
+    if (!GTK_IS_CONTAINER(w)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = labelled(GTK_WIDGET(c->data), text);
+    g_list_free(children);
+    return found;
+}
+
 GtkTreeView* tree_view(GtkWidget* w)
 {
     if (GTK_IS_TREE_VIEW(w)) return GTK_TREE_VIEW(w);
@@ -193,6 +208,12 @@ public:
             GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(w));
             const wxString name = printer ? wxString::FromUTF8(gtk_printer_get_name(printer)) : wxString();
             if (printer && (name == printer_ || (print_file_printer_name(printer_) && print_file_printer_name(name)))) {
+                // What the dialog offers for the chosen printer, as the user finds it.
+                GtkWidget* preview = gtk_dialog_get_widget_for_response(GTK_DIALOG(w), GTK_RESPONSE_APPLY);
+                preview_offered = preview && gtk_widget_is_visible(preview) && gtk_widget_is_sensitive(preview);
+                GtkWidget* nup = labelled(w, "Pages per side:");
+                nup_offered = nup && gtk_widget_is_visible(nup) && gtk_widget_is_sensitive(nup);
+
                 gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
                 printed = true;
                 break;
@@ -211,6 +232,7 @@ public:
     }
     int ticks = 0, row = 0;
     bool page_done = false, printed = false, seen = false, all_pages = false;
+    bool preview_offered = true, nup_offered = true;
 
 private:
     wxString printer_;
@@ -260,7 +282,8 @@ struct PrintEndToEnd : ::testing::Test {
 
     // The album's sheets printed on the named printer without a dialog: print_sheets's code.
     // file: the document the toolkit's own file printer writes, when it is the printer.
-    int print_to(const char* printer, const std::string& file = {})
+    int print_to(const char* printer, const std::string& file = {}, PrintFailure* failure = nullptr,
+                 const std::vector<GtkPageRange>& ranges = {}, std::vector<int> sheets = {})
     {
         wxPrintData print;
         print.SetPrinterName(printer);
@@ -277,17 +300,28 @@ struct PrintEndToEnd : ::testing::Test {
             gtk_print_settings_set(config, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
             g_free(uri);
         }
-        std::vector<int> sheets;
-        for (int i = 1; i <= sheet_count(model_static()); ++i) sheets.push_back(i);
+        if (!ranges.empty()) {
+            auto* native = static_cast<wxGtkPrintNativeData*>(data.GetPrintData().GetNativeData());
+            GtkPrintSettings* config = native ? native->GetPrintConfig() : nullptr;
+            if (!config) return -1;
+            gtk_print_settings_set_print_pages(config, GTK_PRINT_PAGES_RANGES);
+            gtk_print_settings_set_page_ranges(config, const_cast<GtkPageRange*>(ranges.data()), int(ranges.size()));
+        }
+        if (sheets.empty())
+            for (int i = 1; i <= sheet_count(model_static()); ++i) sheets.push_back(i);
         Watchdog w(120, printer, stop_server);
-        const int r = print_sheets(model_static(), &data, sheets, PrintSettings{});
+        // As the command does after the dialog.
+        PrintPageChoice pages;
+        print_pages_take(&data, &pages);
+        const int r = print_sheets(model_static(), &data, sheets, PrintSettings{}, &pages, failure);
         EXPECT_FALSE(w.fired) << "the print did not return in time";
         return r;
     }
 
     // The print command run as a user runs it (User above); true when the toolkit's
     // dialog was left with Print on the printer.
-    bool command_print(const char* printer, int columns)
+    // offers: what the dialog offered for the printer (preview, pages per side).
+    bool command_print(const char* printer, int columns, bool* offers = nullptr)
     {
         User user(printer, columns);
         user.Start(300);
@@ -299,6 +333,7 @@ struct PrintEndToEnd : ::testing::Test {
         user.Stop();
         EXPECT_TRUE(user.page_done) << "the program's print page did not come up";
         EXPECT_TRUE(user.all_pages) << "the toolkit's dialog did not start at \"All Pages\"";
+        if (offers) offers[0] = user.preview_offered, offers[1] = user.nup_offered;
         return user.printed;
     }
 
@@ -439,12 +474,53 @@ TEST_F(PrintEndToEnd, TheAlbumPrintsToTheToolkitsFilePrinter)
     compare_ink(pdf);
 }
 
-// A file that cannot be written stops the print with the printer's error.
-TEST_F(PrintEndToEnd, AFileThatCannotBeWrittenFailsThePrint)
+// A file that cannot be written stops the print with one message that names the file
+// and the system's reason.
+TEST_F(PrintEndToEnd, AFileThatCannotBeWrittenFailsThePrintWithItsNameAndReason)
 {
-    const fs::path pdf = dir / "missing" / "printed.pdf";
-    EXPECT_EQ(print_to("Print to File", pdf.string()), PRINT_ERR_PRINTER);
-    EXPECT_FALSE(fs::exists(pdf));
+    struct Case {
+        const char* what;
+        fs::path file;
+        int error;
+    } const cases[] = {
+        {"a folder that does not exist", dir / "missing" / "printed.pdf", ENOENT},
+        {"a folder of the kernel's", "/proc/ormix-printed.pdf", ENOENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintFailure failure;
+        EXPECT_EQ(print_to("Print to File", c.file.string(), &failure), PRINT_ERR_FILE);
+        EXPECT_FALSE(fs::exists(c.file));
+        EXPECT_EQ(failure.error_number, c.error);
+        const std::u16string text = print_failure_text(PRINT_ERR_FILE, failure);
+        const std::string shown = ui2_wx_text(text.c_str()).utf8_string();
+        EXPECT_NE(shown.find(c.file.string()), std::string::npos) << shown;
+        EXPECT_NE(shown.find(std::strerror(c.error)), std::string::npos) << shown;
+    }
+}
+
+// A "Pages:" range of the toolkit's dialog chooses among the printed pages: the sheet
+// printed three times gives three pages, of which the range keeps its own.
+TEST_F(PrintEndToEnd, APageRangeChoosesAmongThePrintedPages)
+{
+    struct Case {
+        const char* what;
+        std::vector<GtkPageRange> ranges;  // the toolkit's, from 0
+        int pages;
+    } const cases[] = {
+        {"every page", {}, 3},
+        {"page 2", {{1, 1}}, 1},
+        {"pages 2-3", {{1, 2}}, 2},
+        {"pages 1 and 3", {{0, 0}, {2, 2}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pdf = (dir / "ranged.pdf").string();
+        fs::remove(pdf);
+        ASSERT_EQ(print_to("Print to File", pdf, nullptr, c.ranges, {1, 1, 1}), 0);
+        const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+        EXPECT_NE(info.find("Pages:           " + std::to_string(c.pages) + "\n"), std::string::npos) << info;
+    }
 }
 
 // A print server that takes the connection and never answers, or none at all: the print
@@ -464,7 +540,11 @@ TEST_F(PrintEndToEnd, NoAnsweringPrintServerEndsThePrintWithAnError)
         SCOPED_TRACE(server);
         cupsSetServer(server.c_str());
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(print_to("pdf"), PRINT_ERR_NO_SERVER);
+        PrintFailure failure;
+        EXPECT_EQ(print_to("pdf", {}, &failure), PRINT_ERR_NO_SERVER);
+        const std::string shown = ui2_wx_text(print_failure_text(PRINT_ERR_NO_SERVER, failure).c_str()).utf8_string();
+        EXPECT_NE(shown.find("\"pdf\""), std::string::npos) << shown;
+        EXPECT_NE(shown.find("No print server answered"), std::string::npos) << shown;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     }
     cupsSetServer(nullptr);
@@ -492,10 +572,15 @@ TEST_F(PrintEndToEnd, TheCommandsTwoColumnsPrintTheSheetIntoTheLeftHalf)
     const fs::path before = fs::current_path();
     fs::current_path(dir);
     cupsSetServer((dir / "none.sock").c_str());
-    const bool printed = command_print("Print to File", 2);
+    bool offers[2] = {true, true};
+    const bool printed = command_print("Print to File", 2, offers);
     cupsSetServer(nullptr);
     fs::current_path(before);
     ASSERT_TRUE(printed);
+    // The toolkit's file printer does not lay pages side by side nor show a preview
+    // itself: the dialog offers neither.
+    EXPECT_FALSE(offers[0]) << "\"Print Preview\" is offered";
+    EXPECT_FALSE(offers[1]) << "\"Pages per side\" is offered";
 
     const std::string pdf = (dir / "output.pdf").string();
     ASSERT_TRUE(fs::exists(pdf));
@@ -552,7 +637,7 @@ TEST(PrintServer, ItsGuardStopsItWhenItsOwnerEnds)
 }
 
 // Cancel in the toolkit's print dialog: a cancel (not a failure, which the command would
-// report to the user), nothing printed, and the frame takes input again.
+// report to the user), and the frame takes input again.
 TEST(PrintDialogFix, PrintCancelledInTheDialogPrintsNothing)
 {
     WxSession wx;
@@ -562,10 +647,6 @@ TEST(PrintDialogFix, PrintCancelledInTheDialogPrintsNothing)
     wxTheApp->SetTopWindow(frame);
     WxSession::pump(10);
 
-    struct CountingPrintout : wxPrintout {
-        bool OnPrintPage(int) override { return ++pages > 0; }
-        int pages = 0;
-    } printout;
     struct CancelAnswer : wxTimer {
         void Notify() override
         {
@@ -581,10 +662,9 @@ TEST(PrintDialogFix, PrintCancelledInTheDialogPrintsNothing)
     } cancel;
     PrintDialogFix dialog(0, UI2_PRINT_TO_FILE, frame);
     cancel.Start(300);
-    EXPECT_EQ(dialog.Print(&printout), UI2_PRINT_CANCEL);
+    EXPECT_EQ(dialog.DoModal(), UI2_PRINT_CANCEL);
     cancel.Stop();
     EXPECT_GE(cancel.answered, 1);
-    EXPECT_EQ(printout.pages, 0);
     EXPECT_TRUE(frame->IsEnabled());
     frame->Destroy();
     WxSession::pump(5);

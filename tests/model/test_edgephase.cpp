@@ -50,6 +50,18 @@ TEST_F(EdgePhase, CollinearEdgesShareTheLineWhateverTheirDirection)
     EXPECT_EQ(model_part_edge_data_get(&m, 1, 1, &a, &b), -1);
 }
 
+// Edges name their points in the whole point table: the phases of a later part's edge
+// run over that edge's own length, not over points of the same rank in the part.
+TEST_F(EdgePhase, ALaterPartsEdgesRunOverTheirOwnLength)
+{
+    fix_build(&m, {FixPart{2, {}, {{1, 2, 0, 0}}}, FixPart{2, {}, {{3, 4, 0, 0}}}},
+              {{0, 0, 0}, {0, 0, 19}, {0, 0, 0}, {720, 0, 0}});
+    ASSERT_EQ(model_part_edge_data_ensure(&m, 2), 0);
+    double a = 0, b = 0;
+    ASSERT_EQ(model_part_edge_data_get(&m, 2, 2, &a, &b), 0);
+    EXPECT_NEAR(std::fabs(b - a), 720, 1e-9);
+}
+
 TEST_F(EdgePhase, ChainsContinueWithinTheSmoothnessAngle)
 {
     const double c = std::cos(10 * M_PI / 180), s = std::sin(10 * M_PI / 180);

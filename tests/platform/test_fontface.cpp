@@ -67,6 +67,39 @@ TEST(FontFace, FamiliesStylesAndFallback)
     EXPECT_EQ(a, b) << "one file face is opened once";
 }
 
+// The faces project files name most are the office families; the system's metric twins
+// answer for them, and only a name nothing stands for takes the fallback.
+TEST(FontFace, MetricTwinsAnswerForTheFamiliesTheyReplace)
+{
+    FontsReleased guard;
+    struct Row {
+        const char* family;
+        const char* expect_file_style;
+    } rows[] = {
+        {"Arial", "Liberation Sans/Regular"},
+        {"Times New Roman", "Liberation Serif/Regular"},
+        {"Courier New", "Liberation Mono/Regular"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.family);
+        FontFace* face = nullptr;
+        ASSERT_EQ(font_face_get(&face, r.family, 0, 0), 0);
+        EXPECT_EQ(file_style(face), r.expect_file_style);
+    }
+    // Courier has more than one twin (the URW faces, Liberation Mono): any of them is a
+    // fixed-pitch face, which the fallback is not.
+    FontFace* courier = nullptr;
+    ASSERT_EQ(font_face_get(&courier, "Courier", 0, 0), 0);
+    FT_Library lib;
+    FT_Init_FreeType(&lib);
+    FT_Face f;
+    const FontFaceId id = font_face_id(courier);
+    ASSERT_EQ(FT_New_Face(lib, id.path, id.index, &f), 0);
+    EXPECT_TRUE(FT_IS_FIXED_WIDTH(f)) << f->family_name;
+    FT_Done_Face(f);
+    FT_Done_FreeType(lib);
+}
+
 TEST(FontFace, ShapesInReadingOrder)
 {
     FontsReleased guard;

@@ -250,7 +250,8 @@ TEST(PlotTable, HeadingAndTitlesStackWithoutOverlap)
         t.face = title.face.c_str();
         t.anchor_kind = 12;
         t.height = title.args[3];
-        t.bold = 1;
+        // As the title is drawn: bold when its column's text flags say so.
+        t.bold = (plist_get(m, 1)->columns[1].text_flags[0] & 0x10) != 0;
         TextExtent te{};
         text_extent_get(&t, &te);
         // The title's top on the heading's bottom, to rounding: not above it.

@@ -4,6 +4,7 @@
 // visible pieces.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "album/albumsheet.h"
+#include "appearance/linetype.h"
 #include "geometry/plotxform.h"
 #include "geometry/sheetgeom.h"
 #include "hiddenref.h"
@@ -18,6 +20,7 @@
 #include "model/edgetab.h"
 #include "model/model.h"
 #include "model/optload.h"
+#include "model/options.h"
 #include "model/pointtab.h"
 #include "plot/plotexport.h"
 #include "plot/plotviewdraw.h"
@@ -179,4 +182,50 @@ TEST_F(KitchenSheet, PdfRasterHasInkOnVisibleEdgesOnlyAndDxfOnePolylinePerVisibl
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("polylines " + std::to_string(pieces) + "\n"), std::string::npos) << out << " pieces " << pieces;
     EXPECT_NE(out.find("two " + std::to_string(pieces) + "\n"), std::string::npos) << out;
+}
+
+// Hidden edges kept (display bit 0x80) are stroked in the hidden-edge pen and line type:
+// dashed along their whole length, so no hidden polyline of the DXF is longer than one
+// repeat of the line type's pattern.
+TEST_F(KitchenSheet, KeptHiddenEdgesAreDashedAlongTheirWholeLength)
+{
+    // The program's ten built-in line types, as at start-up; the table is the process's.
+    const bool own_types = linetype_count() == 0;
+    if (own_types) {
+        ASSERT_EQ(linetype_defaults_set(model), 0);
+    }
+    struct TypesBack {
+        ProjectModel* m;
+        bool own;
+        ~TypesBack()
+        {
+            if (own) linetype_table_clear(m);
+        }
+    } types_back{model, own_types};
+    for (int e = 1; e <= 2; ++e) sheet_entity(model, 1, e)->display_flags |= VIEW_DISPLAY_KEEP_HIDDEN;
+    const int pen = opt_hidden_edge_pen_get(model), type = opt_hidden_edge_linetype_get(model);
+    ASSERT_EQ(pen, 17);
+    ASSERT_EQ(type, 4);
+    const double period = linetype_pattern_length(model, type);  // millimetres
+    ASSERT_GT(period, 1);
+    const int sheets[] = {1};
+    ASSERT_EQ(plot_export_sheets(model, PLOT_EXPORT_DXF, sheets, 1, file("hidden").c_str(), nullptr), 0);
+    std::ofstream(file("hidden.py")) << "import sys, math, ezdxf\n"
+                                        "msp = ezdxf.readfile(sys.argv[1]).modelspace()\n"
+                                        "n, longest = 0, 0.0\n"
+                                        "for p in msp.query('POLYLINE[color==" << pen << "]'):\n"
+                                        "    v = [x.dxf.location for x in p.vertices]\n"
+                                        "    n += 1\n"
+                                        "    longest = max(longest, sum(math.hypot(b.x - a.x, b.y - a.y) for a, b in zip(v, v[1:])))\n"
+                                        "print('hidden', n)\n"
+                                        "print('longest %.3f' % longest)\n";
+    int status = -1;
+    const std::string out =
+        filedev::run("/usr/bin/python3 '" + file("hidden.py") + "' '" + file("hidden_1.dxf") + "' 2>&1", &status);
+    ASSERT_EQ(status, 0) << out;
+    int hidden = 0;
+    double longest = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "hidden %d\nlongest %lf", &hidden, &longest), 2) << out;
+    EXPECT_GT(hidden, 100) << "the kitchen hides many edges from both views";
+    EXPECT_LE(longest, period + 1e-6) << "an undashed hidden piece; pattern " << period << " mm";
 }

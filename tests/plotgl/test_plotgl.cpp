@@ -15,6 +15,7 @@
 #include "ogl2/oglfbo.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/displayfix.h"
+#include "plot/plotelem.h"
 #include "plotgl/plotgl.h"
 #include "plotgl/plotglkeep.h"
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,64 @@ TEST_F(PlotGl, PicturesAreKeptByContentNotByAddress)
     EXPECT_EQ(plotdev_gl_pictures_made(), made + 2);
     EXPECT_NE(second, first);
     EXPECT_NE(second, WHITE);
+}
+
+// A Code 128 symbol of 134 modules, 80 mm wide on an A4 landscape sheet shown whole in a
+// plot view of 1000 x 720 pixels (13 sheet units a pixel: about 1.8 pixels a module),
+// read back from the drawn pixels by an independent decoder.
+TEST_F(PlotGl, ABarcodeShownWithTheWholeSheetDecodes)
+{
+    constexpr int W = 1000, H = 720;
+    ogl2_fbo_resize(&fb, W, H);
+    ASSERT_EQ(ogl2_target_resize(&scene, W, H, &fb), 0);
+    ogl2_canvas_free(&canvas);
+    ogl2_canvas_create(&canvas, W, H);
+    AlbumSheet* s = sheet_get(m, 1);
+    s->paper[0] = 11880, s->paper[1] = 8400;
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_set(&vt, 1, -475, -475 + 13.0 * W, -475, -475 + 13.0 * H, -1, 1);
+    start(1, 0);
+    c.viewport = ViewRect{0, 0, W, H, double(W) / H};
+    const PlotDevice* d = c.base.device;
+    d->begin_page(&c.base, 1);
+    d->pen(&c.base, 1);
+    ASSERT_EQ(plot_draw_barcode(&c.base, 4000, 4000, 3200, 600, u"KITCHEN-A"), 0);
+    d->end_page(&c.base, 1);
+    plotdev_gl_clear(&c);
+
+    std::vector<uint8_t> rgba(size_t(scene.texture_width) * scene.texture_height * 4);
+    glBindTexture(GL_TEXTURE_2D, scene.texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+    uint8_t* out = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    for (int row = 0; row < H; ++row)  // the target's rows run upwards
+        for (int x = 0; x < W; ++x) {
+            const uint8_t* p = &rgba[(size_t(H - 1 - row) * scene.texture_width + x) * 4];
+            uint8_t* q = out + row * stride + x * 4;
+            q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = 255;
+        }
+    // The bars are whole modules: no grey between the pen's black and the paper's white.
+    int grey = 0;
+    for (int x = 0; x < W; ++x) {
+        const uint8_t v = rgba[(size_t((4300 + 475) / 13) * scene.texture_width + x) * 4];
+        grey += v > 40 && v < 215;
+    }
+    EXPECT_EQ(grey, 0) << "grey pixels across the bars";
+    cairo_surface_mark_dirty(png);
+    const std::string file = std::string(::testing::TempDir()) + "plotgl-barcode.png";
+    cairo_surface_write_to_png(png, file.c_str());
+    cairo_surface_destroy(png);
+    std::string raw;
+    if (FILE* z = popen(("zbarimg --raw -q '" + file + "' 2>/dev/null").c_str(), "r")) {
+        char buf[256];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, z)) > 0) raw.append(buf, n);
+        pclose(z);
+    }
+    EXPECT_EQ(raw, "KITCHEN-A\n");
+    std::remove(file.c_str());
 }
 
 // Runs without an owner's extent slot: skipped when wholly off the window, drawn when any

@@ -1,6 +1,10 @@
 // Album sheets from project files.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include "album/albumread.h"
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
 #include "model/model.h"
@@ -104,6 +108,33 @@ TEST(AlbumRead, MissingTrailingRunsKeepTheSheets)
         EXPECT_EQ(sheet_get(m, 2)->id, 8);
         EXPECT_EQ(sheet_get(m, 2)->entity_count, 0);
     }
+}
+
+// A paper that is no size (none, negative, not a number, beyond any printer) leaves
+// nothing to show or print: the file is damaged, whichever sheet has it.
+TEST(AlbumRead, APaperThatIsNoSizeMakesTheFileCorrupt)
+{
+    struct Case {
+        const char* what;
+        double side;
+    } const cases[] = {{"zero", 0}, {"negative", -2970}, {"not a number", std::nan("")},
+                       {"infinite", INFINITY}, {"beyond 10 m", 1e300}};
+    for (const Case& c : cases)
+        for (int slot : {1, 2}) {  // sheet 2's height, sheet 1's width
+            SCOPED_TRACE(std::string(c.what) + (slot == 1 ? " height of sheet 2" : " width of sheet 1"));
+            ProjWriter w = album_scene();
+            std::vector<double> d = {2970, 2100, 8400, 5940};
+            d[slot == 1 ? 3 : 0] = c.side;
+            for (int k = 0; k < 16; ++k) d.push_back(k);
+            w.remove("ALBUM_DOUBLE");
+            w.doubles("ALBUM_DOUBLE", d);
+            Model m;
+            EXPECT_EQ(load(m, w), ALBUM_READ_CORRUPT);
+            EXPECT_EQ(sheet_count(m), 0);
+        }
+    Model m;
+    ASSERT_EQ(load(m, album_scene()), 0) << "the largest paper of the scene is a size";
+    EXPECT_EQ(sheet_count(m), 2);
 }
 
 }  // namespace
