@@ -45,15 +45,10 @@ void close_keeping_errno(int fd, int error)
     errno = error;
 }
 
-} // namespace
-
-int file_native_open_fd(const char* native, int extra_flags)
+// The descriptor of a non-blocking open when it is a regular file, blocking again; else
+// closed, -1 with errno set.
+int regular_or_close(int fd)
 {
-    if (!native || !*native) {
-        errno = ENOENT;
-        return -1;
-    }
-    const int fd = open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC | extra_flags);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) != 0) {
@@ -64,13 +59,38 @@ int file_native_open_fd(const char* native, int extra_flags)
         close_keeping_errno(fd, S_ISDIR(st.st_mode) ? EISDIR : FILE_NOT_REGULAR);
         return -1;
     }
-    // Reads of a regular file wait for the disk, as a reader expects.
+    // Reads and writes of a regular file wait for the disk, as their callers expect.
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         close_keeping_errno(fd, errno);
         return -1;
     }
     return fd;
+}
+
+}  // namespace
+
+int file_native_open_fd(const char* native, int extra_flags)
+{
+    if (!native || !*native) {
+        errno = ENOENT;
+        return -1;
+    }
+    return regular_or_close(open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC | extra_flags));
+}
+
+FILE* file_native_create(const char* native)
+{
+    if (!native || !*native) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // Emptied only once it is known to be a regular file.
+    const int fd = regular_or_close(open(native, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644));
+    if (fd < 0) return nullptr;
+    FILE* f = ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f) close_keeping_errno(fd, errno);
+    return f;
 }
 
 FILE* file_native_open_read(const char* native)

@@ -19,6 +19,10 @@ enum { FILE_NOT_REGULAR = EINVAL };
 int file_native_open_fd(const char* native, int extra_flags);
 // The same as a binary stream; null with errno set.
 FILE* file_native_open_read(const char* native);
+// A file the program keeps for itself (a cache), created or emptied for writing by the
+// same rules: a FIFO or a device in its place is refused (ENXIO, FILE_NOT_REGULAR)
+// instead of waited on. Null with errno set.
+FILE* file_native_create(const char* native);
 
 int file_exists(const char16_t* path);
 // 0 when the file opens for reading, else why not as an errno value (ENOENT, EISDIR for a

@@ -134,7 +134,7 @@ void ogl2_shader_cache_write(unsigned program, const char* vertex, const char* g
 {
     std::string path = cache_path(vertex, geometry, fragment);
     if (path.empty()) return;
-    FileCloser file{std::fopen(path.c_str(), "wb")};
+    FileCloser file{file_native_create(path.c_str())};
     if (!file.f || !binary_supported()) return;
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);

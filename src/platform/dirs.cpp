@@ -35,7 +35,7 @@ const char* env_value(const std::u16string& name)
 }
 
 // Appends a value of the environment, which may name files, keeping its bytes.
-void append_utf8(std::u16string& out, const char* value) { out += enc_wide_from_path_bytes(value); }
+void append_path_bytes(std::u16string& out, const char* value) { out += enc_wide_from_path_bytes(value); }
 
 bool folder_exists(const char16_t* path)
 {
@@ -72,7 +72,7 @@ char16_t* dirs_path_expand(const char16_t* text)
             ++i;
             continue;
         }
-        append_utf8(out, value);
+        append_path_bytes(out, value);
         i = end + (c == u'$' && text[i + 1] != u'{' ? 0 : 1);
     }
     char16_t* result = static_cast<char16_t*>(mem_heap_malloc((out.size() + 1) * sizeof(char16_t)));
@@ -510,7 +510,7 @@ int dirs_material_library_folder(char16_t** result)
         if (!is_dir(folder)) return -8006;
     }
     std::u16string wide;
-    append_utf8(wide, folder.c_str());
+    append_path_bytes(wide, folder.c_str());
     return str_set_copy(result, wide.c_str()) < 0 ? -8001 : 0;
 }
 

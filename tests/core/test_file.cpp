@@ -224,6 +224,19 @@ TEST_F(FileTest, OnlyRegularFilesOpenAndNoneWaits)
     EXPECT_EQ(file_native_open_read("/dev/null"), nullptr);
     EXPECT_EQ(fifo.released(), 0);  // no open waited for a writer
 
+    // A file the program keeps for itself is not written into a FIFO either.
+    errno = 0;
+    EXPECT_EQ(file_native_create(fifo.path.c_str()), nullptr);
+    EXPECT_EQ(errno, ENXIO);  // no reader: refused at once
+    FILE* created = file_native_create((dir_ + "/cache.bin").c_str());
+    ASSERT_NE(created, nullptr);
+    std::fputs("new", created);
+    std::fclose(created);
+    created = file_native_create((dir_ + "/cache.bin").c_str());  // emptied again
+    ASSERT_NE(created, nullptr);
+    std::fclose(created);
+    EXPECT_EQ(read_bytes("cache.bin"), "");
+
     // A regular file: reads that wait for the disk again, and closed on exec.
     write("plain.omo", "abc");
     const int fd = file_native_open_fd((dir_ + "/plain.omo").c_str(), 0);

@@ -200,6 +200,10 @@ TEST(OglShaderDisplay, CacheDamagedFilesAndTheFp64Retry)
         probe = glCreateProgram();
         EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), -8006);
         glDeleteProgram(probe);
+        // The program is compiled from its sources and its binary is not written there.
+        unsigned compiled = ogl2_program_create(1, "v", nullptr, "f", nullptr);
+        EXPECT_NE(compiled, 0u);
+        glDeleteProgram(compiled);
         EXPECT_EQ(fifo.released(), 0);
     }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +19,22 @@ TestFifo::TestFifo(const std::string& p) : path(p)
         if (wake_.wait_for(g, std::chrono::seconds(2), [this] { return stop_; })) return;
         while (!wake_.wait_for(g, std::chrono::milliseconds(20), [this] { return stop_; })) {
             // Succeeds only while a reader has the FIFO open or waits in its open.
-            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
                 ++released_;
                 close(fd);
             }
+            // A writer waiting in its open is let go too: what it writes counts it.
+            fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) continue;
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN)) {
+                char bytes[4096];
+                bool wrote = false;
+                while (read(fd, bytes, sizeof bytes) > 0) wrote = true;
+                if (wrote) ++released_;
+            }
+            close(fd);
         }
     });
 }

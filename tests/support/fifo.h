@@ -1,6 +1,8 @@
-// A FIFO for the tests of readers that must not wait on one. Should a reader's open wait
-// for a writer, a thread lets it go after a while (it opens and closes the writing end)
-// and counts it: the test fails on released() instead of hanging the run.
+// A FIFO for the tests of readers and writers that must not wait on one. Should a
+// reader's open wait for a writer, a thread lets it go after a while (it opens and closes
+// the writing end) and counts it: the test fails on released() instead of hanging the
+// run. A writer that waits is let go the same way (the thread opens the reading end),
+// and counted once it has written.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -14,7 +16,7 @@ struct TestFifo {
     TestFifo(const TestFifo&) = delete;
     TestFifo& operator=(const TestFifo&) = delete;
 
-    // How often a reader was found waiting in its open and let go.
+    // How often a reader or a writer was found waiting in its open and let go.
     int released() const { return released_; }
 
     std::string path;
