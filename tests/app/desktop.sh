@@ -510,8 +510,13 @@ fifo)
   viewer_pid=$!
   pids+=($viewer_pid)
   id="$(window_wait "ORMIX\"" 60)" || { echo "FAIL: no message for the FIFO"; cat "$work/stderr"; exit 1; }
-  sleep 1
-  words="$(window_words "$id")"
+  # Read until it says what it should: a loaded machine may take seconds to paint it.
+  words=""
+  for _ in $(seq 30); do
+    sleep 1
+    words="$(window_words "$id")"
+    case "$words" in *"File cannot be read:"*pipe.omo*) break ;; esac
+  done
   echo "the message reads: $words"
   case "$words" in
   *"File cannot be read:"*pipe.omo*) ;;
