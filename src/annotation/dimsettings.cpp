@@ -5,7 +5,6 @@
 
 #include "platform/dirs.h"
 #include "attributes/xmlread.h"
-#include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "core/strnum.h"
@@ -126,13 +125,9 @@ int load(ProjectModel* model, int which, const char16_t* name)
 
 int dim_settings_xml_read(DimStyle* style, DimStyleTexts* texts, const char16_t* path)
 {
-    char buffer[1040];
-    char* utf8 = path && path[0] ? str_wide_to_utf8_buf(path, -1, buffer, sizeof buffer) : nullptr;
-    if (!utf8) return -1;
+    if (!path || !path[0]) return -1;
     NormalizedXmlReader* r = nullptr;
-    const int opened = xml_reader_open_file(&r, utf8);
-    if (utf8 != buffer) mem_heap_free(utf8);
-    if (opened != XML_S_OK) return -1;
+    if (xml_reader_open_file(&r, path) != XML_S_OK) return -1;
     int rc = -1;
     const char16_t* name = nullptr;
     const char16_t* uri = nullptr;

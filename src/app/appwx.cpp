@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/apptrait.h>
@@ -10,13 +11,12 @@
 #include <wx/textctrl.h>
 #include <wx/time.h>
 
+#include "app/appargs.h"
 #include "app/appfilter.h"
 #include "app/appicon.h"
 #include "app/appstart.h"
 #include "core/timeline.h"
 #include "ui2/cmddefer.h"
-#include "core/enc.h"
-#include "core/str.h"
 #include "interaction/viewmsg.h"
 #include "model/model.h"
 #include "platform/waitable.h"
@@ -94,18 +94,16 @@ uint16_t virtual_key(int code)
     return code >= 0 && code < 0x10000 ? uint16_t(code) : 0;
 }
 
-// The program's arguments as UTF-16 strings.
+// The program's arguments as UTF-16 strings, from main's bytes (the toolkit's copy is
+// converted): those the toolkit left, as UTF-8, say which of main's it took.
 struct WideArgs {
     std::vector<std::u16string> text;
     std::vector<const char16_t*> argv;
-    explicit WideArgs(int argc, char** args)
+    explicit WideArgs(const wxCmdLineArgsArray& args, int argc)
     {
-        for (int i = 0; i < argc; ++i) {
-            std::u16string s;
-            const char16_t* w = str_utf8_to_wide_ring(args[i], -1);
-            if (w) s = w;
-            text.push_back(s);
-        }
+        std::vector<std::string> toolkit;
+        for (int i = 0; i < argc; ++i) toolkit.emplace_back(args[i].utf8_str().data());
+        text = app_main_args(toolkit);
         for (auto& s : text) argv.push_back(s.c_str());
     }
 };
@@ -164,7 +162,7 @@ bool CTesmaApp::OnInit()
     // The toolkit set the locale from the environment; numbers stay in the C form.
     std::setlocale(LC_NUMERIC, "C");
     app_wx_pump_install();
-    WideArgs args(argc, argv);
+    WideArgs args(argv, argc);
     started_ = true;
     // Messages shown while starting (a file named on the command line that cannot be
     // opened) wait in input sessions, which dispatch only through an active loop.

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/debug.h>
 
+#include "app/appargs.h"
 #include "app/appwx.h"
 #include "core/timeline.h"
 #include "ogl2/oglcontext.h"
@@ -29,5 +30,6 @@ int main(int argc, char** argv)
     // Before the toolkit opens the display.
     ogl2_context_bind_in_background(1);
     wxSetAssertHandler(assertion_report);
+    app_main_args_keep(argc, argv);
     return wxEntry(argc, argv);
 }

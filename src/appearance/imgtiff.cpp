@@ -2,9 +2,12 @@
 #include "appearance/img.h"
 
 #include <cmath>
+#include <string>
 
 #include <tiffio.h>
+#include <unistd.h>
 
+#include "core/file.h"
 #include "core/filenative.h"
 #include "core/mathdeg.h"
 #include "core/pixels.h"
@@ -42,8 +45,15 @@ int img_tiff_read(const char16_t* path, ImageInfo* info, void** pixels)
     // The handlers are silenced at start-up; a test or tool that skipped it must not print.
     static const int silenced = img_tiff_handlers_silence();
     (void)silenced;
-    TIFF* t = TIFFOpen(file_native_path(path).c_str(), "r");
-    if (!t) return -1;
+    const std::string native = file_native_path(path);
+    const int fd = file_native_open_fd(native.c_str(), 0);
+    if (fd < 0) return -1;
+    // TIFFClose closes the descriptor; a failed TIFFFdOpen leaves it open.
+    TIFF* t = TIFFFdOpen(fd, native.c_str(), "r");
+    if (!t) {
+        close(fd);
+        return -1;
+    }
     uint32_t w = 0, h = 0;
     int rc = 0;
     if (TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w) != 1 || TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h) != 1 ||

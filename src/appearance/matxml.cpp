@@ -12,7 +12,6 @@
 #include "attributes/attrstore.h"
 #include "attributes/attrxml.h"
 #include "attributes/xmlread.h"
-#include "core/enc.h"
 #include "core/file.h"
 #include "core/memheap.h"
 #include "core/str.h"
@@ -385,12 +384,8 @@ int mat_xml_open(ProjectModel* model, const char16_t* path)
 {
     const int64_t size = path ? file_size(path) : -1;
     if (size < 0) return XML_E_FILE_NOT_FOUND;
-    char buffer[1040];
-    char* utf8 = str_wide_to_utf8_buf(path, -1, buffer, sizeof buffer);
-    if (!utf8) return XML_E_OUTOFMEMORY;
     NormalizedXmlReader* reader = nullptr;
-    const int opened = xml_reader_open_file(&reader, utf8);
-    if (utf8 != buffer) mem_heap_free(utf8);
+    const int opened = xml_reader_open_file(&reader, path);
     if (opened != XML_S_OK) return opened < 0 ? opened : XML_E_FAIL;
     model_doc_path_set(model, path);
     const int rc = mat_xml_read(model, reader, size);

@@ -81,14 +81,14 @@ int tex_search_folder(char16_t* path, size_t capacity, const char16_t* folder, c
     };
     std::vector<Level> stack;
     int steps = 0, files = 0;
-    const fs::path file_name = fs::path(enc_utf8_from_wide(name));
+    const fs::path file_name = fs::path(enc_path_bytes_from_wide(name));
     fs::path current = file_native_path(folder);
     std::error_code ec;
     for (;;) {
         // A new folder: the file itself, then its listing.
         const fs::path candidate = current / file_name;
         if (fs::is_regular_file(candidate, ec)) {
-            const std::u16string found = enc_wide_from_utf8(candidate.string());
+            const std::u16string found = enc_wide_from_path_bytes(candidate.string());
             return copy_out(path, capacity, found) ? 1 : -8010;
         }
         if (steps >= step_limit) return -8018;

@@ -1,11 +1,15 @@
 #include "attributes/xmlread.h"
 
 #include "core/enc.h"
+#include "core/file.h"
+#include "core/filenative.h"
 #include "core/memheap.h"
 
 #include <libxml/xmlreader.h>
 
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +24,7 @@ struct XmlWide {
 struct NormalizedXmlReader {
     xmlTextReaderPtr parser;
     char* input;  // our copy of an in-memory document
+    int fd;       // the file of a document read from one (the parser leaves it open), else -1
     // 0 normal; 1 the last node was an empty element; 2 its synthetic end is current.
     int state;
     XmlWide name;
@@ -69,6 +74,7 @@ int xml_reader_wrap(NormalizedXmlReader** out, xmlTextReaderPtr parser, char* in
     xmlTextReaderSetErrorHandler(parser, xml_quiet, nullptr);
     r->parser = parser;
     r->input = input;
+    r->fd = -1;
     *out = r;
     return XML_S_OK;
 }
@@ -100,17 +106,24 @@ int xml_reader_open_memory(NormalizedXmlReader** out, const char* bytes, size_t 
     return xml_reader_wrap(out, xmlReaderForMemory(copy, int(n), nullptr, nullptr, kParseOptions), copy);
 }
 
-int xml_reader_open_file(NormalizedXmlReader** out, const char* utf8_path)
+int xml_reader_open_file(NormalizedXmlReader** out, const char16_t* path)
 {
-    if (!out || !utf8_path) return XML_E_INVALIDARG;
+    if (!out || !path) return XML_E_INVALIDARG;
     *out = nullptr;
-    return xml_reader_wrap(out, xmlReaderForFile(utf8_path, nullptr, kParseOptions), nullptr);
+    const std::string native = file_native_path(path);
+    const int fd = file_native_open_fd(native.c_str(), 0);
+    if (fd < 0) return XML_E_SYNTAX;
+    const int rc = xml_reader_wrap(out, xmlReaderForFd(fd, native.c_str(), nullptr, kParseOptions), nullptr);
+    if (rc == XML_S_OK) (*out)->fd = fd;
+    else close(fd);
+    return rc;
 }
 
 void xml_reader_free(NormalizedXmlReader* reader)
 {
     if (!reader) return;
     xmlFreeTextReader(reader->parser);
+    if (reader->fd >= 0) close(reader->fd);
     mem_heap_free(reader->input);
     for (XmlWide* w : {&reader->name, &reader->ns, &reader->value, &reader->attribute}) mem_heap_free(w->data);
     mem_heap_free(reader);

@@ -42,8 +42,9 @@ struct NormalizedXmlReader;
 
 // The bytes are copied. XML_E_OUTOFMEMORY, XML_E_INVALIDARG for a null out or bytes.
 int xml_reader_open_memory(NormalizedXmlReader** out, const char* bytes, size_t n);
-// XML_E_SYNTAX when the file cannot be opened.
-int xml_reader_open_file(NormalizedXmlReader** out, const char* utf8_path);
+// A stored path (file_native_path), opened as every outside file is (file_native_open_fd):
+// XML_E_SYNTAX when it cannot be opened or is no regular file.
+int xml_reader_open_file(NormalizedXmlReader** out, const char16_t* path);
 void xml_reader_free(NormalizedXmlReader* reader);
 
 // Reads the next node of the kinds above: XML_S_OK, XML_S_FALSE at the end of the

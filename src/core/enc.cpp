@@ -164,7 +164,16 @@ size_t enc_utf8_next(const char* s, size_t n, uint32_t* cp)
     return k;
 }
 
-size_t enc_utf8_to_utf16(const char* s, size_t n, char16_t* out, size_t cap)
+namespace {
+
+// A byte of a file name that is no part of well-formed UTF-8, as the unit that keeps it.
+constexpr char16_t kByteUnit = 0xDC00;
+
+bool is_byte_unit(uint32_t u) { return u >= kByteUnit + 0x80 && u <= kByteUnit + 0xFF; }
+
+// UTF-8 to UTF-16; with keep_bytes each byte of a malformed sequence becomes its unit
+// instead of one U+FFFD for the sequence.
+size_t utf8_to_utf16(const char* s, size_t n, char16_t* out, size_t cap, bool keep_bytes)
 {
     size_t units = 0;
     auto put = [&](char16_t c) {
@@ -174,7 +183,14 @@ size_t enc_utf8_to_utf16(const char* s, size_t n, char16_t* out, size_t cap)
     size_t i = 0;
     while (i < n) {
         uint32_t cp;
-        i += enc_utf8_next(s + i, n - i, &cp);
+        const size_t used = enc_utf8_next(s + i, n - i, &cp);
+        // A well-formed U+FFFD is EF BF BD; what else gives it is malformed.
+        if (keep_bytes && cp == 0xFFFD && !(used == 3 && (unsigned char)s[i] == 0xEF)) {
+            for (size_t k = 0; k < used; ++k) put(char16_t(kByteUnit + (unsigned char)s[i + k]));
+            i += used;
+            continue;
+        }
+        i += used;
         if (cp >= 0x10000) {
             put(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
             put(char16_t(0xDC00 + (cp & 0x3FF)));
@@ -185,7 +201,8 @@ size_t enc_utf8_to_utf16(const char* s, size_t n, char16_t* out, size_t cap)
     return units;
 }
 
-size_t enc_utf16_to_utf8(const char16_t* s, size_t n, char* out, size_t cap)
+// UTF-16 to UTF-8; with keep_bytes a byte's unit becomes that byte again.
+size_t utf16_to_utf8(const char16_t* s, size_t n, char* out, size_t cap, bool keep_bytes)
 {
     size_t bytes = 0;
     auto put = [&](unsigned v) {
@@ -197,6 +214,9 @@ size_t enc_utf16_to_utf8(const char16_t* s, size_t n, char* out, size_t cap)
         if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
+        } else if (keep_bytes && is_byte_unit(cp)) {
+            put(cp - kByteUnit);
+            continue;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
@@ -218,6 +238,12 @@ size_t enc_utf16_to_utf8(const char16_t* s, size_t n, char* out, size_t cap)
     }
     return bytes;
 }
+
+}  // namespace
+
+size_t enc_utf8_to_utf16(const char* s, size_t n, char16_t* out, size_t cap) { return utf8_to_utf16(s, n, out, cap, false); }
+
+size_t enc_utf16_to_utf8(const char16_t* s, size_t n, char* out, size_t cap) { return utf16_to_utf8(s, n, out, cap, false); }
 
 size_t str_utf8_wide_length(const char* text, ptrdiff_t len)
 {
@@ -401,5 +427,21 @@ std::u16string enc_wide_from_utf8(std::string_view s)
 {
     std::u16string out(enc_utf8_to_utf16(s.data(), s.size(), nullptr, 0), u'\0');
     enc_utf8_to_utf16(s.data(), s.size(), out.data(), out.size());
+    return out;
+}
+
+std::string enc_path_bytes_from_wide(const char16_t* s, ptrdiff_t len)
+{
+    if (!s) return {};
+    const size_t units = len < 0 ? wc_len(s) : (size_t)len;
+    std::string out(utf16_to_utf8(s, units, nullptr, 0, true), '\0');
+    utf16_to_utf8(s, units, out.data(), out.size(), true);
+    return out;
+}
+
+std::u16string enc_wide_from_path_bytes(std::string_view bytes)
+{
+    std::u16string out(utf8_to_utf16(bytes.data(), bytes.size(), nullptr, 0, true), u'\0');
+    utf8_to_utf16(bytes.data(), bytes.size(), out.data(), out.size(), true);
     return out;
 }

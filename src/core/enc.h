@@ -59,6 +59,13 @@ size_t enc_utf16_to_utf8(const char16_t* s, size_t n, char* out, size_t cap);
 // *cp = U+FFFD for a malformed or cut sequence (one per maximal valid prefix).
 size_t enc_utf8_next(const char* s, size_t n, uint32_t* cp);
 
-// Convenience at the edges (file names for the OS, messages).
+// Convenience at the edges (messages, names for libraries).
 std::string enc_utf8_from_wide(const char16_t* s, ptrdiff_t len = -1);
 std::u16string enc_wide_from_utf8(std::string_view s);
+
+// File names are bytes on this system, UTF-8 in practice. A byte that is no part of
+// well-formed UTF-8 travels as the lone unit 0xDC00 + byte (0xDC80 to 0xDCFF, which
+// well-formed text never holds), so that every name comes back as the bytes it was;
+// messages show such a unit as U+FFFD.
+std::u16string enc_wide_from_path_bytes(std::string_view bytes);
+std::string enc_path_bytes_from_wide(const char16_t* s, ptrdiff_t len = -1);

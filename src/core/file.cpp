@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,13 +19,14 @@ void open_failed(const char16_t* path, int error, int level)
     evlog_write(evlog_program(), level, FILE_EVENT_CATEGORY, 4, f);
 }
 
-// fopen of a stored path; a folder is not a file (EISDIR).
+// A stored path opened for reading ("rb") or writing; a folder is not a file (EISDIR).
 FILE* open_native(const char16_t* path, const char* mode)
 {
     if (!path || !*path) {
         errno = ENOENT;
         return nullptr;
     }
+    if (mode[0] == 'r') return file_native_open_read(file_native_path(path).c_str());
     FILE* f = std::fopen(file_native_path(path).c_str(), mode);
     if (!f) return nullptr;
     struct stat st;
@@ -35,7 +38,69 @@ FILE* open_native(const char16_t* path, const char* mode)
     return f;
 }
 
-} // namespace
+// close() without losing the errno that says why.
+void close_keeping_errno(int fd, int error)
+{
+    close(fd);
+    errno = error;
+}
+
+// The descriptor of a non-blocking open when it is a regular file, blocking again; else
+// closed, -1 with errno set.
+int regular_or_close(int fd)
+{
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        close_keeping_errno(fd, errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close_keeping_errno(fd, S_ISDIR(st.st_mode) ? EISDIR : FILE_NOT_REGULAR);
+        return -1;
+    }
+    // Reads and writes of a regular file wait for the disk, as their callers expect.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close_keeping_errno(fd, errno);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int file_native_open_fd(const char* native, int extra_flags)
+{
+    if (!native || !*native) {
+        errno = ENOENT;
+        return -1;
+    }
+    return regular_or_close(open(native, O_RDONLY | O_NONBLOCK | O_CLOEXEC | extra_flags));
+}
+
+FILE* file_native_create(const char* native)
+{
+    if (!native || !*native) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    // Emptied only once it is known to be a regular file.
+    const int fd = regular_or_close(open(native, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644));
+    if (fd < 0) return nullptr;
+    FILE* f = ftruncate(fd, 0) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!f) close_keeping_errno(fd, errno);
+    return f;
+}
+
+FILE* file_native_open_read(const char* native)
+{
+    const int fd = file_native_open_fd(native, 0);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "rb");
+    if (!f) close_keeping_errno(fd, errno);
+    return f;
+}
 
 int file_exists(const char16_t* path)
 {

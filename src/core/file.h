@@ -4,10 +4,25 @@
 #pragma once
 #include "core/filetext.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
 enum { FILE_EVENT_OPEN_FAILED = 27009, FILE_EVENT_CATEGORY = 2 };
+
+// Opens a file of the file system, by its name as bytes, for reading: without waiting (a
+// FIFO or a device does not block the open) and only when it is a regular file. Every
+// reader of an outside file opens it here. The descriptor (blocking again, closed on
+// exec), or -1 with errno set: EISDIR for a folder, FILE_NOT_REGULAR for another kind.
+// extra_flags are added to the open's (O_NOFOLLOW).
+enum { FILE_NOT_REGULAR = EINVAL };
+int file_native_open_fd(const char* native, int extra_flags);
+// The same as a binary stream; null with errno set.
+FILE* file_native_open_read(const char* native);
+// A file the program keeps for itself (a cache), created or emptied for writing by the
+// same rules: a FIFO or a device in its place is refused (ENXIO, FILE_NOT_REGULAR)
+// instead of waited on. Null with errno set.
+FILE* file_native_create(const char* native);
 
 int file_exists(const char16_t* path);
 // 0 when the file opens for reading, else why not as an errno value (ENOENT, EISDIR for a

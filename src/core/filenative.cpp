@@ -34,7 +34,7 @@ std::string find_nocase(const std::string& dir, const std::string& name)
 
 std::string file_native_path(const char16_t* path)
 {
-    std::string p = enc_utf8_from_wide(path);
+    std::string p = enc_path_bytes_from_wide(path);
     for (char& c : p)
         if (c == '\\') c = '/';
     if (p.empty() || exists(p)) return p;

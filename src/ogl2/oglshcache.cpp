@@ -5,6 +5,7 @@
 #include "ogl2/oglshader.h"
 
 #include "core/enc.h"
+#include "core/file.h"
 #include "core/memheap.h"
 #include "ogl2/oglcontext.h"
 
@@ -102,7 +103,7 @@ int ogl2_shader_cache_read(unsigned program, const char* vertex, const char* geo
 {
     std::string path = cache_path(vertex, geometry, fragment);
     if (path.empty()) return -8006;
-    FileCloser file{std::fopen(path.c_str(), "rb")};
+    FileCloser file{file_native_open_read(path.c_str())};
     if (!file.f) return -8006;
     if (!binary_supported()) return -8010;
     uint32_t header[kHeaderWords];
@@ -133,7 +134,7 @@ void ogl2_shader_cache_write(unsigned program, const char* vertex, const char* g
 {
     std::string path = cache_path(vertex, geometry, fragment);
     if (path.empty()) return;
-    FileCloser file{std::fopen(path.c_str(), "wb")};
+    FileCloser file{file_native_create(path.c_str())};
     if (!file.f || !binary_supported()) return;
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);

@@ -3,6 +3,7 @@
 
 #include "ogl2/oglshdev.h"
 
+#include "core/file.h"
 #include "core/memheap.h"
 
 #include <strings.h>
@@ -122,7 +123,7 @@ int open_push(std::vector<OpenFile>& stack, std::vector<std::string>& seen, cons
 {
     if (already_opened(seen, path)) return 0;
     if (stack.size() >= size_t(kMaxNested)) return -8001;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = file_native_open_read(path.c_str());
     if (!f) return -8006;
     seen.push_back(path);
     stack.push_back(OpenFile{f, 0, id, 0, path});

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/enc.h"
+#include "core/file.h"
 #include "core/memheap.h"
 #include "platform/reg.h"
 #include "core/apputil.h"
@@ -33,27 +34,14 @@ const char* env_value(const std::u16string& name)
     return narrow.empty() ? nullptr : std::getenv(narrow.c_str());
 }
 
-// Appends the UTF-8 value to out.
-void append_utf8(std::u16string& out, const char* value)
-{
-    while (*value) {
-        uint32_t cp = 0;
-        size_t used = enc_utf8_next(value, std::char_traits<char>::length(value), &cp);
-        if (cp >= 0x10000) {
-            out.push_back(char16_t(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((cp - 0x10000) & 0x3ff)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-        value += used;
-    }
-}
+// Appends a value of the environment, which may name files, keeping its bytes.
+void append_path_bytes(std::u16string& out, const char* value) { out += enc_wide_from_path_bytes(value); }
 
 bool folder_exists(const char16_t* path)
 {
-    const char* narrow = str_wide_to_utf8_ring(path, -1);
+    const std::string narrow = enc_path_bytes_from_wide(path);
     struct stat st;
-    return narrow && stat(narrow, &st) == 0 && S_ISDIR(st.st_mode);
+    return !narrow.empty() && stat(narrow.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -84,7 +72,7 @@ char16_t* dirs_path_expand(const char16_t* text)
             ++i;
             continue;
         }
-        append_utf8(out, value);
+        append_path_bytes(out, value);
         i = end + (c == u'$' && text[i + 1] != u'{' ? 0 : 1);
     }
     char16_t* result = static_cast<char16_t*>(mem_heap_malloc((out.size() + 1) * sizeof(char16_t)));
@@ -104,21 +92,19 @@ const char16_t* dirs_settings_override_get() { return settings_override; }
 
 namespace {
 
-std::string utf8(const char16_t* s)
-{
-    const char* n = s ? str_wide_to_utf8_ring(s, -1) : nullptr;
-    return n ? n : "";
-}
+// Paths as the file system's bytes and back (enc_path_bytes_from_wide).
+std::string utf8(const char16_t* s) { return enc_path_bytes_from_wide(s); }
 
-// Copies a UTF-8 path into a wide buffer of size units; false when it does not fit.
+// Copies a path into a wide buffer of size units; false when it does not fit.
 bool to_wide(const std::string& path, char16_t* out, int size)
 {
     if (!out || size <= 0) return false;
-    if (enc_utf8_to_utf16(path.data(), path.size(), nullptr, 0) + 1 > size_t(size)) {
+    const std::u16string wide = enc_wide_from_path_bytes(path);
+    if (wide.size() + 1 > size_t(size)) {
         out[0] = 0;
         return false;
     }
-    str_utf8_to_wide_into(path.c_str(), -1, out, size_t(size));
+    std::char_traits<char16_t>::copy(out, wide.c_str(), wide.size() + 1);
     return true;
 }
 
@@ -205,7 +191,7 @@ bool mkdir_p(const std::string& path)
 
 bool copy_file_new(const std::string& from, const std::string& to)
 {
-    FILE* in = std::fopen(from.c_str(), "rb");
+    FILE* in = file_native_open_read(from.c_str());
     if (!in) return false;
     FILE* out = std::fopen(to.c_str(), "wbx");
     if (!out) {
@@ -366,7 +352,7 @@ int dirs_texture_folder_read(char16_t* path, char16_t* text)
     if (!path) return -1;
     if (text) text[0] = 0;
     dirs_settings_file(path, 260, u"viewer_textur_pfad.txt", 1, 0);
-    FILE* f = std::fopen(utf8(path).c_str(), "rb");
+    FILE* f = file_native_open_read(utf8(path).c_str());
     if (!f) return 0;
     char line[2048] = {0};
     if (std::fgets(line, sizeof line, f) && text) {
@@ -453,11 +439,11 @@ int dirs_marker_read(const char16_t* name, char16_t* text)
     if (text) text[0] = 0;
     const std::string path = marker_path(name);
     if (path.empty()) return -1;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = file_native_open_fd(path.c_str(), O_NOFOLLOW);
     if (fd < 0) return -1;
     struct stat st;
     FILE* f = nullptr;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || !(f = fdopen(fd, "rb"))) {
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || !(f = fdopen(fd, "rb"))) {
         close(fd);
         return -1;
     }
@@ -524,7 +510,7 @@ int dirs_material_library_folder(char16_t** result)
         if (!is_dir(folder)) return -8006;
     }
     std::u16string wide;
-    append_utf8(wide, folder.c_str());
+    append_path_bytes(wide, folder.c_str());
     return str_set_copy(result, wide.c_str()) < 0 ? -8001 : 0;
 }
 

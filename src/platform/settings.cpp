@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/enc.h"
+#include "core/file.h"
 #include "core/str.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 std::vector<std::string> file_lines(const char* path)
 {
     std::vector<std::string> lines;
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    FILE* f = path ? file_native_open_read(path) : nullptr;
     if (!f) return lines;
     std::string line;
     int c;

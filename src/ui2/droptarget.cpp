@@ -9,7 +9,7 @@
 
 #include "ui2/cmdarg.h"
 #include "ui2/cmddefer.h"
-#include "core/enc.h"
+#include "ui2/uitext.h"
 #include "core/path.h"
 
 namespace {
@@ -47,11 +47,7 @@ public:
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override
     {
         std::vector<std::u16string> paths;
-        for (const wxString& n : names) {
-            std::vector<char16_t> wide(n.utf8_string().size() + 1);
-            str_utf8_to_wide_into(n.utf8_str().data(), -1, wide.data(), wide.size());
-            paths.push_back(wide.data());
-        }
+        for (const wxString& n : names) paths.push_back(ui2_path_from_wx(n));
         std::vector<const char16_t*> pointers;
         for (const std::u16string& p : paths) pointers.push_back(p.c_str());
         // Only a classified file is accepted; a failure is not reported as a drop.

@@ -89,7 +89,7 @@ int ask(const FileDialogRequest& request, std::vector<std::u16string>& chosen)
     if (request.multi_select) dialog.GetPaths(paths);
     else paths.Add(dialog.GetPath());
     for (const wxString& p : paths)
-        if (!p.empty()) chosen.push_back(wide(p.utf8_string()));
+        if (!p.empty()) chosen.push_back(ui2_path_from_wx(p));
     return chosen.empty() ? -1 : int(chosen.size());
 }
 

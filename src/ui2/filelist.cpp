@@ -8,6 +8,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "ui2/filescan.h"
+#include "ui2/uipost.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -16,9 +17,14 @@ namespace {
 struct FileListState : wxClientData {
     std::u16string folder;
     int scan_id = 0;
+    Ui2PostRef post;                 // where the scans deliver; closed with the window
     std::vector<FileEntry*> owned;   // the item data of every item
     std::vector<FileEntry*> pinned;  // a subset of owned
-    ~FileListState() override { entries_free(); }
+    ~FileListState() override
+    {
+        ui2_post_address_close(post);
+        entries_free();
+    }
     void entries_free()
     {
         for (FileEntry* e : owned) {
@@ -76,7 +82,13 @@ int append(wxChoice* choice, FileListState* s, const std::vector<const FileEntry
 int ui2_file_list_install(wxChoice* choice)
 {
     if (!choice) return -8003;
-    static_cast<wxEvtHandler*>(choice)->SetClientObject(new FileListState);
+    auto* state = new FileListState;
+    state->post = ui2_post_address_open(choice);
+    if (!state->post) {
+        delete state;
+        return -8001;
+    }
+    static_cast<wxEvtHandler*>(choice)->SetClientObject(state);
     choice->Bind(UI2_EVT_FILE_BATCH, [choice](wxThreadEvent& e) {
         FileBatch* batch = e.GetPayload<FileBatch*>();
         ui2_file_list_batch(choice, batch);
@@ -95,7 +107,7 @@ int ui2_file_list_folder_set(wxWindow* window, const char16_t* folder, int selec
     choice->Clear();
     s->entries_free();
     const char16_t* pattern = selector == 1 ? u"*.omo" : selector == 56 ? u"*.hdr" : u"*";
-    return file_scan_async(s->folder.c_str(), pattern, choice, &s->scan_id);
+    return file_scan_async(s->folder.c_str(), pattern, s->post, &s->scan_id);
 }
 
 int ui2_file_list_batch(wxWindow* window, const FileBatch* batch)

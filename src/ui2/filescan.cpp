@@ -1,7 +1,6 @@
 #include "ui2/filescan.h"
 
 #include <atomic>
-#include <cstring>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <string>
@@ -18,33 +17,24 @@ namespace {
 
 std::atomic<int> scan_counter{0};
 
-// Conversions that keep no shared state: the scans run on worker threads.
-std::string utf8(const std::u16string& s)
-{
-    std::string out(enc_utf16_to_utf8(s.data(), s.size(), nullptr, 0), '\0');
-    enc_utf16_to_utf8(s.data(), s.size(), out.data(), out.size());
-    return out;
-}
-
-std::u16string wide(const char* s)
-{
-    const size_t n = std::strlen(s);
-    std::u16string out(enc_utf8_to_utf16(s, n, nullptr, 0), u'\0');
-    enc_utf8_to_utf16(s, n, out.data(), out.size());
-    return out;
-}
+// Names as the file system's bytes (conversions without shared state: the scans run on
+// worker threads).
+std::string utf8(const std::u16string& s) { return enc_path_bytes_from_wide(s.c_str(), ptrdiff_t(s.size())); }
+std::u16string wide(const char* s) { return enc_wide_from_path_bytes(s); }
 
 bool is_separator(char16_t c) { return c == u'/' || c == u'\\'; }
 
+void batch_discard(wxEvent* event) { file_batch_free(static_cast<wxThreadEvent*>(event)->GetPayload<FileBatch*>()); }
+
 // Hands a batch to the window; the event owns it from here.
-void send(wxEvtHandler* window, FileBatch* batch)
+void send(const Ui2PostRef& window, FileBatch* batch)
 {
     auto* event = new wxThreadEvent(UI2_EVT_FILE_BATCH);
     event->SetPayload(batch);
-    wxQueueEvent(window, event);
+    ui2_post(window, event, batch_discard);
 }
 
-void scan(std::u16string folder, std::string pattern, wxEvtHandler* window, int scan_id)
+void scan(std::u16string folder, std::string pattern, const Ui2PostRef& window, int scan_id)
 {
     const std::string dir_path = utf8(folder);
     DIR* dir = opendir(dir_path.c_str());
@@ -84,7 +74,7 @@ void file_batch_free(FileBatch* batch)
     delete batch;
 }
 
-int file_scan_async(const char16_t* folder, const char16_t* pattern, wxEvtHandler* window, int* scan_id)
+int file_scan_async(const char16_t* folder, const char16_t* pattern, const Ui2PostRef& window, int* scan_id)
 {
     std::u16string dir = folder ? folder : u"";
     while (dir.size() > 1 && is_separator(dir.back())) dir.pop_back();

@@ -7,6 +7,8 @@
 
 #include <wx/event.h>
 
+#include "ui2/uipost.h"
+
 struct FileEntry {
     int32_t kind;  // 4: a file found in a folder; 1 and 4 carry a path, 2 and 3 an id pair
     uint64_t id;
@@ -26,8 +28,9 @@ void file_batch_free(FileBatch* batch);
 wxDECLARE_EVENT(UI2_EVT_FILE_BATCH, wxThreadEvent);
 enum { FILE_BATCH_MAX = 128 };
 
-// 3 when queued (scan id set), -8001 without memory.
-int file_scan_async(const char16_t* folder, const char16_t* pattern, wxEvtHandler* window, int* scan_id);
+// 3 when queued (scan id set), -8001 without memory. The batches go to the window's
+// address (ui2_post): none reaches a window that has closed it.
+int file_scan_async(const char16_t* folder, const char16_t* pattern, const Ui2PostRef& window, int* scan_id);
 
 // -1, 0, 1: by kind, then paths ignoring case (kinds 1, 4) or id and sub id (2, 3).
 int file_entry_compare(const FileEntry* a, const FileEntry* b);

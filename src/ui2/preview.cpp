@@ -25,7 +25,8 @@ int ui2_preview_status_text_id(int status)
 }
 
 Ui2Preview::Ui2Preview(wxWindow* parent)
-    : wxWindow(parent, wxID_ANY, wxPoint(-100, 0), wxSize(100, 100), wxBORDER_NONE)
+    : wxWindow(parent, wxID_ANY, wxPoint(-100, 0), wxSize(100, 100), wxBORDER_NONE),
+      post_(ui2_post_address_open(this))
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(UI2_EVT_THUMBNAIL_DONE, &Ui2Preview::OnDone, this);
@@ -35,6 +36,8 @@ Ui2Preview::Ui2Preview(wxWindow* parent)
 
 Ui2Preview::~Ui2Preview()
 {
+    // Pictures still being made are freed when they come back.
+    ui2_post_address_close(post_);
     SourceDrop();
     PictureDrop();
 }
@@ -159,11 +162,11 @@ void Ui2Preview::Request()
     int r = -8003;
     if (source_ == 3) {
         requested_size_ = GetClientSize();
-        r = thumb_request_render(record_.data(), record_.size(), requested_size_.x, requested_size_.y, this, 0, 1);
+        r = thumb_request_render(record_.data(), record_.size(), requested_size_.x, requested_size_.y, post_, 0, 1);
     }
     // A file that is not there is said so at once; the workers would only fail to read it.
-    if (source_ == 1) r = file_exists(path_.c_str()) ? ui2_extract_thumbnail_from_path_async(path_.c_str(), side, this, 0) : -8006;
-    if (source_ == 2) r = thumb_request_material(model_, material_id_, side, this, 0);
+    if (source_ == 1) r = file_exists(path_.c_str()) ? ui2_extract_thumbnail_from_path_async(path_.c_str(), side, post_, 0) : -8006;
+    if (source_ == 2) r = thumb_request_material(model_, material_id_, side, post_, 0);
     requested_side_ = side;
     status_ = r < 0 ? r : UI2_PREVIEW_CREATING;
 }

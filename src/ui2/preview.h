@@ -12,6 +12,8 @@
 #include <wx/event.h>
 #include <wx/window.h>
 
+#include "ui2/uipost.h"
+
 struct OmSharedBitmap;
 struct ProjectModel;
 
@@ -67,4 +69,5 @@ private:
     int status_ = UI2_PREVIEW_NONE;
     OmSharedBitmap* picture_ = nullptr;
     int grid_x_ = 0, grid_y_ = 0;
+    Ui2PostRef post_;  // where the workers deliver the pictures
 };

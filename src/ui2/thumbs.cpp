@@ -19,21 +19,12 @@ wxDEFINE_EVENT(UI2_EVT_THUMBNAIL_DONE, wxThreadEvent);
 
 namespace {
 
-// Conversions without shared state: the workers call them.
-std::string utf8(const char16_t* s)
-{
-    const size_t n = s ? str_len(s) : 0;
-    std::string out(enc_utf16_to_utf8(s, n, nullptr, 0), '\0');
-    enc_utf16_to_utf8(s, n, out.data(), out.size());
-    return out;
-}
+// Names as the file system's bytes (conversions without shared state: the workers call
+// them).
+std::string utf8(const char16_t* s) { return enc_path_bytes_from_wide(s); }
+std::u16string wide(const std::string& s) { return enc_wide_from_path_bytes(s); }
 
-std::u16string wide(const std::string& s)
-{
-    std::u16string out(enc_utf8_to_utf16(s.data(), s.size(), nullptr, 0), u'\0');
-    enc_utf8_to_utf16(s.data(), s.size(), out.data(), out.size());
-    return out;
-}
+void item_discard(wxEvent* event) { thumb_item_free(static_cast<wxThreadEvent*>(event)->GetPayload<ThumbItem*>()); }
 
 // Hands the item back to its window; the event owns it from here.
 void post(ThumbItem* item, int status)
@@ -41,7 +32,8 @@ void post(ThumbItem* item, int status)
     auto* event = new wxThreadEvent(UI2_EVT_THUMBNAIL_DONE);
     event->SetInt(status);
     event->SetPayload(item);
-    wxQueueEvent(item->window, event);
+    const Ui2PostRef window = item->window;  // the item may be freed by the time ui2_post returns
+    ui2_post(window, event, item_discard);
 }
 
 // Decodes a file or PNG bytes and scales them into the item's box.
@@ -113,7 +105,7 @@ int queue(const ThumbItem& request, void (*work)(ThumbItem*), int low)
     return 0;
 }
 
-ThumbItem request_of(int kind, int size, wxEvtHandler* window, uint64_t user)
+ThumbItem request_of(int kind, int size, const Ui2PostRef& window, uint64_t user)
 {
     ThumbItem r{};
     r.request = kind;
@@ -240,14 +232,14 @@ int ui2_get_thumbnail_from_thumbnail_cache(OmSharedBitmap** picture, const Thumb
     return -8010;
 }
 
-int ui2_extract_thumbnail_from_path_async(const char16_t* path, int size, wxEvtHandler* window, uint64_t user)
+int ui2_extract_thumbnail_from_path_async(const char16_t* path, int size, const Ui2PostRef& window, uint64_t user)
 {
     ThumbItem r = request_of(1, size, window, user);
     r.path = const_cast<char16_t*>(path);
     return queue(r, shell_worker, 1);
 }
 
-int thumb_request_fileref(ProjectModel* model, int fileref_id, int size, wxEvtHandler* window, uint64_t user)
+int thumb_request_fileref(ProjectModel* model, int fileref_id, int size, const Ui2PostRef& window, uint64_t user)
 {
     char16_t path[260];
     const int index = fileref_index_from_id(model, fileref_id);
@@ -260,7 +252,7 @@ int thumb_request_fileref(ProjectModel* model, int fileref_id, int size, wxEvtHa
     return queue(r, shell_worker, 1);
 }
 
-int thumb_request_material(ProjectModel* model, int material_id, int size, wxEvtHandler* window, uint64_t user)
+int thumb_request_material(ProjectModel* model, int material_id, int size, const Ui2PostRef& window, uint64_t user)
 {
     const int index = mat_find_by_id(model, material_id);
     if (index <= 0) return -8010;
@@ -278,7 +270,7 @@ int thumb_request_material(ProjectModel* model, int material_id, int size, wxEvt
     return queue(r, material_worker, 1);
 }
 
-int thumb_request_render(const void* description, size_t size, int width, int height, wxEvtHandler* window,
+int thumb_request_render(const void* description, size_t size, int width, int height, const Ui2PostRef& window,
                          uint64_t user, int in_pool)
 {
     ThumbItem r = request_of(3, 0, window, user);

@@ -13,6 +13,8 @@
 
 #include <wx/event.h>
 
+#include "ui2/uipost.h"
+
 struct ImageInfo;
 struct ProjectModel;
 
@@ -34,19 +36,21 @@ struct ThumbItem {
     int32_t object_id;
     std::vector<uint8_t> description;  // kind 3
     int32_t width, height;
-    wxEvtHandler* window;
+    Ui2PostRef window;  // where the item goes back (ui2_post)
     uint64_t user;
     std::vector<uint8_t> data;  // an encoded preview (materials)
 };
 
 wxDECLARE_EVENT(UI2_EVT_THUMBNAIL_DONE, wxThreadEvent);
 
-int ui2_extract_thumbnail_from_path_async(const char16_t* path, int size, wxEvtHandler* window, uint64_t user);
-int thumb_request_fileref(ProjectModel* model, int fileref_id, int size, wxEvtHandler* window, uint64_t user);
+// The item comes back to the window's address: a window that closed it gets nothing, and
+// the item is freed.
+int ui2_extract_thumbnail_from_path_async(const char16_t* path, int size, const Ui2PostRef& window, uint64_t user);
+int thumb_request_fileref(ProjectModel* model, int fileref_id, int size, const Ui2PostRef& window, uint64_t user);
 // -8010 (nothing posted) for a material without a row or a preview.
-int thumb_request_material(ProjectModel* model, int material_id, int size, wxEvtHandler* window, uint64_t user);
+int thumb_request_material(ProjectModel* model, int material_id, int size, const Ui2PostRef& window, uint64_t user);
 // in_pool 0 runs the work on the calling thread.
-int thumb_request_render(const void* description, size_t size, int width, int height, wxEvtHandler* window,
+int thumb_request_render(const void* description, size_t size, int width, int height, const Ui2PostRef& window,
                          uint64_t user, int in_pool);
 
 int thumb_item_clone(ThumbItem** out, const ThumbItem* item);

@@ -16,6 +16,12 @@
 wxString ui2_wx_text(const char16_t* text) { return wxString::FromUTF8(str_wide_to_utf8_ring(text ? text : u"", -1)); }
 wxString ui2_wx_string(int id) { return ui2_wx_text(strtab_load(id)); }
 
+std::u16string ui2_path_from_wx(const wxString& name)
+{
+    const wxScopedCharBuffer bytes = name.fn_str();
+    return bytes.data() ? enc_wide_from_path_bytes(bytes.data()) : enc_wide_from_utf8(name.utf8_string());
+}
+
 char16_t* ui2_window_text_get(wxWindow* window, char16_t* buffer, int capacity)
 {
     if (buffer && capacity > 0) buffer[0] = 0;

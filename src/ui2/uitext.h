@@ -1,6 +1,7 @@
 // Text helpers of windows and dialogs.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include <wx/string.h>
 
@@ -10,6 +11,9 @@ struct VariantParamList;
 // A wide text, and a string-table text, as the toolkit's string.
 wxString ui2_wx_text(const char16_t* text);
 wxString ui2_wx_string(int id);
+// A file name the toolkit gives (a dialog's choice, a dropped file) as the bytes its
+// file-name conversion gives back, kept as enc_wide_from_path_bytes keeps them.
+std::u16string ui2_path_from_wx(const wxString& name);
 
 // The whole window text: in the caller's buffer when it fits, else in a heap buffer
 // (free it with ui2_window_text_free); on failure the caller's buffer holds "".

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "annotation/dimstyle.h"
+#include "support/fifo.h"
 #include "support/projwriter.h"
 
 #include <string>
@@ -34,7 +35,7 @@ int read(Style& st, const std::string& children, const std::string& root = "mass
 
 std::u16string text(const char16_t* s) { return s ? s : u""; }
 
-TEST(DimSettings, WrongRootOrNamespaceChangesNothing)
+TEST(DimSettings, WrongRootNamespaceOrFileChangesNothing)
 {
     for (auto [root, ns] : {std::pair<std::string, std::string>{"other", kNs}, {"mass-definitions", ""},
                            {"mass-definitions", "http://example.org/materials/1.0"}}) {
@@ -45,6 +46,12 @@ TEST(DimSettings, WrongRootOrNamespaceChangesNothing)
     }
     Style st;
     EXPECT_EQ(dim_settings_xml_read(&st.s, &st.t, u"/nonexistent/settings.txt"), -1);
+    // A FIFO under the settings file's name is passed over without waiting on it.
+    TestFolder folder;
+    TestFifo fifo(folder.path + "/ormix_mass_settings.txt");
+    ASSERT_TRUE(fifo.ok);
+    EXPECT_EQ(dim_settings_xml_read(&st.s, &st.t, std::u16string(fifo.path.begin(), fifo.path.end()).c_str()), -1);
+    EXPECT_EQ(fifo.released(), 0);
 }
 
 TEST(DimSettings, ValuesConvertAsTheirFieldsAsk)

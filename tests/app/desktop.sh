@@ -21,7 +21,13 @@
 #             before picture's part, scaled, is nearer the after picture than the
 #             whole before picture is);
 #   band      the same with one press, drag and release: while the button is held the
-#             view shows the rectangle along its top edge, and the release zooms.
+#             view shows the rectangle along its top edge, and the release zooms;
+#   names     under openbox, the sample copied to "küche.omo" and to a name of the bytes
+#             FF FE (no UTF-8) in a fresh folder, each named on the command line of a
+#             program in the C locale: each opens (the frame is titled with its name, no
+#             message comes up);
+#   fifo      under openbox, a FIFO named as the project: the message "File cannot be
+#             read:" with the path comes up at once, and the empty frame remains.
 # Every case fails on an assertion line on the program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
@@ -29,7 +35,7 @@ case_name="$1"
 viewer="$2"
 sample="$3"
 
-for tool in Xvfb openbox xwininfo xdotool import compare; do
+for tool in Xvfb openbox xwininfo xdotool import compare tesseract; do
   command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
 done
 
@@ -80,6 +86,21 @@ server_start() {
   done
   echo "FAIL: the X server did not start"
   exit 1
+}
+
+# An X server with openbox on it.
+desktop_start() {
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+}
+
+# The words of a window as OCR reads them (twice its size, where small type reads best).
+window_words() {
+  import -window "$1" "$work/words.png"
+  convert "$work/words.png" -resize 200% "$work/words.png"
+  tesseract "$work/words.png" - 2>/dev/null | tr '\n' ' '
 }
 
 # Succeeds with an empty answer when there is none (callers poll it under set -e).
@@ -463,6 +484,61 @@ zoom | band)
   plain="$(rmse "$work/before.png" "$work/after.png")"
   echo "distance of the after picture: $zoomed from the drawn part, $plain from the whole before picture"
   [ "$zoomed" -lt "$plain" ] || { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+names)
+  desktop_start
+  mkdir "$work/names"
+  # The window names are read as UTF-8; the program runs in the C locale, where the
+  # toolkit's copy of its arguments loses every letter beyond ASCII.
+  export LC_ALL=C.UTF-8
+  for name in "küche" $'\xff\xfe'; do
+    cp "$sample" "$work/names/$name.omo"
+    LC_ALL=C "$viewer" "$work/names/$name.omo" 2>"$work/stderr" &
+    viewer_pid=$!
+    pids+=($viewer_pid)
+    # A byte that is no UTF-8 is shown as U+FFFD.
+    title="$name"
+    [ "$name" = "küche" ] || title=$'\xef\xbf\xbd\xef\xbf\xbd'
+    window_wait "$title - " 60 >/dev/null || {
+      echo "FAIL: no frame titled with the name ($(printf '%q' "$name"))"
+      xwininfo -root -tree | grep -i "ormix\|new" || true
+      cat "$work/stderr"
+      exit 1
+    }
+    sleep 1
+    [ -z "$(window_named "ORMIX\"")" ] || { echo "FAIL: a message came up"; cat "$work/stderr"; exit 1; }
+    kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
+    kill "$viewer_pid"
+    wait "$viewer_pid" 2>/dev/null || true
+    no_assertion
+    echo "$(printf '%q' "$name").omo: opened"
+  done
+  ;;
+fifo)
+  desktop_start
+  mkfifo "$work/pipe.omo"
+  "$viewer" "$work/pipe.omo" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  id="$(window_wait "ORMIX\"" 60)" || { echo "FAIL: no message for the FIFO"; cat "$work/stderr"; exit 1; }
+  # Read until it says what it should: a loaded machine may take seconds to paint it.
+  words=""
+  for _ in $(seq 30); do
+    sleep 1
+    words="$(window_words "$id")"
+    case "$words" in *"File cannot be read:"*pipe.omo*) break ;; esac
+  done
+  echo "the message reads: $words"
+  case "$words" in
+  *"File cannot be read:"*pipe.omo*) ;;
+  *) echo "FAIL: the message is not \"File cannot be read:\" with the path"; exit 1 ;;
+  esac
+  xdotool windowactivate --sync "$id" key Return 2>/dev/null || xdotool windowfocus --sync "$id" key Return
+  window_wait "NEW - " 30 >/dev/null || { echo "FAIL: no empty frame after the message"; exit 1; }
+  kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion

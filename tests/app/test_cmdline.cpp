@@ -13,7 +13,11 @@
 #include "core/memheap.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "app/appargs.h"
+#include "app/appopen.h"
+#include "core/enc.h"
 #include "support/evlogring.h"
+#include "support/fifo.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "model/dlgmsg.h"
@@ -69,6 +73,26 @@ TEST(CommandLine, FirstProjectThatOpensWins)
     ASSERT_GE(dlg_message_count(), 1);  // the failed open reported itself
     EXPECT_EQ(dlg_message_at(0)->id, 6389);
     EXPECT_EQ(std::u16string(model_doc_path(model.m)), two);
+}
+
+// A name the toolkit could not convert reaches the open routine with its bytes: the
+// document and the recent-file list keep them.
+TEST(CommandLine, NamesFromMainOpenWithTheirBytes)
+{
+    Model model;
+    app_mru_clear();
+    const std::string odd = projscene_row(2).writer().write("\xFF\xFE.omo", PwOrder::Little);
+    const char* main_args[] = {"ormix-viewer", odd.c_str()};
+    const std::vector<std::u16string> text = app_args_match(2, main_args, {"ormix-viewer"});
+    std::vector<const char16_t*> argv;
+    for (const auto& t : text) argv.push_back(t.c_str());
+    app_command_line_pass2(model.m, int(argv.size()), argv.data());
+    EXPECT_EQ(model_part_count(model.m), 2);
+    EXPECT_EQ(dlg_message_count(), 0);
+    EXPECT_EQ(enc_path_bytes_from_wide(model_doc_path(model.m)), odd);
+    ASSERT_EQ(app_mru_count(), 1);
+    EXPECT_EQ(enc_path_bytes_from_wide(app_mru_at(0)), odd);
+    app_mru_clear();
 }
 
 TEST(CommandLine, OptionsValuesAndQuit)
@@ -130,6 +154,31 @@ TEST(CommandLine, ProjectHeaderFillsTwelveFields)
     EXPECT_EQ(std::u16string(model_header_field_value(model.m, 2)), u"C");
     EXPECT_EQ(std::u16string(model_header_field_value(model.m, 5)), u"kept");
     EXPECT_EQ(app_project_header_import(model.m, u"/no/such/header.txt"), 0);
+    // A FIFO named as the header file is passed over without waiting on it.
+    TestFolder folder;
+    TestFifo fifo(folder.path + "/header.txt");
+    ASSERT_TRUE(fifo.ok);
+    Args fifo_args({u"-ProjectHeader", wide(fifo.path)});
+    app_command_line_pass2(model.m, fifo_args.argc(), fifo_args.argv.data());
+    EXPECT_EQ(std::u16string(model_header_field_value(model.m, 2)), u"C");
+    EXPECT_EQ(fifo.released(), 0);
+}
+
+// The command line from main's bytes: the toolkit's own options go, every name keeps its
+// bytes, also one the toolkit could not convert and dropped.
+TEST(CommandLine, MainsArgumentsLessTheToolkitsOptions)
+{
+    const char* main_args[] = {"ormix-viewer", "--display", ":1", "k\xC3\xBC" "che.omo", "\xFF\xFE.omo",
+                               "-ProjectHeader", "h.txt", "--sync", "-quit"};
+    const std::vector<std::string> toolkit = {"ormix-viewer", "k\xC3\xBC" "che.omo", "-ProjectHeader", "h.txt",
+                                              "-quit"};
+    const std::vector<std::u16string> want = {u"ormix-viewer", u"k\u00FCche.omo", u"\xDCFF\xDCFE.omo",
+                                              u"-ProjectHeader", u"h.txt", u"-quit"};
+    EXPECT_EQ(app_args_match(9, main_args, toolkit), want);
+    // Nothing taken: all of them.
+    const char* plain[] = {"ormix-viewer", "a.omo"};
+    EXPECT_EQ(app_args_match(2, plain, {"ormix-viewer", "a.omo"}),
+              (std::vector<std::u16string>{u"ormix-viewer", u"a.omo"}));
 }
 
 TEST(CommandLine, PathsExpandEnvironmentVariables)

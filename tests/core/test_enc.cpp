@@ -149,3 +149,31 @@ TEST(Enc, CLocaleTempBuffersAndCodePage)
     EXPECT_EQ(enc_utf8_from_wide(u"ü"), "\xC3\xBC");
     EXPECT_EQ(enc_wide_from_utf8("\xC3\xBC"), u"ü");
 }
+
+TEST(Enc, FileNamesComeBackAsTheBytesTheyWere)
+{
+    struct {
+        const char* what;
+        std::string bytes;
+        std::u16string wide;
+    } cases[] = {
+        {"UTF-8 letters", "k\xC3\xBC" "che.omo", u"k\u00FCche.omo"},
+        {"bytes that are no UTF-8", "\xFF\xFE.omo", u"\xDCFF\xDCFE.omo"},
+        {"a Latin-1 name", "k\xFC" "che", u"k\xDCFC" "che"},
+        {"a sequence cut short", "a\xE2\x82", u"a\xDCE2\xDC82"},
+        {"an encoded surrogate", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},
+        {"a real replacement character", "\xEF\xBF\xBD", u"\uFFFD"},
+        {"four bytes", "\xF0\x9F\x98\x80", u"\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string wide = enc_wide_from_path_bytes(c.bytes);
+        EXPECT_EQ(wide, c.wide);
+        EXPECT_EQ(enc_path_bytes_from_wide(wide.c_str()), c.bytes);
+        EXPECT_EQ(enc_path_bytes_from_wide(wide.c_str(), ptrdiff_t(wide.size())), c.bytes);
+    }
+    // Messages show a kept byte as U+FFFD; any other lone unit is U+FFFD in a name too.
+    EXPECT_EQ(enc_utf8_from_wide(u"\xDCFF.omo"), "\xEF\xBF\xBD.omo");
+    EXPECT_EQ(enc_path_bytes_from_wide(u"\xDC10\xD800"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(enc_path_bytes_from_wide(nullptr), "");
+}

@@ -1,10 +1,13 @@
 #include "core/enc.h"
 #include "core/file.h"
 #include "support/evlogring.h"
+#include "support/fifo.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,4 +199,63 @@ TEST_F(FileTest, SizesKindsAndStoredPaths)
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     EXPECT_EQ(access((dir_ + "/Folder/new.bin").c_str(), F_OK), 0);
+}
+
+TEST_F(FileTest, OnlyRegularFilesOpenAndNoneWaits)
+{
+    TestFifo fifo(dir_ + "/pipe.omo");
+    ASSERT_TRUE(fifo.ok);
+    const std::u16string pipe = path("pipe.omo");
+    ASSERT_EQ(mkdir((dir_ + "/folder.omo").c_str(), 0755), 0);
+    const std::u16string folder = path("folder.omo");
+
+    EvlogTestRing ring;
+    errno = 0;
+    EXPECT_EQ(file_open_read(pipe.c_str(), 4), nullptr);
+    EXPECT_EQ(errno, FILE_NOT_REGULAR);
+    EXPECT_EQ(file_open_text_read(pipe.c_str()), nullptr);
+    EXPECT_EQ(file_exists(pipe.c_str()), 0);
+    // What the load driver's message says: not found, a folder, or cannot be read.
+    EXPECT_EQ(file_open_error(pipe.c_str()), FILE_NOT_REGULAR);
+    EXPECT_EQ(file_open_error(folder.c_str()), EISDIR);
+    EXPECT_EQ(file_open_error(path("none.omo").c_str()), ENOENT);
+    EXPECT_EQ(ring.records().size(), 2u);  // one open-failure event per failed open
+    EXPECT_EQ(file_native_open_fd(fifo.path.c_str(), 0), -1);
+    EXPECT_EQ(file_native_open_read("/dev/null"), nullptr);
+    EXPECT_EQ(fifo.released(), 0);  // no open waited for a writer
+
+    // A file the program keeps for itself is not written into a FIFO either.
+    errno = 0;
+    EXPECT_EQ(file_native_create(fifo.path.c_str()), nullptr);
+    EXPECT_EQ(errno, ENXIO);  // no reader: refused at once
+    FILE* created = file_native_create((dir_ + "/cache.bin").c_str());
+    ASSERT_NE(created, nullptr);
+    std::fputs("new", created);
+    std::fclose(created);
+    created = file_native_create((dir_ + "/cache.bin").c_str());  // emptied again
+    ASSERT_NE(created, nullptr);
+    std::fclose(created);
+    EXPECT_EQ(read_bytes("cache.bin"), "");
+
+    // A regular file: reads that wait for the disk again, and closed on exec.
+    write("plain.omo", "abc");
+    const int fd = file_native_open_fd((dir_ + "/plain.omo").c_str(), 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    close(fd);
+}
+
+TEST_F(FileTest, NamesThatAreNoUtf8Open)
+{
+    write("\xFF\xFE.omo", "ff");
+    write("k\xC3\xBC" "che.omo", "uml");
+    const std::u16string odd = enc_wide_from_utf8(dir_) + u"/\xDCFF\xDCFE.omo";
+    EXPECT_EQ(file_exists(odd.c_str()), 1);
+    EXPECT_EQ(file_size(odd.c_str()), 2);
+    FILE* f = file_open_read(odd.c_str(), 4);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    // Another case of a name with letters beyond ASCII still finds it.
+    EXPECT_EQ(file_size((enc_wide_from_utf8(dir_) + u"/K\u00FCCHE.omo").c_str()), 3);
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/evlogring.h"
+#include "support/fifo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -191,6 +192,20 @@ TEST(OglShaderDisplay, CacheDamagedFilesAndTheFp64Retry)
     unsigned probe = glCreateProgram();
     EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), -8008) << "truncated body";
     glDeleteProgram(probe);
+    // A FIFO in place of the file is no cached program, and nothing waits on it.
+    std::filesystem::remove(file);
+    {
+        TestFifo fifo(file);
+        ASSERT_TRUE(fifo.ok);
+        probe = glCreateProgram();
+        EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), -8006);
+        glDeleteProgram(probe);
+        // The program is compiled from its sources and its binary is not written there.
+        unsigned compiled = ogl2_program_create(1, "v", nullptr, "f", nullptr);
+        EXPECT_NE(compiled, 0u);
+        glDeleteProgram(compiled);
+        EXPECT_EQ(fifo.released(), 0);
+    }
 
     // Without program binaries every start compiles, and no file is kept.
     std::filesystem::remove(file);

@@ -1,4 +1,5 @@
 #include "platform/dirs.h"
+#include "platform/settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "core/enc.h"
+#include "core/memheap.h"
+#include "support/fifo.h"
 
 namespace {
 
@@ -105,4 +110,48 @@ TEST(Dirs, AnotherUsersMarkerDoesNotCount)
     char16_t line[260];
     EXPECT_EQ(dirs_marker_read(u"TERMS_AND_CONDITIONS_ACCEPTED", line), -1);
     EXPECT_EQ(line[0], 0);
+}
+
+// The settings, the terms marker and a folder copied at the first start: a FIFO in place
+// of any of them is passed over at once, as no file.
+TEST(Dirs, FifosAreNotWaitedOn)
+{
+    ConfigHome home;
+    const std::string folder = home.root + "/ormix-viewer/ORMIX26.0";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "/from' '" + folder + "/to'").c_str()), 0);
+    TestFifo marker(home.marker());
+    TestFifo settings(home.root + "/ormix-viewer/settings.ini");
+    TestFifo copied(folder + "/from/ormix_mass_settings.txt");
+    ASSERT_TRUE(marker.ok && settings.ok && copied.ok);
+    std::ofstream(folder + "/from/plain.txt") << "kept";
+
+    char16_t line[260] = u"x";
+    EXPECT_EQ(dirs_marker_read(u"TERMS_AND_CONDITIONS_ACCEPTED", line), -1);
+    EXPECT_EQ(line[0], 0);
+    char16_t value[64] = u"x";
+    EXPECT_EQ(settings_value_read(SETTINGS_USER, u"EnvSettings", u"language", value, 64), SETTINGS_NONE);
+    const std::u16string from = enc_wide_from_path_bytes(folder + "/from"), to = enc_wide_from_path_bytes(folder + "/to");
+    EXPECT_EQ(dirs_copy_tree(from.c_str(), to.c_str(), 0), 0);
+    EXPECT_EQ(read_file(folder + "/to/plain.txt"), "kept");
+    struct stat st;
+    EXPECT_NE(lstat((folder + "/to/ormix_mass_settings.txt").c_str(), &st), 0);
+    EXPECT_EQ(marker.released() + settings.released() + copied.released(), 0);
+}
+
+// A settings folder named on the command line, and a variable that names a file, whose
+// bytes are no UTF-8 keep them.
+TEST(Dirs, NamesThatAreNoUtf8KeepTheirBytes)
+{
+    ConfigHome home;
+    const std::string odd = home.root + "/\xFF\xFE";
+    ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+    dirs_settings_override_set(enc_wide_from_path_bytes(odd).c_str());
+    EXPECT_EQ(enc_path_bytes_from_wide(dirs_settings_override_get()), odd);
+    dirs_settings_override_set(nullptr);
+    setenv("ORMIX_TEST_FOLDER", odd.c_str(), 1);
+    char16_t* expanded = dirs_path_expand(u"$ORMIX_TEST_FOLDER/k\u00FCche.omo");
+    unsetenv("ORMIX_TEST_FOLDER");
+    ASSERT_NE(expanded, nullptr);
+    EXPECT_EQ(enc_path_bytes_from_wide(expanded), odd + "/k\xC3\xBC" "che.omo");
+    mem_heap_free(expanded);
 }

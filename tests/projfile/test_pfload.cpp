@@ -4,21 +4,27 @@
 #include <functional>
 #include <string>
 
+#include "core/enc.h"
 #include "model/change.h"
 #include "platform/strtab.h"
 #include "model/header.h"
 #include "pftest.h"
 #include "model/grouptab.h"
 #include "support/evlogring.h"
+#include "support/fifo.h"
 
 namespace {
 
 std::u16string text_of(const DlgMessageRecord& r) { return r.text; }
 
-// A missing file and a folder are told apart, each with the path, and both reset.
-TEST(PfLoad, MissingFileOrFolderSaysWhichWithThePathAndResets)
+// A missing file, a folder and a FIFO are told apart, each with the path, and all reset;
+// the FIFO is not waited on.
+TEST(PfLoad, MissingFileFolderOrFifoSaysWhichWithThePathAndResets)
 {
     const std::u16string folder = pf_wide(pw_temp_dir());
+    TestFolder fresh;
+    TestFifo fifo(fresh.path + "/pipe.omo");
+    ASSERT_TRUE(fifo.ok);
     const struct {
         std::u16string path;
         int id;
@@ -27,6 +33,7 @@ TEST(PfLoad, MissingFileOrFolderSaysWhichWithThePathAndResets)
         {folder + u"/no-such-project.omo", 6389, u"File not found:"},
         {folder + u"/no-such-folder/x.omo", 6389, u"File not found:"},
         {folder, 6390, u"This is a folder, not a file:"},
+        {pf_wide(fifo.path), 6391, u"File cannot be read:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
@@ -44,10 +51,30 @@ TEST(PfLoad, MissingFileOrFolderSaysWhichWithThePathAndResets)
         pf_expect_empty(m);
         EXPECT_EQ(shown, 0);
     }
+    EXPECT_EQ(fifo.released(), 0);
     // A file the user may not read (not reproducible as root) has a text of its own.
     EXPECT_EQ(projfile_open_failure_text(EACCES), 6391);
     EXPECT_EQ(projfile_open_failure_text(EIO), 6391);
     EXPECT_EQ(std::u16string(strtab_load(6391)), u"File cannot be read:");
+}
+
+// File names are bytes: a name in UTF-8 and one that is no UTF-8 open, and the document
+// keeps the name as it was.
+TEST(PfLoad, NamesKeepTheirBytes)
+{
+    const std::vector<uint8_t> bytes = projscene_row(2).writer().build(PwOrder::Little);
+    for (const std::string name : {"k\xC3\xBC" "che.omo", "\xFF\xFE.omo"}) {
+        SCOPED_TRACE(name);
+        const std::string native = pw_write_bytes(name, bytes);
+        const std::u16string path = enc_wide_from_path_bytes(native);
+        PfClean clean;
+        PfModel m;
+        int shown = 0;
+        ASSERT_EQ(projfile_load(m, path.c_str(), 1, 1, 1, 1, 0, &shown), 0);
+        EXPECT_EQ(model_part_count(m), 2);
+        EXPECT_EQ(enc_path_bytes_from_wide(model_doc_path(m)), native);
+        EXPECT_TRUE(pf_messages().empty());
+    }
 }
 
 TEST(PfLoad, Version26HeaderIsCorrupt)

@@ -31,6 +31,7 @@ std::u16string wide(const std::string& s) { return std::u16string(str_utf8_to_wi
 struct Receiver : wxEvtHandler {
     std::vector<FileBatch*> batches;
     std::vector<std::pair<int, ThumbItem*>> pictures;
+    Ui2PostRef post = ui2_post_address_open(this);
     Receiver()
     {
         Bind(UI2_EVT_FILE_BATCH, [this](wxThreadEvent& e) { batches.push_back(e.GetPayload<FileBatch*>()); });
@@ -39,6 +40,7 @@ struct Receiver : wxEvtHandler {
     }
     ~Receiver() override
     {
+        ui2_post_address_close(post);
         for (FileBatch* b : batches) file_batch_free(b);
         for (auto& p : pictures) thumb_item_free(p.second);
     }
@@ -75,7 +77,7 @@ TEST(FileScan, BatchesOfAFolderSkipFoldersAndStaleScans)
     std::ofstream(dir / "other.txt") << "x";
     Receiver r;
     int scan = 0;
-    ASSERT_EQ(file_scan_async(wide(dir.string()).c_str(), u"*.omo", &r, &scan), 3);
+    ASSERT_EQ(file_scan_async(wide(dir.string()).c_str(), u"*.omo", r.post, &scan), 3);
     r.settle();
     ASSERT_EQ(r.batches.size(), 3u);
     EXPECT_EQ(r.batches[0]->entries.size(), 128u);
@@ -92,9 +94,27 @@ TEST(FileScan, BatchesOfAFolderSkipFoldersAndStaleScans)
     for (FileEntry& e : list) file_entry_clear(&e);
 
     // A folder that does not exist sends nothing.
-    ASSERT_EQ(file_scan_async(u"/no/such/folder", u"*", &r, &scan), 3);
+    ASSERT_EQ(file_scan_async(u"/no/such/folder", u"*", r.post, &scan), 3);
     r.settle();
     EXPECT_EQ(r.batches.size(), 3u);
+}
+
+// A file whose name is no UTF-8 is listed under its bytes, so that it opens.
+TEST(FileScan, NamesKeepTheirBytes)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    const fs::path dir = fs::path(pw_temp_dir()) / "scan-bytes";
+    fs::create_directories(dir);
+    std::ofstream(dir / "\xFF\xFE.omo") << "x";
+    Receiver r;
+    int scan = 0;
+    ASSERT_EQ(file_scan_async(enc_wide_from_path_bytes(dir.string()).c_str(), u"*.omo", r.post, &scan), 3);
+    r.settle();
+    ASSERT_EQ(r.batches.size(), 1u);
+    ASSERT_EQ(r.batches[0]->entries.size(), 1u);
+    EXPECT_EQ(enc_path_bytes_from_wide(r.batches[0]->entries[0].path), (dir / "\xFF\xFE.omo").string());
+    EXPECT_EQ(file_entry_in_folder(&r.batches[0]->entries[0], enc_wide_from_path_bytes(dir.string()).c_str()), 1);
 }
 
 TEST(FileScan, EntriesCompareByKindPathAndIds)
@@ -115,10 +135,10 @@ TEST(Thumbs, PicturesFitTheirBoxAndComeBackOnce)
     const std::vector<uint8_t> bytes = png(400, 200);
     const std::string path = pw_write_bytes("wide.png", bytes);
     Receiver r;
-    ASSERT_EQ(ui2_extract_thumbnail_from_path_async(wide(path).c_str(), 100, &r, 7), 0);
+    ASSERT_EQ(ui2_extract_thumbnail_from_path_async(wide(path).c_str(), 100, r.post, 7), 0);
     // A path that is no file-system path: success without a picture.
-    ASSERT_EQ(ui2_extract_thumbnail_from_path_async(u"shell:Desktop", 100, &r, 8), 0);
-    ASSERT_EQ(thumb_request_render(nullptr, 0, 30, 20, &r, 9, 1), 0);
+    ASSERT_EQ(ui2_extract_thumbnail_from_path_async(u"shell:Desktop", 100, r.post, 8), 0);
+    ASSERT_EQ(thumb_request_render(nullptr, 0, 30, 20, r.post, 9, 1), 0);
     r.settle();
     ASSERT_EQ(r.pictures.size(), 3u);
     for (auto& [status, item] : r.pictures) {
@@ -137,7 +157,7 @@ TEST(Thumbs, PicturesFitTheirBoxAndComeBackOnce)
         }
     }
     // A material the model does not have: nothing is queued.
-    EXPECT_EQ(thumb_request_material(model_static(), 12345, 64, &r, 1), -8010);
+    EXPECT_EQ(thumb_request_material(model_static(), 12345, 64, r.post, 1), -8010);
     r.settle();
     EXPECT_EQ(r.pictures.size(), 3u);
 }
