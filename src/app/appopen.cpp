@@ -5,6 +5,7 @@
 
 #include "ui2/cmdarg.h"
 #include "app/appearly.h"
+#include "app/menurecent.h"
 #include "app/cmdexec.h"
 #include "model/cmdhist.h"
 #include "model/docdefaults.h"
@@ -154,6 +155,7 @@ void app_mru_add(const char16_t* path)
         }
     mru.insert(mru.begin(), p);
     if (int(mru.size()) > mru_size()) mru.resize(size_t(mru_size()));
+    menu_recent_files_refresh();
 }
 
 int app_mru_take(int index, char16_t* buffer)
@@ -162,6 +164,7 @@ int app_mru_take(int index, char16_t* buffer)
     if (index < 0 || index >= int(mru.size())) return -1;
     str_copy_bounded(buffer, mru[size_t(index)].c_str(), 260);
     mru.erase(mru.begin() + index);
+    menu_recent_files_refresh();
     return 0;
 }
 
@@ -171,13 +174,18 @@ char16_t* app_mru_first_take()
     char16_t* copy = nullptr;
     if (str_set_copy(&copy, mru.front().c_str()) < 0) return nullptr;
     mru.erase(mru.begin());
+    menu_recent_files_refresh();
     return copy;
 }
 
 const char16_t* app_mru_first_get() { return mru.empty() ? u"" : mru.front().c_str(); }
 int app_mru_count() { return int(mru.size()); }
 const char16_t* app_mru_at(int index) { return index >= 0 && index < int(mru.size()) ? mru[size_t(index)].c_str() : nullptr; }
-void app_mru_clear() { mru.clear(); }
+void app_mru_clear()
+{
+    mru.clear();
+    menu_recent_files_refresh();
+}
 
 int doc_is_empty(ProjectModel* model)
 {

@@ -200,40 +200,6 @@ void app_command_hooks_install()
     sel_elem_run_hook_set(elem_command_run);
 }
 
-// The commands whose handlers live in the application shell.
-void app_commands_install()
-{
-    app_open_commands_install();
-    projinfo_commands_install();
-    cmd_handler_set(41570, language_cmd);
-    cmd_handler_set(40730, print_cmd);
-    cmd_handler_set(40611, texture_folder_cmd);
-    cmd_handler_set(39997, terms_cmd);
-    cmd_handler_set(47264, manual_cmd);
-    cmd_handler_set(39996, [](ProjectModel*, int, CmdArg*) { return dlg_news_fixes_show() < 0 ? -1 : 0; });
-    cmd_handler_set(39995, [](ProjectModel*, int, CmdArg*) { return dlg_news_luxoren_show() < 0 ? -1 : 0; });
-    cmd_handler_set(40000, [](ProjectModel* model, int, CmdArg*) { return app_about_cmd(model); });
-    cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
-    cmd_handler_set(40728, [](ProjectModel* model, int, CmdArg*) { return opt_layer_selection_cmd(model); });
-    cmd_handler_set(51405, [](ProjectModel* model, int, CmdArg*) { return settings_page_cmd(model); });
-    view_commands_install();
-    sel_commands_install();
-    elem_commands_install();
-    // The element commands' action of parts is the animation runner, albums left as they are.
-    elem_action_runner_set([](ProjectModel* model, const IntList* parts, int cascade) {
-        return anim_run_for_parts(model, parts, cascade, 0);
-    });
-    disp_commands_install();
-    cmd_handler_set(43195, [](ProjectModel* model, int, CmdArg*) { return partvis_confirm_reset(model), 0; });
-    cmd_handler_set(40655, [](ProjectModel* model, int, CmdArg*) { return pen_theme_cycle(model), 0; });
-    for (int id : {40733, 47266})
-        cmd_handler_set(id, [](ProjectModel* model, int, CmdArg*) { return app_model_view_cmd(model); });
-    plot_commands_install();
-    measure_commands_install();
-    anim_commands_install();
-    ui2_view_msg24_commands_install();
-}
-
 const Ogl2ViewMenuHooks view_menu_hooks = {
     ogl2_proj_display_click,
     ogl2_proj_display_context_menu_fill,
@@ -306,6 +272,39 @@ void app_view_hooks_install()
 }
 
 }  // namespace
+
+void app_commands_install()
+{
+    app_open_commands_install();
+    projinfo_commands_install();
+    cmd_handler_set(41570, language_cmd);
+    cmd_handler_set(40730, print_cmd);
+    cmd_handler_set(40611, texture_folder_cmd);
+    cmd_handler_set(39997, terms_cmd);
+    cmd_handler_set(47264, manual_cmd);
+    cmd_handler_set(39996, [](ProjectModel*, int, CmdArg*) { return dlg_news_fixes_show() < 0 ? -1 : 0; });
+    cmd_handler_set(39995, [](ProjectModel*, int, CmdArg*) { return dlg_news_luxoren_show() < 0 ? -1 : 0; });
+    cmd_handler_set(40000, [](ProjectModel* model, int, CmdArg*) { return app_about_cmd(model); });
+    cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
+    cmd_handler_set(40728, [](ProjectModel* model, int, CmdArg*) { return opt_layer_selection_cmd(model); });
+    cmd_handler_set(51405, [](ProjectModel* model, int, CmdArg*) { return settings_page_cmd(model); });
+    view_commands_install();
+    sel_commands_install();
+    elem_commands_install();
+    // The element commands' action of parts is the animation runner, albums left as they are.
+    elem_action_runner_set([](ProjectModel* model, const IntList* parts, int cascade) {
+        return anim_run_for_parts(model, parts, cascade, 0);
+    });
+    disp_commands_install();
+    cmd_handler_set(43195, [](ProjectModel* model, int, CmdArg*) { return partvis_confirm_reset(model), 0; });
+    cmd_handler_set(40655, [](ProjectModel* model, int, CmdArg*) { return pen_theme_cycle(model), 0; });
+    for (int id : {40733, 47266})
+        cmd_handler_set(id, [](ProjectModel* model, int, CmdArg*) { return app_model_view_cmd(model); });
+    plot_commands_install();
+    measure_commands_install();
+    anim_commands_install();
+    ui2_view_msg24_commands_install();
+}
 
 void app_lower_hooks_install()
 {

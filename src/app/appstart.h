@@ -28,6 +28,9 @@ void app_document_hooks_install();
 int app_init_defaults(ProjectModel* model);
 // The exit sequence; copes with state that was never set up.
 void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks);
+// Plugs every command handler of the shell and of the subsystems into the dispatcher's
+// table, each id once; part of app_init_defaults.
+void app_commands_install();
 // Frees the document and the program's shared state.
 void app_state_free_all(ProjectModel* model);
 void app_milestone(int number);

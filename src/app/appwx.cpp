@@ -21,9 +21,9 @@
 #include "model/model.h"
 #include "platform/waitable.h"
 #include "ui2/framemode.h"
-#include "ui2/graceful.h"
 #include "ui2/insession.h"
 #include "ui2/msgpump.h"
+#include "ui2/sessionwin.h"
 #include "ui2/uiwindow.h"
 
 namespace {
@@ -78,7 +78,7 @@ const InputHooks wx_input_hooks = [] {
     h.cursor_shape_set = cursor_shape_set;
     h.tick_count = tick_count;
     view_input_hooks_fill(&h);
-    h.window_graceful = ui2_window_graceful;
+    ui2_session_window_hooks_fill(&h);
     return h;
 }();
 
@@ -147,6 +147,8 @@ AppMessage app_message_of(wxEvent& event)
     }
     return m;
 }
+
+const InputHooks* app_wx_input_hooks() { return &wx_input_hooks; }
 
 void app_wx_pump_install()
 {

@@ -22,3 +22,7 @@ struct AppMessage;
 AppMessage app_message_of(wxEvent& event);
 // Installs the toolkit's loop as the message pump of the input sessions.
 void app_wx_pump_install();
+struct InputHooks;
+// The input sessions' hooks that app_wx_pump_install installs: cursors, ticks, views,
+// session windows and the input area.
+const InputHooks* app_wx_input_hooks();

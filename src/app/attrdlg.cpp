@@ -1,5 +1,6 @@
 #include "app/attrdlg.h"
 
+#include "album/tablecell.h"
 #include "app/sortdlg.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrreg.h"
@@ -51,23 +52,16 @@ struct AttrDialogState {
     ControlList* list;
 };
 
-// A value as text: its own text, or the number with the registry's decimals.
+// A value as text the way the parts lists write it: by the registry's value type and
+// decimals of the attribute, lengths in the project's unit notation.
 void value_text(ProjectModel* model, int kind, int index, int id, char16_t* out, int size)
 {
     out[0] = 0;
     Variant v{};
-    if (model_entity_attr_get(model, kind, index, id, &v, 0) >= 0) {
-        if ((v.flags & VARIANT_TEXT) && v.text) {
-            str_copy_bounded(out, v.text, size_t(size));
-        } else if (v.flags & VARIANT_NUMBER) {
-            const int decimals = std::clamp(attr_registry_decimals(model, id), 0, 10);
-            char buf[64];
-            c_format(buf, sizeof buf, "%.*f", decimals, v.number);
-            int n = 0;
-            for (; buf[n] && n < size - 1; ++n) out[n] = char16_t(buf[n]);
-            out[n] = 0;
-        }
-    }
+    if (model_entity_attr_get(model, kind, index, id, &v, 0) >= 0 &&
+        table_cell_format_attr_value(model, &v, id, out, size) >= 0 && (v.flags & VARIANT_TEXT) && v.text &&
+        v.text != out)
+        str_copy_bounded(out, v.text, size_t(size));
     mem_variant_free(&v, nullptr);
 }
 
@@ -96,6 +90,11 @@ int add_combo_row(ControlList* list, ProjectModel* model, int kind, const char16
             pens->SelectPen(entry);
             entry_set = true;
         }
+    }
+    // The line-type list starts at line type 1: line type n is its entry n - 1.
+    if (auto* types = dynamic_cast<CLinetypeCombo*>(w); types && types->GetCount() > 0) {
+        types->SelectLinetype(entry);
+        entry_set = true;
     }
     // Without a pen or line-type table the row lists plain numbers.
     if (auto* items = dynamic_cast<wxItemContainer*>(w); items && !entry_set) {

@@ -108,6 +108,13 @@ int int_list_command(ProjectModel* model, int id, CmdArg* arg)
     return rc;
 }
 
+// "Open link": the hyperlink of the first part of the list, through the desktop.
+int open_link_command(ProjectModel* model, int, CmdArg* arg)
+{
+    const IntList* parts = cmd_arg_int_list_get(arg);
+    return parts->count < 1 ? -8003 : file_open_part_link(model, parts->items[1]);
+}
+
 }  // namespace
 
 int item_set_kinds(const IntPairList* set)
@@ -200,8 +207,11 @@ ElemActionRunner elem_action_runner_set(ElemActionRunner runner)
 
 void elem_commands_install()
 {
-    // The view's context menu sends these with the picked parts.
-    for (int id : {43523, 43589, 45069, 45070, 49671}) cmd_handler_set(id, int_list_command);
+    // The view's context menu sends the actions with the picked parts; its visibility and
+    // attribute items (45069, 45070, 49671) go through the object selection, which runs
+    // the element command once the parts are known.
+    for (int id : {43523, 43589}) cmd_handler_set(id, int_list_command);
+    cmd_handler_set(50082, open_link_command);
     for (int id : {47102, 49166, 49167, 49168, 49172, 49173, 49174, 49175, 49176, 49540})
         cmd_handler_set(id, [](ProjectModel* model, int alias, CmdArg* arg) { return elem_alias_command_run(model, alias, arg); });
     cmd_handler_set(45039, [](ProjectModel* model, int, CmdArg*) { return partvis_show_all(model, 1); });

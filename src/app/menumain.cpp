@@ -4,6 +4,7 @@
 
 #include <wx/menu.h>
 
+#include "app/menurecent.h"
 #include "core/strwc.h"
 #include "platform/strtab.h"
 #include "ui2/accel.h"
@@ -167,5 +168,6 @@ wxMenuBar* menu_main_build()
         delete bar;
         return nullptr;
     }
+    menu_recent_files_apply(bar);
     return bar;
 }

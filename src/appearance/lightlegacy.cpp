@@ -40,8 +40,9 @@ int list_light_add(ProjectModel* model, const LightParams& record)
 // The light a part's name spells; 1 when there is none.
 int named_light_add(ProjectModel* model, int part)
 {
-    const char16_t* name = attr_part_name_get(model, part);
-    if (!name || !name[0]) return 1;
+    const AttrName read = attr_part_name_get(model, part);
+    const char16_t* name = read.text;
+    if (!name[0]) return 1;
     const bool faces = model_part_face_count(model, part) > 0;
     LightParams p{};
     const int type = scene_light_name_parse(name, faces, &p.intensity, &p.spot_outer);

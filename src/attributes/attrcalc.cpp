@@ -86,9 +86,9 @@ int reference_group(ProjectModel* model, int part)
     const int id = model_owner_group_get(model, 4, part);
     int g = id ? group_index_from_id(model, id) : 0;
     if (g < 1 || g > group_count(model)) return 0;
-    const char16_t* part_name = attr_part_name_get(model, part);
-    const char16_t* group_name = attr_group_name_get(model, g);
-    if (part_name && group_name && std::u16string(group_name) == std::u16string(part_name) + u"_gr") {
+    const AttrName part_name = attr_part_name_get(model, part);
+    const AttrName group_name = attr_group_name_get(model, g);
+    if (std::u16string(group_name.text) == std::u16string(part_name.text) + u"_gr") {
         const int parent = group_parent_get(model, g);
         g = parent ? group_index_from_id(model, parent) : 0;
         if (g < 1 || g > group_count(model)) return 0;

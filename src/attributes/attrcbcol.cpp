@@ -179,7 +179,7 @@ ATTR_CB_GET(attr_cb_name_get)
     switch (kind) {
     case 4: attr_cb_text(out, model_part_display_name(model, index), 0); return 0;
     case 6: attr_cb_text(out, group_display_name(model, index), 0); return 0;
-    case 17: attr_cb_text(out, attr_ngo_name_get(model, index), 0); return 0;
+    case 17: return attr_cb_text_owned(out, attr_ngo_name_get(model, index).text, 0);
     case 18: attr_cb_text(out, model_doc_title(model), 0); return 0;
     default: return -1;
     }

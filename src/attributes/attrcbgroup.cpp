@@ -83,7 +83,7 @@ ATTR_CB_GET(attr_cb_owner_group_get)
 {
     if (!owner_kind_ok(model, kind, index)) return -1;
     const int g = owner_group_index(model, kind, index);
-    attr_cb_text(out, g ? attr_group_name_get(model, g) : u"", ATTR_VAR_ID);
+    if (attr_cb_text_owned(out, g ? attr_group_name_get(model, g).text : u"", ATTR_VAR_ID) < 0) return -8001;
     out->number = g ? group_id_from_index(model, g) : 0;
     return 0;
 }
@@ -120,8 +120,7 @@ ATTR_CB_GET(attr_cb_topmost_group_name_get)
 {
     if (!owner_kind_ok(model, kind, index)) return -1;
     const int g = outermost_group(model, kind, index);
-    attr_cb_text(out, g ? attr_group_name_get(model, g) : u"", 0);
-    return 0;
+    return attr_cb_text_owned(out, g ? attr_group_name_get(model, g).text : u"", 0);
 }
 
 ATTR_CB_GET(attr_cb_group_position_no_get)

@@ -526,13 +526,12 @@ const char16_t* kind_text_get(ProjectModel* model, int kind, AttrTextField f, in
     return attr_columns_text_at(attr_columns_of_kind(model, kind), f, i);
 }
 
-char16_t name_buffer[256];
-
-const char16_t* kind_name_get(ProjectModel* model, int kind, int i)
+AttrName kind_name_get(ProjectModel* model, int kind, int i)
 {
-    str_copy_bounded(name_buffer, attr_columns_name_at(attr_columns_of_kind(model, kind), i), 256);
-    str_trim_in_place(name_buffer);
-    return name_buffer;
+    AttrName name;
+    str_copy_bounded(name.text, attr_columns_name_at(attr_columns_of_kind(model, kind), i), 256);
+    str_trim_in_place(name.text);
+    return name;
 }
 
 int kind_name_set(ProjectModel* model, int kind, int i, const char16_t* text)
@@ -692,9 +691,9 @@ int attr_group_multiplier_set(ProjectModel* model, int i, double v) { return kin
 int attr_ngo_multiplier_set(ProjectModel* model, int i, double v) { return kind_multiplier_set(model, kind_ngo, i, v); }
 int attr_proj_multiplier_set(ProjectModel* model, int i, double v) { return kind_multiplier_set(model, kind_proj, i, v); }
 
-const char16_t* attr_part_name_get(ProjectModel* model, int i) { return kind_name_get(model, kind_part, i); }
-const char16_t* attr_group_name_get(ProjectModel* model, int i) { return kind_name_get(model, kind_group, i); }
-const char16_t* attr_ngo_name_get(ProjectModel* model, int i) { return kind_name_get(model, kind_ngo, i); }
+AttrName attr_part_name_get(ProjectModel* model, int i) { return kind_name_get(model, kind_part, i); }
+AttrName attr_group_name_get(ProjectModel* model, int i) { return kind_name_get(model, kind_group, i); }
+AttrName attr_ngo_name_get(ProjectModel* model, int i) { return kind_name_get(model, kind_ngo, i); }
 int attr_part_name_set(ProjectModel* model, int i, const char16_t* text) { return kind_name_set(model, kind_part, i, text); }
 int attr_group_name_set(ProjectModel* model, int i, const char16_t* text) { return kind_name_set(model, kind_group, i, text); }
 

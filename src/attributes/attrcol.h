@@ -287,10 +287,14 @@ int attr_part_multiplier_set(ProjectModel* model, int i, double value);
 int attr_group_multiplier_set(ProjectModel* model, int i, double value);
 int attr_ngo_multiplier_set(ProjectModel* model, int i, double value);
 int attr_proj_multiplier_set(ProjectModel* model, int i, double value);
-// Names: copied into one shared static buffer, trimmed; the next call overwrites it.
-const char16_t* attr_part_name_get(ProjectModel* model, int i);
-const char16_t* attr_group_name_get(ProjectModel* model, int i);
-const char16_t* attr_ngo_name_get(ProjectModel* model, int i);
+// A name as shown: trimmed, at most 255 units. Each read is a value of its own, so a
+// part's and its group's names read one after the other both stay as read.
+struct AttrName {
+    char16_t text[256];
+};
+AttrName attr_part_name_get(ProjectModel* model, int i);
+AttrName attr_group_name_get(ProjectModel* model, int i);
+AttrName attr_ngo_name_get(ProjectModel* model, int i);
 int attr_part_name_set(ProjectModel* model, int i, const char16_t* text);
 // Parts 1 .. n at once, as attr_part_name_set and attr_part_multiplier_set store each
 // (values null: every multiplier 1).

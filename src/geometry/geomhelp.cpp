@@ -26,9 +26,10 @@ int partdata_label_owner(ProjectModel* model, int part)
 int partdata_label_owner_name(ProjectModel* model, int part, char16_t* buf, size_t n)
 {
     const int owner = partdata_label_owner(model, part);
-    const char16_t* name = owner > 0 ? attr_part_name_get(model, owner) : u"";
-    if (!name || !*name) name = attr_part_name_get(model, part);
-    str_copy_bounded(buf, name ? name : u"", n);
+    AttrName name{};
+    if (owner > 0) name = attr_part_name_get(model, owner);
+    if (!name.text[0]) name = attr_part_name_get(model, part);
+    str_copy_bounded(buf, name.text, n);
     return owner;
 }
 

@@ -61,15 +61,6 @@ int objects_build(ProjectModel* model, int kind, int index, AnimObjects* objects
     return list_int_append(index, &objects->groups) < 0 ? -8001 : 0;
 }
 
-// The part's hyperlink: the document opener checks the link kind against its allow list
-// and starts the desktop's handler without a shell.
-void hyperlink_follow(ProjectModel* model, int part)
-{
-    IntList ids{};
-    if (list_int_append(attr_part_pid_get(model, part), &ids) >= 0) file_open_document_ref(model, &ids);
-    list_int_free(&ids);
-}
-
 // Moves and turns work in world coordinates: the local system is off for the step.
 struct WorldCoords {
     ProjectModel* model;
@@ -317,7 +308,7 @@ int run_chain(ProjectModel* model, int part, int cascade)
         kind = 6;
         index = g;
     }
-    if (!ran) hyperlink_follow(model, part);
+    if (!ran) file_open_part_link(model, part);  // the document opener checks the link kind
     return -3;
 }
 
@@ -330,7 +321,7 @@ int anim_run_for_parts(ProjectModel* model, const IntList* parts, int cascade, i
     int rc = 0;
     if (const int g = anim_start_script_find(model, 4, part)) {
         anim_start_scripts_run(model, g);
-        hyperlink_follow(model, part);
+        file_open_part_link(model, part);
     } else {
         rc = run_chain(model, part, cascade);
     }

@@ -8,6 +8,7 @@
 
 #include "interaction/measdist.h"
 #include "interaction/pickctx.h"
+#include "interaction/pointinput.h"
 #include "interaction/snap.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewredraw.h"
@@ -23,8 +24,9 @@
 
 namespace {
 
-// Event kinds of the left button in the 3-D view.
+// Event kinds of the left button in the 3-D view, and every kind the mouse makes there.
 constexpr uint64_t kDragStart = 1 << 10, kDragMove = 1 << 13, kDragEnd = 1 << 16;
+constexpr uint64_t kMouseKinds = 0x70007ffc0;
 
 class MeasureDistanceDialog : public Ui2SemiModalDialog {
 public:
@@ -67,7 +69,7 @@ private:
         for (int i = 0; i < 8; ++i)
             if (edits_[i]) edits_[i]->ChangeValue(ui2_wx_text(texts[i].c_str()));
     }
-    void snap_move(PickContext* ctx);
+    void snap_move(PickContext* ctx, PickResult* result);
 
     ProjectModel* model_;
     MeasureDistance m_{};
@@ -110,6 +112,8 @@ void MeasureDistanceDialog::OnBeforeModalLoop()
     // A measurement is press, drag and release, or a click on each point: the drag is
     // reported once it leaves the threshold, and a click starts it as well.
     input_wants_drag_set(1, 0);
+    // Hovering shows where the first point would snap.
+    input_wants_hover_set(1);
     app_prompt_set_id(14120);
 }
 
@@ -122,36 +126,40 @@ void MeasureDistanceDialog::OnAfterModalLoop()
 }
 
 // A move that snaps to nothing is snapped again on the plane of the first point.
-void MeasureDistanceDialog::snap_move(PickContext* ctx)
+void MeasureDistanceDialog::snap_move(PickContext* ctx, PickResult* result)
 {
-    PickResult result{};
-    if (snap_point_resolve(model_, ctx, &result, nullptr, &sm_)) return;
+    if (snap_point_resolve(model_, ctx, result, nullptr, &sm_)) return;
     const int axis = ctx->plane_axes[2];
     if (axis < 1 || axis > 3) return;
     PointInputParams params{};
     params.plane_offset = m_.first[axis - 1];
     SnapMode plane = sm_;
     snap_mode_plane_set(&plane, 1, ctx->view_kind, params.plane_offset);
-    snap_point_resolve(model_, ctx, &result, &params, &plane);
+    snap_point_resolve(model_, ctx, result, &params, &plane);
 }
 
 int MeasureDistanceDialog::FilterSessionEvent(InputEvent* event)
 {
-    if (!(event->kind & (kDragStart | kDragMove | kDragEnd))) return 0;
+    if (!(event->kind & kMouseKinds)) return 0;
     PickContext ctx{};
     sel_pick_context_from_event(model_, event, &ctx, nullptr, 1);
     PickResult result{};
     snap_point_resolve(model_, &ctx, &result, nullptr, &sm_);
-    if (event->kind & kDragStart) {
+    const bool measuring = event->kind & (kDragStart | kDragMove | kDragEnd);
+    if (!measuring) {
+        // Other mouse events only move the snap feedback; the dialog's loop goes on with them.
+        snap_hover_text_show(model_, &ctx, &result, nullptr, 0);
+    } else if (event->kind & kDragStart) {
         measure_distance_press(model_, &m_, &ctx);
         input_session_cursor_kind(1);
         InputDragSpec spec;
         input_drag_spec_init(&spec, 0, 0);
         input_drag_begin(&event->target, 1, &spec);
     } else if (event->kind & kDragMove) {
-        snap_move(&ctx);
+        snap_move(&ctx, &result);
         const ViewWindow* main = main_view_window();
         measure_distance_move(model_, &m_, &ctx, main && const_cast<ViewWindow*>(main)->is_quad());
+        snap_hover_text_show(model_, &ctx, &result, nullptr, 0);
         measure_dialog_fill();
         view_redraw_all(model_);
     } else {
@@ -161,7 +169,7 @@ int MeasureDistanceDialog::FilterSessionEvent(InputEvent* event)
         input_session_cursor_kind(3);
     }
     sel_pick_context_items_free(&ctx);
-    return 1;
+    return measuring ? 1 : 0;
 }
 
 }  // namespace

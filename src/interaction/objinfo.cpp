@@ -133,13 +133,10 @@ void add_line(std::u16string* message, int label, const std::u16string& value)
 std::u16string info_text(ProjectModel* model, int part, const double* l)
 {
     std::u16string message;
-    const char16_t* name = attr_part_name_get(model, part);
+    const AttrName name = attr_part_name_get(model, part);
     const int group = group_of_part(model, part);
-    if (group != 0) {
-        const char16_t* group_name = attr_group_name_get(model, group);
-        add_line(&message, 23003, or_not_assigned(group_name ? group_name : u""));
-    }
-    add_line(&message, 23502, name && name[0] ? std::u16string(name) : std::u16string(strtab_load(20773)));
+    if (group != 0) add_line(&message, 23003, or_not_assigned(attr_group_name_get(model, group).text));
+    add_line(&message, 23502, name.text[0] ? std::u16string(name.text) : std::u16string(strtab_load(20773)));
     add_line(&message, 23504, or_not_assigned(attribute_text(model, part, 9)));
     add_line(&message, 23561, or_not_assigned(attribute_text(model, part, 46)));
     std::u16string lengths;

@@ -39,8 +39,8 @@ std::u16string filled(int id, std::initializer_list<double> values, ProjectModel
 
 std::u16string part_name(ProjectModel* model, int part)
 {
-    const char16_t* name = attr_part_name_get(model, part);
-    if (name && *name) return name;
+    const AttrName name = attr_part_name_get(model, part);
+    if (name.text[0]) return name.text;
     std::u16string text = strtab_load(4203);
     text += u' ';
     for (char c : std::to_string(part)) text += char16_t(c);

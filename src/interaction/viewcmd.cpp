@@ -8,10 +8,12 @@
 #include "interaction/viewanim.h"
 #include "interaction/viewhist.h"
 #include "interaction/viewmsg.h"
+#include "interaction/viewredraw.h"
 #include "interaction/viewnav.h"
 #include "interaction/viewturn.h"
 #include "interaction/viewwin.h"
 #include "interaction/viewzoom.h"
+#include "model/change.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
 #include "geometry/oglrect.h"
@@ -386,4 +388,10 @@ void view_commands_install()
     cmd_handler_set(42170, [](ProjectModel* model, int, CmdArg*) { return view_orbit_cmd(model, 0), 0; });
     cmd_handler_set(42171, [](ProjectModel* model, int, CmdArg*) { return view_orbit_cmd(model, 1), 0; });
     cmd_handler_set(40256, [](ProjectModel* model, int, CmdArg*) { return view_zoom_all_cmd(model), 0; });
+    // Every part drawn anew: their cached drawing goes and the views redraw.
+    cmd_handler_set(1025, [](ProjectModel* model, int, CmdArg*) {
+        change_all_parts_notify(model, 0);
+        view_redraw_all(model);
+        return 0;
+    });
 }

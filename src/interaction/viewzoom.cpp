@@ -4,6 +4,7 @@
 #include "model/prompt.h"
 #include "core/mathdeg.h"
 #include "geometry/oglview.h"
+#include "interaction/dragrect.h"
 #include "interaction/pickctx.h"
 #include "interaction/pickloop.h"
 #include "interaction/viewanim.h"
@@ -12,39 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The rubber band of a left drag from the picked point; 0 with its signed size in
-// window units, -1 when cancelled.
-int rubber_band(ViewRef ref, const ViewRecord* r, double u0, double v0, double* w, double* h)
-{
-    InputSession session{};
-    input_session_push(INPUT_MODE_DIALOG1, &session);
-    InputDragSpec spec;
-    input_drag_spec_init(&spec, 0, 1);
-    input_drag_begin(&ref, 1, &spec);
-    InputEvent event{};
-    double u = u0, v = v0;
-    int rc = -1;
-    for (;;) {
-        input_event_clear(&event);
-        input_event_wait(&event);
-        if (event.kind & INPUT_EV_CANCEL || event.cancelled) break;
-        if (event.kind & (7ull << 13 | 7ull << 16)) u = event.x, v = event.y;
-        if (event.kind & (7ull << 16 | INPUT_EV_CONFIRM)) {
-            rc = 0;
-            break;
-        }
-    }
-    input_event_clear(&event);
-    input_session_pop(&session);
-    *w = (u - u0) * (r->x1 - r->x0);
-    *h = (v - v0) * (r->y1 - r->y0);
-    return rc;
-}
-
-}  // namespace
 
 void view_zoom_rect_window(double a, double b, double w, double h, double* window)
 {
@@ -72,10 +40,11 @@ int view_zoom_rect_cmd(ProjectModel* model)
     }
     if (live && live->kind != 6) {
         ViewRecord copy = *live;
-        double w, h;
-        if (rubber_band(ref, &copy, ctx.x, ctx.y, &w, &h) == 0 && std::fabs(w) >= math_tolerance &&
-            std::fabs(h) >= math_tolerance) {
-            const double a = copy.x0 + (copy.x1 - copy.x0) * ctx.x, b = copy.y0 + (copy.y1 - copy.y0) * ctx.y;
+        // The picked point and the band's extents are both in view-window units.
+        const double a = ctx.x, b = ctx.y;
+        double w = 0, h = 0;
+        if (model_drag_rect_input(model, &ctx, 1, a, b, &w, &h, 0, nullptr, nullptr, nullptr, nullptr, 0) == 0 &&
+            std::fabs(w) >= math_tolerance && std::fabs(h) >= math_tolerance) {
             double window[4];
             view_zoom_rect_window(a, b, w, h, window);
             if (opt_zoom_rect_smooth_get(model))

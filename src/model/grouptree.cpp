@@ -221,7 +221,7 @@ int group_find_by_path(ProjectModel* model, const char16_t* text)
 const char16_t* group_display_name(ProjectModel* model, int g)
 {
     if (g <= 0) return u"";
-    return fmt_label_text_clean(attr_group_name_get(model, g));
+    return fmt_label_text_clean(attr_group_name_get(model, g).text);
 }
 
 int group_flagged_ancestor_find(ProjectModel* model, int* out_g, int group_id, int* level_kind, int mask)

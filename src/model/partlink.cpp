@@ -81,15 +81,24 @@ int file_open_document_ref(ProjectModel* model, const IntList* ids)
     return file_open_document(folder, target, caption);
 }
 
+int file_open_part_link(ProjectModel* model, int part)
+{
+    IntList ids{};
+    const int rc = list_int_append(attr_part_pid_get(model, part), &ids) < 0 ? -8001 : file_open_document_ref(model, &ids);
+    list_int_free(&ids);
+    return rc;
+}
+
 const char16_t* model_part_display_name(ProjectModel* model, int p)
 {
     if (p <= 0) return u"";
-    return fmt_label_text_clean(attr_part_name_get(model, p));
+    return fmt_label_text_clean(attr_part_name_get(model, p).text);
 }
 
 int model_part_is_handle(ProjectModel* model, int p)
 {
-    const char16_t* name = attr_part_name_get(model, p);
+    const AttrName read = attr_part_name_get(model, p);
+    const char16_t* name = read.text;
     if (!non_empty(name)) return 0;
     for (int id : {20838, 20774, 20840}) {
         const char16_t* word = strtab_load(id);

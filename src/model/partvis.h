@@ -66,3 +66,5 @@ int model_part_is_handle(ProjectModel* model, int p);
 // Opens the hyperlink of the part whose id is the list's first item: -8003 for an empty
 // list, -8010 when it has no link, else file_open_document (core/apputil.h).
 int file_open_document_ref(ProjectModel* model, const IntList* ids);
+// The same for a part index; -8001 when the id list cannot be made.
+int file_open_part_link(ProjectModel* model, int part);

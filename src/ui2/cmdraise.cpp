@@ -7,6 +7,7 @@ namespace {
 struct HandlerSlot {
     int id;
     CmdHandler handler;
+    int replaced;  // times another handler took the id's place
 };
 constexpr int kHandlers = 256;
 HandlerSlot handlers[kHandlers];
@@ -22,13 +23,14 @@ CmdHandler cmd_handler_set(int id, CmdHandler handler)
         if (handlers[i].id != id) continue;
         CmdHandler old = handlers[i].handler;
         if (handler) {
+            if (handler != old) ++handlers[i].replaced;
             handlers[i].handler = handler;
         } else {
             handlers[i] = handlers[--handler_count];
         }
         return old;
     }
-    if (handler && handler_count < kHandlers) handlers[handler_count++] = {id, handler};
+    if (handler && handler_count < kHandlers) handlers[handler_count++] = {id, handler, 0};
     return nullptr;
 }
 
@@ -37,6 +39,13 @@ CmdHandler cmd_handler_get(int id)
     for (int i = 0; i < handler_count; ++i)
         if (handlers[i].id == id) return handlers[i].handler;
     return nullptr;
+}
+
+int cmd_handler_replaced_count(int id)
+{
+    for (int i = 0; i < handler_count; ++i)
+        if (handlers[i].id == id) return handlers[i].replaced;
+    return 0;
 }
 
 CmdExecuteHook cmd_execute_hook_set(CmdExecuteHook hook)

@@ -13,6 +13,9 @@ using CmdHandler = int (*)(ProjectModel* model, int id, CmdArg* arg);
 CmdHandler cmd_handler_set(int id, CmdHandler handler);
 // The handler plugged in for id; null when none.
 CmdHandler cmd_handler_get(int id);
+// How often another handler took the place of id's since it was plugged in; removing the
+// handler starts the count again. Two subsystems that both claim an id show up here.
+int cmd_handler_replaced_count(int id);
 
 // Installed by the app at start-up (app/appstart.cpp: the central dispatcher,
 // cmd_execute); without it a raised command does not run.

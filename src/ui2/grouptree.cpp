@@ -318,7 +318,7 @@ wxString Ui2GroupTreeCtrl::ItemText(const TreeNode* node, int i) const
             text += " (" + ui2_wx_string(8715) + ")";
         return text;
     }
-    if (node->kind == TREE_NODE_OBJECT) return ui2_wx_text(attr_ngo_name_get(model, i));
+    if (node->kind == TREE_NODE_OBJECT) return ui2_wx_text(attr_ngo_name_get(model, i).text);
     const char16_t* name = model_part_display_name(model, i);
     if (name && name[0]) return ui2_wx_text(name);
     char16_t kind[256] = {};

@@ -10,7 +10,6 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
 #include <wx/time.h>
 
 #include "ui2/cmddefer.h"
@@ -325,9 +324,11 @@ void Ui2MainFrame::OnCharHook(wxKeyEvent& event)
                                   (event.ControlDown() ? ACCEL_CONTROL : 0) | (event.AltDown() ? ACCEL_ALT : 0));
     InputSession* session = input_session_top_get();
     if (key && session && session->accel && input_session_key_translate(flags, key)) return;
-    wxWindow* focus = wxWindow::FindFocus();
-    const bool wants_keys = focus && focus->IsKindOf(wxCLASSINFO(wxTextCtrl));
-    if (key && !session && !wants_keys) {
+    // The key comes from the window that has the focus; a control that types or searches
+    // with plain keys keeps them.
+    auto* origin = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!origin) origin = wxWindow::FindFocus();
+    if (key && !session && !ui2_window_wants_chars(origin)) {
         if (const int cmd = accel_table_translate(accel_plain_table_get(), flags, key)) {
             CommandRoute(cmd);
             return;

@@ -7,8 +7,12 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/imaglist.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/renderer.h>
+#include <wx/textentry.h>
 #include <wx/toplevel.h>
+#include <wx/treectrl.h>
 #include <wx/window.h>
 
 #include "ui2/insession.h"
@@ -166,4 +170,14 @@ void ui2_control_subclass(wxWindow* control, int flags)
     if (!control) return;
     if (flags & 1) control->Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
     if (flags & 2) control->SetWindowStyleFlag(control->GetWindowStyleFlag() & ~long(wxWANTS_CHARS));
+}
+
+int ui2_window_wants_chars(const wxWindow* window)
+{
+    if (!window) return 0;
+    if (dynamic_cast<const wxTextEntry*>(window)) return 1;
+    return dynamic_cast<const wxTreeCtrlBase*>(window) || dynamic_cast<const wxListCtrl*>(window) ||
+                   dynamic_cast<const wxListBox*>(window)
+               ? 1
+               : 0;
 }

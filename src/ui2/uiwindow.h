@@ -23,6 +23,10 @@ void ui2_window_wants_mr_button_clear(wxWindow* window);
 int wndprop_want_buttons_set(wxWindow* window, int mask);
 void wndprop_want_buttons_remove(wxWindow* window);
 int ui2_window_wants_mr_button(wxWindow* window, int mask);
+// 1 when the window takes plain character keys itself: it types them (text fields and
+// combo boxes) or searches its items with them (trees and lists). The frame's plain-key
+// shortcuts leave such keys to it.
+int ui2_window_wants_chars(const wxWindow* window);
 
 // 1: the toolkit reports the DPI per window.
 int ui2_dpi_functions_load();

@@ -27,7 +27,18 @@
 #             program in the C locale: each opens (the frame is titled with its name, no
 #             message comes up);
 #   fifo      under openbox, a FIFO named as the project: the message "File cannot be
-#             read:" with the path comes up at once, and the empty frame remains.
+#             read:" with the path comes up at once, and the empty frame remains;
+#   zoom3d    under openbox, the 3-D view's "Zoom" header button and a drag across the
+#             kitchen: the view then shows the drawn part, as in the plot view's case;
+#   exclusive under openbox, "Make exclusively visible" from the view's context menu
+#             with nothing under the cursor: the input area prompts for the parts and
+#             the kitchen stays as it was;
+#   objinfo   under openbox, a double click on a part of the kitchen: the object
+#             information names the part apart from its group (read with tesseract);
+#   recent    under openbox, the sample and then "k\u00fcche.omo" opened through the
+#             file dialog: the File menu's second entry opens the sample again and then
+#             the second entry is "k\u00fcche", which opens in its turn (the frame's title
+#             names each).
 # Every case fails on an assertion line on the program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
@@ -145,6 +156,72 @@ view_shot() {
   h="$(xwininfo -id "$id" | awk '/Height:/ {print $2}')"
   import -window "$id" -crop "$((w / 2))x$((h / 2))+$((w / 4))+$((h / 4))" "$out"
 }
+
+# The after picture shows the drawn rectangle of the before picture: the rectangle
+# (ax, ay)-(bx, by) in window coordinates, widened to the view's aspect about its centre,
+# cut from the before picture of the view area (w x view_h from view_top) and scaled, is
+# nearer the after picture than the whole before picture is.
+zoom_shows_rectangle() {
+  local before="$1" after="$2" ax="$3" ay="$4" bx="$5" by="$6"
+  local cx=$(((ax + bx) / 2)) cy=$(((ay + by) / 2 - view_top)) dw=$((bx - ax)) dh=$((by - ay)) cw ch
+  if [ $((dw * view_h)) -lt $((dh * w)) ]; then cw=$((dh * w / view_h)); ch=$dh; else cw=$dw; ch=$((dw * view_h / w)); fi
+  convert "$before" -crop "${cw}x${ch}+$((cx - cw / 2))+$((cy - ch / 2))" +repage -resize "${w}x${view_h}!" \
+    "$work/expected.png"
+  rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/ .*//' | cut -d. -f1 || true; }
+  local zoomed plain
+  zoomed="$(rmse "$work/expected.png" "$after")"
+  plain="$(rmse "$before" "$after")"
+  echo "distance of the after picture: $zoomed from the drawn part, $plain from the whole before picture"
+  [ "$zoomed" -lt "$plain" ]
+}
+
+# The view area of the screen (w x view_h from view_top of the window at ox, oy), once two
+# pictures a second apart agree.
+view_still() {
+  local previous="$work/still.png" d
+  for _ in $(seq 60); do
+    sleep 1
+    import -window root -crop "${w}x${view_h}+${ox}+$((oy + view_top))" +repage "$1"
+    if [ -f "$previous" ]; then
+      d="$(compare -metric AE -fuzz 2% "$1" "$previous" null: 2>&1 || true)"
+      [ "${d%%.*}" -lt 50 ] && { rm -f "$previous"; return 0; }
+    fi
+    cp "$1" "$previous"
+  done
+  rm -f "$previous"
+}
+
+# The program on the sample under openbox, with the frame's id and client geometry in
+# id, ox, oy, w, h, once its view holds still.
+sample_started() {
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  "$viewer" "$@" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  id="$(window_wait "$(basename "$sample" .omo)" 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
+  ox="$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print $4}')"
+  oy="$(xwininfo -id "$id" | awk '/Absolute upper-left Y:/ {print $4}')"
+  w="$(xwininfo -id "$id" | awk '/Width:/ {print $2}')"
+  h="$(xwininfo -id "$id" | awk '/Height:/ {print $2}')"
+  view_top=100
+  view_h=$((h - view_top - 5))
+  for _ in $(seq 30); do
+    view_still "$work/before.png"
+    [ "$(convert "$work/before.png" -format '%k' info:)" -gt 20 ] && break
+  done
+}
+
+# The light pixels of the input area at the view's top-left corner: its prompt.
+prompt_light() {
+  import -window "$id" -crop "$((w / 3))x$((h / 12))+0+$((h / 6))" "$work/corner.png"
+  convert "$work/corner.png" -colorspace gray -threshold 60% -format "%[fx:round(mean*w*h)]" info:
+}
+
+# The frame's title, as the window manager shows it.
+frame_title() { LC_ALL=C.UTF-8 xdotool getwindowname "$id" 2>/dev/null || true; }
 
 case "$case_name" in
 wm)
@@ -414,38 +491,10 @@ drag | measure)
   wait "$viewer_pid" 2>/dev/null || true
   ;;
 zoom | band)
-  server_start
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-  "$viewer" "$sample" 2>"$work/stderr" &
-  viewer_pid=$!
-  pids+=($viewer_pid)
-  id="$(window_wait "$(basename "$sample" .omo)" 30)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
-  ox="$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print $4}')"
-  oy="$(xwininfo -id "$id" | awk '/Absolute upper-left Y:/ {print $4}')"
-  w="$(xwininfo -id "$id" | awk '/Width:/ {print $2}')"
-  h="$(xwininfo -id "$id" | awk '/Height:/ {print $2}')"
+  sample_started "$sample"
   # Client positions: the tool bar's third tool is the plot view, the plot header's
   # third of thirteen buttons is "Zoom", the view lies below the header.
   click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep 0.5; }
-  view_top=100
-  view_h=$((h - view_top - 5))
-  # The view area of the screen, once two pictures a second apart agree.
-  view_still() {
-    local previous="$work/still.png" d
-    for _ in $(seq 60); do
-      sleep 1
-      import -window root -crop "${w}x${view_h}+${ox}+$((oy + view_top))" +repage "$1"
-      if [ -f "$previous" ]; then
-        d="$(compare -metric AE -fuzz 2% "$1" "$previous" null: 2>&1 || true)"
-        [ "${d%%.*}" -lt 50 ] && { rm -f "$previous"; return 0; }
-      fi
-      cp "$1" "$previous"
-    done
-    rm -f "$previous"
-  }
-  sleep 5
   click 123 50
   # The sheet drawn: a picture of more than one colour that holds still.
   for _ in $(seq 30); do
@@ -473,17 +522,120 @@ zoom | band)
   fi
   xdotool mouseup 1
   view_still "$work/after.png"
-  # The drawn rectangle widened to the view's aspect about its centre, in the view's picture.
-  cx=$(((ax + bx) / 2)); cy=$(((ay + by) / 2 - view_top))
-  dw=$((bx - ax)); dh=$((by - ay))
-  if [ $((dw * view_h)) -lt $((dh * w)) ]; then cw=$((dh * w / view_h)); ch=$dh; else cw=$dw; ch=$((dw * view_h / w)); fi
-  convert "$work/before.png" -crop "${cw}x${ch}+$((cx - cw / 2))+$((cy - ch / 2))" +repage -resize "${w}x${view_h}!" \
-    "$work/expected.png"
-  rmse() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed 's/ .*//' | cut -d. -f1 || true; }
-  zoomed="$(rmse "$work/expected.png" "$work/after.png")"
-  plain="$(rmse "$work/before.png" "$work/after.png")"
-  echo "distance of the after picture: $zoomed from the drawn part, $plain from the whole before picture"
-  [ "$zoomed" -lt "$plain" ] || { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  zoom_shows_rectangle "$work/before.png" "$work/after.png" "$ax" "$ay" "$bx" "$by" ||
+    { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+zoom3d)
+  sample_started "$sample"
+  click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep 0.5; }
+  # The model header's ninth of fourteen buttons is "Zoom".
+  click $((w * 17 / 28)) 87
+  ax=$((w * 3 / 8)); ay=$((view_top + view_h * 3 / 8)); bx=$((w * 5 / 8)); by=$((view_top + view_h * 5 / 8))
+  xdotool mousemove $((ox + ax)) $((oy + ay)) mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((ox + ax + (bx - ax) * step / 6)) $((oy + ay + (by - ay) * step / 6)); sleep 0.2
+  done
+  xdotool mouseup 1
+  view_still "$work/after.png"
+  zoom_shows_rectangle "$work/before.png" "$work/after.png" "$ax" "$ay" "$bx" "$by" ||
+    { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+exclusive)
+  sample_started "$sample"
+  # A right click on the view's empty top-left corner, then the menu's first item.
+  xdotool mousemove $((ox + 40)) $((oy + h - 40)) click 3
+  sleep 1
+  xdotool key Down Return
+  prompt=0
+  for _ in $(seq 20); do
+    sleep 0.5
+    prompt="$(prompt_light)"
+    [ "$prompt" -gt 200 ] && break
+  done
+  echo "light pixels in the view's corner: $prompt"
+  [ "$prompt" -gt 200 ] || { echo "FAIL: no prompt for the parts"; exit 1; }
+  view_still "$work/after.png"
+  # The prompt sits in the corner; the kitchen in the middle stays as it was.
+  convert "$work/before.png" -gravity center -crop 50%x50%+0+0 +repage "$work/before-mid.png"
+  convert "$work/after.png" -gravity center -crop 50%x50%+0+0 +repage "$work/after-mid.png"
+  changed="$(compare -metric AE -fuzz 5% "$work/before-mid.png" "$work/after-mid.png" null: 2>&1 || true)"
+  echo "pixels of the kitchen that changed: ${changed%%.*}"
+  [ "${changed%%.*}" -lt 500 ] || { echo "FAIL: parts were hidden without a pick"; exit 1; }
+  xdotool key Escape
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+objinfo)
+  sample_started "$sample"
+  # A part in the middle of the kitchen.
+  xdotool mousemove $((ox + w / 2)) $((oy + view_top + view_h / 2)) click --repeat 2 --delay 80 1
+  dialog="$(window_wait "ORMIX\"" 30)" || { echo "FAIL: no object information"; cat "$work/stderr"; exit 1; }
+  # The dialog as the screen shows it, once it is drawn: read until a "Name" line shows.
+  read -r dx dy dw dh <<<"$(xwininfo -id "$dialog" | awk '/Absolute upper-left X:/ {x = $4}
+    /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}')"
+  for _ in $(seq 20); do
+    sleep 1
+    import -window root -crop "${dw}x${dh}+${dx}+${dy}" +repage "$work/info.png"
+    convert "$work/info.png" -resize 300% -colorspace gray "$work/info-big.png"
+    tesseract "$work/info-big.png" "$work/info" >/dev/null 2>&1 || true
+    grep -q "^Name" "$work/info.txt" && break
+  done
+  cat "$work/info.txt"
+  name="$(sed -n 's/^Name[:;.,]* *//p' "$work/info.txt" | head -1)"
+  group="$(sed -n 's/^Group Name[:;.,]* *//p' "$work/info.txt" | head -1)"
+  [ -n "$name" ] || { echo "FAIL: no \"Name\" line read"; exit 1; }
+  if [ -n "$group" ] && [ "$name" = "$group" ]; then
+    echo "FAIL: the part is named as its group (\"$name\")"
+    exit 1
+  fi
+  xdotool windowactivate --sync "$dialog" key Return 2>/dev/null || xdotool windowfocus --sync "$dialog" key Return
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+recent)
+  other="$work/k\xc3\xbcche.omo"
+  other="$(printf "$other")"
+  cp "$sample" "$other"
+  sample_started "$sample"
+  sample_name="$(basename "$sample" .omo)"
+  # Opens the File menu and types keys in it.
+  file_menu() {
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+    xdotool key alt+f
+    sleep 1
+    xdotool key "$@"
+  }
+  title_wait() {
+    for _ in $(seq 120); do
+      case "$(frame_title)" in "$1"*) return 0 ;; esac
+      sleep 0.5
+    done
+    echo "FAIL: the frame's title is \"$(frame_title)\", not \"$1\""; exit 1
+  }
+  # "Open", then the file dialog's location field.
+  file_menu o
+  chooser="$(window_wait "Open" 30)" || { echo "FAIL: no file dialog"; cat "$work/stderr"; exit 1; }
+  sleep 1
+  xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
+  xdotool key ctrl+l
+  sleep 0.5
+  LC_ALL=C.UTF-8 xdotool type --delay 40 "$other"
+  xdotool key Return
+  title_wait "k$(printf '\xc3\xbc')che"
+  # The list holds both, newest first: the second entry is the sample.
+  file_menu 2
+  title_wait "$sample_name"
+  file_menu 2
+  title_wait "k$(printf '\xc3\xbc')che"
+  echo "the recent list opened $sample_name and k$(printf '\xc3\xbc')che in turn"
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion

@@ -5,7 +5,11 @@
 #include "attributes/attraccess.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrreg.h"
+#include "attributes/variant.h"
 #include "core/list.h"
+#include "model/fmtvalue.h"
+#include "model/header.h"
+#include "model/options.h"
 #include "model/model.h"
 #include "model/geomfix.h"
 #include "support/scriptpump.h"
@@ -98,6 +102,30 @@ TEST_F(AttrDialog, ValuesOfSeveralObjectsShowDifferentWhereTheyDiffer)
     list_int_free(&first);
     IntList none{};
     EXPECT_EQ(value(3, &none), u"");
+}
+
+// Numbers are written as the parts lists write them: by the attribute's value type and
+// decimals, without trailing zeros, lengths in the project's unit notation.
+TEST_F(AttrDialog, NumbersFollowTheValueTypeAndTheProjectUnit)
+{
+    auto set = [&](int part, int id, double x) {
+        Variant v{};
+        v.flags = VARIANT_NUMBER;
+        v.number = x;
+        ASSERT_GE(model_entity_attr_set(&m, 4, part, id, &v), 0) << id;
+    };
+    opt_fields_start_values(&m);
+    IntList second{};
+    list_int_append(2, &second);
+    model_unit_set(&m, u"mm");
+    set(2, 65, 40);   // a length with one decimal
+    set(2, 61, 1.5);  // a number with four decimals
+    EXPECT_EQ(value(65, &second), u"40");
+    EXPECT_EQ(value(61, &second), u"1.5");
+    model_unit_set(&m, u"inch");
+    set(2, 65, 16.5);
+    EXPECT_EQ(value(65, &second), u"16 1/2");
+    list_int_free(&second);
 }
 
 // Every descendant of a window, depth first.

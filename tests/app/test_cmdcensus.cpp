@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/appstart.h"
 #include "app/elemcmd.h"
 #include "app/menuctx.h"
 #include "app/menumain.h"
@@ -185,4 +186,55 @@ TEST(CommandCensus, EveryReachableCommandHasAHandler)
     wxEntryCleanup();
     dlg_terms_answer_set(nullptr);
     dlg_message_answer_set(nullptr);
+}
+
+namespace {
+
+// The dispatcher's table, row by row: the ids that run a handler of their own.
+// The group-tree bar's toggle (43468) and "Collapse" (43110) are plugged in by the frame
+// and the tree when they are made; the census of the started program above covers them.
+const int kTableHandled[] = {
+    // without admission test
+    2261, 39995, 39996, 39997, 40000, 40025, 47264, 50020,
+    // exclusive
+    41570, 41607, 43467,
+    // view
+    1011, 1012, 1013, 1014, 1015, 1016, 1018, 1019, 1025, 1026, 1028, 1029, 1030, 40476, 40551, 40580, 41807, 41808,
+    41809, 41810, 41811, 41812, 41813, 41814, 41821, 41816, 41823, 41916, 41917, 41956, 41985, 42169, 42170, 42171,
+    43117, 43155, 43156, 43157, 43159, 43160, 43161, 43443, 43455, 49582, 43867, 50026, 51405,
+    // plot and plot zoom
+    40725, 40730, 49274, 49277, 40718, 40720, 40724, 42146,
+    // general
+    242, 248, 40256, 40327, 40336, 40329, 40342, 40611, 40655, 40728, 40733, 47266, 43195, 43523, 43589, 43595, 43952,
+    43953, 45039, 45068, 45069, 45070, 49671, 47102, 49166, 49167, 49168, 49172, 49173, 49174, 49175, 49176, 49540,
+    50082, 57616, 57617, 57618, 57619, 57620, 57621, 57622, 57623, 57624, 57625, 57626, 57627, 57628, 57629, 57630,
+    57631};
+// Ids the table gives no handler: only the general resets run for them.
+const int kTableUnhandled[] = {49169, 49170, 49171, 40258, 40263, 40268, 40273, 45043, 47682, 47798,
+                               47799, 49767, 40188, 40513, 40937, 49279, 49278, 49281, 50019};
+
+}  // namespace
+
+// Each row of the table is claimed by one subsystem only: an id whose handler a later
+// install replaced would run the later one, whatever the row names.
+TEST(CommandCensus, EachTableRowIsPluggedInOnce)
+{
+    std::map<int, CmdHandler> before;
+    for (int id = 1; id <= 65535; ++id)
+        if (CmdHandler h = cmd_handler_get(id)) before[id] = h;
+    for (const auto& [id, h] : before) cmd_handler_set(id, nullptr);
+
+    app_commands_install();
+    std::string wrong;
+    for (int id : kTableHandled) {
+        if (!cmd_handler_get(id)) wrong += std::to_string(id) + " has no handler\n";
+        else if (int n = cmd_handler_replaced_count(id))
+            wrong += std::to_string(id) + " was plugged in " + std::to_string(n + 1) + " times\n";
+    }
+    for (int id : kTableUnhandled)
+        if (cmd_handler_get(id)) wrong += std::to_string(id) + " has a handler\n";
+    EXPECT_EQ(wrong, "");
+
+    for (int id = 1; id <= 65535; ++id) cmd_handler_set(id, nullptr);
+    for (const auto& [id, h] : before) cmd_handler_set(id, h);
 }

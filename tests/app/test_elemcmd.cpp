@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/cmdexec.h"
 #include "attributes/attrcol.h"
+#include "attributes/attrstore.h"
 #include "attributes/partprops.h"
+#include "core/apputil.h"
 #include "core/list.h"
 #include "core/listpair.h"
 #include "model/dlgmsg.h"
@@ -15,6 +18,7 @@
 #include "model/interstate.h"
 #include "model/partvis.h"
 #include "ui2/cmdarg.h"
+#include "ui2/cmdraise.h"
 
 namespace {
 
@@ -130,4 +134,47 @@ TEST_F(ElemCmd, ActionWithoutRunnerIsRefused)
     elem_action_runner_set(nullptr);
     list_int_append(2, &plist);
     EXPECT_EQ(elem_command_run(&m, &plist, &olist, 43523), -3);
+}
+
+namespace {
+
+std::vector<std::string> launched;
+int record_launch(const char* const* argv, const char*)
+{
+    for (int i = 1; argv[i]; ++i) launched.push_back(argv[i]);
+    return 0;
+}
+
+}  // namespace
+
+// "Open link" follows the first listed part's hyperlink, inherited from its group.
+TEST_F(ElemCmd, OpenLinkFollowsTheFirstPartsLink)
+{
+    const AppLauncherFn old = file_launcher_set(record_launch);
+    const CmdHandler old_handler = cmd_handler_get(50082);
+    elem_commands_install();
+    ASSERT_EQ(attrstore_add_string(&m.groups.store, 2, 124, 0, u"https://example.org/g2.pdf", 0), 0);
+    ASSERT_EQ(attrstore_add_string(&m.part_store, 1, 124, 0, u"https://example.org/p1.pdf", 0), 0);
+    const struct {
+        const char* what;
+        std::vector<int> parts;
+        int rc;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"the part's own link", {1, 4}, 0, {"https://example.org/p1.pdf"}},
+        {"the group's link", {4, 1}, 0, {"https://example.org/g2.pdf"}},
+        {"no link anywhere", {2}, -8010, {}},
+        {"no part", {}, -8003, {}},
+    };
+    for (const auto& c : cases) {
+        launched.clear();
+        list_clear(&plist);
+        for (int p : c.parts) list_int_append(p, &plist);
+        CmdArg* arg = cmd_arg_make_int_list(&plist);
+        EXPECT_EQ(cmd_handler_get(50082)(&m, 50082, arg), c.rc) << c.what;
+        cmd_arg_release(arg);
+        EXPECT_EQ(launched, c.opened) << c.what;
+    }
+    cmd_handler_set(50082, old_handler);
+    file_launcher_set(old);
 }

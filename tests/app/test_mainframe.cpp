@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "app/appoverlay.h"
+#include "ogl2/ogloverlay.h"
 #include "app/appfilter.h"
 #include "app/appicon.h"
 #include "app/appopen.h"
@@ -43,6 +45,7 @@
 #include "ui2/cmdarg.h"
 #include "model/fmtvalue.h"
 #include "model/measlist.h"
+#include "model/partvis.h"
 #include "model/optframe.h"
 #include "model/options.h"
 #include "model/optload.h"
@@ -93,6 +96,8 @@
 #include "ui2/dockwx.h"
 #include "ui2/framecmd.h"
 #include "ui2/framemode.h"
+#include "ui2/grouptree.h"
+#include "ui2/grouptreebar.h"
 #include "ui2/headerwx.h"
 #include "ui2/uidraw.h"
 #include "ui2/inputarea.h"
@@ -871,7 +876,7 @@ TEST_F(FrameFixture, DoorActionMovesItsPixelsAndTheNextRunGoesBack)
         [](ProjectModel* m, const IntList* parts, int cascade) { return anim_run_for_parts(m, parts, cascade, 0); });
     int door = 0;
     for (int p = 1; p <= model_part_count(model) && !door; ++p)
-        if (std::u16string(attr_part_name_get(model, p)) == u"Base 60 door") door = p;
+        if (std::u16string(attr_part_name_get(model, p).text) == u"Base 60 door") door = p;
     ASSERT_GT(door, 0);
     ASSERT_EQ(attr_action_string_set(model, 4, door, u"MOV(0,0,300 S0)"), 0);
 
@@ -951,12 +956,13 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
         e.SetEventObject(to);
         to->GetEventHandler()->ProcessEvent(e);
     };
-    auto measure = [&](ScriptPump& script, wxPoint from, wxPoint to) {
+    auto measure = [&](ScriptPump& script, wxPoint from, wxPoint to, std::function<void()> before_release = {}) {
         script.push([=, &send] { send(window, wxEVT_LEFT_DOWN, from, true); });
         for (int step = 1; step <= 4; ++step) {
             const wxPoint p = from + wxPoint((to.x - from.x) * step / 4, (to.y - from.y) * step / 4);
             script.push([=, &send] { send(window, wxEVT_MOTION, p, true); }, true);
         }
+        if (before_release) script.push(before_release);
         script.push([=, &send] { send(window, wxEVT_LEFT_UP, to, false); });
     };
     auto field = [](int id) {
@@ -968,9 +974,18 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
     const wxPoint near_corner = at(100, 0, 100), far_corner = at(300, 500, 100), far_base = at(400, 500, 0);
     std::string first_text, first_quotient, second_quotient;
     int stored = 0;
+    // What the view's overlay draws: the snapped point beside the cursor while hovering,
+    // and the line with its distance while dragging, before anything is stored.
+    OverlayInput hovered{}, dragged{};
+    int stored_while_dragging = -1;
     {
         ScriptPump script;
-        measure(script, near_corner, far_corner);
+        script.push([=, &send] { send(window, wxEVT_MOTION, near_corner, false); }, true);
+        script.push([&] { app_overlay_input_fill(model, &hovered); });
+        measure(script, near_corner, far_corner, [&] {
+            app_overlay_input_fill(model, &dragged);
+            stored_while_dragging = measure_count_get(model);
+        });
         script.push([&] {
             first_text = measure_count_get(model) ? utf8(measure_item(model, 1)->text) : "";
             first_quotient = field(47652);
@@ -988,6 +1003,12 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
         EXPECT_TRUE(script.empty());
     }
     EXPECT_EQ(first_text, text(std::hypot(200.0, 500.0)) + "\n(2d=" + text(200) + ")");
+    EXPECT_TRUE(hovered.cursor_text_shown);
+    EXPECT_NE(hovered.cursor_text[0], 0) << "the hover names what it snaps to";
+    EXPECT_EQ(stored_while_dragging, 0);
+    EXPECT_TRUE(dragged.measure.shown);
+    EXPECT_EQ(utf8(dragged.measure.text), first_text.substr(0, 63));
+    EXPECT_DOUBLE_EQ(dragged.measure.end[1] - dragged.measure.start[1], 500);
     EXPECT_EQ(first_quotient, "-");
     EXPECT_EQ(stored, 2);
     EXPECT_EQ(second_quotient, utf8(fmt_length_text_plain(model, 300.0 / 200.0, opt_length_unit_get(model))));
@@ -1368,4 +1389,158 @@ TEST_F(FrameFixture, PlotHeaderNamesTheSheetsAndItsButtonsAnswer)
     run();
     EXPECT_NEAR(record->x1 - record->x0, fitted, 1e-6);
     input_hooks_set(saved);
+}
+
+// The visibility and attribute commands without parts ask for them first: the prompt
+// names the command, and a cancel leaves every part as it was.
+TEST_F(FrameFixture, SelectionCommandsWithoutPartsAskForThem)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    app_commands_install();
+    ProjectModel* model = model_static();
+    auto shown = [&] {
+        int n = 0;
+        for (int p = 1; p <= model_part_count(model); ++p) n += attr_part_visibility_get(model, p) == PART_SHOWN;
+        return n;
+    };
+    const int before = shown();
+    ASSERT_GT(before, 1);
+    const struct {
+        int id;
+        const char* prompt;
+    } cases[] = {
+        {45069, "Visible parts (Shift for group):"},
+        {45070, "Invisible parts (Shift for group):"},
+        {49671, "Edit attributes of: parts (Shift for group):"},
+    };
+    for (const auto& c : cases) {
+        std::string prompt;
+        {
+            ScriptPump script;
+            script.push([&] { prompt = str_wide_to_utf8_ring(app_prompt_text_get(), -1); });
+            script.push([] { input_session_cancel(INPUT_CANCEL_ESC, 0); });
+            cmd_execute(model, c.id, nullptr);
+            EXPECT_TRUE(script.empty()) << c.id;
+        }
+        EXPECT_EQ(prompt, c.prompt) << c.id;
+        EXPECT_EQ(shown(), before) << c.id;
+        EXPECT_EQ(input_session_top_get(), nullptr);
+    }
+}
+
+// The program's session hooks: Enter with text in the input area gives the session that
+// wants typed input the text, and a dialog of a session is disabled while a nested
+// session runs and enabled again after it.
+TEST_F(FrameFixture, SessionsReadTheInputAreaAndDisableTheirDialogs)
+{
+    const InputHooks* old_hooks = input_hooks_set(app_wx_input_hooks());
+    app_input_mode_set(1);
+    pump(5);
+    wxWindow* field = ui2_input_area_field(frame->input_area);
+    ASSERT_NE(field, nullptr);
+    static_cast<wxComboBox*>(field)->ChangeValue("12.5");
+    InputSession outer{};
+    input_session_push(INPUT_MODE_SEMIMODAL, &outer);
+    input_wants_text_set(0x400);
+    InputEvent event{};
+    {
+        ScriptPump script;
+        script.push([] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); });
+        input_event_wait(&event);
+    }
+    EXPECT_EQ(event.kind, uint64_t(INPUT_EV_TEXT));
+    EXPECT_EQ(std::u16string(event.text ? event.text : u""), u"12.5");
+    input_event_clear(&event);
+
+    auto* dialog = new wxDialog(frame, wxID_ANY, "session dialog");
+    dialog->Show();
+    pump(5);
+    input_session_window_set(dialog);
+    InputSession nested{};
+    input_session_push(INPUT_MODE_SEMIMODAL, &nested);
+    const bool enabled_under = dialog->IsEnabled();
+    input_session_pop(&nested);
+    EXPECT_FALSE(enabled_under);
+    EXPECT_TRUE(dialog->IsEnabled());
+    input_session_pop(&outer);
+    dialog->Destroy();
+    app_input_text_clear();
+    app_input_mode_set(0);
+    input_hooks_set(old_hooks);
+    pump(5);
+}
+
+// Plain keys stay with the controls that type or search with them; in the view they
+// are the frame's shortcuts.
+TEST_F(FrameFixture, PlainKeysStayWithTheTreeAndTheInputField)
+{
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    const struct {
+        const char* what;
+        wxWindow* origin;
+        bool shift;
+        int command;
+    } cases[] = {
+        {"X in the group tree", ui2_group_tree_bar_tree(frame->group_tree_bar), false, 0},
+        {"Shift+X in the group tree", ui2_group_tree_bar_tree(frame->group_tree_bar), true, 0},
+        {"X in the input field", ui2_input_area_field(frame->input_area), false, 0},
+        {"X in the view", ogl2_proj_display_window(frame->proj_view), false, 43117},
+        {"Shift+X in the view", ogl2_proj_display_window(frame->proj_view), true, 42169},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.origin, nullptr) << c.what;
+        cmd_deferred_drop();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = 'X';
+        key.m_shiftDown = c.shift;
+        key.SetEventObject(c.origin);
+        frame->GetEventHandler()->ProcessEvent(key);
+        EXPECT_EQ(cmd_deferred_pending(), c.command) << c.what;
+    }
+    cmd_deferred_drop();
+    accel_free();
+}
+
+// The File menu lists the opened projects, newest first, in place of "Last file"; an
+// entry opens its project, a name with an umlaut among them.
+TEST_F(FrameFixture, FileMenuListsTheRecentProjects)
+{
+    app_mru_clear();
+    app_commands_install();
+    ProjectModel* model = model_static();
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < 16; ++i)
+            if (wxMenuItem* item = bar->FindItem(ui2_wx_id(57616 + i)))
+                out.push_back(item->GetItemLabel().utf8_string() + (item->IsEnabled() ? "" : " (greyed)"));
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"&Last file (greyed)"}));
+    ProjScene one, two;
+    one.add_box({0, 0, 0}, {100, 100, 100});
+    two.add_box({0, 0, 0}, {100, 100, 100});
+    two.add_box({300, 0, 0}, {100, 100, 100});
+    const std::string a = one.writer().write("recent-one.omo", PwOrder::Little);
+    const std::string b = two.writer().write("k\xc3\xbc" "che.omo", PwOrder::Little);
+    for (const std::string& file : {a, b}) {
+        const std::u16string wide = str_utf8_to_wide_ring(file.c_str(), -1);
+        int asked = 0;
+        app_open_path(model, wide.c_str(), &asked);
+    }
+    const std::vector<std::string> listed = labels();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].rfind("&1 ", 0), 0u);
+    EXPECT_NE(listed[0].find("k\xc3\xbc" "che.omo"), std::string::npos) << listed[0];
+    EXPECT_EQ(listed[1].rfind("&2 ", 0), 0u);
+    EXPECT_NE(listed[1].find("recent-one.omo"), std::string::npos) << listed[1];
+    // The second entry opens the first project and moves it to the top.
+    cmd_execute(model, 57617, nullptr);
+    EXPECT_EQ(model_part_count(model), 1);
+    EXPECT_NE(labels()[0].find("recent-one.omo"), std::string::npos);
+    cmd_execute(model, 57617, nullptr);
+    EXPECT_EQ(model_part_count(model), 2);
+    EXPECT_NE(labels()[0].find("k\xc3\xbc" "che.omo"), std::string::npos);
+    app_mru_clear();
 }

@@ -1,6 +1,7 @@
 // Menus built in code: mnemonics, the main menu, the tree's context menu, the view kinds
 // and the tool bar's command sets per object type.
 #include "app/menumain.h"
+#include "app/menurecent.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +224,23 @@ TEST(ToolbarSets, ObjectTypeKeepsTheButtonsPlace)
     EXPECT_EQ(cmd_arg_object_type_map(47107, 1, 2), 47105);
     EXPECT_EQ(cmd_arg_object_type_map(40163, 1, 2), -1);     // not in type 1's set
     EXPECT_EQ(cmd_arg_object_type_map(40028, 9, 5), 40478);  // other types read type 4's row
+}
+
+TEST(RecentFiles, EntriesAreNumberedAndShortenedToThirtyCharacters)
+{
+    const struct {
+        const char* what;
+        int index;
+        const char16_t* path;
+        const char16_t* text;
+    } cases[] = {
+        {"a short path whole", 0, u"/home/k/plan.omo", u"&1 /home/k/plan.omo"},
+        {"the last folders that fit", 1, u"/home/kitchen/projects/2026/plan.omo", u"&2 /.../projects/2026/plan.omo"},
+        {"the name alone at the least", 2, u"/srv/a-very-long-folder-name/a-name-of-thirty-one-chars.omo",
+         u"&3 a-name-of-thirty-one-chars.omo"},
+        {"an ampersand shows", 3, u"/tmp/R&D.omo", u"&4 /tmp/R&&D.omo"},
+        {"the tenth takes its last digit", 9, u"/a.omo", u"1&0 /a.omo"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(menu_recent_item_text(c.index, c.path), c.text) << c.what;
+    EXPECT_LE(menu_recent_path_short(u"/home/kitchen/projects/2026/plan.omo", 30).size(), 30u);
 }

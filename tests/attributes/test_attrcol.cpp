@@ -236,14 +236,15 @@ TEST_F(ModelAttrTest, PerKindAccessorsCheckTheirIndex)
     EXPECT_EQ(s(attr_proj_dimension_text_get(&model, 2)), u"");
 }
 
-TEST_F(ModelAttrTest, NamesAreTrimmedIntoOneSharedBuffer)
+TEST_F(ModelAttrTest, NamesAreTrimmedAndEachReadKeepsItsOwn)
 {
     attr_part_name_set(&model, 1, u"  Shelf  ");
-    const char16_t* first = attr_part_name_get(&model, 1);
-    EXPECT_EQ(s(first), u"Shelf");
     attr_part_name_set(&model, 2, u"Door");
-    EXPECT_EQ(attr_part_name_get(&model, 2), first);
-    EXPECT_EQ(s(first), u"Door");
+    // A part's name read before another name (a group's, as the object info does) stays.
+    const AttrName first = attr_part_name_get(&model, 1);
+    const AttrName second = attr_part_name_get(&model, 2);
+    EXPECT_EQ(s(first.text), u"Shelf");
+    EXPECT_EQ(s(second.text), u"Door");
 }
 
 TEST_F(ModelAttrTest, TextPartsKeepTheirDescription)

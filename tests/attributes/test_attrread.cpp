@@ -193,7 +193,7 @@ TEST_F(Parts, TextColumnsFollowTheAnyRule)
     w.text_pair("PART_ATTRI2_UNI_LEN", "PART_ATTRI2_UNI_TXT", {u"", u"u2", u""});
     w.text_pair("POS_NUMMER_UNI_LEN", "POS_NUMMER_UNI_TXT", {u"", u"", u"P3"});
     EXPECT_EQ(texts(w, 3, true), 0);
-    EXPECT_EQ(s(attr_part_name_get(&m, 3)), u"C");
+    EXPECT_EQ(s(attr_part_name_get(&m, 3).text), u"C");
     EXPECT_EQ(s(attr_part_article_no_get(&m, 2)), u"keep");  // all empty: left as before
     EXPECT_EQ(s(attr_part_description_get(&m, 2)), u"desc");
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(attr_part_multiplier_get(&m, i), 1.0);
@@ -213,9 +213,9 @@ TEST_F(Parts, LongTextsAreCutWithoutMovingTheNextOnes)
     w.text_pair("MAKATTR_UNI_LEN", "MAKATTR_UNI_TXT", {longer, u"", u"B"});
     w.text_pair("ART_NR_UNI_LEN", "ART_NR_UNI_TXT", {u"12345", longer, u"7"});
     EXPECT_EQ(texts(w, 3, true), 0);
-    EXPECT_EQ(s(attr_part_name_get(&m, 1)), longer.substr(0, 255));
-    EXPECT_EQ(s(attr_part_name_get(&m, 2)), u"");
-    EXPECT_EQ(s(attr_part_name_get(&m, 3)), u"B");
+    EXPECT_EQ(s(attr_part_name_get(&m, 1).text), longer.substr(0, 255));
+    EXPECT_EQ(s(attr_part_name_get(&m, 2).text), u"");
+    EXPECT_EQ(s(attr_part_name_get(&m, 3).text), u"B");
     EXPECT_EQ(s(attr_part_article_no_get(&m, 2)), longer.substr(0, 99));
     EXPECT_EQ(s(attr_part_article_no_get(&m, 3)), u"7");
 
@@ -243,7 +243,7 @@ TEST_F(Parts, OlderFilesUseLegacyWidthsAndUserAttributeGroups)
     w.raw_records("PART_ATTRI2", 10, std::vector<uint8_t>(raw.begin(), raw.end()));
     w.ansi_fields("KONSTRUKTIONSTYP", {"x", "y"}, 100);
     EXPECT_EQ(texts(w, 2, false, 40), 0);
-    EXPECT_EQ(s(attr_part_name_get(&m, 2)), u"Shelf");
+    EXPECT_EQ(s(attr_part_name_get(&m, 2).text), u"Shelf");
     EXPECT_EQ(s(attr_part_user_attri6_get(&m, 2)), u"b6");
     EXPECT_EQ(s(attr_part_user_attri2_get(&m, 1)), u"a2");
     EXPECT_EQ(attr_columns_has_construction_type(&m.part_attrs), 0);  // older files: not read
@@ -314,7 +314,7 @@ TEST_F(Parts, ReadersSurviveFailingAllocations)
             EXPECT_TRUE(props_rc == 0 || props_rc == -8001) << props_rc;
         } else {
             EXPECT_EQ(props_rc, 0);
-            EXPECT_EQ(s(attr_part_name_get(pm, 2)), u"B");
+            EXPECT_EQ(s(attr_part_name_get(pm, 2).text), u"B");
             EXPECT_EQ(s(attr_part_article_no_get(pm, 1)), u"1");
             EXPECT_EQ(attr_part_weight_spec_get(pm, 1), 0.5);
             EXPECT_EQ(s(attr_part_core_material_get(pm, 2)), u"MDF");

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <string>
 
+#include "attributes/attrcol.h"
 #include "core/list.h"
 #include "core/mathvec.h"
 #include "geometry/partfixture.h"
 #include "interaction/disptoggle.h"
 #include "interaction/elemrec.h"
 #include "model/dlgmsg.h"
+#include "model/grouptab.h"
 #include "model/interstate.h"
 #include "model/options.h"
 #include "model/partrec.h"
@@ -53,6 +55,29 @@ TEST_F(ObjInfo, BarePartShowsUnnamedAndNotAssignedWithoutGroupLine)
     }
     EXPECT_EQ(sel_object_info_popup(&model, nullptr), -1);
     EXPECT_EQ(dlg_message_count(), 1);
+}
+
+// The part's own name and its group's name each on their line, for a part that is not
+// the first one.
+TEST_F(ObjInfo, NamesThePartAndItsGroupApart)
+{
+    add_part(box(100, 100, 100), kBoxFaces, edges_of(kBoxFaces));
+    const int door = add_part(box(600, 20, 700), kBoxFaces, edges_of(kBoxFaces));
+    ASSERT_EQ(group_table_reserve(&model, 3), 0);
+    group_count_set(&model, 1);
+    group_id_set_raw(&model, 1, 10);
+    group_last_id_sync(&model);
+    attr_group_name_set(&model, 1, u"Base units");
+    attr_part_name_set(&model, door, u"Base 60 II door");
+    attr_part_name_set(&model, 1, u"Plinth");
+    attr_columns_group_set(&model.part_attrs, model.parts.slots + 2, door, 10);
+    CmdArg* arg = cmd_arg_make_int(door);
+    EXPECT_GE(sel_object_info_popup(&model, arg), 0);
+    cmd_arg_release(arg);
+    ASSERT_EQ(dlg_message_count(), 1);
+    const std::u16string text = dlg_message_at(0)->text;
+    EXPECT_EQ(text.rfind(u"Group Name: Base units\nName: Base 60 II door\nMaterial: ", 0), 0u)
+        << std::string(text.begin(), text.end());
 }
 
 TEST_F(ObjInfo, CubeOrdersEqualLengthsByTheirXComponents)

@@ -65,7 +65,7 @@ TEST_F(GroupRead, CurrentFormatReadsTreeColumnsAndReferencePoints)
     EXPECT_EQ(group_parent_get(&m, 3), 10);
     EXPECT_EQ(group_index_from_id(&m, 30), 3);
     EXPECT_EQ(m.groups.last_id, 30);
-    EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2)), u"Left");
+    EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2).text), u"Left");
     EXPECT_EQ(attr_columns_has_description(&m.groups.attrs), 0);  // all empty: left alone
     EXPECT_EQ(group_flag_bits_get(&m, 1), 4);
     EXPECT_DOUBLE_EQ(group_angle_get(&m, 1), 270);
@@ -119,7 +119,7 @@ TEST_F(GroupRead, LegacyMembershipGivesFreshIdsAndTheSmallerGroup)
     EXPECT_EQ(part_group(1), 8);
     EXPECT_EQ(part_group(3), 9);
     EXPECT_EQ(part_group(4), 0);
-    EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2)), u"Older");
+    EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2).text), u"Older");
     EXPECT_EQ(group_refpoint_count(&m, 1), 0);
 }
 
@@ -193,7 +193,7 @@ TEST_F(GroupRead, AllocationFailuresNeverCrash)
         }
         ASSERT_EQ(rc, 0);
         EXPECT_EQ(group_parent_get(&m, 3), 10);
-        EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2)), u"Left");
+        EXPECT_EQ(std::u16string(attr_group_name_get(&m, 2).text), u"Left");
         EXPECT_EQ(std::u16string(attr_group_description_get(&m, 3)), u"c");
         EXPECT_EQ(group_refpoint_count(&m, 1), 1);
         EXPECT_EQ(group_refpoint_count(&m, 2), 0);

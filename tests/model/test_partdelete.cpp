@@ -46,7 +46,7 @@ struct PartDelete : ::testing::Test {
             EXPECT_EQ((std::vector<int>{2 * k - 1, 2 * k}), fix_face(&m, k)) << k;
             EXPECT_TRUE((FixEdge{2 * k - 1, 2 * k, k, 0}) == fix_edge(&m, k)) << k;
             EXPECT_EQ(100 + o, attr_part_pid_get(&m, k)) << k;
-            EXPECT_EQ(u"P" + std::u16string(1, char16_t(u'0' + o % 10)), std::u16string(attr_part_name_get(&m, k))) << k;
+            EXPECT_EQ(u"P" + std::u16string(1, char16_t(u'0' + o % 10)), std::u16string(attr_part_name_get(&m, k).text)) << k;
             EXPECT_EQ(o, attr_part_cabinet_group_get(&m, k)) << k;
             double c[3];
             model_point_get(&m, 0, 2 * k, c);

@@ -118,7 +118,7 @@ std::vector<std::pair<std::string, std::string>> seen(ProjectModel* m, int i)
         {"refpoints", num(model_refpoint_count_of(m, 4, i))},
         {"own coords", num(own ? own->first[0] : 0)},
         {"layer", num(attr_part_layer_get(m, i))},
-        {"name", text(attr_part_name_get(m, i))},
+        {"name", text(attr_part_name_get(m, i).text)},
         {"store", num(double(store))},
         {"nurss", num(m->nurss.records && i <= m->nurss.last ? m->nurss.records[i].v[0] : 0)},
         {"box", num(slot(p.box_a, i) && slot(p.box_a, i)->valid ? slot(p.box_a, i)->box[0] : 0)},

@@ -204,7 +204,7 @@ TEST_F(PartTest, SlotReuseResetsAttributesAndCaches)
     model.parts.box_a.items[1].valid = 1;
     model.header.box_valid = 1;
     model_part_slot_init(&model, 1);
-    EXPECT_EQ(std::u16string(attr_part_name_get(&model, 1)), u"");
+    EXPECT_EQ(std::u16string(attr_part_name_get(&model, 1).text), u"");
     EXPECT_EQ(attr_part_multiplier_get(&model, 1), 1.0);
     EXPECT_EQ(attr_part_pid_get(&model, 1), 0);
     EXPECT_EQ(model.parts.box_a.items[1].valid, 0);

@@ -188,7 +188,7 @@ TEST(PlotTable, KitchenBoardsOverPages)
     std::set<std::u16string> want;
     for (int p = 1; p <= m->parts.count; ++p)
         if (plist_part_listable(m, p, 0, 0) && plist_row_passes_filter(m, list, 4, attr_part_pid_get(m, p)))
-            if (attr_part_name_get(m, p)[0]) want.insert(attr_part_name_get(m, p));
+            if (attr_part_name_get(m, p).text[0]) want.insert(attr_part_name_get(m, p).text);
     ASSERT_GT(want.size(), 10u);  // more than one page
     const Printed printed = print_all(m, sheet, e, 100);
     ASSERT_GT(printed.lines.size(), 10u);

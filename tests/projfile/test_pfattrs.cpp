@@ -104,8 +104,8 @@ TEST_F(ProjAttrs, AttributeOnlyObjects)
     PwOpened f(w, PwOrder::Little);
     ASSERT_EQ(projfile_read_ngos(f.stream, &m, f.r()), 0);
     EXPECT_EQ(m.ngos.count, 3);
-    EXPECT_EQ(s(attr_ngo_name_get(&m, 2)), u"Tap");
-    EXPECT_EQ(s(attr_ngo_name_get(&m, 3)), u"");  // beyond the column count
+    EXPECT_EQ(s(attr_ngo_name_get(&m, 2).text), u"Tap");
+    EXPECT_EQ(s(attr_ngo_name_get(&m, 3).text), u"");  // beyond the column count
     EXPECT_EQ(attr_columns_pid_at(&m.ngos.attrs, 3), 7);  // stored although NGO_INT counts 2
     EXPECT_EQ(attr_columns_group_at(&m.ngos.attrs, 2), 20);
     EXPECT_EQ(attr_ngo_multiplier_get(&m, 3), 1.0);

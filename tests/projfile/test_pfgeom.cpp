@@ -46,7 +46,7 @@ void expect_scene(ProjectModel* m, const ProjScene& s)
         EXPECT_EQ(model_part_last_edge(m, p), 12 * b + 12);
         EXPECT_EQ(model_part_kind(m, p), 1);
         EXPECT_EQ(attr_part_pid_get(m, p), p);
-        EXPECT_EQ(std::u16string(attr_part_name_get(m, p)), s.boxes[size_t(b)].name);
+        EXPECT_EQ(std::u16string(attr_part_name_get(m, p).text), s.boxes[size_t(b)].name);
         EXPECT_EQ(attr_columns_group_at(&m->part_attrs, p), s.boxes[size_t(b)].group);
         for (int c = 1; c <= 8; ++c) {
             double q[3];
@@ -87,7 +87,7 @@ void expect_scene(ProjectModel* m, const ProjScene& s)
     for (size_t g = 0; g < s.groups.size(); ++g) {
         EXPECT_EQ(group_id_from_index(m, int(g + 1)), int(g + 1));
         EXPECT_EQ(group_parent_get(m, int(g + 1)), s.groups[g].parent);
-        EXPECT_EQ(std::u16string(attr_group_name_get(m, int(g + 1))), s.groups[g].name);
+        EXPECT_EQ(std::u16string(attr_group_name_get(m, int(g + 1)).text), s.groups[g].name);
     }
 }
 

@@ -278,8 +278,8 @@ TEST(PfRepair, PartsWithoutPointsAreDeleted)
     w.int32s("PERSISTENTE_ID", {1, 2, 3, 0, 0, 0});
     ASSERT_EQ(pf_load(m, w), 0);
     ASSERT_EQ(model_part_count(m), 2);
-    EXPECT_EQ(std::u16string(attr_part_name_get(m, 1)), u"A");
-    EXPECT_EQ(std::u16string(attr_part_name_get(m, 2)), u"B");
+    EXPECT_EQ(std::u16string(attr_part_name_get(m, 1).text), u"A");
+    EXPECT_EQ(std::u16string(attr_part_name_get(m, 2).text), u"B");
     EXPECT_EQ(model_part_first_point(m, 2), 9);
     EXPECT_EQ(model_part_first_face(m, 2), 7);
     EXPECT_EQ(model_part_kind(m, 2), 1);
