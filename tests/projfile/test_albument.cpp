@@ -15,11 +15,13 @@
 #include "model/fileref.h"
 #include "model/model.h"
 #include "projfile/pfload.h"
+#include "support/failalloc.h"
 #include "support/loadfix.h"
 #include "support/modelfix.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +39,8 @@ std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16
 
 // One sheet with two entities: a value label of graphics kind 10 with four items and a
 // symbol with two lines, one text item and one picture.
-ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9)
+ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9,
+                        int32_t sym_pictures = 1)
 {
     ProjScene scene = projscene_row(1);
     scene.version = version;
@@ -49,7 +52,7 @@ ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", 
     std::vector<int32_t> ints = {256, 7, 0, 0, 0, 0, 1, 1, 1, 0, 1, 2};
     const std::vector<std::vector<int32_t>> runs = {
         {11, 12}, {0, 0}, {-18, second_kind}, {0, 0}, {0x40, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 5},
-        {1, 2},   {0, 1}, {1, 0},   {10, 2}, {0, 0}, {3, 2}, {0, 2}, {4, sym_items}, {0, 1}};
+        {1, 2},   {0, 1}, {1, 0},   {10, 2}, {0, 0}, {3, 2}, {0, 2}, {4, sym_items}, {0, sym_pictures}};
     for (const auto& r : runs) ints.insert(ints.end(), r.begin(), r.end());
     ints.insert(ints.end(), {1, 2, 2, 1, 1, 1, 3, 4});        // lines: starts, ends, types, pens
     ints.insert(ints.end(), {1, 2, 3, 4, 5, 1, 1, 1, 1, 2});  // item anchors, pens
@@ -217,9 +220,9 @@ TEST(AlbumEntities, SampleLabelNamesItsTarget)
     EXPECT_EQ(sheet_label_target_kind(m, 1, label), 4);
 }
 
-TEST(AlbumEntities, AnsiTextsFillTheSameFields)
+// The texts of entity_scene in the 8-bit block that replaces the UTF-16 table.
+void ansi_texts(ProjWriter& w)
 {
-    ProjWriter w = entity_scene();
     w.remove("ALBUM_TCHAR_UNI_LEN");
     w.remove("ALBUM_TCHAR_UNI_TXT");
     std::vector<uint8_t> b;
@@ -244,6 +247,12 @@ TEST(AlbumEntities, AnsiTextsFillTheSameFields)
     for (const char* f : {"F1", "F2", "F3", "F4", "F5"}) field(f, 32);
     for (const char* t : {"own", "42", "x", "6", "sym"}) counted(t);
     w.bytes("ALBUM_TCHAR", b);
+}
+
+TEST(AlbumEntities, AnsiTextsFillTheSameFields)
+{
+    ProjWriter w = entity_scene();
+    ansi_texts(w);
     Model m;
     ASSERT_EQ(load(m, w), 0);
     const SheetEntity* label = sheet_entity(m, 1, 1);
@@ -272,6 +281,35 @@ TEST(AlbumEntities, DamagedCountsNeverReachBeyondTheirBlocks)
     EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.text_count, 0);
     EXPECT_EQ(sheet_entity(m, 1, 2)->text, nullptr);
     EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.vx[2], 10);
+}
+
+// A picture count of ALBUM_INT that no other block holds (about 2^31: the picture
+// corners cannot be read, the texts end long before): either text form is read to its
+// end and no further, and the count sizes nothing.
+TEST(AlbumEntities, PictureCountsStopAtTheEndOfTheTexts)
+{
+    for (int32_t pictures : {INT32_MAX, INT32_MAX - 1, int32_t(1) << 30}) {
+        for (bool ansi : {false, true}) {
+            SCOPED_TRACE(testing::Message() << pictures << (ansi ? " ansi" : " utf-16"));
+            ProjWriter w = entity_scene(1, "26.2", -9, pictures);
+            if (ansi) ansi_texts(w);
+            Model m;
+            FailAlloc watch;
+            watch.set_max_request(size_t(1) << 20);
+            ASSERT_EQ(load(m, w), 0);
+            EXPECT_EQ(watch.failures(), 0) << "a block of more than 1 MiB was asked for";
+            const SheetEntity* sym = sheet_entity(m, 1, 2);
+            ASSERT_NE(sym, nullptr);
+            EXPECT_EQ(sym->graphics.file_count, 0);
+            EXPECT_EQ(sym->graphics.files, nullptr);
+            // What comes before the pictures is read as written; the paths, fonts and
+            // item texts after them went to the pictures.
+            EXPECT_EQ(text(sym->text), u"Body");
+            EXPECT_EQ(text(sym->font), u"Face2");
+            EXPECT_EQ(text(sym->graphics.texts[1].text), u"");
+            EXPECT_EQ(text(sheet_get(m, 1)->header), u"Head");
+        }
+    }
 }
 
 // Blocks after the texts: explosions, codes, hidden sections, fill areas, clips,
@@ -590,6 +628,30 @@ TEST(AlbumLabels, ShownValueAndTargetWrites)
     Label two(-18, 3, {u"a", u"b"});
     sheet_label_set_target_id(two.m, 1, 1, 7);
     EXPECT_EQ(text(sheet_entity(two.m, 1, 1)->graphics.texts[2].text), u"7");
+}
+
+// The shown attribute is vertex 3's x, truncated; a stored value that no int holds
+// names no attribute, and the label shows its own text.
+TEST(AlbumLabels, ShownAttributeOfAnyStoredValue)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double stored;
+        int attr;
+    } cases[] = {{46.9, 46},
+                 {-3.5, -3},
+                 {2147483647.9, INT32_MAX},
+                 {-2147483648.9, INT32_MIN},
+                 {2147483648.0, LABEL_OWN_TEXT},
+                 {-2147483649.0, LABEL_OWN_TEXT},
+                 {1e300, LABEL_OWN_TEXT},
+                 {-inf, LABEL_OWN_TEXT},
+                 {std::numeric_limits<double>::quiet_NaN(), LABEL_OWN_TEXT}};
+    for (const auto& c : cases) {
+        Label l(-24, 0, {u"a"});
+        sheet_entity(l.m, 1, 1)->graphics.vx[3] = c.stored;
+        EXPECT_EQ(sheet_label_attr(l.m, 1, 1), c.attr) << c.stored;
+    }
 }
 
 TEST(AlbumLabels, UpgradeOfALabelShowingItsItems)
