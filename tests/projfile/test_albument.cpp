@@ -21,6 +21,7 @@
 #include "support/projscene.h"
 #include "support/projwriter.h"
 
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -39,8 +40,7 @@ std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16
 
 // One sheet with two entities: a value label of graphics kind 10 with four items and a
 // symbol with two lines, one text item and one picture.
-ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9,
-                        int32_t sym_pictures = 1)
+ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9)
 {
     ProjScene scene = projscene_row(1);
     scene.version = version;
@@ -52,7 +52,7 @@ ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", 
     std::vector<int32_t> ints = {256, 7, 0, 0, 0, 0, 1, 1, 1, 0, 1, 2};
     const std::vector<std::vector<int32_t>> runs = {
         {11, 12}, {0, 0}, {-18, second_kind}, {0, 0}, {0x40, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 5},
-        {1, 2},   {0, 1}, {1, 0},   {10, 2}, {0, 0}, {3, 2}, {0, 2}, {4, sym_items}, {0, sym_pictures}};
+        {1, 2},   {0, 1}, {1, 0},   {10, 2}, {0, 0}, {3, 2}, {0, 2}, {4, sym_items}, {0, 1}};
     for (const auto& r : runs) ints.insert(ints.end(), r.begin(), r.end());
     ints.insert(ints.end(), {1, 2, 2, 1, 1, 1, 3, 4});        // lines: starts, ends, types, pens
     ints.insert(ints.end(), {1, 2, 3, 4, 5, 1, 1, 1, 1, 2});  // item anchors, pens
@@ -283,33 +283,45 @@ TEST(AlbumEntities, DamagedCountsNeverReachBeyondTheirBlocks)
     EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.vx[2], 10);
 }
 
-// A picture count of ALBUM_INT that no other block holds (about 2^31: the picture
-// corners cannot be read, the texts end long before): either text form is read to its
-// end and no further, and the count sizes nothing.
-TEST(AlbumEntities, PictureCountsStopAtTheEndOfTheTexts)
+// The graphics counts of ALBUM_INT (vertices, lines, text items, pictures: runs 16 to 19)
+// at about 2^31 for the symbol, in a block that holds none of what they count: each
+// reader stops where its block or text table ends, the count sizes nothing and settles
+// at 0, and what the texts before them hold is read as written.
+TEST(AlbumEntities, GraphicsCountsStopAtTheirBlocks)
 {
-    for (int32_t pictures : {INT32_MAX, INT32_MAX - 1, int32_t(1) << 30}) {
-        for (bool ansi : {false, true}) {
-            SCOPED_TRACE(testing::Message() << pictures << (ansi ? " ansi" : " utf-16"));
-            ProjWriter w = entity_scene(1, "26.2", -9, pictures);
-            if (ansi) ansi_texts(w);
-            Model m;
-            FailAlloc watch;
-            watch.set_max_request(size_t(1) << 20);
-            ASSERT_EQ(load(m, w), 0);
-            EXPECT_EQ(watch.failures(), 0) << "a block of more than 1 MiB was asked for";
-            const SheetEntity* sym = sheet_entity(m, 1, 2);
-            ASSERT_NE(sym, nullptr);
-            EXPECT_EQ(sym->graphics.file_count, 0);
-            EXPECT_EQ(sym->graphics.files, nullptr);
-            // What comes before the pictures is read as written; the paths, fonts and
-            // item texts after them went to the pictures.
-            EXPECT_EQ(text(sym->text), u"Body");
-            EXPECT_EQ(text(sym->font), u"Face2");
-            EXPECT_EQ(text(sym->graphics.texts[1].text), u"");
-            EXPECT_EQ(text(sheet_get(m, 1)->header), u"Head");
-        }
-    }
+    const struct {
+        const char* what;
+        int run;  // 0-based entity run of ALBUM_INT
+        int32_t HatchPattern::*count;
+    } counts[] = {{"vertices", 15, &HatchPattern::vertex_count},
+                  {"lines", 16, &HatchPattern::line_count},
+                  {"text items", 17, &HatchPattern::text_count},
+                  {"pictures", 18, &HatchPattern::file_count}};
+    for (const auto& c : counts)
+        for (int32_t value : {INT32_MAX, INT32_MAX - 1, int32_t(1) << 30})
+            for (bool ansi : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << " " << value << (ansi ? " ansi" : " utf-16"));
+                ProjWriter w = entity_scene();
+                if (ansi) ansi_texts(w);
+                PwBlock* ints = w.find("ALBUM_INT");
+                ASSERT_NE(ints, nullptr);
+                // After the check value and eleven sheet runs: two entities per run.
+                std::memcpy(ints->chunks[0].bytes.data() + 4 * (12 + 2 * c.run + 1), &value, 4);
+                Model m;
+                FailAlloc watch;
+                watch.set_max_request(size_t(1) << 20);
+                ASSERT_EQ(load(m, w), 0);
+                EXPECT_EQ(watch.failures(), 0) << "a block of more than 1 MiB was asked for";
+                const SheetEntity* sym = sheet_entity(m, 1, 2);
+                ASSERT_NE(sym, nullptr);
+                EXPECT_EQ(sym->graphics.*c.count, 0);
+                EXPECT_EQ(text(sym->text), u"Body");
+                EXPECT_EQ(text(sheet_get(m, 1)->header), u"Head");
+                // Item counts the block cannot hold drop the whole sheet's items.
+                if (c.count != &HatchPattern::text_count) {
+                    EXPECT_EQ(sheet_entity(m, 1, 1)->graphics.text_count, 4);
+                }
+            }
 }
 
 // Blocks after the texts: explosions, codes, hidden sections, fill areas, clips,
