@@ -14,6 +14,7 @@
 #include "core/str.h"
 #include "model/fileref.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -32,10 +33,12 @@ void entity_path(ProjectModel* model, int sheet, int entity, const char16_t* pat
     if (sheet_entity_string_id(model, sheet, entity) == 0) sheet_entity_set_file_path(model, sheet, entity, path);
 }
 
-void picture_path(ProjectModel* model, HatchPattern* g, int i, const char16_t* path)
+// A picture count comes from ALBUM_INT alone; only a record whose corners ALBUM_DOUBLE
+// held keeps its pictures, so no other count sizes the array of references.
+void picture_path(ProjectModel* model, HatchPattern* g, int64_t i, const char16_t* path)
 {
     int index = 0;
-    if (!path[0] || (!g->files && sheet_graphics_ints(&g->files, g->file_count) < 0)) return;
+    if (!path[0] || !g->file_frames || (!g->files && sheet_graphics_ints(&g->files, g->file_count) < 0)) return;
     if (fileref_find_or_add(model, &index, path) == 0) g->files[i] = fileref_id_from_index(model, index);
 }
 
@@ -49,6 +52,7 @@ void show_all_layers(SheetEntity* e)
 struct Seq {
     BlockStrings* t;
     int next = 0;
+    int64_t left() const { return next < t->count ? t->count - next : 0; }
     void copy(char16_t* out, int n) { projfile_strings_copy(t, next++, out, n); }
     void take(char16_t** owned) { projfile_strings_take(t, next++, owned); }
 };
@@ -76,8 +80,9 @@ void album_read_texts_utf16(ProjectModel* model, BlockStrings* t)
         }
         for (int e = 1; e <= m; ++e) q.copy(ent[e].font, SHEET_FONT_UNITS);
         for (int e = 1; e <= m; ++e) q.take(&ent[e].text);
+        // Past the table's end every path is empty: the picture counts stop there.
         for (int e = 1; e <= m; ++e)
-            for (int i = 1; i <= ent[e].graphics.file_count; ++i) {
+            for (int64_t i = 1, k = std::min<int64_t>(ent[e].graphics.file_count, q.left()); i <= k; ++i) {
                 q.copy(path, SHEET_TEXT_UNITS + 4);
                 picture_path(model, &ent[e].graphics, i, path);
             }
@@ -174,8 +179,8 @@ void read_ansi(ProjectModel* model, Bytes& b)
         }
         for (int e = 1; e <= m; ++e) b.field(32, ent[e].font, SHEET_FONT_UNITS);
         for (int e = 1; e <= m; ++e) b.counted(&ent[e].text);
-        for (int e = 1; e <= m; ++e)
-            for (int i = 1; i <= ent[e].graphics.file_count; ++i) {
+        for (int e = 1; e <= m && b.ok; ++e)
+            for (int64_t i = 1; i <= ent[e].graphics.file_count && b.ok; ++i) {
                 b.field(260, path, 264);
                 if (b.ok) picture_path(model, &ent[e].graphics, i, path);
             }

@@ -7,6 +7,7 @@
 #include "core/str.h"
 #include "model/entityids.h"
 
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -76,7 +77,10 @@ int sheet_label_attr(ProjectModel* model, int sheet, int entity)
     const HatchPattern* g = record(model, sheet, entity);
     // The seventh double of the vertex array: vertex 3's x.
     if (!g || !g->vx || g->vertex_count < 3) return LABEL_OWN_TEXT;
-    return int(g->vx[3]);
+    // A value that names no int (not a number, or out of range) names no attribute.
+    const double a = g->vx[3];
+    if (!(a > double(INT_MIN) - 1 && a < double(INT_MAX) + 1)) return LABEL_OWN_TEXT;
+    return int(a);
 }
 
 int sheet_label_target_id(ProjectModel* model, int sheet, int entity)

@@ -7,7 +7,8 @@ struct ProjectModel;
 enum : int { LABEL_OWN_TEXT = 100 };
 
 int sheet_entity_is_label(ProjectModel* model, int sheet, int entity);
-// The attribute shown; LABEL_OWN_TEXT for a missing entity or vertex array.
+// The attribute shown; LABEL_OWN_TEXT for a missing entity or vertex array, or a stored
+// value that is not a number or beyond the range of int.
 int sheet_label_attr(ProjectModel* model, int sheet, int entity);
 int sheet_label_target_id(ProjectModel* model, int sheet, int entity);
 // EntityKind of the target: 4 (part) unless a fourth item names another.

@@ -99,8 +99,9 @@ int wide_slots(FILE* stream, int count, int len_id, int txt_id, char16_t* first_
 // One 8-bit name converted and cut to 19 characters, never inside a surrogate pair.
 void ansi_name(const char* text, ptrdiff_t len, char16_t* slot)
 {
+    // The conversion stops at the buffer: a longer name is cut, never moved to the heap.
     char16_t wide[kNameUnits + 8] = {};
-    str_ansi_to_wide_buf(text, len, wide, kNameUnits + 8, -1);
+    str_ansi_to_wide_buf(text, len, wide, kNameUnits + 8, kNameUnits + 7);
     int n = 0;
     while (n < kNameUnits - 1 && wide[n]) ++n;
     if (n > 0 && wide[n - 1] >= 0xD800 && wide[n - 1] <= 0xDBFF) --n;

@@ -43,13 +43,55 @@ void remove_old_entries(ProjectModel* model, int old_points, int old_faces, int6
     model_edge_slots_remove(model, 1, old_edges);
 }
 
+// Calls fn(part, range) on every part's range in one table, the ranges read a slice
+// at a time (one by one when the scratch cannot be had). fn may change the range of
+// the part it is given.
+template <class Fn>
+void part_ranges_each(ProjectModel* model, PartRangeKind kind, Fn fn)
+{
+    constexpr int kSlice = 4096;
+    const int n = model_part_count(model);
+    MemBuffer<PartRange> slice(std::min(n, kSlice));
+    for (int a = 1; a <= n; a += kSlice) {
+        const int m = std::min(kSlice, n - a + 1);
+        const bool bulk = slice.p && model_part_ranges_read(model, kind, a, m, slice.p) == 0;
+        for (int i = 0; i < m; ++i) fn(a + i, bulk ? slice.p[i] : model_part_range_of(model, kind, a + i));
+    }
+}
+
+// Shared entities are copied once per part that claims them. Ranges that overlap their
+// neighbours need a few copies of an entity; ranges that claim the tables over and over
+// come from a damaged file, and copying them would take work and memory without bound.
+constexpr int64_t kCopiesPerEntry = 4;
+
+// Whether the copies the rebuild makes for the parts' ranges (points, faces, face
+// vertices, edges) stay within kCopiesPerEntry per entry of the tables (0, 1, or -8001).
+// The ranges are within the tables (projfile_clamp_part_ranges).
+int copies_bounded(ProjectModel* model, int faces)
+{
+    MemBuffer<int64_t> vertices_before(int64_t(faces) + 2);  // face vertices of faces 1..f-1
+    if (!vertices_before.p) return -8001;
+    for (int f = 1; f <= faces; ++f) vertices_before.p[f + 1] = vertices_before.p[f] + model_face_vertex_count(model, 0, f);
+    int64_t stored = vertices_before.p[faces + 1], copies = 0;
+    for (PartRangeKind t : {RANGE_POINTS, RANGE_FACES, RANGE_EDGES}) {
+        stored += model_range_table_count(model, t);
+        part_ranges_each(model, t, [&](int, const PartRange& r) {
+            if (r.last < r.first) return;
+            copies += r.last - r.first + 1;
+            if (t == RANGE_FACES) copies += vertices_before.p[r.last + 1] - vertices_before.p[r.first];
+        });
+    }
+    return copies <= kCopiesPerEntry * stored ? 1 : 0;
+}
+
 // The new tables: every part's entities in part order (shared ones copied once per
 // owner), then the entities no part owns. Copies are appended behind the old entries,
-// which are removed at the end.
+// which are removed at the end. -8008 when the ranges claim more copies than the bound.
 int rebuild_ranges(ProjectModel* model)
 {
     const int n = model_part_count(model);
     const int P0 = model_point_count(model), F0 = model_face_count(model), E0 = model_edge_count(model);
+    if (int bounded = copies_bounded(model, F0); bounded <= 0) return bounded < 0 ? bounded : -8008;
     MemBuffer<int32_t> point_map(int64_t(P0) + 1), face_map(int64_t(F0) + 1), edge_map(int64_t(E0) + 1),
         point_off(int64_t(n) + 1), face_off(int64_t(n) + 1);
     if (!point_map.p || !face_map.p || !edge_map.p || !point_off.p || !face_off.p) return -8001;
@@ -182,26 +224,6 @@ int projfile_remap_edge_refs(ProjectModel* model, int old_count, int first_new, 
     }
     return 0;
 }
-
-namespace {
-
-// Calls fn(part, range) on every part's range in one table, the ranges read a slice
-// at a time (one by one when the scratch cannot be had). fn may change the range of
-// the part it is given.
-template <class Fn>
-void part_ranges_each(ProjectModel* model, PartRangeKind kind, Fn fn)
-{
-    constexpr int kSlice = 4096;
-    const int n = model_part_count(model);
-    MemBuffer<PartRange> slice(std::min(n, kSlice));
-    for (int a = 1; a <= n; a += kSlice) {
-        const int m = std::min(kSlice, n - a + 1);
-        const bool bulk = slice.p && model_part_ranges_read(model, kind, a, m, slice.p) == 0;
-        for (int i = 0; i < m; ++i) fn(a + i, bulk ? slice.p[i] : model_part_range_of(model, kind, a + i));
-    }
-}
-
-}  // namespace
 
 void projfile_clamp_part_ranges(ProjectModel* model)
 {

@@ -2,6 +2,7 @@
 // the project blocks and resolution from a legacy library.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/pixels.h"
 #include "support/evlogring.h"
 #include "support/failalloc.h"
+#include "support/inputfiles.h"
 #include "support/projwriter.h"
 
 namespace {
@@ -261,6 +263,7 @@ struct LegacyLib {
     int16_t flags = 1;
     int nmat = -1;
     bool wide_names = true;
+    bool long_names = false;  // the names in MATLONGNAMES, each ended by a NUL
     bool previews = true;
     ProjWriter writer() const
     {
@@ -301,11 +304,19 @@ struct LegacyLib {
             w.block("MINIMAT_DATA", 2).has_data = false;  // previews stay black
         }
         w.int16s("TEXMAT1", std::vector<int16_t>(size_t(n), 1));
-        w.block("MATLONGNAMES", 1).has_data = false;
+        if (long_names) {
+            std::string all;
+            for (const auto& s : names) all.append(s.begin(), s.end()).push_back('\0');
+            w.ansi("MATLONGNAMES", all);
+        } else {
+            w.block("MATLONGNAMES", 1).has_data = false;
+        }
         if (wide_names) {
             w.text_pair("MATNAMES_UNI_LEN", "MATNAMES_UNI_TXT", names);
         } else {
-            w.block("MATNAMES_UNI_LEN", 4).has_data = false;
+            PwBlock& lengths = w.block("MATNAMES_UNI_LEN", 4);
+            lengths.has_data = false;
+            if (long_names) lengths.offset = int64_t(1) << 30;  // past the file: read as absent
             w.block("MATNAMES_UNI_TXT", 8).has_data = false;
         }
         w.block("TEXNAMES_UNI_LEN", 4).has_data = false;
@@ -385,6 +396,39 @@ TEST(MatLegacy, RefusedFilesAndLimits)
     EXPECT_EQ(mat_library_load(m, u"C:\\gone\\absent.mat", folder.c_str()), -8006);
     ASSERT_FALSE(ring.records().empty());
     EXPECT_EQ(ring.records()[0].message(), MAT_EVENT_LIBRARY);
+}
+
+// 8-bit names are cut to 19 characters, however long: one of 28 or more was left on the
+// heap and read as empty.
+TEST(MatLegacy, LongNamesOfTheEightBitBlockAreCut)
+{
+    LegacyLib lib;
+    lib.names = {u"Short", u"Nineteen characters", u"Twentyeight characters long!", std::u16string(300, u'x')};
+    lib.wide_names = false;
+    lib.long_names = true;
+    const std::u16string path = lib.write("long.mat");
+    MatModel m;
+    ASSERT_EQ(mat_legacy_read(m, path.c_str()), 0);
+    ASSERT_EQ(mat_count(m), 4);
+    const std::u16string want[] = {u"Short", u"Nineteen characters", u"Twentyeight charact", std::u16string(19, u'x')};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(std::u16string(mat_name_get(m, i)), path + u"\\" + want[i - 1]) << i;
+}
+
+// Libraries that once misread, kept as found: each is refused (a block whose stored name
+// does not match), after its names were read; LeakSanitizer checks that they were freed.
+TEST(MatLegacy, KeptInputsAreRefusedCleanly)
+{
+    std::vector<InputFile> files;
+    const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "appearance" / "fuzz-crashers" / "matlegacy";
+    ASSERT_TRUE(input_files_read(folder, &files));
+    ASSERT_FALSE(files.empty());
+    for (const InputFile& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::u16string path = wide(pw_write_bytes(f.name, f.bytes));
+        MatModel m;
+        EXPECT_LT(mat_legacy_read(m, path.c_str()), 0);
+        EXPECT_EQ(mat_count(m), 0);
+    }
 }
 
 TEST(MatLegacy, TenThousandMaterialsRead)

@@ -15,11 +15,14 @@
 #include "model/fileref.h"
 #include "model/model.h"
 #include "projfile/pfload.h"
+#include "support/failalloc.h"
 #include "support/loadfix.h"
 #include "support/modelfix.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -217,9 +220,9 @@ TEST(AlbumEntities, SampleLabelNamesItsTarget)
     EXPECT_EQ(sheet_label_target_kind(m, 1, label), 4);
 }
 
-TEST(AlbumEntities, AnsiTextsFillTheSameFields)
+// The texts of entity_scene in the 8-bit block that replaces the UTF-16 table.
+void ansi_texts(ProjWriter& w)
 {
-    ProjWriter w = entity_scene();
     w.remove("ALBUM_TCHAR_UNI_LEN");
     w.remove("ALBUM_TCHAR_UNI_TXT");
     std::vector<uint8_t> b;
@@ -244,6 +247,12 @@ TEST(AlbumEntities, AnsiTextsFillTheSameFields)
     for (const char* f : {"F1", "F2", "F3", "F4", "F5"}) field(f, 32);
     for (const char* t : {"own", "42", "x", "6", "sym"}) counted(t);
     w.bytes("ALBUM_TCHAR", b);
+}
+
+TEST(AlbumEntities, AnsiTextsFillTheSameFields)
+{
+    ProjWriter w = entity_scene();
+    ansi_texts(w);
     Model m;
     ASSERT_EQ(load(m, w), 0);
     const SheetEntity* label = sheet_entity(m, 1, 1);
@@ -272,6 +281,47 @@ TEST(AlbumEntities, DamagedCountsNeverReachBeyondTheirBlocks)
     EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.text_count, 0);
     EXPECT_EQ(sheet_entity(m, 1, 2)->text, nullptr);
     EXPECT_EQ(sheet_entity(m, 1, 2)->graphics.vx[2], 10);
+}
+
+// The graphics counts of ALBUM_INT (vertices, lines, text items, pictures: runs 16 to 19)
+// at about 2^31 for the symbol, in a block that holds none of what they count: each
+// reader stops where its block or text table ends, the count sizes nothing and settles
+// at 0, and what the texts before them hold is read as written.
+TEST(AlbumEntities, GraphicsCountsStopAtTheirBlocks)
+{
+    const struct {
+        const char* what;
+        int run;  // 0-based entity run of ALBUM_INT
+        int32_t HatchPattern::*count;
+    } counts[] = {{"vertices", 15, &HatchPattern::vertex_count},
+                  {"lines", 16, &HatchPattern::line_count},
+                  {"text items", 17, &HatchPattern::text_count},
+                  {"pictures", 18, &HatchPattern::file_count}};
+    for (const auto& c : counts)
+        for (int32_t value : {INT32_MAX, INT32_MAX - 1, int32_t(1) << 30})
+            for (bool ansi : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.what << " " << value << (ansi ? " ansi" : " utf-16"));
+                ProjWriter w = entity_scene();
+                if (ansi) ansi_texts(w);
+                PwBlock* ints = w.find("ALBUM_INT");
+                ASSERT_NE(ints, nullptr);
+                // After the check value and eleven sheet runs: two entities per run.
+                std::memcpy(ints->chunks[0].bytes.data() + 4 * (12 + 2 * c.run + 1), &value, 4);
+                Model m;
+                FailAlloc watch;
+                watch.set_max_request(size_t(1) << 20);
+                ASSERT_EQ(load(m, w), 0);
+                EXPECT_EQ(watch.failures(), 0) << "a block of more than 1 MiB was asked for";
+                const SheetEntity* sym = sheet_entity(m, 1, 2);
+                ASSERT_NE(sym, nullptr);
+                EXPECT_EQ(sym->graphics.*c.count, 0);
+                EXPECT_EQ(text(sym->text), u"Body");
+                EXPECT_EQ(text(sheet_get(m, 1)->header), u"Head");
+                // Item counts the block cannot hold drop the whole sheet's items.
+                if (c.count != &HatchPattern::text_count) {
+                    EXPECT_EQ(sheet_entity(m, 1, 1)->graphics.text_count, 4);
+                }
+            }
 }
 
 // Blocks after the texts: explosions, codes, hidden sections, fill areas, clips,
@@ -590,6 +640,30 @@ TEST(AlbumLabels, ShownValueAndTargetWrites)
     Label two(-18, 3, {u"a", u"b"});
     sheet_label_set_target_id(two.m, 1, 1, 7);
     EXPECT_EQ(text(sheet_entity(two.m, 1, 1)->graphics.texts[2].text), u"7");
+}
+
+// The shown attribute is vertex 3's x, truncated; a stored value that no int holds
+// names no attribute, and the label shows its own text.
+TEST(AlbumLabels, ShownAttributeOfAnyStoredValue)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double stored;
+        int attr;
+    } cases[] = {{46.9, 46},
+                 {-3.5, -3},
+                 {2147483647.9, INT32_MAX},
+                 {-2147483648.9, INT32_MIN},
+                 {2147483648.0, LABEL_OWN_TEXT},
+                 {-2147483649.0, LABEL_OWN_TEXT},
+                 {1e300, LABEL_OWN_TEXT},
+                 {-inf, LABEL_OWN_TEXT},
+                 {std::numeric_limits<double>::quiet_NaN(), LABEL_OWN_TEXT}};
+    for (const auto& c : cases) {
+        Label l(-24, 0, {u"a"});
+        sheet_entity(l.m, 1, 1)->graphics.vx[3] = c.stored;
+        EXPECT_EQ(sheet_label_attr(l.m, 1, 1), c.attr) << c.stored;
+    }
 }
 
 TEST(AlbumLabels, UpgradeOfALabelShowingItsItems)

@@ -16,6 +16,8 @@
 #include "model/facetab.h"
 #include "pfdimsound.h"
 #include "pftest.h"
+#include "support/failalloc.h"
+#include "support/inputfiles.h"
 
 namespace {
 
@@ -222,22 +224,18 @@ TEST(PfDamage, BitFlipsLoadOrFailCleanly)
     }
 }
 
-std::vector<std::vector<uint8_t>> crashers()
+std::vector<InputFile> crashers()
 {
-    std::vector<std::vector<uint8_t>> inputs;
+    std::vector<InputFile> inputs;
     const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "projfile" / "fuzz-crashers";
     // A folder not found would replay nothing and pass: that must show.
-    if (!std::filesystem::is_directory(folder)) {
-        ADD_FAILURE() << "no crasher folder at " << folder;
-        return inputs;
-    }
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    EXPECT_TRUE(input_files_read(folder, &inputs)) << "crasher folder " << folder << " missing or unreadable";
     return inputs;
 }
+
+// What one load may hold at its peak in blocks of the core heap: the largest crasher is a
+// project of 3 MB.
+constexpr int64_t kLoadPeakBytes = int64_t(200) << 20;
 
 TEST(PfDamage, FuzzSeedsAndCrashersReplay)
 {
@@ -252,9 +250,51 @@ TEST(PfDamage, FuzzSeedsAndCrashersReplay)
         expect_sound_or_empty(m, rc);
     }
     EXPECT_GT(loaded, 8);
-    for (const auto& input : crashers()) {
+    for (const InputFile& input : crashers()) {
+        SCOPED_TRACE(input.name);
         dlg_messages_clear();
-        expect_sound_or_empty(m, pf_load_bytes(m, input));
+        // The model read before is freed first, so that the peak is this load's own.
+        model_reset(m, 0, 1);
+        FailAlloc watch;
+        expect_sound_or_empty(m, pf_load_bytes(m, input.bytes));
+        EXPECT_LT(watch.peak_bytes(), kLoadPeakBytes);
+    }
+}
+
+// Damaged projects of the sample kitchen and of a large project, as found: the album's
+// picture counts stop at the end of its texts; part ranges that claim the tables hundreds
+// of times over, or at random, make the file corrupt.
+TEST(PfDamage, HostileCountsLoadAsDamage)
+{
+    const struct {
+        const char* file;
+        int rc;
+        int sheets;  // sheets after a load that succeeds
+    } cases[] = {{"album-file-count-intmax.omo", 0, 1},
+                 {"album-file-count-intmax-ansi.omo", 0, 1},
+                 {"album-file-count-slow-1.omo", 0, 1},
+                 {"album-file-count-slow-2.omo", 0, 1},
+                 {"parts-claim-all-ranges-500.omo.xz", -8008, 0},
+                 {"parts-random-ranges.omo.xz", -8008, 0}};
+    PfClean clean;
+    PfModel m;
+    const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "projfile" / "fuzz-crashers";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(input_file_read(folder / c.file, &bytes));
+        dlg_messages_clear();
+        model_reset(m, 0, 1);  // as the viewer opens a project
+        std::u16string path;
+        const int rc = pf_load_bytes(m, bytes, &path);
+        EXPECT_EQ(rc, c.rc);
+        expect_sound_or_empty(m, rc);
+        if (rc < 0) {
+            ASSERT_EQ(pf_messages().size(), 1u);
+            EXPECT_EQ(pf_messages()[0].text, u"File is corrupt:\n" + path);
+        } else {
+            EXPECT_EQ(sheet_count(m), c.sheets);
+        }
     }
 }
 

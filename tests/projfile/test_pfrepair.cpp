@@ -128,6 +128,36 @@ TEST(PfRepair, UnownedPointsBecomeAPartOfKind67)
     EXPECT_EQ(z, 9.0);
 }
 
+// The rebuild copies a shared point once per part that claims it, up to a few copies per
+// stored entity: ranges claiming the tables over and over make the file corrupt.
+TEST(PfRepair, RangeRebuildCopiesAreBounded)
+{
+    const struct {
+        const char* what;
+        int parts;
+        int points;  // after the load; 0: the load failed
+    } cases[] = {{"two parts share every point", 2, 20}, {"fifty parts claim every point", 50, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfClean clean;
+        PfModel m;
+        std::u16string path;
+        const int rc = pf_load(m, points_file(10, std::vector<std::array<int, 2>>(size_t(c.parts), {1, 10})),
+                               PwOrder::Little, &path);
+        EXPECT_EQ(model_point_count(m), c.points);
+        if (c.points == 0) {
+            EXPECT_EQ(rc, -8008);
+            EXPECT_EQ(model_part_count(m), 0);
+            ASSERT_EQ(dlg_message_count(), 1);
+            EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"File is corrupt:\n" + path);
+        } else {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(model_part_count(m), c.parts);
+            EXPECT_EQ(model_part_first_point(m, 2), 11);
+        }
+    }
+}
+
 // Ranges past the tables are cut to them before any other repair.
 TEST(PfRepair, RangesBeyondTheTablesAreClamped)
 {

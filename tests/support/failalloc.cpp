@@ -2,6 +2,7 @@
 
 #include "core/memheap.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -13,6 +14,8 @@ struct State {
     long fail_at = 0;
     bool sticky = false;
     size_t max_request = 0;
+    int64_t held = 0;  // bytes allocated less bytes freed since construction
+    int64_t peak = 0;
     const MemHeapHooks* previous_hooks = nullptr;
     State* previous_state = nullptr;
 };
@@ -29,22 +32,41 @@ bool should_fail(size_t bytes)
     return fail;
 }
 
-void* hook_malloc(size_t bytes) { return should_fail(bytes) ? nullptr : std::malloc(bytes); }
+// Sizes as the heap reports them, so that a block counts the same when it is freed.
+void* held_add(void* block)
+{
+    State& s = *g_state;
+    s.held += int64_t(mem_heap_usable_size(block));
+    if (s.held > s.peak) s.peak = s.held;
+    return block;
+}
+
+void* hook_malloc(size_t bytes) { return should_fail(bytes) ? nullptr : held_add(std::malloc(bytes)); }
 
 void* hook_calloc(size_t count, size_t size)
 {
     size_t bytes = 0;
     if (__builtin_mul_overflow(count, size, &bytes)) return nullptr;
-    return should_fail(bytes) ? nullptr : std::calloc(count, size);
+    return should_fail(bytes) ? nullptr : held_add(std::calloc(count, size));
+}
+
+void hook_free(void* block)
+{
+    g_state->held -= int64_t(mem_heap_usable_size(block));
+    std::free(block);
 }
 
 void* hook_realloc(void* block, size_t bytes)
 {
-    if (bytes == 0) return std::realloc(block, 0);
-    return should_fail(bytes) ? nullptr : std::realloc(block, bytes);
+    if (bytes != 0 && should_fail(bytes)) return nullptr;
+    const int64_t before = int64_t(mem_heap_usable_size(block));
+    void* moved = std::realloc(block, bytes);
+    // A size of 0 frees the block; a failure keeps it.
+    if (moved || bytes == 0) g_state->held -= before;
+    return moved ? held_add(moved) : nullptr;
 }
 
-const MemHeapHooks hooks = {hook_malloc, hook_calloc, hook_realloc, std::free};
+const MemHeapHooks hooks = {hook_malloc, hook_calloc, hook_realloc, hook_free};
 
 State& self(void* p) { return *static_cast<State*>(p); }
 
@@ -71,3 +93,4 @@ FailAlloc::~FailAlloc()
 long FailAlloc::allocations() const { return self(state_).count; }
 long FailAlloc::failures() const { return self(state_).failures; }
 void FailAlloc::set_max_request(size_t bytes) { self(state_).max_request = bytes; }
+int64_t FailAlloc::peak_bytes() const { return self(state_).peak; }

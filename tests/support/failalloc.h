@@ -3,6 +3,7 @@
 // Objects nest: the innermost one counts and decides, and each restores what it replaced.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 class FailAlloc {
@@ -19,6 +20,9 @@ public:
     // Requests larger than this many bytes fail without reaching the heap, so that
     // tests can ask for absurd sizes safely. 0 = no limit.
     void set_max_request(size_t bytes);
+    // The most bytes held at once in blocks of the core heap since construction (blocks
+    // from before it that are freed meanwhile count against it): the peak of a load.
+    int64_t peak_bytes() const;
 
 private:
     void* state_;
