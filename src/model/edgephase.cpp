@@ -79,9 +79,10 @@ int model_part_edge_phases_compute(ProjectModel* model, int part, EdgePhases* re
         model_edge_points(model, part, e, &p1, &p2);
         p1 = std::abs(p1), p2 = std::abs(p2);
         model_edge_pen_linetype(model, part, e, &pen, &type);
+        // Edge end points are global point indexes (part 0), not the part's own.
         double a[3], b[3];
-        model_point_coords(model, part, p1, &a[0], &a[1], &a[2]);
-        model_point_coords(model, part, p2, &b[0], &b[1], &b[2]);
+        model_point_coords(model, 0, p1, &a[0], &a[1], &a[2]);
+        model_point_coords(model, 0, p2, &b[0], &b[1], &b[2]);
         const Vec v{b[0] - a[0], b[1] - a[1], b[2] - a[2]};
         const double len = length_of(v);
         double start = 0, end = len, sign = 1;
