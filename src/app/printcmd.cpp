@@ -158,12 +158,9 @@ private:
 
 namespace {
 
-// The printout's status first: a job that failed says why better than the toolkit.
 int print_result(const SheetPrintout& printout, int dialog_result)
 {
-    if (printout.status() < 0) return printout.status();
-    if (dialog_result == UI2_PRINT_OK) return 0;
-    return dialog_result == UI2_PRINT_CANCEL ? 1 : PRINT_ERR_PRINTER;
+    return print_result_code(printout.status(), dialog_result);
 }
 
 wxString doc_name(ProjectModel* model, const std::vector<int>& sheets)
@@ -174,6 +171,14 @@ wxString doc_name(ProjectModel* model, const std::vector<int>& sheets)
 }
 
 }  // namespace
+
+// The printout's status first: a job that failed says why better than the toolkit.
+int print_result_code(int job_status, int dialog_result)
+{
+    if (job_status < 0) return job_status;
+    if (dialog_result == UI2_PRINT_OK) return 0;
+    return dialog_result == UI2_PRINT_CANCEL ? 1 : PRINT_ERR_PRINTER;
+}
 
 int print_sheets_dialog(ProjectModel* model, PrintDialogFix* dialog, const std::vector<int>& sheets,
                         const PrintSettings& settings)

@@ -14,6 +14,11 @@ enum : int {
     PRINT_ERR_NO_PRINTER = -8111,  // the server does not know the printer
 };
 
+// The code of a print from the job's status and the toolkit's answer (UI2_PRINT_*): the
+// job's negative code when it failed, else 0 printed, 1 cancelled, PRINT_ERR_PRINTER
+// when the toolkit failed.
+int print_result_code(int job_status, int dialog_result);
+
 // Prints the sheets on the printer chosen in the toolkit's print dialog of dialog (its
 // data holds the choices afterwards): 0, 1 when the dialog was cancelled, or a negative
 // code after a printer failure.
