@@ -48,18 +48,23 @@ struct Measure : ::testing::Test {
 
 TEST_F(Measure, FaceAreasWithAndWithoutTheHole)
 {
-    // Outer square of side 2, a hole of side 1 wound against it.
-    fix_build(&m, {FixPart{8, {{1, 2, 3, 4, -1, 5, 6, 7, 8, -5}, {1, 2, 3, 4}}, {}}},
-              {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {0.5, 1.5, 0}, {1.5, 1.5, 0}, {1.5, 0.5, 0}});
-    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 2, 0), 4.0);
-    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 2, 1), 4.0);
-    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 1, 0), 3.0);
-    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 1, 1), 4.0);
-    EXPECT_EQ(model_face_area(&m, 1, 0, 0), 0.0);
-    const int32_t pts[] = {0, 1, 2, 3};
+    // Part 2: an outer square of side 2 with a hole of side 1 wound against it (face 2),
+    // and the plain square (face 3), after a triangle of area 50 (part 1, face 1).
+    fix_build(&m,
+              {FixPart{3, {{1, 2, 3}}, {}},
+               FixPart{8, {{4, 5, 6, 7, -4, 8, 9, 10, 11, -8}, {4, 5, 6, 7}}, {}}},
+              {{0, 0, 5}, {10, 0, 5}, {0, 10, 5}, {0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0.5, 0.5, 0},
+               {0.5, 1.5, 0}, {1.5, 1.5, 0}, {1.5, 0.5, 0}});
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 2, 3, 0), 4.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 2, 3, 1), 4.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 2, 2, 0), 3.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 2, 2, 1), 4.0);
+    EXPECT_EQ(model_face_area(&m, 2, 0, 0), 0.0);
+    const int32_t pts[] = {0, 4, 5, 6};
     EXPECT_DOUBLE_EQ(model_points_polygon_area(&m, 3, pts), 2.0);
-    EXPECT_DOUBLE_EQ(model_part_face_area_sum(&m, 1), 7.0);
-    EXPECT_EQ(model_part_outline_class(&m, 1), 1);  // the larger face is the plain square
+    EXPECT_DOUBLE_EQ(model_part_face_area_sum(&m, 2), 7.0);
+    EXPECT_DOUBLE_EQ(model_part_face_area_sum(&m, 1), 50.0);
+    EXPECT_EQ(model_part_outline_class(&m, 2), 1);  // the larger face is the plain square
 }
 
 TEST_F(Measure, VolumeOfAClosedCubeAndOfAnOpenOne)
