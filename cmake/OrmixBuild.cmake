@@ -53,8 +53,10 @@ endfunction()
 #
 # CTest runs the binary as one process in a shuffled order (SHARDS splits a slow one into that
 # many processes, each a share of the tests): a test that leans on what another left behind
-# fails here rather than hiding behind a process of its own. GoogleTest's report names every
-# failing test and the seed that ordered them; the XML reports land in test-results/.
+# fails here rather than hiding behind a process of its own. It runs the whole binary once
+# more in its written order (<name>_tests/ordered), where every test meets all the state
+# the tests before it leave. GoogleTest's report names every failing test and the seed
+# that ordered them; the XML reports land in test-results/.
 function(ormix_test name)
   cmake_parse_arguments(ARG "POINTER" "SUPPORT;SHARDS" "LIBS" ${ARGN})
   if(NOT ARG_SHARDS)
@@ -94,6 +96,14 @@ function(ormix_test name)
       set_tests_properties(${test} PROPERTIES RESOURCE_LOCK x_pointer)
     endif()
   endforeach()
+  add_test(NAME ${name}_tests/ordered
+           COMMAND ${name}_tests --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}_tests_ordered.xml)
+  set_tests_properties(${name}_tests/ordered PROPERTIES
+    TIMEOUT 1800
+    ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
+  if(ARG_POINTER)
+    set_tests_properties(${name}_tests/ordered PROPERTIES RESOURCE_LOCK x_pointer)
+  endif()
 endfunction()
 
 # ormix_use_heap(<executable>)

@@ -169,14 +169,19 @@ private:
 
 }  // namespace
 
-namespace {
-
 // The printout's status first: a job that failed says why better than the toolkit.
-int print_result(const SheetPrintout& printout, int dialog_result)
+int print_result_code(int job_status, int dialog_result)
 {
-    if (printout.status() < 0) return printout.status();
+    if (job_status < 0) return job_status;
     if (dialog_result == UI2_PRINT_OK) return 0;
     return dialog_result == UI2_PRINT_CANCEL ? 1 : PRINT_ERR_PRINTER;
+}
+
+namespace {
+
+int print_result(const SheetPrintout& printout, int dialog_result)
+{
+    return print_result_code(printout.status(), dialog_result);
 }
 
 wxString doc_name(ProjectModel* model, const std::vector<int>& sheets)

@@ -24,6 +24,11 @@ struct PrintFailure {
     std::string reason;
 };
 
+// The code of a print from the job's status and the toolkit's answer (UI2_PRINT_*): the
+// job's negative code when it failed, else 0 printed, 1 cancelled, PRINT_ERR_PRINTER
+// when the toolkit failed.
+int print_result_code(int job_status, int dialog_result);
+
 // Prints the chosen pages (null: all) of the sheets on the data's printer without a
 // dialog (the toolkit's file printer: into its file): 0, 1 when the toolkit cancelled or
 // no page was chosen, PRINT_ERR_NO_SERVER or PRINT_ERR_NO_PRINTER before anything

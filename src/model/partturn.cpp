@@ -51,12 +51,13 @@ void part_rotate(ProjectModel* model, int part, const AnimRotation* r, int notif
     const int n = first >= 1 && last >= first ? last - first + 1 : 0;
     MemBuffer<double> buffer(int64_t(n) * 3);
     double* xyz = buffer.p;
+    // The range holds global point indexes: they are read and stored as such (part 0).
     if (xyz) {
         for (int i = 0; i < n; ++i)
-            (in_local ? model_point_get_local : model_point_get)(model, part, first + i, xyz + 3 * size_t(i));
+            (in_local ? model_point_get_local : model_point_get)(model, 0, first + i, xyz + 3 * size_t(i));
         points_rotate(xyz, r, 0, n - 1);
         for (int i = 0; i < n; ++i)
-            model_point_set_world(model, part, first + i, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], in_local);
+            model_point_set_world(model, 0, first + i, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], in_local);
     }
     for (int k = 1; k <= model_part_refpoint_count(model, part); ++k) {
         double p[3];

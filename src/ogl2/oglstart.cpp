@@ -4,6 +4,7 @@
 
 #include "ogl2/oglstart.h"
 
+#include "appearance/linetype.h"
 #include "ogl2/oglmeasmark.h"
 #include "ogl2/oglscene.h"
 
@@ -55,6 +56,8 @@ void gl_objects_free()
     ogl2_gpu_timer_free();
     ogl2_prim_line_program_free();
     ogl2_pen_textures_free();
+    // The line types outlive the context: their sets must not claim its textures.
+    ogl2_linetype_textures_free_all();
     ogl2_quad_indices_free();
 }
 

@@ -88,7 +88,9 @@ void ogl2_linetype_texture_bind(int linetype, double scale, double width)
         glEnable(GL_TEXTURE_1D);
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
-        glScaled(scale, scale, scale);
+        // The caller's scale takes distances to millimetres; the set's to pattern repeats.
+        const double f = scale * ogl2_linetype_pattern_scale(linetype);
+        glScaled(f, f, f);
         glMatrixMode(GL_MODELVIEW);
     } else {
         glDisable(GL_TEXTURE_1D);

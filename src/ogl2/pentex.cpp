@@ -351,6 +351,12 @@ uint32_t ogl2_linetype_texture_for_width(int linetype, double width)
     return set->names[w - 1];
 }
 
+double ogl2_linetype_pattern_scale(int linetype)
+{
+    const LinetypeTextureSet* set = linetype > 1 ? linetype_textures_get(linetype) : nullptr;
+    return set && set->built ? set->scale : 1.0;
+}
+
 // ---- hooks of the appearance tables ----
 
 namespace {

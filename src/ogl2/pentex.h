@@ -65,6 +65,9 @@ void ogl2_linetype_textures_build(ProjectModel* model);
 // Texture of a line type for a line width (clamped to 1..16 pixels); 0 for solid
 // line types and sets not built.
 uint32_t ogl2_linetype_texture_for_width(int linetype, double width);
+// Texture coordinates per millimetre of a built line type's pattern (1 / its length in
+// mm), so that one texture repeat spans one pattern; 1.0 for sets not built.
+double ogl2_linetype_pattern_scale(int linetype);
 
 // Installs the renderer's side of the appearance tables' hooks (appearance/gpuhooks.h):
 // GL deletions, pen table refreshes and picture textures. Called when the shared context

@@ -100,7 +100,10 @@ bool draw_lines_program(const PrimBatcher* b, const char* base, int n)
     PrimLineDraw d{ogl2_pen_texture_name(TEX_UNIT_PEN_COLOR), 0, b->line_scale, b->line_width,
                    ogl2_multisample_is_on(), &b->working, &b->saved};
     if (!d.pen_texture || !GLEW_ARB_multitexture) return false;
-    if (b->linetype > 1) d.dash_texture = ogl2_linetype_texture_for_width(b->linetype, b->line_width);
+    if (b->linetype > 1) {
+        d.dash_texture = ogl2_linetype_texture_for_width(b->linetype, b->line_width);
+        d.dash_scale = b->line_scale * ogl2_linetype_pattern_scale(b->linetype);
+    }
     line_arrays_begin(base);
     const int drawn = ogl2_prim_lines_draw(d, n);
     arrays_end();

@@ -5,6 +5,7 @@
 #include "ogl2/oglcube.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/oglstate.h"
 #include "ogl2/ogltexcache.h"
 
 void ogl2_face_textures_bind(const ShaderProgram* p)
@@ -37,7 +38,9 @@ void ogl2_face_textures_unbind()
 
 void ogl2_line_alpha_begin(const ShaderProgram* p)
 {
-    if (glIsEnabled(GL_MULTISAMPLE)) {
+    // The renderer's own switch: GL's multisample flag starts on and stays on over
+    // single-sample targets, where alpha to coverage drops nothing.
+    if (ogl2_multisample_is_on()) {
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         glEnable(GL_SAMPLE_ALPHA_TO_ONE);
         if (p->uni_alpha_offset >= 0) glUniform1f(p->uni_alpha_offset, 0.0f);

@@ -129,10 +129,23 @@ TEST(TableValue, MapsRoundingOrderAndText)
 TEST(TableValue, FormatsAnAttributeByItsRegistryEntry)
 {
     PlistModel m;
-    Variant w{VARIANT_NUMBER, 2.5, nullptr, nullptr};
-    char16_t buf[128];
-    EXPECT_EQ(table_cell_format_attr_value(m, &w, 1035, buf, 128), 0);  // weight: 3 decimals
-    EXPECT_EQ(text_of(w), u"2.5");  // trailing zeros stripped
+    // Values whose text changes with the number of decimals: the registry's decimals of
+    // each attribute round them, and trailing zeros go.
+    const struct {
+        int attr;  // 1035 weight: 3 decimals; 10 smoothness angle: 1
+        double value;
+        const char16_t* text;
+    } rows[] = {
+        {1035, 2.5, u"2.5"},        {1035, 1.23456, u"1.235"}, {1035, 0.1004, u"0.1"},
+        {1035, 7.0, u"7"},          {10, 1.26, u"1.3"},        {10, 22.04, u"22"},
+        {10, 0.75, u"0.8"},
+    };
+    for (const auto& r : rows) {
+        Variant v{VARIANT_NUMBER, r.value, nullptr, nullptr};
+        char16_t buf[128];
+        EXPECT_EQ(table_cell_format_attr_value(m, &v, r.attr, buf, 128), 0) << r.attr << " " << r.value;
+        EXPECT_EQ(text_of(v), r.text) << r.attr << " " << r.value;
+    }
 }
 
 TEST(NaturalOrder, FoldsCaseWidthAndKana)

@@ -270,6 +270,21 @@ TEST_F(TextMeasure, CornersTurnWithAngleOrAxes)
     text_run_corners(by_axes, 1, 0, 0, &box, &p);
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(by_axes[i], by_angle[i], 1e-12) << i;
     EXPECT_EQ(by_angle[0], 1) << "moved by the offset first";
+    // Turned axes stand where the same turn by angle puts the box: the first axis along
+    // the angle, the second (down the text) a quarter turn after it clockwise.
+    for (const double a : {90.0, 180.0, 270.0, 30.0}) {
+        const double co = std::cos(a * M_PI / 180), si = std::sin(a * M_PI / 180);
+        TextDrawParams q{};
+        q.offset_x = 1, q.offset_y = 0.5;
+        q.angle = a;
+        text_run_corners(by_angle, 3, 4, 5, &box, &q);
+        q.angle = 0;
+        q.axes_explicit = 1;
+        q.x_axis[0] = co, q.x_axis[1] = si;
+        q.y_axis[0] = si, q.y_axis[1] = -co;
+        text_run_corners(by_axes, 3, 4, 5, &box, &q);
+        for (int i = 0; i < 8; ++i) EXPECT_NEAR(by_axes[i], by_angle[i], 1e-12) << a << " corner value " << i;
+    }
 
     double e[8];
     extent4_clear(e);

@@ -12,6 +12,7 @@
 #include "platform/dirs.h"
 #include "app/manual.h"
 #include "model/dlgmsg.h"
+#include "support/scratchdir.h"
 
 namespace {
 
@@ -141,7 +142,8 @@ int record_open(const char16_t* path)
 
 TEST(Manual, TryOrderAndTheMessage)
 {
-    const std::string root = "/tmp/ormix-manual-test";
+    const std::string root = scratch_dir_make("ormix-manual-test").string();
+    ASSERT_FALSE(root.empty());
     const std::string folder = root + "/ormix-viewer/ORMIX26.0";
     dirs_mkdir_p(std::u16string(folder.begin(), folder.end()).c_str());
     std::remove((folder + "/Manual_VIEWER_eng.pdf").c_str());
@@ -178,4 +180,5 @@ TEST(Manual, TryOrderAndTheMessage)
     unsetenv("LC_ALL");
     unsetenv("XDG_DATA_DIRS");
     dirs_cache_clear();
+    std::filesystem::remove_all(root);
 }

@@ -6,6 +6,7 @@
 
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
+#include "support/failalloc.h"
 #include "support/projwriter.h"
 
 namespace {
@@ -273,6 +274,10 @@ TEST(PfDirectory, BlockDataPastTheEndMakesTheFileCorrupt)
         w.int32s("INFO", {5});
         w.doubles("PUNKTE", {1, 2, 3});
         c.setup(w);
+        // The claimed counts reach billions: a reader that trusted one fails an allocation
+        // here instead of taking the memory of the machine.
+        FailAlloc cap;
+        cap.set_max_request(size_t(64) << 20);
         Opened f(w, PwOrder::Big);
         ASSERT_EQ(f.rc, c.expected == READS_BACK ? 0 : c.expected) << c.what;
         if (f.rc < 0) continue;

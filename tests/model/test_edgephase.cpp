@@ -5,6 +5,7 @@
 #include "attributes/partprops.h"
 #include "geomfix.h"
 #include "model/change.h"
+#include "model/edgetab.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,26 @@
 
 namespace {
 
+// The part under test comes second: a part ahead of it (points 1 and 2 far out, edge 1)
+// moves its first point to 3 and its first edge to 2, as in any project of several parts.
 struct EdgePhase : ::testing::Test {
     ProjectModel m{};
     ~EdgePhase() override { model_free_all(&m); }
 
-    std::pair<double, double> phases(int edge)
+    static constexpr int kPart = 2;
+    void build(const std::vector<FixEdge>& edges, std::vector<std::array<double, 3>> coords)
+    {
+        const std::array<double, 3> ahead[] = {{100, 0, 0}, {107, 0, 0}};
+        coords.insert(coords.begin(), std::begin(ahead), std::end(ahead));
+        std::vector<FixEdge> shifted;
+        for (const FixEdge& e : edges) shifted.push_back(FixEdge{e.p1 + 2, e.p2 + 2, 0, 0});
+        fix_build(&m, {FixPart{2, {}, {{1, 2, 0, 0}}}, FixPart{int(coords.size()) - 2, {}, shifted}}, coords);
+    }
+    // Phases of the part's k-th edge (from 1).
+    std::pair<double, double> phases(int k)
     {
         double a = -99, b = -99;
-        EXPECT_EQ(model_part_edge_data_get(&m, 1, edge, &a, &b), 0);
+        EXPECT_EQ(model_part_edge_data_get(&m, kPart, 1 + k, &a, &b), 0);
         return {a, b};
     }
 };
@@ -31,23 +44,40 @@ struct EdgePhase : ::testing::Test {
 
 TEST_F(EdgePhase, CollinearEdgesShareTheLineWhateverTheirDirection)
 {
-    fix_build(&m, {FixPart{6, {}, {{1, 2, 0, 0}, {3, 4, 0, 0}, {2, 1, 0, 0}, {5, 6, 0, 0}}}},
-              {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {5, 0, 0}, {2, 2, 2}, {2, 2, 2 + 1e-7}});
+    build({{1, 2, 0, 0}, {3, 4, 0, 0}, {2, 1, 0, 0}, {5, 6, 0, 0}},
+          {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {5, 0, 0}, {2, 2, 2}, {2, 2, 2 + 1e-7}});
     double a = 0, b = 0;
-    EXPECT_EQ(model_part_edge_data_get(&m, 1, 1, &a, &b), -1);  // not built yet
-    ASSERT_EQ(model_part_edge_data_ensure(&m, 1), 0);
+    EXPECT_EQ(model_part_edge_data_get(&m, kPart, 2, &a, &b), -1);  // not built yet
+    ASSERT_EQ(model_part_edge_data_ensure(&m, kPart), 0);
     EXPECT_EQ(phases(1), std::make_pair(0.0, 1.0));
     EXPECT_EQ(phases(2), std::make_pair(3.0, 5.0));
     EXPECT_EQ(phases(3), std::make_pair(1.0, 0.0));
     const auto tiny = phases(4);  // shorter than the tolerance: (0, its length)
     EXPECT_EQ(tiny.first, 0.0);
     EXPECT_NEAR(tiny.second, 1e-7, 1e-12);
-    EXPECT_EQ(model_part_edge_data_get(&m, 1, 5, &a, &b), -1);  // not an edge of the part
-    EXPECT_EQ(model_part_edge_data_get(&m, 2, 1, &a, &b), -1);
+    EXPECT_EQ(model_part_edge_data_get(&m, kPart, 1, &a, &b), -1);  // the first part's edge
+    EXPECT_EQ(model_part_edge_data_get(&m, kPart, 6, &a, &b), -1);  // past the part's edges
+    EXPECT_EQ(model_part_edge_data_get(&m, 1, 1, &a, &b), -1);      // the first part's record, not built
+
+    // The first part's own edge, from (100, 0, 0) to (107, 0, 0).
+    ASSERT_EQ(model_part_edge_data_ensure(&m, 1), 0);
+    ASSERT_EQ(model_part_edge_data_get(&m, 1, 1, &a, &b), 0);
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(100.0, 107.0));
 
     // A display change drops the record.
-    change_part_notify(&m, 1, 0x100000, 0, 0);
-    EXPECT_EQ(model_part_edge_data_get(&m, 1, 1, &a, &b), -1);
+    change_part_notify(&m, kPart, 0x100000, 0, 0);
+    EXPECT_EQ(model_part_edge_data_get(&m, kPart, 2, &a, &b), -1);
+    EXPECT_EQ(model_part_edge_data_get(&m, 1, 1, &a, &b), 0) << "the other part's record stays";
+}
+
+// A dashed edge of the second part from (10, 0, 0) to (12, 0, 0): its pattern runs from
+// its position along the line, 10 to 12.
+TEST_F(EdgePhase, TheSecondPartsEdgesStandWhereTheirPointsAre)
+{
+    build({{1, 2, 0, 0}}, {{10, 0, 0}, {12, 0, 0}});
+    model_edge_pen_linetype_set(&m, 0, 2, 1, 2);
+    ASSERT_EQ(model_part_edge_data_ensure(&m, kPart), 0);
+    EXPECT_EQ(phases(1), std::make_pair(10.0, 12.0));
 }
 
 // Edges name their points in the whole point table: the phases of a later part's edge
@@ -65,14 +95,15 @@ TEST_F(EdgePhase, ALaterPartsEdgesRunOverTheirOwnLength)
 TEST_F(EdgePhase, ChainsContinueWithinTheSmoothnessAngle)
 {
     const double c = std::cos(10 * M_PI / 180), s = std::sin(10 * M_PI / 180);
-    fix_build(&m, {FixPart{3, {}, {{1, 2, 0, 0}, {2, 3, 0, 0}}}}, {{0, 0, 0}, {1, 0, 0}, {1 + c, s, 0}});
+    build({{1, 2, 0, 0}, {2, 3, 0, 0}}, {{0, 0, 0}, {1, 0, 0}, {1 + c, s, 0}});
     struct Case {
         double smoothness, start;
     } cases[] = {{20, 1.0}, {5, c}};
+    ASSERT_EQ(attr_part_smoothness_angle_set(&m, 1, 90), 0);  // the other part's angle is not read
     for (const Case& k : cases) {
-        ASSERT_EQ(attr_part_smoothness_angle_set(&m, 1, k.smoothness), 0);
-        model_part_edge_phases_free(&m, 1);
-        ASSERT_EQ(model_part_edge_data_ensure(&m, 1), 0);
+        ASSERT_EQ(attr_part_smoothness_angle_set(&m, kPart, k.smoothness), 0);
+        model_part_edge_phases_free(&m, kPart);
+        ASSERT_EQ(model_part_edge_data_ensure(&m, kPart), 0);
         const auto p = phases(2);
         EXPECT_NEAR(p.first, k.start, 1e-12) << k.smoothness;
         EXPECT_NEAR(p.second, k.start + 1, 1e-12) << k.smoothness;

@@ -11,6 +11,7 @@
 #include "model/optload.h"
 #include "model/model.h"
 #include "model/params.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -84,11 +85,18 @@ TEST(NumericInput, ExtraParametersJoinTheProjects)
     EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"Depth+W", 2, &extra), 0);
     EXPECT_EQ(one, 321);
     EXPECT_EQ(params_count(model.m), 1);
-    // A list the project's cannot be joined with (too many entries) reads nothing.
-    VariantParamList huge{};
-    huge.count = 0x3fffffff;
-    EXPECT_EQ(fmt_value_parse_or_default(model.m, 7.5, &one, u"Depth", 2, &huge), 1);
-    EXPECT_EQ(one, 7.5);
+    // A list the project's cannot be joined with (no memory for the join) reads nothing,
+    // and the project's own list stays as it was.
+    const long runs = fail_each_allocation([&](long, const FailAlloc& f) {
+        double got = 0;
+        const int rc = fmt_value_parse_or_default(model.m, 7.5, &got, u"Depth+W", 2, &extra);
+        if (f.failures() == 0) {
+            EXPECT_EQ(rc, 0);
+        }
+        EXPECT_EQ(got, rc == 0 ? 321 : 7.5);
+        EXPECT_EQ(params_count(model.m), 1);
+    });
+    EXPECT_GT(runs, 1);
 }
 
 TEST(NumericInput, CommaValuesGroupedIntegersAndPrices)

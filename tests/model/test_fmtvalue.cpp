@@ -34,4 +34,22 @@ TEST(FmtValue, DimensionFormatters)
     EXPECT_LT(now, after + 0.1);
 }
 
+// Numbers without decimals round half away from zero, below one as above it, and the
+// decimal form rounds at its last decimal.
+TEST(FmtValue, NumberTextsRoundHalvesAwayFromZero)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char16_t* text;
+    } rows[] = {
+        {0.5, 0, u"1"},    {-0.5, 0, u"-1"},   {0.49, 0, u"0"},  {-0.49, 0, u"0"},   {1.5, 0, u"2"},
+        {-1.5, 0, u"-2"},  {2.5, 0, u"3"},     {-2.5, 0, u"-3"}, {0.5, -1, u"1"},    {0.999, 0, u"1"},
+        {1.49, 0, u"1"},   {1234.5, 0, u"1235"}, {0.25, 1, u"0.2"}, {0.26, 1, u"0.3"}, {-0.75, 1, u"-0.8"},
+        {1.0049, 2, u"1.00"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(s(fmt_number_text(r.value, r.decimals, nullptr, 0, 0)), r.text) << r.value << ", " << r.decimals;
+}
+
 }  // namespace

@@ -134,10 +134,29 @@ TEST_F(Measuring, PreviewRectangleCornersAndTheFlatFlag)
     EXPECT_EQ(r->flat, 0);
     preview_rect_set(model, 1, 1, 3, 0, 0, 0, 0, 0, 0, 0, 5, 90);
     EXPECT_EQ(r->flat, 1);
-    double c[2];
-    preview_rect_corner(c, r, 1);  // turned a quarter: the width runs along y
-    EXPECT_NEAR(c[0], 1, 1e-12);
-    EXPECT_NEAR(c[1], 4, 1e-12);
+
+    // A 3 x 2 rectangle at (1, 1) turned about its first corner: the width runs along the
+    // turned x axis, the height along the turned y axis.
+    const struct {
+        double angle;
+        double corners[4][2];
+    } turned[] = {
+        {90, {{1, 1}, {1, 4}, {-1, 4}, {-1, 1}}},
+        {180, {{1, 1}, {-2, 1}, {-2, -1}, {1, -1}}},
+        {270, {{1, 1}, {1, -2}, {3, -2}, {3, 1}}},
+        {-90, {{1, 1}, {1, -2}, {3, -2}, {3, 1}}},
+        {30, {{1, 1}, {1 + 1.5 * std::sqrt(3.0), 2.5}, {1.5 * std::sqrt(3.0), 2.5 + std::sqrt(3.0)}, {0, 1 + std::sqrt(3.0)}}},
+    };
+    for (const auto& t : turned) {
+        preview_rect_set(model, 1, 1, 3, 2, 0, 0, 0, 0, 0, 0, 5, t.angle);
+        EXPECT_EQ(r->flat, 0);
+        for (int k = 0; k < 4; ++k) {
+            double c[2];
+            preview_rect_corner(c, r, k);
+            EXPECT_NEAR(c[0], t.corners[k][0], 1e-12) << t.angle << " corner " << k;
+            EXPECT_NEAR(c[1], t.corners[k][1], 1e-12) << t.angle << " corner " << k;
+        }
+    }
     EXPECT_EQ(view_rubber_band_take(model), 1);
     EXPECT_EQ(r->kind, 0);
 }
@@ -180,6 +199,26 @@ TEST_F(Measuring, PreviewRectangleGeometryPlacesGripsAndTicks)
     EXPECT_EQ(r.visible_w, 2);
     EXPECT_EQ(r.visible_h, 4);
     EXPECT_EQ(r.handle_radius, 1.5);
+
+    // And its grips turn with it about corner 0: the corners are (0, 0), (0, 4), (-2, 4)
+    // and (-2, 0) at one pixel per unit.
+    preview_rect_set(model, 0, 0, 4, 2, 0, 0, 1, 0, 0, 0, 5, 90);
+    r = *view_rubber_band_get(model);
+    preview_rect_geometry(&r, 1);
+    const Point turned[] = {
+        {"centre", r.centre, -1, 2},
+        {"corner grip 0", r.corner_grips[0], d, -d},
+        {"corner grip 2", r.corner_grips[2], -2 - d, 4 + d},
+        {"edge grip 0", r.edge_grip_points[0], 22.5, 2},
+        {"rotation grip left", r.rotation_grips[0], -1, -22.5},
+        {"rotation grip right", r.rotation_grips[1], -1, 26.5},
+        {"top grip", r.top_grip, -2 - 25.5, 2},
+        {"top tip", r.top_tip, -2 - 45, 2},
+    };
+    for (const Point& p : turned) {
+        EXPECT_NEAR(p.got[0], p.x, 1e-9) << "turned: " << p.what;
+        EXPECT_NEAR(p.got[1], p.y, 1e-9) << "turned: " << p.what;
+    }
 }
 
 // The live overlays reach the GL batcher as they are: a point that is not finite must

@@ -48,18 +48,23 @@ struct Measure : ::testing::Test {
 
 TEST_F(Measure, FaceAreasWithAndWithoutTheHole)
 {
-    // Outer square of side 2, a hole of side 1 wound against it.
-    fix_build(&m, {FixPart{8, {{1, 2, 3, 4, -1, 5, 6, 7, 8, -5}, {1, 2, 3, 4}}, {}}},
-              {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0.5, 0.5, 0}, {0.5, 1.5, 0}, {1.5, 1.5, 0}, {1.5, 0.5, 0}});
-    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 2, 0), 4.0);
-    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 2, 1), 4.0);
-    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 1, 0), 3.0);
-    EXPECT_DOUBLE_EQ(model_face_area(&m, 1, 1, 1), 4.0);
-    EXPECT_EQ(model_face_area(&m, 1, 0, 0), 0.0);
-    const int32_t pts[] = {0, 1, 2, 3};
+    // Part 2: an outer square of side 2 with a hole of side 1 wound against it (face 2),
+    // and the plain square (face 3), after a triangle of area 50 (part 1, face 1).
+    fix_build(&m,
+              {FixPart{3, {{1, 2, 3}}, {}},
+               FixPart{8, {{4, 5, 6, 7, -4, 8, 9, 10, 11, -8}, {4, 5, 6, 7}}, {}}},
+              {{0, 0, 5}, {10, 0, 5}, {0, 10, 5}, {0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0.5, 0.5, 0},
+               {0.5, 1.5, 0}, {1.5, 1.5, 0}, {1.5, 0.5, 0}});
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 2, 3, 0), 4.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 2, 3, 1), 4.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 2, 2, 0), 3.0);
+    EXPECT_DOUBLE_EQ(model_face_area(&m, 2, 2, 1), 4.0);
+    EXPECT_EQ(model_face_area(&m, 2, 0, 0), 0.0);
+    const int32_t pts[] = {0, 4, 5, 6};
     EXPECT_DOUBLE_EQ(model_points_polygon_area(&m, 3, pts), 2.0);
-    EXPECT_DOUBLE_EQ(model_part_face_area_sum(&m, 1), 7.0);
-    EXPECT_EQ(model_part_outline_class(&m, 1), 1);  // the larger face is the plain square
+    EXPECT_DOUBLE_EQ(model_part_face_area_sum(&m, 2), 7.0);
+    EXPECT_DOUBLE_EQ(model_part_face_area_sum(&m, 1), 50.0);
+    EXPECT_EQ(model_part_outline_class(&m, 2), 1);  // the larger face is the plain square
 }
 
 TEST_F(Measure, VolumeOfAClosedCubeAndOfAnOpenOne)
@@ -111,18 +116,24 @@ TEST_F(Measure, SixFacesTakeTheFirstParallelFaceOthersTheFarthest)
     EXPECT_EQ(b, model_part_first_face(&m, 2) + 2);
 }
 
+// The rectangle 3 x 2 is the second part (points 4..7, faces 2 and 3, edges 2..6), after
+// a part with a longer edge of its own (10 units).
 TEST_F(Measure, LongestEdgeSkipsTheDiagonalOfAFlatFace)
 {
-    fix_build(&m, {FixPart{4, {{1, 2, 3}, {1, 3, 4}}, {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 2, 0}, {4, 1, 2, 0}, {1, 3, 1, 2}}}},
-              {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}});
+    fix_build(&m,
+              {FixPart{3, {{1, 2, 3}}, {{1, 2, 1, 0}}},
+               FixPart{4, {{4, 5, 6}, {4, 6, 7}}, {{4, 5, 2, 0}, {5, 6, 2, 0}, {6, 7, 3, 0}, {7, 4, 3, 0}, {4, 6, 2, 3}}}},
+              {{0, 9, 0}, {10, 9, 0}, {0, 12, 0}, {0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}});
     int e = 0;
-    EXPECT_DOUBLE_EQ(model_part_longest_edge(&m, 1, &e), 3.0);
+    EXPECT_DOUBLE_EQ(model_part_longest_edge(&m, 2, &e), 3.0);
+    EXPECT_EQ(e, 2);
+    EXPECT_DOUBLE_EQ(model_face_longest_edge(&m, 2, 3, &e), 3.0);
+    EXPECT_EQ(e, 4);
+    EXPECT_DOUBLE_EQ(model_part_longest_edge(&m, 1, &e), 10.0);
     EXPECT_EQ(e, 1);
-    EXPECT_DOUBLE_EQ(model_face_longest_edge(&m, 1, 2, &e), 3.0);
-    EXPECT_EQ(e, 3);
-    const int32_t loop[] = {0, 1, 2, 3, 4};
+    const int32_t loop[] = {0, 4, 5, 6, 7};
     EXPECT_EQ(model_loop_longest_side(&m, loop, 4), 1);
-    EXPECT_EQ(model_face_edge_position(&m, 2, 3), 2);
+    EXPECT_EQ(model_face_edge_position(&m, 3, 4), 2);
 }
 
 TEST_F(Measure, OutlineClasses)

@@ -19,6 +19,15 @@ namespace scenegl {
 
 constexpr int kSize = 64;
 
+// A pixel of a kSize-square read-back is drawn when any of its four channels left the
+// clear value 0: a window shows the colour whatever the alpha, so colour written with
+// alpha 0 counts.
+inline bool drawn(const std::vector<unsigned char>& px, int x, int y)
+{
+    const unsigned char* c = &px[size_t(y * kSize + x) * 4];
+    return (c[0] | c[1] | c[2] | c[3]) != 0;
+}
+
 struct PassScene : SceneGl {
     std::unique_ptr<TestCacheHome> cache;
     std::unique_ptr<TestFbo> target;

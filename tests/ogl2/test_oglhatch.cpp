@@ -89,7 +89,7 @@ int inked(const std::vector<unsigned char>& px, int x0, int x1, int y0, int y1)
 {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+        for (int x = x0; x < x1; ++x) n += drawn(px, x, y);
     return n;
 }
 

@@ -54,9 +54,9 @@ TEST_F(OglPass, BoxSceneMatchesItsProjection)
             const double wx = -100 + (x + 0.5) * 800.0 / kSize, wz = -40 + (y + 0.5) * 800.0 / kSize;
             const bool inside = wx > 0 && wx < 600 && wz > 0 && wz < 720;
             const bool near_border = std::abs(wx) < 13 || std::abs(wx - 600) < 13 || std::abs(wz) < 13 || std::abs(wz - 720) < 13;
-            const bool drawn = px[size_t(y * kSize + x) * 4 + 3] != 0;
+            const bool inked = drawn(px, x, y);
             if (near_border) ++edge;
-            else if (drawn != inside) ++wrong;
+            else if (inked != inside) ++wrong;
         }
     EXPECT_EQ(wrong, 0);
     // One shade on the whole front face: every covered pixel away from the border alike.
@@ -134,7 +134,7 @@ TEST_F(OglPass, HiddenEdgesBehindTheDepthBuffer)
     EXPECT_EQ(depths(), before);
     int hidden = 0, outside = 0;
     for (int i = 0; i < kSize * kSize; ++i)
-        if (px[size_t(i) * 4 + 3]) {
+        if (drawn(px, i % kSize, i / kSize)) {
             ++hidden;
             outside += before[size_t(i)] == 1.0f;
         }
@@ -162,7 +162,7 @@ TEST_F(OglPass, WideEdgesCoverTheirWidthAboutTheEdge)
         int count = 0;
         double sum = 0;
         for (int x = 0; x < 20; ++x)
-            if (px[size_t(32 * kSize + x) * 4 + 3]) ++count, sum += x + 0.5;
+            if (drawn(px, x, 32)) ++count, sum += x + 0.5;
         EXPECT_GE(count, width) << width;
         EXPECT_LE(count, width + 1) << width;
         if (count) {
@@ -219,7 +219,7 @@ TEST_F(OglPass, ThinEdgesMatchTheWidenedOnes)
         // Thin pixels the widened edges leave out, and widened pixels with no thin one
         // beside them.
         auto on = [&](int k, int x, int y) {
-            return x >= 0 && y >= 0 && x < kSize && y < kSize && px[k][size_t(y * kSize + x) * 4 + 3] != 0;
+            return x >= 0 && y >= 0 && x < kSize && y < kSize && scenegl::drawn(px[k], x, y);
         };
         int thin = 0, only_thin = 0, apart = 0;
         for (int y = 0; y < kSize; ++y)
@@ -312,7 +312,7 @@ TEST_F(OglPass, TurnedPartsAreDrawnTurned)
     auto drawn_near = [](const std::vector<unsigned char>& px, double wx, double wz) {
         const int x = int((wx + 100) / 12.5), y = int((wz + 40) / 12.5);
         bool any = false;
-        for (int dx = -1; dx <= 1; ++dx) any = any || px[size_t(y * kSize + x + dx) * 4 + 3] != 0;
+        for (int dx = -1; dx <= 1; ++dx) any = any || drawn(px, x + dx, y);
         return any;
     };
     const double unturned[4] = {1, 0, 0, 0}, quarter[4] = {std::sqrt(0.5), 0, std::sqrt(0.5), 0};
@@ -434,7 +434,7 @@ TEST_F(OglPass, HiddenPartsAreLeftOut)
         int n = 0;
         const int x0 = int((wx + 90) / 21.875), y0 = int((wz + 340) / 21.875);
         for (int y = y0 - 3; y <= y0 + 3; ++y)
-            for (int x = x0 - 3; x <= x0 + 3; ++x) n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+            for (int x = x0 - 3; x <= x0 + 3; ++x) n += drawn(px, x, y);
         return n;
     };
     for (int shown : {0, 1}) {

@@ -59,7 +59,7 @@ struct OglScene : PassScene {
     int row_drawn(const std::vector<unsigned char>& px, int y)
     {
         int n = 0;
-        for (int x = 0; x < kSize; ++x) n += px[size_t((y + 32) * kSize + x) * 4 + 3] != 0;
+        for (int x = 0; x < kSize; ++x) n += drawn(px, x, y + 32);
         return n;
     }
     void measurement(double y, int kind)
@@ -141,7 +141,7 @@ TEST_F(OglScene, LightsDiscWhenOnSelectedLast)
         clear();
         ogl2_lights_draw(model(), record, rect, vt, display);
         const std::vector<unsigned char> px = pixels();
-        EXPECT_EQ(px[size_t(32 * kSize + 38) * 4 + 3] != 0, r.disc) << "inside the disc, off the cross";
+        EXPECT_EQ(drawn(px, 38, 32), r.disc) << "inside the disc, off the cross";
         circle[i] = rgb_at(px, 0, 13);  // top of the circle, in linear light
     }
     EXPECT_EQ(circle[0], circle[1]);
@@ -245,7 +245,7 @@ TEST_F(OglScene, MeasureCrosshairAcrossTheView)
     const std::vector<unsigned char> px = pixels();
     EXPECT_EQ(row_drawn(px, -5), kSize) << "edge to edge";
     int column = 0;
-    for (int y = 0; y < kSize; ++y) column += px[size_t(y * kSize + 42) * 4 + 3] != 0;
+    for (int y = 0; y < kSize; ++y) column += drawn(px, 42, y);
     EXPECT_EQ(column, kSize);
     int pens[3];
     view_axis_pens_get(model(), pens);
@@ -265,7 +265,7 @@ TEST_F(OglScene, MeasureMarkerLineActiveEndWider)
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
                 if ((x < 32 && y >= 32) == upper_left && (x >= 32 && y < 32) != upper_left)
-                    n += px[size_t(y * kSize + x) * 4 + 3] != 0;
+                    n += drawn(px, x, y);
         return n;
     };
     EXPECT_EQ(model_measure_marker_draw(model(), rect, record, vt, display), 0) << "off";
@@ -278,9 +278,7 @@ TEST_F(OglScene, MeasureMarkerLineActiveEndWider)
         const int first = quadrant(px, true), second = quadrant(px, false);
         EXPECT_GT(first, 15 * 6) << "a circle, not only the line";
         EXPECT_GT(active == 1 ? first - second : second - first, 60);
-        EXPECT_NE(px[size_t((32 + 16 + 15) * kSize + 32 - 16) * 4 + 3] +
-                      px[size_t((32 + 16 + 14) * kSize + 32 - 16) * 4 + 3],
-                  0)
+        EXPECT_TRUE(drawn(px, 32 - 16, 32 + 16 + 15) || drawn(px, 32 - 16, 32 + 16 + 14))
             << "15 pixels above the first end";
     }
 }
@@ -327,10 +325,10 @@ TEST_F(OglScene, PictureFrameOfACameraView)
         EXPECT_EQ(ogl2_picture_frame_draw(model(), record, rect, vt, display), r.drawn);
         const std::vector<unsigned char> px = pixels();
         int right = 0;  // x = tan 30 = 0.577: column 50 or 51
-        for (int x = 49; x <= 52; ++x) right += px[size_t(32 * kSize + x) * 4 + 3] != 0;
+        for (int x = 49; x <= 52; ++x) right += drawn(px, x, 32);
         EXPECT_EQ(right > 0, r.drawn == 1);
-        EXPECT_EQ(px[size_t(32 * kSize + 32) * 4 + 3], 0) << "nothing in the middle";
-        EXPECT_EQ(px[size_t(56 * kSize + 32) * 4 + 3], 0) << "aspect 2: the top edge at 0.29";
+        EXPECT_FALSE(drawn(px, 32, 32)) << "nothing in the middle";
+        EXPECT_FALSE(drawn(px, 32, 56)) << "aspect 2: the top edge at 0.29";
     }
     opt_show_image_plate_border_set(model(), 0);
 }

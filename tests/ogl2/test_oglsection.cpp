@@ -71,7 +71,10 @@ TEST_F(OglSection, CapOnlyWhereTheBoxCoversAndCuts)
         for (const auto& r : rows) {
             SCOPED_TRACE(r.what);
             EXPECT_EQ(s[at(r.x, r.z)] & 0xA, r.cap ? 2 : 0) << "cap bit set, box bit cleared";
-            EXPECT_EQ(px[at(r.x, r.z) * 4 + 3] != 0, r.cap && with_colour);
+            {
+                const unsigned char* c = &px[at(r.x, r.z) * 4];
+                EXPECT_EQ((c[0] | c[1] | c[2] | c[3]) != 0, r.cap && with_colour);
+            }
             if (r.cap) {
                 EXPECT_NEAR(d[at(r.x, r.z)], (5050 - 1) / 19999.0, 1e-4) << "the box's depth";
             }

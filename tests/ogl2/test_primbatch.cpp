@@ -207,7 +207,10 @@ struct PrimLines : PrimBatch {
     {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < M; ++x) n += p[size_t(y * M + x) * 4 + 3] != 0;
+            for (int x = 0; x < M; ++x) {
+                const uint8_t* c = &p[size_t(y * M + x) * 4];
+                n += (c[0] | c[1] | c[2] | c[3]) != 0;  // colour shows whatever the alpha
+            }
         return n;
     }
     // A textured quad over rows 0..15 through the fixed-function pipeline, as the
@@ -317,6 +320,74 @@ TEST_F(PrimLines, SameLinesAsTheFixedFunctionPipeline)
         if (r.linetype == 1 && r.addend == 0) solid = lit(ours);
         if (r.linetype == 2 && r.addend == 0) {
             EXPECT_LT(lit(ours), solid * 9 / 10) << "no gaps";
+        }
+    }
+}
+
+// Dashed lines repeat at their line type's pattern length: a base length of 0.5 mm, line
+// type 2 "8.5, 4" a 4.25 mm dash and a 2 mm gap (6.25 mm), line type 4 "5, 2.5" 2.5 mm and
+// 1.25 mm (3.75 mm). Half a millimetre a pixel, through the batcher's program and the
+// fixed-function set-up alike; inked pixels are the pen's red, opaque, the gaps empty.
+TEST_F(PrimLines, DashesRepeatAtTheLineTypesPatternLength)
+{
+    ASSERT_EQ(linetype_pattern_length(model(), 2), 6.25);
+    ASSERT_EQ(linetype_pattern_length(model(), 4), 3.75);
+    constexpr int W = 256;
+    constexpr double mm_per_pixel = 0.5;
+    TestFbo row_fbo(W, 4);
+    ViewTransform t{};
+    ogl2_view_transform_init(&t);
+    ogl2_view_projection_set(&t, VT_ORTHO, 0, W, 0, 4, -1, 1);
+    ogl2_view_combined_update(&t);
+    const ViewRect r{0, 0, W, 4, 1.0};
+    const struct {
+        int linetype;
+        double dash, gap;  // mm
+    } rows[] = {{2, 4.25, 2}, {4, 2.5, 1.25}};
+    for (const auto& k : rows) {
+        for (const bool program : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "line type " << k.linetype << (program ? ", program" : ", fixed"));
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            PrimBatcher q{};
+            ASSERT_EQ(ogl2_batch_init(model(), &q, mm_per_pixel, r, t), 0);
+            if (program) {
+                ogl2_batch_line_type_set(&q, k.linetype);
+                ogl2_batch_pen_set(&q, 5, 0);
+                ogl2_batch_move_to_2d(&q, 0, 1.5);
+                ogl2_batch_line_to_2d(&q, W, 1.5);
+                ogl2_batch_free(&q);
+            } else {
+                const ViewTransform working = q.working;
+                ogl2_batch_free(&q);
+                const std::vector<float> v = {0, 1.5f, 0, 1, 5, 0, 0, 0, float(W), 1.5f, 0, 1, 5, float(W), 0, 0};
+                fixed_lines(working, v, k.linetype, mm_per_pixel, 1);
+            }
+            std::vector<uint8_t> p(size_t(W) * 4 * 4);
+            glReadPixels(0, 0, W, 4, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+            // The line runs along the centres of row 1; the rows beside it stay empty.
+            const int y = 1;
+            for (int x = 0; x < W; ++x)
+                for (const int other : {0, 2, 3})
+                    for (int ch = 0; ch < 4; ++ch) ASSERT_EQ(p[size_t(other * W + x) * 4 + ch], 0) << x << " " << other;
+            std::vector<int> starts, ends;  // dash runs
+            bool on = false;
+            int foreign = 0;
+            for (int x = 0; x < W; ++x) {
+                const uint8_t* c = &p[size_t(y * W + x) * 4];
+                const bool ink = c[3] != 0 || c[0] != 0 || c[1] != 0 || c[2] != 0;
+                foreign += ink && !(c[0] == 255 && c[1] == 0 && c[2] == 0 && c[3] == 255);
+                if (ink && !on) starts.push_back(x);
+                if (!ink && on) ends.push_back(x);
+                on = ink;
+            }
+            EXPECT_EQ(foreign, 0) << "every inked pixel the pen's opaque red";
+            const double period = (k.dash + k.gap) / mm_per_pixel;
+            ASSERT_GE(starts.size(), size_t(W / period) - 1);
+            EXPECT_EQ(starts[0], 0) << "the pattern starts with its dash";
+            EXPECT_NEAR(double(starts.back() - starts[0]) / double(starts.size() - 1), period, 0.25);
+            for (size_t i = 0; i < ends.size(); ++i)
+                EXPECT_NEAR(ends[i] - starts[i], k.dash / mm_per_pixel, 1.5) << "dash " << i;
         }
     }
 }

@@ -6,7 +6,9 @@
 #include "plot/plotexport.h"
 #include "plot/plotrender.h"
 
+#include <cmath>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -119,6 +121,104 @@ TEST_F(Dxf, TextsStandAtTheirBaselineWithHeightAndAngle)
     EXPECT_EQ(value(62), "5");
     EXPECT_EQ(value(41), "<none>");
     EXPECT_EQ(value(51), "<none>");
+}
+
+// A block of three lines turned by each angle: every line's TEXT stands where the
+// upright block's line stands, turned about the anchor (100, 50) mm by that angle, and
+// carries the angle; upright, the lines run downwards one pitch apart.
+TEST_F(Dxf, TextBlockLinesStandWhereTheTurnedBlockPutsThem)
+{
+    struct Line {
+        double x, y, rotation;
+    };
+    auto lines_at = [this](double angle) {
+        std::string out;
+        DxfContext d{};
+        plotdev_dxf_init(&d, m, DxfWriter{filedev::string_output(&out), 0});
+        TextBlockParams t{};
+        t.text = u"one\ntwo\nthree";
+        t.face = u"DejaVu Sans";
+        t.anchor_kind = 12;
+        t.height = 3.5;
+        t.angle = angle;
+        t.pen = 5;
+        dxf_text_block(&d.base, 4000, 2000, &t, nullptr);
+        plotdev_free_base(&d.base);
+        std::vector<Line> got;
+        const std::vector<std::string> l = filedev::lines_of(out);
+        for (size_t i = 0; i + 1 < l.size(); i += 2) {
+            const int code = std::stoi(l[i]);
+            if (code == 0 && l[i + 1] == "TEXT") got.push_back(Line{NAN, NAN, NAN});
+            if (got.empty()) continue;
+            if (code == 10) got.back().x = std::stod(l[i + 1]);
+            if (code == 20) got.back().y = std::stod(l[i + 1]);
+            if (code == 50) got.back().rotation = std::stod(l[i + 1]);
+        }
+        return got;
+    };
+    const std::vector<Line> upright = lines_at(0);
+    ASSERT_EQ(upright.size(), 3u);
+    const double pitch = upright[0].y - upright[1].y;
+    EXPECT_GT(pitch, 3.5) << "one line below the other, at least a text height apart";
+    EXPECT_NEAR(upright[1].y - upright[2].y, pitch, 1e-9);
+    for (const double angle : {90.0, 30.0, 180.0, 270.0, -45.0, 135.0}) {
+        SCOPED_TRACE(testing::Message() << "angle " << angle);
+        const std::vector<Line> turned = lines_at(angle);
+        ASSERT_EQ(turned.size(), 3u);
+        const double co = std::cos(angle * M_PI / 180), si = std::sin(angle * M_PI / 180);
+        for (size_t k = 0; k < 3; ++k) {
+            const double dx = upright[k].x - 100, dy = upright[k].y - 50;
+            EXPECT_NEAR(turned[k].x, 100 + co * dx - si * dy, 1e-9) << "line " << k;
+            EXPECT_NEAR(turned[k].y, 50 + si * dx + co * dy, 1e-9) << "line " << k;
+            EXPECT_NEAR(turned[k].rotation, angle, 1e-9) << "line " << k;
+        }
+    }
+}
+
+// A run's offset (2 mm along its base line, 1 mm up) moves its TEXT along the run's own
+// axes: by its angle, or by the axes a dimension gives (the second one pointing down).
+TEST_F(Dxf, RunOffsetsMoveAlongTheTextsAxes)
+{
+    const struct {
+        const char* what;
+        double angle;
+        bool axes;
+        double along[2], down[2];
+        double x, y, rotation;
+    } rows[] = {
+        {"upright", 0, false, {}, {}, 102, 51, 0},
+        {"a quarter turn", 90, false, {}, {}, 99, 52, 90},
+        {"upside down", 180, false, {}, {}, 98, 49, 180},
+        {"30 degrees", 30, false, {}, {}, 100 + std::sqrt(3.0) - 0.5, 51 + std::sqrt(0.75), 30},
+        {"axes up the sheet", 45, true, {0, 1}, {1, 0}, 99, 52, 90},
+        {"axes to the left", 45, true, {-1, 0}, {0, 1}, 98, 49, 180},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string out;
+        DxfContext d{};
+        plotdev_dxf_init(&d, m, DxfWriter{filedev::string_output(&out), 0});
+        TextDrawParams t{};
+        t.text = u"W 600";
+        t.face = u"DejaVu Sans";
+        t.anchor_kind = 12;
+        t.height = 3.5;
+        t.angle = r.angle;
+        t.axes_explicit = r.axes;
+        t.x_axis[0] = r.along[0], t.x_axis[1] = r.along[1];
+        t.y_axis[0] = r.down[0], t.y_axis[1] = r.down[1];
+        t.offset_x = 2, t.offset_y = 1;
+        t.pen = 5;
+        dxf_text_run(&d.base, 4000, 2000, &t, nullptr);
+        plotdev_free_base(&d.base);
+        std::map<int, double> g;
+        const std::vector<std::string> l = filedev::lines_of(out);
+        for (size_t i = 0; i + 1 < l.size(); i += 2)
+            if (l[i] == "10" || l[i] == "20" || l[i] == "50") g[std::stoi(l[i])] = std::stod(l[i + 1]);
+        EXPECT_NEAR(g[10], r.x, 1e-9);
+        EXPECT_NEAR(g[20], r.y, 1e-9);
+        EXPECT_NEAR(g[50], r.rotation, 1e-9);
+    }
 }
 
 struct Dxf2000 : Dxf {

@@ -8,6 +8,10 @@
 #include "plot/plotrender.h"
 #include "support/plotrec.h"
 
+#include <cairo.h>
+
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <cctype>
@@ -119,6 +123,46 @@ TEST_F(Hpgl, LabelsTheirSizeOriginAndOffset)
                                                  "LBDoor ?\x03;"}));
 }
 
+// A dimension text with its axes given runs along its first axis, whatever its angle
+// says, and its offset moves the label along that axis.
+TEST(HpglText, DirectionAndOffsetFollowExplicitAxes)
+{
+    const double r = std::sqrt(0.5);
+    const struct {
+        double ax, ay;
+        const char *direction, *origin;
+    } rows[] = {
+        {1, 0, "DI1.00,0.00;", "PU140.00,200.00;"},  {0, 1, "DI0.00,1.00;", "PU100.00,240.00;"},
+        {-1, 0, "DI-1.00,0.00;", "PU60.00,200.00;"}, {0, -1, "DI0.00,-1.00;", "PU100.00,160.00;"},
+        {0.6, 0.8, "DI0.60,0.80;", "PU124.00,232.00;"}, {-r, r, "DI-0.71,0.71;", "PU71.72,228.28;"},
+    };
+    for (const auto& k : rows) {
+        SCOPED_TRACE(k.direction);
+        ProjectModel* m = nullptr;
+        ASSERT_EQ(model_create(&m, 1), 0);
+        std::string out;
+        HpglContext c{};
+        plotdev_hpgl_init(&c, m, filedev::string_output(&out));
+        TextDrawParams t{};
+        t.text = u"W 600";
+        t.anchor_kind = 12;
+        t.height = 2.5;
+        t.angle = 45;  // not read when the axes are given
+        t.axes_explicit = 1;
+        t.x_axis[0] = k.ax, t.x_axis[1] = k.ay;
+        t.y_axis[0] = k.ay, t.y_axis[1] = -k.ax;
+        t.pen = 2;
+        t.offset_x = 1;  // one millimetre along the first axis: 40 units
+        hpgl_text_run(&c.base, 100, 200, &t, nullptr);
+        plotdev_free_base(&c.base);
+        model_release(m);
+        const std::vector<std::string> l = filedev::lines_of(out);
+        ASSERT_EQ(l.size(), 6u);
+        EXPECT_EQ(l[3], k.direction);
+        EXPECT_EQ(l[4], k.origin);
+    }
+}
+
 TEST_F(Hpgl, BlockLinesMoveDownByLineNumber)
 {
     TextBlockParams t{};
@@ -172,6 +216,79 @@ TEST_F(Hpgl, Hp2xxDrawsTheFrame)
         best = std::max(best, n);
     }
     EXPECT_GT(best, h * 8 / 10);
+}
+
+// hp2xx draws what the device wrote: a frame whose bottom and right sides are pen 2
+// (red) and whose top and left sides are pen 3 (green), and a label of pen 4 (blue) whose
+// axes point up, so that its letters stack upwards. The picture's ink, read back by
+// colour: each pen's box where its strokes are, the label taller than wide.
+TEST_F(Hpgl, Hp2xxDrawsThePensAndTheLabelDirectionAsWritten)
+{
+    const double colours[3][3] = {{1, 0, 0}, {0, 0.6, 0}, {0, 0, 1}};
+    for (int p = 2; p <= 4; ++p)
+        for (int k = 0; k < 3; ++k) pen_plot_color_set_component(m, p, k, colours[p - 2][k]);
+    const PlotDevice* d = c.base.device;
+    d->begin_page(&c.base, 1);
+    d->pen(&c.base, 2);
+    hpgl_move(&c.base, 0, 0);
+    hpgl_draw(&c.base, 8000, 0);
+    hpgl_draw(&c.base, 8000, 6000);
+    d->pen(&c.base, 3);
+    hpgl_draw(&c.base, 0, 6000);
+    hpgl_draw(&c.base, 0, 0);
+    TextDrawParams t{};
+    t.text = u"ABCDEF";
+    t.anchor_kind = 12;
+    t.height = 10;
+    t.axes_explicit = 1;
+    t.x_axis[0] = 0, t.x_axis[1] = 1;
+    t.y_axis[0] = 1, t.y_axis[1] = 0;
+    t.pen = 4;
+    hpgl_text_run(&c.base, 4000, 1000, &t, nullptr);
+    d->end_page(&c.base, 1);
+    {
+        std::ofstream(file("drawn.plt"), std::ios::binary) << text;
+    }
+    int status = -1;
+    filedev::run("cd '" + dir.string() + "' && hp2xx -q -m png -a 1 -d 100 -f drawn.png drawn.plt 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    cairo_surface_t* png = cairo_image_surface_create_from_png(file("drawn.png").c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    auto rgb_at = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, data + size_t(y) * size_t(stride) + 4 * size_t(x), 4);
+        return v & 0xffffffu;
+    };
+    int x0 = w, y0 = h, x1 = -1, y1 = -1, other = 0;
+    int bx0 = w, by0 = h, bx1 = -1, by1 = -1;  // the label's blue
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t rgb = rgb_at(x, y);
+            if (rgb == 0xffffff) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            if (rgb == 0x0000ff) bx0 = std::min(bx0, x), by0 = std::min(by0, y), bx1 = std::max(bx1, x), by1 = std::max(by1, y);
+            else if (rgb != 0xff0000 && rgb != 0x009900) ++other;
+        }
+    EXPECT_EQ(other, 0) << "only the three pens' colours";
+    ASSERT_GT(x1 - x0, 100);
+    ASSERT_GT(y1 - y0, 100);
+    // Each side of the frame, away from its corners, in its pen's colour (the picture's
+    // y runs down: the bottom side is the last row).
+    const struct {
+        const char* side;
+        int x, y;
+        uint32_t rgb;
+    } sides[] = {{"bottom", (x0 + x1) / 2, y1, 0xff0000}, {"right", x1, (y0 + y1) / 2, 0xff0000},
+                 {"top", (x0 + x1) / 2, y0, 0x009900}, {"left", x0, (y0 + y1) / 2, 0x009900}};
+    for (const auto& k : sides) EXPECT_EQ(rgb_at(k.x, k.y), k.rgb) << k.side;
+    cairo_surface_destroy(png);
+    ASSERT_GE(bx1, bx0);
+    EXPECT_GT(by1 - by0, 3 * (bx1 - bx0)) << "six letters stacked upwards";
+    EXPECT_LT(by1, y1) << "above the bottom side";
+    EXPECT_GT(bx0, x0) << "inside the frame";
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "support/modelfix.h"
 #include "support/projscene.h"
 #include "support/pgmink.h"
+#include "support/scratchdir.h"
 
 namespace {
 
@@ -60,9 +61,8 @@ struct KitchenNotes : ::testing::Test {
         s->paper[0] = kPaperW, s->paper[1] = kPaperH;
         s->frame_mode = 0;
         geom_sheet_corners_invalidate(model, 1);
-        dir = std::filesystem::temp_directory_path() / "ormix_plotnotese2e";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = scratch_dir_make("ormix_plotnotese2e");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {

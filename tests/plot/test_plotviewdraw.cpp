@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "model/model.h"
 #include "model/optload.h"
 #include "model/parttab.h"
+#include "model/pointtab.h"
 #include "plot/hiddenline.h"
 #include "plot/plotelem.h"
 #include "projfile/pfload.h"
@@ -177,6 +179,28 @@ TEST_F(ViewDraw, PlainPassDrawsASoftEdgeOnlyWhereItsFaceNormalsTurnApartInY)
     int p1 = 0, p2 = 0;
     model_edge_points(model, 1, top_right, &p1, &p2);
     for (int i = 1; i <= segments.count; ++i) EXPECT_FALSE(s[i].first == p1 && s[i].second == p2);
+    list_int_free(&segments);
+}
+
+// The second box's edges carry the pattern phases of their own points: each segment's
+// pattern runs over the length of its edge, and an edge that starts a chain starts at
+// its first point's position along its line.
+TEST_F(ViewDraw, EdgesOfTheSecondPartCarryThePhasesOfTheirOwnPoints)
+{
+    int items[2] = {0, 2};
+    const IntList parts{1, 1, items};
+    RecordList segments{};
+    plot_view_edges_collect(model, 1, 1, 2, &parts, &segments);
+    ASSERT_EQ(segments.count, 12);
+    const auto* s = reinterpret_cast<const ViewLineSegment*>(segments.items);
+    for (int i = 1; i <= segments.count; ++i) {
+        double a[3], b[3];
+        model_point_coords(model, 0, s[i].first, &a[0], &a[1], &a[2]);
+        model_point_coords(model, 0, s[i].second, &b[0], &b[1], &b[2]);
+        const double length = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+        EXPECT_GT(length, 99) << "segment " << i;
+        EXPECT_NEAR(std::fabs(s[i].end_distance - s[i].start_distance), length, 1e-9) << "segment " << i;
+    }
     list_int_free(&segments);
 }
 

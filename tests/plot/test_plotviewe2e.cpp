@@ -27,6 +27,7 @@
 #include "support/albumfix.h"
 #include "support/modelfix.h"
 #include "support/pgmink.h"
+#include "support/scratchdir.h"
 
 namespace {
 
@@ -64,9 +65,8 @@ struct KitchenSheet : ::testing::Test {
         sheet_entity(model, 1, 1)->pos[0] = 1500, sheet_entity(model, 1, 1)->pos[1] = 1500;
         sheet_entity(model, 1, 2)->pos[0] = 10000, sheet_entity(model, 1, 2)->pos[1] = 5000;
         geom_sheet_corners_invalidate(model, 1);
-        dir = std::filesystem::temp_directory_path() / "ormix_plotviewe2e";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = scratch_dir_make("ormix_plotviewe2e");
+        ASSERT_FALSE(dir.empty());
     }
     void TearDown() override
     {

@@ -361,6 +361,8 @@ TEST_F(PlotGl, RunsOffTheWindowAreSkippedAndTheDirtyRectangleCoversTheInk)
         {"wholly left of the window", -5000, 2000, false},
         {"wholly above it", 2000, 5200, false},
     };
+    // The boxes kept by drawings before this one go: the text is measured here, once.
+    plotdev_gl_keep_release();
     const int64_t measured = plotdev_gl_runs_measured();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
