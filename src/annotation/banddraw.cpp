@@ -11,6 +11,7 @@
 #include "geometry/oglview.h"
 #include "geometry/viewproj.h"
 #include "model/bandstrip.h"
+#include "model/fmtcache.h"
 #include "model/model.h"
 #include "model/options.h"
 #include "model/partdata.h"
@@ -99,7 +100,10 @@ void annot_banding_labels_draw(ProjectModel* model, DrawSink* sink, const ViewRe
     if (!banding_display_cache_valid(model) || path == 1) {
         banding_label_list_free(list);
         const BandingTextSettings t = text_settings(settings);
+        // Label texts evaluate attribute texts: together they get one evaluation's time.
+        fmt_value_paint_begin(model);
         banding_labels_build(model, list, kind, path, vt, &t, sheet, entity);
+        fmt_value_paint_end(model);
         banding_display_cache_valid_set(model, 1);
         c->view_kind = kind;
     }

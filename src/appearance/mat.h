@@ -12,6 +12,7 @@
 #include "attributes/attrstore.h"
 
 struct ProjectModel;
+struct EntityCompare;
 struct ImageInfo;
 
 enum : int32_t {
@@ -85,7 +86,10 @@ int mat_find_by_name(ProjectModel* model, const char16_t* text);
 int mat_find_by_raw_name(ProjectModel* model, const char16_t* text);
 int mat_hidden_get(ProjectModel* model, int index);
 void mat_hidden_set(ProjectModel* model, int index, int value);
-int mat_compare(ProjectModel* model, int index, ProjectModel* other, int other_index);
+// Stored names ignoring case, then the attribute values, whose references compare by what
+// they name in each model; enclosing is the comparison that led here (null for none), which
+// ends cycles of references.
+int mat_compare(ProjectModel* model, int index, ProjectModel* other, int other_index, const EntityCompare* enclosing);
 
 // Previews (k is 0-based).
 int mat_preview_add(ProjectModel* model, int index, int size, int bytes, const uint8_t* data, int take);

@@ -6,6 +6,7 @@
 
 #include "appearance/gpuhooks.h"
 #include "appearance/img.h"
+#include "attributes/attrrec.h"
 #include "core/memheap.h"
 #include "core/path.h"
 #include "core/str.h"
@@ -280,10 +281,11 @@ void mat_hidden_set(ProjectModel* model, int index, int value)
     if (valid(model, index)) table(model).items[index].hidden = value;
 }
 
-int mat_compare(ProjectModel* model, int index, ProjectModel* other, int other_index)
+int mat_compare(ProjectModel* model, int index, ProjectModel* other, int other_index, const EntityCompare* enclosing)
 {
     if (int c = str_compare(mat_name_get(model, index), mat_name_get(other, other_index), 1); c != 0) return c;
-    return attrstore_entity_compare(&table(model).attrs, index, &table(other).attrs, other_index);
+    const EntityCompare pair{model, other, 28, index, other_index, 0, 0, enclosing};
+    return attrstore_entity_compare(&table(model).attrs, index, &table(other).attrs, other_index, &pair);
 }
 
 int mat_preview_add(ProjectModel* model, int index, int size, int bytes, const uint8_t* data, int take)

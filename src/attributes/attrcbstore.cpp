@@ -9,6 +9,7 @@
 #include "attributes/partprops.h"
 #include "attributes/variant.h"
 #include "model/change.h"
+#include "model/fmtcache.h"
 #include "model/fmtinput.h"
 #include "model/model.h"
 
@@ -114,9 +115,9 @@ int mat_attr_number_get(ProjectModel* model, int material_id, int32_t key, doubl
     if (rc == -8010 || (rc == 0 && !v.flags)) return 4;
     if (rc < 0) return rc;
     if (v.flags & ATTR_VAR_TEXT) {
+        // Read on every banded edge and in every frame: the text is evaluated once.
         double x = 0.0;
-        fmt_value_parse_or_default(model, 0.0, &x, v.text, attr_registry_value_type(model, key) == ATTR_TYPE_LENGTH,
-                                   nullptr);
+        fmt_value_kept(model, v.text, attr_registry_value_type(model, key) == ATTR_TYPE_LENGTH, &x);
         if (value) *value = x;
         return 0;
     }

@@ -247,11 +247,6 @@ int attrstore_entity_compare(AttrStore* sa, int a, AttrStore* sb, int b, const E
     return 0;
 }
 
-int attrstore_entity_compare(AttrStore* a, int i, AttrStore* b, int j)
-{
-    return attrstore_entity_compare(a, i, b, j, nullptr);
-}
-
 int model_entity_compare(const EntityCompare* e)
 {
     for (const EntityCompare* c = e->enclosing; c; c = c->enclosing)
@@ -259,9 +254,9 @@ int model_entity_compare(const EntityCompare* e)
     if (!e->index_a || !e->index_b) return e->index_a ? 1 : (e->index_b ? -1 : 0);
     switch (e->kind) {
     case 21: return attr_def_compare(e->a, e->index_a, e->b, e->index_b);
-    case 28: return mat_compare(e->a, e->index_a, e->b, e->index_b);
-    case 33: return fileref_compare(e->a, e->index_a, e->b, e->index_b);
-    case 41: return banding_strip_compare(e->a, e->index_a, e->b, e->index_b);
+    case 28: return mat_compare(e->a, e->index_a, e->b, e->index_b, e->enclosing);
+    case 33: return fileref_compare(e->a, e->index_a, e->b, e->index_b, e->enclosing);
+    case 41: return banding_strip_compare(e->a, e->index_a, e->b, e->index_b, e->enclosing);
     case 42: return hatch_def_compare(e->a, e->index_a, e->b, e->index_b, e->enclosing);
     case 43: return hatch_pattern_compare(e->a, e->index_a, e->b, e->index_b, e->enclosing);
     default: break;

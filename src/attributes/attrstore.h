@@ -96,5 +96,3 @@ int attrstore_entity_copy_within(AttrStore* store, int i, int j);
 // On failure the store is left empty.
 int attrstore_read_blocks(FILE* stream, AttrStore* store, int n, int ref_id, int control_id, int double_id,
                           int integer_id, int str_idx_id, int str_len_id, int str_txt_id, ProjFileReader* reader);
-// Orders the values of entity i of a against entity j of b: 0 when equal.
-int attrstore_entity_compare(AttrStore* a, int i, AttrStore* b, int j);

@@ -45,8 +45,10 @@ ScriptBudget* budget_of(lua_State* L)
     return static_cast<ScriptBudget*>(ud);
 }
 
-// Registry key of the limit error once raised: raising it again needs no memory.
+// Registry keys of the limit error once raised and of the memory error, kept when the
+// libraries open: raising either needs no memory.
 const char k_limit_message = 0;
+const char k_memory_message = 0;
 
 void fire_on_every_instruction(lua_State* L) { lua_sethook(L, script_timeout_error, LUA_MASKCOUNT, 1); }
 
@@ -63,6 +65,7 @@ void forget_limit_message(lua_State* L)
 // Raises the error that stopped the script, on every call until the watch restarts.
 [[noreturn]] void raise_stopped(lua_State* L, ScriptBudget* b)
 {
+    b->raising = 0;  // an instruction runs: whatever the allocator raised has landed
     fire_on_every_instruction(L);
     if (!b->timed_out) {
         // The byte budget: Lua's own memory message, which the state holds already.
@@ -82,6 +85,25 @@ void forget_limit_message(lua_State* L)
     std::abort();  // lua_error leaves by a long jump; its declaration does not say so
 }
 
+// A block refused to a watched state that is past a limit ends the script here. Returning
+// null would make Lua collect the whole heap first and ask again (an emergency collection:
+// seconds for a heap of millions of strings), only to be refused again, on every block the
+// stop and the error conversion after it ask for. The error is a value the registry holds,
+// pushed and raised without allocating or collecting inside the allocator. A block asked
+// for while that error is on its way out (a message handler being called) is refused the
+// stock way instead: raising again there would push without end.
+[[noreturn]] void raise_in_allocator(lua_State* L, ScriptBudget* b)
+{
+    b->raising = 1;
+    fire_on_every_instruction(L);
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, b->timed_out ? &k_limit_message : &k_memory_message) != LUA_TSTRING) {
+        lua_pop(L, 1);
+        lua_rawgetp(L, LUA_REGISTRYINDEX, &k_memory_message);
+    }
+    lua_error(L);
+    std::abort();
+}
+
 }  // namespace
 
 ScriptRunLimits script_run_limits_set(ScriptRunLimits limits)
@@ -90,6 +112,8 @@ ScriptRunLimits script_run_limits_set(ScriptRunLimits limits)
     g_limits = limits;
     return old;
 }
+
+ScriptRunLimits script_run_limits_get() { return g_limits; }
 
 ScriptBudget* script_budget_new(uint64_t limit)
 {
@@ -111,14 +135,10 @@ void* script_alloc_budget(void* ud, void* block, size_t old_size, size_t new_siz
     }
     if (new_size > old) {
         // Shrinking never fails: the collector shrinks while it runs.
-        if (b->stopped) return nullptr;
-        if (b->used > b->limit || new_size - old > b->limit - b->used) {
-            if (b->watched) {
-                b->stopped = 1;
-                fire_on_every_instruction(b->watched);
-            }
-            return nullptr;
-        }
+        const bool over = b->used > b->limit || new_size - old > b->limit - b->used;
+        if (over && b->watched) b->stopped = 1;
+        if (b->stopped && b->watched && !b->raising) raise_in_allocator(b->watched, b);
+        if (b->stopped || over) return nullptr;
         // C functions that build large strings run without the count hook: the clock
         // is looked at here too, and once time is up the hook raises the limit error
         // at the next instruction. The C call itself ends first; the budget bounds it,
@@ -235,6 +255,8 @@ int script_open_sandbox(lua_State* L)
     luaL_requiref(L, "string", open_string, 1);
     luaL_requiref(L, "math", script_open_math, 1);
     luaL_requiref(L, "utf8", script_open_math, 1);
+    lua_pushliteral(L, "not enough memory");  // Lua's own message
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &k_memory_message);
     return 0;
 }
 
@@ -258,6 +280,7 @@ void script_watch_start(lua_State* L)
     b->expired = 0;
     b->timed_out = 0;
     b->stopped = 0;
+    b->raising = 0;
     b->watched = L;
     forget_limit_message(L);
     lua_sethook(L, script_timeout_error, LUA_MASKCOUNT, HOOK_STEP);
@@ -377,6 +400,7 @@ void script_error_to_string(lua_State* L, char* out, size_t size)
 {
     if (out && size > 0) out[0] = '\0';
     if (lua_gettop(L) == 0) return;
+    budget_of(L)->raising = 0;  // called by the host: no error is on its way out
     if (!lua_checkstack(L, 2)) {
         lua_pop(L, 1);
         return;

@@ -23,6 +23,7 @@ struct ScriptBudget {
     int expired;         // 1 once the deadline has passed
     int timed_out;       // 1 once the watch has stopped a script
     int stopped;         // 1 once a limit or the byte budget was hit under a watch: no further growth
+    int raising;         // 1 while the allocator's own error is on its way out (see scripthost.cpp)
     lua_State* watched;  // state of the running watch, null when none
 };
 
@@ -33,8 +34,9 @@ struct ScriptRunLimits {
     int64_t milliseconds;  // 10,000
 };
 // Replaces the bounds used by later script_watch_start calls; returns the old ones.
-// Only tests lower them.
+// Tests lower them, and a paint's shared budget for the evaluations it still makes.
 ScriptRunLimits script_run_limits_set(ScriptRunLimits limits);
+ScriptRunLimits script_run_limits_get();
 
 // Zeroed budget record with the given byte limit (capped at SCRIPT_BUDGET_MAX); null without memory.
 ScriptBudget* script_budget_new(uint64_t limit);
@@ -51,8 +53,9 @@ int script_state_open(lua_State* L);
 
 // Installs the count hook and starts the wall clock with the current limits. Once a
 // limit or the byte budget is hit, the state does not run on: the hook then fires on
-// every instruction and raises again, and growth is refused, so that no pcall can
-// catch the error for good; the next script_watch_start lifts this.
+// every instruction and raises again, and a request for more memory raises at once
+// (Lua's emergency collection of the whole heap never runs), so that no pcall can catch
+// the error for good; the next script_watch_start lifts this.
 void script_watch_start(lua_State* L);
 // Removes the hook and ends the watch; a stop stays in force until the state is closed.
 void script_watch_end(lua_State* L);

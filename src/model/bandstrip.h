@@ -9,6 +9,7 @@
 #include "model/modelarr.h"
 
 struct ProjectModel;
+struct EntityCompare;
 struct BandingValue;
 struct ProjFileReader;
 
@@ -90,8 +91,9 @@ int banding_strip_fill(ProjectModel* model, int i, const BandingStripDesc* desc)
 int banding_strip_find_or_add(ProjectModel* model, const BandingStripDesc* desc, int add);
 int banding_strip_copy_from(ProjectModel* model, int i, ProjectModel* other, int j, int with_id);
 // -1, 0, 1: material display name (any case), thickness, price, flags, pen, then the
-// strips' other attribute values.
-int banding_strip_compare(ProjectModel* a, int i, ProjectModel* b, int j);
+// strips' other attribute values, whose references compare through the enclosing
+// comparison (null for none), so that strips referring to each other end.
+int banding_strip_compare(ProjectModel* a, int i, ProjectModel* b, int j, const EntityCompare* enclosing);
 
 // Per-edge references.
 int banding_material_map_exists(ProjectModel* model);

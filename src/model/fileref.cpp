@@ -1,5 +1,6 @@
 #include "model/fileref.h"
 
+#include "attributes/attrrec.h"
 #include "blockfile/bfblockids.h"
 #include "blockfile/bfcontainer.h"
 #include "blockfile/bfruns.h"
@@ -146,11 +147,12 @@ int fileref_find_or_add(ProjectModel* model, int* index, const char16_t* path)
     return 0;
 }
 
-int fileref_compare(ProjectModel* a, int i, ProjectModel* b, int j)
+int fileref_compare(ProjectModel* a, int i, ProjectModel* b, int j, const EntityCompare* enclosing)
 {
     const int c = str_compare(fileref_url_get(a, i), fileref_url_get(b, j), 1);
     if (c != 0) return c < 0 ? -1 : 1;
-    return attrstore_entity_compare(&a->filerefs.store, i, &b->filerefs.store, j);
+    const EntityCompare pair{a, b, 33, i, j, 0, 0, enclosing};
+    return attrstore_entity_compare(&a->filerefs.store, i, &b->filerefs.store, j, &pair);
 }
 
 int fileref_copy_from(ProjectModel* model, int i, ProjectModel* other, int j, int with_id)

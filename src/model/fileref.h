@@ -8,6 +8,7 @@
 #include "attributes/attrstore.h"
 
 struct ProjectModel;
+struct EntityCompare;
 struct ProjFileReader;
 
 struct FileRefEntry {
@@ -49,8 +50,9 @@ int fileref_url_from_path(ProjectModel* model, int i, const char16_t* path);
 // one with the next id: 0 with its index; 1 with index 0 for an empty path; a negative
 // code with index 0.
 int fileref_find_or_add(ProjectModel* model, int* index, const char16_t* path);
-// Three-way order: URLs ignoring case (null as empty), then the attribute values.
-int fileref_compare(ProjectModel* a, int i, ProjectModel* b, int j);
+// Three-way order: URLs ignoring case (null as empty), then the attribute values, with
+// references compared through the enclosing comparison (null for none).
+int fileref_compare(ProjectModel* a, int i, ProjectModel* b, int j, const EntityCompare* enclosing);
 // Copies URL, attribute values and (with with_id) the id of reference j of other into i.
 int fileref_copy_from(ProjectModel* model, int i, ProjectModel* other, int j, int with_id);
 // text itself, or buffer holding the URL of a relative file reference resolved against

@@ -23,17 +23,6 @@ std::string ascii(const char16_t* text)
     return s;
 }
 
-const char16_t* unit_word(ProjectModel* model, int kind)
-{
-    switch (kind) {
-    case 1: return model_unit_name(model);
-    case 2: return u"mm";
-    case 3: return u"inch";
-    case 4: return model_unit_is_imperial(model) ? u"inch" : u"mm";
-    default: return u"";
-    }
-}
-
 // The expression dialect's result over the project's parameters followed by the extra
 // ones; -1 when they cannot be joined.
 int evaluate(ProjectModel* model, const char16_t* text, int count, double* values, int* omitted, int unit_kind,
@@ -48,12 +37,23 @@ int evaluate(ProjectModel* model, const char16_t* text, int count, double* value
         }
         params = &joined;
     }
-    const int n = expr_evaluate_text(count, values, omitted, text, unit_word(model, unit_kind), params);
+    const int n = expr_evaluate_text(count, values, omitted, text, fmt_unit_word(model, unit_kind), params);
     params_list_free(&joined);
     return n;
 }
 
 }  // namespace
+
+const char16_t* fmt_unit_word(ProjectModel* model, int unit_kind)
+{
+    switch (unit_kind) {
+    case 1: return model_unit_name(model);
+    case 2: return u"mm";
+    case 3: return u"inch";
+    case 4: return model_unit_is_imperial(model) ? u"inch" : u"mm";
+    default: return u"";
+    }
+}
 
 int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* values, int* read_count, int count,
                         int flags, int unit_kind, const VariantParamList* extra)

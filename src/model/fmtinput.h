@@ -13,6 +13,8 @@ struct VariantParamList;
 // joined parameters).
 int fmt_values_evaluate(ProjectModel* model, const char16_t* text, double* values, int* read_count, int count,
                         int flags, int unit_kind, const VariantParamList* extra);
+// The unit word of a unit kind of fmt_values_evaluate ("" for none).
+const char16_t* fmt_unit_word(ProjectModel* model, int unit_kind);
 // 0 with the value, or 1 with the fallback.
 int fmt_value_parse_or_default(ProjectModel* model, double fallback, double* value, const char16_t* text,
                                int unit_kind, const VariantParamList* extra);

@@ -22,6 +22,7 @@
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/fileref.h"
+#include "model/fmtcache.h"
 #include "model/foop.h"
 #include "model/gpuentry.h"
 #include "model/header.h"
@@ -98,6 +99,7 @@ struct ProjectModel {
     UserRefTrees userrefs;
     WorldTable worlds;
     VariantParamList params;
+    FmtValueCache kept_values;  // attribute texts evaluated over the parameters above
     FileRefTable filerefs;
     PictureTable pictures;
     LocalFrameRegion local;

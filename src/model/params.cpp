@@ -6,6 +6,7 @@
 #include "blockfile/bfstrings.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "model/fmtcache.h"
 #include "model/model.h"
 
 #include <vector>
@@ -62,6 +63,8 @@ int params_add(ProjectModel* model, const char16_t* name, const char16_t* text, 
 {
     VariantParamList* l = &model->params;
     if (!name) return 0;
+    // Kept values of attribute texts may use the new parameter (or the list may be lost).
+    fmt_value_cache_clear(model);
     if (int rc = params_reserve(l, l->count + 1); rc < 0) return rc;
     char16_t* name_copy = nullptr;
     char16_t* text_copy = nullptr;
@@ -100,7 +103,11 @@ void params_texts_free(VariantParamList* l, int i)
     }
 }
 
-void params_free(ProjectModel* model) { params_list_free(&model->params); }
+void params_free(ProjectModel* model)
+{
+    params_list_free(&model->params);
+    fmt_value_cache_clear(model);
+}
 
 int params_merge(ProjectModel* model, ProjectModel* other)
 {

@@ -7,6 +7,7 @@
 #include "annotation/dimunit.h"
 #include "core/timeline.h"
 #include "appearance/pen.h"
+#include "model/fmtcache.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcamera.h"
@@ -269,6 +270,8 @@ int Ogl2ProjDisplay::frame_draw()
     }
     int views[4];
     const int n = ogl2_proj_display_views(&s, views);
+    // The views of one paint share the time the labels may spend evaluating texts.
+    fmt_value_paint_begin(model);
     for (int i = 0; i < n; ++i) {
         const int v = views[i];
         if (!(s.dirty & (1 << v))) continue;
@@ -280,6 +283,7 @@ int Ogl2ProjDisplay::frame_draw()
                                  samples, &r, &s.records[v], &s.transforms[v], &s.axes[v], 0, 0, 0);
         ogl2_canvas_upload_rect(&impl_->scene_canvas, r.x, r.y, r.width, r.height);
     }
+    fmt_value_paint_end(model);
     ogl2_fbo_bind(&binding, nullptr, 0);
     // The scene is composed again only when a view rendered or what lies under the views
     // changed; a paint for the overlay alone presents the kept picture.

@@ -10,20 +10,25 @@
 #include "annotation/annview.h"
 #include "annotation/partlabel.h"
 #include "appearance/layer.h"
+#include "appearance/mat.h"
 #include "attributes/attrcol.h"
 #include "attributes/partprops.h"
 #include "core/str.h"
+#include "expr/scripthost.h"
 #include "dimfix.h"
 #include "geometry/bandlabel.h"
 #include "geometry/oglview.h"
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
+#include "model/fmtinput.h"
 #include "model/millmark.h"
 #include "model/optload.h"
 #include "model/options.h"
+#include "model/params.h"
 #include "model/partdata.h"
 #include "geometry/partfixture.h"
 #include "support/albumfix.h"
+#include "support/cputime.h"
 
 namespace {
 
@@ -340,6 +345,112 @@ TEST_F(Banding, LabelsAreKeptPerViewKindAndDrawnWithTheirLine)
     rec.calls.clear();
     annot_banding_labels_draw(&model, rec.sink(), &record, &vt, &settings, 0, 0, 2);
     EXPECT_TRUE(rec.calls.empty()) << "nothing on path 2";
+}
+
+// Banding whose thickness the strip leaves to its material, whose attribute holds a text
+// in the expression dialect.
+struct BandingTexts : Boards {
+    BandingTexts()
+    {
+        opt_show_banding_set(&model, 1);
+        opt_layflat_read(&model, &settings);
+    }
+    // A material whose thickness attribute is the text; its id.
+    int material(const char16_t* name, const char16_t* thickness)
+    {
+        int m = 0;
+        EXPECT_EQ(mat_add(&model, &m, 1), 0);
+        EXPECT_EQ(mat_name_set(&model, m, name), 0);
+        thickness_set(m, thickness);
+        return mat_id_get(&model, m);
+    }
+    void thickness_set(int m, const char16_t* text)
+    {
+        EXPECT_EQ(attrstore_set_string(mat_attr_store(&model), m, 129, text), 0);
+    }
+    // A board beside the others, banded along its bottom edge with the material.
+    void banded_board(int material_id)
+    {
+        const int p = board(700.0 * model_part_count(&model), 0, 600, 300);
+        int first = 0, last = 0;
+        model_part_edge_range(&model, p, &first, &last);
+        LegacyBandingRecord r{};
+        r.present = 1;
+        r.desc.material_id = material_id;
+        EXPECT_EQ(banding_edge_strip_assign(&model, first, &r), 0);
+        banding_record_free(&r);
+    }
+    // The label texts of a paint that builds the labels anew.
+    std::vector<std::u16string> paint()
+    {
+        rec.calls.clear();
+        banding_display_cache_clear(&model);
+        annot_banding_labels_draw(&model, rec.sink(), &record, &vt, &settings, 0, 0, 0);
+        return texts();
+    }
+    FlatTextSettings settings{};
+};
+
+TEST_F(BandingTexts, ThicknessTextsAreEvaluatedOverTheParameters)
+{
+    params_add(&model, u"W", u"1.5", 0, 0);
+    const int a = material(u"lib\\Ash", u"1.5 + 0.5"), b = material(u"lib\\Beech", u"2 * W");
+    const int c = material(u"lib\\Cherry", u"nil + 1");
+    for (int id : {a, b, c}) banded_board(id);
+    EXPECT_EQ(paint(), (std::vector<std::u16string>{u"Ash, 2", u"Beech, 3", u"Cherry"}));
+    // A changed text and changed parameters are evaluated anew.
+    thickness_set(1, u"4");
+    params_free(&model);
+    params_add(&model, u"W", u"2", 0, 0);
+    EXPECT_EQ(paint(), (std::vector<std::u16string>{u"Ash, 4", u"Beech, 4", u"Cherry"}));
+}
+
+// Every banded edge shows the thickness, in every paint: a text that runs to the limit
+// costs that once, not once per edge and per paint. The limit here is a count of
+// instructions, so that the work of one evaluation is the same however loaded the machine.
+TEST_F(BandingTexts, ATextIsEvaluatedOncePerChange)
+{
+    const ScriptRunLimits old = script_run_limits_set({50000000, 0});
+    const char16_t* loop = u"(function() while true do end end)()";
+    double value = 0;
+    int64_t start = thread_cpu_ms();
+    ASSERT_EQ(fmt_value_parse_or_default(&model, 0.0, &value, loop, 0, nullptr), 1);
+    const int64_t once = thread_cpu_ms() - start;
+    const int ash = material(u"lib\\Ash", u"2"), slow = material(u"lib\\Oak", loop);
+    banded_board(ash);
+    for (int k = 0; k < 5; ++k) banded_board(slow);
+    const std::vector<std::u16string> shown = {u"Ash, 2", u"Oak", u"Oak", u"Oak", u"Oak", u"Oak"};
+    start = thread_cpu_ms();
+    EXPECT_EQ(paint(), shown);
+    EXPECT_LT(thread_cpu_ms() - start, 2 * once + 200) << "the text ran more than once (once: " << once << " ms)";
+    start = thread_cpu_ms();
+    EXPECT_EQ(paint(), shown);
+    EXPECT_LT(thread_cpu_ms() - start, once / 2 + 50) << "the failed text ran again (once: " << once << " ms)";
+    script_run_limits_set(old);
+}
+
+// Three texts that each run to the time limit: one paint evaluates until their time
+// together reaches one limit; the labels past it show no thickness and keep nothing, and a
+// later paint takes the next text. Once each has run, a paint evaluates nothing.
+TEST_F(BandingTexts, APaintSharesOneLimitAmongItsEvaluations)
+{
+    const int64_t limit_ms = 300;
+    const ScriptRunLimits old = script_run_limits_set({INT64_MAX, limit_ms});
+    banded_board(material(u"lib\\Ash", u"(function() while true do end end)()"));
+    banded_board(material(u"lib\\Beech", u"(function() while 1 do end end)()"));
+    banded_board(material(u"lib\\Cherry", u"(function() repeat until false end)()"));
+    const std::vector<std::u16string> shown = {u"Ash", u"Beech", u"Cherry"};
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const int64_t start = thread_cpu_ms();
+        EXPECT_EQ(paint(), shown);
+        EXPECT_LT(thread_cpu_ms() - start, limit_ms + 600);
+        EXPECT_EQ(model.kept_values.count, round) << "one text per paint";
+    }
+    const int64_t start = thread_cpu_ms();
+    EXPECT_EQ(paint(), shown);
+    EXPECT_LT(thread_cpu_ms() - start, 100);
+    script_run_limits_set(old);
 }
 
 }  // namespace

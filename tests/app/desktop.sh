@@ -38,7 +38,15 @@
 #   recent    under openbox, the sample and then "k\u00fcche.omo" opened through the
 #             file dialog: the File menu's second entry opens the sample again and then
 #             the second entry is "k\u00fcche", which opens in its turn (the frame's title
-#             names each).
+#             names each);
+#   banding   under openbox, "Show processing" (the Info menu's third item) on the two
+#             regression projects whose materials' banding thickness is a text that runs
+#             to the script limit: the program is quiet again within 11 s (and the time of
+#             one plain view change), and each later change between the views XY and Axo,
+#             which builds the banding labels anew, is quiet within twice the time of the
+#             same change before the labels were shown and half a second (a frame under
+#             the sanitizers takes far longer than the labels' 100 ms, which the projfile
+#             tests bound; each label evaluating the text again took minutes).
 # Every case fails on an assertion line on the program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
@@ -136,6 +144,9 @@ window_centre() {
     /Width:/ {w = $2} /Height:/ {h = $2} END {print int(x + w / 2), int(y + h / 2)}'
 }
 
+# The number of pixels that differ between two pictures.
+differ() { local d; d="$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true)"; echo "${d%%.*}"; }
+
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # A failed toolkit assertion is a fault whatever the case shows: the program reports each
@@ -194,10 +205,7 @@ view_still() {
 # The program on the sample under openbox, with the frame's id and client geometry in
 # id, ox, oy, w, h, once its view holds still.
 sample_started() {
-  server_start
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
+  desktop_start
   "$viewer" "$@" 2>"$work/stderr" &
   viewer_pid=$!
   pids+=($viewer_pid)
@@ -225,13 +233,9 @@ frame_title() { LC_ALL=C.UTF-8 xdotool getwindowname "$id" 2>/dev/null || true; 
 
 case "$case_name" in
 wm)
-  server_start
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
+  desktop_start
   # Pictures are polled, not taken after a fixed wait: a loaded machine may take seconds
   # to draw the first frame.
-  differ() { local d; d="$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true)"; echo "${d%%.*}"; }
   empty="$work/empty.png"
   differing=0
   for file in "" "$sample"; do
@@ -283,10 +287,7 @@ nogl)
   no_assertion
   ;;
 badpath)
-  server_start
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
+  desktop_start
   mkdir -p "$work/folder.omo"
   printf 'x' >"$work/unreadable.omo"
   chmod 000 "$work/unreadable.omo"
@@ -344,10 +345,7 @@ print)
   for tool in qpdf pdftotext pdftoppm zbarimg; do
     command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
   done
-  server_start
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
+  desktop_start
   # The toolkit's file printer writes into the working folder unless told otherwise; no
   # print server is asked (a system one would add its queues to the dialog).
   out="$work/out"
@@ -427,11 +425,7 @@ print)
   if grep -i "assert" "$work/stderr"; then echo "FAIL: an assertion on stderr"; exit 1; fi
   ;;
 drag | measure)
-  server_start
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-  differ() { local d; d="$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true)"; echo "${d%%.*}"; }
+  desktop_start
   "$viewer" "$sample" 2>"$work/stderr" &
   viewer_pid=$!
   pids+=($viewer_pid)
@@ -694,6 +688,73 @@ fifo)
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
+  ;;
+banding)
+  desktop_start
+  folder="$(cd "$(dirname "$0")/../projfile/fuzz-crashers" && pwd)"
+  hz="$(getconf CLK_TCK)"
+  now() { date +%s.%N; }
+  # Seconds since $1, less $2.
+  since() { awk -v a="$(now)" -v b="$1" -v c="$2" 'BEGIN { printf "%.2f", a - b - c }'; }
+  at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+  # Waits until the program uses less than a twentieth of a core for half a second and
+  # prints the seconds from $1 until that quiet half second began; fails after $2 seconds.
+  quiet_after() {
+    local before
+    while :; do
+      before="$(cpu_ticks "$viewer_pid")"
+      sleep 0.5
+      [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 20)) ] && break
+      if ! at_most "$(since "$1" 0)" "$2"; then
+        echo "FAIL: the program was not quiet within $2 s" >&2
+        return 1
+      fi
+    done
+    since "$1" 0.5
+  }
+  # One click at a client position of the frame: "seconds until quiet, CPU milliseconds".
+  click_cost() {
+    local ticks start wall
+    ticks="$(cpu_ticks "$viewer_pid")"
+    start="$(now)"
+    xdotool mousemove --window "$frame" "$1" "$2" click 1
+    wall="$(quiet_after "$start" 120)" || exit 1
+    echo "$wall $((($(cpu_ticks "$viewer_pid") - ticks) * 1000 / hz))"
+  }
+  xy="37 87" axo="475 87"
+  for name in banding-label-expression-loop.omo banding-label-expression-10s.omo; do
+    "$viewer" "$folder/$name" 2>"$work/stderr" &
+    viewer_pid=$!
+    pids+=($viewer_pid)
+    frame="$(window_wait "${name%.omo}" 60)" || { echo "FAIL: no frame for $name"; cat "$work/stderr"; exit 1; }
+    quiet_after "$(now)" 180 >/dev/null || exit 1
+    # The plain changes of view, before the labels are shown.
+    read -r plain_xy plain_xy_cpu <<<"$(click_cost $xy)"
+    read -r plain_axo plain_axo_cpu <<<"$(click_cost $axo)"
+    view_shot "$frame" "$work/plain.png"
+    # The Info menu, then its third item, "Show processing".
+    xdotool mousemove --window "$frame" 132 11 click 1
+    sleep 1
+    start="$(now)"
+    xdotool mousemove --window "$frame" 197 87 click 1
+    shown="$(quiet_after "$start" 60)" || exit 1
+    echo "$name: Show processing quiet after $shown s (before it, XY quiet after $plain_xy s and" \
+      "$plain_xy_cpu ms of CPU time, Axo after $plain_axo s and $plain_axo_cpu ms)"
+    view_shot "$frame" "$work/shown.png"
+    [ "$(differ "$work/plain.png" "$work/shown.png")" -gt 100 ] || { echo "FAIL: nothing shown ($name)"; exit 1; }
+    at_most "$shown" "$(awk -v w="$plain_axo" 'BEGIN { print 11 + w }')" ||
+      { echo "FAIL: Show processing took $shown s ($name)"; exit 1; }
+    for view in xy axo xy axo; do
+      read -r wall cpu <<<"$(click_cost ${!view})"
+      plain="plain_$view"
+      echo "$name: view $view quiet after $wall s, $cpu ms of CPU time"
+      at_most "$wall" "$(awk -v w="${!plain}" 'BEGIN { print 2 * w + 0.5 }')" ||
+        { echo "FAIL: the view change $view took $wall s ($name)"; exit 1; }
+    done
+    kill "$viewer_pid"
+    wait "$viewer_pid" 2>/dev/null || true
+    no_assertion
+  done
   ;;
 *)
   echo "desktop: unknown case $case_name"

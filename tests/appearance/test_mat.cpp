@@ -201,14 +201,14 @@ TEST(Mat, CopyAndCompare)
     ASSERT_EQ(mat_add_copy(other, &c, m, a, 1), 0);
     EXPECT_EQ(mat_id_get(other, c), mat_id_get(m, a));
     EXPECT_EQ(mat_preview_count(other, c), 1);
-    EXPECT_EQ(mat_compare(m, a, other, c), 0);
+    EXPECT_EQ(mat_compare(m, a, other, c, nullptr), 0);
     mat_attr_set_double(other, c, MAT_KEY_DIFFUSE, 0.1);
-    EXPECT_NE(mat_compare(m, a, other, c), 0);
+    EXPECT_NE(mat_compare(m, a, other, c, nullptr), 0);
     // Two materials that refer to each other compare and end.
     const int b = m.add(u"lib\\B", 0.5);
     mat_attr_set_ref(m, a, MAT_KEY_LINK_A, 0, MAT_KIND, mat_id_get(m, b), 0);
     mat_attr_set_ref(m, b, MAT_KEY_LINK_A, 0, MAT_KIND, mat_id_get(m, a), 0);
-    EXPECT_NE(mat_compare(m, a, m, b), 0);
+    EXPECT_NE(mat_compare(m, a, m, b, nullptr), 0);
 }
 
 // A project file's material blocks.

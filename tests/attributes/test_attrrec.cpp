@@ -7,6 +7,8 @@
 #include "attributes/attrpart.h"
 #include "attributes/attrrec.h"
 #include "attributes/attrstore.h"
+#include "model/bandstrip.h"
+#include "model/fileref.h"
 #include "model/model.h"
 #include "support/failalloc.h"
 
@@ -117,16 +119,98 @@ TEST(AttrCompare, MaterialsReferringToEachOtherEnd)
     }
     EntityCompare context{ma.get(), mb.get(), 28, 1, 1, 0, 0, nullptr};
     EXPECT_EQ(attrstore_entity_compare(attrstore_of_kind(ma.get(), 28), 1, attrstore_of_kind(mb.get(), 28), 1, &context), 0);
-    EXPECT_EQ(model_entity_compare(&context), mat_compare(ma.get(), 1, mb.get(), 1));
+    EXPECT_EQ(model_entity_compare(&context), mat_compare(ma.get(), 1, mb.get(), 1, nullptr));
     // The pair in progress (here in exchanged order) answers equal, whatever the materials hold.
     attrstore_add_double(attrstore_of_kind(ma.get(), 28), 1, 5, 0, 1.0, 0);
     EntityCompare inner{mb.get(), ma.get(), 28, 1, 1, 0, 0, &context};
-    EXPECT_NE(mat_compare(ma.get(), 1, mb.get(), 1), 0);
+    EXPECT_NE(mat_compare(ma.get(), 1, mb.get(), 1, nullptr), 0);
     EXPECT_EQ(model_entity_compare(&inner), 0);
     EntityCompare missing{ma.get(), mb.get(), 28, 1, 0, 0, 0, nullptr};
     EXPECT_GT(model_entity_compare(&missing), 0);
     model_free_all(ma.get());
     model_free_all(mb.get());
+}
+
+struct TwoModels {
+    std::unique_ptr<ProjectModel> a = std::make_unique<ProjectModel>(), b = std::make_unique<ProjectModel>();
+    ~TwoModels()
+    {
+        model_free_all(a.get());
+        model_free_all(b.get());
+    }
+};
+
+// A strip of the given thickness; its index.
+int strip_add(ProjectModel* m, double thickness)
+{
+    int i = 0;
+    EXPECT_EQ(banding_strip_add(m, &i, 1), 0);
+    EXPECT_EQ(banding_strip_attr_set_double(m, i, BANDING_KEY_THICKNESS, thickness), 0);
+    return i;
+}
+
+// Strip i holds a reference to strip j.
+void strip_refer(ProjectModel* m, int i, int j)
+{
+    ASSERT_EQ(attrstore_add_ref(banding_strip_attrstore(m), i, 77, 0, 41, banding_strip_id_get(m, j), 0), 0);
+}
+
+// Two strips that refer to each other, at other places and under other ids in each model:
+// the comparison ends, and the referenced strips compare by their values, not their ids.
+TEST(AttrCompare, StripsReferringToEachOtherCompareByWhatTheyName)
+{
+    TwoModels t;
+    strip_add(t.a.get(), 9.0);
+    const int a2 = strip_add(t.a.get(), 1.0), a3 = strip_add(t.a.get(), 2.0);
+    strip_refer(t.a.get(), a2, a3);
+    strip_refer(t.a.get(), a3, a2);
+    strip_add(t.b.get(), 5.0);
+    strip_add(t.b.get(), 7.0);
+    const int b3 = strip_add(t.b.get(), 1.0), b4 = strip_add(t.b.get(), 2.0);
+    strip_refer(t.b.get(), b3, b4);
+    strip_refer(t.b.get(), b4, b3);
+    ASSERT_NE(banding_strip_id_get(t.a.get(), a3), banding_strip_id_get(t.b.get(), b4));
+    EXPECT_EQ(banding_strip_compare(t.a.get(), a2, t.b.get(), b3, nullptr), 0);
+    const EntityCompare pair{t.a.get(), t.b.get(), 41, a2, b3, 0, 0, nullptr};
+    EXPECT_EQ(model_entity_compare(&pair), 0);
+    // The strip referred to decides once it differs.
+    ASSERT_EQ(banding_strip_attr_set_double(t.b.get(), b4, BANDING_KEY_THICKNESS, 3.0), 0);
+    EXPECT_LT(banding_strip_compare(t.a.get(), a2, t.b.get(), b3, nullptr), 0);
+    EXPECT_GT(banding_strip_compare(t.b.get(), b3, t.a.get(), a2, nullptr), 0);
+    EXPECT_LT(model_entity_compare(&pair), 0);
+}
+
+// A material with its texture and bump map at the file reference of that path.
+int textured_material(ProjectModel* m, const char16_t* name, const char16_t* path)
+{
+    int f = 0, i = 0;
+    EXPECT_EQ(fileref_find_or_add(m, &f, path), 0);
+    EXPECT_EQ(mat_add(m, &i, 1), 0);
+    EXPECT_EQ(mat_name_set(m, i, name), 0);
+    EXPECT_EQ(mat_texture_asset_set(m, i, fileref_id_from_index(m, f)), 0);
+    EXPECT_EQ(mat_bumpmap_asset_set(m, i, fileref_id_from_index(m, f)), 0);
+    return i;
+}
+
+// Two materials whose texture and bump map name one file, under id 2 in one model and id 1
+// in the other, are the same material.
+TEST(AttrCompare, MaterialTexturesCompareByTheFileTheyName)
+{
+    TwoModels t;
+    textured_material(t.a.get(), u"lib\\Other", u"/x/other.jpg");
+    const int a = textured_material(t.a.get(), u"lib\\Wood", u"/x/tex.jpg");
+    int extra = 0;
+    ASSERT_EQ(mat_add(t.b.get(), &extra, 1), 0);
+    const int b = textured_material(t.b.get(), u"lib\\Wood", u"/x/tex.jpg");
+    ASSERT_EQ(mat_texture_asset_get(t.a.get(), a), 2);
+    ASSERT_EQ(mat_texture_asset_get(t.b.get(), b), 1);
+    const EntityCompare pair{t.a.get(), t.b.get(), 28, a, b, 0, 0, nullptr};
+    EXPECT_EQ(model_entity_compare(&pair), 0);
+    EXPECT_EQ(mat_compare(t.a.get(), a, t.b.get(), b, nullptr), 0);
+    // Another file under the same id is another material.
+    ASSERT_EQ(fileref_url_set(t.b.get(), 1, u"file:///x/wood.jpg"), 0);
+    EXPECT_NE(model_entity_compare(&pair), 0);
+    EXPECT_EQ(model_entity_compare(&pair), -mat_compare(t.b.get(), b, t.a.get(), a, nullptr));
 }
 
 int renumber(ProjectModel*, int kind, int id, int, void*) { return kind == 21 ? 100 - id : id; }

@@ -1,6 +1,5 @@
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -11,18 +10,10 @@
 #include "expr/expreval.h"
 #include "expr/scripthost.h"
 #include "model/params.h"
+#include "support/cputime.h"
 #include "support/failalloc.h"
 
 namespace {
-
-// The CPU time of this thread: on a loaded machine the wall clock also counts time in which
-// the script did not run, while what the watch must bound is the work it lets run.
-int64_t thread_cpu_ms()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 struct Eval {
     int result = 0;
@@ -322,6 +313,33 @@ TEST(ExprEvaluate, LibraryCallsAndCompilingEndWithinTheTimeLimit)
     // Moves, inserts and texts of ordinary size still work under the watch.
     EXPECT_EQ(evaluate(u"(function() local t = table.move({1, 2, 3}, 1, 3, 2) table.insert(t, 1, 5) "
                        u"return t[1] + t[4] + #t end)()", 1).values[0], 12.0);
+    script_run_limits_set(old);
+}
+
+// Scripts that intern many strings and then run into a limit: the evaluation, with the
+// error path and the close of the state, ends within half a second of a short limit.
+TEST(ExprEvaluate, ScriptsWithManyStringsEndNearTheTimeLimit)
+{
+    const int64_t limit_ms = 500;
+    ScriptRunLimits old = script_run_limits_set({100000000, limit_ms});
+    const struct {
+        const char* what;
+        const char16_t* text;
+    } rows[] = {
+        {"strings until the limit", u"(function() local t = {} for i = 1, 1e9 do t[i] = 'k' .. i end end)()"},
+        {"strings kept as garbage", u"(function() collectgarbage('stop') local t = {} "
+                                    u"for i = 1, 1e9 do t[i] = 'k' .. i end end)()"},
+        {"strings, then a loop", u"(function() local t = {} for i = 1, 1e5 do t[i] = 'k' .. i end "
+                                 u"while true do end end)()"},
+        {"strings in a caught loop", u"(function() local t = {} while true do pcall(function() "
+                                     u"for i = 1, 1e9 do t[#t + 1] = 'k' .. #t end end) end end)()"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int64_t start = thread_cpu_ms();
+        EXPECT_EQ(evaluate(row.text, 1).result, -1);
+        EXPECT_LT(thread_cpu_ms() - start, limit_ms + 500);
+    }
     script_run_limits_set(old);
 }
 

@@ -152,6 +152,37 @@ TEST(ScriptSandbox, LongLibraryCallsStopNearTheLimit)
     }
 }
 
+// Past a limit, a refused block ends the script at once: Lua's emergency collection of the
+// whole heap, seconds for millions of strings, would only be refused again. The collector
+// is stopped, so garbage that is still counted afterwards shows that no collection ran.
+TEST(ScriptSandbox, StoppedStatesCollectNothingOnTheirWayOut)
+{
+    const struct {
+        const char* what;
+        const char* stop;
+        const char* message;
+    } rows[] = {
+        {"instruction limit", "while true do end", "Script has run for too long! Infinite loop suspected."},
+        {"byte budget", "local x = string.rep('x', 300 * 1024 * 1024) return #x", "not enough memory"},
+    };
+    auto in_use = [](lua_State* L) { return int64_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024; };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        RunLimits limits(2000000, 0);
+        SandboxState s;
+        script_watch_start(s.L);
+        ASSERT_EQ(s.run("collectgarbage('stop') local g = {} for i = 1, 1e5 do g[i] = 'g' .. i end g = nil"), "");
+        const int64_t garbage = in_use(s.L);
+        EXPECT_NE(s.run(row.stop).find(row.message), std::string::npos);
+        // The error conversion needs a new string.
+        lua_pushnumber(s.L, 1.5);
+        script_error_to_string(s.L);
+        EXPECT_EQ(lua_gettop(s.L), 0);
+        EXPECT_GT(in_use(s.L), garbage - 65536) << "an emergency collection ran";
+        EXPECT_EQ(script_watch_stopped(s.L), 1);
+    }
+}
+
 TEST(ScriptSandbox, RepeatingNothingReturnsAtOnce)
 {
     // Would loop 10^15 times inside C, where neither the hook nor the clock looks.

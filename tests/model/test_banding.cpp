@@ -235,11 +235,11 @@ TEST_F(BandingTest, StripCompareOrdersByNameThenValuesThenAttributes)
         SCOPED_TRACE(c.what);
         const int j = strip(&other, c.name, c.thickness, c.price, c.flags, c.pen);
         ASSERT_GT(j, 0);
-        EXPECT_EQ(banding_strip_compare(&model, base, &other, j), c.expected);
-        EXPECT_EQ(banding_strip_compare(&other, j, &model, base), -c.expected);
+        EXPECT_EQ(banding_strip_compare(&model, base, &other, j, nullptr), c.expected);
+        EXPECT_EQ(banding_strip_compare(&other, j, &model, base, nullptr), -c.expected);
     }
     // Equal values: a further attribute of one strip decides.
     ASSERT_EQ(banding_strip_attr_set_int64(&other, 1, 77, 5), 0);
-    EXPECT_NE(banding_strip_compare(&model, base, &other, 1), 0);
+    EXPECT_NE(banding_strip_compare(&model, base, &other, 1, nullptr), 0);
     model_free_all(&other);
 }

@@ -110,17 +110,17 @@ TEST(FileRef, RemoveCompareAndCopy)
     EXPECT_EQ(fileref_count(&a), 2);
 
     ASSERT_EQ(fileref_append(&b, &index, 0), 0);
-    EXPECT_LT(fileref_compare(&b, 1, &a, 1), 0);  // no URL orders first
+    EXPECT_LT(fileref_compare(&b, 1, &a, 1, nullptr), 0);  // no URL orders first
     ASSERT_EQ(fileref_copy_from(&b, 1, &a, 2, 0), 0);
     EXPECT_EQ(fileref_id_from_index(&b, 1), 0);
-    EXPECT_EQ(fileref_compare(&a, 2, &b, 1), 0);
+    EXPECT_EQ(fileref_compare(&a, 2, &b, 1, nullptr), 0);
     ASSERT_EQ(fileref_url_set(&b, 1, u"FILE:///C.PNG"), 0);
-    EXPECT_EQ(fileref_compare(&a, 2, &b, 1), 0);  // URLs compare ignoring case
+    EXPECT_EQ(fileref_compare(&a, 2, &b, 1, nullptr), 0);  // URLs compare ignoring case
     ASSERT_EQ(attrstore_set_double(fileref_attrstore(&b), 1, 5, 3.0, 0), 0);
-    EXPECT_NE(fileref_compare(&a, 2, &b, 1), 0);  // then the attribute values
+    EXPECT_NE(fileref_compare(&a, 2, &b, 1, nullptr), 0);  // then the attribute values
     ASSERT_EQ(fileref_copy_from(&b, 1, &a, 2, 1), 0);
     EXPECT_EQ(fileref_id_from_index(&b, 1), 3);
-    EXPECT_EQ(fileref_compare(&a, 2, &b, 1), 0);
+    EXPECT_EQ(fileref_compare(&a, 2, &b, 1, nullptr), 0);
     EXPECT_EQ(fileref_copy_from(&b, 2, &a, 1, 1), -8002);
     model_free_all(&a);
     model_free_all(&b);

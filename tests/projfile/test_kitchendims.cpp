@@ -17,25 +17,6 @@
 
 namespace {
 
-struct LineCounter {
-    DrawSink base{};
-    DrawSinkTable table{};
-    int lines = 0;
-    LineCounter()
-    {
-        table.set_pen = [](DrawSink*, int) {};
-        table.set_line_type = [](DrawSink*, int) {};
-        table.set_line_width = [](DrawSink*, double) {};
-        table.move_to = [](DrawSink*, double, double) {};
-        table.line_to = [](DrawSink* s, double, double) { ++reinterpret_cast<LineCounter*>(s)->lines; };
-        table.move_phase = [](DrawSink*, double, double, double) {};
-        table.line_phase = [](DrawSink*, double, double, double) {};
-        table.triangle = [](DrawSink*, double, double, double, double, double, double, const TriangleFill*) {};
-        table.text = [](DrawSink*, double, double, const TextDrawParams*, TextExtentCache*) {};
-        base.table = &table;
-    }
-};
-
 TEST(KitchenDims, MovingACabinetRebuildsItsDimensionsOnly)
 {
     // The kitchen's width dimension spans the first base unit (parts 1 to 6); its
@@ -52,7 +33,7 @@ TEST(KitchenDims, MovingACabinetRebuildsItsDimensionsOnly)
     ogl2_view_record_init(&view);
     view.kind = 1;
     ViewTransform vt = geomtest::plan_view();
-    LineCounter sink;
+    DrawCounter sink;
     auto paint = [&] { dim_draw_all(m, &sink.base, &view, &vt, 0, 0); };
     paint();
     ASSERT_NE(dim_draw_cache_ensure(m, 1, plot_entity), nullptr);

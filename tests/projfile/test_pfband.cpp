@@ -1,10 +1,22 @@
 // Edge banding from a project file: the current banding table with the per-edge entry
 // references, and the entries built from older per-edge attributes.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "annotation/annview.h"
+#include "anntest.h"
+#include "expr/scripthost.h"
+#include "geometry/oglview.h"
 #include "model/bandentry.h"
+#include "model/change.h"
+#include "model/optload.h"
+#include "model/options.h"
 #include "pftest.h"
 #include "projfile/pfown.h"
+#include "support/cputime.h"
+#include "support/planview.h"
 
 namespace {
 
@@ -110,6 +122,49 @@ TEST(PfBand, DamagedCountsReadNothing)
         ASSERT_EQ(pf_load(m, w), 0);
         EXPECT_EQ(banding_table_count(m), 0) << c;
     }
+}
+
+// The sample kitchen with a text in the dialect as its materials' banding thickness: an
+// endless loop, and a loop that runs the whole limit. Showing the banding labels evaluates
+// the text once, within the limit; the paints after it, with the view kind changed back and
+// forth (each builds the labels anew), evaluate nothing.
+TEST(PfBand, ThicknessTextsThatRunToTheLimitShowOnce)
+{
+    PfClean clean;
+    const int64_t limit_ms = 1000;
+    const ScriptRunLimits old = script_run_limits_set({100000000, limit_ms});
+    const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "projfile" / "fuzz-crashers";
+    for (const char* name : {"banding-label-expression-loop.omo", "banding-label-expression-10s.omo"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(folder / name, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        PfModel m;
+        ASSERT_EQ(pf_load_bytes(m, bytes), 0);
+        // What "Show processing" does before the views paint.
+        opt_show_milling_set(m, 1);
+        opt_show_banding_set(m, 1);
+        change_all_parts_notify(m, 0x100000);
+        ViewRecord view{};
+        ogl2_view_record_init(&view);
+        const ViewTransform vt = geomtest::plan_view();
+        FlatTextSettings settings{};
+        opt_layflat_read(m, &settings);
+        DrawCounter sink;
+        int paints = 0;
+        for (int kind : {1, 5, 1, 5}) {
+            SCOPED_TRACE(paints);
+            view.kind = kind;
+            ASSERT_EQ(annot_banding_labels_needed(m, kind), 1);
+            const int texts = sink.texts;
+            const int64_t start = thread_cpu_ms();
+            annot_banding_labels_draw(m, &sink.base, &view, &vt, &settings, 0, 0, 0);
+            const int64_t ms = thread_cpu_ms() - start;
+            EXPECT_GT(sink.texts, texts + 10) << "the labels are drawn";
+            EXPECT_LT(ms, paints++ == 0 ? limit_ms + 1000 : 100);
+        }
+    }
+    script_run_limits_set(old);
 }
 
 }  // namespace
