@@ -10,6 +10,8 @@
 
 #include <wx/menu.h>
 
+#include <gtk/gtk.h>
+
 #include "appearance/uititle.h"
 #include "model/options.h"
 #include "ui2/cmdarg.h"
@@ -176,6 +178,9 @@ Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
 {
     const int dpi = ui2_window_dpi_get(this);
     if (ui2_theme_images_acquire(2, dpi) > 0) registered_dpi_ = dpi;
+    // In a narrow window the buttons that do not fit move to the bar's overflow menu
+    // at its end, so every one of them stays reachable.
+    gtk_toolbar_set_show_arrow(GTKGetToolbar(), TRUE);
 }
 
 Ui2ToolBar::~Ui2ToolBar()

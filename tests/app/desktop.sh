@@ -19,8 +19,12 @@
 #   zoom      under openbox, the plot view's "Zoom": a click at one corner and a drag to
 #             the other, and the view then shows the drawn part of the sheet (the
 #             before picture's part, scaled, is nearer the after picture than the
-#             whole before picture is).
-# Every case fails on an assertion line on the program's stderr.
+#             whole before picture is);
+#   dropfiles under openbox, files dragged from a small source window over the sample's
+#             frame: one project file gets the copy cursor, two files or a file of a
+#             kind the viewer does not open get "no drop".
+# Every case fails on an assertion line, a toolkit warning or a loader error on the
+# program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
 case_name="$1"
@@ -105,13 +109,30 @@ window_centre() {
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # A failed toolkit assertion is a fault whatever the case shows: the program reports each
-# one on stderr (and GTK its own "assertion ... failed" criticals).
+# one on stderr (and GTK its own "assertion ... failed" criticals). So is a warning of the
+# toolkit (a control laid out smaller than its theme allows) and an error line of the
+# OpenXR loader.
 no_assertion() {
   if grep -i "assert" "$work/stderr"; then
     echo "FAIL: an assertion on the program's stderr"
     exit 1
   fi
+  if grep -E "Gtk-WARNING|Gtk-CRITICAL|OpenXR-Loader" "$work/stderr"; then
+    echo "FAIL: a toolkit warning or a loader error on the program's stderr"
+    exit 1
+  fi
   return 0
+}
+
+# An X server under openbox and the program on the sample, its stderr kept.
+viewer_start() {
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  "$viewer" "$sample" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
 }
 
 # The middle of the frame's client area as a picture.
@@ -382,22 +403,12 @@ drag | measure)
     [ "$prompt" -gt 200 ] || { echo "FAIL: no prompt in the input area"; exit 1; }
   fi
   kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
-  if grep -qi "assert" "$work/stderr"; then
-    echo "FAIL: a toolkit assertion"
-    grep -i "assert" "$work/stderr"
-    exit 1
-  fi
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
   ;;
 zoom)
-  server_start
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-  "$viewer" "$sample" 2>"$work/stderr" &
-  viewer_pid=$!
-  pids+=($viewer_pid)
+  viewer_start
   id="$(window_wait "$(basename "$sample" .omo)" 30)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
   ox="$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print $4}')"
   oy="$(xwininfo -id "$id" | awk '/Absolute upper-left Y:/ {print $4}')"
@@ -449,6 +460,49 @@ zoom)
   plain="$(rmse "$work/before.png" "$work/after.png")"
   echo "distance of the after picture: $zoomed from the drawn part, $plain from the whole before picture"
   [ "$zoomed" -lt "$plain" ] || { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+dropfiles)
+  viewer_start
+  title="$(basename "$sample" .omo)"
+  frame="$(window_wait "$title" 60)" || { echo "FAIL: no frame \"$title\""; cat "$work/stderr"; exit 1; }
+  read -r fx fy <<<"$(window_centre "$frame")"
+  cp "$sample" "$work/second.omo"
+  printf '%%PDF-1.4\n' >"$work/manual.pdf"
+  # The answers a drag over the frame got, as the source saw them: "copy", "none", ...
+  drag_over_frame() {
+    local out="$work/drag.out" source
+    : >"$out"
+    /usr/bin/python3 "$(dirname "$0")/dragsource.py" "$@" >"$out" 2>"$work/source.err" &
+    source=$!
+    pids+=($source)
+    for _ in $(seq 100); do grep -q ready "$out" && break; sleep 0.1; done
+    sid="$(window_wait "drag source" 30)" || { echo "FAIL: no drag source"; cat "$work/source.err"; exit 1; }
+    read -r sx sy <<<"$(window_centre "$sid")"
+    xdotool mousemove "$sx" "$sy" sleep 0.3 mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove $((sx + (fx - sx) * step / 8)) $((sy + (fy - sy) * step / 8)); sleep 0.2
+    done
+    for _ in 1 2 3 4 5; do xdotool mousemove_relative -- 3 0; sleep 0.4; done
+    answers="$(awk '/^action/ {print $2}' "$out" | sort -u | tr '\n' ' ')"
+    xdotool mouseup 1
+    for _ in $(seq 50); do grep -q end "$out" && break; sleep 0.1; done
+    kill "$source" 2>/dev/null || true
+    wait "$source" 2>/dev/null || true
+  }
+  drag_over_frame "$sample"
+  echo "one project file: $answers"
+  [[ " $answers" == *" copy "* ]] || { echo "FAIL: one project file does not get the copy cursor"; exit 1; }
+  for files in "$sample $work/second.omo" "$work/manual.pdf"; do
+    # shellcheck disable=SC2086
+    drag_over_frame $files
+    echo "$files: $answers"
+    [[ " $answers" != *" copy "* ]] || { echo "FAIL: the copy cursor for $files"; exit 1; }
+  done
+  sleep 2
+  kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; cat "$work/stderr"; exit 1; }
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion

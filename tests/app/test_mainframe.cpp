@@ -503,6 +503,36 @@ TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
     EXPECT_EQ(inked, 0);
 }
 
+// In a window of 500 x 350 the tool bar ends inside the window, and every button it
+// cannot show moves to the bar's overflow menu at its end: each one stays reachable.
+TEST_F(FrameFixture, NarrowWindowKeepsEveryToolBarButtonReachable)
+{
+    frame->SetSize(500, 350);
+    pump(60);
+    GtkToolbar* bar = frame->toolbar->GTKGetToolbar();
+    GtkAllocation whole;
+    gtk_widget_get_allocation(GTK_WIDGET(bar), &whole);
+    // The bar lays its buttons out in the room it is given, which ends at the logo.
+    EXPECT_EQ(whole.width, frame->toolbar->GetSize().x);
+    EXPECT_LE(frame->toolbar->GetPosition().x + whole.width, frame->dock_top->logo_rect().x);
+    int shown = 0, overflowed = 0;
+    const int n = gtk_toolbar_get_n_items(bar);
+    for (int i = 0; i < n; ++i) {
+        GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(bar, i));
+        GtkAllocation a;
+        gtk_widget_get_allocation(item, &a);
+        if (gtk_widget_get_child_visible(item) && a.x + a.width <= whole.width)
+            ++shown;
+        else if (!gtk_widget_get_child_visible(item) && gtk_toolbar_get_show_arrow(bar))
+            ++overflowed;
+        else
+            ADD_FAILURE() << "button " << i << " neither shown nor in the overflow menu";
+    }
+    EXPECT_EQ(n, 10);
+    EXPECT_GE(overflowed, 3);
+    EXPECT_EQ(shown + overflowed, n);
+}
+
 TEST_F(FrameFixture, ObjectTypeChoiceIsStored)
 {
     opt_pick_object_type_set(model_static(), 4);
