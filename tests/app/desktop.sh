@@ -471,9 +471,19 @@ dropfiles)
   read -r fx fy <<<"$(window_centre "$frame")"
   cp "$sample" "$work/second.omo"
   printf '%%PDF-1.4\n' >"$work/manual.pdf"
-  # The answers a drag over the frame got, as the source saw them: "copy", "none", ...
+  # The first frame and its paint take seconds under the sanitizers on a loaded machine:
+  # the drags start once the program uses less than a tenth of a core.
+  hz="$(getconf CLK_TCK)"
+  for _ in $(seq 60); do
+    before="$(cpu_ticks "$viewer_pid")"
+    sleep 2
+    [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && break
+  done
+  # Drags the files over the frame and keeps moving there until the frame answered copy
+  # or $1 seconds passed; the answers the source saw ("copy", "none", ...) in $answers.
   drag_over_frame() {
-    local out="$work/drag.out" source
+    local out="$work/drag.out" source wait_s="$1"
+    shift
     : >"$out"
     /usr/bin/python3 "$(dirname "$0")/dragsource.py" "$@" >"$out" 2>"$work/source.err" &
     source=$!
@@ -485,19 +495,23 @@ dropfiles)
     for step in 1 2 3 4 5 6 7 8; do
       xdotool mousemove $((sx + (fx - sx) * step / 8)) $((sy + (fy - sy) * step / 8)); sleep 0.2
     done
-    for _ in 1 2 3 4 5; do xdotool mousemove_relative -- 3 0; sleep 0.4; done
+    for _ in $(seq $((wait_s * 2))); do
+      xdotool mousemove_relative -- 2 0; sleep 0.25; xdotool mousemove_relative -- -2 0; sleep 0.25
+      grep -q "^action copy" "$out" && break
+    done
     answers="$(awk '/^action/ {print $2}' "$out" | sort -u | tr '\n' ' ')"
-    xdotool mouseup 1
+    # Cancelled, not dropped: the program stays free to answer the next drag.
+    xdotool key Escape mouseup 1
     for _ in $(seq 50); do grep -q end "$out" && break; sleep 0.1; done
     kill "$source" 2>/dev/null || true
     wait "$source" 2>/dev/null || true
   }
-  drag_over_frame "$sample"
+  drag_over_frame 20 "$sample"
   echo "one project file: $answers"
   [[ " $answers" == *" copy "* ]] || { echo "FAIL: one project file does not get the copy cursor"; exit 1; }
   for files in "$sample $work/second.omo" "$work/manual.pdf"; do
     # shellcheck disable=SC2086
-    drag_over_frame $files
+    drag_over_frame 4 $files
     echo "$files: $answers"
     [[ " $answers" != *" copy "* ]] || { echo "FAIL: the copy cursor for $files"; exit 1; }
   done

@@ -531,6 +531,23 @@ TEST_F(FrameFixture, NarrowWindowKeepsEveryToolBarButtonReachable)
     EXPECT_EQ(n, 10);
     EXPECT_GE(overflowed, 3);
     EXPECT_EQ(shown + overflowed, n);
+    // The bar's overflow arrow is the one button of its own beside the tools: shown,
+    // inside the bar and after the last tool it keeps.
+    GtkWidget* arrow = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(bar),
+        [](GtkWidget* child, gpointer out) {
+            if (GTK_IS_TOGGLE_BUTTON(child)) *static_cast<GtkWidget**>(out) = child;
+        },
+        &arrow);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(arrow) && gtk_widget_get_child_visible(arrow));
+    GtkAllocation a;
+    gtk_widget_get_allocation(arrow, &a);
+    EXPECT_LE(a.x + a.width, whole.width);
+    GtkAllocation last;
+    gtk_widget_get_allocation(GTK_WIDGET(gtk_toolbar_get_nth_item(bar, shown - 1)), &last);
+    EXPECT_LE(last.x + last.width, a.x);
 }
 
 TEST_F(FrameFixture, ObjectTypeChoiceIsStored)
