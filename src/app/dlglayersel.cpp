@@ -63,6 +63,7 @@ bool QuickLayerSelection::CreateFromTemplate()
     ok->SetDefault();
     Add(1, ok);
     Add(2, new wxButton(this, wxID_CANCEL, wxString(), DialogPoint(144, 246), DialogSize(54, 14)));
+    TextsFit();
     const int bottom = GetClientSize().y;
     button_distance_ = bottom - ok->GetPosition().y;
     list_distance_ = bottom - List()->GetRect().GetBottom();
@@ -74,6 +75,21 @@ bool QuickLayerSelection::CreateFromTemplate()
     MouseButtonsEnd(true);
     OnInitDialog();
     return true;
+}
+
+// The toolkit's drop-down list and buttons need more height than the template's rows
+// give them, and show their texts cut: each grows to the height it asks for, the
+// drop-down downwards (the list starts below it), the buttons upwards (they keep their
+// distance from the bottom).
+void QuickLayerSelection::TextsFit()
+{
+    for (int id : {int(kSetsId), int(kSelectAllId), 1, 2}) {
+        wxWindow* control = Control(id);
+        const wxRect at = control->GetRect();
+        const int extra = control->GetBestSize().y - at.height;
+        if (extra <= 0) continue;
+        control->SetSize(at.x, id == kSetsId ? at.y : at.y - extra, at.width, at.height + extra);
+    }
 }
 
 void QuickLayerSelection::OnInitDialog()

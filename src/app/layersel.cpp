@@ -6,6 +6,7 @@
 #include "model/dlgmsg.h"
 #include "model/fmtvalue.h"
 #include "model/model.h"
+#include "model/partvis.h"
 
 void qls_rows_init(ProjectModel* model, QlsGetCallback get, void* user, LayerRowState* rows)
 {
@@ -63,7 +64,9 @@ int opt_layer_visible_cb(ProjectModel* model, int layer, void*) { return layer_v
 
 void opt_layer_switches_cb(ProjectModel* model, int layer, int visible, void*)
 {
+    const int was = layer_visible_get(model, layer, 0, 0);
     layer_visible_set(model, layer, visible);
+    if (layer_visible_get(model, layer, 0, 0) != was) partvis_layer_switched(model, layer);
     layer_pickable_set(model, layer, visible);
     layer_changeable_set(model, layer, visible);
     dim_invalidate_all(model);

@@ -61,6 +61,7 @@ protected:
     void OnInitDialog() override;
 
 private:
+    void TextsFit();
     void FillList();
     void ChecksRefresh();
     void OnItemChecked(wxListEvent& event);

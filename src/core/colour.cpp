@@ -40,3 +40,14 @@ void math_rgb_to_hsl(double* h, double* s, double* l, double r, double g, double
     *h = hue / 6;
     *s = ll < 0.5 ? d / (2 * ll) : d / (2 * (1 - ll));
 }
+
+double math_srgb_luminance(double r, double g, double b)
+{
+    auto channel = [](double s) { return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+
+double math_luminance_contrast(double la, double lb)
+{
+    return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
+}

@@ -228,6 +228,16 @@ int partvis_show_all(ProjectModel* model, int refresh)
     return 0;
 }
 
+void partvis_layer_switched(ProjectModel* model, int layer)
+{
+    IntList parts{};
+    for (int p = 1; p <= model->parts.count; ++p)
+        if (attr_part_layer_get(model, p) == layer && list_int_append(p, &parts) < 0) break;
+    if (parts.count > 0) change_parts_notify(model, &parts, CHANGE_VISIBILITY, 0);
+    list_int_free(&parts);
+    notify_all_groups(model);
+}
+
 int partvis_invert_all(ProjectModel* model, int refresh)
 {
     for (int p = model->parts.count; p >= 1; --p) {

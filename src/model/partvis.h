@@ -38,6 +38,9 @@ int partvis_show_all(ProjectModel* model, int refresh);
 int partvis_invert_all(ProjectModel* model, int refresh);
 int partvis_hide_parts(ProjectModel* model, const IntList* parts, int refresh);
 int partvis_show_only(ProjectModel* model, const IntList* parts, int refresh);
+// A layer was switched on or off: its parts and every group are announced as changed
+// in visibility, so that views and the group tree follow.
+void partvis_layer_switched(ProjectModel* model, int layer);
 // Attributes dialog for the listed parts; -3 for an empty list.
 int model_parts_select(ProjectModel* model, const IntList* parts);
 // Asks whether to reset the parts' CAM paths (string 10681) and resets them on yes.

@@ -1,6 +1,7 @@
 #include "ogl2/oglcantext.h"
 
 #include "model/options.h"
+#include "core/colour.h"
 #include "core/enc.h"
 #include "geometry/oglview.h"
 #include "ogl2/oglcanvas.h"
@@ -53,8 +54,49 @@ void ogl2_canvas_text_context_init(CanvasTextContext* c, OverlayCanvas* canvas, 
     c->rect = *rect;
 }
 
-int ogl2_canvas_text_draw(ProjectModel* model, const CanvasTextContext* c, double x, double y, const char16_t* text,
-                          double height, int pen, int alignment, int bold, double angle, int* dirty)
+namespace {
+
+// The outline a label gets: wide enough in pixels that the text's edge reads against it
+// and not against the picture below, black or white, whichever differs more from the text.
+struct Halo {
+    double width = 0;
+    double grey = 0;
+};
+
+Halo label_halo(double r, double g, double b, double size)
+{
+    const double text = math_srgb_luminance(r, g, b);
+    Halo halo;
+    halo.width = std::max(4.0, 0.2 * size);
+    halo.grey = math_luminance_contrast(text, 0) >= math_luminance_contrast(text, 1) ? 0 : 1;
+    return halo;
+}
+
+// The device rectangle of the text's line box and ink, padded by pad pixels, added to
+// dirty (x0, y0, x1, y1 in window pixels, y up).
+void dirty_grow(cairo_t* cr, const CanvasTextContext* c, const cairo_font_extents_t& fe,
+                const cairo_text_extents_t& te, double left, double base, double pad, int* dirty)
+{
+    // The line's box and the ink's (glyphs may overhang it), and a pixel of smoothing
+    // around: what is erased next paint must cover every pixel drawn.
+    const double ink_x = left + te.x_bearing, ink_y = base + te.y_bearing;
+    const double xs[2] = {std::min(left, ink_x) - pad, std::max(left + te.x_advance, ink_x + te.width) + pad};
+    const double ys[2] = {std::min(base - fe.ascent, ink_y) - pad, std::max(base + fe.descent, ink_y + te.height) + pad};
+    for (double px : xs)
+        for (double py : ys) {
+            double dx = px, dy = py;
+            cairo_user_to_device(cr, &dx, &dy);
+            // Device rows run from the top; the rectangle counts from the bottom.
+            const double gy = c->canvas->height - dy;
+            dirty[0] = std::min(dirty[0], int(std::floor(dx)) - 1);
+            dirty[1] = std::min(dirty[1], int(std::floor(gy)) - 1);
+            dirty[2] = std::max(dirty[2], int(std::ceil(dx)) + 1);
+            dirty[3] = std::max(dirty[3], int(std::ceil(gy)) + 1);
+        }
+}
+
+int text_draw(ProjectModel* model, const CanvasTextContext* c, double x, double y, const char16_t* text, double height,
+              int pen, int alignment, int bold, double angle, int* dirty, bool haloed)
 {
     if (pen == 0 || !text || !text[0] || !c->canvas || !c->canvas->cr) return 0;
     const double size = height * c->pixels_per_mm;
@@ -73,34 +115,42 @@ int ogl2_canvas_text_draw(ProjectModel* model, const CanvasTextContext* c, doubl
     cairo_text_extents_t te;
     cairo_font_extents(cr, &fe);
     cairo_text_extents(cr, utf8.c_str(), &te);
-    cairo_set_source_rgb(cr, std::round(r * 255) / 255, std::round(g * 255) / 255, std::round(b * 255) / 255);
+    r = std::round(r * 255) / 255, g = std::round(g * 255) / 255, b = std::round(b * 255) / 255;
     // View units to the view's pixels; the canvas's world transform holds the view's corner.
     cairo_translate(cr, (x + c->x_offset) * c->pixels_per_unit, -(y + c->y_offset) * c->pixels_per_unit);
     cairo_rotate(cr, -angle * M_PI / 180.0);
     const double left = left_offset(alignment, te.x_advance);
     const double base = baseline_offset(alignment, fe);
+    Halo halo;
+    if (haloed) {
+        halo = label_halo(r, g, b, size);
+        cairo_move_to(cr, left, base);
+        cairo_text_path(cr, utf8.c_str());
+        cairo_set_source_rgb(cr, halo.grey, halo.grey, halo.grey);
+        cairo_set_line_width(cr, halo.width);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_set_source_rgb(cr, r, g, b);
     cairo_move_to(cr, left, base);
     cairo_show_text(cr, utf8.c_str());
-    if (dirty) {
-        // The line's box and the ink's (glyphs may overhang it), and a pixel of smoothing
-        // around: what is erased next paint must cover every pixel drawn.
-        const double ink_x = left + te.x_bearing, ink_y = base + te.y_bearing;
-        const double xs[2] = {std::min(left, ink_x), std::max(left + te.x_advance, ink_x + te.width)};
-        const double ys[2] = {std::min(base - fe.ascent, ink_y), std::max(base + fe.descent, ink_y + te.height)};
-        for (double px : xs)
-            for (double py : ys) {
-                double dx = px, dy = py;
-                cairo_user_to_device(cr, &dx, &dy);
-                // Device rows run from the top; the rectangle counts from the bottom.
-                const double gy = c->canvas->height - dy;
-                dirty[0] = std::min(dirty[0], int(std::floor(dx)) - 1);
-                dirty[1] = std::min(dirty[1], int(std::floor(gy)) - 1);
-                dirty[2] = std::max(dirty[2], int(std::ceil(dx)) + 1);
-                dirty[3] = std::max(dirty[3], int(std::ceil(gy)) + 1);
-            }
-    }
+    if (dirty) dirty_grow(cr, c, fe, te, left, base, halo.width / 2, dirty);
     cairo_restore(cr);
     return 1;
+}
+
+}  // namespace
+
+int ogl2_canvas_text_draw(ProjectModel* model, const CanvasTextContext* c, double x, double y, const char16_t* text,
+                          double height, int pen, int alignment, int bold, double angle, int* dirty)
+{
+    return text_draw(model, c, x, y, text, height, pen, alignment, bold, angle, dirty, false);
+}
+
+int ogl2_canvas_label_draw(ProjectModel* model, const CanvasTextContext* c, double x, double y, const char16_t* text,
+                           double height, int pen, int alignment, double angle, int* dirty)
+{
+    return text_draw(model, c, x, y, text, height, pen, alignment, 0, angle, dirty, true);
 }
 
 FontMetrics ogl2_screen_font_metrics(ProjectModel* model, int style)

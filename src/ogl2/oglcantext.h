@@ -31,5 +31,10 @@ void ogl2_canvas_text_context_init(CanvasTextContext* context, OverlayCanvas* ca
 int ogl2_canvas_text_draw(ProjectModel* model, const CanvasTextContext* context, double x, double y,
                           const char16_t* text, double height, int pen, int alignment, int bold, double angle,
                           int* dirty);
+// The same for a label over the model (a measured value, the view's name): the text
+// in a halo of black or white, whichever contrasts more with the pen's colour, a fifth
+// of the text's size wide and at least 4 pixels, so that it reads over any part.
+int ogl2_canvas_label_draw(ProjectModel* model, const CanvasTextContext* context, double x, double y,
+                           const char16_t* text, double height, int pen, int alignment, double angle, int* dirty);
 // Metrics per em of the screen font with the given boldness.
 FontMetrics ogl2_screen_font_metrics(ProjectModel* model, int style);

@@ -451,8 +451,8 @@ int ogl2_measure_overlay_draw(ProjectModel* model, const ViewRect& rect, ViewTra
         char16_t text[64];
         std::memcpy(text, m.text, sizeof text);
         text[63] = 0;
-        ogl2_canvas_text_draw(model, &ctx, (s[0] + e[0]) / 2, (s[1] + e[1]) / 2, text, 5.2917, pen_special_id(15), 4,
-                              0, text_angle_upright(a), dirty);
+        ogl2_canvas_label_draw(model, &ctx, (s[0] + e[0]) / 2, (s[1] + e[1]) / 2, text, 5.2917, pen_special_id(15), 4,
+                               text_angle_upright(a), dirty);
     }
     return 1;
 }

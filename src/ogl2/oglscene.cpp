@@ -156,8 +156,8 @@ void measure_label_draw(ProjectModel* model, const Measurement& m, const ViewTra
     char16_t label[kMeasureTextUnits];
     std::memcpy(label, m.text, sizeof label);
     label[kMeasureTextUnits - 1] = 0;
-    ogl2_canvas_text_draw(model, text, (s[0] + e[0]) / 2, (s[1] + e[1]) / 2, label, kPt15, pen_special_id(15), 4, 0,
-                          text_angle_upright(a), nullptr);
+    ogl2_canvas_label_draw(model, text, (s[0] + e[0]) / 2, (s[1] + e[1]) / 2, label, kPt15, pen_special_id(15), 4,
+                           text_angle_upright(a), nullptr);
 }
 
 bool entry_in_view(const Measurement& m, const ViewRecord& record)
@@ -447,8 +447,8 @@ int ogl2_view_name_draw(ProjectModel* model, const ViewRecord& record, const Dis
                         const CanvasTextContext& text, const ViewLabelLayout& layout)
 {
     if (display.render_flags & RENDER_ANIMATION) return 0;
-    return ogl2_canvas_text_draw(model, &text, layout.name_x, layout.name_y, ogl2_view_name_text(record.kind),
-                                 layout.text_height, pen_special_id(29), 9, 0, 0, nullptr);
+    return ogl2_canvas_label_draw(model, &text, layout.name_x, layout.name_y, ogl2_view_name_text(record.kind),
+                                  layout.text_height, pen_special_id(29), 9, 0, nullptr);
 }
 
 int ogl2_pass_scene_overlays(ProjectModel* model, const DisplayRecord& display, OverlayCanvas* canvas,

@@ -90,6 +90,12 @@ void font_shrink(wxWindow* window)
 
 wxWindow* ui2_dialog_owner() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 
+void ui2_dialog_owner_settle()
+{
+    wxWindow* owner = shown_owner();
+    if (owner && owner->IsTopLevel()) frame_placement_wait(owner);
+}
+
 void ui2_dialog_present(wxWindow* dialog)
 {
     auto* window = dynamic_cast<wxTopLevelWindow*>(dialog);

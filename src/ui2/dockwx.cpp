@@ -10,6 +10,8 @@
 
 #include <wx/menu.h>
 
+#include <gtk/gtk.h>
+
 #include "appearance/uititle.h"
 #include "model/options.h"
 #include "ui2/cmdarg.h"
@@ -176,6 +178,26 @@ Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
 {
     const int dpi = ui2_window_dpi_get(this);
     if (ui2_theme_images_acquire(2, dpi) > 0) registered_dpi_ = dpi;
+    // In a narrow window the buttons that do not fit move to the bar's overflow menu
+    // at its end, so every one of them stays reachable.
+    gtk_toolbar_set_show_arrow(GTKGetToolbar(), TRUE);
+    // A narrower width reaches the toolkit only in its next layout pass, which under a
+    // window manager's resize waited for the pointer to touch the bar; and the first
+    // pass that needs the overflow arrow counts it without its size, so the last button
+    // it keeps lay under the arrow. Two passes at once lay the bar out in its width.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+            GtkAllocation given;
+            gtk_widget_get_allocation(m_widget, &given);
+            if (given.width == GetSize().x) return;
+            GtkContainer* top = GTK_CONTAINER(gtk_widget_get_toplevel(m_widget));
+            gtk_container_check_resize(top);
+            gtk_widget_queue_resize(GTK_WIDGET(GTKGetToolbar()));
+            gtk_container_check_resize(top);
+            Refresh();
+        });
+    });
 }
 
 Ui2ToolBar::~Ui2ToolBar()

@@ -2,7 +2,7 @@
 // to the deferred command 43595, which opens it.
 #pragma once
 
-class wxDropTarget;
+class wxWindow;
 
 // Classes of a dragged file list.
 enum DropClass : int { DROP_NONE = 0, DROP_OPEN = 1, DROP_IMAGE = 2 };
@@ -18,5 +18,7 @@ struct DropTargetHooks {
 };
 // Returns the previous table (null: nobody is told).
 const DropTargetHooks* ui2_drop_target_hooks_set(const DropTargetHooks* hooks);
-// A new drop target for the main window (the window takes it over).
-wxDropTarget* ui2_drop_target_new();
+// Gives the main window its drop target (the window takes it over): while a drag is
+// over it the cursor shows copy for one file the viewer opens or an image, "no drop"
+// for anything else, and a dropped file to open defers command 43595.
+void ui2_drop_target_attach(wxWindow* window);

@@ -232,8 +232,8 @@ void Ui2MainFrame::RecalcLayout()
     const wxSize logo = (group_tree_bar ? group_tree_bar : this)->ConvertDialogToPixels(wxSize(85, 12));
     const wxSize bar = dock_top->GetClientSize();
     ui2_dock_bar_trail_inset_set(dock_top, logo.x);
-    // The tool bar keeps clear of the logo box.
-    toolbar->SetMaxSize(wxSize(std::max(bar.x - logo.x, 0), -1));
+    // The tool bar keeps clear of the logo box; its gripper strip lies before it.
+    toolbar->SetMaxSize(wxSize(std::max(bar.x - logo.x - toolbar->GetToolSize().x / 4, 0), -1));
     const wxRect box(bar.x - logo.x, 0, logo.x, bar.y);
     if (box != dock_top->logo_rect()) ui2_dock_bar_top_logo_rect_set(dock_top, &box);
     Layout();
@@ -551,7 +551,7 @@ int ui2_main_frame_create(ProjectModel* model)
         frame->Destroy();
         return -1;
     }
-    frame->SetDropTarget(ui2_drop_target_new());
+    ui2_drop_target_attach(frame);
     // The owner of every dialog: the GL context's hidden window was made first and
     // would otherwise be taken for it.
     if (wxTheApp) wxTheApp->SetTopWindow(frame);

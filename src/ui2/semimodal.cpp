@@ -1,6 +1,7 @@
 #include "ui2/semimodal.h"
 
 #include "core/str.h"
+#include "ui2/dlgplace.h"
 #include "ui2/insession.h"
 #include "platform/strtab.h"
 
@@ -72,6 +73,7 @@ int Ui2SemiModalDialog::DoModal()
 {
     InputSession session{};
     input_session_push(INPUT_MODE_SEMIMODAL, &session);
+    ui2_dialog_owner_settle();
     if (!CreateAndInit()) {
         input_session_pop(&session);
         return result_;

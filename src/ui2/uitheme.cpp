@@ -63,16 +63,10 @@ Ui2Color ui2_sys_color(int which) { return sys_color_source(which); }
 
 double ui2_contrast_ratio(Ui2Color a, Ui2Color b)
 {
-    // Relative luminance of sRGB colours, as the accessibility guidelines define it.
     auto luminance = [](Ui2Color c) {
-        auto channel = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(ui2_red(c)) + 0.7152 * channel(ui2_green(c)) + 0.0722 * channel(ui2_blue(c));
+        return math_srgb_luminance(ui2_red(c) / 255.0, ui2_green(c) / 255.0, ui2_blue(c) / 255.0);
     };
-    const double la = luminance(a), lb = luminance(b);
-    return la > lb ? (la + 0.05) / (lb + 0.05) : (lb + 0.05) / (la + 0.05);
+    return math_luminance_contrast(luminance(a), luminance(b));
 }
 
 Ui2Color ui2_color_readable(Ui2Color text, Ui2Color back)

@@ -46,8 +46,12 @@
 #             which builds the banding labels anew, is quiet within twice the time of the
 #             same change before the labels were shown and half a second (a frame under
 #             the sanitizers takes far longer than the labels' 100 ms, which the projfile
-#             tests bound; each label evaluating the text again took minutes).
-# Every case fails on an assertion line on the program's stderr.
+#             tests bound; each label evaluating the text again took minutes);
+#   dropfiles under openbox, files dragged from a small source window over the sample's
+#             frame: one project file gets the copy cursor, two files or a file of a
+#             kind the viewer does not open get "no drop".
+# Every case fails on an assertion line, a toolkit warning or a loader error on the
+# program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
 case_name="$1"
@@ -150,13 +154,29 @@ differ() { local d; d="$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || tru
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # A failed toolkit assertion is a fault whatever the case shows: the program reports each
-# one on stderr (and GTK its own "assertion ... failed" criticals).
+# one on stderr (and GTK its own "assertion ... failed" criticals). So is a warning of the
+# toolkit (a control laid out smaller than its theme allows) and an error line of the
+# OpenXR loader.
 no_assertion() {
   if grep -i "assert" "$work/stderr"; then
     echo "FAIL: an assertion on the program's stderr"
     exit 1
   fi
+  if grep -E "Gtk-WARNING|Gtk-CRITICAL|OpenXR-Loader" "$work/stderr"; then
+    echo "FAIL: a toolkit warning or a loader error on the program's stderr"
+    exit 1
+  fi
   return 0
+}
+
+# An X server under openbox and the program on the files named (the sample when none
+# is), its stderr kept.
+viewer_start() {
+  desktop_start
+  [ $# -gt 0 ] || set -- "$sample"
+  "$viewer" "$@" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
 }
 
 # The middle of the frame's client area as a picture.
@@ -205,10 +225,7 @@ view_still() {
 # The program on the sample under openbox, with the frame's id and client geometry in
 # id, ox, oy, w, h, once its view holds still.
 sample_started() {
-  desktop_start
-  "$viewer" "$@" 2>"$work/stderr" &
-  viewer_pid=$!
-  pids+=($viewer_pid)
+  viewer_start "$@"
   id="$(window_wait "$(basename "$sample" .omo)" 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
   ox="$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print $4}')"
   oy="$(xwininfo -id "$id" | awk '/Absolute upper-left Y:/ {print $4}')"
@@ -476,13 +493,9 @@ drag | measure)
     [ "$prompt" -gt 200 ] || { echo "FAIL: no prompt in the input area"; exit 1; }
   fi
   kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; exit 1; }
-  if grep -qi "assert" "$work/stderr"; then
-    echo "FAIL: a toolkit assertion"
-    grep -i "assert" "$work/stderr"
-    exit 1
-  fi
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
   ;;
 zoom | band)
   sample_started "$sample"
@@ -755,6 +768,63 @@ banding)
     wait "$viewer_pid" 2>/dev/null || true
     no_assertion
   done
+  ;;
+dropfiles)
+  viewer_start
+  title="$(basename "$sample" .omo)"
+  frame="$(window_wait "$title" 60)" || { echo "FAIL: no frame \"$title\""; cat "$work/stderr"; exit 1; }
+  read -r fx fy <<<"$(window_centre "$frame")"
+  cp "$sample" "$work/second.omo"
+  printf '%%PDF-1.4\n' >"$work/manual.pdf"
+  # The first frame and its paint take seconds under the sanitizers on a loaded machine:
+  # the drags start once the program uses less than a tenth of a core.
+  hz="$(getconf CLK_TCK)"
+  for _ in $(seq 60); do
+    before="$(cpu_ticks "$viewer_pid")"
+    sleep 2
+    [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && break
+  done
+  # Drags the files over the frame and keeps moving there until the frame answered copy
+  # or $1 seconds passed; the answers the source saw ("copy", "none", ...) in $answers.
+  drag_over_frame() {
+    local out="$work/drag.out" source wait_s="$1"
+    shift
+    : >"$out"
+    /usr/bin/python3 "$(dirname "$0")/dragsource.py" "$@" >"$out" 2>"$work/source.err" &
+    source=$!
+    pids+=($source)
+    for _ in $(seq 100); do grep -q ready "$out" && break; sleep 0.1; done
+    sid="$(window_wait "drag source" 30)" || { echo "FAIL: no drag source"; cat "$work/source.err"; exit 1; }
+    read -r sx sy <<<"$(window_centre "$sid")"
+    xdotool mousemove "$sx" "$sy" sleep 0.3 mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove $((sx + (fx - sx) * step / 8)) $((sy + (fy - sy) * step / 8)); sleep 0.2
+    done
+    for _ in $(seq $((wait_s * 2))); do
+      xdotool mousemove_relative -- 2 0; sleep 0.25; xdotool mousemove_relative -- -2 0; sleep 0.25
+      grep -q "^action copy" "$out" && break
+    done
+    answers="$(awk '/^action/ {print $2}' "$out" | sort -u | tr '\n' ' ')"
+    # Cancelled, not dropped: the program stays free to answer the next drag.
+    xdotool key Escape mouseup 1
+    for _ in $(seq 50); do grep -q end "$out" && break; sleep 0.1; done
+    kill "$source" 2>/dev/null || true
+    wait "$source" 2>/dev/null || true
+  }
+  drag_over_frame 20 "$sample"
+  echo "one project file: $answers"
+  [[ " $answers" == *" copy "* ]] || { echo "FAIL: one project file does not get the copy cursor"; exit 1; }
+  for files in "$sample $work/second.omo" "$work/manual.pdf"; do
+    # shellcheck disable=SC2086
+    drag_over_frame 4 $files
+    echo "$files: $answers"
+    [[ " $answers" != *" copy "* ]] || { echo "FAIL: the copy cursor for $files"; exit 1; }
+  done
+  sleep 2
+  kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; cat "$work/stderr"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
   ;;
 *)
   echo "desktop: unknown case $case_name"

@@ -1,18 +1,23 @@
 // The quick layer selection under a display: which layers it lists, sorting with the
-// checks kept, ticks spread over selected rows, layer sets, and Cancel.
+// checks kept, ticks spread over selected rows, layer sets, Cancel, texts shown whole,
+// and the group tree following a switched layer.
 #include "app/layersel.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 
 #include "annotation/texttab.h"
 #include "appearance/layer.h"
+#include "attributes/attrcol.h"
 #include "attributes/partprops.h"
 #include "model/partappend.h"
 #include "support/modelfix.h"
 #include "support/wxsession.h"
+#include "ui2/grouptree.h"
 
 namespace {
 
@@ -140,4 +145,78 @@ TEST(QuickLayers, TicksSpreadOverSelectedRowsAndCancelRestoresAllSwitches)
 
     q.d.OnCancel();
     for (int layer = 1; layer <= 256; ++layer) EXPECT_EQ(switches(s.m, layer), before[layer]) << "layer " << layer;
+}
+
+// The group tree lists only parts shown in the 3-D view: a layer switched off takes its
+// parts out at the tree's next paint, and switched on again brings them back.
+TEST(QuickLayers, GroupTreeFollowsASwitchedLayer)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    LayerScene s;
+    const char16_t* names[] = {u"Wall", u"Door 1", u"Door 2"};
+    for (int p = 1; p <= 3; ++p) {
+        attr_part_pid_set(s.m, p, 100 + p);  // the tree knows parts by their persistent id
+        attr_part_name_set(s.m, p, names[p - 1]);
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(300, 400));
+    auto* tree = new Ui2GroupTreeCtrl(frame, wxID_ANY, s.m);
+    frame->Show();
+    tree->AttachToModel(1);
+    WxSession::pump(5);
+    auto listed = [tree] {
+        std::vector<std::string> out;
+        const wxTreeItemId project = tree->GetRootItem();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree->GetFirstChild(project, cookie); c.IsOk(); c = tree->GetNextChild(project, cookie))
+            out.push_back(tree->GetItemText(c).ToStdString());
+        return out;
+    };
+    const std::vector<std::string> all = {"Door 1", "Door 2", "Wall"};
+    EXPECT_EQ(listed(), all);
+    {
+        Dialog q(s.m);
+        q.click_check(5, false);
+        WxSession::pump(3);
+        EXPECT_EQ(listed(), std::vector<std::string>{"Wall"});
+        q.click_check(5, true);
+        WxSession::pump(3);
+        EXPECT_EQ(listed(), all);
+        q.click_check(3, false);
+        WxSession::pump(3);
+        EXPECT_EQ(listed(), (std::vector<std::string>{"Door 1", "Door 2"}));
+    }
+    frame->Destroy();
+    WxSession::pump(2);
+}
+
+// Every text of the dialog shows whole: the label, the chosen layer set's name, the
+// buttons and the list's column titles each have the room their text asks for.
+TEST(QuickLayers, TextsShowWhole)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    LayerScene s;
+    LayerSet set{};
+    layer_flags_clear(set.rows);
+    const std::u16string name = u"Original layers";
+    std::copy(name.begin(), name.end(), set.name);
+    ASSERT_EQ(layer_set_add(s.m, &set), 1);
+    Dialog q(s.m);
+    q.d.Show();
+    WxSession::pump(5);
+    for (int id : {42570, 42571, 42574, 1, 2}) {
+        const wxWindow* control = q.d.Control(id);
+        ASSERT_NE(control, nullptr) << id;
+        const wxSize best = control->GetBestSize(), size = control->GetSize();
+        EXPECT_GE(size.x, best.x) << "control " << id << " " << control->GetLabel();
+        EXPECT_GE(size.y, best.y) << "control " << id << " " << control->GetLabel();
+    }
+    wxListCtrl* list = q.list();
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, item);
+        EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(item.GetText()).x) << item.GetText();
+    }
 }

@@ -508,6 +508,53 @@ TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
     EXPECT_EQ(inked, 0);
 }
 
+// In a window of 500 x 350 the tool bar ends inside the window, and every button it
+// cannot show moves to the bar's overflow menu at its end: each one stays reachable.
+TEST_F(FrameFixture, NarrowWindowKeepsEveryToolBarButtonReachable)
+{
+    frame->SetSize(500, 350);
+    pump(60);
+    GtkToolbar* bar = frame->toolbar->GTKGetToolbar();
+    GtkAllocation whole;
+    gtk_widget_get_allocation(GTK_WIDGET(bar), &whole);
+    // The bar lays its buttons out in the room it is given, which ends at the logo.
+    EXPECT_EQ(whole.width, frame->toolbar->GetSize().x);
+    EXPECT_LE(frame->toolbar->GetPosition().x + whole.width, frame->dock_top->logo_rect().x);
+    int shown = 0, overflowed = 0;
+    const int n = gtk_toolbar_get_n_items(bar);
+    for (int i = 0; i < n; ++i) {
+        GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(bar, i));
+        GtkAllocation a;
+        gtk_widget_get_allocation(item, &a);
+        if (gtk_widget_get_child_visible(item) && a.x + a.width <= whole.width)
+            ++shown;
+        else if (!gtk_widget_get_child_visible(item) && gtk_toolbar_get_show_arrow(bar))
+            ++overflowed;
+        else
+            ADD_FAILURE() << "button " << i << " neither shown nor in the overflow menu";
+    }
+    EXPECT_EQ(n, 10);
+    EXPECT_GE(overflowed, 3);
+    EXPECT_EQ(shown + overflowed, n);
+    // The bar's overflow arrow is the one button of its own beside the tools: shown,
+    // inside the bar and after the last tool it keeps.
+    GtkWidget* arrow = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(bar),
+        [](GtkWidget* child, gpointer out) {
+            if (GTK_IS_TOGGLE_BUTTON(child)) *static_cast<GtkWidget**>(out) = child;
+        },
+        &arrow);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_TRUE(gtk_widget_get_visible(arrow) && gtk_widget_get_child_visible(arrow));
+    GtkAllocation a;
+    gtk_widget_get_allocation(arrow, &a);
+    EXPECT_LE(a.x + a.width, whole.width);
+    GtkAllocation last;
+    gtk_widget_get_allocation(GTK_WIDGET(gtk_toolbar_get_nth_item(bar, shown - 1)), &last);
+    EXPECT_LE(last.x + last.width, a.x);
+}
+
 TEST_F(FrameFixture, ObjectTypeChoiceIsStored)
 {
     opt_pick_object_type_set(model_static(), 4);

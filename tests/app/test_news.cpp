@@ -1,12 +1,15 @@
 // The texts that come with the program: each decoded by its byte-order mark, the news
-// shown for reading only, the acknowledgements with their mark as stored.
+// shown for reading only, the terms in the UI language, the acknowledgements with their
+// mark as stored.
 #include "app/appnews.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/appterms.h"
+#include "platform/language.h"
 
 namespace {
 
@@ -53,4 +56,30 @@ TEST(News, AcknowledgementsKeepTheirMarkAndEndAtTheirEnd)
     EXPECT_TRUE(starts(text.substr(1), u"ORMIX Viewer uses these libraries"));
     EXPECT_EQ(text.find(u'\0'), std::u16string::npos);
     EXPECT_NE(text.find(u"wxWidgets"), std::u16string::npos);
+}
+
+// The terms come in the UI language: German in a German UI (its umlauts decoded), English
+// in an English one, which must not take the German copy for want of its own.
+TEST(News, TermsInTheUiLanguage)
+{
+    dlg_terms_answer_set([](int info_only, const char16_t* text) {
+        shown = {info_only, text};
+        return 1;
+    });
+    const struct {
+        const char* locale;
+        std::u16string head;
+    } cases[] = {
+        {"de_DE.UTF-8", u"Gesch\u00e4ftsbedingungen des ORMIX Viewers"},
+        {"en_US.UTF-8", u"Terms and Conditions of the ORMIX Viewer"},
+    };
+    for (const auto& c : cases) {
+        setenv("LC_ALL", c.locale, 1);
+        lang_select();
+        shown = {};
+        EXPECT_EQ(dlg_terms_show(1), 0);
+        EXPECT_TRUE(starts(shown.text, c.head)) << c.locale;
+    }
+    unsetenv("LC_ALL");
+    dlg_terms_answer_set(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,9 +81,14 @@ TEST(SysInfo, OpenXrExtensionRuleAndVersionText)
 
 TEST(SysInfo, RowsInThreeGroupsAndNoRuntimeLeavesItsFieldsEmpty)
 {
-    // Without an installed runtime the query fails every time and the texts stay empty.
+    // Without an installed runtime the query fails every time and the texts stay empty;
+    // the loader says nothing on stderr, and its switch is not left set for others.
+    unsetenv("XR_LOADER_DEBUG");
+    testing::internal::CaptureStderr();
     EXPECT_LT(xr_runtime_query(), 0);
     EXPECT_LT(xr_runtime_query(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(std::getenv("XR_LOADER_DEBUG"), nullptr);
     SysInfoRow rows[24];
     const int n = sysinfo_rows(rows, 24);
     int groups = 0, ends = 0;

@@ -1,16 +1,20 @@
 // The interactive overlay read back on the software rasteriser: the cursor circle and
 // cross at their pixel sizes and widths, nothing for a view that is not the target, the
 // rubber band, the measurement with and without ruler and label, bounded ruler ticks,
-// and which views ask for an overlay repaint.
+// which views ask for an overlay repaint, and labels that read over any picture.
 #include "ogl2/ogloverlay.h"
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "appearance/pen.h"
+#include "core/colour.h"
 #include "geometry/oglrect.h"
 #include "geometry/oglview.h"
 #include "model/options.h"
@@ -363,6 +367,100 @@ TEST_F(OglOverlay, WindowRecomposesOnlyForOverlays)
     given.shape_bits = CURSOR_CIRCLE_CROSS;
     EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), kView), 1);
     EXPECT_EQ(ogl2_proj_display_overlay_redraw_needed(&state, model(), ViewRef{&window_tag, 9}), 0);
+}
+
+// What the canvas shows over a picture of one colour, as the window composes it: per
+// pixel the premultiplied canvas over the picture.
+struct Composed {
+    std::vector<uint8_t> rgb;  // W x H x 3, the canvas's rows from the top
+    std::vector<uint8_t> text;  // 1 where the pixel is mostly the text's own colour
+};
+
+Composed compose(OverlayCanvas& canvas, const uint8_t under[3], const uint8_t pen[3])
+{
+    cairo_surface_flush(canvas.surface);
+    const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
+    const int stride = cairo_image_surface_get_stride(canvas.surface);
+    Composed c{std::vector<uint8_t>(size_t(W) * H * 3), std::vector<uint8_t>(size_t(W) * H)};
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const unsigned char* p = data + size_t(y) * stride + x * 4;  // B, G, R, A premultiplied
+            const int a = p[3];
+            bool own = a >= 128;
+            for (int k = 0; k < 3; ++k) {
+                const int premultiplied = p[2 - k];
+                c.rgb[(size_t(y) * W + x) * 3 + k] = uint8_t(premultiplied + (255 - a) * under[k] / 255);
+                if (a > 0 && std::abs(premultiplied * 255 / a - pen[k]) > 8) own = false;
+            }
+            c.text[size_t(y) * W + x] = own;
+        }
+    return c;
+}
+
+double luminance(const uint8_t rgb[3]) { return math_srgb_luminance(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0); }
+
+// The share of the pixels two pixels off the text (its nearest text pixel 2 or sqrt 5
+// away) that contrast with the text's colour at 4.5 or more; the count of text pixels.
+double share_readable(const Composed& c, const uint8_t pen[3], int* text_pixels)
+{
+    *text_pixels = 0;
+    int ring = 0, readable = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (c.text[size_t(y) * W + x]) {
+                ++*text_pixels;
+                continue;
+            }
+            int nearest = 100;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    if (u >= 0 && u < W && v >= 0 && v < H && c.text[size_t(v) * W + u])
+                        nearest = std::min(nearest, dx * dx + dy * dy);
+                }
+            if (nearest != 4 && nearest != 5) continue;
+            ++ring;
+            readable += math_luminance_contrast(luminance(&c.rgb[(size_t(y) * W + x) * 3]), luminance(pen)) >= 4.5;
+        }
+    return ring ? double(readable) / ring : 0;
+}
+
+// The measured value (special pen 15) and the view's name (special pen 29) over the
+// view's dark background and over parts of the sample kitchen's colours: next to their
+// letters nearly every pixel contrasts with the text at 4.5:1 or more.
+TEST_F(OglOverlay, LabelsReadOverAnyPicture)
+{
+    const uint8_t unders[][3] = {{64, 64, 64}, {170, 170, 170}, {165, 48, 48}, {66, 222, 104}, {255, 255, 255}};
+    given.measure.shown = 1;
+    given.measure.start[0] = 100, given.measure.start[1] = 50.5;
+    given.measure.end[0] = 900, given.measure.end[1] = 50.5;
+    const std::u16string value = u"1250.5";
+    std::copy(value.begin(), value.end(), given.measure.text);
+    for (int label : {15, 29}) {
+        SCOPED_TRACE(label);
+        ogl2_canvas_clear_rect(&canvas, 0, 0, W, H);
+        ogl2_canvas_clip_region(&canvas, 0, 0, W, H);
+        if (label == 15) {
+            opt_measure_mode_set(model(), 2);
+            ASSERT_EQ(draw(), 1);
+        } else {
+            CanvasTextContext text;
+            ogl2_canvas_text_context_init(&text, &canvas, &rect, &vt);
+            ViewLabelLayout layout;
+            ogl2_view_label_layout(model(), &layout, record, vt, display, text);
+            ASSERT_EQ(ogl2_view_name_draw(model(), record, display, text, layout), 1);
+        }
+        double r, g, b;
+        ogl2_pen_color_rgb(pen_special_id(label), &r, &g, &b);
+        const uint8_t pen[3] = {math_unit_to_byte(r), math_unit_to_byte(g), math_unit_to_byte(b)};
+        for (const auto& under : unders) {
+            SCOPED_TRACE(testing::Message() << int(under[0]) << "," << int(under[1]) << "," << int(under[2]));
+            int text_pixels = 0;
+            const double share = share_readable(compose(canvas, under, pen), pen, &text_pixels);
+            EXPECT_GT(text_pixels, 30);
+            EXPECT_GE(share, 0.95);
+        }
+    }
 }
 
 // The view's name sits inside the upper right corner; an animated view shows none.
