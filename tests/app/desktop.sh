@@ -19,7 +19,10 @@
 #   zoom      under openbox, the plot view's "Zoom": a click at one corner and a drag to
 #             the other, and the view then shows the drawn part of the sheet (the
 #             before picture's part, scaled, is nearer the after picture than the
-#             whole before picture is).
+#             whole before picture is);
+#   oneframe  under openbox, a start on the sample renders its view once (one "frame
+#             prepare" on the timeline) and then falls idle; the pointer moved into
+#             the view and out of it again repaints the whole view once more.
 # Every case fails on an assertion line on the program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
 set -euo pipefail
@@ -449,6 +452,40 @@ zoom)
   plain="$(rmse "$work/before.png" "$work/after.png")"
   echo "distance of the after picture: $zoomed from the drawn part, $plain from the whole before picture"
   [ "$zoomed" -lt "$plain" ] || { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+oneframe)
+  server_start
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  ORMIX_TIMELINE=1 "$viewer" "$sample" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  id="$(window_wait "$(basename "$sample" .omo)" 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
+  hz="$(getconf CLK_TCK)"
+  # Idle: less than a tenth of a core over 2 s (up to 180 s under the sanitizers).
+  settle() {
+    for _ in $(seq 90); do
+      local before; before="$(cpu_ticks "$viewer_pid")"
+      sleep 2
+      [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && return 0
+    done
+    echo "FAIL: the program did not fall idle"; exit 1
+  }
+  frames() { grep -c " frame prepare$" "$work/stderr" || true; }
+  settle
+  grep " paint" "$work/stderr" || true
+  [ "$(frames)" -eq 1 ] || { echo "FAIL: $(frames) full frames after a start with nothing changed"; exit 1; }
+  read -r cx cy <<<"$(window_centre "$id")"
+  oy="$(xwininfo -id "$id" | awk '/Absolute upper-left Y:/ {print $4}')"
+  xdotool mousemove "$cx" "$cy"
+  sleep 0.5
+  xdotool mousemove "$cx" $((oy + 10))
+  settle
+  [ "$(frames)" -eq 2 ] || { echo "FAIL: $(frames) full frames after the pointer left the view, not 2"; exit 1; }
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
