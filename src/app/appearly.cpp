@@ -20,7 +20,6 @@
 #include "model/modelbox.h"
 #include "model/model.h"
 #include "model/options.h"
-#include "ogl2/oglprojdisp.h"
 #include "projfile/pfload.h"
 
 namespace {
@@ -133,10 +132,6 @@ int app_early_open_take(ProjectModel* model, const char16_t* path, int* rc, Proj
 {
     if (!early || !path || str_compare(early->path.c_str(), path, 0) != 0) return -1;
     std::unique_ptr<EarlyRead> read = std::move(early);
-    // While the read finishes, the main view makes its off-screen targets, which its first
-    // frame would otherwise make after the read.
-    ogl2_proj_display_targets_make(ogl2_main_view_get());
-    timeline_mark("view targets");
     read->thread.join();
     // Settings changed since the read began would be lost with its record.
     if (!(OptionsImage(model->options) == *read->start)) {

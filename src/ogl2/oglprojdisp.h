@@ -43,9 +43,6 @@ public:
     void paint();
     // The frame into the back buffer without presenting it; 0, or -1 without a context.
     int frame_draw();
-    // The off-screen targets and canvases at the window's size, made once (later sizes
-    // resize them); 0, or -1 without a context. The first frame makes them when nothing did.
-    int targets_make();
     ProjDisplayState* state();
     // The notification the owner asks for (the main frame's view changes).
     void notify_set(void (*notify)(void*), void* ctx);
@@ -61,9 +58,6 @@ private:
 
 // One frame of the window, as its paint handler draws it (Ogl2ProjDisplay::paint).
 void ogl2_proj_display_paint(Ogl2ProjDisplay* view);
-// The window's off-screen targets made ahead of its first frame (Ogl2ProjDisplay::targets_make):
-// the start makes them while the project named on the command line is still being read.
-void ogl2_proj_display_targets_make(Ogl2ProjDisplay* view);
 // 1 when the window's render flags share a bit with mask (null: the main 3-D view).
 int ogl2_view_flags_test(Ogl2ProjDisplay* window, int mask);
 // The main 3-D view, registered by the first window made (null when none).
