@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/parfor.h"
 #include "geometry/oglrect.h"
 #include "geometry/oglview.h"
 #include "model/fmtinput.h"
@@ -402,6 +405,7 @@ void BM_open_first_frame_from_launch(benchmark::State& st)
             st.SkipWithError("no X server of our own (Xvfb)");
             return;
         }
+        say("launches on %d cores\n", par_for_cores());
         const bool reference = std::system("command -v f3d >/dev/null 2>&1") == 0;
         if (!reference) say("reference viewer: f3d not installed, ours only\n");
         const std::vector<std::string> env = launch_environment();
@@ -421,6 +425,8 @@ int main(int argc, char** argv)
 {
     // Linked as the viewer is (ormix_use_heap), so the figures are the viewer's.
     std::printf("heap: huge pages %s\n", mem_tune_huge_pages() ? "on" : "off");
+    // The launched programs inherit the bench's cores: the figures hold for this many.
+    std::printf("cores: %d of the machine's %ld\n", par_for_cores(), sysconf(_SC_NPROCESSORS_ONLN));
     WxSession wx;
     if (!wx.ok || CreateDumvaZevuroz() != 0) {
         std::fprintf(stderr, "bench_viewframe: no GL display\n");

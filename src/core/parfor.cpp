@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 struct Job {
@@ -82,8 +84,7 @@ private:
     {
         if (started_) return !workers_.empty();
         started_ = true;
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const unsigned wanted = std::min(cores, 64u) - 1;
+        const unsigned wanted = unsigned(std::min(par_for_cores(), 64)) - 1;
         for (unsigned i = 0; i < wanted; ++i) {
             try {
                 workers_.emplace_back([this] { serve(); });
@@ -141,11 +142,18 @@ int run_on_own_threads(Job* job, int threads)
 
 }  // namespace
 
+int par_for_cores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int par_for(int first, int last, int min_slice, const std::function<void(int begin, int end)>& body)
 {
     if (last < first) return 0;
     const int64_t count = int64_t(last) - first + 1;
-    const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const int64_t cores = par_for_cores();
     const int64_t by_size = count / std::max(1, min_slice);
     const int threads = int(std::clamp<int64_t>(std::min(cores, by_size), 1, 64));
     if (threads == 1) {

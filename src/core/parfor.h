@@ -11,3 +11,7 @@
 // machines of one core, run on the caller's thread alone. Returns the number of
 // threads asked for (0 for an empty range).
 int par_for(int first, int last, int min_slice, const std::function<void(int begin, int end)>& body);
+
+// The cores the process may run on (its CPU affinity, so a launch under taskset gets
+// what it was given, not the machine's count); at least 1.
+int par_for_cores();

@@ -148,6 +148,7 @@ int ogl2_display_button_down(Ogl2Display* d, const Ogl2MouseMetrics* metrics, in
 {
     ViewRef r;
     int capture = view_under(d, x, y, &r);
+    d->pointer_tracked = 1;
     if (capture != 1 || r.view < 0 || d->button) return 0;
     d->button = button;
     d->press_target = r;
@@ -184,6 +185,7 @@ int ogl2_display_button_up(Ogl2Display* d, int button, int x, int y, int modifie
 int ogl2_display_mouse_move(Ogl2Display* d, const Ogl2MouseMetrics* metrics, int x, int y, int modifiers,
                             int time)
 {
+    d->pointer_tracked = 1;  // the window asks to hear when the pointer leaves
     ViewRef r;
     int capture = view_under(d, x, y, &r);
     if (capture == 0) return 0;
@@ -247,6 +249,8 @@ void ogl2_display_capture_lost(Ogl2Display* display)
 
 void ogl2_display_mouse_leave(Ogl2Display* display)
 {
+    if (!display->pointer_tracked) return;
+    display->pointer_tracked = 0;
     display->button = 0;
     input->last_event_reset();
     if (display->ops->repaint_all) display->ops->repaint_all(display->self);

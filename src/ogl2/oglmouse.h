@@ -79,6 +79,10 @@ struct Ogl2Display {
     int press_taken;      // a session took the press
     int last_click_time;  // press time of the last left click no session took
     int has_last_click;
+    // The pointer moved or pressed in the window since it last left: only then is a leave
+    // one the window asked for. The toolkit also reports leaves of a pointer that never
+    // moved, as the window's first layout slides it away from under a resting pointer.
+    int pointer_tracked;
 };
 
 void ogl2_display_init(Ogl2Display* display, void* self, const Ogl2DisplayOps* ops);
@@ -97,7 +101,8 @@ int ogl2_display_mouse_move(Ogl2Display* display, const Ogl2MouseMetrics* metric
 // 1 when the wheel reached the window's operation.
 int ogl2_display_wheel(Ogl2Display* display, int x, int y, int delta, int modifiers);
 // The cursor left the window or another window took the capture: the button is dropped.
-// Leaving also repaints the whole window (the overlay drew at the last cursor position).
+// Leaving also repaints the whole window (the overlay drew at the last cursor position);
+// a leave without a move or press in the window since the last one does nothing.
 void ogl2_display_mouse_leave(Ogl2Display* display);
 void ogl2_display_capture_lost(Ogl2Display* display);
 // The window is being destroyed.

@@ -4,6 +4,8 @@
 
 #include "model/options.h"
 #include "core/membuf.h"
+#include "core/memscratch.h"
+#include "core/parfor.h"
 #include "core/timeline.h"
 #include "geometry/normcache.h"
 #include "geometry/tricache.h"
@@ -144,6 +146,36 @@ int ogl2_gpu_bulk_parts_min_set(int parts)
     return before;
 }
 
+namespace {
+
+struct ViewOf {
+    int kind, sheet, entity;
+    bool wsflag_parts, skip_special;
+};
+
+int part_shown(ProjectModel* model, int p, const ViewOf& v)
+{
+    const int shown = partvis_part_is_visible(model, p, v.kind, v.sheet, v.entity, 1, nullptr) &&
+                      (v.wsflag_parts || !partdata_has_wsflag_2_or_8(model, p));
+    return shown && !(v.skip_special && partdata_is_flagged_special(model, p, 1)) ? 1 : 0;
+}
+
+// Every part's answer, on all cores for the 3-D view, whose rules only read the parts'
+// columns; null when the view is a sheet's (its entity filters build lists as they go)
+// or there is no room: the caller then asks part by part.
+unsigned char* parts_shown(ProjectModel* model, const ViewOf& v, MemScratch<unsigned char>& out)
+{
+    const int parts = model_part_count(model);
+    unsigned char* shown = v.sheet == 0 && parts >= bulk_parts_min ? out.get(int64_t(parts) + 1) : nullptr;
+    if (!shown) return nullptr;
+    par_for(1, parts, 1024, [model, &v, shown](int begin, int end) {
+        for (int p = begin; p <= end; ++p) shown[p] = static_cast<unsigned char>(part_shown(model, p, v));
+    });
+    return shown;
+}
+
+} // namespace
+
 int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, int call_count, ViewRenderState* state)
 {
     ProjectModel* model = model_static();
@@ -151,13 +183,14 @@ int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, i
     const int groups = model->groups.count;
     MemBuffer<int> marks(int64_t(groups) + 1);
     ogl2_gpu_store_init(store, 16);
-    const bool wsflag_parts = opt_show_workshop_parts_get(model) != 0;
+    const ViewOf view{view_kind, sheet, entity, opt_show_workshop_parts_get(model) != 0,
+                      state && state->skip_special};
+    MemScratch<unsigned char> answers;
+    const unsigned char* answered = parts_shown(model, view, answers);
     for (int p = 1; p <= model_part_count(model); ++p) {
         PartGpuEntry* e = ogl2_part_gpu_entry_get(model, p);
         if (!e) return -8001;
-        int shown = partvis_part_is_visible(model, p, view_kind, sheet, entity, 1, nullptr) &&
-                    (wsflag_parts || !partdata_has_wsflag_2_or_8(model, p));
-        if (shown && state && state->skip_special && partdata_is_flagged_special(model, p, 1)) shown = 0;
+        const int shown = answered ? answered[p] : part_shown(model, p, view);
         if (shown)
             if (int rc = slot_ensure(store, e); rc < 0) return rc;
         bit_set(store, e, shown);

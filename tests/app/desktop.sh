@@ -49,7 +49,10 @@
 #             tests bound; each label evaluating the text again took minutes);
 #   dropfiles under openbox, files dragged from a small source window over the sample's
 #             frame: one project file gets the copy cursor, two files or a file of a
-#             kind the viewer does not open get "no drop".
+#             kind the viewer does not open get "no drop";
+#   oneframe  under openbox, a start on the sample renders its view once (one "frame
+#             prepare" on the timeline) and then falls idle; the pointer moved into
+#             the view and out of it again repaints the whole view once more.
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
@@ -822,6 +825,37 @@ dropfiles)
   done
   sleep 2
   kill -0 "$viewer_pid" || { echo "FAIL: the program ended"; cat "$work/stderr"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+oneframe)
+  desktop_start
+  ORMIX_TIMELINE=1 "$viewer" "$sample" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  id="$(window_wait "$(basename "$sample" .omo)" 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
+  hz="$(getconf CLK_TCK)"
+  # Idle: less than a tenth of a core over 2 s (up to 180 s under the sanitizers).
+  settle() {
+    for _ in $(seq 90); do
+      local before; before="$(cpu_ticks "$viewer_pid")"
+      sleep 2
+      [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && return 0
+    done
+    echo "FAIL: the program did not fall idle"; exit 1
+  }
+  frames() { grep -c " frame prepare$" "$work/stderr" || true; }
+  settle
+  grep " paint" "$work/stderr" || true
+  [ "$(frames)" -eq 1 ] || { echo "FAIL: $(frames) full frames after a start with nothing changed"; exit 1; }
+  read -r cx cy <<<"$(window_centre "$id")"
+  oy="$(xwininfo -id "$id" | awk '/Absolute upper-left Y:/ {print $4}')"
+  xdotool mousemove "$cx" "$cy"
+  sleep 0.5
+  xdotool mousemove "$cx" $((oy + 10))
+  settle
+  [ "$(frames)" -eq 2 ] || { echo "FAIL: $(frames) full frames after the pointer left the view, not 2"; exit 1; }
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 TEST(ParFor, EveryIndexRunsOnce)
 {
     struct Row {
@@ -73,4 +75,25 @@ TEST(ParFor, LoopsInsideAndBesideEachOtherRunEveryIndexOnce)
         for (auto& h : each[size_t(c)]) off += h.load() != 8;
         EXPECT_EQ(off, 0) << "caller " << c;
     }
+}
+
+// A process started on fewer cores (taskset) splits its loops over those, not over the
+// machine's count.
+TEST(ParFor, ThreadsFollowTheCoresTheProcessMayUse)
+{
+    cpu_set_t all, two;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 3) GTEST_SKIP() << "fewer than three cores to choose from";
+    EXPECT_EQ(par_for_cores(), CPU_COUNT(&all));
+    CPU_ZERO(&two);
+    for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < 2; ++c)
+        if (CPU_ISSET(c, &all)) CPU_SET(c, &two), ++taken;
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const int cores = par_for_cores();
+    std::atomic<int> sum{0};
+    const int threads = par_for(0, 99999, 16, [&](int b, int e) { sum += e - b + 1; });
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(cores, 2);
+    EXPECT_EQ(threads, 2);
+    EXPECT_EQ(sum.load(), 100000);
 }

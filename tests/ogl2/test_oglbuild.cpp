@@ -5,10 +5,12 @@
 
 #include <cmath>
 
+#include "appearance/layer.h"
 #include "appearance/mat.h"
 #include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "model/options.h"
+#include "model/partvis.h"
 #include "ogl2/gpustore.h"
 #include "geometry/partframe.h"
 #include "geometry/tricache.h"
@@ -260,30 +262,73 @@ TEST_F(OglBuildScene, LargeProjectBuiltOnAllCores)
     }
 }
 
-// Faces and edges made on all cores reach the store exactly as one-by-one builds put
-// them there: same chunks, keys and bytes, materials, overrides and textured faces included.
-TEST_F(OglBuildScene, BulkBuildsMatchOneByOne)
+// The 3-D view's visibility answered on all cores gives each part the bit its own rules
+// give it, part by part as the one-by-one answer does: hidden parts and parts on a
+// hidden layer stay dark, every other part is shown.
+TEST_F(OglBuildScene, VisibilityOnAllCoresFollowsEachPartsRules)
 {
-    const uint32_t kinds[3] = {GEOM_FACES, GEOM_EDGES, GEOM_HIDDEN_EDGES};
-    std::vector<ChunkData> got[2][3];
+    const int n = 2600;
     for (int bulk : {0, 1}) {
         const int before = ogl2_gpu_bulk_parts_min_set(bulk ? 1 : 1 << 30);
-        opt_fields_start_values(model());  // as a started program has them, both times
-        ASSERT_NO_FATAL_FAILURE(load(projscene_kitchen()));
-        EXPECT_EQ(refresh(GEOM_FACES | GEOM_EDGES | GEOM_HIDDEN_EDGES), 0);
-        for (int k = 0; k < 3; ++k) got[bulk][k] = chunks(int(kinds[k]));
-        for (int p = 1; p <= model_part_count(model()); ++p)
-            EXPECT_EQ(ogl2_part_gpu_entry_get(model(), p)->built & 0x7, uint32_t(0x7)) << p;
+        ASSERT_NO_FATAL_FAILURE(load(projscene_row(n)));
+        for (int p = 1; p <= n; ++p) {
+            if (p % 3 == 0) {
+                ASSERT_EQ(attr_part_visibility_set(model(), p, PART_HIDDEN), 0);
+            }
+            if (p % 5 == 0) {
+                ASSERT_EQ(attr_part_layer_set(model(), p, 7), 0);
+            }
+        }
+        layer_visible_set(model(), 7, 0);
+        ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
+        int wrong = 0, shown = 0;
+        for (int p = 1; p <= n; ++p) {
+            const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), p);
+            const bool on = e && e->entry_id &&
+                            ogl2_gpu_store_is_visible(ogl2_gpu_store(), int(e->entry_id), int(e->slot)) > 0;
+            wrong += on != (p % 3 != 0 && p % 5 != 0);
+            shown += on;
+        }
+        EXPECT_EQ(wrong, 0) << bulk;
+        EXPECT_EQ(shown, n - n / 3 - n / 5 + n / 15) << bulk;
+        layer_visible_set(model(), 7, 1);
         ogl2_gpu_bulk_parts_min_set(before);
         model_free_all(model());
     }
-    for (int k = 0; k < 3; ++k) {
-        ASSERT_FALSE(got[0][k].empty()) << k;
-        ASSERT_EQ(got[0][k].size(), got[1][k].size()) << k;
-        for (size_t i = 0; i < got[0][k].size(); ++i) {
-            EXPECT_EQ(got[0][k][i].key, got[1][k][i].key) << k << " " << i;
-            EXPECT_EQ(got[0][k][i].info.stride, got[1][k][i].info.stride) << k << " " << i;
-            EXPECT_TRUE(got[0][k][i].bytes == got[1][k][i].bytes) << k << " " << i;
+}
+
+// Faces and edges made on all cores reach the store exactly as one-by-one builds put
+// them there: same chunks, keys and bytes, materials, overrides and textured faces
+// included (the kitchen), and with the parts split over many threads (a row of boxes
+// long enough for several slices, each box's vertices carrying its own slot texel).
+TEST_F(OglBuildScene, BulkBuildsMatchOneByOne)
+{
+    const uint32_t kinds[3] = {GEOM_FACES, GEOM_EDGES, GEOM_HIDDEN_EDGES};
+    struct Scene {
+        const char* what;
+        ProjScene (*make)();
+    } scenes[] = {{"kitchen", [] { return projscene_kitchen(); }}, {"row", [] { return projscene_row(2600); }}};
+    for (const Scene& scene : scenes) {
+        std::vector<ChunkData> got[2][3];
+        for (int bulk : {0, 1}) {
+            const int before = ogl2_gpu_bulk_parts_min_set(bulk ? 1 : 1 << 30);
+            opt_fields_start_values(model());  // as a started program has them, both times
+            ASSERT_NO_FATAL_FAILURE(load(scene.make()));
+            EXPECT_EQ(refresh(GEOM_FACES | GEOM_EDGES | GEOM_HIDDEN_EDGES), 0);
+            for (int k = 0; k < 3; ++k) got[bulk][k] = chunks(int(kinds[k]));
+            for (int p = 1; p <= model_part_count(model()); ++p)
+                EXPECT_EQ(ogl2_part_gpu_entry_get(model(), p)->built & 0x7, uint32_t(0x7)) << scene.what << p;
+            ogl2_gpu_bulk_parts_min_set(before);
+            model_free_all(model());
+        }
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_FALSE(got[0][k].empty()) << scene.what << k;
+            ASSERT_EQ(got[0][k].size(), got[1][k].size()) << scene.what << k;
+            for (size_t i = 0; i < got[0][k].size(); ++i) {
+                EXPECT_EQ(got[0][k][i].key, got[1][k][i].key) << scene.what << k << " " << i;
+                EXPECT_EQ(got[0][k][i].info.stride, got[1][k][i].info.stride) << scene.what << k << " " << i;
+                EXPECT_TRUE(got[0][k][i].bytes == got[1][k][i].bytes) << scene.what << k << " " << i;
+            }
         }
     }
 }

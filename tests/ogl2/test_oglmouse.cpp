@@ -278,6 +278,19 @@ TEST_F(OglMouseInput, LeavingDropsTheTrackedButtonAndRepaints)
     EXPECT_TRUE(window.calls.empty());
 }
 
+// A leave counts only after the pointer moved or pressed in the window: one the toolkit
+// reports for a resting pointer that the window's layout slid away from repaints nothing.
+TEST_F(OglMouseInput, ALeaveWithoutAMoveSinceTheLastRepaintsNothing)
+{
+    ogl2_display_mouse_leave(&d);
+    EXPECT_TRUE(window.calls.empty()) << "no move yet";
+    ogl2_display_mouse_move(&d, &metrics, 10, 10, 0, 1000);
+    window.calls.clear();
+    ogl2_display_mouse_leave(&d);
+    ogl2_display_mouse_leave(&d);
+    EXPECT_EQ(window.calls, std::vector<std::string>{"repaint"}) << "one repaint for one move";
+}
+
 // One motion event may carry the pointer far past the threshold: the drag still starts
 // and learns where the pointer is now, not only the press point.
 TEST_F(OglMouseInput, AFarFirstMotionStartsTheDragWithThePointerWhereItIs)
