@@ -262,8 +262,9 @@ TEST(PfDamage, FuzzSeedsAndCrashersReplay)
 }
 
 // Damaged projects of the sample kitchen and of a large project, as found: the album's
-// picture counts stop at the end of its texts; part ranges that claim the tables hundreds
-// of times over, or at random, make the file corrupt.
+// picture counts stop at the end of its texts (where the album's blocks end before its
+// sheet's paper size, the sheet has no paper and the file is corrupt); part ranges that
+// claim the tables hundreds of times over, or at random, make the file corrupt.
 TEST(PfDamage, HostileCountsLoadAsDamage)
 {
     const struct {
@@ -272,7 +273,7 @@ TEST(PfDamage, HostileCountsLoadAsDamage)
         int sheets;  // sheets after a load that succeeds
     } cases[] = {{"album-file-count-intmax.omo", 0, 1},
                  {"album-file-count-intmax-ansi.omo", 0, 1},
-                 {"album-file-count-slow-1.omo", 0, 1},
+                 {"album-file-count-slow-1.omo", -8008, 0},
                  {"album-file-count-slow-2.omo", 0, 1},
                  {"parts-claim-all-ranges-500.omo.xz", -8008, 0},
                  {"parts-random-ranges.omo.xz", -8008, 0}};
