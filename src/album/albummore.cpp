@@ -19,7 +19,9 @@ namespace {
 
 constexpr int kKindPart = 4;
 constexpr int kDevmodeMin = 220;
-constexpr int kDevmodeSizeAt = 36;  // dmSize, then dmDriverExtra (16-bit each)
+// The block is the wide form: after 32 characters of device name and two 16-bit
+// versions come dmSize and dmDriverExtra (16-bit each).
+constexpr int kDevmodeSizeAt = 68;
 
 int open(BlockColumns* b, const AlbumReadCtx& c, int id, int type)
 {

@@ -14,6 +14,7 @@
 #include "model/dispreset.h"
 #include "model/fmtvalue.h"
 #include "model/header.h"
+#include "model/options.h"
 #include "model/userref.h"
 
 namespace {
@@ -103,7 +104,9 @@ char16_t* attr_value_text(ProjectModel* model, const Variant& v)
 {
     const bool has_text = (v.flags & VARIANT_TEXT) != 0, has_number = (v.flags & VARIANT_NUMBER) != 0;
     if (has_text) return value_of(v.text);
-    if (has_number) return value_of(fmt_length_text_project(model, v.number));
+    // Decimal in every unit: an attribute number need not be a length, so an imperial
+    // project writes 12.5, not 12 1/2. Printed text carries no recall mark of typed input.
+    if (has_number) return value_of(fmt_length_text_plain(model, v.number, opt_length_unit_get(model)));
     if (v.flags & VARIANT_TREE) return value_of(u"error");
     return value_of(u"");
 }

@@ -34,7 +34,9 @@ int plot_clip_segment_halfplanes(double* t0, double* t1, const double* p0, const
         double m = 0, o = 1;
         if (s < -kEps || e < -kEps) {
             const double t = (s + kEps) / (s - e);
-            if (s < 0) m = t;
+            // The segment enters where its value rises: a start a hair outside the edge
+            // that runs further out leaves there, whatever the sign of s.
+            if (s < e) m = t;
             else o = t;
             if (o - m < kEps) return 0;
         }

@@ -252,7 +252,8 @@ void plotdev_gdi_fill_triangle(PlotContext* pc, double x1, double y1, double x2,
         pixels = static_cast<const uint8_t*>(loaded);
     }
     cairo_surface_t* img = pixels ? surface_of(info, pixels) : nullptr;
-    // The corners' texture coordinates (in image sizes, v up) onto their device points.
+    // The corners' texture coordinates onto their device points: u and v both count image
+    // widths (v up), as on the screen, so a picture keeps its proportions.
     cairo_matrix_t uv, to_dev;
     const double u1 = fill->uvw[1][0] - fill->uvw[0][0], v1 = fill->uvw[1][1] - fill->uvw[0][1];
     const double u2 = fill->uvw[2][0] - fill->uvw[0][0], v2 = fill->uvw[2][1] - fill->uvw[0][1];
@@ -261,7 +262,7 @@ void plotdev_gdi_fill_triangle(PlotContext* pc, double x1, double y1, double x2,
     if (img && cairo_matrix_invert(&uv) == CAIRO_STATUS_SUCCESS) {
         // device -> (a, b) triangle parameters -> (u, v) -> image pixels.
         cairo_matrix_t pix, m;
-        cairo_matrix_init(&pix, info.width, 0, 0, -info.height, 0, info.height);
+        cairo_matrix_init(&pix, info.width, 0, 0, -info.width, 0, info.height);
         cairo_matrix_invert(&uv);
         cairo_matrix_multiply(&m, &uv, &pix);  // params -> pixels
         if (cairo_matrix_invert(&to_dev) == CAIRO_STATUS_SUCCESS) {

@@ -191,6 +191,45 @@ TEST(ClipShapes, TurnedRectanglesClipAlongTheirOwnAxes)
     }
 }
 
+// Rounding puts points of a turned outline a hair outside it. A segment that starts there
+// and runs outward shows nothing; one that starts there and runs inward shows whole.
+TEST(ClipShapes, SegmentsStartingJustOutsideAnEdgeShowOnlyWhatRunsInside)
+{
+    const double centre[2] = {300, 100}, half[2] = {100, 50};
+    const double angles[] = {0, 30, 90, -120, 197.5};
+    const double outside[] = {0, 1e-7, 5e-7, 9e-7};  // below the 2^-20 tolerance
+    for (double angle : angles) {
+        const double a = angle * M_PI / 180;
+        const double u[2] = {std::cos(a), std::sin(a)}, v[2] = {-std::sin(a), std::cos(a)};
+        // The four edges by their outward normals and a point along each, off its middle.
+        const struct {
+            const double* normal;
+            double sign, depth;
+            const double* along;
+            double offset;
+        } edges[] = {{u, 1, half[0], v, 10}, {u, -1, half[0], v, -15}, {v, 1, half[1], u, 60}, {v, -1, half[1], u, -55}};
+        for (const auto& e : edges) {
+            for (double d : outside) {
+                for (double slant : {0.0, 0.7, -0.7}) {
+                    SCOPED_TRACE(testing::Message() << angle << " degrees, edge depth " << e.depth * e.sign << ", "
+                                                    << d << " outside, slant " << slant);
+                    double p0[2], out[2], in[2];
+                    for (int k = 0; k < 2; ++k) {
+                        p0[k] = centre[k] + e.sign * (e.depth + d) * e.normal[k] + e.offset * e.along[k];
+                        out[k] = p0[k] + 30 * (e.sign * e.normal[k] + slant * e.along[k]);
+                        in[k] = p0[k] + 30 * (-e.sign * e.normal[k] + slant * e.along[k]);
+                    }
+                    double t0 = -1, t1 = -1;
+                    EXPECT_EQ(plot_clip_segment_rotated_rect(&t0, &t1, p0, out, centre, angle, 200, 100), 0);
+                    ASSERT_EQ(plot_clip_segment_rotated_rect(&t0, &t1, p0, in, centre, angle, 200, 100), 1);
+                    EXPECT_NEAR(t0, 0, 1e-6);
+                    EXPECT_DOUBLE_EQ(t1, 1);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Dashes, EllipsesShowOnlyWhatCrossesThem)
 {
     const PlotClipShape ellipse{1, 0, 0, 200, 100, 0};

@@ -7,6 +7,7 @@
 #include "album/albumsheet.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrreg.h"
+#include "attributes/variant.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
@@ -108,6 +109,33 @@ TEST_F(Texts, PlaceholdersGiveTheirValues)
     EXPECT_EQ(plot_text_expand(m, nullptr, 1, 4, 1, 0, 0), nullptr);
     model_header_field_value_set(m, 10, u"1960-02-03");  // before 1970: no date to format
     EXPECT_EQ(expand(u"$LINE11", 0, 0), u"1960-02-03");
+}
+
+// Attribute numbers are decimal in every project unit, with the unit's decimals and no
+// trailing zeros: an imperial project writes 12.5, never 12 1/2.
+TEST_F(Texts, AttributeNumbersAreDecimalInEveryUnit)
+{
+    ASSERT_EQ(model_part_append(m, 1, 0, 1, 0), 2);
+    EXPECT_EQ(model_entity_attr_set_text(m, 4, 2, 3, u"Shelf"), 0);
+    struct Case {
+        const char16_t* unit;
+        double value;
+        const char16_t* want;
+    } cases[] = {
+        {u"mm", 12.5, u"12.5"},     {u"inch", 12.5, u"12.5"},     {u"ft", 12.5, u"12.5"},
+        {u"mm", 0.3125, u"0.31"},   {u"inch", 0.375, u"0.375"},   {u"ft", 0.3125, u"0.3125"},
+        {u"mm", 1.23456, u"1.23"},  {u"inch", 1.23456, u"1.235"}, {u"ft", 1.23456, u"1.2346"},
+        {u"inch", 36, u"36"},       {u"ft", 2.75, u"2.75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(enc_utf8_from_wide(c.unit) + " " + std::to_string(c.value));
+        model_unit_set(m, c.unit);
+        Variant v{};
+        v.flags = VARIANT_NUMBER;
+        v.number = c.value;
+        ASSERT_GE(model_entity_attr_set(m, 4, 2, 61, &v), 0);
+        EXPECT_EQ(expand(u"$ATTR(3) $ATTR(61)", 0, 2), std::u16string(u"Shelf ") + c.want);
+    }
 }
 
 TEST_F(Texts, BasicExpansionKnowsNoSheetAndNoObject)

@@ -2,6 +2,7 @@
 // and name, printer failures, and the printer device's pens, clips, pictures and raster
 // decision, drawn onto cairo image surfaces.
 #include "album/sheetentget.h"
+#include "annotation/drawsink.h"
 #include "appearance/img.h"
 #include "plot/filedevfix.h"
 #include "plot/plotexport.h"
@@ -302,6 +303,55 @@ TEST(PrintDevice, PicturesTurnByTheirAngle)
     plotdev_gdi_free(&c);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+// A textured fill counts u and v in image widths, as the screen does: an image twice as
+// high as wide spans v 0..2, one twice as wide as high repeats every half unit of v. The
+// triangle's corners carry uv (0, 0), (1, 0) and (0, 1); the images have blue rows below
+// and red rows above.
+TEST(PrintDevice, TexturedFillsCountBothTextureAxesInImageWidths)
+{
+    const uint8_t blue[4] = {255, 0, 0, 255}, red[4] = {0, 0, 255, 255};
+    const struct {
+        const char* what;
+        int width, height;
+        double v;
+        bool blue;
+    } rows[] = {
+        {"tall: low", 1, 2, 0.125, true},  {"tall: up to 1 is still the lower half", 1, 2, 0.8, true},
+        {"wide: first blue", 4, 2, 0.125, true}, {"wide: first red", 4, 2, 0.375, false},
+        {"wide: repeated blue", 4, 2, 0.625, true}, {"wide: repeated red", 4, 2, 0.875, false},
+        {"square", 2, 2, 0.25, true},        {"square", 2, 2, 0.75, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<uint8_t> px(size_t(4) * r.width * r.height);
+        for (int row = 0; row < r.height; ++row)  // the first row is the bottom one
+            for (int i = 0; i < r.width; ++i)
+                std::copy(row < r.height / 2 ? blue : red, (row < r.height / 2 ? blue : red) + 4,
+                          px.begin() + 4 * (row * r.width + i));
+        ImageInfo info{};
+        info.width = r.width, info.height = r.height;
+        TriangleFill fill{};
+        fill.image = &info, fill.pixels = px.data();
+        fill.uvw[1][0] = 1, fill.uvw[2][1] = 1;
+
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+        cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, 10, 90);
+        PlotPrinterContext c;
+        plotdev_gdi_init(&c, nullptr, cr, 1);
+        c.base.device->fill_triangle(&c.base, 0, 0, 80, 0, 0, 80, &fill);
+        cairo_surface_flush(surface);
+        const uint8_t* d = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const uint8_t* at = d + int(std::lround(90 - 80 * r.v)) * stride + 4 * 14;  // u = 0.05
+        EXPECT_EQ(at[3], 255);
+        EXPECT_EQ(at[0] > at[2], r.blue) << "blue " << int(at[0]) << ", red " << int(at[2]);
+        plotdev_gdi_free(&c);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
 }
 
 TEST(PrintDevice, ClipShapesRoundTheirHalfSizes)

@@ -338,9 +338,11 @@ ProjWriter further_scene(const std::string& version = "26.2")
     w.int32s("SYMBOL_FLA_LENS", {3});
     w.int32s("SYMBOL_FLA_STIFT", {7});
     w.int32s("SYMBOL_FLA_FELD", {1, 2, 1});
-    std::vector<uint8_t> dev(4 + 40, 0);
-    dev[0] = 40;
-    dev[4 + 36] = 30, dev[4 + 38] = 20;  // dmSize + dmDriverExtra = 50 > 40
+    // A wide printer block: 32 characters of device name and two 16-bit versions, then
+    // dmSize at byte 68 and dmDriverExtra at 70.
+    std::vector<uint8_t> dev(4 + 80, 0);
+    dev[0] = 80;
+    dev[4 + 68] = 60, dev[4 + 70] = 30;  // dmSize + dmDriverExtra = 90 > 80
     w.bytes("ALBUM_DEVMODE", dev);
     w.int32s("PLOT_PART_PID_ANZ", {1, 1});
     w.int32s("PLOT_PART_PIDS", {5, 6});
@@ -379,15 +381,17 @@ TEST(AlbumFurther, PrinterSettingsAndReferenceVersions)
 {
     ProjWriter w = further_scene();
     w.remove("ALBUM_DEVMODE");
-    std::vector<uint8_t> dev(4 + 40, 0);
-    dev[0] = 40;
-    dev[4 + 36] = 30, dev[4 + 38] = 10;
+    std::vector<uint8_t> dev(4 + 80, 0);
+    dev[0] = 80;
+    dev[4 + 36] = 0xFF, dev[4 + 37] = 0x4E;  // the device name's characters 18 and 19: U+4EFF
+    dev[4 + 38] = 0xFF, dev[4 + 39] = 0x4E;
+    dev[4 + 68] = 60, dev[4 + 70] = 20;      // dmSize + dmDriverExtra = 80, the block's size
     w.bytes("ALBUM_DEVMODE", dev);
     w.int32s("PLOT_ENTITY_TYPE", {6, 4});
     Model a;
     ASSERT_EQ(load(a, w), 0);
     ASSERT_NE(sheet_get(a, 1)->printer_settings, nullptr);
-    EXPECT_EQ(sheet_get(a, 1)->printer_settings_size, 40);
+    EXPECT_EQ(sheet_get(a, 1)->printer_settings_size, 80);
     const SheetEntity* label = sheet_entity(a, 1, 1);
     // The later pair, kinds from PLOT_ENTITY_TYPE, normalised: parts before groups.
     ASSERT_EQ(label->refs.count, 2);
