@@ -191,7 +191,9 @@ double linetype_pattern_length(ProjectModel* model, int index)
 
 void linetype_scale_set(ProjectModel* model, double base_mm)
 {
-    if (base_mm >= math_tolerance) opt_pattern_length_set(model, base_mm);
+    if (base_mm < math_tolerance) return;
+    opt_pattern_length_set(model, base_mm);
+    opt_pattern_length_default_set(model, base_mm);
 }
 
 int linetype_add(ProjectModel*)

@@ -26,7 +26,8 @@ int linetype_dash_count(ProjectModel* model, int index);
 double linetype_dash_get(ProjectModel* model, int index, int element);
 // Base length times the sum of the elements above the tolerance; 0 for no elements.
 double linetype_pattern_length(ProjectModel* model, int index);
-// Stores a base length of at least the tolerance; smaller values are ignored.
+// Stores a base length of at least the tolerance, and the same as the default a new
+// document starts with; smaller values are ignored.
 void linetype_scale_set(ProjectModel* model, double base_mm);
 // Appends an empty line type with an empty texture set: its index, or -1 when the
 // table cannot grow (both tables then stay as they were).

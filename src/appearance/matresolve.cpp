@@ -135,6 +135,9 @@ int mat_library_resolve(ProjectModel* model, int n, const int* indices)
     const std::u16string library_path(name, prefix - 1);
     ProjectModel* library = nullptr;
     if (model_create(&library, 1) < 0) return 0;
+    // The merge gives an empty project the library model's unit: it must be the project's.
+    model_unit_set(library, model_unit_name(model));
+    opt_default_unit_name_set(library, model_unit_name(model));
     int rc = mat_library_read(library, library_path.c_str());
     if (rc == -8006) {
         // The library may travel with the project: its file name in the project's folder.

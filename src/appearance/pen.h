@@ -68,12 +68,14 @@ int pen_special_id_5();
 int pen_special_id_16();
 // The five colours used in turn: special pen 47 + ((n - 1) mod 5).
 int pen_special_cycle_id(int n);
-// Folds a stored pen number into 1..n (non-negative remainder: 0 -> n, -1 -> n - 1).
+// Folds a stored pen number into 1..n; 0 stays 0, "no pen". A negative number folds by
+// its non-negative remainder (-1 -> n - 1), so the result always indexes the pen tables.
 // Inline: the load folds every edge's pen, and a constant n lets the compiler drop the
 // division.
 inline int pen_index_wrap(int pen, int n)
 {
     if (n < 1) return 1;
+    if (pen == 0) return 0;
     const int r = int((int64_t(pen) - 1) % n);
     return (r < 0 ? r + n : r) + 1;
 }

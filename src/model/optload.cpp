@@ -55,8 +55,7 @@ void opt_read_all(ProjectModel* model)
     model_display_preset_apply(model, app_profile_int(kMain, "Start_grafik2", 5));
     model_undo_flag_set(model, app_profile_int(kMain, "Undo_flag", 1));
     model_undo_depth_set(model, app_profile_int(kMain, "Undo_tiefe", 100));
-    double pattern = app_profile_double_get(kMain, "basic_pattern_length_mm", 0.5);
-    if (pattern >= math_tolerance) o.pattern_length = o.pattern_length_default = pattern;
+    linetype_scale_set(model, app_profile_double_get(kMain, "basic_pattern_length_mm", 0.5));
     o.hidden_edge_pen = pen_folded(app_profile_int(kMain, "UkpenSolid", 17));
 
     const bool imperial = model_unit_is_imperial(model) != 0;

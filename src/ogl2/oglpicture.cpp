@@ -48,7 +48,9 @@ void ogl2_picture_texture_free()
     picture = PictureTexture{};
 }
 
-// The path is loaded and watched as given: file names differ by case here.
+// A picture not at its path (a project from another machine) is looked for in the
+// texture folders, as material textures are. The path is watched as given: file names
+// differ by case here.
 int ogl2_picture_texture_load(const char16_t* path, ImageInfo* info)
 {
     if (info) *info = ImageInfo{};
@@ -56,7 +58,7 @@ int ogl2_picture_texture_load(const char16_t* path, ImageInfo* info)
     ImageInfo loaded{};
     void* pixels = nullptr;
     if (!path || !path[0]) return -1;
-    if (const int rc = img_load_plain(path, 0, &loaded, &pixels); rc < 0 || !pixels) {
+    if (const int rc = img_load_plain(path, 1, &loaded, &pixels); rc < 0 || !pixels) {
         mem_aligned_free(pixels);
         return rc < 0 ? rc : -1;
     }

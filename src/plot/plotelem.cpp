@@ -116,7 +116,7 @@ int plotdev_image_file(PlotContext* c, double x, double y, double width, double 
 {
     ImageInfo info{};
     void* pixels = nullptr;
-    if (!file || img_load_plain(file, 0, &info, &pixels) != 0 || !pixels) {
+    if (!file || img_load_plain(file, 1, &info, &pixels) != 0 || !pixels) {
         if (pixels) mem_aligned_free(pixels);
         return -1;
     }

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "model/docdefaults.h"
 #include "model/optload.h"
+#include "model/options.h"
 #include "appearance/linetype.h"
 #include "apptest.h"
 #include "support/failalloc.h"
@@ -60,7 +62,14 @@ TEST(Linetype, DefaultsNamesAndLengths)
     EXPECT_DOUBLE_EQ(linetype_pattern_length(t, 2), 6.25);
     linetype_scale_set(t, 1);
     EXPECT_DOUBLE_EQ(linetype_pattern_length(t, 2), 12.5);
+    // A new document starts from the base length set, not from the one before it.
+    opt_pattern_length_set(t, 3);
+    app_document_defaults(t, 0);
+    EXPECT_DOUBLE_EQ(linetype_pattern_length(t, 2), 12.5);
+    linetype_scale_set(t, 0);
+    EXPECT_DOUBLE_EQ(opt_pattern_length_default_get(t), 1);
     opt_pattern_length_set(t, 0.5);
+    opt_pattern_length_default_set(t, 0.5);
 }
 
 TEST(Linetype, RasterisedCells)

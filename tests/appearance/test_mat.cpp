@@ -10,6 +10,7 @@
 #include "appearance/mat.h"
 #include "apptest.h"
 #include "attributes/partprops.h"
+#include "model/header.h"
 #include "model/partappend.h"
 #include "blockfile/bfcontainer.h"
 #include "core/memheap.h"
@@ -478,6 +479,26 @@ TEST(MatResolve, OneReadingPerLibrary)
     EXPECT_EQ(n, 1);
     mem_heap_free(list);
     (void)upper;
+}
+
+// A project with no points and no texts keeps its unit when a library fills its materials.
+TEST(MatResolve, ProjectKeepsItsUnit)
+{
+    LegacyLib lib;
+    lib.names = {u"Red", u"Blue"};
+    const std::u16string path = lib.write("units.mat");
+    for (const char16_t* unit : {u"inch", u"cm"}) {
+        MatModel m;
+        model_unit_set(m, unit);
+        const double metres = model_unit_meters(m);
+        m.add(u"other\\Done", 0.9);
+        const int blue = m.add((path + u"\\Blue").c_str());
+        EXPECT_EQ(mat_resolve_unresolved(m), 1);
+        double r, g, b;
+        EXPECT_EQ(mat_color_get(m, blue, &r, &g, &b), 0);
+        EXPECT_EQ(std::u16string(model_unit_name(m)), unit);
+        EXPECT_EQ(model_unit_meters(m), metres);
+    }
 }
 
 }  // namespace

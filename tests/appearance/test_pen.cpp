@@ -157,7 +157,7 @@ TEST(Pen, IndexWrapFoldsEveryNumberIntoRange)
 {
     const struct {
         int in, out;
-    } rows[] = {{129, 1}, {128, 128}, {1, 1}, {257, 1}, {0, 128}, {-1, 127}, {-128, 128}, {INT32_MIN, 128}};
+    } rows[] = {{129, 1}, {128, 128}, {1, 1}, {257, 1}, {0, 0}, {-1, 127}, {-128, 128}, {INT32_MIN, 128}};
     for (const auto& row : rows) EXPECT_EQ(pen_index_wrap(row.in, 128), row.out) << row.in;
     EXPECT_EQ(pen_index_wrap(5, 0), 1);
 }

@@ -15,6 +15,7 @@
 #include "core/memheap.h"
 #include "support/evlogring.h"
 #include "support/projwriter.h"
+#include "support/texplaces.h"
 
 namespace fs = std::filesystem;
 
@@ -28,32 +29,6 @@ void touch(const fs::path& p, const std::string& text = "x")
     std::ofstream(p) << text;
 }
 
-// A texture folder and a "textur.hst" folder of this test; the missing list is emptied.
-struct Places {
-    static inline std::u16string texture, history;
-    static const char16_t* texture_folder() { return texture.c_str(); }
-    static const char16_t* history_folder(int k) { return k == 0 && !history.empty() ? history.c_str() : nullptr; }
-    TexSearchPlaces places{texture_folder, history_folder, 0, 0};
-    const TexSearchPlaces* saved;
-    fs::path root;
-    Places(const std::string& name)
-    {
-        root = fs::path(pw_temp_dir()) / name;
-        fs::remove_all(root);
-        texture = wide((root / "tex").string());
-        history = wide((root / "settings").string());
-        fs::create_directories(root / "tex");
-        fs::create_directories(root / "settings");
-        saved = tex_search_places_set(&places);
-        tex_missing_list_clear();
-    }
-    ~Places()
-    {
-        tex_search_places_set(saved);
-        tex_missing_list_clear();
-    }
-};
-
 std::vector<int64_t> messages(const EvlogTestRing& ring)
 {
     std::vector<int64_t> out;
@@ -63,7 +38,7 @@ std::vector<int64_t> messages(const EvlogTestRing& ring)
 
 TEST(TexSearch, FoundBelowTheTextureFolder)
 {
-    Places p("found");
+    TexPlaces p("found");
     touch(p.root / "tex" / "a" / "b" / "wood.jpg");
     touch(p.root / "elsewhere" / "wood.jpg");
     std::ofstream(p.root / "settings" / "textur.hst") << "  " << (p.root / "elsewhere").string() << "\t\n\n";
@@ -80,7 +55,7 @@ TEST(TexSearch, FoundBelowTheTextureFolder)
 
 TEST(TexSearch, HistoryOnlyAfterTheTreeAndNeverTwice)
 {
-    Places p("history");
+    TexPlaces p("history");
     touch(p.root / "elsewhere" / "oak.png");
     std::ofstream(p.root / "settings" / "textur.hst") << "/nonexistent\n" << (p.root / "elsewhere").string() << "\n";
     char16_t path[260] = u"D:\\tex\\oak.png";
@@ -102,7 +77,7 @@ TEST(TexSearch, HistoryOnlyAfterTheTreeAndNeverTwice)
 
 TEST(TexSearch, Limits)
 {
-    Places p("limits");
+    TexPlaces p("limits");
     for (int k = 0; k < 30; ++k) fs::create_directories(p.root / "tex" / ("d" + std::to_string(k)));
     for (int k = 0; k < 30; ++k) touch(p.root / "tex" / ("f" + std::to_string(k)));
     char16_t path[260];
@@ -119,7 +94,7 @@ TEST(TexSearch, Limits)
     const auto records = ring.records();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records[0].message(), TEX_EVENT_LIMIT);
-    Places::texture.clear();
+    TexPlaces::texture.clear();
     EXPECT_EQ(tex_search_user_folders(0, path, 260, u"x.jpg"), -8003);
 }
 

@@ -5,6 +5,7 @@
 #include "ogl2/oglbackground.h"
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "appearance/camset.h"
@@ -21,6 +22,7 @@
 #include "geometry/oglview.h"
 
 #include "picfile.h"
+#include "support/texplaces.h"
 #include "scenegl.h"
 #include "testfbo.h"
 
@@ -252,6 +254,16 @@ TEST_F(OglBackground, PictureInTheUserPlane)
     ogl2_picture_texture_free();
     EXPECT_EQ(tex_watch_count(), watches);
     EXPECT_EQ(ogl2_picture_texture_get(), 0u);
+
+    // A picture stored under another machine's folder is found in the texture folder.
+    {
+        TexPlaces places("gl4-moved");
+        std::filesystem::copy_file(path, places.root / "tex" / "Gl4Moved.png");
+        ASSERT_EQ(ogl2_picture_texture_load(u"/media/other-machine/pictures/Gl4Moved.png", &info), 0);
+        EXPECT_EQ(info.width, 4);
+        EXPECT_NE(ogl2_picture_texture_get(), 0u);
+        ogl2_picture_texture_free();
+    }
 }
 
 TEST_F(OglBackground, ReflectionCubeFromResources)

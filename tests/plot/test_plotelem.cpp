@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "plot/plotelem.h"
 #include "support/plotrec.h"
 #include "support/sheetfixture.h"
+#include "support/texplaces.h"
 
 namespace {
 
@@ -222,6 +224,20 @@ TEST_F(Elements, ImageFileLoadsThroughPixelsOrFails)
     EXPECT_EQ(plotdev_image_file(r.context(), 1, 2, 30, 20, 45, u"/nowhere/x.png", 0), -1);
     EXPECT_EQ(plotdev_image_file(r.context(), 1, 2, 30, 20, 45, nullptr, 0), -1);
     EXPECT_EQ(r.at(29).size(), 1u);
+}
+
+TEST_F(Elements, ImageFileFromAnotherMachineIsFoundInTheTextureFolder)
+{
+    TexPlaces places("plotelem-moved");
+    const std::string path = (places.root / "tex" / "kitchen" / "oak.png").string();
+    std::filesystem::create_directories(places.root / "tex" / "kitchen");
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
+    cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+    PlotRecorder r(m);
+    EXPECT_EQ(plotdev_image_file(r.context(), 1, 2, 30, 20, 0, u"/media/other-machine/project/oak.png", 0), 0);
+    ASSERT_EQ(r.at(29).size(), 1u);
+    EXPECT_EQ(r.at(29)[0].args, (std::vector<double>{1, 2, 30, 20, 0, 0}));
 }
 
 TEST_F(Elements, SymbolFillsWithoutLinesAndSharedVerticesLandOnce)

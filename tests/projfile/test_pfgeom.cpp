@@ -234,6 +234,23 @@ TEST(PfGeom, EdgePensAndLineTypes)
         EXPECT_EQ(pen, stift_count == 2 ? 3 : 6);
         EXPECT_EQ(type, 2);
     }
+    // A full-numbering pen 0 stays "no pen" beside folded neighbours.
+    {
+        PfModel m;
+        ProjWriter w;
+        w.int32s("KANTEN1", {1, 2, 2, 3, 3, 1, 1, 0, 1, 0, 1, 0});
+        w.int32s("TAG_KANTEN2_NEU", {1, 1, 1, 5, 6, 7});
+        w.int32s("STIFTFLEX_KANTEN", {130, 0, -1});
+        PwOpened f(w, PwOrder::Little);
+        model_edge_count_set(m, 3);
+        ASSERT_EQ(projfile_read_edges(m, f.stream, f.r()), 0);
+        const int want[] = {2, 0, 127};
+        for (int e = 1; e <= 3; ++e) {
+            int pen, type;
+            model_edge_pen_linetype(m, 0, e, &pen, &type);
+            EXPECT_EQ(pen, want[e - 1]) << e;
+        }
+    }
     EXPECT_EQ(projfile_hex_digit('0'), 0);
     EXPECT_EQ(projfile_hex_digit('F'), 15);
 }
