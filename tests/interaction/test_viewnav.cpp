@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -129,23 +131,61 @@ TEST(NavSteps, AutopanAtTheBorderMovesAQuarterViewPerSecond)
     EXPECT_DOUBLE_EQ(r.y0, -4 * 1.25);
 }
 
-TEST(NavSteps, LookDirectionKeepsTheRayUnderTheCursor)
+// A camera looking along polar angle alpha and heading phi: its direction, right and up
+// vectors, and the ray through the cursor at window coordinates (a, b).
+struct LookCamera {
+    double d[3], R[3], U[3];
+    LookCamera(double alpha, double phi)
+        : d{math_sin_deg(alpha) * math_cos_deg(phi), math_sin_deg(alpha) * math_sin_deg(phi), math_cos_deg(alpha)},
+          R{math_sin_deg(phi), -math_cos_deg(phi), 0},
+          U{-math_cos_deg(alpha) * math_cos_deg(phi), -math_cos_deg(alpha) * math_sin_deg(phi), math_sin_deg(alpha)}
+    {
+    }
+    explicit LookCamera(const double* dir)
+        : LookCamera(math_acos_deg(std::clamp(dir[2], -1.0, 1.0)), math_direction_deg(dir[0], dir[1]))
+    {
+    }
+    void ray(double a, double b, double* r) const
+    {
+        const double f = 1 / std::sqrt(1 + a * a + b * b);
+        for (int k = 0; k < 3; ++k) r[k] = f * (d[k] + a * R[k] + b * U[k]);
+    }
+};
+
+// Cameras all round, steep ones looking up or down included: the ray stays under the
+// cursor, the cursor where it was gives the view back, and a small drag turns the view
+// by a small angle (the mirrored solution would flip it by tens of degrees).
+TEST(NavSteps, LookAroundKeepsTheRayUnderTheCursorAndTurnsSmoothly)
 {
-    // Direction d, then for each cursor (a, b): the ray f (d + a R + b U) must be r.
-    for (double alpha : {30.0, 90.0, 120.0})
-        for (double phi : {0.0, 75.0, 200.0})
-            for (auto ab : {std::pair{0.0, 0.0}, std::pair{0.3, -0.2}, std::pair{-0.4, 0.35}}) {
-                const double a = ab.first, b = ab.second, f = 1 / std::sqrt(1 + a * a + b * b);
-                const double d[3] = {math_sin_deg(alpha) * math_cos_deg(phi), math_sin_deg(alpha) * math_sin_deg(phi),
-                                     math_cos_deg(alpha)};
-                const double R[3] = {math_sin_deg(phi), -math_cos_deg(phi), 0};
-                const double U[3] = {-math_cos_deg(alpha) * math_cos_deg(phi),
-                                     -math_cos_deg(alpha) * math_sin_deg(phi), math_sin_deg(alpha)};
-                double r[3], out[3];
-                for (int k = 0; k < 3; ++k) r[k] = f * (d[k] + a * R[k] + b * U[k]);
-                nav_look_direction(r, a, b, 0, out);
-                for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], d[k], 1e-6) << alpha << " " << phi << " " << a;
-            }
+    int failures = 0;
+    std::string first;
+    for (double alpha = 5; alpha <= 175; alpha += 5)
+        for (double phi = 0; phi < 360; phi += 23)
+            for (double a : {-0.6, -0.25, 0.0, 0.3, 0.6})
+                for (double b : {-0.6, -0.25, 0.0, 0.3, 0.6}) {
+                    const LookCamera cam(alpha, phi);
+                    double r[3], same[3], moved[3], back[3];
+                    cam.ray(a, b, r);
+                    nav_look_direction(r, a, b, 0, cam.d, same);
+                    const double a2 = a + 0.01, b2 = b - 0.01;
+                    nav_look_direction(r, a2, b2, 0, cam.d, moved);
+                    LookCamera(moved).ray(a2, b2, back);
+                    double gap_same = 0, gap_ray = 0, cosine = 0;
+                    for (int k = 0; k < 3; ++k) {
+                        gap_same = std::max(gap_same, std::fabs(same[k] - cam.d[k]));
+                        gap_ray = std::max(gap_ray, std::fabs(back[k] - r[k]));
+                        cosine += moved[k] * cam.d[k];
+                    }
+                    const double turn = math_acos_deg(std::clamp(cosine, -1.0, 1.0));
+                    if (gap_same > 1e-6 || gap_ray > 1e-6 || turn > 2) {
+                        if (!failures++)
+                            first = "polar " + std::to_string(alpha) + " heading " + std::to_string(phi) + " a " +
+                                    std::to_string(a) + " b " + std::to_string(b) + ": back by " +
+                                    std::to_string(gap_same) + ", ray off by " + std::to_string(gap_ray) +
+                                    ", turned " + std::to_string(turn) + " degrees";
+                    }
+                }
+    EXPECT_EQ(failures, 0) << first;
 }
 
 TEST(NavSteps, AnglePairCounts)
