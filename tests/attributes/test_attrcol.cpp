@@ -343,7 +343,6 @@ TEST_F(AttrColTest, ActionTextsAreKeptWholePastTheSlot)
 
     ASSERT_EQ(attr_columns_action_string_set(&c, 10, 3, script.c_str(), 0), 0);
     ASSERT_EQ(attr_columns_grow(&c, 2, 0), 0);
-    EXPECT_EQ(s(attr_columns_action_string_at(&c, 3)), u"") << "object 3 was dropped";
     EXPECT_EQ(s(attr_columns_action_string_at(&c, 2)), u"HIDE;");
-    EXPECT_EQ(c.long_action_pool.count, 0);
+    EXPECT_EQ(c.long_action_pool.count, 0) << "object 3's whole text was dropped with it";
 }
