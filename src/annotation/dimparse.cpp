@@ -145,6 +145,10 @@ void dim_texts_parse(ProjectModel* model, const char16_t* texts)
 {
     if (!texts) return;
     const int c = dim_count_get(model);
+    // Each dimension is numbered after the highest number any dimension holds at that
+    // moment; numbers only rise, so the maximum is kept as the loop runs instead of
+    // scanning every dimension for each one.
+    int seq_max = dim_param_seq_max(model);
     for (int i = 1; i <= c; ++i) {
         if (dim_is_deleted(model, i, 0) || !dim_is_linear(model, i, 0)) continue;
         DimRecord* r = dim_record_get(model, 0, i);
@@ -165,7 +169,7 @@ void dim_texts_parse(ProjectModel* model, const char16_t* texts)
         p.end_side = 0;
         dim_param_name_set(model, i, 0, t.name);
         dim_param_preset_set(model, i, 0, t.preset);
-        p.param_seq = dim_param_seq_max(model) + 1;
+        p.param_seq = ++seq_max;
 
         if (t.divisions > kMaxDivisions) continue;
         double positions[kMaxDivisions];

@@ -18,6 +18,7 @@ constexpr uint64_t tag_map = model_tag("gapm");
 constexpr uint64_t tag_group = model_tag("gapg");
 constexpr uint64_t tag_world = model_tag("gamw");
 constexpr uint64_t tag_name = model_tag("gaon");
+constexpr uint64_t tag_long_action = model_tag("gaol");
 constexpr int per_leaf_int = 0x4000;
 constexpr int per_leaf_pair = 8192;
 constexpr int per_leaf_ptr = 8192;
@@ -59,18 +60,64 @@ const char16_t* const* name_slot(const AttrColumns* c, int i)
     return i >= 1 ? static_cast<const char16_t* const*>(seqtree_at(&c->name, i - 1, sizeof(char16_t*))) : nullptr;
 }
 
-// Puts text (interned) in a name slot and gives the old one back to the pool: 1 when
+// Puts text (interned) in a pooled slot and gives the old one back to the pool: 1 when
 // the slot already held it, 0, or the pool's negative code (the slot then unchanged).
-int name_store(AttrColumns* c, const char16_t** slot, const char16_t* text)
+int pooled_store(StringPool* pool, const char16_t** slot, const char16_t* text)
 {
     if (str_compare(*slot, text, 0) == 0) return 1;
     const char16_t* pooled = nullptr;
     if (text && text[0]) {
-        if (int rc = strpool_intern(&c->name_pool, &pooled, text, -1); rc < 0) return rc;
+        if (int rc = strpool_intern(pool, &pooled, text, -1); rc < 0) return rc;
     }
-    strpool_release(&c->name_pool, *slot);
+    strpool_release(pool, *slot);
     *slot = pooled;
     return 0;
+}
+
+int name_store(AttrColumns* c, const char16_t** slot, const char16_t* text)
+{
+    return pooled_store(&c->name_pool, slot, text);
+}
+
+const char16_t** long_action_slot(const AttrColumns* c, int i)
+{
+    return i >= 1 && i <= c->long_action.count
+               ? static_cast<const char16_t**>(seqtree_at(&c->long_action, i - 1, sizeof(char16_t*)))
+               : nullptr;
+}
+
+// Drops the long action texts of objects past n.
+void long_action_trim(AttrColumns* c, int n)
+{
+    if (c->long_action.count <= n) return;
+    for (int i = n + 1; i <= c->long_action.count; ++i) {
+        const char16_t** slot = long_action_slot(c, i);
+        strpool_release(&c->long_action_pool, *slot);
+        *slot = nullptr;
+    }
+    seqtree_resize(&c->long_action, n < 0 ? 0 : n, sizeof(char16_t*), per_leaf_ptr, &mem_alloc_ops_default,
+                   tag_long_action);
+}
+
+// Keeps the whole of an action text that its slot cuts; a shorter one drops the pooled
+// copy. 0 or a negative code (no long text is then left for the object).
+int long_action_store(AttrColumns* c, int index, const char16_t* text, bool cut)
+{
+    const char16_t** slot = long_action_slot(c, index);
+    if (!cut) {
+        if (slot) pooled_store(&c->long_action_pool, slot, nullptr);
+        return 0;
+    }
+    if (!slot) {
+        if (int rc = seqtree_resize(&c->long_action, index, sizeof(char16_t*), per_leaf_ptr, &mem_alloc_ops_default,
+                                    tag_long_action);
+            rc < 0)
+            return rc;
+        slot = long_action_slot(c, index);
+    }
+    const int rc = pooled_store(&c->long_action_pool, slot, text);
+    if (rc < 0) pooled_store(&c->long_action_pool, slot, nullptr);
+    return rc < 0 ? rc : 0;
 }
 
 int resize_name(AttrColumns* c, int n)
@@ -182,6 +229,7 @@ int attr_columns_grow(AttrColumns* c, int n, int create_all)
     if (rc >= 0 && (create_all || c->weight.items)) rc = double_resize(c->weight, n);
     for (int f = 0; rc >= 0 && f < ATTR_TEXT_FIELD_COUNT; ++f)
         if (create_all || c->text[f].items) rc = resize_text(c->text[f], text_widths[f], n);
+    if (rc >= 0) long_action_trim(c, n);
     return rc < 0 ? rc : 0;
 }
 
@@ -197,6 +245,8 @@ void attr_columns_free(AttrColumns* c)
     double_resize(c->multiplier, 0);
     double_resize(c->weight, 0);
     for (int f = 0; f < ATTR_TEXT_FIELD_COUNT; ++f) resize_text(c->text[f], text_widths[f], 0);
+    seqtree_free(&c->long_action, &mem_alloc_ops_default, tag_long_action);
+    strpool_free(&c->long_action_pool);
     std::memset(static_cast<void*>(c), 0, sizeof *c);
 }
 
@@ -213,6 +263,7 @@ void attr_columns_entry_reset(int index, int capacity, AttrColumns* c)
     }
     for (int f = 0; f < ATTR_TEXT_FIELD_COUNT; ++f)
         if (char16_t* t = text_slot(c, AttrTextField(f), index)) t[0] = 0;
+    long_action_store(c, index, nullptr, false);
 }
 
 void attr_columns_copy_entry(AttrColumns* c, int index, AttrColumns* src, int source_index, int capacity, int flags)
@@ -365,6 +416,8 @@ int attr_columns_grow_name(AttrColumns* c, int n) { return resize_name(c, n); }
 
 const char16_t* attr_columns_text_at(const AttrColumns* c, AttrTextField f, int i)
 {
+    if (f == ATTR_ACTION_STRING)
+        if (const char16_t** whole = long_action_slot(c, i); whole && *whole) return *whole;
     const char16_t* t = text_slot(c, f, i);
     return t ? t : empty_text;
 }
@@ -379,10 +432,16 @@ int attr_columns_text_set(AttrColumns* c, AttrTextField f, int capacity, int ind
                          [&](int n) { return resize_text(col, text_widths[f], n); });
     if (rc < 0) return rc;
     str_copy_bounded(text_slot(c, f, index), text, size_t(text_widths[f]));
+    if (f == ATTR_ACTION_STRING) return long_action_store(c, index, text, str_len(text) >= size_t(text_widths[f]));
     return 0;
 }
 
-int attr_columns_grow_text(AttrColumns* c, AttrTextField f, int n) { return resize_text(c->text[f], text_widths[f], n); }
+int attr_columns_grow_text(AttrColumns* c, AttrTextField f, int n)
+{
+    const int rc = resize_text(c->text[f], text_widths[f], n);
+    if (rc >= 0 && f == ATTR_ACTION_STRING) long_action_trim(c, n);
+    return rc;
+}
 int attr_columns_has_text(const AttrColumns* c, AttrTextField f) { return c->text[f].items ? 1 : 0; }
 
 double attr_columns_multiplier_at(const AttrColumns* c, int i)

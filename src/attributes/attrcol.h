@@ -59,6 +59,10 @@ struct AttrColumns {
     GrowArr<double> multiplier;
     GrowArr<double> weight;
     AttrTextColumn text[ATTR_TEXT_FIELD_COUNT];
+    // Action texts longer than their slot (a reversed animation script grows): pooled
+    // per object, null where the slot holds the whole text; the slot keeps its cut copy.
+    SeqTree long_action;
+    StringPool long_action_pool;
 };
 
 // Order of stamps and pids: ascending, with 0 after every other value.

@@ -204,11 +204,13 @@ void nav_loop_look(ViewRef ref, int button, double x, double y)
         double a, b;
         if (two_point) a = (t->x1 - t->x0) * (e.x - 0.5), b = (t->y1 - t->y0) * (e.y - 0.5);
         else ogl2_view_normalized_to_window(t, e.x, e.y, &a, &b);
-        double d[3];
-        nav_look_direction(r, a, b, two_point, d);
         const double dist = std::sqrt((c.target[0] - c.eye[0]) * (c.target[0] - c.eye[0]) +
                                       (c.target[1] - c.eye[1]) * (c.target[1] - c.eye[1]) +
                                       (c.target[2] - c.eye[2]) * (c.target[2] - c.eye[2]));
+        if (dist < math_tolerance) return;  // no direction to turn
+        double current[3], d[3];
+        for (int k = 0; k < 3; ++k) current[k] = (c.target[k] - c.eye[k]) / dist;
+        nav_look_direction(r, a, b, two_point, current, d);
         for (int k = 0; k < 3; ++k) c.target[k] = c.eye[k] + dist * d[k];
         camera_stepped(ref, record, true);
     });

@@ -17,7 +17,8 @@
 
 namespace {
 
-double len3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double dot3(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+double len3(const double* v) { return std::sqrt(dot3(v, v)); }
 
 // Distance of two angles on the circle, 0..180.
 double angle_gap(double a, double b) { return std::fabs(math_angle_norm180(a - b)); }
@@ -168,7 +169,32 @@ int angle_pair_solve(double a, double b, double c, double* t1, double* t2)
     return c * c > (1 - eps) * rr ? 1 : 2;
 }
 
-void nav_look_direction(const double* r, double a, double b, int two_point, double* out)
+namespace {
+
+// The direction with polar angle alpha that shows r under the cursor (a, b), f the
+// cursor ray's length factor.
+void look_direction_at_polar(const double* r, double a, double b, double f, double alpha, double* out)
+{
+    if (alpha > 270) alpha -= 360;
+    const double k = (math_sin_deg(alpha) - b * math_cos_deg(alpha)) * f;
+    double l, m, p, q;
+    angle_pair_solve(f * a, k, -r[0], &l, &m);
+    const int n2 = angle_pair_solve(k, -f * a, -r[1], &p, &q);
+    double phi = m;
+    if (n2) {
+        const double gm = std::min(angle_gap(m, p), angle_gap(m, q));
+        const double gl = std::min(angle_gap(l, p), angle_gap(l, q));
+        if (gm > gl) phi = l;
+    }
+    const double u = std::clamp(alpha, 1.0, 270.0);
+    out[0] = math_sin_deg(u) * math_cos_deg(phi);
+    out[1] = math_sin_deg(u) * math_sin_deg(phi);
+    out[2] = math_cos_deg(u);
+}
+
+}  // namespace
+
+void nav_look_direction(const double* r, double a, double b, int two_point, const double* current, double* out)
 {
     if (two_point) {
         // a, b are the offsets g, h of the cursor in the window of the transform.
@@ -185,25 +211,18 @@ void nav_look_direction(const double* r, double a, double b, int two_point, doub
     }
     const double f = 1 / std::sqrt(1 + a * a + b * b);
     double r1, r2;
-    // cos alpha + b sin alpha = rz / f. The first root is the one with the view
-    // direction in front of the camera's up vector; the second mirrors it.
-    angle_pair_solve(b, 1, -r[2] / f, &r1, &r2);
-    double alpha = r1;
-    if (alpha > 270) alpha -= 360;
-    const double k = (math_sin_deg(alpha) - b * math_cos_deg(alpha)) * f;
-    double l, m, p, q;
-    angle_pair_solve(f * a, k, -r[0], &l, &m);
-    const int n2 = angle_pair_solve(k, -f * a, -r[1], &p, &q);
-    double phi = m;
-    if (n2) {
-        const double gm = std::min(angle_gap(m, p), angle_gap(m, q));
-        const double gl = std::min(angle_gap(l, p), angle_gap(l, q));
-        if (gm > gl) phi = l;
+    // cos alpha + b sin alpha = rz / f. Both roots can show the ray under the cursor
+    // (the second mirrors the first), and which is upright depends on the camera: near
+    // straight up or down the first flips the view. The one nearer the current view
+    // keeps a drag smooth.
+    const int n = angle_pair_solve(b, 1, -r[2] / f, &r1, &r2);
+    look_direction_at_polar(r, a, b, f, r1, out);
+    if (n == 2 && current) {
+        double other[3];
+        look_direction_at_polar(r, a, b, f, r2, other);
+        if (dot3(other, current) > dot3(out, current))
+            for (int k = 0; k < 3; ++k) out[k] = other[k];
     }
-    const double u = std::clamp(alpha, 1.0, 270.0);
-    out[0] = math_sin_deg(u) * math_cos_deg(phi);
-    out[1] = math_sin_deg(u) * math_sin_deg(phi);
-    out[2] = math_cos_deg(u);
 }
 
 void nav_tick_ring_init(NavTickRing* ring, int size, uint32_t now)

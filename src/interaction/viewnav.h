@@ -43,8 +43,9 @@ int nav_autopan_step(ViewRecord* record, double x, double y, double seconds);
 // The two angles in [0, 360) with b cos t + a sin t = -c; their count (0, 1 or 2).
 int angle_pair_solve(double a, double b, double c, double* t1, double* t2);
 // The view direction that shows the fixed ray direction r under the cursor at window
-// coordinates (a, b) (other cameras) or offsets (g, h) (two-point cameras).
-void nav_look_direction(const double* r, double a, double b, int two_point, double* out);
+// coordinates (a, b) (other cameras) or offsets (g, h) (two-point cameras); of two such
+// directions the one nearer the current view direction (null: the first).
+void nav_look_direction(const double* r, double a, double b, int two_point, const double* current, double* out);
 
 // Mean of the non-zero intervals of a ring, in seconds, at most 0.1.
 struct NavTickRing {

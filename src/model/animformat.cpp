@@ -37,16 +37,21 @@ bool append_rot(std::u16string& out, const AnimCommand& c)
     out += u"ROT(";
     append_number(out, c.angle);
     bool axis_last = false;
+    const bool pivot = c.pivot_given == 1 && c.pivot != 0;
     if (c.axis >= ANIM_AXIS_X && c.axis <= ANIM_AXIS_Z) {
         static const char16_t* const letters[] = {u",X", u",Y", u",Z"};
         out += letters[c.axis - 1];
         axis_last = true;
-    } else if (c.axis == ANIM_AXIS_POINTS && c.from != 0) {
+    } else if (c.axis == ANIM_AXIS_POINTS && c.from != 0 && c.to != 0) {
         append_point(out, u",R", c.from);
-        if (c.to != 0) append_point(out, u"R", c.to);
+        append_point(out, u"R", c.to);
         axis_last = true;
+    } else if (pivot) {
+        // Without an axis the turn is about Z; the reader takes the first item after
+        // the angle as the axis, so a pivot alone would be read as one.
+        out += u",Z";
     }
-    if (c.pivot_given == 1 && c.pivot != 0) {
+    if (pivot) {
         append_point(out, u",R", c.pivot);
         axis_last = false;
     }

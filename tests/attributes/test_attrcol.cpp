@@ -313,3 +313,36 @@ TEST_F(AttrColTest, CopyEntryTakesTheSourceColumnsThatExist)
     attr_columns_free(&src);
     EXPECT_EQ(s(attr_columns_name_at(&c, 1)), u"Plinth");  // interned again in this set's pool
 }
+
+// An action text (an animation script, which grows when playback stores its reverse)
+// is kept whole past its slot; copies, resets, shorter texts and shrinking drop the
+// long copy with the slot.
+TEST_F(AttrColTest, ActionTextsAreKeptWholePastTheSlot)
+{
+    std::u16string script;
+    for (int k = 0; k < 42; ++k) script += u"MOV(-1,0,0)";
+    ASSERT_EQ(attr_columns_action_string_set(&c, 10, 3, script.c_str(), 0), 0);
+    ASSERT_EQ(attr_columns_action_string_set(&c, 10, 2, u"HIDE;", 0), 0);
+    EXPECT_EQ(s(attr_columns_action_string_at(&c, 3)), script);
+    EXPECT_EQ(s(attr_columns_action_string_at(&c, 2)), u"HIDE;");
+    EXPECT_EQ(s(attr_columns_action_string_at(&c, 4)), u"");
+    const std::u16string just_fits(255, u'x');
+    ASSERT_EQ(attr_columns_action_string_set(&c, 10, 5, just_fits.c_str(), 0), 0);
+    EXPECT_EQ(s(attr_columns_action_string_at(&c, 5)), just_fits);
+
+    AttrColumns other{};
+    attr_columns_copy_entry(&other, 1, &c, 3, 10, 0);
+    EXPECT_EQ(s(attr_columns_action_string_at(&other, 1)), script);
+    attr_columns_free(&other);
+
+    ASSERT_EQ(attr_columns_action_string_set(&c, 10, 3, u"MOV(1)", 0), 0);
+    EXPECT_EQ(s(attr_columns_action_string_at(&c, 3)), u"MOV(1)");
+    ASSERT_EQ(attr_columns_action_string_set(&c, 10, 3, script.c_str(), 0), 0);
+    attr_columns_entry_reset(3, 10, &c);
+    EXPECT_EQ(s(attr_columns_action_string_at(&c, 3)), u"");
+
+    ASSERT_EQ(attr_columns_action_string_set(&c, 10, 3, script.c_str(), 0), 0);
+    ASSERT_EQ(attr_columns_grow(&c, 2, 0), 0);
+    EXPECT_EQ(s(attr_columns_action_string_at(&c, 2)), u"HIDE;");
+    EXPECT_EQ(c.long_action_pool.count, 0) << "object 3's whole text was dropped with it";
+}

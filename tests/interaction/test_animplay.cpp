@@ -154,6 +154,49 @@ TEST_F(AnimPlay, TwoRunsRestorePositionAndText)
     EXPECT_EQ(launches, 0) << "a script ran: no hyperlink";
 }
 
+// A reversed script is longer than the one the project gave ("MOV(1)" comes back as
+// "MOV(-1,0,0)"): it is stored whole, so the second run undoes every step of the first.
+TEST_F(AnimPlay, ALongReversedScriptIsKeptWhole)
+{
+    const struct {
+        const char* what;
+        std::u16string step;
+        double turned_x, turned_y;  // point 3 after the first run
+    } cases[] = {
+        {"42 moves", u"MOV(1)", 3 + 42, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_free_all(model);
+        // Part 2 (points 3 .. 5 at (3..5, 0, 0)) turns about the Z line through (4, 0, 0).
+        fix_build(model, {FixPart{2, {}, {}}, FixPart{3, {}, {}}});
+        ASSERT_GE(model_part_refpoint_append(model, 2, 4, 0, 0, 0), 0);
+        ASSERT_GE(model_part_refpoint_append(model, 2, 4, 0, 1, 0), 0);
+        attr_part_action_string_set(model, 1, u"MOV(5)");
+        std::u16string script;
+        for (int k = 0; k < 252 / int(c.step.size()); ++k) script += c.step;
+        ASSERT_LT(script.size(), 256u);
+        attr_part_action_string_set(model, 2, script.c_str());
+        IntList parts{};
+        list_int_append(2, &parts);
+        EXPECT_EQ(anim_run_for_parts(model, &parts, 0, 0), 0);
+        double p[3];
+        model_point_get(model, 0, 3, p);
+        EXPECT_NEAR(p[0], c.turned_x, 1e-9);
+        EXPECT_NEAR(p[1], c.turned_y, 1e-9);
+        const std::u16string reversed = attr_part_action_string_get(model, 2);
+        EXPECT_GT(reversed.size(), 255u);
+        EXPECT_EQ(anim_run_for_parts(model, &parts, 0, 0), 0);
+        list_int_free(&parts);
+        model_point_get(model, 0, 3, p);
+        EXPECT_NEAR(p[0], 3, 1e-9);
+        EXPECT_NEAR(p[1], 0, 1e-9);
+        EXPECT_NEAR(x(5), 5, 1e-9);
+        EXPECT_EQ(x(1), 1) << "part 1 is not run";
+        EXPECT_EQ(part_text(), u"MOV(5)");
+    }
+}
+
 TEST_F(AnimPlay, EscapeEndsEveryCommandAtOnceAndStoresTheReverse)
 {
     ScriptPump pump;

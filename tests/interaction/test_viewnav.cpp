@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -129,23 +131,49 @@ TEST(NavSteps, AutopanAtTheBorderMovesAQuarterViewPerSecond)
     EXPECT_DOUBLE_EQ(r.y0, -4 * 1.25);
 }
 
-TEST(NavSteps, LookDirectionKeepsTheRayUnderTheCursor)
+// A camera looking along polar angle alpha and heading phi: its direction, right and up
+// vectors, and the ray through the cursor at window coordinates (a, b).
+struct LookCamera {
+    double d[3], R[3], U[3];
+    LookCamera(double alpha, double phi)
+        : d{math_sin_deg(alpha) * math_cos_deg(phi), math_sin_deg(alpha) * math_sin_deg(phi), math_cos_deg(alpha)},
+          R{math_sin_deg(phi), -math_cos_deg(phi), 0},
+          U{-math_cos_deg(alpha) * math_cos_deg(phi), -math_cos_deg(alpha) * math_sin_deg(phi), math_sin_deg(alpha)}
+    {
+    }
+    explicit LookCamera(const double* dir)
+        : LookCamera(math_acos_deg(std::clamp(dir[2], -1.0, 1.0)), math_direction_deg(dir[0], dir[1]))
+    {
+    }
+    void ray(double a, double b, double* r) const
+    {
+        const double f = 1 / std::sqrt(1 + a * a + b * b);
+        for (int k = 0; k < 3; ++k) r[k] = f * (d[k] + a * R[k] + b * U[k]);
+    }
+};
+
+// Cameras all round, steep ones looking up or down included: with the cursor where the
+// ray shows, the view comes back as it is (the mirrored solution flips it by up to 60
+// degrees near the poles).
+TEST(NavSteps, LookAroundKeepsTheViewThatShowsTheRayUnderTheCursor)
 {
-    // Direction d, then for each cursor (a, b): the ray f (d + a R + b U) must be r.
-    for (double alpha : {30.0, 90.0, 120.0})
-        for (double phi : {0.0, 75.0, 200.0})
-            for (auto ab : {std::pair{0.0, 0.0}, std::pair{0.3, -0.2}, std::pair{-0.4, 0.35}}) {
-                const double a = ab.first, b = ab.second, f = 1 / std::sqrt(1 + a * a + b * b);
-                const double d[3] = {math_sin_deg(alpha) * math_cos_deg(phi), math_sin_deg(alpha) * math_sin_deg(phi),
-                                     math_cos_deg(alpha)};
-                const double R[3] = {math_sin_deg(phi), -math_cos_deg(phi), 0};
-                const double U[3] = {-math_cos_deg(alpha) * math_cos_deg(phi),
-                                     -math_cos_deg(alpha) * math_sin_deg(phi), math_sin_deg(alpha)};
-                double r[3], out[3];
-                for (int k = 0; k < 3; ++k) r[k] = f * (d[k] + a * R[k] + b * U[k]);
-                nav_look_direction(r, a, b, 0, out);
-                for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], d[k], 1e-6) << alpha << " " << phi << " " << a;
-            }
+    int failures = 0;
+    std::string first;
+    for (double alpha = 5; alpha <= 175; alpha += 4)
+        for (double phi = 0; phi < 360; phi += 23)
+            for (double a : {-0.6, -0.25, 0.3, 0.6})
+                for (double b : {-0.6, -0.25, 0.0, 0.3, 0.6}) {
+                    const LookCamera cam(alpha, phi);
+                    double r[3], same[3];
+                    cam.ray(a, b, r);
+                    nav_look_direction(r, a, b, 0, cam.d, same);
+                    double gap = 0;
+                    for (int k = 0; k < 3; ++k) gap = std::max(gap, std::fabs(same[k] - cam.d[k]));
+                    if (gap > 1e-6 && !failures++)
+                        first = "polar " + std::to_string(alpha) + " heading " + std::to_string(phi) + " a " +
+                                std::to_string(a) + " b " + std::to_string(b) + ": off by " + std::to_string(gap);
+                }
+    EXPECT_EQ(failures, 0) << first;
 }
 
 TEST(NavSteps, AnglePairCounts)

@@ -219,6 +219,54 @@ TEST_F(AnimScript, WrittenTextReadsBackToTheSameCommands)
     }
 }
 
+// A ROT whose axis the reader dropped still turns about Z, and about its pivot: the
+// reversed text must name that axis, or the reader takes the pivot for one.
+TEST_F(AnimScript, ReversedTurnsKeepTheirAxisAndPivot)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* reversed;
+    } cases[] = {
+        {u"ROT(90,W 7,R1)", u"ROT(-90,Z,R1)"},
+        {u"ROT(90,W 7,R1,S6)", u"ROT(-90,Z,R1S6)"},
+        {u"ROT(90,R1R1,R2)", u"ROT(-90,Z,R2)"},
+        {u"ROT(90,R1R3,R1 S6)", u"ROT(-90,Z,R1S6)"},
+        {u"ROT(90,Z,R2)", u"ROT(-90,Z,R2)"},
+        {u"ROT(90,W 7)", u"ROT(-90)"},
+        {u"ROT(45,R2R1,R2 S6)", u"ROT(-45,R2R1,R2S6)"},
+        {u"MOV(1) ROT(30,W 7,R2,S6) ROT(20,X,R1)", u"ROT(-20,X,R1)ROT(-30,Z,R2S6)MOV(-1,0,0)"},
+    };
+    // Axis 0 and any dropped axis turn about Z.
+    const auto axis_used = [](const AnimCommand& c) { return c.axis >= 1 && c.axis <= 4 ? c.axis : 3; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)));
+        ASSERT_EQ(parse(c.text), 0);
+        const std::vector<AnimCommand> first(list.items + 1, list.items + 1 + list.count);
+        anim_script_reverse(&list);
+        const std::u16string text = format();
+        EXPECT_EQ(text, c.reversed) << std::string(text.begin(), text.end());
+        ASSERT_EQ(parse(text.c_str()), 0) << std::string(text.begin(), text.end());
+        anim_script_reverse(&list);
+        ASSERT_EQ(size_t(list.count), first.size());
+        for (int i = 1; i <= list.count; ++i) {
+            const AnimCommand &a = first[size_t(i - 1)], &b = at(i);
+            EXPECT_EQ(a.code, b.code);
+            EXPECT_EQ(a.dx, b.dx);
+            EXPECT_EQ(a.angle, b.angle);
+            EXPECT_EQ(axis_used(a), axis_used(b));
+            if (a.axis == ANIM_AXIS_POINTS) {
+                EXPECT_EQ(a.from, b.from);
+                EXPECT_EQ(a.to, b.to);
+            }
+            EXPECT_EQ(a.pivot_given, b.pivot_given);
+            if (a.pivot_given) {
+                EXPECT_EQ(a.pivot, b.pivot);
+            }
+            EXPECT_EQ(a.duration, b.duration);
+        }
+    }
+}
+
 TEST_F(AnimScript, UnknownCommandsWriteNothing)
 {
     ASSERT_EQ(parse(u"MOV(1 S6) FOO(2)"), 0);

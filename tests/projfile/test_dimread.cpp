@@ -382,4 +382,22 @@ TEST(DimParse, OnlyLiveLinearDimensionsGetParameters)
     EXPECT_EQ(dim(m, 1)->param.param_parts.items[1], 2);
 }
 
+// Parameter numbers follow the highest number any dimension holds, its own and later
+// ones included, in dimension order; angle and deleted dimensions keep theirs.
+TEST(DimParse, ParameterNumbersFollowTheHighestHeld)
+{
+    SceneDim lin = linear_between(1, 2), angle = linear_between(1, 2);
+    angle.kind = 3;
+    AnnModel m;
+    ASSERT_EQ(ann_load(m, ann_scene_with_dims({lin, angle, lin, lin, lin, lin})), 0);
+    ASSERT_EQ(dim_count_get(m), 6);
+    const int before[] = {0, 7, 3, 30, 20, 0};
+    for (int i = 1; i <= 6; ++i) dim_record_get(m, 0, i)->param.param_seq = before[i - 1];
+    dim_record_get(m, 0, 5)->kind = -1;  // deleted
+    std::vector<char16_t> texts(size_t(7) * DIM_TEXT_SLOT_UNITS, 0);
+    dim_texts_parse(m, texts.data());
+    const int after[] = {31, 7, 32, 33, 20, 34};
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(dim(m, i)->param.param_seq, after[i - 1]) << "dimension " << i;
+}
+
 }  // namespace
