@@ -3,6 +3,8 @@
 // hatching.
 #include "attributes/attrcb.h"
 
+#include "appearance/hatchdef.h"
+#include "appearance/hatchframe.h"
 #include "appearance/layer.h"
 #include "appearance/mat.h"
 #include "attributes/attrpart.h"
@@ -13,6 +15,7 @@
 #include "core/str.h"
 #include "core/strwc.h"
 #include "attributes/variant.h"
+#include "model/geomcache.h"
 #include "model/model.h"
 #include "model/partvis.h"
 #include "platform/strtab.h"
@@ -22,6 +25,8 @@
 namespace {
 
 constexpr int32_t kMaterialChange = 0x200000;
+// Room for an image or pattern path of a hatch definition.
+constexpr int kPathCapacity = 1024;
 
 bool part_ok(ProjectModel* model, int index) { return index >= 1 && index <= model->parts.count; }
 
@@ -49,11 +54,13 @@ int number_in(const Variant* in, double* x, bool empty_is_zero)
     return attr_cb_variant_number(in, x);
 }
 
-// The hatch definition's display name; definitions are not kept yet, so every id
-// shows as "None".
-int hatch_name_and_id(Variant* out, int hatch_id)
+// The hatch definition's display name ("None" for an id without a definition) and its id.
+int hatch_name_and_id(ProjectModel* model, Variant* out, int hatch_id)
 {
-    const int rc = attr_cb_text_owned(out, strtab_load(7220), ATTR_VAR_ID);
+    char16_t buffer[kPathCapacity];
+    const int def = hatch_id != 0 ? hatch_def_find_by_id(model, hatch_id) : 0;
+    const char16_t* name = def > 0 ? hatch_def_display_name(model, def, buffer, kPathCapacity) : strtab_load(7220);
+    const int rc = attr_cb_text_owned(out, name, ATTR_VAR_ID);
     out->number = hatch_id;
     return rc;
 }
@@ -157,11 +164,11 @@ ATTR_CB_SET_TEXT(attr_cb_part_core_material_set)
 ATTR_CB_GET(attr_cb_part_core_hatching_get)
 {
     if (!part_ok(model, index)) return -1;
-    if (const int hatch = attr_part_core_hatch_get(model, index); hatch != 0) return hatch_name_and_id(out, hatch);
+    if (const int hatch = attr_part_core_hatch_get(model, index); hatch != 0) return hatch_name_and_id(model, out, hatch);
     int material_id = 0;
     if (const int m = part_material(model, index, &material_id); m >= 1) {
         if (const int hatch = mat_core_hatching_get(model, m); hatch != 0) {
-            const int rc = hatch_name_and_id(out, hatch);
+            const int rc = hatch_name_and_id(model, out, hatch);
             out->flags |= ATTR_VAR_INHERITED;
             return rc;
         }
@@ -257,8 +264,12 @@ ATTR_CB_GET(attr_cb_part_grain_get)
     return number_or_inherited(model, index, id, double(v), own, out);
 }
 
-// The most used pen of the part's drawn edges is not counted yet: no value.
-ATTR_CB_GET(attr_cb_part_pen_get) { return part_ok(model, index) ? 0 : -1; }
+ATTR_CB_GET(attr_cb_part_pen_get)
+{
+    if (!part_ok(model, index)) return -1;
+    attr_cb_number(out, model_part_main_edge_pen(model, index), 0);
+    return 0;
+}
 
 ATTR_CB_GET(attr_cb_part_layer_get)
 {
@@ -296,7 +307,7 @@ ATTR_CB_SET_VARIANT(attr_cb_ignore_set_variant) { return 0; }
 ATTR_CB_GET(attr_cb_mat_core_hatching_get)
 {
     if (index < 1 || index > mat_count(model)) return -1;
-    return hatch_name_and_id(out, mat_core_hatching_get(model, index));
+    return hatch_name_and_id(model, out, mat_core_hatching_get(model, index));
 }
 
 ATTR_CB_SET_VARIANT(attr_cb_mat_core_hatching_set_variant)

@@ -104,9 +104,10 @@ int attrstore_read_xml(AttrStore* store, int entity, NormalizedXmlReader* reader
         const int k = attr_registry_id_at(attr_registry_index_of_key(name));
         const int id = xml_parse_int(xml_reader_attribute(reader, u"id", nullptr));
         if (k != 0 && id != 0 && k != id) return -8008;
-        const int type = value_type_of(reader);
+        // An element that names no attribute is skipped before its type is looked at.
+        const int type = k == 0 && id == 0 ? 0 : value_type_of(reader);
         if (type < 0) return type;
-        if ((k == 0 && id == 0) || type == 0) {
+        if (type == 0) {
             if (int rc = xml_skip_subtree(reader); rc < 0) return rc;
             continue;
         }

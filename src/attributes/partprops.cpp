@@ -10,6 +10,7 @@
 #include "core/str.h"
 #include "model/model.h"
 #include "model/viewhook.h"
+#include "model/worldtab.h"
 
 #include <initializer_list>
 
@@ -404,9 +405,11 @@ int attr_part_visibility_set(ProjectModel* model, int i, int state)
     return column_set(model, model->part_props.visibility, i, state, true);
 }
 
+// A model without worlds (none saved, or their block lost) puts every part in all of them.
 int attr_part_world_get(ProjectModel* model, int i)
 {
-    return in_parts(model, i) ? attr_columns_world_at(&model->part_attrs, i) : 0;
+    if (!in_parts(model, i) || model_world_count(model) < 1) return 0;
+    return attr_columns_world_at(&model->part_attrs, i);
 }
 
 int attr_part_world_set(ProjectModel* model, int i, int world)

@@ -291,6 +291,9 @@ public:
         next();
         statlist();
         check(DLEX_EOS);
+        // The stock compiler reports goto and break errors at the line of <eof>: keep
+        // the source's trailing lines so that line is the same.
+        goto_line(ls.linenumber);
         close_func();
     }
 

@@ -24,7 +24,7 @@ int geom_part_points_merge(ProjectModel* model, int* removed, int part, int keep
     if (rc == 0) rc = geom_points_cluster(n, pts, map, 1e-5);
     if (rc == 0 && link_mode == 1) rc = points_clusters_resolve(model, n, map, first, link_arg, values);
     if (rc == 0) rc = points_compact(model, part, map, index, removed, keep_table, 1, values);
-    if (rc == 0 && *removed > 0) rc = points_refs_remap(model, part, index);
+    if (rc == 0 && *removed > 0) rc = points_refs_remap(model, part, index, n);
     mem_heap_free(pts);
     mem_heap_free(map);
     mem_heap_free(index);

@@ -115,7 +115,7 @@ int points_compact(ProjectModel* model, int part, const int32_t* cluster_map, in
     return 0;
 }
 
-int points_refs_remap(ProjectModel* model, int part, const int32_t* index_map)
+int points_refs_remap(ProjectModel* model, int part, const int32_t* index_map, int map_count)
 {
     int first_edge = 0, last_edge = 0;
     model_part_edge_range(model, part, &first_edge, &last_edge);
@@ -123,8 +123,8 @@ int points_refs_remap(ProjectModel* model, int part, const int32_t* index_map)
     int first = 0, last = 0;
     model_part_point_range(model, part, &first, &last);
     auto remap = [&](int r) {
-        const int m = std::abs(r);
-        if (m < first || m > last) return r;
+        const int64_t m = r < 0 ? -int64_t(r) : int64_t(r);
+        if (m < first || m - first >= map_count) return r;
         const int to = index_map[m - first];
         return r < 0 ? -to : to;
     };

@@ -28,4 +28,6 @@ void points_cluster_pick(int n, PointClusterRecord* records, int direction);
 int points_compact(ProjectModel* model, int part, const int32_t* cluster_map, int32_t* index_map, int* removed,
                    int keep_length, int link_copy, double* values);
 // Rewrites the part's face and edge point references through the index map, keeping signs.
-int points_refs_remap(ProjectModel* model, int part, const int32_t* index_map);
+// map_count is the number of points the map covers from the part's first point: the part's
+// point count before compaction, which a compaction that shrank the range no longer shows.
+int points_refs_remap(ProjectModel* model, int part, const int32_t* index_map, int map_count);

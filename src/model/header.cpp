@@ -182,6 +182,10 @@ void model_viewer_file_flag_set(ProjectModel* model, int flag) { model->header.v
 int64_t model_file_size(ProjectModel* model) { return model->header.file_size; }
 void model_file_size_set(ProjectModel* model, int64_t bytes) { model->header.file_size = bytes; }
 void model_box_cache_invalidate(ProjectModel* model) { model->header.box_valid = 0; }
+int model_info_int(ProjectModel* model) { return model->header.time_log_count; }
+void model_info_int_set(ProjectModel* model, int value) { model->header.time_log_count = value; }
+int64_t model_info_ptr(ProjectModel* model) { return model->header.time_log_value; }
+void model_info_ptr_set(ProjectModel* model, int64_t value) { model->header.time_log_value = value; }
 
 void model_header_copy(ProjectModel* model, ProjectModel* other)
 {

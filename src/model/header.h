@@ -45,6 +45,8 @@ struct DocHeader {
     int64_t sync_seen_revision;  // the revision the deferred commands last acted on
     int32_t sync_last_ids[44];   // last id of each entity kind at the last synchronisation
     CloudRecord* cloud;          // not owned; null when none
+    int32_t time_log_count;      // the project's time log as the file keeps it: its count
+    int64_t time_log_value;      // and its second value, kept as stored
 };
 
 // Unit and scale.
@@ -99,6 +101,11 @@ void model_viewer_file_flag_set(ProjectModel* model, int flag);
 int64_t model_file_size(ProjectModel* model);
 void model_file_size_set(ProjectModel* model, int64_t bytes);
 void model_box_cache_invalidate(ProjectModel* model);
+// The project's time log as read (TIME_LOG_COUNT_LL): its count and its second value.
+int model_info_int(ProjectModel* model);
+void model_info_int_set(ProjectModel* model, int value);
+int64_t model_info_ptr(ProjectModel* model);
+void model_info_ptr_set(ProjectModel* model, int64_t value);
 
 // Copying.
 void model_header_copy(ProjectModel* model, ProjectModel* other);

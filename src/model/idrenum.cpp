@@ -170,6 +170,16 @@ bool kind_ids_sound(ProjectModel* model, int kind, int last)
         if (stored > 0 && seqtree_visit_range(t, 0, stored, sizeof(int32_t), id_run_sound, &rule) < 0) return false;
         return stored == count || id_sound(&rule, 0);
     }
+    if (model_kind_parent(kind) != 0) {
+        // Owner by owner, as the renumbering walks them; ascending ids restart per owner.
+        bool sound = true;
+        int current_owner = -1;
+        entities_walk(model, kind, nullptr, [&](int owner, int, int, int id) {
+            if (owner != current_owner) current_owner = owner, rule.previous = 0;
+            sound = sound && id_sound(&rule, id);
+        });
+        return sound;
+    }
     for (int i = 1; i <= count; ++i)
         if (!id_sound(&rule, model_entity_id(model, kind, i))) return false;
     return true;

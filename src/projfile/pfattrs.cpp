@@ -136,6 +136,15 @@ void read_header_fields(FILE* stream, DocHeader* header, std::vector<int32_t>& f
     projfile_strings_free(&captions);
 }
 
+// Both values, or neither when the block cannot be read whole.
+void read_time_log(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    int64_t log[2] = {0, 0};
+    if (projfile_read_run(stream, log, 0, 2, PF_TYPE_INT64, BLK_TIME_LOG_COUNT_LL, reader) != 0) return;
+    model_info_int_set(model, int(log[0]));
+    model_info_ptr_set(model, log[1]);
+}
+
 }  // namespace
 
 int projfile_read_project_attrs(FILE* stream, ProjectModel* model, ProjFileReader* reader)
@@ -145,6 +154,7 @@ int projfile_read_project_attrs(FILE* stream, ProjectModel* model, ProjFileReade
     if (projfile_read_ints(stream, 3 * h, flags.data(), BLK_PK_INTS, reader) != 0) return -1;
     read_header_fields(stream, &model->header, flags, reader);
 
+    read_time_log(stream, model, reader);
     int32_t info[3] = {0, 0, 0};
     if (projfile_read_ints(stream, 2, info, BLK_PROJ_INT, reader) != 0 || info[2] <= 0) return 0;
     // The project is one object: its columns hold index 1 (capacity 2 as the setters are

@@ -124,6 +124,22 @@ void read_dimensions(FILE* stream, ProjectModel* model, int points_per_dim, Proj
     if (parse) dim_texts_parse(model, texts.p);
 }
 
+// The current text blocks, else the legacy ones, else those of the intermediate format.
+void read_texts(FILE* stream, ProjectModel* model, ProjFileReader* reader)
+{
+    if (text_blocks_read_current(stream, model, reader) != 1) {
+        int fonts = 0, texts = 0;
+        if (projfile_read_font_counts(stream, &fonts, &texts, reader) == 0 && texts > 0) {
+            projfile_read_texts(stream, fonts, texts, model, reader);
+            projfile_read_leaders(stream, texts, model, reader);
+        } else {
+            text_blocks_read(stream, model, reader);
+            leader_blocks_read(stream, model, reader);
+        }
+    }
+    text_leader_blocks_read(stream, model, reader);
+}
+
 // The saved views: the album sheet shown last (unless the options always start in the
 // model), or the records handed to the main view. *sheet_shown is 1 for the sheet.
 void saved_views_restore(ProjectModel* model, const ProjSavedViews& views, int* sheet_shown)
@@ -248,18 +264,9 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
         text_count_set(model, 0);
     }
     read_dimensions(stream, model, points_per_dim[1], reader);
-
-    if (text_blocks_read_current(stream, model, reader) != 1) {
-        int fonts = 0, texts = 0;
-        if (projfile_read_font_counts(stream, &fonts, &texts, reader) == 0 && texts > 0) {
-            projfile_read_texts(stream, fonts, texts, model, reader);
-            projfile_read_leaders(stream, texts, model, reader);
-        } else {
-            text_blocks_read(stream, model, reader);
-            leader_blocks_read(stream, model, reader);
-        }
-    }
-    text_leader_blocks_read(stream, model, reader);
+    // The text readers take their count from the file: a load without dimensions
+    // leaves them out, as it does the dimensions.
+    if (!skip_dimensions) read_texts(stream, model, reader);
 
     projfile_read_ngos(stream, model, reader);
     projfile_read_project_attrs(stream, model, reader);
@@ -294,6 +301,9 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     scene_background_blocks_read(stream, model, reader);
     scene_local_coords_blocks_read(model, stream, reader);
     scene_view_blocks_read(model, stream, &views->count, views->views, views->display, reader);
+    // The display data opens with the kind of the view shown last and its album sheet.
+    views->kind_and_sheet[0] = views->display[0];
+    views->kind_and_sheet[1] = views->display[1];
 
     if ((rc = model_userrefs_read(model, stream, reader)) < 0) return rc;
     if ((rc = attr_defs_read(stream, model, reader)) < 0) return rc;
@@ -427,7 +437,8 @@ int projfile_load(ProjectModel* model, const char16_t* path, int view_mode, int 
 {
     ProjSavedViews views{};
     LoadArena arena;
-    const int rc = projfile_open(path, model, 0, 0, 1, 0, part_props, &views, lights, 0);
+    const int rc = projfile_open(path, model, opt_report_broken_dims_get(model), opt_report_broken_drawing_get(model),
+                                 1, 0, part_props, &views, lights, 0);
     return load_apply(model, path, rc, views, view_mode, resolve_materials, header_fill, 0, sheet_shown, arena);
 }
 
@@ -435,7 +446,8 @@ int projfile_load_read(ProjectModel* model, const char16_t* path, int part_props
 {
     *views = ProjSavedViews{};
     LoadArena arena;
-    const int rc = projfile_open(path, model, 0, 0, 0, 0, part_props, views, lights, 0);
+    const int rc = projfile_open(path, model, opt_report_broken_dims_get(model), opt_report_broken_drawing_get(model),
+                                 0, 0, part_props, views, lights, 0);
     // The check only reads the geometry, which the apply leaves as it is.
     if (rc >= 0) model_check_part_ranges(model, 0);
     return rc;

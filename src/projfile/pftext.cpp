@@ -101,7 +101,8 @@ int projfile_read_texts(FILE* stream, int font_count, int n, ProjectModel* model
         std::u16string face;
         for (int k = 0; k < 32 && font[28 + k]; ++k) face.push_back(char16_t(font[28 + k]));
         if (face.empty()) face = u"Arial";
-        const double height = std::fabs(double(le32(font)));
+        // The size in drawing units follows the structure; its leading int is the screen font's.
+        const double height = std::fabs(le_double(font + 64));
         const double size2 = le_double(font + 72);
         const std::u16string string = ansi(t + 40, 256);
         const double angle = le_double(t + 24);

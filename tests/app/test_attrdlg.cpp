@@ -2,8 +2,12 @@
 // the disabled pen combo, the empty group path, the row order and Cancel.
 #include "app/attrdlg.h"
 
+#include "appearance/hatchdef.h"
+#include "appearance/layer.h"
+#include "appearance/mat.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrcol.h"
+#include "attributes/partprops.h"
 #include "attributes/attrreg.h"
 #include "attributes/variant.h"
 #include "core/list.h"
@@ -11,6 +15,7 @@
 #include "model/header.h"
 #include "model/options.h"
 #include "model/model.h"
+#include "model/edgetab.h"
 #include "model/geomfix.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
@@ -128,6 +133,34 @@ TEST_F(AttrDialog, NumbersFollowTheValueTypeAndTheProjectUnit)
     list_int_free(&second);
 }
 
+// The pen row shows the pen most of the part's edges carry, the core hatching row the
+// name of the part's hatch definition (its own, else its material's).
+TEST(AttrDialogValues, PenAndCoreHatchingOfTheSecondPart)
+{
+    attr_registry_setup();
+    ProjectModel m{};
+    fix_build(&m, {FixPart{3, {{1, 2, 3}}, {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 1, 1, 0}}},
+                   FixPart{3, {{4, 5, 6}}, {{4, 5, 2, 0}, {5, 6, 2, 0}, {6, 4, 2, 0}}}});
+    const int pens[] = {4, 4, 4, 7, 9, 7};
+    for (int e = 1; e <= 6; ++e) model_edge_pen_linetype_set(&m, 0, e, pens[e - 1], 1);
+    int d = 0;
+    ASSERT_EQ(hatch_def_add(&m, &d, 1), 0);
+    hatch_def_type_set(&m, d, 3);
+    int mi = 0;
+    ASSERT_EQ(mat_add(&m, &mi, 1), 0);
+    ASSERT_EQ(mat_core_hatching_set(&m, mi, hatch_def_id_get(&m, d)), 0);
+    ASSERT_EQ(attr_part_material_id_set(&m, 2, mat_id_get(&m, mi)), 0);
+    IntList second{};
+    list_int_append(2, &second);
+    char16_t text[256];
+    dlg_attributes_value_text(&m, 4, &second, 62, text, 256);
+    EXPECT_EQ(std::u16string(text), u"7");
+    dlg_attributes_value_text(&m, 4, &second, 67, text, 256);
+    EXPECT_EQ(std::u16string(text), u"Equal height");
+    list_int_free(&second);
+    model_free_all(&m);
+}
+
 // Every descendant of a window, depth first.
 void walk(wxWindow* w, const std::function<void(wxWindow*)>& f)
 {
@@ -150,8 +183,11 @@ TEST_F(AttrDialog, DialogShowsReadOnlyRowsInOrderAndCancelEndsIt)
     ASSERT_TRUE(wx.ok);
     model_entity_attr_set_text(&m, 4, 1, 3, u"Door");
     model_entity_attr_set_text(&m, 4, 2, 3, u"Shelf");
-    model_entity_attr_set_text(&m, 4, 1, 62, u"3");
-    model_entity_attr_set_text(&m, 4, 2, 62, u"5");
+    // Parts without edges take their layer's pen: two layers of other pens.
+    layer_pen_set(&m, 2, 3);
+    layer_pen_set(&m, 3, 5);
+    ASSERT_GE(attr_part_layer_set(&m, 1, 2), 0);
+    ASSERT_GE(attr_part_layer_set(&m, 2, 3), 0);
     bool seen = false;
     ScriptPump pump;
     pump.push([&] {

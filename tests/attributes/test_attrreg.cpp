@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../geometry/partfixture.h"
+#include "album/tablecell.h"
+#include "appearance/hatchdef.h"
 #include "appearance/mat.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrcb.h"
@@ -14,6 +17,7 @@
 #include "attributes/variant.h"
 #include "model/entityids.h"
 #include "model/change.h"
+#include "model/edgetab.h"
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/parttab.h"
@@ -234,6 +238,89 @@ TEST_F(AttrModel, SpecificWeightNeedsAWholeNumber)
     EXPECT_EQ(attr_part_weight_spec_get(&m, 1), 0.8);
     EXPECT_EQ(get(4, 1, 61, &v), 0);
     EXPECT_EQ(v.number, 0.8);
+}
+
+// Parts with box geometry, read through the front door and formatted as lists show them.
+struct StoredParts : geomtest::PartModel {
+    Registry registry;
+    std::string shown(int part, int id, uint32_t* flags = nullptr, double* number = nullptr)
+    {
+        Variant v{};
+        EXPECT_EQ(model_entity_attr_get(&model, 4, part, id, &v, 0), 0) << part << " " << id;
+        if (flags) *flags = v.flags & ~uint32_t(ATTR_VAR_OWNED);
+        if (number) *number = v.number;
+        char16_t buf[256] = u"";
+        EXPECT_GE(table_cell_format_attr_value(&model, &v, id, buf, 256), 0);
+        const std::string out = (v.flags & ATTR_VAR_TEXT) ? text(v) : enc_utf8_from_wide(buf);
+        mem_variant_free(&v, nullptr);
+        return out;
+    }
+    int hatch(int type)
+    {
+        int d = 0;
+        EXPECT_EQ(hatch_def_add(&model, &d, 1), 0);
+        hatch_def_type_set(&model, d, type);
+        return hatch_def_id_get(&model, d);
+    }
+    void pens(int part, std::initializer_list<int> pens_in_order)
+    {
+        int first = 0, last = -1;
+        model_part_edge_range(&model, part, &first, &last);
+        int e = first;
+        for (int pen : pens_in_order) model_edge_pen_set(&model, 0, e++, pen);
+        ASSERT_EQ(e - 1, last);
+    }
+};
+
+// Core hatching names the part's hatch definition (own, else its material's), "None" for
+// an id without one; the pen is the one most of the part's drawn edges carry.
+TEST_F(StoredParts, CoreHatchingNamesTheDefinitionAndPenCountsTheEdges)
+{
+    const int first = add_part(geomtest::box(1, 1, 1), geomtest::kBoxFaces, geomtest::edges_of(geomtest::kBoxFaces));
+    const int own = add_part(geomtest::box(2, 1, 1), geomtest::kBoxFaces, geomtest::edges_of(geomtest::kBoxFaces));
+    const int unknown = add_part(geomtest::box(3, 1, 1), geomtest::kBoxFaces);
+    const int from_material = add_part(geomtest::box(4, 1, 1), geomtest::kBoxFaces);
+    const int regular = hatch(1), equal_height = hatch(3);
+    ASSERT_EQ(attr_part_core_hatch_set(&model, own, equal_height, 0), 0);
+    ASSERT_EQ(attr_part_core_hatch_set(&model, unknown, equal_height + 40, 0), 0);
+    int mi = 0;
+    ASSERT_EQ(mat_add(&model, &mi, 1), 0);
+    ASSERT_EQ(mat_core_hatching_set(&model, mi, regular), 0);
+    ASSERT_EQ(attr_part_material_id_set(&model, from_material, mat_id_get(&model, mi)), 0);
+
+    uint32_t flags = 0;
+    double number = 0;
+    EXPECT_EQ(shown(own, 67, &flags, &number), "Equal height");
+    EXPECT_EQ(flags, uint32_t(ATTR_VAR_TEXT | ATTR_VAR_ID));
+    EXPECT_EQ(number, equal_height);
+    EXPECT_EQ(shown(unknown, 67), "None");
+    EXPECT_EQ(shown(from_material, 67, &flags, &number), "Regular");
+    EXPECT_EQ(flags, uint32_t(ATTR_VAR_TEXT | ATTR_VAR_ID | ATTR_VAR_INHERITED));
+    EXPECT_EQ(number, regular);
+    EXPECT_EQ(shown(first, 67), "");
+
+    pens(first, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2});
+    pens(own, {7, 5, 7, 5, 5, 7, 5, 9, 5, 9, 5, 9});
+    EXPECT_EQ(shown(own, 62, &flags, &number), "5");
+    EXPECT_EQ(flags, uint32_t(ATTR_VAR_NUMBER));
+    EXPECT_EQ(shown(first, 62), "2");
+    Variant v{};
+    EXPECT_EQ(model_entity_attr_get(&model, 4, from_material + 1, 62, &v, 0), -1);
+}
+
+// A part's stored world counts only while the model has worlds; without them it is 0.
+TEST_F(AttrModel, PartWorldIsZeroWithoutWorlds)
+{
+    parts(3);
+    ASSERT_EQ(attr_part_world_set(&m, 2, 2), 0);
+    ASSERT_EQ(attr_part_world_set(&m, 3, 1), 0);
+    EXPECT_EQ(attr_part_world_get(&m, 2), 0);
+    EXPECT_EQ(attr_part_world_get(&m, 3), 0);
+    ASSERT_GE(model_world_add(&m), 1);
+    ASSERT_GE(model_world_add(&m), 2);
+    EXPECT_EQ(attr_part_world_get(&m, 2), 2);
+    EXPECT_EQ(attr_part_world_get(&m, 3), 1);
+    EXPECT_EQ(attr_part_world_get(&m, 4), 0);
 }
 
 TEST_F(AttrModel, MaterialInheritance)

@@ -64,6 +64,7 @@ TEST_F(AttrXml, KeysIdsAndTypedValues)
     EXPECT_EQ(read(&store,
                    "<article-no t=\"s\">A123</article-no>"
                    "<unknown><deep t=\"s\">x</deep></unknown>"
+                   "<unnamed t=\"dd\">no key and no id: its type is never read</unnamed>"
                    "<other id=\"777\" t=\"d\">1e3</other>"
                    "<name id=\"3\" t=\"s\">a_x0020_b_x002_c</name>"
                    "<count id=\"-5\" t=\"i\">12ab</count>"

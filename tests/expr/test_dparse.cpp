@@ -251,6 +251,8 @@ TEST(DialectParser, PlainSyntaxErrorsAsStockLua)
         "x = 1\n\n  (f)", "for k, v in pairs(t) do", "x = '\\xZZ'", "x = '\\u{110000}'", "x = \"a\nb\"",
         "--[==[ open", "x = [=[ a ]]", "x = 1e+", "f(a b)", "t = {1, 2; 3,}", "x = a and or b",
         "local t = {} t.x, t.y = 1", "return (1, 2)", "local x = 2^", "x = 08", "x = 1 // // 2", "a.b:c 'd' .e = 1",
+        // Goto and break errors are told at the line of <eof>, past trailing lines.
+        "break\n\n", "goto nowhere\n-- trailing comment\n", "local function f() break end\n\n",
     };
     std::string batch;
     for (const std::string& c : chunks) batch += "io.write(tostring((select(2, load([==[" + c + "]==], '=T')))), '\\n') ";

@@ -13,6 +13,7 @@
 #include "model/framehook.h"
 #include "model/grouptree.h"
 #include "model/parttab.h"
+#include "model/worldtab.h"
 #include "core/listpair.h"
 #include "support/albumfix.h"
 
@@ -94,6 +95,8 @@ TEST_F(PartVis, OneRuleForEveryView)
         {"ordinary part in a section view", 0, 1, -4, 0, 0, 1, 1, 0, 1, 1, 0, 0},
         {"section part in a section view without section", 0, 1, -4, 0, 0, 1, 11, 0, 1, 1, 1, 0},
     };
+    // A part's world counts only in a model that has worlds.
+    ASSERT_GE(model_world_add(&m), 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         attr_part_visibility_set(&m, 1, r.state);

@@ -321,7 +321,8 @@ TEST(RefVisitParts, PartsOwnReferencesGoBackToTheirPart)
     EXPECT_EQ(seen.count, want);
     for (int p = 1; p <= n; ++p) {
         ASSERT_EQ(attr_columns_group_at(&m->part_attrs, p), p % 2 ? 110000 + p : 0) << p;
-        ASSERT_EQ(attr_part_world_get(m, p), p % 3 == 0 ? 120000 + p : 0) << p;
+        // The stored world, read from the column: the model has no worlds of its own.
+        ASSERT_EQ(attr_columns_world_at(&m->part_attrs, p), p % 3 == 0 ? 120000 + p : 0) << p;
         ASSERT_EQ(attr_part_material_id_get(m, p), p % 5 == 0 ? 130000 + p : 0) << p;
         ASSERT_EQ(attr_part_owner_part_id_get(m, p), p % 11 == 0 ? 150000 + p : 0) << p;
         ASSERT_EQ(attr_part_core_hatch_get(m, p), p % 13 == 0 ? 160000 + p : 0) << p;

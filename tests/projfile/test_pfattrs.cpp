@@ -55,6 +55,34 @@ TEST_F(ProjAttrs, HeaderAndProjectColumns)
     EXPECT_EQ(attr_columns_has_weight(&m.header.attrs), 0);
 }
 
+// The time log is kept in both byte orders, also in a project without objects; a block
+// shorter than its two values is left.
+TEST_F(ProjAttrs, TimeLogCountAndValue)
+{
+    const struct {
+        const char* what;
+        std::vector<int64_t> stored;
+        int count;
+        int64_t value;
+    } cases[] = {
+        {"both values", {17, int64_t(1) << 40}, 17, int64_t(1) << 40},
+        {"one value only", {17}, 0, 0},
+    };
+    for (const auto& c : cases)
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+            SCOPED_TRACE(c.what);
+            ProjectModel model{};
+            ProjWriter w = header_blocks();
+            w.int32s("PK_INTS", std::vector<int32_t>(36, 0));
+            w.int64s("TIME_LOG_COUNT_LL", c.stored);
+            PwOpened f(w, order);
+            EXPECT_EQ(projfile_read_project_attrs(f.stream, &model, f.r()), 0);
+            EXPECT_EQ(model_info_int(&model), c.count);
+            EXPECT_EQ(model_info_ptr(&model), c.value);
+            model_free_all(&model);
+        }
+}
+
 TEST_F(ProjAttrs, MissingIntsStoreNothingAndCountsAreBounded)
 {
     ProjWriter w = header_blocks();

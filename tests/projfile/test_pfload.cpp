@@ -10,6 +10,11 @@
 #include "model/header.h"
 #include "pftest.h"
 #include "model/grouptab.h"
+#include "album/albumsheet.h"
+#include "annotation/dimtab.h"
+#include "annotation/texttab.h"
+#include "model/framehook.h"
+#include "model/options.h"
 #include "support/evlogring.h"
 #include "support/fifo.h"
 
@@ -217,3 +222,108 @@ TEST(PfLoad, GroupsWithoutReferencePointCountsAreDropped)
     ASSERT_EQ(pf_load(m, w), 0);
     EXPECT_EQ(group_count(m), 0);
 }
+
+namespace {
+
+// A frame that keeps its workspace mode and the album sheet it was asked to show.
+struct FakeFrame {
+    static inline int mode = 1, sheet = 0;
+    static constexpr ModelFrameHooks kHooks = [] {
+        ModelFrameHooks h{};
+        h.mode_get = [] { return mode; };
+        h.mode_set = [](int m) { mode = m; };
+        h.album_refresh = [](ProjectModel*, int s) { sheet = s; };
+        return h;
+    }();
+    const ModelFrameHooks* saved = model_frame_hooks_set(&kHooks);
+    FakeFrame() { mode = 1, sheet = 0; }
+    ~FakeFrame() { model_frame_hooks_set(saved); }
+};
+
+// Three album sheets, a dimension, a text, and the view blocks whose display data names
+// the kind of the view shown last and its sheet.
+ProjWriter saved_on(int kind, int sheet)
+{
+    ProjScene s = projscene_row(2);
+    s.sheets = {SceneSheet{u"One", {}}, SceneSheet{u"Two", {}}, SceneSheet{u"Three", {}}};
+    SceneDim dim;
+    dim.id = 1, dim.refs[0] = sref_point(1, 1), dim.refs[1] = sref_point(10, 2);
+    s.dimensions = {dim};
+    SceneText text;
+    text.text = u"Sink";
+    s.notes.texts = {text};
+    ProjWriter w = s.writer();
+    w.int32s("VIEW_PARAMS_INT", std::vector<int32_t>(21, 0));
+    w.doubles("VIEW_PARAMS_DBL", std::vector<double>(80, 0.0));
+    w.int32s("CLIP_BOUNDS_INT", {0, 0});
+    w.doubles("CLIP_BOUNDS_DOUB", {0, 0, 0, 0, 0, 0});
+    w.int32s("DISPLAY_DATA_INT", {kind, sheet, 0, 0, 0});
+    return w;
+}
+
+std::u16string written(const ProjWriter& w) { return pf_wide(pw_write_bytes("", w.build(PwOrder::Little))); }
+
+// A project saved on an album sheet opens on that sheet, unless the user always starts
+// in the model; one saved in the model view stays there.
+TEST(PfLoad, SavedAlbumSheetOpensOnThatSheet)
+{
+    const struct {
+        const char* what;
+        int kind, sheet, always_model;
+        int shown, mode, refreshed;
+    } cases[] = {
+        {"album sheet 2", 2, 2, 0, 1, 2, 2},
+        {"album sheet 3", 2, 3, 0, 1, 2, 3},
+        {"always start in the model", 2, 2, 1, 0, 1, 0},
+        {"model view", 1, 2, 0, 0, 1, 0},
+        {"album without a sheet", 2, 0, 0, 0, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfClean clean;
+        FakeFrame frame;
+        PfModel m;
+        opt_always_start_in_model_set(m, c.always_model);
+        int shown = -1;
+        ASSERT_EQ(projfile_load(m, written(saved_on(c.kind, c.sheet)).c_str(), 2, 1, 1, 1, 0, &shown), 0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(FakeFrame::mode, c.mode);
+        EXPECT_EQ(FakeFrame::sheet, c.refreshed);
+    }
+}
+
+// "Masse_defekt" loads the file without dimensions and texts, "Zeichnung_defekt" without
+// its album; both through the open and through the read of the early open.
+TEST(PfLoad, BrokenDimensionAndDrawingOptionsSkipTheirBlocks)
+{
+    const struct {
+        const char* what;
+        int broken_dims, broken_drawing;
+        int dims, texts, sheets;
+    } cases[] = {
+        {"neither", 0, 0, 1, 1, 3},
+        {"Masse_defekt", 1, 0, 0, 0, 3},
+        {"Zeichnung_defekt", 0, 1, 1, 1, 0},
+    };
+    const std::u16string path = written(saved_on(1, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool early : {false, true}) {
+            SCOPED_TRACE(early ? "early read" : "open");
+            PfClean clean;
+            PfModel m;
+            opt_report_broken_dims_set(m, c.broken_dims);
+            opt_report_broken_drawing_set(m, c.broken_drawing);
+            int shown = 0;
+            ProjSavedViews views{};
+            ASSERT_EQ(early ? projfile_load_read(m, path.c_str(), 1, 1, &views)
+                            : projfile_load(m, path.c_str(), 1, 1, 1, 1, 0, &shown),
+                      0);
+            EXPECT_EQ(dim_count_get(m) > 0, c.dims == 1);
+            EXPECT_EQ(text_count_get(m), c.texts);
+            EXPECT_EQ(sheet_count(m), c.sheets);
+        }
+    }
+}
+
+}  // namespace

@@ -1,4 +1,6 @@
 // Point-merge helpers: the representative of a cluster, compaction and renumbering.
+#include <cstdlib>
+
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "pftest.h"
@@ -85,7 +87,7 @@ TEST(PfMerge, CompactionKeepsOrderAndRenumbersReferences)
         EXPECT_EQ(values[i - 1], double(corners[i - 1] - 1));
     }
 
-    ASSERT_EQ(points_refs_remap(m, 1, index), 0);
+    ASSERT_EQ(points_refs_remap(m, 1, index, 8), 0);
     int p1, p2;
     model_edge_points_signed(m, 0, 1, &p1, &p2);
     EXPECT_EQ(p1, -1);
@@ -93,6 +95,15 @@ TEST(PfMerge, CompactionKeepsOrderAndRenumbersReferences)
     // The bottom face 1, 4, 3, 2 becomes 1, 1, 2, 1.
     const int bottom[4] = {1, 1, 2, 1};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(model_face_vertex_at(m, 0, 1, k), bottom[k]);
+    // Old points 6 to 8 lie beyond the shrunk range and are mapped all the same: the top
+    // face 5, 6, 7, 8 becomes 3, 4, 5, 6, and no reference points past the table.
+    const int top[4] = {3, 4, 5, 6};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(model_face_vertex_at(m, 0, 2, k), top[k]);
+    for (int e = 1; e <= m->edges.count; ++e) {
+        model_edge_points_signed(m, 0, e, &p1, &p2);
+        EXPECT_LE(std::abs(p1), 6) << e;
+        EXPECT_LE(std::abs(p2), 6) << e;
+    }
 }
 
 }  // namespace

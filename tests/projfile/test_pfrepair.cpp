@@ -267,20 +267,35 @@ TEST(PfRepair, LoopMarkersOfSmallFacesAndClosingEntries)
     for (int k = 0; k < 10; ++k) EXPECT_EQ(model_face_vertex_read(h, start + k), want[k]) << k;
 }
 
-TEST(PfRepair, PartIdZeroRenumbersEveryId)
+// Id 0 where the kind allows none renumbers every id, for a part as for a part's
+// reference point (a kind held per owner, checked owner by owner).
+TEST(PfRepair, ForbiddenIdZeroRenumbersEveryId)
 {
-    PfClean clean;
-    PfModel m;
-    ProjScene s = projscene_row(2);
-    ProjWriter w = s.writer();
-    w.remove("PERSISTENTE_ID");
-    w.int32s("PERSISTENTE_ID", {0, 7, 0, 0});
-    pf_spread_ids(w, s, 10);
-    ASSERT_EQ(pf_load(m, w), 0);
-    EXPECT_EQ(attr_part_pid_get(m, 1), 1);
-    EXPECT_EQ(attr_part_pid_get(m, 2), 2);
-    EXPECT_EQ(model_point_id(m, 0, 5), 5);
-    EXPECT_EQ(model_point_id(m, 0, s.points()), s.points());
+    const struct {
+        const char* what;
+        const char* block;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {"part id 0", "PERSISTENTE_ID", {0, 7, 0, 0}},
+        {"reference point id 0", "PART_REFPUNKTE_PID", {2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfClean clean;
+        PfModel m;
+        ProjScene s = projscene_row(2);
+        ProjWriter w = s.writer();
+        w.remove(c.block);
+        w.int32s(c.block, c.ids);
+        pf_spread_ids(w, s, 10);
+        ASSERT_EQ(pf_load(m, w), 0);
+        EXPECT_EQ(attr_part_pid_get(m, 1), 1);
+        EXPECT_EQ(attr_part_pid_get(m, 2), 2);
+        EXPECT_EQ(model_part_refpoint_id(m, 1, 1), 1);
+        EXPECT_EQ(model_part_refpoint_id(m, 2, 1), 2);
+        EXPECT_EQ(model_point_id(m, 0, 5), 5);
+        EXPECT_EQ(model_point_id(m, 0, s.points()), s.points());
+    }
 }
 
 TEST(PfRepair, PartsWithoutPointsAreDeleted)

@@ -27,10 +27,12 @@ void put_double(Bytes& b, size_t at, double v)
     for (int k = 0; k < 8; ++k) b[at + size_t(k)] = uint8_t(bits >> (8 * k));
 }
 
-Bytes font(int32_t height, int32_t weight, uint8_t italic, const std::string& face)
+// The screen font's height (offset 0) differs from the text height (offset 64) on purpose.
+Bytes font(double height, int32_t weight, uint8_t italic, const std::string& face)
 {
     Bytes f(80, 0);
-    put32(f, 0, height);
+    put32(f, 0, -16);
+    put_double(f, 64, height);
     put32(f, 16, weight);
     f[20] = italic;
     std::memcpy(f.data() + 28, face.data(), face.size());
@@ -81,7 +83,7 @@ struct TextModel {
 ProjWriter five_texts()
 {
     ProjWriter w;
-    w.raw_records("NEU_LOGFONTS", 2, join({font(-12, 700, 1, "Verdana"), font(10, 400, 0, "")}));
+    w.raw_records("NEU_LOGFONTS", 2, join({font(-12.5, 700, 1, "Verdana"), font(10, 400, 0, "")}));
     w.raw_records("NEU_TEXTS", 5,
                   join({text(0, 10, 20, 300, 0x0000FF, 5.5, "Caf\xe9"), text(1, 30, 40, 2, 0x123456, 0, "b"),
                         text(7, 0, 0, 1, 0, 0, "c"), text(0, 50, 60, 256, 0, 0, "d"), text(0, 0, 0, 0, 0, 0, "")}));
@@ -108,7 +110,8 @@ TEST(PfText, LegacyTextsAndLeaders)
     EXPECT_EQ(text_layer_get(m, 1), 1);  // 300 is no layer
     EXPECT_EQ(text_pen_get(m, 1), 3);
     EXPECT_EQ(text_flags_get(m, 1), 1 | TEXT_FLAG_BOLD | TEXT_FLAG_ITALIC);  // centred, bold, italic
-    EXPECT_EQ(text_height_get(m, 1), 12);
+    EXPECT_EQ(text_height_get(m, 1), 12.5);
+    EXPECT_EQ(text_height_get(m, 2), 10);
     EXPECT_EQ(text_width_factor_get(m, 1), 7.5);
     EXPECT_EQ(text_view_kind_get(m, 1), 42);
     EXPECT_EQ(text_id_get(m, 1), 1);
