@@ -416,6 +416,7 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     attr_registry_free();
     ogl2_destroy_hard_coded_textures();
     ogl2_dummy_context_destroy();
+    str_conversion_buffers_free();
     cmd_deferred_drop();
     ui2_highlight_listeners_free();
     sel_sets_free();

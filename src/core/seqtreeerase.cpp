@@ -227,11 +227,13 @@ void erase_levels(const Header& h, const Params& p, uint32_t pos, uint32_t n)
     // Free everything strictly between the two paths.
     int c = 0;
     while (c + 1 < depth && fp[c + 1] == lp[c + 1]) ++c;
+    int dropped_level = depth;  // the highest level a node between the paths was freed on
     auto drop = [&](ERec* x, int k) {
         if (!x->s[k].child) return;
         free_subtree(p, x->s[k].child, depth - x->level - 1);
         x->s[k] = {nullptr, 0, 0};
         e.lost[x->level] = true;
+        dropped_level = std::min(dropped_level, x->level + 1);
     };
     for (int l = c; l + 1 < depth; ++l) {
         const int kf = e.slot_of(fp[l], fp[l + 1]->node);
@@ -257,7 +259,8 @@ void erase_levels(const Header& h, const Params& p, uint32_t pos, uint32_t n)
         last->cnt -= hi;
     }
 
-    // Level by level upwards; a level that lost nothing is left as it is. When a merge
+    // Level by level upwards; a level is left as it is when nothing was taken from it:
+    // its nodes lost no child and no node between the paths went on it or above. When a merge
     // empties the right neighbour under the next parent, that parent becomes the last node
     // above, and the old last nodes above are left empty between the two: they go too.
     ERec* stale[kMaxDepth];
@@ -267,7 +270,7 @@ void erase_levels(const Header& h, const Params& p, uint32_t pos, uint32_t n)
             if (!stale[i]->emptied && e.fill(stale[i]) == 0) e.unlink(stale[i]);
         }
         ERec* emptied_d = nullptr;
-        if (l == depth - 1 || e.lost[l]) emptied_d = e.rebalance(first, last);
+        if (l == depth - 1 || e.lost[l] || dropped_level <= l) emptied_d = e.rebalance(first, last);
         ERec* up_first = first->parent;
         ERec* up_last = emptied_d && emptied_d->parent != last->parent ? emptied_d->parent : last->parent;
         ERec* up[kMaxDepth];

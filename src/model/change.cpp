@@ -182,7 +182,10 @@ void change_reset_run(ProjectModel* model, int part, ChangeReset which, int32_t 
     case RESET_TRIANGLES:
         model_part_tri_invalidate(model, part);
         break;
-    case RESET_AUX_RECORD: partdata_wb_mark_count_set(model, part, 0); break;
+    case RESET_AUX_RECORD:
+        projfile_part_record_free(model, part);
+        partdata_wb_mark_count_set(model, part, 0);
+        break;
     case RESET_DIMENSIONS: dim_invalidate_for_parts(model, part); break;
     case RESET_EDGE_DATA: model_part_edge_phases_free(model, part); break;
     case RESET_BANDING_DISPLAY: banding_display_cache_clear(model); break;
@@ -229,7 +232,7 @@ void change_part_invalidate(ProjectModel* model, int part, int32_t flags, int no
     if (m & CHANGE_TRIANGULATION) reset(model, part, RESET_TRIANGLES, m);
     if (m & CHANGE_RECORD) reset(model, part, RESET_AUX_RECORD, m);
     if ((m & CHANGE_ALBUM) && !no_album_update) views = true;
-    if (m & (CHANGE_GEOMETRY | CHANGE_TRIANGULATION | CHANGE_DISPLAY)) reset(model, part, RESET_EDGE_DATA, m);
+    if (m & (CHANGE_GEOMETRY | CHANGE_FACES | CHANGE_TRIANGULATION | CHANGE_DISPLAY)) reset(model, part, RESET_EDGE_DATA, m);
     if (!no_gpu_update) reset(model, part, RESET_GPU, m);
     if (views) {
         reset(model, part, RESET_VIEWS, m);
@@ -307,6 +310,7 @@ void change_groups_notify(ProjectModel* model, IntList* groups, int32_t flags)
         const int neighbour = (flags & CHANGE_DELETED) ? i + 1 : i - 1;
         if (neighbour >= 1 && neighbour <= n && groups->items[neighbour] == groups->items[i]) continue;
         change_group_invalidate(model, groups->items[i], flags);
+        if (!(flags & CHANGE_DELETED)) dim_invalidate_for_group(model, groups->items[i]);
     }
     change_observers_notify(model, 6, groups, &flags);
     projfile_derived_arrays_free(model);

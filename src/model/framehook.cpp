@@ -45,3 +45,8 @@ int model_plot_display_sheet_index(ProjectModel* model)
 {
     return frame->display_sheet_index ? frame->display_sheet_index(model) : 0;
 }
+
+void model_plot_sheet_fit(ProjectModel* model, int sheet)
+{
+    if (frame->sheet_fit) frame->sheet_fit(model, sheet);
+}

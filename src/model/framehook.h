@@ -19,6 +19,8 @@ struct ModelFrameHooks {
     // (0 = none); the index of the sheet it shows.
     void (*album_refresh)(ProjectModel* model, int sheet);
     int (*display_sheet_index)(ProjectModel* model);
+    // Gives the plot view the sheet's persistent id and fits the view to that sheet.
+    void (*sheet_fit)(ProjectModel* model, int sheet);
 };
 // Null removes them; returns the previous table.
 const ModelFrameHooks* model_frame_hooks_set(const ModelFrameHooks* hooks);
@@ -32,3 +34,4 @@ void model_frame_title_update_expert(ProjectModel* model);
 void model_frame_redraw_all();
 void model_plot_album_refresh(ProjectModel* model, int sheet);
 int model_plot_display_sheet_index(ProjectModel* model);
+void model_plot_sheet_fit(ProjectModel* model, int sheet);

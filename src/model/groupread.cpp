@@ -175,8 +175,18 @@ void read_legacy_members(FILE* stream, ProjectModel* model, ProjFileReader* read
     group_members_assign_legacy(model, counts.p, lists.p);
 }
 
+// The most points any of the three point blocks holds.
+int64_t stored_points(ProjFileReader* reader)
+{
+    const int64_t coords = projfile_block_count(BLK_GRUP_REFPUNKTE_KOOS, reader) / 3;
+    return std::max({coords, int64_t(projfile_block_count(BLK_GRUP_REFPUNKTE_TYP, reader)),
+                     int64_t(projfile_block_count(BLK_GRUP_REFPUNKTE_PID, reader))});
+}
+
 // Counts, coordinates, types and ids of the group reference points; -1 when the counts
-// are missing or damaged or the points cannot be held.
+// are missing or the points cannot be held. A missing or short coordinate block leaves
+// the points at the origin; counts that no point block can hold are damaged and leave
+// the groups without points.
 int read_refpoints(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     const int n = group_count(model);
@@ -187,11 +197,10 @@ int read_refpoints(FILE* stream, ProjectModel* model, ProjFileReader* reader)
     if (!counts.p || projfile_read_ints(stream, n, counts.p, BLK_GRUP_REFPUNKTE_ANZ, reader) != 0) return -1;
     int64_t total = 0;
     for (int g = 1; g <= n; ++g) {
-        if (counts.p[g] < 0) return -1;
+        if (counts.p[g] < 0) counts.p[g] = 0;  // a damaged count holds no points
         total += counts.p[g];
     }
-    if (total == 0) return 0;
-    if (3 * total > projfile_block_count(BLK_GRUP_REFPUNKTE_KOOS, reader)) return -1;
+    if (total == 0 || total > stored_points(reader)) return 0;
     MemBuffer<double> coords(3 * total);
     MemBuffer<int32_t> types(total), ids(total);
     if (!coords.p || !types.p || !ids.p) return -1;

@@ -53,6 +53,7 @@ void opt_fields_start_values(ProjectModel* model)
     OPT_BYTE_FIELDS(OPT_START)
 #undef OPT_START
     o.current_layer = 1;
+    o.current_world = 0;
     o.current_pen = 1;
     o.current_linetype = 1;
     o.pattern_length = 0.5;
@@ -112,7 +113,7 @@ void opt_current_layer_select(ProjectModel* model, int layer)
     opt_current_linetype_set(model, layer_linetype_get(model, layer));
 }
 
-int opt_current_world_get(ProjectModel*) { return 0; }
+int opt_current_world_get(ProjectModel* model) { return model->options.current_world; }
 
 int opt_current_pen_get(ProjectModel* model)
 {

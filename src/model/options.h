@@ -242,6 +242,7 @@ struct OptionFields {
 
     // Fields with rules of their own (accessors below).
     int32_t current_layer;        // 1..256; set ignores values <= 0
+    int32_t current_world;        // design world of new objects and of the 3D view; nothing sets it
     int32_t current_pen;          // 1..128; other values read 1
     int32_t current_linetype;     // >= 1
     double pattern_length;        // below tolerance reads 0.5

@@ -51,7 +51,8 @@ int model_edge_append_with(ProjectModel* model, int part, int p1, int p2, int f1
 {
     const int edge = model_edge_append(model, part, p1, p2, f1, f2);
     if (edge < 0) return edge;
-    model_edge_pen_linetype_set(model, 0, edge, pen, linetype);
+    model_edge_pen_linetype_set(model, 0, edge, pen != 0 ? pen : opt_current_pen_get(model),
+                                linetype != 0 ? linetype : opt_current_linetype_get(model));
     if (with_banding && entry && strip && (entry->first || strip->first))
         banding_edge_values_set(model, edge, strip, entry, strip->first != 0, entry->first != 0);
     return edge;

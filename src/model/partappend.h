@@ -20,8 +20,8 @@ int model_part_face_append(ProjectModel* model, int part, int n, const int32_t* 
 // An edge at the end of the edge table between two points with the faces on its sides
 // (0: none), in the current pen and line type, without banding. Its index, or -1.
 int model_edge_append(ProjectModel* model, int part, int p1, int p2, int f1, int f2);
-// An edge with the given pen, line type and banding values (strip and entry items,
-// stored only with with_banding). The new edge's index, or a negative code.
+// An edge with the given pen, line type (0: the current one) and banding values (strip
+// and entry items, stored only with with_banding). The new edge's index, or a negative code.
 int model_edge_append_with(ProjectModel* model, int part, int p1, int p2, int f1, int f2, int pen, int linetype,
                            const BandingValue* entry, const BandingValue* strip, int with_banding);
 // Closes the last part's ranges at the current table ends and announces the part's

@@ -152,12 +152,12 @@ void banding_display_cache_clear(ProjectModel* model)
     c = {};
 }
 
-int model_bezier_first(ProjectModel* model) { return model->partdata.bezier_first; }
-int model_bezier_second(ProjectModel* model) { return model->partdata.bezier_second; }
-int model_bezier_count(ProjectModel* model) { return model->partdata.bezier_count; }
-void model_bezier_first_set(ProjectModel* model, int id) { model->partdata.bezier_first = id; }
-void model_bezier_second_set(ProjectModel* model, int id) { model->partdata.bezier_second = id; }
-void model_bezier_count_set(ProjectModel* model, int n) { model->partdata.bezier_count = n; }
+int model_bezier_first(ProjectModel* model) { return model->curve_pair.first; }
+int model_bezier_second(ProjectModel* model) { return model->curve_pair.second; }
+int model_bezier_count(ProjectModel* model) { return model->curve_pair.count; }
+void model_bezier_first_set(ProjectModel* model, int id) { model->curve_pair.first = id; }
+void model_bezier_second_set(ProjectModel* model, int id) { model->curve_pair.second = id; }
+void model_bezier_count_set(ProjectModel* model, int n) { model->curve_pair.count = n; }
 
 AttrStore* group_attrstore(ProjectModel* model) { return &model->groups.store; }
 

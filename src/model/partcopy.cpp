@@ -122,9 +122,10 @@ int model_part_props_copy(ProjectModel* model, int part, ProjectModel* other, in
     model_part_kind_set(model, part, section && is_section_kind(kind) ? FACE_PART_KIND : kind);
     // The id stays the one this model gave the slot.
     const int pid = attr_columns_pid_at(&model->part_attrs, part);
-    attr_copy_columns(model, part, 4, other, j, 0);
+    attr_copy_columns(model, part, 4, other, j, section);
     attr_columns_pid_set(&model->part_attrs, model->parts.slots, part, pid);
-    attr_part_props_copy(model, part, other, j, model->parts.slots, 1, 1, nullptr);
+    // A part copied as a section part keeps its own unit number.
+    attr_part_props_copy(model, part, other, j, model->parts.slots, section, 1, nullptr);
     if (int rc = attrstore_entity_copy(&model->part_store, part, &other->part_store, j); rc < 0) return rc;
     change_part_notify(model, part, 128, 0, 0);
     return 0;

@@ -11,6 +11,7 @@
 #include "core/str.h"
 #include "model/geomcache.h"
 #include "model/model.h"
+#include "model/partmeasure.h"
 #include "model/refpoint.h"
 
 namespace {
@@ -282,6 +283,14 @@ void partdata_wb_points_free(ProjectModel* model, int part)
     WbRecord* r = model_array_slot(model->parts.wb, part);
     if (r && r->mark_pos) wb_marks_free(r);
     if (r) r->mark_count = 0;
+}
+
+void partdata_motion_step_moved(ProjectModel* model, int part)
+{
+    partdata_wb_init_by_kind(model, part);
+    partdata_wb_points_free(model, part);
+    model_part_intlist_free(model, part);
+    model_part_size_cache_reset(model, part);
 }
 
 void partdata_wb_move(ProjectModel* model, int to, int from)

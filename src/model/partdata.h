@@ -25,9 +25,6 @@ struct BandingLabelCache {
 struct PartDataTables {
     GrowArr<PartLinkRecord> links;  // 1-based, present while link_count > 0
     int32_t link_count;
-    int32_t bezier_count;
-    int32_t bezier_first;   // persistent part ids
-    int32_t bezier_second;
     BandingLabelCache banding_labels;
     // Main edge pen per part (1-based, 0 = not computed), grown with the parts on first use.
     GrowArr<int32_t> main_edge_pens;
@@ -92,6 +89,9 @@ int partdata_wb_init_by_kind(ProjectModel* model, int part);
 int partdata_wb_copy(ProjectModel* model, int part, ProjectModel* other, int other_part);
 void partdata_wb_clear(ProjectModel* model, int part);
 void partdata_wb_points_free(ProjectModel* model, int part);
+// After a motion step moved or turned the part: its machining record again from its
+// reference points, its marks and face rectangles freed, its size analysis stale.
+void partdata_motion_step_moved(ProjectModel* model, int part);
 void partdata_wb_move(ProjectModel* model, int to, int from);
 void partdata_wb_table_free(ProjectModel* model);
 int partdata_wb_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);

@@ -19,6 +19,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "model/modelhelp.h"
+#include "model/partdata.h"
 #include "model/prompt.h"
 #include "model/viewhook.h"
 #include "model/worldtab.h"
@@ -60,7 +61,8 @@ int section_rule(ProjectModel* model, int p, int kind, int sheet, int entity)
 // The checks after the visibility state: world, layer, reference list, sections.
 int shown_in_view(ProjectModel* model, int p, int kind, int sheet, int entity, int flag, unsigned char* out)
 {
-    const int world = attr_part_world_get(model, p);
+    // A part's world counts only where the project has design worlds.
+    const int world = model_world_count(model) > 0 ? attr_part_world_get(model, p) : 0;
     if (world != 0 && !model_world_matches(model, world, sheet, entity)) return 0;
     if (sheet == 0 || (sheet > 0 && entity > 0)) {
         if (!layer_visible_get(model, attr_part_layer_get(model, p), sheet, entity)) {
@@ -259,6 +261,7 @@ int partvis_hide_parts(ProjectModel* model, const IntList* parts, int refresh)
         if (!in_parts(model, p) || attr_part_visibility_get(model, p) != PART_SHOWN) continue;
         notify_part_state(model, p, PART_HIDDEN);
         dim_invalidate_for_parts(model, p);
+        partdata_wb_points_free(model, p);
     }
     sheet_entities_invalidate_extents(model);
     IntList groups{};
@@ -316,6 +319,7 @@ void model_display_mode_set(ProjectModel* model, int mode, int sheet)
         model_plot_album_refresh(model, 0);
     }
     if (mode == 2) {
+        model_plot_sheet_fit(model, sheet);
         model_frame_mode_set(2);
         model_plot_album_refresh(model, sheet);
         opt_menu_mode_set(model, 44);

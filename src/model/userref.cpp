@@ -61,8 +61,9 @@ void insert_target(UserRefTrees& t, UserRef* r, int place_after)
         rbtree_insert_multi(&t.by_target, &r->target_node, compare_target, nullptr, nullptr);
         return;
     }
-    RbNode* first = rbtree_find_first(t.by_target, &r->target_node, compare_target, nullptr, nullptr);
-    rbtree_insert_after(&t.by_target, &r->target_node, first ? rbtree_prev(first) : nullptr, nullptr);
+    // Before the references with an equal target: after the last smaller one.
+    RbNode* before = rbtree_last_less(t.by_target, &r->target_node, compare_target, nullptr, nullptr);
+    rbtree_insert_after(&t.by_target, &r->target_node, before, nullptr);
 }
 
 void free_record(RbNode* node, void*) { mem_heap_free(of_name(node)); }

@@ -14,6 +14,7 @@
 #include "model/derived.h"
 #include "model/gpuhook.h"
 #include "model/model.h"
+#include "model/partdata.h"
 #include "model/parttab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
@@ -146,6 +147,7 @@ void drop_position_caches(ProjectModel* model, const IntList* parts, const IntLi
         const int part = parts->items[k];
         change_reset_run(model, part, RESET_BOX_TREES, 0);
         change_reset_run(model, part, RESET_SIZE, 0);
+        partdata_motion_step_moved(model, part);
         dim_invalidate_for_parts(model, part);
         dim_invalidate_for_section_part(model, part);
     }

@@ -46,17 +46,21 @@ int plot_display_sheet_index(ProjectModel* model)
     return record && record->sheet_id ? std::max(0, sheet_index_by_id(model, record->sheet_id)) : 0;
 }
 
+void plot_view_sheet_fit(ProjectModel* model, int sheet)
+{
+    Ogl2PlotDisplay* view = ogl2_plot_window_get();
+    if (sheet <= 0 || !view) return;
+    PlotSheetView record = {};
+    record.sheet_id = sheet_id(model, sheet);
+    ogl2_view_fit_sheet(model, &record);
+    send(view, record);
+}
+
 void plot_show_sheet(ProjectModel* model, int sheet)
 {
     if (sheet <= 0) return;
     sheet_make_current(model, sheet);
-    Ogl2PlotDisplay* view = ogl2_plot_window_get();
-    if (view) {
-        PlotSheetView record = {};
-        record.sheet_id = sheet_id(model, sheet);
-        ogl2_view_fit_sheet(model, &record);
-        send(view, record);
-    }
+    plot_view_sheet_fit(model, sheet);
     plot_album_refresh(model, sheet);
     model_view_redraw_all(model);
 }

@@ -14,6 +14,8 @@ void plot_album_refresh(ProjectModel* model, int sheet);
 int plot_display_sheet_index(ProjectModel* model);
 // Makes the sheet current and shows it fitted in the plot view, with a history entry;
 // nothing for sheet <= 0.
+// Gives the plot view the sheet's id and fits the view to it; nothing without a plot view.
+void plot_view_sheet_fit(ProjectModel* model, int sheet);
 void plot_show_sheet(ProjectModel* model, int sheet);
 void plot_show_current_sheet(ProjectModel* model);
 void plot_show_displayed_sheet(ProjectModel* model);

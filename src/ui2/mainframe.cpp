@@ -536,7 +536,8 @@ const ModelFrameHooks frame_hooks = {frame_mode_get,
                                      ui2_frame_title_update_expert,
                                      ui2_main_frame_redraw_all,
                                      plot_album_refresh,
-                                     plot_display_sheet_index};
+                                     plot_display_sheet_index,
+                                     plot_view_sheet_fit};
 
 }  // namespace
 

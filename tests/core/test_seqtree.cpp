@@ -264,6 +264,51 @@ TEST(SeqTree, EraseResizeAndShifts)
     EXPECT_EQ(t.values(), (std::vector<uint32_t>{1, 2, 0, 0, 0, 0}));
 }
 
+// Builds a plain tree of 4-byte elements, 4 to a leaf, from nested child lists by hand,
+// so a test can start from a shape the operations would not make themselves.
+struct HandTree {
+    std::vector<uint32_t> next;  // value of the next element
+    void* leaf(uint32_t n)
+    {
+        auto* l = static_cast<uint32_t*>(ops->alloc(4, 4, kTag));
+        for (uint32_t i = 0; i < n; ++i) l[i] = uint32_t(next.size()), next.push_back(0);
+        return l;
+    }
+    void* inner(std::vector<std::pair<void*, uint32_t>> children)
+    {
+        auto* x = static_cast<seqimpl::Node*>(ops->alloc_aligned(1, sizeof(seqimpl::Node), kTag));
+        uint32_t sum = 0;
+        for (size_t k = 0; k < children.size(); ++k) {
+            sum += children[k].second;
+            x->cum[k] = sum;
+            x->child[k] = children[k].first;
+        }
+        return x;
+    }
+};
+
+TEST(SeqTree, EraseDecidesALevelWhoseMiddleWasFreed)
+{
+    // Root {P1 {L1}, P2 {L2a, L2b}, P3 {L3}}, 16 elements numbered 0..15. Erasing 2..13
+    // frees P2 whole; P1 and P3 lose no child but hold one leaf each, so their level must
+    // be decided: P3's leaf joins P1 and the root, left with one child, goes.
+    Tree t(4, 4);
+    HandTree h;
+    void* p1 = h.inner({{h.leaf(4), 4}});
+    void* p2 = h.inner({{h.leaf(4), 4}, {h.leaf(4), 4}});
+    void* p3 = h.inner({{h.leaf(4), 4}});
+    t.t.root = h.inner({{p1, 4}, {p2, 8}, {p3, 4}});
+    t.t.count = 16;
+    t.t.depth = 3;
+    ASSERT_EQ(t.check().fault, "");
+    t.erase(2, 12);
+    const auto w = t.check();
+    EXPECT_EQ(w.fault, "");
+    EXPECT_EQ(t.t.depth, 2);
+    EXPECT_EQ(w.leaf_counts, (std::vector<uint32_t>{2, 2}));
+    EXPECT_EQ(t.values(), (std::vector<uint32_t>{0, 1, 14, 15}));
+}
+
 TEST(SeqTree, AlignedNodeAllocator)
 {
     void* a = mem_aligned64_alloc(1, 48, kTag);

@@ -3,7 +3,14 @@
 #include "appearance/hatchface.h"
 #include "core/list.h"
 #include "geomfix.h"
+#include "groupfix.h"
+#include "annotation/dimdraw.h"
+#include "annotation/dimref.h"
+#include "annotation/dimtab.h"
 #include "model/userref.h"
+#include "model/derived.h"
+#include "model/modelarr.h"
+#include "core/str.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +107,7 @@ TEST_F(ChangeTest, EachBitRunsItsResets)
     } rows[] = {
         {CHANGE_GEOMETRY, {RESET_BOXES, RESET_NORMALS, RESET_BOX_TREES, RESET_DERIVED, RESET_SIZE, RESET_VIEWS, RESET_DIMENSIONS}, {RESET_TRIANGLES}},
         {CHANGE_DELETED, {RESET_BOX_TREES, RESET_VIEWS}, {RESET_BOXES}},
-        {CHANGE_FACES, {RESET_HATCH_RECORDS, RESET_THICKNESS, RESET_NORMALS, RESET_SIZE}, {RESET_BOXES}},
+        {CHANGE_FACES, {RESET_HATCH_RECORDS, RESET_THICKNESS, RESET_NORMALS, RESET_SIZE, RESET_EDGE_DATA}, {RESET_BOXES}},
         {0x70000, {RESET_SIZE, RESET_TRIANGLES, RESET_BOXES}, {}},
         {CHANGE_TRIANGULATION, {RESET_TRIANGLES, RESET_SIZE}, {RESET_BOXES}},
         {CHANGE_RECORD, {RESET_AUX_RECORD}, {RESET_VIEWS}},
@@ -120,6 +127,18 @@ TEST_F(ChangeTest, EachBitRunsItsResets)
     change_part_invalidate(&m, 1, CHANGE_NAME, 0, 1);  // no GPU update asked
     EXPECT_EQ(std::find(resets.begin(), resets.end(), RESET_GPU), resets.end());
     change_reset_hook_set(saved);
+}
+
+TEST_F(ChangeTest, ARecordChangeFreesThePartsAuxiliaryRecord)
+{
+    ASSERT_GE(model_array_resize(m.parts.aux, 5, model_array_resize_rec32), 0);
+    for (int p = 1; p <= 3; ++p) ASSERT_EQ(str_set_dup(&m.parts.aux.items[p].texts[1], u"note"), 0);
+    change_part_notify(&m, 2, CHANGE_RECORD, 0, 0);
+    EXPECT_EQ(m.parts.aux.items[2].texts[1], nullptr);
+    EXPECT_NE(m.parts.aux.items[1].texts[1], nullptr);
+    EXPECT_NE(m.parts.aux.items[3].texts[1], nullptr);
+    change_part_notify(&m, 3, CHANGE_NAME, 0, 0);
+    EXPECT_NE(m.parts.aux.items[3].texts[1], nullptr);
 }
 
 TEST_F(ChangeTest, UserReferencesGoOnlyWithTheDeletedPart)
@@ -154,4 +173,33 @@ TEST(ChangeFaces, FaceChangesClearTheCachedReferenceEdges)
     change_part_notify(&m, 2, 0, 0, 0);  // the default mask holds the face bit
     EXPECT_EQ(hatch_face_ref_edge_get(&m, 3), 0);
     model_free_all(&m);
+}
+
+namespace {
+struct ChangeGroups : GroupFix {};
+}  // namespace
+
+TEST_F(ChangeGroups, AForwardWalkUpdatesEachGroupsDimensions)
+{
+    parts(2);
+    groups({{u"A", 0}, {u"B", 0}, {u"C", 0}});
+    // Dimension g measures from a reference point of group g.
+    for (int g = 1; g <= 3; ++g) {
+        const int d = dim_append(&m, 0);
+        ASSERT_EQ(d, g);
+        DimRecord* r = dim_record_get(&m, 0, d);
+        ASSERT_NE(r, nullptr);
+        r->refs[0].kind = REF_GROUP_POINT;
+        r->refs[0].id = 1;
+        r->refs[0].owner_id = 10 * g;
+        dim_draw_cache_first_set(&m, d, 0, 1);
+    }
+    IntList changed{};
+    list_int_append(3, &changed);
+    list_int_append(2, &changed);
+    change_groups_notify(&m, &changed, CHANGE_VISIBILITY);
+    list_int_free(&changed);
+    EXPECT_EQ(dim_draw_cache_first_get(&m, 1, 0), 1);
+    EXPECT_EQ(dim_draw_cache_first_get(&m, 2, 0), 0);
+    EXPECT_EQ(dim_draw_cache_first_get(&m, 3, 0), 0);
 }

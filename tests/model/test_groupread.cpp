@@ -79,26 +79,58 @@ TEST_F(GroupRead, CurrentFormatReadsTreeColumnsAndReferencePoints)
     EXPECT_EQ(group_refpoint_total(&m), 3);
 }
 
-TEST_F(GroupRead, CurrentFormatWithoutUsableReferencePointCountsFails)
+TEST_F(GroupRead, CurrentFormatWithoutReferencePointCountsFails)
 {
+    ProjWriter w;
+    current(w, {});
+    w.remove("GRUP_REFPUNKTE_ANZ");
+    w.doubles("GRUP_REFPUNKTE_KOOS", std::vector<double>(6, 1.0));
+    EXPECT_EQ(read(w, 3), -1);
+}
+
+TEST_F(GroupRead, DamagedReferencePointsKeepTheGroups)
+{
+    struct Point {
+        int group, k;
+        double x;  // all three coordinates
+        int type, id;
+    };
     struct Case {
         const char* what;
         std::vector<int32_t> anz;
-        int coords;
+        std::vector<double> coords;
+        std::vector<int32_t> types, ids;
+        std::vector<int> counts;
+        std::vector<Point> points;
     } cases[] = {
-        {"missing counts", {}, 0},
-        {"negative count", {1, -1, 1}, 6},
-        {"more points than coordinates", {1, 1, 1}, 6},
-        {"huge count", {0x7fffffff, 0x7fffffff, 2}, 3},
+        {"negative count", {1, -1, 1}, {1, 1, 1, 4, 4, 4}, {}, {}, {1, 0, 1}, {{3, 1, 4, 0, 0}}},
+        {"more points than coordinates", {1, 1, 1}, {1, 1, 1, 2, 2, 2}, {7, 8, 9}, {}, {1, 1, 1},
+         {{2, 1, 0, 8, 0}, {3, 1, 0, 9, 0}}},
+        {"no coordinates", {0, 2, 1}, {}, {}, {5, 6, 7}, {0, 2, 1}, {{2, 2, 0, 0, 6}, {3, 1, 0, 0, 7}}},
+        {"no point blocks", {1, 1, 1}, {}, {}, {}, {0, 0, 0}, {}},
+        {"huge count", {0x7fffffff, 0x7fffffff, 2}, {1, 1, 1}, {}, {}, {0, 0, 0}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         model_free_all(&m);
         ProjWriter w;
         current(w, c.anz);
-        if (c.anz.empty()) w.remove("GRUP_REFPUNKTE_ANZ");
-        w.doubles("GRUP_REFPUNKTE_KOOS", std::vector<double>(size_t(c.coords), 1.0));
-        EXPECT_EQ(read(w, 3), -1);
+        if (!c.coords.empty()) w.doubles("GRUP_REFPUNKTE_KOOS", c.coords);
+        if (!c.types.empty()) w.int32s("GRUP_REFPUNKTE_TYP", c.types);
+        if (!c.ids.empty()) w.int32s("GRUP_REFPUNKTE_PID", c.ids);
+        ASSERT_EQ(read(w, 3), 0);
+        EXPECT_EQ(group_count(&m), 3);
+        EXPECT_EQ(std::u16string(attr_group_name_get(&m, 3)), u"Right");
+        for (int g = 1; g <= 3; ++g) EXPECT_EQ(group_refpoint_count(&m, g), c.counts[size_t(g - 1)]) << g;
+        for (const Point& p : c.points) {
+            double x = -1, y = -1, z = -1;
+            ASSERT_EQ(group_refpoint_coords(&m, p.group, p.k, &x, &y, &z), 0);
+            EXPECT_EQ((std::array<double, 3>{x, y, z}), (std::array<double, 3>{p.x, p.x, p.x}));
+            const RefPointEntry* e = model_refpoint_at(&m.groups.refpoints, p.group, p.k);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->type, p.type);
+            EXPECT_EQ(e->id, p.id);
+        }
     }
 }
 

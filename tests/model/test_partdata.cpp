@@ -4,11 +4,13 @@
 #include "core/str.h"
 #include "groupfix.h"
 #include "model/change.h"
+#include "model/partmeasure.h"
 #include "model/refpoint.h"
 #include "support/projwriter.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace {
@@ -155,6 +157,49 @@ TEST_F(PartData, InitByKindFollowsTheReferencePoints)
     EXPECT_EQ(r->start.x, 1.0);
     EXPECT_DOUBLE_EQ(r->direction.z, 1.0);
     EXPECT_EQ(r->second.y, 8.0);
+}
+
+TEST_F(PartData, AMotionStepRenewsTheMovedPartsRecordAndDropsItsMarks)
+{
+    parts(3);
+    ASSERT_EQ(model_refpoint_table_reserve(&m.part_refpoints, 4), 0);
+    const Point3 at{1, 2, 3}, dir{0, 0, 1};
+    for (int p = 1; p <= 3; ++p) {
+        partdata_wb_type_set(&m, p, 1);
+        ASSERT_EQ(partdata_wb_point_pair_add(&m, p, &at, &dir, 1), 1);
+    }
+    // Part 2 was moved to x = 10: its reference points are there now.
+    model_part_refpoint_append(&m, 2, 10, 0, 0, 0);
+    model_part_refpoint_append(&m, 2, 10, 0, 5, 0);
+    model_part_size_analysis_valid_set(&m, 2, 1);
+    const int valid_before = model_part_size_analysis_valid(&m, 2);
+    partdata_motion_step_moved(&m, 2);
+    const WbRecord* r = partdata_wb_record(&m, 2);
+    EXPECT_EQ((std::array<double, 3>{r->start.x, r->start.y, r->start.z}), (std::array<double, 3>{10, 0, 0}));
+    EXPECT_EQ((std::array<double, 3>{r->direction.x, r->direction.y, r->direction.z}),
+              (std::array<double, 3>{0, 0, 1}));
+    EXPECT_EQ(partdata_wb_mark_count(&m, 2), 0);
+    EXPECT_EQ(partdata_wb_has_points(&m, 2), 0);
+    if (valid_before == 1) {
+        EXPECT_EQ(model_part_size_analysis_valid(&m, 2), 0);
+    }
+    // The parts that did not move keep their marks.
+    EXPECT_EQ(partdata_wb_mark_count(&m, 1), 1);
+    EXPECT_EQ(partdata_wb_mark_count(&m, 3), 1);
+}
+
+TEST_F(PartData, TheBezierPairIsTheOneTheProjectReaderFills)
+{
+    m.curve_pair = CurvePair{1, 7, 9};  // as read from BEZIER_ANZ and BEZIER_PAARE
+    EXPECT_EQ(model_bezier_count(&m), 1);
+    EXPECT_EQ(model_bezier_first(&m), 7);
+    EXPECT_EQ(model_bezier_second(&m), 9);
+    model_bezier_first_set(&m, 11);
+    model_bezier_second_set(&m, 12);
+    model_bezier_count_set(&m, 2);
+    EXPECT_EQ(m.curve_pair.first, 11);
+    EXPECT_EQ(m.curve_pair.second, 12);
+    EXPECT_EQ(m.curve_pair.count, 2);
 }
 
 TEST_F(PartData, WorkshopFlagPredicates)

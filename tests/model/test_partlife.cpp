@@ -16,6 +16,7 @@
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/geomcache.h"
+#include "model/options.h"
 #include "model/partappend.h"
 #include "model/partcache.h"
 #include "model/partcopy.h"
@@ -278,9 +279,13 @@ TEST_F(PartLife, SectionPartsCopyAsFacePartsOnlyWhenAsked)
 {
     three_parts(&other);
     model_part_kind_set(&other, 1, 11);
+    attr_part_unit_id_set(&other, 2, 7);
     three_parts(&m);
     EXPECT_EQ(10, model_part_kind(&m, model_part_copy_from(&m, &other, 1, 0, 1, 0, nullptr)));
     EXPECT_EQ(11, model_part_kind(&m, model_part_copy_from(&m, &other, 1, 0, 0, 0, nullptr)));
+    // The section flag reaches the property columns: a section copy keeps its unit number.
+    EXPECT_EQ(7, attr_part_unit_id_get(&m, model_part_copy_from(&m, &other, 2, 0, 0, 0, nullptr)));
+    EXPECT_NE(7, attr_part_unit_id_get(&m, model_part_copy_from(&m, &other, 2, 0, 1, 0, nullptr)));
 }
 
 TEST_F(PartLife, AStoreThatCannotMoveLeavesBothSlots)
@@ -321,8 +326,18 @@ TEST_F(PartLife, BuildingAPartAtTheEnds)
     const int32_t refs[4] = {0, 7, 8, 9};
     ASSERT_EQ(4, model_part_face_append(&m, 0, 3, refs));
     ASSERT_EQ(4, model_edge_append(&m, 0, 7, 8, 4, 0));
+    // Pen and line type 0 stand for the current ones.
+    opt_current_pen_set(&m, 5);
+    opt_current_linetype_set(&m, 3);
+    ASSERT_EQ(5, model_edge_append_with(&m, 0, 8, 9, 4, 0, 0, 0, nullptr, nullptr, 0));
+    ASSERT_EQ(6, model_edge_append_with(&m, 0, 9, 7, 4, 0, 2, 4, nullptr, nullptr, 0));
+    int pen = 0, linetype = 0;
+    model_edge_pen_linetype(&m, 0, 5, &pen, &linetype);
+    EXPECT_EQ((std::array<int, 2>{5, 3}), (std::array<int, 2>{pen, linetype}));
+    model_edge_pen_linetype(&m, 0, 6, &pen, &linetype);
+    EXPECT_EQ((std::array<int, 2>{2, 4}), (std::array<int, 2>{pen, linetype}));
     EXPECT_EQ(part, model_last_part_close(&m));
-    EXPECT_EQ((std::array<int, 6>{7, 9, 4, 4, 4, 4}), fix_ranges(&m, part));
+    EXPECT_EQ((std::array<int, 6>{7, 9, 4, 4, 4, 6}), fix_ranges(&m, part));
     EXPECT_EQ(2, model_part_point_count(&m, 3));  // the part before keeps its ranges
 }
 

@@ -12,6 +12,7 @@
 #include "model/change.h"
 #include "model/framehook.h"
 #include "model/grouptree.h"
+#include "model/partdata.h"
 #include "model/parttab.h"
 #include "model/worldtab.h"
 #include "core/listpair.h"
@@ -70,6 +71,7 @@ TEST_F(PartVis, OneRuleForEveryView)
         int state, sheet, type, view_world, part_world, layer_on, part_kind, axo, kind, flag;
         int shown, out;
     } rows[] = {
+        // (the project has a design world: part worlds count)
         {"shown in the 3D view", 0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0},
         {"hidden in the 3D view", 1, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 1},
         {"hidden, flag 0 goes on", 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1},
@@ -112,6 +114,36 @@ TEST_F(PartVis, OneRuleForEveryView)
         EXPECT_EQ(out, r.out);
     }
     EXPECT_EQ(partvis_part_is_visible(&m, 4, 1, 0, 0, 1, nullptr), 0);
+    model_world_attrs_free(&m);
+}
+
+TEST_F(PartVis, PartWorldsCountOnlyInProjectsWithWorlds)
+{
+    // Parts 1..3 in worlds 0, 5 and 3; entity 1 shows world 5, entity 2 world 3.
+    const int worlds[] = {0, 5, 3};
+    for (int p = 1; p <= 3; ++p) attr_part_world_set(&m, p, worlds[p - 1]);
+    ASSERT_NE(album_fix_entity(&m, 1, 1, 1, 5), nullptr);
+    ASSERT_NE(album_fix_entity(&m, 1, 2, 1, 3), nullptr);
+    auto shown = [&](int sheet, int entity) {
+        std::vector<int> v;
+        for (int p = 1; p <= 3; ++p) v.push_back(partvis_part_is_visible(&m, p, 1, sheet, entity, 1, nullptr));
+        return v;
+    };
+    EXPECT_EQ(shown(0, 0), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(shown(1, 1), (std::vector<int>{1, 1, 1}));
+    std::vector<int32_t> last{3};
+    IntList l = list_of(last);
+    EXPECT_EQ(partvis_any_part_visible(&m, &l, 1, 1, 1, 1, nullptr), 1);
+    ASSERT_GT(model_world_add(&m), 0);
+    ASSERT_GT(model_world_add(&m), 0);
+    // The 3D view is in the current world, 0 until something sets it.
+    EXPECT_EQ(opt_current_world_get(&m), 0);
+    EXPECT_EQ(shown(0, 0), (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(shown(1, 1), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(shown(1, 2), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(partvis_any_part_visible(&m, &l, 1, 1, 1, 1, nullptr), 0);
+    EXPECT_EQ(partvis_any_part_visible(&m, &l, 1, 1, 2, 1, nullptr), 1);
+    model_world_attrs_free(&m);
 }
 
 TEST_F(PartVis, ReferenceListsAndGroups)
@@ -191,6 +223,17 @@ TEST_F(PartVis, CommandsChangeStatesAndNotifyEveryPart)
     partvis_show_all(&m, 1);
     EXPECT_EQ(states(&m), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(notes.group_lists, 5);
+    // Hiding frees the processing marks of the hidden part only.
+    ASSERT_EQ(partdata_wb_table_ensure(&m), 0);
+    const Point3 at{1, 2, 3}, dir{0, 0, 1};
+    for (int p = 2; p <= 3; ++p) ASSERT_EQ(partdata_wb_point_pair_add(&m, p, &at, &dir, 1), 1);
+    std::vector<int32_t> second{2};
+    IntList hide = list_of(second);
+    partvis_hide_parts(&m, &hide, 0);
+    EXPECT_EQ(states(&m), (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(partdata_wb_mark_count(&m, 2), 0);
+    EXPECT_EQ(partdata_wb_has_points(&m, 2), 0);
+    EXPECT_EQ(partdata_wb_mark_count(&m, 3), 1);
     change_observer_unsubscribe(&m, 4, &mask, record, &notes);
     change_observer_unsubscribe(&m, 6, &mask, record, &notes);
     IntList empty{};
@@ -255,10 +298,16 @@ namespace {
 
 // A frame that only keeps its workspace mode, in place of the one ui2 hands down.
 int fake_frame_mode = 0;
+// The sheet the plot view was fitted to, and the frame's mode at that moment.
+int fitted_sheet = 0, mode_when_fitted = 0;
 const ModelFrameHooks fake_frame = [] {
     ModelFrameHooks h{};
     h.mode_get = [] { return fake_frame_mode; };
     h.mode_set = [](int mode) { fake_frame_mode = mode; };
+    h.sheet_fit = [](ProjectModel*, int sheet) {
+        fitted_sheet = sheet;
+        mode_when_fitted = fake_frame_mode;
+    };
     return h;
 }();
 
@@ -275,9 +324,13 @@ TEST_F(PartVis, DisplayModeSwitchesTheFrameThatIsThere)
 
     const ModelFrameHooks* saved = model_frame_hooks_set(&fake_frame);
     fake_frame_mode = 1;
-    model_display_mode_set(&m, 2, 0);
+    fitted_sheet = mode_when_fitted = 0;
+    model_display_mode_set(&m, 2, 3);
     EXPECT_EQ(fake_frame_mode, 2);
     EXPECT_EQ(opt_menu_mode_get(&m), 44);
+    // The plot view is set to the sheet and fitted before the frame shows it.
+    EXPECT_EQ(fitted_sheet, 3);
+    EXPECT_EQ(mode_when_fitted, 1);
     // The plot stays through a reset; asking for the model view leaves it.
     model_display_mode_reset(&m);
     EXPECT_EQ(fake_frame_mode, 2);

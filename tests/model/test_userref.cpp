@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 struct UserRefTest : ::testing::Test {
     ProjectModel m{};
@@ -97,4 +100,45 @@ TEST_F(UserRefTest, SheetEntitiesAreFoundOnAnySheetAndFollowedWhenTheyMove)
     EXPECT_EQ(model_userref_find(&m, u"PLAN", &kind, &index, &owner, &matched), -8010);
     EXPECT_EQ(kind, 26);
     EXPECT_EQ(index, 0);
+}
+
+namespace {
+std::vector<int> targets_in_order(ProjectModel* m, std::vector<std::u16string>* names = nullptr)
+{
+    std::vector<int> ids;
+    void* cursor = nullptr;
+    int kind, id, owner;
+    while (const char16_t* name = model_userref_next(m, &kind, &id, &owner, &cursor)) {
+        ids.push_back(id);
+        if (names) names->push_back(name);
+    }
+    return ids;
+}
+}  // namespace
+
+TEST_F(UserRefTest, RetargetedReferencesKeepTargetOrderAndGoWithTheirEntity)
+{
+    // Re-targeting as renumbering does (place_after 0), in an order that is not the
+    // tree's: every reference must land in target order.
+    std::vector<int> expected;
+    for (int i = 1; i <= 20; ++i) {
+        const std::u16string name = u"R" + std::u16string(1, char16_t(u'A' + i));
+        ASSERT_EQ(model_userref_set(&m, 4, i, 0, name.c_str(), 1), 0);
+        expected.push_back(100 + i);
+    }
+    for (int i : {7, 1, 20, 13, 2, 19, 3, 18, 4, 17, 5, 16, 6, 15, 8, 14, 9, 12, 10, 11}) {
+        const std::u16string name = u"R" + std::u16string(1, char16_t(u'A' + i));
+        ASSERT_EQ(model_userref_set(&m, 4, 100 + i, 0, name.c_str(), 0), 1);
+    }
+    EXPECT_EQ(targets_in_order(&m), expected);
+    // A second name for target 105 goes before the first without place_after, after it with.
+    ASSERT_EQ(model_userref_set(&m, 4, 105, 0, u"BEFORE", 0), 0);
+    ASSERT_EQ(model_userref_set(&m, 4, 105, 0, u"AFTER", 1), 0);
+    std::vector<std::u16string> names;
+    targets_in_order(&m, &names);
+    EXPECT_EQ(names[4], u"BEFORE");
+    EXPECT_EQ(names[5], u"RF");
+    EXPECT_EQ(names[6], u"AFTER");
+    for (int i = 1; i <= 20; ++i) model_userrefs_drop_entity(&m, 4, 100 + i, 0);
+    EXPECT_EQ(targets_in_order(&m), std::vector<int>{});
 }

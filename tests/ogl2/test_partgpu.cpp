@@ -6,6 +6,7 @@
 #include "core/memheap.h"
 #include "model/change.h"
 #include "model/model.h"
+#include "model/partdata.h"
 #include "model/parttab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
@@ -200,8 +201,13 @@ TEST_F(OglPartGpuDisplay, AnimationMovesKeepTheGeometryAndShiftTheSlot)
     ASSERT_EQ(list_reserve_int(&parts.items, &parts.last, 1), 0);
     parts.items[1] = 1;
     parts.count = 1;
+    // The part's processing marks sit where it was: the move drops them.
+    const Point3 at{1, 2, 3}, dir{0, 0, 1};
+    ASSERT_EQ(partdata_wb_table_ensure(model), 0);
+    ASSERT_EQ(partdata_wb_point_pair_add(model, 1, &at, &dir, 1), 1);
     const double v[3] = {10, 20, 30};
     ogl2_parts_move(model, &parts, nullptr, v, 4, 0);
+    EXPECT_EQ(partdata_wb_mark_count(model, 1), 0);
     EXPECT_EQ(e->built, (uint32_t)(PART_GPU_FACES | PART_GPU_EDGES));
     EXPECT_EQ(e->mesh.matrix[12], 10.0);
     EXPECT_EQ(ogl2_gpu_store_set_offset(store, (int)e->entry_id, (int)e->slot, v), 1) << "offset already there";
