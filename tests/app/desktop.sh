@@ -156,6 +156,19 @@ differ() { local d; d="$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || tru
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
+# Waits (up to 180 s) until the program uses less than a tenth of a core: the first
+# frame and each view's first paint take seconds under the sanitizers.
+settle() {
+  local hz before
+  hz="$(getconf CLK_TCK)"
+  for _ in $(seq 90); do
+    before="$(cpu_ticks "$viewer_pid")"
+    sleep 2
+    [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && return 0
+  done
+  echo "FAIL: the program did not fall idle"; exit 1
+}
+
 # A failed toolkit assertion is a fault whatever the case shows: the program reports each
 # one on stderr (and GTK its own "assertion ... failed" criticals). So is a warning of the
 # toolkit (a control laid out smaller than its theme allows) and an error line of the
@@ -384,17 +397,6 @@ print)
     w="$(xwininfo -id "$1" | awk '/Width:/ {print $2}')"
     h="$(xwininfo -id "$1" | awk '/Height:/ {print $2}')"
     click_in "$1" $((w - $2)) $((h - $3))
-  }
-  # Waits (up to 180 s) until the program uses less than a tenth of a core: the first
-  # frame and each view's first paint take seconds under the sanitizers.
-  hz="$(getconf CLK_TCK)"
-  settle() {
-    for _ in $(seq 90); do
-      local before; before="$(cpu_ticks "$viewer_pid")"
-      sleep 2
-      [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && return 0
-    done
-    echo "FAIL: the program did not fall idle"; exit 1
   }
   # The tool bar's plot view button, then the plot header's Print button.
   settle
@@ -835,16 +837,6 @@ oneframe)
   viewer_pid=$!
   pids+=($viewer_pid)
   id="$(window_wait "$(basename "$sample" .omo)" 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
-  hz="$(getconf CLK_TCK)"
-  # Idle: less than a tenth of a core over 2 s (up to 180 s under the sanitizers).
-  settle() {
-    for _ in $(seq 90); do
-      local before; before="$(cpu_ticks "$viewer_pid")"
-      sleep 2
-      [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && return 0
-    done
-    echo "FAIL: the program did not fall idle"; exit 1
-  }
   frames() { grep -c " frame prepare$" "$work/stderr" || true; }
   settle
   grep " paint" "$work/stderr" || true
