@@ -120,7 +120,7 @@ TEST_F(GroupRead, DamagedReferencePointsKeepTheGroups)
         if (!c.ids.empty()) w.int32s("GRUP_REFPUNKTE_PID", c.ids);
         ASSERT_EQ(read(w, 3), 0);
         EXPECT_EQ(group_count(&m), 3);
-        EXPECT_EQ(std::u16string(attr_group_name_get(&m, 3)), u"Right");
+        EXPECT_EQ(std::u16string(attr_group_name_get(&m, 3).text), u"Right");
         for (int g = 1; g <= 3; ++g) EXPECT_EQ(group_refpoint_count(&m, g), c.counts[size_t(g - 1)]) << g;
         for (const Point& p : c.points) {
             double x = -1, y = -1, z = -1;
