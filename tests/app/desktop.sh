@@ -238,6 +238,24 @@ view_still() {
   rm -f "$previous"
 }
 
+# Presses the left button at (ax, ay) of the window at ox, oy and moves to (bx, by) in
+# six steps, as a hand drags a rectangle.
+press_and_drag() {
+  xdotool mousemove $((ox + ax)) $((oy + ay)) mousedown 1
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((ox + ax + (bx - ax) * step / 6)) $((oy + ay + (by - ay) * step / 6)); sleep 0.2
+  done
+}
+
+# Releases the dragged rectangle; the view, once still, must show its part of the before
+# picture.
+release_shows_rectangle() {
+  xdotool mouseup 1
+  view_still "$work/after.png"
+  zoom_shows_rectangle "$work/before.png" "$work/after.png" "$ax" "$ay" "$bx" "$by" ||
+    { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+}
+
 # The program on the sample under openbox, with the frame's id and client geometry in
 # id, ox, oy, w, h, once its view holds still.
 sample_started() {
@@ -516,10 +534,7 @@ zoom | band)
   click $((w * 5 / 26)) 87
   ax=$((w / 4)); ay=$((view_top + view_h / 3)); bx=$((w / 2)); by=$((view_top + view_h * 2 / 3))
   [ "$case_name" = zoom ] && click "$ax" "$ay"
-  xdotool mousemove $((ox + ax)) $((oy + ay)) mousedown 1
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove $((ox + ax + (bx - ax) * step / 6)) $((oy + ay + (by - ay) * step / 6)); sleep 0.2
-  done
+  press_and_drag
   if [ "$case_name" = band ]; then
     # The rubber band while the button is held: its top edge changes the pixels of the
     # row it runs along over most of its length.
@@ -532,10 +547,7 @@ zoom | band)
     echo "pixels of the band's top edge that changed: ${changed%%.*} of $((3 * (bx - ax - 8)))"
     [ "${changed%%.*}" -gt $(((bx - ax) / 2)) ] || { echo "FAIL: no rectangle while dragging"; exit 1; }
   fi
-  xdotool mouseup 1
-  view_still "$work/after.png"
-  zoom_shows_rectangle "$work/before.png" "$work/after.png" "$ax" "$ay" "$bx" "$by" ||
-    { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  release_shows_rectangle
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
@@ -546,14 +558,8 @@ zoom3d)
   # The model header's ninth of fourteen buttons is "Zoom".
   click $((w * 17 / 28)) 87
   ax=$((w * 3 / 8)); ay=$((view_top + view_h * 3 / 8)); bx=$((w * 5 / 8)); by=$((view_top + view_h * 5 / 8))
-  xdotool mousemove $((ox + ax)) $((oy + ay)) mousedown 1
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove $((ox + ax + (bx - ax) * step / 6)) $((oy + ay + (by - ay) * step / 6)); sleep 0.2
-  done
-  xdotool mouseup 1
-  view_still "$work/after.png"
-  zoom_shows_rectangle "$work/before.png" "$work/after.png" "$ax" "$ay" "$bx" "$by" ||
-    { echo "FAIL: the view does not show the drawn rectangle"; exit 1; }
+  press_and_drag
+  release_shows_rectangle
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
