@@ -54,7 +54,7 @@ std::vector<Point3> turned_points(ProjectModel* model, int part, double angle, i
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (int p = *first; p <= last; ++p) {
         double c[3];
-        model_point_get_local(model, part, p, c);
+        model_point_get_local(model, 0, p, c);  // p counts in the whole point table
         pts[size_t(p - *first + 1)] = Point3{c[0], c[1], c[2]};
         for (int a = 0; a < 3; ++a) lo[a] = std::fmin(lo[a], c[a]), hi[a] = std::fmax(hi[a], c[a]);
     }

@@ -47,7 +47,8 @@ int fake_launcher(const char* const* argv, const char*)
     return 0;
 }
 
-// Part 1 (points at (1, 0, 0) and (2, 0, 0)) in group 1, whose marker has a store slot.
+// Part 2 (points 3 and 4 at (1, 0, 0) and (2, 0, 0)) in group 1, whose marker has a store slot,
+// after part 1 (points 1 and 2 at (7, 0, 0) and (8, 0, 0)) in no group.
 struct AnimPlay : ::testing::Test {
     WxSession wx;
     ProjectModel* model = model_static();
@@ -61,13 +62,14 @@ struct AnimPlay : ::testing::Test {
         ASSERT_TRUE(wx.ok);
         ASSERT_EQ(CreateDumvaZevuroz(), 0);
         ogl2_gpu_store_init(store, 0);
-        fix_build(model, {FixPart{2, {}, {}}});
-        attr_part_pid_set(model, 1, 101);
+        fix_build(model, {FixPart{2, {}, {}}, FixPart{2, {}, {}}}, {{7, 0, 0}, {8, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+        attr_part_pid_set(model, 1, 100);
+        attr_part_pid_set(model, 2, 101);
         ASSERT_EQ(group_table_reserve(model, 3), 0);
         group_count_set(model, 1);
         group_id_set_raw(model, 1, 10);
         group_last_id_sync(model);
-        attr_columns_group_set(&model->part_attrs, model->parts.slots + 2, 1, 10);
+        attr_columns_group_set(&model->part_attrs, model->parts.slots + 2, 2, 10);
         ASSERT_EQ(ogl2_gpu_store_slot(store, &entry, &slot), 0);
         GroupGpuEntry* g = ogl2_group_gpu_entry_get(model, 1);
         ASSERT_NE(g, nullptr);
@@ -92,11 +94,11 @@ struct AnimPlay : ::testing::Test {
         model_point_get(model, 0, point, p);
         return p[0];
     }
-    std::u16string part_text() { return attr_part_action_string_get(model, 1) ?: u""; }
+    std::u16string part_text(int part = 2) { return attr_part_action_string_get(model, part) ?: u""; }
     int run_part()
     {
         IntList parts{};
-        list_int_append(1, &parts);
+        list_int_append(2, &parts);
         const int rc = anim_run_for_parts(model, &parts, 0, 0);
         list_int_free(&parts);
         return rc;
@@ -111,8 +113,9 @@ TEST_F(AnimPlay, MoveSpreadsOverStepsThatAddUpToTheVectorAndMovesTheMarker)
     EXPECT_LT(clock_reads, 110);
     const double v[3] = {10.1, -0.3, 0.7};
     EXPECT_EQ(ogl2_gpu_store_set_offset(store, entry, slot, v), 1) << "the marker moved by exactly the vector";
-    EXPECT_NEAR(x(1), 11.1, 1e-12);
-    EXPECT_NEAR(x(2), 12.1, 1e-12);
+    EXPECT_NEAR(x(3), 11.1, 1e-12);
+    EXPECT_NEAR(x(4), 12.1, 1e-12);
+    EXPECT_EQ(x(1), 7) << "part 1 is in no group";
     EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)), u"MOV(-10.1,0.3,-0.7S120)");
 }
 
@@ -120,13 +123,13 @@ TEST_F(AnimPlay, RotationTurnsTheGroupAboutItsAxisAndBack)
 {
     ASSERT_EQ(anim_script_run(model, 6, 1, 1, u"ROT(90,Z S 30)"), 0);
     double p[3];
-    model_point_get(model, 0, 2, p);
+    model_point_get(model, 0, 4, p);
     EXPECT_NEAR(p[0], 0, 1e-9);
     EXPECT_NEAR(p[1], 2, 1e-9);
     const std::u16string back = attr_group_action_string_get(model, 1);
     EXPECT_EQ(back, u"ROT(-90,Z,S30)");
     ASSERT_EQ(anim_script_run(model, 6, 1, 1, back.c_str()), 0);
-    model_point_get(model, 0, 2, p);
+    model_point_get(model, 0, 4, p);
     EXPECT_NEAR(p[0], 2, 1e-9);
     EXPECT_NEAR(p[1], 0, 1e-9);
 }
@@ -138,19 +141,19 @@ TEST_F(AnimPlay, ADurationOfZeroOrBelowIsOneStep)
         ASSERT_EQ(anim_script_run(model, 6, 1, 1, script), 0);
         EXPECT_EQ(clock_reads, 1) << "only the pacer's start";
     }
-    EXPECT_NEAR(x(1), 11, 1e-12);
+    EXPECT_NEAR(x(3), 11, 1e-12);
 }
 
 TEST_F(AnimPlay, TwoRunsRestorePositionAndText)
 {
     const std::u16string script = u"MOV(3,4,0S30)HIDE;WAIT(S0)SHOW;";
-    attr_part_action_string_set(model, 1, script.c_str());
+    attr_part_action_string_set(model, 2, script.c_str());
     EXPECT_EQ(run_part(), 0);
     EXPECT_NE(part_text(), script);
-    EXPECT_NE(x(1), 1);
+    EXPECT_NE(x(3), 1);
     EXPECT_EQ(run_part(), 0);
     EXPECT_EQ(part_text(), script);
-    EXPECT_NEAR(x(1), 1, 1e-12);
+    EXPECT_NEAR(x(3), 1, 1e-12);
     EXPECT_EQ(launches, 0) << "a script ran: no hyperlink";
 }
 
@@ -193,7 +196,7 @@ TEST_F(AnimPlay, ALongReversedScriptIsKeptWhole)
         EXPECT_NEAR(p[1], 0, 1e-9);
         EXPECT_NEAR(x(5), 5, 1e-9);
         EXPECT_EQ(x(1), 1) << "part 1 is not run";
-        EXPECT_EQ(part_text(), u"MOV(5)");
+        EXPECT_EQ(part_text(1), u"MOV(5)");
     }
 }
 
@@ -210,18 +213,19 @@ TEST_F(AnimPlay, EscapeEndsEveryCommandAtOnceAndStoresTheReverse)
 
 TEST_F(AnimPlay, ABadScriptIsNeitherPlayedNorChanged)
 {
-    attr_part_action_string_set(model, 1, u"MOV(1e999)");
+    attr_part_action_string_set(model, 2, u"MOV(1e999)");
     EXPECT_EQ(run_part(), 0);
     EXPECT_EQ(part_text(), u"MOV(1e999)");
-    EXPECT_EQ(x(1), 1);
+    EXPECT_EQ(x(3), 1);
 }
 
 TEST_F(AnimPlay, TheGroupsScriptRunsOnTheWholeGroup)
 {
     attr_group_action_string_set(model, 1, u"MOV(2)");
     EXPECT_EQ(run_part(), 0);
-    EXPECT_NEAR(x(2) - x(1), 1, 1e-12);
-    EXPECT_NE(x(1), 1);
+    EXPECT_NEAR(x(4) - x(3), 1, 1e-12);
+    EXPECT_NE(x(3), 1);
+    EXPECT_EQ(x(2), 8) << "part 1 is in no group";
     EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)).substr(0, 4), u"MOV(");
 }
 
@@ -229,11 +233,11 @@ TEST_F(AnimPlay, TheGroupsScriptRunsOnTheWholeGroup)
 TEST_F(AnimPlay, AStartGroupRunsItsMembersScripts)
 {
     attr_group_action_string_set(model, 1, u"START");
-    attr_part_action_string_set(model, 1, u"MOV(1,0,0)");
-    ASSERT_EQ(attrstore_add_string(&model->part_store, 1, 124, 0, u"https://example.org/door.pdf", 0), 0);
-    EXPECT_EQ(anim_start_script_find(model, 4, 1), 1);
+    attr_part_action_string_set(model, 2, u"MOV(1,0,0)");
+    ASSERT_EQ(attrstore_add_string(&model->part_store, 2, 124, 0, u"https://example.org/door.pdf", 0), 0);
+    EXPECT_EQ(anim_start_script_find(model, 4, 2), 1);
     EXPECT_EQ(run_part(), 0);
-    EXPECT_EQ(x(1), 2);
+    EXPECT_EQ(x(3), 2);
     EXPECT_EQ(part_text(), u"MOV(-1,0,0)");
     EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)), u"START");
     EXPECT_EQ(launches, 1);
@@ -241,11 +245,11 @@ TEST_F(AnimPlay, AStartGroupRunsItsMembersScripts)
 
 TEST_F(AnimPlay, WithoutAnyScriptOnlyTheHyperlinkOpens)
 {
-    ASSERT_EQ(attrstore_add_string(&model->part_store, 1, 124, 0, u"https://example.org/door.pdf", 0), 0);
+    ASSERT_EQ(attrstore_add_string(&model->part_store, 2, 124, 0, u"https://example.org/door.pdf", 0), 0);
     EXPECT_EQ(run_part(), -3);
     EXPECT_EQ(launches, 1);
     EXPECT_EQ(launched_target, "https://example.org/door.pdf");
-    EXPECT_EQ(x(1), 1);
+    EXPECT_EQ(x(3), 1);
 }
 
 TEST_F(AnimPlay, AxonometricCommandsLeaveOtherViewsAlone)

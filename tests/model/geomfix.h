@@ -16,6 +16,22 @@ struct FixPart {
     std::vector<FixEdge> edges;           // global point and face indexes
 };
 
+// The part with its references moved past points and faces of parts ahead of it (parts
+// written from point 1 and face 1); a negative point reference (a hole's loop) keeps its sign.
+inline FixPart fix_shift(FixPart p, int points, int faces)
+{
+    const auto point = [points](int& r) { r += r < 0 ? -points : points; };
+    for (auto& refs : p.faces)
+        for (int& r : refs) point(r);
+    for (FixEdge& e : p.edges) {
+        point(e.p1);
+        point(e.p2);
+        if (e.f1 != 0) e.f1 += faces;
+        if (e.f2 != 0) e.f2 += faces;
+    }
+    return p;
+}
+
 // Appends the parts to an empty model; point i sits at (i, 0, 0) unless coords are given.
 inline void fix_build(ProjectModel* m, const std::vector<FixPart>& parts, const std::vector<std::array<double, 3>>& coords = {})
 {

@@ -14,22 +14,23 @@
 
 namespace {
 
-// One part with two reference points, for the ROT numbers.
+// Part 2 with two reference points, for the ROT numbers, after part 1 with three.
 struct AnimScript : ::testing::Test {
     ProjectModel m{};
     AnimCommandList list{};
     AnimScript()
     {
-        fix_build(&m, {FixPart{2, {}, {}}});
-        model_part_refpoint_append(&m, 1, 0, 0, 0, 0);
-        model_part_refpoint_append(&m, 1, 0, 0, 1, 0);
+        fix_build(&m, {FixPart{3, {}, {}}, FixPart{2, {}, {}}});
+        for (int z = 0; z < 3; ++z) model_part_refpoint_append(&m, 1, 5, 0, z, 0);
+        model_part_refpoint_append(&m, 2, 0, 0, 0, 0);
+        model_part_refpoint_append(&m, 2, 0, 0, 1, 0);
     }
     ~AnimScript() override
     {
         anim_script_list_free(&list);
         model_free_all(&m);
     }
-    int parse(const char16_t* text) { return anim_script_parse(&m, text, 4, 1, &list); }
+    int parse(const char16_t* text) { return anim_script_parse(&m, text, 4, 2, &list); }
     std::u16string format()
     {
         char16_t* t = nullptr;

@@ -17,8 +17,21 @@
 
 namespace {
 
-// A board of w x d x 1 lying on z = 0; faces bottom, top, front (y 0), back,
-// left (x 0), right. Edges 1-4 run round the bottom, 5-8 round the top.
+// Six faces and twelve edges of a box: faces bottom, top, front (y 0), back, left (x 0),
+// right; edges 1-4 run round the bottom, 5-8 round the top.
+FixPart box_part()
+{
+    FixPart p{8, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 5, 8, 4}, {2, 3, 7, 6}}, {}};
+    p.edges = {{1, 2, 1, 3}, {2, 3, 1, 6}, {3, 4, 1, 4}, {4, 1, 1, 5}, {5, 6, 2, 3}, {6, 7, 2, 6},
+               {7, 8, 2, 4}, {8, 5, 2, 5}, {1, 5, 3, 5}, {2, 6, 3, 6}, {3, 7, 6, 4}, {4, 8, 4, 5}};
+    return p;
+}
+
+// Part 2, a board of w x d x 1 lying on z = 0, after an unbanded board of 30 x 2 of its own
+// (points 1-8, faces 1-6, edges 1-12); the board's edges 13-16 run round its bottom, 17-20
+// round its top.
+constexpr int E = 12;
+
 struct BandBoard : ::testing::Test {
     ProjectModel m{};
     BandBoard() { opt_fields_start_values(&m); }  // lengths as a started program writes them
@@ -26,13 +39,12 @@ struct BandBoard : ::testing::Test {
 
     void board(double w, double d)
     {
-        FixPart p{8, {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5}, {3, 4, 8, 7}, {1, 5, 8, 4}, {2, 3, 7, 6}}, {}};
-        p.edges = {{1, 2, 1, 3}, {2, 3, 1, 6}, {3, 4, 1, 4}, {4, 1, 1, 5}, {5, 6, 2, 3}, {6, 7, 2, 6},
-                   {7, 8, 2, 4}, {8, 5, 2, 5}, {1, 5, 3, 5}, {2, 6, 3, 6}, {3, 7, 6, 4}, {4, 8, 4, 5}};
-        fix_build(&m, {p}, {{0, 0, 0}, {w, 0, 0}, {w, d, 0}, {0, d, 0}, {0, 0, 1}, {w, 0, 1}, {w, d, 1}, {0, d, 1}});
+        fix_build(&m, {box_part(), fix_shift(box_part(), 8, 6)},
+                  {{50, 0, 0}, {80, 0, 0}, {80, 2, 0}, {50, 2, 0}, {50, 0, 1}, {80, 0, 1}, {80, 2, 1}, {50, 2, 1},
+                   {0, 0, 0}, {w, 0, 0}, {w, d, 0}, {0, d, 0}, {0, 0, 1}, {w, 0, 1}, {w, d, 1}, {0, d, 1}});
     }
 
-    // Strip of the given name and thickness on the edges; keep_size sets flag bit 1.
+    // Strip of the given name and thickness on the board's edges 1.. (E + 1..); keep_size sets flag bit 1.
     void band(const std::vector<int>& edges, const char16_t* name, double thickness, bool keep_size)
     {
         for (int e : edges) {
@@ -41,7 +53,7 @@ struct BandBoard : ::testing::Test {
             r.order = 1;
             str_set_copy(&r.desc.name, name);
             r.desc.thickness = thickness;
-            ASSERT_EQ(banding_edge_strip_assign(&m, e, &r), 0);
+            ASSERT_EQ(banding_edge_strip_assign(&m, E + e, &r), 0);
             banding_record_free(&r);
         }
         if (keep_size) attrstore_set_int64(&m.strips.attrs, banding_strip_count(&m), BANDING_KEY_FLAGS, 2);
@@ -49,8 +61,8 @@ struct BandBoard : ::testing::Test {
 
     const BandingAnalysis* analyse()
     {
-        EXPECT_EQ(model_part_banding_analysis_ensure(&m, 1), 0);
-        return model_part_banding_analysis(&m, 1);
+        EXPECT_EQ(model_part_banding_analysis_ensure(&m, 2), 0);
+        return model_part_banding_analysis(&m, 2);
     }
 
     std::vector<double> coords()
@@ -77,10 +89,10 @@ TEST_F(BandBoard, FourBandedSidesSplitIntoLengthAndWidth)
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->valid, 1);
     EXPECT_EQ(coords(), before);  // bit for bit
-    EXPECT_EQ(r->sides[0].edge, 1);  // L1 front, L2 back
-    EXPECT_EQ(r->sides[1].edge, 3);
-    EXPECT_EQ(r->sides[2].edge, 4);  // S1 left, S2 right
-    EXPECT_EQ(r->sides[3].edge, 2);
+    EXPECT_EQ(r->sides[0].edge, E + 1);  // L1 front, L2 back
+    EXPECT_EQ(r->sides[1].edge, E + 3);
+    EXPECT_EQ(r->sides[2].edge, E + 4);  // S1 left, S2 right
+    EXPECT_EQ(r->sides[3].edge, E + 2);
     EXPECT_EQ(std::u16string(r->sides[0].name), u"Oak");
     EXPECT_DOUBLE_EQ(r->sides[2].side_thickness, 1.0);
     EXPECT_DOUBLE_EQ(r->finished[0], 10.0);  // the width banding keeps the size
@@ -98,9 +110,9 @@ TEST_F(BandBoard, FourBandedSidesSplitIntoLengthAndWidth)
     EXPECT_EQ(r->text_runs[1], 2);
 
     // The record stays until the part changes.
-    change_part_notify(&m, 1, 0x10000, 0, 0);
-    EXPECT_EQ(model_part_banding_analysis(&m, 1)->valid, 0);
-    EXPECT_EQ(model_part_banding_analysis(&m, 1)->texts, nullptr);
+    change_part_notify(&m, 2, 0x10000, 0, 0);
+    EXPECT_EQ(model_part_banding_analysis(&m, 2)->valid, 0);
+    EXPECT_EQ(model_part_banding_analysis(&m, 2)->texts, nullptr);
 }
 
 TEST_F(BandBoard, APen20EdgeFixesTheLength)
@@ -108,10 +120,10 @@ TEST_F(BandBoard, APen20EdgeFixesTheLength)
     board(4, 10);  // longest along y
     band({1, 2, 3, 4}, u"Oak", 0.5, false);
     EXPECT_EQ(analyse()->rotated, 1);
-    EXPECT_DOUBLE_EQ(model_part_banding_analysis(&m, 1)->ref_length, 10.0);
+    EXPECT_DOUBLE_EQ(model_part_banding_analysis(&m, 2)->ref_length, 10.0);
 
-    model_edge_pen_linetype_set(&m, 1, 3, 20, 1);  // an x edge of the bottom face
-    change_part_notify(&m, 1, 0x20000, 0, 0);
+    model_edge_pen_linetype_set(&m, 2, E + 3, 20, 1);  // an x edge of the bottom face
+    change_part_notify(&m, 2, 0x20000, 0, 0);
     const BandingAnalysis* r = analyse();
     EXPECT_EQ(r->rotated, 0);
     EXPECT_DOUBLE_EQ(r->ref_length, 4.0);
@@ -130,12 +142,12 @@ TEST_F(BandBoard, ThreeBandedEdgesCountNoRuns)
 
     // A copy into another model owns its texts.
     ProjectModel other{};
-    fix_build(&other, {FixPart{1, {}, {}}});
+    fix_build(&other, {FixPart{1, {}, {}}, FixPart{1, {}, {}}});
     ASSERT_EQ(model_part_rec208_reserve(&other, other.parts.slots), 0);
-    model_part_banding_analysis_copy(&other, 1, &m, 1);
+    model_part_banding_analysis_copy(&other, 2, &m, 2);
     model_free_all(&m);
     m = ProjectModel{};
-    const BandingAnalysis* c = model_part_banding_analysis(&other, 1);
+    const BandingAnalysis* c = model_part_banding_analysis(&other, 2);
     EXPECT_EQ(std::u16string(c->texts[0]), u"Oak, 0.5");
     EXPECT_EQ(std::u16string(c->sides[0].name), u"Oak");
     model_free_all(&other);
@@ -161,7 +173,7 @@ TEST_F(BandBoard, EdgeTextsFormatTheThicknessAsDecimals)
         model_unit_set(&m, unit);
         for (const Case& c : cases) {
             char16_t* text = nullptr;
-            EXPECT_EQ(banding_edge_text(&m, c.edge, &text), 0);
+            EXPECT_EQ(banding_edge_text(&m, E + c.edge, &text), 0);
             EXPECT_EQ(std::u16string(text), std::u16string(unit[0] == u'm' ? c.metric : c.imperial)) << c.edge;
             mem_heap_free(text);
         }

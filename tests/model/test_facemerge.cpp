@@ -12,6 +12,10 @@
 
 namespace {
 
+// The tested part is part 2, after a triangle of its own (part 1: points 1-3, face 1,
+// edges 1-3); the cases give part 2's points, faces and edges counted from 1 within it.
+constexpr int P = 3, F = 1, E = 3;
+
 struct FaceMerge : ::testing::Test {
     ProjectModel m{};
     IntList merged{};
@@ -21,16 +25,51 @@ struct FaceMerge : ::testing::Test {
         model_free_all(&m);
     }
 
+    void build(const FixPart& p, std::vector<std::array<double, 3>> coords = {})
+    {
+        if (coords.empty())
+            for (int i = 1; i <= p.points; ++i) coords.push_back({double(i), 0, 0});
+        coords.insert(coords.begin(), {{0, 5, 0}, {1, 5, 0}, {0, 6, 0}});
+        fix_build(&m, {FixPart{P, {{1, 2, 3}}, {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 1, 1, 0}}}, fix_shift(p, P, F)}, coords);
+    }
+
     int merge(const std::vector<int>& edges)
     {
         IntList list{};
-        for (int e : edges) list_int_append(e, &list);
-        const int rc = model_part_faces_merge(&m, 1, &list, &merged);
+        for (int e : edges) list_int_append(E + e, &list);
+        const int rc = model_part_faces_merge(&m, 2, &list, &merged);
         list_int_free(&list);
         return rc;
     }
 
-    std::vector<int> merged_faces() { return std::vector<int>(merged.items + 1, merged.items + 1 + merged.count); }
+    std::vector<int> merged_faces()
+    {
+        std::vector<int> v;
+        for (int k = 1; k <= merged.count; ++k) v.push_back(merged.items[k] - F);
+        return v;
+    }
+    // Part 2's face f and edge e with their references counted within part 2.
+    std::vector<int> face(int f)
+    {
+        std::vector<int> v = fix_face(&m, F + f);
+        for (int& r : v) r += r < 0 ? P : -P;
+        return v;
+    }
+    FixEdge edge(int e)
+    {
+        const FixEdge r = fix_edge(&m, E + e);
+        return {r.p1 + (r.p1 < 0 ? P : -P), r.p2 + (r.p2 < 0 ? P : -P), r.f1 ? r.f1 - F : 0, r.f2 ? r.f2 - F : 0};
+    }
+    // Part 1 as it was built, and the counts of part 2 from the model's.
+    void part1_kept()
+    {
+        EXPECT_EQ(fix_face(&m, 1), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(fix_edge(&m, 3), (FixEdge{3, 1, 1, 0}));
+        EXPECT_EQ(fix_ranges(&m, 1), (std::array<int, 6>{1, P, 1, F, 1, E}));
+    }
+    int faces() { return model_face_count(&m) - F; }
+    int edges() { return model_edge_count(&m) - E; }
+    int points() { return model_point_count(&m) - P; }
 };
 
 }  // namespace
@@ -42,15 +81,17 @@ TEST_F(FaceMerge, TwoSquaresBecomeOneFaceAndTheSharedEdgeGoes)
     // 1 --2-- 3
     FixPart p{6, {{1, 2, 5, 6}, {2, 3, 4, 5}}, {}};
     p.edges = {{1, 2, 1, 0}, {2, 5, 1, 2}, {5, 6, 1, 0}, {6, 1, 1, 0}, {2, 3, 2, 0}, {3, 4, 2, 0}, {4, 5, 2, 0}};
-    fix_build(&m, {p}, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}});
+    build(p, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}});
     ASSERT_EQ(merge({2}), 0);
     EXPECT_EQ(merged_faces(), std::vector<int>{1});
-    EXPECT_EQ(model_face_count(&m), 1);
-    EXPECT_EQ(fix_face(&m, 1), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(model_edge_count(&m), 6);
-    EXPECT_EQ(model_point_count(&m), 6);
-    for (int e = 1; e <= 6; ++e) EXPECT_EQ(fix_edge(&m, e).f1, 1) << e;  // the right square's edges follow
-    EXPECT_EQ(fix_edge(&m, 2), (FixEdge{5, 6, 1, 0}));
+    EXPECT_EQ(faces(), 1);
+    EXPECT_EQ(face(1), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(edges(), 6);
+    EXPECT_EQ(points(), 6);
+    for (int e = 1; e <= 6; ++e) EXPECT_EQ(edge(e).f1, 1) << e;  // the right square's edges follow
+    EXPECT_EQ(edge(2), (FixEdge{5, 6, 1, 0}));
+    EXPECT_EQ(fix_ranges(&m, 2), (std::array<int, 6>{P + 1, P + 6, F + 1, F + 1, E + 1, E + 6}));
+    part1_kept();
 
     // Nothing listed: nothing merged.
     EXPECT_EQ(merge({}), 0);
@@ -63,12 +104,13 @@ TEST_F(FaceMerge, ARingAroundAHoleKeepsTheLargerLoopOutside)
     FixPart p{8, {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}}, {}};
     p.edges = {{1, 2, 1, 0}, {2, 3, 2, 0}, {3, 4, 3, 0}, {4, 1, 4, 0}, {5, 6, 1, 0}, {6, 7, 2, 0},
                {7, 8, 3, 0}, {8, 5, 4, 0}, {2, 6, 1, 2}, {3, 7, 2, 3}, {4, 8, 3, 4}, {1, 5, 4, 1}};
-    fix_build(&m, {p}, {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}});
+    build(p, {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}});
     ASSERT_EQ(merge({12, 9, 10, 11}), 0);
-    EXPECT_EQ(fix_face(&m, 1), (std::vector<int>{1, 2, 3, 4, -1, 6, 5, 8, 7, -6}));
-    EXPECT_EQ(model_face_count(&m), 1);
-    EXPECT_EQ(model_edge_count(&m), 8);
-    EXPECT_EQ(model_point_count(&m), 8);
+    EXPECT_EQ(face(1), (std::vector<int>{1, 2, 3, 4, -1, 6, 5, 8, 7, -6}));
+    EXPECT_EQ(faces(), 1);
+    EXPECT_EQ(edges(), 8);
+    EXPECT_EQ(points(), 8);
+    part1_kept();
 }
 
 TEST_F(FaceMerge, APointLeftWithoutEdgesIsRemoved)
@@ -77,18 +119,20 @@ TEST_F(FaceMerge, APointLeftWithoutEdgesIsRemoved)
     FixPart p{5, {{1, 2, 5}, {2, 3, 5}, {3, 4, 5}, {4, 1, 5}}, {}};
     p.edges = {{1, 2, 1, 0}, {2, 3, 2, 0}, {3, 4, 3, 0}, {4, 1, 4, 0},
                {1, 5, 4, 1}, {2, 5, 1, 2}, {3, 5, 2, 3}, {4, 5, 3, 4}};
-    fix_build(&m, {p}, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}});
+    build(p, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 0}});
     IntList spokes{}, freed{};
-    for (int e : {5, 6, 7, 8}) list_int_append(e, &spokes);
-    ASSERT_EQ(model_part_points_freed(&m, &freed, 1, &spokes), 0);
-    EXPECT_EQ(std::vector<int>(freed.items + 1, freed.items + 1 + freed.count), std::vector<int>{5});
+    for (int e : {5, 6, 7, 8}) list_int_append(E + e, &spokes);
+    ASSERT_EQ(model_part_points_freed(&m, &freed, 2, &spokes), 0);
+    EXPECT_EQ(std::vector<int>(freed.items + 1, freed.items + 1 + freed.count), std::vector<int>{P + 5});
     list_int_free(&freed);
     list_int_free(&spokes);
 
     ASSERT_EQ(merge({5, 6, 7, 8}), 0);
-    EXPECT_EQ(fix_face(&m, 1), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(model_point_count(&m), 4);
-    EXPECT_EQ(model_edge_count(&m), 4);
+    EXPECT_EQ(face(1), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(points(), 4);
+    EXPECT_EQ(edges(), 4);
+    EXPECT_EQ(fix_ranges(&m, 2), (std::array<int, 6>{P + 1, P + 4, F + 1, F + 1, E + 1, E + 4}));
+    part1_kept();
 }
 
 TEST_F(FaceMerge, AnInconsistentGroupChangesNothing)
@@ -97,15 +141,17 @@ TEST_F(FaceMerge, AnInconsistentGroupChangesNothing)
     // as its neighbour: no group is written.
     FixPart p{8, {{1, 2, 5, 6}, {2, 3, 4, 5}, {7, 8, 2, 1}, {2, 1, 7, 8}}, {}};
     p.edges = {{2, 5, 1, 2}, {1, 2, 3, 4}, {5, 6, 1, 0}, {6, 1, 1, 0}};
-    fix_build(&m, {p});
-    const std::vector<int> before = fix_face(&m, 1);
+    build(p);
+    const std::vector<int> before = face(1);
     EXPECT_EQ(merge({1, 2}), -8005);
-    EXPECT_EQ(fix_face(&m, 1), before);
-    EXPECT_EQ(model_face_count(&m), 4);
-    EXPECT_EQ(model_edge_count(&m), 4);
+    EXPECT_EQ(face(1), before);
+    EXPECT_EQ(faces(), 4);
+    EXPECT_EQ(edges(), 4);
     EXPECT_EQ(merged.count, 0);
 
     // An edge with a face on one side only cannot be dissolved; one outside the part neither.
     EXPECT_EQ(merge({3}), -8005);
     EXPECT_EQ(merge({9}), -8002);
+    EXPECT_EQ(merge({-2}), -8002);  // part 1's edge 1
+    part1_kept();
 }

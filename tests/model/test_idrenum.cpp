@@ -33,39 +33,44 @@ TEST(IdRenumber, DenseIdsAndReferencesFollow)
     for (const int k : {1, 1000000}) {
         SCOPED_TRACE(k);
         ProjectModel m{};
-        fix_build(&m, {FixPart{4, {}, {}}});
+        // Part 1 holds points 1 and 2, part 2 points 3..6.
+        fix_build(&m, {FixPart{2, {}, {}}, FixPart{4, {}, {}}});
         ASSERT_GE(model_point_ids_ensure(&m), 0);
-        const int ids[] = {0, 7 * k, 0, 9 * k};
-        for (int i = 1; i <= 4; ++i) model_point_id_set(&m, 0, i, ids[i - 1]);
+        const int ids[] = {0, 5 * k, 0, 7 * k, 0, 9 * k};
+        for (int i = 1; i <= 6; ++i) model_point_id_set(&m, 0, i, ids[i - 1]);
         m.points.last_id = 9 * k;
         ASSERT_GE(model_point_links_create(&m), 0);
-        // Point 1 refers to the point with id 9 and to id 8, which no point has.
-        model_point_link_kind_set(&m, 0, 1, 0, 1);
-        model_point_link_id_set(&m, 0, 1, 0, 9 * k);
-        model_point_link_kind_set(&m, 0, 1, 1, 1);
-        model_point_link_id_set(&m, 0, 1, 1, 8 * k);
-        // Groups 5, 3, 8 with the part in group 8 and group 8 under group 5.
+        // Point 3 refers to the point with id 9 and to id 8, which no point has.
+        model_point_link_kind_set(&m, 0, 3, 0, 1);
+        model_point_link_id_set(&m, 0, 3, 0, 9 * k);
+        model_point_link_kind_set(&m, 0, 3, 1, 1);
+        model_point_link_id_set(&m, 0, 3, 1, 8 * k);
+        // Groups 5, 3, 8 with part 1 in group 3, part 2 in group 8 and group 8 under group 5.
         ASSERT_EQ(group_table_reserve(&m, 4), 0);
         group_count_set(&m, 3);
         const int gids[] = {5 * k, 3 * k, 8 * k};
         for (int g = 1; g <= 3; ++g) group_id_set_raw(&m, g, gids[g - 1]);
         attr_columns_group_set(&m.groups.attrs, m.groups.slots, 3, 5 * k);
-        attr_columns_group_set(&m.part_attrs, m.parts.slots + 2, 1, 8 * k);
-        attr_part_pid_set(&m, 1, 40);
+        attr_columns_group_set(&m.part_attrs, m.parts.slots + 2, 1, 3 * k);
+        attr_columns_group_set(&m.part_attrs, m.parts.slots + 2, 2, 8 * k);
+        attr_part_pid_set(&m, 1, 20);
+        attr_part_pid_set(&m, 2, 40);
 
         Subscribed s(&m);
         model_ids_renumber(&m);
         EXPECT_EQ(s.notes.flags, (std::vector<int32_t>{0x20000000, 0x40000000}));
-        const int dense[] = {0, 1, 0, 2};
-        for (int i = 1; i <= 4; ++i) EXPECT_EQ(model_point_id(&m, 0, i), dense[i - 1]) << i;
-        EXPECT_EQ(m.points.last_id, 2);
-        EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), 2);
-        EXPECT_EQ(model_point_link_id(&m, 0, 1, 1), 0);
+        const int dense[] = {0, 1, 0, 2, 0, 3};
+        for (int i = 1; i <= 6; ++i) EXPECT_EQ(model_point_id(&m, 0, i), dense[i - 1]) << i;
+        EXPECT_EQ(m.points.last_id, 3);
+        EXPECT_EQ(model_point_link_id(&m, 0, 3, 0), 3);
+        EXPECT_EQ(model_point_link_id(&m, 0, 3, 1), 0);
         for (int g = 1; g <= 3; ++g) EXPECT_EQ(group_id_from_index(&m, g), g);
         EXPECT_EQ(attr_columns_group_at(&m.groups.attrs, 3), 1);
-        EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 3);
+        EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 1), 2);
+        EXPECT_EQ(attr_columns_group_at(&m.part_attrs, 2), 3);
         EXPECT_EQ(attr_part_pid_get(&m, 1), 1);
-        EXPECT_EQ(m.parts.last_id, 1);
+        EXPECT_EQ(attr_part_pid_get(&m, 2), 2);
+        EXPECT_EQ(m.parts.last_id, 2);
         model_free_all(&m);
     }
 }
@@ -130,16 +135,19 @@ TEST(IdRenumber, ShiftForMerge)
 TEST(IdRenumber, DanglingReferencesAreDropped)
 {
     ProjectModel m{};
-    fix_build(&m, {FixPart{4, {{1, 2, 3}, {2, 3, 4}}, {}}});
+    // Faces 2 and 3 of part 2, after part 1's face 1.
+    fix_build(&m, {FixPart{3, {{1, 2, 3}}, {}}, FixPart{4, {{4, 5, 6}, {5, 6, 7}}, {}}});
     int at = 0;
     mat_add(&m, &at, 1);
     mat_add(&m, &at, 1);
     ASSERT_GE(model_face_materials_ensure(&m), 0);
-    model_face_material_set(&m, 1, 3);
-    model_face_material_set(&m, 2, 2);
+    model_face_material_set(&m, 1, 1);
+    model_face_material_set(&m, 2, 3);
+    model_face_material_set(&m, 3, 2);
     model_refs_drop_dangling(&m);
-    EXPECT_EQ(model_face_material_id(&m, 1), 0);
-    EXPECT_EQ(model_face_material_id(&m, 2), 2);
+    EXPECT_EQ(model_face_material_id(&m, 1), 1);
+    EXPECT_EQ(model_face_material_id(&m, 2), 0);
+    EXPECT_EQ(model_face_material_id(&m, 3), 2);
     model_free_all(&m);
 }
 
@@ -167,12 +175,13 @@ TEST(IdRenumber, CheckAfterLoadRenumbersOnlyBrokenIds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProjectModel m{};
-        fix_build(&m, {FixPart{4, {}, {}}});
+        fix_build(&m, {FixPart{1, {}, {}}, FixPart{3, {}, {}}});  // points 1 | 2..4
         ASSERT_GE(model_point_ids_ensure(&m), 0);
         for (int i = 1; i <= 4; ++i) model_point_id_set(&m, 0, i, c.points[size_t(i - 1)]);
         m.points.last_id = c.point_last;
         attr_part_pid_set(&m, 1, 1);
-        m.parts.last_id = 1;
+        attr_part_pid_set(&m, 2, 2);
+        m.parts.last_id = 2;
         ASSERT_EQ(group_table_reserve(&m, 4), 0);
         group_count_set(&m, 3);
         for (int g = 1; g <= 3; ++g) group_id_set_raw(&m, g, c.groups[size_t(g - 1)]);

@@ -12,19 +12,21 @@
 
 namespace {
 
-// One part: face 1 flat (normal z), face 2 upright at 45 degrees between x and y.
+// Part 2, after a part of its own whose one face stands upright along x: face 2 flat
+// (normal z), face 3 upright at 45 degrees between x and y.
 struct MatFlags : ::testing::Test {
     ProjectModel m{};
     int part_mat = 0, side_a = 0, side_b = 0, face_mat = 0;  // material indexes
 
     MatFlags()
     {
-        fix_build(&m, {FixPart{8, {{1, 2, 3, 4}, {5, 6, 7, 8}}, {}}},
-                  {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, -1, 0}, {1, -1, 1}, {0, 0, 1}});
+        fix_build(&m, {FixPart{4, {{1, 2, 3, 4}}, {}}, FixPart{8, {{5, 6, 7, 8}, {9, 10, 11, 12}}, {}}},
+                  {{5, 0, 0}, {5, 1, 0}, {5, 1, 1}, {5, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0},
+                   {1, -1, 0}, {1, -1, 1}, {0, 0, 1}});
         for (int* index : {&part_mat, &side_a, &side_b, &face_mat}) mat_add(&m, index, 1);
         mat_attr_set_ref(&m, part_mat, MAT_KEY_LINK_A, 0, 28, mat_id_get(&m, side_a), 0);
         mat_attr_set_ref(&m, part_mat, MAT_KEY_LINK_B, 0, 28, mat_id_get(&m, side_b), 0);
-        attr_part_material_id_set(&m, 1, mat_id_get(&m, part_mat));
+        attr_part_material_id_set(&m, 2, mat_id_get(&m, part_mat));
     }
     ~MatFlags() override
     {
@@ -38,26 +40,26 @@ struct MatFlags : ::testing::Test {
 TEST_F(MatFlags, SideMaterialsByTheFaceNormal)
 {
     MaterialFlags r{};
-    ASSERT_GE(model_part_material_flags(&m, 1, &r, 0), 0);
+    ASSERT_GE(model_part_material_flags(&m, 2, &r, 0), 0);
     EXPECT_EQ(r.material, part_mat);
     EXPECT_EQ(r.flags & (MATFLAG_SIDE_A | MATFLAG_SIDE_B), MATFLAG_SIDE_A | MATFLAG_SIDE_B);
     r.axis_u = {1, 0, 0};
     r.axis_v = {0, 1, 0};
     r.axis_w = {0, 0, 1};
     int kind = -1;
-    EXPECT_EQ(model_face_material_resolve(&m, 1, &kind, &r), part_mat);
+    EXPECT_EQ(model_face_material_resolve(&m, 2, &kind, &r), part_mat);
     EXPECT_EQ(kind, 0);
     // Equally aligned with u and v: the tolerance gives side b.
-    EXPECT_EQ(model_face_material_resolve(&m, 2, &kind, &r), side_b);
+    EXPECT_EQ(model_face_material_resolve(&m, 3, &kind, &r), side_b);
     EXPECT_EQ(kind, 4);
     r.side_b = 0;
-    EXPECT_EQ(model_face_material_resolve(&m, 2, &kind, &r), side_a);
+    EXPECT_EQ(model_face_material_resolve(&m, 3, &kind, &r), side_a);
     EXPECT_EQ(kind, 4);
     // Along v only: side a.
     r.axis_u = {0, 0, 1};
     r.axis_w = {1, 0, 0};
     r.axis_v = {std::sqrt(0.5), std::sqrt(0.5), 0};
-    EXPECT_EQ(model_face_material_resolve(&m, 2, &kind, &r), side_a);
+    EXPECT_EQ(model_face_material_resolve(&m, 3, &kind, &r), side_a);
     EXPECT_EQ(kind, 2);
 
     // A squared dot product equal to the limit takes the part material.
@@ -66,7 +68,7 @@ TEST_F(MatFlags, SideMaterialsByTheFaceNormal)
     for (int k = 0; k < 8 && c * c != limit; ++k) c = std::nextafter(c, c * c < limit ? 1.0 : 0.0);
     if (c * c == limit) {
         r.axis_w = {0, std::sqrt(1 - limit), c};
-        EXPECT_EQ(model_face_material_resolve(&m, 1, &kind, &r), part_mat);
+        EXPECT_EQ(model_face_material_resolve(&m, 2, &kind, &r), part_mat);
         EXPECT_EQ(kind, 0);
     }
     model_material_flags_free(&r);
@@ -74,18 +76,18 @@ TEST_F(MatFlags, SideMaterialsByTheFaceNormal)
 
 TEST_F(MatFlags, OwnFaceMaterialsAndQuickTextureAlign)
 {
-    model_face_material_set(&m, 2, mat_id_get(&m, face_mat));
-    model_face_material_set(&m, 1, 9999);  // not in the table: falls through
+    model_face_material_set(&m, 3, mat_id_get(&m, face_mat));
+    model_face_material_set(&m, 2, 9999);  // not in the table: falls through
     opt_quick_texture_align_set(&m, 1);
     MaterialFlags r{};
-    model_part_material_flags(&m, 1, &r, 0);
+    model_part_material_flags(&m, 2, &r, 0);
     EXPECT_EQ(r.material, 0);
     EXPECT_EQ(r.side_a, 0);
     EXPECT_EQ(r.flags & MATFLAG_FACE_OWN, MATFLAG_FACE_OWN);
     int kind = -1;
-    EXPECT_EQ(model_face_material_resolve(&m, 2, &kind, &r), face_mat);
+    EXPECT_EQ(model_face_material_resolve(&m, 3, &kind, &r), face_mat);
     EXPECT_EQ(kind, 1);
-    EXPECT_EQ(model_face_material_resolve(&m, 1, &kind, &r), 0);
+    EXPECT_EQ(model_face_material_resolve(&m, 2, &kind, &r), 0);
     EXPECT_EQ(kind, 0);
     model_material_flags_free(&r);
     EXPECT_EQ(model_material_has_texture(&m, 0), 0);

@@ -60,20 +60,26 @@ TEST_F(MergeSteps, BandingEntriesAreSharedByContentAndEdgesFollowThem)
 {
     fix_build(&r, {FixPart{2, {}, {{1, 2, 0, 0}}}});
     add_entry(&r, 1, 3);
-    // Four edges: entry 2 (equal to the receiving entry 1), -1, entry 1, an index past the table.
-    fix_build(&in, {FixPart{5, {}, {{1, 2, 0, 0}, {2, 3, 0, 0}, {3, 4, 0, 0}, {4, 5, 0, 0}}}});
+    // Part 2's four edges (2..5, after part 1's edge 1 on entry 1): entry 2 (equal to the
+    // receiving entry 1), -1, entry 1, an index past the table.
+    fix_build(&in, {FixPart{2, {}, {{1, 2, 0, 0}}},
+                    FixPart{5, {}, {{3, 4, 0, 0}, {4, 5, 0, 0}, {5, 6, 0, 0}, {6, 7, 0, 0}}}});
     add_entry(&in, 2, 5);
     add_entry(&in, 1, 3);
     ASSERT_GE(banding_entry_map_create(&in), 0);
+    *banding_edge_entry_slot(&in, 1) = BandingValue{1, 5};
     const int firsts[] = {2, -1, 1, 7};
-    for (int e = 1; e <= 4; ++e) *banding_edge_entry_slot(&in, e) = BandingValue{firsts[e - 1], 10 * e};
+    for (int e = 1; e <= 4; ++e) *banding_edge_entry_slot(&in, 1 + e) = BandingValue{firsts[e - 1], 10 * e};
 
     ASSERT_EQ(merge(), 0);
     ASSERT_EQ(banding_table_count(&r), 2);  // only the different entry appended
     EXPECT_EQ(banding_entry_state(&r, 2), 2);
+    ASSERT_NE(banding_edge_entry_slot(&r, 2), nullptr);
+    EXPECT_EQ(banding_edge_entry_slot(&r, 2)->first, 2);
+    EXPECT_EQ(banding_edge_entry_slot(&r, 2)->second, 5);
     const int want[] = {1, -1, 2, 0};
     for (int e = 1; e <= 4; ++e) {
-        const BandingValue* v = banding_edge_entry_slot(&r, 1 + e);
+        const BandingValue* v = banding_edge_entry_slot(&r, 2 + e);
         ASSERT_NE(v, nullptr) << e;
         EXPECT_EQ(v->first, want[e - 1]) << e;
         EXPECT_EQ(v->second, 10 * e) << e;
@@ -137,14 +143,15 @@ TEST_F(MergeSteps, DimensionsSymbolsAndParametersAreAppended)
     dim_param_seq_set(&r, own, 0, 5);
     ASSERT_EQ(params_add(&r, u"W", nullptr, 1.0, 0), 0);
 
-    fix_build(&in, {FixPart{2, {}, {}}});
+    fix_build(&in, {FixPart{1, {}, {}}, FixPart{2, {}, {}}});
     attr_part_pid_set(&in, 1, 1);
-    in.parts.last_id = 1;
+    attr_part_pid_set(&in, 2, 2);
+    in.parts.last_id = 2;
     ASSERT_EQ(model_scale_set(&in, 20.0), 0);
     const int plain = dim_append(&in, 0);
     dim_kind_set(&in, plain, 1, 0);
     IntList ids{};
-    list_int_append(1, &ids);
+    list_int_append(2, &ids);
     dim_flags_set(&in, plain, 2, 0);
     dim_param_parts_set(&in, plain, 0, &ids);
     dim_param_seq_set(&in, plain, 0, 2);
@@ -190,12 +197,12 @@ TEST_F(MergeSteps, DimensionsSymbolsAndParametersAreAppended)
 TEST_F(MergeSteps, UnusedHatchingsAreLeftBehindAndTheSelectionKeepsItsIndexes)
 {
     fix_build(&r, {FixPart{3, {{1, 2, 3}}, {}}});
-    fix_build(&in, {FixPart{3, {{1, 2, 3}}, {}}});
+    fix_build(&in, {FixPart{3, {{1, 2, 3}}, {}}, FixPart{3, {{4, 5, 6}}, {}}});
     int at = 0;
     ASSERT_EQ(hatch_def_add(&in, &at, 1), 0);  // 1: nothing uses it
-    ASSERT_EQ(hatch_def_add(&in, &at, 1), 0);  // 2: the face's
+    ASSERT_EQ(hatch_def_add(&in, &at, 1), 0);  // 2: part 2's face's
     hatch_def_pattern_id_set(&in, 2, 0);
-    hatch_face_def_set(&in, 1, hatch_def_id_get(&in, 2));
+    hatch_face_def_set(&in, 2, hatch_def_id_get(&in, 2));
     RefClosure sel{};
     model_closure_push(42, 1, &sel);
     model_closure_push(42, 2, &sel);
@@ -205,7 +212,8 @@ TEST_F(MergeSteps, UnusedHatchingsAreLeftBehindAndTheSelectionKeepsItsIndexes)
     ASSERT_EQ(hatch_def_count(&r), 1);
     EXPECT_EQ(model_closure_new_index(42, 2, &sel), 1);  // under the index the caller gave
     EXPECT_EQ(model_closure_new_index(42, 1, &sel), 0);
-    EXPECT_EQ(hatch_face_def_get(&r, 2), hatch_def_id_get(&r, 1));
+    EXPECT_EQ(hatch_face_def_get(&r, 2), 0);
+    EXPECT_EQ(hatch_face_def_get(&r, 3), hatch_def_id_get(&r, 1));
     model_closure_free(&sel);
 }
 

@@ -39,22 +39,26 @@ TEST_F(MergeFix, GeometryIsAppendedBehindTheReceivingTables)
 {
     fix_build(&r, {FixPart{10, {{1, 2, 3}}, {{1, 2, 1, 0}}}});
     model_unit_set(&r, u"mm");
-    fix_build(&in, {FixPart{5, {{-3, 5, 4}}, {{-3, 5, 1, 0}}}});
+    // Incoming part 2 (points 4..8, face 2, edge 2) after a part 1 of its own.
+    fix_build(&in, {FixPart{3, {{1, 2, 3}}, {{1, 2, 1, 0}}}, FixPart{5, {{-6, 8, 7}}, {{-6, 8, 2, 0}}}});
     model_unit_set(&in, u"m");
-    model_part_kind_set(&in, 1, 0);
+    model_part_kind_set(&in, 2, 0);
     int32_t parts = 0, groups = 0;
     double scale = 0;
     ASSERT_EQ(model_merge(&r, &in, &parts, &groups, &scale, nullptr, 0, false, false), 0);
-    EXPECT_EQ(parts, 1);
+    EXPECT_EQ(parts, 2);
     EXPECT_EQ(groups, 0);
     EXPECT_DOUBLE_EQ(scale, 1000.0);
     EXPECT_EQ(std::u16string(model_unit_name(&r)), u"mm");  // the receiving model had points
-    ASSERT_EQ(r.parts.count, 2);
-    EXPECT_EQ(fix_ranges(&r, 2), (std::array<int, 6>{11, 15, 2, 2, 2, 2}));
-    EXPECT_EQ(fix_face(&r, 2), (std::vector<int>{-13, 15, 14}));
-    EXPECT_EQ(fix_edge(&r, 2), (FixEdge{-13, 15, 2, 0}));
-    EXPECT_EQ(model_part_kind(&r, 2), 95);
-    EXPECT_EQ(model_part_kind(&in, 1), 95);
+    ASSERT_EQ(r.parts.count, 3);
+    EXPECT_EQ(fix_ranges(&r, 2), (std::array<int, 6>{11, 13, 2, 2, 2, 2}));
+    EXPECT_EQ(fix_ranges(&r, 3), (std::array<int, 6>{14, 18, 3, 3, 3, 3}));
+    EXPECT_EQ(fix_face(&r, 2), (std::vector<int>{11, 12, 13}));
+    EXPECT_EQ(fix_face(&r, 3), (std::vector<int>{-16, 18, 17}));
+    EXPECT_EQ(fix_edge(&r, 2), (FixEdge{11, 12, 2, 0}));
+    EXPECT_EQ(fix_edge(&r, 3), (FixEdge{-16, 18, 3, 0}));
+    EXPECT_EQ(model_part_kind(&r, 3), 95);
+    EXPECT_EQ(model_part_kind(&in, 2), 95);
 }
 
 TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)
@@ -62,13 +66,15 @@ TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)
     fix_build(&r, {FixPart{3, {{1, 2, 3}}, {}}});
     add_material(&r, u"Oak", 1.0);
     const int oak = add_material(&r, u"Walnut", 2.0);
-    fix_build(&in, {FixPart{3, {{1, 2, 3}}, {}}});
+    // The materials are incoming part 2's and its face 2's, after a part 1 without any.
+    fix_build(&in, {FixPart{3, {{1, 2, 3}}, {}}, FixPart{3, {{4, 5, 6}}, {}}});
     const int same = add_material(&in, u"Walnut", 2.0);
     const int other = add_material(&in, u"Beech", 3.0);
     ASSERT_GE(model_face_materials_ensure(&in), 0);
-    model_face_material_set(&in, 1, mat_id_get(&in, same));
-    attr_part_material_id_set(&in, 1, mat_id_get(&in, same));
+    model_face_material_set(&in, 2, mat_id_get(&in, same));
+    attr_part_material_id_set(&in, 2, mat_id_get(&in, same));
     attr_part_owner_part_id_set(&in, 1, 0);
+    attr_part_owner_part_id_set(&in, 2, 0);
 
     RefClosure sel{};
     model_closure_push(28, same, &sel);
@@ -78,8 +84,10 @@ TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)
     EXPECT_EQ(mat_count(&r), 3);  // Beech appended, Walnut shared
     EXPECT_EQ(model_closure_new_index(28, same, &sel), oak);
     EXPECT_EQ(model_closure_new_index(28, other, &sel), 3);
-    EXPECT_EQ(model_face_material_id(&r, 2), mat_id_get(&r, oak));
-    EXPECT_EQ(attr_part_material_id_get(&r, 2), mat_id_get(&r, oak));
+    EXPECT_EQ(model_face_material_id(&r, 2), 0);
+    EXPECT_EQ(model_face_material_id(&r, 3), mat_id_get(&r, oak));
+    EXPECT_EQ(attr_part_material_id_get(&r, 2), 0);
+    EXPECT_EQ(attr_part_material_id_get(&r, 3), mat_id_get(&r, oak));
     EXPECT_GT(mat_id_get(&r, 3), mat_id_get(&r, 2));  // ids stay ascending
     model_closure_free(&sel);
 }

@@ -100,21 +100,25 @@ TEST_F(PartData, AShortColumnEndsTheReadingAndKeepsWhatWasStored)
 TEST_F(PartData, CopyKeepsTheSlotsPointsAndOwnsItsStrings)
 {
     parts(2);
+    // From the second of two parts, the first with a record of its own.
     ProjectModel other{};
-    fix_build(&other, {FixPart{1, {}, {}}});
-    partdata_wb_type_set(&other, 1, 5);
-    partdata_wb_text_set(&other, 1, u"mark");
-    partdata_wb_tool_name_set(&other, 1, u"saw");
+    fix_build(&other, {FixPart{1, {}, {}}, FixPart{1, {}, {}}});
+    partdata_wb_type_set(&other, 1, 7);
+    partdata_wb_text_set(&other, 1, u"other");
+    partdata_wb_type_set(&other, 2, 5);
+    partdata_wb_text_set(&other, 2, u"mark");
+    partdata_wb_tool_name_set(&other, 2, u"saw");
     const Point3 far{9, 9, 9};
-    partdata_wb_start_set(&other, 1, &far);
+    partdata_wb_start_set(&other, 2, &far);
     const Point3 pos{1, 2, 3}, dir{0, 0, 1};
-    ASSERT_EQ(partdata_wb_point_pair_add(&other, 1, &pos, &dir, 2), 1);
-    ASSERT_EQ(partdata_wb_point_pair_add(&other, 1, &dir, &pos, 1), 2);
+    ASSERT_EQ(partdata_wb_point_pair_add(&other, 1, &far, &far, 3), 1);
+    ASSERT_EQ(partdata_wb_point_pair_add(&other, 2, &pos, &dir, 2), 1);
+    ASSERT_EQ(partdata_wb_point_pair_add(&other, 2, &dir, &pos, 1), 2);
 
     const Point3 own{4, 5, 6};
     partdata_wb_start_set(&m, 2, &own);
     partdata_wb_direction_set(&m, 2, &own);
-    EXPECT_EQ(partdata_wb_copy(&m, 2, &other, 1), 2);
+    EXPECT_EQ(partdata_wb_copy(&m, 2, &other, 2), 2);
     model_free_all(&other);  // nothing of the copy may point into it
 
     const WbRecord* r = partdata_wb_record(&m, 2);
@@ -146,14 +150,16 @@ TEST_F(PartData, CopyKeepsTheSlotsPointsAndOwnsItsStrings)
 
 TEST_F(PartData, InitByKindFollowsTheReferencePoints)
 {
-    parts(1);
-    partdata_wb_type_set(&m, 1, 25);
+    parts(2);
+    partdata_wb_type_set(&m, 2, 25);
     ASSERT_EQ(model_refpoint_table_reserve(&m.part_refpoints, 4), 0);
-    model_part_refpoint_append(&m, 1, 1, 1, 1, 0);
-    model_part_refpoint_append(&m, 1, 1, 1, 4, 0);
-    model_part_refpoint_append(&m, 1, 7, 8, 9, 0);
-    ASSERT_EQ(partdata_wb_init_by_kind(&m, 1), 0);
-    const WbRecord* r = partdata_wb_record(&m, 1);
+    model_part_refpoint_append(&m, 1, 50, 60, 70, 0);  // part 1's, ahead of part 2's
+    model_part_refpoint_append(&m, 1, 50, 60, 90, 0);
+    model_part_refpoint_append(&m, 2, 1, 1, 1, 0);
+    model_part_refpoint_append(&m, 2, 1, 1, 4, 0);
+    model_part_refpoint_append(&m, 2, 7, 8, 9, 0);
+    ASSERT_EQ(partdata_wb_init_by_kind(&m, 2), 0);
+    const WbRecord* r = partdata_wb_record(&m, 2);
     EXPECT_EQ(r->start.x, 1.0);
     EXPECT_DOUBLE_EQ(r->direction.z, 1.0);
     EXPECT_EQ(r->second.y, 8.0);
@@ -238,11 +244,11 @@ TEST_F(PartData, WorkshopFlagPredicates)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProjectModel local{};
-        fix_build(&local, {FixPart{1, {}, {}}});
-        if (c.ws >= 0) attr_part_workshop_flags_set(&local, 1, c.ws, 1);
-        model_part_kind_set(&local, 1, c.kind);
-        EXPECT_EQ(c.pred(&local, 1), c.expected);
-        EXPECT_EQ(c.pred(&local, 2), 0);  // outside the parts
+        fix_build(&local, {FixPart{1, {}, {}}, FixPart{1, {}, {}}});  // part 2 tested, part 1 plain
+        if (c.ws >= 0) attr_part_workshop_flags_set(&local, 2, c.ws, 1);
+        model_part_kind_set(&local, 2, c.kind);
+        EXPECT_EQ(c.pred(&local, 2), c.expected);
+        EXPECT_EQ(c.pred(&local, 3), 0);  // outside the parts
         model_free_all(&local);
     }
     // The strict variants and the list exclusion.

@@ -355,33 +355,36 @@ TEST_F(PartLife, PointsIntoAnArray)
 
 TEST_F(PartLife, TriangulationRecordSizesCopiesAndMoves)
 {
-    // A quad with a hole of three points: 4 + 3 + 2 - 2 triangles.
-    fix_build(&m, {{7, {{1, 2, 3, 4, -1, 5, 6, 7, -5}}, {}}});
+    // Part 2, a quad with a hole of three points: 4 + 3 + 2 - 2 triangles, after a
+    // triangle of its own (part 1).
+    const std::vector<FixPart> parts = {{3, {{1, 2, 3}}, {}}, {7, {{4, 5, 6, 7, -4, 8, 9, 10, -8}}, {}}};
+    fix_build(&m, parts);
     model_part_cache_create(&m, PART_CACHE_TRIANGULATION);
-    TriangleCache* r = model_array_slot(m.parts.triangulation, 1);
-    EXPECT_EQ(7, model_part_loop_counts(&m, 1, r));
+    TriangleCache* r = model_array_slot(m.parts.triangulation, 2);
+    EXPECT_EQ(7, model_part_loop_counts(&m, 2, r));
     EXPECT_EQ(1, r->face_count);
     r->faces[1] = {1, 7};
     r->triangles[7][2] = 42;
     r->triangle_count = 7;
     r->valid = 1;
 
-    model_part_kind_set(&m, 1, 1);
-    fix_build(&other, {{7, {{1, 2, 3, 4, -1, 5, 6, 7, -5}}, {}}});
+    model_part_kind_set(&m, 2, 1);
+    fix_build(&other, parts);
     model_part_cache_create(&other, PART_CACHE_TRIANGULATION);
-    ASSERT_EQ(0, model_part_triangles_copy(&other, 1, &m, 1));
-    const TriangleCache* c = model_array_slot(other.parts.triangulation, 1);
+    ASSERT_EQ(0, model_part_triangles_copy(&other, 2, &m, 2));
+    const TriangleCache* c = model_array_slot(other.parts.triangulation, 2);
     EXPECT_EQ(1, c->valid);
     EXPECT_EQ(7, c->faces[1].count);
     EXPECT_EQ(42, c->triangles[7][2]);
     EXPECT_NE(r->triangles, c->triangles);
+    EXPECT_EQ(0, model_array_slot(other.parts.triangulation, 1)->valid);
 
     TriangleCache moved{};
     model_part_tri_record_move(&moved, r);
     EXPECT_EQ(nullptr, r->triangles);
     EXPECT_EQ(7, moved.triangle_count);
     model_part_tri_record_free(&moved);
-    model_part_tri_invalidate(&other, 1);
+    model_part_tri_invalidate(&other, 2);
     EXPECT_EQ(0, c->valid);
 }
 

@@ -80,17 +80,22 @@ TEST_F(Measure, VolumeOfAClosedCubeAndOfAnOpenOne)
 
 TEST_F(Measure, EqualAreasWithTheMainFaceDownAreExchanged)
 {
-    fix_build(&m, {cube(false)}, cube_points);
+    // The cube is part 2 (faces 2..7), after a triangle of area 50 (part 1, face 1).
+    fix_build(&m, {FixPart{3, {{1, 2, 3}}, {{1, 2, 1, 0}}}, fix_shift(cube(false), 3, 1)}, [] {
+        std::vector<P> v = {{0, 0, 5}, {10, 0, 5}, {0, 10, 5}};
+        v.insert(v.end(), cube_points.begin(), cube_points.end());
+        return v;
+    }());
     int main_face = 0, opposite = 0;
-    EXPECT_EQ(model_part_thickness_pick(&m, 1, &main_face, &opposite, 0), 1);
-    EXPECT_EQ(main_face, 2);  // the top, facing +z
-    EXPECT_EQ(opposite, 1);
-    ASSERT_EQ(model_part_thickness_compute(&m, 1, 0), 0);
-    EXPECT_DOUBLE_EQ(model_part_thickness_cached(&m, 1), 1.0);
-    EXPECT_DOUBLE_EQ(model_part_main_face_area(&m, 1), 1.0);
+    EXPECT_EQ(model_part_thickness_pick(&m, 2, &main_face, &opposite, 0), 1);
+    EXPECT_EQ(main_face, 3);  // the top, facing +z
+    EXPECT_EQ(opposite, 2);
+    ASSERT_EQ(model_part_thickness_compute(&m, 2, 0), 0);
+    EXPECT_DOUBLE_EQ(model_part_thickness_cached(&m, 2), 1.0);
+    EXPECT_DOUBLE_EQ(model_part_main_face_area(&m, 2), 1.0);
     // Plain flags: the CAM depth and the sheet thickness hold it.
-    EXPECT_DOUBLE_EQ(attr_part_cam_depth_get(&m, 1), 1.0);
-    EXPECT_DOUBLE_EQ(attr_part_props_sheet_thickness_at(&m.part_props, 1), 1.0);
+    EXPECT_DOUBLE_EQ(attr_part_cam_depth_get(&m, 2), 1.0);
+    EXPECT_DOUBLE_EQ(attr_part_props_sheet_thickness_at(&m.part_props, 2), 1.0);
 }
 
 TEST_F(Measure, SixFacesTakeTheFirstParallelFaceOthersTheFarthest)
@@ -151,9 +156,14 @@ TEST_F(Measure, OutlineClasses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The outline is part 2's, after a square of its own (part 1).
         ProjectModel local{};
-        fix_build(&local, {FixPart{int(c.points.size()), {c.refs}, {}}}, c.points);
-        EXPECT_EQ(model_part_outline_class(&local, 1), c.expected);
+        std::vector<P> points = {{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}};
+        points.insert(points.end(), c.points.begin(), c.points.end());
+        fix_build(&local, {FixPart{4, {{1, 2, 3, 4}}, {}}, fix_shift(FixPart{int(c.points.size()), {c.refs}, {}}, 4, 1)},
+                  points);
+        EXPECT_EQ(model_part_outline_class(&local, 2), c.expected);
+        EXPECT_EQ(model_part_outline_class(&local, 1), 1);
         model_free_all(&local);
     }
     EXPECT_EQ(model_part_outline_class(&m, 1), -1);
@@ -161,21 +171,28 @@ TEST_F(Measure, OutlineClasses)
 
 TEST_F(Measure, SizesAndAreasFromTheSizeAnalysis)
 {
-    fix_build(&m, {FixPart{2, {{1, 2}}, {}}}, {{0, 0, 0}, {3, 0.5, 2}});
-    EXPECT_DOUBLE_EQ(model_part_size(&m, 1, 1), 3.0);
-    EXPECT_DOUBLE_EQ(model_part_size(&m, 1, 3), 0.5);
-    EXPECT_EQ(model_part_size(&m, 2, 1), 0.0);
-    EXPECT_DOUBLE_EQ(model_part_main_area(&m, 1), 6.0);
-    EXPECT_DOUBLE_EQ(model_part_blank_area(&m, 1, 1, 0.5), 3.0 * 5.0);
+    // Part 2, after a larger part 1 of its own.
+    fix_build(&m, {FixPart{2, {{1, 2}}, {}}, FixPart{2, {{3, 4}}, {}}}, {{0, 0, 0}, {10, 7, 1}, {0, 0, 0}, {3, 0.5, 2}});
+    EXPECT_DOUBLE_EQ(model_part_size(&m, 2, 1), 3.0);
+    EXPECT_DOUBLE_EQ(model_part_size(&m, 2, 3), 0.5);
+    EXPECT_DOUBLE_EQ(model_part_size(&m, 1, 1), 10.0);
+    EXPECT_EQ(model_part_size(&m, 3, 1), 0.0);
+    EXPECT_DOUBLE_EQ(model_part_main_area(&m, 2), 6.0);
+    EXPECT_DOUBLE_EQ(model_part_blank_area(&m, 2, 1, 0.5), 3.0 * 5.0);
+    EXPECT_EQ(model_part_size_analysis_valid(&m, 2), 1);
+    change_part_notify(&m, 2, 0x40000, 0, 0);
+    EXPECT_EQ(model_part_size_analysis_valid(&m, 2), 0);
     EXPECT_EQ(model_part_size_analysis_valid(&m, 1), 1);
-    change_part_notify(&m, 1, 0x40000, 0, 0);
-    EXPECT_EQ(model_part_size_analysis_valid(&m, 1), 0);
 }
 
 TEST_F(Measure, MainEdgePenAndTheLayerFallback)
 {
-    fix_build(&m, {FixPart{4, {{1, 2, 3, 4}}, {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {4, 1, 1, 0}}}, FixPart{1, {}, {}}});
-    const int layer_pen = layer_pen_get(&m, attr_part_layer_get(&m, 1));
+    // Part 2's edges 2..5, after part 1's one edge in pen 3.
+    fix_build(&m, {FixPart{2, {}, {{1, 2, 0, 0}}},
+                   FixPart{4, {{3, 4, 5, 6}}, {{3, 4, 1, 0}, {4, 5, 1, 0}, {5, 6, 1, 0}, {6, 3, 1, 0}}},
+                   FixPart{1, {}, {}}});
+    model_edge_pen_linetype_set(&m, 1, 1, 3, 1);
+    const int layer_pen = layer_pen_get(&m, attr_part_layer_get(&m, 2));
     struct Case {
         const char* what;
         int pens[4][2];  // pen, line type per edge
@@ -187,23 +204,27 @@ TEST_F(Measure, MainEdgePenAndTheLayerFallback)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int e = 1; e <= 4; ++e) model_edge_pen_linetype_set(&m, 1, e, c.pens[e - 1][0], c.pens[e - 1][1]);
-        EXPECT_EQ(model_part_main_edge_pen_compute(&m, 1), c.expected ? c.expected : layer_pen);
+        for (int e = 1; e <= 4; ++e) model_edge_pen_linetype_set(&m, 2, 1 + e, c.pens[e - 1][0], c.pens[e - 1][1]);
+        EXPECT_EQ(model_part_main_edge_pen_compute(&m, 2), c.expected ? c.expected : layer_pen);
     }
     // Cached until the part changes.
-    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 7);
-    model_edge_pen_linetype_set(&m, 1, 4, 3, 1);
-    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 7);
-    change_part_notify(&m, 1, 0x4, 0, 0);
-    EXPECT_EQ(model_part_main_edge_pen(&m, 1), 3);
-    EXPECT_EQ(model_part_main_edge_pen_compute(&m, 2), layer_pen);
+    EXPECT_EQ(model_part_main_edge_pen(&m, 2), 7);
+    model_edge_pen_linetype_set(&m, 2, 5, 3, 1);
+    EXPECT_EQ(model_part_main_edge_pen(&m, 2), 7);
+    change_part_notify(&m, 2, 0x4, 0, 0);
+    EXPECT_EQ(model_part_main_edge_pen(&m, 2), 3);
+    EXPECT_EQ(model_part_main_edge_pen_compute(&m, 1), 3);
+    EXPECT_EQ(model_part_main_edge_pen_compute(&m, 3), layer_pen);
 }
 
 TEST_F(Measure, PenUsageRecomputesForAnotherSheet)
 {
-    fix_build(&m, {FixPart{2, {}, {{1, 2, 0, 0}}}});
-    // A model without the renderer's part entries computes every time.
-    model_edge_pen_linetype_set(&m, 1, 1, 4, 1);
+    fix_build(&m, {FixPart{2, {}, {{1, 2, 0, 0}}}, FixPart{2, {}, {{3, 4, 0, 0}}}});
+    // A model without the renderer's part entries computes every time; part 1 draws in a
+    // lighter pen than part 2.
+    model_edge_pen_linetype_set(&m, 1, 1, 3, 1);
+    pen_width_set(&m, 3, 0.5);
+    model_edge_pen_linetype_set(&m, 2, 2, 4, 1);
     pen_width_set(&m, 4, 1.0);
     EXPECT_EQ(model_parts_pen_usage(&m, 0), 1);  // exactly 1.0 is not heavier
     pen_width_set(&m, 4, 1.5);

@@ -30,11 +30,15 @@ TEST(PartShape, ClosedAndTriangles)
         {"faces without edges", FixPart{3, {{1, 2, 3}}, {}}, 1, 1},
         {"wire edges only", FixPart{2, {}, {{1, 2, 0, 0}}}, 0, 1},
     };
+    // Each row's part is part 2, after an open quad of its own (part 1).
+    const FixPart quad{4, {{1, 2, 3, 4}}, {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {4, 1, 1, 0}}};
     for (const auto& r : rows) {
         ProjectModel m{};
-        fix_build(&m, {r.part});
-        EXPECT_EQ(part_is_closed(&m, 1), r.closed) << r.what;
-        EXPECT_EQ(part_is_all_triangles(&m, 1), r.triangles) << r.what;
+        fix_build(&m, {quad, fix_shift(r.part, quad.points, 1)});
+        EXPECT_EQ(part_is_closed(&m, 2), r.closed) << r.what;
+        EXPECT_EQ(part_is_all_triangles(&m, 2), r.triangles) << r.what;
+        EXPECT_EQ(part_is_closed(&m, 1), 0) << r.what;
+        EXPECT_EQ(part_is_all_triangles(&m, 1), 0) << r.what;
         model_free_all(&m);
     }
 }

@@ -165,15 +165,18 @@ TEST_F(RangeTest, EdgeAndFaceGapsMoveLaterRanges)
 
 TEST_F(RangeTest, VertexGapAcrossThreeFacesTrimsTheOuterOnes)
 {
-    fix_build(&model, {{9, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {}}});
-    ASSERT_EQ(model_face_vertex_gap(&model, 8, -5, 0), 0);  // entries 3..7
-    EXPECT_EQ(fix_face(&model, 1), (std::vector<int>{1, 2}));
-    EXPECT_EQ(fix_face(&model, 2), (std::vector<int>{}));
-    EXPECT_EQ(fix_face(&model, 3), (std::vector<int>{8, 9}));
-    EXPECT_EQ(model_face_vertex_used(&model), 4);
-    ASSERT_EQ(model_face_vertex_gap(&model, 3, 2, 2), 0);
-    EXPECT_EQ(fix_face(&model, 2), (std::vector<int>{0, 0}));
-    EXPECT_EQ(fix_face(&model, 3), (std::vector<int>{8, 9}));
+    // Part 2's faces 2..4 (entries 4..12), after part 1's face 1 (entries 1..3).
+    fix_build(&model, {{3, {{1, 2, 3}}, {}}, {9, {{4, 5, 6}, {7, 8, 9}, {10, 11, 12}}, {}}});
+    ASSERT_EQ(model_face_vertex_gap(&model, 11, -5, 0), 0);  // entries 6..10
+    EXPECT_EQ(fix_face(&model, 1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(fix_face(&model, 2), (std::vector<int>{4, 5}));
+    EXPECT_EQ(fix_face(&model, 3), (std::vector<int>{}));
+    EXPECT_EQ(fix_face(&model, 4), (std::vector<int>{11, 12}));
+    EXPECT_EQ(model_face_vertex_used(&model), 7);
+    ASSERT_EQ(model_face_vertex_gap(&model, 6, 2, 3), 0);
+    EXPECT_EQ(fix_face(&model, 2), (std::vector<int>{4, 5}));
+    EXPECT_EQ(fix_face(&model, 3), (std::vector<int>{0, 0}));
+    EXPECT_EQ(fix_face(&model, 4), (std::vector<int>{11, 12}));
 }
 
 TEST_F(RangeTest, RemovingFacesRenumbersEdgeFaceReferences)

@@ -379,14 +379,16 @@ TEST_F(RefFix, ClosureOfAPartHoldsWhatItUses)
 TEST(RefClosure, APartWithOnlyAFaceMaterialReachesIt)
 {
     ProjectModel m{};
-    fix_build(&m, {FixPart{3, {{1, 2, 3}}, {}}});
+    // Part 2's face 2 in material 2, part 1's face 1 in material 1.
+    fix_build(&m, {FixPart{3, {{1, 2, 3}}, {}}, FixPart{3, {{4, 5, 6}}, {}}});
     int at = 0;
     mat_add(&m, &at, 1);
     mat_add(&m, &at, 1);
     ASSERT_GE(model_face_materials_ensure(&m), 0);
-    model_face_material_set(&m, 1, mat_id_get(&m, 2));
+    model_face_material_set(&m, 1, mat_id_get(&m, 1));
+    model_face_material_set(&m, 2, mat_id_get(&m, 2));
     RefClosure c{};
-    model_closure_push(4, 1, &c);
+    model_closure_push(4, 2, &c);
     EXPECT_EQ(model_closure_compute(&m, 1, &c), 0);
     EXPECT_EQ(model_closure_includes(28, 2, &c), 1);
     EXPECT_EQ(model_closure_includes(28, 1, &c), 0);

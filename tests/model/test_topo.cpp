@@ -28,6 +28,16 @@ struct TopoTest : ::testing::Test {
         const IntList& l = loops.items[k];
         return std::vector<int>(l.items + 1, l.items + 1 + l.count);
     }
+
+    // The tested part as part 2 (its points, faces and edges counted from 1 within it),
+    // after a closed triangle of its own facing down (part 1: points 1-3, face 1, edges 1-3).
+    void build(const FixPart& p, std::vector<std::array<double, 3>> coords = {})
+    {
+        if (!coords.empty()) coords.insert(coords.begin(), {{0, 0, 5}, {0, 1, 5}, {1, 0, 5}});
+        fix_build(&model, {FixPart{P, {{1, 2, 3}}, {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 1, 1, 0}}}, fix_shift(p, P, F)},
+                  coords);
+    }
+    static constexpr int P = 3, F = 1, E = 3;
 };
 
 std::vector<int> items(const IntList& l) { return std::vector<int>(l.items + 1, l.items + 1 + l.count); }
@@ -43,22 +53,22 @@ bool follows(const std::vector<int>& chain, int x, int y)
 
 TEST_F(TopoTest, SidesAndLoopsOfAFaceWithAHole)
 {
-    // Edges 1..7 in shuffled order; edge 8 belongs to another face.
-    fix_build(&model, {{11,
-                        {{4, 5, 6, 7, -4, 9, 10, 11, -9}, {1, 2, 3}},
-                        {{10, 11, 1, 0}, {5, 4, 1, 0}, {7, 4, 1, 0}, {9, 10, 1, 0}, {6, 5, 1, 0}, {11, 9, 1, 0},
-                         {6, 7, 1, 0}, {1, 2, 2, 0}}}});
-    ASSERT_EQ(model_face_edges_ordered(&model, 0, 1, &list, 0), 0);
-    EXPECT_EQ(items(list), (std::vector<int>{2, 5, 7, 3, 4, 1, 6}));
-    EXPECT_EQ(model_face_edge_loops(&model, 1, 1, &loops, 0), 2);
-    EXPECT_EQ(loop(1), (std::vector<int>{2, 5, 7, 3}));
-    EXPECT_EQ(loop(2), (std::vector<int>{4, 1, 6}));
+    // Edges 1..7 in shuffled order; edge 8 belongs to another face (edges E + 1 .. of part 2).
+    build({11,
+           {{4, 5, 6, 7, -4, 9, 10, 11, -9}, {1, 2, 3}},
+           {{10, 11, 1, 0}, {5, 4, 1, 0}, {7, 4, 1, 0}, {9, 10, 1, 0}, {6, 5, 1, 0}, {11, 9, 1, 0}, {6, 7, 1, 0},
+            {1, 2, 2, 0}}});
+    ASSERT_EQ(model_face_edges_ordered(&model, 0, F + 1, &list, 0), 0);
+    EXPECT_EQ(items(list), (std::vector<int>{E + 2, E + 5, E + 7, E + 3, E + 4, E + 1, E + 6}));
+    EXPECT_EQ(model_face_edge_loops(&model, 2, F + 1, &loops, 0), 2);
+    EXPECT_EQ(loop(1), (std::vector<int>{E + 2, E + 5, E + 7, E + 3}));
+    EXPECT_EQ(loop(2), (std::vector<int>{E + 4, E + 1, E + 6}));
     list_intlists_free(&loops);
-    EXPECT_EQ(model_face_edge_loops(&model, 1, 1, &loops, 1), 1);
-    EXPECT_EQ(loop(1), (std::vector<int>{2, 5, 7, 3}));
+    EXPECT_EQ(model_face_edge_loops(&model, 2, F + 1, &loops, 1), 1);
+    EXPECT_EQ(loop(1), (std::vector<int>{E + 2, E + 5, E + 7, E + 3}));
     list_intlists_free(&loops);
-    EXPECT_EQ(model_face_edge_loops(&model, 1, 2, &loops, 0), 1);  // one side only: one loop
-    EXPECT_EQ(loop(1), (std::vector<int>{8}));
+    EXPECT_EQ(model_face_edge_loops(&model, 2, F + 2, &loops, 0), 1);  // one side only: one loop
+    EXPECT_EQ(loop(1), (std::vector<int>{E + 8}));
 }
 
 TEST_F(TopoTest, UniqueStableAlsoWithoutAPairBuffer)
@@ -86,15 +96,15 @@ TEST_F(TopoTest, ClosedSquareChainsInThePartsEdgeOrder)
     for (const Case& c : cases) {
         model_free_all(&model);
         list_intlists_free(&loops);
-        fix_build(&model, {{4, {}, c.edges}});
-        EXPECT_EQ(model_part_edge_loops(&model, 1, &list, &loops, 0), 1);
+        build({4, {}, c.edges});
+        EXPECT_EQ(model_part_edge_loops(&model, 2, &list, &loops, 0), 1);
         ASSERT_EQ(loops.count, 1);
         std::vector<int> chain = loop(1);
         EXPECT_EQ(chain.size(), 4u);
         const bool adjacent = c.edges[0].p1 == c.edges[1].p1 || c.edges[0].p1 == c.edges[1].p2 ||
                               c.edges[0].p2 == c.edges[1].p1 || c.edges[0].p2 == c.edges[1].p2;
         if (adjacent) {
-            EXPECT_TRUE(follows(chain, 1, 2)) << chain[0] << chain[1] << chain[2] << chain[3];
+            EXPECT_TRUE(follows(chain, E + 1, E + 2)) << chain[0] << chain[1] << chain[2] << chain[3];
         }
         EXPECT_EQ(list.count, 4);
     }
@@ -102,19 +112,19 @@ TEST_F(TopoTest, ClosedSquareChainsInThePartsEdgeOrder)
 
 TEST_F(TopoTest, TwoEdgesBetweenTheSamePointsGiveAnOpenOneEdgeChain)
 {
-    fix_build(&model, {{2, {}, {{1, 2, 0, 0}, {2, 1, 0, 0}}}});
-    EXPECT_EQ(model_part_edge_loops(&model, 1, &list, &loops, 0), 0);
-    EXPECT_EQ(loop(1), (std::vector<int>{1}));
+    build({2, {}, {{1, 2, 0, 0}, {2, 1, 0, 0}}});
+    EXPECT_EQ(model_part_edge_loops(&model, 2, &list, &loops, 0), 0);
+    EXPECT_EQ(loop(1), (std::vector<int>{E + 1}));
 }
 
 TEST_F(TopoTest, AllChainsOfAPart)
 {
     // A triangle and an open two-edge path.
-    fix_build(&model, {{6, {}, {{1, 2, 0, 0}, {4, 5, 0, 0}, {2, 3, 0, 0}, {5, 6, 0, 0}, {3, 1, 0, 0}}}});
-    EXPECT_EQ(model_part_edge_loops(&model, 1, &list, &loops, 1), 0);
+    build({6, {}, {{1, 2, 0, 0}, {4, 5, 0, 0}, {2, 3, 0, 0}, {5, 6, 0, 0}, {3, 1, 0, 0}}});
+    EXPECT_EQ(model_part_edge_loops(&model, 2, &list, &loops, 1), 0);
     ASSERT_EQ(loops.count, 2);
     EXPECT_EQ(loop(1).size(), 3u);
-    EXPECT_EQ(loop(2), (std::vector<int>{2, 4}));
+    EXPECT_EQ(loop(2), (std::vector<int>{E + 2, E + 4}));
 }
 
 TEST_F(TopoTest, RangeCheckFindsBrokenParts)
@@ -158,17 +168,18 @@ TEST_F(TopoTest, IndexListsOfPartsAndFaces)
 
 TEST_F(TopoTest, DirectionAngleIsReducedBy180)
 {
-    fix_build(&model, {{2, {}, {{1, 2, 0, 0}}}}, {{5, 0, 0}, {1, 0, 0}});
+    build({2, {}, {{1, 2, 0, 0}}}, {{5, 0, 0}, {1, 0, 0}});
     double u, w, angle;
-    EXPECT_DOUBLE_EQ(model_edge_direction_angle(&model, 1, &u, &w, &angle, 1), 0.0);
+    EXPECT_DOUBLE_EQ(model_edge_direction_angle(&model, E + 1, &u, &w, &angle, 1), 0.0);
     EXPECT_DOUBLE_EQ(u, 5.0);
 }
 
 TEST_F(TopoTest, FrontFacingAgainstTheEye)
 {
-    fix_build(&model, {{3, {{1, 2, 3}, {}}, {}}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    build({3, {{1, 2, 3}, {}}, {}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     const double above[4] = {0, 0, 10, 1}, below[4] = {0, 0, -10, 1};
-    EXPECT_EQ(model_face_is_front(&model, 1, 1, above), 1);
-    EXPECT_EQ(model_face_is_front(&model, 1, 1, below), 0);
-    EXPECT_EQ(model_face_is_front(&model, 1, 2, above), 0);  // no vertices
+    EXPECT_EQ(model_face_is_front(&model, 2, F + 1, above), 1);
+    EXPECT_EQ(model_face_is_front(&model, 2, F + 1, below), 0);
+    EXPECT_EQ(model_face_is_front(&model, 2, F + 2, above), 0);  // no vertices
+    EXPECT_EQ(model_face_is_front(&model, 1, 1, below), 1);
 }

@@ -12,6 +12,7 @@
 #include "ogl2/pentex.h"
 
 #include "cachehome.h"
+#include "pixdrawn.h"
 #include "scenegl.h"
 #include "testfbo.h"
 
@@ -19,14 +20,8 @@ namespace scenegl {
 
 constexpr int kSize = 64;
 
-// A pixel of a kSize-square read-back is drawn when any of its four channels left the
-// clear value 0: a window shows the colour whatever the alpha, so colour written with
-// alpha 0 counts.
-inline bool drawn(const std::vector<unsigned char>& px, int x, int y)
-{
-    const unsigned char* c = &px[size_t(y * kSize + x) * 4];
-    return (c[0] | c[1] | c[2] | c[3]) != 0;
-}
+// A pixel of a kSize-square read-back.
+inline bool drawn(const std::vector<unsigned char>& px, int x, int y) { return drawn(px.data(), kSize * 4, x, y); }
 
 struct PassScene : SceneGl {
     std::unique_ptr<TestCacheHome> cache;
@@ -95,7 +90,7 @@ struct PassScene : SceneGl {
     static int covered(const std::vector<unsigned char>& px)
     {
         int n = 0;
-        for (size_t i = 3; i < px.size(); i += 4) n += px[i] != 0;
+        for (int i = 0; i < kSize * kSize; ++i) n += drawn(px, i % kSize, i / kSize);
         return n;
     }
 };

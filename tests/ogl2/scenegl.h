@@ -125,6 +125,16 @@ struct SceneGl : ::testing::Test {
     }
 };
 
+// The box of projscene_row(1) (600 x 560 x 720 at the origin) as the second part, after a
+// box of its own far beside the views that look at it.
+inline ProjScene projscene_second_box()
+{
+    ProjScene s;
+    s.add_box({-20000, -20000, 0}, {600, 560, 720}, u"Box 0");
+    s.add_box({0, 0, 0}, {600, 560, 720}, u"Box 1");
+    return s;
+}
+
 // A unit cube's corners and outward quads (counter-clockwise seen from outside).
 inline std::vector<P3> cube_points(P3 o, double s)
 {

@@ -208,13 +208,13 @@ TEST_F(OglBuildScene, FacesTakeThePartMaterial)
 // (0, 0), at a corner of that outline rectangle.
 TEST_F(OglBuildScene, OutlineFrameStartsAtARectangleCorner)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
-    const int face = model_part_first_face(model(), 1);
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(2)));
+    const int face = model_part_first_face(model(), 2);  // the second box's
     double o[3], q[3], p[3], sq = 0, sp = 0;
     ASSERT_EQ(geom_face_outline_projected(model(), face, o, q, p, &sq, &sp), 0);
     const TextureMappingDef planar{1, 0, 0};
     TextureProjection proj{};
-    ASSERT_EQ(ogl2_texproj_frame(model(), 1, face, &planar, TEXPROJ_PRINCIPAL, &proj), 0);
+    ASSERT_EQ(ogl2_texproj_frame(model(), 2, face, &planar, TEXPROJ_PRINCIPAL, &proj), 0);
     int corners_at_origin = 0;
     for (int c = 0; c < 4; ++c) {
         double at[3];
@@ -229,16 +229,16 @@ TEST_F(OglBuildScene, OutlineFrameStartsAtARectangleCorner)
 // A build that fails stays unbuilt; the next refresh builds it.
 TEST_F(OglBuildScene, FailedBuildIsRetried)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(2)));
     ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
     {
         FailAlloc fail(1, true);
         EXPECT_LT(ogl2_gpu_refresh(GEOM_FACES | GEOM_EDGES), 0);
     }
-    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, 0u);
+    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 2)->built, 0u);
     EXPECT_EQ(ogl2_gpu_refresh(GEOM_FACES | GEOM_EDGES), 0);
-    EXPECT_EQ(ogl2_part_gpu_entry_get(model(), 1)->built, uint32_t(GEOM_FACES | GEOM_EDGES));
-    EXPECT_EQ(elements(GEOM_FACES), 12);
+    for (int part : {1, 2}) EXPECT_EQ(ogl2_part_gpu_entry_get(model(), part)->built, uint32_t(GEOM_FACES | GEOM_EDGES));
+    EXPECT_EQ(elements(GEOM_FACES), 24);
 }
 
 // A project large enough to be built on all cores builds as a small one does: every

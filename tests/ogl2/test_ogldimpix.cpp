@@ -63,13 +63,15 @@ struct OglDimPixels : SceneGl {};
 
 TEST_F(OglDimPixels, TextAndArrowsWhereTheRecordProjectsThem)
 {
-    // A plan of one box 1000 wide, its front edge dimensioned 150 in front of it; the box
-    // stands away from the origin, where the axis marks pass.
+    // A plan of a box 1000 wide, its front edge dimensioned 150 in front of it; the box
+    // stands away from the origin, where the axis marks pass, and is the second part,
+    // after a box 600 wide of its own on its left.
     ProjScene s;
+    s.add_box({-1400, 600, 0}, {600, 400, 600}, u"Left");
     s.add_box({400, 600, 0}, {1000, 400, 600}, u"Box");
     SceneDim d;
     d.id = 1, d.kind = 6, d.view = 1, d.offset = -150, d.height = 3, d.term = 3, d.distance = 1;
-    d.refs[0] = sref_point(1, 1), d.refs[1] = sref_point(2, 1);
+    d.refs[0] = sref_point(1, 2), d.refs[1] = sref_point(2, 2);
     s.dimensions = {d};
     ASSERT_NO_FATAL_FAILURE(load(s));
     ASSERT_EQ(dim_count_get(model()), 1);
@@ -103,15 +105,19 @@ TEST_F(OglDimPixels, TextAndArrowsWhereTheRecordProjectsThem)
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->computed, 1) << "the view built the record while drawing";
 
-    // The arrow heads: the middle of each filled triangle.
+    // The arrow heads: the middle of each filled triangle, at the ends of the second box's
+    // front edge.
+    double head_x[2] = {};
     for (int head : {0, 3}) {
         ASSERT_EQ(c->terms[head].type, 4) << head;
         double x = 0, z = 0;
         for (int k = 0; k < 3; ++k) x += c->terms[head + k].start.x / 3, z += c->terms[head + k].start.z / 3;
+        head_x[head / 3] = x;
         double hx, hy;
         px.plane_pixel(c, x, z, &hx, &hy);
         EXPECT_GT(px.drawn_in(hx - 1, hy - 1, hx + 1, hy + 1), 0) << "arrow head " << head << " at " << hx << "," << hy;
     }
+    EXPECT_NEAR(std::fabs(head_x[1] - head_x[0]), 1000, 100) << "the 1000 edge, not the first box's 600";
 
     // The value text: drawn pixels inside its box, none in a box as large beyond it on the
     // side away from the dimension line, nor across the line.

@@ -17,6 +17,7 @@
 #include <cairo.h>
 #include "support/evlogring.h"
 
+#include "pixdrawn.h"
 #include "scenegl.h"
 #include "testfbo.h"
 
@@ -104,7 +105,7 @@ TEST_F(OglExtras, GlSinkDraws)
     sink_gl_free(&sink);
     std::vector<uint8_t> px(32 * 32 * 4);
     glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    auto on = [&](int x, int y) { return px[size_t(y * 32 + x) * 4 + 3] != 0; };
+    auto on = [&](int x, int y) { return scenegl::drawn(px.data(), 32 * 4, x, y); };
     EXPECT_TRUE(on(16, 4)) << "the line at y = 9 units";
     EXPECT_FALSE(on(16, 8));
     EXPECT_TRUE(on(15, 20)) << "inside the square";
@@ -148,11 +149,13 @@ TEST_F(OglExtras, GlSinkPassFlags)
         sink_gl_free(&sink);
         std::vector<uint8_t> px(32 * 32 * 4);
         glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        const bool line = px[size_t(4 * 32 + 16) * 4 + 3] != 0;
+        const bool line = scenegl::drawn(px.data(), 32 * 4, 16, 4);
         cairo_surface_flush(canvas.surface);
         const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
+        const size_t stride = size_t(cairo_image_surface_get_stride(canvas.surface));
         int inked = 0;
-        for (int i = 0; i < cairo_image_surface_get_stride(canvas.surface) * 32; i += 4) inked += data[i + 3] != 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) inked += scenegl::drawn(data, stride, x, y);
         EXPECT_EQ(line, flags != 2) << "flags " << flags;
         EXPECT_EQ(inked > 0, flags != 1) << "flags " << flags;
         ogl2_canvas_free(&canvas);

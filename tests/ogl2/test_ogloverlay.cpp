@@ -29,6 +29,7 @@
 #include "ogl2/pentex.h"
 #include "ogl2/primbatch.h"
 
+#include "pixdrawn.h"
 #include "scenegl.h"
 #include "testfbo.h"
 
@@ -95,7 +96,7 @@ struct OglOverlay : SceneGl {
         glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
         return p;
     }
-    static bool on(const std::vector<uint8_t>& p, int x, int y) { return p[size_t(y * W + x) * 4 + 3] != 0; }
+    static bool on(const std::vector<uint8_t>& p, int x, int y) { return scenegl::drawn(p.data(), W * 4, x, y); }
     static bool near(const std::vector<uint8_t>& p, int x, int y)
     {
         for (int dy = -1; dy <= 1; ++dy)
@@ -110,7 +111,7 @@ struct OglOverlay : SceneGl {
         const int stride = cairo_image_surface_get_stride(canvas.surface);
         int n = 0;
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) n += data[size_t(y) * stride + x * 4 + 3] != 0;
+            for (int x = 0; x < W; ++x) n += scenegl::drawn(data, size_t(stride), x, y);
         return n;
     }
 };
@@ -157,7 +158,7 @@ TEST_F(OglOverlay, OnlyTheTargetView)
     EXPECT_EQ(canvas_covered(), 0);
     const std::vector<uint8_t> p = pixels();
     int covered = 0;
-    for (size_t i = 3; i < p.size(); i += 4) covered += p[i] != 0;
+    for (int i = 0; i < W * H; ++i) covered += on(p, i % W, i / W);
     EXPECT_EQ(covered, 0);
     ogl2_overlay_input_hook_set(fill);
     EXPECT_EQ(draw(), 1);

@@ -38,7 +38,7 @@ struct OglPass : PassScene {};
 // A box of 600 x 560 x 720 seen from the front: the picture computed from its corners.
 TEST_F(OglPass, BoxSceneMatchesItsProjection)
 {
-    ProjScene s = projscene_row(1);
+    ProjScene s = projscene_second_box();
     ASSERT_NO_FATAL_FAILURE(load(s));
     const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
     look(eye, target, 400);
@@ -79,7 +79,7 @@ TEST_F(OglPass, BoxSceneMatchesItsProjection)
 // From inside a box every face turns its back: culled without a clip box, drawn with one.
 TEST_F(OglPass, BackFacesCulledOnlyWithoutClipBox)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     const double eye[3] = {300, 100, 360}, target[3] = {300, 1000, 360};
     look(eye, target, 5, VT_PERSPECTIVE);
     prepare();
@@ -97,7 +97,7 @@ TEST_F(OglPass, BackFacesCulledOnlyWithoutClipBox)
 // X-ray through the A-buffer: the two walls of a box in one pixel at alpha 0.35 each.
 TEST_F(OglPass, XrayCapsAlpha)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
     look(eye, target, 400);
     display.render_flags |= RENDER_TRANSPARENCY | RENDER_XRAY;
@@ -120,7 +120,7 @@ TEST_F(OglPass, XrayCapsAlpha)
 // not change.
 TEST_F(OglPass, HiddenEdgesBehindTheDepthBuffer)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     const double eye[3] = {-3000, -4000, 3000}, target[3] = {300, 280, 360};
     look(eye, target, 700);
     display.render_flags |= RENDER_SOLID | RENDER_HIDDEN_EDGES;
@@ -151,7 +151,7 @@ TEST_F(OglPass, HiddenEdgesBehindTheDepthBuffer)
 // faces are not drawn, so the back edges fall on the same pixels.
 TEST_F(OglPass, WideEdgesCoverTheirWidthAboutTheEdge)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
     look(eye, target, 400);
     for (int width : {1, 3, 6}) {
@@ -179,7 +179,7 @@ TEST_F(OglPass, WideEdgesCoverTheirWidthAboutTheEdge)
 // pixels wide.
 TEST_F(OglPass, ThinEdgesMatchTheWidenedOnes)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     for (int p = 1; p <= 128; ++p) pen_width_set(model(), p, 0.35);
     pen_width_set(model(), 128, 0.35 * 3);
     const struct {
@@ -279,7 +279,7 @@ TEST(OglCull, BoxBesideView)
 // transform uploaded for the frame.
 TEST_F(OglPass, PartsBesideTheViewAreNotDrawn)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     // The box spans x 0..600 (-300..300 about its centre); the window is 800 wide over
     // 64 px (12.5 per px, margin 800): at -1350 only a box left at its centre would reach
     // in, at 1650 only the moved one does.
@@ -304,7 +304,7 @@ TEST_F(OglPass, PartsBesideTheViewAreNotDrawn)
 // once its turn is taken back.
 TEST_F(OglPass, TurnedPartsAreDrawnTurned)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
     look(eye, target, 400);
     // The window spans x -100..700 and z -40..760 over 64 px. The box's front is 0..600 by
@@ -319,7 +319,7 @@ TEST_F(OglPass, TurnedPartsAreDrawnTurned)
     for (const double* q : {unturned, quarter, unturned}) {
         const bool turned = q == quarter;
         prepare();
-        const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), 1);
+        const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), 2);
         ASSERT_TRUE(e && e->entry_id);
         ogl2_gpu_store_set_rotation(ogl2_gpu_store(), int(e->entry_id), int(e->slot), q, 0);
         prepare();
@@ -377,7 +377,7 @@ TEST_F(OglPass, PenColourFacesMatchTheMaterialProgram)
 // picture of a cube map made before any drawing, leaving the context's binding alone.
 TEST_F(OglPass, GlossyFacesGetTheReflectionCubeOnFirstUse)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     const double eye[3] = {-3000, -4000, 3000}, target[3] = {300, 280, 360};
     look(eye, target, 800);
     const int flags = display.render_flags;
@@ -536,7 +536,7 @@ TEST_F(OglPass, ABufferBeyondCapacity)
 // Point stars grow with the display's resolution: half as wide again at 144 DPI.
 TEST_F(OglPass, PointStarsScaleWithDpi)
 {
-    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
     const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
     look(eye, target, 1000);
     display.render_flags |= RENDER_POINTS;

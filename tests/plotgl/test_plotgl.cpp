@@ -15,6 +15,7 @@
 #include "ogl2/oglfbo.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/displayfix.h"
+#include "ogl2/pixdrawn.h"
 #include "plot/plotelem.h"
 #include "plotgl/plotgl.h"
 #include "plotgl/plotglkeep.h"
@@ -109,7 +110,7 @@ struct PlotGl : OglDisplayFixture {
         const int stride = cairo_image_surface_get_stride(canvas.surface);
         for (int row = 0; row < kSize; ++row)
             for (int x = 0; x < kSize; ++x)
-                if (data[row * stride + 4 * x + 3] != 0) f(x, row, data + row * stride + 4 * x);
+                if (scenegl::drawn(data, size_t(stride), x, row)) f(x, row, data + row * stride + 4 * x);
     }
     // A horizontal stroke in pen 3 across the sheet at y = 2000 (pixel row 100).
     void stroke()

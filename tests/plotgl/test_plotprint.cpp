@@ -4,6 +4,7 @@
 #include "album/sheetentget.h"
 #include "annotation/drawsink.h"
 #include "appearance/img.h"
+#include "ogl2/pixdrawn.h"
 #include "plot/filedevfix.h"
 #include "plot/plotexport.h"
 #include "plotgl/plotglraster.h"
@@ -159,7 +160,7 @@ struct Printer {
         cairo_surface_destroy(surface);
     }
     static Printer* self(PrintTarget* p) { return static_cast<Printer*>(p->user); }
-    // Pixels that are not transparent.
+    // Pixels drawn on, by colour or alpha.
     int inked(int x0, int y0, int x1, int y1)
     {
         cairo_surface_flush(surface);
@@ -167,7 +168,7 @@ struct Printer {
         const int stride = cairo_image_surface_get_stride(surface);
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += d[y * stride + 4 * x + 3] != 0;
+            for (int x = x0; x < x1; ++x) n += scenegl::drawn(d, size_t(stride), x, y);
         return n;
     }
 };

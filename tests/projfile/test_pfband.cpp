@@ -26,6 +26,16 @@ std::vector<int32_t> edge_run(std::vector<int32_t> head, int32_t fill = 0)
     return head;
 }
 
+// A per-edge column of two boxes: the first box's twelve edges, then the second's.
+template <typename T>
+std::vector<T> two_boxes(std::vector<T> first, const std::vector<T>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+constexpr int E = 12;  // the second box's edges follow the first box's twelve
+
 // Two entries; the first layer of entry 2 has no name and default number 12.
 void banding_table(ProjWriter& w)
 {
@@ -46,7 +56,8 @@ void banding_table(ProjWriter& w)
 
 TEST(PfBand, CurrentTable)
 {
-    ProjWriter w = projscene_row(1).writer();
+    // The second box's edges name the entries; the first box's first edge names entry 2.
+    ProjWriter w = projscene_row(2).writer();
     banding_table(w);
     std::vector<int32_t> res(50, 0);
     res[25] = 9;
@@ -54,8 +65,8 @@ TEST(PfBand, CurrentTable)
     w.doubles("FBD_RES_DOUB", std::vector<double>(50, 0.25));
     w.int32s("FSBD_FRAES_INT", {3, 7, 4, 5, 1, 2});
     w.doubles("FSBD_SAEGE_DOUB", {1.5, 2.5, 3.5, 4.5});
-    w.int32s("KT_ATTRI9", edge_run({6, 6}));
-    w.int32s("KT_ATTRI11", edge_run({1, 2, 5}));
+    w.int32s("KT_ATTRI9", two_boxes(edge_run({3}), edge_run({6, 6})));
+    w.int32s("KT_ATTRI11", two_boxes(edge_run({2}), edge_run({1, 2, 5})));
     PfModel m;
     ASSERT_EQ(pf_load(m, w), 0);
     ASSERT_EQ(banding_table_count(m), 2);
@@ -72,10 +83,12 @@ TEST(PfBand, CurrentTable)
     EXPECT_EQ(std::u16string(e.layers[0].name), u"12");
     banding_entry_copy_out(m, 1, &e);
     EXPECT_EQ(std::u16string(e.layers[0].name), u"Oak");
-    EXPECT_EQ(banding_edge_entry_index(m, 1), 1);
-    EXPECT_EQ(banding_edge_entry_index(m, 2), 2);
-    EXPECT_EQ(banding_edge_entry_index(m, 3), 0);  // index beyond the table
-    EXPECT_EQ(banding_edge_value(m, 1), 6);
+    EXPECT_EQ(banding_edge_entry_index(m, E + 1), 1);
+    EXPECT_EQ(banding_edge_entry_index(m, E + 2), 2);
+    EXPECT_EQ(banding_edge_entry_index(m, E + 3), 0);  // index beyond the table
+    EXPECT_EQ(banding_edge_value(m, E + 1), 6);
+    EXPECT_EQ(banding_edge_entry_index(m, 1), 2);
+    EXPECT_EQ(banding_edge_value(m, 1), 3);
     EXPECT_EQ(banding_entry_index_of_id(m, 7), 2);
     EXPECT_EQ(banding_entry_index_of_id(m, 5), 0);
 }
@@ -83,30 +96,32 @@ TEST(PfBand, CurrentTable)
 TEST(PfBand, OlderEdgesWithoutResults)
 {
     // The table stays and the older per-edge attributes are converted as well.
-    ProjWriter w = projscene_row(1).writer();
+    // The older attributes on the second box's edges, none on the first box's.
+    ProjWriter w = projscene_row(2).writer();
     banding_table(w);
-    w.doubles("KT_ATTRI4", std::vector<double>(12, 0.8));
-    std::vector<int32_t> k5 = edge_run({9, 9, 0, 7});
-    std::vector<int32_t> numbers = edge_run({0, 0, 0, 0});
+    w.doubles("KT_ATTRI4", two_boxes(std::vector<double>(12, 0.0), std::vector<double>(12, 0.8)));
+    std::vector<int32_t> k5 = two_boxes(edge_run({}), edge_run({9, 9, 0, 7}));
+    const std::vector<int32_t> numbers(2 * E, 0);
     k5.insert(k5.end(), numbers.begin(), numbers.end());
     w.int32s("KT_ATTRI5", k5);
-    w.int32s("KT_ATTRI9", edge_run({}));
-    w.doubles("KT_ATTRI10", std::vector<double>(12, 0.0));
-    w.int32s("KT_ATTRI11", edge_run({}));
+    w.int32s("KT_ATTRI9", two_boxes(edge_run({}), edge_run({})));
+    w.doubles("KT_ATTRI10", std::vector<double>(2 * E, 0.0));
+    w.int32s("KT_ATTRI11", two_boxes(edge_run({}), edge_run({})));
     PfModel m;
     ASSERT_EQ(pf_load(m, w), 0);
     ASSERT_EQ(banding_table_count(m), 4);  // two read, two built
-    const int a = banding_edge_entry_index(m, 1);
+    const int a = banding_edge_entry_index(m, E + 1);
     EXPECT_EQ(a, 3);
-    EXPECT_EQ(banding_edge_entry_index(m, 2), a);  // equal edges share their entry
+    EXPECT_EQ(banding_edge_entry_index(m, E + 2), a);  // equal edges share their entry
     BandingEntry e{};
     banding_entry_copy_out(m, a, &e);
     EXPECT_EQ(e.type, 4);
     EXPECT_EQ(e.switch_flag, 1);
     EXPECT_EQ(e.tail_a, 0.8);
-    banding_entry_copy_out(m, banding_edge_entry_index(m, 4), &e);
+    banding_entry_copy_out(m, banding_edge_entry_index(m, E + 4), &e);
     EXPECT_EQ(e.type, 2);
-    EXPECT_EQ(banding_edge_entry_index(m, 3), 0);
+    EXPECT_EQ(banding_edge_entry_index(m, E + 3), 0);
+    for (int k = 1; k <= E; ++k) EXPECT_EQ(banding_edge_entry_index(m, k), 0) << "first box, edge " << k;
 }
 
 TEST(PfBand, DamagedCountsReadNothing)
