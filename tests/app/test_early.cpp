@@ -37,6 +37,7 @@ struct Doc {
     {
         model_create(&m, 1);
         opt_read_all(m);
+        dlg_messages_clear();  // the messages a test counts are its own, not those shown before it
     }
     ~Doc()
     {

@@ -71,7 +71,7 @@ TEST_F(OglDimPixels, TextAndArrowsWhereTheRecordProjectsThem)
     s.add_box({400, 600, 0}, {1000, 400, 600}, u"Box");
     SceneDim d;
     d.id = 1, d.kind = 6, d.view = 1, d.offset = -150, d.height = 3, d.term = 3, d.distance = 1;
-    d.refs[0] = sref_point(1, 2), d.refs[1] = sref_point(2, 2);
+    d.refs[0] = sref_point(9, 2), d.refs[1] = sref_point(10, 2);  // points count in the whole model
     s.dimensions = {d};
     ASSERT_NO_FATAL_FAILURE(load(s));
     ASSERT_EQ(dim_count_get(model()), 1);
