@@ -80,9 +80,21 @@ struct LoopResult {
 // Pixels an element may reach beyond its box: wide edges, round ends, point stars.
 constexpr double kCullMarginPx = 64;
 
+// A pass's own choice of ranges, beside the view's: keep(box, ctx) takes a range's world box.
+struct RangeTest {
+    GpuBoxTest keep;
+    void* ctx;
+};
+
+struct RangeView {
+    ViewSides sides;
+    const RangeTest* also;
+};
+
 inline int box_in_view(const double* box, void* ctx)
 {
-    return !ogl2_view_sides_beside(static_cast<const ViewSides*>(ctx), box);
+    const auto* v = static_cast<const RangeView*>(ctx);
+    return !ogl2_view_sides_beside(&v->sides, box) && (!v->also || v->also->keep(box, v->also->ctx));
 }
 
 // Software GL bins a whole scene before its rasteriser threads start on it: a million
@@ -143,10 +155,10 @@ inline void runs_draw(GLenum mode, const GpuRun* runs, int n, int per_element, R
 // Calls draw(chunk, info, key, runs, n) for every chunk of a kind that accept(key) takes,
 // with the object textures of its store entry bound: runs are its elements of shown
 // parts whose box reaches into the view (the rest cost no vertex work, which software
-// GL does on one thread), merged where they touch.
+// GL does on one thread) and that also takes when given, merged where they touch.
 template <class Accept, class Draw>
 LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, const ViewRenderState* state,
-                       RunScratch& scratch, Accept accept, Draw draw)
+                       RunScratch& scratch, Accept accept, Draw draw, const RangeTest* also = nullptr)
 {
     LoopResult r;
     SlicePacer pacer;
@@ -156,8 +168,8 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
     const unsigned char* key_bytes = nullptr;
     const double factor[3] = {state->explode[0] + 1, state->explode[1] + 1, state->explode[2] + 1};
     const TrafoBlock* t = ogl2_trafo_block_current();
-    ViewSides sides;
-    ogl2_view_sides_init(&sides, t->trafo_total_d, t->viewport[0], t->viewport[1], kCullMarginPx);
+    RangeView view{{}, also};
+    ogl2_view_sides_init(&view.sides, t->trafo_total_d, t->viewport[0], t->viewport[1], kCullMarginPx);
     while (ogl2_gpu_store_next_chunk(store, kind, &entry, &chunk, &key_bytes)) {
         int32_t key[4];
         std::memcpy(key, key_bytes, 16);
@@ -165,7 +177,7 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
         ogl2_gpu_chunk_info(chunk, &c);
         GpuRun* runs = scratch.runs.get(c.used);
         if (c.used == 0 || !runs || !accept(key)) continue;
-        const int n = ogl2_gpu_chunk_runs(entry, chunk, factor, box_in_view, &sides, runs);
+        const int n = ogl2_gpu_chunk_runs(entry, chunk, factor, box_in_view, &view, runs);
         if (n == 0) continue;
         if (entry != bound) {
             ogl2_program_bind_object_textures(p, entry);
@@ -185,7 +197,8 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
 // once), one draw call.
 template <class Accept, class Before>
 LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, const ViewRenderState* state, int kind,
-                      GLenum mode, int per_element, VaoSetup setup, Accept accept, Before before)
+                      GLenum mode, int per_element, VaoSetup setup, Accept accept, Before before,
+                      const RangeTest* also = nullptr)
 {
     RunScratch scratch;
     bool r_unnamed = false;
@@ -204,7 +217,8 @@ LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, const ViewR
                                        r_unnamed = true;
                                        attrib_off(p->attr_face_normal);
                                    }
-                               });
+                               },
+                               also);
     r.unnamed_vao = r_unnamed;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

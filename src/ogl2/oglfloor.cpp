@@ -199,6 +199,36 @@ void ogl2_floor_uniforms_outside(ProjectModel* model, const ShaderProgram* p, co
     field_colours_set(p, c0, c1);
 }
 
+int ogl2_box_plane_side(const double* plane, const double* box)
+{
+    if (box[0] > box[3]) return -1;
+    double low = plane[3], high = plane[3], size = std::fabs(plane[3]);
+    for (int i = 0; i < 3; ++i) {
+        const double a = plane[i] * box[i], b = plane[i] * box[3 + i];
+        low += std::min(a, b), high += std::max(a, b);
+        size += std::max(std::fabs(a), std::fabs(b));
+    }
+    // The GL sees the vertices in single precision and takes the distances so: a box
+    // this near the plane may have a vertex on either side.
+    const double slack = size * 1e-5;
+    return low > slack ? 1 : high < -slack ? -1 : 0;
+}
+
+namespace {
+
+struct PlaneSide {
+    const double* plane;
+    int side;
+};
+
+int box_on_side(const double* box, void* ctx)
+{
+    const auto* s = static_cast<const PlaneSide*>(ctx);
+    return ogl2_box_plane_side(s->plane, box) == s->side;
+}
+
+}  // namespace
+
 void ogl2_shadow_project(GpuObjectStore* store, const ViewRect* rect, ViewTransform* vt, const ViewAxes* axes,
                          const ViewRenderState* state, const double* light)
 {
@@ -224,7 +254,13 @@ void ogl2_shadow_project(GpuObjectStore* store, const ViewRect* rect, ViewTransf
         // Only what lies on the light's side of the floor casts a shadow on it.
         const double s = k > 0 ? 1 : -1;
         const double keep[4] = {s * n[0], s * n[1], s * n[2], state->depth_range * 0.0001 + s * plane[3]};
-        ogl2_pass_depth_prepass(store, state, 0, keep);
+        // The plane cuts only the parts it passes through; those wholly on the light's
+        // side are drawn by the build without clip distances (software GL carries them
+        // through its vertex pipeline for every vertex), those wholly behind not at all
+        // (every range of faces has its box).
+        PlaneSide whole{keep, 1}, cut{keep, 0};
+        ogl2_pass_depth_prepass_of(store, state, 0, nullptr, box_on_side, &whole);
+        ogl2_pass_depth_prepass_of(store, state, 0, keep, box_on_side, &cut);
     }
     ogl2_matrix_load(rect, vt);
 }

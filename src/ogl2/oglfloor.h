@@ -36,6 +36,10 @@ void ogl2_floor_colour(ProjectModel* model, const DisplayRecord& display, double
 // display's setting as light. 1 when skipped for a floor seen edge-on, else 0.
 int ogl2_pass_shadow_plane(GpuObjectStore* store, const ViewRect* rect, const ViewRecord* record, ViewTransform* vt,
                            const ViewAxes* axes, const DisplayRecord& display, const ViewRenderState* state);
+// Which side of the plane (a, b, c, d: a x + b y + c z + d = 0) a box (min x y z, max x
+// y z) lies on: 1 wholly where the distance is positive, -1 wholly where it is negative
+// (or empty), 0 across it or too near it to tell in single precision.
+int ogl2_box_plane_side(const double* plane, const double* box);
 // Draws the model projected along light (w 0 for a direction) onto the floor, only the
 // parts on the light's side of it, with the current stencil and colour state.
 void ogl2_shadow_project(GpuObjectStore* store, const ViewRect* rect, ViewTransform* vt, const ViewAxes* axes,

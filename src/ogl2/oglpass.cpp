@@ -166,6 +166,12 @@ int ogl2_view_sides_beside(const ViewSides* s, const double* box)
 
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane)
 {
+    return ogl2_pass_depth_prepass_of(store, state, kind, plane, nullptr, nullptr);
+}
+
+int ogl2_pass_depth_prepass_of(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane,
+                               int (*keep)(const double* box, void* ctx), void* ctx)
+{
     // The plane first: the getter picks the build that writes clip distances by it.
     if (plane) ogl2_clip_plane_push(plane);
     ShaderProgram* p = nullptr;
@@ -183,8 +189,9 @@ int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state,
     ogl2_clip_distances_enable();
     begin_program(p, state);
     if (kind != 2) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    const RangeTest also{keep, ctx};
     chunk_loop(store, p, state, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
-               [](const int32_t*) {});
+               [](const int32_t*) {}, keep ? &also : nullptr);
     end_program(p);
     if (kind != 2) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (kind == 1 || kind == 2) {

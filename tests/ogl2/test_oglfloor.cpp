@@ -143,6 +143,67 @@ TEST_F(OglFloor, FloorNeverOverFacesInFront)
     EXPECT_NE(rgba(px, 4, 4)[3], 0) << "the floor beside the cube";
 }
 
+// Boxes against the plane z = 5 (and a tilted one): wholly above, wholly below, across,
+// within the single-precision slack of it, and empty.
+TEST(OglFloorPlaneSide, BoxesOnEitherSideAcrossOrTooNear)
+{
+    const double z5[4] = {0, 0, 1, -5}, tilted[4] = {1, 1, 0, 0};
+    const struct {
+        const char* what;
+        const double* plane;
+        double box[6];
+        int side;
+    } rows[] = {{"above", z5, {-1, -1, 6, 1, 1, 9}, 1},
+                {"below", z5, {-1, -1, -9, 1, 1, 4}, -1},
+                {"across", z5, {-1, -1, 0, 1, 1, 9}, 0},
+                {"resting on it", z5, {-1, -1, 5, 1, 1, 9}, 0},
+                {"a hair above", z5, {-1, -1, 5.00001, 1, 1, 9}, 0},
+                {"far out along the plane, above", z5, {1e6, 1e6, 5.001, 1e6 + 1, 1e6 + 1, 9}, 1},
+                {"empty", z5, {1, 1, 6, 0, 0, 9}, -1},
+                {"tilted, on its positive side", tilted, {1, 1, -5, 2, 2, 5}, 1},
+                {"tilted, across the corner", tilted, {-1, 0.5, -5, 2, 2, 5}, 0},
+                {"tilted, behind", tilted, {-3, -3, -5, -1, -1, 5}, -1},
+                {"tilted, far out, just on its positive side", tilted, {1e6, -1e6 + 0.5, 0, 1e6 + 1, -1e6 + 1, 1}, 0}};
+    for (const auto& r : rows) EXPECT_EQ(ogl2_box_plane_side(r.plane, r.box), r.side) << r.what;
+}
+
+// From above, the sun of preset 0 casting to +x and +y (two thirds and one third of a
+// point's height): a box above the floor casts its shadow, a box across it only what lies
+// above the floor, a box below it none.
+TEST_F(OglFloor, ShadowOnlyOfWhatLiesAboveTheFloor)
+{
+    ProjScene s;
+    s.add_box({-900, -100, 100}, {200, 200, 200}, u"Above");
+    s.add_box({-300, -100, -200}, {200, 200, 400}, u"Across");
+    s.add_box({400, -100, -300}, {200, 200, 200}, u"Below");
+    ASSERT_NO_FATAL_FAILURE(load(s));
+    display.render_flags |= RENDER_SHADOW_PLANE;
+    display.sun_setting = 0;
+    view(kAbove, 0, VT_ORTHO, 1000);
+    ASSERT_EQ(ogl2_pass_shadow_plane(ogl2_gpu_store(), &rect, &record, &vt, &axes, display, &state), 0);
+    const std::vector<unsigned char> st = stencil();
+    auto shadow_at = [&](double x, double y) {
+        const double* m = vt.combined;
+        const double cx = m[0] * x + m[4] * y + m[12], cy = m[1] * x + m[5] * y + m[13], w = m[3] * x + m[7] * y + m[15];
+        const int px = int((cx / w + 1) / 2 * kSize), py = int((cy / w + 1) / 2 * kSize);
+        return (st[size_t(py * kSize + px)] & 0x10) != 0;
+    };
+    EXPECT_TRUE(shadow_at(-660, 70)) << "the shadow of the box above";
+    EXPECT_TRUE(shadow_at(-150, 30)) << "the shadow of the upper half of the box across";
+    EXPECT_FALSE(shadow_at(-390, -60)) << "where its lower half would cast one";
+    EXPECT_FALSE(shadow_at(360, -50)) << "the box below";
+    int beyond = 0;  // pixels right of x = 150, where only the box below could cast
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (st[size_t(y * kSize + x)] & 0x10) {
+                const double* m = vt.combined;
+                // Screen x grows with world x or against it: compare with the pixel of x = 150.
+                const double at = (m[0] * 150 + m[12]) / m[15], ndc = (x + 0.5) / kSize * 2 - 1;
+                beyond += m[0] > 0 ? ndc > at : ndc < at;
+            }
+    EXPECT_EQ(beyond, 0);
+}
+
 // Pixel columns any marker line touches.
 int marker_width(const std::vector<unsigned char>& px)
 {
