@@ -344,6 +344,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     ui2_add_windows_string_atoms();
     app_milestone(4);
     lang_select();
+    projfile_set_magic_hook();
     app_milestone(6);
     app_command_line_pass1(argc, argv);
     model_defaults_load(model, 0);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "attributes/attrpart.h"
+#include "attributes/attrrec.h"
 #include "attributes/attrstore.h"
 #include "core/list.h"
 #include "core/mathvec.h"
@@ -20,38 +21,16 @@ constexpr int kTypeCodes[16] = {0, 2, 3, 0, 1, 6, 8, 9, 7, 4, 5, 0, 0, 0, 0, 0};
 
 int type_code(int64_t type) { return kTypeCodes[type & 15]; }
 
-// The position-th top-level value of the row among the part's light values (values
-// inside containers are not rows of the record); null when there is none.
-const AttrValue* row_value(ProjectModel* model, int part, int row, int position)
+// Values of the wrong type, missing or NaN give the default.
+double row_double(const AttrRecordView* view, int row, int position, double fallback)
 {
-    AttrStore* store = attr_part_attr_store(model);
-    int depth = 0, seen = 0;
-    AttrValue* v = nullptr;
-    for (int n = 1; attrstore_value_find(store, part, LIGHT_KEY_PARAMS, n, &v) == 0; ++n) {
-        const uint32_t type = attr_value_type(v->type_word);
-        if (type == ATTR_CONTAINER_END) {
-            depth = depth > 0 ? depth - 1 : 0;
-            continue;
-        }
-        const bool top = depth == 0;
-        if (type == ATTR_CONTAINER) ++depth;
-        if (!top || int((v->type_word >> 16) & 0x7FFF) != row) continue;
-        if (++seen == position) return v;
-    }
-    return nullptr;
+    const double inf = std::numeric_limits<double>::infinity();
+    return attr_record_view_double(view, row, position, fallback, -inf, inf);
 }
 
-double row_double(ProjectModel* model, int part, int row, int position, double fallback)
+int64_t row_int(const AttrRecordView* view, int row, int64_t fallback, int64_t min, int64_t max)
 {
-    const AttrValue* v = row_value(model, part, row, position);
-    if (!v || attr_value_type(v->type_word) != ATTR_DOUBLE || std::isnan(v->payload.number)) return fallback;
-    return v->payload.number;
-}
-
-int64_t row_int(ProjectModel* model, int part, int row, int64_t fallback)
-{
-    const AttrValue* v = row_value(model, part, row, 1);
-    return v && attr_value_type(v->type_word) == ATTR_INT64 ? v->payload.integer : fallback;
+    return attr_record_view_int64(view, row, 1, fallback, min, max);
 }
 
 bool part_valid(ProjectModel* model, int part) { return part >= 1 && part <= model_part_count(model); }
@@ -92,19 +71,22 @@ int scene_light_on_get(ProjectModel* model, int part)
 int scene_light_get(ProjectModel* model, int part, LightParams* p)
 {
     std::memset(p, 0, sizeof *p);
-    const int64_t type = row_int(model, part, 1, 0);
-    if (type == 0 || type < INT32_MIN || type > INT32_MAX) return 0;
-    p->type = int32_t(type);
-    for (int c = 0; c < 3; ++c) p->color[c] = row_double(model, part, 3, c + 1, 1.0);
-    p->param10 = row_double(model, part, 10, 1, 0.0);
-    static const double down[3] = {0, 0, -1};
-    for (int c = 0; c < 3; ++c) p->direction[c] = row_double(model, part, 4, c + 1, down[c]);
-    p->spot_outer = row_double(model, part, 5, 1, 30.0);
-    p->spot_inner = row_double(model, part, 6, 1, 10.0);
-    p->intensity = row_double(model, part, 7, 1, 1000.0);
-    p->on = scene_light_on_get(model, part);
-    const int64_t param9 = row_int(model, part, 9, 1);
-    p->param9 = param9 >= INT32_MIN && param9 <= INT32_MAX ? int32_t(param9) : 1;
+    AttrRecordView view{};
+    if (int rc = attr_part_attr_record_view(model, part, LIGHT_KEY_PARAMS, &view); rc < 0) return rc;
+    const AttrRecordView* v = &view;
+    p->type = int32_t(row_int(v, 1, 0, INT32_MIN, INT32_MAX));
+    if (p->type != 0) {
+        for (int c = 0; c < 3; ++c) p->color[c] = row_double(v, 3, c + 1, 1.0);
+        p->param10 = row_double(v, 10, 1, 0.0);
+        static const double down[3] = {0, 0, -1};
+        for (int c = 0; c < 3; ++c) p->direction[c] = row_double(v, 4, c + 1, down[c]);
+        p->spot_outer = row_double(v, 5, 1, 30.0);
+        p->spot_inner = row_double(v, 6, 1, 10.0);
+        p->intensity = row_double(v, 7, 1, 1000.0);
+        p->on = scene_light_on_get(model, part);
+        p->param9 = int32_t(row_int(v, 9, 1, INT32_MIN, INT32_MAX));
+    }
+    attr_record_view_free(&view);
     return 0;
 }
 

@@ -269,19 +269,31 @@ int attr_group_relative_position(ProjectModel* model, int group, int axis, doubl
     return 0;
 }
 
-ATTR_CB_GET(attr_cb_part_relative_position_get)
+namespace {
+
+int part_relative_position_get(ProjectModel* model, int index, int axis, Variant* out)
 {
     if (!part_ok(model, index)) return -1;
-    return measure(model, index, attr_part_relative_position(model, index, id - 78), 0, out);
+    return measure(model, index, attr_part_relative_position(model, index, axis), 0, out);
 }
 
-ATTR_CB_GET(attr_cb_group_relative_position_get)
+int group_relative_position_get(ProjectModel* model, int index, int axis, Variant* out)
 {
     double position = 0;
-    if (attr_group_relative_position(model, index, id - 78, &position) < 0) return -1;
+    if (attr_group_relative_position(model, index, axis, &position) < 0) return -1;
     attr_cb_number(out, position, 0);
     return 0;
 }
+
+}  // namespace
+
+// One callback per axis: each answers its own axis whatever id it is asked under.
+ATTR_CB_GET(attr_cb_part_relative_position_x_get) { return part_relative_position_get(model, index, 0, out); }
+ATTR_CB_GET(attr_cb_part_relative_position_y_get) { return part_relative_position_get(model, index, 1, out); }
+ATTR_CB_GET(attr_cb_part_relative_position_z_get) { return part_relative_position_get(model, index, 2, out); }
+ATTR_CB_GET(attr_cb_group_relative_position_x_get) { return group_relative_position_get(model, index, 0, out); }
+ATTR_CB_GET(attr_cb_group_relative_position_y_get) { return group_relative_position_get(model, index, 1, out); }
+ATTR_CB_GET(attr_cb_group_relative_position_z_get) { return group_relative_position_get(model, index, 2, out); }
 
 ATTR_CB_GET(attr_cb_part_price_total_get)
 {

@@ -54,8 +54,12 @@ ATTR_CB_GET(attr_cb_part_coordinate_get);
 ATTR_CB_GET(attr_cb_part_rotation_allowed_get);
 ATTR_CB_GET(attr_cb_part_rotation_angle_get);
 // Ids 78, 79, 80 (x, y, z).
-ATTR_CB_GET(attr_cb_part_relative_position_get);
-ATTR_CB_GET(attr_cb_group_relative_position_get);
+ATTR_CB_GET(attr_cb_part_relative_position_x_get);
+ATTR_CB_GET(attr_cb_part_relative_position_y_get);
+ATTR_CB_GET(attr_cb_part_relative_position_z_get);
+ATTR_CB_GET(attr_cb_group_relative_position_x_get);
+ATTR_CB_GET(attr_cb_group_relative_position_y_get);
+ATTR_CB_GET(attr_cb_group_relative_position_z_get);
 ATTR_CB_GET(attr_cb_part_price_total_get);
 ATTR_CB_GET(attr_cb_part_weight_get);
 // 1015 and 4015; 2015 and 5015 (one area); 3015 and 6015.

@@ -134,9 +134,15 @@ AttrCallbacks object_callbacks(int id, AttrCallbackKind slot)
     case 123: return get_set(attr_cb_position_no_grouped_get, nullptr);
     case 124: case 125: case 127: case 128:
         return get_set(slot == ATTR_CB_PART ? attr_cb_part_store_get : attr_cb_store_get, attr_cb_store_set);
-    case 78: case 79: case 80:
-        if (slot == ATTR_CB_PART) return get_set(attr_cb_part_relative_position_get, nullptr);
-        return get_set(slot == ATTR_CB_GROUP ? attr_cb_group_relative_position_get : no_value_get, nullptr);
+    case 78: case 79: case 80: {
+        static const AttrGetFn parts[3] = {attr_cb_part_relative_position_x_get, attr_cb_part_relative_position_y_get,
+                                           attr_cb_part_relative_position_z_get};
+        static const AttrGetFn groups[3] = {attr_cb_group_relative_position_x_get,
+                                            attr_cb_group_relative_position_y_get,
+                                            attr_cb_group_relative_position_z_get};
+        if (slot == ATTR_CB_PART) return get_set(parts[id - 78], nullptr);
+        return get_set(slot == ATTR_CB_GROUP ? groups[id - 78] : no_value_get, nullptr);
+    }
     default: break;
     }
     if (slot != ATTR_CB_PART) return get_set(nullptr, nullptr);

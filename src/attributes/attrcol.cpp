@@ -3,6 +3,7 @@
 
 #include "core/memheap.h"
 #include "core/str.h"
+#include "model/change.h"
 #include "model/model.h"
 
 #include <algorithm>
@@ -283,6 +284,44 @@ int attr_copy_columns(ProjectModel* model, int index, int kind, ProjectModel* ot
     attr_columns_copy_entry(attr_columns_of_kind(model, kind), index, attr_columns_of_kind(other, kind), other_index,
                             attr_columns_capacity_of_kind(model, kind), flags);
     return 0;
+}
+
+namespace {
+
+void entity_changed_notify(ProjectModel* model, int kind, int index)
+{
+    if (kind == 4) change_part_notify(model, index, 0, 0, 0);
+    else if (kind == 6) change_group_notify(model, index, 0);
+    else change_ngo_notify(model, index, 0);
+}
+
+}  // namespace
+
+int attr_columns_copy_entity(ProjectModel* model, int index, int kind, int mode, ProjectModel* other, int other_index,
+                             int flags)
+{
+    if (kind != 4 && kind != 6 && kind != 17) return 0;
+    AttrColumns* to = attr_columns_of_kind(model, kind);
+    const AttrColumns* from = attr_columns_of_kind(other, kind);
+    const int capacity = attr_columns_capacity_of_kind(model, kind);
+    bool changed = false;
+    int rc = 0;
+    if (!(flags & 1) && from->pid.count > 0 && attr_columns_pid_at(to, index) != attr_columns_pid_at(from, other_index)) {
+        rc = attr_columns_pid_set(to, capacity, index, attr_columns_pid_at(from, other_index));
+        changed = true;
+    }
+    const int group = attr_columns_group_at(from, other_index);
+    if (rc >= 0 && !(flags & 2) && from->group.count > 0 && attr_columns_group_at(to, index) != group) {
+        rc = attr_columns_group_set(to, capacity, index, group);
+        changed = true;
+    }
+    const int world = attr_columns_world_at(from, other_index);
+    if (rc >= 0 && !(flags & 4) && from->world.count > 0 && attr_columns_world_at(to, index) != world) {
+        rc = attr_columns_world_set(to, capacity, index, world);
+        changed = true;
+    }
+    if (mode == 1 && changed) entity_changed_notify(model, kind, index);
+    return rc < 0 ? rc : 0;
 }
 
 int attr_columns_pid_at(const AttrColumns* c, int i) { return int_at(&c->pid, i); }

@@ -75,6 +75,12 @@ void attr_columns_entry_reset(int index, int capacity, AttrColumns* columns);
 void attr_columns_copy_entry(AttrColumns* columns, int index, AttrColumns* source, int source_index, int capacity,
                              int flags);
 int attr_copy_columns(ProjectModel* model, int index, int kind, ProjectModel* other, int other_index, int flags);
+// Kinds 4, 6 and 17: the persistent id (unless flags bit 1), owner group (unless bit 2)
+// and world (unless bit 4) of the other model's object, each only when its column
+// there has entries. Mode 1 notifies the object's change once something changed; any
+// other mode is silent. 0, or the column setters' codes; other kinds give 0.
+int attr_columns_copy_entity(ProjectModel* model, int index, int kind, int mode, ProjectModel* other, int other_index,
+                             int flags);
 
 // Sequences.
 int attr_columns_pid_at(const AttrColumns* columns, int i);

@@ -1,5 +1,6 @@
 #include "attributes/attrpart.h"
 
+#include "attributes/attrrec.h"
 #include "attributes/attrstore.h"
 #include "core/strnum.h"
 #include "model/model.h"
@@ -78,4 +79,9 @@ int attr_part_attr_set_string(ProjectModel* model, int part, int32_t key, const 
 void attr_part_attr_remove(ProjectModel* model, int part, int32_t key)
 {
     attrstore_remove_key(&model->part_store, part, key);
+}
+
+int attr_part_attr_record_view(ProjectModel* model, int part, int32_t key, AttrRecordView* view)
+{
+    return attrstore_record_view(&model->part_store, part, key, view);
 }

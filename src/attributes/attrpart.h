@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+struct AttrRecordView;
 struct AttrStore;
 struct ProjectModel;
 
@@ -23,6 +24,9 @@ int attr_part_attr_get_string(ProjectModel* model, int part, int32_t key, const 
 int attr_part_attr_set_int64(ProjectModel* model, int part, int32_t key, int64_t v);
 int attr_part_attr_set_string(ProjectModel* model, int part, int32_t key, const char16_t* text);
 void attr_part_attr_remove(ProjectModel* model, int part, int32_t key);
+// The record view of the part's values of key (attrstore_record_view): 0, or -8001 and
+// the store's codes with the view empty.
+int attr_part_attr_record_view(ProjectModel* model, int part, int32_t key, AttrRecordView* view);
 
 // Attribute key of a material as a number (text values evaluated with units); *value is
 // 0 when the material or the attribute does not exist. 4 when there is no value, else 0

@@ -7,8 +7,9 @@
 
 namespace {
 
-// Files exported for the viewer ("OM_VIEWER") open unless a caller installs another hook.
-ProjMagicHook g_magic_hook = projfile_viewer_magic_hook;
+// None until start-up installs the viewer's: a file exported for the viewer ("OM_VIEWER")
+// is then refused as the modeller refuses it.
+ProjMagicHook g_magic_hook = nullptr;
 
 size_t default_read(void* buffer, size_t size, size_t count, FILE* stream, ProjFileReader*)
 {
@@ -162,6 +163,8 @@ ProjMagicHook projfile_install_magic_hook(ProjMagicHook hook)
     g_magic_hook = hook;
     return old;
 }
+
+void projfile_set_magic_hook() { g_magic_hook = projfile_viewer_magic_hook; }
 
 int projfile_viewer_magic_hook(char* magic, ProjFileReader* reader)
 {

@@ -79,6 +79,9 @@ int projfile_material_block_name_count();
 
 // Installs any hook (null removes it) and returns the previous one.
 ProjMagicHook projfile_install_magic_hook(ProjMagicHook hook);
+// Installs projfile_viewer_magic_hook, so files exported for the viewer open; start-up
+// calls it before any file is opened.
+void projfile_set_magic_hook();
 int projfile_viewer_magic_hook(char* magic, ProjFileReader* reader);
 
 // Header.

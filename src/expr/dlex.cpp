@@ -33,10 +33,33 @@ void advance(DlexState* ls)
     ls->current = ls->pos < ls->len ? (unsigned char)ls->src[ls->pos] : EOZ;
 }
 
+// Runs of blanks and of name characters are walked over in one loop: most of a long
+// text is indentation and names.
+void skip_blanks(DlexState* ls)
+{
+    size_t p = ls->pos + 1;
+    while (p < ls->len && (ls->src[p] == ' ' || ls->src[p] == '\t')) ++p;
+    ls->pos = p - 1;
+    advance(ls);
+}
+
+void skip_name(DlexState* ls)
+{
+    size_t p = ls->pos + 1;
+    while (p < ls->len && is_alnum((unsigned char)ls->src[p])) ++p;
+    ls->pos = p - 1;
+    advance(ls);
+}
+
 void save(DlexState* ls, int c)
 {
+    DlexBuffer& b = ls->buff;
+    if (b.len < b.cap) {
+        b.data[b.len++] = (char)c;
+        return;
+    }
     char ch = (char)c;
-    if (dlex_buffer_add(&ls->buff, &ch, 1) != 0) ls->out_of_memory = true;
+    if (dlex_buffer_add(&b, &ch, 1) != 0) ls->out_of_memory = true;
 }
 
 void save_and_next(DlexState* ls)
@@ -54,8 +77,11 @@ void add_text(DlexBuffer* b, const char* s, bool* oom)
     if (dlex_buffer_add(b, s, strlen(s)) != 0) *oom = true;
 }
 
-// "<chunk>:<line>: <msg> near <token>" as the stock scanner writes it.
-[[noreturn]] void lexerror(DlexState* ls, const char* msg, int token)
+}  // namespace
+
+// "<chunk>:<line>: <msg> near <token>" as the stock scanner writes it: token 0 (none,
+// or a NUL byte read as a token) adds no "near", and a token text ends at a NUL.
+void dlex_error_message(DlexState* ls, const char* msg, int token)
 {
     char head[64];
     ls->error.len = 0;
@@ -66,8 +92,10 @@ void add_text(DlexBuffer* b, const char* s, bool* oom)
     if (token) {
         add_text(&ls->error, " near ", &ls->out_of_memory);
         if (token == DLEX_NAME || token == DLEX_STRING || token == DLEX_FLT || token == DLEX_INT) {
+            const char* text = ls->word ? ls->word : ls->buff.data ? ls->buff.data : "";
+            const size_t len = ls->word ? ls->word_len : ls->buff.len;
             add_text(&ls->error, "'", &ls->out_of_memory);
-            if (dlex_buffer_add(&ls->error, ls->buff.data, ls->buff.len) != 0) ls->out_of_memory = true;
+            if (dlex_buffer_add(&ls->error, text, strnlen(text, len)) != 0) ls->out_of_memory = true;
             add_text(&ls->error, "'", &ls->out_of_memory);
         } else {
             char t[48];
@@ -76,6 +104,13 @@ void add_text(DlexBuffer* b, const char* s, bool* oom)
         }
     }
     ls->failed = true;
+}
+
+namespace {
+
+[[noreturn]] void lexerror(DlexState* ls, const char* msg, int token)
+{
+    dlex_error_message(ls, msg, token);
     throw LexFail{};
 }
 
@@ -325,10 +360,40 @@ int read_numeral(DlexState* ls, DlexTok* tok)
     return kind == 0 ? DLEX_INT : DLEX_FLT;
 }
 
+// Reserved words by first letter, each with its length: a name is compared only with
+// the few words that begin as it does.
+struct ReservedIndex {
+    struct Word {
+        unsigned char index, len;
+    } words[DLEX_NUM_RESERVED];
+    unsigned char start[27] = {};  // words of letter c: start[c - 'a'] .. start[c - 'a' + 1]
+    ReservedIndex()
+    {
+        int n = 0;
+        for (int c = 'a'; c <= 'z'; ++c) {
+            start[c - 'a'] = (unsigned char)n;
+            for (int i = 0; i < DLEX_NUM_RESERVED; ++i)
+                if (k_tokens[i][0] == c) words[n++] = {(unsigned char)i, (unsigned char)strlen(k_tokens[i])};
+        }
+        start[26] = (unsigned char)n;
+    }
+};
+
+const ReservedIndex k_reserved_index;
+
 int find_reserved(const char* w, size_t n)
 {
-    for (int i = 0; i < DLEX_NUM_RESERVED; ++i)
-        if (strlen(k_tokens[i]) == n && memcmp(k_tokens[i], w, n) == 0) return DLEX_FIRST_RESERVED + i;
+    const ReservedIndex& index = k_reserved_index;
+    if (n == 0 || w[0] < 'a' || w[0] > 'z') return 0;
+    const int c = w[0] - 'a';
+    for (int k = index.start[c]; k < index.start[c + 1]; ++k) {
+        const ReservedIndex::Word& r = index.words[k];
+        if (r.len != n) continue;
+        const char* word = k_tokens[r.index];
+        size_t i = 1;
+        while (i < n && word[i] == w[i]) ++i;
+        if (i == n) return DLEX_FIRST_RESERVED + r.index;
+    }
     return 0;
 }
 
@@ -336,6 +401,7 @@ int find_reserved(const char* w, size_t n)
 int llex(DlexState* ls, DlexTok* tok, int prev)
 {
     ls->buff.len = 0;
+    ls->word = nullptr;
     tok->word = nullptr;
     tok->word_len = 0;
     for (;;) {
@@ -350,7 +416,7 @@ int llex(DlexState* ls, DlexTok* tok, int prev)
         case '\f':
         case '\t':
         case '\v':
-            advance(ls);
+            skip_blanks(ls);
             break;
         case '-':
             advance(ls);
@@ -427,10 +493,11 @@ int llex(DlexState* ls, DlexTok* tok, int prev)
             return DLEX_EOS;
         default:
             if (is_alpha(ls->current)) {
-                do save_and_next(ls);
-                while (is_alnum(ls->current));
+                skip_name(ls);
                 tok->word = ls->src + tok->begin;
                 tok->word_len = ls->pos - tok->begin;
+                ls->word = tok->word;
+                ls->word_len = tok->word_len;
                 int r = find_reserved(tok->word, tok->word_len);
                 return r ? r : DLEX_NAME;
             } else {
@@ -453,6 +520,8 @@ bool scan(DlexState* ls, DlexTok* tok, int prev)
     }
     tok->end = ls->pos;
     tok->end_line = ls->linenumber;
+    tok->prev_end = ls->last_end;
+    ls->last_end = tok->end;
     return true;
 }
 

@@ -25,6 +25,7 @@ struct DlexTok {
     double fval = 0;
     // Source bytes of the token (strings and numerals are re-emitted as written).
     size_t begin = 0, end = 0;
+    size_t prev_end = 0;  // end of the token scanned before this one
     int line = 1;      // line where the token starts
     int end_line = 1;  // line where it ends (long strings span lines)
     // Word of a name or unit token, or the mark's word ("in", "ft").
@@ -56,7 +57,11 @@ struct DlexState {
     DlexTok t;         // current token
     DlexTok ahead;     // lookahead token, valid when has_ahead
     bool has_ahead = false;
+    size_t last_end = 0;  // end of the token scanned last
     DlexBuffer buff;      // characters of the token read last (for "near" texts)
+    // A name read last is not copied into buff: its text is read from the source here.
+    const char* word = nullptr;
+    size_t word_len = 0;
     const char* chunkid = nullptr;  // formatted chunk name for messages
     // Set when scanning fails: the complete message.
     DlexBuffer error;
@@ -70,6 +75,9 @@ void dlex_setinput(DlexState* ls, const char* src, size_t len, const char* chunk
 void dlex_free(DlexState* ls);
 // Moves to the next token; false when scanning failed (message in ls->error).
 bool dlex_next(DlexState* ls);
+// Writes the complete message of an error at the current line into ls->error and marks
+// the scan failed; token is the "near" token (0 for none).
+void dlex_error_message(DlexState* ls, const char* msg, int token);
 // Reads the token after the current one without consuming; its code, or -1 on failure.
 int dlex_lookahead(DlexState* ls);
 

@@ -20,22 +20,43 @@ struct LoadJob {
     int reader_index;      // stack index of a Lua reader function
     const char* chunkname;
     DlexBuffer source;     // gathered text
-    DlexBuffer out;        // translated chunk
+    DlexBuffer out;        // translated chunk, or the text before a syntax error
     DlexBuffer message;
+    size_t scanned;        // source bytes read when the translation failed
     int status;
 };
 
+void translate(lua_State* L, LoadJob* job)
+{
+    void* ud = nullptr;
+    lua_Alloc alloc = lua_getallocf(L, &ud);
+    const char* src = job->source.data ? job->source.data : "";
+    dlex_buffer_free(&job->out);
+    dlex_buffer_free(&job->message);
+    job->status = dparse_translate(src, job->source.len, job->chunkname, alloc, ud, &job->out, &job->message,
+                                   &job->scanned);
+}
+
+// Calls the reader function until it ends the text. A reader error stands unless the
+// text read so far fails before its end: the stock compiler, which reads on demand,
+// would have stopped there without asking for more.
 int gather_from_function(lua_State* L, LoadJob* job)
 {
     for (;;) {
         lua_pushvalue(L, job->reader_index);
-        lua_call(L, 0, 1);
+        if (int rc = lua_pcall(L, 0, 1, 0); rc != LUA_OK) {
+            translate(L, job);
+            if (job->status == DPARSE_ERRSYNTAX && job->scanned < job->source.len) return 1;
+            return lua_error(L);
+        }
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
             return 0;
         }
         if (!lua_isstring(L, -1)) {
+            luaL_where(L, 2);  // the caller of load, as the stock reader reports it
             lua_pushliteral(L, "reader function must return a string");
+            lua_concat(L, 2);
             return lua_error(L);
         }
         size_t n = 0;
@@ -52,8 +73,8 @@ int gather_from_function(lua_State* L, LoadJob* job)
     }
 }
 
-// Protected part: every buffer lives in the job so that the caller frees it
-// whatever is raised here.
+// Protected part, reading and translating: every buffer lives in the job so that the
+// caller frees it whatever is raised here.
 int load_protected(lua_State* L)
 {
     LoadJob* job = static_cast<LoadJob*>(lua_touserdata(L, 1));
@@ -64,28 +85,60 @@ int load_protected(lua_State* L)
             if (!s || n == 0) break;
             if (gather_piece(L, &job->source, s, n) != 0) {
                 job->status = LUA_ERRMEM;
-                lua_pushliteral(L, "not enough memory");
-                return 1;
+                return 0;
             }
         }
     } else {
         job->reader_index = 2;
-        gather_from_function(L, job);
+        if (gather_from_function(L, job) == 1) return 0;  // failed before the reader's error
     }
-    void* ud = nullptr;
-    lua_Alloc alloc = lua_getallocf(L, &ud);
-    const char* src = job->source.data ? job->source.data : "";
-    job->status = dparse_translate(src, job->source.len, job->chunkname, alloc, ud, &job->out, &job->message);
-    if (job->status != DPARSE_OK) {
-        lua_pushlstring(L, job->message.data ? job->message.data : "", job->message.len);
-        return 1;
-    }
+    translate(L, job);
+    if (job->status != DPARSE_OK) return 0;
     // Free the source before compiling: the budget then has room for the compiler.
     dlex_buffer_free(&job->source);
     script_watch_charge(L, 1);
-    job->status = luaL_loadbufferx(L, job->out.data ? job->out.data : "", job->out.len, job->chunkname, "t");
-    if (job->status == LUA_OK) script_watch_charge(L, 1);
-    return 1;
+    return 0;
+}
+
+int charge_protected(lua_State* L)
+{
+    script_watch_charge(L, 1);
+    return 0;
+}
+
+// The stock compiler runs here, outside any protected call of ours, so that it has
+// every C level a stock load has. A syntax error of the translation stands only when
+// the stock compiler gets as far in the text before it: there it may find a limit or
+// scope error first. The byte after that text, a token no grammar allows, gives the
+// stock compiler's error in that place.
+int compile(lua_State* L, LoadJob* job)
+{
+    if (job->status == DPARSE_OK) {
+        const int status = luaL_loadbufferx(L, job->out.data ? job->out.data : "", job->out.len, job->chunkname, "t");
+        if (status != LUA_OK) return status;
+        lua_pushcfunction(L, charge_protected);
+        if (int rc = lua_pcall(L, 0, 0, 0); rc != LUA_OK) {
+            lua_remove(L, -2);
+            return rc;
+        }
+        return LUA_OK;
+    }
+    if (job->status == LUA_ERRMEM) {
+        lua_pushliteral(L, "not enough memory");
+        return LUA_ERRMEM;
+    }
+    if (job->status == DPARSE_ERRSYNTAX && dlex_buffer_add(&job->out, " \1", 2) == 0) {
+        const int status = luaL_loadbufferx(L, job->out.data, job->out.len, job->chunkname, "t");
+        size_t n = 0;
+        const char* m = status == LUA_ERRSYNTAX ? lua_tolstring(L, -1, &n) : nullptr;
+        static const char sentinel[] = "near '<\\1>'";
+        const size_t k = sizeof sentinel - 1;
+        const bool earlier = status != LUA_OK && !(m && n >= k && memcmp(m + n - k, sentinel, k) == 0);
+        if (earlier) return status;
+        lua_pop(L, 1);
+    }
+    lua_pushlstring(L, job->message.data ? job->message.data : "", job->message.len);
+    return job->status;
 }
 
 int run_job(lua_State* L, LoadJob* job)
@@ -109,12 +162,15 @@ int run_job(lua_State* L, LoadJob* job)
             nargs = 2;
         }
         status = lua_pcall(L, nargs, 1, 0);
+        if (status == LUA_OK) {
+            lua_pop(L, 1);
+            status = compile(L, job);
+        }
     }
     dlex_buffer_free(&job->source);
     dlex_buffer_free(&job->out);
     dlex_buffer_free(&job->message);
-    if (status != LUA_OK) return status;  // the error value is pushed
-    return job->status;
+    return status;  // the function or the error value is pushed
 }
 
 }  // namespace

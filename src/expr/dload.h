@@ -12,7 +12,9 @@
 constexpr size_t DIALECT_TEXT_MAX = 1 << 20;
 
 // Reads the chunk through reader, translates and compiles it; pushes the function
-// or the error message and returns the Lua status. Runs protected: never raises.
+// or the error message and returns the Lua status, the stock compiler's own where it
+// stops first. Runs protected: never raises. Any state will do; the run watch bills
+// the compile only in states made by script_state_new.
 int dialect_load(lua_State* L, lua_Reader reader, void* data, const char* chunkname);
 int dialect_load_buffer(lua_State* L, const char* text, size_t size, const char* chunkname);
 

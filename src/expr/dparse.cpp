@@ -1,6 +1,7 @@
 #include "expr/dparse.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,9 @@ constexpr int CTX_UN_LEN = 103;
 enum ExpKind { EXP_OTHER, EXP_VAR, EXP_CALL };
 
 struct ParseFail {};
+
+// Characters the stock scanner would read on into a numeral before them.
+bool reads_into_numeral(unsigned char c) { return isalnum(c) || c == '_' || c == '.' || c == '\'' || c == '"'; }
 
 bool is_unit_token(int t) { return t == DLEX_IN || (t >= DLEX_M && t <= DLEX_PT); }
 
@@ -121,20 +125,63 @@ public:
             ++out_line;
         }
     }
-    void emit_at(int line, const char* s, size_t n)
+    // While every token so far went out as written, in order, the output is the source
+    // itself: nothing is written until the first token that is not (a generated one, a
+    // skipped one, or one glued to a number, which the stock scanner would read into
+    // the numeral); the source up to the last token written then stands for them.
+    bool verbatim = true;
+    size_t raw_end = 0;
+    int raw_line = 1;
+    int raw_token = 0;
+    void leave_verbatim()
+    {
+        if (!verbatim) return;
+        verbatim = false;
+        put(ls.src, raw_end);
+        out_line = raw_line;
+    }
+    void write_at(int line, const char* s, size_t n)
     {
         goto_line(line);
         put(" ", 1);
         put(s, n);
         last_generated_close = false;
     }
-    void emit_at(int line, const char* s) { emit_at(line, s, strlen(s)); }
-    // The current token as written in the source.
-    void emit_raw()
+    void emit_at(int line, const char* s, size_t n)
     {
-        const DlexTok& t = ls.t;
-        emit_at(t.line, ls.src + t.begin, t.end - t.begin);
+        leave_verbatim();
+        write_at(line, s, n);
+    }
+    void emit_at(int line, const char* s) { emit_at(line, s, strlen(s)); }
+    // A source token as written.
+    void emit_source(const DlexTok& t)
+    {
+        if (verbatim) {
+            const bool glued = t.begin == t.prev_end && (raw_token == DLEX_INT || raw_token == DLEX_FLT) &&
+                               t.begin < ls.len && reads_into_numeral((unsigned char)ls.src[t.begin]);
+            if (t.prev_end == raw_end && !glued) {
+                raw_end = t.end;
+                raw_line = t.end_line;
+                raw_token = t.token;
+                last_generated_close = false;
+                return;
+            }
+            leave_verbatim();
+        }
+        write_at(t.line, ls.src + t.begin, t.end - t.begin);
         out_line += t.end_line - t.line;
+    }
+    void emit_raw() { emit_source(ls.t); }
+    // The whole source when it went out as written, else the lines up to <eof>.
+    void finish_output()
+    {
+        if (verbatim && ls.t.prev_end == raw_end) {
+            verbatim = false;
+            put(ls.src, ls.len);
+            return;
+        }
+        leave_verbatim();
+        goto_line(ls.linenumber);
     }
     void emit_unit_word()
     {
@@ -172,31 +219,9 @@ public:
     }
 
     // ---- errors -------------------------------------------------------------
-    void add_msg(const char* s, size_t n)
-    {
-        if (dlex_buffer_add(&ls.error, s, n) != 0) out_of_memory = true;
-    }
-    void add_msg(const char* s) { add_msg(s, strlen(s)); }
     [[noreturn]] void syntaxerror(const char* msg)
     {
-        char head[48];
-        ls.error.len = 0;
-        add_msg(ls.chunkid);
-        snprintf(head, sizeof head, ":%d: ", ls.linenumber);
-        add_msg(head);
-        add_msg(msg);
-        add_msg(" near ");
-        int t = ls.t.token;
-        if (t == DLEX_NAME || t == DLEX_STRING || t == DLEX_FLT || t == DLEX_INT) {
-            add_msg("'");
-            add_msg(ls.buff.data ? ls.buff.data : "", ls.buff.len);
-            add_msg("'");
-        } else {
-            char tok[48];
-            dlex_token2str(t, tok, sizeof tok);
-            add_msg(tok);
-        }
-        ls.failed = true;
+        dlex_error_message(&ls, msg, ls.t.token);
         throw ParseFail{};
     }
     [[noreturn]] void error_expected(int token)
@@ -293,7 +318,7 @@ public:
         check(DLEX_EOS);
         // The stock compiler reports goto and break errors at the line of <eof>: keep
         // the source's trailing lines so that line is the same.
-        goto_line(ls.linenumber);
+        finish_output();
         close_func();
     }
 
@@ -617,7 +642,7 @@ public:
             DlexTok num = ls.t;
             next();
             if (tok() != DLEX_BACKTICK) {
-                emit_at(num.line, ls.src + num.begin, num.end - num.begin);
+                emit_source(num);
                 return false;
             }
             next();
@@ -748,8 +773,9 @@ public:
 
 int dparse_translate(const char* src, size_t len, const char* chunkname,
                      void* (*alloc)(void*, void*, size_t, size_t), void* ud, DlexBuffer* out,
-                     DlexBuffer* message)
+                     DlexBuffer* message, size_t* scanned)
 {
+    if (scanned) *scanned = 0;
     char chunkid[64];
     dlex_chunkid(chunkid, chunkname ? chunkname : "?");
     *out = DlexBuffer{};
@@ -771,17 +797,22 @@ int dparse_translate(const char* src, size_t len, const char* chunkname,
         p->mainfunc();
     } catch (const ParseFail&) {
         status = DPARSE_ERRSYNTAX;
+        try {
+            p->leave_verbatim();  // the text before the failure, for the stock compiler
+        } catch (const ParseFail&) {
+        }
     }
     if (p->out_of_memory || p->ls.out_of_memory) status = DPARSE_ERRMEM;
     if (status == DPARSE_ERRSYNTAX) {
         // hand the message over instead of copying it
         *message = p->ls.error;
         p->ls.error = DlexBuffer{};
+        if (scanned) *scanned = p->ls.pos < len ? p->ls.pos : len;
     } else if (status == DPARSE_ERRMEM) {
         const char* m = "not enough memory";
         dlex_buffer_add(message, m, strlen(m));
     }
-    if (status != DPARSE_OK) dlex_buffer_free(out);
+    if (status == DPARSE_ERRMEM) dlex_buffer_free(out);
     dlex_free(&p->ls);
     p->~Parser();
     alloc(ud, p, sizeof(Parser), 0);

@@ -14,8 +14,11 @@ constexpr int DPARSE_ERRMEM = 4;     // LUA_ERRMEM
 
 // Translates src (len bytes) read under chunkname. On DPARSE_OK, out holds the
 // standard chunk; otherwise message holds the complete error message (chunk name,
-// line and "near" token, as the stock compiler would write it). Both buffers
-// take their memory from alloc/ud and must be freed with dlex_buffer_free.
+// line and "near" token, as the stock compiler would write it). On DPARSE_ERRSYNTAX
+// out holds the standard text of the tokens before the failure (the stock compiler
+// may stop earlier in it, for a limit or a scope error) and *scanned, when given, the
+// bytes of src the scanner had read. Both buffers take their memory from alloc/ud
+// and must be freed with dlex_buffer_free.
 int dparse_translate(const char* src, size_t len, const char* chunkname,
                      void* (*alloc)(void*, void*, size_t, size_t), void* ud, DlexBuffer* out,
-                     DlexBuffer* message);
+                     DlexBuffer* message, size_t* scanned = nullptr);

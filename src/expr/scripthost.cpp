@@ -38,11 +38,11 @@ bool deadline_passed(ScriptBudget* b)
     return b->expired != 0;
 }
 
+// Null for a state that script_state_new did not make: its allocator data is not ours.
 ScriptBudget* budget_of(lua_State* L)
 {
     void* ud = nullptr;
-    lua_getallocf(L, &ud);
-    return static_cast<ScriptBudget*>(ud);
+    return lua_getallocf(L, &ud) == script_alloc_budget ? static_cast<ScriptBudget*>(ud) : nullptr;
 }
 
 // Registry keys of the limit error once raised and of the memory error, kept when the
@@ -199,10 +199,7 @@ int string_rep_bounded(lua_State* L)
         lua_pushliteral(L, "");
         return 1;
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    return 1;
+    return script_call_stock(L);
 }
 
 // A finalizer runs with the hooks off, during a collection or inside the close, out of
@@ -216,10 +213,7 @@ int setmetatable_without_finalizer(lua_State* L)
         lua_pop(L, 1);
         if (finalizer) return luaL_argerror(L, 2, "a finalizer ('__gc') is not allowed");
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return script_call_stock(L);
 }
 
 int open_string(lua_State* L)
@@ -297,7 +291,7 @@ void script_watch_end(lua_State* L)
 void script_watch_charge(lua_State* L, int64_t steps)
 {
     ScriptBudget* b = budget_of(L);
-    if (b->step_limit <= 0) return;
+    if (!b || b->step_limit <= 0) return;
     if (!b->stopped) {
         b->steps += steps;
         if (b->steps < b->step_limit && !deadline_passed(b)) return;
@@ -309,16 +303,21 @@ void script_watch_charge(lua_State* L, int64_t steps)
 int script_limit_error(lua_State* L)
 {
     ScriptBudget* b = budget_of(L);
-    if (b->step_limit <= 0) return luaL_error(L, "%s", k_timeout);
+    if (!b || b->step_limit <= 0) return luaL_error(L, "%s", k_timeout);
     if (!b->stopped) b->timed_out = 1;
     raise_stopped(L, b);
 }
 
-int script_watch_running(lua_State* L) { return budget_of(L)->watched ? 1 : 0; }
+int script_watch_running(lua_State* L)
+{
+    const ScriptBudget* b = budget_of(L);
+    return b && b->watched ? 1 : 0;
+}
 
 int script_watch_stopped(lua_State* L)
 {
     ScriptBudget* b = budget_of(L);
+    if (!b) return 0;
     if (b->stopped || b->timed_out) return 1;
     return deadline_passed(b) ? 1 : 0;
 }

@@ -45,20 +45,26 @@ bool has_meta_fields(lua_State* L, std::initializer_list<const char*> names)
     return true;
 }
 
-// Length of the table-like value at index 1, which must leave room for one more. A
-// value other than a table must read, write (unless read_only) and measure itself
-// through its metatable.
-lua_Integer length_of(lua_State* L, bool read_only = false)
+// A table, or a value whose metatable gives each access asked for (read: __index,
+// write: __newindex, length: __len), at index arg; else the stock type error.
+void check_table_like(lua_State* L, int arg, bool read, bool write, bool length)
 {
-    if (lua_type(L, 1) != LUA_TTABLE) {
-        const bool like = lua_getmetatable(L, 1) && (read_only ? has_meta_fields(L, {"__index", "__len"})
-                                                               : has_meta_fields(L, {"__index", "__newindex", "__len"}));
-        if (!like) luaL_checktype(L, 1, LUA_TTABLE);
+    if (lua_type(L, arg) == LUA_TTABLE) return;
+    bool like = lua_getmetatable(L, arg) != 0;
+    if (like) {
+        like = (!read || has_meta_fields(L, {"__index"})) && (!write || has_meta_fields(L, {"__newindex"})) &&
+               (!length || has_meta_fields(L, {"__len"}));
         lua_pop(L, 1);
     }
-    const lua_Integer n = luaL_len(L, 1);
-    luaL_argcheck(L, n >= 0 && n < LUA_MAXINTEGER, 1, "array too big");
-    return n;
+    if (!like) luaL_checktype(L, arg, LUA_TTABLE);
+}
+
+// Length of the table-like value at index 1, as __len gives it: negative or the
+// largest integer, as the stock functions take it.
+lua_Integer length_of(lua_State* L, bool read_only = false)
+{
+    check_table_like(L, 1, true, !read_only, true);
+    return luaL_len(L, 1);
 }
 
 // table.move(a1, f, e, t [, a2]).
@@ -68,8 +74,8 @@ int move_bound(lua_State* L)
     const lua_Integer e = luaL_checkinteger(L, 3);
     const lua_Integer t = luaL_checkinteger(L, 4);
     const int to = lua_isnoneornil(L, 5) ? 1 : 5;
-    luaL_checktype(L, 1, LUA_TTABLE);
-    luaL_checktype(L, to, LUA_TTABLE);
+    check_table_like(L, 1, true, false, false);
+    check_table_like(L, to, false, true, false);
     if (e >= f) {
         luaL_argcheck(L, f > 0 || e < LUA_MAXINTEGER + f, 3, "too many elements to move");
         const lua_Integer n = e - f + 1;
@@ -80,11 +86,12 @@ int move_bound(lua_State* L)
     return 1;
 }
 
-// table.insert(t, [pos,] value).
+// table.insert(t, [pos,] value). The length wraps as the stock one does: a __len of
+// the largest integer inserts at the smallest.
 int insert_bound(lua_State* L)
 {
     const int args = lua_gettop(L);
-    const lua_Integer first_empty = length_of(L) + 1;
+    const lua_Integer first_empty = lua_Integer(lua_Unsigned(length_of(L)) + 1u);
     if (args == 2) {
         lua_seti(L, 1, first_empty);
         return 0;
@@ -92,7 +99,7 @@ int insert_bound(lua_State* L)
     if (args != 3) return luaL_error(L, "wrong number of arguments to 'insert'");
     const lua_Integer pos = luaL_checkinteger(L, 2);
     luaL_argcheck(L, pos >= 1 && pos <= first_empty, 2, "position out of bounds");
-    move_elements(L, 1, pos, first_empty - pos, pos + 1, 1);
+    if (first_empty > pos) move_elements(L, 1, pos, first_empty - pos, pos + 1, 1);
     lua_seti(L, 1, pos);
     return 0;
 }
@@ -102,7 +109,8 @@ int remove_bound(lua_State* L)
 {
     const lua_Integer size = length_of(L);
     const lua_Integer pos = luaL_optinteger(L, 2, size);
-    if (pos != size) luaL_argcheck(L, pos >= 1 && pos <= size + 1, 1, "position out of bounds");
+    const lua_Integer past = lua_Integer(lua_Unsigned(size) + 1u);
+    if (pos != size) luaL_argcheck(L, pos >= 1 && pos <= past, 1, "position out of bounds");
     lua_geti(L, 1, pos);
     if (pos < size) move_elements(L, 1, pos + 1, size - pos, pos, 1);
     lua_pushnil(L);
@@ -225,9 +233,11 @@ void partition(SortRun& r, lua_Integer lo, lua_Integer hi, lua_Integer* i_out, l
 }
 
 // The smaller part recursively, the larger in the loop: the depth stays logarithmic.
+// Ranges of four or more are partitioned, as the stock sort does, so that an order
+// function that is not one is reported on short lists too.
 void sort_range(SortRun& r, lua_Integer lo, lua_Integer hi)
 {
-    while (hi - lo >= 12) {
+    while (hi - lo >= 3) {
         lua_Integer i, j;
         partition(r, lo, hi, &i, &j);
         if (j - lo < hi - i) {
@@ -357,11 +367,9 @@ int format_bound(lua_State* L)
         i = d.end - 1;
     }
     if (!any_long) {
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_insert(L, 1);
-        lua_call(L, lua_gettop(L) - 1, 1);
+        const int results = script_call_stock(L);
         bill_slice(L, 1);
-        return 1;
+        return results;
     }
     const int top = lua_gettop(L);
     luaL_Buffer b;
@@ -402,11 +410,9 @@ int format_bound(lua_State* L)
 // around such calls stops within one call of the limit.
 int call_then_check(lua_State* L)
 {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    const int results = script_call_stock(L);
     bill_slice(L, 1);
-    return lua_gettop(L);
+    return results;
 }
 
 void wrap_field(lua_State* L, int owner, const char* name)
@@ -423,6 +429,16 @@ void set_field(lua_State* L, int owner, const char* name, lua_CFunction f)
 }
 
 }  // namespace
+
+int script_call_stock(lua_State* L)
+{
+    if (lua_CFunction f = lua_tocfunction(L, lua_upvalueindex(1))) return f(L);
+    const int base = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, base, LUA_MULTRET);
+    return lua_gettop(L);
+}
 
 void script_format_bind(lua_State* L, int string)
 {

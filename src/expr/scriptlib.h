@@ -14,3 +14,7 @@ void script_library_bind(lua_State* L, int base, int table);
 // string under %q a slice at a time, billing each slice; every other call goes to the
 // stock function as it is.
 void script_format_bind(lua_State* L, int string);
+// Runs the stock function in upvalue 1 on this call's arguments as this very call, so
+// that its errors name the function and the caller's line as the stock library's do;
+// its results.
+int script_call_stock(lua_State* L);

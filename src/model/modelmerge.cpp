@@ -121,21 +121,6 @@ void part_elements_copy(ProjectModel* R, ProjectModel* I, int d, int s)
     }
 }
 
-// The id, parent group and world of object s of I for object d of R: the column copy
-// takes the texts and numbers only, and a merged object without its id loses every
-// reference to it (lists, dimensions, sections).
-int column_values_copy(ProjectModel* R, int d, ProjectModel* I, int s, int kind)
-{
-    AttrColumns* to = attr_columns_of_kind(R, kind);
-    AttrColumns* from = attr_columns_of_kind(I, kind);
-    const int capacity = attr_columns_capacity_of_kind(R, kind);
-    if (!to || !from) return 0;
-    int rc = attr_columns_pid_set(to, capacity, d, attr_columns_pid_at(from, s));
-    if (rc >= 0) rc = attr_columns_group_set(to, capacity, d, attr_columns_group_at(from, s));
-    if (rc >= 0) rc = attr_columns_world_set(to, capacity, d, attr_columns_world_at(from, s));
-    return rc < 0 ? rc : 0;
-}
-
 int parts_merge(ProjectModel* R, ProjectModel* I, int N)
 {
     const int n = I->parts.count;
@@ -148,7 +133,9 @@ int parts_merge(ProjectModel* R, ProjectModel* I, int N)
         if (d < 0) return d;
         if (int rc = model_part_copy_geometry(R, I, d, i); rc < 0) return rc;
         part_elements_copy(R, I, d, i);
-        if (int rc = column_values_copy(R, d, I, i, 4); rc < 0) return rc;
+        // The column copy takes the texts and numbers only; a merged part without its id
+        // would lose every reference to it (lists, dimensions, sections).
+        if (int rc = attr_columns_copy_entity(R, d, 4, 0, I, i, 0); rc < 0) return rc;
         change_part_notify(R, d, 0, 0, 0);
     }
     for (int i = 1; i <= n; ++i) {

@@ -105,6 +105,36 @@ TEST(Light, AttributesAndQueries)
     EXPECT_EQ(scene_light_spot_inner_get(m, 99), 0);
 }
 
+TEST(Light, ReadThroughTheRecordViewOfItsRows)
+{
+    AppModel m;
+    const int other = add_part(m, nullptr, false);
+    const int lamp = add_part(m, nullptr, false);
+    // Rows in any order, a row of the wrong type, and an int too wide for the type field.
+    attr_part_attr_add_double(m, lamp, LIGHT_KEY_PARAMS, 7, 640);
+    attr_part_attr_add_int64(m, lamp, LIGHT_KEY_PARAMS, 5, 45);
+    attr_part_attr_add_int64(m, lamp, LIGHT_KEY_PARAMS, 1, 2);
+    attr_part_attr_add_double(m, lamp, LIGHT_KEY_PARAMS, 3, 0.75);
+    attr_part_attr_add_double(m, lamp, LIGHT_KEY_PARAMS, 3, 0.5);
+    attr_part_attr_add_int64(m, lamp, LIGHT_KEY_PARAMS, 9, int64_t(1) << 40);
+    attr_part_attr_add_int64(m, other, LIGHT_KEY_PARAMS, 1, 3);
+    LightParams p;
+    ASSERT_EQ(scene_light_get(m, lamp, &p), 0);
+    EXPECT_EQ(p.type, 2);
+    EXPECT_EQ(p.intensity, 640);
+    EXPECT_EQ(p.spot_outer, 30);  // an int where a double is kept
+    EXPECT_EQ(p.color[0], 0.75);
+    EXPECT_EQ(p.color[1], 0.5);
+    EXPECT_EQ(p.color[2], 1);
+    EXPECT_EQ(p.param9, 1);
+    // The view's item array cannot be had: the read fails instead of giving defaults.
+    {
+        FailAlloc f(1);
+        EXPECT_EQ(scene_light_get(m, lamp, &p), -8001);
+    }
+    EXPECT_EQ(p.type, 0);
+}
+
 TEST(Light, FailedWriteLeavesNoLight)
 {
     const LightParams s = spot();

@@ -122,6 +122,29 @@ TEST_F(Computed, ValuesOfABoxPart)
     }
 }
 
+TEST_F(Computed, EachRelativePositionCallbackAnswersItsOwnAxis)
+{
+    model_unit_set(&model, u"mm");
+    add_part(box(10, 100, 100, 100), kBox, geomtest::edges_of(kBox));
+    const int board = add_part(box(0, 600, 400, 19), kBox, geomtest::edges_of(kBox));
+    const AttrGetFn getters[3] = {attr_cb_part_relative_position_x_get, attr_cb_part_relative_position_y_get,
+                                  attr_cb_part_relative_position_z_get};
+    const double half[3] = {300, 200, 9.5};
+    for (int axis = 0; axis < 3; ++axis) {
+        Variant v{};
+        // Asked under the id of another axis, a callback still answers its own.
+        ASSERT_EQ(0, getters[axis](&model, 4, board, 78 + (axis + 1) % 3, &v)) << axis;
+        EXPECT_NEAR(v.number, half[axis], 1e-9) << axis;
+        mem_variant_free(&v, nullptr);
+        ASSERT_EQ(0, model_entity_attr_get(&model, 4, board, 78 + axis, &v, 0)) << axis;
+        EXPECT_NEAR(v.number, half[axis], 1e-9) << axis;
+        mem_variant_free(&v, nullptr);
+    }
+    Variant v{};
+    EXPECT_EQ(-1, attr_cb_group_relative_position_y_get(&model, 6, 1, 79, &v)) << "no group 1";
+    mem_variant_free(&v, nullptr);
+}
+
 TEST_F(Computed, OneBandedLongEdgeShowsAsL1)
 {
     opt_fields_start_values(&model);

@@ -1,7 +1,10 @@
 #include "attributes/attrcol.h"
 #include "attributes/attrpids.h"
 
+#include "model/change.h"
 #include "model/model.h"
+#include "attributes/partprops.h"
+#include "core/list.h"
 #include "support/failalloc.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +315,65 @@ TEST_F(AttrColTest, CopyEntryTakesTheSourceColumnsThatExist)
     EXPECT_EQ(s(attr_columns_position_no_at(&c, 3)), u"");
     attr_columns_free(&src);
     EXPECT_EQ(s(attr_columns_name_at(&c, 1)), u"Plinth");  // interned again in this set's pool
+}
+
+namespace {
+
+int part_changes = 0;
+void count_part_changes(ProjectModel*, int, const IntList* parts, int32_t*, void*) { part_changes += parts->count; }
+
+}  // namespace
+
+TEST_F(ModelAttrTest, CopyEntityTakesIdGroupAndWorldUnlessMasked)
+{
+    ProjectModel other{};
+    for (int k = 0; k < 3; ++k) model_part_append(&other, 1, 0, 1, 0);
+    attr_part_pid_set(&other, 3, 70);
+    attr_part_group_set(&other, 3, 30);
+    attr_part_world_set(&other, 3, 50);
+    struct Case {
+        const char* what;
+        int flags, pid, group, world;  // pid -1: the target's own
+    } cases[] = {
+        {"all three", 0, 70, 30, 50},
+        {"bit 1 keeps the id", 1, -1, 30, 50},
+        {"bit 2 keeps the group", 2, 70, 0, 50},
+        {"bit 4 keeps the world", 4, 70, 30, 0},
+    };
+    for (const Case& c : cases) {
+        ProjectModel to{};
+        for (int k = 0; k < 3; ++k) model_part_append(&to, 1, 0, 1, 0);
+        const int own = attr_columns_pid_at(&to.part_attrs, 2), next = attr_columns_pid_at(&to.part_attrs, 3);
+        EXPECT_EQ(attr_columns_copy_entity(&to, 2, 4, 0, &other, 3, c.flags), 0) << c.what;
+        EXPECT_EQ(attr_columns_pid_at(&to.part_attrs, 2), c.pid < 0 ? own : c.pid) << c.what;
+        EXPECT_EQ(attr_columns_group_at(&to.part_attrs, 2), c.group) << c.what;
+        EXPECT_EQ(attr_columns_world_at(&to.part_attrs, 2), c.world) << c.what;
+        EXPECT_EQ(attr_columns_pid_at(&to.part_attrs, 3), next) << c.what;
+        EXPECT_EQ(attr_columns_world_at(&to.part_attrs, 3), 0) << c.what;
+        model_free_all(&to);
+    }
+    // A source without a world column leaves the target's world alone; mode 1 tells
+    // the part's observers, mode 0 does not.
+    ProjectModel plain{};
+    for (int k = 0; k < 2; ++k) model_part_append(&plain, 1, 0, 1, 0);
+    attr_part_pid_set(&plain, 2, 8);
+    attr_part_world_set(&model, 1, 9);
+    const int32_t mask = -1;
+    ASSERT_GE(change_observer_subscribe(&model, 4, &mask, count_part_changes, nullptr), 0);
+    part_changes = 0;
+    EXPECT_EQ(attr_columns_copy_entity(&model, 1, 4, 0, &plain, 2, 0), 0);
+    EXPECT_EQ(part_changes, 0);
+    EXPECT_EQ(attr_columns_world_at(&model.part_attrs, 1), 9);
+    EXPECT_EQ(attr_columns_pid_at(&model.part_attrs, 1), 8);
+    EXPECT_EQ(attr_columns_copy_entity(&model, 2, 4, 1, &plain, 2, 0), 0);
+    EXPECT_EQ(part_changes, 1);
+    EXPECT_EQ(attr_columns_pid_at(&model.part_attrs, 2), 8);
+    EXPECT_EQ(attr_columns_copy_entity(&model, 2, 4, 1, &plain, 2, 0), 0);
+    EXPECT_EQ(part_changes, 1) << "nothing changed the second time";
+    change_observer_unsubscribe(&model, 4, &mask, count_part_changes, nullptr);
+    EXPECT_EQ(attr_columns_copy_entity(&model, 1, 28, 1, &plain, 2, 0), 0) << "a kind without these columns";
+    model_free_all(&plain);
+    model_free_all(&other);
 }
 
 // An action text (an animation script, which grows when playback stores its reverse)

@@ -92,7 +92,8 @@ TEST(PfHeader, VersionAndByteOrderAreRecorded)
 TEST(PfHeader, ViewerHookTurnsViewerFilesIntoProjects)
 {
     HookGuard guard;
-    projfile_install_magic_hook(projfile_viewer_magic_hook);
+    projfile_set_magic_hook();
+    EXPECT_EQ(projfile_install_magic_hook(projfile_viewer_magic_hook), projfile_viewer_magic_hook);
     ProjWriter w;
     w.magic("OM_VIEWER").int32s("INFO", {7});
     Opened f(w, PwOrder::Little);
@@ -104,6 +105,12 @@ TEST(PfHeader, ViewerHookTurnsViewerFilesIntoProjects)
     Opened plain(ProjWriter(), PwOrder::Little);
     EXPECT_EQ(plain.rc, 0);
     EXPECT_EQ(plain.reader->viewer_file, 0);
+}
+
+TEST(PfHeader, NoHookUntilStartUpInstallsIt)
+{
+    // A fresh process refuses viewer files until start-up sets the viewer's hook.
+    EXPECT_EQ(projfile_install_magic_hook(nullptr), nullptr);
 }
 
 TEST(PfHeader, MagicHookFailureEndsTheOpen)

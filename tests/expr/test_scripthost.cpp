@@ -60,7 +60,7 @@ TEST(ScriptSandbox, LoadReadsTheDialectAndNeverByteCode)
                       "return f()"),
               "int 21");
     EXPECT_EQ(s.value("local f, e = load(function() return {} end) return e"),
-              "string reader function must return a string");
+              "string [string \"String\"]:1: reader function must return a string");
     EXPECT_EQ(s.value("return select(2, load('x = ', '=(mine)'))"), "string (mine):1: unexpected symbol near <eof>");
 }
 
