@@ -10,6 +10,7 @@
 #include "app/elemcmd.h"
 #include "appearance/linetype.h"
 #include "appearance/pentheme.h"
+#include "appearance/texwatch.h"
 #include "attributes/attrreg.h"
 #include "blockfile/bfcontainer.h"
 #include "app/cmdline.h"
@@ -42,6 +43,7 @@
 #include "core/timeline.h"
 #include "attributes/variant.h"
 #include "geometry/rngseed.h"
+#include "geometry/sheetgeom.h"
 #include "interaction/animcmd.h"
 #include "interaction/animmove.h"
 #include "interaction/animplay.h"
@@ -76,7 +78,9 @@
 #include "ogl2/oglscene.h"
 #include "ogl2/oglshdev.h"
 #include "ogl2/oglstart.h"
+#include "ogl2/ogltexcache.h"
 #include "plot/plotelem.h"
+#include "plot/plottable.h"
 #include "plotgl/plotgl.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/viewhook.h"
@@ -150,6 +154,8 @@ void app_document_hooks_install()
     model_attr_dialog_hook_set(attr_dialog_objects_edit);
     // A load sets the view windows up again and restores their saved cameras.
     projfile_view_hooks_set(&projfile_view_hooks);
+    // A table's stale frame is laid out by the plot tables, which measure its rows.
+    geom_sheet_table_frame_hook_set(plist_table_update_frame);
 }
 
 namespace {
@@ -410,6 +416,10 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     xr_instance_destroy();
     ui2_delete_windows_string_atoms();
     work_pool_shutdown();
+    // Picture files are no longer watched; changes still waiting are dropped.
+    tex_watch_wake_set(nullptr);
+    ogl2_texture_watch_window_set(nullptr);
+    tex_watch_close_all();
     if (hooks && hooks->frame_destroy) hooks->frame_destroy();
     toolbar_images_free();
     cursor_cache_free();

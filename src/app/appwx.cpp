@@ -15,9 +15,12 @@
 #include "app/appfilter.h"
 #include "app/appicon.h"
 #include "app/appstart.h"
+#include "appearance/texwatch.h"
 #include "core/timeline.h"
 #include "ui2/cmddefer.h"
 #include "interaction/viewmsg.h"
+#include "interaction/viewredraw.h"
+#include "ogl2/ogltexcache.h"
 #include "model/model.h"
 #include "platform/waitable.h"
 #include "ui2/framemode.h"
@@ -108,11 +111,28 @@ struct WideArgs {
     }
 };
 
-// The frame, and its icon for the windows the toolkit makes itself.
+// On the UI thread: the pictures whose files changed are loaded again and shown.
+void texture_files_reload()
+{
+    if (ogl2_texture_watch_drain() > 0) view_invalidate_all();
+}
+
+// On the watch thread: the toolkit's queue takes calls from any thread.
+void texture_files_changed()
+{
+    if (wxTheApp) wxTheApp->CallAfter([] { texture_files_reload(); });
+}
+
+// The frame, and its icon for the windows the toolkit makes itself. The picture files
+// the views load from now on report their changes to it.
 int frame_create(ProjectModel* model)
 {
     const int rc = ui2_main_frame_create(model);
-    if (rc == 0) app_default_icon_set();
+    if (rc == 0) {
+        app_default_icon_set();
+        ogl2_texture_watch_window_set(ui2_main_frame_get());
+        tex_watch_wake_set(texture_files_changed);
+    }
     return rc;
 }
 

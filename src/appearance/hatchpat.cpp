@@ -1,5 +1,6 @@
 #include "appearance/hatchpat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -281,6 +282,25 @@ int hatch_pattern_rec_first_file_set(HatchPattern* p, int id)
     return 0;
 }
 
+int hatch_pattern_rec_file_count_set(HatchPattern* p, int count)
+{
+    if (!p || count < 0 || count > (1 << 27)) return -8002;
+    int32_t* files = zeroed<int32_t>(count);
+    double* frames = zeroed<double>(int64_t(count) * 8);
+    if (!files || !frames) {
+        mem_heap_free(files);
+        mem_heap_free(frames);
+        return -8001;
+    }
+    const int kept = std::min(count, p->file_count);
+    for (int f = 1; p->files && f <= kept; ++f) files[f] = p->files[f];
+    if (p->file_frames && kept > 0) std::memcpy(frames, p->file_frames, size_t(kept) * 8 * sizeof(double));
+    mem_heap_free(p->files);
+    mem_heap_free(p->file_frames);
+    p->files = files, p->file_frames = frames, p->file_count = count;
+    return 0;
+}
+
 void hatch_pattern_rec_bound_set(HatchPattern* p, int k, double v)
 {
     if (k >= 0 && k <= 3) p->bounds[k] = v;
@@ -418,6 +438,12 @@ int hatch_pattern_equal(const HatchPattern* a, const HatchPattern* b)
         if (a->files[f] != b->files[f]) return 0;
     }
     return str_compare(a->name, b->name, 0) == 0 ? 1 : 0;
+}
+
+int32_t* hatch_pattern_cache_get(ProjectModel* model, int index)
+{
+    HatchPattern* p = hatch_pattern_get(model, index);
+    return p ? &p->cache_id : nullptr;
 }
 
 void hatch_pattern_cache_release_all(ProjectModel* model)

@@ -35,7 +35,7 @@ struct HatchPattern {
     char16_t name[260];
     int32_t text_count;
     HatchPatternText* texts;  // 1..text_count
-    int32_t cache_id;         // the renderer's drawing cache; 0 empty
+    int32_t cache_id;         // the renderer's drawing-cache mark; 0 empty
     // Filled polygons as drawn on a plot sheet, made on demand and never copied:
     // triangles (GeomGraphicsTri, 1..triangle_count) and 9 texture values per triangle.
     void* triangles;
@@ -106,6 +106,10 @@ int hatch_pattern_source_set_of(HatchPattern* p, const char16_t* path);  // -800
 void hatch_pattern_rec_id_set(HatchPattern* p, int id);
 void hatch_pattern_name_set(HatchPattern* p, const char16_t* name);  // at most 259 units
 int hatch_pattern_rec_first_file_set(HatchPattern* p, int id);
+// Sets the number of placed files; the file and frame arrays follow it, the first ones
+// kept, new ones zero. 0, -8002 for a null record or a count outside 0..2^27, -8001
+// (the record unchanged).
+int hatch_pattern_rec_file_count_set(HatchPattern* p, int count);
 void hatch_pattern_rec_bound_set(HatchPattern* p, int k, double v);
 
 // Arrays of n vertices / n lines (replacing the old ones); -8010 without the pattern.
@@ -129,6 +133,10 @@ int hatch_pattern_file_path(ProjectModel* model, const HatchPattern* p, int file
 int hatch_pattern_file_set_path(ProjectModel* model, HatchPattern* p, int file, const char16_t* path);
 void hatch_pattern_init(HatchPattern* p);
 void hatch_pattern_free(HatchPattern* p);
+// The renderer's mark of the pattern's drawing cache (0: nothing built for this record),
+// null outside the table. Releasing every cache zeroes the marks: the renderer builds the
+// patterns' batches again (after a load, a merge, an album refresh).
+int32_t* hatch_pattern_cache_get(ProjectModel* model, int index);
 void hatch_pattern_cache_release_all(ProjectModel* model);
 // The index of the pattern with that id, -1 when none.
 int hatch_pattern_find_by_id(ProjectModel* model, int id);

@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <new>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +30,7 @@ struct Watch {
     timespec mtime{};
     off_t size = 0;
     int wd = -1;
+    bool ended = false;  // a look failed for another reason than a missing file
     std::string native;  // the file's name on disk
 };
 
@@ -37,7 +40,7 @@ struct Watcher {
     std::mutex lock;           // the watch table and the queue; the thread takes it per event
     std::map<Key, Watch> watches;
     std::deque<TexWatchMessage> queue;
-    TexWatchPostFn post = nullptr;
+    TexWatchWakeFn wake_fn = nullptr;
     int inotify = -1;
     int wake = -1;
     std::thread thread;
@@ -65,25 +68,40 @@ Watcher& watcher()
     return w;
 }
 
-bool look(const std::string& native, timespec* mtime, off_t* size)
+// 1 when the file is there, 0 when it is not, -1 when it could not be looked at.
+int look(const std::string& native, timespec* mtime, off_t* size)
 {
     struct stat st;
-    if (stat(native.c_str(), &st) != 0) return false;
+    if (stat(native.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
     *mtime = st.st_mtim;
     *size = st.st_size;
-    return true;
+    return 1;
+}
+
+bool waiting(const Watcher& w, const Key& key, int code)
+{
+    for (const TexWatchMessage& m : w.queue)
+        if (m.window == std::get<1>(key) && m.message == std::get<2>(key) && m.code == code &&
+            std::get<0>(key) == m.path)
+            return true;
+    return false;
 }
 
 // Called with the lock held.
 void post(Watcher& w, const Key& key, int code)
 {
+    if (!std::get<1>(key) || waiting(w, key, code) || w.queue.size() >= size_t(TEX_WATCH_QUEUE_MAX)) return;
     const std::u16string& path = std::get<0>(key);
     auto* copy = static_cast<char16_t*>(mem_heap_malloc((path.size() + 1) * sizeof(char16_t)));
     if (!copy) return;
     std::memcpy(copy, path.c_str(), (path.size() + 1) * sizeof(char16_t));
-    const TexWatchMessage m{std::get<1>(key), std::get<2>(key), code, copy};
-    if (w.post) w.post(&m);
-    else w.queue.push_back(m);
+    try {
+        w.queue.push_back(TexWatchMessage{std::get<1>(key), std::get<2>(key), code, copy});
+    } catch (const std::bad_alloc&) {
+        mem_heap_free(copy);
+        return;
+    }
+    if (w.queue.size() == 1 && w.wake_fn) w.wake_fn();
 }
 
 // Compares the file with what the watch saw last and posts the differences.
@@ -91,7 +109,10 @@ void check(Watcher& w, const Key& key, Watch& watch)
 {
     timespec mtime{};
     off_t size = 0;
-    if (look(watch.native, &mtime, &size)) {
+    const int there = watch.ended ? -1 : look(watch.native, &mtime, &size);
+    if (there < 0) {
+        watch.ended = true;  // as the file's folder stops answering: nothing more is reported
+    } else if (there) {
         if (!watch.exists) {
             post(w, key, TEX_WATCH_CREATED);
             watch.exists = true;
@@ -160,12 +181,12 @@ void drop(Watcher& w, std::map<Key, Watch>::iterator it)
 
 }  // namespace
 
-TexWatchPostFn tex_watch_post_set(TexWatchPostFn fn)
+TexWatchWakeFn tex_watch_wake_set(TexWatchWakeFn fn)
 {
     Watcher& w = watcher();
     std::lock_guard<std::mutex> guard(w.lock);
-    const TexWatchPostFn old = w.post;
-    w.post = fn;
+    const TexWatchWakeFn old = w.wake_fn;
+    w.wake_fn = fn;
     return old;
 }
 
@@ -194,7 +215,7 @@ int tex_watch_start(const char16_t* path, void* window, int message)
         Watch watch;
         watch.users = 1;
         watch.native = file_native_path(path);
-        watch.exists = look(watch.native, &watch.mtime, &watch.size);
+        watch.exists = look(watch.native, &watch.mtime, &watch.size) > 0;
         watch.wd = inotify_add_watch(w.inotify, folder_of(watch.native).c_str(),
                                      IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
                                          IN_MODIFY);
@@ -235,4 +256,11 @@ int tex_watch_count()
     Watcher& w = watcher();
     std::lock_guard<std::mutex> guard(w.lock);
     return int(w.watches.size());
+}
+
+int tex_watch_queued()
+{
+    Watcher& w = watcher();
+    std::lock_guard<std::mutex> guard(w.lock);
+    return int(w.queue.size());
 }

@@ -1,7 +1,8 @@
 // File watching of picture files: the texture cache and the panorama loader register
 // every file they load; when it is created, changed or deleted, a message with the code
 // 1 (deleted), 2 (created) or 3 (modified) and a heap copy of the path goes to the
-// window's queue. One inotify thread serves every watch.
+// window's queue, which the UI thread drains. A watch without a window reports nothing.
+// One inotify thread serves every watch.
 #pragma once
 
 enum : int {
@@ -19,11 +20,14 @@ struct TexWatchMessage {
     char16_t* path;  // the receiver frees it with mem_heap_free
 };
 
-// Where messages go: a function called on the watch thread (the UI posts them to its
-// own queue). Null (the default) keeps them in a queue that tex_watch_message_take
-// drains. Returns the previous function.
-using TexWatchPostFn = void (*)(const TexWatchMessage* message);
-TexWatchPostFn tex_watch_post_set(TexWatchPostFn post);
+// At most this many messages wait; a message equal to one still waiting (path, window,
+// message and code) is not queued again, so a file saved in many writes costs one.
+enum : int { TEX_WATCH_QUEUE_MAX = 256 };
+
+// Called on the watch thread when a message arrives in an empty queue, so that the UI
+// thread comes to drain it (null: nobody is told). Returns the previous function.
+using TexWatchWakeFn = void (*)();
+TexWatchWakeFn tex_watch_wake_set(TexWatchWakeFn wake);
 // Takes the oldest queued message: 1, or 0 when there is none.
 int tex_watch_message_take(TexWatchMessage* out);
 
@@ -31,7 +35,8 @@ int tex_watch_message_take(TexWatchMessage* out);
 // arguments share one watch; each start needs its stop.
 int tex_watch_start(const char16_t* path, void* window, int message);
 void tex_watch_stop(const char16_t* path, void* window, int message);
-// Ends every watch and the watch thread (at exit).
+// Ends every watch and the watch thread and frees the queue (at exit).
 void tex_watch_close_all();
-// Number of watches (distinct path, window, message).
+// Number of watches (distinct path, window, message), and of messages waiting.
 int tex_watch_count();
+int tex_watch_queued();

@@ -260,8 +260,14 @@ int banding_part_labels_build(ProjectModel* model, int part, BandingLabelList* l
     model_part_edge_range(model, part, &fe, &le);
     model_part_point_range(model, part, &fp, &lp);
     if (fe < 1 || le < fe || fp < 1 || lp < fp) return 0;
-    const bool flagged = (drawing_kind != 1 && partdata_has_wsflag_8000(model, part)) ||
-                         (drawing_kind == 1 && partdata_has_wsflags_8001(model, part));
+    // Labelled are attached elements, flagged parts shown in the 3-D view (not in plots)
+    // and, in plots, parts flagged with 0x8001; only the flagged ones lay their banding
+    // on the other side.
+    const bool flagged = drawing_kind != 1 && partdata_has_wsflag_8000(model, part) &&
+                         partvis_part_is_visible(model, part, view_kind, 0, 0, 1, nullptr);
+    if (!flagged && !partdata_is_attached_element(model, part) &&
+        !(drawing_kind == 1 && partdata_has_wsflags_8001(model, part)))
+        return 0;
     LabelContext c{model, list, view_kind, g, f, partdata_has_wsflag_2000(model, part) || flagged ? -1.0 : 1.0};
     const double smooth = attr_part_smoothness_angle_get(model, part);
 

@@ -2,6 +2,7 @@
 // order, and a plane sweep that finds the segment directly below and above
 // every vertex and rejects crossing or overlapping segments.
 #include <algorithm>
+#include <cassert>
 #include <climits>
 
 #include "core/rbtree.h"
@@ -69,6 +70,13 @@ bool geom_cdt_segment_above(const CdtWork& w, int s1, int s2)
     t = orient(w, l2, r2, l1);
     if (t * orient(w, l2, r2, r1) > 0) return t == -1;
     return w.pts[l1][1] > w.pts[l2][1];
+}
+
+int geom_cdt_event_compare(const CdtWork& w, const CdtSweepEvent& a, const CdtSweepEvent& b)
+{
+    if (a.vertex != b.vertex)
+        if (const int c = geom_cdt_point_compare(w.pts[a.vertex], w.pts[b.vertex])) return c;
+    return a.kind < b.kind ? -1 : a.kind > b.kind ? 1 : 0;
 }
 
 int geom_cdt_angle_compare(const CdtWork& w, int c, int a, int b)
@@ -209,19 +217,33 @@ struct ArrayActive {
     }
 };
 
-// Vertices in sorted order; at each, the segments ending there leave, the
-// vertex is placed, then the segments starting there enter. Stops at the
-// first failure.
 template <class Active>
-int sweep(const CdtWork& w, Active& active, int& status)
+void event_run(Active& active, const CdtSweepEvent& e)
 {
+    if (e.kind == CDT_EVENT_LEAVE) active.remove(e.segment);
+    else if (e.kind == CDT_EVENT_VERTEX) active.query(e.vertex);
+    else active.insert(e.segment);
+}
+
+// The events in their order without a sort: the vertices are sorted already, and at
+// each one the segments ending there leave, the vertex is placed, then the segments
+// starting there enter. Stops at the first failure.
+template <class Active>
+int geom_cdt_sweep_events(const CdtWork& w, Active& active, int& status)
+{
+    CdtSweepEvent last{};
+    auto run = [&](const CdtSweepEvent& e) {
+        assert(last.kind == 0 || geom_cdt_event_compare(w, last, e) <= 0);
+        last = e;
+        event_run(active, e);
+    };
     for (int k = 0; k < w.d && status == 0; ++k) {
         const int x = w.order[k];
         const int b = w.vs_start[x], e = w.vs_start[x + 1], r = b + w.vs_right[x];
-        for (int j = r; j < e && status == 0; ++j) active.remove(w.vs_list[j]);
+        for (int j = r; j < e && status == 0; ++j) run({CDT_EVENT_LEAVE, x, w.vs_list[j]});
         if (status) break;
-        active.query(x);
-        for (int j = b; j < r && status == 0; ++j) active.insert(w.vs_list[j]);
+        run({CDT_EVENT_VERTEX, x, 0});
+        for (int j = b; j < r && status == 0; ++j) run({CDT_EVENT_ENTER, x, w.vs_list[j]});
     }
     return status;
 }
@@ -251,12 +273,12 @@ int geom_cdt_segment_bounds(CdtWork& w)
         int* seg = (int*)geom_cdt_scratch(w, (size_t)kArrayActiveMax * sizeof(int));
         if (!seg) return -1;
         ArrayActive active{w, seg};
-        return sweep(w, active, active.status);
+        return geom_cdt_sweep_events(w, active, active.status);
     }
     SweepNode* nodes = (SweepNode*)geom_cdt_scratch(w, ((size_t)w.s + 1) * sizeof(SweepNode));
     if (!nodes) return -1;
     TreeActive active{w, SweepCtx{&w, nodes, 0}};
-    return sweep(w, active, active.ctx.status);
+    return geom_cdt_sweep_events(w, active, active.ctx.status);
 }
 
 int geom_cdt_vertex_segments(CdtWork& w)

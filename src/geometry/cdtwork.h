@@ -58,6 +58,14 @@ size_t geom_cdt_sweep_scratch_bytes(int n, int s);
 // that cross or overlap, or a vertex inside a segment).
 int geom_cdt_vertex_segments(CdtWork& w);
 int geom_cdt_segment_bounds(CdtWork& w);
+// One event of the bounds sweep: at its vertex a segment that ends there leaves (1),
+// the vertex is placed between the segments (2), a segment that starts there enters (3).
+enum : int { CDT_EVENT_LEAVE = 1, CDT_EVENT_VERTEX = 2, CDT_EVENT_ENTER = 3 };
+struct CdtSweepEvent {
+    int kind, vertex, segment;
+};
+// The sweep's order: by the vertex's point (x, then y), then by kind. -1, 0 or 1.
+int geom_cdt_event_compare(const CdtWork& w, const CdtSweepEvent& a, const CdtSweepEvent& b);
 // -1 when b's other end lies counter-clockwise of a's, seen from vertex c.
 int geom_cdt_angle_compare(const CdtWork& w, int c, int a, int b);
 // Whether segment s1 lies above segment s2 (both span a common x range).

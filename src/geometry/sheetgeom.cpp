@@ -7,6 +7,9 @@
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
+#include "album/sheetentget.h"
+#include "album/sheetentops.h"
+#include "album/sheetkind.h"
 #include "core/mathdeg.h"
 #include "core/memblock.h"
 #include "core/memheap.h"
@@ -39,6 +42,8 @@ double text_to_sheet(ProjectModel* model, int sheet, int entity, double x, doubl
 }
 
 double* texcoord_block(HatchPattern* g) { return g->texcoords; }
+
+GeomTableFrameFn table_frame;  // installed once at start-up, UI thread
 
 }  // namespace
 
@@ -78,9 +83,10 @@ void geom_sheet_element_frame_get(ProjectModel* model, int sheet, int entity, do
         std::fill(corners, corners + 8, 0.0);
         return;
     }
+    if (!e->corners_valid && table_frame && sheet_kind_normalize(e->kind) == -25) table_frame(model, sheet, entity);
     if (!e->corners_valid) {
-        // Parts-list tables lay out their frame elsewhere; until then their extents stand.
-        const double* x = e->extents;
+        double x[4];
+        sheet_entity_extents_rect(model, sheet, entity, x);
         const double rect[8] = {x[0], x[1], x[2], x[1], x[2], x[3], x[0], x[3]};
         double mapped[8];
         geom_sheet_corners_to_sheet(model, sheet, entity, rect, mapped);
@@ -88,6 +94,13 @@ void geom_sheet_element_frame_get(ProjectModel* model, int sheet, int entity, do
         e->corners_valid = 1;
     }
     std::memcpy(corners, e->corners, 8 * sizeof(double));
+}
+
+GeomTableFrameFn geom_sheet_table_frame_hook_set(GeomTableFrameFn fn)
+{
+    const GeomTableFrameFn old = table_frame;
+    table_frame = fn;
+    return old;
 }
 
 void geom_sheet_corners_invalidate(ProjectModel* model, int sheet)
@@ -121,9 +134,11 @@ int geom_sheet_element_window(ProjectModel* model, int sheet, int entity, double
         window[0] = (area[0] - ex) / s, window[1] = (area[1] - ey) / s;
         window[2] = (area[2] - ex) / s, window[3] = (area[3] - ey) / s;
     }
-    if (e->frame_flags != 0) {
-        window[0] = std::max(window[0], e->extents[0]), window[1] = std::max(window[1], e->extents[1]);
-        window[2] = std::min(window[2], e->extents[2]), window[3] = std::min(window[3], e->extents[3]);
+    if (sheet_entity_frame_shape(model, sheet, entity) != 0) {
+        double x[4];
+        sheet_entity_extents_rect(model, sheet, entity, x);
+        window[0] = std::max(window[0], x[0]), window[1] = std::max(window[1], x[1]);
+        window[2] = std::min(window[2], x[2]), window[3] = std::min(window[3], x[3]);
     }
     return 0;
 }
@@ -132,7 +147,7 @@ void geom_sheet_element_record(ProjectModel* model, int view_kind, int sheet, in
 {
     ogl2_view_record_init(record);
     const SheetEntity* e = element(model, sheet, entity);
-    record->kind = view_kind ? view_kind : e ? sheet_kind_to_view_kind(e->kind) : 0;
+    record->kind = view_kind ? view_kind : sheet_entity_view_kind(model, sheet, entity);
     if (record->kind == 5 && e) record->angle_x = e->view_angles[0], record->angle_z = e->view_angles[1];
     if (record->kind == 6) {
         geom_sheet_view_frame(model, sheet, entity, &record->camera);
@@ -141,7 +156,8 @@ void geom_sheet_element_record(ProjectModel* model, int view_kind, int sheet, in
     record->flags |= 8;
 }
 
-int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_kind, int sheet, int entity)
+int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_kind, int sheet, int entity,
+                               const double* extra)
 {
     ViewRecord record{};
     geom_sheet_element_record(model, view_kind, sheet, entity, &record);
@@ -150,7 +166,7 @@ int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_
     record.x0 = w[0], record.y0 = w[1], record.x1 = w[2], record.y1 = w[3];
     const double height = w[3] - w[1];
     const double aspect = std::fabs(height) > math_tolerance ? (w[2] - w[0]) / height : 1.0;
-    ogl2_view_camera_setup(model, vt, &record, aspect, nullptr, nullptr);
+    ogl2_view_camera_setup(model, vt, &record, aspect, nullptr, extra);
     return 0;
 }
 

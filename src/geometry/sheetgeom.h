@@ -16,8 +16,15 @@ struct GeomGraphicsTri {
     int32_t a, b, c, polygon;
 };
 
-// Corners are four (x, y) pairs, eight doubles.
+// Corners are four (x, y) pairs, eight doubles. Stale corners are made again: a
+// parts-list table lays its frame out again (the hook below), any other element maps its
+// extents rectangle onto the sheet.
 void geom_sheet_element_frame_get(ProjectModel* model, int sheet, int entity, double* corners);
+// The parts-list tables lay out their rows in the plot code, above this one: the
+// application installs the layout of a table's frame, which stores its corners and
+// extents. Returns the previous function.
+using GeomTableFrameFn = void (*)(ProjectModel* model, int sheet, int entity);
+GeomTableFrameFn geom_sheet_table_frame_hook_set(GeomTableFrameFn fn);
 double geom_sheet_corners_to_sheet(ProjectModel* model, int sheet, int entity, const double* in, double* out);
 double geom_local_mm_corners_to_sheet(ProjectModel* model, int sheet, int entity, const double* in, double* out);
 double geom_sheet_corners_to_local_mm(ProjectModel* model, int sheet, int entity, const double* in, double* out);
@@ -30,8 +37,9 @@ int geom_sheet_element_window(ProjectModel* model, int sheet, int entity, double
 // angles or camera, the window left for the caller.
 void geom_sheet_element_record(ProjectModel* model, int view_kind, int sheet, int entity, ViewRecord* record);
 // The view of a view element (kind: the given one, or the element's when 0) looking at
-// that window. 0.
-int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_kind, int sheet, int entity);
+// that window; extra (the explode factors of x, y, z, or null) widens the model box. 0.
+int geom_sheet_element_extents(ProjectModel* model, ViewTransform* vt, int view_kind, int sheet, int entity,
+                               const double* extra);
 
 // Point index of the record into out[0..1]; zeros outside the record.
 void geom_graphics_point_get(const HatchPattern* g, int index, double* out);

@@ -11,7 +11,7 @@ void app_document_defaults(ProjectModel* model, int with_background)
 {
     pen_load_screen_settings(model);
     pen_load_plot_settings(model);
-    layer_defaults_set(model);
+    layer_defaults_load(model);
     scene_camera_load_settings(model);
     scene_render_settings_load(model);
     if (with_background) scene_background_load_settings(model);

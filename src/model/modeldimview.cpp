@@ -12,7 +12,7 @@ int model_dim_extents(ProjectModel* model, ViewTransform* vt, int view, int dim)
     const int entity = sheet_dimension_first_index(model, view, dim);
     if (entity <= 0) return 0;
     const int kind = sheet_entity_view_kind(model, view, entity);
-    geom_sheet_element_extents(model, vt, kind, view, entity);
+    geom_sheet_element_extents(model, vt, kind, view, entity, nullptr);
     double t[3] = {0, 0, 0};
     sheet_entity_explosion(model, view, entity, t);
     // The model moves by the offset: the translation column takes M * t.

@@ -38,5 +38,7 @@ int ogl2_background_prepare(ProjectModel* model, const DisplayRecord* display);
 // resolution.
 int ogl2_picture_texture_load(const char16_t* path, ImageInfo* info);
 void ogl2_picture_texture_free();
+// The watched file changed: the picture of that path is loaded again. 1 when it was.
+int ogl2_picture_file_changed(const char16_t* path);
 // The picture's GL texture, 0 when none.
 unsigned ogl2_picture_texture_get();

@@ -127,10 +127,14 @@ HatchPatternBatch* ogl2_hatch_pattern_batch(ProjectModel* model, int pattern)
     }
     HatchPatternBatch& e = batches[size_t(pattern)];
     const uint64_t signature = pattern_signature(model, pattern);
-    if (e.signature != signature) {
+    // A released record (load, merge, album refresh) is built again, as is one whose
+    // content differs from what the batch was built from.
+    int32_t* mark = hatch_pattern_cache_get(model, pattern);
+    if (e.signature != signature || (mark && *mark == 0)) {
         ogl2_geom_batch_reset(e.batch);
         e.counts[0] = e.counts[1] = 0;
         e.signature = signature;
+        if (mark) *mark = 1;
     }
     return &e;
 }

@@ -10,6 +10,7 @@
 #include "core/pixels.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/ogltarget.h"
+#include "ogl2/ogltexcache.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct PictureTexture {
     int width, height;
     double resolution;
     char16_t* path;  // heap copy; the file is watched while it is set
+    void* watch_window;
 };
 PictureTexture picture;
 
@@ -41,7 +43,7 @@ void ogl2_picture_texture_free()
 {
     if (picture.texture && glXGetCurrentContext()) glDeleteTextures(1, &picture.texture);
     if (picture.path) {
-        tex_watch_stop(picture.path, nullptr, TEX_WATCH_MSG_PANORAMA);
+        tex_watch_stop(picture.path, picture.watch_window, TEX_WATCH_MSG_PANORAMA);
         mem_heap_free(picture.path);
     }
     mem_heap_free(picture.pixels);
@@ -91,7 +93,21 @@ int ogl2_picture_texture_load(const char16_t* path, ImageInfo* info)
     picture.width = loaded.width;
     picture.height = loaded.height;
     picture.resolution = loaded.resolution;
-    tex_watch_start(picture.path, nullptr, TEX_WATCH_MSG_PANORAMA);
+    picture.watch_window = ogl2_texture_watch_window_get();
+    tex_watch_start(picture.path, picture.watch_window, TEX_WATCH_MSG_PANORAMA);
     mem_aligned_free(pixels);
     return 0;
+}
+
+int ogl2_picture_file_changed(const char16_t* path)
+{
+    if (!picture.path || !path) return 0;
+    char16_t* same = path_copy(path);  // loading frees the picture's own copy
+    if (!same) return 0;
+    int reloaded = 0;
+    size_t i = 0;
+    while (same[i] && same[i] == picture.path[i]) ++i;
+    if (same[i] == picture.path[i]) reloaded = ogl2_picture_texture_load(same, nullptr) == 0 ? 1 : 0;
+    mem_heap_free(same);
+    return reloaded;
 }

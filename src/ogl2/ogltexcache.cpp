@@ -12,6 +12,8 @@
 #include "core/hash.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
+#include "ogl2/oglbackground.h"
+#include "ogl2/oglcontext.h"
 #include "ogl2/ogltarget.h"
 
 BuiltinTextures ogl2_builtin_textures;
@@ -26,6 +28,7 @@ struct TextureCacheEntry {
     char16_t path[PATH_MAX_CHARS + 1];
     uint32_t texture;
     double aspect;
+    void* watch_window;  // the window its watch reports to
 };
 
 struct Cache {
@@ -33,6 +36,7 @@ struct Cache {
     TextureCacheEntry** entries;  // ordered by hash, path, kind
 };
 Cache cache;
+void* watch_window;  // where new watches report; null reports nothing
 
 size_t path_length(const char16_t* p)
 {
@@ -92,7 +96,7 @@ void picture_load(TextureCacheEntry* e, int use_glu)
 void entry_free(TextureCacheEntry* e)
 {
     if (e->texture && glXGetCurrentContext()) glDeleteTextures(1, &e->texture);
-    if (e->path[0]) tex_watch_stop(e->path, nullptr, TEX_WATCH_MSG_TEXTURE);
+    if (e->path[0]) tex_watch_stop(e->path, e->watch_window, TEX_WATCH_MSG_TEXTURE);
     mem_heap_free(e);
 }
 
@@ -121,7 +125,8 @@ int ogl2_texture_cache_load(const char16_t* path, int kind, int use_glu)
     std::memmove(cache.entries + at + 1, cache.entries + at, size_t(cache.count - at) * sizeof(TextureCacheEntry*));
     cache.entries[at] = e;
     ++cache.count;
-    tex_watch_start(e->path, nullptr, TEX_WATCH_MSG_TEXTURE);
+    e->watch_window = watch_window;
+    tex_watch_start(e->path, e->watch_window, TEX_WATCH_MSG_TEXTURE);
     picture_load(e, use_glu);
     return 0;
 }
@@ -146,6 +151,30 @@ int ogl2_texture_cache_file_changed(const char16_t* path)
         e->texture = 0;
         picture_load(e, 0);
         ++reloaded;
+    }
+    return reloaded;
+}
+
+void* ogl2_texture_watch_window_set(void* window)
+{
+    void* old = watch_window;
+    watch_window = window;
+    return old;
+}
+
+void* ogl2_texture_watch_window_get() { return watch_window; }
+
+int ogl2_texture_watch_drain()
+{
+    int reloaded = 0;
+    TexWatchMessage m;
+    while (tex_watch_message_take(&m)) {
+        // A message that waited while the window went reloads nothing.
+        if (watch_window && m.window == watch_window && ogl2_shared_context_make_current() >= 0) {
+            if (m.message == TEX_WATCH_MSG_TEXTURE) reloaded += ogl2_texture_cache_file_changed(m.path);
+            else if (m.message == TEX_WATCH_MSG_PANORAMA) reloaded += ogl2_picture_file_changed(m.path);
+        }
+        mem_heap_free(m.path);
     }
     return reloaded;
 }

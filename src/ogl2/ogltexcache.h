@@ -20,6 +20,14 @@ uint32_t ogl2_texture_cache_lookup(const char16_t* path, int kind, double* aspec
 int ogl2_texture_cache_file_changed(const char16_t* path);
 void ogl2_texture_cache_free();
 int ogl2_texture_cache_count();
+// The window that the watches of pictures loaded from now on report to (the main
+// window; null, without a window, watches without reporting). Returns the previous one.
+void* ogl2_texture_watch_window_set(void* window);
+void* ogl2_texture_watch_window_get();
+// UI thread: takes every waiting file change of the watch window and reloads the cached
+// pictures and the background picture of the changed files in the shared context. The
+// number of pictures reloaded (the views want a redraw when it is positive).
+int ogl2_texture_watch_drain();
 
 struct BuiltinTextures {
     uint32_t dither;  // 16 x 16, four independent permutations of 0..255

@@ -33,7 +33,7 @@ void annotations_draw(PlotContext* c, const ViewTransform* vt, int view_kind, in
     sink.cosine = math_cos_deg(sink.angle);
     ViewTransform own;
     ogl2_view_transform_init(&own);
-    geom_sheet_element_extents(model, &own, view_kind, sheet, entity);
+    geom_sheet_element_extents(model, &own, view_kind, sheet, entity, nullptr);
     ViewRecord record{};
     geom_sheet_element_record(model, view_kind, sheet, entity, &record);
     DrawSink* s = &sink.base;

@@ -24,7 +24,7 @@ int element_view(PlotContext* c, int sheet, int entity, ViewTransform* vt)
 {
     const int kind = sheet_kind_to_view_kind(sheet_entity_kind(c->model, sheet, entity));
     ogl2_view_transform_init(vt);
-    geom_sheet_element_extents(c->model, vt, kind, sheet, entity);
+    geom_sheet_element_extents(c->model, vt, kind, sheet, entity, nullptr);
     return kind;
 }
 

@@ -80,7 +80,7 @@ void hidden_view_prepare(ProjectModel* model, int sheet, int entity, double angl
 {
     IntList parts{};
     album_resolve_entity_parts(model, sheet, entity, &parts);
-    geom_sheet_element_extents(model, vt, view_kind, sheet, entity);
+    geom_sheet_element_extents(model, vt, view_kind, sheet, entity, nullptr);
     const double m = 0.01 * std::fmax(vt->x1 - vt->x0, vt->y1 - vt->y0);
     ogl2_view_projection_set(vt, vt->kind, vt->x0 - m, vt->x1 + m, vt->y0 - m, vt->y1 + m, vt->near_dist,
                              vt->far_dist);

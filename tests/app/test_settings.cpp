@@ -631,3 +631,44 @@ TEST(Folders, LinesAndTheTemporaryFolder)
     if (old) setenv("TEMP", saved.c_str(), 1);
     else unsetenv("TEMP");
 }
+
+// A new document takes its layers from the user's layer preset and layer-set files; with
+// neither file it starts with the default names and the one set "Original layers".
+TEST(Options, DocumentDefaultsReadTheUserLayerFiles)
+{
+    TempHome home;
+    Model model;
+    ProjectModel* m = model.m;
+    app_document_defaults(m, 0);
+    EXPECT_EQ(std::u16string(layer_name_get(m, 7)), u"007");
+    ASSERT_EQ(layer_set_count(m), 1);
+    EXPECT_EQ(std::u16string(layer_set_get(m, 1)->name), u"Original layers");
+    EXPECT_EQ(layer_set_current_get(m), 1);
+
+    char16_t made[260];
+    const char16_t* folder = dirs_known_folder(made, 260, 1, 0, DIRS_LOCAL_APPDATA);  // the per-user settings folder
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(utf8(dirs_user_settings_folder(0, 0)), utf8(folder));
+    std::string preset = "h\nh\nh\n";
+    for (int i = 1; i <= 256; ++i)
+        preset += "-\n" + (i == 7 ? std::string("Fronts") : std::to_string(i)) + "\n" + (i == 7 ? "0,1,1,12,3" : "1,1,1,1,1") + "\n";
+    write_file(utf8(folder) + "ormix_layer_default.omlay", preset);
+    std::string states = "h\nh\nh\n2\n";
+    for (const char* name : {"Carcass", "Fronts off"}) {
+        states += std::string("-\n") + name + "\n1\n";
+        for (int i = 1; i <= 256; ++i) states += i == 7 && name[0] == 'F' ? "0,1,1\n" : "1,1,1\n";
+    }
+    write_file(utf8(folder) + "ormix_layer_states.omstat", states);
+    app_document_defaults(m, 0);
+    EXPECT_EQ(std::u16string(layer_name_get(m, 7)), u"Fronts");
+    EXPECT_EQ(std::u16string(layer_name_get(m, 8)), u"8");
+    EXPECT_EQ(layer_visible_get(m, 7, 0, 0), 0);
+    EXPECT_EQ(layer_visible_get(m, 8, 0, 0), 1);
+    EXPECT_EQ(layer_pen_get(m, 7), 12);
+    EXPECT_EQ(layer_linetype_get(m, 7), 3);
+    ASSERT_EQ(layer_set_count(m), 2);
+    EXPECT_EQ(std::u16string(layer_set_get(m, 2)->name), u"Fronts off");
+    EXPECT_EQ(layer_set_get(m, 2)->rows[0][7], '0');
+    EXPECT_EQ(layer_set_get(m, 2)->rows[0][8], '1');
+    EXPECT_EQ(layer_set_get(m, 1)->rows[0][7], '1');
+}

@@ -120,6 +120,39 @@ TEST(HatchPattern, CopyEqualityAndEqualDefinitions)
     EXPECT_EQ(hatch_pattern_width_get(m, p), 40);
 }
 
+// The placed-file count of a record resizes its file and frame arrays; the drawing-cache
+// marks are the records' own and a release zeroes every one.
+TEST(HatchPattern, FileCountAndDrawingCacheMarks)
+{
+    HatchModel m;
+    add_triangle(m, 30);
+    const int p = add_triangle(m, 31);
+    HatchPattern* r = hatch_pattern_get(m, p);
+    r->file_frames[7] = 2.5;
+    ASSERT_EQ(hatch_pattern_rec_file_count_set(r, 3), 0);
+    EXPECT_EQ(hatch_pattern_file_count_of(r), 3);
+    EXPECT_EQ(hatch_pattern_file_of(r, 1), 4);
+    EXPECT_EQ(hatch_pattern_file_of(r, 3), 0);
+    EXPECT_EQ(r->file_frames[0], 1.5);
+    EXPECT_EQ(r->file_frames[7], 2.5);
+    EXPECT_EQ(r->file_frames[23], 0.0);
+    ASSERT_EQ(hatch_pattern_rec_file_count_set(r, 0), 0);
+    EXPECT_EQ(hatch_pattern_file_of(r, 1), 0);
+    EXPECT_EQ(hatch_pattern_rec_file_count_set(r, -1), -8002);
+    EXPECT_EQ(hatch_pattern_rec_file_count_set(nullptr, 1), -8002);
+    EXPECT_EQ(hatch_pattern_file_count_of(r), 0);
+
+    ASSERT_NE(hatch_pattern_cache_get(m, p), nullptr);
+    EXPECT_EQ(hatch_pattern_cache_get(m, p), &hatch_pattern_get(m, p)->cache_id);
+    EXPECT_EQ(hatch_pattern_cache_get(m, 3), nullptr);
+    EXPECT_EQ(hatch_pattern_cache_get(m, 0), nullptr);
+    *hatch_pattern_cache_get(m, 1) = 1;
+    *hatch_pattern_cache_get(m, p) = 1;
+    hatch_pattern_cache_release_all(m);
+    EXPECT_EQ(*hatch_pattern_cache_get(m, 1), 0);
+    EXPECT_EQ(*hatch_pattern_cache_get(m, p), 0);
+}
+
 TEST(HatchPattern, DeepCopyOfBothTables)
 {
     HatchModel a, b;

@@ -162,4 +162,86 @@ TEST(TexWatch, SharedWatchesAndChangeCodes)
     EXPECT_EQ(tex_watch_count(), 0);
 }
 
+int wakes = 0;
+void count_wake() { ++wakes; }
+
+// The number of waiting messages once it has stayed the same (and not 0) for 0.3 s.
+int queued_when_quiet()
+{
+    int last = -1, still = 0;
+    for (int k = 0; k < 500 && still < 30; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int now = tex_watch_queued();
+        still = now == last && now > 0 ? still + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+// Only a watch with a window reports; one file saved many times waits as one message; the
+// UI is woken once per batch; the queue never holds more than its bound.
+TEST(TexWatch, WindowedReportsCoalescedAndBounded)
+{
+    const fs::path dir = fs::path(pw_temp_dir()) / "watchq";
+    fs::remove_all(dir);
+    const fs::path quiet = dir / "quiet.png", loud = dir / "loud.png";
+    touch(quiet, "1");
+    touch(loud, "1");
+    int window = 0;
+    wakes = 0;
+    const TexWatchWakeFn old = tex_watch_wake_set(count_wake);
+    ASSERT_EQ(tex_watch_start(wide(quiet.string()).c_str(), nullptr, TEX_WATCH_MSG_TEXTURE), 1);
+    ASSERT_EQ(tex_watch_start(wide(loud.string()).c_str(), &window, TEX_WATCH_MSG_TEXTURE), 1);
+    for (int k = 0; k < 5; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        touch(quiet, std::string(size_t(k + 2), 'q'));
+        touch(loud, std::string(size_t(k + 2), 'l'));
+    }
+    EXPECT_EQ(queued_when_quiet(), 1);
+    TexWatchMessage m{};
+    ASSERT_TRUE(tex_watch_message_take(&m));
+    EXPECT_EQ(m.window, &window);
+    EXPECT_EQ(m.code, TEX_WATCH_MODIFIED);
+    EXPECT_EQ(std::u16string(m.path), wide(loud.string()));
+    mem_heap_free(m.path);
+    EXPECT_EQ(wakes, 1);
+
+    std::vector<std::u16string> many;
+    for (int i = 0; i < TEX_WATCH_QUEUE_MAX + 40; ++i) {
+        const fs::path p = dir / ("many" + std::to_string(i) + ".png");
+        touch(p, "1");
+        many.push_back(wide(p.string()));
+        ASSERT_EQ(tex_watch_start(many.back().c_str(), &window, TEX_WATCH_MSG_TEXTURE), 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < int(many.size()); ++i) touch(dir / ("many" + std::to_string(i) + ".png"), "22");
+    EXPECT_EQ(queued_when_quiet(), TEX_WATCH_QUEUE_MAX);
+    tex_watch_close_all();
+    EXPECT_EQ(tex_watch_queued(), 0);
+    tex_watch_wake_set(old);
+}
+
+// A file that cannot be looked at for another reason than its absence (a link that
+// points at itself) ends its watch: it stays silent even when a real file takes its place.
+TEST(TexWatch, AWatchThatCannotLookStaysSilent)
+{
+    const fs::path dir = fs::path(pw_temp_dir()) / "watchloop";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path plain = dir / "plain.png", loop = dir / "loop.png";
+    touch(plain, "1");
+    fs::create_symlink(loop.filename(), loop);
+    int window = 0;
+    ASSERT_EQ(tex_watch_start(wide(plain.string()).c_str(), &window, TEX_WATCH_MSG_TEXTURE), 1);
+    ASSERT_EQ(tex_watch_start(wide(loop.string()).c_str(), &window, TEX_WATCH_MSG_TEXTURE), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    touch(plain, "22");  // the folder's event makes the loop's watch look
+    EXPECT_EQ(queued_when_quiet(), 1);
+    fs::remove(loop);
+    touch(loop, "a picture now");
+    std::vector<int> codes = codes_until_quiet();
+    EXPECT_EQ(codes, std::vector<int>{TEX_WATCH_MODIFIED}) << "only the plain file's change";
+    tex_watch_close_all();
+}
+
 }  // namespace

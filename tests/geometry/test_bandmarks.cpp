@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "appearance/layer.h"
 #include "model/options.h"
 #include "attributes/partprops.h"
 #include "core/memheap.h"
@@ -15,6 +16,8 @@
 #include "model/bandstrip.h"
 #include "model/header.h"
 #include "model/partdata.h"
+#include "model/parttab.h"
+#include "model/partvis.h"
 #include "partfixture.h"
 
 using geomtest::Edge;
@@ -36,6 +39,13 @@ struct Outline : PartModel {
         std::vector<Edge> edges;
         for (int i = 1; i <= n; ++i) face.push_back(i), edges.push_back({i, i % n + 1, 1, 0});
         return add_part(pts, {face}, edges);
+    }
+    // A flat part that takes banding labels (an attached element).
+    int attached(const std::vector<P3>& pts, int ws = 0x4000)
+    {
+        const int p = flat(pts);
+        EXPECT_EQ(attr_part_workshop_flags_set(&model, p, ws, 1), 0);
+        return p;
     }
     static std::vector<P3> polygon(int n, double r)
     {
@@ -91,7 +101,7 @@ struct Outline : PartModel {
 
 TEST_F(Outline, RectangleBandedAllRoundGivesFourRunsLabelledAtTheirMiddles)
 {
-    const int p = flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+    const int p = attached({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
     strip({1, 2, 3, 4}, u"Oak", 2);
     ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 1, 0, nullptr, 1.0, 1.0, 0, 0));
     ASSERT_EQ(4, list.count);
@@ -110,7 +120,7 @@ TEST_F(Outline, RectangleBandedAllRoundGivesFourRunsLabelledAtTheirMiddles)
 
 TEST_F(Outline, SmoothOutlinesFormClosedRunsSplitByMaterial)
 {
-    const int p = flat(polygon(24, 50));
+    const int p = attached(polygon(24, 50));
     attr_part_smoothness_angle_set(&model, p, 20);
     std::vector<int> all;
     for (int e = 1; e <= 24; ++e) all.push_back(e);
@@ -171,7 +181,7 @@ TEST_F(Outline, LabelTextsAndDrawingKinds)
     mem_heap_free(name);
 
     // A label names the edge's banding material number when it has one.
-    const int p = flat({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+    const int p = attached({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
     strip({1}, u"Oak", 2, 3);
     ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 1, 0, nullptr, 1.0, 1.0, 0, 0));
     ASSERT_EQ(1u, texts().size());
@@ -181,6 +191,47 @@ TEST_F(Outline, LabelTextsAndDrawingKinds)
     BandingTextSettings settings{2.5, 2.5, 0, 0, 0, {}};
     banding_labels_build(&model, &list, 1, 2, nullptr, &settings, 0, 0);
     EXPECT_EQ(0, list.count);
+}
+
+// Which parts take labels, and on which side of the edge the banding line lies: the
+// bottom edge of a 10 x 4 rectangle is offset to y -0.5 outside, +0.5 for a flagged part.
+TEST_F(Outline, LabelledPartsAndTheirSide)
+{
+    struct Case {
+        const char* what;
+        int ws, drawing_kind, hidden;
+        int items;
+        double bottom_y;
+    } cases[] = {
+        {"plain part", 0, 0, 0, 0, 0},
+        {"attached element", 0x4000, 0, 0, 4, -0.5},
+        {"attached element in a plot", 0x4000, 1, 0, 4, -0.5},
+        {"flagged part in the 3-D view", 0x8000, 0, 0, 4, 0.5},
+        {"flagged part hidden in the 3-D view", 0x8000, 0, 1, 0, 0},
+        {"flagged part in a plot", 0x8000, 1, 0, 0, 0},
+        {"0x8001 part in a plot", 0x8001, 1, 0, 4, -0.5},
+        {"0x8001 part in the 3-D view", 0x8001, 0, 0, 4, 0.5},
+        {"0x2000 attached element", 0x6000, 0, 0, 4, 0.5},
+    };
+    layer_defaults_set(&model);  // every layer shown
+    const std::vector<P3> rect = {{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}};
+    flat(rect);
+    strip({1, 2}, u"Oak", 2);  // the first part is banded too, and stays unlabelled
+    for (const Case& c : cases) {
+        const int p = attached(rect, c.ws);
+        if (c.hidden) attr_part_visibility_set(&model, p, PART_HIDDEN);
+        int fe, le;
+        model_part_edge_range(&model, p, &fe, &le);
+        strip({fe, fe + 1, fe + 2, fe + 3}, u"Oak", 2);
+        banding_label_list_free(&list);
+        ASSERT_EQ(0, banding_part_labels_build(&model, 1, &list, 1, c.drawing_kind, nullptr, 1.0, 1.0, 0, 0));
+        ASSERT_EQ(0, list.count) << c.what;
+        ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 1, c.drawing_kind, nullptr, 1.0, 1.0, 0, 0));
+        ASSERT_EQ(c.items, list.count) << c.what;
+        if (c.items) {
+            EXPECT_NEAR(c.bottom_y, list.items[1].y0, 1e-9) << c.what;
+        }
+    }
 }
 
 TEST_F(Outline, MarkersByCode)

@@ -770,3 +770,27 @@ TEST(GeomCdt, RestoresCallerRoundingMode)
 }
 
 }  // namespace
+
+// The sweep's events run by point (x, then y) and, at one point, segments ending there
+// leave before the point is placed and segments starting there enter after it.
+TEST(GeomCdt, SweepEventsOrderByPointThenKind)
+{
+    const double pts[4][2] = {{0, 0}, {2, 1}, {2, 3}, {1, 9}};
+    CdtWork w;
+    w.pts = pts;
+    const struct {
+        const char* what;
+        CdtSweepEvent a, b;
+        int order;
+    } rows[] = {
+        {"smaller x first", {CDT_EVENT_ENTER, 3, 1}, {CDT_EVENT_LEAVE, 1, 2}, -1},
+        {"equal x, smaller y first", {CDT_EVENT_ENTER, 1, 1}, {CDT_EVENT_LEAVE, 2, 2}, -1},
+        {"leave before the vertex", {CDT_EVENT_LEAVE, 2, 5}, {CDT_EVENT_VERTEX, 2, 0}, -1},
+        {"the vertex before enter", {CDT_EVENT_ENTER, 2, 5}, {CDT_EVENT_VERTEX, 2, 0}, 1},
+        {"two leaves at one point", {CDT_EVENT_LEAVE, 2, 5}, {CDT_EVENT_LEAVE, 2, 6}, 0},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(geom_cdt_event_compare(w, r.a, r.b), r.order) << r.what;
+        EXPECT_EQ(geom_cdt_event_compare(w, r.b, r.a), -r.order) << r.what;
+    }
+}

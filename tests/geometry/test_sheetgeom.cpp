@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "album/albumsheet.h"
+#include "album/sheetentget.h"
 #include "album/sheetgfx.h"
 #include "album/sheetlabel.h"
 #include "annotation/textextent.h"
@@ -32,6 +33,7 @@ struct SheetGeom : plottest::SheetModel {
         SheetEntity* e = sheet_entity(m, 1, i);
         e->kind = kind;
         e->extents[0] = x0, e->extents[1] = y0, e->extents[2] = x1, e->extents[3] = y1;
+        e->extents_valid = 1;
         e->scale = 1;
         return e;
     }
@@ -228,4 +230,61 @@ TEST_F(SheetGeom, LabelTextOwnOrOfItsTarget)
     // A label without a graphics vertex names no attribute: it shows its own text.
     EXPECT_EQ(std::u16string(geom_label_entity_text(m, 1, 1)), u"Own words");
     attr_registry_free();
+}
+
+namespace {
+
+// A table frame as the plot code lays it out: fixed sheet corners, one call counted.
+int table_layouts = 0;
+void table_frame_fake(ProjectModel* model, int sheet, int entity)
+{
+    ++table_layouts;
+    const double corners[4][2] = {{1000, 7000}, {3000, 7000}, {3000, 8000}, {1000, 8000}};
+    sheet_entity_set_corners(model, sheet, entity, corners);
+}
+
+}  // namespace
+
+// A parts-list table's stale frame is laid out again by the table code; other elements
+// map their extents rectangle, made again when it is stale.
+TEST_F(SheetGeom, StaleFramesOfTablesAndOfStaleExtents)
+{
+    element(1, -33, 1, 2, 3, 4);
+    SheetEntity* table = element(2, -25, 1000, 7000, 3000, 8000);  // sheet units, as laid out
+    table->pos[0] = 500, table->pos[1] = 500;
+    const GeomTableFrameFn old = geom_sheet_table_frame_hook_set(table_frame_fake);
+    table_layouts = 0;
+    EXPECT_EQ(frame(m, 2), (std::vector<double>{1000, 7000, 3000, 7000, 3000, 8000, 1000, 8000}));
+    EXPECT_EQ(frame(m, 2), (std::vector<double>{1000, 7000, 3000, 7000, 3000, 8000, 1000, 8000}));
+    EXPECT_EQ(table_layouts, 1) << "laid out once, then cached";
+    EXPECT_EQ(frame(m, 1), (std::vector<double>{1, 2, 3, 2, 3, 4, 1, 4})) << "not a table";
+    EXPECT_EQ(table_layouts, 1);
+    geom_sheet_table_frame_hook_set(old);
+
+    // Extents of a view made stale (parts hidden) are made again from what it shows.
+    SheetEntity* view = element(3, 1, 10, 10, 20, 20);
+    view->extents_valid = 0;
+    double want[4];
+    sheet_entity_extents_rect(m, 1, 3, want);
+    view->extents[0] = 10, view->extents[1] = 10, view->extents[2] = 20, view->extents[3] = 20;
+    ASSERT_FALSE(want[0] == 10 && want[2] == 20) << "the fixture's stale extents differ from the fresh ones";
+    const double rect[8] = {want[0], want[1], want[2], want[1], want[2], want[3], want[0], want[3]};
+    std::vector<double> mapped(8);
+    geom_sheet_corners_to_sheet(m, 1, 3, rect, mapped.data());
+    EXPECT_EQ(frame(m, 3), mapped);
+}
+
+// A camera view has a frame shape without frame flags: its window is cut to its extents.
+TEST_F(SheetGeom, CameraViewWindowIsCutToItsFrame)
+{
+    AlbumSheet* s = sheet_get(m, 1);
+    s->paper[0] = 400, s->paper[1] = 300;
+    element(1, 1, -1000, -1000, 1000, 1000);
+    SheetEntity* e = element(2, 6, 2, 2, 5, 5);
+    double w[4];
+    ASSERT_EQ(geom_sheet_element_window(m, 1, 2, w), 0);
+    EXPECT_EQ(std::vector<double>(w, w + 4), (std::vector<double>{2, 2, 5, 5}));
+    e->kind = 2;  // a standard view without frame flags shows the whole drawing area
+    ASSERT_EQ(geom_sheet_element_window(m, 1, 2, w), 0);
+    EXPECT_EQ(std::vector<double>(w, w + 4), (std::vector<double>{0, 0, 10, 7.5}));
 }

@@ -3,7 +3,10 @@
 // blocks, the transparency test, and the picture texture cache with its file watch.
 #include "ogl2/oglframe.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
 
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
@@ -233,6 +236,37 @@ TEST_F(OglFrame, TextureCacheKeysAndWatches)
     EXPECT_NE(ogl2_texture_cache_lookup(later_w.c_str(), TEXCACHE_KIND_PICTURE, nullptr), 0u);
     ogl2_texture_cache_free();
     EXPECT_EQ(tex_watch_count(), watches);
+}
+
+// A picture rewritten on disk is loaded again once the UI takes the watch's message; a
+// picture loaded while no window was set is watched without reporting.
+TEST_F(OglFrame, RewrittenPictureReloadsThroughTheWatch)
+{
+    const unsigned char blue[4] = {255, 0, 0, 255};
+    const std::string silent = png_file("Gl4Silent.png", 2, 2, blue);
+    const std::string shown = png_file("Gl4Shown.png", 2, 2, blue);
+    const std::u16string silent_w = wide_path(silent), shown_w = wide_path(shown);
+    ogl2_texture_watch_window_set(nullptr);
+    ASSERT_EQ(ogl2_texture_cache_load(silent_w.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
+    int window = 0;
+    ogl2_texture_watch_window_set(&window);
+    ASSERT_EQ(ogl2_texture_cache_load(shown_w.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
+    double aspect = 0;
+    ogl2_texture_cache_lookup(shown_w.c_str(), TEXCACHE_KIND_PICTURE, &aspect);
+    EXPECT_DOUBLE_EQ(aspect, 1.0);
+
+    std::rename(png_file("gl4_wide_src.png", 4, 2, blue).c_str(), silent.c_str());
+    std::rename(png_file("gl4_wide_src2.png", 4, 2, blue).c_str(), shown.c_str());
+    for (int k = 0; k < 300 && tex_watch_queued() == 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ogl2_texture_watch_drain(), 1);
+    EXPECT_EQ(tex_watch_queued(), 0);
+    ogl2_texture_cache_lookup(shown_w.c_str(), TEXCACHE_KIND_PICTURE, &aspect);
+    EXPECT_DOUBLE_EQ(aspect, 2.0) << "the rewritten file is shown";
+    ogl2_texture_cache_lookup(silent_w.c_str(), TEXCACHE_KIND_PICTURE, &aspect);
+    EXPECT_DOUBLE_EQ(aspect, 1.0) << "a watch without a window reports nothing";
+    ogl2_texture_watch_window_set(nullptr);
+    ogl2_texture_cache_free();
 }
 
 TEST_F(OglFrame, TransparencyWantedByChunkOrXray)

@@ -284,6 +284,24 @@ int pattern_add(ProjectModel* m, double w, double h, const std::vector<std::arra
     return index;
 }
 
+// A pattern's batch is kept while its record is marked built; a release of the records'
+// caches (a load, a merge, an album refresh) has it built again.
+TEST_F(OglHatch, ReleasedPatternCachesAreBuiltAgain)
+{
+    pattern_add(model(), 4, 4, {{1, 2}});
+    const int p = pattern_add(model(), 10, 2, {{1, 2}});
+    ASSERT_EQ(ogl2_hatch_patterns_build(model()), 2);
+    HatchPatternBatch* b = ogl2_hatch_pattern_batch(model(), p);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->batch.built, 1);
+    EXPECT_EQ(*hatch_pattern_cache_get(model(), p), 1);
+    EXPECT_EQ(ogl2_hatch_patterns_build(model()), 0) << "nothing to build while the marks stand";
+    hatch_pattern_cache_release_all(model());
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), p)->batch.built, 0);
+    EXPECT_EQ(ogl2_hatch_patterns_build(model()), 2) << "both released patterns";
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), p)->batch.built, 1);
+}
+
 // A pattern repeats until one batch holds at least 1,024 segments, rows where the tile
 // is wide; lines naming a vertex the pattern lacks are left out; no lines or a flat tile
 // build nothing.

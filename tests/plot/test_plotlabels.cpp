@@ -51,7 +51,7 @@ struct PlanLabels : ::testing::Test {
         PlotRecorder r(model);
         ViewTransform vt;
         ogl2_view_transform_init(&vt);
-        geom_sheet_element_extents(model, &vt, 1, 1, 1);
+        geom_sheet_element_extents(model, &vt, 1, 1, 1, nullptr);
         plotdev_view_draw(r.context(), &vt, 1, 1, 1, 0, mode, path);
         std::vector<std::u16string> out;
         for (const PlotCall& c : r.calls)

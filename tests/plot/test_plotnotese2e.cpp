@@ -75,7 +75,7 @@ struct KitchenNotes : ::testing::Test {
     {
         ViewTransform vt;
         ogl2_view_transform_init(&vt);
-        geom_sheet_element_extents(model, &vt, 1, 1, 1);
+        geom_sheet_element_extents(model, &vt, 1, 1, 1, nullptr);
         double v[3], s[2];
         ogl2_view_transform_point(&vt, v, p);
         plot_view_to_sheet(model, 1, 1, v[0], v[1], &s[0], &s[1]);

@@ -78,7 +78,7 @@ struct ViewDraw : ::testing::Test {
     {
         ViewTransform vt;
         ogl2_view_transform_init(&vt);
-        geom_sheet_element_extents(model, &vt, 2, 1, 1);
+        geom_sheet_element_extents(model, &vt, 2, 1, 1, nullptr);
         plotdev_view_draw(r.context(), &vt, 2, 1, 1, 0, 2, path);
     }
 };
@@ -145,7 +145,7 @@ TEST_F(ViewDraw, WithoutReferencesTheDirectPathShowsEveryPartAPartialViewNone)
     EXPECT_GT(segments.count, 0);
 
     entity(-33);
-    geom_sheet_element_extents(model, &vt, 2, 1, 1);
+    geom_sheet_element_extents(model, &vt, 2, 1, 1, nullptr);
     ASSERT_EQ(plot_view_lines_build(model, 1, 1, 2, 0, 0, &vt, &points, &segments), 0);
     EXPECT_EQ(points.count, 16) << "one point record per model point";
     EXPECT_EQ(segments.count, 0);

@@ -80,7 +80,7 @@ struct KitchenSheet : ::testing::Test {
     {
         ViewTransform vt;
         ogl2_view_transform_init(&vt);
-        geom_sheet_element_extents(model, &vt, view_kind, 1, entity);
+        geom_sheet_element_extents(model, &vt, view_kind, 1, entity, nullptr);
         Reference ref(scene, vt, nullptr);
         const double px = 0.025 / 25.4 * kDpi;
         for (int e = 1; e <= model_edge_count(model); ++e) {

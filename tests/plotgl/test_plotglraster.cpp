@@ -148,7 +148,7 @@ struct GlRaster : scenegl::SceneGl {
     {
         ViewTransform view;
         ogl2_view_transform_init(&view);
-        geom_sheet_element_extents(model(), &view, 0, 1, 1);
+        geom_sheet_element_extents(model(), &view, 0, 1, 1, nullptr);
         double sx, sy;
         plot_model_point_to_sheet(model(), &view, x, -100, z, &sx, &sy, 1, 1);
         *px = int(sx * kPixels), *py = int((kH - sy) * kPixels);

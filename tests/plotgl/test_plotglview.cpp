@@ -102,7 +102,7 @@ struct PlotGlView : scenegl::SceneGl {
     {
         ViewTransform view;
         ogl2_view_transform_init(&view);
-        geom_sheet_element_extents(model(), &view, 0, 1, 1);
+        geom_sheet_element_extents(model(), &view, 0, 1, 1, nullptr);
         plot_model_point_to_sheet(model(), &view, x, -100, z, sx, sy, 1, 1);
     }
     // The view coordinates of the model point (x, z).
@@ -110,7 +110,7 @@ struct PlotGlView : scenegl::SceneGl {
     {
         ViewTransform view;
         ogl2_view_transform_init(&view);
-        geom_sheet_element_extents(model(), &view, 0, 1, 1);
+        geom_sheet_element_extents(model(), &view, 0, 1, 1, nullptr);
         geom_project_to_screen(&view, x, -100, z, vx, vy);
     }
     // 1 when the pixel at the model point differs from the white paper.

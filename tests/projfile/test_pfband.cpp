@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "annotation/annview.h"
+#include "attributes/partprops.h"
 #include "anntest.h"
 #include "expr/scripthost.h"
 #include "geometry/oglview.h"
@@ -156,6 +157,9 @@ TEST(PfBand, ThicknessTextsThatRunToTheLimitShowOnce)
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         PfModel m;
         ASSERT_EQ(pf_load_bytes(m, bytes), 0);
+        // Banding labels belong to attached elements: the parts become ones.
+        for (int p = 1; p <= model_part_count(m); ++p)
+            ASSERT_EQ(attr_part_workshop_flags_set(m, p, (attr_part_workshop_flags_get(m, p) | 0x4000) & ~0x8000, 1), 0);
         // What "Show processing" does before the views paint.
         opt_show_milling_set(m, 1);
         opt_show_banding_set(m, 1);
