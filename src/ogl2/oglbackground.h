@@ -40,3 +40,6 @@ int ogl2_picture_texture_load(const char16_t* path, ImageInfo* info);
 void ogl2_picture_texture_free();
 // The picture's GL texture, 0 when none.
 unsigned ogl2_picture_texture_get();
+// Makes the document read its picture files through ogl2_picture_texture_load (on the
+// calling thread, the UI thread, with the shared context); called once the context exists.
+void ogl2_picture_loader_install();

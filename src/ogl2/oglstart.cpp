@@ -10,6 +10,7 @@
 
 #include "ogl2/glyphatlas.h"
 #include "ogl2/glyphsheet.h"
+#include "ogl2/oglbackground.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglcube.h"
 #include "ogl2/oglframe.h"
@@ -59,6 +60,7 @@ void gl_objects_free()
     // The line types outlive the context: their sets must not claim its textures.
     ogl2_linetype_textures_free_all();
     ogl2_quad_indices_free();
+    ogl2_picture_texture_free();
 }
 
 }  // namespace
