@@ -33,6 +33,6 @@ void main()
     vec4 c = part_to_clip(p);
     // Back faces lose against touching front faces: push them back by 1000 steps of a
     // 24-bit depth buffer.
-    if (dot(vec3(trafo_eye_to(p.xyz)), n) >= 0.0) c.z -= 1000.0 / 16777216.0 * c.w;
+    if (dot(vec3(trafo_eye_to(p.xyz)), n) >= 0.0) c.z += 1000.0 / 16777216.0 * c.w;
     gl_Position = c;
 }

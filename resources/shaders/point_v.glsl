@@ -29,7 +29,7 @@ void main()
         return;
     }
     var_highlight = part_highlighted(attr_part_pos);
-    gvec4 p = part_place(attr_part_pos, attr_vertex.xyz, mat3(1.0));
+    gvec4 p = part_place(attr_part_pos, attr_vertex.xyz, part_rotation(attr_part_pos));
     clip_distances_gc(p);
     gl_Position = part_to_clip(p);
 }

@@ -13,6 +13,13 @@
 #include <cmath>
 #include <cstring>
 
+double ogl2_camera_picture_shift(const CameraSettings* camera)
+{
+    const double dx = camera->target[0] - camera->eye[0], dy = camera->target[1] - camera->eye[1];
+    const double m = std::hypot(dx, dy);
+    return (camera->flags & 1) && m > math_tolerance ? (camera->target[2] - camera->eye[2]) / m : 0;
+}
+
 namespace {
 
 // Smallest and largest (corner - p) . d, the corner picked per axis by the sign of d.
@@ -91,11 +98,9 @@ void camera_projection(ViewTransform* vt, ViewRecord* record, double aspect, con
     const CameraSettings& cam = record->camera;
     double d[3] = {cam.target[0] - cam.eye[0], cam.target[1] - cam.eye[1], cam.target[2] - cam.eye[2]};
     double t[3] = {cam.target[0], cam.target[1], cam.target[2]};
-    double h = 0;
-    double m = std::hypot(d[0], d[1]);
-    if ((cam.flags & 1) && m > math_tolerance) {
+    const double h = ogl2_camera_picture_shift(&cam);
+    if ((cam.flags & 1) && std::hypot(d[0], d[1]) > math_tolerance) {
         // Two-point perspective: look level and shift the picture by the slope.
-        h = d[2] / m;
         t[2] = cam.eye[2];
         d[2] = 0;
     }

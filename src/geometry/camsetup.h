@@ -22,6 +22,10 @@ void ogl2_view_depth_range_update(ViewTransform* vt, const ViewRecord* record, d
 // (perspective) or widened by 1 each way.
 void ogl2_box_depth_range(const double* p, const double* d, const double* box, int perspective,
                           double* near_dist, double* far_dist);
+// The vertical shift of a camera's picture, in units of its window: with two-point
+// perspective the camera looks level and the picture moves by the slope of its line of
+// sight; 0 otherwise.
+double ogl2_camera_picture_shift(const CameraSettings* camera);
 void ogl2_view_camera_for_kind(ProjectModel* model, ViewTransform* vt, int kind, double angle_x,
                                double angle_z, const CameraSettings* camera);
 void ogl2_view_angles_apply(ProjectModel* model, ViewTransform* vt, double angle_x, double angle_z);

@@ -1,10 +1,32 @@
-// The image size of a background picture, read from the file its reference names.
+// The image size of a background picture, read from the file its reference names by the
+// installed picture loader.
 #include "appearance/img.h"
 #include "core/pixels.h"
 #include "core/path.h"
 #include "model/fileref.h"
 #include "model/model.h"
 #include "model/picture.h"
+
+int model_picture_size_read(const char16_t* path, ImageInfo* info)
+{
+    void* pixels = nullptr;
+    const int rc = img_load_plain(path, 0, info, &pixels);
+    mem_aligned_free(pixels);
+    return rc;
+}
+
+namespace {
+
+PictureFileLoader loader = model_picture_size_read;
+
+}  // namespace
+
+PictureFileLoader model_picture_loader_set(PictureFileLoader l)
+{
+    const PictureFileLoader old = loader;
+    loader = l ? l : model_picture_size_read;
+    return old;
+}
 
 int model_picture_size_update(ProjectModel* model, int i)
 {
@@ -17,11 +39,8 @@ int model_picture_size_update(ProjectModel* model, int i)
     }
     char16_t path[FILE_PATH_UNITS];
     if (int rc = fileref_path_get(model, path, FILE_PATH_UNITS, ref); rc < 0) return rc;
-    // Only the size is kept: no texture is made for it.
     ImageInfo info{};
-    void* pixels = nullptr;
-    const int rc = img_load_plain(path, 0, &info, &pixels);
-    mem_aligned_free(pixels);
+    const int rc = loader(path, &info);
     if (rc < 0 || info.width <= 0 || info.height <= 0) return -1;
     p.aspect = double(info.width) / info.height;
     p.pixel_width = info.width;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct ProjectModel;
+struct ImageInfo;
 
 struct PictureRecord {
     int32_t fileref_id;
@@ -38,5 +39,13 @@ int model_picture_bounds(ProjectModel* model, double* x, double* y, double* widt
 void model_pictures_free(ProjectModel* model);
 // No pictures: counts and flags 0, refresh index -1, scale 1.0.
 void model_picture_table_reset(ProjectModel* model);
-// Reads the image size of picture i (0-based) from its file; 0 or a negative code.
+// Reads the image size of picture i (0-based) from its file through the picture loader;
+// 0 or a negative code.
 int model_picture_size_update(ProjectModel* model, int i);
+// The picture loader: reads a picture file and reports its size (0, or negative when the
+// file cannot be read). The renderer installs one that also makes the picture's texture;
+// the default reads only the size. Null restores the default; returns the previous one.
+using PictureFileLoader = int (*)(const char16_t* path, ImageInfo* info);
+PictureFileLoader model_picture_loader_set(PictureFileLoader loader);
+// The default loader.
+int model_picture_size_read(const char16_t* path, ImageInfo* info);

@@ -42,3 +42,6 @@ void ogl2_picture_texture_free();
 int ogl2_picture_file_changed(const char16_t* path);
 // The picture's GL texture, 0 when none.
 unsigned ogl2_picture_texture_get();
+// Makes the document read its picture files through ogl2_picture_texture_load (on the
+// calling thread, the UI thread, with the shared context); called once the context exists.
+void ogl2_picture_loader_install();

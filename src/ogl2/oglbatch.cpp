@@ -218,7 +218,7 @@ void ogl2_point_sprites_begin(float size)
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_POINT_SPRITE);
     glTexEnvi(GL_POINT_SPRITE, GL_COORD_REPLACE, GL_TRUE);
-    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GLint(ogl2_point_sprite_origin()));
     ogl2_fixed_alpha_cut_begin();
     glActiveTexture(GL_TEXTURE0);
 }

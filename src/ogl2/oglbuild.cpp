@@ -10,9 +10,10 @@
 #include <cstring>
 
 #include "model/options.h"
-#include "appearance/mat.h"
+#include "appearance/hatchdef.h"
 #include "appearance/mat.h"
 #include "appearance/pen.h"
+#include "attributes/partprops.h"
 #include "core/mathdeg.h"
 #include "core/membuf.h"
 #include "core/memscratch.h"
@@ -164,6 +165,19 @@ struct FaceRun {
 };
 
 // Texture name (0 none) and material buffer of a run's material.
+enum : int { HATCH_TYPE_SOLID = 5 };
+
+// The pen a cut through the part fills its cap with: that of its core hatching (its own,
+// else its material's) when that is a solid fill; 0 otherwise.
+int core_fill_pen(ProjectModel* model, int part, int material)
+{
+    int id = attr_part_core_hatch_get(model, part);
+    if (id == 0 && material > 0) id = mat_core_hatching_get(model, material);
+    const int d = id ? hatch_def_find_by_id(model, id) : 0;
+    if (d <= 0 || hatch_def_type_get(model, d) != HATCH_TYPE_SOLID) return 0;
+    return pen_checked(hatch_def_pen_get(model, d));
+}
+
 void run_material(ProjectModel* model, int material, uint32_t* texture, uint32_t* buffer, int* transparent)
 {
     *texture = 0;
@@ -779,6 +793,7 @@ int ogl2_part_solid_build(int part)
     int transparent;
     run_material(model, material, &texture, &buffer, &transparent);
     const int pen = pen_checked(model_part_main_edge_pen(model, part));
+    const int core_pen = core_fill_pen(model, part, material);
     MemBuffer<unsigned char> buf(int64_t(count) * 3 * SOLID_VERTEX_SIZE);
     if (!buf.p) return -8001;
     VertexWriter w{buf.p};
@@ -788,9 +803,10 @@ int ogl2_part_solid_build(int part)
             point_rel(s, part, tris[t][c], p);
             w.i16(s.tx), w.i16(s.ty);
             w.f32(p[0]), w.f32(p[1]), w.f32(p[2]);
-            w.bytes4(pen, 0, 0, 0);
+            w.bytes4(pen, 0, core_pen, 0);
         }
-    Key key{{0, int32_t(buffer), transparent ? FACE_KEY_TRANSPARENT : 0, 0}};
+    const int32_t flags = (transparent ? FACE_KEY_TRANSPARENT : 0) | (core_pen ? SOLID_KEY_CORE_HATCH : 0);
+    Key key{{0, int32_t(buffer), flags, 0}};
     int rc = upload(s, GEOM_SOLID, count, 3 * SOLID_VERTEX_SIZE, buf.p, key);
     if (rc < 0) return rc;
     // The second copy carries repeat index 1 (byte 1 of the pen field).

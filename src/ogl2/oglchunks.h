@@ -21,8 +21,6 @@
 
 namespace ogl2_chunks {
 
-inline int multisample_on() { return glIsEnabled(GL_MULTISAMPLE) ? 1 : 0; }
-
 inline const void* at(int offset) { return reinterpret_cast<const void*>(static_cast<intptr_t>(offset)); }
 
 // One attribute array; nothing for a location the program does not use. The highest

@@ -2,11 +2,15 @@
 #include <GL/glew.h>
 
 #include "ogl2/oglcontext.h"
+
+#include "ogl2/oglbackground.h"
 #include "ogl2/oglctxgen.h"
 
 #include "core/memheap.h"
 #include "core/wbuf.h"
 #include "ogl2/ogldebug.h"
+#include "ogl2/oglprogtab.h"
+#include "ogl2/gpustore.h"
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglpixfmt.h"
 #include "ogl2/oglstate.h"
@@ -23,6 +27,8 @@
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -246,8 +252,21 @@ Ogl2RenderingContext::Ogl2RenderingContext(wxWindow* parent, const wxPoint& pos,
     binding.window_samples = chosen_binding.window_samples;
     GetClientSize(&client_width, &client_height);
     pixel_geometry = ogl2_monitor_pixel_geometry(this);
+    // A window starts at its monitor's DPI: 96 times the desktop's scale factor, the
+    // value the toolkit's DPI-change events carry.
+    dpi_ = std::max(1, int(std::lround(96 * GetDPIScaleFactor())));
     Bind(wxEVT_SIZE, &Ogl2RenderingContext::on_size, this);
     Bind(wxEVT_ERASE_BACKGROUND, &Ogl2RenderingContext::on_erase, this);
+}
+
+void ogl2_window_gl_setup(Ogl2RenderingContext* window)
+{
+    if (ogl2_gl_debug_install(window) && glDebugMessageInsertARB)
+        glDebugMessageInsertARB(GL_DEBUG_SOURCE_APPLICATION_ARB, GL_DEBUG_TYPE_PORTABILITY_ARB, 123,
+                                GL_DEBUG_SEVERITY_LOW_ARB, -1, "Test");
+    ogl2_gl_defaults_set();
+    ogl2_programs_init();
+    glDrawBuffer(GL_BACK);
 }
 
 Ogl2RenderingContext::~Ogl2RenderingContext()
@@ -296,6 +315,7 @@ int CreateDumvaZevuroz()
     if (bind_in_background) {
         // From here on GL objects can exist: the model frees them through these hooks.
         ogl2_model_gpu_hooks_install();
+        ogl2_picture_loader_install();
         // The thread leaves the context free again; every binding here waits for it.
         first_bind.thread = std::thread([d] {
             first_bind_result = first_bind_run(d);
@@ -310,6 +330,7 @@ int CreateDumvaZevuroz()
     }
     bound_here(d);
     ogl2_model_gpu_hooks_install();
+    ogl2_picture_loader_install();
     return 0;
 }
 
@@ -395,6 +416,7 @@ int report_build()
     DriverQuery q;
     int rc = q.read();
     if (!rc) ogl2_trace_context(&q.info);
+    if (!rc) ogl2_point_sprite_origin_choose(q.info.vendor);
     if (!rc) rc = set_string(&dummy->strings[kVendor], q.info.vendor);
     if (!rc) rc = set_string(&dummy->strings[kVersion], q.info.version);
     if (!rc) rc = set_string(&dummy->strings[kRenderer], q.info.renderer);

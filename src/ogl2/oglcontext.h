@@ -33,6 +33,11 @@ private:
     int dpi_ = 96;
 };
 
+// What a GL window sets up when it first draws, its context current: the texture and
+// dither defaults, the program table (once per run), drawing into the back buffer, and
+// while a trace listener records, the driver's debug output with one test message.
+void ogl2_window_gl_setup(Ogl2RenderingContext* window);
+
 // The attributes every GL canvas is created with (chosen once, 4 -> 2 -> 0 samples).
 const wxGLAttributes& ogl2_canvas_attributes();
 

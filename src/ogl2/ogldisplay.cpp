@@ -49,9 +49,12 @@ int ogl2_proj_display_render_flags_get(Ogl2ProjDisplay* view, int* flags)
     return 1;
 }
 
-void ogl2_proj_display_dpi_changed(Ogl2ProjDisplay* view, int)
+// Point sizes and line widths of the next frame follow the new DPI.
+void ogl2_proj_display_dpi_changed(Ogl2ProjDisplay* view, int dpi)
 {
-    if (view) view->redraw_request(0x8fffffff);
+    if (!view) return;
+    if (dpi > 0) view->ogl2_context_dpi_set(dpi);
+    view->redraw_request(0x8fffffff);
 }
 
 void ogl2_proj_display_notify_set(Ogl2ProjDisplay* view, void (*notify)(void*), void* ctx)
@@ -76,9 +79,11 @@ wxWindow* ogl2_plot_display_window(Ogl2PlotDisplay* view) { return view; }
 
 int ogl2_plot_display_command(Ogl2PlotDisplay* view, int id) { return view ? view->command(id) : 0; }
 
-void ogl2_plot_display_dpi_changed(Ogl2PlotDisplay* view, int)
+void ogl2_plot_display_dpi_changed(Ogl2PlotDisplay* view, int dpi)
 {
-    if (view) view->redraw_request(1);
+    if (!view) return;
+    if (dpi > 0) view->ogl2_context_dpi_set(dpi);
+    view->redraw_request(1);
 }
 
 void ogl2_context_pixel_geometry_update(wxWindow* window)

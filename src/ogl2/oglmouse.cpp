@@ -188,7 +188,7 @@ int ogl2_display_mouse_move(Ogl2Display* d, const Ogl2MouseMetrics* metrics, int
     d->pointer_tracked = 1;  // the window asks to hear when the pointer leaves
     ViewRef r;
     int capture = view_under(d, x, y, &r);
-    if (capture == 0) return 0;
+    if (capture == 0) return OGL2_MOUSE_REFUSED;
     if (capture == 2 || capture == 3) {
         if (input->capture_cursor) input->capture_cursor(capture);
     }

@@ -62,6 +62,7 @@ enum Ogl2MouseAction {
     OGL2_MOUSE_CAPTURE = 1,
     OGL2_MOUSE_RELEASE = 2,
     OGL2_MOUSE_CONTEXT_MENU = 4,  // at the client point of the event
+    OGL2_MOUSE_REFUSED = 8,       // the capture check refused the view: the "no" cursor
 };
 
 enum Ogl2MouseButton { OGL2_BUTTON_LEFT = 1, OGL2_BUTTON_MIDDLE = 2, OGL2_BUTTON_RIGHT = 4 };

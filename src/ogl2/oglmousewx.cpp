@@ -4,6 +4,7 @@
 #include "ogl2/oglmouse.h"
 #include "ogl2/viewhook.h"
 
+#include <wx/cursor.h>
 #include <wx/settings.h>
 #include <wx/window.h>
 
@@ -45,6 +46,12 @@ void ogl2_display_mouse_bind(wxWindow* window, Ogl2Display* display, const int* 
             ogl2_display_wheel(display, e.GetX(), e.GetY(), e.GetWheelRotation(), modifiers_of(e));
         else if (e.Leaving())
             ogl2_display_mouse_leave(display);
+        // Where the running input refuses the view the pointer shows the "no" cursor.
+        if (e.Moving() || e.Dragging()) {
+            const bool refused = (actions & OGL2_MOUSE_REFUSED) != 0;
+            if (refused != window->GetCursor().IsOk())
+                window->SetCursor(refused ? wxCursor(wxCURSOR_NO_ENTRY) : wxNullCursor);
+        }
         if ((actions & OGL2_MOUSE_CAPTURE) && !window->HasCapture()) window->CaptureMouse();
         if ((actions & OGL2_MOUSE_RELEASE) && window->HasCapture()) window->ReleaseMouse();
         if ((actions & OGL2_MOUSE_CONTEXT_MENU) && context_menu) context_menu(window, e.GetX(), e.GetY(), modifiers_of(e));

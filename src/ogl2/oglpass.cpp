@@ -19,6 +19,7 @@
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/oglsection.h"
+#include "ogl2/oglstate.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
@@ -330,6 +331,7 @@ int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double 
     ShaderProgram* thin = thin_edge_program(p);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_DEPTH_CLAMP);
+    ogl2_depth_range_lines();
     if (hidden) {
         glDepthFunc(GL_GREATER);
         glDepthMask(GL_FALSE);
@@ -374,7 +376,9 @@ void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* s
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     ogl2_clip_distances_enable();
-    const int ms = multisample_on();
+    // The state cache knows whether this view draws multisampled; GL_MULTISAMPLE itself
+    // stays on in a single-sample target, where coverage from alpha does nothing.
+    const int ms = ogl2_multisample_is_on();
     if (ms) {
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
         glEnable(GL_SAMPLE_ALPHA_TO_ONE);
@@ -382,7 +386,7 @@ void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* s
     ogl2_program_use(p, nullptr);
     glEnable(GL_POINT_SPRITE);
     glEnable(GL_PROGRAM_POINT_SIZE);
-    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GLint(ogl2_point_sprite_origin()));
     if (p->uni_dpi_scaling >= 0) glUniform1f(p->uni_dpi_scaling, float(display->dots_factor * display->dpi / 96.0));
     if (p->uni_use_alpha >= 0) glUniform1i(p->uni_use_alpha, ms);
     if (p->uni_point_shape >= 0) glUniform1i(p->uni_point_shape, (mode & 0x8) ? 1 : 0);

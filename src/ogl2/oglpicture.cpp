@@ -3,12 +3,15 @@
 #include <GL/glx.h>
 
 #include <cstring>
+#include <thread>
 
 #include "appearance/img.h"
 #include "appearance/texwatch.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
+#include "model/picture.h"
 #include "ogl2/oglbackground.h"
+#include "ogl2/oglcontext.h"
 #include "ogl2/ogltarget.h"
 #include "ogl2/ogltexcache.h"
 
@@ -25,6 +28,17 @@ struct PictureTexture {
     void* watch_window;
 };
 PictureTexture picture;
+std::thread::id ui_thread;
+
+// The document's picture loader: the picture's texture comes with its size. A project
+// read ahead on another thread reads only the size there; the load applies it here
+// later. Without a context there is nothing to make the texture in.
+int document_picture_load(const char16_t* path, ImageInfo* info)
+{
+    if (std::this_thread::get_id() != ui_thread || ogl2_shared_context_make_current() < 0)
+        return model_picture_size_read(path, info);
+    return ogl2_picture_texture_load(path, info);
+}
 
 char16_t* path_copy(const char16_t* path)
 {
@@ -110,4 +124,10 @@ int ogl2_picture_file_changed(const char16_t* path)
     if (same[i] == picture.path[i]) reloaded = ogl2_picture_texture_load(same, nullptr) == 0 ? 1 : 0;
     mem_heap_free(same);
     return reloaded;
+}
+
+void ogl2_picture_loader_install()
+{
+    ui_thread = std::this_thread::get_id();
+    model_picture_loader_set(document_picture_load);
 }

@@ -3,6 +3,8 @@
 
 #include "ogl2/oglplotdisp.h"
 
+#include "model/viewhook.h"
+
 #include "album/albumsheet.h"
 #include "model/model.h"
 #include "ogl2/oglbackground.h"
@@ -192,6 +194,9 @@ int Ogl2PlotDisplay::zoom_percent(ProjectModel* model, double percent)
     if (ogl2_plot_view_zoom_window(model, &impl_->record, dpi(), impl_->rect, percent, 1) < 0) return -1;
     impl_->dirty = 1;
     history_push();
+    // The zoom shows in every view that draws the plot's scale (the 3-D view's dimensions
+    // and texts follow it too).
+    model_view_redraw_all(model);
     Refresh(false);
     return 0;
 }
@@ -245,7 +250,10 @@ int Ogl2PlotDisplay::frame_draw()
     if (ogl2_context_make_current(this) < 0) return -1;
     Impl& m = *impl_;
     ProjectModel* model = model_static();
-    if (!m.gl_made) m.gl_make();
+    if (!m.gl_made) {
+        ogl2_window_gl_setup(this);
+        m.gl_make();
+    }
     const int sheet = m.record.sheet_id ? sheet_index_by_id(model, m.record.sheet_id) : 0;
     glViewport(m.rect.x, m.rect.y, m.rect.width, m.rect.height);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -356,7 +356,8 @@ void ogl2_programs_init()
 {
     if (init_done) return;
     init_done = true;
-    table_reset();
+    // Programs a test or an earlier context built stay: dropping them would lose their names.
+    if (!table_ready) table_reset();
     ShaderProgram* e;
     build(OGL2_SHADING_LINES2, &e);
     build(OGL2_SHADING_GLYPH_LABEL, &e);
@@ -372,6 +373,8 @@ void ogl2_programs_delete_all()
             for (int i = 0; i < OGL2_SHADING_COUNT; ++i)
                 if (t[i].program) glDeleteProgram(t[i].program);
     table_reset();
+    // The next window made builds the up-front programs again.
+    init_done = false;
     ogl2_shader_log_clear();
 }
 

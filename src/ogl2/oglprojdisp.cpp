@@ -241,6 +241,7 @@ int Ogl2ProjDisplay::frame_draw()
     ProjectModel* model = model_static();
     if (!impl_->gl_made) {
         impl_->gl_made = true;
+        ogl2_window_gl_setup(this);
         ogl2_framebuffer_create(&impl_->fb);
         ogl2_target_create(&impl_->scene);
         ogl2_target_create(&impl_->sample);

@@ -10,8 +10,8 @@
 
 #include "ogl2/glyphatlas.h"
 #include "ogl2/glyphsheet.h"
-#include "ogl2/oglcontext.h"
 #include "ogl2/oglbackground.h"
+#include "ogl2/oglcontext.h"
 #include "ogl2/oglcube.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/oglpassreg.h"

@@ -2,11 +2,14 @@
 
 #include "ogl2/oglstate.h"
 
+#include <strings.h>
+
 namespace {
 
 Ogl2RenderingContext* current = nullptr;
 int current_dpi = 96;
 int multisample = 0;  // bit 0x1: switched on here
+unsigned sprite_origin = GL_LOWER_LEFT;
 
 }  // namespace
 
@@ -29,6 +32,13 @@ void ogl2_multisample_disable()
     if (!(multisample & 1)) return;
     glDisable(GL_MULTISAMPLE);
     multisample &= ~1;
+}
+
+unsigned ogl2_point_sprite_origin() { return sprite_origin; }
+
+void ogl2_point_sprite_origin_choose(const char* vendor)
+{
+    sprite_origin = vendor && strncasecmp(vendor, "nvidia", 6) == 0 ? GL_UPPER_LEFT : GL_LOWER_LEFT;
 }
 
 // The largest float below 1 (0xFFFFFF / 2^24).

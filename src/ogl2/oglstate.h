@@ -17,6 +17,10 @@ void ogl2_multisample_disable();
 // Lines drawn after this win against faces at equal depth (the passes restore 0..1).
 void ogl2_depth_range_lines();
 void ogl2_polygon_offset_set(double width);
+// GL_POINT_SPRITE_COORD_ORIGIN for the point passes: GL_LOWER_LEFT, or GL_UPPER_LEFT for a
+// vendor whose name begins with "NVIDIA" (any case), chosen when the context is read.
+unsigned ogl2_point_sprite_origin();
+void ogl2_point_sprite_origin_choose(const char* vendor);
 
 // Turns the given capabilities (GL_BLEND, GL_DEPTH_TEST, ...) off for a draw that must not
 // inherit them from its caller, and those that were on back on when it goes out of scope

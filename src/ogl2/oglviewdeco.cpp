@@ -1,5 +1,7 @@
 #include "ogl2/oglviewdeco.h"
 
+#include "geometry/camsetup.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,12 +79,13 @@ int ogl2_picture_frame_draw(ProjectModel* model, const ViewRecord& record, const
     ogl2_batch_line_type_set(&b, 1);
     ogl2_batch_pen_set(&b, pen, 0);
     ogl2_batch_line_width_set(&b, 0, 1);
-    // Our cameras carry no lens shift: the plate is centred.
-    ogl2_batch_move_to_2d(&b, -a, -d);
-    ogl2_batch_line_to_2d(&b, a, -d);
-    ogl2_batch_line_to_2d(&b, a, d);
-    ogl2_batch_line_to_2d(&b, -a, d);
-    ogl2_batch_line_to_2d(&b, -a, -d);
+    // A two-point camera shifts its picture by its slope: the plate moves with it.
+    const double e = ogl2_camera_picture_shift(&record.camera);
+    ogl2_batch_move_to_2d(&b, -a, e - d);
+    ogl2_batch_line_to_2d(&b, a, e - d);
+    ogl2_batch_line_to_2d(&b, a, e + d);
+    ogl2_batch_line_to_2d(&b, -a, e + d);
+    ogl2_batch_line_to_2d(&b, -a, e - d);
     ogl2_batch_free(&b);
     return 1;
 }

@@ -192,7 +192,9 @@ void ogl2_parts_rotate(ProjectModel* model, const IntList* parts, const IntList*
     for (int k = 1; k <= parts->count; ++k) {
         const int part = parts->items[k];
         model_part_box_caches_reset(model, part);
-        change_reset_run(model, part, RESET_NORMALS, 0);
+        // Face and corner normals both turned: a later build must not take the old ones.
+        model_part_matrix_flag1_clear(model, part);
+        model_part_matrix_flag2_clear(model, part);
         ogl2_part_gpu_rotate(model, part, point, axis, angle);
     }
     drop_position_caches(model, parts, groups);

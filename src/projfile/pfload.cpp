@@ -50,6 +50,7 @@
 #include "projfile/pfgeom.h"
 #include "projfile/pfinfo.h"
 #include "projfile/pfown.h"
+#include "model/picture.h"
 #include "projfile/pfrepair.h"
 #include "projfile/pfsound.h"
 #include "model/dlgmsg.h"
@@ -394,6 +395,8 @@ int load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSave
     // Measuring takes the text layer's fonts, which belong to this (the UI) thread: a
     // detached read leaves it to this step.
     text_layout_all(model);
+    // The picture's texture belongs to this thread's context as well.
+    if (detached && model->pictures.current >= 0) model_picture_size_update(model, model->pictures.current);
     if (header_fill) model_header_info_fill(model, 0);
     model_doc_name_set(model, path, nullptr);
     change_project_notify(model, CHANGE_PROJECT_RESET);

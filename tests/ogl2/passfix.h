@@ -61,10 +61,11 @@ struct PassScene : SceneGl {
         ogl2_view_combined_update(&vt);
     }
 
-    // Frame preparation, pens, transform and clip block, cleared target.
-    void prepare()
+    // Frame preparation (of a sheet's view when given), pens, transform and clip block,
+    // cleared target.
+    void prepare(int sheet = 0, int entity = 0)
     {
-        ogl2_render_proj(model(), &display, &record, &vt, 0, 0, 0, &state);
+        ogl2_render_proj(model(), &display, &record, &vt, sheet, entity, 0, &state);
         ogl2_pen_color_texture_update_model(model());
         ogl2_pen_width_texture_update_mode(model(), 0);
         ogl2_pen_textures_bind_all();

@@ -11,6 +11,7 @@
 #include "appearance/camset.h"
 #include "appearance/pen.h"
 #include "core/resource.h"
+#include "model/fileref.h"
 #include "model/picture.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/oglcube.h"
@@ -264,6 +265,45 @@ TEST_F(OglBackground, PictureInTheUserPlane)
         EXPECT_NE(ogl2_picture_texture_get(), 0u);
         ogl2_picture_texture_free();
     }
+}
+
+// Reading a project's picture record makes the picture's texture, so the view shows the
+// picture; the record keeps the size the file gives. A file that cannot be read leaves
+// the record as it was and reports -1. The current picture is the second record.
+TEST_F(OglBackground, PictureAppearsOnceItsRecordIsRead)
+{
+    ProjectModel* m = model();
+    pen_screen_color_set(m, pen_special_id(25), 0, 0, 0);
+    pen_screen_color_set(m, pen_special_id(26), 0, 0, 0);
+    const unsigned char red[4] = {0, 0, 255, 255};
+    const std::u16string path = wide_path(png_file("Gl4Read.png", 4, 2, red));
+    int ref = 0, missing = 0;
+    ASSERT_GE(fileref_find_or_add(m, &ref, path.c_str()), 0);
+    ASSERT_GE(fileref_find_or_add(m, &missing, u"/nonexistent/gl4-read.png"), 0);
+    PictureRecord other{}, r{};
+    r.fileref_id = fileref_id_from_index(m, ref);
+    r.cal_x2 = 1, r.cal_distance = 1;
+    ASSERT_GE(model_picture_append(m, &other), 0);
+    ASSERT_GE(model_picture_append(m, &r), 0);
+    m->pictures.current = 1;
+    m->pictures.shown = 1;
+    m->pictures.pixel_size = 1;
+    ogl2_picture_texture_free();
+
+    ASSERT_EQ(model_picture_size_update(m, 1), 0);
+    EXPECT_NE(ogl2_picture_texture_get(), 0u);
+    EXPECT_EQ(m->pictures.items[1].pixel_width, 4);
+    EXPECT_EQ(m->pictures.items[1].pixel_height, 2);
+    EXPECT_DOUBLE_EQ(m->pictures.items[1].aspect, 2.0);
+    EXPECT_EQ(m->pictures.items[0].pixel_width, 0) << "the other record is untouched";
+    EXPECT_EQ(ogl2_view_background_draw(m, &display, &axes, rect, &vt, nullptr), 0);
+    expect_color(at_point(1, 0.5, 0), 255, 0, 0, 3, "inside the picture");
+    expect_color(at_point(-1, -1, 0), 0, 0, 0, 3, "outside it");
+
+    m->pictures.items[1].fileref_id = fileref_id_from_index(m, missing);
+    EXPECT_EQ(model_picture_size_update(m, 1), -1);
+    EXPECT_EQ(m->pictures.items[1].pixel_width, 4);
+    ogl2_picture_texture_free();
 }
 
 TEST_F(OglBackground, ReflectionCubeFromResources)

@@ -66,6 +66,20 @@ TEST(OglContextDisplay, SharedContextVersionReportAndSharing)
     EXPECT_NE(report.find(u"GL_MAX_TEXTURE_SIZE: "), std::u16string::npos);
     EXPECT_FALSE(std::u16string(ogl2_glvendor_string()).empty());
 
+    // Reading the context chose the point-sprite origin: lower left but for NVIDIA's.
+    EXPECT_EQ(ogl2_point_sprite_origin(), unsigned(GL_LOWER_LEFT)) << "llvmpipe";
+    struct Vendor {
+        const char* name;
+        unsigned origin;
+    };
+    for (const Vendor& v : {Vendor{"NVIDIA Corporation", GL_UPPER_LEFT}, Vendor{"nvidia", GL_UPPER_LEFT},
+                            Vendor{"NVIDI", GL_LOWER_LEFT}, Vendor{"Mesa", GL_LOWER_LEFT},
+                            Vendor{nullptr, GL_LOWER_LEFT}}) {
+        ogl2_point_sprite_origin_choose(v.name);
+        EXPECT_EQ(ogl2_point_sprite_origin(), v.origin) << (v.name ? v.name : "no vendor");
+    }
+    ogl2_point_sprite_origin_choose("Mesa");
+
     // The driver check on llvmpipe warns about nothing.
     EXPECT_EQ(ogl2_gl_driver_check(), 0);
     EXPECT_EQ(dlg_message_count(), 0);

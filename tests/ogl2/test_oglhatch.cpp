@@ -54,6 +54,15 @@ struct OglHatch : PassScene {
         hatch_face_def_set(model(), model_part_first_face(model(), part) + k - 1, hatch_def_id_get(model(), d));
         return d;
     }
+    // Face k gets a picture hatch of the file; its definition.
+    int picture_hatch(int k, const std::u16string& picture)
+    {
+        const int d = hatch(k, 8, 1);
+        int ref = 0;
+        EXPECT_GE(fileref_find_or_add(model(), &ref, picture.c_str()), 0);
+        hatch_def_image_set(model(), d, fileref_id_from_index(model(), ref));
+        return d;
+    }
     int refresh()
     {
         EXPECT_EQ(ogl2_gpu_visibility_update(0, 1, 0, 0, 0, nullptr), 0);
@@ -201,6 +210,30 @@ TEST_F(OglHatch, LinesClippedPicturesNot)
     EXPECT_LT(px[0], 40);
 }
 
+// Nothing but the frame preparation puts the picture of a picture hatch into the texture
+// cache, and only while hatching is shown: the face then shows the picture, not lines.
+TEST_F(OglHatch, FramePreparationRequestsTheHatchPictures)
+{
+    const unsigned char green[4] = {0, 255, 0, 255};
+    const std::u16string pic = wide_path(png_file("framepic.png", 8, 8, green));
+    hatch(1, 3, 1);  // a line hatch first: only the picture type asks for a picture
+    picture_hatch(3, pic);
+    const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
+    look(eye, target, 64);
+    prepare();
+    EXPECT_EQ(ogl2_texture_cache_count(), 0) << "hatching is not shown";
+    display.render_flags |= RENDER_HATCHING;
+    prepare();  // its store refresh builds the hatches
+    EXPECT_NE(ogl2_texture_cache_lookup(pic.c_str(), TEXCACHE_KIND_PICTURE, nullptr), 0u);
+    EXPECT_EQ(ogl2_texture_cache_count(), 1);
+    EXPECT_EQ(ogl2_render_project_schraffuren(model(), &display, &state), 0);
+    const std::vector<unsigned char> px = pixels();
+    EXPECT_EQ(inked(px, 9, 55, 9, 55), 46 * 46) << "the picture fills the face";
+    const unsigned char* c = &px[size_t(32 * kSize + 32) * 4];
+    EXPECT_GT(c[1], 200);
+    EXPECT_LT(c[0], 40);
+}
+
 } // namespace
 
 namespace {
@@ -223,10 +256,7 @@ TEST_F(OglHatch, IslandsStayFree)
     const unsigned char green[4] = {0, 255, 0, 255};
     const std::u16string pic = wide_path(png_file("islandpic.png", 8, 8, green));
     ASSERT_EQ(ogl2_texture_cache_load(pic.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
-    const int d = hatch(3, 8, 1);
-    int ref = 0;
-    ASSERT_GE(fileref_find_or_add(model(), &ref, pic.c_str()), 0);
-    hatch_def_image_set(model(), d, fileref_id_from_index(model(), ref));
+    picture_hatch(3, pic);
     const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
     look(eye, target, 64);
     EXPECT_EQ(refresh(), 0);

@@ -320,11 +320,13 @@ TEST_F(OglMouseInput, MovesDuringADragPanAtTheEdgeAndSetTheCaptureCursor)
     s.capture = 3;
     ogl2_display_mouse_move(&d, &metrics, 101, 10, 0, 1100);
     EXPECT_EQ(s.calls, std::vector<std::string>{"cursor 3"});
-    // Refused by the capture check: nothing at all.
+    // Refused by the capture check: nothing but the "no" cursor.
     s.calls.clear();
     s.capture = 0;
-    ogl2_display_mouse_move(&d, &metrics, 10, 10, 0, 1200);
+    EXPECT_EQ(ogl2_display_mouse_move(&d, &metrics, 10, 10, 0, 1200), OGL2_MOUSE_REFUSED);
     EXPECT_TRUE(s.calls.empty());
+    s.capture = 1;
+    EXPECT_EQ(ogl2_display_mouse_move(&d, &metrics, 10, 10, 0, 1300) & OGL2_MOUSE_REFUSED, 0);
 }
 
 TEST_F(OglMouseInput, DestroyingTheWindowTellsTheSessions)

@@ -12,6 +12,7 @@
 
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
+#include "ogl2/oglstate.h"
 #include "ogl2/oglcube.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglframe.h"
@@ -23,7 +24,11 @@
 #include "geometry/oglview.h"
 #include "ogl2/partgpu.h"
 #include "ogl2/pentex.h"
+#include "appearance/linetype.h"
 #include "appearance/pen.h"
+#include "album/sheetentops.h"
+#include "model/clipbox.h"
+#include "support/albumfix.h"
 #include "support/evlogring.h"
 
 #include "cachehome.h"
@@ -552,6 +557,223 @@ TEST_F(OglPass, PointStarsScaleWithDpi)
     EXPECT_GT(area[0], 4 * 8) << "four stars";
     EXPECT_GT(area[1], area[0] * 3 / 2);
     EXPECT_LT(area[1], area[0] * 3);
+}
+
+// Two cubes, at x 0..100 and 300..400 high above the scene's box, drawn as the views of a sheet: the view with a
+// detail box shows only the part inside it, the exploded view moves each part by its
+// box centre times the factor; the 3-D view shows both where they are.
+TEST_F(OglPass, SheetViewsCutByTheirDetailBoxAndExplode)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const int near_part = add_part(cube_points({0, 0, 5000}, 100), cube_faces());
+    const int far_part = add_part(cube_points({300, 0, 5000}, 100), cube_faces());
+    ASSERT_GT(far_part, near_part);
+    SheetEntity* exploded = album_fix_entity(model(), 1, 1, 5);
+    ASSERT_NE(exploded, nullptr);
+    exploded->explosion[0] = 0.5;
+    ASSERT_NE(album_fix_entity(model(), 1, 2, 5), nullptr);
+    ClipBox detail{};
+    detail.flags = CLIP_MAX_X;
+    detail.max_x = 200;
+    sheet_entity_set_detail_clip(model(), 1, 2, &detail);
+    // The window spans x -300..700 over 64 px; row 32 (z 5058) crosses both cubes.
+    const double eye[3] = {200, -5000, 5050}, target[3] = {200, 0, 5050};
+    look(eye, target, 500);
+    auto at = [](const std::vector<unsigned char>& px, double wx) { return drawn(px, int((wx + 300) / 15.625), 32); };
+    struct Case {
+        const char* what;
+        int sheet, entity;
+        bool near_at_50, near_at_110, far_at_350, far_at_525;
+    };
+    const Case cases[] = {
+        {"the 3-D view", 0, 0, true, false, true, false},
+        {"the exploded view: centres 50 and 350 move to 75 and 525", 1, 1, true, true, false, true},
+        {"the detail view: only what lies left of x 200", 1, 2, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        prepare(c.sheet, c.entity);
+        ABuffer none{};
+        ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+        const std::vector<unsigned char> px = pixels();
+        EXPECT_EQ(at(px, 50), c.near_at_50) << c.what;
+        EXPECT_EQ(at(px, 110), c.near_at_110) << c.what;
+        EXPECT_EQ(at(px, 350), c.far_at_350) << c.what;
+        EXPECT_EQ(at(px, 525), c.far_at_525) << c.what;
+    }
+}
+
+// A 4-sample colour and depth target over the fixture's, for the passes drawn as a
+// view with anti-aliasing draws them; resolve() copies it into the fixture's target.
+struct Multisampled {
+    GLuint fbo = 0, color = 0, depth = 0, into = 0;
+    explicit Multisampled(GLuint single) : into(single)
+    {
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kSize, kSize);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, kSize, kSize);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        ogl2_multisample_enable();
+    }
+    void resolve() const
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+        glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, into);
+    }
+    ~Multisampled()
+    {
+        ogl2_multisample_disable();
+        glBindFramebuffer(GL_FRAMEBUFFER, into);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteRenderbuffers(1, &depth);
+    }
+};
+
+int inked(const std::vector<unsigned char>& px)
+{
+    int n = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) n += drawn(px, x, y);
+    return n;
+}
+
+// Points are stars with multisampling on and off: without it the pass drops the fragments
+// outside the star instead of writing them with alpha 0, which a window shows all the
+// same. GL's own multisample flag is on in both rounds, as it is in a single-sample view.
+TEST_F(OglPass, PointsAreStarsWithAndWithoutMultisampling)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 1000);
+    display.render_flags |= RENDER_POINTS;
+    glEnable(GL_MULTISAMPLE);
+    // Four corners seen from the front, each a star of radius 4.5 in an 11-pixel square.
+    const int squares = 4 * 11 * 11;
+    for (bool multisampled : {false, true}) {
+        prepare();
+        std::unique_ptr<Multisampled> ms;
+        if (multisampled) ms = std::make_unique<Multisampled>(this->target->fbo);
+        EXPECT_EQ(ogl2_multisample_is_on(), multisampled ? 1 : 0);
+        ogl2_pass_points(&display, &state, 1);
+        if (ms) ms->resolve();
+        const int n = inked(pixels());
+        EXPECT_GT(n, 4 * 8) << "four stars, multisampled " << multisampled;
+        EXPECT_LT(n, squares / 2) << "not filled squares, multisampled " << multisampled;
+    }
+}
+
+// A part's points turn with it, as its faces and edges do: a bar of two points at x 2000
+// and 2400, the second part of the scene, turned a quarter about the view axis, stands
+// upright about its centre (2200, 0, 0).
+TEST_F(OglPass, PointsTurnWithTheirPart)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const int bar = add_part({{2000, 0, 0}, {2400, 0, 0}}, {});
+    ASSERT_EQ(bar, 2);
+    display.render_flags |= RENDER_POINTS;
+    // The window spans x 1800..2600 and z -400..400 over 64 px.
+    const double eye[3] = {2200, -5000, 0}, target[3] = {2200, 0, 0};
+    look(eye, target, 400);
+    auto drawn_near = [](const std::vector<unsigned char>& px, double wx, double wz) {
+        const int x = int((wx - 1800) / 12.5), y = int((wz + 400) / 12.5);
+        bool any = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) any = any || drawn(px, x + dx, y + dy);
+        return any;
+    };
+    const double unturned[4] = {1, 0, 0, 0}, quarter[4] = {std::sqrt(0.5), 0, std::sqrt(0.5), 0};
+    for (const double* q : {unturned, quarter}) {
+        const bool turned = q == quarter;
+        prepare();
+        const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), bar);
+        ASSERT_TRUE(e && e->entry_id);
+        ogl2_gpu_store_set_rotation(ogl2_gpu_store(), int(e->entry_id), int(e->slot), q, 0);
+        prepare();
+        ogl2_pass_points(&display, &state, 1);
+        const std::vector<unsigned char> px = pixels();
+        EXPECT_EQ(drawn_near(px, 2000, 0), !turned) << "the left point where it lies";
+        EXPECT_EQ(drawn_near(px, 2200, 200), turned) << "the turned bar's top point";
+        EXPECT_EQ(drawn_near(px, 2200, -200), turned) << "its bottom point";
+    }
+}
+
+// Where culling is off (a clip box cuts the view), the back face of a part that touches
+// another part's front face lies behind it: seen from -x with the first cube's near side
+// cut away, its far side (a back face at x 100) touches the second cube's near side (a
+// front face at x 100), and the depth there is that of the plane itself.
+TEST_F(OglPass, BackFacesLoseAgainstTouchingFrontFaces)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    add_part(cube_points({0, 0, 5000}, 100), cube_faces());
+    add_part(cube_points({100, 0, 5000}, 100), cube_faces());
+    ClipBox* clip = model_clip_box(model());
+    *clip = ClipBox{};
+    clip->flags = CLIP_MIN_X;
+    clip->min_x = 50;
+    const double eye[3] = {-4900, 50, 5050}, target[3] = {0, 50, 5050};
+    look(eye, target, 64);
+    prepare();
+    ASSERT_EQ(state.clip.flags, CLIP_MIN_X);
+    ABuffer none{};
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+    EXPECT_TRUE(drawn(pixels(), 32, 32));
+    // The plane lies 5000 from the eye: depth (5000 - 1) / (20000 - 1); a back face in
+    // front of it would read 2^-15 less.
+    EXPECT_NEAR(depths()[32 * kSize + 32], 4999.0 / 19999.0, 2e-6);
+}
+
+// Hidden edges keep their dashes with multisampling off as with it on: a cube behind a
+// larger one, seen from the front at two units a pixel, its lower edge (x 20..100, at
+// z 5020) hidden. Line type 4 is 5 + 2.5 mm; at a pattern length of 4 the period is 30
+// units (15 pixels) with gaps of 5 pixels. Both draws show the gaps in the same places.
+TEST_F(OglPass, HiddenEdgesAreDashedWithAndWithoutMultisampling)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    add_part(cube_points({0, 0, 5000}, 128), cube_faces());
+    add_part(cube_points({20, 300, 5020}, 80), cube_faces(), cube_edges(cube_faces()));
+    opt_pattern_length_set(model(), 4);
+    const bool own_linetypes = linetype_count() < 4;
+    if (own_linetypes) {
+        linetype_table_clear(model());
+        ASSERT_EQ(linetype_defaults_set(model()), 0);
+    }
+    const double eye[3] = {64, -5000, 5064}, target[3] = {64, 0, 5064};
+    look(eye, target, 64);
+    display.render_flags |= RENDER_SOLID | RENDER_HIDDEN_EDGES;
+    glEnable(GL_MULTISAMPLE);
+    std::vector<bool> rows[2];
+    for (int multisampled : {0, 1}) {
+        prepare();
+        std::unique_ptr<Multisampled> ms;
+        if (multisampled) ms = std::make_unique<Multisampled>(this->target->fbo);
+        ABuffer none{};
+        ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, EDGE_MODE_HIDDEN | 7), 0);
+        if (ms) ms->resolve();
+        const std::vector<unsigned char> px = pixels();
+        // The edge lies on the line between rows 9 and 10; away from the cube's sides.
+        for (int x = 13; x < 48; ++x) rows[multisampled].push_back(drawn(px, x, 9) || drawn(px, x, 10));
+        int gaps = 0;
+        for (size_t i = 1; i < rows[multisampled].size(); ++i) gaps += rows[multisampled][i - 1] && !rows[multisampled][i];
+        EXPECT_GE(gaps, 2) << "dashed, multisampled " << multisampled;
+        EXPECT_LE(gaps, 3) << "at the pattern's period, multisampled " << multisampled;
+    }
+    int same = 0;
+    for (size_t i = 0; i < rows[0].size(); ++i) same += rows[0][i] == rows[1][i];
+    EXPECT_GE(same, int(rows[0].size()) - 6) << "the dashes lie alike";
+    ogl2_linetype_textures_free_all();
+    if (own_linetypes) linetype_table_clear(model());
 }
 
 } // namespace

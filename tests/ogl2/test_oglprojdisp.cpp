@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglprojdisp.h"
 #include "ogl2/oglprojview.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -375,6 +377,65 @@ TEST_F(ProjDisplay, AWindowShowsItsClearedMultisampledView)
 
     ogl2_render_pass_set(PASS_FRAME_PREPARE, old_prepare);
     ogl2_render_pass_set(PASS_CLIP_BLOCK_UPDATE, old_clip);
+    frame->Destroy();
+    WxSession::pump();
+}
+
+// A view's first draw sets up the GL state every window draws with: texture environment
+// replace, no dither, drawing into the back buffer, and the program table with the
+// glyph-label program, which no getter builds.
+TEST_F(ProjDisplay, FirstDrawSetsUpTheWindowsGlState)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(80, 60));
+    auto* view = new Ogl2ProjDisplay(frame);
+    frame->Show();
+    WxSession::pump();
+    ASSERT_EQ(ogl2_context_make_current(view), 0);
+    glEnable(GL_DITHER);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDrawBuffer(GL_FRONT);
+    ASSERT_EQ(view->frame_draw(), 0);
+    EXPECT_FALSE(glIsEnabled(GL_DITHER));
+    GLint mode = 0, buffer = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    glGetIntegerv(GL_DRAW_BUFFER, &buffer);
+    EXPECT_EQ(mode, GL_REPLACE);
+    EXPECT_TRUE(buffer == GL_BACK || buffer == GL_BACK_LEFT) << std::hex << buffer;
+    const ShaderProgram* glyph = ogl2_program_entry(OGL2_SHADING_GLYPH_LABEL);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->built, 1);
+    frame->Destroy();
+    WxSession::pump();
+}
+
+namespace {
+
+int dpi_drawn = 0;
+
+}  // namespace
+
+// A view draws at the DPI its window starts with (96 on the test display, scale 1) and
+// at the one a DPI change brings; the plot view takes the change too.
+TEST_F(ProjDisplay, ViewsDrawAtTheDpiTheyAreGiven)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(80, 60));
+    auto* view = new Ogl2ProjDisplay(frame);
+    Ogl2PlotDisplay* plot = ogl2_plot_display_create(frame, 0);
+    frame->Show();
+    WxSession::pump();
+    EXPECT_EQ(view->dpi(), int(std::lround(96 * view->GetDPIScaleFactor())));
+    Ogl2PassFn old_prepare =
+        ogl2_render_pass_set(PASS_FRAME_PREPARE, [](const Ogl2PassCall* c) { dpi_drawn = c->display->dpi; });
+    for (int dpi : {144, 96}) {
+        dpi_drawn = 0;
+        ogl2_proj_display_dpi_changed(view, dpi);
+        ogl2_plot_display_dpi_changed(plot, dpi);
+        EXPECT_EQ(view->dpi(), dpi);
+        EXPECT_EQ(plot->dpi(), dpi);
+        ASSERT_EQ(view->frame_draw(), 0);
+        EXPECT_EQ(dpi_drawn, dpi);
+    }
+    ogl2_render_pass_set(PASS_FRAME_PREPARE, old_prepare);
     frame->Destroy();
     WxSession::pump();
 }

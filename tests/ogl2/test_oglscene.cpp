@@ -25,6 +25,8 @@
 
 #include "passfix.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace scenegl;
@@ -330,6 +332,26 @@ TEST_F(OglScene, PictureFrameOfACameraView)
         EXPECT_FALSE(drawn(px, 32, 32)) << "nothing in the middle";
         EXPECT_FALSE(drawn(px, 32, 56)) << "aspect 2: the top edge at 0.29";
     }
+    // A two-point camera looking up at a slope of 0.5 shifts its picture by it, and the
+    // plate with it: the lower edge at 0.5 - 0.29 (row 38), the upper at 0.79 (row 57).
+    record.flags = 0x20;
+    opt_show_image_plate_border_set(model(), 1);
+    record.camera.flags = 1;
+    const double from[3] = {0, 0, 0}, up_to[3] = {100, 0, 50};
+    std::copy(from, from + 3, record.camera.eye);
+    std::copy(up_to, up_to + 3, record.camera.target);
+    clear();
+    EXPECT_EQ(ogl2_picture_frame_draw(model(), record, rect, vt, display), 1);
+    const std::vector<unsigned char> px = pixels();
+    auto column = [&](int y0, int y1) {
+        bool any = false;
+        for (int y = y0; y <= y1; ++y) any = any || drawn(px, 32, y);
+        return any;
+    };
+    EXPECT_TRUE(column(37, 40)) << "lower edge";
+    EXPECT_TRUE(column(56, 58)) << "upper edge";
+    EXPECT_FALSE(column(21, 24)) << "not where the unshifted lower edge lies";
+    record.camera.flags = 0;
     opt_show_image_plate_border_set(model(), 0);
 }
 

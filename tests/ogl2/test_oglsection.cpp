@@ -3,9 +3,16 @@
 // box's depth closes the cap; the section lines follow the cut.
 #include "ogl2/oglsection.h"
 
+#include "appearance/hatchdef.h"
+#include "appearance/mat.h"
+#include "appearance/pen.h"
+#include "attributes/partprops.h"
 #include "model/clipbox.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglpass.h"
+#include "ogl2/pentex.h"
+
+#include <array>
 
 #include "passfix.h"
 
@@ -106,6 +113,69 @@ TEST_F(OglSection, SectionLinesOutlineTheCut)
         }
     for (int k = 0; k < 4; ++k) EXPECT_GT(sides[k], 10) << "side " << k;
     EXPECT_EQ(elsewhere, 0);
+}
+
+// A part whose core hatching is a solid fill shows its cut in that hatching's pen: the
+// part's own core hatching first, else its material's; any other kind of core hatching
+// leaves the cap shaded. The cut cube is the scene's second part.
+TEST_F(OglSection, SolidCoreHatchingFillsTheCapInItsPen)
+{
+    ProjectModel* m = model();
+    const int cut = 2;
+    pen_screen_color_set(m, 7, 1, 0, 0);
+    auto definition = [&](int type, int pen) {
+        int d = 0;
+        EXPECT_EQ(hatch_def_add(m, &d, 1), 0);
+        hatch_def_type_set(m, d, type);
+        hatch_def_pen_set(m, d, pen);
+        return hatch_def_id_get(m, d);
+    };
+    const int solid = definition(5, 7), lines = definition(3, 7);
+    auto cap = [&]() {
+        prepare();
+        ogl2_pen_color_texture_update_model(m);
+        state.clip_box_active = 1;
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        ogl2_pass_clip_box_stencil(&state, CLIPBOX_STENCIL_MARK);
+        EXPECT_EQ(ogl2_pass_section_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, 1), 0);
+        ogl2_pass_clip_box_stencil(&state, CLIPBOX_STENCIL_CLOSE);
+        glStencilMask(~0u);
+        const std::vector<unsigned char> px = pixels();
+        const unsigned char* c = &px[at(kX + 15, 30) * 4];
+        return std::array<int, 3>{c[0], c[1], c[2]};
+    };
+    auto invalidate = [&]() { ogl2_part_gpu_drop(m, cut); };
+    const std::array<int, 3> red = {255, 0, 0};
+    const std::array<int, 3> shaded = cap();
+    ASSERT_NE(shaded, red);
+    struct Case {
+        const char* what;
+        int own, of_material;
+        bool filled;
+    };
+    int material = 0;
+    ASSERT_EQ(mat_add(m, &material, 1), 0);
+    ASSERT_GE(attr_part_material_id_set(m, cut, mat_id_get(m, material)), 0);
+    const Case cases[] = {
+        {"its own solid core hatching", solid, 0, true},
+        {"its own line core hatching", lines, 0, false},
+        {"its material's solid core hatching", 0, solid, true},
+        {"its own line hatching before the material's solid one", lines, solid, false},
+        {"a core hatching that is gone", solid + lines + 10, 0, false},
+    };
+    for (const Case& c : cases) {
+        attr_part_core_hatch_set(m, cut, c.own, 0);
+        mat_core_hatching_set(m, material, c.of_material);
+        invalidate();
+        const std::array<int, 3> got = cap();
+        if (c.filled) EXPECT_EQ(got, red) << c.what;
+        else EXPECT_NE(got, red) << c.what;
+        int flags = -1;
+        for (const ChunkData& d : chunks(GEOM_SOLID))
+            if (d.key[2] & SOLID_KEY_CORE_HATCH) flags = d.key[2];
+        EXPECT_EQ(flags != -1, c.filled) << c.what << ": the chunk key says so";
+    }
 }
 
 } // namespace

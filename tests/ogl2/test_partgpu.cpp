@@ -12,6 +12,8 @@
 #include "ogl2/oglcontext.h"
 #include "ogl2/partgpu.h"
 
+#include "geometry/normcache.h"
+
 #include "support/glcontextend.h"
 #include "support/wxsession.h"
 
@@ -224,6 +226,27 @@ TEST_F(OglPartGpuDisplay, AnimationMovesKeepTheGeometryAndShiftTheSlot)
     // Any other mode rebuilds through the change notification.
     ogl2_parts_move(model, &parts, nullptr, v, 0, 0);
     EXPECT_EQ(e->built, 0u);
+    mem_heap_free(parts.items);
+}
+
+// A turn of part animation marks the turned part's face and corner normals stale, so a
+// build after it lights the part as it now stands; the other parts keep theirs.
+TEST_F(OglPartGpuDisplay, TurnMarksBothNormalCachesOfTheTurnedPartStale)
+{
+    for (int part = 1; part <= 3; ++part) {
+        NormalCache* n = geom_part_normal_cache(model, part);
+        ASSERT_NE(n, nullptr) << part;
+        n->flags = NORMALS_FACES_VALID | NORMALS_CORNERS_VALID;
+    }
+    IntList parts = {};
+    ASSERT_EQ(list_reserve_int(&parts.items, &parts.last, 1), 0);
+    parts.items[1] = 2;
+    parts.count = 1;
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    ogl2_parts_rotate(model, &parts, nullptr, origin, z, 90, 4);
+    EXPECT_EQ(geom_part_normal_cache(model, 2)->flags & 3, 0);
+    EXPECT_EQ(geom_part_normal_cache(model, 1)->flags & 3, 3);
+    EXPECT_EQ(geom_part_normal_cache(model, 3)->flags & 3, 3);
     mem_heap_free(parts.items);
 }
 

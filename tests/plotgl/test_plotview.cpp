@@ -13,6 +13,8 @@
 #include "plotgl/plotview.h"
 #include "support/wxsession.h"
 
+#include "model/viewhook.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,6 +84,28 @@ TEST_F(PlotWindow, ShowsTheSheetAtItsTrueSizeAt100Percent)
     EXPECT_NEAR(paper, 8400.0 * view->dpi() / 1016, 2);
     view->paint();
     EXPECT_EQ(view->dirty(), 0);
+}
+
+namespace {
+
+int redraws_all = 0;
+
+}  // namespace
+
+// A zoom by percentage redraws every view, not only the plot window; a refused one none.
+TEST_F(PlotWindow, ZoomByPercentRedrawsEveryView)
+{
+    ModelViewHooks counting = {};
+    counting.redraw_all = [](ProjectModel*) { ++redraws_all; };
+    const ModelViewHooks* old = model_view_hooks_set(&counting);
+    plot_show_sheet(m, 1);
+    redraws_all = 0;
+    EXPECT_EQ(view->zoom_percent(m, 0), -1);
+    EXPECT_EQ(redraws_all, 0);
+    ASSERT_EQ(view->zoom_percent(m, 50), 0);
+    EXPECT_EQ(redraws_all, 1);
+    EXPECT_EQ(view->dirty(), 1);
+    model_view_hooks_set(old);
 }
 
 TEST_F(PlotWindow, TakesOnlyNewRecordsOfKnownSheets)
