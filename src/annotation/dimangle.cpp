@@ -283,7 +283,8 @@ int line_distance_build(ProjectModel* model, const DimSelector* sel, DimDrawCach
     const double value = line_distance_value(model, r, p);
     w->shown = value;
     char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
-    if (dim_value_text_format(model, sel, value, text, raised, style, nullptr) < 0) return -1;
+    // A zero distance hidden by the options: built, as the angles are, and nothing to draw.
+    if (dim_value_text_format(model, sel, value, text, raised, style, nullptr) < 0) return 0;
     straight_build(model, sel, c, r, style, texts, p[5], p[6], text, raised, StraightText{-90, -1, 1}, false, 0, value,
                    term_size);
     if (style->mass_ohne_mhl) return 0;

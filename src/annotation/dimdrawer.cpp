@@ -196,7 +196,8 @@ void sink_draw_dim_terminators(const DimDrawContext* ctx, int dim, DrawSink* sin
             rim(0, a);
             for (int k = 1; k <= n; ++k) {
                 rim(k, b);
-                dim_sink_triangle(sink, pen, m, a, b);
+                // A fan about the centre: its outline is the rim, from corner 2 to 3.
+                dim_sink_triangle(sink, pen, m, a, b, 2);
                 a[0] = b[0], a[1] = b[1];
             }
             break;
@@ -206,7 +207,7 @@ void sink_draw_dim_terminators(const DimDrawContext* ctx, int dim, DrawSink* sin
             map(ctx, views, plane, p.start, p.start_view, a);
             map(ctx, views, plane, c->terms[i + 1].start, p.start_view, b);
             map(ctx, views, plane, c->terms[i + 2].start, p.start_view, m);
-            dim_sink_triangle(sink, pen, a, b, m);
+            dim_sink_triangle(sink, pen, a, b, m, 7);
             break;
         default: break;
         }

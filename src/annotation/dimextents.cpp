@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "annotation/annextents.h"
+#include "annotation/dimangle.h"
 #include "annotation/dimcircle.h"
 #include "annotation/dimdraw.h"
 #include "annotation/dimunit.h"
@@ -29,13 +30,16 @@ int dim_screen_box(ProjectModel* model, int d, int kind, const ViewTransform* vt
     const DimDrawCache* c = dim_draw_cache_get(model, 0, d);
     const DimRecord* r = dim_record_get(model, 0, d);
     if (!c || !r || !c->computed) return 0;
-    // Linear: the ends of the dimension line; radius and diameter: of the radius line.
+    // Linear: the ends of the dimension line; radius and diameter: of the radius line;
+    // between two lines: the ends of the arc. A point's distance from a line adds nothing.
     const DimPointRec* ends = nullptr;
     if (c->linear) {
         if (c->linear->value < math_tolerance && opt_hide_invisible_dims_get(model)) return 0;
         ends = &c->linear->pts[2];
     } else if (c->circular) {
         ends = &c->circular->pts[3];
+    } else if (c->angle && dim_kind_draw_class(model, d, 0) == 3) {
+        ends = &c->angle->pts[5];
     } else {
         return 0;
     }

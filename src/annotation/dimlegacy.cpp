@@ -18,7 +18,10 @@ bool dimension_present(const double* values, const int32_t* pairs)
 {
     for (int p = 0; p < LEGACY_PAIRS; ++p)
         if (pairs[2 * p] != 0) return true;
-    const int k = int(values[3]);
+    // A damaged kind outside the int range (or not a number) names no kind.
+    const double kind = values[3];
+    if (!(kind > -2147483648.0 && kind < 2147483648.0)) return false;
+    const int k = int(kind);
     if (k == 0 || k == 1 || k == 2 || k == 5) return (std::abs(k) == 5 ? values[7] : values[5]) != 0;
     return k == 3 || k == 4 || k == 33;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "annotation/dimref.h"
+#include "annotation/secttab.h"
 #include "attributes/attrcol.h"
 #include "core/mathdeg.h"
 #include "geometry/annregion.h"
@@ -124,10 +125,19 @@ static DimRef made(int kind, int id, int owner_id, int index, int owner)
     return r;
 }
 
+// The section whose cut body holds the part, for parts with a section role; else 0.
+static int section_of_body(ProjectModel* model, int part)
+{
+    int role = 0;
+    return sect_part_kind_get(model, part) != 0 ? sect_of_part_role(model, part, &role) : 0;
+}
+
 DimRef dim_ref_make_part_point(ProjectModel* model, int part, int refpoint)
 {
-    return made(REF_PART_POINT, model_part_refpoint_id(model, part, refpoint), attr_part_pid_get(model, part), refpoint,
-                part);
+    DimRef r = made(REF_PART_POINT, model_part_refpoint_id(model, part, refpoint), attr_part_pid_get(model, part),
+                    refpoint, part);
+    r.section_index = section_of_body(model, part);
+    return r;
 }
 
 DimRef dim_ref_make_group_point(ProjectModel* model, int group, int refpoint)
@@ -138,7 +148,9 @@ DimRef dim_ref_make_group_point(ProjectModel* model, int group, int refpoint)
 
 DimRef dim_ref_make_edge(ProjectModel* model, int part, int edge)
 {
-    return made(REF_EDGE, model_edge_id_ensure(model, part, edge), attr_part_pid_get(model, part), edge, part);
+    DimRef r = made(REF_EDGE, model_edge_id_ensure(model, part, edge), attr_part_pid_get(model, part), edge, part);
+    r.section_index = section_of_body(model, part);
+    return r;
 }
 
 DimRef dim_ref_make_dimension(ProjectModel* model, int dim, int sheet)
@@ -146,6 +158,9 @@ DimRef dim_ref_make_dimension(ProjectModel* model, int dim, int sheet)
     DimRef r{};
     r.kind = REF_DIM;
     r.id = dim_id_ensure(model, dim, sheet);
+    // Through the referenced dimension's first reference: its part's section, if any.
+    DimRef* first = dim_ref_of(model, dim, 0, sheet);
+    if (first && first->kind != 0) r.section_index = section_of_body(model, dim_ref_part_index(model, first));
     return r;
 }
 

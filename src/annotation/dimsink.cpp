@@ -10,10 +10,11 @@ void dim_sink_segment(DrawSink* sink, const double* a, const double* b)
     sink->table->line_to(sink, b[0], b[1]);
 }
 
-void dim_sink_triangle(DrawSink* sink, int pen, const double* a, const double* b, const double* c)
+void dim_sink_triangle(DrawSink* sink, int pen, const double* a, const double* b, const double* c, int edges)
 {
     TriangleFill fill{};
     fill.pen = pen;
+    fill.edges = edges;
     sink->table->triangle(sink, a[0], a[1], b[0], b[1], c[0], c[1], &fill);
 }
 

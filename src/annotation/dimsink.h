@@ -17,6 +17,7 @@ void dim_sink_pen(DrawSink* sink, int pen);
 void dim_sink_line_type(DrawSink* sink, int line_type);
 void dim_sink_line_width(DrawSink* sink, double width);
 void dim_sink_segment(DrawSink* sink, const double* a, const double* b);
-// Three corners a, b, c (x, y each), filled with the pen.
-void dim_sink_triangle(DrawSink* sink, int pen, const double* a, const double* b, const double* c);
+// Three corners a, b, c (x, y each), filled with the pen; edges are the sides an
+// outline fallback draws (TriangleFill's edge flags).
+void dim_sink_triangle(DrawSink* sink, int pen, const double* a, const double* b, const double* c, int edges);
 void dim_sink_text(DrawSink* sink, const DimSinkText* text);

@@ -2,11 +2,13 @@
 
 #include "annotation/anntables.h"
 
+#include "album/albumtables.h"
 #include "album/sheetent.h"
 #include "album/sheetentops.h"
 #include "model/options.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "geometry/planeframe.h"
 #include "model/entityids.h"
 #include "model/framehook.h"
 #include "model/header.h"
@@ -84,7 +86,7 @@ int dim_count_get(ProjectModel* model) { return tab(model).dim_count; }
 int dim_count_set(ProjectModel* model, int n, int update_title)
 {
     tab(model).dim_count = n;
-    if (update_title) model_frame_title_update(model);
+    if (update_title) model_frame_title_update_expert(model);
     return n;
 }
 
@@ -168,7 +170,11 @@ int dim_append(ProjectModel* model, int style)
 
 void dim_reset(ProjectModel* model, int dim, int sheet)
 {
-    if (sheet == 0) dim_draw_cache_release(dim_draw_cache_get(model, 0, dim));
+    if (sheet == 0) {
+        DimDrawCache* c = dim_draw_cache_get(model, 0, dim);
+        dim_draw_cache_release(c);
+        if (c) plane_frame_init(&c->plane);
+    }
     if (DimRecord* r = rec(model, dim, sheet)) std::memset(static_cast<void*>(r), 0, sizeof *r);
 }
 
@@ -245,6 +251,8 @@ void dim_delete(ProjectModel* model, int dim, int sheet)
     if (dim < 1 || dim > t.dim_count) return;
     if (dim < t.dim_count) {
         dim_kind_set(model, dim, -1, 0);
+        // The views the album keeps extents of may have shown it.
+        sheet_entities_invalidate_extents(model);
         return;
     }
     dim_release(model, dim);

@@ -182,7 +182,11 @@ void dim_text_layout(ProjectModel* model, const DimSelector* sel, DimDrawCache* 
     const double e = style->mass_text_bzuh;
     const double l = c->unit_factor;
     double f = style->mass_text_hoehe_mm_oder_inch;
-    if (style->mass_in_ou) f *= dim_view_scale_inverse(model, 0, sel->sheet, sel->view_entity);
+    // Sizes in model units scale with the view the dimension is seen in, as its unit
+    // factor does: the album view of a sheet (a model dimension's own sheet is 0), or the
+    // project.
+    const int view_sheet = sel->layer_sheet, view_entity = view_sheet ? sel->view_entity : 0;
+    if (style->mass_in_ou) f *= dim_view_scale_inverse(model, 0, view_sheet, view_entity);
     DimTextSlots* slots = dim_text_slots_get(model, sel->sheet, sel->dim);
     auto slot = [&](int i) { return slots ? &slots->slots[i] : nullptr; };
 

@@ -171,8 +171,8 @@ int sect_body_id_set(ProjectModel* model, int i, int id)
 
 int sect_part_kind_get(ProjectModel* model, int part)
 {
-    // The role comes from the part kind alone: visibility rules rely on it before sections are read.
-    if (part < 1 || part > model_part_count(model)) return 0;
+    // Without sections a section part kind is an ordinary part: shown and listed.
+    if (part < 1 || part > model_part_count(model) || sect_count_get(model) <= 0) return 0;
     const int kind = model_part_kind(model, part);
     return kind == 11 ? 1 : kind == 12 ? 2 : 0;
 }

@@ -3,6 +3,7 @@
 // fails leaves the values of a fresh record and fails its layout where the layout says.
 #include "annotation/annblocks.h"
 #include "annotation/texttab.h"
+#include "core/str.h"
 
 #include "annotation/anntables.h"
 #include "appearance/pen.h"
@@ -43,8 +44,8 @@ int text_doubles(BlockColumns* b, int n, Fn fn)
     return 0;
 }
 
-// The face table of n texts (TEXT_TCHAR_UNI_LEN / _TXT, or 32-byte ANSI fields); each
-// face of at most 31 units is stored. 0 or -1.
+// The face table of n texts (TEXT_TCHAR_UNI_LEN / _TXT, or 32-byte ANSI fields); a
+// longer face is cut to its first 31 units. 0 or -1.
 int text_fonts_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* reader)
 {
     BlockStrings s{};
@@ -54,7 +55,9 @@ int text_fonts_read(ProjectModel* model, int n, FILE* stream, ProjFileReader* re
         for (int i = 0; i < n; ++i) {
             const char16_t* face = nullptr;
             projfile_strings_peek(&s, i, &face);
-            text_font_set(model, i + 1, face);
+            char16_t cut[TEXT_FACE_UNITS];
+            str_copy_bounded(cut, face, TEXT_FACE_UNITS);
+            text_font_set(model, i + 1, cut);
         }
     projfile_strings_free(&s);
     return rc == 0 ? 0 : -1;

@@ -322,6 +322,8 @@ void app_lower_hooks_install()
     app_prompt_wait_set([](double seconds) { input_session_timed_wait(seconds, nullptr); });
     // The frame's cached theme colours follow the pen theme.
     pen_theme_cache_reset_set(ui2_theme_cache_reset);
+    // A theme change draws the tool bar's icons again in the set that follows it.
+    pen_theme_icon_set_apply_set(toolbar_icon_set_apply);
 }
 
 int app_init_defaults(ProjectModel* model)

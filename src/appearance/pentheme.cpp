@@ -78,6 +78,7 @@ uint32_t user_theme[PEN_SPECIAL_COUNT];
 int cycle_position = 0;
 // The theme images are ui2's; it hands their reset down.
 PenThemeCacheReset theme_cache_reset = nullptr;
+PenThemeIconSetApply icon_set_apply = nullptr;
 
 int column_of(int theme)
 {
@@ -106,12 +107,13 @@ bool pens_carry(ProjectModel* model, int theme)
 void icon_set_follow(ProjectModel* model, int theme)
 {
     const int icons = opt_icon_set_get(model);
-    if (icons == 2 && (theme == 1 || theme == 3 || theme == 4 || theme == 5 || theme == 7 || theme == 8))
-        opt_icon_set_apply(model, 1);
-    else if (icons == 1 && theme == 2)
-        opt_icon_set_apply(model, 2);
-    else if (theme == 12)
-        opt_icon_set_apply(model, 0);
+    int set = -1;
+    if (icons == 2 && (theme == 1 || theme == 3 || theme == 4 || theme == 5 || theme == 7 || theme == 8)) set = 1;
+    else if (icons == 1 && theme == 2) set = 2;
+    else if (theme == 12) set = 0;
+    if (set < 0) return;
+    if (icon_set_apply) icon_set_apply(model, set);
+    else opt_icon_set_apply(model, set);
 }
 
 }  // namespace
@@ -161,6 +163,13 @@ PenThemeCacheReset pen_theme_cache_reset_set(PenThemeCacheReset reset)
 {
     PenThemeCacheReset old = theme_cache_reset;
     theme_cache_reset = reset;
+    return old;
+}
+
+PenThemeIconSetApply pen_theme_icon_set_apply_set(PenThemeIconSetApply apply)
+{
+    PenThemeIconSetApply old = icon_set_apply;
+    icon_set_apply = apply;
     return old;
 }
 

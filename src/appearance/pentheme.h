@@ -25,5 +25,9 @@ void pen_theme_cycle(ProjectModel* model);
 // start-up (app/appstart.cpp: ui2_theme_cache_reset); without it they stay as they are.
 using PenThemeCacheReset = void (*)();
 PenThemeCacheReset pen_theme_cache_reset_set(PenThemeCacheReset reset);
+// Takes the icon set that follows a theme change. The app installs the one that also
+// draws the tool bar again (toolbar_icon_set_apply); without it only the option changes.
+using PenThemeIconSetApply = void (*)(ProjectModel* model, int set);
+PenThemeIconSetApply pen_theme_icon_set_apply_set(PenThemeIconSetApply apply);
 // Average of the screen colours of special pens 25 and 26 in linear light, as sRGB.
 void pen_theme_blend_25_26(ProjectModel* model, double* r, double* g, double* b);

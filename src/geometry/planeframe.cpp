@@ -43,6 +43,13 @@ void rot_z(double* m, double a)
 
 }  // namespace
 
+void plane_frame_init(PlaneFrame* frame)
+{
+    *frame = PlaneFrame{};
+    frame->normal.y = -1;
+    for (int k = 0; k < 3; ++k) frame->to_plane[4 * k] = frame->to_world[4 * k] = 1;
+}
+
 void geom_plane_frame_from_points(int count, const int* list, const Point3* points, Point3* out,
                                   PlaneFrame* frame, int axis_flag)
 {

@@ -19,6 +19,10 @@ struct PlaneFrame {
     double to_world[9];  // B = transpose of M
 };
 
+// The frame a drawing starts from: origin 0, normal (0, -1, 0), both matrices the
+// identity.
+void plane_frame_init(PlaneFrame* frame);
+
 // Over points[|list[i]|] (or points[1..count] without a list); plane
 // coordinates go to the same positions of out, which may be points itself.
 // count <= 0 does nothing.

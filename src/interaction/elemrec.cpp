@@ -50,6 +50,7 @@ int elem_record_parts_from(ProjectModel* model, int first)
 
 int sel_annot_marks_clear(ProjectModel* model)
 {
+    text_highlight_flag(0);
     int was_set = 0;
     for (int i = text_count_get(model); i >= 1; --i) {
         TextItem* t = text_get(model, i);

@@ -3,6 +3,7 @@
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
 #include "annotation/dimtab.h"
+#include "annotation/sectgeom.h"
 #include "annotation/textview.h"
 #include "interaction/dragrect.h"
 #include "interaction/pickctx.h"
@@ -171,6 +172,7 @@ void plot_album_toggle(ProjectModel* model)
         model_display_mode_set(model, 1, 0);
         opt_menu_mode_set(model, 1);
         dim_draw_cache_free_all(model);
+        sect_geom_cache_clear_all(model);
         album_finish(model);
     } else {
         plot_album_show_sheet(model, 0);

@@ -11,6 +11,7 @@
 #include "interaction/pickloop.h"
 #include "interaction/snap.h"
 #include "interaction/viewmsg.h"
+#include "model/auxpoints.h"
 #include "model/fmtvalue.h"
 #include "model/options.h"
 #include "platform/strtab.h"
@@ -116,8 +117,17 @@ void snap_hover_text(ProjectModel* model, const PickContext* ctx, const PickResu
 {
     std::u16string text;
     if (result->type != 0) text = found_text(model, result, params);
-    if (result->type != 17 && preview == 1 && opt_snap_show_coordinates_get(model))
+    if (result->type != 17 && preview == 1 && opt_snap_show_coordinates_get(model)) {
         text += u"\n" + coords_text(model, ctx, result, params);
+        // The auxiliary element's third value: a radius for types 7 and 10, an angle for 9.
+        const int t = result->type;
+        const bool aux = result->aux >= 1 && result->aux <= model_auxpoint_count(model);
+        if (aux && ((t == 7 && (result->flags & 0x180) == 0x100) || t == 9 || t == 10)) {
+            double x = 0, y = 0, z = 0;
+            model_auxpoint_coords(model, result->aux, &x, &y, &z);
+            text += u"\n" + filled(t == 9 ? 20611 : 20615, {z}, model);
+        }
+    }
     str_copy_bounded(out, text.c_str(), 256);
 }
 
@@ -152,7 +162,8 @@ int snap_point_input(ProjectModel* model, PickContext* ctx, PickResult* result, 
     if (ctx->state == 2 && !(params && params->middle_button)) ctx->confirmed = 1;
     if (!ctx->rect_follows) return 0;
     std::memset(result, 0, sizeof *result);
-    const double start[2] = {ctx->snap_x, ctx->snap_y};
+    // From the cursor, not from a point snapped near it.
+    const double start[2] = {ctx->x, ctx->y};
     model_drag_rect_box(model, window_kind, start, corner1, corner2, 1, any_point, deselect);
     return 0;
 }

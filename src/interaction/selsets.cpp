@@ -317,6 +317,13 @@ void sel_marker_point_coords(ProjectModel* model, int i, double* x, double* y, d
     *z = in ? m.points[i].z : 0;
 }
 
+const char16_t* sel_marker_point_label(ProjectModel* model, int i)
+{
+    const PointLabelList& m = model->interaction.marker_points;
+    const char16_t* label = i >= 1 && i <= m.count && m.labels ? m.labels[i] : nullptr;
+    return label ? label : u"";
+}
+
 int sel_marker_points_clear(ProjectModel* model)
 {
     PointLabelList& m = model->interaction.marker_points;

@@ -60,6 +60,8 @@ int sel_marker_points_count(ProjectModel* model);
 int sel_marker_point_code(ProjectModel* model, int i);
 // 0, 0, 0 outside 1..count.
 void sel_marker_point_coords(ProjectModel* model, int i, double* x, double* y, double* z);
+// The point's label; a shared empty text outside 1..count or without one.
+const char16_t* sel_marker_point_label(ProjectModel* model, int i);
 // Empties the list (storage kept); the previous count.
 int sel_marker_points_clear(ProjectModel* model);
 

@@ -67,9 +67,15 @@ int search_run(SnapSearch* s, int shaded)
     const int has_faces = model_face_count(s->model) > 0;
     const int forced = (shaded || m > 0) && s->params && s->params->force_faces;
     const int wire_faces = alt || (s->ctx->state == -1 && opt_snap_part_in_wireframe_get(s->model) && shaded);
-    const int faces = (f & (SNAP_FACES | SNAP_FACE_CENTRES)) && has_faces &&
-                      (forced || (m && !alt) || (m == 0 && wire_faces));
-    if (snap_objects(s, (f & (SNAP_EDGES | SNAP_EDGE_DIRECTION | SNAP_EDGE_CENTRES)) != 0, faces)) return 1;
+    // Faces come also when forced or, in wire frame, for a cancelled pick; face centres
+    // only where the display (or Alt over a wire frame) offers faces.
+    const int faces = (f & SNAP_FACES) && has_faces && (forced || (m && !alt) || (m == 0 && wire_faces));
+    const int centres = (f & SNAP_FACE_CENTRES) && has_faces && ((m && !alt) || (m == 0 && alt));
+    s->flags = f & ~((faces ? 0 : SNAP_FACES) | (centres ? 0 : SNAP_FACE_CENTRES));
+    const int found =
+        snap_objects(s, (f & (SNAP_EDGES | SNAP_EDGE_DIRECTION | SNAP_EDGE_CENTRES)) != 0, faces || centres);
+    s->flags = f;
+    if (found) return 1;
     if (unrestricted && (((f & SNAP_GRID) && s->grid_shown) || (f & (SNAP_AXES | SNAP_AXIS_TICKS))))
         return last_grid_pass(s);
     return 0;

@@ -77,7 +77,8 @@ void ortho_pass(const SnapSearch* s, int phase, double cx, double cy, double r, 
     const bool axes = ui2_view_all_axes_shown() != 0;
     if (std::fabs(cx) < r) {
         if (std::fabs(cy) < r && (s->flags & SNAP_AXIS_TICKS) && opt_snap_axis_tick_get(s->model))
-            hit_set(h, 0, 0, PICK_AXIS_TICK, 7247, axes ? 0x30 : 0);
+            // With the axes hidden the origin is found but names nothing.
+            hit_set(h, 0, 0, axes ? PICK_AXIS_TICK : 0, 7247, axes ? 0x30 : 0);
         else
             axis_line(s, phase, cy, r, step, PICK_AXIS_SECOND, 0x30, h);
     } else if (std::fabs(cy) < r) {
@@ -108,7 +109,8 @@ void perspective_pass(const SnapSearch* s, double cx, double cy, double r, GridH
         geom_project_to_screen(s->vt, w[0], w[1], w[2], &sx, &sy);
         if (std::fabs(sx - c->x) >= r || std::fabs(sy - c->y) >= r) continue;
         if (s->grid_shown) hit_set(h, l[0], l[1], PICK_GRID, 7593, SNAP_GRID);
-        else hit_set(h, 0, 0, PICK_AXIS_TICK, 16607, ui2_view_all_axes_shown() ? 0x30 : 0);
+        else if (ui2_view_all_axes_shown()) hit_set(h, 0, 0, PICK_AXIS_TICK, 16607, 0x30);
+        else hit_set(h, 0, 0, 0, 16607, 0);
         return;
     }
 }

@@ -20,9 +20,6 @@ namespace {
 double dot3(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
 double len3(const double* v) { return std::sqrt(dot3(v, v)); }
 
-// Distance of two angles on the circle, 0..180.
-double angle_gap(double a, double b) { return std::fabs(math_angle_norm180(a - b)); }
-
 bool allowed(ViewRef ref, int action) { return input_view_action_allowed(&ref, action) != 0; }
 
 }  // namespace
@@ -172,20 +169,21 @@ int angle_pair_solve(double a, double b, double c, double* t1, double* t2)
 namespace {
 
 // The direction with polar angle alpha that shows r under the cursor (a, b), f the
-// cursor ray's length factor.
-void look_direction_at_polar(const double* r, double a, double b, double f, double alpha, double* out)
+// cursor ray's length factor; current is the view's direction now, or null.
+void look_direction_at_polar(const double* r, double a, double b, double f, double alpha, const double* current,
+                             double* out)
 {
     if (alpha > 270) alpha -= 360;
-    const double k = (math_sin_deg(alpha) - b * math_cos_deg(alpha)) * f;
-    double l, m, p, q;
-    angle_pair_solve(f * a, k, -r[0], &l, &m);
-    const int n2 = angle_pair_solve(k, -f * a, -r[1], &p, &q);
-    double phi = m;
-    if (n2) {
-        const double gm = std::min(angle_gap(m, p), angle_gap(m, q));
-        const double gl = std::min(angle_gap(l, p), angle_gap(l, q));
-        if (gm > gl) phi = l;
-    }
+    const double k = (math_sin_deg(alpha) - b * math_cos_deg(alpha)) * f, g = f * a;
+    // The heading solves k cos phi + g sin phi = rx and -g cos phi + k sin phi = ry
+    // together, a turn by one angle: taken at once it stays exact where k and g are small
+    // (the ray nearly along the vertical), where the roots of each equation alone drift
+    // apart. With the ray on the vertical every heading shows it, and the view keeps its
+    // own.
+    const double c = k * r[0] - g * r[1], s = g * r[0] + k * r[1];
+    double phi = 0;
+    if (std::hypot(c, s) > 1e-12) phi = math_direction_deg(c, s);
+    else if (current) phi = math_direction_deg(current[0], current[1]);
     const double u = std::clamp(alpha, 1.0, 270.0);
     out[0] = math_sin_deg(u) * math_cos_deg(phi);
     out[1] = math_sin_deg(u) * math_sin_deg(phi);
@@ -216,10 +214,10 @@ void nav_look_direction(const double* r, double a, double b, int two_point, cons
     // straight up or down the first flips the view. The one nearer the current view
     // keeps a drag smooth.
     const int n = angle_pair_solve(b, 1, -r[2] / f, &r1, &r2);
-    look_direction_at_polar(r, a, b, f, r1, out);
+    look_direction_at_polar(r, a, b, f, r1, current, out);
     if (n == 2 && current) {
         double other[3];
-        look_direction_at_polar(r, a, b, f, r2, other);
+        look_direction_at_polar(r, a, b, f, r2, current, other);
         if (dot3(other, current) > dot3(out, current))
             for (int k = 0; k < 3; ++k) out[k] = other[k];
     }

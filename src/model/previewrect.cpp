@@ -1,10 +1,12 @@
 #include "model/previewrect.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "core/mathdeg.h"
 #include "model/interstate.h"
 #include "model/model.h"
+#include "model/options.h"
 
 void preview_rect_set(ProjectModel* model, double x, double y, double width, double height, int handles_off,
                       int split_edges, int grips, int edge_ticks, int corner_marks, int skip_third_grip, int pen,
@@ -22,7 +24,9 @@ void preview_rect_set(ProjectModel* model, double x, double y, double width, dou
     r.skip_third_grip = skip_third_grip;
     r.pen = pen;
     r.flat = std::fabs(height) < 0x1p-20 ? 1 : 0;
-    r.line_width = 1;
+    // The cursor's own line width, from 2 pixels on.
+    const int cursor = std::abs(opt_cursor_line_width_get(model));
+    r.line_width = cursor >= 2 ? cursor : 1;
 }
 
 int view_rubber_band_take(ProjectModel* model)

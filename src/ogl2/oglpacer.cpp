@@ -29,7 +29,10 @@ void ogl2_frame_pacer_start_at(FramePacer* p, double budget_seconds, double peri
     if (period <= 0) period = 1.0 / 60;
     p->frequency = frequency;
     p->start = p->last = now;
-    p->budget = (int64_t)(frequency * budget_seconds);
+    // A script's duration is outside input: a huge or non-finite one is held at what the
+    // tick counter can count (a run of centuries), not cast out of range.
+    const double ticks = double(frequency) * budget_seconds;
+    p->budget = ticks > 0 ? (ticks < 0x1p62 ? (int64_t)ticks : int64_t(1) << 62) : 0;
     for (int64_t& slot : p->ring) slot = (int64_t)(frequency * period);
     p->ring_index = -1;
 }

@@ -4,6 +4,7 @@
 #include "plot/hiddenline.h"
 
 #include <cmath>
+#include <vector>
 
 #include "annotation/dimunit.h"
 #include "appearance/hatchframe.h"
@@ -20,6 +21,7 @@
 #include "model/partvis.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
+#include "model/rangeshift.h"
 
 namespace {
 
@@ -113,21 +115,31 @@ void part_edges(Pass* p, int part)
 }
 
 // Hatch lines come in the project's local coordinates: with them switched off they are
-// model coordinates, as the edges are.
-void part_hatch_lines(Pass* p, int part)
+// model coordinates, as the edges are. One call for all the parts of the pass: each call
+// converts every model point and builds the view's regions again.
+void parts_hatch_lines(Pass* p, std::vector<int>& parts)
 {
     ProjectModel* m = p->model;
     const HiddenLineRequest* r = p->request;
+    // The call tests only the parts up to the first one shown with hatched faces; each
+    // part is tested here, as a call of its own would.
+    size_t kept = 0;
+    for (int part : parts)
+        if (partvis_part_is_visible(m, part, r->view_kind, r->sheet, r->entity, 1, nullptr) &&
+            hatch_faces_any_hatched(m, model_part_first_face(m, part), model_part_last_face(m, part)))
+            parts[kept++] = part;
+    parts.resize(kept);
+    if (parts.empty()) return;
     PlotLineList lines{};
-    int one = part;
     const int saved = scene_local_coords_enable(m, 0);
-    hatch_lines_parts(m, &one, 1, r->view_kind, r->angle1, r->angle2, r->vt, &lines, r->regions, r->sheet, r->entity);
+    hatch_lines_parts(m, parts.data(), int(parts.size()), r->view_kind, r->angle1, r->angle2, r->vt, &lines,
+                      r->regions, r->sheet, r->entity);
     scene_local_coords_enable(m, saved);
     const double scale = dim_view_scale_get(m, r->view_kind, r->sheet, r->entity);
     ViewLineSegment seg{};
-    seg.part_id = attr_part_pid_get(m, part);
     for (int i = 1; i <= lines.count; ++i) {
         const PlotLine& l = lines.items[i];
+        const int part = model_part_of_face(m, l.face, 0);
         const Point3 a{l.x1, l.y1, l.z1}, b{l.x2, l.y2, l.z2};
         p->filter.face_a = l.face, p->filter.face_b = l.face2;
         int count = 0;
@@ -138,6 +150,7 @@ void part_hatch_lines(Pass* p, int part)
         hatch_face_frame_get(m, part, l.face, scale > 0 ? 1 / scale : 1, &o, &u, &v, &spacing);
         const double k0 = (a.x - o.x) * u.x + (a.y - o.y) * u.y + (a.z - o.z) * u.z;
         const double k1 = (b.x - o.x) * u.x + (b.y - o.y) * u.y + (b.z - o.z) * u.z;
+        seg.part_id = attr_part_pid_get(m, part);
         seg.pen = l.pen, seg.line_type = l.line_type, seg.layer = l.layer;
         pieces_append(p, count, a, b, seg, k0, k1, 0);
     }
@@ -209,7 +222,11 @@ int hidden_lines_compute(ProjectModel* model, const HiddenLineRequest* request, 
             p.split = {model, request->vt, request->clip, &occ, &scratch, hidden_part_filter, hidden_face_filter,
                        &p.filter, request->remove_hidden};
             parts_each(&p, [&](int part) { part_edges(&p, part); });
-            if (request->second_pass) parts_each(&p, [&](int part) { part_hatch_lines(&p, part); });
+            if (request->second_pass) {
+                std::vector<int> hatched;
+                parts_each(&p, [&](int part) { hatched.push_back(part); });
+                parts_hatch_lines(&p, hatched);
+            }
         }
     }
     hidden_scratch_free(&scratch);

@@ -73,6 +73,8 @@ int32_t* sorted_ids(ProjectModel* model, int sheet, int n)
 
 const PlotDevice* plotdev_generic() { return &kGeneric; }
 
+int plotdev_paper_kind(PlotContext*) { return 1; }
+
 void plotdev_init_base(PlotContext* c, ProjectModel* model)
 {
     std::memset(static_cast<void*>(c), 0, sizeof *c);

@@ -108,6 +108,8 @@ struct PlotContext {
 
 // The device-independent operations; every device table starts from a copy of it.
 const PlotDevice* plotdev_generic();
+// Position 0 of the paper devices: the printer and the file devices.
+int plotdev_paper_kind(PlotContext* c);
 // Zeroes the context after its device and model, stores the model and the generic table.
 void plotdev_init_base(PlotContext* c, ProjectModel* model);
 // Frees the dash lengths, the continuation rows and the detail links and zeroes it all.

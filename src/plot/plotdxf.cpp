@@ -328,6 +328,9 @@ const PlotDevice* plotdev_dxf()
 {
     static const PlotDevice table = [] {
         PlotDevice d = *plotdev_generic();
+        // Picture files stay out of the drawing.
+        d.kind = plotdev_paper_kind;
+        d.image_file = nullptr;
         d.begin_page = dxf_begin_page;
         d.end_page = dxf_end_page;
         d.pen = dxf_select_pen;

@@ -4,7 +4,9 @@
 #include "album/albumtables.h"
 #include "annotation/textparams.h"
 #include "appearance/pen.h"
+#include "core/enc.h"
 #include "core/mathdeg.h"
+#include "core/memheap.h"
 
 #include <cmath>
 #include <string>
@@ -33,11 +35,18 @@ void pen_select(PlotContext* c, int pen)
     c->pen = pen;
 }
 
-// LB with the text's units below 128 as they are, the rest as "?", up to the end.
+// LB with the text as the stream's characters, UTF-8, up to the end; an end-of-text
+// character inside the text would end the label early and is left out.
 void label(PlotContext* c, const char16_t* text, size_t n)
 {
+    size_t length = 0;
+    while (length < n && text[length]) ++length;
+    char small[256];
+    char* utf8 = str_wide_to_utf8_buf(text, ptrdiff_t(length), small, sizeof small);
     std::string s = "LB";
-    for (size_t i = 0; i < n && text[i]; ++i) s += text[i] < 0x80 ? char(text[i]) : '?';
+    for (const char* p = utf8; p && *p; ++p)
+        if (*p != '\x03') s += *p;
+    if (utf8 != small) mem_heap_free(utf8);
     s += "\x03;\n";
     put(c, plot_out_bytes(&hp(c)->out, s.data(), s.size()));
 }
@@ -135,6 +144,10 @@ const PlotDevice* plotdev_hpgl()
 {
     static const PlotDevice table = [] {
         PlotDevice d = *plotdev_generic();
+        // A plotter draws neither partial views nor picture files.
+        d.kind = plotdev_paper_kind;
+        d.partial_view_element = nullptr;
+        d.image_file = nullptr;
         d.begin_page = hpgl_begin_page;
         d.end_page = hpgl_end_page;
         d.pen = hpgl_select_pen;

@@ -4,6 +4,7 @@
 #include "album/plotextent.h"
 #include "album/sheetentget.h"
 #include "album/sheetentops.h"
+#include "album/sheetkind.h"
 #include "core/mathdeg.h"
 #include "geometry/plotxform.h"
 #include "geometry/sheetgeom.h"
@@ -187,8 +188,20 @@ void plot_draw_link_ellipse(PlotContext* c, int pen, int line_type, const double
     }
 }
 
+namespace {
+
+// Only model views and section views are sources of details; a part-set or partial view
+// that a file names as one shows no area and no links.
+bool detail_source(ProjectModel* model, int sheet, int entity)
+{
+    return sheet_entity_is_section_kind(model, sheet, entity) || sheet_entity_is_section_view(model, sheet, entity);
+}
+
+}  // namespace
+
 void plot_draw_detail_areas(ProjectModel* model, PlotContext* c, int sheet, int entity)
 {
+    if (!detail_source(model, sheet, entity)) return;
     const int id = sheet_entity_id(model, sheet, entity);
     for (int i = first_link(c, id); i < c->links.count && c->links.items[i].source_id == id; ++i) {
         const PlotDetailLink& l = c->links.items[i];
@@ -205,6 +218,7 @@ void plot_draw_detail_areas(ProjectModel* model, PlotContext* c, int sheet, int 
 
 void plot_draw_detail_links(ProjectModel* model, PlotContext* c, int sheet, int entity)
 {
+    if (!detail_source(model, sheet, entity)) return;
     const int id = sheet_entity_id(model, sheet, entity);
     PlotViewFrame view;
     plot_view_frame_get(model, sheet, entity, &view);

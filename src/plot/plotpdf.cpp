@@ -7,6 +7,7 @@
 #include "annotation/textglyphs.h"
 #include "core/mathdeg.h"
 #include "platform/fontface.h"
+#include "platform/fontsubset.h"
 
 #include <zlib.h>
 
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -255,12 +257,29 @@ void text_object(PdfWriter* w, int pen, const double m[6], Walk walk)
     if (clipped) content(w, "Q ");
 }
 
+// The face file with only the glyphs the document shows, at their own glyph ids (the
+// page's codes name them); the whole file when it cannot be cut. A cut face's name
+// carries a tag of six capitals, as readers expect of subsets.
+std::string font_file(const PdfFont& f, std::string* name)
+{
+    std::vector<uint32_t> used;
+    for (const auto& entry : f.glyphs) used.push_back(entry.first);
+    std::string file;
+    if (font_file_subset(f.path.c_str(), f.index, used.data(), int(used.size()), &file) == 0) {
+        std::string tag(6, 'A');
+        for (int k = 5, id = f.id; k >= 0 && id > 0; --k, id /= 26) tag[size_t(k)] = char('A' + id % 26);
+        *name = tag + "+" + *name;
+        return file;
+    }
+    std::ifstream in(f.path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 int write_font(PdfWriter* w, const PdfFont& f)
 {
-    std::ifstream in(f.path, std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string name = font_name(f);
+    const std::string file = font_file(f, &name);
     const bool cff = file.compare(0, 4, "OTTO") == 0;
-    const std::string name = font_name(f);
     const auto n = static_cast<unsigned long long>(f.object);
     const double em = 1000.0 / f.units_per_em;
     int rc = object_start(w, n);
@@ -381,11 +400,13 @@ int pdf_set_fill_colour(PdfWriter* w, int pen)
     return 0;
 }
 
-int pdf_begin_page(PlotContext* c, int sheet)
+namespace {
+
+// The page object of the page being begun, numbers n .. n + 2 kept for it on first use.
+int pdf_write_page(PdfWriter* w, int sheet)
 {
-    PdfWriter* w = pw(c);
     double W = 0, H = 0;
-    sheet_paper_size(c->model, sheet, &W, &H);
+    sheet_paper_size(w->base.model, sheet, &W, &H);
     W *= kPt, H *= kPt;
     if (w->page_index >= int(w->pages.size())) w->pages.resize(size_t(w->page_index) + 1, 0);
     uint64_t& n = w->pages[size_t(w->page_index)];
@@ -400,6 +421,43 @@ int pdf_begin_page(PlotContext* c, int sheet)
                  "<<\r\n/Type /Page\r\n/Parent %llu 0 R\r\n/MediaBox [0 0 %.3f %.3f]\r\n/CropBox [0 0 %.3f %.3f]\r\n"
                  "/TrimBox [0 0 %.3f %.3f]\r\n/Resources %llu 0 R\r\n/Contents %llu 0 R\r\n>>\r\nendobj\r\n",
                  static_cast<unsigned long long>(w->pages_object), W, H, W, H, W, H, page + 1, page + 2);
+    return rc;
+}
+
+// The font dictionary's entries: every font of the document, in key order.
+int pdf_font_entry(PdfWriter* w)
+{
+    int rc = 0;
+    for (const auto& entry : w->fonts) {
+        const PdfFont& f = entry.second;
+        if (rc >= 0) rc = put(w, "  /F%d %llu 0 R\r\n", f.id, static_cast<unsigned long long>(f.object));
+    }
+    return rc;
+}
+
+// The page's resources and its content stream; the next page follows.
+int pdf_write_fonts_and_content(PdfWriter* w)
+{
+    if (w->page_index >= int(w->pages.size())) return 0;
+    const uint64_t n = w->pages[size_t(w->page_index)];
+    int rc = object_start(w, n + 1);
+    if (rc >= 0) rc = put(w, "<<\r\n/Font\r\n  <<\r\n");
+    if (rc >= 0) rc = pdf_font_entry(w);
+    if (rc >= 0) rc = put(w, "  >>\r\n>>\r\nendobj\r\n");
+    if (rc >= 0) rc = object_start(w, n + 2);
+    if (rc >= 0) rc = pdf_write_stream(w, w->content, false);
+    if (rc >= 0) rc = put(w, "endobj\r\n");
+    w->content.clear();
+    ++w->page_index;
+    return rc;
+}
+
+}  // namespace
+
+int pdf_begin_page(PlotContext* c, int sheet)
+{
+    PdfWriter* w = pw(c);
+    pdf_write_page(w, sheet);
     w->content = "1 J 1 j /DeviceRGB CS /DeviceRGB cs ";
     w->fill_pen = w->stroke_pen = 0;
     return plotdev_begin_page(c, sheet);
@@ -408,21 +466,7 @@ int pdf_begin_page(PlotContext* c, int sheet)
 void pdf_end_page(PlotContext* c, int sheet)
 {
     plotdev_end_page(c, sheet);
-    PdfWriter* w = pw(c);
-    if (w->page_index >= int(w->pages.size())) return;
-    const uint64_t n = w->pages[size_t(w->page_index)];
-    int rc = object_start(w, n + 1);
-    if (rc >= 0) rc = put(w, "<<\r\n/Font\r\n  <<\r\n");
-    for (const auto& entry : w->fonts) {
-        const PdfFont& f = entry.second;
-        if (rc >= 0) rc = put(w, "  /F%d %llu 0 R\r\n", f.id, static_cast<unsigned long long>(f.object));
-    }
-    if (rc >= 0) rc = put(w, "  >>\r\n>>\r\nendobj\r\n");
-    if (rc >= 0) rc = object_start(w, n + 2);
-    if (rc >= 0) rc = pdf_write_stream(w, w->content, false);
-    if (rc >= 0) rc = put(w, "endobj\r\n");
-    w->content.clear();
-    ++w->page_index;
+    pdf_write_fonts_and_content(pw(c));
 }
 
 void pdf_select_pen(PlotContext* c, int pen)
@@ -489,6 +533,10 @@ const PlotDevice* plotdev_pdf()
 {
     static const PlotDevice table = [] {
         PlotDevice d = *plotdev_generic();
+        // Partial views and picture files stay out of the page.
+        d.kind = plotdev_paper_kind;
+        d.partial_view_element = nullptr;
+        d.image_file = nullptr;
         d.begin_page = pdf_begin_page;
         d.end_page = pdf_end_page;
         d.pen = pdf_select_pen;

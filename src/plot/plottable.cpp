@@ -209,13 +209,14 @@ struct Page {
     PartsListRow* stop;  // first row that did not fit, null when all did
     bool stop_footer;
     int rows;
+    bool text2_skipped;  // the second text did not fit
 };
 
 // Measuring pass: the rows of a page from start. Every page holds at least one body row,
 // so a table too low for a single row still makes progress page after page.
 Page measure_page(const Table& t, PartsListRow* start)
 {
-    Page page{start, nullptr, false, 0};
+    Page page{start, nullptr, false, 0, false};
     PartsListRow* totals = plist_totals_row(t.model, t.list);
     plot_table_text1(nullptr, t.model, t.list, t.layout, t.sheet, t.entity);
     plot_table_titles1(nullptr, t.model, t.list, t.layout, t.sheet, t.entity);
@@ -229,7 +230,7 @@ Page measure_page(const Table& t, PartsListRow* start)
         }
         ++page.rows;
     }
-    plot_table_text2(nullptr, t.model, t.list, t.layout, t.sheet, t.entity);
+    page.text2_skipped = plot_table_text2(nullptr, t.model, t.list, t.layout, t.sheet, t.entity) != 0;
     return page;
 }
 
@@ -379,7 +380,7 @@ int plot_table_layout_page(ProjectModel* model, ListTableLayout* layout, PartsLi
     const Page page = measure_page(t, *first);
     *last = page.stop;
     *last_position = page.stop ? next_start(model, list, page.stop, page.stop_footer) : -1;
-    return 0;
+    return page.text2_skipped ? 1 : 0;
 }
 
 void plot_table_anchor_place(int anchor, double x, double y, double width, double height, double* left, double* top)
@@ -456,16 +457,11 @@ void plist_table_update_frame(ProjectModel* model, int sheet, int entity)
 {
     SheetEntity* e = sheet_entity(model, sheet, entity);
     if (!e) return;
-    const double h = plist_table_height(model, sheet, entity);
-    const double w = plist_table_total_width(model, sheet, entity);
-    double left = 0, top = 0;
-    plot_table_anchor_place(sheet_list_table_anchor(model, sheet, entity), e->pos[0], e->pos[1], w, h > 0 ? h : 0,
-                            &left, &top);
-    const double bottom = top - (h > 0 ? h : 0), right = left + w;
-    const double corners[4][2] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
-    for (int k = 0; k < 4; ++k) e->corners[k][0] = corners[k][0], e->corners[k][1] = corners[k][1];
-    e->corners_valid = 1;
-    e->extents[0] = left, e->extents[1] = bottom, e->extents[2] = right, e->extents[3] = top;
+    // The extents are entity-local millimetres, as the album maps them back onto the
+    // sheet whenever the corners go stale.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    plot_list_table_corners(model, sheet, entity, &x0, &y0, &x1, &y1);
+    e->extents[0] = x0, e->extents[1] = y0, e->extents[2] = x1, e->extents[3] = y1;
     e->extents_valid = 1;
 }
 

@@ -4,6 +4,7 @@
 #include "annotation/drawsink.h"
 #include "annotation/textparams.h"
 #include "plot/plotdev.h"
+#include "plot/plotsink.h"
 
 void plot_table_line(PlotContext* c, int pen, double x0, double y0, double x1, double y1)
 {
@@ -44,11 +45,22 @@ void plot_table_text_block(PlotContext* c, double x, double y, const TextDrawPar
 
 void plot_fill_rect(PlotContext* c, int fill, double x0, double x1, double y0, double y1)
 {
-    if (!c || fill == 0 || !c->device->fill_triangle) return;
+    if (!c || fill == 0) return;
+    // One polygon where the device has it: two triangles leave a seam along the diagonal
+    // once the fill is rasterised with anti-aliasing.
+    PlotDrawSink sink;
+    sink_plot_init(&sink, c);
     TriangleFill f{};
     f.pen = fill;
-    c->device->fill_triangle(c, x0, y0, x1, y0, x1, y1, &f);
-    c->device->fill_triangle(c, x0, y0, x1, y1, x0, y1, &f);
+    f.edges = 7;
+    const double points[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+    const int corners[4] = {0, 1, 2, 3};
+    const DrawSinkTable* t = sink.base.table;
+    if (!t->polygon || !t->polygon(&sink.base, 4, corners, points, &f)) {
+        t->triangle(&sink.base, x0, y0, x1, y0, x1, y1, &f);
+        t->triangle(&sink.base, x0, y0, x1, y1, x0, y1, &f);
+    }
+    sink_plot_clear(&sink);
 }
 
 int plot_table_clip_push(PlotContext* c, const PlotClipShape* shape)

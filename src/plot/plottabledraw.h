@@ -13,7 +13,8 @@ void plot_table_text_run(PlotContext* c, double x, double y, const TextDrawParam
 // params are the ones the layout measures.
 TextBlockParams plot_table_block_params(const TextDrawParams* text, double width);
 void plot_table_text_block(PlotContext* c, double x, double y, const TextDrawParams* text, double width);
-// Fills a rectangle; nothing for fill 0 or no context.
+// Fills a rectangle through the plot sink: one polygon, or two triangles where the
+// device has no polygon fill; nothing for fill 0 or no context.
 void plot_fill_rect(PlotContext* c, int fill, double x0, double x1, double y0, double y1);
 // Clips the cell texts to their column (device positions 12 and 13).
 int plot_table_clip_push(PlotContext* c, const PlotClipShape* shape);

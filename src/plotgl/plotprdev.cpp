@@ -61,14 +61,24 @@ void plotdev_gdi_raster(PlotPrinterContext* c, int sheet, int raster_only)
     if (!g_raster || !(c->raster_pixels > 0)) return;
     double W = 0, H = 0;
     sheet_paper_size(c->base.model, sheet, &W, &H);
-    const double k = c->raster_pixels;
-    const double total_w = std::ceil(W * k), total_h = std::ceil(H * k);
-    if (!(total_w >= 1 && total_h >= 1) || total_w > 1e6 || total_h > 1e6) return;
-    const double s = c->scale;
-    for (double top = 0; top < total_h; top += double(PRINT_RASTER_TILE)) {
-        for (double left = 0; left < total_w; left += double(PRINT_RASTER_TILE)) {
-            const int w = int(std::fmin(double(PRINT_RASTER_TILE), total_w - left));
-            const int h = int(std::fmin(double(PRINT_RASTER_TILE), total_h - top));
+    const double k = c->raster_pixels, s = c->scale;
+    if (!(s > 0)) return;
+    // Only the part of the paper that lands on the page is rendered: a zoomed sheet
+    // reaches far past it. The clip's box is in logical units, (X, Y) = (x s, -y s).
+    double cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+    cairo_clip_extents(c->cr, &cx0, &cy0, &cx1, &cy1);
+    const double x0 = std::fmax(0.0, cx0 / s), x1 = std::fmin(W, cx1 / s);
+    const double y0 = std::fmax(0.0, -cy1 / s), y1 = std::fmin(H, -cy0 / s);
+    if (!(x1 > x0 && y1 > y0)) return;
+    // Pixel columns and rows of the paper, the rows counted from its top.
+    const double from_x = std::floor(x0 * k), to_x = std::ceil(x1 * k);
+    const double from_y = std::floor((H - y1) * k), to_y = std::ceil((H - y0) * k);
+    // A page is far below this; beyond it the scale is not one a printer gives.
+    if (!(to_x - from_x <= 1e6 && to_y - from_y <= 1e6)) return;
+    for (double top = from_y; top < to_y; top += double(PRINT_RASTER_TILE)) {
+        for (double left = from_x; left < to_x; left += double(PRINT_RASTER_TILE)) {
+            const int w = int(std::fmin(double(PRINT_RASTER_TILE), to_x - left));
+            const int h = int(std::fmin(double(PRINT_RASTER_TILE), to_y - top));
             cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
             if (cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS) {
                 cairo_surface_destroy(tile);
@@ -374,7 +384,7 @@ void plotdev_gdi_image_pixels(PlotContext* pc, double x, double y, double width,
 
 const PlotDevice kPrinterDevice = [] {
     PlotDevice d = *plotdev_generic();
-    d.kind = [](PlotContext*) { return 1; };
+    d.kind = plotdev_paper_kind;
     d.begin_page = plotdev_gdi_begin_page;
     d.end_page = plotdev_gdi_end_page;
     d.clip_push = plotdev_gdi_clip_push;

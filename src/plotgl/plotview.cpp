@@ -6,6 +6,7 @@
 #include "album/sheetent.h"
 #include "album/sheetentget.h"
 #include "annotation/dimtab.h"
+#include "annotation/sectgeom.h"
 #include "appearance/hatchpat.h"
 #include "geometry/geombox.h"
 #include "geometry/sheetgeom.h"
@@ -36,6 +37,8 @@ void plot_album_refresh(ProjectModel* model, int sheet)
     ogl2_pen_shading_table_refresh();
     hatch_pattern_cache_release_all(model);
     dim_draw_cache_free_all(model);
+    // Section lines, end symbols and labels are sized for the view they were built in.
+    sect_geom_cache_clear_all(model);
     if (sheet <= 0 || sheet_count(model) <= 0) return;
     for (int e = sheet_entity_count(model, sheet); e >= 1; --e) sheet_entity_set_corners_valid(model, sheet, e, 0);
 }

@@ -94,7 +94,7 @@ struct RecSink {
         table.move_phase = [](DrawSink* s, double x, double y, double l) { log(s, "move_phase", {x, y, l}); };
         table.line_phase = [](DrawSink* s, double x, double y, double l) { log(s, "line_phase", {x, y, l}); };
         table.triangle = [](DrawSink* s, double x1, double y1, double x2, double y2, double x3, double y3,
-                            const TriangleFill*) { log(s, "triangle", {x1, y1, x2, y2, x3, y3}); };
+                            const TriangleFill* f) { log(s, "triangle", {x1, y1, x2, y2, x3, y3, double(f->edges)}); };
         table.polygon = nullptr;
         table.text = [](DrawSink* s, double x, double y, const TextDrawParams* p, TextExtentCache*) {
             of(s)->calls.push_back({"text", {x, y, double(p->pen)}, p->text});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "album/albumsheet.h"
+#include "annotation/annextents.h"
 #include "annotation/dimangle.h"
 #include "annotation/dimdrawer.h"
 #include "core/mathdeg.h"
@@ -113,6 +114,28 @@ TEST(DimAngle, DrawerDrawsTheArcItsArrowsAndTheValue)
     EXPECT_GT(on_arc, 8);
 }
 
+TEST(DimAngle, ZoomExtentsSpanTheEndsOfTheArc)
+{
+    // Two dimensions, the measured one second: a right angle read inside its legs, the
+    // arc of radius 80 from (80, 0) to (0, 80).
+    AngleScene t({{0, 0, 0}, {100, 0, 0}, {0, 0, 0}, {0, 100, 0}}, 3, 1);
+    const int second = t.f.dim(3, {1, 2, 3, 4});
+    dim_angle_subkind_set(t.f.m, second, 1, 0);
+    dim_arc_radius_set(t.f.m, second, 80, 0);
+    dim_text_along_set(t.f.m, second, 0.5, 0);
+    dim_kind_set(t.f.m, t.d, -1, 0);  // the first one deleted
+    double box3[6] = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9}, box2[4] = {1e9, 1e9, -1e9, -1e9};
+    dim_extents_add(t.f.m, 1, 0, 0, box3, box2, 0, 0);
+    const DimDrawCache* c = dim_draw_cache_get(t.f.m, 0, second);
+    ASSERT_TRUE(c && c->computed);
+    const double margin = 1.6 * dim_style_get(t.f.m, second, 0)->mass_text_hoehe_mm_oder_inch * c->unit_factor;
+    EXPECT_NEAR(box3[0], 0 - margin, 1e-6);
+    EXPECT_NEAR(box3[3], 80 + margin, 1e-6);
+    EXPECT_NEAR(box3[1], 0 - margin, 1e-6);
+    EXPECT_NEAR(box3[4], 80 + margin, 1e-6);
+    EXPECT_EQ(box2[0], 1e9) << "a plan view widens the 3-D box only";
+}
+
 TEST(DimAngle, SubKindOneArcSweepsFromLegOne)
 {
     AngleScene s({{0, 0, 0}, {100, 0, 0}, {0, 0, 0}, {0, 100, 0}}, 3, 1);
@@ -180,6 +203,14 @@ TEST(DimAngle, HiddenZeroAndUnusablePoints)
     EXPECT_EQ(zero.cache()->drawable, 1);
     EXPECT_EQ(zero.prims(), 0);
     EXPECT_EQ(zero.cache()->texts[0].present, 0);
+    // Sub-kind 4 between lines a hair apart, shown as "0": hidden, and built alike.
+    AngleScene on({{0, 0, 0}, {100, 0, 0}, {0, 0.0001, 0}, {100, 0.0001, 0}}, 3, 4, 30);
+    dim_decimals_set(on.f.m, on.d, 0, 0);
+    opt_hide_invisible_dims_set(on.f.m, 1);
+    ASSERT_EQ(on.build(), 0);
+    EXPECT_EQ(on.cache()->computed, 1);
+    EXPECT_EQ(on.prims(), 0);
+    EXPECT_EQ(on.cache()->texts[0].present, 0);
 
     // Four points off one plane in an axonometric view.
     AngleScene skew({{0, 0, 0}, {100, 0, 0}, {0, 0, 10}, {0, 100, 30}}, 3, 1);

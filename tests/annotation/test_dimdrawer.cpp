@@ -90,6 +90,7 @@ TEST(DimDrawer, MarkTwoLeavesOutTheTerminatorsOfOneSide)
     for (const SinkCall& c : s.rec.calls)
         if (c.op == "triangle") tri = &c;
     EXPECT_NEAR(tri->v[2], 100, 1e-9);
+    EXPECT_EQ(tri->v[6], 7) << "an arrow head's outline is all three sides";
     dim_param_end_side_set(s.f.m, d, 0, 1);
     s.draw();
     EXPECT_EQ(s.rec.count("triangle"), 1);
@@ -125,6 +126,7 @@ TEST(DimDrawer, DotsAreDiscsOfTwentyFourTriangles)
         if (call.op != "triangle") continue;
         EXPECT_NEAR(call.v[0], centre[0], 1e-9);
         EXPECT_NEAR(std::hypot(call.v[2] - centre[0], call.v[3] - centre[1]), 2, 1e-9);
+        EXPECT_EQ(call.v[6], 2) << "the outline of a fan is its rim";
     }
 }
 

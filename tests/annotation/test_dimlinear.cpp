@@ -307,12 +307,46 @@ TEST(DimText, TolerancesAndPadding)
     EXPECT_EQ(str(padded), u"ca. 12" + std::u16string(7, u' ') + u" mm");
 }
 
+// A style whose sizes are model units keeps its text the same height in model units in
+// an album view of another scale as in the 3-D view, as the unit factor and the gaps do.
+TEST(DimText, ModelUnitSizesFollowTheAlbumViewsScale)
+{
+    DimFix f({{0, 0, 0}, {100, 0, 0}});
+    model_unit_set(f.m, u"mm");
+    model_scale_set(f.m, 1);
+    const int d = f.dim(6, {1, 2}, 10);
+    DimStyle* style = dim_style_get(f.m, d, 0);
+    style->mass_in_ou = 1;
+    style->mass_text_hoehe_mm_oder_inch = 10;
+    // The second entity is the view; the first stands before it.
+    ASSERT_NE(album_fix_entity(f.m, 1, 1, -10), nullptr);
+    SheetEntity* view = album_fix_entity(f.m, 1, 2, 1);
+    ASSERT_NE(view, nullptr);
+    view->scale = 4;
+    const ViewTransform vt = geomtest::plan_view();
+    double heights[2] = {0, 0};
+    const DimSelector sels[2] = {{0, 0, d, d}, {0, 1, d, 2}};
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_GE(dim_geometry_build(f.m, &sels[k], 0, &vt, 0, 0, 1, nullptr, 0, nullptr), 0) << k;
+        const DimDrawCache* c = dim_draw_cache_get(f.m, 0, d);
+        ASSERT_TRUE(c && c->computed) << k;
+        heights[k] = c->text_block_h;
+    }
+    ASSERT_GT(heights[0], 0);
+    EXPECT_NEAR(heights[1], heights[0], 1e-6 * heights[0]);
+}
+
 TEST(DimText, UprightRule)
 {
     EXPECT_NEAR(text_angle_upright(90.00004), 90, 1e-3);
     EXPECT_NEAR(text_angle_upright(90.0002), 270.0002, 1e-9);
     EXPECT_NEAR(text_angle_upright(270), 90, 1e-9);
     EXPECT_NEAR(text_angle_upright(45), 45, 1e-9);
+    // Cut, not rounded, for the test only: the angle itself comes back as it was.
+    EXPECT_EQ(text_angle_upright(90.00005), 90.00005);
+    EXPECT_EQ(text_angle_upright(90.00007), 90.00007);
+    EXPECT_EQ(text_angle_upright(45.123456789), 45.123456789);
+    EXPECT_NEAR(text_angle_upright(180.123456789), 0.123456789, 1e-9);
 }
 
 // A plot dimension whose ends lie in two turned views: the anchor is interpolated on

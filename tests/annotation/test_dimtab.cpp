@@ -18,7 +18,12 @@ TEST(DimTab, DeletingKeepsNumbersAndDropsTrailingDeletedSlots)
 {
     DimFix f;
     for (int i = 0; i < 5; ++i) f.dim(6, {});
+    // A view on a sheet keeps extents that may have taken the dimension in.
+    SheetEntity* view = album_fix_entity(f.m, 1, 1, 1);
+    ASSERT_NE(view, nullptr);
+    view->extents_valid = 1;
     dim_delete(f.m, 3, 0);
+    EXPECT_EQ(sheet_entity(f.m, 1, 1)->extents_valid, 0);
     EXPECT_EQ(dim_count_get(f.m), 5);
     EXPECT_EQ(dim_kind_get(f.m, 3, 0), -1);
     EXPECT_EQ(dim_count_live(f.m), 4);
@@ -26,6 +31,29 @@ TEST(DimTab, DeletingKeepsNumbersAndDropsTrailingDeletedSlots)
     dim_delete(f.m, 5, 0);  // 3 and 4 go with it
     EXPECT_EQ(dim_count_get(f.m), 2);
     EXPECT_EQ(dim_kind_get(f.m, 2, 0), 6);
+}
+
+TEST(DimTab, ResetStartsTheDrawingFromTheInitialPlane)
+{
+    DimFix f;
+    f.dim(6, {});
+    const int d = f.dim(6, {});
+    // A reset meets slots that own nothing yet: the slot is released first.
+    dim_release(f.m, d);
+    DimDrawCache* c = dim_draw_cache_get(f.m, 0, d);
+    ASSERT_NE(c, nullptr);
+    c->computed = 1;
+    c->plane.origin.x = 5;
+    dim_reset(f.m, d, 0);
+    EXPECT_EQ(c->computed, 0);
+    EXPECT_EQ(c->plane.origin.x, 0);
+    EXPECT_EQ(c->plane.normal.y, -1);
+    EXPECT_EQ(c->plane.normal.z, 0);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(c->plane.to_plane[k], identity[k]) << k;
+        EXPECT_EQ(c->plane.to_world[k], identity[k]) << k;
+    }
 }
 
 TEST(DimTab, KindThirtyEightCounterIsTheModelsOwn)

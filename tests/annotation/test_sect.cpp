@@ -8,6 +8,7 @@
 #include "album/sheetentget.h"
 #include "annotation/annextents.h"
 #include "annotation/annview.h"
+#include "annotation/dimref.h"
 #include "annotation/dimunit.h"
 #include "annotation/sectbox.h"
 #include "annotation/sectgeom.h"
@@ -19,6 +20,7 @@
 #include "model/header.h"
 #include "model/options.h"
 #include "model/partdelete.h"
+#include "model/partvis.h"
 #include "support/albumfix.h"
 
 namespace {
@@ -219,6 +221,13 @@ TEST(SectQuery, IdsPartsAndRoles)
     EXPECT_EQ(sect_of_part_role(f.m, 2, &role), 1);
     EXPECT_EQ(role, 1);
     EXPECT_EQ(sect_of_part_role(f.m, 1, &role), 0);
+    EXPECT_EQ(sect_part_kind_get(f.m, 2), 1);
+    EXPECT_EQ(sect_part_kind_get(f.m, 1), 0);
+    // References to a cut body's points and edges name its section; others none.
+    EXPECT_EQ(dim_ref_make_part_point(f.m, 2, 1).section_index, 1);
+    EXPECT_EQ(dim_ref_make_edge(f.m, 2, 13).section_index, 1);
+    EXPECT_EQ(dim_ref_make_part_point(f.m, 1, 1).section_index, 0);
+    EXPECT_EQ(dim_ref_make_edge(f.m, 1, 1).section_index, 0);
     IntList cut{};
     sect_cut_ids_get(f.m, 1, &cut);
     EXPECT_EQ(cut.count, 2);
@@ -227,6 +236,15 @@ TEST(SectQuery, IdsPartsAndRoles)
     EXPECT_EQ(sect_parts_get(f.m, 9, &parts), -1);
     EXPECT_EQ(sect_body_on_visible_layer(f.m, 1, 0, 0), 1);
     list_int_free(&parts);
+}
+
+TEST(SectQuery, WithoutSectionsASectionPartKindIsAnOrdinaryPart)
+{
+    SectFix f;
+    ASSERT_EQ(sect_part_kind_get(f.m, 2), 1);
+    sect_count_set(f.m, 0);
+    EXPECT_EQ(sect_part_kind_get(f.m, 2), 0);
+    EXPECT_EQ(partvis_part_is_visible(f.m, 2, 5, 0, 0, 1, nullptr), 1) << "shown in the axonometric view";
 }
 
 TEST(SectQuery, CachedPartsFollowDeletedPartsBelowThem)

@@ -1,6 +1,8 @@
 // Pen colours by kind, widths, palettes, special pens and colour themes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/options.h"
 #include "appearance/pen.h"
 #include "appearance/pentheme.h"
@@ -203,18 +205,32 @@ TEST(PenTheme, DetectWithinHalfAStep)
     EXPECT_EQ(pen_theme_detect(m), 5);
 }
 
+std::vector<int> icon_sets_applied;
+
 TEST(PenTheme, CycleAndIconSet)
 {
-    PenModel m;
-    opt_icon_set_apply(m, 2);
     const int expected_theme[3] = {1, 2, 12};
     const int expected_icons[3] = {1, 2, 0};  // light themes 1, dark theme 2, default 12
-    for (int k = 0; k < 3; ++k) {
-        pen_theme_cycle(m);
-        EXPECT_EQ(pen_theme_get(m), expected_theme[k]) << k;
-        EXPECT_EQ(opt_icon_set_get(m), expected_icons[k]) << k;
-        EXPECT_EQ(pen_screen_color_component(m, 129 + 1, 0),
-                  double(pen_theme_color_rgb(2, expected_theme[k]) >> 16) / 255);
+    // Without a hook the option follows; with one, the hook takes each new set (the tool
+    // bar is drawn again there), and the option stays to it.
+    for (bool hooked : {false, true}) {
+        PenModel m;
+        opt_icon_set_apply(m, 2);
+        icon_sets_applied.clear();
+        const PenThemeIconSetApply hook = [](ProjectModel* model, int set) {
+            icon_sets_applied.push_back(set);
+            opt_icon_set_apply(model, set);
+        };
+        const PenThemeIconSetApply old = pen_theme_icon_set_apply_set(hooked ? hook : nullptr);
+        for (int k = 0; k < 3; ++k) {
+            pen_theme_cycle(m);
+            EXPECT_EQ(pen_theme_get(m), expected_theme[k]) << k;
+            EXPECT_EQ(opt_icon_set_get(m), expected_icons[k]) << k;
+            EXPECT_EQ(pen_screen_color_component(m, 129 + 1, 0),
+                      double(pen_theme_color_rgb(2, expected_theme[k]) >> 16) / 255);
+        }
+        pen_theme_icon_set_apply_set(old);
+        EXPECT_EQ(icon_sets_applied, hooked ? (std::vector<int>{1, 2, 0}) : (std::vector<int>{})) << hooked;
     }
 }
 

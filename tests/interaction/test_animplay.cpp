@@ -167,6 +167,8 @@ TEST_F(AnimPlay, ALongReversedScriptIsKeptWhole)
         double turned_x, turned_y;  // point 3 after the first run
     } cases[] = {
         {"42 moves", u"MOV(1)", 3 + 42, 0},
+        // 14 quarter turns about the part's own line: half a turn in all.
+        {"14 turns", u"ROT(90,R1R2,R1S30)", 5, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,6 +9,8 @@
 
 #include "attributes/attrcol.h"
 #include "core/list.h"
+#include "annotation/leadertab.h"
+#include "annotation/texttab.h"
 #include "core/mathvec.h"
 #include "geometry/partfixture.h"
 #include "interaction/disptoggle.h"
@@ -126,4 +128,22 @@ TEST_F(ObjInfo, ElementRecordKeepsIdsAndGrowsObjects)
     EXPECT_EQ(model.interaction.elem_record.faces.count, 6);
     EXPECT_EQ(elem_record_parts(&model, &objects, 0, 1), -3);
     list_int_free(&objects);
+}
+
+TEST_F(ObjInfo, AnnotationMarksClearCountsTheMarksAndResetsTheHighlightFlag)
+{
+    ASSERT_EQ(text_tables_reserve(&model, 3), 0);
+    text_count_set(&model, 3);
+    text_get(&model, 1)->selected = 1;
+    text_get(&model, 3)->selected = 1;
+    text_get(&model, 3)->highlighted = 1;
+    ASSERT_GT(leader_append(&model, 0, 0, 0, 0, 0, 0, LeaderStyle{}), 0);
+    ASSERT_GT(leader_append(&model, 0, 0, 0, 0, 0, 0, LeaderStyle{}), 0);
+    leader_get(&model, 2)->mark = 1;
+    text_highlight_flag(1);
+    EXPECT_EQ(sel_annot_marks_clear(&model), 4);
+    EXPECT_EQ(text_highlight_flag(-1), 0);
+    EXPECT_EQ(text_get(&model, 3)->highlighted, 0);
+    EXPECT_EQ(leader_get(&model, 2)->mark, 0);
+    EXPECT_EQ(sel_annot_marks_clear(&model), 0);
 }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "interaction/snapfix.h"
+#include "model/auxpoints.h"
 #include "model/fmtvalue.h"
+#include "model/model.h"
 #include "support/scriptpump.h"
 #include "ui2/accel.h"
 #include "ui2/insession.h"
@@ -127,5 +129,34 @@ TEST_F(HoverText, NamesWhatWasFoundAndItsCoordinates)
         char16_t text[256];
         snap_hover_text(model, &ctx, &r, &params, c.type == PICK_POINT ? 0 : 1, text);
         EXPECT_EQ(std::u16string(text), c.text) << c.what;
+    }
+
+    // Auxiliary elements add their third value: a radius for types 7 (flag bits 0x180
+    // equal to 0x100 only) and 10, an angle for 9.
+    ASSERT_EQ(model_auxpoints_resize(model, 2), 0);
+    model->aux.points[1].z = 11;
+    model->aux.points[2].z = 25;
+    const std::u16string plane = u"Grid\nx=" + fmt(model, 10) + u", y=" + fmt(model, 20);
+    const struct {
+        int type;
+        uint64_t flags;
+        int aux;
+        std::u16string text;
+    } aux[] = {
+        {7, 0x100, 2, plane + u"\nr=" + fmt(model, 25)},
+        {7, 0x180, 2, plane},
+        {10, 0, 2, plane + u"\nr=" + fmt(model, 25)},
+        {9, 0, 2, u"Grid\n\na=" + fmt(model, 25)},
+        {10, 0, 3, plane},  // no such element
+    };
+    for (const auto& c : aux) {
+        PickResult r{};
+        r.type = c.type, r.name_id = 7593, r.flags = c.flags, r.aux = c.aux;
+        PickContext ctx{};
+        ctx.view_kind = 1;
+        ctx.plane_u = 10, ctx.plane_v = 20;
+        char16_t text[256];
+        snap_hover_text(model, &ctx, &r, nullptr, 1, text);
+        EXPECT_EQ(std::u16string(text), c.text) << c.type << " " << c.flags << " " << c.aux;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 #include <vector>
 
@@ -98,6 +100,9 @@ TEST_F(HighlightSets, MarkerPointsOutsideTheListAnswerDefaults)
     EXPECT_EQ(sel_marker_point_code(model, 1), 16);
     EXPECT_EQ(sel_marker_point_code(model, 0), 19);
     EXPECT_EQ(sel_marker_point_code(model, 2), 19);
+    EXPECT_EQ(std::u16string(sel_marker_point_label(model, 1)), u"") << "points added here carry none";
+    EXPECT_EQ(std::u16string(sel_marker_point_label(model, 0)), u"");
+    EXPECT_EQ(std::u16string(sel_marker_point_label(model, 2)), u"");
     double x, y, z;
     sel_marker_point_coords(model, 1, &x, &y, &z);
     EXPECT_EQ(z, 3);

@@ -227,6 +227,23 @@ TEST_F(Snap, GridOrderDecidesBetweenGridAndModelPoint)
     opt_pick_radius_set(model, 0.02);
 }
 
+TEST_F(Snap, TheOriginNamesNothingWithTheAxesHidden)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 100});  // its corner on the origin: points are not asked for
+    load(s);
+    set_view(1);
+    opt_snap_axis_tick_set(model, 1);
+    for (bool axes : {true, false}) {
+        view.display.render_flags = RENDER_MODEL | (axes ? RENDER_ALL_AXES : 0);
+        PickResult r{};
+        PickContext ctx = at({0, 0, 0});
+        snap(&ctx, &r, SNAP_AXES | SNAP_AXIS_TICKS, 0);
+        EXPECT_EQ(r.type, axes ? PICK_AXIS_TICK : 0) << axes;
+        EXPECT_EQ(r.flags, axes ? 0x30u : 0u) << axes;
+    }
+}
+
 TEST_F(Snap, FaceIsOnlyTheFirstFrontFacingHit)
 {
     load(stacked());
@@ -257,6 +274,32 @@ TEST_F(Snap, FaceIsOnlyTheFirstFrontFacingHit)
     ASSERT_EQ(snap(&ctx, &r, faces), 1);
     EXPECT_EQ(r.part, 1);
     EXPECT_NEAR(ctx.world.z, 100, 1e-6);
+}
+
+// Forced faces bring faces to a shaded wire frame, not face centres: those come only
+// where the display offers faces.
+TEST_F(Snap, ForcedFacesAreFacesNotFaceCentres)
+{
+    load(stacked());
+    set_view(1);
+    PointInputParams params{};
+    params.force_faces = 1;
+    const struct {
+        int display;
+        int type;
+    } cases[] = {{RENDER_SHADED, PICK_FACE}, {RENDER_SOLID, PICK_FACE_CENTRE}};
+    for (const auto& c : cases) {
+        display(c.display);
+        SnapMode sm{};
+        sm.flags = SNAP_FACES | SNAP_FACE_CENTRES | SNAP_POINTS;
+        sm.grid_order = 1;
+        PickResult r{};
+        PickContext ctx = at({50, 50, 300});  // the middle of the high box's top
+        ASSERT_EQ(snap_point_resolve(model, &ctx, &r, &params, &sm), 1) << c.display;
+        EXPECT_EQ(r.type, c.type) << c.display;
+        EXPECT_EQ(r.part, 2) << c.display;
+        snap_mode_free(&sm);
+    }
 }
 
 TEST_F(Snap, BoxTreeQueryFindsTheLinearScansParts)

@@ -1,6 +1,7 @@
 #include "model/options.h"
 #include "core/mathdeg.h"
 #include "fakeview.h"
+#include "interaction/viewmsg.h"
 #include "interaction/viewnav.h"
 #include "model/model.h"
 #include "ogl2/oglcamera.h"
@@ -161,7 +162,7 @@ TEST(NavSteps, LookAroundKeepsTheViewThatShowsTheRayUnderTheCursor)
     std::string first;
     for (double alpha = 5; alpha <= 175; alpha += 4)
         for (double phi = 0; phi < 360; phi += 23)
-            for (double a : {-0.6, -0.25, 0.3, 0.6})
+            for (double a : {-0.6, -0.25, 0.0, 0.3, 0.6})
                 for (double b : {-0.6, -0.25, 0.0, 0.3, 0.6}) {
                     const LookCamera cam(alpha, phi);
                     double r[3], same[3];
@@ -241,4 +242,34 @@ TEST(NavDrag, PanFollowsTheFirstMotionAndTheRelease)
     EXPECT_DOUBLE_EQ(r.y0, 200);
     EXPECT_DOUBLE_EQ(r.y1, 1000);
     input_last_mouse_clear();
+}
+
+// A camera pan names the eye's height beside the cursor while it runs, and puts the
+// label away when it ends.
+TEST(NavDrag, CameraPanShowsTheEyesHeightBesideTheCursor)
+{
+    FakeView v;
+    ViewRecord& r = v.records[0];
+    r.kind = 6;
+    r.camera = camera_at(0, -100, 50, 0, 0, 50);
+    ViewTransform& t = v.transforms[0];
+    t.x0 = -1, t.x1 = 1, t.y0 = -1, t.y1 = 1;
+    const ViewRef ref = v.ref(0);
+    std::u16string during;
+    int shown = -1;
+    ScriptPump pump;
+    pump.push([&] {
+        char16_t text[256];
+        view_cursor_label_text_copy(text);
+        during = text;
+        shown = view_cursor_label_shown();
+        input_on_drag_end(0.5, 0.6, 0, 2, 3);  // released where it was moved to
+    });
+    input_last_mouse_set(&ref, 0.5, 0.6, 0);
+    EXPECT_EQ(nav_mouse_drag(ref, 2, 0, 0.5, 0.5), 1);
+    input_last_mouse_clear();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(during.substr(0, 8), u"Height: ") << std::string(during.begin(), during.end());
+    EXPECT_NE(r.camera.eye[2], 50) << "the pan moved the eye";
+    EXPECT_EQ(view_cursor_label_shown(), 0);
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "model/interstate.h"
 #include "model/measmark.h"
@@ -134,6 +135,13 @@ TEST_F(Measuring, PreviewRectangleCornersAndTheFlatFlag)
     EXPECT_EQ(r->flat, 0);
     preview_rect_set(model, 1, 1, 3, 0, 0, 0, 0, 0, 0, 0, 5, 90);
     EXPECT_EQ(r->flat, 1);
+    // The line width follows the cursor's from 2 pixels on, whatever its sign.
+    for (const auto& [cursor, width] : {std::pair{0, 1}, {1, 1}, {-3, 3}, {4, 4}}) {
+        opt_cursor_line_width_set(model, cursor);
+        preview_rect_set(model, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 5, 0);
+        EXPECT_EQ(r->line_width, width) << cursor;
+    }
+    opt_cursor_line_width_set(model, 0);
 
     // A 3 x 2 rectangle at (1, 1) turned about its first corner: the width runs along the
     // turned x axis, the height along the turned y axis.

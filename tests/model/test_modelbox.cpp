@@ -1,6 +1,7 @@
 #include "model/modelbox.h"
 
 #include "appearance/apptables.h"
+#include "annotation/secttab.h"
 #include "appearance/camset.h"
 #include "geometry/camsetup.h"
 #include "geometry/oglview.h"
@@ -187,6 +188,8 @@ TEST_F(ModelBox, ProjectedBoxTakesSectionPartsOnlyWithTheOption)
     parts(2, {{0, 0, 0}, {100, 0, 0}});
     layer_defaults_set(&m);
     model_part_kind_set(&m, 2, 11);
+    ASSERT_EQ(model_section_tables_reserve(&m, 1), 0);
+    sect_count_set(&m, 1);  // a section part has its role where there are sections
     std::array<double, 4> r{};
     model_parts_box_projected(&m, &r[0], &r[1], &r[2], &r[3], 0, 30, 50, 0, 0);
     const auto one = projected(&m, {{0, 0, 0}}, 30, 50);

@@ -2,6 +2,7 @@
 
 #include "album/albumtables.h"
 #include "album/sheetentget.h"
+#include "annotation/secttab.h"
 #include "model/options.h"
 #include "appearance/layer.h"
 #include "attributes/attrstore.h"
@@ -97,8 +98,11 @@ TEST_F(PartVis, OneRuleForEveryView)
         {"ordinary part in a section view", 0, 1, -4, 0, 0, 1, 1, 0, 1, 1, 0, 0},
         {"section part in a section view without section", 0, 1, -4, 0, 0, 1, 11, 0, 1, 1, 1, 0},
     };
-    // A part's world counts only in a model that has worlds.
+    // A part's world counts only in a model that has worlds; section parts have their
+    // role only in a model that has sections.
     ASSERT_GE(model_world_add(&m), 1);
+    ASSERT_EQ(model_section_tables_reserve(&m, 1), 0);
+    sect_count_set(&m, 1);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         attr_part_visibility_set(&m, 1, r.state);

@@ -1,6 +1,8 @@
 #include "model/refclosure.h"
 #include "model/refvisit.h"
 
+#include "annotation/secttab.h"
+
 #include "support/failalloc.h"
 #include "reffix.h"
 #include "geomfix.h"
@@ -260,7 +262,11 @@ TEST(RefVisitParts, EveryPartsGeometryIsVisitedAsItsRangesSay)
                 if (p == l.section_part) ++want[{5, 4000 + f}];
             }
         }
-        if (l.section_part) model_part_kind_set(m, l.section_part, 11);
+        if (l.section_part) {
+            model_part_kind_set(m, l.section_part, 11);
+            ASSERT_EQ(model_section_tables_reserve(m, 1), 0);
+            sect_count_set(m, 1);  // its role comes with the project's sections
+        }
         Seen seen{};
         for (int k = 1; k <= 3; ++k) seen.start[k] = l.start[size_t(k)];
         model_refs_visit_all(m, record, &seen);

@@ -257,6 +257,14 @@ TEST(ProjRender, FramePacer)
     EXPECT_DOUBLE_EQ(ogl2_frame_pacer_step_at(&p, 6000), 1.0);
     ogl2_frame_pacer_start_at(&p, 0.0, 0, 0, 1000);
     EXPECT_DOUBLE_EQ(ogl2_frame_pacer_step_at(&p, 0), 1.0) << "budget 0";
+    // A script's huge or endless duration runs on and on; one that is not a number ends.
+    for (double seconds : {1e30, HUGE_VAL}) {
+        ogl2_frame_pacer_start_at(&p, seconds, 0.02, 0, 1000);
+        EXPECT_EQ(p.budget, int64_t(1) << 62) << seconds;
+        EXPECT_LT(ogl2_frame_pacer_step_at(&p, 1000000), 1e-9) << seconds;
+    }
+    ogl2_frame_pacer_start_at(&p, std::nan(""), 0.02, 0, 1000);
+    EXPECT_DOUBLE_EQ(ogl2_frame_pacer_step_at(&p, 0), 1.0);
 }
 
 TEST(ProjRender, SunPresetsAndLights)

@@ -5,6 +5,9 @@
 #include "model/model.h"
 #include "core/memheap.h"
 #include "plot/plotdev.h"
+#include "plot/plotdxf.h"
+#include "plot/plothpgl.h"
+#include "plot/plotpdf.h"
 #include "support/albumfix.h"
 #include "support/failalloc.h"
 #include "support/plotrec.h"
@@ -104,4 +107,22 @@ TEST(PlotLinks, PushGrowsByDoublingAndAFailedGrowthKeepsTheList)
     PlotDetailLinks full{0x10000000, 0x10000000, nullptr};
     EXPECT_EQ(plot_links_push(&full, 1, 1, 1), -1);
     EXPECT_EQ(full.count, 0x10000000);
+}
+
+// The file devices are paper; a plotter and a PDF page leave out partial views, and none
+// of them draws picture files (a bitmap is then not drawn, not even as missing).
+TEST(PlotDeviceTables, FileDevicesLeaveOutPartialViewsAndPictureFiles)
+{
+    const struct {
+        const char* what;
+        const PlotDevice* d;
+        bool partial_views;
+    } cases[] = {{"HPGL", plotdev_hpgl(), false}, {"DXF", plotdev_dxf(), true}, {"PDF", plotdev_pdf(), false}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.d->kind, nullptr) << c.what;
+        EXPECT_EQ(c.d->kind(nullptr), 1) << c.what;
+        EXPECT_EQ(c.d->partial_view_element != nullptr, c.partial_views) << c.what;
+        EXPECT_EQ(c.d->image_file, nullptr) << c.what;
+        EXPECT_NE(c.d->bitmap_element, nullptr) << c.what;
+    }
 }

@@ -112,7 +112,7 @@ TEST_F(Hpgl, ARepeatedPenIsSelectedOnce)
 TEST_F(Hpgl, LabelsTheirSizeOriginAndOffset)
 {
     TextDrawParams t{};
-    t.text = u"Door é";
+    t.text = u"Door é\x03";
     t.anchor_kind = 15;
     t.height = 2.5;
     t.angle = 90;
@@ -120,7 +120,7 @@ TEST_F(Hpgl, LabelsTheirSizeOriginAndOffset)
     t.offset_x = 1;  // one millimetre along the text: 40 units up at 90°
     hpgl_text_run(&c.base, 100, 200, &t, nullptr);
     EXPECT_EQ(lines(), (std::vector<std::string>{"LO4;", "SP2;", "SI0.15,0.25;", "DI0.00,1.00;", "PU100.00,240.00;",
-                                                 "LBDoor ?\x03;"}));
+                                                 "LBDoor \xc3\xa9\x03;"}));
 }
 
 // A dimension text with its axes given runs along its first axis, whatever its angle

@@ -176,3 +176,37 @@ TEST_F(Links, ViewElementsFrameTheirViewSectionsOnlyWithASection)
     plotdev_section_element(s.context(), 1, 1);
     EXPECT_TRUE(s.calls.empty()) << "no section, no frame";
 }
+
+// A detail of a model view or a section view shows its area in the source and links to
+// it; a part-set or partial view named as a source shows neither.
+TEST_F(Links, OnlyModelAndSectionViewsShowDetailAreasAndLinks)
+{
+    const struct {
+        int kind;
+        bool drawn;
+    } cases[] = {{1, true}, {-4, true}, {-31, false}, {-7, false}, {-33, false}};
+    for (const auto& c : cases) {
+        model_release(m);
+        model_create(&m, 0);
+        // Entity 1 a plain element, entity 2 the source, entity 3 its detail.
+        ASSERT_NE(album_fix_entity(m, 1, 1, -10), nullptr);
+        SheetEntity* source = album_fix_entity(m, 1, 2, c.kind);
+        ASSERT_NE(source, nullptr);
+        source->id = 50;
+        SheetEntity* detail = album_fix_entity(m, 1, 3, c.kind);
+        ASSERT_NE(detail, nullptr);
+        detail->id = 51;
+        detail->frame_flags = 1;
+        detail->link_on = 1, detail->link_pen = 2, detail->link_line_type = 1;
+        sheet_entity_set_extents(m, 1, 3, 0, 0, 10, 10);
+        sheet_entity_set_frame_pen(m, 1, 3, 3);
+        sheet_entity_set_frame_line_type(m, 1, 3, 1);
+        PlotRecorder r(m);
+        ASSERT_EQ(plot_links_push(&r.context()->links, 1, 3, 50), 0);
+        plot_draw_detail_areas(m, r.context(), 1, 2);
+        const size_t area = r.calls.size();
+        plot_draw_detail_links(m, r.context(), 1, 2);
+        EXPECT_EQ(area > 0, c.drawn) << c.kind;
+        EXPECT_EQ(r.calls.size() > area, c.drawn) << c.kind;
+    }
+}

@@ -289,7 +289,12 @@ TEST_F(A4Sheet, ReadersAcceptTheExportedDocument)
             }
             ASSERT_GE(cols.size(), 5u) << rows[i];
             EXPECT_EQ(cols[cols.size() - 5], "yes") << rows[i];
+            EXPECT_EQ(cols[cols.size() - 4], "yes") << "only the glyphs used: " << rows[i];
             EXPECT_EQ(cols[cols.size() - 3], "yes") << rows[i];
+        }
+        // Whole faces would take several hundred kilobytes.
+        if (compress) {
+            EXPECT_LT(read_all(pdf).size(), 100000u);
         }
         const std::string text = filedev::run("pdftotext '" + pdf + "' - 2>&1", &status);
         EXPECT_EQ(status, 0);

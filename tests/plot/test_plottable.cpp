@@ -272,13 +272,61 @@ TEST(PlotTable, AnchorsPlaceTableAndFrameAlike)
         EXPECT_EQ(left, r.left) << r.anchor;
         EXPECT_EQ(top, r.top) << r.anchor;
     }
-    TableScene s(3, 0);
-    s.e->list_table.anchor = 7;
-    plist_table_update_frame(s.m, 1, 1);
-    // Row heights are measured, so the corners are exact only to rounding.
-    EXPECT_NEAR(s.e->extents[2], 1000, 1e-6);  // the bottom-right corner on the position
-    EXPECT_NEAR(s.e->extents[1], 8000, 1e-6);
-    EXPECT_NEAR(s.e->extents[3] - s.e->extents[1], plist_table_height(s.m, 1, 1), 1e-6);
+}
+
+TEST(PlotTable, FrameExtentsAreMillimetresFromThePosition)
+{
+    // Two tables, the measured one second; anchor 7 puts the bottom-right corner on the
+    // position, anchor 3 the top-left one.
+    for (int anchor : {7, 3}) {
+        TableScene s(3, 0);
+        SheetEntity* other = album_fix_entity(s.m, 1, 2, -25);
+        other->list_table.plist_id = s.e->list_table.plist_id;
+        other->pos[0] = 200, other->pos[1] = 300;
+        other->list_table.font_height = 0;  // completed with the list's font, frame and all
+        plist_tables_apply_defaults(s.m, 1);
+        s.e = sheet_entity(s.m, 1, 2);
+        s.e->list_table.anchor = anchor;
+        plist_table_update_frame(s.m, 1, 2);
+        const double w = plist_table_total_width(s.m, 1, 2) / 40, h = plist_table_height(s.m, 1, 2) / 40;
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        const double want[4] = {anchor == 7 ? -w : 0, anchor == 7 ? 0 : -h, anchor == 7 ? 0 : w, anchor == 7 ? h : 0};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(s.e->extents[k], want[k], 1e-6) << anchor << " " << k;
+        EXPECT_EQ(s.e->extents_valid, 1);
+
+        // Stale corners are rebuilt from the extents onto the same sheet rectangle, so the
+        // table stays where it is drawn and zooming to all of it keeps to the sheet.
+        double before[8], after[8];
+        geom_sheet_element_frame_get(s.m, 1, 2, before);
+        geom_sheet_corners_invalidate(s.m, 1);
+        geom_sheet_element_frame_get(s.m, 1, 2, after);
+        const double x0 = anchor == 7 ? 200 - 40 * w : 200, y1 = anchor == 7 ? 300 + 40 * h : 300;
+        const double placed[8] = {x0, y1 - 40 * h, x0 + 40 * w, y1 - 40 * h, x0 + 40 * w, y1, x0, y1};
+        for (int k = 0; k < 8; ++k) {
+            EXPECT_NEAR(before[k], placed[k], 1e-6) << anchor << " " << k;
+            EXPECT_NEAR(after[k], placed[k], 1e-6) << anchor << " " << k;
+        }
+    }
+}
+
+TEST(PlotTable, MeasuredPageTellsWhenTheSecondTextDidNotFit)
+{
+    // The title line and three rows fit in both; the text below only without a limit.
+    for (double most : {4 * row_height() + 1, 0.0}) {
+        TableScene s(3, most);
+        plist_set_text2(s.m, s.list, u"Checked");
+        ListTableLayout layout{};
+        ASSERT_EQ(plot_table_layout_init(s.m, &layout, 1, 1, s.list), 0);
+        PartsListRow *first = nullptr, *last = nullptr;
+        int position = 0;
+        const int rc = plot_table_layout_page(s.m, &layout, &first, &last, 1, 1, s.list, 1, &position);
+        plot_table_layout_free(&layout);
+        EXPECT_EQ(rc, most > 0 ? 1 : 0) << most;
+        EXPECT_NE(first, nullptr);
+        EXPECT_EQ(last, nullptr);
+        EXPECT_EQ(position, -1);
+    }
 }
 
 TEST(PlotTable, AlternatingFills)
@@ -295,19 +343,40 @@ TEST(PlotTable, AlternatingFills)
     settings[10] = 0x1;
     EXPECT_EQ(plot_table_cell_fill(settings, 2, 4, 0, 1, &emphasised), 7);
 
-    // Drawn: every filled cell is two triangles in its fill, rows alternating.
+    // Drawn: every filled cell is one four-corner polygon in its fill with all edges
+    // flagged, rows alternating; no triangles.
     TableScene s(4, 100 * row_height());
     const int32_t rows_filled[11] = {1, 0, 0, 0, 0, 0, 1, 7, 8, 9, 0x2};
     for (int k = 0; k < 11; ++k) s.e->list_table.settings[k] = rows_filled[k];
     PlotRecorder r(s.m);
     plot_draw_list_table(r.context(), 1, 1);
+    EXPECT_TRUE(r.at(24).empty());
     std::vector<int> fills;
-    for (const auto& call : r.at(24)) fills.push_back(int(call.args[6]));
-    ASSERT_FALSE(fills.empty());
-    EXPECT_EQ(fills.size() % 2, 0u);
-    EXPECT_NE(std::find(fills.begin(), fills.end(), 9), fills.end());
-    EXPECT_NE(std::find(fills.begin(), fills.end(), 8), fills.end());
-    EXPECT_EQ(std::find(fills.begin(), fills.end(), 0), fills.end());
+    for (const auto& call : r.at(25)) {
+        ASSERT_EQ(call.args.size(), 11u);
+        EXPECT_EQ(call.args[0], 4);
+        // Corners counter-clockwise from the lower left.
+        EXPECT_EQ(call.args[1], call.args[7]);
+        EXPECT_EQ(call.args[3], call.args[5]);
+        EXPECT_EQ(call.args[2], call.args[4]);
+        EXPECT_EQ(call.args[6], call.args[8]);
+        EXPECT_LT(call.args[1], call.args[3]);
+        EXPECT_LE(call.args[2], call.args[6]);  // the empty second title line is 0 high
+        EXPECT_EQ(call.args[10], 7) << "edge flags";
+        fills.push_back(int(call.args[9]));
+    }
+    // Both title lines' cells in fill 7, the four rows in 9, 8, 9, 8 (two columns each).
+    EXPECT_EQ(fills, (std::vector<int>{7, 7, 7, 7, 9, 9, 8, 8, 9, 9, 8, 8}));
+
+    // A device without polygons gets each cell as two triangles over the same rectangle.
+    PlotRecorder tri(s.m);
+    tri.drop(25);
+    plot_draw_list_table(tri.context(), 1, 1);
+    const auto t = tri.at(24);
+    ASSERT_EQ(t.size(), 2 * fills.size());
+    const auto p = r.at(25)[0].args;
+    EXPECT_EQ(t[0].args, (std::vector<double>{p[1], p[2], p[3], p[4], p[5], p[6], 7}));
+    EXPECT_EQ(t[1].args, (std::vector<double>{p[1], p[2], p[5], p[6], p[7], p[8], 7}));
 }
 
 // The pens set for the lines drawn, in order.

@@ -4,6 +4,8 @@
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
+#include "annotation/sectgeom.h"
+#include "annotation/secttab.h"
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "ogl2/displayfix.h"
@@ -136,6 +138,22 @@ TEST_F(PlotWindow, ZoomAllFramesTheEmptyPaperWithATenthMargin)
     EXPECT_DOUBLE_EQ(r->y0, -1188);
     EXPECT_DOUBLE_EQ(r->y1, 13068);
     EXPECT_EQ(r->flags & 0xF, 4);
+}
+
+TEST_F(PlotWindow, ShowingASheetDropsTheSectionGeometry)
+{
+    // Built for the 3-D view, the second section's lines and labels would keep that
+    // view's size on the sheet.
+    ASSERT_EQ(model_section_tables_reserve(m, 2), 0);
+    sect_count_set(m, 2);
+    sect_geom_valid_set(m, 2, 0);
+    sect_geom_block(m, 2, 0)->scale = 4;
+    ASSERT_EQ(sect_geom_valid_get(m, 2, 0), 1);
+    plot_show_sheet(m, 1);
+    EXPECT_EQ(sect_geom_valid_get(m, 2, 0), 0);
+    EXPECT_EQ(sect_geom_block(m, 2, 0)->scale, 0);
+    sect_table_free(m);
+    sect_count_set(m, 0);
 }
 
 namespace {

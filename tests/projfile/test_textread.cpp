@@ -73,6 +73,20 @@ TEST(TextRead, CurrentLayoutWithOrWithoutVersionBlock)
         }
 }
 
+TEST(TextRead, AFaceTooLongForItsFieldIsCutTo31Units)
+{
+    ProjScene s = projscene_row(2);
+    s.notes = text_notes(-1);
+    const std::u16string face = u"Courier New Extra Condensed Semibold Oblique";
+    ASSERT_GT(face.size(), 32u);
+    s.notes.texts[1].face = face;
+    AnnModel m;
+    ASSERT_EQ(ann_load(m, s.writer()), 0);
+    ASSERT_EQ(text_count_get(m), 2);
+    EXPECT_EQ(std::u16string(text_font_get(m, 2)), face.substr(0, 31));
+    EXPECT_EQ(std::u16string(text_font_get(m, 1)), u"Arial");
+}
+
 TEST(TextRead, OlderLayoutKeepsWhatItStores)
 {
     AnnModel m;

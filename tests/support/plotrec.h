@@ -112,10 +112,11 @@ private:
         t.fill_triangle = [](PlotContext* c, D x1, D y1, D x2, D y2, D x3, D y3, const TriangleFill* f) {
             log(c, 24, {x1, y1, x2, y2, x3, y3, D(f ? f->pen : 0)});
         };
-        // The count, then each corner's point.
-        t.fill_polygon = [](PlotContext* c, int n, const int* k, const double* p, const TriangleFill*) {
+        // The count, then each corner's point, then the fill's pen and edge flags.
+        t.fill_polygon = [](PlotContext* c, int n, const int* k, const double* p, const TriangleFill* f) {
             std::vector<double> v{D(n)};
             for (int i = 0; i < n; ++i) v.push_back(p[2 * k[i]]), v.push_back(p[2 * k[i] + 1]);
+            v.push_back(D(f ? f->pen : 0)), v.push_back(D(f ? f->edges : 0));
             log(c, 25, v);
         };
         t.text_run = [](PlotContext* c, D x, D y, const TextDrawParams* p, TextExtentCache*) {
