@@ -117,6 +117,28 @@ TEST_F(MergeFix, EmptyRangesStayAfterThePreviousPart)
     EXPECT_EQ(model_part_of_face(&r, 2, 0), 3);
 }
 
+// When the group table cannot grow no group is merged, but the attribute-only objects
+// still are.
+TEST_F(MergeFix, GroupsThatFindNoRoomLeaveTheObjectsToMerge)
+{
+    fix_build(&r, {FixPart{1, {}, {}}});
+    fix_build(&in, {FixPart{1, {}, {}}});
+    ASSERT_EQ(group_table_reserve(&in, 40), 0);
+    group_count_set(&in, 40);
+    for (int g = 1; g <= 40; ++g) group_id_set_raw(&in, g, g);
+    group_last_id_sync(&in);
+    ASSERT_EQ(model_ngo_append(&in, 1), 1);
+    int rc = -1;
+    {
+        FailAlloc f;
+        f.set_max_request(100000);  // the group records of 40 groups need more at once
+        rc = model_merge(&r, &in, nullptr, nullptr, nullptr, nullptr, 0, false, false);
+    }
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(r.groups.count, 0);
+    EXPECT_EQ(model_ngo_count(&r), 1);
+}
+
 TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)
 {
     fix_build(&r, {FixPart{3, {{1, 2, 3}}, {}}});
