@@ -5,12 +5,13 @@
 
 struct PlotPolyline {
     int32_t point_count;
-    double (*points)[2];     // 1-based {x, y}
+    const double* x;               // 1-based point coordinates, as the graphics records
+    const double* y;               // of the sheet entities keep them
     int32_t segment_count;
-    int32_t* start_points;   // 1-based, signed point indexes (the sign is ignored)
-    int32_t* end_points;
-    int32_t* attribute_a;    // a chain continues only over equal attributes
-    int32_t* attribute_b;
-    double* start_phases;    // 1-based outputs
+    const int32_t* start_points;   // 1-based, signed point indexes (the sign is ignored)
+    const int32_t* end_points;
+    const int32_t* attribute_a;    // a chain continues only over equal attributes
+    const int32_t* attribute_b;
+    double* start_phases;          // 1-based outputs
     double* end_phases;
 };

@@ -71,7 +71,7 @@ void reset_image_of(ProjectModel* target, ProjectModel* document)
     app_document_defaults(target, 0);
     model_view_toggles_reset(target);
     model_doc_name_set(target, u"", app_default_doc_name(target));
-    opt_show_position_numbers_set(target, 0);
+    opt_document_toggles_clear(target);
 }
 
 // Exchanges the two records' contents; each keeps its own reference count, scale list

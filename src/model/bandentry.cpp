@@ -1,12 +1,15 @@
 #include "model/bandentry.h"
 
 #include "core/mathdeg.h"
+#include "core/memcompare.h"
+#include "core/memsort.h"
 #include "core/str.h"
 #include "geometry/measure.h"
 #include "model/edgetab.h"
 #include "model/model.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -82,7 +85,23 @@ void banding_table_free(ProjectModel* model)
 }
 
 int banding_entry_next_id(ProjectModel* model) { return ++table(model).last_id; }
+int banding_entry_last_id(ProjectModel* model) { return table(model).last_id; }
 void banding_entry_last_id_set(ProjectModel* model, int v) { table(model).last_id = v; }
+
+int banding_entry_id(ProjectModel* model, int a)
+{
+    const BandingEntry* e = entry(model, a);
+    return e ? e->id : 0;
+}
+
+int banding_entry_index_of_id(ProjectModel* model, int id)
+{
+    BandingEntryTable& t = table(model);
+    if (id == 0 || !t.records.items || t.count < 1 || t.count > t.records.last) return 0;
+    static_assert(offsetof(BandingEntry, id) == 0, "the search compares the leading id");
+    const void* hit = mem_bsearch_exact(&id, &t.records.items[1], t.count, sizeof(BandingEntry), math_compare_int);
+    return hit ? int(static_cast<const BandingEntry*>(hit) - t.records.items) : 0;
+}
 
 int banding_entry_state(ProjectModel* model, int a)
 {

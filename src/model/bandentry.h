@@ -44,7 +44,12 @@ int banding_table_count(ProjectModel* model);
 int banding_table_count_set(ProjectModel* model, int n);
 void banding_table_free(ProjectModel* model);
 int banding_entry_next_id(ProjectModel* model);
+int banding_entry_last_id(ProjectModel* model);
 void banding_entry_last_id_set(ProjectModel* model, int v);
+// The id of entry a; 0 outside 1..count.
+int banding_entry_id(ProjectModel* model, int a);
+// The entry with the id, by halving (ids ascend with the index); 0 when none has it.
+int banding_entry_index_of_id(ProjectModel* model, int id);
 int banding_entry_state(ProjectModel* model, int a);
 int banding_entry_state_of(ProjectModel* model, const int* a);
 int banding_entry_type(ProjectModel* model, int a);

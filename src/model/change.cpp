@@ -30,7 +30,7 @@
 
 namespace {
 
-struct Registration {
+struct ModelObserver {
     ProjectModel* model;
     int32_t mask;
     ModelObserverFn fn;
@@ -39,7 +39,7 @@ struct Registration {
 
 // One growable list of registrations per entity kind; kinds outside 0..43 use list 0.
 struct ObserverList {
-    Registration* items;
+    ModelObserver* items;
     int32_t count;
     int32_t capacity;
 };
@@ -91,7 +91,7 @@ int change_observer_subscribe(ProjectModel* model, int kind, const int32_t* mask
     if (!fn) return -8003;
     ObserverList& l = observers[kind_slot(kind)];
     for (int i = 0; i < l.count; ++i) {
-        Registration& r = l.items[i];
+        ModelObserver& r = l.items[i];
         if (r.model == model && r.fn == fn && r.user == user) {
             r.mask |= mask ? *mask : 0;
             return 1;
@@ -99,9 +99,9 @@ int change_observer_subscribe(ProjectModel* model, int kind, const int32_t* mask
     }
     if (l.count == l.capacity) {
         const int capacity = l.capacity < 8 ? 8 : l.capacity * 2;
-        void* p = mem_heap_realloc(l.items, size_t(capacity) * sizeof(Registration));
+        void* p = mem_heap_realloc(l.items, size_t(capacity) * sizeof(ModelObserver));
         if (!p) return -8001;
-        l.items = static_cast<Registration*>(p);
+        l.items = static_cast<ModelObserver*>(p);
         l.capacity = capacity;
     }
     l.items[l.count++] = {model, mask ? *mask : 0, fn, user};
@@ -112,7 +112,7 @@ int change_observer_unsubscribe(ProjectModel* model, int kind, const int32_t* ma
 {
     ObserverList& l = observers[kind_slot(kind)];
     for (int i = 0; i < l.count; ++i) {
-        Registration& r = l.items[i];
+        ModelObserver& r = l.items[i];
         if (r.fn != fn || r.user != user || (model && r.model != model)) continue;
         r.mask &= ~(mask ? *mask : 0);
         if (r.mask) return 1;
@@ -128,7 +128,7 @@ void change_observers_notify(ProjectModel* model, int kind, const IntList* index
     const ObserverList& l = observers[kind_slot(kind)];
     // Callbacks may subscribe or unsubscribe: the count is read at every step.
     for (int i = 0; i < l.count; ++i) {
-        const Registration r = l.items[i];
+        const ModelObserver r = l.items[i];
         if ((r.model && r.model != model) || !(r.mask & *flags)) continue;
         int32_t bits = r.mask & *flags;
         r.fn(model, kind_slot(kind), indexes, &bits, r.user);
@@ -288,7 +288,10 @@ void change_parts_notify_list(ProjectModel* model, const IntPairList* parts, int
 void change_group_invalidate(ProjectModel* model, int group, int32_t flags)
 {
     if (flags & (CHANGE_GEOMETRY | CHANGE_CREATED | CHANGE_DELETED)) model_box_cache_invalidate(model);
-    if (flags & (CHANGE_GEOMETRY | CHANGE_DELETED)) dim_invalidate_for_group(model, group);
+    if (flags & (CHANGE_GEOMETRY | CHANGE_DELETED)) {
+        ogl2_group_gpu_invalidate(model, group, 1);
+        dim_invalidate_for_group(model, group);
+    }
     plist_object_changed(model, 6, group, flags);
 }
 

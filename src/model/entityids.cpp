@@ -4,11 +4,14 @@
 #include "album/plistdef.h"
 #include "album/sheetent.h"
 #include "annotation/anntables.h"
+#include "annotation/dimtab.h"
+#include "annotation/secttab.h"
 #include "appearance/apptables.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrcol.h"
 #include "attributes/partprops.h"
 #include "model/edgetab.h"
+#include "model/bandentry.h"
 #include "model/facetab.h"
 #include "model/grouptab.h"
 #include "model/model.h"
@@ -34,8 +37,12 @@ struct ChildRow {
 constexpr ChildRow child_rows[] = {{4, {1, 3, 2, 16, 0}}, {6, {22, 0}}, {19, {20, 0}}, {24, {29, 0}}, {25, {26, 0}}};
 constexpr int no_children[6] = {0};
 
-// Ids of kinds whose tables do not hold a counter of their own yet.
-int32_t& spare_counter(ProjectModel* model, int kind) { return model->id_counters[row(kind)]; }
+// The counters of the kinds whose tables keep none: parts lists, their columns and the
+// lone counter 38. Every other kind keeps its counter in its own table or has none.
+int32_t* spare_counter(ProjectModel* model, int kind)
+{
+    return kind == 19 || kind == 20 || kind == 38 ? &model->id_counters[kind] : nullptr;
+}
 
 bool in(int index, int count) { return index >= 1 && index <= count; }
 
@@ -45,6 +52,15 @@ int text_index_of_id(ProjectModel* model, int id)
     if (id == 0) return 0;
     for (int i = 1; i <= a.text_count; ++i)
         if (a.texts[i].id == id) return i;
+    return 0;
+}
+
+int sheet_entity_index_of_id(ProjectModel* model, int sheet, int id)
+{
+    if (id == 0 || sheet < 1) return 0;
+    const int n = sheet_entity_count(model, sheet);
+    for (int i = 1; i <= n; ++i)
+        if (const SheetEntity* e = sheet_entity(model, sheet, i); e && e->id == id) return i;
     return 0;
 }
 
@@ -91,8 +107,6 @@ int model_kind_ids_sorted(int kind)
     }
 }
 
-// Kinds whose entities live in tables of later subsystems count 0 here until those
-// tables keep their ids, so that the post-load id check never sees ids it cannot read.
 int model_entity_count(ProjectModel* model, int kind)
 {
     switch (kind) {
@@ -102,15 +116,19 @@ int model_entity_count(ProjectModel* model, int kind)
     case 4: return model->parts.count;
     case 5: return model->annotation.texts ? model->annotation.text_count : 0;
     case 6: return model->groups.count;
+    case 7: return dim_count_get(model);
     case 17: return model_ngo_count(model);
     case 19: return plist_count(model);
     case 21: return attr_def_count(model);
+    case 25: return sheet_count(model);
+    case 27: return sect_count_get(model);
     case 28: return model->appearance.materials.count;
     case 30: return model_world_count(model);
     case 31: return model_auxpoint_count(model);
     case 32: return 256;
     case 33: return model->filerefs.count;
     case 34: return model->annotation.leaders ? model->annotation.leader_count : 0;
+    case 35: return banding_table_count(model);
     case 36: return model_auxline_count(model);
     case 41: return banding_strip_count(model);
     case 42: return model->appearance.hatch_defs.count;
@@ -129,7 +147,7 @@ void model_entity_child_range(ProjectModel* model, int kind, int owner, int* fir
     case 16: *last = model_refpoint_count_of(model, 4, owner); break;
     case 22: *last = model_refpoint_count_of(model, 6, owner); break;
     case 20: *last = plist_get(model, owner) ? plist_column_count(model, owner) : 0; break;
-    case 26: break;
+    case 26: *last = owner >= 1 && owner <= sheet_count(model) ? sheet_entity_count(model, owner) : 0; break;
     default:
         if (kind >= 1 && kind <= MAX_PIDS) *last = model_entity_count(model, kind);
         break;
@@ -148,14 +166,18 @@ int model_entity_id_from_index(ProjectModel* model, int kind, int index)
     case 4: return in(index, model->parts.count) ? attr_columns_pid_at(&model->part_attrs, index) : 0;
     case 5: return in(index, model_entity_count(model, 5)) ? model->annotation.texts[index].id : 0;
     case 6: return group_id_from_index(model, index);
+    case 7: return in(index, dim_count_get(model)) ? int(dim_id_get(model, index, 0)) : 0;
     case 17: return model_ngo_id_from_index(model, index);
     case 19: return plist_id(model, index);
     case 21: return attr_def_id_get(model, index);
+    case 25: return in(index, sheet_count(model)) ? sheet_id(model, index) : 0;
+    case 27: return in(index, sect_count_get(model)) ? sect_id_get(model, index) : 0;
     case 28: return in(index, model->appearance.materials.count) ? mat_id_get(model, index) : 0;
     case 30: return model_world_id(model, index);
     case 31: return in(index, model_auxpoint_count(model)) ? model_auxpoint_id(model, index) : 0;
     case 32: case 36: return index;
     case 33: return in(index, model->filerefs.count) ? fileref_id_from_index(model, index) : 0;
+    case 35: return banding_entry_id(model, index);
     case 41: return in(index, banding_strip_count(model)) ? banding_strip_id_get(model, index) : 0;
     case 42: return hatch_def_id_get(model, index);
     case 43: return in(index, model->appearance.patterns.count) ? model->appearance.patterns.items[index].id : 0;
@@ -186,14 +208,18 @@ int model_entity_index_from_id(ProjectModel* model, int kind, int id)
     case 4: return attr_part_index_of_pid(model, id);
     case 5: return text_index_of_id(model, id);
     case 6: return group_index_from_id(model, id);
+    case 7: return id ? dim_index_of_id(model, uint32_t(id), 0) : 0;
     case 17: return model_ngo_index_from_id(model, id);
     case 19: return id ? plist_index_by_id(model, id) : 0;
     case 21: return id ? attr_def_index_of_own_id(model, id) : 0;
+    case 25: return id ? sheet_index_by_id(model, id) : 0;
+    case 27: return id ? sect_find_by_id(model, id) : 0;
     case 28: return id ? mat_find_by_id(model, id) : 0;
     case 30: return model_world_index_by_id(model, id);
     case 31: return model_auxpoint_index_from_id(model, id);
     case 32: return id >= 1 && id <= 256 ? id : 0;
     case 33: return id ? fileref_index_from_id(model, id) : 0;
+    case 35: return banding_entry_index_of_id(model, id);
     case 36: return id;
     case 41: return id ? banding_strip_find_by_id(model, id) : 0;
     case 42: return hatch_def_find_by_id(model, id);
@@ -215,6 +241,7 @@ int model_entity_index_of_id_in(ProjectModel* model, int kind, int owner, int id
         return col;
     }
     case 20: return plist_column_index_by_id(model, owner, id);
+    case 26: return sheet_entity_index_of_id(model, owner, id);
     default: return model_entity_index_from_id(model, kind, id);
     }
 }
@@ -233,10 +260,7 @@ int model_entity_find_by_id(ProjectModel* model, int kind, int id, int* owner)
     // Sheet entities are numbered per sheet: search every sheet.
     const int sheets = sheet_count(model);
     for (int s = 1; s <= sheets; ++s) {
-        const int n = sheet_entity_count(model, s);
-        for (int i = 1; i <= n; ++i) {
-            const SheetEntity* e = sheet_entity(model, s, i);
-            if (!e || e->id != id) continue;
+        if (const int i = sheet_entity_index_of_id(model, s, id)) {
             if (owner) *owner = s;
             return i;
         }
@@ -255,9 +279,18 @@ int model_entity_id_set(ProjectModel* model, int kind, int index, int id)
         if (in(index, model_entity_count(model, 5))) model->annotation.texts[index].id = id;
         return 0;
     case 6: return group_id_set_raw(model, index, id);
+    case 7:
+        if (in(index, dim_count_get(model))) dim_id_set(model, index, uint32_t(id), 0);
+        return 0;
     case 17: return model_ngo_id_set_raw(model, index, id);
     case 19: return plist_set_id(model, index, id);
     case 21: attr_def_id_set(model, index, id); return 0;
+    case 25:
+        if (AlbumSheet* s = in(index, sheet_count(model)) ? sheet_get(model, index) : nullptr) s->id = id;
+        return 0;
+    case 27:
+        if (in(index, sect_count_get(model))) sect_id_set(model, index, id);
+        return 0;
     case 28:
         if (in(index, model->appearance.materials.count)) mat_id_set(model, index, id);
         return 0;
@@ -268,6 +301,7 @@ int model_entity_id_set(ProjectModel* model, int kind, int index, int id)
     case 33:
         if (in(index, model->filerefs.count)) fileref_id_set(model, index, id);
         return 0;
+    case 35: banding_entry_id_set(model, index, id); return 0;
     case 41:
         if (in(index, banding_strip_count(model))) banding_strip_id_set(model, index, id);
         return 0;
@@ -285,7 +319,9 @@ int model_entity_id_set_in(ProjectModel* model, int kind, int owner, int index, 
     case 16: model_refpoint_id_set(owner, index, id, &model->part_refpoints); return 0;
     case 22: model_refpoint_id_set(owner, index, id, &model->groups.refpoints); return 0;
     case 20: plist_column_set_id(model, owner, index, id); return 0;
-    case 26: return 0;
+    case 26:
+        if (SheetEntity* e = index >= 1 && owner >= 1 ? sheet_entity(model, owner, index) : nullptr) e->id = id;
+        return 0;
     default: return model_entity_id_set(model, kind, index, id);
     }
 }
@@ -304,16 +340,23 @@ int model_entity_last_id(ProjectModel* model, int kind)
     case 17: return model_ngo_last_id(model);
     case 21: return attr_def_last_id_get(model);
     case 22: return model->groups.refpoints.last_id;
+    case 25: return model->album.last_sheet_id;
+    case 26: return model->album.last_entity_id;
+    case 27: return sect_last_id_get(model);
     case 28: return model->appearance.materials.last_id;
     case 30: return model->worlds.last_id;
     case 33: return model->filerefs.last_id;
+    case 35: return banding_entry_last_id(model);
     case 41: return banding_strip_next_id_get(model);
     case 42: return model->appearance.hatch_defs.last_id;
     case 43: return model->appearance.patterns.last_id;
     case 32: return 256;
     case 31: return model_auxpoint_last_id(model);
     case 36: return model_auxline_count(model);
-    default: return kind >= 1 && kind <= MAX_PIDS ? spare_counter(model, kind) : 0;
+    default: {
+        const int32_t* c = spare_counter(model, kind);
+        return c ? *c : 0;
+    }
     }
 }
 
@@ -335,16 +378,20 @@ void model_entity_last_id_set(ProjectModel* model, int kind, int id)
     case 17: model_ngo_last_id_set(model, id); break;
     case 21: attr_def_last_id_set(model, id); break;
     case 22: model->groups.refpoints.last_id = id; break;
+    case 25: model->album.last_sheet_id = id; break;
+    case 26: model->album.last_entity_id = id; break;
+    case 27: sect_last_id_set(model, id); break;
     case 28: model->appearance.materials.last_id = id; break;
     case 30: model->worlds.last_id = id; break;
     case 33: model->filerefs.last_id = id; break;
+    case 35: banding_entry_last_id_set(model, id); break;
     case 41: banding_strip_next_id_set(model, id); break;
     case 42: model->appearance.hatch_defs.last_id = id; break;
     case 43: model->appearance.patterns.last_id = id; break;
     case 31: model_auxpoint_last_id_set(model, id); break;
     case 32: case 36: case 37: break;
     default:
-        if (kind >= 1 && kind <= MAX_PIDS) spare_counter(model, kind) = id;
+        if (int32_t* c = spare_counter(model, kind)) *c = id;
         break;
     }
 }

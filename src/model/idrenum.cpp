@@ -190,8 +190,9 @@ bool kind_ids_sound(ProjectModel* model, int kind, int last)
 int model_kind_has_table(int kind)
 {
     switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 16: case 17: case 19: case 20: case 21: case 22: case 28: case 30: case 31:
-    case 32: case 33: case 34: case 36: case 37: case 41: case 42: case 43: return 1;
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 16: case 17: case 19: case 20: case 21: case 22: case 25:
+    case 26: case 27: case 28: case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37: case 41: case 42:
+    case 43: return 1;
     default: return 0;
     }
 }

@@ -12,6 +12,8 @@
 #include "model/dispreset.h"
 #include "model/framehook.h"
 #include "model/grouptab.h"
+#include "model/worldtab.h"
+#include "attributes/attrstore.h"
 
 #include <cstring>
 #include <type_traits>
@@ -174,7 +176,7 @@ void model_reset(ProjectModel* model, int with_background, int refresh_views)
     model_doc_name_set(model, u"", app_default_doc_name(model));
     change_project_notify(model, CHANGE_PROJECT_RESET);
     change_project_notify(model, CHANGE_PROJECT_REPLACED);
-    opt_show_position_numbers_set(model, 0);
+    opt_document_toggles_clear(model);
     opt_known_folder_cache_clear();
     if (refresh_views == 1) {
         // A frame (mode 0: none) that shows no plot goes back to the model view.
@@ -188,12 +190,19 @@ void model_reset(ProjectModel* model, int with_background, int refresh_views)
 
 namespace {
 
-// A fresh slot: empty columns and the current layer (the storage behind the accessors).
+// A fresh slot: empty columns and the current world and layer. An object takes them
+// through the setters, so that its observers hear of them; a slot not yet in use keeps
+// the current layer for a reader whose file stores none.
 void ngo_slot_reset(ProjectModel* model, int i)
 {
-    GrowArr<int32_t>& layers = model->ngos.layers;
     attr_columns_entry_reset(i, model_ngo_capacity(model), &model->ngos.attrs);
-    if (layers.items && i <= layers.last) layers.items[i] = opt_current_layer_get(model);
+    if (i > model_ngo_count(model)) {
+        GrowArr<int32_t>& layers = model->ngos.layers;
+        if (layers.items && i <= layers.last) layers.items[i] = opt_current_layer_get(model);
+        return;
+    }
+    model_ngo_world_set(model, i, opt_current_world_get(model));
+    model_ngo_value_set(model, i, opt_current_layer_get(model));
 }
 
 }  // namespace
@@ -202,6 +211,7 @@ int model_ngo_capacity_grow(ProjectModel* model, int n)
 {
     if (int rc = model_array_resize(model->ngos.layers, n, model_array_resize_i32); rc < 0) return rc;
     if (int rc = attr_columns_grow(&model->ngos.attrs, n, 0); rc < 0) return rc;
+    if (int rc = attrstore_resize(&model->ngos.store, n); rc < 0) return rc;
     model_ngo_capacity_set(model, n);
     for (int i = model_ngo_count(model) + 1; i <= n && i <= model->ngos.layers.last; ++i) ngo_slot_reset(model, i);
     return 0;

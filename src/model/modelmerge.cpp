@@ -11,6 +11,7 @@
 #include "appearance/hatchface.h"
 #include "appearance/hatchpat.h"
 #include "appearance/hatchpurge.h"
+#include "appearance/light.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrpart.h"
@@ -54,7 +55,7 @@ bool receiving_is_empty(ProjectModel* r)
 {
     return model_point_count(r) == 0 && model_ngo_count(r) == 0 && r->annotation.text_count == 0 &&
            model_auxpoint_count(r) <= 2 && r->pictures.count == 0 && r->annotation.symbol_count == 0 &&
-           r->album.sheet_count == 0;
+           r->album.sheet_count == 0 && scene_light_count(r) == 0;
 }
 
 // The entity's attribute-store values, the receiving store grown to hold entity i; an
@@ -121,6 +122,17 @@ void part_elements_copy(ProjectModel* R, ProjectModel* I, int d, int s)
     }
 }
 
+// The banding maps that I's flags say are in use, made where its reader left them out,
+// so that every merged edge gets its records.
+int banding_maps_promised(ProjectModel* I)
+{
+    if (banding_entry_flag_get(I) && !banding_entry_map_exists(I))
+        if (banding_entry_map_create(I) < 0) return -8001;
+    if (banding_material_flag_get(I) && !banding_material_map_exists(I))
+        if (banding_material_map_create(I) < 0) return -8001;
+    return 0;
+}
+
 int parts_merge(ProjectModel* R, ProjectModel* I, int N)
 {
     const int n = I->parts.count;
@@ -149,32 +161,51 @@ int parts_merge(ProjectModel* R, ProjectModel* I, int N)
     return 0;
 }
 
+// Group g of R takes group i of I: its words, world, columns, store values and
+// reference points.
+int group_copy(ProjectModel* R, int g, ProjectModel* I, int i)
+{
+    group_angle_set(R, g, group_angle_get(I, i));
+    group_bb_ori_set(R, g, group_bb_ori_get(I, i));
+    group_bb_zoom_set(R, g, group_bb_zoom_get(I, i));
+    group_flag_bits_set(R, g, group_flag_bits_get(I, i));
+    group_flags_set(R, g, group_flags_get(I, i));
+    group_world_set(R, g, group_world_get(I, i));
+    if (int rc = attr_copy_columns(R, g, 6, I, i, 0); rc < 0) return rc;
+    if (int rc = store_copy(&R->groups.store, g, &I->groups.store, i); rc < 0) return rc;
+    if (model_refpoint_count_of(I, 6, i) > 0)
+        return model_refpoint_owner_copy(&R->groups.refpoints, g, &I->groups.refpoints, i, 1);
+    return 0;
+}
+
 int groups_merge(ProjectModel* R, ProjectModel* I)
 {
     const int G = R->groups.count, n = I->groups.count;
-    if (n > 0 && G + n >= R->groups.slots - 1)
-        if (group_table_reserve(R, G + n + 1) < 0) return 0;  // no group is copied
-    if (n > 0 && I->groups.refpoints.owners.items && R->groups.refpoints.owners.last < G + n + 1)
+    if (n <= 0) return 0;
+    // Without room no group is copied; the attribute-only objects still are.
+    if (G + n >= R->groups.slots - 1 && group_table_reserve(R, G + n + 1) < 0) return 0;
+    if (I->groups.refpoints.owners.items && R->groups.refpoints.owners.last < G + n + 1)
         if (int rc = model_refpoint_table_reserve(&R->groups.refpoints, G + n + 1); rc < 0) return rc;
     for (int i = 1; i <= n; ++i) {
-        const int g = G + i;
-        group_count_set(R, g);
-        if (int rc = attr_copy_columns(R, g, 6, I, i, 0); rc < 0) return rc;
-        group_world_set(R, g, group_world_get(I, i));
-        if (int rc = store_copy(&R->groups.store, g, &I->groups.store, i); rc < 0) return rc;
-        if (model_refpoint_count_of(I, 6, i) > 0)
-            if (int rc = model_refpoint_owner_copy(&R->groups.refpoints, g, &I->groups.refpoints, i, 1); rc < 0)
-                return rc;
+        group_count_set(R, G + i);
+        if (int rc = group_copy(R, G + i, I, i); rc < 0) return rc;
     }
     if (I->groups.refpoints.last_id > R->groups.refpoints.last_id) R->groups.refpoints.last_id = I->groups.refpoints.last_id;
-    const int O = model_ngo_count(R);
-    for (int i = 1; i <= model_ngo_count(I); ++i) {
+    return 0;
+}
+
+int ngos_merge(ProjectModel* R, ProjectModel* I)
+{
+    const int O = model_ngo_count(R), n = model_ngo_count(I);
+    if (n > 0 && O + n >= model_ngo_capacity(R) - 1)
+        if (int rc = model_ngo_capacity_grow(R, O + n + 10); rc < 0) return rc;
+    for (int i = 1; i <= n; ++i) {
         const int o = model_ngo_append(R, 0);
         if (o < 0) return o;
+        model_ngo_value_set(R, o, model_ngo_value(I, i));
         if (int rc = attr_copy_columns(R, o, 17, I, i, 0); rc < 0) return rc;
         if (int rc = store_copy(&R->ngos.store, o, &I->ngos.store, i); rc < 0) return rc;
     }
-    (void)O;
     return 0;
 }
 
@@ -305,13 +336,16 @@ int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* g
     if (parts_out) *parts_out = I->parts.count;
     if (groups_out) *groups_out = I->groups.count;
     if (int rc = model_merge_maps_build(R, I, maps, selection); rc < 0) return rc;
+    if (int rc = banding_maps_promised(I); rc < 0) return rc;
     if (int rc = parts_merge(R, I, N); rc < 0) return rc;
     if (int rc = model_merge_banding_entries(R, I, N); rc < 0) return rc;
     model_merge_plist_ids(R, N, plist_id);
     if (int rc = model_merge_dims(R, I, N, r_had_points); rc < 0) return rc;
     banding_flags_update(R);
-    if (!skip_groups)
+    if (!skip_groups) {
         if (int rc = groups_merge(R, I); rc < 0) return rc;
+        if (int rc = ngos_merge(R, I); rc < 0) return rc;
+    }
     if (int rc = symbols_append_from(R, I); rc < 0) return rc;
     if (int rc = texts_merge(R, I); rc < 0) return rc;
     if (I->curve_pair.count != 0 && R->curve_pair.count == 0) R->curve_pair = I->curve_pair;

@@ -49,3 +49,9 @@ void model_nurss_table_free(ProjectModel* model)
     model->nurss.records = nullptr;
     model->nurss.last = 0;
 }
+
+void model_nurss_record_clear(ProjectModel* model, int i)
+{
+    NurssTable& t = model->nurss;
+    if (t.records && i >= 0 && i <= t.last) t.records[i] = NurssRecord{};
+}

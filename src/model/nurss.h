@@ -26,3 +26,5 @@ int model_nurss_table_grow(ProjectModel* model, int n);
 // The same for the model's part capacity.
 int model_nurss_table_fit(ProjectModel* model);
 void model_nurss_table_free(ProjectModel* model);
+// Zero-fills record i when the table has it.
+void model_nurss_record_clear(ProjectModel* model, int i);

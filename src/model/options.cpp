@@ -226,6 +226,18 @@ void opt_view_toggle_set(ProjectModel* model, int index, int value)
     if (index >= 1 && index <= 11) model->options.view_toggles[index] = value;
 }
 
+int opt_view_toggle_get(const ProjectModel* model, int index)
+{
+    return index >= 1 && index <= 11 ? model->options.view_toggles[index] : 0;
+}
+
+void opt_document_toggles_clear(ProjectModel* model)
+{
+    opt_show_position_numbers_set(model, 0);
+    opt_points_flag_set(model, 0);
+    for (int i = 1; i <= 9; ++i) opt_view_toggle_set(model, i, 0);
+}
+
 void opt_view_state_init(ProjectModel* model)
 {
     OptionFields& o = model->options;

@@ -366,8 +366,12 @@ int opt_dim_name_prefix_always_get(ProjectModel* model);
 int opt_snap_variant_flag_get(ProjectModel* model);
 int opt_edge_filter_get(ProjectModel* model);
 int opt_dim_filter_get(ProjectModel* model);
-// Toggles 1..11.
+// Toggles 1..11; outside that range the setter does nothing and the getter answers 0.
 void opt_view_toggle_set(ProjectModel* model, int index, int value);
+int opt_view_toggle_get(const ProjectModel* model, int index);
+// The per-run toggles a new document starts without: position numbers, points shown and
+// view toggles 1..9.
+void opt_document_toggles_clear(ProjectModel* model);
 // show_texts, show_dims and show_workshop_parts 1, view_state_extra 0.
 void opt_view_state_init(ProjectModel* model);
 

@@ -6,6 +6,7 @@
 #include "model/facetab.h"
 #include "model/model.h"
 #include "model/parttab.h"
+#include "model/rangeshift.h"
 
 int model_part_append_empty(ProjectModel* model, int register_part, int with_default_material,
                             int continue_unit_number)
@@ -17,11 +18,20 @@ int model_part_append_empty(ProjectModel* model, int register_part, int with_def
     return i;
 }
 
-int model_part_face_append(ProjectModel* model, int, int n, const int32_t* refs)
+int model_part_face_append(ProjectModel* model, int part, int n, const int32_t* refs)
 {
     int face = 0;
-    if (int rc = model_face_append(model, n, &face); rc < 0) return rc;
-    model_face_vertices_write(model, 0, model_face_vertex_first(model, 0, face), n, refs);
+    if (part > 0) {
+        // A face slot right after the part's last face; later parts move up by one.
+        face = model_part_last_face(model, part) + 1;
+        if (int rc = model_face_table_shift(model, face, 1, part); rc < 0) return rc;
+        if (int rc = model_face_vertex_count_change(model, face, n); rc < 0) return rc;
+    } else if (model_face_append(model, n, &face) < 0) {
+        return -1;
+    }
+    if (refs) model_face_vertices_write(model, 0, model_face_vertex_first(model, 0, face), n, refs);
+    // A slot used before keeps no hatching, material, id or link of its old face.
+    model_face_reset(model, face);
     return face;
 }
 

@@ -1,6 +1,6 @@
 // Building a part element by element: an empty part at the table ends, then its
 // points, faces and edges appended at the ends of their tables, then the ranges
-// closed at the new ends. Only the last part can be built this way.
+// closed at the new ends. A face can also be added to any part, after its last face.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +15,11 @@ enum { PART_KIND_BUILT = 36 };
 // the append's negative code (nothing appended).
 int model_part_append_empty(ProjectModel* model, int register_part = 0, int with_default_material = 0,
                             int continue_unit_number = 0);
-// refs[1..n]: signed global point references. The new face's index, or a negative code.
+// A face of n vertex entries after the part's last face (later parts and their edges'
+// face references move up by one), or for part 0 at the end of the face table. refs[1..n]
+// (null: left empty) are signed global point references. The face starts without
+// hatching, material, id or link. Its index, the shift's negative code, or -1 when the
+// face table cannot grow.
 int model_part_face_append(ProjectModel* model, int part, int n, const int32_t* refs);
 // An edge at the end of the edge table between two points with the faces on its sides
 // (0: none), in the current pen and line type, without banding. Its index, or -1.

@@ -37,12 +37,6 @@ void refpoints_move(RefPointTable* r, int to, int from)
     r->owners.items[from] = RefPointOwner{};
 }
 
-void nurss_clear(ProjectModel* model, int i)
-{
-    NurssTable& n = model->nurss;
-    if (n.records && i <= n.last) n.records[i] = NurssRecord{};
-}
-
 void rec_b_free(ProjectModel* model, int i) { model_part_rec16b_text_free(model, i); }
 
 // Owned records of the caches: each has its own move.
@@ -98,7 +92,7 @@ void model_part_clear(ProjectModel* model, int i)
     attr_columns_entry_reset(i, t.slots, &model->part_attrs);
     attr_columns_pid_set(&model->part_attrs, t.slots, i, 0);
     attrstore_entity_clear(&model->part_store, i);
-    nurss_clear(model, i);
+    model_nurss_record_clear(model, i);
     model_part_box_caches_reset(model, i);
     model_box_cache_invalidate(model);
     if (TriangleCache* r = model_array_slot(t.triangulation, i)) model_part_tri_record_free(r);

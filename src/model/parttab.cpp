@@ -308,6 +308,7 @@ int model_part_capacity_grow(ProjectModel* model, int n)
     if ((rc = attrstore_resize(&model->part_store, s)) < 0) return rc;
     if ((rc = model_part_arrays_resize(model, s)) < 0) return rc;
     if ((rc = change_set_resize(&model->part_changes, s + 1)) < 0) return rc;
+    if (model->nurss.count > 0 && (rc = model_nurss_table_grow(model, s)) < 0) return rc;
     const PartArray optional[] = {
         part_array(t.banding, model_array_resize_rec208),   part_array(t.size_analysis, model_array_resize_rec136),
         part_array(t.frames, model_part_size_table_reserve), part_array(t.rec_a, model_array_resize_rec16b),
@@ -372,11 +373,15 @@ void model_part_slot_init(ProjectModel* model, int i)
     if (i < 1) return;
     ranges_after_previous(model, i);
     model_part_kind_set(model, i, 0);
+    // A slot dropped from the end without a clear still holds its old points.
+    model_refpoint_owner_free(i, &model->part_refpoints);
+    model_two_point_clear(i, &model->part_own_coords);
     partdata_wb_clear(model, i);
     attrstore_entity_clear(&model->part_store, i);
     attr_part_props_reset(model, i);
     attr_columns_entry_reset(i, model->parts.slots, &model->part_attrs);
     model_part_caches_init(model, i);
+    if (model->nurss.count > 0) model_nurss_record_clear(model, i);
 }
 
 int model_part_append(ProjectModel* model, int register_part, int with_default_material, int kind,

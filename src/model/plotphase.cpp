@@ -21,15 +21,14 @@ int plot_polyline_phases_compute(ProjectModel* model, PlotPolyline* polyline)
             chained = false;
             continue;
         }
-        const double* p = polyline->points[a];
-        const double* q = polyline->points[b];
-        const double v[2] = {q[0] - p[0], q[1] - p[1]};
+        const double p[2] = {polyline->x[a], polyline->y[a]};
+        const double v[2] = {polyline->x[b] - p[0], polyline->y[b] - p[1]};
         const double len = geom_hypot2(v[0], v[1]);
         bool continues = false;
         if (chained && polyline->attribute_a[s] == polyline->attribute_a[previous] &&
             polyline->attribute_b[s] == polyline->attribute_b[previous]) {
-            const double* prev_end = polyline->points[std::abs(polyline->end_points[previous])];
-            const bool touching = geom_hypot2(p[0] - prev_end[0], p[1] - prev_end[1]) <= math_tolerance;
+            const int e = std::abs(polyline->end_points[previous]);
+            const bool touching = geom_hypot2(p[0] - polyline->x[e], p[1] - polyline->y[e]) <= math_tolerance;
             const double scale = len * plen;
             continues = touching && scale > 0 && (v[0] * pv[0] + v[1] * pv[1]) / scale > c;
         }

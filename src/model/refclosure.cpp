@@ -111,7 +111,7 @@ void model_closure_drain(ProjectModel* model, RefClosure* closure)
     while (closure->stack_count > 0) {
         const RefPending p = closure->stack[--closure->stack_count];
         if (p.kind < 1 || p.kind >= REF_KINDS) continue;
-        if (p.index >= 1 && p.index <= model_refs_visit_count(model, p.kind))
+        if (p.index >= 1 && p.index <= model_entity_count(model, p.kind))
             model_refs_visit(model, p.kind, p.index, 0, model_closure_visit_cb, closure);
     }
 }
@@ -132,7 +132,7 @@ int model_reachability_compute(ProjectModel* model, int purge_mask, RefClosure* 
     closure->purge_mask = purge_mask;
     for (int kind = 1; kind < REF_KINDS; ++kind) {
         if (model_kind_purge_flag(kind, purge_mask) != 0) continue;
-        const int n = model_refs_visit_count(model, kind);
+        const int n = model_entity_count(model, kind);
         for (int i = 1; i <= n; ++i) {
             model_closure_push(kind, i, closure);
             model_closure_drain(model, closure);

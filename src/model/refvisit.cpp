@@ -434,6 +434,8 @@ void model_global_refs_visit(ProjectModel* model, RefVisitFn fn, void* user)
     model->curve_pair.second = fn(model, 4, model->curve_pair.second, 0, user);
     foop_refs_visit(model, fn, user);
     if (const int list = plist_current_id(model)) plist_set_current_id(model, fn(model, 19, list, 0, user));
+    // The current sheet is named by its id, as the current parts list is.
+    if (int32_t& sheet = model->album.current_sheet_id) sheet = fn(model, 25, sheet, 0, user);
     BackgroundSettings& bg = model->appearance.scene.background;
     bg.image = fn(model, 33, bg.image, 0, user);
     bg.replace_image = fn(model, 33, bg.replace_image, 0, user);
@@ -463,7 +465,7 @@ void model_refs_visit_all(ProjectModel* model, RefVisitFn fn, void* user)
         if (model_kind_parent(kind)) continue;
         int start = start_of(user, kind);
         if (uint32_t(start) >= 0x7fffffffu) start = 0;
-        const int n = model_refs_visit_count(model, kind);
+        const int n = model_entity_count(model, kind);
         if (kind == 4) parts_visit(model, start + 1, n, fn, user);
         else
             for (int i = start + 1; i <= n; ++i) model_refs_visit(model, kind, i, 0, fn, user);

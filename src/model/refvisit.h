@@ -25,10 +25,6 @@ void foop_refs_visit(ProjectModel* model, RefVisitFn fn, void* user);
 // The ids held by the model's change set of the kind (only parts keep one).
 void change_set_refs_visit(ProjectModel* model, int kind, RefVisitFn fn, void* user);
 
-// How many entities of a kind the visitor walks: the counted kinds, and also the
-// dimensions (7), album sheets (25) and associative sections (27), whose ids are not
-// managed as a table but whose references are.
-int model_refs_visit_count(ProjectModel* model, int kind);
 // The references of dimension dim of the model (sheet 0) or of a plot-dimension entity
 // (dim the entity, sheet its sheet).
 void dim_refs_visit(ProjectModel* model, int dim, int sheet, RefVisitFn fn, void* user);

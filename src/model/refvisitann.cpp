@@ -157,13 +157,3 @@ void plist_column_refs_visit(ProjectModel* model, int list, int column, RefVisit
     const int v = fn(model, 21, -attr, 0, user);
     if (v != -attr) plist_column_set_attr(model, list, column, -v, 0);
 }
-
-int model_refs_visit_count(ProjectModel* model, int kind)
-{
-    switch (kind) {
-    case 7: return dim_count_get(model);
-    case 25: return sheet_count(model);
-    case 27: return sect_count_get(model);
-    default: return model_entity_count(model, kind);
-    }
-}

@@ -10,6 +10,7 @@
 #include "core/memheap.h"
 #include "geometry/localframe.h"
 #include "geometry/viewproj.h"
+#include "model/dispreset.h"
 #include "model/interstate.h"
 #include "model/measlist.h"
 #include "model/model.h"
@@ -324,10 +325,10 @@ int ogl2_cone_frame(const ViewTransform& t, const double* apex, const double* ax
     f->base_faces_eye = c > 0 ? 1 : 0;
     for (int k = 0; k < 3; ++k) f->u[k] = e[k] - c * f->a[k];
     if (!unit3(f->u)) {
-        // Looking along the axis: any perpendicular will do.
-        const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-        cross3(f->u, f->a, std::fabs(f->a[0]) < 0.9 ? x : y);
-        unit3(f->u);
+        // Looking along the axis: the model's own frame for that normal.
+        double n[4] = {0, f->a[0], f->a[1], f->a[2]}, u[4], v[4];
+        model_frame_from_normal(u, v, n);
+        std::memcpy(f->u, u + 1, sizeof f->u);
     }
     cross3(f->w, f->a, f->u);
     // The silhouette lines touch the base where cos(phi) = tan(alpha) / tan(theta).

@@ -26,7 +26,7 @@ int plotdev_image_file(PlotContext* c, double x, double y, double width, double 
 void plot_draw_missing_image(PlotContext* c, const double* p, double angle, const char16_t* file);
 // The start and end path length of each line of a symbol record (1-based, line_count
 // + 1 values each): a line runs on from the one before it when pen and line type agree,
-// it starts where that one ended and turns by less than the dash join angle.
+// it starts where that one ended and turns by less than the rounding angle option.
 struct HatchPattern;
 int symbol_line_dash_distances(ProjectModel* model, const HatchPattern* g, double* starts, double* ends);
 

@@ -17,6 +17,8 @@
 #include "core/str.h"
 #include "geometry/plottext.h"
 #include "geometry/sheetgeom.h"
+#include "album/plotpolyline.h"
+#include "model/edgephase.h"
 #include "model/options.h"
 #include "plot/plotdev.h"
 #include "plot/plotsink.h"
@@ -226,28 +228,12 @@ void texts(PlotContext* c, ProjectModel* model, int sheet, int entity, const Hat
 int symbol_line_dash_distances(ProjectModel* model, const HatchPattern* g, double* starts, double* ends)
 {
     if (!starts || !ends) return -1;
-    const double join = math_cos_deg(opt_dash_join_angle_get(model));
-    int prev = 0;  // the line the next one may run on from
-    for (int i = 1; i <= g->line_count; ++i) {
-        const int a = g->line_start[i], b = g->line_end[i];
-        starts[i] = ends[i] = 0;
-        if (!vertex_ok(*g, a) || !vertex_ok(*g, b)) {
-            prev = 0;
-            continue;
-        }
-        const double dx = g->vx[b] - g->vx[a], dy = g->vy[b] - g->vy[a], len = std::hypot(dx, dy);
-        if (prev) {
-            const int pa = g->line_start[prev], pb = g->line_end[prev];
-            const double px = g->vx[pb] - g->vx[pa], py = g->vy[pb] - g->vy[pa], plen = std::hypot(px, py);
-            const bool same = g->line_pen[prev] == g->line_pen[i] && g->line_type[prev] == g->line_type[i];
-            const bool meets = std::hypot(g->vx[a] - g->vx[pb], g->vy[a] - g->vy[pb]) < math_tolerance;
-            const bool straight = len > 0 && plen > 0 && (dx * px + dy * py) / (len * plen) > join;
-            if (same && meets && straight) starts[i] = ends[prev];
-        }
-        ends[i] = starts[i] + len;
-        prev = i;
-    }
-    return 0;
+    const bool lines = g->line_start && g->line_end && g->line_type && g->line_pen;
+    for (int i = 1; lines && i <= g->line_count; ++i) starts[i] = ends[i] = 0;
+    // The lines are a 2-D polyline whose line types and pens keep a chain together.
+    PlotPolyline polyline{vertex_count(*g), g->vx, g->vy, lines ? g->line_count : 0, g->line_start, g->line_end,
+                          g->line_type, g->line_pen, starts, ends};
+    return plot_polyline_phases_compute(model, &polyline);
 }
 
 void plotdev_graphics_element(PlotContext* c, int sheet, int entity)

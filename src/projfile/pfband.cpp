@@ -199,16 +199,3 @@ int projfile_read_legacy_edge_banding(FILE* s, ProjectModel* model, ProjFileRead
     }
     return 0;
 }
-
-int banding_entry_index_of_id(ProjectModel* model, int id)
-{
-    int lo = 1, hi = banding_table_count(model);
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const int v = model->banding_entries.records.items[mid].id;
-        if (v == id) return mid;
-        if (v < id) lo = mid + 1;
-        else hi = mid - 1;
-    }
-    return 0;
-}

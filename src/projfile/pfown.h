@@ -40,8 +40,6 @@ int projfile_read_edge_banding(FILE* stream, ProjectModel* model, ProjFileReader
 int projfile_read_banding_table(FILE* stream, ProjectModel* model, int* complete, ProjFileReader* reader);
 // Builds entries from the older per-edge attributes; 0 or -1.
 int projfile_read_legacy_edge_banding(FILE* stream, ProjectModel* model, ProjFileReader* reader);
-// The entry (1..count) with that id in the id-sorted table, or 0.
-int banding_entry_index_of_id(ProjectModel* model, int id);
 // 0, or -1 (no count, as many records as parts or more, no memory, a failed run).
 int projfile_read_nurbs(FILE* stream, ProjectModel* model, ProjFileReader* reader);
 // Keeps the first curve pair; 0.

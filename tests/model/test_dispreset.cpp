@@ -79,11 +79,13 @@ TEST(DisplayPreset, ViewTogglesResetAppliesFastGraphics)
         flag_calls.clear();
         opt_fast_graphics_set(&m, fast);
         opt_show_position_numbers_set(&m, 1);
+        for (int i = 1; i <= 11; ++i) opt_view_toggle_set(&m, i, 1);
         model_view_toggles_reset(&m);
         std::vector<std::pair<int, int>> want;
         if (fast) want = {{0x4, 1}, {0x40, 0}, {0x100, 0}, {0x2000, 0}, {0x4000, 0}};
         EXPECT_EQ(flag_calls, want);
         EXPECT_EQ(opt_show_position_numbers_get(&m), 0);
+        for (int i = 1; i <= 11; ++i) EXPECT_EQ(opt_view_toggle_get(&m, i), 0) << "view toggle " << i;
     }
     model_view_hooks_set(saved);
     model_view_toggles_reset(&m);  // without windows nothing is asked

@@ -136,7 +136,9 @@ TEST(PlotPolylinePhases, ChainsRunOnUntilABendAGapOrAnotherLine)
         to[s] = segments[s - 1].to;
         attr_a[s] = segments[s - 1].a;
     }
-    PlotPolyline line{6, points, n, from.data(), to.data(), attr_a.data(), attr_b.data(), start.data(), end.data()};
+    double x[7], y[7];
+    for (int k = 0; k < 7; ++k) x[k] = points[k][0], y[k] = points[k][1];
+    PlotPolyline line{6, x, y, n, from.data(), to.data(), attr_a.data(), attr_b.data(), start.data(), end.data()};
     ASSERT_EQ(plot_polyline_phases_compute(&m, &line), 0);
     for (int s = 1; s <= n; ++s) {
         EXPECT_NEAR(start[s], segments[s - 1].start, 1e-12) << s;

@@ -7,6 +7,7 @@
 #include "model/change.h"
 #include "model/gpuentry.h"
 #include "model/gpuhook.h"
+#include "model/grouptab.h"
 #include "model/model.h"
 #include "model/parttab.h"
 
@@ -100,4 +101,42 @@ TEST_F(GpuEntryTest, WithoutARendererTheRecordsStillReset)
     EXPECT_EQ(e->entry_id, 0u);
     EXPECT_EQ(e->widest_pen, 0u);
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(GpuEntryTest, AGroupsGeometryOrDeletionReleasesItsGpuObject)
+{
+    ASSERT_EQ(group_table_reserve(model, 4), 0);
+    group_count_set(model, 2);
+    GrowArr<GroupGpuEntry>& gpu = model->groups.gpu;
+    ASSERT_GE(gpu.last, 2);
+    const ModelGpuHooks* old = model_gpu_hooks_set(&recording);
+    struct Row {
+        const char* what;
+        int32_t flags;
+        bool released;
+    } rows[] = {
+        {"geometry", CHANGE_GEOMETRY, true},
+        {"deleted", CHANGE_DELETED, true},
+        {"visibility", CHANGE_VISIBILITY, false},
+        {"created", CHANGE_CREATED, false},
+    };
+    for (const Row& r : rows) {
+        calls.clear();
+        gpu.items[1] = GroupGpuEntry{4, 1, PART_GPU_REFPOINTS};
+        gpu.items[2] = GroupGpuEntry{6, 2, PART_GPU_REFPOINTS};
+        change_group_notify(model, 2, r.flags);
+        if (r.released) {
+            ASSERT_EQ(calls.size(), 2u) << r.what;
+            EXPECT_EQ(calls[0].what, 'c') << r.what << ": with the shared context current";
+            EXPECT_EQ(calls[1].what, 'r') << r.what;
+            EXPECT_EQ(calls[1].a, 6) << r.what;
+            EXPECT_EQ(calls[1].b, 2) << r.what;
+            EXPECT_EQ(gpu.items[2].built, 0) << r.what;
+        } else {
+            EXPECT_TRUE(calls.empty()) << r.what;
+            EXPECT_EQ(gpu.items[2].built, PART_GPU_REFPOINTS) << r.what;
+        }
+        EXPECT_EQ(gpu.items[1].built, PART_GPU_REFPOINTS) << r.what << ": the other group keeps its object";
+    }
+    EXPECT_EQ(model_gpu_hooks_set(old), &recording);
 }

@@ -12,6 +12,7 @@
 #include "annotation/symtab.h"
 #include "model/options.h"
 #include "appearance/hatchdef.h"
+#include "appearance/light.h"
 #include "attributes/attrpart.h"
 #include "core/list.h"
 #include "core/liststr.h"
@@ -248,9 +249,18 @@ TEST(MergeSectionBodies, TheBodiesOfIncomingSectionsAreDeletedUnlessTheFileIsOld
 
 TEST(MergeHistory, AnEmptyReceiverTakesTheCreationDateAndHistory)
 {
-    for (const bool empty : {true, false}) {
+    enum Receiver { kEmpty, kPoints, kLight };
+    for (const Receiver was : {kEmpty, kPoints, kLight}) {
+        const bool empty = was == kEmpty;
         ProjectModel r{}, in{};
-        if (!empty) fix_build(&r, {FixPart{1, {}, {}}});
+        if (was == kPoints) fix_build(&r, {FixPart{1, {}, {}}});
+        if (was == kLight) {
+            // A light without points of its own is content all the same.
+            fix_build(&r, {FixPart{0, {}, {}}});
+            LightParams light{};
+            light.type = 4;
+            ASSERT_EQ(scene_light_set(&r, 1, &light), 0);
+        }
         model_create_date_set(&r, u"2001-01-01");
         fix_build(&in, {FixPart{1, {}, {}}});
         model_create_date_set(&in, u"2020-02-03");

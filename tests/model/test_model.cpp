@@ -3,6 +3,9 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/change.h"
+#include "model/options.h"
+#include "model/worldtab.h"
+#include "attributes/attrstore.h"
 #include "support/failalloc.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,8 +99,16 @@ TEST(ModelLife, ResetGivesANewNamedDocumentAndNotifiesResetThenReplaced)
     int32_t mask = 0x41;
     ASSERT_EQ(change_observer_subscribe(&model, 18, &mask, record_project, nullptr), 0);
     g_project_flags.clear();
+    // The per-run toggles of the last document.
+    opt_show_position_numbers_set(&model, 1);
+    opt_points_flag_set(&model, 1);
+    for (int i = 1; i <= 11; ++i) opt_view_toggle_set(&model, i, 1);
 
     model_reset(&model, 0, 1);
+
+    EXPECT_EQ(opt_show_position_numbers_get(&model), 0);
+    EXPECT_EQ(opt_points_flag_get(&model), 0);
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(opt_view_toggle_get(&model, i), 0) << "view toggle " << i;
 
     EXPECT_EQ(g_project_flags, (std::vector<int32_t>{64, 1}));
     EXPECT_EQ(model_part_count(&model), 0);
@@ -121,6 +133,35 @@ TEST(ModelLife, NgoAppendGrowsTenSlotsAhead)
     EXPECT_EQ(model.ngos.slots, 19);
     EXPECT_EQ(attr_columns_pid_at(&model.ngos.attrs, 10), 10);
     EXPECT_EQ(attr_columns_multiplier_at(&model.ngos.attrs, 10), 1.0);
+    EXPECT_EQ(attrstore_entity_count(&model.ngos.store), 19) << "the store grows with the slots";
+    model_free_all(&model);
+}
+
+namespace {
+std::vector<std::pair<int, int32_t>> g_ngo_notices;  // (object, flags)
+}  // namespace
+
+// A new object takes the current layer through its setter: observers hear the value
+// (16) before the creation (1); an object without an id is not announced as created.
+TEST(ModelLife, NgoAppendGivesTheCurrentLayerWithItsNotice)
+{
+    ProjectModel model{};
+    opt_current_layer_set(&model, 7);
+    ASSERT_EQ(model_ngo_append(&model, 1), 1);
+    int32_t mask = 0xFF;
+    auto record = [](ProjectModel*, int kind, const IntList* list, int32_t* flags, void*) {
+        if (kind == 17 && list && list->count == 1) g_ngo_notices.push_back({list->items[1], *flags});
+    };
+    ASSERT_EQ(change_observer_subscribe(&model, 17, &mask, record, nullptr), 0);
+    g_ngo_notices.clear();
+    opt_current_layer_set(&model, 5);
+    ASSERT_EQ(model_ngo_append(&model, 1), 2);
+    ASSERT_EQ(model_ngo_append(&model, 0), 3);
+    EXPECT_EQ(g_ngo_notices, (std::vector<std::pair<int, int32_t>>{{2, 16}, {2, 1}, {3, 16}}));
+    EXPECT_EQ(model_ngo_value(&model, 1), 7);
+    EXPECT_EQ(model_ngo_value(&model, 2), 5);
+    EXPECT_EQ(model_ngo_value(&model, 3), 5);
+    change_observer_unsubscribe(&model, 17, &mask, record, nullptr);
     model_free_all(&model);
 }
 

@@ -4,6 +4,8 @@
 #include "appearance/camset.h"
 #include "model/change.h"
 #include "model/matmerge.h"
+#include "model/options.h"
+#include "model/rangeshift.h"
 #include "reffix.h"
 
 #include <vector>
@@ -59,6 +61,86 @@ TEST_F(MergeFix, GeometryIsAppendedBehindTheReceivingTables)
     EXPECT_EQ(fix_edge(&r, 3), (FixEdge{-16, 18, 3, 0}));
     EXPECT_EQ(model_part_kind(&r, 3), 95);
     EXPECT_EQ(model_part_kind(&in, 2), 95);
+}
+
+// Merged groups keep their angle, box words and flags; merged attribute-only objects keep
+// their layer, whatever the receiving model's current layer.
+TEST_F(MergeFix, GroupsAndAttributeOnlyObjectsKeepTheirOwnValues)
+{
+    fix_build(&r, {FixPart{3, {}, {}}});
+    ASSERT_EQ(group_table_reserve(&r, 3), 0);
+    group_count_set(&r, 1);
+    group_id_set_raw(&r, 1, 10);
+    group_last_id_sync(&r);
+    ASSERT_EQ(model_ngo_append(&r, 1), 1);
+    opt_current_layer_set(&r, 3);
+
+    fix_build(&in, {FixPart{3, {}, {}}});
+    ASSERT_EQ(group_table_reserve(&in, 4), 0);
+    group_count_set(&in, 2);
+    for (int g = 1; g <= 2; ++g) {
+        group_id_set_raw(&in, g, g);
+        group_angle_set(&in, g, 15.0 * g);
+        group_bb_ori_set(&in, g, 20 + g);
+        group_bb_zoom_set(&in, g, 30 + g);
+        group_flag_bits_set(&in, g, 40 + g);
+        group_flags_set(&in, g, 50 + g);
+    }
+    group_last_id_sync(&in);
+    for (int o = 1; o <= 2; ++o) {
+        ASSERT_EQ(model_ngo_append(&in, 1), o);
+        ASSERT_EQ(model_ngo_value_set(&in, o, 6 + o), 0);
+    }
+
+    ASSERT_EQ(model_merge(&r, &in, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+    ASSERT_EQ(r.groups.count, 3);
+    for (int g = 2; g <= 3; ++g) {
+        SCOPED_TRACE(g);
+        const int i = g - 1;
+        EXPECT_DOUBLE_EQ(group_angle_get(&r, g), 15.0 * i);
+        EXPECT_EQ(group_bb_ori_get(&r, g), 20 + i);
+        EXPECT_EQ(group_bb_zoom_get(&r, g), 30 + i);
+        EXPECT_EQ(group_flag_bits_get(&r, g), 40 + i);
+        EXPECT_EQ(group_flags_get(&r, g), 50 + i);
+    }
+    ASSERT_EQ(model_ngo_count(&r), 3);
+    EXPECT_EQ(model_ngo_value(&r, 2), 7);
+    EXPECT_EQ(model_ngo_value(&r, 3), 8);
+}
+
+// A part without faces or edges keeps its empty ranges right after the part before it,
+// so the merged parts' ranges still follow one another.
+TEST_F(MergeFix, EmptyRangesStayAfterThePreviousPart)
+{
+    fix_build(&r, {FixPart{3, {{1, 2, 3}}, {{1, 2, 1, 0}}}});
+    fix_build(&in, {FixPart{2, {}, {}}, FixPart{3, {{3, 4, 5}}, {{3, 4, 1, 0}}}});
+    ASSERT_EQ(model_merge(&r, &in, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+    ASSERT_EQ(r.parts.count, 3);
+    EXPECT_EQ(fix_ranges(&r, 2), (std::array<int, 6>{4, 5, 2, 1, 2, 1}));
+    EXPECT_EQ(fix_ranges(&r, 3), (std::array<int, 6>{6, 8, 2, 2, 2, 2}));
+    EXPECT_EQ(model_part_of_face(&r, 2, 0), 3);
+}
+
+// When the group table cannot grow no group is merged, but the attribute-only objects
+// still are.
+TEST_F(MergeFix, GroupsThatFindNoRoomLeaveTheObjectsToMerge)
+{
+    fix_build(&r, {FixPart{1, {}, {}}});
+    fix_build(&in, {FixPart{1, {}, {}}});
+    ASSERT_EQ(group_table_reserve(&in, 40), 0);
+    group_count_set(&in, 40);
+    for (int g = 1; g <= 40; ++g) group_id_set_raw(&in, g, g);
+    group_last_id_sync(&in);
+    ASSERT_EQ(model_ngo_append(&in, 1), 1);
+    int rc = -1;
+    {
+        FailAlloc f;
+        f.set_max_request(100000);  // the group records of 40 groups need more at once
+        rc = model_merge(&r, &in, nullptr, nullptr, nullptr, nullptr, 0, false, false);
+    }
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(r.groups.count, 0);
+    EXPECT_EQ(model_ngo_count(&r), 1);
 }
 
 TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)

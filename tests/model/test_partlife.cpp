@@ -341,6 +341,74 @@ TEST_F(PartLife, BuildingAPartAtTheEnds)
     EXPECT_EQ(2, model_part_point_count(&m, 3));  // the part before keeps its ranges
 }
 
+// A face for a part goes after that part's last face, so the later part's faces and its
+// edges' face references move up; a face slot used before starts empty.
+TEST_F(PartLife, AFaceAppendedToAPartFollowsItsLastFace)
+{
+    three_parts(&m);
+    const int32_t refs[4] = {0, 3, 4, -3};
+    ASSERT_EQ(3, model_part_face_append(&m, 2, 3, refs));
+    EXPECT_EQ((std::array<int, 6>{3, 4, 2, 3, 2, 2}), fix_ranges(&m, 2));
+    EXPECT_EQ((std::array<int, 6>{5, 6, 4, 4, 3, 3}), fix_ranges(&m, 3));
+    int f1 = 0, f2 = 0;
+    model_edge_faces(&m, 3, 3, &f1, &f2);
+    EXPECT_EQ(4, f1) << "part 3's edge follows its face";
+    EXPECT_EQ(3, model_face_vertex_count(&m, 0, 3));
+    const int first = model_face_vertex_first(&m, 0, 3);
+    EXPECT_EQ((std::array<int, 3>{3, 4, -3}),
+              (std::array<int, 3>{model_face_vertex(&m, 0, first), model_face_vertex(&m, 0, first + 1),
+                                  model_face_vertex(&m, 0, first + 2)}));
+    EXPECT_EQ(2, model_face_vertex_count(&m, 0, 4)) << "part 3's face keeps its vertices";
+
+    // Face 4 dropped from the end keeps its id and material in its slot until it is taken.
+    model_face_id_set(&m, 0, 4, 99);
+    model_face_material_set(&m, 4, 7);
+    const int used = m.faces.used_vertices;
+    model_face_count_set(&m, 3);
+    model_face_vertex_used_set(&m, used - 2);
+    ASSERT_EQ(4, model_part_face_append(&m, 0, 2, nullptr));
+    EXPECT_EQ(0, model_face_id(&m, 0, 4));
+    EXPECT_EQ(0, model_face_material_id(&m, 4));
+}
+
+// A last part dropped by its count alone leaves its reference points, own coordinates
+// and NURSS record in the slot; the next part appended there starts with none of them.
+TEST_F(PartLife, AnAppendedPartTakesNothingFromItsSlotsLastOwner)
+{
+    three_parts(&m);
+    const int n = m.parts.slots;
+    ASSERT_EQ(0, model_refpoint_table_reserve(&m.part_refpoints, n));
+    ASSERT_GE(model_part_refpoint_append(&m, 3, 6, 0, 0, 0), 0);
+    ASSERT_EQ(0, model_two_point_table_reserve(&m.part_own_coords, n));
+    model_two_point_first_set(3, 6, 0, 0, &m.part_own_coords);
+    ASSERT_EQ(0, model_nurss_table_grow(&m, n));
+    m.nurss.records[3].v[0] = 6;
+    m.nurss.count = 1;
+    m.parts.count = 2;
+    ASSERT_EQ(3, model_part_append(&m, 0, 0, 0, 0));
+    EXPECT_EQ(0, model_refpoint_count_of(&m, 4, 3));
+    EXPECT_EQ(0.0, slot(m.part_own_coords.records, 3)->first[0]);
+    EXPECT_EQ(0, m.nurss.records[3].v[0]);
+}
+
+// The NURSS records grow with the part slots while the project has any.
+TEST(PartSlots, NurssRecordsGrowWithTheSlotsWhenPresent)
+{
+    for (int count : {1, 0}) {
+        ProjectModel m{};
+        ASSERT_EQ(0, model_nurss_table_grow(&m, 5));
+        m.nurss.count = count;
+        ASSERT_EQ(0, model_part_capacity_grow(&m, 100));
+        EXPECT_EQ(101, m.parts.slots);
+        if (count > 0) {
+            EXPECT_GE(m.nurss.last, 101);
+        } else {
+            EXPECT_EQ(31, m.nurss.last);
+        }
+        model_free_all(&m);
+    }
+}
+
 TEST_F(PartLife, PointsIntoAnArray)
 {
     fix_build(&m, {{2, {}, {}}, {0, {}, {}}, {3, {}, {}}});

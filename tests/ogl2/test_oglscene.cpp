@@ -159,12 +159,15 @@ TEST_F(OglScene, ConeSilhouetteAndRims)
 {
     const double apex[3] = {0, 0, 0};
     const double up[3] = {0, 0, 1}, side[3] = {1, 0, 0}, away[3] = {0, 0, -1};
+    // Along the line of sight the base's frame is the model's frame for the axis.
+    const double x[3] = {1, 0, 0}, minus_x[3] = {-1, 0, 0};
     const struct {
         const char* what;
         const double* axis;
         int silhouette, faces, rim_segments;
-    } rows[] = {{"axis towards the eye", up, 0, 1, 72}, {"axis across the view", side, 1, 0, 36},
-                {"axis away from the eye", away, 0, 0, 36}};
+        const double* u;
+    } rows[] = {{"axis towards the eye", up, 0, 1, 72, x}, {"axis across the view", side, 1, 0, 36, nullptr},
+                {"axis away from the eye", away, 0, 0, 36, minus_x}};
     PrimBatcher b;
     ASSERT_EQ(ogl2_batch_init_view(model(), &b, rect, vt, display), 0);
     for (const auto& r : rows) {
@@ -176,6 +179,7 @@ TEST_F(OglScene, ConeSilhouetteAndRims)
         if (r.silhouette) {
             EXPECT_NEAR(f.silhouette_angle, 90, 1e-6);
         }
+        for (int k = 0; r.u && k < 3; ++k) EXPECT_NEAR(f.u[k], r.u[k], 1e-12) << k;
         EXPECT_EQ(ogl2_cone_rims_draw(&b, f, apex, 10, 30), r.rim_segments);
     }
     ogl2_batch_free(&b);

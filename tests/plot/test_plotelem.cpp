@@ -274,7 +274,7 @@ TEST_F(Elements, SymbolFillsWithoutLinesAndSharedVerticesLandOnce)
 
 TEST_F(Elements, SymbolLinesRunOnTheirDashesAcrossShallowTurns)
 {
-    opt_dash_join_angle_set(m, 30);
+    opt_rounding_angle_set(m, 30);
     SheetEntity* e = entity(1, -5);
     // 1-2 straight on to 2-3 (10 degrees), then a right angle to 3-4, then a line of
     // another pen, a bad vertex, and a line that starts elsewhere.
@@ -289,11 +289,11 @@ TEST_F(Elements, SymbolLinesRunOnTheirDashesAcrossShallowTurns)
     EXPECT_EQ(s[3], 0) << "a right angle starts again";
     EXPECT_EQ(s[4], 0) << "another pen starts again";
     EXPECT_EQ(s[6], 0) << "a bad vertex breaks the chain";
-    opt_dash_join_angle_set(m, 5);
+    opt_rounding_angle_set(m, 5);
     ASSERT_EQ(symbol_line_dash_distances(m, &e->graphics, s.data(), t.data()), 0);
-    EXPECT_EQ(s[2], 0) << "10 degrees is beyond a 5 degree join";
+    EXPECT_EQ(s[2], 0) << "10 degrees is beyond a 5 degree rounding angle";
     // Drawn: dashes in plot units; bad line type, pen and vertex lines are skipped.
-    opt_dash_join_angle_set(m, 30);
+    opt_rounding_angle_set(m, 30);
     PlotRecorder r(m);
     plotdev_graphics_element(r.context(), 1, 1);
     ASSERT_EQ(r.at(17).size(), 5u);

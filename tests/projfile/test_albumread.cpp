@@ -77,7 +77,8 @@ TEST(AlbumRead, WithoutVersionSheetsStayEmptyAndAWrongCheckEmptiesTheAlbum)
     Model a, b;
     ASSERT_EQ(load(a, album_scene(256, false)), 0);
     ASSERT_EQ(sheet_count(a), 2);
-    EXPECT_EQ(sheet_get(a, 1)->id, 0);
+    // An empty sheet has no id; the load's id check renumbers and gives it the first.
+    EXPECT_EQ(sheet_get(a, 1)->id, 1);
     ASSERT_EQ(load(b, album_scene(255)), 0);
     EXPECT_EQ(sheet_count(b), 0);
 }

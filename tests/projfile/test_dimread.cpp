@@ -31,7 +31,7 @@ TEST(DimRead, SceneDimensionsLoadBackInEveryLayout)
     d.pens[0] = 5, d.pens[1] = 6, d.pens[2] = 7, d.pens[3] = 8;
     d.font = u"Courier", d.prefix = u"ca. ", d.suffix = u" mm", d.under = u"under";
     SceneDim angle;
-    angle.kind = 3, angle.layer = 2;
+    angle.id = 8, angle.kind = 3, angle.layer = 2;
     for (SceneDimLayout layout : {SceneDimLayout::Columns, SceneDimLayout::Plotterdaten,
                                   SceneDimLayout::PlotterdatenAnsi, SceneDimLayout::Legacy})
         for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {

@@ -225,6 +225,9 @@ void ProjScene::write_to(ProjWriter& w) const
     counters[5] = int32_t(groups.size());
     counters[15] = n;
     counters[27] = int32_t(materials.size());
+    // Dimensions, sheets, sheet entities, sections and banding entries: room above every
+    // id a scene gives them.
+    for (int kind : {7, 25, 26, 27, 35}) counters[size_t(kind - 1)] = 1000;
     w.int32s("MAX_PIDS", counters);
     projscene_notes_write(notes, w);
     projscene_album_write(*this, w);
