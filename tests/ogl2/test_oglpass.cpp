@@ -656,6 +656,7 @@ TEST_F(OglPass, PointsAreStarsWithAndWithoutMultisampling)
     const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
     look(eye, target, 1000);
     display.render_flags |= RENDER_POINTS;
+    pen_screen_color_set(model(), pen_special_id(41), 1, 1, 1);  // the points' pen, white
     glEnable(GL_MULTISAMPLE);
     // Four corners seen from the front, each a star of radius 4.5 in an 11-pixel square.
     const int squares = 4 * 11 * 11;
