@@ -777,4 +777,19 @@ TEST_F(OglPass, HiddenEdgesAreDashedWithAndWithoutMultisampling)
     if (own_linetypes) linetype_table_clear(model());
 }
 
+// Edges are drawn in the lines' depth range, just short of the far plane: a box beyond it,
+// pulled onto it by depth clamping, still shows its edges over the cleared depth (1).
+TEST_F(OglPass, EdgesBeyondTheFarPlaneStillShow)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -30000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);  // the far plane at 20000, the box at 30000
+    prepare();
+    ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+    EXPECT_GT(inked(pixels()), 20);
+    GLfloat range[2] = {};
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    EXPECT_EQ(range[1], 1.0f) << "the pass restores the range";
+}
+
 } // namespace
