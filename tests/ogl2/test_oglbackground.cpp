@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "appearance/camset.h"
 #include "appearance/pen.h"
@@ -267,8 +268,8 @@ TEST_F(OglBackground, PictureInTheUserPlane)
     }
 }
 
-// Reading a project's picture record makes the picture's texture, so the view shows the
-// picture; the record keeps the size the file gives. A file that cannot be read leaves
+// Reading a project's picture record on the UI thread makes the picture's texture, so the
+// view shows the picture; the record keeps the size the file gives. A file that cannot be read leaves
 // the record as it was and reports -1. The current picture is the second record.
 TEST_F(OglBackground, PictureAppearsOnceItsRecordIsRead)
 {
@@ -289,6 +290,13 @@ TEST_F(OglBackground, PictureAppearsOnceItsRecordIsRead)
     m->pictures.shown = 1;
     m->pictures.pixel_size = 1;
     ogl2_picture_texture_free();
+
+    // Read ahead on another thread (an early project read): only the size, no GL there.
+    int rc = -99;
+    std::thread([&] { rc = model_picture_size_update(m, 1); }).join();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(m->pictures.items[1].pixel_width, 4);
+    EXPECT_EQ(ogl2_picture_texture_get(), 0u);
 
     ASSERT_EQ(model_picture_size_update(m, 1), 0);
     EXPECT_NE(ogl2_picture_texture_get(), 0u);

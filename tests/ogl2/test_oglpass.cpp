@@ -656,6 +656,7 @@ TEST_F(OglPass, PointsAreStarsWithAndWithoutMultisampling)
     const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
     look(eye, target, 1000);
     display.render_flags |= RENDER_POINTS;
+    pen_screen_color_set(model(), pen_special_id(41), 1, 1, 1);  // the points' pen, white
     glEnable(GL_MULTISAMPLE);
     // Four corners seen from the front, each a star of radius 4.5 in an 11-pixel square.
     const int squares = 4 * 11 * 11;
@@ -774,6 +775,21 @@ TEST_F(OglPass, HiddenEdgesAreDashedWithAndWithoutMultisampling)
     EXPECT_GE(same, int(rows[0].size()) - 6) << "the dashes lie alike";
     ogl2_linetype_textures_free_all();
     if (own_linetypes) linetype_table_clear(model());
+}
+
+// Edges are drawn in the lines' depth range, just short of the far plane: a box beyond it,
+// pulled onto it by depth clamping, still shows its edges over the cleared depth (1).
+TEST_F(OglPass, EdgesBeyondTheFarPlaneStillShow)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -30000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);  // the far plane at 20000, the box at 30000
+    prepare();
+    ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+    EXPECT_GT(inked(pixels()), 20);
+    GLfloat range[2] = {};
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    EXPECT_EQ(range[1], 1.0f) << "the pass restores the range";
 }
 
 } // namespace
