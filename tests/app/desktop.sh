@@ -53,6 +53,9 @@
 #   oneframe  under openbox, a start on the sample renders its view once (one "frame
 #             prepare" on the timeline) and then falls idle; the pointer moved into
 #             the view and out of it again repaints the whole view once more.
+#   latewm    under openbox stopped for six seconds while the program starts (a loaded
+#             machine's manager answers late): the frame comes up, three times, with
+#             no toolkit critical on stderr.
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
@@ -857,6 +860,28 @@ oneframe)
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
+  ;;
+latewm)
+  desktop_start
+  wm_pid="${pids[-1]}"
+  # The window manager held still while the program starts, as a loaded machine makes it
+  # answer late: the frame and its tool bar wait for their size instead of laying out in
+  # none. Three starts: the moment the manager stops is not the same each time.
+  for run in 1 2 3; do
+    "$viewer" "$sample" 2>"$work/stderr" &
+    viewer_pid=$!
+    pids+=($viewer_pid)
+    sleep 0.5
+    kill -STOP "$wm_pid"
+    sleep 6
+    kill -CONT "$wm_pid"
+    window_wait "$(basename "$sample" .omo)" 60 >/dev/null || { echo "FAIL: no frame (start $run)"; cat "$work/stderr"; exit 1; }
+    sleep 2
+    kill -0 "$viewer_pid" || { echo "FAIL: the program ended (start $run)"; exit 1; }
+    kill "$viewer_pid"
+    wait "$viewer_pid" 2>/dev/null || true
+    no_assertion
+  done
   ;;
 *)
   echo "desktop: unknown case $case_name"

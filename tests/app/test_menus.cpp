@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/appopen.h"
+
 #include <wx/menu.h>
 
 #include <string>
@@ -68,6 +70,7 @@ TEST(Menus, MnemonicsTakeTheFirstFreeLetter)
 TEST(Menus, MainMenuPopupsAndMeasureMnemonics)
 {
     WxSession session;
+    app_mru_clear();  // projects other tests of the run opened would be listed too
     wxMenuBar* bar = menu_main_build();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetMenuCount(), 3u);
