@@ -9,6 +9,7 @@
 #include "annotation/drawsink.h"
 #include "annotation/leadertab.h"
 #include "annotation/secttab.h"
+#include "annotation/symelem.h"
 #include "annotation/symtab.h"
 #include "annotation/texttab.h"
 #include "annotation/textview.h"
@@ -141,23 +142,29 @@ void sink_draw_symbol(ProjectModel* model, int s, DrawSink* sink, int sheet, int
 {
     const Symbol2D* sym = symbol_get(model, s);
     if (!sym) return;
+    // Read through the element accessors, which keep the stored texts terminated.
     const double k = dim_view_scale_get(model, sym->view_kind, sheet, entity);
-    const double ox = sym->origin[0], oy = sym->origin[1];
+    double ox = 0, oy = 0;
+    symbol_point(model, s, 1, &ox, &oy);
     const DrawSinkTable* t = sink->table;
-    for (int g = 1; sym->segments && g <= sym->segment_count; ++g) {
-        const SymbolSegment& seg = sym->segments[g];
-        t->set_pen(sink, seg.pen);
-        t->set_line_type(sink, seg.line_type);
-        t->move_to(sink, ox + k * seg.start[0], oy + k * seg.start[1]);
-        t->line_to(sink, ox + k * seg.end[0], oy + k * seg.end[1]);
+    for (int g = 1; g <= sym->segment_count; ++g) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        if (!symbol_segment_point(model, s, g, 1, &x1, &y1, k) || !symbol_segment_point(model, s, g, 2, &x2, &y2, k))
+            break;
+        t->set_pen(sink, symbol_segment_pen(model, s, g));
+        t->set_line_type(sink, symbol_segment_linetype(model, s, g));
+        t->move_to(sink, x1, y1);
+        t->line_to(sink, x2, y2);
     }
-    for (int n = 1; sym->texts && n <= sym->text_count; ++n) {
-        const SymbolText& st = sym->texts[n];
+    for (int n = 1; n <= sym->text_count; ++n) {
+        SymbolTextElement element{};
+        if (!symbol_text_get(model, s, n, &element)) break;
+        const SymbolText& st = element.fields;
         TextDrawParams p{};
         p.text = st.text;
         p.anchor_kind = 12;
         p.face = st.face;
-        p.height = std::fabs(st.height);
+        p.height = st.height;
         p.width_value = st.width;
         p.angle = st.angle;
         p.pen = st.pen;

@@ -53,23 +53,34 @@ int album_rule(ProjectModel* model, int asked_album)
 
 // The open of a chosen or recent file: the unused hatches go, and a document that was
 // not empty before has its open state reset.
-void open_and_tidy(ProjectModel* model, const char16_t* path, int* asked_album, bool purge)
+void open_and_tidy(ProjectModel* model, const char16_t* path, int* asked_album, bool tidy)
 {
     const int was_empty = doc_is_empty(model);
     app_open_path(model, path, asked_album);
-    if (purge) hatch_purge_unused(model);
+    if (!tidy) return;
+    hatch_purge_unused(model);
     if (was_empty == 0) model_open_state_reset(model);
 }
 
-int open_cmd(ProjectModel* model, int id, CmdArg*) { return app_open_project_cmd(model, id == 248); }
-int recent_cmd(ProjectModel* model, int id, CmdArg*) { return app_open_recent_cmd(model, id - 57616); }
+// An open that went on to the album view ends the menu's keep state.
+int keep_ended_by(ProjectModel* model, int result)
+{
+    if (result) opt_menu_keep_set(model, 0);
+    return result;
+}
+
+int open_cmd(ProjectModel* model, int id, CmdArg*) { return keep_ended_by(model, app_open_project_cmd(model, id == 248)); }
+int recent_cmd(ProjectModel* model, int id, CmdArg*)
+{
+    return keep_ended_by(model, app_open_recent_cmd(model, id - 57616));
+}
 
 int dropped_cmd(ProjectModel* model, int, CmdArg* arg)
 {
     const char16_t* path = arg ? cmd_arg_text_get(arg) : nullptr;
     if (!path || !path[0]) return 0;
     int asked = 0;
-    return app_open_dropped_cmd(model, path, &asked);
+    return keep_ended_by(model, app_open_dropped_cmd(model, path, &asked));
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include "ui2/cmddefer.h"
 #include "app/cmdexec.h"
 #include "app/elemcmd.h"
+#include "annotation/dimgeom.h"
 #include "appearance/linetype.h"
 #include "appearance/pentheme.h"
 #include "appearance/texwatch.h"
+#include "appearance/texsearch.h"
+#include "annotation/textparams.h"
+#include "geometry/geomhelp.h"
 #include "attributes/attrreg.h"
 #include "blockfile/bfcontainer.h"
 #include "app/cmdline.h"
@@ -45,6 +49,7 @@
 #include "geometry/rngseed.h"
 #include "geometry/sheetgeom.h"
 #include "interaction/animcmd.h"
+#include "interaction/elemrec.h"
 #include "interaction/animmove.h"
 #include "interaction/animplay.h"
 #include "interaction/disptoggle.h"
@@ -62,15 +67,19 @@
 #include "model/change.h"
 #include "model/dlgmsg.h"
 #include "model/fmtinput.h"
+#include "model/geomcache.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/partvis.h"
 #include "model/prompt.h"
 #include "model/measlist.h"
+#include "model/measmark.h"
 #include "model/previewrect.h"
 #include "model/profile.h"
 #include "model/viewhook.h"
 #include "ogl2/oglcontext.h"
+#include "ogl2/ogltexcache.h"
+#include "ogl2/pentex.h"
 #include "ogl2/oglhatch.h"
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglplotdisp.h"
@@ -183,17 +192,32 @@ int terms_cmd(ProjectModel*, int, CmdArg*)
     return 0;
 }
 
-// After a general command the selection sets, the rubber band and the symbol points go;
-// 1 when something was shown, so the views redraw.
+// Before an admitted general command: the radius command's circles, the flags the last
+// command left and the measuring mode go.
+void pre_command_reset(ProjectModel* model)
+{
+    measure_markers_clear(model);
+    opt_command_flag_1_set(model, 0);
+    opt_command_flag_2_set(model, 0);
+    opt_measure_mode_set(model, 0);
+}
+
+// After a general command the cursor label, the temporary marker points, the marks of
+// dimensions and annotations, the selection sets, the rubber band and the symbol points
+// go; 1 when something was shown, so the views redraw.
 int post_command_clear(ProjectModel* model)
 {
-    int shown = sel_sets_clear_all(model);
+    view_cursor_label_set(0);
+    int shown = sel_marker_points_clear(model) > 0;
+    shown |= dim_marks_clear_all(model) > 0;
+    shown |= sel_annot_marks_clear(model) > 0;
+    shown |= sel_sets_clear_all(model);
     shown |= view_rubber_band_take(model) != 0;
     shown |= measure_symbols_clear(model) > 0;
     return shown;
 }
 
-const CmdResetHooks reset_hooks = {nullptr, post_command_clear, [] { view_redraw_all(); }};
+const CmdResetHooks reset_hooks = {pre_command_reset, post_command_clear, [] { view_redraw_all(); }};
 
 void app_command_hooks_install()
 {
@@ -403,18 +427,30 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
 
 void app_state_free_all(ProjectModel* model)
 {
+    foop_tables_free(model);
+    attr_registry_free();
+    // The model's tables with its marker points, measurements and marker segments.
     model_free_all(model);
     linetype_table_clear(model);
+    sel_sets_free();
     change_observers_free();
+    msg_suppressed_clear();
+    view_window_registry_free();
+    // The cached pictures stop their file watches before the watch thread ends.
+    ogl2_texture_cache_free();
+    ogl2_pen_textures_free();
+    tex_watch_close_all();
+    tex_missing_list_clear();
+    model_cache_tree_free();
+    nav_disconnect();
+    str_conversion_buffers_free();
 }
 
 void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
 {
-    nav_disconnect();
     app_early_open_drop();
     app_state_free_all(model);
     dlg_message_display_attach(0);
-    msg_suppressed_clear();
     xr_instance_destroy();
     ui2_delete_windows_string_atoms();
     work_pool_shutdown();
@@ -426,13 +462,11 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     toolbar_images_free();
     cursor_cache_free();
     accel_free();
-    attr_registry_free();
     ogl2_destroy_hard_coded_textures();
     ogl2_dummy_context_destroy();
     str_conversion_buffers_free();
+    text_metrics_free();
     cmd_deferred_drop();
     ui2_highlight_listeners_free();
-    sel_sets_free();
-    view_window_registry_free();
     log_files_close(log_files_program());
 }

@@ -184,6 +184,13 @@ bool CTesmaApp::OnInit()
     // The toolkit set the locale from the environment; numbers stay in the C form.
     std::setlocale(LC_NUMERIC, "C");
     app_wx_pump_install();
+    // Another program taking over ends a drag's auto-repeat and gives up the mouse.
+    Bind(wxEVT_ACTIVATE_APP, [](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive()) return;
+        input_autoscroll_state(0);
+        if (wxWindow* captured = wxWindow::GetCapture()) captured->ReleaseMouse();
+    });
     WideArgs args(argv, argc);
     started_ = true;
     // Messages shown while starting (a file named on the command line that cannot be

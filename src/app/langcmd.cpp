@@ -2,9 +2,9 @@
 #include "app/langcmd.h"
 
 #include "app/cmdexec.h"
-#include "model/prompt.h"
 #include "appearance/linetype.h"
 #include "core/eventlog.h"
+#include "interaction/viewredraw.h"
 #include "platform/language.h"
 #include "ui2/dlglang.h"
 #include "ui2/framemode.h"
@@ -18,9 +18,11 @@ int lang_switch_command(ProjectModel* model)
     EventField f[3] = {evlog_field_text(u"Language has changed"), evlog_field_text(lang_name_get(id, 0)),
                        evlog_field_int('i', lang_langid_get())};
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);
-    // The menus, the header bars and the tree bar's title take the new texts at once.
+    // The menus, the header bars and the tree bar's title take the new texts at once, and
+    // so do the texts the views draw (the broadcast invalidates the main frame too).
     ui2_frame_menu_rebuild(ui2_main_frame_get());
     linetype_default_names_set();
-    app_main_view_invalidate();
+    view_redraw_all(model);
+    view_refresh_all();
     return 0;
 }

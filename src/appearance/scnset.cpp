@@ -4,13 +4,12 @@
 #include <string>
 
 #include "platform/dirs.h"
-#include "platform/reg.h"
 #include "appearance/camset.h"
-#include "core/apputil.h"
 #include "core/file.h"
 #include "core/memheap.h"
 #include "model/fileref.h"
 #include "model/model.h"
+#include "model/profile.h"
 
 namespace {
 
@@ -198,9 +197,10 @@ void scene_background_load_settings(ProjectModel* model)
     b = BackgroundSettings{};
     b.type = 1;
     b.light_intensity = 1;
-    const std::u16string key = std::u16string(str_registry_root()) + u"\\RenderEngine2_bg";
-    const char16_t* stored = reg_text_read(REG_ROOT_USER, key.c_str(), u"rt_bg_texture");
-    std::u16string path = stored ? stored : u"";
+    // The one background value read for real: the section under the program's profile key.
+    char16_t stored[260];
+    app_profile_text_read(u"RenderEngine2_bg", u"rt_bg_texture", stored, 260);
+    std::u16string path = stored;
     bool usable = !path.empty();
     if (!usable) {
         char16_t* folder = nullptr;

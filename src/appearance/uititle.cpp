@@ -5,7 +5,7 @@
 
 #include "core/enc.h"
 
-const char16_t* ui2_app_title_get() { return u"ORMIX Viewer"; }
+const char16_t* ui2_app_title_get() { return u"ORMIX Viewer V26"; }
 
 void ui2_app_title_utf8(char* out, size_t size)
 {

@@ -340,7 +340,7 @@ int sel_objects_for_cmd(ProjectModel* model, int cmd, SelLists* sel)
         return 0;
     }
     if (scene_parts_non_light_count(model) <= 0) {
-        dlg_message_show(21839, 0, 0, nullptr);
+        dlg_message_show(21839, 1, 1, nullptr);  // one the user may suppress
         return -3;
     }
     return command_loop(model, cmd, sel);

@@ -3,6 +3,7 @@
 #include "appearance/apptables.h"
 #include "core/str.h"
 #include "model/header.h"
+#include "model/loadblocks.h"
 #include "model/model.h"
 #include "model/options.h"
 #include "model/optload.h"
@@ -15,7 +16,9 @@ void app_document_defaults(ProjectModel* model, int with_background)
     scene_camera_load_settings(model);
     scene_render_settings_load(model);
     if (with_background) scene_background_load_settings(model);
+    opt_background_item_reset(model);
     for (int i = 0; i < model_header_field_count(); ++i) model_header_field_value_set(model, i, u"");
+    model_loaded_flag_set(model, 0);  // a new or reset document came from no file
     double x = 0, z = 0;
     opt_axo_angles_get(model, &x, &z);
     opt_view_angles_set(model, x, z);

@@ -7,6 +7,7 @@
 
 #include "platform/reg.h"
 #include "core/apputil.h"
+#include "core/liststr.h"
 #include "core/str.h"
 
 namespace {
@@ -161,21 +162,22 @@ int lang_command_by_display_name(const char16_t* name)
     return 49402;
 }
 
-int lang_enabled_rows(const LangRow** out, int capacity)
+int lang_display_names_list(FixedStringList* list)
 {
     int n = 0;
     for (const LangRow& r : rows)
-        if (r.enabled && n < capacity) out[n++] = &r;
+        if (r.enabled && list_strings_append_fixed(r.display_name, list) > 0) ++n;
     return n;
 }
 
-int lang_list_index(int ui_language_id)
+int lang_list_index(int ui_language_id, const FixedStringList* list)
 {
-    const LangRow* enabled[27];
-    int n = lang_enabled_rows(enabled, 27);
-    for (int i = 0; i < n; ++i)
-        if ((enabled[i]->id | enabled[i]->sublanguage << 10) == ui_language_id ||
-            (enabled[i]->id == 0x7c04 && ui_language_id == 0x7c04))
-            return i + 1;
+    for (const LangRow& r : rows) {
+        if (!r.enabled || ((r.id | r.sublanguage << 10) != ui_language_id && !(r.id == 0x7c04 && ui_language_id == 0x7c04)))
+            continue;
+        for (int i = 1; i <= list->count; ++i)
+            if (str_compare(list->items[i], r.display_name, 0) == 0) return i;
+        break;
+    }
     return 1;
 }

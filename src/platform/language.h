@@ -3,6 +3,8 @@
 // stores a new choice. Numbers stay in the C locale whatever the language.
 #pragma once
 
+struct FixedStringList;
+
 struct LangRow {
     int command;
     const char16_t* key_name;
@@ -39,8 +41,8 @@ const char16_t* lang_name_get(int language_id, int native);
 // with that display name.
 int lang_id_by_display_name(const char16_t* name);
 int lang_command_by_display_name(const char16_t* name);
-// The enabled rows in table order (at most capacity); their count.
-int lang_enabled_rows(const LangRow** out, int capacity);
-// 1-based position among the enabled rows of the row whose id | sublanguage << 10 is
-// the UI language id; 1 when none is.
-int lang_list_index(int ui_language_id);
+// Appends the display names of the enabled rows, in table order; the number appended.
+int lang_display_names_list(FixedStringList* list);
+// 1-based position in list of the display name of the enabled row whose
+// id | sublanguage << 10 is the UI language id; 1 when none is.
+int lang_list_index(int ui_language_id, const FixedStringList* list);

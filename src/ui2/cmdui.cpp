@@ -1,5 +1,8 @@
 #include "ui2/cmdui.h"
 
+#include "album/albumsheet.h"
+#include "plotgl/plotview.h"
+
 #include "core/str.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
@@ -30,7 +33,7 @@ constexpr MarkEntry kMarks[] = {
 constexpr int kMaterialsBit = 0x10000;
 
 // Answered without a change: the element keeps its state.
-constexpr int kKept[] = {40585, 40614, 41015, 41571, 41572, 41573, 43130, 43732, 51432, 44111};
+constexpr int kKept[] = {40585, 40614, 41015, 41571, 41572, 41573, 43130, 43732, 51432};
 
 void text_set(Ui2CmdUi* out, const char16_t* text)
 {
@@ -78,6 +81,9 @@ int ui2_cmd_ui_update(ProjectModel* model, const int* view_flags, int menu_item,
         return 1;
     case 40543:
         out->set_check = out->check = 1;
+        return 1;
+    case 44111:  // the plot sheet's grid: marked while the shown sheet has a spacing
+        mark_text_set(out, 7593, sheet_grid(model, plot_display_sheet_index(model)) > 0);
         return 1;
     case 41870:
     case 41871:

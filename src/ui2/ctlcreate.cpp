@@ -21,6 +21,7 @@
 #include "ui2/ctldrawn.h"
 #include "ui2/curveedit.h"
 #include "ui2/filelist.h"
+#include "ui2/graycombo.h"
 #include "ui2/orientctl.h"
 #include "ui2/ownercombo.h"
 #include "ui2/preview.h"
@@ -113,6 +114,12 @@ wxWindow* combo_create(wxWindow* owner, const ControlDesc* d, const char16_t* te
         return files;
     }
     case CTL_SEARCH_COMBO: return parked(new CComboBoxAutoSearch(owner, ui2_wx_text(text)));
+    case CTL_INPUT_COMBO: {
+        // The input area's field: typed into, painted in the program's theme.
+        auto* field = new CInputAreaComboBox(owner, wxID_ANY, kParked, wxDefaultSize, 0);
+        field->ChangeValue(ui2_wx_text(text));
+        return parked(field);
+    }
     default: return parked(new wxComboBox(owner, wxID_ANY, ui2_wx_text(text), kParked, wxDefaultSize));
     }
 }
@@ -135,7 +142,11 @@ wxWindow* button_create(wxWindow* owner, const ControlDesc* d, const wxString& t
     wxWindowID wid = wxID_ANY;
     if (d->id == 1) wid = wxID_OK;
     if (d->id == 2) wid = wxID_CANCEL;
-    auto* button = new wxButton(owner, wid, text, kParked, wxDefaultSize);
+    // Without a text of their own the two take the program's words, not the toolkit's.
+    wxString label = text;
+    if (label.empty() && d->kind == CTL_OK) label = ui2_wx_string(24035);
+    if (label.empty() && d->kind == CTL_CANCEL) label = ui2_wx_string(24036);
+    auto* button = new wxButton(owner, wid, label, kParked, wxDefaultSize);
     if (d->id == 1) button->SetDefault();
     return button;
 }

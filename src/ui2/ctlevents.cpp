@@ -212,10 +212,13 @@ void on_selection(ControlList* list, int id)
 void on_combo_typed(ControlList* list, int id)
 {
     ControlDesc* d = ui2_control_find(list, id);
-    auto* combo = d ? dynamic_cast<wxComboBox*>(d->window) : nullptr;
-    if (!combo) return;
-    const wxString text = combo->GetValue();
-    const int found = combo->FindString(text, false);
+    if (!d) return;
+    // The toolkit's combo box, or the owner-drawn field of the input area.
+    auto* entry = dynamic_cast<wxTextEntry*>(d->window);
+    auto* items = dynamic_cast<wxItemContainer*>(d->window);
+    if (!entry || !items) return;
+    const wxString text = entry->GetValue();
+    const int found = items->FindString(text, false);
     fire_text(list, id, text, found == wxNOT_FOUND ? 0 : found + 1, 7);
 }
 
@@ -358,7 +361,11 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
         bind_gated(list, w, wxEVT_BUTTON, id, click);
     if (dynamic_cast<wxChoice*>(w)) bind_gated(list, w, wxEVT_CHOICE, id, select);
     if (dynamic_cast<wxListBox*>(w)) bind_gated(list, w, wxEVT_LISTBOX, id, select);
-    if (dynamic_cast<wxOwnerDrawnComboBox*>(w)) bind_gated(list, w, wxEVT_COMBOBOX, id, select);
+    if (dynamic_cast<wxOwnerDrawnComboBox*>(w)) {
+        bind_gated(list, w, wxEVT_COMBOBOX, id, select);
+        if (d->kind == CTL_INPUT_COMBO)
+            bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_combo_typed(l, i); });
+    }
     if (dynamic_cast<wxComboBox*>(w)) {
         bind_gated(list, w, wxEVT_COMBOBOX, id, select);
         bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_combo_typed(l, i); });

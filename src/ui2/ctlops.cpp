@@ -14,6 +14,7 @@
 #include "model/modelarr.h"
 #include "platform/strtab.h"
 #include "ui2/ctlcreate.h"
+#include "ui2/ownercombo.h"
 #include "ui2/colorpick.h"
 #include "ui2/ctldrawn.h"
 #include "ui2/orientctl.h"
@@ -108,6 +109,8 @@ int ui2_control_text_set(ControlList* list, int id, const char16_t* text)
         t->ChangeValue(value);
     else if (auto* c = dynamic_cast<wxComboBox*>(d->window))
         c->SetValue(value);
+    else if (auto* typed = d->kind == CTL_INPUT_COMBO ? dynamic_cast<wxComboCtrl*>(d->window) : nullptr)
+        typed->SetValue(value);
     else if (auto* s = dynamic_cast<wxSpinCtrl*>(d->window))
         s->SetValue(value);
     else
@@ -139,6 +142,15 @@ int ui2_control_sel_set(ControlList* list, int id, int value)
     Quiet q(list);
     if (d->kind == CTL_ORIENTATION) {
         static_cast<COrientationCtrl*>(d->window)->SetOrientation(value - 1, false);
+        return 0;
+    }
+    // Pens and line types are chosen by their number, not by position.
+    if (auto* pens = dynamic_cast<CPenComboBox_omd*>(d->window)) {
+        pens->SelectPen(value);
+        return 0;
+    }
+    if (auto* linetypes = dynamic_cast<CLinetypeCombo*>(d->window)) {
+        linetypes->SelectLinetype(value);
         return 0;
     }
     auto* items = dynamic_cast<wxItemContainer*>(d->window);
@@ -245,6 +257,7 @@ int ui2_control_hidden_set(ControlList* list, int id, int hidden)
     const bool now = !d->hidden && d->collapsed_depth == 0;
     if (was == now) return 0;
     if (auto* c = dynamic_cast<wxComboBox*>(d->window); c && !now) c->Dismiss();
+    if (auto* c = dynamic_cast<wxComboCtrl*>(d->window); c && !now) c->Dismiss();
     if (d->window) d->window->Show(now);
     const bool companion_shows = d->kind == CTL_COLOUR_PICKER || (d->kind == CTL_COLLAPSIBLE && !d->collapsed);
     if (d->companion && companion_shows) d->companion->Show(now);

@@ -8,11 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/arrstr.h>
 #include <wx/settings.h>
 #include <wx/window.h>
+#include <wx/fontutil.h>
 
 #include "ui2/ctlcreate.h"
 #include "ui2/scrollarea.h"
@@ -47,6 +49,23 @@ struct TextSize {
     int w, h, ascent;
 };
 
+// A text broken into words that fit the width, as the toolkit's label breaks it: laid out
+// by the window's own text engine and font, so the lines counted are the lines shown.
+void wrapped_measure(wxWindow* font_of, const wxString& label, int limit, TextSize* t)
+{
+    auto* widget = static_cast<GtkWidget*>(font_of->GetHandle());
+    if (!widget) return;
+    PangoLayout* layout = gtk_widget_create_pango_layout(widget, label.utf8_str().data());
+    pango_layout_set_font_description(layout, font_of->GetFont().GetNativeFontInfo()->description);
+    pango_layout_set_width(layout, limit * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    g_object_unref(layout);
+    t->w = std::min(w, limit);
+    t->h = h;
+}
+
 // The window's text, or one "0" for its height when it has none; a wrap width in
 // average characters breaks long texts into lines of that width.
 TextSize text_measure(wxWindow* font_of, const wxString& label, int wrap_chars)
@@ -62,10 +81,7 @@ TextSize text_measure(wxWindow* font_of, const wxString& label, int wrap_chars)
     }
     if (label.empty()) t.w = 0;
     const int limit = wrap_chars > 0 ? wrap_chars * font_of->GetCharWidth() : 0;
-    if (limit > 0 && t.w > limit) {
-        t.h *= (t.w + limit - 1) / limit;
-        t.w = limit;
-    }
+    if (limit > 0 && t.w > limit) wrapped_measure(font_of, label, limit, &t);
     return t;
 }
 

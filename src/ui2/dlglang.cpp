@@ -5,6 +5,7 @@
 
 #include "platform/language.h"
 #include "core/enc.h"
+#include "core/liststr.h"
 #include "core/str.h"
 #include "platform/strtab.h"
 #include "ui2/dlgplace.h"
@@ -42,15 +43,23 @@ int dlg_language_choose(ProjectModel*, int current_id, int* language_id, int* co
 {
     *language_id = current_id;
     *command = 0;
-    const LangRow* rows[27];
-    const int count = lang_enabled_rows(rows, 27);
-    if (count <= 1) return 0;
+    // The display names key the rows; the choice shows each row's native name.
+    FixedStringList list{};
+    const int count = lang_display_names_list(&list);
+    if (count <= 1) {
+        list_int_free(&list);
+        return 0;
+    }
     const char16_t* names[27];
-    for (int i = 0; i < count; ++i) names[i] = rows[i]->native_name;
-    const int chosen = ask(names, count, lang_list_index(current_id));
-    if (chosen < 1 || chosen > count) return -1;
-    // Mapped back by the row itself: the names shown are native names, not display names.
-    *language_id = rows[chosen - 1]->id;
-    *command = rows[chosen - 1]->command;
-    return 0;
+    const int shown = count < 27 ? count : 27;
+    for (int i = 0; i < shown; ++i) names[i] = lang_name_get(lang_id_by_display_name(list.items[i + 1]), 1);
+    const int chosen = ask(names, shown, lang_list_index(current_id, &list));
+    int result = -1;
+    if (chosen >= 1 && chosen <= shown) {
+        *language_id = lang_id_by_display_name(list.items[chosen]);
+        *command = lang_command_by_display_name(list.items[chosen]);
+        result = 0;
+    }
+    list_int_free(&list);
+    return result;
 }

@@ -188,10 +188,14 @@ Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         CallAfter([this] {
+            // Before the frame is on the screen (a window manager slow to answer) it has
+            // no size of its own to lay the bar out in: its first size comes later.
+            GtkWidget* window = gtk_widget_get_toplevel(m_widget);
+            if (!gtk_widget_get_mapped(window)) return;
             GtkAllocation given;
             gtk_widget_get_allocation(m_widget, &given);
             if (given.width == GetSize().x) return;
-            GtkContainer* top = GTK_CONTAINER(gtk_widget_get_toplevel(m_widget));
+            GtkContainer* top = GTK_CONTAINER(window);
             gtk_container_check_resize(top);
             gtk_widget_queue_resize(GTK_WIDGET(GTKGetToolbar()));
             gtk_container_check_resize(top);

@@ -40,19 +40,20 @@ std::u16string wide(const std::string& s)
 // Each purpose remembers the folder of its last chosen file between runs.
 void last_folder_name(int purpose, char* name) { std::snprintf(name, 32, "LastFolder_%d", purpose); }
 
-// The folder the dialog starts in: the start path, the purpose's last folder, the
-// newest recent file, else the documents folder.
+// The folder the dialog starts in: the start path, the newest recent file (a project
+// opened from the command line or dropped counts), the purpose's last folder while the
+// recent list is empty, else the documents folder.
 std::u16string start_folder(const char16_t* start_path, int purpose)
 {
     std::u16string path = start_path && start_path[0] ? start_path : u"";
+    const char16_t* recent = path.empty() && recent_hook ? recent_hook() : nullptr;
+    if (recent) path = recent;
     if (path.empty()) {
         char name[32];
         char16_t last[1024];
         last_folder_name(purpose, name);
         if (settings_user_text_get(name, last, 1024) == 0) path = last;
     }
-    const char16_t* recent = path.empty() && recent_hook ? recent_hook() : nullptr;
-    if (recent) path = recent;
     struct stat st;
     std::string narrow = utf8(path.c_str());
     if (narrow.empty() || stat(narrow.c_str(), &st) != 0) {

@@ -34,19 +34,35 @@ int ui2_compact_dialogs_wanted(int option_small, int has_monitor, int monitor_he
 
 int ui2_frame_dock_extra(int button_width) { return button_width * 3 / 4; }
 
-int ui2_frame_message_string(int id, char16_t* out, int size)
+namespace {
+
+// Line `part` (0 the status prompt, 1 the tooltip) of a command's string, with its key
+// appended; -1 when the string has no such line or it is empty.
+int command_string_part(int id, int part, char16_t* out, int size)
 {
     if (size <= 0) return -1;
     out[0] = 0;
     const char16_t* text = strtab_load(id);
     if (!text || !*text) return -1;
-    char16_t prompt[256];
+    for (int skip = 0; skip < part; ++skip) {
+        while (*text && *text != u'\n') ++text;
+        if (!*text) return -1;
+        ++text;
+    }
+    char16_t line[256];
     int n = 0;
     while (text[n] && text[n] != u'\n' && n < 255) {
-        prompt[n] = text[n];
+        line[n] = text[n];
         ++n;
     }
-    prompt[n] = 0;
-    accel_tooltip_text(prompt, uint16_t(id), out, size);
+    line[n] = 0;
+    if (part > 0 && n == 0) return -1;
+    accel_tooltip_text(line, uint16_t(id), out, size);
     return 0;
 }
+
+}  // namespace
+
+int ui2_frame_message_string(int id, char16_t* out, int size) { return command_string_part(id, 0, out, size); }
+
+int ui2_command_tooltip_string(int id, char16_t* out, int size) { return command_string_part(id, 1, out, size); }

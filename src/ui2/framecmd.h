@@ -35,3 +35,6 @@ int ui2_frame_dock_extra(int button_width);
 // then " (" key ")" when the command has a key. Into size units; 0, or -1 when the
 // command has no prompt.
 int ui2_frame_message_string(int id, char16_t* out, int size);
+// The tooltip of a command: the second line of its string with the command's key; -1
+// when its string has none.
+int ui2_command_tooltip_string(int id, char16_t* out, int size);

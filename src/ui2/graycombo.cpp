@@ -1,6 +1,7 @@
 #include "ui2/graycombo.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/textctrl.h>
 
 #include "ui2/uidraw.h"
 
@@ -19,10 +20,17 @@ unsigned item_state(int flags, bool enabled)
 
 }  // namespace
 
-CGrayComboBox::CGrayComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxOwnerDrawnComboBox(parent, id, wxString(), pos, size, 0, nullptr, wxCB_READONLY)
+CGrayComboBox::CGrayComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxOwnerDrawnComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
 {
     dpi_ = ui2_window_dpi_get(this);
+    // The typing field sits on the face: it takes the face's colours.
+    if (wxWindow* field = GetTextCtrl()) {
+        Ui2Color background = 0, text = 0;
+        ui2_list_item_colors(&background, &text, item_state(wxODCB_PAINTING_CONTROL, true), 1);
+        field->SetBackgroundColour(ui2_wx_color(background));
+        field->SetForegroundColour(ui2_wx_color(text));
+    }
     ui2_theme_images_acquire(kFrameImageKind, dpi_);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CGrayComboBox::OnPaint, this);

@@ -5,8 +5,9 @@
 
 class CGrayComboBox : public wxOwnerDrawnComboBox {
 public:
+    // style: wxCB_READONLY for a drop-down list, 0 for a field the user types into.
     CGrayComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
-                  const wxSize& size = wxDefaultSize);
+                  const wxSize& size = wxDefaultSize, long style = wxCB_READONLY);
     ~CGrayComboBox() override;
     // The whole closed control: background, the selection's text, frame and arrow.
     // hot: the pointer is over the control.

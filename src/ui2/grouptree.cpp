@@ -122,6 +122,11 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
     SetForegroundColour(ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_tree_bg())));
 
+    // A new desktop theme draws the check glyphs anew.
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
+        StateImagesRebuild();
+        e.Skip();
+    });
     Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
         e.Skip();
         if (rebuild_pending) RebuildAll();
@@ -178,7 +183,7 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
         unsigned char refused = 0;
         if (!node || highlight_mode != 0 || !group_begin_drag(model, node->kind, node->id, GROUP_FLAG_CLOSED, &refused))
             return;
-        if (input_command_admit(1, 0, nullptr) < 0) return;
+        if (!input_command_admit(1, 0, nullptr)) return;
         const GroupTreeItemRef ref{this, node->id, node->kind};
         cmd_raise(model, kCmdDrag, cmd_arg_make(sizeof ref, &ref, CMDARG_RAW));
     });
@@ -653,11 +658,18 @@ int Ui2GroupTreeCtrl::UpdateImageSizes()
 {
     if (!GetHandle()) return 0;
     IconsAttach();
+    StateImagesRebuild();
+    return 1;
+}
+
+void Ui2GroupTreeCtrl::StateImagesRebuild()
+{
+    wxImageList* fresh = ui2_check_glyph_list_create(this);
     SetStateImageList(nullptr);
     delete state_images;
-    state_images = ui2_check_glyph_list_create(this);
+    state_images = fresh;
     if (highlight_mode != 0) SetStateImageList(state_images);
-    return 1;
+    Refresh();
 }
 
 void Ui2GroupTreeCtrl::OnHighlightModeChanged(int mode)

@@ -67,6 +67,8 @@ public:
     void CollapseTopLevel();
     // Image sizes after a DPI change; 0 without a window, else 1.
     int UpdateImageSizes();
+    // The check glyphs made again for the current theme.
+    void StateImagesRebuild();
     void OnHighlightModeChanged(int mode);
     // Sends the item's entities to the top input session (highlight mode 4 only).
     void PickItem(const wxTreeItemId& item);

@@ -5,11 +5,13 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
+#include <wx/tooltip.h>
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
 #include "ui2/cmdarg.h"
 #include "ui2/cmdraise.h"
+#include "ui2/framecmd.h"
 #include "core/enc.h"
 #include "platform/strtab.h"
 #include "plotgl/plotview.h"
@@ -124,6 +126,17 @@ void Ui2KopfBarBase::ButtonsCreate(const HeaderButtonDef* defs, int count)
     for (int i = 0; i < count; ++i) new Ui2HeaderButton(this, defs[i].id, wxString());
 }
 
+void Ui2KopfBarBase::TipsSet()
+{
+    for (wxWindow* child : GetChildren()) {
+        auto* b = dynamic_cast<Ui2HeaderButton*>(child);
+        if (!b) continue;
+        char16_t tip[256];
+        if (ui2_command_tooltip_string(b->command(), tip, 256) == 0) b->SetToolTip(ui2_wx_text(tip));
+        else b->UnsetToolTip();
+    }
+}
+
 Ui2HeaderButton* Ui2KopfBarBase::Button(int command) const
 {
     for (wxWindow* child : GetChildren())
@@ -228,6 +241,7 @@ void Ui2KopfBar::Relabel()
     const int count = ui2_model_header_buttons(&defs);
     for (int i = 0; i < count; ++i)
         if (wxWindow* b = Button(defs[i].id)) b->SetLabel(ui2_wx_text(strtab_load(defs[i].text_id)));
+    TipsSet();
     LayoutButtons();
     Refresh();
 }
@@ -267,6 +281,7 @@ void Ui2KopfBarPlot::Relabel()
         if (defs[i].id == UI2_BTN_ZOOM100) b->SetLabel("100 %");
         else if (defs[i].text_id) b->SetLabel(ui2_wx_text(strtab_load(defs[i].text_id)));
     }
+    TipsSet();
     SheetsUpdate();
 }
 

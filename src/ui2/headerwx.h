@@ -36,6 +36,8 @@ public:
     void ButtonsCreate(const HeaderButtonDef* defs, int count);
     // The button of a command id; null when the bar has none.
     Ui2HeaderButton* Button(int command) const;
+    // Each button's tooltip from its command's string, in the UI language.
+    void TipsSet();
     ~Ui2KopfBarBase() override;
     virtual void OnButtonsPerRow(int) {}
     virtual void Relabel() = 0;

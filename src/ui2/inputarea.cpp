@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <wx/combobox.h>
 #include <wx/dcbuffer.h>
+#include <wx/textctrl.h>
 #include <wx/panel.h>
 
 #include "model/options.h"
@@ -14,6 +14,7 @@
 #include "ui2/ctllist.h"
 #include "ui2/dockwx.h"
 #include "ui2/framemode.h"
+#include "ui2/graycombo.h"
 #include "ui2/mainframe.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
@@ -67,6 +68,16 @@ public:
         if (dpi_) ui2_theme_images_release(3, dpi_);
     }
 
+    // The panel's theme pictures for the new DPI; a DPI they cannot be had for keeps the
+    // ones held.
+    void DpiChanged(int dpi)
+    {
+        if (dpi <= 0 || dpi == dpi_ || ui2_theme_images_acquire(3, dpi) <= 0) return;
+        if (dpi_) ui2_theme_images_release(3, dpi_);
+        dpi_ = dpi;
+        Refresh();
+    }
+
     void Post()
     {
         if (pending_) return;
@@ -100,8 +111,10 @@ public:
         state.copied_version = copied_version_;
         InputAreaPlan plan;
         ui2_input_area_plan(&state, &plan);
-        wxWindow* field = this->field();
-        if (plan.leave_focus && field && wxWindow::FindFocus() == field) ui2_control_focus_leave(&list_, field_id_);
+        CInputAreaComboBox* field = this->field();
+        const wxWindow* focus = wxWindow::FindFocus();
+        if (plan.leave_focus && field && focus && (focus == field || focus == field->GetTextCtrl()))
+            ui2_control_focus_leave(&list_, field_id_);
         if (!plan.visible) {
             if (IsShown()) {
                 ui2_control_hidden_set(&list_, field_id_, 1);
@@ -135,7 +148,7 @@ public:
         if (plan.focus_field) ui2_control_focus_set(&list_, field_id_);
     }
 
-    wxComboBox* field() { return dynamic_cast<wxComboBox*>(ui2_control_hwnd_get(&list_, field_id_)); }
+    CInputAreaComboBox* field() { return dynamic_cast<CInputAreaComboBox*>(ui2_control_hwnd_get(&list_, field_id_)); }
     int updates() const { return updates_; }
 
 private:
@@ -229,6 +242,11 @@ void ui2_input_area_relayout_post()
 void ui2_input_area_relayout_now()
 {
     if (Ui2InputArea* a = frame_area()) a->UpdateNow();
+}
+
+void ui2_input_area_dpi_changed(wxWindow* area, int dpi)
+{
+    if (Ui2InputArea* a = area_of(area)) a->DpiChanged(dpi);
 }
 
 wxWindow* ui2_input_area_field(wxWindow* area)

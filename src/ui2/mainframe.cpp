@@ -380,6 +380,7 @@ void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
     ogl2_proj_display_dpi_changed(proj_view, dpi);
     ogl2_plot_display_dpi_changed(plot_view, dpi);
     ui2_group_tree_bar_dpi_changed(group_tree_bar, dpi);
+    ui2_input_area_dpi_changed(input_area, dpi);
     RecalcLayout();
     event.Skip();
 }
@@ -401,8 +402,10 @@ void Ui2MainFrame::OnUpdateCmdUi(wxUpdateUIEvent& event)
 
 void Ui2MainFrame::OnMenuHighlight(wxMenuEvent& event)
 {
+    // The string table knows the program's command numbers, not the toolkit's ids.
     char16_t text[256];
-    if (event.GetMenuId() > 0 && ui2_frame_message_string(event.GetMenuId(), text, 256) == 0)
+    const int command = event.GetMenuId() > 0 ? ui2_command_of(event.GetMenuId()) : 0;
+    if (command > 0 && ui2_frame_message_string(command, text, 256) == 0)
         app_status_text_set(text);
     else
         app_status_text_set(u"");

@@ -237,6 +237,7 @@ wxCoord Ui2OwnerCombo::OnMeasureItem(size_t) const { return GetTextExtent("2560"
 CPenComboBox_omd::CPenComboBox_omd(wxWindow* parent, int with_pen0, int show_disabled)
     : Ui2OwnerCombo(parent), show_disabled_(show_disabled), with_pen0_(with_pen0)
 {
+    DroppedWidthFourCentimetres();
 }
 
 void pen_combo_document_set(CPenComboBox_omd* combo, ProjectModel* model, int special)
@@ -322,6 +323,7 @@ void CPenComboBox_omd::DrawFields(wxDC& dc, const wxRect& rect, int pen, int fla
 CLinetypeCombo::CLinetypeCombo(wxWindow* parent, ProjectModel* model)
     : Ui2OwnerCombo(parent), model_(model)
 {
+    DroppedWidthFourCentimetres();
 }
 
 void linetype_combo_fill(CLinetypeCombo* combo)
@@ -394,6 +396,12 @@ void CLayerComboBox::Fill(ProjectModel* model)
     const int current = opt_current_layer_get(model);
     if (GetCount() > 0) SetSelection(current >= 1 && current <= int(GetCount()) ? current - 1 : 0);
     Thaw();
+}
+
+void Ui2OwnerCombo::DroppedWidthFourCentimetres()
+{
+    const int width = ui2_dpi_for_window(this) * 4 * 100 / 254;
+    SetPopupMinWidth(width + (item_buttons() ? OnMeasureItem(0) : 0));
 }
 
 void CLayerComboBox::layer_combo_dropped_width()

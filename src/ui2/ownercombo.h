@@ -52,6 +52,8 @@ public:
     int item_button_hit(int item) const;
     // Loads the icon again for the window's DPI and redraws.
     void item_button_icon_reload();
+    // The least width of the drop-down list in pixels.
+    int PopupMinWidth() const { return m_widthMinPopup; }
     // Entry item as drawn in state flags (wxODCB_PAINTING_CONTROL, _SELECTED), size w x h.
     virtual wxBitmap DrawEntry(int item, int flags, wxSize size) const = 0;
 
@@ -66,6 +68,9 @@ protected:
     wxRect EntryBackground(wxDC& dc, const wxRect& rect, int item, int flags, Ui2Color* background,
                            Ui2Color* text) const;
     int item_buttons() const { return item_buttons_; }
+    // Pens and line types drop down four centimetres wide at the window's DPI, the item
+    // button's square more when the entries have one.
+    void DroppedWidthFourCentimetres();
     int styled_ = 0;
 
 private:

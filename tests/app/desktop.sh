@@ -56,6 +56,9 @@
 #   layers    under openbox, a layer preset in the user's settings folder that names
 #             layer 1: the new document's layer box shows that name (read with
 #             tesseract), which a start without the preset does not show.
+#   latewm    under openbox stopped for six seconds while the program starts (a loaded
+#             machine's manager answers late): the frame comes up, three times, with
+#             no toolkit critical on stderr.
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
@@ -886,6 +889,28 @@ layers)
     done; } >"$preset"
   new_document_words
   grep -qi "carcass" "$work/words.txt" || { echo "FAIL: layer 1 not named by the preset:"; cat "$work/words.txt"; exit 1; }
+  ;;
+latewm)
+  desktop_start
+  wm_pid="${pids[-1]}"
+  # The window manager held still while the program starts, as a loaded machine makes it
+  # answer late: the frame and its tool bar wait for their size instead of laying out in
+  # none. Three starts: the moment the manager stops is not the same each time.
+  for run in 1 2 3; do
+    "$viewer" "$sample" 2>"$work/stderr" &
+    viewer_pid=$!
+    pids+=($viewer_pid)
+    sleep 0.5
+    kill -STOP "$wm_pid"
+    sleep 6
+    kill -CONT "$wm_pid"
+    window_wait "$(basename "$sample" .omo)" 60 >/dev/null || { echo "FAIL: no frame (start $run)"; cat "$work/stderr"; exit 1; }
+    sleep 2
+    kill -0 "$viewer_pid" || { echo "FAIL: the program ended (start $run)"; exit 1; }
+    kill "$viewer_pid"
+    wait "$viewer_pid" 2>/dev/null || true
+    no_assertion
+  done
   ;;
 *)
   echo "desktop: unknown case $case_name"

@@ -12,6 +12,7 @@
 #include <wx/evtloop.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "ogl2/ogloverlay.h"
 #include "app/appfilter.h"
 #include "app/appicon.h"
+#include "app/appnews.h"
 #include "app/appopen.h"
 #include "app/appstart.h"
 #include "app/appwx.h"
@@ -62,6 +64,7 @@
 #include "plotgl/plotview.h"
 #include "ui2/uitext.h"
 #include "album/albumsheet.h"
+#include "interaction/fakeview.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewproj.h"
 #include "interaction/viewwin.h"
@@ -101,6 +104,7 @@
 #include "ui2/headerwx.h"
 #include "ui2/uidraw.h"
 #include "ui2/inputarea.h"
+#include "ui2/uiimage.h"
 #include "ui2/inputsess.h"
 #include "ui2/insession.h"
 #include "ui2/uitheme.h"
@@ -267,7 +271,7 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     // A highlighted menu item's message is the status text, and leaving it clears it.
     char16_t message[256];
     ASSERT_EQ(ui2_frame_message_string(40329, message, 256), 0);
-    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, 40329);
+    wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, ui2_wx_id(40329));  // as the menu item has it
     frame->ProcessWindowEvent(highlight);
     EXPECT_EQ(std::u16string(app_status_text_get()), std::u16string(message));
     wxMenuEvent away(wxEVT_MENU_HIGHLIGHT, -1);
@@ -463,14 +467,14 @@ TEST_F(FrameFixture, InputAreaFollowsThePromptState)
     mem_heap_free(text);
 
     // What the user typed stays until the application clears the input text.
-    static_cast<wxComboBox*>(field)->ChangeValue("12.5");
+    dynamic_cast<wxTextEntry*>(field)->ChangeValue("12.5");
     ui2_input_area_relayout_now();
     ASSERT_EQ(ui2_input_area_text_get(&text, 0), 0);
     EXPECT_EQ(std::u16string(text), u"12.5");
     mem_heap_free(text);
     app_input_text_clear();
     pump(5);
-    EXPECT_TRUE(static_cast<wxComboBox*>(field)->GetValue().empty());
+    EXPECT_TRUE(dynamic_cast<wxTextEntry*>(field)->GetValue().empty());
 
     // No texts and no typed input: the panel goes, at once.
     app_prompt_clear();
@@ -937,6 +941,10 @@ TEST_F(FrameFixture, DoorActionMovesItsPixelsAndTheNextRunGoesBack)
         pump(5);
         return view_pixels(view, size.x, size.y);
     };
+    // The picture a command leaves that moves nothing: a general command clears what
+    // earlier ones left in the view (the cursor label, marks), as the door's command will.
+    cmd_execute(model, 42000, nullptr);
+    pump(5);
     const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
     ASSERT_FALSE(before.empty());
     const std::vector<unsigned char> opened = run();
@@ -1171,8 +1179,14 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
         EXPECT_EQ(std::u16string(names[0]), u"Deutsch");
         return 1;
     });
+    // The texts the views draw change with it: every view is redrawn and repainted at once.
+    FakeView spy;
+    view_window_register(&spy);
     lang_switch_command(model_static());
+    view_window_unregister(&spy);
     dlg_language_answer_set(nullptr);
+    EXPECT_EQ(spy.dirty, std::vector<int>{VIEW_DIRTY_ALL});
+    EXPECT_EQ(spy.updates, 1);
     EXPECT_EQ(first_item(), wxString::FromUTF8("Öffnen"));
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "Datei");
 
@@ -1201,6 +1215,23 @@ wxDialog* shown_dialog()
     for (wxWindow* w : wxTopLevelWindows)
         if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && !d->IsBeingDeleted()) return d;
     return nullptr;
+}
+
+// Runs open, which shows a dialog and waits in its loop; look_at sees the dialog once it
+// is up (null when none came), then the dialog is cancelled.
+void while_shown(const std::function<void()>& open, const std::function<void(wxDialog*)>& look_at)
+{
+    ScriptPump script;
+    int waits = 0;
+    std::function<void()> look = [&] {
+        wxDialog* d = shown_dialog();
+        if (!d && ++waits < 50) return script.push(look);
+        look_at(d);
+        input_session_cancel(INPUT_CANCEL_ESC, 0);
+    };
+    script.push(look);
+    open();
+    EXPECT_GE(script.dispatched(), 1);
 }
 
 struct DialogSeen {
@@ -1263,21 +1294,12 @@ TEST_F(FrameFixture, DialogsOpenCentredOverTheFrameWithItsIcon)
     {
         SCOPED_TRACE("message");
         DialogSeen seen;
-        ScriptPump script;
-        int waits = 0;
-        std::function<void()> look = [&] {
-            wxDialog* d = shown_dialog();
-            if (!d && ++waits < 50) return script.push(look);
-            seen = dialog_seen(d);
-            input_session_cancel(INPUT_CANCEL_ESC, 0);
-        };
-        script.push(look);
         const DlgMessageDisplay* old = dlg_message_display_set(dlg_message_display_wx());
         dlg_message_display_attach(1);
-        dlg_message_path_show(6389, u"/nowhere/kitchen.omo", nullptr);
+        while_shown([] { dlg_message_path_show(6389, u"/nowhere/kitchen.omo", nullptr); },
+                    [&](wxDialog* d) { seen = dialog_seen(d); });
         dlg_message_display_attach(0);
         dlg_message_display_set(old);
-        EXPECT_GE(script.dispatched(), 1);
         cmd_deferred_drop();
         centred(seen);
     }
@@ -1485,7 +1507,7 @@ TEST_F(FrameFixture, SessionsReadTheInputAreaAndDisableTheirDialogs)
     pump(5);
     wxWindow* field = ui2_input_area_field(frame->input_area);
     ASSERT_NE(field, nullptr);
-    static_cast<wxComboBox*>(field)->ChangeValue("12.5");
+    dynamic_cast<wxTextEntry*>(field)->ChangeValue("12.5");
     InputSession outer{};
     input_session_push(INPUT_MODE_SEMIMODAL, &outer);
     input_wants_text_set(0x400);
@@ -1590,4 +1612,65 @@ TEST_F(FrameFixture, FileMenuListsTheRecentProjects)
     EXPECT_EQ(model_part_count(model), 2);
     EXPECT_NE(labels()[0].find("k\xc3\xbc" "che.omo"), std::string::npos);
     app_mru_clear();
+}
+
+// The about box shows the program icon at its top left, at least at a big icon's size.
+TEST_F(FrameFixture, AboutBoxShowsTheProgramIcon)
+{
+    wxSize icon;
+    wxPoint at;
+    const DlgMessageDisplay* old = dlg_message_display_set(dlg_message_display_wx());
+    dlg_message_display_attach(1);
+    while_shown([] { app_about_cmd(model_static()); }, [&](wxDialog* d) {
+        if (!d) return;
+        for (wxWindow* child : d->GetChildren())
+            if (auto* b = dynamic_cast<wxStaticBitmap*>(child); b && b->GetBitmap().IsOk()) {
+                icon = b->GetBitmap().GetSize();
+                at = b->GetPosition();
+            }
+    });
+    dlg_message_display_attach(0);
+    dlg_message_display_set(old);
+    cmd_deferred_drop();
+    EXPECT_GE(icon.x, 32);
+    EXPECT_EQ(icon.x, icon.y);
+    EXPECT_GT(at.x, 0);
+    EXPECT_LT(at.x, 40);
+    EXPECT_LT(at.y, 30);
+}
+
+// A header button shows the tooltip of its command's string; a button whose command has
+// no tooltip line shows none.
+TEST_F(FrameFixture, HeaderButtonsShowTheirCommandsTooltips)
+{
+    ASSERT_NE(frame->model_header, nullptr);
+    const struct {
+        int command;
+        const char* tip;
+    } cases[] = {{1011, "Top view"}, {1014, "4view mode"}, {1019, "Zoom rectangle"}, {1012, nullptr}};
+    for (const auto& c : cases) {
+        wxWindow* button = frame->model_header->Button(c.command);
+        ASSERT_NE(button, nullptr) << c.command;
+        if (c.tip) EXPECT_TRUE(button->GetToolTipText().StartsWith(c.tip)) << c.command << " " << button->GetToolTipText();
+        else EXPECT_EQ(button->GetToolTip(), nullptr) << c.command;
+    }
+}
+
+// The input area follows a DPI change of the frame: it draws with the panel pictures of
+// the new DPI and gives up those of the old one.
+TEST_F(FrameFixture, InputAreaFollowsTheDpi)
+{
+    const int held_96 = ui2_theme_images_refs(3, 96), held_192 = ui2_theme_images_refs(3, 192);
+    auto change = [this](int from, int to) {
+        wxDPIChangedEvent event(wxSize(from, from), wxSize(to, to));
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        pump(5);
+    };
+    change(96, 192);
+    EXPECT_EQ(ui2_theme_images_refs(3, 192), held_192 + 1);
+    EXPECT_EQ(ui2_theme_images_refs(3, 96), held_96 - 1);
+    change(192, 96);
+    EXPECT_EQ(ui2_theme_images_refs(3, 192), held_192);
+    EXPECT_EQ(ui2_theme_images_refs(3, 96), held_96);
 }

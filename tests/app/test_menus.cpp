@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/appopen.h"
+
 #include <wx/menu.h>
 
 #include <string>

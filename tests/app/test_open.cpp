@@ -151,6 +151,15 @@ TEST(FileKinds, StartFolderAndResults)
     EXPECT_EQ(seen.folder, wide(pw_temp_dir() + "/"));
     file_open_dialog(&result, 5, 1, 0, 1, nullptr);
     EXPECT_EQ(seen.folder, wide(docs + "/"));
+    // The newest recent project comes before any purpose's last folder: after a project
+    // was opened from the list, the command line or a drop, the dialog starts beside it.
+    static std::u16string newest;
+    newest = wide(pw_temp_dir() + "/recentdir/");
+    dirs_mkdir_p(newest.c_str());
+    const FileDialogRecentHook old_recent = file_dialog_recent_hook_set([] { return newest.c_str(); });
+    file_open_dialog(&result, 87, 1, 0, 1, nullptr);
+    EXPECT_EQ(seen.folder, newest);
+    file_dialog_recent_hook_set(old_recent);
     unsetenv("XDG_DOCUMENTS_DIR");
     dirs_cache_clear();
 }
@@ -208,6 +217,12 @@ TEST(OpenProject, RecentFilesMoveAndFailuresDisappear)
     EXPECT_EQ(model_part_count(model.m), 2);
     EXPECT_EQ(open_state.fresh, 1);
     EXPECT_EQ(seen.title, u"Select ORMIX Project");
+    // Opening from the undo folder keeps the open state as it was.
+    open_state.fresh = 0;
+    chosen_path = one;
+    cmd_execute(model.m, 248, nullptr);
+    EXPECT_EQ(model_part_count(model.m), 1);
+    EXPECT_EQ(open_state.fresh, 0);
     opt_project_extension_set(model.m, 3);
     EXPECT_EQ(std::u16string(app_default_doc_name(model.m)), u"NEW.omox");
 }
@@ -277,18 +292,18 @@ TEST(FrameTitle, DocumentTitleCaptionAndExpertSuffixes)
     WideBuffer buf{};
     model_doc_title_set(model.m, u"NEW");
     ui2_frame_title_build(model.m, &buf);
-    EXPECT_EQ(std::u16string(buf.data), u"NEW - ORMIX Viewer");
+    EXPECT_EQ(std::u16string(buf.data), u"NEW - ORMIX Viewer V26");
     wbuf_free(&buf);
     model_doc_title_set(model.m, u"");
     ui2_frame_title_build(model.m, &buf);
-    EXPECT_EQ(std::u16string(buf.data), u"ORMIX Viewer");
+    EXPECT_EQ(std::u16string(buf.data), u"ORMIX Viewer V26");
     wbuf_free(&buf);
     model_doc_title_set(model.m, u"Kitchen");
     opt_expert_mode_set(model.m, 1);
     model_file_size_set(model.m, 1234567);
     model.m->annotation.dim_count = 3;
     ui2_frame_title_build(model.m, &buf);
-    EXPECT_EQ(std::u16string(buf.data), u"Kitchen - ORMIX Viewer - File size: 1'234'567 - No of dimensions 3");
+    EXPECT_EQ(std::u16string(buf.data), u"Kitchen - ORMIX Viewer V26 - File size: 1'234'567 - No of dimensions 3");
     wbuf_free(&buf);
 }
 

@@ -19,7 +19,9 @@
 #include "appearance/camset.h"
 #include "appearance/layer.h"
 #include "model/header.h"
+#include "model/loadblocks.h"
 #include "geometry/rngseed.h"
+#include "core/liststr.h"
 #include "core/statics.h"
 #include "model/model.h"
 #include "platform/settings.h"
@@ -145,7 +147,14 @@ TEST(Options, StartValuesAfterReadingAndDocumentDefaults)
     Model model;
     ProjectModel* m = model.m;
     opt_read_all(m);
+    // What the previous document left: a background item and a document read from a file.
+    m->options.background_item = 4;
+    m->options.background_factor = 2.5;
+    model_loaded_flag_set(m, 1);
     app_document_defaults(m, 0);
+    EXPECT_EQ(m->options.background_item, -1);
+    EXPECT_EQ(m->options.background_factor, 1.0);
+    EXPECT_EQ(model_loaded_flag(m), 0);
     EXPECT_EQ(opt_use_default_material_get(m), 1);
     EXPECT_EQ(opt_milling_line_pen_get(m), 133);
     EXPECT_EQ(opt_banding_line_pen_get(m), 144);
@@ -412,6 +421,24 @@ TEST(Folders, PanoramaWithoutStoredImageComesFromTheMaterialLibrary)
     EXPECT_EQ(utf8(path), library + "/Panorama/Favorites/Rose.hdr");
 }
 
+// A stored panorama is the program's own: it is read from the section under the
+// product key, and one stored under the maker's key alone is not the program's.
+TEST(Folders, StoredPanoramaComesFromTheProductKey)
+{
+    TempHome home;
+    Model model;
+    home.user("[Software\\ORMIX\\RenderEngine2_bg]\nrt_bg_texture=/elsewhere/old.hdr\n");
+    scene_background_load_settings(model.m);
+    EXPECT_EQ(scene_background_type_get(model.m), 0);
+
+    home.user("[Software\\ORMIX\\ORMIX26.0\\RenderEngine2_bg]\nrt_bg_texture=/pano/sky.hdr\n");
+    scene_background_load_settings(model.m);
+    EXPECT_EQ(scene_background_type_get(model.m), 1);
+    char16_t path[260];
+    ASSERT_EQ(scene_background_texture_path(model.m, path, 260), 0);
+    EXPECT_EQ(utf8(path), "/pano/sky.hdr");
+}
+
 TEST(Language, StoredChoiceSystemLocaleAndStoring)
 {
     TempHome home;
@@ -480,6 +507,32 @@ TEST(Language, StoredChoiceSystemLocaleAndStoring)
         if (rows[i].id == 0x09) lang_langid_store(rows[i].command);
     lang_select();
     EXPECT_EQ(lang_langid_get() & 0x3ff, 0x09);
+}
+
+// The display names of the offered languages, and the position of a UI language in any
+// list of them: found by the row's name, so a list of another order answers right.
+TEST(Language, DisplayNamesListAndPositions)
+{
+    FixedStringList list{};
+    EXPECT_EQ(lang_display_names_list(&list), 26);  // Russian is not offered
+    ASSERT_EQ(list.count, 26);
+    EXPECT_EQ(std::u16string(list.items[1]), u"Deutsch (Germany)");
+    EXPECT_EQ(std::u16string(list.items[26]), u"Turkce (Turkey)");
+    EXPECT_EQ(lang_list_index(0x40c, &list), 5);
+    EXPECT_EQ(lang_list_index(0x816, &list), 11);   // Portuguese, sublanguage 2
+    EXPECT_EQ(lang_list_index(0x416, &list), 1);    // no row has sublanguage 1 for it
+    EXPECT_EQ(lang_list_index(0x7c04, &list), 16);
+    EXPECT_EQ(lang_list_index(0x419, &list), 1);    // Russian
+    list_int_free(&list);
+
+    list_strings_append_fixed(u"Français (France)", &list);
+    list_strings_append_fixed(u"English", &list);
+    EXPECT_EQ(lang_display_names_list(&list), 26);  // appended after what was there
+    EXPECT_EQ(list.count, 28);
+    EXPECT_EQ(lang_list_index(0x409, &list), 2);
+    EXPECT_EQ(lang_list_index(0x40c, &list), 1);
+    EXPECT_EQ(lang_list_index(0x407, &list), 3);
+    list_int_free(&list);
 }
 
 TEST(Format, NumbersAndLengths)

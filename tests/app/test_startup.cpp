@@ -20,19 +20,28 @@
 #include "ui2/cmddefer.h"
 #include "app/appterms.h"
 #include "app/cmdexec.h"
+#include "ui2/cmdraise.h"
+#include "interaction/selsets.h"
+#include "model/measmark.h"
+#include "model/options.h"
 #include "appearance/linetype.h"
+#include "appearance/texsearch.h"
+#include "appearance/texwatch.h"
+#include "interaction/viewmsg.h"
 #include "model/dlgmsg.h"
 #include "model/fmtvalue.h"
 #include "model/model.h"
 #include "platform/fontface.h"
 #include "platform/language.h"
 #include "core/enc.h"
+#include "core/memheap.h"
 #include "support/evlogring.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "ui2/accel.h"
 #include "ui2/droptarget.h"
 #include "ui2/framemode.h"
+#include "ui2/insession.h"
 #include "ui2/mainframe.h"
 #include "ui2/dockbar.h"
 #include "ui2/msgpump.h"
@@ -86,6 +95,46 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     ASSERT_GE(dlg_message_count(), 1);
     EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"File is corrupt:\n" + dropped);
     EXPECT_EQ(doc_is_empty(model_static()), 1);
+
+    // A general command starts from a clean display: what the last one left (the radius
+    // command's circles, the command flags, the measuring mode) goes before it runs, and
+    // the cursor label and the temporary marker points after it.
+    {
+        struct Seen {
+            int segments = -1, flag1 = -1, flag2 = -1, mode = -1;
+        };
+        static Seen seen;
+        ProjectModel* model = model_static();
+        cmd_handler_set(42000, [](ProjectModel* m, int, CmdArg*) {
+            seen = {measure_seg_count_get(m), opt_command_flag_1_get(m), opt_command_flag_2_get(m),
+                    opt_measure_mode_get(m)};
+            return 0;
+        });
+        MeasureSegment seg{};
+        ASSERT_GT(measure_marker_add(model, &seg), 0);
+        opt_command_flag_1_set(model, 1);
+        opt_command_flag_2_set(model, 1);
+        opt_measure_mode_set(model, 1);
+        view_cursor_label_set(1);
+        ASSERT_GT(sel_marker_point_add(model, 1, 2, 3, 1), 0);
+        EXPECT_EQ(cmd_dispatch(model, 42000, nullptr), -3);
+        cmd_handler_set(42000, nullptr);
+        EXPECT_EQ(seen.segments, 0);
+        EXPECT_EQ(seen.flag1, 0);
+        EXPECT_EQ(seen.flag2, 0);
+        EXPECT_EQ(seen.mode, 0);
+        EXPECT_EQ(view_cursor_label_shown(), 0);
+        EXPECT_EQ(sel_marker_points_count(model), 0);
+    }
+
+    // Another program taking over ends the drag's auto-repeat; coming back leaves it.
+    input_autoscroll_state(1);
+    wxActivateEvent back(wxEVT_ACTIVATE_APP, true);
+    wxTheApp->ProcessEvent(back);
+    EXPECT_EQ(input_autoscroll_state(-1), 1);
+    wxActivateEvent away(wxEVT_ACTIVATE_APP, false);
+    wxTheApp->ProcessEvent(away);
+    EXPECT_EQ(input_autoscroll_state(-1), 0);
 
     const unsigned faces = font_faces_generation();
     EXPECT_EQ(wxTheApp->OnRun(), 0);  // the posted quit ends the loop at once
@@ -142,4 +191,25 @@ TEST(StartUp, FileExitEndsTheRun)
     wxEntryCleanup();
     dlg_terms_answer_set(nullptr);
     dlg_message_answer_set(nullptr);
+}
+
+// What the run collected goes at exit: the file watches of the pictures, the list of
+// textures searched in vain and the view windows' list, besides the model's tables.
+TEST(Exit, StateFreeAllEmptiesTheRunsLists)
+{
+    const std::string picture = pw_write_bytes("watched.png", std::vector<uint8_t>{1, 2, 3});
+    const std::u16string watched(str_utf8_to_wide_ring(picture.c_str(), -1));
+    int window = 0, view = 0;
+    ASSERT_EQ(tex_watch_start(watched.c_str(), &window, TEX_WATCH_MSG_TEXTURE), 1);
+    tex_missing_list_add(u"/nowhere/wood.jpg");
+    view_window_register(&view);
+    // A model of its own: the run's static one serves the other tests.
+    ProjectModel* model = nullptr;
+    ASSERT_EQ(model_create(&model, 1), 0);
+    app_state_free_all(model);
+    EXPECT_EQ(tex_watch_count(), 0);
+    EXPECT_EQ(tex_missing_list_has(u"/nowhere/wood.jpg"), 0);
+    EXPECT_EQ(view_window_registry_count(nullptr), 0);
+    EXPECT_EQ(model_part_count(model), 0);
+    mem_heap_free(model);  // its tables went with the rest
 }

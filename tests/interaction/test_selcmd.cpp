@@ -98,9 +98,17 @@ TEST_F(SelectCommand, KnownPartsOrASinglePartRunAtOnceAndAnEmptyModelIsRefused)
 
     runs.clear();
     model_free_all(model);
+    // The message of an empty model is one the user may turn off.
+    static int offered = -1;
+    dlg_message_answer_set([](int, int, const char16_t*, int offer_check_box) {
+        offered = offer_check_box;
+        return 0;
+    });
     EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), -3);
+    dlg_message_answer_set(nullptr);
     ASSERT_EQ(dlg_message_count(), 1);
     EXPECT_EQ(dlg_message_at(0)->id, 21839);
+    EXPECT_EQ(offered, 1);
     EXPECT_TRUE(runs.empty());
 }
 

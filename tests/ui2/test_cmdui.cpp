@@ -57,6 +57,10 @@ TEST(CmdUi, CountsFixedStatesAndOtherCommands)
     // The menu-bar switch cannot be changed here (what it shows: tests/app).
     ASSERT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 49512, &ui), 1);
     EXPECT_EQ(ui.enable, 0);
+    // The plot sheet's grid: without a shown sheet there is none, and the mark says so.
+    ASSERT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 44111, &ui), 1);
+    EXPECT_EQ(ui.set_text, 1);
+    EXPECT_EQ(std::u16string(ui.text), marked(7593, false));
     // Answered, nothing changed.
     ASSERT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 43130, &ui), 1);
     EXPECT_EQ(ui.set_text + ui.set_check + ui.set_enable, 0);

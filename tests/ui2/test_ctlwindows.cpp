@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -22,6 +23,10 @@
 #include "support/wxsession.h"
 #include "ui2/autosearch.h"
 #include "ui2/ctldrawn.h"
+#include "ui2/graycombo.h"
+#include "model/model.h"
+#include "model/optload.h"
+#include <wx/odcombo.h>
 
 namespace {
 
@@ -70,6 +75,20 @@ struct Owner {
         auto* self = static_cast<Owner*>(ui2_controls_owner_get(list));
         self->seen.push_back({id, e->type, e->state, e->index, e->text ? std::u16string(e->text) : u""});
         return 0;
+    }
+    // Typing into a combo of the items "Alpha" and "Beta": "bet" matches no item, one
+    // letter more is item 2 (matched without regard to case).
+    void type_beta(wxTextEntry* entry)
+    {
+        entry->WriteText("bet");
+        WxSession::pump(5);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().text, u"bet");
+        EXPECT_EQ(seen.back().index, 0);
+        entry->WriteText("a");
+        WxSession::pump(5);
+        EXPECT_EQ(seen.back().text, u"beta");
+        EXPECT_EQ(seen.back().index, 2);
     }
     // What the toolkit does on a click: the native control changes its state, then
     // reports. (Synthetic pointer input does not reach GTK's buttons under Xvfb.)
@@ -134,6 +153,35 @@ TEST(ControlWindows, KindsMeasureInDialogUnits)
     EXPECT_EQ(spin->GetMax(), 100);
     EXPECT_EQ(spin->GetValue(), 1);
     EXPECT_EQ(o.dialog->GetClientSize(), wxSize(o.list.computed_w, o.list.computed_h));
+}
+
+// A long text is given the height the toolkit's label needs at the width it gets, as a
+// message box builds it (a wrap width of 80 characters): long words and every length of
+// an ordinary sentence, whose last line was lost when lines were counted by characters.
+TEST(ControlWindows, WrappedTextGetsEveryLine)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    const std::string word(27, 'W');
+    std::vector<std::string> texts = {word + " " + word + " " + word};
+    const std::string sentence =
+        "The project could not be saved because the folder it was opened from is no longer "
+        "there; choose another folder for it, or check that the network drive is connected, "
+        "and then try to save the project again under its own name.";
+    for (size_t n = 60; n <= sentence.size(); n += 3) texts.push_back(sentence.substr(0, n));
+    for (const std::string& text : texts) {
+        Owner o(&wx);
+        o.init(no_build);
+        const std::u16string wide(text.begin(), text.end());
+        const int id = o.add(CTL_TEXT, 1, 1, wide.c_str());
+        o.add(CTL_OK, 1, 1);
+        ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+        wxWindow* label = o.at(id).window;
+        auto* widget = static_cast<GtkWidget*>(label->GetHandle());
+        int least = 0, natural = 0;
+        gtk_widget_get_preferred_height_for_width(widget, label->GetSize().x, &least, &natural);
+        EXPECT_GE(label->GetSize().y, least) << text.size() << " characters, " << label->GetSize().x << " wide";
+    }
 }
 
 TEST(ControlWindows, ScrollAreaChildrenCollapsedGroupAndTabOrder)
@@ -261,16 +309,7 @@ TEST(ControlEvents, CollapseTypingAndQuietOperations)
     o.seen.clear();
     o.at(combo).window->SetFocus();
     WxSession::pump(5);
-    auto* entry = static_cast<wxComboBox*>(o.at(combo).window);
-    entry->WriteText("bet");
-    WxSession::pump(5);
-    ASSERT_FALSE(o.seen.empty());
-    EXPECT_EQ(o.seen.back().text, u"bet");
-    EXPECT_EQ(o.seen.back().index, 0);
-    entry->WriteText("a");
-    WxSession::pump(5);
-    EXPECT_EQ(o.seen.back().text, u"beta");
-    EXPECT_EQ(o.seen.back().index, 2);
+    o.type_beta(static_cast<wxComboBox*>(o.at(combo).window));
 
     // Quiet operations: nothing comes back through the callbacks.
     o.seen.clear();
@@ -295,6 +334,73 @@ TEST(ControlEvents, CollapseTypingAndQuietOperations)
     ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
     EXPECT_LT(o.list.computed_h, before);
     EXPECT_EQ(ui2_control_hidden_set(&o.list, 4242, 1), -8003);
+}
+
+// The input area's field is the program's grey combo box, typed into like an editable
+// one; OK and Cancel without a text of their own read the program's words.
+TEST(ControlEvents, InputFieldIsTheGreyComboAndButtonsTakeTheProgramsWords)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Owner o(&wx);
+    o.init(no_build);
+    const int field = o.add(CTL_INPUT_COMBO, 1, 1, u"12");
+    const int ok = o.add(CTL_OK, 1, 1), cancel = o.add(CTL_CANCEL, 1, 1), named = o.add(CTL_OK, 1, 1, u"Apply");
+    for (const char16_t* item : {u"Alpha", u"Beta"}) ui2_control_item_insert(&o.list, field, item, 0);
+    ui2_control_on_change_set(&o.list, field, Owner::record, nullptr);
+    ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+    WxSession::pump(5);
+
+    auto* grey = dynamic_cast<CInputAreaComboBox*>(o.at(field).window);
+    ASSERT_NE(grey, nullptr);
+    ASSERT_NE(grey->GetTextCtrl(), nullptr);  // a field to type into, not a drop-down list
+    EXPECT_EQ(grey->GetValue(), "12");
+    EXPECT_EQ(grey->GetCount(), 2u);
+    grey->SetFocus();
+    WxSession::pump(5);
+    grey->ChangeValue("");
+    o.type_beta(grey);
+    o.seen.clear();
+    EXPECT_EQ(ui2_control_text_set(&o.list, field, u"7.5"), 0);
+    WxSession::pump(5);
+    EXPECT_EQ(grey->GetValue(), "7.5");
+    EXPECT_TRUE(o.seen.empty());
+    EXPECT_EQ(ui2_control_hidden_set(&o.list, field, 1), 0);
+    EXPECT_FALSE(grey->IsShown());
+
+    EXPECT_EQ(o.at(ok).window->GetLabel(), "OK");
+    EXPECT_EQ(o.at(ok).window->GetId(), wxID_OK);
+    EXPECT_EQ(o.at(cancel).window->GetLabel(), "Cancel");
+    EXPECT_EQ(o.at(cancel).window->GetId(), wxID_CANCEL);
+    EXPECT_EQ(o.at(named).kind, CTL_PUSH);  // the OK id was taken
+    EXPECT_EQ(o.at(named).window->GetLabel(), "Apply");
+}
+
+// Pens and line types are selected by their number: the second pen list has an entry for
+// pen 0 before pen 1, and a number out of range selects the first entry.
+TEST(ControlOperations, PensAndLineTypesSelectByNumber)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    pen_load_screen_settings(model_static());
+    Owner o(&wx);
+    o.init(no_build);
+    const int pens = o.add(CTL_PEN_COMBO, 1, 1), with_zero = o.add(CTL_PEN_COMBO2, 1, 1);
+    const int linetypes = o.add(CTL_LINETYPE_COMBO, 1, 1);
+    auto selection = [&](int id) { return static_cast<wxOwnerDrawnComboBox*>(o.at(id).window)->GetSelection(); };
+    const struct {
+        int id, value, entry;
+    } cases[] = {{pens, 3, 2}, {with_zero, 3, 3}, {with_zero, 1, 1}, {pens, 99999, 0}, {with_zero, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui2_control_sel_set(&o.list, c.id, c.value), 0);
+        EXPECT_EQ(selection(c.id), c.entry) << c.id << " " << c.value;
+    }
+    if (static_cast<wxOwnerDrawnComboBox*>(o.at(linetypes).window)->GetCount() >= 2) {
+        EXPECT_EQ(ui2_control_sel_set(&o.list, linetypes, 2), 0);
+        EXPECT_EQ(selection(linetypes), 1);
+        EXPECT_EQ(ui2_control_sel_set(&o.list, linetypes, 0), 0);
+        EXPECT_EQ(selection(linetypes), 0);
+    }
 }
 
 TEST(ControlOperations, FocusLeavesTheControlAndAnchorsMoveTheOwner)

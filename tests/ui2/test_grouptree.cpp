@@ -345,3 +345,47 @@ TEST_F(GroupTree, TextReadsOnTheThemeAndCutNamesShowWhole)
     EXPECT_EQ(tooltip(long_name), long_name);
     EXPECT_EQ(tooltip("A2"), "(none)");
 }
+
+// Dragging an item raises the drag command only while a general command could start:
+// under a session that admits none, nothing is raised.
+TEST_F(GroupTree, DragIsAdmittedAsAGeneralCommand)
+{
+    static std::vector<int> raised;
+    raised.clear();
+    const CmdExecuteHook old = cmd_execute_hook_set([](ProjectModel*, int id, CmdArg* arg) {
+        raised.push_back(id);
+        cmd_arg_release(arg);
+        return 0;
+    });
+    auto drag = [this] {
+        wxTreeEvent event(wxEVT_TREE_BEGIN_DRAG, tree, item("A10"));
+        tree->GetEventHandler()->ProcessEvent(event);
+        if (cmd_deferred_pending()) raised.push_back(cmd_deferred_pending());
+        cmd_deferred_drop();
+    };
+    drag();
+    EXPECT_EQ(raised, std::vector<int>{43466});
+    raised.clear();
+    InputSession session{};
+    input_session_push(INPUT_MODE_SEMIMODAL, &session);
+    drag();
+    input_session_pop(&session);
+    EXPECT_TRUE(raised.empty());
+    cmd_execute_hook_set(old);
+}
+
+// A change of the desktop theme makes the check glyphs anew, and they stay attached
+// while a pick shows the check boxes.
+TEST_F(GroupTree, ThemeChangeMakesTheCheckGlyphsAnew)
+{
+    ui2_highlight_mode_set(4);
+    WxSession::pump(3);
+    wxImageList* before = tree->GetStateImageList();
+    ASSERT_NE(before, nullptr);
+    wxSysColourChangedEvent changed;
+    changed.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(changed);
+    EXPECT_NE(tree->GetStateImageList(), nullptr);
+    EXPECT_NE(tree->GetStateImageList(), before);
+    ui2_highlight_mode_set(0);
+}

@@ -14,6 +14,7 @@
 
 #include "model/prompt.h"
 #include "support/wxsession.h"
+#include "ui2/graycombo.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -127,13 +128,13 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     ui2_input_area_update_now(area);
     settle();
     ASSERT_TRUE(area->IsShown());
-    auto* field = dynamic_cast<wxComboBox*>(ui2_input_area_field(area));
+    auto* field = dynamic_cast<CInputAreaComboBox*>(ui2_input_area_field(area));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->IsShown());
     EXPECT_GE(field->GetSize().x, area->ConvertDialogToPixels(wxSize(60, 0)).x);
     EXPECT_EQ(area->GetSize().x, pane->GetClientSize().x / 2);
-    // The field keeps its natural height, as a combo box made fresh has it.
-    auto* probe = new wxComboBox(pane, wxID_ANY);
+    // The field keeps its natural height, as a field made fresh has it.
+    auto* probe = new CInputAreaComboBox(pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     EXPECT_EQ(field->GetSize().y, probe->GetBestSize().y);
     probe->Destroy();
 
@@ -152,8 +153,13 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(8, 8));
     // Without a window manager the keyboard follows the pointer: under load the server
     // gives the field its focus a few rounds after the move.
-    for (int round = 0; round < 50 && wxWindow::FindFocus() != field; ++round) settle(100);
-    EXPECT_EQ(wxWindow::FindFocus(), field);
+    // The field types into its own text control, which the toolkit may report as the
+    // field's focus.
+    wxWindow* typing = field->GetTextCtrl();
+    ASSERT_NE(typing, nullptr);
+    auto focused = [&] { return wxWindow::FindFocus() == typing || wxWindow::FindFocus() == field; };
+    for (int round = 0; round < 50 && !focused(); ++round) settle(100);
+    EXPECT_TRUE(focused()) << wxWindow::FindFocus();
     settle(50);
     sim.Char('x');
     settle();

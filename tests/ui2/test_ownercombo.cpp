@@ -127,6 +127,11 @@ TEST(LinetypeCombo, SelectionByNumberAndBandHeight)
     linetype_combo_fill(combo);
     const int count = linetype_count();
     ASSERT_GT(count, 2);
+    // The list drops down four centimetres wide (96 DPI under the test server), as the
+    // pen list does.
+    EXPECT_EQ(combo->PopupMinWidth(), 96 * 4 * 100 / 254);
+    auto* pens = new CPenComboBox_omd(frame, 0, 0);
+    EXPECT_EQ(pens->PopupMinWidth(), 96 * 4 * 100 / 254);
     ASSERT_EQ(int(combo->GetCount()), count);
     EXPECT_EQ(combo->SelectedLinetype(), 1);  // nothing selected yet
     struct Case {
