@@ -18,6 +18,7 @@ declare -A named=(
   [libspnav]=libspnav [libopenxr_loader]="OpenXR loader" [libjemalloc]=jemalloc [libcups]=CUPS
   [libjsoncpp]=JsonCpp [libc]="GNU C Library" [libm]="GNU C Library" [libstdc++]=libstdc++
   [libgcc_s]=libgcc
+  [libharfbuzz-subset]=HarfBuzz
 )
 # The sanitizers' runtimes come only with the test build.
 skip='^lib(asan|ubsan|lsan|tsan)$'

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "annotation/secttab.h"
 #include "ui2/cmdarg.h"
 #include "app/cmdexec.h"
 #include "ui2/cmddefer.h"
@@ -60,6 +61,9 @@ struct ClickFixture : ::testing::Test {
         ProjectModel* m = model_static();
         plain = model_part_append(m, 0, 0, 0, 0);
         section = model_part_append(m, 0, 0, 11, 0);
+        // A section part has its role in a project with sections.
+        ASSERT_EQ(model_section_tables_reserve(m, 1), 0);
+        sect_count_set(m, 1);
     }
     void TearDown() override
     {
