@@ -360,22 +360,18 @@ int read_numeral(DlexState* ls, DlexTok* tok)
     return kind == 0 ? DLEX_INT : DLEX_FLT;
 }
 
-// Reserved words by first letter, each with its length: a name is compared only with
-// the few words that begin as it does.
+// Reserved words by first letter and length: at most two words share both, so a name
+// is compared with two words at most.
 struct ReservedIndex {
-    struct Word {
-        unsigned char index, len;
-    } words[DLEX_NUM_RESERVED];
-    unsigned char start[27] = {};  // words of letter c: start[c - 'a'] .. start[c - 'a' + 1]
+    static constexpr int MAX_LEN = 8;
+    unsigned char slots[26][MAX_LEN + 1][2] = {};  // word index + 1, 0 = none
     ReservedIndex()
     {
-        int n = 0;
-        for (int c = 'a'; c <= 'z'; ++c) {
-            start[c - 'a'] = (unsigned char)n;
-            for (int i = 0; i < DLEX_NUM_RESERVED; ++i)
-                if (k_tokens[i][0] == c) words[n++] = {(unsigned char)i, (unsigned char)strlen(k_tokens[i])};
+        for (int i = 0; i < DLEX_NUM_RESERVED; ++i) {
+            const size_t n = strlen(k_tokens[i]);
+            unsigned char* slot = slots[k_tokens[i][0] - 'a'][n];
+            slot[slot[0] ? 1 : 0] = (unsigned char)(i + 1);
         }
-        start[26] = (unsigned char)n;
     }
 };
 
@@ -383,16 +379,13 @@ const ReservedIndex k_reserved_index;
 
 int find_reserved(const char* w, size_t n)
 {
-    const ReservedIndex& index = k_reserved_index;
-    if (n == 0 || w[0] < 'a' || w[0] > 'z') return 0;
-    const int c = w[0] - 'a';
-    for (int k = index.start[c]; k < index.start[c + 1]; ++k) {
-        const ReservedIndex::Word& r = index.words[k];
-        if (r.len != n) continue;
-        const char* word = k_tokens[r.index];
+    if (n == 0 || n > size_t(ReservedIndex::MAX_LEN) || w[0] < 'a' || w[0] > 'z') return 0;
+    for (unsigned char entry : k_reserved_index.slots[w[0] - 'a'][n]) {
+        if (entry == 0) return 0;
+        const char* word = k_tokens[entry - 1];
         size_t i = 1;
         while (i < n && word[i] == w[i]) ++i;
-        if (i == n) return DLEX_FIRST_RESERVED + r.index;
+        if (i == n) return DLEX_FIRST_RESERVED + entry - 1;
     }
     return 0;
 }

@@ -24,17 +24,27 @@ struct LoadJob {
     DlexBuffer message;
     size_t scanned;        // source bytes read when the translation failed
     int status;
+    const char* text;      // the whole text when the caller has it (not copied), else null
+    size_t text_len;
+    bool as_written;       // the text is its own standard chunk
 };
+
+const char* job_text(const LoadJob* job, size_t* n)
+{
+    *n = job->text ? job->text_len : job->source.len;
+    return job->text ? job->text : job->source.data ? job->source.data : "";
+}
 
 void translate(lua_State* L, LoadJob* job)
 {
     void* ud = nullptr;
     lua_Alloc alloc = lua_getallocf(L, &ud);
-    const char* src = job->source.data ? job->source.data : "";
+    size_t n = 0;
+    const char* src = job_text(job, &n);
     dlex_buffer_free(&job->out);
     dlex_buffer_free(&job->message);
-    job->status = dparse_translate(src, job->source.len, job->chunkname, alloc, ud, &job->out, &job->message,
-                                   &job->scanned);
+    job->status = dparse_translate(src, n, job->chunkname, alloc, ud, &job->out, &job->message, &job->scanned,
+                                   &job->as_written);
 }
 
 // Calls the reader function until it ends the text. A reader error stands unless the
@@ -78,7 +88,9 @@ int gather_from_function(lua_State* L, LoadJob* job)
 int load_protected(lua_State* L)
 {
     LoadJob* job = static_cast<LoadJob*>(lua_touserdata(L, 1));
-    if (job->reader) {
+    if (job->text) {
+        if (job->text_len > DIALECT_TEXT_MAX) return script_limit_error(L);
+    } else if (job->reader) {
         for (;;) {
             size_t n = 0;
             const char* s = job->reader(L, job->data, &n);
@@ -95,7 +107,7 @@ int load_protected(lua_State* L)
     translate(L, job);
     if (job->status != DPARSE_OK) return 0;
     // Free the source before compiling: the budget then has room for the compiler.
-    dlex_buffer_free(&job->source);
+    if (!job->as_written) dlex_buffer_free(&job->source);
     script_watch_charge(L, 1);
     return 0;
 }
@@ -114,7 +126,9 @@ int charge_protected(lua_State* L)
 int compile(lua_State* L, LoadJob* job)
 {
     if (job->status == DPARSE_OK) {
-        const int status = luaL_loadbufferx(L, job->out.data ? job->out.data : "", job->out.len, job->chunkname, "t");
+        size_t n = job->out.len;
+        const char* code = job->as_written ? job_text(job, &n) : job->out.data ? job->out.data : "";
+        const int status = luaL_loadbufferx(L, code, n, job->chunkname, "t");
         if (status != LUA_OK) return status;
         lua_pushcfunction(L, charge_protected);
         if (int rc = lua_pcall(L, 0, 0, 0); rc != LUA_OK) {
@@ -154,7 +168,7 @@ int run_job(lua_State* L, LoadJob* job)
     int status = LUA_ERRMEM;
     if (lua_checkstack(L, 4)) {
         int nargs = 1;
-        int reader_index = job->reader ? 0 : lua_absindex(L, job->reader_index);
+        int reader_index = job->reader || job->text ? 0 : lua_absindex(L, job->reader_index);
         lua_pushcfunction(L, load_protected);
         lua_pushlightuserdata(L, job);
         if (reader_index) {
@@ -184,25 +198,13 @@ int dialect_load(lua_State* L, lua_Reader reader, void* data, const char* chunkn
     return run_job(L, &job);
 }
 
-namespace {
-struct BufferReader {
-    const char* s;
-    size_t n;
-};
-const char* buffer_reader(lua_State*, void* ud, size_t* size)
-{
-    BufferReader* b = static_cast<BufferReader*>(ud);
-    if (b->n == 0) return nullptr;
-    *size = b->n;
-    b->n = 0;
-    return b->s;
-}
-}  // namespace
-
 int dialect_load_buffer(lua_State* L, const char* text, size_t size, const char* chunkname)
 {
-    BufferReader b{text, size};
-    return dialect_load(L, buffer_reader, &b, chunkname);
+    LoadJob job{};
+    job.text = text ? text : "";
+    job.text_len = text ? size : 0;
+    job.chunkname = chunkname ? chunkname : "?";
+    return run_job(L, &job);
 }
 
 int dialect_lua_load(lua_State* L)

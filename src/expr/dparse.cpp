@@ -130,6 +130,7 @@ public:
     // skipped one, or one glued to a number, which the stock scanner would read into
     // the numeral); the source up to the last token written then stands for them.
     bool verbatim = true;
+    bool* as_written = nullptr;
     size_t raw_end = 0;
     int raw_line = 1;
     int raw_token = 0;
@@ -177,7 +178,8 @@ public:
     {
         if (verbatim && ls.t.prev_end == raw_end) {
             verbatim = false;
-            put(ls.src, ls.len);
+            if (as_written) *as_written = true;  // the caller compiles the source itself
+            else put(ls.src, ls.len);
             return;
         }
         leave_verbatim();
@@ -773,9 +775,10 @@ public:
 
 int dparse_translate(const char* src, size_t len, const char* chunkname,
                      void* (*alloc)(void*, void*, size_t, size_t), void* ud, DlexBuffer* out,
-                     DlexBuffer* message, size_t* scanned)
+                     DlexBuffer* message, size_t* scanned, bool* as_written)
 {
     if (scanned) *scanned = 0;
+    if (as_written) *as_written = false;
     char chunkid[64];
     dlex_chunkid(chunkid, chunkname ? chunkname : "?");
     *out = DlexBuffer{};
@@ -791,6 +794,7 @@ int dparse_translate(const char* src, size_t len, const char* chunkname,
     if (!p) return DPARSE_ERRMEM;
     new (p) Parser();
     p->out = out;
+    p->as_written = as_written;
     dlex_setinput(&p->ls, src, len, chunkid, alloc, ud);
     int status = DPARSE_OK;
     try {

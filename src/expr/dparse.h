@@ -17,8 +17,10 @@ constexpr int DPARSE_ERRMEM = 4;     // LUA_ERRMEM
 // line and "near" token, as the stock compiler would write it). On DPARSE_ERRSYNTAX
 // out holds the standard text of the tokens before the failure (the stock compiler
 // may stop earlier in it, for a limit or a scope error) and *scanned, when given, the
-// bytes of src the scanner had read. Both buffers take their memory from alloc/ud
-// and must be freed with dlex_buffer_free.
+// bytes of src the scanner had read. With as_written given, a text that is its own
+// standard chunk (plain Lua) sets *as_written and leaves out empty; otherwise out gets
+// a copy. Both buffers take their memory from alloc/ud and must be freed with
+// dlex_buffer_free.
 int dparse_translate(const char* src, size_t len, const char* chunkname,
                      void* (*alloc)(void*, void*, size_t, size_t), void* ud, DlexBuffer* out,
-                     DlexBuffer* message, size_t* scanned = nullptr);
+                     DlexBuffer* message, size_t* scanned = nullptr, bool* as_written = nullptr);

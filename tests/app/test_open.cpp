@@ -249,7 +249,7 @@ TEST(OpenProject, StartUpOpensViewerFilesAndAFailedLoadResetsBeforeItsMessage)
     EXPECT_EQ(app_open_project_path(model.m, path.c_str(), nullptr), -8011);
     ASSERT_EQ(dlg_message_count(), 1);
     EXPECT_EQ(dlg_message_at(0)->id, 7042);
-    // The reader's own hook, there from the start, opens the file.
+    // The reader's own hook, which start-up installs, opens the file.
     projfile_install_magic_hook(projfile_viewer_magic_hook);
     dlg_messages_clear();
     EXPECT_EQ(app_open_project_path(model.m, path.c_str(), nullptr), 0);
