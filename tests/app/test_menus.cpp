@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/appopen.h"
 #include "app/menuctx.h"
 #include "core/list.h"
 #include "interaction/pickctx.h"
@@ -68,6 +69,7 @@ TEST(Menus, MnemonicsTakeTheFirstFreeLetter)
 TEST(Menus, MainMenuPopupsAndMeasureMnemonics)
 {
     WxSession session;
+    app_mru_clear();  // projects opened by earlier tests would be listed
     wxMenuBar* bar = menu_main_build();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetMenuCount(), 3u);
