@@ -53,9 +53,6 @@
 #   oneframe  under openbox, a start on the sample renders its view once (one "frame
 #             prepare" on the timeline) and then falls idle; the pointer moved into
 #             the view and out of it again repaints the whole view once more.
-#   layers    under openbox, a layer preset in the user's settings folder that names
-#             layer 1: the new document's layer box shows that name (read with
-#             tesseract), which a start without the preset does not show.
 #   latewm    under openbox stopped for six seconds while the program starts (a loaded
 #             machine's manager answers late): the frame comes up, three times, with
 #             no toolkit critical on stderr.
@@ -863,32 +860,6 @@ oneframe)
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
-  ;;
-layers)
-  desktop_start
-  # The per-user settings folder of the layer files (the local application data).
-  preset="$XDG_DATA_HOME/ormix-viewer/ORMIX26.0/ormix_layer_default.omlay"
-  mkdir -p "$(dirname "$preset")"
-  # The words of the new document's frame once it holds still, with or without the preset.
-  new_document_words() {
-    "$viewer" 2>"$work/stderr" &
-    viewer_pid=$!
-    pids+=($viewer_pid)
-    id="$(window_wait "NEW - " 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
-    settle
-    window_words "$id" >"$work/words.txt"
-    kill "$viewer_pid"
-    wait "$viewer_pid" 2>/dev/null || true
-    no_assertion
-  }
-  new_document_words
-  ! grep -qi "carcass" "$work/words.txt" || { echo "FAIL: \"Carcass\" without a preset"; exit 1; }
-  { printf 'layers\n1\n256\n'
-    for i in $(seq 256); do
-      [ "$i" -eq 1 ] && printf -- '-\nCarcass\n1,1,1,1,1\n' || printf -- '-\n%03d\n1,1,1,1,1\n' "$i"
-    done; } >"$preset"
-  new_document_words
-  grep -qi "carcass" "$work/words.txt" || { echo "FAIL: layer 1 not named by the preset:"; cat "$work/words.txt"; exit 1; }
   ;;
 latewm)
   desktop_start

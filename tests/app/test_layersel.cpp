@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
@@ -14,8 +19,11 @@
 #include "appearance/layer.h"
 #include "attributes/attrcol.h"
 #include "attributes/partprops.h"
+#include "model/docdefaults.h"
 #include "model/partappend.h"
+#include "platform/dirs.h"
 #include "support/modelfix.h"
+#include "support/projwriter.h"
 #include "support/wxsession.h"
 #include "ui2/grouptree.h"
 
@@ -219,4 +227,45 @@ TEST(QuickLayers, TextsShowWhole)
         list->GetColumn(column, item);
         EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(item.GetText()).x) << item.GetText();
     }
+}
+
+// A new document's layers come from the user's layer files: the dialog lists the preset's
+// names and offers the sets of the layer-set file.
+TEST(QuickLayers, NewDocumentShowsTheUserLayerPresetAndSets)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string kept = old ? old : "", root = pw_temp_dir() + "/layerhome";
+    const std::string folder = root + "/ormix-viewer/ORMIX26.0/";
+    std::filesystem::create_directories(folder);
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    dirs_cache_clear();
+    std::string preset = "h\nh\nh\n", states = "h\nh\nh\n2\n";
+    for (int i = 1; i <= 256; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d", i);
+        preset += "-\n" + std::string(i == 7 ? "Fronts" : name) + "\n1,1,1,1,1\n";
+    }
+    for (const char* name : {"All on", "Fronts off"}) {
+        states += std::string("-\n") + name + "\n0\n";
+        for (int i = 1; i <= 256; ++i) states += "1,1,1\n";
+    }
+    std::ofstream(folder + "ormix_layer_default.omlay") << preset;
+    std::ofstream(folder + "ormix_layer_states.omstat") << states;
+    HeapModel m;
+    app_document_defaults(m, 0);
+    {
+        Dialog all(m, 0);
+        EXPECT_EQ(all.list()->GetItemText(all.item_of(7), 0), "Fronts");
+        EXPECT_EQ(all.list()->GetItemText(all.item_of(8), 0), "008");
+        std::vector<std::string> sets;
+        for (wxWindow* w : all.d.GetChildren())
+            if (auto* choice = dynamic_cast<wxChoice*>(w))
+                for (unsigned i = 0; i < choice->GetCount(); ++i) sets.push_back(choice->GetString(i).ToStdString());
+        EXPECT_EQ(sets, (std::vector<std::string>{"All on", "Fronts off"}));
+    }
+    if (old) setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    dirs_cache_clear();
 }
