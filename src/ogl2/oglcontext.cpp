@@ -229,7 +229,7 @@ int first_bind_wait()
     if (!first_bind.thread.joinable()) return 0;
     first_bind.thread.join();
     if (first_bind_result < 0) return first_bind_result;
-    if (!dummy->context->SetCurrent(*dummy->canvas)) return first_bind_result = -2;
+    if (!dummy->canvas || !dummy->context->SetCurrent(*dummy->canvas)) return first_bind_result = -2;
     bound_here(dummy);
     return 0;
 }
@@ -272,6 +272,9 @@ void ogl2_window_gl_setup(Ogl2RenderingContext* window)
 Ogl2RenderingContext::~Ogl2RenderingContext()
 {
     if (ogl2_current_context_get() == this) ogl2_context_release_current();
+    // The toolkit's clean-up after a start that ends early (terms declined) destroys the
+    // hidden frame before the views, which then find no canvas to free their objects on.
+    if (dummy && dummy->canvas == this) dummy->canvas = nullptr;
 }
 
 void Ogl2RenderingContext::on_size(wxSizeEvent& event)

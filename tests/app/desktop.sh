@@ -56,6 +56,9 @@
 #   latewm    under openbox stopped for six seconds while the program starts (a loaded
 #             machine's manager answers late): the frame comes up, three times, with
 #             no toolkit critical on stderr.
+#   decline   under openbox without the terms marker: the terms come up over the frame
+#             and its drawn view; declining them ends the program within 30 s, with no
+#             sanitizer report (the views outlive the hidden GL frame there).
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
@@ -882,6 +885,20 @@ latewm)
     wait "$viewer_pid" 2>/dev/null || true
     no_assertion
   done
+  ;;
+decline)
+  rm -f "$marker"
+  viewer_start
+  id="$(window_wait "Terms and Conditions" 60)" || { echo "FAIL: no terms"; cat "$work/stderr"; exit 1; }
+  frame="$(window_wait "NEW - " 30)" || { echo "FAIL: no frame under the terms"; exit 1; }
+  # The view behind the terms draws first: its GL objects are what the end must free.
+  settle
+  xdotool windowactivate --sync "$id" key Escape
+  for _ in $(seq 300); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.1; done
+  ! kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the program still runs after the terms were declined"; exit 1; }
+  wait "$viewer_pid" 2>/dev/null || true
+  if grep -E "Sanitizer|runtime error" "$work/stderr"; then echo "FAIL: a sanitizer report at the end"; exit 1; fi
+  no_assertion
   ;;
 *)
   echo "desktop: unknown case $case_name"
