@@ -42,7 +42,7 @@ std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16
 // symbol with two lines, one text item and one picture.
 ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9)
 {
-    ProjScene scene = projscene_row(1);
+    ProjScene scene = projscene_row(2);
     scene.version = version;
     ProjWriter w = scene.writer();
     std::vector<int16_t> info4(20, 0);

@@ -27,7 +27,7 @@ int load(ProjectModel* m, const ProjWriter& w, PwOrder order = PwOrder::Little)
 // Two sheets without entities; own pen counts 30 and 2.
 ProjWriter album_scene(int check = 256, bool version = true)
 {
-    ProjWriter w = projscene_row(1).writer();
+    ProjWriter w = projscene_row(2).writer();
     std::vector<int16_t> info4(20, 0);
     info4[7] = 2;
     w.int16s("INFO4", info4);

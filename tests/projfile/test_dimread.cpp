@@ -297,14 +297,14 @@ TEST(DimRead, DamagedBlocksNeverFailTheLoad)
 TEST(DimRead, LegacyBlocksKeepTheSlotsOnlyWhenADimensionIsThere)
 {
     auto scene = [](std::vector<int> kinds, int values) {
-        ProjScene s = projscene_row(1);
+        ProjScene s = projscene_row(2);
         s.dims = int(kinds.size());
         ProjWriter w = s.writer();
         std::vector<SceneDim> dims(kinds.size());
         for (size_t i = 0; i < kinds.size(); ++i) dims[i].kind = kinds[i];
         std::vector<int32_t> info(19, 0);
         w.find("INFO")->chunks.clear();
-        info[1] = 8, info[2] = 12, info[3] = 6, info[4] = 24, info[5] = 1, info[7] = int(kinds.size());
+        info[1] = 16, info[2] = 24, info[3] = 12, info[4] = 48, info[5] = 2, info[7] = int(kinds.size());
         info[12] = 5, info[13] = 5, info[18] = values;
         w.find("INFO")->add_int32(info);
         pw_bemassung(w, dims, values);

@@ -17,11 +17,17 @@
 
 namespace {
 
-// Two definitions (ids 10 and 20) and one pattern of 3 vertices and 2 lines (id 5).
+// Faces are counted over the whole model: the second box's faces are 7..12.
+constexpr int F = 6;
+
+// Two definitions (ids 10 and 20) and one pattern of 3 vertices and 2 lines (id 5), for a
+// row of two boxes: the second box's faces 1, 2 and 5 are hatched 10, 20, 10 and face 5
+// covered with 20; the first box's faces differ (face 1 hatched 20, face 6 hatched 10 and
+// covered with 10).
 void current_blocks(ProjWriter& w)
 {
-    w.int32s("FSCHRAFFUR_INTS", {10, 20, 0, 0, 10, 0});
-    w.int32s("FBELAGID_INTS", {0, 0, 0, 0, 20, 0});
+    w.int32s("FSCHRAFFUR_INTS", {20, 0, 0, 0, 0, 10,  10, 20, 0, 0, 10, 0});
+    w.int32s("FBELAGID_INTS", {0, 0, 0, 0, 0, 10,  0, 0, 0, 0, 20, 0});
     w.int32s("SCHRAFFUR_DEF_INTS0", {2});
     w.int32s("SCHRAFFUR_DEF_INTS1", {10, 20,  1, 8,  0, 5,  1, 0,  0, 1,  0, 3,  -2, 4,  0, 1});
     w.int32s("STIFTFLEX_SCHRA", {300, 4});
@@ -38,7 +44,7 @@ void current_blocks(ProjWriter& w)
 
 TEST(PfHatch, CurrentBlocks)
 {
-    ProjWriter w = projscene_row(1).writer();
+    ProjWriter w = projscene_row(2).writer();
     current_blocks(w);
     PfModel m;
     ASSERT_EQ(pf_load(m, w), 0);
@@ -66,14 +72,19 @@ TEST(PfHatch, CurrentBlocks)
     EXPECT_EQ(hatch_pattern_line_end_get(m, 1, 2), 0);
     EXPECT_EQ(hatch_pattern_line_type_get(m, 1, 1), 1);  // stored 0
 
-    EXPECT_EQ(hatch_face_def_get(m, 1), 10);
-    EXPECT_EQ(hatch_face_def_get(m, 2), 20);
-    EXPECT_EQ(hatch_face_covering_get(m, 5), 20);
-    EXPECT_EQ(hatch_def_find_by_id(m, hatch_face_def_get(m, 5)), 1);
-    hatch_face_clear(m, 5);
+    EXPECT_EQ(hatch_face_def_get(m, F + 1), 10);
+    EXPECT_EQ(hatch_face_def_get(m, F + 2), 20);
+    EXPECT_EQ(hatch_face_covering_get(m, F + 5), 20);
+    EXPECT_EQ(hatch_def_find_by_id(m, hatch_face_def_get(m, F + 5)), 1);
+    EXPECT_EQ(hatch_face_def_get(m, 1), 20);
     EXPECT_EQ(hatch_face_def_get(m, 5), 0);
-    EXPECT_EQ(hatch_face_covering_get(m, 5), 20);
-    EXPECT_EQ(hatch_face_def_get(m, 7), 0);  // no such face
+    EXPECT_EQ(hatch_face_covering_get(m, 5), 0);
+    EXPECT_EQ(hatch_face_covering_get(m, 6), 10);
+    hatch_face_clear(m, F + 5);
+    EXPECT_EQ(hatch_face_def_get(m, F + 5), 0);
+    EXPECT_EQ(hatch_face_covering_get(m, F + 5), 20);
+    EXPECT_EQ(hatch_face_def_get(m, 6), 10);
+    EXPECT_EQ(hatch_face_def_get(m, 2 * F + 1), 0);  // no such face
 }
 
 // A load writes every field of every face's record, whatever the memory held before: a
@@ -121,7 +132,7 @@ TEST(PfHatch, ReloadLoadsTheSameRecords)
 // is made by the first write that changes a record, not by the load or by reads.
 TEST(PfHatch, DefinitionsWithoutPerFaceBlocks)
 {
-    ProjWriter w = projscene_row(1).writer();
+    ProjWriter w = projscene_row(2).writer();
     current_blocks(w);
     w.remove("FSCHRAFFUR_INTS");
     w.remove("FBELAGID_INTS");
@@ -136,18 +147,20 @@ TEST(PfHatch, DefinitionsWithoutPerFaceBlocks)
         EXPECT_EQ(hatch_face_covering_get(m, f), 0);
     }
     ASSERT_TRUE(hatch_face_table_present(m));
-    hatch_face_clear(m, 2);
-    hatch_face_copy_from(m, 4, m, 5);
+    hatch_face_clear(m, F + 2);
+    hatch_face_copy_from(m, F + 4, m, F + 5);
     EXPECT_EQ(m->faces.hatch.count, 0);
     EXPECT_EQ(model_face_hatch_any(m), 0);
-    hatch_face_def_set(m, 3, 20);
-    EXPECT_EQ(hatch_face_def_get(m, 3), 20);
-    EXPECT_EQ(m->faces.hatch.count, model_face_count(m) + 1);
-    EXPECT_EQ(hatch_face_def_get(m, 4), 0);
-    hatch_face_copy_from(m, 4, m, 3);
-    EXPECT_EQ(hatch_face_def_get(m, 4), 20);
-    hatch_face_copy_from(m, 3, m, 5);  // an unhatched face's record clears the hatched one
+    hatch_face_def_set(m, F + 3, 20);
+    EXPECT_EQ(hatch_face_def_get(m, F + 3), 20);
     EXPECT_EQ(hatch_face_def_get(m, 3), 0);
+    EXPECT_EQ(m->faces.hatch.count, model_face_count(m) + 1);
+    EXPECT_EQ(hatch_face_def_get(m, F + 4), 0);
+    hatch_face_copy_from(m, F + 4, m, F + 3);
+    EXPECT_EQ(hatch_face_def_get(m, F + 4), 20);
+    EXPECT_EQ(hatch_face_def_get(m, 4), 0);
+    hatch_face_copy_from(m, F + 3, m, F + 5);  // an unhatched face's record clears the hatched one
+    EXPECT_EQ(hatch_face_def_get(m, F + 3), 0);
     EXPECT_EQ(hatch_face_record_read(m, model_face_count(m) + 1), nullptr);
 }
 
@@ -155,11 +168,11 @@ TEST(PfHatch, DefinitionsWithoutPerFaceBlocks)
 // used; the rest keep their ids, so the faces still find theirs.
 TEST(PfHatch, PurgeDropsWhatNothingUses)
 {
-    ProjWriter w = projscene_row(1).writer();
+    ProjWriter w = projscene_row(2).writer();
     current_blocks(w);
     PfModel m;
     ASSERT_EQ(pf_load(m, w), 0);
-    // Definition 10 (faces 1 and 5) now tiles pattern 5; 20 is face 2's hatching and
+    // Definition 10 (the second box's faces 1 and 5) now tiles pattern 5; 20 is face 2's hatching and
     // face 5's covering.
     hatch_def_type_set(m, 1, 6);
     hatch_def_pattern_id_set(m, 1, 5);
@@ -189,8 +202,9 @@ TEST(PfHatch, PurgeDropsWhatNothingUses)
     EXPECT_EQ(hatch_def_id_get(m, 3), 50);
     ASSERT_EQ(hatch_pattern_count(m), 1);
     EXPECT_EQ(hatch_pattern_id_get(m, 1), 5);
-    EXPECT_EQ(hatch_face_def_index(m, 5), 1);
-    EXPECT_EQ(hatch_face_pattern_index(m, 1), 1);
+    EXPECT_EQ(hatch_face_def_index(m, F + 5), 1);
+    EXPECT_EQ(hatch_face_pattern_index(m, F + 1), 1);
+    EXPECT_EQ(hatch_face_def_index(m, 1), 2);
     EXPECT_EQ(hatch_def_find_by_id(m, 40), -1);
 }
 
@@ -209,18 +223,20 @@ TEST(PfHatch, OlderPairs)
         {2.5, 45.0107, 1, 45, 1, 7, 2.5},
         {0, 0, 0, 0, 0, 0, 0},
     };
-    ProjWriter w = projscene_row(1).writer();
+    ProjWriter w = projscene_row(2).writer();
     current_blocks(w);
+    // The first box takes the rows in reverse order, the second box in order.
     std::vector<double> pairs;
+    for (int f = 5; f >= 0; --f) pairs.push_back(rows[f].s), pairs.push_back(rows[f].t);
     for (const Row& r : rows) pairs.push_back(r.s), pairs.push_back(r.t);
     w.doubles("SCHRAFFUR", pairs);
     PfModel m;
     ASSERT_EQ(pf_load(m, w), 0);
     EXPECT_EQ(hatch_pattern_count(m), 0);
-    EXPECT_EQ(hatch_face_covering_get(m, 5), 0);
-    for (int f = 1; f <= 6; ++f) {
+    EXPECT_EQ(hatch_face_covering_get(m, F + 5), 0);
+    for (int f = 1; f <= 2 * F; ++f) {
         SCOPED_TRACE(f);
-        const Row& r = rows[f - 1];
+        const Row& r = f > F ? rows[f - F - 1] : rows[F - f];
         const int d = hatch_def_find_by_id(m, hatch_face_def_get(m, f));
         ASSERT_GT(d, 0);
         EXPECT_EQ(hatch_def_type_get(m, d), r.type);
@@ -229,7 +245,8 @@ TEST(PfHatch, OlderPairs)
         EXPECT_EQ(hatch_def_pen_get(m, d), r.pen);
         EXPECT_EQ(hatch_def_size_get(m, d), r.size);
     }
-    EXPECT_EQ(hatch_face_def_get(m, 1), hatch_face_def_get(m, 5));
+    EXPECT_EQ(hatch_face_def_get(m, F + 1), hatch_face_def_get(m, F + 5));
+    EXPECT_EQ(hatch_face_def_get(m, F + 1), hatch_face_def_get(m, 2));
     EXPECT_EQ(hatch_def_count(m), 5);
 }
 
@@ -247,7 +264,7 @@ TEST(PfHatch, CoveringNeedsItsFlagAndDamageReadsNothingBeyond)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProjWriter w = projscene_row(1).writer();
+        ProjWriter w = projscene_row(2).writer();
         current_blocks(w);
         c.damage(w);
         PfModel m;
@@ -255,7 +272,8 @@ TEST(PfHatch, CoveringNeedsItsFlagAndDamageReadsNothingBeyond)
         EXPECT_EQ(hatch_def_count(m), c.defs);
         EXPECT_LE(hatch_pattern_count(m), c.patterns);
         // A face whose definition was lost with its block keeps no dangling reference.
-        EXPECT_EQ(hatch_face_def_get(m, 1), c.defs ? 10 : 0);
+        EXPECT_EQ(hatch_face_def_get(m, F + 1), c.defs ? 10 : 0);
+        EXPECT_EQ(hatch_face_def_get(m, 1), c.defs ? 20 : 0);
     }
 }
 
@@ -263,19 +281,21 @@ TEST(PfHatch, CoveringNeedsItsFlagAndDamageReadsNothingBeyond)
 // orientation flag makes the lines follow the face's first longest edge.
 TEST(PfHatch, FaceQueriesAndReferenceEdge)
 {
-    ProjWriter w = projscene_row(1).writer();
+    ProjWriter w = projscene_row(2).writer();
     current_blocks(w);
     PfModel m;
     ASSERT_EQ(pf_load(m, w), 0);
-    EXPECT_EQ(hatch_face_def_index(m, 1), 1);
-    EXPECT_EQ(hatch_face_def_cache_get(m, 1), 1);
-    EXPECT_EQ(hatch_face_pen_get(m, 1), 44);
-    EXPECT_EQ(hatch_face_type_get(m, 2), 8);
-    EXPECT_EQ(hatch_faces_any_hatched(m, 3, 4), 0);
-    EXPECT_EQ(hatch_faces_any_hatched(m, 3, 5), 1);
-    // Face 5's covering (definition 20) has no pattern: nothing is written.
+    EXPECT_EQ(hatch_face_def_index(m, F + 1), 1);
+    EXPECT_EQ(hatch_face_def_cache_get(m, F + 1), 1);
+    EXPECT_EQ(hatch_face_pen_get(m, F + 1), 44);
+    EXPECT_EQ(hatch_face_type_get(m, F + 2), 8);
+    EXPECT_EQ(hatch_face_type_get(m, 1), 8);
+    EXPECT_EQ(hatch_faces_any_hatched(m, F + 3, F + 4), 0);
+    EXPECT_EQ(hatch_faces_any_hatched(m, F + 3, F + 5), 1);
+    EXPECT_EQ(hatch_faces_any_hatched(m, 2, 5), 0);
+    // Face 11's covering (definition 20) has no pattern: nothing is written.
     char16_t name[8] = u"keep";
-    EXPECT_EQ(hatch_face_covering_pattern_name(m, 5, name, 8), 0);
+    EXPECT_EQ(hatch_face_covering_pattern_name(m, F + 5, name, 8), 0);
     EXPECT_EQ(std::u16string(name), u"keep");
     EXPECT_EQ(std::u16string(hatch_def_display_name(m, 1, name, 8)), u"Regular");
     EXPECT_EQ(hatch_def_image_file_name(m, 2, name, 8), 1);
@@ -285,16 +305,18 @@ TEST(PfHatch, FaceQueriesAndReferenceEdge)
     int at = 0;
     ASSERT_EQ(hatch_def_add(m, &at, 0), 0);
     hatch_def_id_set(m, at, 10);
-    EXPECT_EQ(hatch_face_def_index(m, 1), 2);
+    EXPECT_EQ(hatch_face_def_index(m, F + 1), 2);
     EXPECT_EQ(hatch_face_linetype_get(m, 99), 1);
 
     Point3 start{}, dir{};
-    ASSERT_EQ(hatch_face_reference_edge(m, 1, &start, &dir), 0);
-    const int b = hatch_face_ref_edge_get(m, 1);
+    ASSERT_EQ(hatch_face_reference_edge(m, F + 1, &start, &dir), 0);
+    const int b = hatch_face_ref_edge_get(m, F + 1);
     ASSERT_GE(b, 1);
+    EXPECT_GE(start.x, 620);  // on the second box (x from 620 to 1220)
+    EXPECT_LE(start.x, 1220);
     // No edge of the face is longer than the one chosen, and none before it as long.
-    const int n = model_face_vertex_count(m, 0, 1);
-    const int first = model_face_vertex_start(m, 0, 1);
+    const int n = model_face_vertex_count(m, 0, F + 1);
+    const int first = model_face_vertex_start(m, 0, F + 1);
     auto length = [&](int i) {
         double a[3], e[3];
         model_point_get(m, 0, model_face_vertex_read(m, first + i - 1), a);
@@ -311,22 +333,30 @@ TEST(PfHatch, FaceQueriesAndReferenceEdge)
     EXPECT_EQ(hatch_face_reference_edge(m, 0, &start, &dir), 0);
 }
 
-// The older per-face blocks: a symbol record of count -3 (three lines per point row,
-// orientation flag) and one of regular lines; -1 types stay unhatched.
+// The older per-face blocks, one column per face of the whole model: the second box's face
+// 1 holds a symbol record of count -3 (three lines per point row, orientation flag), its
+// face 2 regular lines; the first box's face 1 other regular lines; -1 types stay
+// unhatched.
 TEST(PfHatch, OlderPerFaceBlocks)
 {
-    ProjWriter w = projscene_row(1).writer();
-    w.int32s("SCHRAFFUR_INT", {5, 0, -1, -1, -1, -1,  -3, 0, 0, 0, 0, 0,
-                               1, 2, 3, 2, 0, 0, 0, 0,  4, 5, 6, 7, 0, 0, 0, 0});
-    std::vector<double> d = {0, 30, 0, 0, 0, 0,  0, 1.5, 0, 0, 0, 0,  10, 0, 0, 0, 0, 0,  20, 0, 0, 0, 0, 0};
+    ProjWriter w = projscene_row(2).writer();
+    w.int32s("SCHRAFFUR_INT", {0, -1, -1, -1, -1, -1,  5, 0, -1, -1, -1, -1,
+                               0, 0, 0, 0, 0, 0,  -3, 0, 0, 0, 0, 0,
+                               3, 0, 0, 0, 0, 0,  1, 2, 3,  2, 0, 0, 0, 0,
+                               9, 0, 0, 0, 0, 0,  4, 5, 6,  7, 0, 0, 0, 0});
+    std::vector<double> d = {60, 0, 0, 0, 0, 0,  0, 30, 0, 0, 0, 0,
+                             4, 0, 0, 0, 0, 0,  0, 1.5, 0, 0, 0, 0,
+                             0, 0, 0, 0, 0, 0,  10, 0, 0, 0, 0, 0,
+                             0, 0, 0, 0, 0, 0,  20, 0, 0, 0, 0, 0};
+    // Point rows as long as the int rows (14 slots), the symbol's three points first.
     for (const std::vector<double>& row : {std::vector<double>{0, 1, 2}, {0, 0, 0}, {0, 1, 2}, {5, 5, 5}}) {
         d.insert(d.end(), row.begin(), row.end());
-        d.insert(d.end(), 5, 0.0);
+        d.insert(d.end(), 11, 0.0);
     }
     w.doubles("SCHRAFFUR_DOUBLE", d);
     PfModel m;
     ASSERT_EQ(pf_load(m, w), 0);
-    const int d1 = hatch_face_def_index(m, 1);
+    const int d1 = hatch_face_def_index(m, F + 1);
     ASSERT_GT(d1, 0);
     EXPECT_EQ(hatch_def_type_get(m, d1), 6);
     EXPECT_EQ(hatch_def_orientation_flag_get(m, d1), 1);
@@ -341,12 +371,21 @@ TEST(PfHatch, OlderPerFaceBlocks)
     EXPECT_EQ(hatch_pattern_line_pen_get(m, p, 2), 5);
     EXPECT_EQ(hatch_pattern_vertex_x_get(m, p, 4), 1);
     EXPECT_EQ(hatch_pattern_vertex_y_get(m, p, 4), 5);
-    const int d2 = hatch_face_def_index(m, 2);
-    ASSERT_GT(d2, 0);
-    EXPECT_EQ(hatch_def_type_get(m, d2), 1);
-    EXPECT_EQ(hatch_def_angle_get(m, d2), 30);
-    EXPECT_EQ(hatch_def_size_get(m, d2), 1.5);
-    EXPECT_EQ(hatch_def_linetype_get(m, d2), 2);
-    EXPECT_EQ(hatch_def_pen_get(m, d2), 7);
-    EXPECT_EQ(hatch_face_def_get(m, 3), 0);
+    struct Lines {
+        int face, angle;
+        double size;
+        int line_type, pen;
+    } lines[] = {{F + 2, 30, 1.5, 2, 7}, {1, 60, 4, 3, 9}};
+    for (const Lines& l : lines) {
+        SCOPED_TRACE(l.face);
+        const int d2 = hatch_face_def_index(m, l.face);
+        ASSERT_GT(d2, 0);
+        EXPECT_EQ(hatch_def_type_get(m, d2), 1);
+        EXPECT_EQ(hatch_def_angle_get(m, d2), l.angle);
+        EXPECT_EQ(hatch_def_size_get(m, d2), l.size);
+        EXPECT_EQ(hatch_def_linetype_get(m, d2), l.line_type);
+        EXPECT_EQ(hatch_def_pen_get(m, d2), l.pen);
+    }
+    EXPECT_EQ(hatch_face_def_get(m, F + 3), 0);
+    EXPECT_EQ(hatch_face_def_get(m, 2), 0);
 }

@@ -31,7 +31,7 @@ TEST(PfInfo, VersionWarnsOnlyAboveTwentySix)
             SCOPED_TRACE(c.text);
             PfClean clean;
             PfModel m;
-            ProjWriter w = projscene_row(1).writer();
+            ProjWriter w = projscene_row(2).writer();
             w.remove("TESMA_VERSION");
             char len[8];
             std::snprintf(len, sizeof len, "%04d", int(c.text.size()));
@@ -45,7 +45,7 @@ TEST(PfInfo, VersionWarnsOnlyAboveTwentySix)
                 EXPECT_EQ(std::u16string(msgs[0].text),
                           u"Warning: This file comes from a more recent\nORMIX version and cannot be read properly!");
             }
-            EXPECT_EQ(model_part_count(m), 1);
+            EXPECT_EQ(model_part_count(m), 2);
         }
 }
 

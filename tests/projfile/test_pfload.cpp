@@ -147,7 +147,7 @@ TEST(PfLoad, ViewerFileGetsTheViewerMessageOnly)
 {
     PfClean clean;
     PfModel m;
-    ProjWriter w = projscene_row(1).writer();
+    ProjWriter w = projscene_row(2).writer();
     w.magic("OM_VIEWER");
     EXPECT_EQ(pf_load(m, w), -8011);
     auto msgs = pf_messages();
@@ -160,7 +160,9 @@ TEST(PfLoad, ViewerFileGetsTheViewerMessageOnly)
     projfile_install_magic_hook(projfile_viewer_magic_hook);
     dlg_messages_clear();
     EXPECT_EQ(pf_load(m, w), 0);
-    EXPECT_EQ(model_part_count(m), 1);
+    ASSERT_EQ(model_part_count(m), 2);
+    EXPECT_EQ(model_part_first_point(m, 2), 9);
+    EXPECT_EQ(model_part_last_point(m, 2), 16);
     w.remove("KANTEN1");
     EXPECT_EQ(pf_load(m, w), -1);
     EXPECT_TRUE(pf_messages().empty());

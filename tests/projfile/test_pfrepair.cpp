@@ -212,59 +212,70 @@ TEST(PfRepair, FaceUsingAnotherPartsPointIsRemovedThenItsEdges)
     expect_repaired(m);
 }
 
+// Both repairs on the second of two boxes: its points, faces and edges are 9..16, 7..12
+// and 13..24 of the model.
 TEST(PfRepair, LoopMarkersOfSmallFacesAndClosingEntries)
 {
     PfClean clean;
     PfModel m;
-    ProjScene s = projscene_row(1);
+    ProjScene s = projscene_row(2);
     ProjWriter w = s.writer();
     // A triangle stored (3, -4, 5) and a face with a hole whose markers are wrong.
-    std::vector<int32_t> list = {1, 4, 3, 2, 5, 6, 7, 8, 1, 2, 6, 5, 2, 3, 7, 6, 3, 4, 8, 7, 4, 1, 5, 8};
-    list[20] = -4;  // in the face 4, 1, 5, 8 -> made positive: a face of at most 5 entries
+    std::vector<int32_t> list;
+    for (int b = 0; b < 2; ++b)
+        for (int f = 0; f < 6; ++f)
+            for (int k = 0; k < 4; ++k) list.push_back(kBoxFaces[f][k] + 8 * b);
+    ASSERT_EQ(list[24 + 20], 12);
+    list[24 + 20] = -12;  // in the face 12, 9, 13, 16 -> made positive: a face of at most 5 entries
     w.remove("FACE_VERTEX_LIST");
     w.int32s("FACE_VERTEX_LIST", list);
     // And an edge stored with faces (0, f): it comes back as (f, 0).
     const auto edges = projscene_box_edges();
     std::vector<int32_t> k1;
     for (int run = 0; run < 4; ++run)
-        for (int e = 0; e < 12; ++e) k1.push_back(edges[size_t(e)][size_t(run)]);
-    const int second = k1[36];
-    ASSERT_NE(second, 0);
-    k1[24] = 0;
+        for (int b = 0; b < 2; ++b)
+            for (int e = 0; e < 12; ++e) k1.push_back(edges[size_t(e)][size_t(run)] + (run < 2 ? 8 : 6) * b);
+    const int second = k1[3 * 24 + 12];
+    ASSERT_GT(second, 6);
+    k1[2 * 24 + 12] = 0;
     w.remove("KANTEN1");
     w.int32s("KANTEN1", k1);
     ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_EQ(model_face_vertex_at(m, 0, 12, 0), 12);
     EXPECT_EQ(model_face_vertex_at(m, 0, 6, 0), 4);
     int f1 = -1, f2 = -1;
-    model_edge_faces_raw(m, 1, &f1, &f2);
+    model_edge_faces_raw(m, 13, &f1, &f2);
     EXPECT_EQ(f1, second);
     EXPECT_EQ(f2, 0);
+    model_edge_faces_raw(m, 1, &f1, &f2);
+    EXPECT_EQ(f1, edges[0][2]);
+    EXPECT_EQ(f2, edges[0][3]);
     expect_repaired(m);
 
     PfModel h;
     ASSERT_EQ(pf_load(h, s.writer()), 0);
-    // 1 2 3 4 -9 | 5 6 7 -3 | -2 : each marker becomes the negated first vertex of its
-    // loop, the one after another marker the negated first of the face.
-    ASSERT_EQ(model_face_vertex_list_resize(h, 40), 0);
-    const int32_t face[] = {1, 2, 3, 4, -9, 5, 6, 7, -3, -2};
-    int first = 0, count = 0;
-    model_face_vertex_span(h, 0, 1, &first, &count);
-    // Rebuild face 1 as the ten entries above, at the end of the list.
-    int nf = 0;
+    // 9 10 11 12 -17 | 13 14 15 -11 | -10 : each marker becomes the negated first vertex of
+    // its loop, the one after another marker the negated first of the face.
+    ASSERT_EQ(model_face_vertex_list_resize(h, 60), 0);
+    const int32_t face[] = {9, 10, 11, 12, -17, 13, 14, 15, -11, -10};
+    // A face of the second part: the ten entries above, at the end of the list.
+    int nf = 0, count = 0;
     ASSERT_EQ(model_face_append(h, 10, &nf), 0);
+    ASSERT_EQ(nf, 13);
     int start = 0;
     model_face_vertex_span(h, 0, nf, &start, &count);
     ASSERT_EQ(count, 10);
     for (int k = 0; k < 10; ++k) model_face_vertex_write(h, start + k, face[k]);
-    model_part_last_face_set(h, 1, nf);
+    model_part_last_face_set(h, 2, nf);
     // An edge that holds (0, f) however it got there: the repair makes it (f, 0).
-    model_edge_faces_set_raw(h, 1, 0, 2);
+    model_edge_faces_set_raw(h, 13, 0, 8);
     ASSERT_EQ(projfile_repair_geometry(h), 0);
-    model_edge_faces_raw(h, 1, &f1, &f2);
-    EXPECT_EQ(f1, 2);
+    model_edge_faces_raw(h, 13, &f1, &f2);
+    EXPECT_EQ(f1, 8);
     EXPECT_EQ(f2, 0);
-    const int32_t want[] = {1, 2, 3, 4, -1, 5, 6, 7, -5, -1};
+    const int32_t want[] = {9, 10, 11, 12, -9, 13, 14, 15, -13, -9};
     for (int k = 0; k < 10; ++k) EXPECT_EQ(model_face_vertex_read(h, start + k), want[k]) << k;
+    EXPECT_EQ(model_face_vertex_at(h, 0, 1, 0), 1);
 }
 
 // Id 0 where the kind allows none renumbers every id, for a part as for a part's
@@ -350,8 +361,9 @@ TEST(PfRepair, GroupParentCyclesAreBroken)
         SCOPED_TRACE(c.what);
         PfClean clean;
         PfModel m;
-        ProjScene s = projscene_row(1);
+        ProjScene s = projscene_row(2);
         for (int p : c.parents) s.groups.push_back({u"G", p});
+        s.boxes[1].group = int(c.parents.size());
         ASSERT_EQ(pf_load(m, s.writer()), 0);
         for (size_t g = 0; g < c.want.size(); ++g) EXPECT_EQ(group_parent_get(m, int(g + 1)), c.want[g]) << g + 1;
         // Without memory for the marks, the bounded walk breaks the same cycles.
@@ -403,9 +415,10 @@ TEST(PfRepair, GroupCountFromInfoWaitsForItsSlots)
         SCOPED_TRACE(announced);
         PfClean clean;
         PfModel m;
-        ProjScene s = projscene_row(1);
+        ProjScene s = projscene_row(2);
         s.groups.push_back({u"G", 0});
         s.groups.push_back({u"H", 1});
+        s.boxes[1].group = 2;
         ProjWriter w = s.writer();
         poke(w, "INFO", 9, announced);
         w.remove("PUNKTE");
