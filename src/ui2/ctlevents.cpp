@@ -366,9 +366,17 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
         if (d->kind == CTL_INPUT_COMBO)
             bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_combo_typed(l, i); });
     }
-    if (dynamic_cast<wxComboBox*>(w)) {
+    if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
         bind_gated(list, w, wxEVT_COMBOBOX, id, select);
-        bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_combo_typed(l, i); });
+        // GTK also writes a picked item into the entry; that text is the pick, which the
+        // selection event reports, so only typed text is reported here. The search combo
+        // refills its list from the entry, so there the entry's text is the report.
+        const bool search = d->kind == CTL_SEARCH_COMBO;
+        bind_gated(list, w, wxEVT_TEXT, id, [combo, search](ControlList* l, int i, wxCommandEvent&) {
+            const int sel = combo->GetSelection();
+            if (!search && sel != wxNOT_FOUND && combo->GetString(unsigned(sel)) == combo->GetValue()) return;
+            on_combo_typed(l, i);
+        });
     } else if (dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxSpinCtrl*>(w)) {
         bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_edit(l, i); });
     }

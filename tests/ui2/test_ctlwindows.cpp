@@ -336,6 +336,41 @@ TEST(ControlEvents, CollapseTypingAndQuietOperations)
     EXPECT_EQ(ui2_control_hidden_set(&o.list, 4242, 1), -8003);
 }
 
+// A pick in an editable combo box is one change, reported once with the item's text and
+// index, however many signals the toolkit sends for it; typing goes on reporting.
+TEST(ControlEvents, PickInAnEditableComboReportsOnce)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    {
+        Owner o(&wx);
+        o.init(no_build);
+        const int first = o.add(CTL_COMBO, 1, 1), combo = o.add(CTL_COMBO, 1, 1);
+        for (int id : {first, combo})
+            for (const char16_t* item : {u"Alpha", u"Beta", u"Gamma"}) ui2_control_item_insert(&o.list, id, item, 0);
+        for (int id : {first, combo}) ui2_control_on_change_set(&o.list, id, Owner::record, nullptr);
+        ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
+        WxSession::pump(5);
+
+        // What the drop-down does on a pick: the native box changes its active row.
+        auto* box = static_cast<wxComboBox*>(o.at(combo).window);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(box->GetHandle()), 1);
+        WxSession::pump(5);
+        ASSERT_EQ(o.seen.size(), 1u);
+        EXPECT_EQ(o.seen[0].id, combo);
+        EXPECT_EQ(o.seen[0].type, 7);
+        EXPECT_EQ(o.seen[0].text, u"Beta");
+        EXPECT_EQ(o.seen[0].index, 2);
+
+        o.seen.clear();
+        box->SetFocus();
+        WxSession::pump(5);
+        box->ChangeValue("");
+        o.type_beta(box);
+        for (const Seen& s : o.seen) EXPECT_EQ(s.id, combo);
+    }
+}
+
 // The input area's field is the program's grey combo box, typed into like an editable
 // one; OK and Cancel without a text of their own read the program's words.
 TEST(ControlEvents, InputFieldIsTheGreyComboAndButtonsTakeTheProgramsWords)
