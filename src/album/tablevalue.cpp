@@ -6,9 +6,9 @@
 #include "core/rbtree.h"
 #include "core/str.h"
 #include "attributes/variant.h"
+#include "model/fmtinput.h"
 #include "model/fmtvalue.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -108,22 +108,6 @@ bool fixed_text(double x, int decimals, char16_t* out, size_t cap)
     return true;
 }
 
-bool parse_number(const char16_t* text, double* out)
-{
-    char s[128];
-    size_t n = 0;
-    while (*text == u' ' || *text == u'\t') ++text;
-    for (; text[n]; ++n) {
-        if (n + 1 >= sizeof s || text[n] > 0x7F) return false;
-        s[n] = char(text[n]);
-    }
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
-    if (n == 0) return false;
-    const char* first = s[0] == '+' ? s + 1 : s;
-    const auto r = std::from_chars(first, s + n, *out);
-    return r.ec == std::errc() && r.ptr == s + n;
-}
-
 int map_compare(RbNode* a, RbNode* b)
 {
     RbNode *x = rbtree_first(a), *y = rbtree_first(b);
@@ -209,15 +193,24 @@ int table_value_set_map(Variant* value, int n, const char16_t* const* keys, cons
     return 0;
 }
 
-int table_value_to_number(ProjectModel*, Variant* value, int)
+int plist_cell_text_to_number(ProjectModel* model, Variant* value, int kind)
 {
     if (is_number(value)) return 1;
+    if (!is_text(value)) return -2;
+    // Lengths, areas and volumes are typed in the project unit; other numbers are plain.
+    const int unit_kind = kind >= 2 && kind <= 4 ? 1 : 0;
     double x = 0;
-    if (!is_text(value) || !parse_number(value->text, &x)) return -2;
+    int read = 0;
+    if (fmt_values_evaluate(model, value->text, &x, &read, 1, 0, unit_kind, nullptr) != 0) return -2;
     mem_variant_drop_text(value, nullptr);
     value->flags |= VARIANT_NUMBER;
     value->number = x;
     return 0;
+}
+
+int table_value_to_number(ProjectModel* model, Variant* value, int type)
+{
+    return plist_cell_text_to_number(model, value, type);
 }
 
 int table_value_round(Variant* value, int n)

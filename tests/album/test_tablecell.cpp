@@ -2,6 +2,7 @@
 // sort order and formatting.
 #include "album/tablevalue.h"
 #include "model/fmtvalue.h"
+#include "model/header.h"
 #include "plistfix.h"
 
 #include <gtest/gtest.h>
@@ -104,9 +105,14 @@ TEST(TableValue, MapsRoundingOrderAndText)
     EXPECT_GT(table_value_compare_sorted(&b10, &B2, 0), 0);
     EXPECT_NE(table_value_compare(&b10, &B2), 0);
 
+    // One value is read: a comma ends it.
     Variant comma{VARIANT_TEXT, 0, const_cast<char16_t*>(u"2,5"), nullptr};
-    EXPECT_EQ(table_value_format(m, &comma, 1, 2, 0, 0, buf, 128), 1);
-    EXPECT_EQ(text_of(comma), u"2,5");
+    EXPECT_EQ(table_value_format(m, &comma, 1, 2, 0, 0, buf, 128), 0);
+    EXPECT_EQ(text_of(comma), u"2.00");
+    mem_variant_free(&comma, nullptr);
+    Variant word{VARIANT_TEXT, 0, const_cast<char16_t*>(u"Oak"), nullptr};
+    EXPECT_EQ(table_value_format(m, &word, 1, 2, 0, 0, buf, 128), 1);
+    EXPECT_EQ(text_of(word), u"Oak");
     Variant point{VARIANT_TEXT, 0, const_cast<char16_t*>(u"2.5"), nullptr};
     EXPECT_EQ(table_value_format(m, &point, 1, 2, 0, 0, buf, 128), 0);
     EXPECT_EQ(text_of(point), u"2.50");
@@ -124,6 +130,39 @@ TEST(TableValue, MapsRoundingOrderAndText)
     EXPECT_EQ(text_of(acc), u"{A = 2; C = 8}");
     mem_variant_free(&acc, nullptr);
     mem_variant_free(&more, nullptr);
+}
+
+// Numeric cells typed as texts are evaluated as expressions; lengths, areas and
+// volumes in the project unit, other numbers without one (unit words then in mm).
+TEST(TableValue, CellTextsEvaluateAsExpressions)
+{
+    PlistModel m;
+    model_unit_set(m, u"cm");
+    struct Case {
+        const char16_t* text;
+        int kind;
+        int result;
+        double number;
+    } cases[] = {
+        {u"100+50", 1, 0, 150}, {u"2*(3+1)", 0, 0, 8},  {u"1m", 2, 0, 100}, {u"1m", 3, 0, 100},
+        {u"1m", 4, 0, 100},     {u"1m", 1, 0, 1000},    {u"1m", 5, 0, 1000}, {u"Oak", 1, -2, 0},
+        {u"", 1, -2, 0},        {u"1 +", 2, -2, 0},
+    };
+    for (const auto& c : cases) {
+        Variant v{VARIANT_TEXT, 0, const_cast<char16_t*>(c.text), nullptr};
+        EXPECT_EQ(plist_cell_text_to_number(m, &v, c.kind), c.result) << int(c.kind);
+        if (c.result == 0) {
+            EXPECT_EQ(v.flags & (VARIANT_NUMBER | VARIANT_TEXT), VARIANT_NUMBER);
+            EXPECT_DOUBLE_EQ(v.number, c.number) << int(c.kind);
+        } else {
+            EXPECT_EQ(v.flags, VARIANT_TEXT);
+        }
+        mem_variant_free(&v, nullptr);
+    }
+    Variant number{VARIANT_NUMBER, 7, nullptr, nullptr}, empty{};
+    EXPECT_EQ(plist_cell_text_to_number(m, &number, 2), 1);
+    EXPECT_EQ(number.number, 7);
+    EXPECT_EQ(plist_cell_text_to_number(m, &empty, 2), -2);
 }
 
 TEST(TableValue, FormatsAnAttributeByItsRegistryEntry)
