@@ -248,6 +248,9 @@ TEST(NavDrag, PanFollowsTheFirstMotionAndTheRelease)
 // label away when it ends.
 TEST(NavDrag, CameraPanShowsTheEyesHeightBesideTheCursor)
 {
+    // The pan puts back whatever label was shown before it: none here, whatever tests
+    // before this one left.
+    view_cursor_label_set(0);
     FakeView v;
     ViewRecord& r = v.records[0];
     r.kind = 6;
