@@ -208,11 +208,6 @@ int plist_cell_text_to_number(ProjectModel* model, Variant* value, int kind)
     return 0;
 }
 
-int table_value_to_number(ProjectModel* model, Variant* value, int type)
-{
-    return plist_cell_text_to_number(model, value, type);
-}
-
 int table_value_round(Variant* value, int n)
 {
     if (is_number(value)) {
@@ -394,7 +389,7 @@ int table_value_format(ProjectModel* model, Variant* value, int type, int decima
 {
     if (is_text(value) && !is_number(value)) {
         if (type == 0) return 0;
-        if (table_value_to_number(model, value, type) < 0) return 1;
+        if (plist_cell_text_to_number(model, value, type) < 0) return 1;
         table_value_round(value, decimals);
         return table_value_format_number(model, value, decimals, unit_form, strip_zeros, buf, size);
     }

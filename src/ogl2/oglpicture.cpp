@@ -9,6 +9,7 @@
 #include "appearance/texwatch.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
+#include "core/str.h"
 #include "model/picture.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglcontext.h"
@@ -115,13 +116,10 @@ int ogl2_picture_texture_load(const char16_t* path, ImageInfo* info)
 
 int ogl2_picture_file_changed(const char16_t* path)
 {
-    if (!picture.path || !path) return 0;
+    if (!picture.path || !path || str_compare(path, picture.path, 0) != 0) return 0;
     char16_t* same = path_copy(path);  // loading frees the picture's own copy
     if (!same) return 0;
-    int reloaded = 0;
-    size_t i = 0;
-    while (same[i] && same[i] == picture.path[i]) ++i;
-    if (same[i] == picture.path[i]) reloaded = ogl2_picture_texture_load(same, nullptr) == 0 ? 1 : 0;
+    const int reloaded = ogl2_picture_texture_load(same, nullptr) == 0 ? 1 : 0;
     mem_heap_free(same);
     return reloaded;
 }
