@@ -132,12 +132,23 @@ int resize_name(AttrColumns* c, int n)
     return seqtree_resize(&c->name, n, sizeof(char16_t*), per_leaf_ptr, &mem_alloc_ops_default, tag_name);
 }
 
-int resize_text(AttrTextColumn& col, int width, int n)
+// The price column's 40-character slots.
+int resize_text40(void** items, int32_t* last_index, int n)
 {
-    void* items = col.items;
-    int rc = model_array_resize_elem(&items, &col.last, n, size_t(width) * sizeof(char16_t), false);
-    col.items = static_cast<char16_t*>(items);
-    return rc;
+    return model_array_resize_elem(items, last_index, n, 40 * sizeof(char16_t), false);
+}
+
+// Each text column's resizer, for the widths above.
+using TextResize = int (*)(void**, int32_t*, int);
+constexpr TextResize text_resizers[ATTR_TEXT_FIELD_COUNT] = {
+    attr_column_resize_text100, attr_column_resize_text100, resize_text40,              attr_column_resize_text60,
+    model_array_resize_text64,  model_array_resize_text64,  model_array_resize_text64,  model_array_resize_text64,
+    model_array_resize_text64,  model_array_resize_text64,  attr_column_resize_text256, attr_column_resize_text100,
+    attr_column_resize_text256, attr_column_resize_text256};
+
+int resize_text(AttrColumns* c, int f, int n)
+{
+    return model_array_resize(c->text[f].items, c->text[f].last, n, text_resizers[f]);
 }
 
 char16_t* text_slot(const AttrColumns* c, AttrTextField f, int i)
@@ -207,6 +218,21 @@ int attr_text_field_width(AttrTextField field)
     return field >= 0 && field < ATTR_TEXT_FIELD_COUNT ? text_widths[field] : 0;
 }
 
+int attr_column_resize_text256(void** items, int32_t* last_index, int n)
+{
+    return model_array_resize_elem(items, last_index, n, 256 * sizeof(char16_t), false);
+}
+
+int attr_column_resize_text100(void** items, int32_t* last_index, int n)
+{
+    return model_array_resize_elem(items, last_index, n, 100 * sizeof(char16_t), false);
+}
+
+int attr_column_resize_text60(void** items, int32_t* last_index, int n)
+{
+    return model_array_resize_elem(items, last_index, n, 60 * sizeof(char16_t), false);
+}
+
 int attr_stamp_compare(const void* key, const void* element)
 {
     uint32_t a = uint32_t(*static_cast<const int32_t*>(key));
@@ -229,7 +255,7 @@ int attr_columns_grow(AttrColumns* c, int n, int create_all)
     if (rc >= 0 && (create_all || c->multiplier.items)) rc = double_resize(c->multiplier, n);
     if (rc >= 0 && (create_all || c->weight.items)) rc = double_resize(c->weight, n);
     for (int f = 0; rc >= 0 && f < ATTR_TEXT_FIELD_COUNT; ++f)
-        if (create_all || c->text[f].items) rc = resize_text(c->text[f], text_widths[f], n);
+        if (create_all || c->text[f].items) rc = resize_text(c, f, n);
     if (rc >= 0) long_action_trim(c, n);
     return rc < 0 ? rc : 0;
 }
@@ -245,7 +271,7 @@ void attr_columns_free(AttrColumns* c)
     strpool_free(&c->name_pool);
     double_resize(c->multiplier, 0);
     double_resize(c->weight, 0);
-    for (int f = 0; f < ATTR_TEXT_FIELD_COUNT; ++f) resize_text(c->text[f], text_widths[f], 0);
+    for (int f = 0; f < ATTR_TEXT_FIELD_COUNT; ++f) resize_text(c, f, 0);
     seqtree_free(&c->long_action, &mem_alloc_ops_default, tag_long_action);
     strpool_free(&c->long_action_pool);
     std::memset(static_cast<void*>(c), 0, sizeof *c);
@@ -468,7 +494,7 @@ int attr_columns_text_set(AttrColumns* c, AttrTextField f, int capacity, int ind
     if (!col.items && present_only) return 0;
     if (!index_ok(capacity, index)) return -8002;
     int rc = ensure_slot(col.items != nullptr, col.last, capacity, index, f == ATTR_POSITION_NO ? 0 : 2,
-                         [&](int n) { return resize_text(col, text_widths[f], n); });
+                         [&](int n) { return resize_text(c, f, n); });
     if (rc < 0) return rc;
     str_copy_bounded(text_slot(c, f, index), text, size_t(text_widths[f]));
     if (f == ATTR_ACTION_STRING) return long_action_store(c, index, text, str_len(text) >= size_t(text_widths[f]));
@@ -477,7 +503,7 @@ int attr_columns_text_set(AttrColumns* c, AttrTextField f, int capacity, int ind
 
 int attr_columns_grow_text(AttrColumns* c, AttrTextField f, int n)
 {
-    const int rc = resize_text(c->text[f], text_widths[f], n);
+    const int rc = resize_text(c, f, n);
     if (rc >= 0 && f == ATTR_ACTION_STRING) long_action_trim(c, n);
     return rc;
 }

@@ -41,6 +41,13 @@ enum AttrTextField {
 // Slot width in characters, the terminator included.
 int attr_text_field_width(AttrTextField field);
 
+// Resizers of the fixed-width text columns (slots of 256, 100 and 60 characters), by
+// the rule of the model's 1-based arrays (model_array_resize_elem); the 64-character
+// columns use model_array_resize_text64.
+int attr_column_resize_text256(void** items, int32_t* last_index, int n);
+int attr_column_resize_text100(void** items, int32_t* last_index, int n);
+int attr_column_resize_text60(void** items, int32_t* last_index, int n);
+
 // Pair of the id map.
 struct AttrIdPair {
     int32_t pid;

@@ -155,6 +155,44 @@ TEST_F(AttrColTest, TextsAreCutToTheSlotWithoutSplittingSurrogates)
     EXPECT_EQ(s(attr_columns_price_at(&c, 3)).size(), 39u);
 }
 
+// The text resizers follow the arrays' rule (room from 32 slots, doubling, 0 frees)
+// with slots of their width; each column's grower sizes slots of its own width, so a
+// text filling the last slot of every column reads back whole.
+TEST_F(AttrColTest, TextColumnsGrowBySlotsOfTheirWidth)
+{
+    const struct {
+        int (*resize)(void**, int32_t*, int);
+        int width;
+    } resizers[] = {{attr_column_resize_text60, 60}, {attr_column_resize_text100, 100}, {attr_column_resize_text256, 256}};
+    for (const auto& r : resizers) {
+        SCOPED_TRACE(r.width);
+        void* items = nullptr;
+        int32_t last = 0;
+        ASSERT_EQ(r.resize(&items, &last, 1), 0);
+        EXPECT_EQ(last, 31);
+        ASSERT_EQ(r.resize(&items, &last, 40), 0);
+        ASSERT_EQ(last, 63);
+        auto* slots = static_cast<char16_t*>(items);
+        EXPECT_EQ(slots[40 * r.width + r.width - 1], 0);  // new slots are zero
+        slots[63 * r.width + r.width - 1] = u'x';           // the last character of the last slot
+        EXPECT_EQ(r.resize(&items, &last, -1), -8002);
+        ASSERT_EQ(r.resize(&items, &last, 0), 0);
+        EXPECT_EQ(items, nullptr);
+        EXPECT_EQ(last, 0);
+    }
+    const std::u16string full(300, u'w');
+    for (int f = 0; f < ATTR_TEXT_FIELD_COUNT; ++f) {
+        SCOPED_TRACE(f);
+        const auto field = AttrTextField(f);
+        ASSERT_EQ(attr_columns_grow_text(&c, field, 40), 0);
+        ASSERT_EQ(c.text[f].last, 63);
+        ASSERT_EQ(attr_columns_text_set(&c, field, 0, 63, full.c_str(), 1), 0);
+        // An action text is kept whole past its slot.
+        const size_t kept = field == ATTR_ACTION_STRING ? full.size() : size_t(attr_text_field_width(field) - 1);
+        EXPECT_EQ(s(attr_columns_text_at(&c, field, 63)).size(), kept);
+    }
+}
+
 TEST_F(AttrColTest, LazyColumnsAnswerDefaultsUntilWritten)
 {
     EXPECT_EQ(attr_columns_has_weight(&c), 0);

@@ -4,7 +4,10 @@
 #include <functional>
 #include <memory>
 
+#include "album/albumsheet.h"
+#include "album/plistdef.h"
 #include "attributes/attrcol.h"
+#include "model/bandentry.h"
 #include "model/edgetab.h"
 #include "model/entityids.h"
 #include "model/facetab.h"
@@ -78,6 +81,15 @@ std::vector<int32_t> geometry(ProjectModel* m)
         g.insert(g.end(), v, v + 4);
     }
     return g;
+}
+
+// Value at of an int32 block, as written.
+void poke(ProjWriter& w, const char* block, size_t at, int32_t value)
+{
+    PwBlock* b = w.find(block);
+    ASSERT_NE(b, nullptr);
+    ASSERT_LE(4 * (at + 1), b->chunks[0].bytes.size());
+    std::memcpy(b->chunks[0].bytes.data() + 4 * at, &value, 4);
 }
 
 // The load repairs once: a second repair of what it loaded finds nothing left to do.
@@ -309,6 +321,91 @@ TEST(PfRepair, ForbiddenIdZeroRenumbersEveryId)
     }
 }
 
+// Two of each owner with entities numbered under it: groups with a reference point
+// each (ids 1, 2), parts lists of two columns (1, 2 | 3, 4), album sheets of two
+// entities (101, 102 | 201, 202), and two banding entries (3, 7). Point ids 2, 4, 6 ...
+// and counters with room: every id keeps its kind's rule.
+ProjWriter owned_ids_file()
+{
+    ProjScene s = projscene_row(2);
+    s.groups = {{u"A", 0}, {u"B", 0}};
+    s.boxes[1].group = 2;
+    s.lists = {SceneList{1, 0, u"L1", u"", {{1, 3, 0, u"a"}, {2, 3, 0, u"b"}}, {}},
+               SceneList{2, 0, u"L2", u"", {{3, 3, 0, u"c"}, {4, 3, 0, u"d"}}, {}}};
+    s.sheets = {SceneSheet{u"S1", {SceneEntity{}, SceneEntity{}}}, SceneSheet{u"S2", {SceneEntity{}, SceneEntity{}}}};
+    ProjWriter w = s.writer();
+    w.remove("GRUP_REFPUNKTE_ANZ");
+    w.int32s("GRUP_REFPUNKTE_ANZ", {1, 1});
+    w.doubles("GRUP_REFPUNKTE_KOOS", {0, 0, 0, 1, 1, 1});
+    w.int32s("GRUP_REFPUNKTE_TYP", {1, 1});
+    w.int32s("GRUP_REFPUNKTE_PID", {1, 2});
+    std::vector<int32_t> fbl = {2};
+    for (int a = 0; a < 2; ++a) fbl.insert(fbl.end(), {1, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0, 0});
+    w.int32s("FBL_INT", fbl);
+    w.doubles("FBL_DOUBLE", std::vector<double>(20, 0.0));
+    w.text_pair("FBL_CHAR_UNI_LEN", "FBL_CHAR_UNI_TXT", std::vector<std::u16string>(10));
+    w.int32s("FBD_RES_INT", std::vector<int32_t>(50, 0));
+    w.doubles("FBD_RES_DOUB", std::vector<double>(50, 0.0));
+    w.int32s("FSBD_FRAES_INT", {3, 7, 0, 0, 0, 0});
+    w.doubles("FSBD_SAEGE_DOUB", {0, 0, 0, 0});
+    pf_spread_ids(w, s, 10);
+    std::vector<int32_t> counters(43, 0);
+    counters[0] = 2 * s.points() + 10;
+    counters[1] = s.edges();
+    counters[2] = s.faces();
+    counters[3] = 10;
+    counters[5] = 2;
+    counters[15] = 2;
+    for (int kind : {19, 20, 22, 25, 26, 35}) counters[size_t(kind - 1)] = 1000;
+    w.remove("MAX_PIDS");
+    w.int32s("MAX_PIDS", counters);
+    return w;
+}
+
+// Kinds numbered under an owner are checked owner by owner: a bad id under the second
+// owner renumbers every id, as a bad id of any other kind does. Banding entries keep
+// their ids ascending. (A list column's id raises its counter as it is read.)
+TEST(PfRepair, IdsUnderTheSecondOwnerAreChecked)
+{
+    // ALBUM_INT: the version, ten runs of the two sheets, their entity counts, then the
+    // first sheet's 19 runs of two entities; the second sheet's id run follows.
+    constexpr int second_sheet_ids = 1 + 20 + 2 + 19 * 2;
+    const struct {
+        const char* what;
+        std::function<void(ProjWriter&)> damage;
+        bool renumbered;
+    } cases[] = {
+        {"sound", [](ProjWriter&) {}, false},
+        {"group reference point 0", [](ProjWriter& w) { w.remove("GRUP_REFPUNKTE_PID"), w.int32s("GRUP_REFPUNKTE_PID", {1, 0}); }, true},
+        {"group reference point above its counter",
+         [](ProjWriter& w) { w.remove("GRUP_REFPUNKTE_PID"), w.int32s("GRUP_REFPUNKTE_PID", {1, 1001}); }, true},
+        {"list column 0", [](ProjWriter& w) { w.remove("SL_SPALTE_PID"), w.int32s("SL_SPALTE_PID", {1, 2, 3, 0}); }, true},
+        {"sheet entity 0", [](ProjWriter& w) { poke(w, "ALBUM_INT", second_sheet_ids + 1, 0); }, true},
+        {"sheet entity above its counter", [](ProjWriter& w) { poke(w, "ALBUM_INT", second_sheet_ids, 1001); }, true},
+        {"banding entries descending",
+         [](ProjWriter& w) { w.remove("FSBD_FRAES_INT"), w.int32s("FSBD_FRAES_INT", {7, 3, 0, 0, 0, 0}); }, true},
+        {"banding entry 0", [](ProjWriter& w) { w.remove("FSBD_FRAES_INT"), w.int32s("FSBD_FRAES_INT", {3, 0, 0, 0, 0, 0}); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfClean clean;
+        PfModel m;
+        ProjWriter w = owned_ids_file();
+        c.damage(w);
+        ASSERT_EQ(pf_load(m, w), 0);
+        ASSERT_EQ(group_count(m), 2);
+        ASSERT_EQ(plist_count(m), 2);
+        ASSERT_EQ(sheet_count(m), 2);
+        ASSERT_EQ(banding_table_count(m), 2);
+        const std::vector<int> ids = {model_point_id(m, 0, 5),    group_refpoint_id(m, 2, 1),
+                                      plist_column_id(m, 2, 2),   sheet_entity(m, 2, 2)->id,
+                                      banding_entry_id(m, 2)};
+        // Renumbered densely, owner after owner; else as stored.
+        const std::vector<int> want = c.renumbered ? std::vector<int>{5, 2, 4, 4, 2} : std::vector<int>{10, 2, 4, 202, 7};
+        EXPECT_EQ(ids, want);
+    }
+}
+
 TEST(PfRepair, PartsWithoutPointsAreDeleted)
 {
     PfClean clean;
@@ -396,15 +493,6 @@ int read_and_repair(ProjectModel* m, const ProjWriter& w, bool checked, bool* he
     projfile_check_persistent_ids(m);
     *held = checked && sound.holds(m);
     return projfile_repair_geometry(m, checked ? &sound : nullptr);
-}
-
-// Value at of an int32 block, as written.
-void poke(ProjWriter& w, const char* block, size_t at, int32_t value)
-{
-    PwBlock* b = w.find(block);
-    ASSERT_NE(b, nullptr);
-    ASSERT_LE(4 * (at + 1), b->chunks[0].bytes.size());
-    std::memcpy(b->chunks[0].bytes.data() + 4 * at, &value, 4);
 }
 
 // A read that fails before the group blocks leaves no group count behind: the count
