@@ -1,7 +1,10 @@
 // Hidden-line removal of a plot view against the plain pass over the same parts (every
 // point projected, every drawn edge appended): a generated kitchen run of 100 and of
 // 1,000 box parts, base and wall units with doors, in an axonometric and a front view.
-// After the benchmarks a summary prints both times of each case and their ratio.
+// After the benchmarks a summary prints both times of each case and their ratio. The hatch
+// lines of the same runs, every face hatched, are made in one call for all the parts, as
+// the hidden-line pass makes them, against one call per part, as it made them before:
+// each call converts every model point and builds the view's regions again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "appearance/hatchlines.h"
+#include "appearance/plotlines.h"
 #include "core/listrec.h"
 #include "geometry/camsetup.h"
 #include "geometry/geombox.h"
@@ -21,6 +26,7 @@
 #include "model/pointtab.h"
 #include "plot/hiddenline.h"
 #include "plot/plotviewdraw.h"
+#include "support/hatchfix.h"
 #include "support/projscene.h"
 #include "support/viewfit.h"
 #include "benchload.h"
@@ -116,7 +122,41 @@ void BM_PlainPass(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(plain_pass(c.model, &c.vt, kind, &c.parts));
 }
 
+// Every face of the model hatched with lines 20 apart, once per model.
+void hatch_all(ProjectModel* model)
+{
+    static std::map<ProjectModel*, bool> done;
+    if (done[model]) return;
+    done[model] = true;
+    hatch_fix_lines(model, 20, 45, 3, 1, model->faces.count);
+}
+
+// The hatch lines of all the case's parts, with the view's texts and dimensions cut out:
+// in one call, or in one call per part. The line count.
+int hatch_lines(Case& c, int kind, bool per_part)
+{
+    int n = 0;
+    const int count = c.parts.count;
+    for (int first = 1; first <= count; first += per_part ? 1 : count) {
+        PlotLineList lines{};
+        hatch_lines_parts(c.model, c.items.data() + first, per_part ? 1 : count, kind, 0, 0, &c.vt, &lines, 1, 0, 0);
+        n += lines.count;
+        plot_lines_free(&lines);
+    }
+    return n;
+}
+
+void BM_HatchLines(benchmark::State& state)
+{
+    const int kind = int(state.range(1));
+    Case c = case_of(int(state.range(0)), kind);
+    if (!c.model) return state.SkipWithError("the load failed");
+    hatch_all(c.model);
+    for (auto _ : state) benchmark::DoNotOptimize(hatch_lines(c, kind, state.range(2) != 0));
+}
+
 // Views: 5 axonometric, 2 front.
+BENCHMARK(BM_HatchLines)->ArgsProduct({{100, 1000}, {5}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HiddenLines)->ArgsProduct({{100, 1000}, {5, 2}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass)->ArgsProduct({{100, 1000}, {5, 2}})->Unit(benchmark::kMicrosecond);
 
@@ -148,6 +188,18 @@ void summary()
                         pieces);
         }
     std::printf("target: hidden-line removal under 10 ms a view and within 100x the plain pass (100 parts)\n");
+    std::printf("\n%-12s %6s %14s %14s %8s %8s\n", "hatch lines", "parts", "one call ms", "per part ms", "ratio",
+                "lines");
+    for (int parts : {100, 1000}) {
+        Case c = case_of(parts, 5);
+        if (!c.model) continue;
+        hatch_all(c.model);
+        const int lines = hatch_lines(c, 5, false);
+        if (lines != hatch_lines(c, 5, true)) std::printf("the two ways give different line counts\n");
+        const double one = best_ms([&] { hatch_lines(c, 5, false); });
+        const double each = best_ms([&] { hatch_lines(c, 5, true); });
+        std::printf("%-12s %6d %14.3f %14.3f %8.1f %8d\n", "axonometric", parts, one, each, each / one, lines);
+    }
 }
 
 }  // namespace

@@ -56,7 +56,20 @@ void mark_groups(ProjectModel* model, const IntList* groups, int* marks, int n)
     }
 }
 
+// The order of the normalised form: kind, then id.
+bool entity_filter_pair_compare(const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b)
+{
+    return a < b;
+}
+
 }  // namespace
+
+int int_list_sort_unique(IntList* list)
+{
+    list_int_sort_unique(list);
+    if (list->count > 0 && list->items[1] == 0) list_int_remove_at(1, list);
+    return list->count;
+}
 
 int entity_filter_normalize(IntPairList* list)
 {
@@ -67,7 +80,7 @@ int entity_filter_normalize(IntPairList* list)
     int m = 0;
     for (int i = 1; i <= n; ++i)
         if (list->first[i] != 0 && list->second[i] != 0) scratch[m++] = {list->second[i], list->first[i]};
-    std::sort(scratch, scratch + m);
+    std::sort(scratch, scratch + m, entity_filter_pair_compare);
     int out = 0;
     for (int i = 0; i < m; ++i) {
         if (i > 0 && scratch[i] == scratch[i - 1]) continue;

@@ -11,6 +11,9 @@ struct ProjectModel;
 // Normalises in place; 0, or -1 out of memory (list unchanged). A list with room for at
 // most one pair is left as it is.
 int entity_filter_normalize(IntPairList* list);
+// Sorts a 1-based id list ascending without duplicates and drops a leading 0 (no id);
+// the new count.
+int int_list_sort_unique(IntList* list);
 // In a normalised list, the index of the first pair of that kind and how many there are;
 // first 1 and count 0 when there is none.
 void entity_filter_kind_run(const IntPairList* list, int kind, int* first, int* count);

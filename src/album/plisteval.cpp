@@ -84,7 +84,7 @@ int weight_of(const PartsListRow* r)
 }
 
 // Every queued row and its ancestors once, each row before its ancestors.
-void queue_order(PartsList* list)
+void plist_queue_order(PartsList* list)
 {
     std::vector<PartsListRow*> old;
     for (PartsListRow* r = plist_queue_head(list); r;) {
@@ -122,7 +122,7 @@ void for_each_queued(PartsList* list, F f)
     for (PartsListRow* r : rows) f(r);
 }
 
-void merge_rows(ProjectModel* model, PartsList* list, int a)
+void plist_merge_rows(ProjectModel* model, PartsList* list, int a)
 {
     PlistCompareCtx ctx{model, list, a, nullptr, 0};
     for_each_queued(list, [&](PartsListRow* r) {
@@ -154,7 +154,7 @@ void merge_rows(ProjectModel* model, PartsList* list, int a)
     });
 }
 
-void sort_rows(ProjectModel* model, PartsList* list, int a)
+void plist_sort_rows(ProjectModel* model, PartsList* list, int a)
 {
     const std::vector<SortKey> keys = sort_keys(model, list, a);
     PlistCompareCtx ctx{model, list, a, keys.data(), int(keys.size())};
@@ -177,7 +177,7 @@ void breakdown_columns(const PartsList* list, int* name_col, int* band_col)
     }
 }
 
-int breakdown_rows_add(ProjectModel* model, PartsList* list, int a)
+int plist_breakdown_rows_add(ProjectModel* model, PartsList* list, int a)
 {
     int name_col = 0, band_col = 0;
     breakdown_columns(list, &name_col, &band_col);
@@ -206,8 +206,8 @@ int breakdown_rows_add(ProjectModel* model, PartsList* list, int a)
     mem_variant_free(&total, nullptr);
     if (rc < 0 || !list->queue_tail) return rc;
     plist_queue_push(list, list->totals);
-    merge_rows(model, list, a);
-    sort_rows(model, list, a);
+    plist_merge_rows(model, list, a);
+    plist_sort_rows(model, list, a);
     return 0;
 }
 
@@ -239,7 +239,7 @@ int settle(ProjectModel* model, PartsList* list, int a)
         if (!r->parent && r != list->totals && plist_row_parent_assign(model, list, r) < 0) rc = -8001;
     });
     if (rc < 0) return rc;
-    queue_order(list);
+    plist_queue_order(list);
     if (plist_list_aggregates(list))
         for_each_queued(list, [&](PartsListRow* r) {
             if (!r->parent) return;
@@ -247,9 +247,9 @@ int settle(ProjectModel* model, PartsList* list, int a)
             plist_row_unmerge(list, r, r);
             plist_row_unlink(r);
         });
-    merge_rows(model, list, a);
-    sort_rows(model, list, a);
-    return breakdown_rows_add(model, list, a);
+    plist_merge_rows(model, list, a);
+    plist_sort_rows(model, list, a);
+    return plist_breakdown_rows_add(model, list, a);
 }
 
 }  // namespace

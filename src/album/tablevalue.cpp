@@ -145,7 +145,7 @@ int map_aggregate(Variant* acc, const Variant* value, int mode)
     return 0;
 }
 
-int format_map(ProjectModel* model, Variant* value, int type, int decimals, int strip, int unit, char16_t* buf,
+int table_value_map_text(ProjectModel* model, Variant* value, int type, int decimals, int strip, int unit, char16_t* buf,
                int size)
 {
     if (!(value->flags & VARIANT_TREE_OWNED) && table_value_detach(value, nullptr, 0) < 0) return -1;
@@ -395,6 +395,6 @@ int table_value_format(ProjectModel* model, Variant* value, int type, int decima
     }
     if (is_number(value))
         return table_value_format_number(model, value, decimals, type == 2 ? unit_form : 0, strip_zeros, buf, size);
-    if (is_map(value)) return format_map(model, value, type, decimals, strip_zeros, unit_form, buf, size);
+    if (is_map(value)) return table_value_map_text(model, value, type, decimals, strip_zeros, unit_form, buf, size);
     return set_text(value, u"", buf, size) < 0 ? -1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "annotation/secttab.h"
 
+#include "album/entfilter.h"
 #include "annotation/anntables.h"
 #include "attributes/attrcol.h"
 #include "core/memheap.h"
@@ -155,8 +156,7 @@ int sect_body_ids_set(ProjectModel* model, int i, const IntList* ids)
     if (ids->count == 0) return 0;
     sect_part_cache_free(model, i);
     if (int rc = list_int_copy(&s->body_ids, ids); rc < 0) return rc;
-    list_int_sort_unique(&s->body_ids);
-    if (s->body_ids.count > 0 && s->body_ids.items[1] == 0) list_int_remove_at(1, &s->body_ids);
+    int_list_sort_unique(&s->body_ids);
     return 0;
 }
 

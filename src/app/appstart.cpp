@@ -47,7 +47,6 @@
 #include "core/timeline.h"
 #include "attributes/variant.h"
 #include "geometry/rngseed.h"
-#include "geometry/sheetgeom.h"
 #include "interaction/animcmd.h"
 #include "interaction/elemrec.h"
 #include "interaction/animmove.h"
@@ -89,7 +88,6 @@
 #include "ogl2/oglstart.h"
 #include "ogl2/ogltexcache.h"
 #include "plot/plotelem.h"
-#include "plot/plottable.h"
 #include "plotgl/plotgl.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/viewhook.h"
@@ -163,8 +161,6 @@ void app_document_hooks_install()
     model_attr_dialog_hook_set(attr_dialog_objects_edit);
     // A load sets the view windows up again and restores their saved cameras.
     projfile_view_hooks_set(&projfile_view_hooks);
-    // A table's stale frame is laid out by the plot tables, which measure its rows.
-    geom_sheet_table_frame_hook_set(plist_table_update_frame);
 }
 
 namespace {

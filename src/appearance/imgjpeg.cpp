@@ -17,15 +17,15 @@ struct ErrorManager {
 };
 
 // Messages are formatted and dropped: a broken file must not print or end the program.
-void output_message(j_common_ptr cinfo)
+void img_jpeg_output_message(j_common_ptr cinfo)
 {
     char text[JMSG_LENGTH_MAX];
     (*cinfo->err->format_message)(cinfo, text);
 }
 
-[[noreturn]] void error_exit(j_common_ptr cinfo)
+[[noreturn]] void img_jpeg_error_exit(j_common_ptr cinfo)
 {
-    output_message(cinfo);
+    img_jpeg_output_message(cinfo);
     std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->back, 1);
 }
 
@@ -76,8 +76,8 @@ int img_jpeg_read(const char16_t* path, ImageInfo* info, void** pixels)
     if (!f) return -1;
     auto* j = new JpegRead;
     j->cinfo.err = jpeg_std_error(&j->err.base);
-    j->err.base.error_exit = error_exit;
-    j->err.base.output_message = output_message;
+    j->err.base.error_exit = img_jpeg_error_exit;
+    j->err.base.output_message = img_jpeg_output_message;
     int rc;
     if (setjmp(j->err.back) == 0) {
         jpeg_create_decompress(&j->cinfo);

@@ -12,7 +12,7 @@
 
 namespace {
 
-int stdio_read(void* buffer, size_t bytes, size_t* got, void* stream)
+int img_pfm_stdio_read(void* buffer, size_t bytes, size_t* got, void* stream)
 {
     FILE* f = static_cast<FILE*>(stream);
     *got = std::fread(buffer, 1, bytes, f);
@@ -42,7 +42,7 @@ struct PfmHeader {
     bool little_endian;
 };
 
-int header_read(PfmHeader* h, ImgReadFn read, void* stream)
+int img_pfm_header_read(PfmHeader* h, ImgReadFn read, void* stream)
 {
     char line[64];
     if (int rc = header_line(line, read, stream); rc < 0) return rc;
@@ -65,7 +65,7 @@ int img_pfm_decode(ImageInfo* info, void** pixels, ImgReadFn read, void* stream,
     *info = ImageInfo{};
     *pixels = nullptr;
     PfmHeader h{};
-    if (int rc = header_read(&h, read, stream); rc < 0) return rc;
+    if (int rc = img_pfm_header_read(&h, read, stream); rc < 0) return rc;
     // Sizes in 64 bits, the image within the cap first: the samples must be in the stream.
     if (!img_size_ok(h.width, h.height)) return -8008;
     const int64_t sample_bytes = int64_t(h.width) * h.height * h.channels * 4;
@@ -110,7 +110,7 @@ int img_pfm_read(const char16_t* path, ImageInfo* info, void** pixels)
     int64_t size = -1;
     if (fseeko(f, 0, SEEK_END) == 0) size = ftello(f);
     fseeko(f, 0, SEEK_SET);
-    const int rc = img_pfm_decode(info, pixels, stdio_read, f, size);
+    const int rc = img_pfm_decode(info, pixels, img_pfm_stdio_read, f, size);
     std::fclose(f);
     return rc;
 }

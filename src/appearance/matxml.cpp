@@ -227,7 +227,7 @@ int hatchings_read(MatXml& x)
     return rc;
 }
 
-int symbol_lines_read(MatXml& x, int index)
+int mat_xml_symbol_lines_read(MatXml& x, int index)
 {
     const int n = hatch_pattern_line_count_get(x.model, index);
     return each_child(x, [&] {
@@ -273,7 +273,7 @@ int symbol_child(MatXml& x, int index)
     if (is_element(x, u"lines")) {
         if (!count_attribute(x, &count)) return skip(x);
         if (int rc = hatch_pattern_lines_alloc(x.model, index, count); rc < 0) return rc;
-        return symbol_lines_read(x, index);
+        return mat_xml_symbol_lines_read(x, index);
     }
     if (is_element(x, u"source")) {
         int rc = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "album/albumsheet.h"
+#include "album/sheetkind.h"
 #include "core/mathdeg.h"
 #include "geometry/oglview.h"
 #include "geometry/viewproj.h"
@@ -20,25 +21,13 @@ Placement placement(ProjectModel* model, int sheet, int entity)
     return e ? Placement{e->pos[0], e->pos[1], e->rotation, e->text_angle} : Placement{};
 }
 
-// Elements drawn at a model scale: model views, section and part-set views, partial
-// views, frames and bitmaps.
-bool scaled_kind(int kind)
-{
-    switch (kind) {
-    case 1: case 2: case 3: case 5: case 6: case 11: case 12: case 13:
-    case -1: case -4: case -7: case -8: case -31: case -32: case -33: case -34:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 double plot_entity_scale(ProjectModel* model, int sheet, int entity)
 {
     const SheetEntity* e = sheet_entity(model, sheet, entity);
-    if (!e || !scaled_kind(e->kind)) return PLOT_UNITS_PER_MM;
+    // Elements drawn at a model scale: the view-like kinds and bitmaps.
+    if (!e || !(sheet_kind_is_view(e->kind) || sheet_kind_is_bitmap(e->kind))) return PLOT_UNITS_PER_MM;
     const double n = std::fabs(e->scale) < math_tolerance ? 1.0 : e->scale;
     return model_unit_meters(model) / 2.5e-5 / n;
 }

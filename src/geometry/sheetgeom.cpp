@@ -9,7 +9,6 @@
 #include "album/albumtables.h"
 #include "album/sheetentget.h"
 #include "album/sheetentops.h"
-#include "album/sheetkind.h"
 #include "core/mathdeg.h"
 #include "core/memblock.h"
 #include "core/memheap.h"
@@ -42,8 +41,6 @@ double text_to_sheet(ProjectModel* model, int sheet, int entity, double x, doubl
 }
 
 double* texcoord_block(HatchPattern* g) { return g->texcoords; }
-
-GeomTableFrameFn table_frame;  // installed once at start-up, UI thread
 
 }  // namespace
 
@@ -83,7 +80,6 @@ void geom_sheet_element_frame_get(ProjectModel* model, int sheet, int entity, do
         std::fill(corners, corners + 8, 0.0);
         return;
     }
-    if (!e->corners_valid && table_frame && sheet_kind_normalize(e->kind) == -25) table_frame(model, sheet, entity);
     if (!e->corners_valid) {
         double x[4];
         sheet_entity_extents_rect(model, sheet, entity, x);
@@ -94,13 +90,6 @@ void geom_sheet_element_frame_get(ProjectModel* model, int sheet, int entity, do
         e->corners_valid = 1;
     }
     std::memcpy(corners, e->corners, 8 * sizeof(double));
-}
-
-GeomTableFrameFn geom_sheet_table_frame_hook_set(GeomTableFrameFn fn)
-{
-    const GeomTableFrameFn old = table_frame;
-    table_frame = fn;
-    return old;
 }
 
 void geom_sheet_corners_invalidate(ProjectModel* model, int sheet)

@@ -16,15 +16,11 @@ struct GeomGraphicsTri {
     int32_t a, b, c, polygon;
 };
 
-// Corners are four (x, y) pairs, eight doubles. Stale corners are made again: a
-// parts-list table lays its frame out again (the hook below), any other element maps its
-// extents rectangle onto the sheet.
+// Corners are four (x, y) pairs, eight doubles. Stale corners are made again from the
+// element's extents rectangle, mapped onto the sheet by its kind. A parts-list table's
+// extents are the frame its layout stored last; plot_entity_frame_get (plot/plottable.h)
+// lays a stale table out again first, so the plot code and the views above it call that.
 void geom_sheet_element_frame_get(ProjectModel* model, int sheet, int entity, double* corners);
-// The parts-list tables lay out their rows in the plot code, above this one: the
-// application installs the layout of a table's frame, which stores its corners and
-// extents. Returns the previous function.
-using GeomTableFrameFn = void (*)(ProjectModel* model, int sheet, int entity);
-GeomTableFrameFn geom_sheet_table_frame_hook_set(GeomTableFrameFn fn);
 double geom_sheet_corners_to_sheet(ProjectModel* model, int sheet, int entity, const double* in, double* out);
 double geom_local_mm_corners_to_sheet(ProjectModel* model, int sheet, int entity, const double* in, double* out);
 double geom_sheet_corners_to_local_mm(ProjectModel* model, int sheet, int entity, const double* in, double* out);

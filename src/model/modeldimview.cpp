@@ -12,13 +12,11 @@ int model_dim_extents(ProjectModel* model, ViewTransform* vt, int view, int dim)
     const int entity = sheet_dimension_first_index(model, view, dim);
     if (entity <= 0) return 0;
     const int kind = sheet_entity_view_kind(model, view, entity);
-    geom_sheet_element_extents(model, vt, kind, view, entity, nullptr);
-    double t[3] = {0, 0, 0};
-    sheet_entity_explosion(model, view, entity, t);
-    // The model moves by the offset: the translation column takes M * t.
-    double* m = vt->modelview;
-    for (int i = 0; i < 3; ++i) m[12 + i] += m[i] * t[0] + m[4 + i] * t[1] + m[8 + i] * t[2];
-    ogl2_view_combined_update(vt);
+    // The explosion widens the model box of the view's depth range; the dimension's own
+    // points move with their parts' explode offsets.
+    double explosion[3] = {0, 0, 0};
+    sheet_entity_explosion(model, view, entity, explosion);
+    geom_sheet_element_extents(model, vt, kind, view, entity, explosion);
     return kind;
 }
 

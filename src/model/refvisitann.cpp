@@ -5,10 +5,10 @@
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
+#include "album/entfilter.h"
 #include "album/sheetent.h"
 #include "album/sheetkind.h"
 #include "album/sheetlabel.h"
-#include "album/entfilter.h"
 #include "album/plistdef.h"
 #include "album/sheetlist.h"
 #include "annotation/dimtab.h"
@@ -101,8 +101,7 @@ void sect_refs_visit(ProjectModel* model, int section, RefVisitFn fn, void* user
     if (!s) return;
     ids_visit(model, fn, user, 4, &s->body_ids);
     // The first list is searched by halving: keep it sorted and free of duplicates.
-    list_int_sort_unique(&s->body_ids);
-    if (s->body_ids.count > 0 && s->body_ids.items[1] == 0) list_int_remove_at(1, &s->body_ids);
+    int_list_sort_unique(&s->body_ids);
     if (s->cut_count != -1) ids_visit(model, fn, user, 4, &s->cut_ids);
 }
 

@@ -7,9 +7,9 @@
 #include "album/sheetkind.h"
 #include "core/mathdeg.h"
 #include "geometry/plotxform.h"
-#include "geometry/sheetgeom.h"
 #include "plot/plotdev.h"
 #include "plot/plotelem.h"
+#include "plot/plottable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +90,7 @@ void plot_draw_entity_frame(PlotContext* c, int sheet, int entity, int fallback)
         pen = 1, line_type = 4;
     }
     double q[8];
-    geom_sheet_element_frame_get(model, sheet, entity, q);
+    plot_entity_frame_get(model, sheet, entity, q);
     if (sheet_entity_frame_shape(model, sheet, entity) & 2) plot_draw_ellipse(c, pen, line_type, q);
     else plot_draw_polygon(c, pen, line_type, 4, q, 1);
 }

@@ -309,7 +309,8 @@ int write_font(PdfWriter* w, const PdfFont& f)
                  "endobj\r\n",
                  name.c_str(), desc, asc, asc, desc, asc, cff ? "FontFile3" : "FontFile2", n + 3);
     if (rc >= 0) rc = object_start(w, n + 3);
-    if (rc >= 0) rc = pdf_write_stream(w, file, !cff);
+    // A font file of the third kind names its format: readers take the file by it.
+    if (rc >= 0) rc = pdf_write_stream(w, file, !cff, cff ? "OpenType" : nullptr);
     if (rc >= 0) rc = put(w, "endobj\r\n");
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -363,7 +364,7 @@ int pdf_object_offset_push(PdfWriter* w, uint64_t object, int generation, uint64
     return 0;
 }
 
-int pdf_write_stream(PdfWriter* w, const std::string& data, bool length1)
+int pdf_write_stream(PdfWriter* w, const std::string& data, bool length1, const char* subtype)
 {
     std::string packed;
     bool deflated = false;
@@ -384,6 +385,7 @@ int pdf_write_stream(PdfWriter* w, const std::string& data, bool length1)
     int rc = put(w, "<<\r\n/Length %llu\r\n", static_cast<unsigned long long>(body.size()));
     if (rc >= 0 && length1 && deflated) rc = put(w, "/Length1 %llu\r\n", static_cast<unsigned long long>(data.size()));
     if (rc >= 0 && deflated) rc = put(w, "/Filter /FlateDecode\r\n");
+    if (rc >= 0 && subtype) rc = put(w, "/Subtype /%s\r\n", subtype);
     if (rc >= 0) rc = put(w, ">>\r\nstream\r\n");
     if (rc >= 0) rc = pdf_write_bytes(w, body.data(), int64_t(body.size()));
     if (rc >= 0) rc = put(w, "\r\nendstream\r\n");

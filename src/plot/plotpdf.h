@@ -76,5 +76,6 @@ int pdf_set_fill_colour(PdfWriter* w, int pen);
 int pdf_write_bytes(PdfWriter* w, const void* bytes, int64_t length);
 int pdf_object_offset_push(PdfWriter* w, uint64_t object, int generation, uint64_t offset);
 // A stream object's dictionary and data, deflated when zlib can (with /Length1 the
-// uncompressed size when length1 is set), else as they are without a filter.
-int pdf_write_stream(PdfWriter* w, const std::string& data, bool length1);
+// uncompressed size when length1 is set), else as they are without a filter; subtype,
+// when given, names the stream's /Subtype (an embedded font file's format).
+int pdf_write_stream(PdfWriter* w, const std::string& data, bool length1, const char* subtype = nullptr);

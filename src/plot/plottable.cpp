@@ -14,6 +14,7 @@
 #include "attributes/variant.h"
 #include "geometry/plottext.h"
 #include "geometry/plotxform.h"
+#include "geometry/sheetgeom.h"
 #include "plot/plotdev.h"
 #include "plot/plotelem.h"
 #include "plot/plottabledraw.h"
@@ -463,6 +464,13 @@ void plist_table_update_frame(ProjectModel* model, int sheet, int entity)
     plot_list_table_corners(model, sheet, entity, &x0, &y0, &x1, &y1);
     e->extents[0] = x0, e->extents[1] = y0, e->extents[2] = x1, e->extents[3] = y1;
     e->extents_valid = 1;
+}
+
+void plot_entity_frame_get(ProjectModel* model, int sheet, int entity, double* corners)
+{
+    const SheetEntity* e = entity >= 1 ? sheet_entity(model, sheet, entity) : nullptr;
+    if (e && !e->corners_valid && sheet_kind_normalize(e->kind) == -25) plist_table_update_frame(model, sheet, entity);
+    geom_sheet_element_frame_get(model, sheet, entity, corners);
 }
 
 void plist_tables_apply_defaults(ProjectModel* model, int sheet)

@@ -56,3 +56,6 @@ double plist_table_height(ProjectModel* model, int sheet, int entity);
 double plist_table_total_width(ProjectModel* model, int sheet, int entity);
 // Frame corners and extents of the entity from its first page.
 void plist_table_update_frame(ProjectModel* model, int sheet, int entity);
+// An entity's frame corners on its sheet (geom_sheet_element_frame_get); a parts-list
+// table whose corners are stale is laid out again first, as its rows may have changed.
+void plot_entity_frame_get(ProjectModel* model, int sheet, int entity, double* corners);

@@ -9,7 +9,7 @@
 #include "annotation/sectgeom.h"
 #include "appearance/hatchpat.h"
 #include "geometry/geombox.h"
-#include "geometry/sheetgeom.h"
+#include "plot/plottable.h"
 #include "model/change.h"
 #include "model/viewhook.h"
 #include "ogl2/oglplotdisp.h"
@@ -96,7 +96,7 @@ int plot_zoom_all(ProjectModel* model)
     const double m = std::max(w, h) / 10;
     for (int e = 1; e <= sheet_entity_count(model, sheet); ++e) {
         double c[8], bx0, bx1, by0, by1;
-        geom_sheet_element_frame_get(model, sheet, e, c);
+        plot_entity_frame_get(model, sheet, e, c);
         geom_box_of_corners(c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], &bx0, &bx1, &by0, &by1);
         x0 = std::min(x0, bx0), x1 = std::max(x1, bx1);
         y0 = std::min(y0, by0), y1 = std::max(y1, by1);

@@ -266,3 +266,20 @@ TEST(EntityFilter, SplitByKindInListOrder)
     for (IntList* o : {&parts, &objects, &groups}) list_int_free(o);
     list_intpair_free(&l);
 }
+
+// Id lists of sections: sorted, each id once, the "no id" 0 dropped.
+TEST(EntityFilter, IdListsSortedWithoutDuplicatesOrZero)
+{
+    const std::vector<std::vector<int>> cases[] = {
+        {{3, 0, 3, 1}, {1, 3}}, {{0, 0}, {}}, {{5}, {5}}, {{}, {}}, {{2, -1, 2}, {-1, 2}},
+    };
+    for (const auto& c : cases) {
+        IntList l{};
+        for (int v : c[0]) list_int_append(v, &l);
+        EXPECT_EQ(int_list_sort_unique(&l), int(c[1].size()));
+        std::vector<int> got;
+        for (int i = 1; i <= l.count; ++i) got.push_back(l.items[i]);
+        EXPECT_EQ(got, c[1]);
+        list_int_free(&l);
+    }
+}

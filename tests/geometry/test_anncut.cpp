@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "annotation/dimdraw.h"
@@ -107,6 +108,31 @@ TEST(AnnCut, TextBoxNeedsASaneAnchor)
     EXPECT_NEAR(box[1], 7, 1e-9);
     EXPECT_GT(box[2], box[0]);
     EXPECT_GT(box[5], box[1]);
+    model_release(m);
+}
+
+// A text with placeholders is measured as it shows: the second text, "$LINE1", takes
+// the box of the project's first header line written out.
+TEST(AnnCut, TextBoxOfTheExpandedText)
+{
+    ProjectModel* m = nullptr;
+    model_create(&m, 0);
+    ASSERT_EQ(model_header_field_value_set(m, 0, u"Kitchen front elevation"), 0);
+    ASSERT_EQ(text_tables_reserve(m, 3), 0);
+    text_count_set(m, 3);
+    const char16_t* strings[] = {u"Door", u"$LINE1", u"Kitchen front elevation"};
+    for (int i = 1; i <= 3; ++i) {
+        text_string_set(m, i, strings[i - 1]);
+        text_height_set(m, i, 2);
+        text_width_factor_set(m, i, 1);
+        text_anchor_set(m, i, 1);
+        text_pos_set(m, i, 5, 7);
+    }
+    double placed[8], written[8];
+    text_box_view_corners(m, 2, placed, 1, 0, 0);
+    text_box_view_corners(m, 3, written, 1, 0, 0);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(placed[k], written[k], 1e-9) << k;
+    EXPECT_EQ(text_string_get(m, 2), std::u16string(u"$LINE1")) << "the stored text stays";
     model_release(m);
 }
 

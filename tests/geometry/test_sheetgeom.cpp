@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "album/albumsheet.h"
@@ -13,16 +14,19 @@
 #include "album/sheetgfx.h"
 #include "album/sheetlabel.h"
 #include "annotation/textextent.h"
+#include "annotation/secttab.h"
 #include "annotation/texttab.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrreg.h"
 #include "core/str.h"
 #include "core/memheap.h"
+#include "geometry/oglview.h"
 #include "geometry/sheetgeom.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/parttab.h"
 #include "geometry/plottext.h"
+#include "partfixture.h"
 #include "support/sheetfixture.h"
 
 namespace {
@@ -232,34 +236,16 @@ TEST_F(SheetGeom, LabelTextOwnOrOfItsTarget)
     attr_registry_free();
 }
 
-namespace {
-
-// A table frame as the plot code lays it out: fixed sheet corners, one call counted.
-int table_layouts = 0;
-void table_frame_fake(ProjectModel* model, int sheet, int entity)
-{
-    ++table_layouts;
-    const double corners[4][2] = {{1000, 7000}, {3000, 7000}, {3000, 8000}, {1000, 8000}};
-    sheet_entity_set_corners(model, sheet, entity, corners);
-}
-
-}  // namespace
-
-// A parts-list table's stale frame is laid out again by the table code; other elements
-// map their extents rectangle, made again when it is stale.
+// A stale frame maps the element's extents rectangle by its kind: a parts-list table's
+// extents are entity-local millimetres, as its layout stores them; extents made stale
+// (parts hidden) are made again from what the element shows.
 TEST_F(SheetGeom, StaleFramesOfTablesAndOfStaleExtents)
 {
     element(1, -33, 1, 2, 3, 4);
-    SheetEntity* table = element(2, -25, 1000, 7000, 3000, 8000);  // sheet units, as laid out
-    table->pos[0] = 500, table->pos[1] = 500;
-    const GeomTableFrameFn old = geom_sheet_table_frame_hook_set(table_frame_fake);
-    table_layouts = 0;
-    EXPECT_EQ(frame(m, 2), (std::vector<double>{1000, 7000, 3000, 7000, 3000, 8000, 1000, 8000}));
-    EXPECT_EQ(frame(m, 2), (std::vector<double>{1000, 7000, 3000, 7000, 3000, 8000, 1000, 8000}));
-    EXPECT_EQ(table_layouts, 1) << "laid out once, then cached";
+    SheetEntity* table = element(2, -25, 0, -25, 50, 0);
+    table->pos[0] = 500, table->pos[1] = 8000;
+    EXPECT_EQ(frame(m, 2), (std::vector<double>{500, 7000, 2500, 7000, 2500, 8000, 500, 8000}));
     EXPECT_EQ(frame(m, 1), (std::vector<double>{1, 2, 3, 2, 3, 4, 1, 4})) << "not a table";
-    EXPECT_EQ(table_layouts, 1);
-    geom_sheet_table_frame_hook_set(old);
 
     // Extents of a view made stale (parts hidden) are made again from what it shows.
     SheetEntity* view = element(3, 1, 10, 10, 20, 20);
@@ -287,4 +273,86 @@ TEST_F(SheetGeom, CameraViewWindowIsCutToItsFrame)
     e->kind = 2;  // a standard view without frame flags shows the whole drawing area
     ASSERT_EQ(geom_sheet_element_window(m, 1, 2, w), 0);
     EXPECT_EQ(std::vector<double>(w, w + 4), (std::vector<double>{0, 0, 10, 7.5}));
+}
+
+// Without a kind given, a view element is set up in its own view kind; a section view
+// takes its section's (here the second section's, -2).
+TEST_F(SheetGeom, ViewsAreSetUpInTheirOwnViewKind)
+{
+    AlbumSheet* s = sheet_get(m, 1);
+    s->paper[0] = 400, s->paper[1] = 300;
+    ASSERT_EQ(model_section_tables_reserve(m, 2), 0);
+    sect_count_set(m, 2);
+    sect_get(m, 1)->id = 40;
+    sect_view_kind_set(m, 1, 3);
+    sect_get(m, 2)->id = 41;
+    sect_view_kind_set(m, 2, -2);
+    element(1, 2, -1000, -1000, 1000, 1000);
+    element(2, -4, -1000, -1000, 1000, 1000)->section_id = 41;
+    element(3, 13, -1000, -1000, 1000, 1000);
+    ViewRecord r{};
+    const std::pair<int, int> cases[] = {{1, 2}, {2, -2}, {3, -3}};
+    for (auto [entity, kind] : cases) {
+        geom_sheet_element_record(m, 0, 1, entity, &r);
+        EXPECT_EQ(r.kind, kind) << entity;
+        EXPECT_EQ(r.flags & 8, 8) << "the window is set";
+    }
+    geom_sheet_element_record(m, 1, 1, 2, &r);
+    EXPECT_EQ(r.kind, 1) << "a given kind stands";
+    // The transform of the section view is the one of its section's kind.
+    ViewTransform own{}, given{}, other{};
+    for (ViewTransform* vt : {&own, &given, &other}) ogl2_view_transform_init(vt);
+    geom_sheet_element_extents(m, &own, 0, 1, 2, nullptr);
+    geom_sheet_element_extents(m, &given, -2, 1, 2, nullptr);
+    geom_sheet_element_extents(m, &other, 3, 1, 2, nullptr);
+    EXPECT_EQ(std::vector<double>(own.modelview, own.modelview + 16),
+              std::vector<double>(given.modelview, given.modelview + 16));
+    EXPECT_NE(std::vector<double>(own.modelview, own.modelview + 16),
+              std::vector<double>(other.modelview, other.modelview + 16));
+}
+
+namespace {
+
+// Two boxes about the origin, the larger second, and a sheet with a front view.
+struct ExplodedView : geomtest::PartModel {
+    ExplodedView()
+    {
+        model_unit_set(&model, u"mm");
+        add_part({{-10, -10, -10}, {10, 10, 10}}, {});
+        add_part({{-100, -50, -20}, {100, 50, 20}}, {});
+        album_sheet_add(&model);
+        AlbumSheet* s = sheet_get(&model, 1);
+        sheet_entities_reserve(s, 2);
+        s->entity_count = 2;
+        s->paper[0] = 4000, s->paper[1] = 3000;
+        for (int e = 1; e <= 2; ++e) {
+            SheetEntity* v = sheet_entity(&model, 1, e);
+            v->kind = 1;
+            v->scale = 1;
+            v->pos[0] = 2000, v->pos[1] = 1500;
+        }
+    }
+};
+
+double depth(const ViewTransform& vt) { return vt.far_dist - vt.near_dist; }
+
+}  // namespace
+
+// The explosion given to a view's set-up widens the model box its depth range spans: by
+// 1 + factor along each axis.
+TEST_F(ExplodedView, ExplosionWidensTheDepthRange)
+{
+    ViewTransform plain{}, exploded{}, flat{};
+    for (ViewTransform* vt : {&plain, &exploded, &flat}) ogl2_view_transform_init(vt);
+    ASSERT_EQ(geom_sheet_element_extents(&model, &plain, 0, 1, 2, nullptr), 0);
+    const double factors[3] = {2, 2, 2};
+    ASSERT_EQ(geom_sheet_element_extents(&model, &exploded, 0, 1, 2, factors), 0);
+    const double none[3] = {0, 0, 0};
+    ASSERT_EQ(geom_sheet_element_extents(&model, &flat, 0, 1, 2, none), 0);
+    ASSERT_GT(depth(plain), 0);
+    EXPECT_NEAR(depth(exploded), 3 * depth(plain), 1e-6 * depth(plain));
+    EXPECT_DOUBLE_EQ(depth(flat), depth(plain));
+    // The window is the same: the explosion moves the parts, not the sheet.
+    EXPECT_DOUBLE_EQ(exploded.x0, plain.x0);
+    EXPECT_DOUBLE_EQ(exploded.y1, plain.y1);
 }

@@ -1,11 +1,14 @@
 // A model dimension of an album view: its view and its drawing record.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "album/albumsheet.h"
 #include "annotation/dimtab.h"
 #include "appearance/layer.h"
 #include "attributes/attrcol.h"
 #include "geometry/oglview.h"
+#include "geometry/sheetgeom.h"
 #include "geometry/viewproj.h"
 #include "model/header.h"
 #include "model/modeldimview.h"
@@ -54,20 +57,25 @@ TEST(ModelDimView, BuildsAMissingDrawingRecordOnce)
     EXPECT_EQ(model_dim_geometry_update(s.m, 1, 9), -1);
 }
 
-TEST(ModelDimView, ExtentsFollowTheExplosionOffset)
+// The dimension's view is its entity's, set up with the entity's explosion: the depth
+// range spans the widened model box, the projection stays (the dimension's points move
+// with their parts' offsets instead).
+TEST(ModelDimView, ExtentsTakeTheEntitysExplosion)
 {
     SheetDim s;
-    ViewTransform plain{}, moved{};
-    ogl2_view_transform_init(&plain);
-    ogl2_view_transform_init(&moved);
+    ViewTransform plain{}, exploded{}, want{};
+    for (ViewTransform* vt : {&plain, &exploded, &want}) ogl2_view_transform_init(vt);
     ASSERT_EQ(model_dim_extents(s.m, &plain, 1, 2), 1);
-    sheet_entity(s.m, 1, 1)->explosion[0] = 5;
-    ASSERT_EQ(model_dim_extents(s.m, &moved, 1, 2), 1);
-    double a[2], b[2];
-    geom_project_to_screen(&moved, 0, 0, 0, &a[0], &a[1]);
-    geom_project_to_screen(&plain, 5, 0, 0, &b[0], &b[1]);
-    EXPECT_NEAR(a[0], b[0], 1e-9);
-    EXPECT_NEAR(a[1], b[1], 1e-9);
+    double* e = sheet_entity(s.m, 1, 1)->explosion;
+    e[0] = 5, e[1] = 2, e[2] = 3;
+    ASSERT_EQ(model_dim_extents(s.m, &exploded, 1, 2), 1);
+    const double factors[3] = {5, 2, 3};
+    geom_sheet_element_extents(s.m, &want, 1, 1, 1, factors);
+    EXPECT_EQ(exploded.near_dist, want.near_dist);
+    EXPECT_EQ(exploded.far_dist, want.far_dist);
+    EXPECT_GT(exploded.far_dist - exploded.near_dist, plain.far_dist - plain.near_dist);
+    EXPECT_EQ(std::vector<double>(exploded.modelview, exploded.modelview + 16),
+              std::vector<double>(plain.modelview, plain.modelview + 16));
     ViewTransform untouched{};
     EXPECT_EQ(model_dim_extents(s.m, &untouched, 0, 2), 0);
 }

@@ -22,6 +22,7 @@
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "support/failalloc.h"
+#include "support/hatchfix.h"
 #include "support/modelfix.h"
 #include "support/projscene.h"
 
@@ -318,18 +319,7 @@ TEST_F(HiddenLines, HiddenPiecesOfHatchLinesAreNeverOutput)
     load(behind_and_in_front());
     // Lines along x every 20 on box 1's front face; box 2 covers x 250..350 of it.
     const int face = model_part_first_face(model, 1) + 2;
-    if (!hatch_face_table_present(model)) {
-        ASSERT_EQ(model_face_hatch_records_load(model, nullptr), 0);
-    }
-    int d = 0;
-    ASSERT_EQ(hatch_def_add(model, &d, 1), 0);
-    hatch_def_type_set(model, d, 1);
-    hatch_def_size_set(model, d, 20);
-    hatch_def_angle_set(model, d, 0);
-    hatch_def_units_flag_set(model, d, 1);
-    hatch_def_pen_set(model, d, 3);
-    hatch_def_linetype_set(model, d, 1);
-    hatch_face_def_set(model, face, hatch_def_id_get(model, d));
+    ASSERT_GT(hatch_fix_lines(model, 20, 0, 3, face, face), 0);
     compute(front_view(), nullptr, 1, 1);
 
     int hatch_pieces = 0;

@@ -327,6 +327,19 @@ TEST_F(A4Sheet, TheKitchenSheetsShowTheirTextElements)
     EXPECT_NE(text.find("Wall 105 door"), std::string::npos) << "a row of the parts-list table\n" << text;
     // The table's heading on one line: it wraps to the table's width, not word by word.
     EXPECT_NE(text.find("Fronts and worktop"), std::string::npos) << "the parts list's heading\n" << text;
+    // The faces go in as subsets of the glyphs the sheets show: whole faces took 740 KB.
+    const std::string check = filedev::run("qpdf --check '" + base + ".pdf' 2>&1", &status);
+    EXPECT_EQ(status, 0) << check;
+    const size_t size = read_all(base + ".pdf").size();
+    EXPECT_LT(size, 100000u * sheets.size());
+    RecordProperty("pdf_bytes", std::to_string(size));
+    // Each embedded face is read as the format its font dictionary gives (the kitchen's
+    // monospaced face is an OpenType file with CFF outlines).
+    const std::string fonts = filedev::run("pdffonts '" + base + ".pdf' 2>&1", &status);
+    EXPECT_EQ(status, 0) << fonts;
+    EXPECT_NE(fonts.find("CID Type 0C (OT)"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("Error"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("Mismatch"), std::string::npos) << fonts;
 }
 
 }  // namespace

@@ -463,8 +463,9 @@ TEST(PlotTable, FrameCornersFollowEveryAnchorAroundThePosition)
     EXPECT_NEAR(s.e->corners[2][1] - s.e->corners[0][1], h / 2, 1e-9);
 }
 
-// A table's stale frame on its sheet is the frame the table lays out, in sheet units, as
-// its frame line and the plot view's "Zoom all" read it; here for the sheet's second table.
+// A table's stale frame on its sheet is the frame the table lays out now, in sheet
+// units, as its frame line and the plot view's "Zoom all" read it; here for the sheet's
+// second table, whose font grows after its first layout.
 TEST(PlotTable, StaleSheetFrameIsTheLaidOutFrame)
 {
     TableScene s(3, 0);
@@ -475,15 +476,22 @@ TEST(PlotTable, StaleSheetFrameIsTheLaidOutFrame)
     t->pos[0] = 3000, t->pos[1] = 6000;
     for (int k = 0; k < 11; ++k) t->list_table.settings[k] = 0;
     plist_tables_apply_defaults(s.m, 1);
-    const GeomTableFrameFn old = geom_sheet_table_frame_hook_set(plist_table_update_frame);
+    double c[8];
+    geom_sheet_corners_invalidate(s.m, 1);
+    plot_entity_frame_get(s.m, 1, 2, c);
+    const double h2 = plist_table_height(s.m, 1, 2);
+    t->list_table.font_height = 4;
     const double w = plist_table_total_width(s.m, 1, 2), h = plist_table_height(s.m, 1, 2);
     ASSERT_GT(w, 0);
-    ASSERT_GT(h, 0);
+    ASSERT_GT(h, h2);
     geom_sheet_corners_invalidate(s.m, 1);
-    double c[8];
-    geom_sheet_element_frame_get(s.m, 1, 2, c);
-    geom_sheet_table_frame_hook_set(old);
+    plot_entity_frame_get(s.m, 1, 2, c);
     // Anchor 3: the top left corner on the position.
     const double want[8] = {3000, 6000 - h, 3000 + w, 6000 - h, 3000 + w, 6000, 3000, 6000};
     for (int k = 0; k < 8; ++k) EXPECT_NEAR(c[k], want[k], 1e-6) << k;
+    EXPECT_TRUE(t->corners_valid);
+    // Cached until the corners go stale again.
+    t->list_table.font_height = 2;
+    plot_entity_frame_get(s.m, 1, 2, c);
+    EXPECT_NEAR(c[1], 6000 - h, 1e-6);
 }

@@ -36,6 +36,15 @@ TEST_F(Sheet, ScalesByKindAndUnit)
     EXPECT_NEAR(plot_entity_scale(m, 1, 1), 40, 1e-9);
     model_unit_set(m, u"m");
     EXPECT_NEAR(plot_entity_scale(m, 1, 1), 40000, 1e-6);
+    // The view-like kinds of the kind table and bitmaps take the model scale, every
+    // other kind millimetres; here at 1:10 in millimetres, the element second.
+    model_unit_set(m, u"mm");
+    for (int kind : {1, 2, 3, 5, 6, 11, 12, 13, -4, -7, -8, -31, -32, -33, -34, -1, -25, -10, -23, -5, -18, -6,
+                     -26, -27, -30}) {
+        element(2, kind, 0, 0, 0, 10);
+        const bool scaled = kind > 0 || kind == -4 || kind == -7 || kind == -8 || kind <= -31 || kind == -1;
+        EXPECT_NEAR(plot_entity_scale(m, 1, 2), scaled ? 4 : 40, 1e-12) << kind;
+    }
 }
 
 TEST_F(Sheet, TurnsScalesAndMovesBothWays)
