@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "appearance/hatchlines.h"
@@ -33,13 +34,17 @@
 
 namespace {
 
-ProjectModel* project(int parts)
+// The kitchen run of that many parts; hatched, a model of its own with every face hatched
+// with lines 20 apart.
+ProjectModel* project(int parts, bool hatched = false)
 {
-    static std::map<int, ProjectModel*> models;
-    if (auto it = models.find(parts); it != models.end()) return it->second;
+    static std::map<std::pair<int, bool>, ProjectModel*> models;
+    if (auto it = models.find({parts, hatched}); it != models.end()) return it->second;
     const std::string path =
         projscene_kitchen_run(parts).writer().write("bench-kitchen-" + std::to_string(parts) + ".omo", PwOrder::Little);
-    return models.emplace(parts, bench_model_load(path)).first->second;
+    ProjectModel* m = bench_model_load(path);
+    if (m && hatched) hatch_fix_lines(m, 20, 45, 3, 1, m->faces.count);
+    return models.emplace(std::make_pair(parts, hatched), m).first->second;
 }
 
 // The view of the kind fitted about every part (5% margin).
@@ -95,9 +100,9 @@ struct Case {
     IntList parts;
 };
 
-Case case_of(int parts, int kind)
+Case case_of(int parts, int kind, bool hatched = false)
 {
-    Case c{project(parts), {}, {}, {}};
+    Case c{project(parts, hatched), {}, {}, {}};
     if (!c.model) return c;
     c.vt = view_of(c.model, kind);
     c.items.resize(size_t(c.model->parts.count) + 1);
@@ -122,15 +127,6 @@ void BM_PlainPass(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(plain_pass(c.model, &c.vt, kind, &c.parts));
 }
 
-// Every face of the model hatched with lines 20 apart, once per model.
-void hatch_all(ProjectModel* model)
-{
-    static std::map<ProjectModel*, bool> done;
-    if (done[model]) return;
-    done[model] = true;
-    hatch_fix_lines(model, 20, 45, 3, 1, model->faces.count);
-}
-
 // The hatch lines of all the case's parts, with the view's texts and dimensions cut out:
 // in one call, or in one call per part. The line count.
 int hatch_lines(Case& c, int kind, bool per_part)
@@ -149,9 +145,8 @@ int hatch_lines(Case& c, int kind, bool per_part)
 void BM_HatchLines(benchmark::State& state)
 {
     const int kind = int(state.range(1));
-    Case c = case_of(int(state.range(0)), kind);
+    Case c = case_of(int(state.range(0)), kind, true);
     if (!c.model) return state.SkipWithError("the load failed");
-    hatch_all(c.model);
     for (auto _ : state) benchmark::DoNotOptimize(hatch_lines(c, kind, state.range(2) != 0));
 }
 
@@ -188,17 +183,18 @@ void summary()
                         pieces);
         }
     std::printf("target: hidden-line removal under 10 ms a view and within 100x the plain pass (100 parts)\n");
-    std::printf("\n%-12s %6s %14s %14s %8s %8s\n", "hatch lines", "parts", "one call ms", "per part ms", "ratio",
-                "lines");
+    std::printf("\n%-12s %6s %14s %14s %8s %8s %8s\n", "hatch lines", "parts", "one call ms", "per part ms", "ratio",
+                "lines", "(each)");
     for (int parts : {100, 1000}) {
-        Case c = case_of(parts, 5);
+        Case c = case_of(parts, 5, true);
         if (!c.model) continue;
-        hatch_all(c.model);
-        const int lines = hatch_lines(c, 5, false);
-        if (lines != hatch_lines(c, 5, true)) std::printf("the two ways give different line counts\n");
+        // A hatch line through a loop corner nudges that edge at random, so the two counts
+        // may differ by a line or two.
+        const int lines = hatch_lines(c, 5, false), each_lines = hatch_lines(c, 5, true);
         const double one = best_ms([&] { hatch_lines(c, 5, false); });
         const double each = best_ms([&] { hatch_lines(c, 5, true); });
-        std::printf("%-12s %6d %14.3f %14.3f %8.1f %8d\n", "axonometric", parts, one, each, each / one, lines);
+        std::printf("%-12s %6d %14.3f %14.3f %8.1f %8d %8d\n", "axonometric", parts, one, each, each / one, lines,
+                    each_lines);
     }
 }
 

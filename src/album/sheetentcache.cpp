@@ -40,7 +40,10 @@ void sheet_entity_extents_rect(ProjectModel* model, int sheet, int entity, doubl
         return;
     }
     if (!e->extents_valid) {
-        double quad[4][2];
+        // A text element without text, or a section view whose section is gone, writes
+        // nothing: its extents stay as they were.
+        const double* x = e->extents;
+        double quad[4][2] = {{x[0], x[1]}, {x[2], x[1]}, {x[2], x[3]}, {x[0], x[3]}};
         if (plot_entity_extents_compute(model, sheet_kind_normalize(e->kind), sheet, entity, quad)) {
             sheet_entity_set_extents_quad(model, sheet, entity, quad);
             e->extents_valid = 0;

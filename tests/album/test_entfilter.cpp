@@ -151,6 +151,11 @@ TEST(SheetEntityGetters, TextElementsGetTheirBoxAsExtents)
     EXPECT_NEAR(text->extents[3] - text->extents[1], std::fabs(box[5] - box[1]), 1e-9);
     EXPECT_NEAR(text->extents[2] - text->extents[0], std::fabs(box[2] - box[0]), 1e-9);
     EXPECT_FALSE(empty->extents_valid);  // no text, no box
+    // Asked for, an element without text keeps the extents it had.
+    empty->extents[0] = 1, empty->extents[1] = 2, empty->extents[2] = 3, empty->extents[3] = 4;
+    double rect[4];
+    sheet_entity_extents_rect(&m, 1, 2, rect);
+    EXPECT_EQ(std::vector<double>(rect, rect + 4), (std::vector<double>{1, 2, 3, 4}));
     model_free_all(&m);
 }
 

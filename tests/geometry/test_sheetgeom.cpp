@@ -18,6 +18,7 @@
 #include "annotation/texttab.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrreg.h"
+#include "attributes/variant.h"
 #include "core/str.h"
 #include "core/memheap.h"
 #include "geometry/oglview.h"
@@ -215,6 +216,9 @@ TEST_F(SheetGeom, LabelTextOwnOrOfItsTarget)
     ASSERT_EQ(attr_registry_setup(), 0);
     ASSERT_GT(model_part_append(m, 1, 0, 1, 0), 0);
     ASSERT_EQ(model_entity_attr_set_text(m, 4, 1, 3, u"Door"), 0);
+    Variant angle{};
+    angle.flags = VARIANT_NUMBER, angle.number = 12.5;
+    ASSERT_EQ(model_entity_attr_set(m, 4, 1, 10, &angle), 0);  // the smoothing angle, a number
     text_item(&element(1, -18, 0, 0, 10, 10)->graphics, 1, u"Own words", 0);
     element(2, -18, 0, 0, 10, 10);
     struct Case {
@@ -226,6 +230,7 @@ TEST_F(SheetGeom, LabelTextOwnOrOfItsTarget)
         {1, 0, 3, u""},               // no target
         {1, 1, 3, u"Door"},
         {1, 1, 1999999, u""},  // no such attribute
+        {1, 1, 10, u"12.5"},   // a number, without trailing zeros
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attr);

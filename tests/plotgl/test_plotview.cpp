@@ -4,6 +4,11 @@
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
+#include "album/plistdef.h"
+#include "album/plistfix.h"
+#include "attributes/attrreg.h"
+#include "plot/plotelem.h"
+#include "support/albumfix.h"
 #include "annotation/sectgeom.h"
 #include "annotation/secttab.h"
 #include "appearance/pen.h"
@@ -138,6 +143,34 @@ TEST_F(PlotWindow, ZoomAllFramesTheEmptyPaperWithATenthMargin)
     EXPECT_DOUBLE_EQ(r->y0, -1188);
     EXPECT_DOUBLE_EQ(r->y1, 13068);
     EXPECT_EQ(r->flags & 0xF, 4);
+}
+
+// A parts-list table reaching past the paper's right edge widens "Zoom all" to its frame
+// as it is laid out when the sheet is shown: its column was widened from 10 to 100 mm
+// after it was last laid out.
+TEST_F(PlotWindow, ZoomAllTakesTheTablesFrameAsItIsNow)
+{
+    ASSERT_EQ(attr_registry_setup(), 0);
+    const int list = plist_fix_list(m, {{3, 0, 0, 0, 1}});
+    album_fix_entity(m, 1, 1, -10);
+    SheetEntity* t = album_fix_entity(m, 1, 2, -25);
+    ASSERT_NE(t, nullptr);
+    t->list_table.plist_id = plist_id(m, list);
+    t->list_table.font_height = 2;
+    t->list_table.anchor = 3;
+    t->pos[0] = 8000, t->pos[1] = 11000;
+    for (int k = 0; k < 11; ++k) t->list_table.settings[k] = 0;
+    plist_tables_apply_defaults(m, 1);
+    ASSERT_EQ(t->list_table.column_count, 1);
+    t->list_table.columns[0].width = 100;
+    plot_show_sheet(m, 1);
+    ASSERT_EQ(plot_zoom_all(m), 0);
+    const PlotSheetView* r = plot_display_view_state();
+    EXPECT_DOUBLE_EQ(r->x0, -1188);
+    EXPECT_DOUBLE_EQ(r->x1, 8000 + 100 * 40 + 1188);
+    EXPECT_DOUBLE_EQ(r->y0, -1188);
+    EXPECT_DOUBLE_EQ(r->y1, 13068);
+    plist_free_all(m);
 }
 
 TEST_F(PlotWindow, ShowingASheetDropsTheSectionGeometry)
