@@ -232,7 +232,8 @@ const Ogl2ViewMenuHooks view_menu_hooks = {
     [](ProjectModel* model, ViewRef target, int wx_id) {
         ogl2_proj_display_context_menu_run(model, target, wx_id ? ui2_command_of(wx_id) : 0);
     },
-    ui2_focus_if_none,
+    ui2_frame_focus_on_view_press,
+    ui2_frame_focus_from_view,
 };
 
 // A shader developer's folder of stage sources that replace the built-in ones

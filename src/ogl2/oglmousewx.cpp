@@ -61,4 +61,12 @@ void ogl2_display_mouse_bind(wxWindow* window, Ogl2Display* display, const int* 
                       wxEVT_MOUSEWHEEL, wxEVT_LEAVE_WINDOW})
         window->Bind(type, mouse);
     window->Bind(wxEVT_MOUSE_CAPTURE_LOST, [display](wxMouseCaptureLostEvent&) { ogl2_display_capture_lost(display); });
+    // The toolkit gives a view the focus on activation or by keyboard navigation; it is
+    // handed on once the toolkit has finished moving it here.
+    window->Bind(wxEVT_SET_FOCUS, [window](wxFocusEvent& e) {
+        e.Skip();
+        window->CallAfter([window] {
+            if (wxWindow::FindFocus() == window) ogl2_view_hook_focus_in(window);
+        });
+    });
 }

@@ -64,3 +64,8 @@ void ogl2_view_hook_left_press(wxWindow* window)
 {
     if (menu->left_press) menu->left_press(window);
 }
+
+void ogl2_view_hook_focus_in(wxWindow* window)
+{
+    if (menu->focus_in) menu->focus_in(window);
+}

@@ -45,8 +45,11 @@ struct Ogl2ViewMenuHooks {
     bool (*menu_fill)(ProjectModel* model, wxMenu* menu, const Ogl2MenuPlace* place);
     // Runs the toolkit id chosen from the menu (0: none).
     void (*menu_run)(ProjectModel* model, ViewRef target, int wx_id);
-    // A left press in the window: the frame focuses it when nothing of the program has the focus.
+    // A left press in the window: the main frame takes the keyboard focus when nothing of
+    // the program has it.
     void (*left_press)(wxWindow* window);
+    // The window got the keyboard focus: the views never keep it, the main frame takes it.
+    void (*focus_in)(wxWindow* window);
 };
 const Ogl2ViewMenuHooks* ogl2_view_menu_hooks_set(const Ogl2ViewMenuHooks* hooks);
 
@@ -60,3 +63,4 @@ int ogl2_view_hook_double_click(ProjectModel* model, ViewRef target);
 bool ogl2_view_hook_menu_fill(ProjectModel* model, wxMenu* menu, const Ogl2MenuPlace* place);
 void ogl2_view_hook_menu_run(ProjectModel* model, ViewRef target, int wx_id);
 void ogl2_view_hook_left_press(wxWindow* window);
+void ogl2_view_hook_focus_in(wxWindow* window);

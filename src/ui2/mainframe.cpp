@@ -109,6 +109,8 @@ bool Ui2MainFrame::Build()
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetIcons(ui2_app_icon_load());
+    // The frame itself holds the keyboard focus that the views hand it (ui2/frameget.h).
+    SetCanFocus(true);
     // Client pane and both views.
     pane = new Ui2PaneFirst(this);
     proj_view = ogl2_proj_display_create(pane, UI2_ID_PROJ_VIEW);

@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,6 +99,7 @@
 #include "ui2/dlglang.h"
 #include "ui2/dockwx.h"
 #include "ui2/framecmd.h"
+#include "ui2/frameget.h"
 #include "ui2/framemode.h"
 #include "ui2/grouptree.h"
 #include "ui2/grouptreebar.h"
@@ -426,6 +428,75 @@ TEST_F(FrameFixture, AcceleratorKeysQueueTheirCommands)
     frame->GetEventHandler()->ProcessEvent(key);
     pump(5);
     EXPECT_EQ(cmd_deferred_pending(), 40329);
+    accel_free();
+}
+
+// The views never keep the keyboard focus. A view that gets it hands it to the frame,
+// which holds it itself, so typed keys reach the frame's accelerators; a press in a view
+// gives the frame the focus only while no window of the program has it, so a field being
+// typed into keeps it.
+TEST_F(FrameFixture, ViewsHandTheKeyboardFocusToTheFrame)
+{
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    wxWindow* view = ogl2_proj_display_window(frame->proj_view);
+    auto* field = new wxTextCtrl(frame->pane, wxID_ANY, "", wxPoint(4, 4), wxSize(80, 24));
+    pump(10);
+    // Without a window manager the keyboard follows the pointer: it rests on the view.
+    const wxPoint inside = view->GetScreenRect().GetPosition() + wxPoint(view->GetSize().x / 2, view->GetSize().y / 2);
+    PointerWarp(inside);
+    auto settle_on = [&](wxWindow* w) {
+        for (int round = 0; round < 50 && wxWindow::FindFocus() != w; ++round) pump(5);
+        return wxWindow::FindFocus();
+    };
+    auto press = [&] {
+        const wxPoint at = view->ScreenToClient(inside);
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent e(type);
+            e.SetPosition(at);
+            e.SetEventObject(view);
+            e.SetTimestamp(type == wxEVT_LEFT_DOWN ? 1000 : 1050);
+            view->GetEventHandler()->ProcessEvent(e);
+        }
+        pump(10);
+    };
+    const Ogl2ViewMenuHooks* old_menu_hooks = nullptr;
+    {
+        SCOPED_TRACE("a press alone");
+        const Ogl2ViewMenuHooks press_only = {nullptr, nullptr, nullptr, ui2_frame_focus_on_view_press, nullptr};
+        old_menu_hooks = ogl2_view_menu_hooks_set(&press_only);
+        field->SetFocus();
+        EXPECT_EQ(settle_on(field), field);
+        press();
+        EXPECT_EQ(wxWindow::FindFocus(), field) << "the field being typed into keeps the focus";
+        auto* gone = new wxTextCtrl(frame->pane, wxID_ANY, "", wxPoint(4, 30), wxSize(80, 24));
+        gone->SetFocus();
+        settle_on(gone);
+        gone->Destroy();
+        pump(10);
+        ASSERT_EQ(wxWindow::FindFocus(), nullptr) << "nothing of the program has the focus";
+        press();
+        EXPECT_EQ(settle_on(frame), frame) << "with none, the frame takes it, not the view";
+    }
+    const Ogl2ViewMenuHooks focus = {nullptr, nullptr, nullptr, ui2_frame_focus_on_view_press,
+                                     ui2_frame_focus_from_view};
+    ogl2_view_menu_hooks_set(&focus);
+    field->SetFocus();
+    settle_on(field);
+    view->SetFocus();
+    EXPECT_EQ(settle_on(frame), frame) << "the view hands its focus on";
+    pump(20);
+    EXPECT_EQ(wxWindow::FindFocus(), frame) << "and the frame keeps it";
+    // A typed accelerator reaches the frame from where the focus now is.
+    cmd_deferred_drop();
+    wxUIActionSimulator sim;
+    sim.Char('T', wxMOD_CONTROL);
+    for (int round = 0; round < 50 && cmd_deferred_pending() != 40329; ++round) pump(5);
+    EXPECT_EQ(cmd_deferred_pending(), 40329);
+    cmd_deferred_drop();
+    EXPECT_TRUE(field->IsEmpty()) << "no child typed the key";
+    ogl2_view_menu_hooks_set(old_menu_hooks);
+    field->Destroy();
+    pump(5);
     accel_free();
 }
 

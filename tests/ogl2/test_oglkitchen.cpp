@@ -1,12 +1,19 @@
 // The bundled sample kitchen drawn through the stage sequence of a view's render, with
 // the model passes registered as at start-up, into a window-sized framebuffer: its
 // cabinets where the front view projects them, the background around them and in the
-// gap between the rows.
+// gap between the rows; and the sample's own file drawn by a 3-D window with its hidden
+// edges dashed, anti-aliased or not.
 #include "scenegl.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "appearance/linetype.h"
 #include "ogl2/ogldisprec.h"
+#include "ogl2/oglprojdisp.h"
 #include "geometry/oglmatrix.h"
 #include "geometry/oglrect.h"
 #include "ogl2/oglrender.h"
@@ -136,3 +143,122 @@ TEST_F(OglKitchen, CabinetsWhereTheFrontViewProjectsThem)
 }
 
 } // namespace
+
+namespace {
+
+// The bundled sample project as the program opens it, drawn by a 3-D window in front
+// view with hidden edges on. Behind the first base unit's door the top of its bottom
+// board (z 119, x 19 to 581) is hidden: along it the picture must show dashes, with
+// anti-aliasing off and on alike, at the same places.
+struct SampleHiddenEdges : SceneGl {
+    int saved_hidden = 0, saved_aa = 0;
+    bool own_linetypes = false;
+    void SetUp() override
+    {
+        SceneGl::SetUp();
+        saved_hidden = opt_view_hidden_edges(-1);
+        saved_aa = opt_view_anti_aliasing(-1);
+        // The program's start gives the line-type table its defaults when it has none.
+        own_linetypes = linetype_count() == 0;
+        if (own_linetypes) {
+            ASSERT_EQ(linetype_defaults_set(model()), 0);
+        }
+    }
+    void TearDown() override
+    {
+        opt_view_hidden_edges(saved_hidden);
+        opt_view_anti_aliasing(saved_aa);
+        if (own_linetypes) linetype_table_clear(model());
+        SceneGl::TearDown();
+    }
+};
+
+TEST_F(SampleHiddenEdges, DashedBehindTheDoorWithAndWithoutAntiAliasing)
+{
+    const std::string file = ORMIX_SAMPLE_PROJECT;
+    const std::u16string path(file.begin(), file.end());
+    int shown = 0;
+    ASSERT_EQ(projfile_load(model(), path.c_str(), 1, 1, 1, 1, 0, &shown), 0) << file;
+
+    constexpr int w = 400, h = 480;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "sample", wxDefaultPosition, wxSize(w, h));
+    const std::unique_ptr<wxFrame, void (*)(wxFrame*)> owner(frame, [](wxFrame* f) {
+        f->Destroy();
+        WxSession::pump();
+    });
+    auto* view = new Ogl2ProjDisplay(frame);
+    frame->SetClientSize(w, h);
+    view->SetSize(0, 0, w, h);
+    frame->Show();
+    WxSession::pump();
+    ASSERT_TRUE(view->binding.flags & FBB_MULTISAMPLED) << "anti-aliasing needs a multisampled window here";
+
+    // The front view about the first base unit: x -50 to 650, z 50 to 890.
+    ViewRecord record{};
+    ogl2_view_record_init(&record);
+    record.kind = 2;
+    record.x0 = -50, record.x1 = 650, record.y0 = 50, record.y1 = 890;
+    std::vector<bool> along[2];
+    for (int aa : {0, 1}) {
+        SCOPED_TRACE(aa ? "anti-aliased" : "aliased");
+        opt_view_hidden_edges(1);
+        opt_view_anti_aliasing(aa);
+        view->display_record()->render_flags = ogl2_render_flags_from_options();
+        ASSERT_EQ(view->record_set(0, &record), 1);
+        view->redraw_request(1);
+        ASSERT_EQ(view->frame_draw(), 0);
+        const ViewRect* rect = view->view_info(0);
+        const ViewTransform* vt = view->view_transform(0);
+        ASSERT_NE(rect, nullptr);
+        ASSERT_NE(vt, nullptr);
+        std::vector<unsigned char> px(size_t(w) * h * 4);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        auto pixel_of = [&](double x, double z, int* ix, int* iy) {
+            double p[4] = {x, -100, z, 1};
+            ogl2_vec4_transform(p, vt->combined);
+            *ix = int(std::floor(rect->x + (p[0] / p[3] + 1) * 0.5 * rect->width));
+            *iy = int(std::floor(rect->y + (p[1] / p[3] + 1) * 0.5 * rect->height));
+        };
+        auto at = [&](int x, int y) { return &px[(size_t(y) * w + size_t(x)) * 4]; };
+        // The door's own colour, in its middle where no edge passes.
+        int dx, dy;
+        pixel_of(300, 460, &dx, &dy);
+        const unsigned char* door = at(dx, dy);
+        auto inked = [&](int x, int y) {
+            const unsigned char* p = at(x, y);
+            return std::abs(p[0] - door[0]) + std::abs(p[1] - door[1]) + std::abs(p[2] - door[2]) > 24;
+        };
+        int x0, x1, y, ignored;
+        pixel_of(60, 119, &x0, &y);
+        pixel_of(540, 119, &x1, &ignored);
+        ASSERT_GT(x1 - x0, 200) << "the edge crosses the window";
+        int inked_count = 0;
+        for (int x = x0; x <= x1; ++x) {
+            along[aa].push_back(inked(x, y - 1) || inked(x, y) || inked(x, y + 1));
+            inked_count += along[aa].back();
+        }
+        // A solid line or none at all both fail here.
+        std::vector<int> gap_starts;
+        for (size_t i = 1; i < along[aa].size(); ++i)
+            if (along[aa][i - 1] && !along[aa][i]) gap_starts.push_back(int(i));
+        ASSERT_GE(gap_starts.size(), 4u) << "dashed along " << along[aa].size() << " pixels";
+        EXPECT_GT(inked_count, int(along[aa].size()) / 2) << "dashes twice as long as the gaps";
+        EXPECT_LT(inked_count, int(along[aa].size()) * 9 / 10) << "with gaps between them";
+        // Line type 4 repeats every 5 + 2.5 base lengths of 0.5 mm on paper: in the model,
+        // divided by the pen scale (1 / the drawing scale).
+        const double pen_scale = view->display_record()->pen_scale;
+        ASSERT_GT(pen_scale, 0);
+        const double period_mm = 7.5 * 0.5 / pen_scale;
+        const double mm_per_px = 480.0 / (x1 - x0);
+        const double measured = (gap_starts.back() - gap_starts.front()) * mm_per_px / double(gap_starts.size() - 1);
+        EXPECT_NEAR(measured, period_mm, period_mm * 0.1) << "pen scale " << pen_scale;
+    }
+    ASSERT_EQ(along[0].size(), along[1].size());
+    int same = 0;
+    for (size_t i = 0; i < along[0].size(); ++i) same += along[0][i] == along[1][i];
+    EXPECT_GE(same, int(along[0].size()) * 9 / 10) << "the dashes lie alike";
+}
+
+}  // namespace
