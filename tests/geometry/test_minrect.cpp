@@ -64,7 +64,8 @@ using GeomFaceRects = geomtest::PartModel;
 TEST_F(GeomFaceRects, CentresPerFaceWithCentroidForDegenerateOutlines)
 {
     // An L in the plane z = 3, a face with a hole (measured by its outer loop)
-    // and, last, a face whose corners coincide.
+    // and, last, a face whose corners coincide; in the second part, after a box.
+    add_part(geomtest::box(1, 1, 1), geomtest::kBoxFaces);
     const int part = add_part({{0, 0, 3}, {4, 0, 3}, {4, 1, 3}, {1, 1, 3}, {1, 2, 3}, {0, 2, 3},
                                {5, 5, 3}, {5, 5, 3}, {5, 5, 3},
                                {10, 0, 3}, {14, 0, 3}, {14, 4, 3}, {10, 4, 3},
