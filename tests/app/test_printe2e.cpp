@@ -416,7 +416,15 @@ static std::string print_on_queue(PrintEndToEnd& t, std::string& skip, const std
         ADD_FAILURE() << "the print server script failed: " << status;
         return {};
     }
-    if (own_bus) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    if (own_bus) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+        // GLib ends the process with SIGTERM when its shared session-bus connection closes;
+        // this bus stops with the test while the toolkit may still hold that connection.
+        if (GDBusConnection* c = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+            g_dbus_connection_set_exit_on_close(c, FALSE);
+            g_object_unref(c);
+        }
+    }
     setenv("CUPS_SERVER", socket.c_str(), 1);
     if (!print_server_set(socket.c_str())) {
         skip = "the print library could not be loaded";
