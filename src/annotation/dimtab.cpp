@@ -13,6 +13,7 @@
 #include "model/framehook.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/modelarr.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,13 +136,33 @@ int dim_param_seq_max(ProjectModel* model)
     return best;
 }
 
+namespace {
+
+template <class T>
+int resize_table(T*& items, int32_t& last, int n)
+{
+    void* p = items;
+    const int rc = model_array_resize_elem(&p, &last, n, sizeof(T), false);
+    items = static_cast<T*>(p);
+    return rc;
+}
+
 // Table growth: m entries need slot index m in all three tables.
-static int reserve_tables(ProjectModel* model, int64_t m)
+int reserve_tables(ProjectModel* model, int64_t m)
+{
+    if (m > 0x7ffffffe) return -1;
+    return model_dim_tables_reserve(model, int(m)) < 0 ? -1 : 0;
+}
+
+}  // namespace
+
+int model_dim_tables_reserve(ProjectModel* model, int n)
 {
     AnnotationTables& t = tab(model);
-    if (list_reserve(&t.dim_records, &t.dim_records_last, m) < 0) return -1;
-    if (list_reserve(&t.dim_text_slots, &t.dim_text_slots_last, m) < 0) return -1;
-    if (list_reserve(&t.dim_draw_caches, &t.dim_draw_caches_last, m) < 0) return -1;
+    if (resize_table(t.dim_records, t.dim_records_last, n) < 0 ||
+        resize_table(t.dim_text_slots, t.dim_text_slots_last, n) < 0 ||
+        resize_table(t.dim_draw_caches, t.dim_draw_caches_last, n) < 0)
+        return -8001;
     return 0;
 }
 

@@ -201,6 +201,9 @@ int dim_count_all(ProjectModel* model);
 void dim_capacity_set(ProjectModel* model, int capacity);
 int dim_is_deleted(ProjectModel* model, int dim, int sheet);
 int dim_param_seq_max(ProjectModel* model);
+// The dimension records with their text slots and the drawing caches, entries 1..n,
+// by the model's array rule (n = 0 frees them); 0, or -8001 when one cannot be resized.
+int model_dim_tables_reserve(ProjectModel* model, int n);
 // Room for n further dimensions in all three tables; 0 or -1.
 int dim_reserve(ProjectModel* model, int n);
 // Appends one dimension (given the default style when style is set): its number or -1.

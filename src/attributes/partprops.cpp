@@ -105,7 +105,7 @@ int attr_part_props_resize(PartProps* props, int n, int create_all)
     return cam || create_all ? attr_part_props_cam_resize(props, n) : 0;
 }
 
-void attr_part_props_free(PartProps* props)
+void model_part_props_free(PartProps* props)
 {
     model_array_resize(props->unit_no, 0, model_array_resize_i32);
     model_array_resize(props->workshop, 0, model_array_resize_i32);

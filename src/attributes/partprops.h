@@ -118,7 +118,7 @@ int attr_part_unit_id_assign(ProjectModel* model);
 
 // Sizes the existing columns (all of them with create_all) to n parts.
 int attr_part_props_resize(PartProps* props, int n, int create_all);
-void attr_part_props_free(PartProps* props);
+void model_part_props_free(PartProps* props);
 // Default property values of part i; nothing for a bad index.
 int attr_part_props_reset(ProjectModel* model, int i);
 

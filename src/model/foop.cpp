@@ -195,26 +195,6 @@ void foop_model_table_free(ProjectModel* model)
     model->foops = FoopTable{};
 }
 
-void foop_types_split(ProjectModel* model)
-{
-    FoopTable& t = model->foops;
-    if (t.version == 1) return;
-    for (int i = 1; i <= t.count && t.items; ++i) {
-        FoopObject& r = t.items[i];
-        const int c = r.class_;
-        r.sub_type = c;
-        if ((c >= 21 && c <= 23) || (c >= 29 && c <= 32))
-            r.class_ = 6;
-        else if (c == 24 || c == 25)
-            r.class_ = 7;
-        else if ((c >= 26 && c <= 28) || (c >= 37 && c <= 40))
-            r.class_ = 3;
-        else if (c == 35 || c == 36)
-            r.class_ = 8;
-    }
-    foop_prune_classless(model);
-}
-
 int foop_state_test(const FoopObject* r)
 {
     const int t = foop_class(r), s = r->side_code;

@@ -92,8 +92,6 @@ int foop_remove(ProjectModel* model, int i);
 void foop_prune_classless(ProjectModel* model);
 void foop_table_free(FoopTable* table);
 void foop_model_table_free(ProjectModel* model);
-// Class and sub-type of every object of a file that stores only a type code.
-void foop_types_split(ProjectModel* model);
 
 // Side (0 or 1) of an object and the four-role test.
 int foop_state_test(const FoopObject* r);

@@ -92,6 +92,7 @@ void slot_reset(ProjectModel* model, int g)
     t.angle.items[g] = 0;
     t.bb_ori.items[g] = t.bb_zoom.items[g] = t.flag_bits.items[g] = t.cabinet.items[g] = 0;
     std::memset(&t.records.items[g], 0, sizeof(GroupRecord));
+    if (t.cache.items && g <= t.cache.last) t.cache.items[g] = SizeAnalysis{};
     ogl2_group_gpu_entry_init(&t.gpu.items[g]);
     for (char16_t* texts : {t.origin_file, t.oft, t.lft}) {
         const int width = texts == t.origin_file ? ORIGIN_WIDTH : SHORT_TEXT_WIDTH;
@@ -309,6 +310,16 @@ void group_direction_vectors(ProjectModel* model, int g, double* u, double* v, d
     w[0] = 0, w[1] = 0, w[2] = 1;
 }
 
+int group_rec136_table_reserve(ProjectModel* model, int n)
+{
+    return model_array_resize(model->groups.cache, n, model_array_resize_rec136) < 0 ? -8001 : 0;
+}
+
+void group_cache_valid_set(ProjectModel* model, int group, int value)
+{
+    if (SizeAnalysis* r = slot(model->groups.cache, model, group)) r->valid = value;
+}
+
 int group_table_reserve(ProjectModel* model, int n)
 {
     GroupTable& t = model->groups;
@@ -321,6 +332,7 @@ int group_table_reserve(ProjectModel* model, int n)
     if ((rc = grow(t.gpu, n)) < 0) return rc;
     if ((rc = model_refpoint_table_reserve(&t.refpoints, n)) < 0) return rc;
     if ((rc = model_two_point_table_reserve(&t.own_coords, n)) < 0) return rc;
+    if (t.cache.items && (rc = group_rec136_table_reserve(model, n)) < 0) return rc;
     const int text_slots = n + 2;
     for (char16_t** texts : {&t.origin_file, &t.oft, &t.lft})
         if ((rc = texts_grow(texts, t.text_slots, text_slots, texts == &t.origin_file ? ORIGIN_WIDTH : SHORT_TEXT_WIDTH)) < 0)
@@ -344,6 +356,7 @@ void group_tables_free(ProjectModel* model)
     grow(t.cabinet, 0);
     grow(t.records, 0);
     grow(t.gpu, 0);
+    grow(t.cache, 0);
     mem_heap_free(t.origin_file);
     mem_heap_free(t.oft);
     mem_heap_free(t.lft);

@@ -88,4 +88,7 @@ void group_direction_vectors(ProjectModel* model, int g, double* u, double* v, d
 // Grows every per-group array to n slots and resets the slots above the count;
 // 0 or the first failing array's code (capacity unchanged).
 int group_table_reserve(ProjectModel* model, int n);
+// The groups' size records (the counterpart of the parts' size analysis): nothing makes
+// them unless asked; once made they grow with the group table. 0 or -8001.
+int group_rec136_table_reserve(ProjectModel* model, int n);
 void group_tables_free(ProjectModel* model);

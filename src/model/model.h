@@ -59,6 +59,7 @@ struct GroupTable {
     GrowArr<int32_t> cabinet;
     GrowArr<GroupRecord> records;
     GrowArr<GroupGpuEntry> gpu;
+    GrowArr<SizeAnalysis> cache;  // the groups' size records: absent until made
     int32_t text_slots;        // entries of each text array below
     char16_t* origin_file;     // 260 characters per group
     char16_t* oft;             // 32 per group

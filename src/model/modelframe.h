@@ -23,7 +23,8 @@ struct LocalFrameRegion {
 // The local frame of the document; never null for a valid model.
 LocalFrame* model_local_frame(ProjectModel* model);
 LocalFrameRegion* model_local_region(ProjectModel* model);
-// Room for systems 1..n (zero-filled when new): 0, -8002 or -8001.
+// Systems 1..n by the model's array rule (new ones zero-filled, n = 0 frees them); 0, or
+// -8001 when the table cannot be resized.
 int model_loccoo_table_reserve(ProjectModel* model, int n);
 // Frees the stored systems and resets the active frame.
 void model_loccoo_table_free(ProjectModel* model);

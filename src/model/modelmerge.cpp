@@ -133,6 +133,45 @@ int banding_maps_promised(ProjectModel* I)
     return 0;
 }
 
+// I's points that no part's range holds go to R's free area behind everything merged,
+// with their ids and links (the parts' own points came with their parts).
+int free_points_merge(ProjectModel* R, ProjectModel* I)
+{
+    const int n = model_point_count(I);
+    if (n <= 0) return 0;
+    std::vector<char> owned;
+    try {
+        owned.assign(size_t(n) + 1, 0);
+    } catch (const std::bad_alloc&) {
+        return -8001;
+    }
+    int free = n;
+    for (int i = 1; i <= I->parts.count; ++i) {
+        int first = 0, last = 0;
+        model_part_point_range(I, i, &first, &last);
+        for (int p = std::max(first, 1); p <= std::min(last, n); ++p)
+            if (!owned[size_t(p)]) owned[size_t(p)] = 1, --free;
+    }
+    if (free == 0) return 0;
+    const bool ids = model_point_ids_exist(I), links = model_point_links_exist(I);
+    if (ids && model_point_ids_ensure(R) < 0) return -8001;
+    if (links && model_point_links_create(R) < 0) return -8001;
+    for (int p = 1; p <= n; ++p) {
+        if (owned[size_t(p)]) continue;
+        double xyz[3];
+        model_point_get(I, 0, p, xyz);
+        const int at = model_part_point_append(R, 0, xyz[0], xyz[1], xyz[2], 0);
+        if (at < 0) return at;
+        if (ids) model_point_id_set(R, 0, at, model_point_id(I, 0, p));
+        if (links) {
+            PointLinks l{};
+            model_point_links_get(I, 0, p, &l);
+            model_point_links_set(R, 0, at, &l);
+        }
+    }
+    return 0;
+}
+
 int parts_merge(ProjectModel* R, ProjectModel* I, int N)
 {
     const int n = I->parts.count;
@@ -186,12 +225,17 @@ int groups_merge(ProjectModel* R, ProjectModel* I)
     if (G + n >= R->groups.slots - 1 && group_table_reserve(R, G + n + 1) < 0) return 0;
     if (I->groups.refpoints.owners.items && R->groups.refpoints.owners.last < G + n + 1)
         if (int rc = model_refpoint_table_reserve(&R->groups.refpoints, G + n + 1); rc < 0) return rc;
-    for (int i = 1; i <= n; ++i) {
+    // After each group the counter is the largest id present, whatever either model
+    // had counted.
+    int rc = 0, largest = group_refpoint_max_id(R);
+    for (int i = 1; i <= n && rc >= 0; ++i) {
         group_count_set(R, G + i);
-        if (int rc = group_copy(R, G + i, I, i); rc < 0) return rc;
+        rc = group_copy(R, G + i, I, i);
+        for (int k = 1; k <= model_refpoint_count_of(R, 6, G + i); ++k)
+            largest = std::max(largest, group_refpoint_id(R, G + i, k));
+        group_refpoint_last_id_set(R, largest);
     }
-    if (I->groups.refpoints.last_id > R->groups.refpoints.last_id) R->groups.refpoints.last_id = I->groups.refpoints.last_id;
-    return 0;
+    return rc < 0 ? rc : 0;
 }
 
 int ngos_merge(ProjectModel* R, ProjectModel* I)
@@ -338,6 +382,7 @@ int merge_steps(ProjectModel* R, ProjectModel* I, int32_t* parts_out, int32_t* g
     if (int rc = model_merge_maps_build(R, I, maps, selection); rc < 0) return rc;
     if (int rc = banding_maps_promised(I); rc < 0) return rc;
     if (int rc = parts_merge(R, I, N); rc < 0) return rc;
+    if (int rc = free_points_merge(R, I); rc < 0) return rc;
     if (int rc = model_merge_banding_entries(R, I, N); rc < 0) return rc;
     model_merge_plist_ids(R, N, plist_id);
     if (int rc = model_merge_dims(R, I, N, r_had_points); rc < 0) return rc;

@@ -43,6 +43,8 @@ OPT_DOUBLE_FIELDS(OPT_DEFINE_DOUBLE)
 OPT_FLAG_FIELDS(OPT_DEFINE_FLAG)
 OPT_BYTE_FIELDS(OPT_DEFINE_BYTE)
 
+double opt_dash_join_angle_get(ProjectModel* model) { return opt_rounding_angle_get(model); }
+
 void opt_fields_start_values(ProjectModel* model)
 {
     OptionFields& o = model->options;

@@ -148,7 +148,6 @@ struct ProjectModel;
     X(snap_dist_first, 12.0)           /* "snap_dist_1st" */                                     \
     X(snap_dist_next, 8.0)             /* "snap_dist_next" */                                    \
     X(auto_dim_distance, 0.15)         /* "auto_mass_distance" */                                \
-    X(dash_join_angle, 30.0)           /* symbol lines turning less run on with their dashes */ \
     X(dnd_angle, 15.0)                 /* "dnd_winkel" */                                        \
     X(rotate_angle_step, 15.0)         /* "rota_winkel_raster" */                                \
     X(ruler_angle_fine, 5.0)           /* "LinealWinkelFein" */                                  \
@@ -317,6 +316,10 @@ OPT_BYTE_FIELDS(OPT_DECLARE_INT)
 
 // Every field at its start value (the zeroed region filled from the lists and rules).
 void opt_fields_start_values(ProjectModel* model);
+
+// Consecutive lines that turn by less than this angle (degrees) run on with their dash
+// pattern. It is the rounding angle: the settings keep no angle of their own for it.
+double opt_dash_join_angle_get(ProjectModel* model);
 
 // Current drawing attributes.
 int opt_current_layer_get(ProjectModel* model);

@@ -166,9 +166,6 @@ int group_attr_string_get(ProjectModel* model, int group, int key, const char16_
     return attrstore_get_string(&model->groups.store, group, key, out);
 }
 
-// The 136-byte group records are not kept by this model: nothing to mark.
-void group_cache_valid_set(ProjectModel*, int, int) {}
-
 void partdata_tables_free(ProjectModel* model)
 {
     partdata_wb_table_free(model);

@@ -272,9 +272,16 @@ std::array<PartArray, PART_CACHE_KINDS> cache_arrays(PartTable& t)
 
 int model_part_arrays_resize(ProjectModel* model, int n)
 {
-    for (const PartArray& a : cache_arrays(model->parts))
-        if (*a.items)
-            if (int rc = a.fn(a.items, a.last, n); rc < 0) return rc;
+    PartTable& t = model->parts;
+    const int gpu_before = t.gpu.items ? t.gpu.last : 0;
+    const auto arrays = cache_arrays(t);
+    for (int k = 0; k < PART_CACHE_KINDS; ++k) {
+        const PartArray& a = arrays[size_t(k)];
+        // The edge adjacency is made by its first reader only.
+        if (k == PART_CACHE_ADJACENCY && !*a.items) continue;
+        if (int rc = a.fn(a.items, a.last, n); rc < 0) return rc;
+    }
+    for (int i = gpu_before + 1; t.gpu.items && i <= t.gpu.last; ++i) ogl2_part_gpu_entry_init(&t.gpu.items[i]);
     return 0;
 }
 
@@ -295,20 +302,16 @@ int model_part_capacity_grow(ProjectModel* model, int n)
     const int s = int(wanted);
     int rc = model_part_range_tables_resize(model, s);
     if (rc < 0) return rc;
-    // Reference points are appended to any part; the own coordinate systems grow only
-    // where a project brought them.
     if (model->part_refpoints.owners.last < s && (rc = model_refpoint_table_reserve(&model->part_refpoints, s)) < 0)
         return rc;
-    const TwoPointTable& own = model->part_own_coords;
-    if (model_two_point_table_exists(&own) && own.records.last < s &&
-        (rc = model_two_point_table_reserve(&model->part_own_coords, s)) < 0)
+    if (model->part_own_coords.records.last < s && (rc = model_two_point_table_reserve(&model->part_own_coords, s)) < 0)
         return rc;
     if ((rc = attr_part_props_resize(&model->part_props, s, 0)) < 0) return rc;
     if ((rc = attr_columns_grow(&model->part_attrs, s, 0)) < 0) return rc;
     if ((rc = attrstore_resize(&model->part_store, s)) < 0) return rc;
-    if ((rc = model_part_arrays_resize(model, s)) < 0) return rc;
     if ((rc = change_set_resize(&model->part_changes, s + 1)) < 0) return rc;
     if (model->nurss.count > 0 && (rc = model_nurss_table_grow(model, s)) < 0) return rc;
+    if ((rc = model_part_arrays_resize(model, s)) < 0) return rc;
     const PartArray optional[] = {
         part_array(t.banding, model_array_resize_rec208),   part_array(t.size_analysis, model_array_resize_rec136),
         part_array(t.frames, model_part_size_table_reserve), part_array(t.rec_a, model_array_resize_rec16b),
@@ -616,7 +619,7 @@ void model_part_tables_free(ProjectModel* model)
         RangeSeq r = range_seq(model, k);
         seqtree_ext_free(r.tree, &mem_alloc_ops_default, r.tag);
     }
-    attr_part_props_free(&model->part_props);
+    model_part_props_free(&model->part_props);
     attr_columns_free(&model->part_attrs);
     attrstore_free(&model->part_store);
     for (const PartArray& a : cache_arrays(t)) a.fn(a.items, a.last, 0);

@@ -22,9 +22,9 @@ struct PartTable {
     SeqRefTree point_ranges;    // {first, end} per slot, end exclusive
     SeqRefTree face_ranges;
     SeqRefTree edge_ranges;
-    // Caches indexed by part index: each array is made on its first use
-    // (model_part_cache_create) and then grows with the slots; absent, it reads
-    // as a slot that was never filled.
+    // Caches indexed by part index, grown with the slots (the edge adjacency only once
+    // its first reader made it); a model without slots has none, and an absent array
+    // reads as a slot that was never filled.
     GrowArr<TriangleCache> triangulation;
     GrowArr<NormalCache> normals;
     GrowArr<BoxCache> box_a;

@@ -11,7 +11,7 @@
 int plot_polyline_phases_compute(ProjectModel* model, PlotPolyline* polyline)
 {
     if (!polyline->start_phases || !polyline->end_phases) return -1;
-    const double c = math_cos_deg(opt_rounding_angle_get(model));
+    const double c = math_cos_deg(opt_dash_join_angle_get(model));
     bool chained = false;
     int previous = 0;
     double pv[2] = {0, 0}, plen = 0;

@@ -80,6 +80,26 @@ TEST(DimTab, AppendGrowsAllThreeTablesTenBeforeTheEnd)
     EXPECT_GE(slots_of(f.m), 81);
 }
 
+// The three tables follow the model's array rule: doubling from 32 slots, halving when
+// mostly unused, freed at 0.
+TEST(DimTab, TablesResizeByTheModelsArrayRule)
+{
+    DimFix f;
+    AnnotationTables& t = f.m->annotation;
+    struct Case {
+        int n, last;
+    } cases[] = {{1, 31}, {40, 63}, {200, 255}, {20, 63}, {0, 0}};
+    for (const Case& k : cases) {
+        ASSERT_EQ(model_dim_tables_reserve(f.m, k.n), 0) << k.n;
+        EXPECT_EQ(t.dim_records_last, k.last) << k.n;
+        EXPECT_EQ(t.dim_text_slots_last, k.last) << k.n;
+        EXPECT_EQ(t.dim_draw_caches_last, k.last) << k.n;
+    }
+    EXPECT_EQ(t.dim_records, nullptr);
+    EXPECT_EQ(t.dim_draw_caches, nullptr);
+    EXPECT_EQ(model_dim_tables_reserve(f.m, 0x7fffffff), -8001);
+}
+
 TEST(DimTab, LayersMarksAndMissingRecords)
 {
     DimFix f;

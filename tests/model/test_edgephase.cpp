@@ -110,6 +110,29 @@ TEST_F(EdgePhase, ChainsContinueWithinTheSmoothnessAngle)
     }
 }
 
+// The joint turns by 10 degrees: it runs on within a rounding angle above that only.
+TEST(PlotPolylinePhases, TheRoundingAngleDecidesWhereDashesRunOn)
+{
+    ProjectModel m{};
+    opt_fields_start_values(&m);
+    const double ten = 10 * M_PI / 180;
+    double x[] = {0, 0, 1, 1 + std::cos(ten)}, y[] = {0, 0, 0, std::sin(ten)};
+    int32_t from[] = {0, 1, 2}, to[] = {0, 2, 3}, attr[] = {0, 1, 1};
+    double start[3], end[3];
+    PlotPolyline line{3, x, y, 2, from, to, attr, attr, start, end};
+    struct Case {
+        double rounding, start;
+    } cases[] = {{22, 1}, {12, 1}, {8, 0}, {5, 0}};
+    for (const Case& k : cases) {
+        opt_rounding_angle_set(&m, k.rounding);
+        EXPECT_EQ(opt_dash_join_angle_get(&m), k.rounding);
+        ASSERT_EQ(plot_polyline_phases_compute(&m, &line), 0);
+        EXPECT_NEAR(start[2], k.start, 1e-12) << k.rounding;
+        EXPECT_NEAR(end[2], k.start + 1, 1e-12) << k.rounding;
+    }
+    model_free_all(&m);
+}
+
 TEST(PlotPolylinePhases, ChainsRunOnUntilABendAGapOrAnotherLine)
 {
     ProjectModel m{};

@@ -37,14 +37,16 @@ struct Foop : GroupFix {
 
 }  // namespace
 
-TEST_F(Foop, LegacyTypeCodesSplitAndClasslessObjectsGo)
+// Objects as the reader leaves a legacy file's codes: 30 split into class 6 and sub-type
+// 30, 33 kept as both, 24 split into 7; the classless ones pruned.
+TEST_F(Foop, ClassesSubTypesAndClasslessObjectsGo)
 {
     add(-1, 0, 0, 101, 102);
-    add(30, 0, 0, 101, 102);
+    add(6, 30, 0, 101, 102);
     add(0, 0, 0, 101, 102);
-    add(33, 0, 0, 101, 102);
-    add(24, 0, 0, 101, 102);
-    foop_types_split(&m);
+    add(33, 33, 0, 101, 102);
+    add(7, 24, 0, 101, 102);
+    foop_prune_classless(&m);
     ASSERT_EQ(foop_count(&m), 3);
     const FoopObject* a = foop_get(&m, 1);
     EXPECT_EQ(a->class_, 6);

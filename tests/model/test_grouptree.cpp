@@ -182,3 +182,25 @@ TEST_F(GroupTree, PickListTestSortsTheCallersList)
     IntList empty{};
     EXPECT_EQ(group_parts_in_pick_list(&empty, &picked), 0);
 }
+
+// A part's change drops the size records of its group and of every group above it, once
+// such records were made; they grow with the group table.
+TEST_F(GroupTree, APartsChangeDropsTheSizeRecordsOfItsGroupsAncestry)
+{
+    parts(3);
+    groups({{u"A", 0}, {u"B", 1}, {u"C", 2}, {u"D", 0}});
+    part_in(1, 4), part_in(2, 3);
+    model_part_derived_reset(&m, 2);  // no records: nothing to drop
+    EXPECT_EQ(m.groups.cache.items, nullptr);
+    ASSERT_EQ(group_rec136_table_reserve(&m, group_capacity(&m)), 0);
+    for (int g = 1; g <= 4; ++g) m.groups.cache.items[g].valid = 1;
+    model_part_derived_reset(&m, 2);
+    std::vector<int> valid;
+    for (int g = 1; g <= 4; ++g) valid.push_back(m.groups.cache.items[g].valid);
+    EXPECT_EQ(valid, (std::vector<int>{0, 0, 0, 1}));
+    m.groups.cache.items[5].valid = 7;  // a slot above the count is reset when the table grows
+    ASSERT_EQ(group_table_reserve(&m, 80), 0);
+    EXPECT_GE(m.groups.cache.last, 81);
+    EXPECT_EQ(m.groups.cache.items[5].valid, 0);
+    EXPECT_EQ(m.groups.cache.items[4].valid, 1);
+}

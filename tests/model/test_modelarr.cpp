@@ -1,6 +1,8 @@
 #include "model/modelarr.h"
 
 #include "core/memheap.h"
+#include "model/model.h"
+#include "model/modelframe.h"
 #include "support/failalloc.h"
 
 #include <gtest/gtest.h>
@@ -142,4 +144,31 @@ TEST(ModelArray, SizeTableOnlyGrows)
     ASSERT_EQ(model_part_size_table_reserve(&items, &last, 0), 0);
     EXPECT_NE(items, nullptr);
     model_array_resize_rec104(&items, &last, 0);
+}
+
+// The stored local systems follow the same rule: grown zero-filled, kept when shrunk,
+// freed at 0.
+TEST(ModelArray, LocalSystemsFollowTheRule)
+{
+    ProjectModel m{};
+    LocalFrameRegion& r = m.local;
+    ASSERT_EQ(model_loccoo_table_reserve(&m, 1), 0);
+    EXPECT_EQ(r.last, 31);
+    r.systems[31].value = 7;
+    r.systems[3].frame[20] = 2.5;
+    ASSERT_EQ(model_loccoo_table_reserve(&m, 40), 0);
+    EXPECT_EQ(r.last, 63);
+    EXPECT_EQ(r.systems[31].value, 7);
+    EXPECT_EQ(r.systems[3].frame[20], 2.5);
+    EXPECT_EQ(r.systems[32].value, 0);
+    EXPECT_EQ(r.systems[63].frame[20], 0.0);
+    ASSERT_EQ(model_loccoo_table_reserve(&m, 200), 0);
+    ASSERT_EQ(model_loccoo_table_reserve(&m, 10), 0);
+    EXPECT_EQ(r.last, 31);
+    EXPECT_EQ(r.systems[3].frame[20], 2.5);
+    ASSERT_EQ(model_loccoo_table_reserve(&m, 0), 0);
+    EXPECT_EQ(r.systems, nullptr);
+    EXPECT_EQ(r.last, 0);
+    EXPECT_EQ(model_loccoo_table_reserve(&m, 0x7fffffff), -8001);
+    model_free_all(&m);
 }

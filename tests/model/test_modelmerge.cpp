@@ -143,6 +143,78 @@ TEST_F(MergeFix, GroupsThatFindNoRoomLeaveTheObjectsToMerge)
     EXPECT_EQ(model_ngo_count(&r), 1);
 }
 
+// Points that no part holds come along into the receiving model's free area, with
+// their ids and links; the parts' points stay with their parts.
+TEST_F(MergeFix, PointsOutsideEveryPartComeAlong)
+{
+    fix_build(&r, {FixPart{3, {{1, 2, 3}}, {}}});
+    fix_build(&in, {FixPart{2, {}, {}}, FixPart{3, {{3, 4, 5}}, {}}});
+    ASSERT_EQ(model_part_point_append(&in, 0, 7, 8, 9, 0), 6);
+    ASSERT_EQ(model_part_point_append(&in, 0, -1, -2, -3, 0), 7);
+    ASSERT_EQ(model_point_ids_ensure(&in), 0);
+    model_point_id_set(&in, 0, 4, 44);
+    model_point_id_set(&in, 0, 7, 77);
+    ASSERT_EQ(model_point_links_create(&in), 0);
+    model_point_link_kind_set(&in, 0, 6, 1, 5);
+    model_point_link_id_set(&in, 0, 6, 1, 12);
+
+    ASSERT_EQ(model_merge(&r, &in, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+    ASSERT_EQ(model_point_count(&r), 10);
+    EXPECT_EQ(fix_ranges(&r, 3)[0], 6);
+    EXPECT_EQ(fix_ranges(&r, 3)[1], 8);
+    // The merge renumbers the ids of the parts' points (44 becomes 1); a point of no part
+    // keeps its id, which no lookup by id finds.
+    EXPECT_EQ(model_point_id(&r, 0, 7), 1);  // the second part's second point
+    double p[3];
+    model_point_get(&r, 0, 9, p);
+    EXPECT_EQ((std::vector<double>{p[0], p[1], p[2]}), (std::vector<double>{7, 8, 9}));
+    model_point_get(&r, 0, 10, p);
+    EXPECT_EQ((std::vector<double>{p[0], p[1], p[2]}), (std::vector<double>{-1, -2, -3}));
+    EXPECT_EQ(model_point_id(&r, 0, 9), 0);
+    EXPECT_EQ(model_point_id(&r, 0, 10), 77);
+    EXPECT_EQ(model_point_link_kind(&r, 0, 9, 1), 5);
+    EXPECT_EQ(model_point_link_id(&r, 0, 9, 1), 12);
+    EXPECT_EQ(model_part_of_point(&r, 9, 0), 0);
+}
+
+// After the merge the group reference-point counter is the largest id present, not the
+// larger of the two counters: ids handed out once and gone since are not counted.
+TEST(MergeGroups, TheReferencePointCounterIsTheLargestIdPresent)
+{
+    auto group_points = [](ProjectModel* m, int groups, std::vector<int> ids) {
+        ASSERT_EQ(group_table_reserve(m, groups + 2), 0);
+        group_count_set(m, groups);
+        for (int g = 1; g <= groups; ++g) group_id_set_raw(m, g, g);
+        group_last_id_sync(m);
+        for (size_t k = 0; k < ids.size(); ++k) {
+            const int g = groups - int(k % size_t(groups));  // the last group first
+            const int col = model_refpoint_append(m, g, double(k), 0, 0, &m->groups.refpoints, 0);
+            ASSERT_GT(col, 0);
+            group_refpoint_id_set(m, g, col, ids[k]);
+        }
+    };
+    struct Case {
+        std::vector<int> incoming;
+        int counter;
+    } cases[] = {{{}, 5}, {{3}, 51}, {{9, 4, 2}, 53}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.counter);
+        ProjectModel r{}, in{};
+        fix_build(&r, {FixPart{1, {}, {}}});
+        group_points(&r, 1, {5});
+        group_refpoint_last_id_set(&r, 50);  // ids up to 50 were handed out once
+        fix_build(&in, {FixPart{1, {}, {}}});
+        group_points(&in, 2, c.incoming);
+        group_refpoint_last_id_set(&in, 60);
+        ASSERT_EQ(model_merge(&r, &in, nullptr, nullptr, nullptr, nullptr, 1, false, false), 0);
+        ASSERT_EQ(r.groups.count, 3);
+        EXPECT_EQ(group_refpoint_max_id(&r), c.counter);
+        EXPECT_EQ(r.groups.refpoints.last_id, c.counter);
+        model_free_all(&in);
+        model_free_all(&r);
+    }
+}
+
 TEST_F(MergeFix, EqualMaterialsAreSharedAndReferencesRedirected)
 {
     fix_build(&r, {FixPart{3, {{1, 2, 3}}, {}}});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -407,6 +408,29 @@ TEST(PartSlots, NurssRecordsGrowWithTheSlotsWhenPresent)
         }
         model_free_all(&m);
     }
+}
+
+// Growing the slots grows the own-coordinate records and the ten per-part records every
+// part has, whether or not anything has used them yet; a new GPU record starts with the
+// identity transform.
+TEST(PartSlots, TheAlwaysPresentRecordsGrowWithTheSlots)
+{
+    ProjectModel m{};
+    ASSERT_EQ(1, model_part_append(&m, 0, 0, 1, 0));
+    ASSERT_EQ(101, m.parts.slots);
+    PartTable& t = m.parts;
+    const int lasts[] = {t.triangulation.last, t.normals.last, t.box_a.last,   t.box_b.last,
+                         t.gpu.last,           t.face_rects.last, t.phases.last, t.textbufs.last,
+                         t.aux.last,           t.tri_boxtrees.last, m.part_own_coords.records.last};
+    for (size_t k = 0; k < std::size(lasts); ++k) EXPECT_GE(lasts[k], 101) << k;
+    EXPECT_EQ(t.adjacency.items, nullptr);  // made by its first reader
+    ASSERT_NE(t.gpu.items, nullptr);
+    for (int i : {1, 2, 101}) {
+        EXPECT_EQ(t.gpu.items[i].mesh.matrix[0], 1.0) << i;
+        EXPECT_EQ(t.gpu.items[i].mesh.matrix[5], 1.0) << i;
+        EXPECT_EQ(t.gpu.items[i].mesh.matrix[1], 0.0) << i;
+    }
+    model_free_all(&m);
 }
 
 TEST_F(PartLife, PointsIntoAnArray)

@@ -42,7 +42,7 @@ TEST_F(PartTest, SlotsGrowByAHundredAheadOfTheCount)
     ASSERT_EQ(model_part_append(&model, 1, 0, 1, 0), 53);
     EXPECT_EQ(model.parts.slots, 202);
     EXPECT_EQ(model.parts.kinds.count, 202);
-    EXPECT_EQ(model.parts.normals.items, nullptr);  // caches wait for their first use
+    EXPECT_EQ(model.parts.normals.last, 255);  // the records every part has grow with the slots
     ASSERT_EQ(model_part_cache_create(&model, PART_CACHE_NORMALS), 0);
     EXPECT_EQ(model.parts.normals.last, 255);
     EXPECT_EQ(model.parts.last_id, 53);
@@ -50,8 +50,9 @@ TEST_F(PartTest, SlotsGrowByAHundredAheadOfTheCount)
     EXPECT_EQ(attr_part_index_of_pid(&model, 40), 40);
     for (int k = 54; k <= 154; ++k) ASSERT_EQ(model_part_append(&model, 1, 0, 1, 0), k);
     ASSERT_EQ(model.parts.slots, 303);
-    EXPECT_GE(model.parts.normals.last, 303);  // and then grows with the slots
-    EXPECT_EQ(model.parts.gpu.items, nullptr);
+    EXPECT_GE(model.parts.normals.last, 303);
+    EXPECT_GE(model.parts.gpu.last, 303);
+    EXPECT_EQ(model.parts.adjacency.items, nullptr);  // made by its first reader
 }
 
 TEST_F(PartTest, ANewPartGetsEmptyRangesAtTheEndsOfTheTables)

@@ -47,7 +47,7 @@ TEST(RefPointIds, GrownPartsTakePoints)
     EXPECT_EQ(z, 3);
     EXPECT_EQ(model_part_refpoint_coords(&m, 1, 2, &x, &y, &z), -1);
     EXPECT_EQ(model_part_refpoint_coords(&m, 1, 0, &x, &y, &z), -1);
-    EXPECT_EQ(model_two_point_table_exists(&m.part_own_coords), 0);  // not made by growth
+    EXPECT_GE(m.part_own_coords.records.last, m.parts.slots);  // grown with the slots
     model_free_all(&m);
 }
 

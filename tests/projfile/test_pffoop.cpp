@@ -1,6 +1,7 @@
 // Fitting and drilling-pattern objects from a project file.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,28 @@ TEST(PfFoop, ColumnsTextsAndReferences)
         EXPECT_EQ(first_kind(a, 2, 2), 4);
         ASSERT_EQ(b->refs.count, 1);
         EXPECT_EQ(b->refs.items[1].first[1], 13);
+    }
+}
+
+// An older file stores one type code: it becomes the sub-type, and the class is the
+// family the code belongs to, or the code itself.
+TEST(PfFoop, LegacyTypeCodesSplitIntoClassAndSubType)
+{
+    struct Case {
+        int code, klass;
+    } cases[] = {{21, 6}, {23, 6}, {29, 6}, {32, 6}, {24, 7}, {25, 7}, {26, 3}, {28, 3},
+                 {37, 3}, {40, 3}, {35, 8}, {36, 8}, {33, 33}, {20, 20}, {41, 41}};
+    std::vector<int32_t> codes;
+    for (const Case& c : cases) codes.push_back(c.code);
+    FoopModel m;
+    ProjWriter w = three_objects(codes);
+    PwOpened f(w, PwOrder::Little);
+    ASSERT_EQ(projfile_read_foops(f.stream, m, f.r()), 0);
+    ASSERT_EQ(foop_count(m), int(std::size(cases)));
+    for (int i = 1; i <= foop_count(m); ++i) {
+        EXPECT_EQ(foop_get(m, i)->class_, cases[i - 1].klass) << cases[i - 1].code;
+        EXPECT_EQ(foop_get(m, i)->sub_type, cases[i - 1].code);
+        EXPECT_EQ(foop_class(foop_get(m, i)), cases[i - 1].code);
     }
 }
 
