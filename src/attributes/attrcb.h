@@ -74,7 +74,7 @@ ATTR_CB_GET(attr_cb_owner_group_get);
 ATTR_CB_GET(attr_cb_owner_group_no_get);
 ATTR_CB_GET(attr_cb_owner_group_path_get);
 ATTR_CB_GET(attr_cb_topmost_group_name_get);
-ATTR_CB_GET(attr_cb_group_position_no_get);
+ATTR_CB_GET(attr_cb_owner_group_position_no_get);
 ATTR_CB_GET(attr_cb_topmost_group_position_no_get);
 ATTR_CB_GET(attr_cb_position_no_grouped_get);
 ATTR_CB_SET_VARIANT(attr_cb_owner_group_set_variant);

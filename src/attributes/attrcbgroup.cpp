@@ -123,7 +123,7 @@ ATTR_CB_GET(attr_cb_topmost_group_name_get)
     return attr_cb_text_owned(out, g ? attr_group_name_get(model, g).text : u"", 0);
 }
 
-ATTR_CB_GET(attr_cb_group_position_no_get)
+ATTR_CB_GET(attr_cb_owner_group_position_no_get)
 {
     if (!owner_kind_ok(model, kind, index)) return -1;
     const int g = owner_group_index(model, kind, index);

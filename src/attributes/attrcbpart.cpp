@@ -217,7 +217,7 @@ ATTR_CB_SET_VARIANT(attr_cb_part_weight_spec_set_variant)
     if (!part_ok(model, index)) return -1;
     double x = 0.0;
     if (number_in(in, &x, false) < 0 || !(x >= 0)) return 0;
-    if (int rc = attr_part_weight_spec_set(model, index, x); rc < 0) return rc;
+    if (int rc = attr_part_weight_spec_set(model, index, x, 0); rc < 0) return rc;
     attr_cb_notify(model, 4, index, 128);
     return 0;
 }
@@ -234,7 +234,7 @@ ATTR_CB_SET_VARIANT(attr_cb_part_fcoat_extra_set_variant)
     if (!part_ok(model, index)) return -1;
     double x = 0.0;
     if (number_in(in, &x, true) < 0) return -1;
-    if (int rc = attr_part_fcoat_extra_length_set(model, index, x); rc < 0) return rc;
+    if (int rc = attr_part_fcoat_extra_length_set(model, index, x, 0); rc < 0) return rc;
     attr_cb_notify(model, 4, index, 128);
     return 0;
 }
@@ -251,7 +251,7 @@ ATTR_CB_SET_VARIANT(attr_cb_part_dimension_extra_set_variant)
     if (!part_ok(model, index)) return -1;
     double x = 0.0;
     if (number_in(in, &x, true) < 0) return -1;
-    if (int rc = attr_part_dimension_extra_l_set(model, index, x); rc < 0) return rc;
+    if (int rc = attr_part_dimension_extra_l_set(model, index, x, 0); rc < 0) return rc;
     attr_cb_notify(model, 4, index, 128);
     return 0;
 }

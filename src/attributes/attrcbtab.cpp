@@ -1,6 +1,7 @@
 // Which callback serves each built-in attribute for each object kind.
 #include "attributes/attrcalc.h"
 #include "attributes/attrcb.h"
+#include "attributes/attrcbnamed.h"
 #include "attributes/attrregrows.h"
 
 namespace {
@@ -15,9 +16,6 @@ bool is_column_text(int id)
     default: return id >= 51 && id <= 56;
     }
 }
-
-// Column texts that a part takes from its material when its own is empty.
-bool part_inherits(int id) { return id == 2 || id == 4 || id == 45 || id == 1011 || (id >= 51 && id <= 56); }
 
 AttrCallbacks get_set(AttrGetFn get, AttrSetTextFn set_text, AttrSetVariantFn set_variant = nullptr)
 {
@@ -107,9 +105,7 @@ AttrCallbacks part_property_callbacks(int id)
 // Callbacks shared by parts, groups, attribute-only objects and the project.
 AttrCallbacks object_callbacks(int id, AttrCallbackKind slot)
 {
-    if (is_column_text(id))
-        return get_set(slot == ATTR_CB_PART && part_inherits(id) ? attr_cb_part_column_text_get : attr_cb_column_text_get,
-                       attr_cb_column_text_set);
+    if (is_column_text(id)) return attr_cb_column_text_callbacks(id, slot);
     switch (id % 1000) {
     case 84: if (id > 1000) return get_set(attr_cb_header_field_get, nullptr); break;
     case 105: if (id > 1000) return get_set(attr_cb_part_header_import_get, attr_cb_part_header_import_set); break;
@@ -121,7 +117,7 @@ AttrCallbacks object_callbacks(int id, AttrCallbackKind slot)
     case 131: return get_set(attr_cb_doc_path_get, nullptr);
     case 58: return get_set(attr_cb_multiplier_get, attr_cb_multiplier_set);
     case 8: return get_set(attr_cb_number_get, nullptr);
-    case 11: return get_set(attr_cb_price_get, attr_cb_column_text_set);
+    case 11: return get_set(attr_cb_price_get, attr_cb_column_text_callbacks(11, slot).set_text);
     case 6: return get_set(slot == ATTR_CB_PART ? attr_cb_part_price_total_get : attr_cb_price_get, nullptr);
     case 1035: return get_set(slot == ATTR_CB_PART ? attr_cb_part_weight_get : attr_cb_weight_get, attr_cb_weight_set);
     case 1036: return get_set(slot == ATTR_CB_PART ? attr_cb_part_weight_get : attr_cb_weight_get, nullptr);
@@ -129,7 +125,7 @@ AttrCallbacks object_callbacks(int id, AttrCallbackKind slot)
     case 73: return get_set(attr_cb_owner_group_no_get, nullptr, attr_cb_owner_group_no_set_variant);
     case 74: return get_set(attr_cb_owner_group_path_get, nullptr, attr_cb_owner_group_path_set_variant);
     case 114: return get_set(attr_cb_topmost_group_name_get, nullptr);
-    case 121: return get_set(attr_cb_group_position_no_get, nullptr);
+    case 121: return get_set(attr_cb_owner_group_position_no_get, nullptr);
     case 122: return get_set(attr_cb_topmost_group_position_no_get, nullptr);
     case 123: return get_set(attr_cb_position_no_grouped_get, nullptr);
     case 124: case 125: case 127: case 128:

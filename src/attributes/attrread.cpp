@@ -265,7 +265,7 @@ int attr_read_part_properties(FILE* stream, ProjectModel* model, int parts, int 
         for (int i = 1; i <= n; ++i) attr_part_layer_set(model, i, layers[size_t(i)]);
     }
     if (read_run(stream, v, 0, n, PF_TYPE_INT32, BLK_PART_WERKSTATT_FLAGS, reader) && any_of(v, nonzero_int))
-        for (int i = 1; i <= n; ++i) attr_part_workshop_flags_set(model, i, v[size_t(i)], 1);
+        for (int i = 1; i <= n; ++i) attr_part_workshop_flags_set(model, i, v[size_t(i)], 0);
     texts_column(stream, model, n, BLK_KERNMAT_UNI_LEN, BLK_KERNMAT_UNI_TXT, BLK_KERNMATERIAL, 256, 255,
                  PART_CORE_MATERIAL, reader);
 
@@ -283,7 +283,9 @@ int attr_read_part_properties(FILE* stream, ProjectModel* model, int parts, int 
     ints_column(stream, model, n, n, BLK_FLACHDATEN, PART_CORE_HATCH, positive, reader);
     if (read_run(stream, v, 0, n, PF_TYPE_INT32, BLK_SL_PERSISTENTE_ID, reader) && any_of(v, nonzero_int))
         for (int i = 1; i <= n; ++i) attr_part_unit_id_set(model, i, v[size_t(i)]);
-    ints_column(stream, model, n, 0, BLK_CAM_PROG_STATUS, PART_CAM_STATUS, nonzero_int, reader);
+    // The CAM status and the four CAM paths are created together, by their setters.
+    if (read_run(stream, v, 0, n, PF_TYPE_INT32, BLK_CAM_PROG_STATUS, reader) && any_of(v, nonzero_int))
+        for (int i = 1; i <= n; ++i) attr_part_cam_status_set(model, i, v[size_t(i)], 0);
     {
         PartTexts cam(stream, 4 * n, BLK_CAM_NAMES_UNI_LEN, BLK_CAM_NAMES_UNI_TXT, 0, 0, 4095, reader);
         for (int k = 0; cam.opened && k < 4; ++k) {
@@ -292,11 +294,9 @@ int attr_read_part_properties(FILE* stream, ProjectModel* model, int parts, int 
             if (!any) continue;
             for (int i = 1; i <= n; ++i) {
                 const std::u16string_view text = cam.text(k * n + i);
-                const auto column = PartTextColumn(PART_CAM_PATH1 + k);
-                if (k == 0 && text.size() > 255)
-                    attr_part_text_set(model, column, i, std::u16string(text.substr(0, 255)).c_str(), 0);
-                else
-                    attr_part_text_set(model, column, i, text.data(), 0);
+                const std::u16string cut(k == 0 && text.size() > 255 ? text.substr(0, 255) : text);
+                if (k < 2) attr_part_cam_path_set(model, i, cut.c_str(), k + 1, 0);
+                else attr_part_cam_path34_set(model, i, cut.c_str(), k - 1, 0);
             }
         }
     }

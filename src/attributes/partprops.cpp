@@ -224,22 +224,22 @@ int attr_part_smoothness_angle_set(ProjectModel* model, int i, double degrees)
     return attr_part_double_set(model, PART_SMOOTHNESS, i, degrees, 0);
 }
 double attr_part_fcoat_extra_length_get(ProjectModel* model, int i) { return attr_part_double_get(model, PART_FCOAT_EXTRA, i); }
-int attr_part_fcoat_extra_length_set(ProjectModel* model, int i, double value)
+int attr_part_fcoat_extra_length_set(ProjectModel* model, int i, double value, int only_if_present)
 {
-    return attr_part_double_set(model, PART_FCOAT_EXTRA, i, value, 0);
+    return attr_part_double_set(model, PART_FCOAT_EXTRA, i, value, only_if_present);
 }
 double attr_part_dimension_extra_l_get(ProjectModel* model, int i)
 {
     return attr_part_double_get(model, PART_DIMENSION_EXTRA, i);
 }
-int attr_part_dimension_extra_l_set(ProjectModel* model, int i, double value)
+int attr_part_dimension_extra_l_set(ProjectModel* model, int i, double value, int only_if_present)
 {
-    return attr_part_double_set(model, PART_DIMENSION_EXTRA, i, value, 0);
+    return attr_part_double_set(model, PART_DIMENSION_EXTRA, i, value, only_if_present);
 }
 double attr_part_weight_spec_get(ProjectModel* model, int i) { return attr_part_double_get(model, PART_WEIGHT_SPEC, i); }
-int attr_part_weight_spec_set(ProjectModel* model, int i, double value)
+int attr_part_weight_spec_set(ProjectModel* model, int i, double value, int only_if_present)
 {
-    return attr_part_double_set(model, PART_WEIGHT_SPEC, i, value, 0);
+    return attr_part_double_set(model, PART_WEIGHT_SPEC, i, value, only_if_present);
 }
 int attr_part_flat_data_get(ProjectModel* model, int i) { return attr_part_int_get(model, PART_FLAT_DATA, i); }
 int attr_part_flat_data_set(ProjectModel* model, int i, int value, int only_if_present)
@@ -303,9 +303,20 @@ double attr_part_props_sheet_thickness_at(const PartProps* props, int i)
     return c.items && i >= 1 && i <= c.last ? c.items[i] : 0.0;
 }
 
+namespace {
+
+// Unit ids count on from the fixed start value when the option asks for it, else from
+// the last unit id given out.
+int unit_id_start(ProjectModel* model)
+{
+    return opt_part_unit_use_start_get(model) ? opt_part_unit_start_get(model) : opt_part_unit_number_get(model);
+}
+
+}  // namespace
+
 int attr_part_unit_id_max(ProjectModel* model)
 {
-    if (model->parts.count < 1) return opt_part_unit_number_get(model);
+    if (model->parts.count < 1) return unit_id_start(model);
     int largest = 0;
     for (int i = 1; i <= model->parts.count; ++i)
         if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
@@ -314,7 +325,7 @@ int attr_part_unit_id_max(ProjectModel* model)
 
 int attr_part_unit_id_floor(ProjectModel* model)
 {
-    const int start = opt_part_unit_number_get(model);
+    const int start = unit_id_start(model);
     const int largest = attr_part_unit_id_max(model);
     return largest > start ? largest : start;
 }
@@ -373,9 +384,9 @@ int attr_part_workshop_flags_get(ProjectModel* model, int i)
     return in_parts(model, i) && c.items && i <= c.last ? c.items[i] : 1;
 }
 
-int attr_part_workshop_flags_set(ProjectModel* model, int i, int flags, int create)
+int attr_part_workshop_flags_set(ProjectModel* model, int i, int flags, int only_if_present)
 {
-    return column_set(model, model->part_props.workshop, i, flags, create != 0);
+    return column_set(model, model->part_props.workshop, i, flags, only_if_present == 0) < 0 ? -1 : 0;
 }
 
 int attr_part_layer_get(ProjectModel* model, int i)
@@ -518,8 +529,12 @@ int attr_part_props_copy(ProjectModel* model, int i, ProjectModel* other, int j,
     const PartProps& from = other->part_props;
     auto copy_int = [&](GrowArr<int32_t>& t, const GrowArr<int32_t>& f) -> int {
         if (!f.items) return 0;
-        if (grow_to >= 1 && (!t.items || t.last < grow_to))
+        if (grow_to >= 1 && (!t.items || t.last < grow_to)) {
+            const int old = t.items ? t.last : 0;
             if (int rc = model_array_resize(t, grow_to, model_array_resize_i32); rc < 0) return rc;
+            if (&t == &to.workshop)  // new workshop slots hold the default flags
+                for (int k = old + 1; k <= t.last; ++k) t.items[k] = 1;
+        }
         if (t.items && i >= 1 && i <= t.last && j >= 1 && j <= f.last) t.items[i] = f.items[j];
         return 0;
     };

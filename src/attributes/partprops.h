@@ -88,11 +88,11 @@ int attr_part_unit_id_get(ProjectModel* model, int i);
 void attr_part_unit_id_set(ProjectModel* model, int i, int id);
 int attr_part_smoothness_angle_set(ProjectModel* model, int i, double degrees);
 double attr_part_fcoat_extra_length_get(ProjectModel* model, int i);
-int attr_part_fcoat_extra_length_set(ProjectModel* model, int i, double value);
+int attr_part_fcoat_extra_length_set(ProjectModel* model, int i, double value, int only_if_present);
 double attr_part_dimension_extra_l_get(ProjectModel* model, int i);
-int attr_part_dimension_extra_l_set(ProjectModel* model, int i, double value);
+int attr_part_dimension_extra_l_set(ProjectModel* model, int i, double value, int only_if_present);
 double attr_part_weight_spec_get(ProjectModel* model, int i);
-int attr_part_weight_spec_set(ProjectModel* model, int i, double value);
+int attr_part_weight_spec_set(ProjectModel* model, int i, double value, int only_if_present);
 int attr_part_flat_data_get(ProjectModel* model, int i);
 int attr_part_flat_data_set(ProjectModel* model, int i, int value, int only_if_present);
 int attr_part_program_type_set(ProjectModel* model, int i, int value, int only_if_present);
@@ -128,7 +128,9 @@ void attr_part_sl_id_set(ProjectModel* model, int i, int value);
 // as the current unit number and returned.
 int attr_part_sl_id_next_free(ProjectModel* model);
 int attr_part_workshop_flags_get(ProjectModel* model, int i);
-int attr_part_workshop_flags_set(ProjectModel* model, int i, int flags, int create);
+// 0; -1 for a bad index or a failed growth. Nothing when the column is absent and
+// only_if_present is set.
+int attr_part_workshop_flags_set(ProjectModel* model, int i, int flags, int only_if_present);
 // Layer 1..256 of part i: the stored value by magnitude, 1 when that is 0, above 256
 // or the column is absent; 0 for a bad index.
 int attr_part_layer_get(ProjectModel* model, int i);

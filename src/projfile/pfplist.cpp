@@ -114,7 +114,16 @@ int projfile_read_parts_lists(FILE* stream, ProjectModel* model, ProjFileReader*
     if (b.ints(BLK_SL_LISTE_NAME_LANG, L, name_len, false)) names = b.texts(BLK_SL_LISTE_NAME, name_len);
     const std::vector<std::u16string> heads = b.texts(BLK_SL_LISTE_TEXT, text_len);
     const std::vector<std::u16string> fonts = b.texts(BLK_SL_LISTE_FONT, font_len);
-    const bool wide = b.ints(BLK_STIFTFLEX_SLTEXT, 4 * int64_t(L), wide_pens, false);
+    // The pens in the full numbering replace the list pens run by run, up to the first
+    // run the block does not give.
+    int wide_runs = 0;
+    if (L > 0 && b.holds(BLK_STIFTFLEX_SLTEXT, 1)) {
+        wide_pens.assign(4 * size_t(L), 0);
+        while (wide_runs < 4 && b.holds(BLK_STIFTFLEX_SLTEXT, int64_t(wide_runs + 1) * L) &&
+               projfile_read_run(b.s, wide_pens.data() + size_t(wide_runs) * size_t(L), int64_t(wide_runs) * L, L,
+                                 PF_TYPE_INT32, BLK_STIFTFLEX_SLTEXT, b.r) == 0)
+            ++wide_runs;
+    }
     if (!b.ints(BLK_SL_LISTE_LAY_EXISTS, L, lay_exists, false)) lay_exists.assign(size_t(L), 0);
     int64_t with_layers = 0;
     for (int32_t e : lay_exists) with_layers += e != 0;
@@ -136,7 +145,7 @@ int projfile_read_parts_lists(FILE* stream, ProjectModel* model, ProjFileReader*
         plist_set_text2_flags(model, list, text_flags[size_t(L + i)]);
         int32_t pen[4];
         for (int k = 0; k < 4; ++k)
-            pen[k] = wide ? pen_index_wrap(wide_pens[size_t(k * L + i)], 128) : pens[size_t(k * L + i)];
+            pen[k] = k < wide_runs ? pen_index_wrap(wide_pens[size_t(k * L + i)], 128) : pens[size_t(k * L + i)];
         plist_set_pen1(model, list, pen[0]);
         plist_set_pen2(model, list, pen[1]);
         plist_set_pen3(model, list, pen[2]);

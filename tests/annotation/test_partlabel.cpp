@@ -76,7 +76,7 @@ struct Boards : geomtest::PartModel {
         const int p = add_part({{x, y, 0}, {x + w, y, 0}, {x + w, y + h, 0}, {x, y + h, 0}}, {{1, 2, 3, 4}},
                                {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {4, 1, 1, 0}});
         attr_part_layer_set(&model, p, 1);
-        attr_part_workshop_flags_set(&model, p, ws, 1);
+        attr_part_workshop_flags_set(&model, p, ws, 0);
         attr_part_flat_data_set(&model, p, flat, 0);
         attr_part_name_set(&model, p, u"Side");
         if (*pos) attr_part_position_no_set(&model, p, pos);
@@ -217,9 +217,9 @@ TEST_F(Boards, OnlyBoardsInPlanAndAxonometricViewsAreLabelled)
     EXPECT_EQ(list.items[1].axes, 1) << "texts follow the projected axes";
     EXPECT_EQ(build(1, 0, 0, 0, 0), 0) << "text mode 0";
 
-    attr_part_workshop_flags_set(&model, 1, 0, 1);
+    attr_part_workshop_flags_set(&model, 1, 0, 0);
     EXPECT_EQ(build(), 0) << "neither attached nor 0x8001";
-    attr_part_workshop_flags_set(&model, 1, 0x4000, 1);
+    attr_part_workshop_flags_set(&model, 1, 0x4000, 0);
     partdata_wb_type_set(&model, 1, 7);
     EXPECT_EQ(build(), 0) << "not a board";
 }

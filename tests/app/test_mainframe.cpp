@@ -309,7 +309,7 @@ TEST_F(FrameFixture, OptionsReachTheirReaders)
     ASSERT_NO_FATAL_FAILURE(OpenKitchen());
     ProjectModel* model = model_static();
     ASSERT_GE(model_part_count(model), 2);
-    ASSERT_EQ(attr_part_workshop_flags_set(model, 2, 8, 1), 0);
+    ASSERT_EQ(attr_part_workshop_flags_set(model, 2, 8, 0), 0);
     struct Row {
         const char* key;
         void (*set)(ProjectModel*, int);

@@ -78,6 +78,70 @@ TEST_F(Parts, NewSlotDefaultsAndUnitIds)
     EXPECT_EQ(m.options.part_unit_number, 130);
 }
 
+// With the fixed-start option unit ids count on from its start value, not from the last
+// unit id given out.
+TEST_F(Parts, UnitIdsFromTheFixedStart)
+{
+    m.options.part_unit_use_start = 1;
+    m.options.part_unit_start = 500;
+    m.options.part_unit_step = 10;
+    m.options.part_unit_number = 100;
+    EXPECT_EQ(attr_part_unit_id_max(&m), 500);  // no parts: the start
+    parts(2);
+    attr_part_unit_id_set(&m, 1, 40);
+    attr_part_unit_id_set(&m, 2, 120);
+    m.options.part_unit_number = 100;
+    EXPECT_EQ(attr_part_unit_id_floor(&m), 500);
+    EXPECT_EQ(attr_part_unit_id_assign(&m), 510);
+    EXPECT_EQ(m.options.part_unit_number, 510);
+    attr_part_unit_id_set(&m, 2, 900);
+    EXPECT_EQ(attr_part_unit_id_assign(&m), 910);
+}
+
+// The setters with an only-if-present argument leave an absent column absent; the
+// workshop flags answer -1 for a bad index and take 1 in every slot a copy grows.
+TEST_F(Parts, OnlyIfPresentSettersAndWorkshopFlags)
+{
+    parts(2);
+    const struct {
+        const char* what;
+        int (*set)(ProjectModel*, int, double, int);
+        double (*get)(ProjectModel*, int);
+        PartDoubleColumn column;
+    } rows[] = {
+        {"fcoat extra length", attr_part_fcoat_extra_length_set, attr_part_fcoat_extra_length_get, PART_FCOAT_EXTRA},
+        {"dimension extra length", attr_part_dimension_extra_l_set, attr_part_dimension_extra_l_get, PART_DIMENSION_EXTRA},
+        {"specific weight", attr_part_weight_spec_set, attr_part_weight_spec_get, PART_WEIGHT_SPEC},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(r.set(&m, 2, 2.5, 1), 0);
+        EXPECT_EQ(attr_part_double_present(&m, r.column), 0);
+        ASSERT_EQ(r.set(&m, 2, 2.5, 0), 0);
+        EXPECT_EQ(r.get(&m, 2), 2.5);
+        ASSERT_EQ(r.set(&m, 1, 0.5, 1), 0);  // present now
+        EXPECT_EQ(r.get(&m, 1), 0.5);
+    }
+
+    model_array_resize(m.part_props.workshop, 0, model_array_resize_i32);
+    EXPECT_EQ(attr_part_workshop_flags_set(&m, 2, 8, 1), 0);
+    EXPECT_EQ(m.part_props.workshop.items, nullptr);
+    EXPECT_EQ(attr_part_workshop_flags_get(&m, 2), 1);
+    EXPECT_EQ(attr_part_workshop_flags_set(&m, 3, 8, 0), -1);
+    ASSERT_EQ(attr_part_workshop_flags_set(&m, 2, 8, 0), 0);
+    EXPECT_EQ(attr_part_workshop_flags_get(&m, 2), 8);
+
+    // A copy into a model without the column: the copied part takes the flags, every
+    // other slot the default 1.
+    ProjectModel other{};
+    for (int k = 0; k < 2; ++k) ASSERT_GT(model_part_append(&other, 1, 0, 1, 0), 0);
+    model_array_resize(other.part_props.workshop, 0, model_array_resize_i32);
+    ASSERT_EQ(attr_part_props_copy(&other, 2, &m, 2, other.parts.slots + 2, 0, 0, nullptr), 0);
+    EXPECT_EQ(attr_part_workshop_flags_get(&other, 2), 8);
+    EXPECT_EQ(other.part_props.workshop.items[1], 1);
+    model_free_all(&other);
+}
+
 // A stored owner group names nothing while the model has no groups.
 TEST_F(Parts, OwnerGroupIsZeroWithoutGroups)
 {
@@ -288,7 +352,10 @@ TEST_F(Parts, PropertyColumnsAreCreatedOnlyForValues)
     EXPECT_EQ(attr_part_props_sheet_thickness_at(&m.part_props, 3), 19.0);
     EXPECT_EQ(s(attr_part_core_material_get(&m, 2)), u"MDF");
     EXPECT_EQ(s(attr_part_text_get(&m, PART_CAM_PATH2, 1)), u"p2a");
-    EXPECT_EQ(attr_part_text_present(&m, PART_CAM_PATH1), 0);
+    // The paths and the CAM status are created together, so that a copy, which looks
+    // for the first path, takes the second along.
+    EXPECT_EQ(attr_part_text_present(&m, PART_CAM_PATH1), 1);
+    EXPECT_EQ(attr_part_int_present(&m, PART_CAM_STATUS), 1);
 }
 
 TEST_F(Parts, ReadersSurviveFailingAllocations)

@@ -8,10 +8,12 @@
 #include "appearance/mat.h"
 #include "attributes/attraccess.h"
 #include "attributes/attrcb.h"
+#include "attributes/attrcbnamed.h"
 #include "attributes/attrcol.h"
 #include "attributes/attrdefs.h"
 #include "attributes/attrpart.h"
 #include "attributes/attrreg.h"
+#include "attributes/attrregrows.h"
 #include "attributes/partprops.h"
 #include "core/enc.h"
 #include "attributes/variant.h"
@@ -469,3 +471,44 @@ TEST_F(AttrModel, OwnerGroupSetterStoresAndTheAttributeAnnounces)
 }
 
 }  // namespace
+
+// Each column text is served by the named callbacks of its field and object kind, which
+// read and write that field whatever id they are called with.
+TEST(AttrNamedColumns, ColumnTextsGoThroughTheirNamedCallbacks)
+{
+    const struct {
+        int id;
+        AttrCallbackKind slot;
+        AttrGetFn get;
+        AttrSetTextFn set;
+    } rows[] = {
+        {2, ATTR_CB_PART, attr_cb_part_article_no_get, attr_cb_part_article_no_set},
+        {46, ATTR_CB_PART, attr_cb_part_position_no_get, attr_cb_part_position_no_set},
+        {1011, ATTR_CB_PART, attr_cb_part_price_text_get, attr_cb_part_price_set},
+        {70, ATTR_CB_GROUP, attr_cb_group_tags_get, attr_cb_group_tags_set},
+        {56, ATTR_CB_NGO, attr_cb_ngo_user_attri6_get, attr_cb_ngo_user_attri6_set},
+        {69, ATTR_CB_NGO, nullptr, nullptr},
+        {60, ATTR_CB_PROJ, attr_cb_proj_dimension_text_get, attr_cb_proj_dimension_text_set},
+        {11, ATTR_CB_GROUP, attr_cb_price_get, attr_cb_group_price_set},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        const AttrCallbacks cb = attr_cb_select(r.id, r.slot, true, true);
+        EXPECT_EQ(cb.get, r.get);
+        EXPECT_EQ(cb.set_text, r.set);
+    }
+
+    ProjectModel m{};
+    for (int k = 0; k < 2; ++k) ASSERT_GT(model_part_append(&m, 1, 0, 1, 0), 0);
+    ASSERT_EQ(attr_cb_part_tags_set(&m, 4, 2, 0, u"oak, door"), 0);
+    Variant v{};
+    ASSERT_EQ(attr_cb_part_tags_get(&m, 4, 2, 0, &v), 0);
+    EXPECT_EQ(text(v), "oak, door");
+    ASSERT_EQ(attr_cb_part_tags_get(&m, 4, 1, 0, &v), 0);
+    EXPECT_EQ(text(v), "");
+    EXPECT_EQ(std::u16string(attr_part_tags_get(&m, 2)), u"oak, door");
+    ASSERT_EQ(attr_cb_part_price_set(&m, 4, 1, 11, u"12.50"), 0);
+    EXPECT_EQ(std::u16string(attr_part_price_text_get(&m, 1)), u"12.50");
+    mem_variant_free(&v, nullptr);
+    model_free_all(&m);
+}

@@ -44,7 +44,7 @@ struct Outline : PartModel {
     int attached(const std::vector<P3>& pts, int ws = 0x4000)
     {
         const int p = flat(pts);
-        EXPECT_EQ(attr_part_workshop_flags_set(&model, p, ws, 1), 0);
+        EXPECT_EQ(attr_part_workshop_flags_set(&model, p, ws, 0), 0);
         return p;
     }
     static std::vector<P3> polygon(int n, double r)

@@ -25,8 +25,8 @@ struct Helpers : PartModel {
     {
         for (int k = 0; k < 3; ++k) add_part({{0, 0, 0}}, {});
         for (int p = 1; p <= 3; ++p) ASSERT_GE(model_entity_id_set(&model, 4, p, 100 + p), 0);
-        attr_part_workshop_flags_set(&model, 2, 0x4000, 1);
-        attr_part_workshop_flags_set(&model, 3, 0x8001, 1);
+        attr_part_workshop_flags_set(&model, 2, 0x4000, 0);
+        attr_part_workshop_flags_set(&model, 3, 0x8001, 0);
         attr_part_owner_part_id_set(&model, 2, 101);
         attr_part_owner_part_id_set(&model, 3, 102);
     }

@@ -245,21 +245,21 @@ TEST_F(PartData, WorkshopFlagPredicates)
         SCOPED_TRACE(c.what);
         ProjectModel local{};
         fix_build(&local, {FixPart{1, {}, {}}, FixPart{1, {}, {}}});  // part 2 tested, part 1 plain
-        if (c.ws >= 0) attr_part_workshop_flags_set(&local, 2, c.ws, 1);
+        if (c.ws >= 0) attr_part_workshop_flags_set(&local, 2, c.ws, 0);
         model_part_kind_set(&local, 2, c.kind);
         EXPECT_EQ(c.pred(&local, 2), c.expected);
         EXPECT_EQ(c.pred(&local, 3), 0);  // outside the parts
         model_free_all(&local);
     }
     // The strict variants and the list exclusion.
-    attr_part_workshop_flags_set(&m, 1, 0x400000, 1);
+    attr_part_workshop_flags_set(&m, 1, 0x400000, 0);
     EXPECT_EQ(partdata_is_flagged_special(&m, 1, 0), 0);
     EXPECT_EQ(partdata_is_flagged_special(&m, 1, 1), 1);
     EXPECT_EQ(partdata_is_flagged_special_b(&m, 1, 1), 1);
     model_part_kind_set(&m, 2, 78);
     EXPECT_EQ(partdata_is_list_excluded(&m, 2, 0, 0), 1);
     EXPECT_EQ(partdata_is_list_excluded(&m, 0, 0, 0), 0);
-    attr_part_workshop_flags_set(&m, 1, 0x4041, 1);
+    attr_part_workshop_flags_set(&m, 1, 0x4041, 0);
     EXPECT_EQ(partdata_is_list_excluded(&m, 1, 1, 0), 0);
     EXPECT_EQ(partdata_is_list_excluded(&m, 1, 0, 0), 1);
 }

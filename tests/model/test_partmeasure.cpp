@@ -311,7 +311,7 @@ TEST_F(Measure, TriangleTreesAndThicknessRecords)
     ASSERT_EQ(model_part_boxtree_get(&m, &count, &nodes, &index), 0);
     EXPECT_NE(nodes, nullptr);
 
-    attr_part_workshop_flags_set(&m, 2, 2, 1);
+    attr_part_workshop_flags_set(&m, 2, 2, 0);
     ASSERT_EQ(model_part_thickness_compute(&m, 2, 0), 0);
     EXPECT_DOUBLE_EQ(model_part_thickness_cached(&m, 2), 1.0);
     EXPECT_EQ(attr_part_cam_depth_get(&m, 2), 0.0);  // flags 2: not written

@@ -34,7 +34,7 @@ struct PlanLabels : ::testing::Test {
         const std::u16string wide(path.begin(), path.end());
         int shown = 0;
         ASSERT_EQ(projfile_load(model, wide.c_str(), 1, 1, 1, 1, 0, &shown), 0);
-        attr_part_workshop_flags_set(model, 1, 0x4000, 1);
+        attr_part_workshop_flags_set(model, 1, 0x4000, 0);
         ASSERT_EQ(partdata_wb_table_ensure(model), 0);
         partdata_wb_type_set(model, 1, 8);
         attr_part_position_no_set(model, 1, u"P1");

@@ -159,7 +159,7 @@ TEST(PfBand, ThicknessTextsThatRunToTheLimitShowOnce)
         ASSERT_EQ(pf_load_bytes(m, bytes), 0);
         // Banding labels belong to attached elements: the parts become ones.
         for (int p = 1; p <= model_part_count(m); ++p)
-            ASSERT_EQ(attr_part_workshop_flags_set(m, p, (attr_part_workshop_flags_get(m, p) | 0x4000) & ~0x8000, 1), 0);
+            ASSERT_EQ(attr_part_workshop_flags_set(m, p, (attr_part_workshop_flags_get(m, p) | 0x4000) & ~0x8000, 0), 0);
         // What "Show processing" does before the views paint.
         opt_show_milling_set(m, 1);
         opt_show_banding_set(m, 1);

@@ -69,6 +69,34 @@ ProjWriter two_lists()
     return w;
 }
 
+// The pens of the full numbering replace the list pens run by run: a block that ends
+// inside the third run leaves the last two runs to the list pens.
+TEST(PfPlist, WidePensReplaceTheListPensRunByRun)
+{
+    const struct {
+        const char* what;
+        std::vector<int32_t> wide;
+        int pens[2][4];  // of lists 1 and 2
+    } cases[] = {
+        {"whole", {200, 2, 130, 4, 9, 10, 11, 12}, {{72, 2, 9, 11}, {2, 4, 10, 12}}},
+        {"ends in the third run", {200, 2, 130, 4, 9}, {{72, 2, 5, 7}, {2, 4, 6, 8}}},
+        {"none", {}, {{1, 3, 5, 7}, {2, 4, 6, 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjWriter w = two_lists();
+        w.remove("STIFTFLEX_SLTEXT");
+        if (!c.wide.empty()) w.int32s("STIFTFLEX_SLTEXT", c.wide);
+        ListModel m;
+        PwOpened f(w, PwOrder::Little);
+        ASSERT_EQ(projfile_read_parts_list_all(f.stream, m, f.r()), 0);
+        for (int list = 1; list <= 2; ++list) {
+            const int got[4] = {plist_pen1(m, list), plist_pen2(m, list), plist_pen3(m, list), plist_pen4(m, list)};
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], c.pens[list - 1][k]) << "list " << list << " pen " << k + 1;
+        }
+    }
+}
+
 TEST(PfPlist, ListsColumnsAndSets)
 {
     for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
