@@ -114,6 +114,46 @@ TEST_F(Page, PrinterSettingsAreCopiedBothWays)
     EXPECT_EQ(held.bytes, nullptr);
 }
 
+// Sheets 1..3 with ids 5, 9, 5: lookups search from the last sheet, switches and pens
+// answer their stored value or their fixed default.
+TEST_F(Page, LookupsAndStoredSwitches)
+{
+    album_sheet_add(&m);
+    album_sheet_add(&m);
+    const int ids[] = {5, 9, 5};
+    for (int k = 1; k <= 3; ++k) sheet_set_id(&m, k, ids[k - 1]);
+    EXPECT_EQ(sheet_index_by_id(&m, 5), 3);
+    EXPECT_EQ(sheet_index_by_id(&m, 9), 2);
+    EXPECT_EQ(sheet_index_by_id(&m, 4), 0);
+    sheet_make_current(&m, 2);
+    EXPECT_EQ(sheet_current_index(&m), 2);
+    sheet_set_id(&m, 1, 0);
+    sheet_make_current(&m, 1);  // a sheet without id changes nothing
+    sheet_make_current(&m, 8);
+    EXPECT_EQ(sheet_current_index(&m), 2);
+
+    const struct {
+        int stored, raster;
+    } raster[] = {{1, 1}, {2, 0}, {0, 0}, {-1, 0}};
+    for (const auto& r : raster) {
+        sheet_get(&m, 2)->print_as_raster = r.stored;
+        EXPECT_EQ(sheet_print_as_raster(&m, 2), r.raster) << r.stored;
+    }
+    const struct {
+        int stored, pen;
+    } header[] = {{0, 1}, {-4, 1}, {7, 7}};
+    for (const auto& h : header) {
+        sheet_set_header_pen(&m, 3, h.stored);
+        EXPECT_EQ(sheet_header_pen(&m, 3), h.pen) << h.stored;
+    }
+    EXPECT_EQ(sheet_header_pen(&m, 4), 0);
+    sheet_get(&m, 0)->grid = 50, sheet_get(&m, 2)->grid = 50;
+    EXPECT_EQ(sheet_grid(&m, 0), 0.0);
+    EXPECT_EQ(sheet_grid(&m, 2), 50.0);
+    sheet_set_footer_pen(&m, 4, 3);  // a bad index stores nothing and answers 0
+    EXPECT_EQ(sheet_footer_pen(&m, 4), 0);
+}
+
 TEST(SheetEntityCache, StaleExtentsAreComputedAndStayStale)
 {
     ProjectModel m{};
