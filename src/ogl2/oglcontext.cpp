@@ -10,6 +10,7 @@
 #include "core/wbuf.h"
 #include "ogl2/ogldebug.h"
 #include "ogl2/oglprogtab.h"
+#include "ogl2/oglshader.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/ogldriver.h"
 #include "ogl2/oglpixfmt.h"
@@ -213,6 +214,14 @@ int first_bind_run(Dummy* d)
     return 0;
 }
 
+// Positions in double precision where the driver has them; programs a driver then refuses
+// are built again without (ogl2_program_create). On the thread that draws, before any
+// program is built.
+void double_precision_choose()
+{
+    if (ogl2_shader_fp64_wanted(GLEW_ARB_gpu_shader_fp64, gl_text(GL_VENDOR))) ogl2_shader_fp64_set(1);
+}
+
 // The context bound on this thread to the dummy, recorded as every later binding is, with
 // the driver's debug output (per context and thread) turned on.
 void bound_here(Dummy* d)
@@ -231,6 +240,7 @@ int first_bind_wait()
     if (first_bind_result < 0) return first_bind_result;
     if (!dummy->canvas || !dummy->context->SetCurrent(*dummy->canvas)) return first_bind_result = -2;
     bound_here(dummy);
+    double_precision_choose();
     return 0;
 }
 
@@ -332,6 +342,7 @@ int CreateDumvaZevuroz()
         return -2;
     }
     bound_here(d);
+    double_precision_choose();
     ogl2_model_gpu_hooks_install();
     ogl2_picture_loader_install();
     return 0;

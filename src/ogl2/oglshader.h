@@ -32,6 +32,9 @@ const char* ogl2_shader_header_skip(const char* word, const char* pos, const cha
 
 int ogl2_shader_fp64_get();
 void ogl2_shader_fp64_set(int on);
+// Whether a new context switches double precision on: the driver has
+// GL_ARB_gpu_shader_fp64 and is not Microsoft's ("Microsoft Corporation", any case).
+int ogl2_shader_fp64_wanted(int has_extension, const char* vendor);
 // 0 while building a program that writes no clip distances: the define then also says
 // OGL2_NO_CLIP_OUT (and so the cache name differs). Programs built before stay as they are.
 void ogl2_shader_clip_outputs_set(int on);

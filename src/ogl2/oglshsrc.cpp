@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -107,6 +108,11 @@ void ogl2_shader_fp64_set(int on)
     fp64 = on;
     prefix_valid = false;
     ogl2_programs_delete_all();
+}
+
+int ogl2_shader_fp64_wanted(int has_extension, const char* vendor)
+{
+    return has_extension && !(vendor && strcasecmp(vendor, "Microsoft Corporation") == 0) ? 1 : 0;
 }
 
 void ogl2_shader_clip_outputs_set(int on)

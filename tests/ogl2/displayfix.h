@@ -24,7 +24,7 @@ struct OglDisplayFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        // Tests switch double precision on; the next test starts from the program's default.
+        // The next test starts from the switch as the program starts, before its context.
         ogl2_shader_fp64_set(0);
         gl_test_context_end();
         WxSession::pump();

@@ -5,6 +5,7 @@
 #include "core/memheap.h"
 #include "ogl2/oglbuffer.h"
 #include "ogl2/oglcontext.h"
+#include "ogl2/oglshader.h"
 #include "ogl2/oglstate.h"
 #include "model/dlgmsg.h"
 #include "ogl2/ogldisplay.h"
@@ -46,8 +47,13 @@ TEST(OglContextDisplay, SharedContextVersionReportAndSharing)
     ASSERT_TRUE(wx.ok) << "wxWidgets did not start (no display?)";
     dlg_messages_clear();
 
+    ogl2_shader_fp64_set(0);  // as at the program's start
     ASSERT_EQ(CreateDumvaZevuroz(), 0);
     EXPECT_EQ(CreateDumvaZevuroz(), 1) << "the second call creates nothing";
+    // llvmpipe offers double precision in shaders: the new context switched it on.
+    EXPECT_TRUE(GLEW_ARB_gpu_shader_fp64);
+    EXPECT_EQ(ogl2_shader_fp64_get(), 1);
+    ogl2_shader_fp64_set(0);
     ASSERT_NE(ogl2_dummy_context_get(), nullptr);
     EXPECT_EQ(ogl2_current_context_get(), ogl2_dummy_context_get());
 
@@ -161,9 +167,12 @@ TEST(OglContextDisplay, FirstBindingOnAThread)
     ogl2_dummy_context_destroy();
     EXPECT_EQ(ogl2_dummy_context_get(), nullptr);
 
+    ogl2_shader_fp64_set(0);
     ASSERT_EQ(CreateDumvaZevuroz(), 0);
     ogl2_context_bind_in_background(0);
     ASSERT_EQ(ogl2_context_first_bind_finish(), 0);
+    EXPECT_EQ(ogl2_shader_fp64_get(), 1) << "double precision chosen here, once the binding is back";
+    ogl2_shader_fp64_set(0);
     EXPECT_EQ(ogl2_context_first_bind_finish(), 0) << "a second wait finds nothing to wait for";
     EXPECT_EQ(ogl2_current_context_get(), ogl2_dummy_context_get());
     EXPECT_EQ(std::u16string(ogl2_glreport_string()).rfind(u"GL_VERSION: ", 0), 0u);

@@ -275,6 +275,8 @@ struct PixelScene {
 
     bool init()
     {
+        // The blocks below have the single-precision layout.
+        ogl2_shader_fp64_set(0);
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &color);
         glGenRenderbuffers(1, &depth);

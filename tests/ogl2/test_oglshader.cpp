@@ -63,11 +63,32 @@ TEST(OglShaderText, DefinePrefixAndItsHash)
 {
     EXPECT_EQ(hash_superfast("#define OGL2_USE_FP64 0\r\n", 25, 0), 0x974419d6u);
     EXPECT_EQ(hash_superfast("#define OGL2_USE_FP64 1\r\n", 25, 0), 0x9666a467u);
-    ASSERT_EQ(ogl2_shader_fp64_get(), 0);
+    // The prefix follows the switch (a display test may have left it on).
+    ogl2_shader_fp64_set(1);
     int n = 0;
+    EXPECT_STREQ(ogl2_shader_define_prefix(&n), "#define OGL2_USE_FP64 1\r\n");
+    EXPECT_EQ(ogl2_shader_define_hash(), 0x9666a467u);
+    ogl2_shader_fp64_set(0);
     EXPECT_STREQ(ogl2_shader_define_prefix(&n), "#define OGL2_USE_FP64 0\r\n");
     EXPECT_EQ(n, 25);
     EXPECT_EQ(ogl2_shader_define_hash(), 0x974419d6u);
+}
+
+// A new context switches double precision on where the driver offers it, except on
+// Microsoft's renderer.
+TEST(OglShaderText, DoublePrecisionWantedByExtensionAndVendor)
+{
+    struct Case {
+        int extension;
+        const char* vendor;
+        int wanted;
+    } const cases[] = {
+        {1, "Mesa", 1}, {1, "NVIDIA Corporation", 1}, {1, "Microsoft Corporation", 0},
+        {1, "MICROSOFT CORPORATION", 0}, {1, "Microsoft", 1}, {0, "Mesa", 0}, {1, nullptr, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ogl2_shader_fp64_wanted(c.extension, c.vendor), c.wanted)
+            << c.extension << " " << (c.vendor ? c.vendor : "no vendor");
 }
 
 TEST(OglShaderText, HeaderSplitAfterVersionAndExtensions)
@@ -100,6 +121,7 @@ TEST(OglShaderText, HeaderSplitAfterVersionAndExtensions)
 TEST(OglShaderText, CacheNameXorsDigestsAndTheDefineHash)
 {
     SourcesGuard guard;
+    ogl2_shader_fp64_set(0);  // the define's hash below is the one with 0
     digests["v"] = std::string(64, '0') + "\r\n";
     digests["f"] = "0123456789ABCDEF0123456789abcdef" + std::string(32, 'F') + "\r\n";
     char16_t name[64];
