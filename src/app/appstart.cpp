@@ -9,6 +9,7 @@
 #include "app/cmdexec.h"
 #include "app/elemcmd.h"
 #include "annotation/dimgeom.h"
+#include "annotation/dimupdate.h"
 #include "appearance/linetype.h"
 #include "appearance/pentheme.h"
 #include "appearance/texwatch.h"
@@ -38,6 +39,7 @@
 #include "interaction/plotzoom.h"
 #include "app/projinfo.h"
 #include "app/sysinfo.h"
+#include "app/treebarcmd.h"
 #include "ui2/frameget.h"
 #include "ui2/viewsend.h"
 #include "core/apputil.h"
@@ -198,13 +200,17 @@ void pre_command_reset(ProjectModel* model)
     opt_measure_mode_set(model, 0);
 }
 
-// After a general command the cursor label, the temporary marker points, the marks of
-// dimensions and annotations, the selection sets, the rubber band and the symbol points
-// go; 1 when something was shown, so the views redraw.
+// After a general command the cursor label and its text, the annotations' pending redraw
+// requests, the temporary marker points, the marks of dimensions and annotations, the
+// selection sets, the rubber band and the symbol points go; 1 when something was shown,
+// so the views redraw.
 int post_command_clear(ProjectModel* model)
 {
     view_cursor_label_set(0);
-    int shown = sel_marker_points_clear(model) > 0;
+    view_cursor_label_clear();
+    int shown = annot_flag1_take() != 0;
+    shown |= annot_flag2_take() != 0;
+    shown |= sel_marker_points_clear(model) > 0;
     shown |= dim_marks_clear_all(model) > 0;
     shown |= sel_annot_marks_clear(model) > 0;
     shown |= sel_sets_clear_all(model);
@@ -315,6 +321,7 @@ void app_commands_install()
     cmd_handler_set(50020, [](ProjectModel*, int, CmdArg*) { return sysinfo_cmd() < 0 ? -1 : 0; });
     cmd_handler_set(40728, [](ProjectModel* model, int, CmdArg*) { return opt_layer_selection_cmd(model); });
     cmd_handler_set(51405, [](ProjectModel* model, int, CmdArg*) { return settings_page_cmd(model); });
+    cmd_handler_set(43468, [](ProjectModel*, int, CmdArg*) { return app_group_tree_bar_toggle(); });
     view_commands_install();
     sel_commands_install();
     elem_commands_install();

@@ -241,7 +241,8 @@ struct RowAdder {
     int add(int kind, int first, int last, const char16_t* text)
     {
         int id = 0;
-        int r = ui2_controls_add(c, kind, first, last, text, &id, 0, 0);
+        // The row's layout flag goes to every control of the row.
+        int r = ui2_controls_add(c, kind, first, last, text, &id, 0, p->list->params[i].layout_flag);
         if (r < 0) return r;
         if (slot < 3) p->ids[i][slot++] = id;
         r = list_int_append(id, order);

@@ -34,19 +34,19 @@ struct BackgroundSettings {
 };
 
 struct RenderSettings {
-    int32_t image_width, image_height;
-    double ratio;
-    int32_t fixed_w2h;
+    int32_t image_width_px, image_height_px;
+    double fixed_w2h;       // width to height, from the project
+    int32_t use_fixed_w2h;  // the image keeps fixed_w2h
     int32_t indirect;
     int32_t indirect_bounces;
     int32_t ambient;
-    double ambient_color[3];
+    double ambient_r, ambient_g, ambient_b;
     double occlusion_distance;  // 0 when ambient occlusion is off
     int32_t shadow_catcher;
     int32_t max_ray_depth;
-    int32_t panorama_width, panorama_height, panorama_type;
+    int32_t panorama_width_px, panorama_height_px, panorama_type;
     double panorama_angle_bottom, panorama_angle_top;
-    int32_t preview_limit;
+    int32_t preview_max_px2;
 };
 
 struct SceneSettings {
@@ -111,6 +111,8 @@ void scene_background_replace_colors_set(ProjectModel* model, const double* c0, 
 // below the material folder, else none.
 void scene_background_load_settings(ProjectModel* model);
 
-// Renderer settings.
+// Renderer settings; the background record, which the background accessors use. The
+// caller may read and write through either.
 RenderSettings* opt_render_settings_get(ProjectModel* model);
+BackgroundSettings* opt_render_background_get(ProjectModel* model);
 void scene_render_settings_load(ProjectModel* model);

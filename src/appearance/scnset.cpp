@@ -14,7 +14,8 @@
 namespace {
 
 SceneSettings& scene(ProjectModel* model) { return model->appearance.scene; }
-BackgroundSettings& bg(ProjectModel* model) { return scene(model).background; }
+// Every background accessor goes through the one record pointer.
+BackgroundSettings& bg(ProjectModel* model) { return *opt_render_background_get(model); }
 
 // The eye-to-target length, scaled by the largest difference so that the squares
 // neither overflow nor vanish.
@@ -214,23 +215,24 @@ void scene_background_load_settings(ProjectModel* model)
 }
 
 RenderSettings* opt_render_settings_get(ProjectModel* model) { return &scene(model).render; }
+BackgroundSettings* opt_render_background_get(ProjectModel* model) { return &scene(model).background; }
 
 void scene_render_settings_load(ProjectModel* model)
 {
     RenderSettings& r = scene(model).render;
     r = RenderSettings{};
-    r.image_width = 1920;
-    r.image_height = 1080;
+    r.image_width_px = 1920;
+    r.image_height_px = 1080;
     r.indirect = 1;
     r.indirect_bounces = 8;
     r.ambient = 1;
-    r.ambient_color[0] = r.ambient_color[1] = r.ambient_color[2] = 0.5;
+    r.ambient_r = r.ambient_g = r.ambient_b = 0.5;
     r.occlusion_distance = 0;  // ambient occlusion is off by default
     r.max_ray_depth = 6;
-    r.panorama_width = 2400;
-    r.panorama_height = 800;
+    r.panorama_width_px = 2400;
+    r.panorama_height_px = 800;
     r.panorama_type = 4;
     r.panorama_angle_bottom = -60;
     r.panorama_angle_top = 60;
-    r.preview_limit = 4096;
+    r.preview_max_px2 = 4096;
 }

@@ -103,7 +103,6 @@ struct ProjectModel;
     X(start_with_group_tree, 1)        /* "start_projektbaum" */                                 \
     X(small_dialogs, 0)                /* "kleine_dialoge" */                                    \
     X(input_area_bottom, 0)            /* the input area docks at the bottom edge */             \
-    X(pick_object_type, 4)             /* 1 points, 2 edges, 3 faces, 4 parts, 5 texts */        \
     X(check_part_ranges, 1)            /* "PruefeOmoGueltigkeit" */                              \
     X(ignore_legacy_lights, 0)         /* "ignore_legacy_lichtquellen" */                        \
     X(mru_size, 13)                    /* "EnvSettings" / "number_of_mru_files" */               \

@@ -7,12 +7,14 @@
 #include "model/profile.h"
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
+#include "core/enc.h"
 #include "core/mathdeg.h"
 #include "core/str.h"
 #include "model/dispreset.h"
 #include "model/header.h"
 #include "model/model.h"
 #include "model/dlgmsg.h"
+#include "platform/dirs.h"
 #include "platform/strtab.h"
 
 namespace {
@@ -22,11 +24,11 @@ constexpr const char* kMain = "TesmaApp";
 // ((v - 1) mod 128) + 1 with a truncating remainder: 0 folds to 0, -1 to -127.
 int pen_folded(int v) { return int((int64_t(v) - 1) % 128 + 1); }
 
-// The undo folder key of this version, "Undo_pfad_26.0".
+// The undo folder under this version's key.
 void undo_folder_read(ProjectModel* model)
 {
     char16_t folder[260];
-    app_profile_text(kMain, "Undo_pfad_26.0", u"", folder, 259);
+    app_profile_text(kMain, str_wide_to_utf8_ring(dirs_undo_key_name(), -1), u"", folder, 259);
     size_t n = str_len(folder);
     if (n > 0 && folder[n - 1] != u'\\' && folder[n - 1] != u'/') {
         folder[n] = u'\\';

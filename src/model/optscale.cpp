@@ -5,6 +5,7 @@
 
 #include "annotation/dimdraw.h"
 #include "annotation/dimtab.h"
+#include "annotation/textview.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/str.h"
@@ -102,10 +103,11 @@ int opt_scale_text(char16_t** text, double scale, int exact, int reduction_decim
 void opt_construction_scale_apply(ProjectModel* model, double scale)
 {
     if (std::fabs(scale - model_scale(model)) < math_tolerance) return;
-    // Dimension drawings depend on the scale; texts measure their extents per scale ratio.
+    // Dimension drawings and the boxes of texts depend on the scale.
     for (int dim = 1; dim <= dim_count_get(model); ++dim) dim_draw_cache_first_set(model, dim, 0, 0);
     model_scale_set(model, scale);
     opt_construction_scale_set(model, scale);
+    text_layout_all(model);
     model_view_redraw_all(model);
 }
 

@@ -259,9 +259,14 @@ int dirs_folder_id(int kind)
     return kind == 0 ? DIRS_LOCAL_APPDATA : kind == 2 ? DIRS_PROGRAM_DATA : DIRS_ROAMING_APPDATA;
 }
 
+namespace {
+std::string install_folder;  // kept once found in the settings store
+}  // namespace
+
 void dirs_cache_clear()
 {
     for (int id : {DIRS_LOCAL_APPDATA, DIRS_ROAMING_APPDATA}) cache[id] = CacheSlot{};
+    install_folder.clear();
 }
 
 const char16_t* dirs_known_folder(char16_t* buffer, int size, int create, int previous, int id)
@@ -455,8 +460,13 @@ int dirs_marker_read(const char16_t* name, char16_t* text)
     return 0;
 }
 
-namespace {
-std::string install_folder;  // kept once found in the settings store
+const char16_t* dirs_undo_key_name()
+{
+    static char16_t name[32];
+    // "Undo_pfad_" and the version number of "ORMIX26.0".
+    str_copy_bounded(name, u"Undo_pfad_", 32);
+    str_copy_bounded(name + 10, str_product_version() + 5, 22);
+    return name;
 }
 
 const char16_t* dirs_machine_settings_folder() { return dirs_known_folder_shared(DIRS_PROGRAM_DATA, 0); }
@@ -474,9 +484,11 @@ const char16_t* dirs_install_folder(int all_versions)
     for (int i = 0; i < count; ++i) {
         std::u16string key = std::u16string(str_registry_root()) + u"\\ORMIX";
         for (const char* c = versions[i]; *c; ++c) key.push_back(char16_t(*c));
+        if (!settings_key_exists(REG_ROOT_MACHINE, key.c_str())) continue;
         const char16_t* v = reg_text_read(REG_ROOT_MACHINE, key.c_str(), u"Installationsverzeichnis");
         if (!v) v = reg_text_read(REG_ROOT_MACHINE, key.c_str(), u"Installation_directory");
-        if (!v) continue;
+        // A key that opens without either value ends the registry search.
+        if (!v) break;
         std::string folder = utf8(v);
         folder = with_separator(folder.substr(0, folder.find(';')));
         install_folder = folder;

@@ -23,6 +23,9 @@ const char16_t* dirs_known_folder(char16_t* buffer, int size, int create, int pr
 const char16_t* dirs_known_folder_shared(int id, int previous);
 // kind 0 LocalAppData, 2 ProgramData, other RoamingAppData.
 int dirs_folder_id(int kind);
+// The profile key of this version's undo folder, "Undo_pfad_26.0" (a shared buffer).
+const char16_t* dirs_undo_key_name();
+// Forgets the folders and the installation folder found so far.
 void dirs_cache_clear();
 // The temporary folder (TEMP, TMPDIR, TMP, "/tmp"), copied into buffer when given.
 const char16_t* dirs_temp_get(char16_t* buffer);

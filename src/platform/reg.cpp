@@ -32,7 +32,7 @@ const char16_t* reg_text_read(int root, const char16_t* sub_key, const char16_t*
 int reg_int_read(int root, const char16_t* sub_key, const char16_t* name)
 {
     char16_t text[32];
-    if (settings_value_read(root, sub_key, name, text, 32) != SETTINGS_SZ || str_len(text) > 19) return -1;
+    if (settings_value_read(root, sub_key, name, text, 32) != SETTINGS_SZ || str_len(text) > 9) return -1;
     int v = -1;
     return parse_int(text, &v) ? v : -1;
 }
@@ -47,9 +47,10 @@ const char16_t* reg_product_value_read(const char16_t* name)
         str_copy_bounded(key + n, u"\\ORMIX", 128 - n);
         n = str_len(key);
         str_copy_bounded(key + n, version, 128 - n);
-        // The first product key that has any value decides, as the first that opens.
+        if (!settings_key_exists(REG_ROOT_MACHINE, key)) continue;
+        // The newest key that opens decides: without the value there, older ones are not asked.
         int type = settings_value_read(REG_ROOT_MACHINE, key, name, shared_text, 260);
-        if (type == SETTINGS_SZ || type == SETTINGS_EXPAND_SZ) return shared_text;
+        return type == SETTINGS_SZ || type == SETTINGS_EXPAND_SZ ? shared_text : nullptr;
     }
     return nullptr;
 }

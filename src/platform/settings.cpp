@@ -96,6 +96,16 @@ const char16_t* settings_root_file(int root)
     return buffer;
 }
 
+int settings_key_exists(int root, const char16_t* key_path)
+{
+    std::string folder = folder_of_root(root);
+    if (folder.empty()) return 0;
+    std::vector<std::string> lines = file_lines((folder + "settings.ini").c_str());
+    int section_at = -1;
+    find_value(lines, narrow(key_path), std::string(), &section_at);
+    return section_at >= 0 ? 1 : 0;
+}
+
 int settings_value_read(int root, const char16_t* key_path, const char16_t* name, char16_t* text, int size)
 {
     if (text && size > 0) text[0] = 0;

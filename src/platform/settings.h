@@ -12,6 +12,8 @@ enum SettingsType : int { SETTINGS_NONE = 0, SETTINGS_SZ = 1, SETTINGS_EXPAND_SZ
 
 // The file of a root (a shared buffer of 512 units); null when no folder is known.
 const char16_t* settings_root_file(int root);
+// 1 when the root's file holds the key path (the key opens, even without values), else 0.
+int settings_key_exists(int root, const char16_t* key_path);
 // Reads a value: its type (SETTINGS_NONE when the key path or the value is missing) and
 // its text, cut to size - 1 units (for a 32-bit value, its decimal text).
 int settings_value_read(int root, const char16_t* key_path, const char16_t* name, char16_t* text, int size);

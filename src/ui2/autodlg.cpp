@@ -25,6 +25,8 @@ bool Ui2AutoDialog::CreateFromTemplate()
     if (!Create(parent_, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, style)) return false;
     // Destroy events of the descendants rise to here.
     Bind(wxEVT_DESTROY, &Ui2AutoDialog::OnChildDestroy, this);
+    // The views let a click activate them while a popup panel runs, which then ends it.
+    if (panel()) input_session_mouse_activate_set();
     const int r = ui2_controls_init(&list_, this);
     if (r < 0) {
         build_code_ = r;

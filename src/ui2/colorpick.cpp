@@ -188,15 +188,27 @@ void ui2_color_picker_mouse(ColorPickerState* s, int x, int y)
 int ui2_color_picker_key(ColorPickerState* s, int key)
 {
     const bool left = key == WXK_LEFT, right = key == WXK_RIGHT, up = key == WXK_UP, down = key == WXK_DOWN;
-    if (!left && !right && !up && !down) return 0;
-    if (s->square) {
+    const bool arrow = left || right || up || down;
+    if (arrow && s->square) {
         if (left || right) s->saturation = square_step(s->saturation, right ? 1 : -1);
         if (up || down) s->lightness = square_step(s->lightness, up ? 1 : -1);
-    } else {
+    } else if (arrow) {
         s->hue = ring_step(s->hue, left || up ? -1 : 1);
     }
+    // Every key reports, changed or not, so the owner always sees the colour shown.
     pass_on(s);
     notify(s);
+    return arrow ? 1 : 0;
+}
+
+int ui2_color_picker_focus_rect(const ColorPickerState* s, int focused, int rect[4])
+{
+    const int f = s->focus_width;
+    if (!focused || s->width <= 2 * f || s->height <= 2 * f) return 0;
+    rect[0] = f;
+    rect[1] = f;
+    rect[2] = s->width - 2 * f;
+    rect[3] = s->height - 2 * f;
     return 1;
 }
 
@@ -327,6 +339,17 @@ void Ui2ColorPicker::OnPaint(wxPaintEvent&)
     dc.DrawRectangle(x + f, y - c, f, 2 * c);
     dc.DrawRectangle(x - c, y - 2 * f, 2 * c, f);
     dc.DrawRectangle(x - c, y + f, 2 * c, f);
+    ui2_color_picker_focus_draw(dc, &state_, HasFocus());
+}
+
+void ui2_color_picker_focus_draw(wxDC& dc, const ColorPickerState* s, int focused)
+{
+    int r[4];
+    if (!ui2_color_picker_focus_rect(s, focused, r)) return;
+    // Dotted, in the marker's colour, so that it shows on light and dark fields alike.
+    dc.SetPen(wxPen(s->lightness > 0.5 ? *wxBLACK : *wxWHITE, 1, wxPENSTYLE_DOT));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(r[0], r[1], r[2], r[3]);
 }
 
 void Ui2ColorPicker::OnMouse(wxMouseEvent& event)
@@ -345,7 +368,9 @@ void Ui2ColorPicker::OnMouse(wxMouseEvent& event)
 
 void Ui2ColorPicker::OnKey(wxKeyEvent& event)
 {
-    if (!ui2_color_picker_key(&state_, event.GetKeyCode())) return event.Skip();
+    const int arrow = ui2_color_picker_key(&state_, event.GetKeyCode());
     Refresh();
     if (companion_) companion_->Refresh();
+    // Other keys go on to the dialog: Tab moves on, Enter and Esc end it.
+    if (!arrow) event.Skip();
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include <wx/dc.h>
 #include <wx/window.h>
 
 struct ColorPickerState {
@@ -40,8 +41,13 @@ void ui2_color_picker_rgb_set(ColorPickerState* s, const double rgb[3]);
 void ui2_color_picker_render(ColorPickerState* s);
 // A drag at (x, y): the ring takes the hue there, the square saturation and lightness.
 void ui2_color_picker_mouse(ColorPickerState* s, int x, int y);
-// Arrow keys in steps of 1/256 (wx key codes); 1 when the key was an arrow.
+// Arrow keys in steps of 1/256 (wx key codes); any key then passes the colour to the
+// companion and tells the owner. 1 when the key was an arrow.
 int ui2_color_picker_key(ColorPickerState* s, int key);
+// The focus rectangle while focused: the field inset by the focus border width, as x, y,
+// width, height. 0 when not focused or the field is too small for it.
+int ui2_color_picker_focus_rect(const ColorPickerState* s, int focused, int rect[4]);
+void ui2_color_picker_focus_draw(wxDC& dc, const ColorPickerState* s, int focused);
 void ui2_color_picker_marker_pos(const ColorPickerState* s, int* x, int* y);
 
 // Sent by a picker window (a command event of its id) when the user changed the colour.

@@ -26,6 +26,7 @@
 #include "ui2/ownercombo.h"
 #include "ui2/preview.h"
 #include "ui2/scrollarea.h"
+#include "ui2/uidraw.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -64,11 +65,13 @@ wxWindow* label_create(wxWindow* owner, const ControlDesc* d, const wxString& te
     }
     if (d->kind == CTL_CURVE_EDITOR) return new Ui2CurveEditor(owner);
     if (d->kind == CTL_PREVIEW) return new Ui2Preview(owner);
-    auto* label = parked(new wxStaticText(owner, wxID_ANY, text, kParked, wxDefaultSize,
-                                          static_align(d->value) | wxST_NO_AUTORESIZE));
-    if (d->kind == CTL_BOLD_LABEL && label->GetFont().GetWeight() <= wxFONTWEIGHT_NORMAL)
-        label->SetFont(label->GetFont().Bold());
-    return label;
+    const long style = static_align(d->value) | wxST_NO_AUTORESIZE;
+    if (d->kind == CTL_BOLD_LABEL) {
+        auto* bold = parked(new Ui2KeepBold<wxStaticText>(owner, wxID_ANY, text, kParked, wxDefaultSize, style));
+        ui2_control_bold_font_set(bold);
+        return bold;
+    }
+    return parked(new wxStaticText(owner, wxID_ANY, text, kParked, wxDefaultSize, style));
 }
 
 wxWindow* edit_create(wxWindow* owner, const ControlDesc* d, const char16_t* text)

@@ -363,19 +363,28 @@ void span_passes(Work* w)
     }
 }
 
-// What the requested width leaves over goes to the weighted columns by weight, or
-// evenly to all columns when none has a weight. Shared after the columns have their
-// widths, so that the total meets the requested width.
-void share_extra(Work* w, int64_t extra)
+// Weighted columns first get their shares of what the requested width leaves beyond
+// the margins and the gaps inside the weighted run, as minimum widths; the spans then
+// widen them where a control needs more.
+void weight_shares(Work* w)
 {
     int64_t total = 0;
-    for (int c = 1; c <= w->cols; ++c) total += std::max(0, w->col[c].weight);
-    if (total == 0) return spread(w, 1, w->cols, extra);
+    for (int c = 1; c <= w->cols; ++c) total += w->col[c].weight;
+    if (total == 0) return;
+    int64_t fixed = int64_t(w->m->margin_l) + w->m->margin_r;
     int64_t running = 0;
+    for (int c = 1; c < w->cols; ++c) {
+        running += w->col[c].weight;
+        if (running < total) fixed += w->col[c].gap;
+    }
+    const int64_t rest = int64_t(w->list->requested_w) - fixed;
+    if (rest <= 0) return;
+    running = 0;
     for (int c = 1; c <= w->cols; ++c) {
         const int64_t before = running;
-        running += std::max(0, w->col[c].weight);
-        w->col[c].width += int(running * extra / total - before * extra / total);
+        running += w->col[c].weight;
+        const int64_t share = running * rest / total - before * rest / total;
+        w->col[c].width = int(std::max<int64_t>(w->col[c].width, share));
     }
 }
 
@@ -385,7 +394,7 @@ void place_columns(Work* w)
     int64_t total = 0;
     for (int c = 1; c <= w->cols; ++c) total += w->col[c].width + (c < w->cols ? w->col[c].gap : 0);
     const int64_t inner = int64_t(w->list->requested_w) - m->margin_l - m->margin_r;
-    if (w->cols > 0 && total < inner) share_extra(w, inner - total);
+    if (w->cols > 0 && total < inner) spread(w, 1, w->cols, inner - total);
     int x = m->margin_l;
     int end = x;
     for (int c = 1; c <= w->cols; ++c) {
@@ -409,6 +418,7 @@ void place_columns(Work* w)
 void horizontal_pass(Work* w)
 {
     find_gaps(w);
+    weight_shares(w);
     span_passes(w);
     place_columns(w);
 }

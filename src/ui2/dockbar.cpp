@@ -133,9 +133,3 @@ int ui2_object_type_items(const ObjectTypeItem** items)
     *items = list;
     return int(sizeof list / sizeof list[0]);
 }
-
-int ui2_pick_object_type_get(ProjectModel* model)
-{
-    const int type = opt_pick_object_type_get(model);
-    return type >= 1 && type <= 7 ? type : 4;
-}

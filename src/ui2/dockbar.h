@@ -76,5 +76,3 @@ struct ObjectTypeItem {
     int type;
 };
 int ui2_object_type_items(const ObjectTypeItem** items);
-// The pick object type 1..7 of the option; any other stored value reads as 4 (parts).
-int ui2_pick_object_type_get(ProjectModel* model);

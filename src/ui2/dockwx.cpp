@@ -281,10 +281,10 @@ void Ui2ToolBar::OnObjectTypeChanged(int old_type, int new_type)
 
 int ui2_object_type_choose(Ui2ToolBar* bar, ProjectModel* model, int chosen)
 {
-    const int current = ui2_pick_object_type_get(model);
+    const int current = opt_pick_level_get(model);
     if (chosen <= 0 || chosen == current) return 0;
     bar->OnObjectTypeChanged(current, chosen);
-    opt_pick_object_type_set(model, chosen);
+    opt_pick_level_set(model, chosen);
     return 1;
 }
 
@@ -292,7 +292,7 @@ int ui2_object_type_menu(Ui2ToolBar* bar, ProjectModel* model)
 {
     const ObjectTypeItem* items = nullptr;
     const int count = ui2_object_type_items(&items);
-    const int current = ui2_pick_object_type_get(model);
+    const int current = opt_pick_level_get(model);
     wxMenu menu;
     for (int i = 0; i < count; ++i) {
         // The types are small numbers, far below the toolkit's own ids.

@@ -14,6 +14,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "ui2/filekind.h"
+#include "ui2/partlisttpl.h"
 #include "platform/strtab.h"
 #include "ui2/dlgplace.h"
 #include "ui2/uitext.h"
@@ -103,6 +104,21 @@ char16_t* heap_copy(const std::u16string& s)
     return out;
 }
 
+constexpr int kFileKindLists = 34;
+
+void template_entry_add(void* list, int label_id, const char16_t* path, int ext_count, const char16_t* ext)
+{
+    file_filter_add(static_cast<FileFilterList*>(list), label_id, path, ext_count, &ext);
+}
+
+// Lists (kind 34) are also written from the user's templates, one entry per template.
+void template_entries_add(FileFilterList* filters)
+{
+    ui2_partlist_templates_excel(template_entry_add, filters);
+    ui2_partlist_templates_word(template_entry_add, filters);
+    ui2_partlist_templates_xml(template_entry_add, filters);
+}
+
 std::u16string extension_of(const std::u16string& path)
 {
     size_t slash = path.find_last_of(u"/\\");
@@ -128,6 +144,7 @@ int file_open_dialog(FileDialogResult* result, int purpose, int kind, int multi_
     char16_t extension[8] = {};
     int description = 0;
     file_kind_filters(extension, &description, kind, combined, 0, file_filter_add_to_list, &filters);
+    if (kind == kFileKindLists) template_entries_add(&filters);
     std::u16string title = std::u16string(strtab_load(4164)) + u" " + (description ? strtab_load(description) : u"");
     purpose = purpose >= 0 && purpose < 100 ? purpose : 0;
     std::u16string folder = start_folder(start_path, purpose);

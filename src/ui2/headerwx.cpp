@@ -67,10 +67,7 @@ void Ui2HeaderButton::OnPaint(wxPaintEvent&)
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(ui2_wx_color(ui2_theme_panel_bg())));
     dc.Clear();
-    wxRect rect(GetClientSize());
-    ui2_theme_image_draw(dc, &rect, ui2_theme_image_get(1, ui2_window_dpi_get(this), state()));
-    dc.SetFont(GetFont());
-    ui2_control_text_draw(dc, rect, GetLabel());
+    ui2_button_draw(dc, this, command_, state(), 0);
 }
 
 void Ui2HeaderButton::OnMouse(wxMouseEvent& event)

@@ -52,8 +52,8 @@ public:
         Hide();
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         SetForegroundColour(ui2_wx_color(ui2_theme_panel_text()));
-        dpi_ = ui2_window_dpi_get(this);
-        if (ui2_theme_images_acquire(3, dpi_) <= 0) dpi_ = 0;
+        dpi_ = 0;
+        DpiChanged(ui2_window_dpi_get(this));
         ui2_controls_callback_set(&list_, Build, this);
         ui2_controls_init(&list_, this);
         Bind(wxEVT_PAINT, &Ui2InputArea::OnPaint, this);
@@ -65,17 +65,29 @@ public:
     {
         // The list's windows are children of this panel and must go while it exists.
         ui2_controls_free(&list_);
-        if (dpi_) ui2_theme_images_release(3, dpi_);
+        ImagesRelease(dpi_);
     }
 
-    // The panel's theme pictures for the new DPI; a DPI they cannot be had for keeps the
-    // ones held.
+    // The panel's theme pictures (its background, 3, and its field's frame, 5) for the
+    // new DPI; a DPI they cannot be had for keeps the ones held.
     void DpiChanged(int dpi)
     {
-        if (dpi <= 0 || dpi == dpi_ || ui2_theme_images_acquire(3, dpi) <= 0) return;
-        if (dpi_) ui2_theme_images_release(3, dpi_);
+        if (dpi <= 0 || dpi == dpi_) return;
+        if (ui2_theme_images_acquire(3, dpi) <= 0) return;
+        if (ui2_theme_images_acquire(5, dpi) <= 0) {
+            ui2_theme_images_release(3, dpi);
+            return;
+        }
+        ImagesRelease(dpi_);
         dpi_ = dpi;
         Refresh();
+    }
+
+    static void ImagesRelease(int dpi)
+    {
+        if (dpi <= 0) return;
+        ui2_theme_images_release(3, dpi);
+        ui2_theme_images_release(5, dpi);
     }
 
     void Post()

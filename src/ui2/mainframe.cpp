@@ -82,13 +82,6 @@ int modifier_bit(int code)
 int proj_command(void* ctx, int id) { return ogl2_proj_display_command(static_cast<Ogl2ProjDisplay*>(ctx), id); }
 int plot_command(void* ctx, int id) { return ogl2_plot_display_command(static_cast<Ogl2PlotDisplay*>(ctx), id); }
 
-// The group tree bar's command runs from the deferred queue like every other.
-int group_tree_command(ProjectModel*, int, CmdArg*)
-{
-    if (main_frame && main_frame->group_tree_bar) main_frame->GroupTreeShow(!main_frame->group_tree_bar->IsShown());
-    return 0;
-}
-
 }  // namespace
 
 Ui2MainFrame::Ui2MainFrame(ProjectModel* m)
@@ -107,7 +100,6 @@ Ui2MainFrame::~Ui2MainFrame()
     delete dock_left;
     delete dock_right;
     if (main_frame != this) return;
-    cmd_handler_set(UI2_CMD_GROUP_TREE, nullptr);
     main_frame = nullptr;
 }
 
@@ -190,10 +182,7 @@ bool Ui2MainFrame::Build()
     RecalcLayout();
 
     // The first frame is the program's; its commands reach it through the queue.
-    if (!main_frame) {
-        main_frame = this;
-        cmd_handler_set(UI2_CMD_GROUP_TREE, group_tree_command);
-    }
+    if (!main_frame) main_frame = this;
     wxEvtHandler::AddFilter(this);
     // Menus and tools carry toolkit ids, header buttons their command ids.
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { CommandRoute(ui2_command_of(e.GetId())); });

@@ -126,10 +126,21 @@ Ui2OwnerCombo::Ui2OwnerCombo(wxWindow* parent)
 {
 }
 
+int ui2_entry_focus_shown(int selection_field, int combo_focused, int current, int on_item_button)
+{
+    if (on_item_button) return 0;
+    return selection_field ? (combo_focused ? 1 : 0) : (current ? 1 : 0);
+}
+
 void Ui2OwnerCombo::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
 {
     if (item < 0) return;  // an empty selection field
     dc.DrawBitmap(DrawEntry(item, flags, rect.GetSize()), rect.GetPosition());
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool focused = focus && (focus == this || IsDescendant(focus));
+    const bool field = (flags & wxODCB_PAINTING_CONTROL) != 0;
+    if (ui2_entry_focus_shown(field, focused, (flags & wxODCB_PAINTING_SELECTED) != 0, !field && item_button_hit(item)))
+        wxRendererNative::Get().DrawFocusRect(const_cast<Ui2OwnerCombo*>(this), dc, rect);
 }
 
 void Ui2OwnerCombo::ItemButtonsSet(int on)

@@ -36,6 +36,10 @@ using Ui2ItemCommandFn = void (*)(int item, void* user);
 
 // The item-button icon's side at a DPI: 48 from 288, 32 from 192, 24 from 144, else 16.
 int ui2_item_button_icon_size(int dpi);
+// An entry shows the focus rectangle round itself when it has the focus: the selection
+// field while the combo has it, a list entry while it is the current one; never while
+// the mouse is over the entry's item button. 1 when drawn.
+int ui2_entry_focus_shown(int selection_field, int combo_focused, int current, int on_item_button);
 
 // The frame the combos share: read-only, entries measured on "2560" and drawn through
 // DrawEntry into a bitmap. With item buttons each list entry starts with a small push

@@ -7,7 +7,10 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <wx/imaglist.h>
+
 #include "core/colour.h"
+#include "ui2/toolimages.h"
 
 void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image)
 {
@@ -81,10 +84,13 @@ wxFont ui2_bold_font_make(const wxFont& font)
 
 int ui2_control_bold_font_set(wxWindow* window)
 {
-    if (!window) return -1;
+    if (!window) return -8003;
     const wxFont font = window->GetFont();
     const wxFont bold = ui2_bold_font_make(font);
     if (bold != font) window->SetFont(bold);
+    auto* keeper = dynamic_cast<Ui2BoldFontKeeper*>(window);
+    if (!keeper) return 1;
+    keeper->keep_bold = 1;
     return 0;
 }
 
@@ -118,6 +124,50 @@ void ui2_drop_arrow_box_draw(wxDC& dc, const wxWindow* window, const wxRect& box
 {
     wxRect shifted(box.x - 2, box.y, box.width, box.height);
     ui2_drop_arrow_draw(dc, window, &shifted, box.width, flags);
+}
+
+namespace {
+
+// The image half mixed with the highlight colour, as a dimmed icon that is not hot.
+wxBitmap icon_blend_half(const wxBitmap& icon)
+{
+    wxImage image = icon.ConvertToImage();
+    const Ui2Color hl = ui2_theme_highlight();
+    const int mix[3] = {ui2_red(hl), ui2_green(hl), ui2_blue(hl)};
+    unsigned char* rgb = image.GetData();
+    const size_t n = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = uint8_t((rgb[i * 3 + k] + mix[k] + 1) / 2);
+    return wxBitmap(image);
+}
+
+// Draws the command's icon at the left of the rectangle and narrows the text's room:
+// the icon and two pixels come off the left, the icon less two pixels off the right.
+void button_icon_draw(wxDC& dc, int command, int hot, int px, wxRect* text)
+{
+    wxImageList* list = toolbar_image_list_get();
+    const int index = toolbar_image_index_of_command(command);
+    if (!list || index < 0 || index >= list->GetImageCount()) return;
+    const int size = toolbar_icon_size_get();
+    const wxBitmap icon = list->GetBitmap(index);
+    if (!icon.IsOk()) return;
+    const int y = text->y + (text->height - size) / 2;
+    dc.DrawBitmap(hot ? icon : icon_blend_half(icon), text->x + px, y, true);
+    text->x += size + 2 * px;
+    text->width -= (size + 2 * px) + (size - 2 * px);
+}
+
+}  // namespace
+
+wxRect ui2_button_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon)
+{
+    wxRect rect(button->GetClientSize());
+    const int dpi = ui2_window_dpi_get(button);
+    ui2_theme_image_draw(dc, &rect, ui2_theme_image_get(1, dpi, state));
+    if (with_icon) button_icon_draw(dc, command, state & UI2_IMG_HOT, ui2_dpi_px(dpi), &rect);
+    dc.SetFont(button->GetFont());
+    ui2_control_text_draw(dc, rect, button->GetLabel());
+    return rect;
 }
 
 Ui2Color ui2_text_color_on(Ui2Color under)

@@ -18,17 +18,39 @@ void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image);
 // The text in the glyph colour, centred; squeezed horizontally when wider than the
 // rectangle, so that it is never clipped.
 void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text);
+// A push button of the bars and dialogs in its state (UI2_IMG_* bits): the kind-1 image
+// of its DPI, with_icon its command's icon from the small tool bar list (dimmed unless
+// hot) where the command has one, then its label. Returns the rectangle of the label.
+wxRect ui2_button_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon);
 // The window's DPI (96 without a window).
 int ui2_window_dpi_get(const wxWindow* window);
 // Owner-drawn controls show focus: repaint on gaining and losing it.
 void ui2_refresh_on_focus(wxWindow* window);
-// Makes the control's font bold when it is at most normal weight; 0.
+// Makes the control's font bold when it is at most normal weight. A control that can
+// keep it (a Ui2KeepBold one) then makes every font it is given later bold too: 0. Any
+// other control is made bold this once: 1. -8003 without a control.
 int ui2_control_bold_font_set(wxWindow* window);
 // Sets font on the control when it holds a font; otherwise first makes it a bold copy of
 // the control's font (so one font serves several controls); then redraws the control.
 void control_font_bold_set(wxWindow* control, wxFont* font);
 // The bold variant of a font of at most normal weight, else the font itself.
 wxFont ui2_bold_font_make(const wxFont& font);
+
+// What ui2_control_bold_font_set turns on in a control that keeps its font bold.
+class Ui2BoldFontKeeper {
+public:
+    virtual ~Ui2BoldFontKeeper() = default;
+    int keep_bold = 0;
+};
+
+// A control class whose later fonts (a dialog's font, a DPI's) stay bold once keeping
+// is on.
+template <class Base>
+class Ui2KeepBold : public Base, public Ui2BoldFontKeeper {
+public:
+    using Base::Base;
+    bool SetFont(const wxFont& font) override { return Base::SetFont(keep_bold ? ui2_bold_font_make(font) : font); }
+};
 enum : int { UI2_ARROW_DISABLED = 0x10 };
 // The drop-down glyph (U+25BC) at 0.65 of the window's font height, centred in the
 // rightmost arrow_width pixels of the rectangle, in the glyph colour (panel colour with

@@ -1,11 +1,13 @@
 #include "ui2/uiwindow.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include <wx/app.h>
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -150,11 +152,13 @@ wxImageList* ui2_check_glyph_list_create(wxWindow* window)
     auto* list = new wxImageList(size.x, size.y, true, 8);
     const int states[5] = {0, 0, wxCONTROL_CHECKED, wxCONTROL_UNDETERMINED, wxCONTROL_DISABLED};
     for (int state : states) {
-        wxBitmap bitmap(size.x, size.y, 32);
+        // Drawn on a transparent field, so the tree's own background shows round the box.
+        wxImage clear(size.x, size.y);
+        clear.SetAlpha();
+        std::memset(clear.GetAlpha(), 0, size_t(size.x) * size_t(size.y));
+        wxBitmap bitmap(clear, 32);
         {
             wxMemoryDC dc(bitmap);
-            dc.SetBackground(*wxWHITE_BRUSH);
-            dc.Clear();
             wxRendererNative::Get().DrawCheckBox(window, dc, wxRect(size), state);
         }
         if (list->Add(bitmap) < 0) {

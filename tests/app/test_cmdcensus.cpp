@@ -191,11 +191,11 @@ TEST(CommandCensus, EveryReachableCommandHasAHandler)
 namespace {
 
 // The dispatcher's table, row by row: the ids that run a handler of their own.
-// The group-tree bar's toggle (43468) and "Collapse" (43110) are plugged in by the frame
-// and the tree when they are made; the census of the started program above covers them.
+// "Collapse" (43110) is plugged in by the tree when it is made; the census of the started
+// program above covers it.
 const int kTableHandled[] = {
     // without admission test
-    2261, 39995, 39996, 39997, 40000, 40025, 47264, 50020,
+    2261, 39995, 39996, 39997, 40000, 40025, 43468, 47264, 50020,
     // exclusive
     41570, 41607, 43467,
     // view

@@ -36,6 +36,7 @@
 #include "app/cmdexec.h"
 #include "app/elemcmd.h"
 #include "app/langcmd.h"
+#include "app/treebarcmd.h"
 #include "model/dlgmsg.h"
 #include "ui2/autodlg.h"
 #include "ui2/dlgmsgwx.h"
@@ -295,10 +296,16 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     EXPECT_TRUE(view->IsShown());
     EXPECT_TRUE(frame->model_header->IsShown());
 
-    // The group tree command runs from the deferred queue and checks its tool.
+    // The group tree command runs from the deferred queue and checks its tool; run again
+    // it hides the bar.
+    app_commands_install();
     frame->CommandRoute(UI2_CMD_GROUP_TREE);
     EXPECT_EQ(cmd_deferred_pending(), UI2_CMD_GROUP_TREE);
     EXPECT_TRUE(cmd_deferred_run());
+    EXPECT_TRUE(frame->group_tree_bar->IsShown());
+    EXPECT_EQ(app_group_tree_bar_toggle(), 0);
+    EXPECT_FALSE(frame->group_tree_bar->IsShown());
+    EXPECT_EQ(app_group_tree_bar_toggle(), 0);
     EXPECT_TRUE(frame->group_tree_bar->IsShown());
 }
 
@@ -775,13 +782,16 @@ TEST_F(FrameFixture, ToolBarShowsTheGradientAndHighlightsTheButtonUnderThePointe
 
 TEST_F(FrameFixture, ObjectTypeChoiceIsStored)
 {
-    opt_pick_object_type_set(model_static(), 4);
+    // The drop-down works on the one pick level: a stored 0 reads (and becomes) parts.
+    ProjectModel* model = model_static();
+    opt_pick_level_set(model, 0);
     // The current type changes nothing; another one is stored, buttons stay in place.
-    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model_static(), 4), 0);
-    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model_static(), 1), 1);
-    EXPECT_EQ(ui2_pick_object_type_get(model_static()), 1);
+    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model, 4), 0);
+    EXPECT_EQ(model->options.pick_level, 4);
+    EXPECT_EQ(ui2_object_type_choose(frame->toolbar, model, 1), 1);
+    EXPECT_EQ(opt_pick_level_get(model), 1);
     EXPECT_EQ(frame->toolbar->GetToolsCount(), 10u);
-    opt_pick_object_type_set(model_static(), 4);
+    opt_pick_level_set(model, 4);
 }
 
 TEST_F(FrameFixture, WheelGoesToTheWindowUnderThePointer)
@@ -1874,7 +1884,9 @@ TEST_F(FrameFixture, HeaderButtonsShowTheirCommandsTooltips)
 // the new DPI and gives up those of the old one.
 TEST_F(FrameFixture, InputAreaFollowsTheDpi)
 {
+    // The panel holds its background (3) and its field's frame (5) for one DPI.
     const int held_96 = ui2_theme_images_refs(3, 96), held_192 = ui2_theme_images_refs(3, 192);
+    const int frames_96 = ui2_theme_images_refs(5, 96), frames_192 = ui2_theme_images_refs(5, 192);
     auto change = [this](int from, int to) {
         wxDPIChangedEvent event(wxSize(from, from), wxSize(to, to));
         event.SetEventObject(frame);
@@ -1884,7 +1896,11 @@ TEST_F(FrameFixture, InputAreaFollowsTheDpi)
     change(96, 192);
     EXPECT_EQ(ui2_theme_images_refs(3, 192), held_192 + 1);
     EXPECT_EQ(ui2_theme_images_refs(3, 96), held_96 - 1);
+    EXPECT_EQ(ui2_theme_images_refs(5, 192), frames_192 + 1);
+    EXPECT_EQ(ui2_theme_images_refs(5, 96), frames_96 - 1);
     change(192, 96);
     EXPECT_EQ(ui2_theme_images_refs(3, 192), held_192);
     EXPECT_EQ(ui2_theme_images_refs(3, 96), held_96);
+    EXPECT_EQ(ui2_theme_images_refs(5, 192), frames_192);
+    EXPECT_EQ(ui2_theme_images_refs(5, 96), frames_96);
 }

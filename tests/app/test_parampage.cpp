@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "support/modelfix.h"
@@ -139,7 +140,8 @@ TEST(ParamPage, SectionsSwitchAndTheSliderSpansItsDefaultRange)
     flag_row(&list, PARAM_CHECK, 1);
     flag_row(&list, PARAM_CHECK, 0);
     param_list_add(&list, PARAM_SECTION, 0, u"Display");
-    ratio_row(&list);
+    const int ratio = ratio_row(&list);
+    list.params[ratio].layout_flag = 2;
     g_flag = 0, g_ratio = 0.25;
     ScriptPump pump;
     pump.push([&] {
@@ -166,6 +168,14 @@ TEST(ParamPage, SectionsSwitchAndTheSliderSpansItsDefaultRange)
         EXPECT_EQ(slider->GetMin(), 0);
         EXPECT_EQ(slider->GetMax(), 10000);
         EXPECT_EQ(slider->GetValue(), 2500);
+        // The row's layout flag reaches its label and its slider; the first section's
+        // rows had none.
+        const std::vector<int> labels = ids_of<wxStaticText>(c);
+        int flagged = 0;
+        for (int id : labels)
+            if (ui2_control_find(c, id)->value == 2) ++flagged;
+        EXPECT_EQ(flagged, 1);
+        EXPECT_EQ(ui2_control_find(c, sliders[0])->value, 2);
         input_session_confirm(INPUT_CONFIRM_ENTER, 0);
     });
     HeapModel model;

@@ -5,6 +5,8 @@
 
 #include "annotation/dimdraw.h"
 #include "annotation/dimtab.h"
+#include "annotation/texttab.h"
+#include "annotation/textview.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "model/header.h"
@@ -23,6 +25,24 @@ std::string utf8(const char16_t* s)
 
 int redraws = 0;
 void count_redraw(ProjectModel*) { ++redraws; }
+
+int text_add(ProjectModel* m, const char16_t* s, double x)
+{
+    const int i = text_count_get(m) + 1;
+    text_tables_reserve(m, 1);
+    text_count_set(m, i);
+    text_id_set(m, i, 10 * i);
+    text_view_kind_set(m, i, 1);
+    text_layer_set(m, i, 1);
+    text_anchor_set(m, i, 1);
+    text_height_set(m, i, 2.5);
+    text_font_set(m, i, u"DejaVu Sans");
+    text_pos_set(m, i, x, 0);
+    text_string_set(m, i, s);
+    return i;
+}
+
+double box_height(ProjectModel* m, int i) { return text_get(m, i)->box[3][1] - text_get(m, i)->box[0][1]; }
 
 }  // namespace
 
@@ -71,7 +91,17 @@ TEST(ScaleText, FooterEntriesAndApply)
     EXPECT_EQ(dim_draw_cache_first_get(m, 1, 0), 1);
     EXPECT_EQ(opt_scale_list_current_index(m), 7);
 
+    // The texts are laid out again for the new scale.
+    text_add(m, u"First", 0);
+    const int text = text_add(m, u"Hi", 100);
+    text_layout_all(m);
+    const double at_20 = box_height(m, text);
+    ASSERT_GT(at_20, 0.0);
+    text_get(m, text)->box_valid = 0;
+
     opt_construction_scale_apply(m, 50);
+    EXPECT_EQ(text_get(m, text)->box_valid, 1);
+    EXPECT_NEAR(box_height(m, text), at_20 * 50 / 20, 1e-9);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(model_scale(m), 50.0);
     EXPECT_EQ(opt_construction_scale_get(m), 50.0);

@@ -115,7 +115,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
         opt_command_flag_1_set(model, 1);
         opt_command_flag_2_set(model, 1);
         opt_measure_mode_set(model, 1);
-        view_cursor_label_set(1);
+        view_cursor_label_text_set(u"Height: 120");
         ASSERT_GT(sel_marker_point_add(model, 1, 2, 3, 1), 0);
         EXPECT_EQ(cmd_dispatch(model, 42000, nullptr), -3);
         cmd_handler_set(42000, nullptr);
@@ -124,6 +124,9 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
         EXPECT_EQ(seen.flag2, 0);
         EXPECT_EQ(seen.mode, 0);
         EXPECT_EQ(view_cursor_label_shown(), 0);
+        char16_t label[256];
+        view_cursor_label_text_copy(label);
+        EXPECT_EQ(std::u16string(label), u"");
         EXPECT_EQ(sel_marker_points_count(model), 0);
     }
 

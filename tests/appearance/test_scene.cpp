@@ -131,9 +131,9 @@ TEST(SceneBlocks, RenderAndBackground)
     for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
         ProjWriter w;
         std::vector<int32_t> ri(20, 0);
-        ri[0] = 800, ri[4] = 0, ri[12] = 0, ri[11] = 1;
+        ri[0] = 800, ri[2] = 1, ri[4] = 0, ri[12] = 0, ri[11] = 1;
         std::vector<double> rd(20, 0.0);
-        rd[4] = 55, rd[1] = 0.25;
+        rd[4] = 55, rd[0] = 1.5, rd[1] = 0.25, rd[3] = 0.75;
         w.int32s("RT_SET_INTS", ri);
         w.doubles("RT_SET_DOUBS", rd);
         w.int32s("RT_BG_INTS", {1, 2, 1, 3, 0, 0, 0, 0, 0, 0});
@@ -146,12 +146,18 @@ TEST(SceneBlocks, RenderAndBackground)
         PwOpened f(w, order);
         ASSERT_EQ(scene_render_blocks_read(f.stream, m, f.r()), 0);
         const RenderSettings* r = opt_render_settings_get(m);
-        EXPECT_EQ(r->image_width, 800);
+        EXPECT_EQ(r->image_width_px, 800);
         EXPECT_EQ(r->indirect_bounces, 8);
         EXPECT_EQ(r->occlusion_distance, 0);  // occlusion off
-        EXPECT_EQ(r->ambient_color[0], 0.25);
+        EXPECT_EQ(r->ambient_r, 0.25);
+        EXPECT_EQ(r->ambient_b, 0.75);
+        EXPECT_EQ(r->fixed_w2h, 1.5);
+        EXPECT_EQ(r->use_fixed_w2h, 1);
         ASSERT_EQ(scene_background_blocks_read(f.stream, m, f.r()), 0);
-        const BackgroundSettings& b = m->appearance.scene.background;
+        // The accessors and the record pointer are one record.
+        BackgroundSettings* record = opt_render_background_get(m);
+        ASSERT_EQ(record, &m->appearance.scene.background);
+        const BackgroundSettings& b = *record;
         EXPECT_EQ(b.type, 1);
         EXPECT_EQ(b.replace_type, 3);
         EXPECT_EQ(b.color0[0], 0.1);
@@ -163,6 +169,8 @@ TEST(SceneBlocks, RenderAndBackground)
         EXPECT_EQ(std::u16string(path), u"/img/pano.hdr");
         EXPECT_NE(b.replace_image, 0);
         EXPECT_EQ(fileref_count(m), 2);
+        record->angle = 30;
+        EXPECT_EQ(scene_background_angle_get(m), 30);
     }
     // With eight ids the references are taken as stored; a missing block changes nothing.
     ProjWriter w;
@@ -173,7 +181,7 @@ TEST(SceneBlocks, RenderAndBackground)
     AppModel m;
     PwOpened f(w, PwOrder::Little);
     EXPECT_EQ(scene_render_blocks_read(f.stream, m, f.r()), -1);
-    EXPECT_EQ(opt_render_settings_get(m)->image_width, 0);
+    EXPECT_EQ(opt_render_settings_get(m)->image_width_px, 0);
     ASSERT_EQ(scene_background_blocks_read(f.stream, m, f.r()), 0);
     EXPECT_EQ(scene_background_replace_texture_get(m), 4);
     EXPECT_EQ(scene_background_texture_get(m), 5);

@@ -1,4 +1,5 @@
 #include "platform/dirs.h"
+#include "platform/reg.h"
 #include "platform/settings.h"
 
 #include <fcntl.h>
@@ -33,29 +34,37 @@ std::string read_file(const std::string& path)
     return text.str();
 }
 
-// A config home of its own for one test; the variable and the folder cache are restored after.
-struct ConfigHome {
-    ConfigHome()
+// A folder of its own for one test, named by a variable (XDG_CONFIG_HOME, XDG_CONFIG_DIRS);
+// the variable and the folder cache are restored after.
+struct TestFolder {
+    explicit TestFolder(const char* variable) : var(variable)
     {
         char pattern[] = "/tmp/dirs_test_XXXXXX";
         root = mkdtemp(pattern) ? pattern : "";
-        const char* old = std::getenv("XDG_CONFIG_HOME");
+        const char* old = std::getenv(var);
         had = old != nullptr;
         saved = old ? old : "";
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        setenv(var, root.c_str(), 1);
         dirs_cache_clear();
     }
-    ~ConfigHome()
+    ~TestFolder()
     {
-        if (had) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (had) setenv(var, saved.c_str(), 1);
+        else unsetenv(var);
         dirs_cache_clear();
         std::string command = "rm -rf '" + root + "'";
         if (!root.empty() && std::system(command.c_str()) != 0) ADD_FAILURE() << command;
     }
-    std::string marker() const { return root + "/ormix-viewer/ORMIX26.0/TERMS_AND_CONDITIONS_ACCEPTED.txt"; }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+    const char* var;
     std::string root, saved;
     bool had = false;
+};
+
+struct ConfigHome : TestFolder {
+    ConfigHome() : TestFolder("XDG_CONFIG_HOME") {}
+    std::string marker() const { return root + "/ormix-viewer/ORMIX26.0/TERMS_AND_CONDITIONS_ACCEPTED.txt"; }
 };
 
 }  // namespace
@@ -154,4 +163,65 @@ TEST(Dirs, NamesThatAreNoUtf8KeepTheirBytes)
     ASSERT_NE(expanded, nullptr);
     EXPECT_EQ(enc_path_bytes_from_wide(expanded), odd + "/k\xC3\xBC" "che.omo");
     mem_heap_free(expanded);
+}
+
+namespace {
+
+// A machine settings file of its own for one test (the first folder of XDG_CONFIG_DIRS).
+struct MachineSettings : TestFolder {
+    explicit MachineSettings(const std::string& text) : TestFolder("XDG_CONFIG_DIRS")
+    {
+        mkdir((root + "/ormix-viewer").c_str(), 0700);
+        std::ofstream(root + "/ormix-viewer/settings.ini") << text;
+    }
+};
+
+}  // namespace
+
+// The newest product key that opens decides: an older version's value is not used when
+// the newer key lacks it; a version whose key is missing is passed over.
+TEST(Dirs, TheNewestProductKeyThatOpensDecides)
+{
+    struct Case {
+        const char* what;
+        const char* settings;
+        const char* value;   // reg_product_value_read("Manual"), null for none
+        const char* folder;  // dirs_install_folder(1)
+    };
+    const Case cases[] = {
+        {"26.0 opens without the values: nothing older is asked",
+         "[Software\\ORMIX\\ORMIX26.0]\nOther=1\n"
+         "[Software\\ORMIX\\ORMIX25.0]\nManual=/old/manual.pdf\nInstallation_directory=/opt/old\n",
+         nullptr, ""},
+        {"no 26.0 key: 25.0 is the newest that opens",
+         "[Software\\ORMIX\\ORMIX25.0]\nManual=/old/manual.pdf\nInstallation_directory=/opt/old;/x\n"
+         "[Software\\ORMIX\\ORMIX24.0]\nManual=/older/manual.pdf\n",
+         "/old/manual.pdf", "/opt/old/"},
+        {"26.0 has both: the German name first",
+         "[Software\\ORMIX\\ORMIX26.0]\nManual=/new/manual.pdf\nInstallationsverzeichnis=/opt/new\n"
+         "Installation_directory=/opt/other\n",
+         "/new/manual.pdf", "/opt/new/"},
+    };
+    unsetenv("ORMIX26.0");
+    unsetenv("ORMIX25.0");
+    unsetenv("ORMIX24.0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MachineSettings machine(c.settings);
+        const char16_t* value = reg_product_value_read(u"Manual");
+        if (c.value) EXPECT_EQ(utf8(value), c.value);
+        else EXPECT_EQ(value, nullptr);
+        EXPECT_EQ(utf8(dirs_install_folder(1)), c.folder);
+    }
+}
+
+TEST(Dirs, UndoKeyNameOfThisVersion) { EXPECT_EQ(utf8(dirs_undo_key_name()), "Undo_pfad_26.0"); }
+
+// A stored number has at most 9 digits (20 bytes with the terminator).
+TEST(Dirs, StoredNumbersOfAtMostNineUnits)
+{
+    MachineSettings machine("[Software\\ORMIX]\nShort=123456789\nLong=1234567890\n");
+    EXPECT_EQ(reg_int_read(REG_ROOT_MACHINE, u"Software\\ORMIX", u"Short"), 123456789);
+    EXPECT_EQ(reg_int_read(REG_ROOT_MACHINE, u"Software\\ORMIX", u"Long"), -1);
+    EXPECT_EQ(reg_int_read(REG_ROOT_MACHINE, u"Software\\ORMIX", u"Missing"), -1);
 }

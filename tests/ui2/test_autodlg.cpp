@@ -144,12 +144,22 @@ TEST(AutoDialog, PanelClickedAwayEndsAsConfirmed)
     ScriptPump pump;
     pump.push([&] {
         EXPECT_FALSE(dialog_of(s)->HasFlag(wxCAPTION));
+        // The panel's session is marked as a popup panel, so that a click elsewhere activates.
+        EXPECT_EQ(input_session_mouse_activate_get(), 1);
         wxActivateEvent event(wxEVT_ACTIVATE, false);
         event.SetEventObject(dialog_of(s));
         dialog_of(s)->GetEventHandler()->ProcessEvent(event);
     });
     EXPECT_EQ(ui2_auto_dialog_run_ex(build, &s, nullptr, 1), 0);
     EXPECT_EQ(s.ok_calls, 1);
+    // An ordinary dialog's session is not marked.
+    Script plain;
+    pump.push([&] {
+        EXPECT_EQ(input_session_mouse_activate_get(), 0);
+        input_session_confirm(INPUT_CONFIRM_ENTER, 0);
+    });
+    EXPECT_EQ(ui2_auto_dialog_run(build, &plain, nullptr), 0);
+    EXPECT_TRUE(pump.empty());
     cmd_deferred_drop();
 }
 

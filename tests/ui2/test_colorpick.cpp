@@ -6,6 +6,9 @@
 
 #include <cmath>
 
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
 #include "support/wxsession.h"
 #include "ui2/ctllist.h"
 
@@ -91,6 +94,49 @@ TEST(ColourPicker, KeysStepByOne256th)
     EXPECT_EQ(ui2_color_picker_key(&p.square, 'A'), 0);
 }
 
+namespace {
+
+void count_notes(void* owner, const double*) { ++*static_cast<int*>(owner); }
+
+}  // namespace
+
+// Any key tells the owner and the companion, changed or not; only arrows are taken.
+TEST(ColourPicker, EveryKeyTellsTheOwner)
+{
+    Pair p;
+    int notes = 0;
+    p.ring.notify = count_notes;
+    p.ring.notify_owner = &notes;
+    const double odd[3] = {0.25, 0.5, 0.5};
+    ui2_color_picker_set_hsl(&p.square, odd, 1);  // out of step with the ring
+    for (int key : {int(WXK_TAB), int(WXK_RETURN), int('A')}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(ui2_color_picker_key(&p.ring, key), 0);
+        EXPECT_EQ(p.ring.hue, 0.0);
+    }
+    EXPECT_EQ(notes, 3);
+    EXPECT_EQ(p.square.hue, 0.0);  // the companion was given the ring's colour
+    EXPECT_EQ(ui2_color_picker_key(&p.ring, WXK_RIGHT), 1);
+    EXPECT_EQ(notes, 4);
+}
+
+TEST(ColourPicker, FocusRectangleInsetByTheFocusBorder)
+{
+    Pair p;
+    int r[4] = {};
+    EXPECT_EQ(ui2_color_picker_focus_rect(&p.square, 0, r), 0);
+    ASSERT_EQ(ui2_color_picker_focus_rect(&p.square, 1, r), 1);
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(r[1], 1);
+    EXPECT_EQ(r[2], 41 - 2);
+    EXPECT_EQ(r[3], 41 - 2);
+    p.square.focus_width = 3;
+    ASSERT_EQ(ui2_color_picker_focus_rect(&p.square, 1, r), 1);
+    EXPECT_EQ(r[0], 3);
+    EXPECT_EQ(r[2], 41 - 6);
+}
+
+
 TEST(ColourPicker, ADragRendersOnlyTheOtherField)
 {
     Pair p;
@@ -150,6 +196,38 @@ TEST(ColourPicker, PairInAControlListReportsSrgb)
     EXPECT_NEAR(rgb[2], 0.6, 1e-6);
     ui2_color_picker_key(square->state(), WXK_UP);
     EXPECT_EQ(seen.type, 8);
+    // The window takes the arrows and passes other keys on to the dialog.
+    for (int key : {int(WXK_TAB), int(WXK_RETURN), int(WXK_DOWN)}) {
+        SCOPED_TRACE(key);
+        seen = ControlEvent{};
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = key;
+        press.SetEventObject(square);
+        square->GetEventHandler()->ProcessEvent(press);
+        EXPECT_EQ(press.GetSkipped(), key != WXK_DOWN);
+        EXPECT_EQ(seen.type, 8);
+    }
+    // Focused, the square paints a dotted frame one pixel in; unfocused, none. The inside
+    // stays as it was.
+    for (int focused : {0, 1}) {
+        SCOPED_TRACE(focused);
+        const ColorPickerState* st = square->state();
+        wxBitmap bitmap(st->width, st->height, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(128, 128, 128)));
+        dc.Clear();
+        ui2_color_picker_focus_draw(dc, st, focused);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        int frame = 0, inside = 0;
+        for (int y = 0; y < st->height; ++y)
+            for (int x = 0; x < st->width; ++x) {
+                const bool band = x < 3 || y < 3 || x >= st->width - 3 || y >= st->height - 3;
+                (band ? frame : inside) += image.GetRed(x, y) != 128;
+            }
+        EXPECT_EQ(frame > 0, focused == 1);
+        EXPECT_EQ(inside, 0);
+    }
     EXPECT_GT(seen.number[0] + seen.number[1] + seen.number[2], 0.0);
     ui2_controls_free(&list);
     dialog->Destroy();

@@ -238,17 +238,21 @@ TEST(ControlListLayout, CollapsedGroupHidesContentsAndKeepsWidths)
     }
 }
 
+// Weighted columns get floor(S x R / W) - floor(S' x R / W) of what the width leaves
+// beyond the margins (7 + 7) and the gaps inside the weighted run (7) before the controls
+// are fitted; what is left after that is spread evenly.
 TEST(ControlListLayout, RequestedWidthAndWeights)
 {
     struct Case {
         const char* what;
         int weight1, weight2;
-        int width1, width2;
+        int width1, width2, list_w;
     };
     const Case cases[] = {
-        {"no weights: evenly", 0, 0, 30 + 60, 30 + 59},
-        {"weights 1 and 0: the first takes it", 1, 0, 30 + 119, 30},
-        {"weights 1 and 3", 1, 3, 30 + 29, 30 + 90},
+        {"no weights: evenly", 0, 0, 30 + 60, 30 + 59, 200},
+        {"weights 1 and 3: shares of 179", 1, 3, 44, 135, 200},
+        {"weights 1 and 9: a share below the text's width grows to it", 1, 9, 30, 162, 7 + 30 + 7 + 162 + 7},
+        {"weights 1 and 0: the first takes the 186 beyond the margins", 1, 0, 186, 30, 7 + 186 + 7 + 30 + 7},
     };
     for (const Case& c : cases) {
         Grid g;
@@ -260,7 +264,7 @@ TEST(ControlListLayout, RequestedWidthAndWeights)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(g.at(a).w, c.width1);
         EXPECT_EQ(g.at(b).w, c.width2);
-        EXPECT_EQ(g.list.computed_w, 200);
+        EXPECT_EQ(g.list.computed_w, c.list_w);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "ui2/autosearch.h"
 #include "ui2/ctldrawn.h"
 #include "ui2/graycombo.h"
+#include "ui2/uidraw.h"
 #include "model/model.h"
 #include "model/optload.h"
 #include <wx/odcombo.h>
@@ -562,4 +563,32 @@ TEST(ControlWindows, SearchComboNarrowsToTypedText)
     ASSERT_EQ(combo->GetCount(), 1u);
     EXPECT_EQ(combo->GetString(0), "Base cabinet");
     EXPECT_EQ(combo->FullList().count, 3);
+}
+
+// A bold label stays bold when it is given a plain font later (a dialog's font, a DPI's);
+// a plain label takes the font as given.
+TEST(ControlWindows, BoldLabelKeepsItsFontBold)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Owner o(&wx);
+    o.init(no_build);
+    const int plain = o.add(CTL_LABEL, 1, 1, u"Plain");
+    const int bold = o.add(CTL_BOLD_LABEL, 2, 2, u"Prompt");
+    wxWindow* plain_w = ui2_control_hwnd_get(&o.list, plain);
+    wxWindow* bold_w = ui2_control_hwnd_get(&o.list, bold);
+    ASSERT_TRUE(plain_w && bold_w);
+    EXPECT_EQ(bold_w->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    wxFont later = plain_w->GetFont();
+    later.SetWeight(wxFONTWEIGHT_NORMAL);
+    later.SetPointSize(later.GetPointSize() + 3);
+    plain_w->SetFont(later);
+    bold_w->SetFont(later);
+    EXPECT_EQ(plain_w->GetFont().GetWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_EQ(bold_w->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(bold_w->GetFont().GetPointSize(), later.GetPointSize());
+    // A window that cannot keep it is made bold this once.
+    EXPECT_EQ(ui2_control_bold_font_set(plain_w), 1);
+    EXPECT_EQ(plain_w->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(ui2_control_bold_font_set(nullptr), -8003);
 }

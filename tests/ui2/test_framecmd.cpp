@@ -130,11 +130,4 @@ TEST(FrameCommands, ObjectTypeDropDownItems)
     const int types[] = {4, 3, 2, 1, 5};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(items[i].type, types[i]);
     EXPECT_EQ(items[4].string_id, 13971);
-    // A stored type outside 1..7 reads as parts.
-    ProjectModel* model = model_static();
-    opt_pick_object_type_set(model, 9);
-    EXPECT_EQ(ui2_pick_object_type_get(model), 4);
-    opt_pick_object_type_set(model, 2);
-    EXPECT_EQ(ui2_pick_object_type_get(model), 2);
-    opt_pick_object_type_set(model, 4);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/frame.h>
 
 #include "attributes/attrcol.h"
@@ -387,5 +389,16 @@ TEST_F(GroupTree, ThemeChangeMakesTheCheckGlyphsAnew)
     tree->GetEventHandler()->ProcessEvent(changed);
     EXPECT_NE(tree->GetStateImageList(), nullptr);
     EXPECT_NE(tree->GetStateImageList(), before);
+    // The glyphs lie on a transparent field: the tree's background shows round each box.
+    wxImageList* glyphs = tree->GetStateImageList();
+    for (int i = 0; i < glyphs->GetImageCount(); ++i) {
+        const wxImage glyph = glyphs->GetBitmap(i).ConvertToImage();
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(glyph.HasAlpha());
+        int see_through = 0;
+        for (int y = 0; y < glyph.GetHeight(); ++y)
+            for (int x = 0; x < glyph.GetWidth(); ++x) see_through += glyph.GetAlpha(x, y) < 255;
+        EXPECT_GT(see_through, 0);
+    }
     ui2_highlight_mode_set(0);
 }

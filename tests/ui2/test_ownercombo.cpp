@@ -240,3 +240,19 @@ TEST(LayerCombo, ClickOnAnItemButtonRunsItsCommandInsteadOfSelecting)
     frame->Destroy();
     WxSession::pump(3);
 }
+
+TEST(OwnerCombo, FocusRectangleRoundTheFocusedEntry)
+{
+    const struct {
+        const char* what;
+        int field, focused, current, on_button, shown;
+    } cases[] = {
+        {"selection field of a focused combo", 1, 1, 0, 0, 1},
+        {"selection field without the focus", 1, 0, 1, 0, 0},
+        {"current list entry", 0, 0, 1, 0, 1},
+        {"other list entry", 0, 1, 0, 0, 0},
+        {"current entry under the mouse's item button", 0, 1, 1, 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui2_entry_focus_shown(c.field, c.focused, c.current, c.on_button), c.shown) << c.what;
+}

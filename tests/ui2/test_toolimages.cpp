@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 
@@ -14,6 +16,7 @@
 #include "support/wxsession.h"
 #include "ui2/dockbar.h"
 #include "ui2/toolicon.h"
+#include "ui2/uidraw.h"
 
 TEST(ToolbarImages, SizesByDpiAndCompactOption)
 {
@@ -139,4 +142,51 @@ TEST(ToolbarImages, IconSetsDifferInColour)
         dark_sum += dark.GetData()[3 * k];
     }
     EXPECT_GT(dark_sum, 3 * light_sum);
+}
+
+// A button drawn with its command's icon: the icon one pixel in from the padded left
+// edge, dimmed unless hot, and the label's room narrowed by the icon on both sides.
+TEST(ToolbarImages, ButtonWithItsCommandsIcon)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel m;
+    toolbar_images_free();
+    ASSERT_EQ(toolbar_images_update(m, 96), 0);
+    ASSERT_EQ(ui2_theme_images_acquire(1, 96), 1);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "buttons");
+    auto* button = new wxWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(120, 30));
+    button->SetClientSize(120, 30);
+    button->SetLabel("Open");
+    const int s = toolbar_icon_size_get();
+    struct Drawn {
+        wxRect text;
+        wxImage image;
+    };
+    auto draw = [button](int command, int state, int with_icon) {
+        wxBitmap bitmap(120, 30, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        const wxRect text = ui2_button_draw(dc, button, command, state, with_icon);
+        dc.SelectObject(wxNullBitmap);
+        return Drawn{text, bitmap.ConvertToImage()};
+    };
+    const Drawn plain = draw(242, 0, 0), icon = draw(242, 0, 1), hot = draw(242, UI2_IMG_HOT, 1);
+    const Drawn none = draw(41, 0, 1);  // a command without an image
+    EXPECT_EQ(plain.text, wxRect(4, 4, 112, 22));
+    EXPECT_EQ(none.text, plain.text);
+    EXPECT_EQ(icon.text, wxRect(4 + s + 2, 4, 112 - (s + 2) - (s - 2), 22));
+    int differs = 0, dimmed = 0;
+    for (int y = 4; y < 26; ++y)
+        for (int x = 5; x < 5 + s; ++x) {
+            differs += icon.image.GetRed(x, y) != plain.image.GetRed(x, y);
+            dimmed += icon.image.GetRed(x, y) != hot.image.GetRed(x, y);
+        }
+    EXPECT_GT(differs, 0);
+    EXPECT_GT(dimmed, 0);
+    frame->Destroy();
+    ui2_theme_images_release(1, 96);
+    toolbar_images_free();
+    WxSession::pump(2);
 }
