@@ -297,6 +297,8 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     EXPECT_EQ(cmd_deferred_pending(), UI2_CMD_GROUP_TREE);
     EXPECT_TRUE(cmd_deferred_run());
     EXPECT_TRUE(frame->group_tree_bar->IsShown());
+    // The tree takes the views' redraw broadcasts.
+    EXPECT_NE(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(frame->group_tree_bar))), nullptr);
 }
 
 // Each option reaches the code that reads it, across the layers: the menu-bar switch the
