@@ -7,13 +7,24 @@
 
 struct ProjectModel;
 
-// The shown dimensions of a view kind (sheet > 0: only those of that album view).
-void dim_extents_add(ProjectModel* model, int kind, double tilt, double turn, double* box3, double* box2, int sheet,
+struct ViewTransform;
+
+// One dimension in a view of the kind through vt: nothing when it is deleted, hidden by
+// its layer in the (sheet, view) view, of another kind or has no value; else its screen
+// box grown by 1.6 text heights widens box3 (standard kinds, on the kind's two axes) or
+// box2 (kind 5).
+void dim_extents_add(ProjectModel* model, int dim, int kind, const ViewTransform* vt, double tilt, double turn,
+                     double* box3, double* box2, int sheet, int view);
+// Every dimension of a view kind; in an album view (sheet > 0) with a reference list only
+// those on its parts and groups.
+void dim_extents_all(ProjectModel* model, int kind, double tilt, double turn, double* box3, double* box2, int sheet,
                      int view);
 // The shown texts and leader ends of a view kind (0: every kind).
 void text_extents_add(ProjectModel* model, double* box3, double* box2, int kind);
 // The shown associative section lines of a view kind.
 void section_extents_add(ProjectModel* model, int kind, int sheet, int view, double* box3);
-// The dimensions and texts that belong to the listed parts, in x and y.
-void dim_extents_add_parts(ProjectModel* model, const IntList* parts, double* box2, int sheet, int view);
+// The dimensions that depend only on the listed parts and the groups they complete, in
+// x and y.
+void dim_extents_selection(ProjectModel* model, const IntList* parts, double* box2, int sheet, int view);
+// The texts that belong to the listed parts, in x and y.
 void text_extents_add_parts(ProjectModel* model, const IntList* parts, double* box2);

@@ -133,7 +133,8 @@ int dim_refs_copy_mapped(ProjectModel* target, ProjectModel* source, int source_
     const DimRecord* s = dim_record_get(source, 0, source_dim);
     if (!s || !dim_record_get(target, 0, target_dim)) return -1;
     for (int i = 0; i < DIM_REF_COUNT && s->refs[i].kind != 0; ++i) {
-        DimRef copy = s->refs[i];
+        DimRef copy;
+        dim_ref_copy(&copy, &s->refs[i]);
         if (map_ref(target, source, s->refs[i], &copy, keep, part_map, group_map, dim_map) < 0) return -1;
         dim_ref_set(target, target_dim, i, &copy, 0);
     }

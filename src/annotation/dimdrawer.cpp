@@ -15,6 +15,7 @@
 #include "geometry/viewproj.h"
 #include "model/options.h"
 #include "model/partvis.h"
+#include "model/viewhook.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ int dim_draw_all(ProjectModel* model, DrawSink* sink, const ViewRecord* rec, con
 {
     annot_draw_note("dim_draw_all", sink);
     const int count = dim_count_get(model);
-    if (!opt_show_dims_get(model) || count <= 0) return 0;
+    // Dimensions stand on the model: none while the main view hides it.
+    if (!model_view_main_model_shown() || !opt_show_dims_get(model) || count <= 0) return 0;
     if (sheet == 0 && dim_count_live(model) == 0) return 0;
     dim_sink_line_type(sink, 1);
     auto* drawn = static_cast<uint8_t*>(mem_heap_calloc(size_t(count) + 1, 1));

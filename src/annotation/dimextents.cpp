@@ -2,17 +2,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "album/albumtables.h"
+#include "album/sheetentget.h"
 #include "annotation/annextents.h"
 #include "annotation/dimangle.h"
 #include "annotation/dimcircle.h"
 #include "annotation/dimdraw.h"
 #include "annotation/dimunit.h"
+#include "annotation/dimupdate.h"
 #include "appearance/camset.h"
 #include "appearance/layer.h"
 #include "core/mathdeg.h"
 #include "core/mathvec.h"
 #include "geometry/viewproj.h"
 #include "model/options.h"
+#include "model/selgroups.h"
 
 namespace {
 
@@ -63,51 +67,53 @@ void widen(double* lo, double* hi, double a, double b)
 
 }  // namespace
 
-void dim_extents_add(ProjectModel* model, int kind, double tilt, double turn, double* box3, double* box2, int sheet,
+void dim_extents_add(ProjectModel* model, int d, int kind, const ViewTransform* vt, double tilt, double turn,
+                     double* box3, double* box2, int sheet, int view)
+{
+    double r[4];
+    if (!dim_screen_box(model, d, kind, vt, tilt, turn, sheet, view, r)) return;
+    if (kind == 5) {
+        widen(&box2[0], &box2[2], r[0], r[2]);
+        widen(&box2[1], &box2[3], r[1], r[3]);
+        return;
+    }
+    // The two box axes a standard view shows: XY, XZ, YZ.
+    static const int axes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    const int k = std::abs(kind);
+    if (k < 1 || k > 3) return;
+    const int u = axes[k - 1][0], v = axes[k - 1][1];
+    widen(&box3[u], &box3[u + 3], r[0], r[2]);
+    widen(&box3[v], &box3[v + 3], r[1], r[3]);
+}
+
+void dim_extents_all(ProjectModel* model, int kind, double tilt, double turn, double* box3, double* box2, int sheet,
                      int view)
 {
     if (dim_count_live(model) == 0) return;
     ViewTransform vt{};
     geom_view_apply_kind(&vt, kind, tilt, turn, scene_camera_settings(model), nullptr);
-    for (int d = 1; d <= dim_count_get(model); ++d) {
-        double r[4];
-        if (!dim_screen_box(model, d, kind, &vt, tilt, turn, sheet, view, r)) continue;
-        switch (kind) {
-        case 1:
-        case -1:
-            widen(&box3[0], &box3[3], r[0], r[2]);
-            widen(&box3[1], &box3[4], r[1], r[3]);
-            break;
-        case 2:
-        case -2:
-            widen(&box3[0], &box3[3], r[0], r[2]);
-            widen(&box3[2], &box3[5], r[1], r[3]);
-            break;
-        case 3:
-        case -3:
-            widen(&box3[1], &box3[4], r[0], r[2]);
-            widen(&box3[2], &box3[5], r[1], r[3]);
-            break;
-        case 5:
-            widen(&box2[0], &box2[2], r[0], r[2]);
-            widen(&box2[1], &box2[3], r[1], r[3]);
-            break;
-        default: break;
-        }
+    // An album view that lists its parts and groups fits only the dimensions on them.
+    IntList parts{}, groups{};
+    const bool listed = sheet > 0 && sheet_entity_ref_count(model, sheet, view) > 0;
+    if (listed && sheet_entity_refs_resolve(model, sheet, view, &parts, &groups) < 0) {
+        list_int_free(&parts);
+        list_int_free(&groups);
+        return;
     }
+    for (int d = 1; d <= dim_count_get(model); ++d)
+        if (!listed || dim_refs_in_lists(model, d, 0, &parts, &groups, 0))
+            dim_extents_add(model, d, kind, &vt, tilt, turn, box3, box2, sheet, view);
+    list_int_free(&parts);
+    list_int_free(&groups);
 }
 
-void dim_extents_add_parts(ProjectModel* model, const IntList* parts, double* box2, int sheet, int view)
+void dim_extents_selection(ProjectModel* model, const IntList* parts, double* box2, int sheet, int view)
 {
     if (!parts || parts->count == 0) return;
+    IntList groups{};
+    if (ui2_selection_complete_groups(model, &groups, parts) < 0) return;
     for (int d = 1; d <= dim_count_get(model); ++d) {
-        if (dim_is_deleted(model, d, 0)) continue;
-        IntList own{};
-        const int n = dim_parts_collect(model, d, 0, &own);
-        bool inside = n > 0;
-        for (int i = 1; i <= own.count && inside; ++i) inside = list_int_find(own.items[i], parts) > 0;
-        list_int_free(&own);
-        if (!inside) continue;
+        if (dim_is_deleted(model, d, 0) || !dim_refs_in_lists(model, d, 0, parts, &groups, 1)) continue;
         const int kind = dim_view_kind_get(model, d, 0);
         ViewTransform vt{};
         geom_view_apply_kind(&vt, kind, 0, 0, scene_camera_settings(model), nullptr);
@@ -116,4 +122,5 @@ void dim_extents_add_parts(ProjectModel* model, const IntList* parts, double* bo
         widen(&box2[0], &box2[2], r[0], r[2]);
         widen(&box2[1], &box2[3], r[1], r[3]);
     }
+    list_int_free(&groups);
 }

@@ -7,6 +7,7 @@
 #include "blockfile/bfcolumns.h"
 #include "blockfile/bfcontainer.h"
 #include "blockfile/bfruns.h"
+#include "core/membuf.h"
 
 #include <cmath>
 
@@ -35,6 +36,13 @@ void dim_records_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
     // The info record as the project reader indexes it: element k at info[k].
     int32_t info[19] = {};
     if (projfile_read_run(stream, info, 0, 19, PF_TYPE_INT32, BLK_INFO, reader) != 0) return;
+    // The temporary tables for n + 2 dimensions: without them the slots cannot be
+    // tested, and an untested slot counts as empty.
+    MemBuffer<double> table((int64_t(n) + 2) * LEGACY_VALUES);
+    if (!table.p) {
+        dim_count_set(model, 0, 0);
+        return;
+    }
     const int v = info[18];
     if (v < 0 || v > LEGACY_VALUES) return;
 
@@ -52,10 +60,9 @@ void dim_records_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
     if (projfile_columns_open(&b2, stream, BLK_BEMASSUNG2, PF_TYPE_INT32, reader) != 0 || b2.left < info[12]) return;
     if (projfile_columns_open(&b3, stream, BLK_BEMASSUNG3, PF_TYPE_DOUBLE, reader) != 0 || b3.left < info[13]) return;
 
-    for (int i = n - 1; i >= 0; --i) {
-        double d[LEGACY_VALUES] = {};
-        for (int k = 0; k < v; ++k) d[k] = stored[int64_t(i) * v + k];
-        if (dimension_present(d, &pairs[int64_t(i) * 2 * LEGACY_PAIRS])) return;
-    }
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < v; ++k) table.p[int64_t(i) * LEGACY_VALUES + k] = stored[int64_t(i) * v + k];
+    for (int i = n - 1; i >= 0; --i)
+        if (dimension_present(&table.p[int64_t(i) * LEGACY_VALUES], &pairs[int64_t(i) * 2 * LEGACY_PAIRS])) return;
     dim_count_set(model, 0, 0);
 }

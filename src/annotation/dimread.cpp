@@ -107,7 +107,7 @@ int dim_columns_double_read(const ColumnBlocks& k, const DimTargets& t, int n, F
     if (projfile_columns_open(&b, stream, k.doubles, PF_TYPE_DOUBLE, reader) != 0) return -1;
     const int m = refs_stored(n);
     if (dim_wide_column<double>(&b, t, 3 * n, [m](DimRecord* r, const double* v) {
-            for (int j = 0; j < m; ++j) std::memcpy(r->refs[j].stored_point, v + 3 * j, 3 * sizeof(double));
+            for (int j = 0; j < m; ++j) dim_ref_point_set(&r->refs[j], v[3 * j], v[3 * j + 1], v[3 * j + 2]);
         }) < 0)
         return -1;
     if (dim_double_column(&b, t, [](DimRecord* r, double v) { r->text_along = v; }) < 0) return -1;

@@ -119,7 +119,8 @@ int dim_ref_dim_index(ProjectModel* model, const DimRef* r, int sheet)
 
 static DimRef made(int kind, int id, int owner_id, int index, int owner)
 {
-    DimRef r{};
+    DimRef r;
+    dim_ref_clear(&r);
     r.kind = kind, r.id = id, r.owner_id = owner_id;
     r.cached_index = index, r.cached_owner = owner;
     return r;
@@ -136,7 +137,7 @@ DimRef dim_ref_make_part_point(ProjectModel* model, int part, int refpoint)
 {
     DimRef r = made(REF_PART_POINT, model_part_refpoint_id(model, part, refpoint), attr_part_pid_get(model, part),
                     refpoint, part);
-    r.section_index = section_of_body(model, part);
+    dim_ref_section_set(&r, section_of_body(model, part));
     return r;
 }
 
@@ -149,18 +150,17 @@ DimRef dim_ref_make_group_point(ProjectModel* model, int group, int refpoint)
 DimRef dim_ref_make_edge(ProjectModel* model, int part, int edge)
 {
     DimRef r = made(REF_EDGE, model_edge_id_ensure(model, part, edge), attr_part_pid_get(model, part), edge, part);
-    r.section_index = section_of_body(model, part);
+    dim_ref_section_set(&r, section_of_body(model, part));
     return r;
 }
 
 DimRef dim_ref_make_dimension(ProjectModel* model, int dim, int sheet)
 {
-    DimRef r{};
-    r.kind = REF_DIM;
+    DimRef r = made(REF_DIM, 0, 0, 0, 0);
     r.id = dim_id_ensure(model, dim, sheet);
     // Through the referenced dimension's first reference: its part's section, if any.
     DimRef* first = dim_ref_of(model, dim, 0, sheet);
-    if (first && first->kind != 0) r.section_index = section_of_body(model, dim_ref_part_index(model, first));
+    if (first && first->kind != 0) dim_ref_section_set(&r, section_of_body(model, dim_ref_part_index(model, first)));
     return r;
 }
 
@@ -264,5 +264,8 @@ void dim_ref_link_refresh(ProjectModel* model, DimRef* r)
 {
     if (r->kind != REF_POINT) return;
     const int i = dim_ref_point_index(model, r);
-    if (i > 0) model_point_links_get(model, 0, i, &r->point_link);
+    if (i <= 0) return;
+    PointLinks links{};
+    model_point_links_get(model, 0, i, &links);
+    dim_ref_link_copy_in(r, &links);
 }

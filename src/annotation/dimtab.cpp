@@ -64,11 +64,18 @@ DimDrawCache* dim_draw_cache_get(ProjectModel* model, int sheet, int dim)
     return t.dim_draw_caches && dim >= 1 && dim <= t.dim_draw_caches_last ? &t.dim_draw_caches[dim] : nullptr;
 }
 
-DimRef* dim_ref_of(ProjectModel* model, int dim, int j, int sheet)
+DimRef* dim_ref_of(ProjectModel* model, int dim, int j, int sheet) { return dim_ref_at(rec(model, dim, sheet), j); }
+
+DimRef* dim_ref_at(DimRecord* record, int j) { return record && j >= 0 && j < DIM_REF_COUNT ? &record->refs[j] : nullptr; }
+void dim_ref_clear(DimRef* r) { *r = DimRef{}; }
+void dim_ref_copy(DimRef* to, const DimRef* from) { *to = *from; }
+void dim_ref_point_set(DimRef* r, double x, double y, double z)
 {
-    DimRecord* r = rec(model, dim, sheet);
-    return r && j >= 0 && j < DIM_REF_COUNT ? &r->refs[j] : nullptr;
+    r->stored_point[0] = x, r->stored_point[1] = y, r->stored_point[2] = z;
 }
+void dim_ref_link_copy_in(DimRef* r, const PointLinks* links) { r->point_link = *links; }
+void dim_ref_link_copy_out(const DimRef* r, PointLinks* out) { *out = r->point_link; }
+void dim_ref_section_set(DimRef* r, int section) { r->section_index = section; }
 
 DimStyle* dim_style_get(ProjectModel* model, int dim, int sheet)
 {
@@ -415,7 +422,7 @@ int dim_ref_set(ProjectModel* model, int dim, int j, const DimRef* ref, int shee
 {
     DimRef* target = dim_ref_of(model, dim, j, sheet);
     if (!target) return -1;
-    *target = *ref;
+    dim_ref_copy(target, ref);
     return 0;
 }
 

@@ -183,6 +183,15 @@ void dim_draw_cache_free(ProjectModel* model, int dim, int sheet, int force);
 void dim_draw_cache_release(DimDrawCache* cache);
 DimRecord* dim_records_table_get(ProjectModel* model);
 DimRef* dim_ref_of(ProjectModel* model, int dim, int j, int sheet);
+// One reference's fields: reference j (0..11) of a record, null outside; zeroing, copying,
+// the stored point, the point's link record in and out, the section number.
+DimRef* dim_ref_at(DimRecord* record, int j);
+void dim_ref_clear(DimRef* r);
+void dim_ref_copy(DimRef* to, const DimRef* from);
+void dim_ref_point_set(DimRef* r, double x, double y, double z);
+void dim_ref_link_copy_in(DimRef* r, const PointLinks* links);
+void dim_ref_link_copy_out(const DimRef* r, PointLinks* out);
+void dim_ref_section_set(DimRef* r, int section);
 DimStyle* dim_style_get(ProjectModel* model, int dim, int sheet);
 DimStyleTexts* dim_style_texts_get(ProjectModel* model, int dim, int sheet);
 

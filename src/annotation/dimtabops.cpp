@@ -123,13 +123,14 @@ void dim_refs4_get(ProjectModel* model, int dim, int sheet, DimRef* out) { refs_
 
 PointLinks dim_ref_link_get(ProjectModel* model, int dim, int j, int sheet)
 {
-    const DimRef* r = dim_ref_of(model, dim, j, sheet);
-    return r ? r->point_link : PointLinks{};
+    PointLinks links{};
+    if (const DimRef* r = dim_ref_of(model, dim, j, sheet)) dim_ref_link_copy_out(r, &links);
+    return links;
 }
 
 void dim_ref_link_set(ProjectModel* model, int dim, int j, const PointLinks* link, int sheet)
 {
-    if (DimRef* r = dim_ref_of(model, dim, j, sheet)) r->point_link = *link;
+    if (DimRef* r = dim_ref_of(model, dim, j, sheet)) dim_ref_link_copy_in(r, link);
 }
 
 int dim_param_end_side_get(ProjectModel* model, int dim, int sheet)

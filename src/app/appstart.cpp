@@ -64,6 +64,7 @@
 #include "interaction/viewproj.h"
 #include "interaction/viewredraw.h"
 #include "interaction/viewsetup.h"
+#include "interaction/viewwin.h"
 #include "model/attrdlghook.h"
 #include "model/change.h"
 #include "model/dlgmsg.h"
@@ -146,6 +147,7 @@ const ModelViewHooks model_view_hooks{
     .quad_active = view_quad_active,
     .record_kind_get = view_record_kind_get,
     .main_render_flag_set = [](int mask, int on) { view_render_flag_set(nullptr, mask, on); },
+    .main_model_shown = ui2_view_model_shown,
 };
 const ProjfileViewHooks projfile_view_hooks{
     .display_flag_4096_set = view_display_flag_4096_set,
@@ -267,6 +269,7 @@ const Ui2GroupTreeHooks group_tree_hooks = {
     [](ProjectModel* model) { sel_sets_clear_all(model); },
     menu_tree_context,
     cmd_id_to_alias,
+    view_window_attach_repaint,
 };
 
 // The 3-D view windows reach the input sessions, the navigation and the commands through

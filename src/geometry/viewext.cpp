@@ -52,7 +52,7 @@ int view_extents_3d_get(ProjectModel* model, int kind, double* box, int fit_flag
              !(fit_flags & 0x10), kind);
         std::copy(b, b + 6, box);
         double unused2[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
-        if (opt_show_dims_get(model)) dim_extents_add(model, kind, 23, 50, box, unused2, 0, 0);
+        if (opt_show_dims_get(model)) dim_extents_all(model, kind, 23, 50, box, unused2, sheet, view);
         if (opt_show_texts_get(model)) text_extents_add(model, box, unused2, kind);
         if (opt_show_section_lines_get(model)) section_extents_add(model, kind, 0, 0, box);
     }
@@ -78,7 +78,7 @@ int view_extents_2d_get(ProjectModel* model, double tilt, double turn, double* r
         model_parts_box_projected(model, &r[0], &r[2], &r[1], &r[3], !(fit_flags & 0x10), tilt, turn, sheet, view);
         if (r[0] <= r[2]) rect_extend(rect, r[0], r[1]), rect_extend(rect, r[2], r[3]);
         double unused3[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
-        if (opt_show_dims_get(model)) dim_extents_add(model, 5, tilt, turn, unused3, rect, 0, 0);
+        if (opt_show_dims_get(model)) dim_extents_all(model, 5, tilt, turn, unused3, rect, sheet, view);
         if (opt_show_texts_get(model)) text_extents_add(model, unused3, rect, 5);
     }
     if (rect[0] > 1e98 && rect[1] > 1e98) {
@@ -109,7 +109,7 @@ void view_parts_extents_xy(ProjectModel* model, const IntList* parts, double* xm
         rect_extend(rect, b[0], b[1]);
         rect_extend(rect, b[3], b[4]);
     }
-    dim_extents_add_parts(model, parts, rect, sheet, view);
+    dim_extents_selection(model, parts, rect, sheet, view);
     text_extents_add_parts(model, parts, rect);
     *xmin = rect[0], *ymin = rect[1], *xmax = rect[2], *ymax = rect[3];
 }

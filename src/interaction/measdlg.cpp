@@ -142,7 +142,7 @@ int MeasureDistanceDialog::FilterSessionEvent(InputEvent* event)
 {
     if (!(event->kind & kMouseKinds)) return 0;
     PickContext ctx{};
-    sel_pick_context_from_event(model_, event, &ctx, nullptr, 1);
+    sel_pick_context_from_view_event(model_, event, &ctx, nullptr);
     PickResult result{};
     snap_point_resolve(model_, &ctx, &result, nullptr, &sm_);
     const bool measuring = event->kind & (kDragStart | kDragMove | kDragEnd);

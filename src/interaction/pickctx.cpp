@@ -22,6 +22,13 @@ void modifiers_take(PickContext* ctx, uint32_t modifiers)
     ctx->alt = (modifiers & 4) != 0;
 }
 
+// The modifiers of an event; a cancel event ends the pick (state -1).
+void event_state_take(PickContext* ctx, const InputEvent* event)
+{
+    modifiers_take(ctx, event->modifiers);
+    if (event->kind == INPUT_EV_CANCEL) ctx->state = -1;
+}
+
 // The kind of the main view: view 1 in a four-view layout, else the single view (or
 // view 1 when the single view has none).
 int main_kind()
@@ -90,14 +97,15 @@ void sel_pick_context_build(ProjectModel* model, ViewRef view, int view_kind, do
     ctx->state = 0;
     if (vt) {
         context_fill(model, view, record, vt, x, y, ctx);
-        if (view_kind) ctx->view_kind = view_kind;
+        ctx->view_kind = view_kind;
     } else {
         // No window area to map to: the position stays normalised (rubber bands of
-        // windows without a camera still follow it).
-        ctx->view_kind = view_kind;
+        // windows without a camera still follow it); the kind is the one the context
+        // holds.
         ctx->x = ctx->snap_x = x;
         ctx->y = ctx->snap_y = y;
     }
+    // A caller that names no kind picks as the main view shows.
     if (ctx->view_kind == 0) ctx->view_kind = main_kind();
     math_plane_axes(ctx->view_kind, &ctx->plane_axes[0], &ctx->plane_axes[1], &ctx->plane_axes[2]);
     if (vt) plane_point_place(model, ctx, offset);
@@ -132,12 +140,18 @@ int sel_pick_context_from_event(ProjectModel* model, const InputEvent* event, Pi
         ctx->x = ctx->snap_x = x;
         ctx->y = ctx->snap_y = y;
         ctx->tolerance = sel_pick_tolerance(model, &ctx->transform);
+        event_state_take(ctx, event);
     } else {
-        sel_pick_context_build(model, event->target, event_view_kind_get(event), event->x, event->y, ctx, params);
+        sel_pick_context_from_view_event(model, event, ctx, params);
     }
-    modifiers_take(ctx, event->modifiers);
-    if (event->kind == INPUT_EV_CANCEL) ctx->state = -1;
     return 0;
+}
+
+void sel_pick_context_from_view_event(ProjectModel* model, const InputEvent* event, PickContext* ctx,
+                                      const PointInputParams* params)
+{
+    sel_pick_context_build(model, event->target, event_view_kind_get(event), event->x, event->y, ctx, params);
+    event_state_take(ctx, event);
 }
 
 void sel_pick_context_items_free(PickContext* ctx) { list_intpair_free(&ctx->items); }

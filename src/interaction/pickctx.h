@@ -100,7 +100,8 @@ struct PointInputParams {
 
 // Fills ctx for the cursor at (x, y) in normalised viewport coordinates (0..1) of
 // the view; a null window means the main view (view 1 when it shows four). view_kind
-// 0 takes the main view's kind. params may be null.
+// 0 takes the main view's kind (also without a view transform, where the context keeps
+// the kind it holds). params may be null.
 void sel_pick_context_build(ProjectModel* model, ViewRef view, int view_kind, double x, double y,
                             PickContext* ctx, const PointInputParams* params);
 // The context for the last mouse position in the current drag or hover view: 1, or 0
@@ -112,6 +113,9 @@ int sel_pick_context_at_cursor(ProjectModel* model, PickContext* ctx, const Poin
 // it in. Else 0.
 int sel_pick_context_from_event(ProjectModel* model, const InputEvent* event, PickContext* ctx,
                                 const PointInputParams* params, int window_kind);
+// The same for an event of the 3-D view.
+void sel_pick_context_from_view_event(ProjectModel* model, const InputEvent* event, PickContext* ctx,
+                                      const PointInputParams* params);
 // The pick option clamped to 0.001..0.2, times half the width of the view window.
 double sel_pick_tolerance(ProjectModel* model, const ViewTransform* vt);
 void sel_pick_context_items_free(PickContext* ctx);

@@ -12,13 +12,11 @@
 #include "model/facetab.h"
 #include "model/options.h"
 #include "model/partvis.h"
+#include "model/pointtab.h"
 
 namespace {
 
 constexpr double kEps = 0x1p-20;
-
-// Object kinds: bits 0-3, 7-23, 25, 29-33, 35 and 36. A mode with none is grid-only.
-constexpr uint64_t kObjectBits = 0xfull | (((1ull << 17) - 1) << 7) | (1ull << 25) | (0x1full << 29) | (3ull << 35);
 
 struct FaceFilterData {
     int face_a, face_b, view_kind;
@@ -62,7 +60,7 @@ int search_run(SnapSearch* s, int shaded)
     const int alt = s->ctx->alt;
     const int m = s->hide_mode;
     const int unrestricted = snap_mode_unrestricted(sm);
-    if (!(f & kObjectBits)) return ((f & SNAP_GRID) && s->grid_shown) || (f & SNAP_AXES) ? unrestricted && snap_grid_axes(s, 0) : 0;
+    if (snap_mode_grid_only(sm)) return ((f & SNAP_GRID) && s->grid_shown) || (f & SNAP_AXES) ? unrestricted && snap_grid_axes(s, 0) : 0;
     if (unrestricted && sm->grid_order == 0 && grid_wanted(*s) && snap_grid_axes(s, -1)) return 1;
     const int has_faces = model_face_count(s->model) > 0;
     const int forced = (shaded || m > 0) && s->params && s->params->force_faces;
@@ -82,6 +80,13 @@ int search_run(SnapSearch* s, int shaded)
 }
 
 }  // namespace
+
+Point3 snap_model_point(ProjectModel* model, int i)
+{
+    Point3 p;
+    model_point_coords(model, 0, i, &p.x, &p.y, &p.z);
+    return p;
+}
 
 void snap_best_init(SnapBest* best, const SnapSearch* s)
 {
@@ -119,7 +124,7 @@ int snap_candidate_take(SnapSearch* s, SnapBest* best, const Point3& p, int hidd
 int snap_on_plane(const SnapSearch* s, const Point3& p)
 {
     const int kind = s->ctx->view_kind;
-    if (!s->sm->plane_restrict || (kind != 5 && kind != 6)) return 1;
+    if (!snap_mode_plane_get(s->sm) || (kind != 5 && kind != 6)) return 1;
     const Point3& q = s->sm->plane_point;
     const Point3& n = s->sm->plane_normal;
     return std::fabs((p.x - q.x) * n.x + (p.y - q.y) * n.y + (p.z - q.z) * n.z) <= kEps;
@@ -160,6 +165,8 @@ int snap_candidates_run(ProjectModel* model, PickContext* ctx, PickResult* resul
 int snap_point_resolve(ProjectModel* model, PickContext* ctx, PickResult* result, const PointInputParams* params,
                        const SnapMode* sm)
 {
-    return snap_candidates_run(model, ctx, result, params, sm, ui2_view_solid_shown(), ui2_view_shaded_shown(),
-                               ui2_view_grid_shown());
+    const int found = snap_candidates_run(model, ctx, result, params, sm, ui2_view_solid_shown(),
+                                          ui2_view_shaded_shown(), ui2_view_grid_shown());
+    if ((sm->flags & SNAP_CORNER_FRAME) && (result->flags & SNAP_FACES)) snap_surface_refine(model, result, ctx->world, sm->flags);
+    return found;
 }

@@ -70,5 +70,11 @@ int snap_mode_edge_included(const SnapMode* sm, int edge);
 int snap_mode_point_included(const SnapMode* sm, int point);
 int snap_mode_point_excluded(const SnapMode* sm, int point);
 int snap_mode_ref_point_excluded(const SnapMode* sm, int part, int n);
+int snap_mode_group_ref_point_excluded(const SnapMode* sm, int group, int n);
+// The plane restriction: 1 on.
+int snap_mode_plane_get(const SnapMode* sm);
+// 1 when the mode asks for no object kind: faces, face centres, first-side edges and
+// the corner frame alone do not count, so such a mode runs the grid pass only.
+int snap_mode_grid_only(const SnapMode* sm);
 // 1 when the result carries none of the grid, axis and tick flags.
 int snap_result_not_grid_axis(const PickResult* result);

@@ -126,4 +126,16 @@ int snap_mode_ref_point_excluded(const SnapMode* sm, int part, int n)
 {
     return sm->part_ref_out[0] == part && sm->part_ref_out[1] == n;
 }
+int snap_mode_group_ref_point_excluded(const SnapMode* sm, int group, int n)
+{
+    return sm->group_ref_out[0] == group && sm->group_ref_out[1] == n;
+}
+int snap_mode_plane_get(const SnapMode* sm) { return sm->plane_restrict; }
+int snap_mode_grid_only(const SnapMode* sm)
+{
+    // What a grid-only mode may carry besides: axes, ticks, grid, bit 24, faces, face
+    // centres, first-side edges, the corner frame and the bits from 37 up.
+    constexpr uint64_t kBesides = 0x70ull | (1ull << 24) | (7ull << 26) | (1ull << 34) | ~((1ull << 37) - 1);
+    return (sm->flags & ~kBesides) == 0;
+}
 int snap_result_not_grid_axis(const PickResult* result) { return (result->flags & 0x70) == 0; }

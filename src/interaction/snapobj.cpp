@@ -1,9 +1,12 @@
 // Snap sources over the parts near the cursor: part reference points, model points,
 // edge centres and the nearest points of edges. The parts come from the box-tree
 // query of the pick volume, so a large model costs only the parts under the cursor.
+#include <algorithm>
 #include <cmath>
 
+#include "core/mathdeg.h"
 #include "geometry/clip.h"
+#include "geometry/viewproj.h"
 #include "interaction/snapcoords.h"
 #include "interaction/snapwork.h"
 #include "interaction/viewmsg.h"
@@ -17,14 +20,6 @@
 #include "model/refpoint.h"
 
 namespace {
-
-// Point i by its global index.
-Point3 point_of(ProjectModel* model, int i)
-{
-    Point3 p;
-    model_point_coords(model, 0, i, &p.x, &p.y, &p.z);
-    return p;
-}
 
 void result_set(SnapSearch* s, int type, int name_id, uint64_t flags, int part)
 {
@@ -75,7 +70,7 @@ int group_ref_points(SnapSearch* s)
             continue;
         for (int j = 1; j <= n; ++j) {
             Point3 p;
-            if ((s->sm->group_ref_out[0] == g && s->sm->group_ref_out[1] == j) ||
+            if (snap_mode_group_ref_point_excluded(s->sm, g, j) ||
                 group_refpoint_coords(s->model, g, j, &p.x, &p.y, &p.z) < 0)
                 continue;
             if (snap_candidate_take(s, &best, p, hidden, 0, 0)) found_group = g, found_n = j;
@@ -128,7 +123,7 @@ int points(SnapSearch* s)
         for (int i = first; i < first + n; ++i) {
             if (snap_mode_point_excluded(s->sm, i) || !snap_mode_point_included(s->sm, i)) continue;
             // Faces through the point never hide it: the query pushes each hit back.
-            if (snap_candidate_take(s, &best, point_of(s->model, i), s->hidden_on, 0, 0))
+            if (snap_candidate_take(s, &best, snap_model_point(s->model, i), s->hidden_on, 0, 0))
                 found = i, found_part = part;
         }
     }
@@ -208,7 +203,9 @@ void part_edges(SnapSearch* s, int part, EdgeHit* hit)
         model_edge_points(s->model, part, e, &p1, &p2);
         if (edge_skipped(s, e, p1, p2)) continue;
         model_edge_faces(s->model, part, e, &f1, &f2);
-        const Point3 a = point_of(s->model, p1), b = point_of(s->model, p2);
+        const Point3 a = snap_model_point(s->model, p1), b = snap_model_point(s->model, p2);
+        // On a restricted plane only edges lying in it count, not those crossing it.
+        if (!snap_on_plane(s, a) || !snap_on_plane(s, b)) continue;
         if (s->flags & SNAP_EDGE_CENTRES) {
             const Point3 m{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
             if (snap_candidate_take(s, &hit->centre, m, centre_hidden, f1, f2)) hit->centre_edge = e, hit->centre_part = part;
@@ -218,6 +215,23 @@ void part_edges(SnapSearch* s, int part, EdgeHit* hit)
             edge_test(s, &hit->edge, a, b, f1, f2))
             hit->edge_edge = e, hit->edge_part = part;
     }
+}
+
+// The direction mark: the edge's direction in the working plane, modulo 180 degrees,
+// within a degree of the mode's direction angle.
+void direction_mark(SnapSearch* s, int edge)
+{
+    if (!(s->sm->flags & SNAP_EDGE_DIRECTION)) return;
+    int p1, p2;
+    model_edge_points(s->model, 0, edge, &p1, &p2);
+    const Point3 a = snap_model_point(s->model, p1), b = snap_model_point(s->model, p2);
+    double ua, va, ub, vb;
+    geom_work_plane_coords(s->model, s->ctx->view_kind, s->vt, a.x, a.y, a.z, &ua, &va);
+    geom_work_plane_coords(s->model, s->ctx->view_kind, s->vt, b.x, b.y, b.z, &ub, &vb);
+    const double angle = std::fmod(math_direction_deg(ub - ua, vb - va), 180.0);
+    const double want = std::fmod(math_angle_norm360(s->sm->direction), 180.0);
+    const double gap = std::fabs(angle - want);
+    if (std::min(gap, 180 - gap) < 1.0) s->result->flags |= SNAP_EDGE_DIRECTION;
 }
 
 }  // namespace
@@ -233,12 +247,14 @@ int snap_edges(SnapSearch* s)
     if (hit.centre_edge) {
         result_set(s, PICK_EDGE_CENTRE, 16604, SNAP_EDGE_CENTRES, hit.centre_part);
         s->result->edge = hit.centre_edge;
+        direction_mark(s, hit.centre_edge);
         finish(s, hit.centre.point);
         return 1;
     }
     if (!hit.edge_edge) return 0;
     result_set(s, PICK_EDGE, 4201, SNAP_EDGES, hit.edge_part);
     s->result->edge = hit.edge_edge;
+    direction_mark(s, hit.edge_edge);
     finish(s, hit.edge.point);
     return 1;
 }

@@ -41,6 +41,12 @@ int snap_candidate_take(SnapSearch* s, SnapBest* best, const Point3& p, int hidd
 int snap_point_visible(SnapSearch* s, const Point3& p, int face_a, int face_b);
 // 1 unless the plane restriction applies (views of kind 5 and 6) and p is off the plane.
 int snap_on_plane(const SnapSearch* s, const Point3& p);
+// Model point i by its global index.
+Point3 snap_model_point(ProjectModel* model, int i);
+// The corner frame of the face result r (snapped at the point at): corner directions,
+// the corner's point and flag 0x400000000; the flag stays clear where no corner sees
+// the point. mode_flags: the snap mode's (the axes bit picks the other corner edge).
+void snap_surface_refine(ProjectModel* model, PickResult* r, const Point3& at, uint64_t mode_flags);
 // Sources: 1 when they found something (result filled), else 0.
 int snap_point_group(SnapSearch* s);
 int snap_edges(SnapSearch* s);

@@ -214,6 +214,10 @@ void nav_look_direction(const double* r, double a, double b, int two_point, cons
     // straight up or down the first flips the view. The one nearer the current view
     // keeps a drag smooth.
     const int n = angle_pair_solve(b, 1, -r[2] / f, &r1, &r2);
+    // Past the steepest view that still shows the ray there (a ray near the vertical
+    // dragged sideways), no polar angle solves it and the solver's 0 would look straight
+    // up: take the angle where the two solutions met, the limit of the drag so far.
+    if (n == 0) r1 = math_angle_norm360(math_atan_deg(b) + (r[2] < 0 ? 180 : 0));
     look_direction_at_polar(r, a, b, f, r1, current, out);
     if (n == 2 && current) {
         double other[3];

@@ -70,6 +70,35 @@ void main_view_window_override(void* handle)
     main_override_set = handle != nullptr;
 }
 
+namespace {
+
+// A window without views: it answers no view and only repaints.
+class RepaintOnlyWindow : public ViewWindow {
+public:
+    explicit RepaintOnlyWindow(wxWindow* w) : w_(w) {}
+    void mark_dirty(int) override { w_->Refresh(); }
+    DisplayRecord* display_record() override { return nullptr; }
+    ViewRect* view_info(int) override { return nullptr; }
+    ViewRecord* view_record(int) override { return nullptr; }
+    ViewTransform* view_transform(int) override { return nullptr; }
+    ViewAxes* view_axes(int) override { return nullptr; }
+    int point_to_view(int, double*) override { return 0; }
+    int set_records(int, const ViewRecord*) override { return -2; }
+    void history_push() override {}
+    int set_record(int, const ViewRecord*) override { return -1; }
+    int valid_view(int) override { return 0; }
+    int is_quad() override { return 0; }
+    int view_kind(int) override { return 0; }
+    void update_now() override { w_->Update(); }
+
+private:
+    wxWindow* w_;
+};
+
+}  // namespace
+
+void view_window_attach_repaint(wxWindow* handle) { view_window_attach(handle, new RepaintOnlyWindow(handle)); }
+
 ViewWindow* view_window_attach(wxWindow* handle, ViewWindow* window)
 {
     view_window_bind(handle, window);

@@ -87,6 +87,9 @@ ViewWindow* view_window_of(void* handle);
 // Binds a toolkit window to its interface (which it then owns) and registers it for
 // redraw broadcasts; both go, and the interface is deleted, when the window is destroyed.
 ViewWindow* view_window_attach(wxWindow* handle, ViewWindow* window);
+// Registers a window that shows no view (the group tree) for the redraw broadcasts: a
+// broadcast repaints it, a refresh paints it at once.
+void view_window_attach_repaint(wxWindow* handle);
 
 // The main 3-D view: what a test installed, else the main frame's window (its interface
 // is made on first use). Null without one.

@@ -19,13 +19,26 @@ int resize(T** array, int32_t* count, int n)
     return 0;
 }
 
+// Point index as a table slot, or null outside 1..count.
+AuxPoint* aux_point(ProjectModel* model, int index)
+{
+    return index >= 1 && index <= model->aux.point_count && model->aux.points ? &model->aux.points[index] : nullptr;
+}
+
 }  // namespace
 
 int model_auxpoint_count(ProjectModel* model) { return model->aux.point_count; }
 int model_auxpoint_last_id(ProjectModel* model) { return model->aux.point_last_id; }
 void model_auxpoint_last_id_set(ProjectModel* model, int id) { model->aux.point_last_id = id; }
-int model_auxpoint_id(ProjectModel* model, int index) { return model->aux.points[index].id; }
-void model_auxpoint_id_set(ProjectModel* model, int index, int id) { model->aux.points[index].id = id; }
+int model_auxpoint_id(ProjectModel* model, int index)
+{
+    const AuxPoint* p = aux_point(model, index);
+    return p ? p->id : 0;
+}
+void model_auxpoint_id_set(ProjectModel* model, int index, int id)
+{
+    if (AuxPoint* p = aux_point(model, index)) p->id = id;
+}
 
 int model_auxpoint_index_from_id(ProjectModel* model, int id)
 {
@@ -37,11 +50,14 @@ int model_auxpoint_index_from_id(ProjectModel* model, int id)
 
 void model_auxpoint_coords(ProjectModel* model, int index, double* x, double* y, double* z)
 {
-    const AuxPoint& p = model->aux.points[index];
-    *x = p.x, *y = p.y, *z = p.z;
+    const AuxPoint* p = aux_point(model, index);
+    *x = p ? p->x : 0, *y = p ? p->y : 0, *z = p ? p->z : 0;
 }
 
-void model_auxpoint_flag_set(ProjectModel* model, int index, int flag) { model->aux.points[index].flag = flag; }
+void model_auxpoint_flag_set(ProjectModel* model, int index, int flag)
+{
+    if (AuxPoint* p = aux_point(model, index)) p->flag = flag;
+}
 
 int model_auxline_count(ProjectModel* model) { return model->aux.line_count; }
 

@@ -32,6 +32,7 @@ int model_auxpoint_id(ProjectModel* model, int index);
 void model_auxpoint_id_set(ProjectModel* model, int index, int id);
 // The first index with the id; 0 for id 0 or when none has it.
 int model_auxpoint_index_from_id(ProjectModel* model, int id);
+// Outside 1..count: coordinates 0, id 0, and the setters do nothing.
 void model_auxpoint_coords(ProjectModel* model, int index, double* x, double* y, double* z);
 void model_auxpoint_flag_set(ProjectModel* model, int index, int flag);
 

@@ -1,6 +1,7 @@
 #include "model/interstate.h"
 
 #include "core/memheap.h"
+#include "model/gpuhook.h"
 #include "model/model.h"
 
 #include <initializer_list>
@@ -22,7 +23,11 @@ int measure_list_clear(ProjectModel* model)
     return previous;
 }
 
-void sel_marker_points_free(ProjectModel* model) { list_strings3_free(&model->interaction.marker_points); }
+void sel_marker_points_free(ProjectModel* model)
+{
+    list_strings3_free(&model->interaction.marker_points);
+    model_gpu_overlay_reset();
+}
 
 void elem_record_free(ProjectModel* model)
 {

@@ -38,3 +38,8 @@ void model_view_main_render_flag_set(int mask, int on)
 {
     if (view_hooks && view_hooks->main_render_flag_set) view_hooks->main_render_flag_set(mask, on);
 }
+
+int model_view_main_model_shown()
+{
+    return view_hooks && view_hooks->main_model_shown ? view_hooks->main_model_shown() : 1;
+}

@@ -20,6 +20,9 @@ struct ModelViewHooks {
     // Sets (on) or clears render-flag bits of the main 3D view and asks for its redraw
     // when they change; nothing while there is no main view.
     void (*main_render_flag_set)(int mask, int on);
+    // 1 when the main 3D view shows the model (1 without hook: drawing without windows
+    // draws it).
+    int (*main_model_shown)();
 };
 // Installed by the application at start-up (app/appstart.cpp); null removes it. Returns
 // the previous table.
@@ -31,3 +34,4 @@ int model_view_plot_mode_active();
 int model_view_quad_active();
 int model_view_record_kind_get(int slot, int* kind);
 void model_view_main_render_flag_set(int mask, int on);
+int model_view_main_model_shown();

@@ -23,6 +23,7 @@
 #include "ogl2/oglstate.h"
 #include "ogl2/pentex.h"
 #include "ogl2/viewhook.h"
+#include "ogl2/viewlayout.h"
 
 #include <cmath>
 
@@ -308,18 +309,8 @@ int Ogl2ProjDisplay::frame_draw()
     }
     glViewport(0, 0, s.width, s.height);
     ogl2_canvas_dirty_show(&impl_->overlay_canvas, od);
-    if (s.layout == PROJ_LAYOUT_QUAD) {
-        // The split cross: the bar between the columns and the one between the rows.
-        const ViewRect& a = s.rects[1];
-        const ViewRect& c = s.rects[3];
-        glClearColor((float)s.frame_color[0], (float)s.frame_color[1], (float)s.frame_color[2], 1);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(a.width, 0, c.x - a.width, s.height);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glScissor(0, a.height, s.width, c.y - a.height);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    }
+    // The split cross: the bar between the columns and the one between the rows.
+    if (s.layout == PROJ_LAYOUT_QUAD) view_separator_clear(s.rects, s.frame_color);
     return 0;
 }
 

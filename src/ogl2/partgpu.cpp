@@ -19,6 +19,7 @@
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglcontext.h"
+#include "ogl2/oglscene.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,7 +39,7 @@ void buffer_delete(uint32_t buffer)
 }
 
 const ModelGpuHooks gl_hooks = {ogl2_shared_context_make_current, buffer_delete, ogl2_gpu_store_release,
-                                ogl2_gpu_store_slot_free, ogl2_gpu_store_free};
+                                ogl2_gpu_store_slot_free, ogl2_gpu_store_free, ogl2_overlay_reset};
 
 }  // namespace
 

@@ -121,6 +121,7 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     IconsAttach();
     SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
     SetForegroundColour(ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_tree_bg())));
+    if (hooks->window_created) hooks->window_created(this);
 
     // A new desktop theme draws the check glyphs anew.
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {

@@ -27,6 +27,9 @@ struct Ui2GroupTreeHooks {
     void (*menu_fill)(ProjectModel* model, wxMenu* menu, const IntPairList* set);
     // The alias under which the tree defers a menu command.
     int (*command_alias)(int id);
+    // The tree's window is made: the views' redraw broadcasts are to repaint it too
+    // (until the window is destroyed).
+    void (*window_created)(wxWindow* tree);
 };
 // Returns the previous hooks; null leaves every hook out.
 const Ui2GroupTreeHooks* ui2_group_tree_hooks_set(const Ui2GroupTreeHooks* hooks);

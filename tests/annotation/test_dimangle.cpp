@@ -125,7 +125,7 @@ TEST(DimAngle, ZoomExtentsSpanTheEndsOfTheArc)
     dim_text_along_set(t.f.m, second, 0.5, 0);
     dim_kind_set(t.f.m, t.d, -1, 0);  // the first one deleted
     double box3[6] = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9}, box2[4] = {1e9, 1e9, -1e9, -1e9};
-    dim_extents_add(t.f.m, 1, 0, 0, box3, box2, 0, 0);
+    dim_extents_all(t.f.m, 1, 0, 0, box3, box2, 0, 0);
     const DimDrawCache* c = dim_draw_cache_get(t.f.m, 0, second);
     ASSERT_TRUE(c && c->computed);
     const double margin = 1.6 * dim_style_get(t.f.m, second, 0)->mass_text_hoehe_mm_oder_inch * c->unit_factor;

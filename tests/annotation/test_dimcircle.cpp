@@ -156,7 +156,7 @@ TEST(DimCircle, ExtentsSpanTheRadiusLine)
     dim_circ_line_mode_set(c.f.m, c.d, 2, 0);
     dim_circ_line_factor_set(c.f.m, c.d, 1.5, 0);
     double box3[6] = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9}, box2[4] = {1e9, 1e9, -1e9, -1e9};
-    dim_extents_add(c.f.m, 1, 0, 0, box3, box2, 0, 0);
+    dim_extents_all(c.f.m, 1, 0, 0, box3, box2, 0, 0);
     ASSERT_EQ(c.cache()->computed, 1);
     const double margin = 1.6 * dim_style_get(c.f.m, c.d, 0)->mass_text_hoehe_mm_oder_inch * c.cache()->unit_factor;
     EXPECT_NEAR(box3[1], 20 - margin, 1e-6);

@@ -12,6 +12,7 @@
 #include "geometry/viewproj.h"
 #include "model/header.h"
 #include "model/options.h"
+#include "model/viewhook.h"
 #include "support/evlogring.h"
 #include "support/planview.h"
 
@@ -140,6 +141,24 @@ TEST(DimDrawer, ViewsOfAnotherKindDrawNothing)
         EXPECT_EQ(s.rec.count("line"), 0) << kind;
         EXPECT_EQ(s.rec.count("text"), 0) << kind;
     }
+}
+
+// Dimensions stand on the model: while the main view hides it, none is drawn, in the
+// view or on a sheet.
+TEST(DimDrawer, NothingWhileTheMainViewHidesTheModel)
+{
+    Scene s;
+    s.f.dim(6, {1, 2}, 10);
+    static int shown;
+    ModelViewHooks hooks{};
+    hooks.main_model_shown = [] { return shown; };
+    const ModelViewHooks* old = model_view_hooks_set(&hooks);
+    for (int on : {1, 0}) {
+        shown = on;
+        s.draw();
+        EXPECT_EQ(s.rec.count("line") > 0, on == 1) << on;
+    }
+    model_view_hooks_set(old);
 }
 
 TEST(DimDrawer, DisplayFilterSelectsParameterDimensions)

@@ -89,3 +89,39 @@ TEST(DimRef, VisibilityFollowsDimensionChainsToTheirPoint)
 }
 
 }  // namespace
+
+// The field helpers of a reference: reference j of a record only for j in 0..11, and
+// each helper moves its own field.
+TEST(DimRef, FieldHelpers)
+{
+    DimFix f({{1, 2, 3}, {4, 5, 6}});
+    f.dim(6, {});
+    const int d = f.dim(6, {});
+    DimRecord* rec = dim_record_get(f.m, 0, d);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(dim_ref_at(rec, -1), nullptr);
+    EXPECT_EQ(dim_ref_at(rec, DIM_REF_COUNT), nullptr);
+    EXPECT_EQ(dim_ref_at(rec, 11), &rec->refs[11]);
+    EXPECT_EQ(dim_ref_of(f.m, d, 3, 0), &rec->refs[3]);
+    EXPECT_EQ(dim_ref_at(nullptr, 0), nullptr);
+
+    DimRef r = DimFix::point_ref(2);
+    dim_ref_point_set(&r, 7, 8, 9);
+    dim_ref_section_set(&r, 4);
+    const PointLinks links{{EntityRef{1, 33}, EntityRef{2, 44}}};
+    dim_ref_link_copy_in(&r, &links);
+    DimRef copy;
+    dim_ref_copy(&copy, &r);
+    EXPECT_EQ(copy.kind, 1);
+    EXPECT_EQ(copy.stored_point[2], 9);
+    EXPECT_EQ(copy.section_index, 4);
+    PointLinks out{};
+    dim_ref_link_copy_out(&copy, &out);
+    EXPECT_EQ(out.link[1].id, 44);
+    EXPECT_EQ(out.link[0].kind, 1);
+    dim_ref_clear(&copy);
+    EXPECT_EQ(copy.kind, 0);
+    EXPECT_EQ(copy.id, 0);
+    EXPECT_EQ(copy.stored_point[0], 0);
+    EXPECT_EQ(copy.section_index, 0);
+}

@@ -1,9 +1,14 @@
 // Which dimensions model changes drop, and copying dimensions between models.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "album/albumsheet.h"
+#include "album/sheetentget.h"
+#include "annotation/annextents.h"
+#include "appearance/camset.h"
+#include "geometry/viewproj.h"
 #include "annotation/dimcopy.h"
 #include "annotation/dimdraw.h"
 #include "annotation/dimref.h"
@@ -212,3 +217,71 @@ TEST(DimCopy, ReferencesFollowTheMaps)
 }
 
 }  // namespace
+
+namespace {
+
+struct Box2 {
+    double b[4] = {1e9, 1e9, -1e9, -1e9};
+    bool empty() const { return b[0] > b[2]; }
+};
+
+}  // namespace
+
+// A selection fits the dimensions that depend on nothing but its parts: the one along
+// part 1 for part 1, also the one across both parts for both.
+TEST(DimExtents, ASelectionFitsTheDimensionsOnlyOnItsParts)
+{
+    TwoParts t;
+    const int across = t.dim({t.point(2), t.point(3)}, 0);  // (100, 0) to (0, 50)
+    const int along = t.dim({t.point(1), t.point(2)}, 0);   // (0, 0) to (100, 0)
+    dim_line_offset_set(t.f.m, across, 300, 0);             // its line well away from the other's
+    // Each dimension's own box in a plan view.
+    auto own = [&](int d) {
+        ViewTransform vt{};
+        geom_view_apply_kind(&vt, 1, 0, 0, scene_camera_settings(t.f.m), nullptr);
+        double box3[6] = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9}, box2[4] = {1e9, 1e9, -1e9, -1e9};
+        dim_extents_add(t.f.m, d, 1, &vt, 0, 0, box3, box2, 0, 0);
+        return std::vector<double>{box3[0], box3[1], box3[3], box3[4]};
+    };
+    auto fitted = [&](const std::vector<int>& parts) {
+        IntList l = list_of(parts);
+        Box2 box;
+        dim_extents_selection(t.f.m, &l, box.b, 0, 0);
+        list_int_free(&l);
+        return std::vector<double>(box.b, box.b + 4);
+    };
+    const std::vector<double> a = own(along), c = own(across);
+    ASSERT_LT(a[0], a[2]);
+    ASSERT_LT(c[0], c[2]);
+    ASSERT_NE(a, c);
+    EXPECT_EQ(fitted({1}), a) << "the dimension across the parts is left out";
+    const std::vector<double> both = {std::min(a[0], c[0]), std::min(a[1], c[1]), std::max(a[2], c[2]),
+                                      std::max(a[3], c[3])};
+    EXPECT_EQ(fitted({1, 2}), both);
+    const std::vector<double> none = fitted({2});
+    EXPECT_GT(none[0], none[2]) << "both dimensions need part 1";
+}
+
+// "Zoom all" of an album view that lists its parts fits only the dimensions on them.
+TEST(DimExtents, AnAlbumViewWithAReferenceListFitsItsOwnDimensions)
+{
+    TwoParts t;
+    t.dim({t.point(3), t.point(4)}, 0);  // along part 2: (0, 50) to (100, 50)
+    t.dim({t.point(1), t.point(2)}, 0);  // along part 1: (0, 0) to (100, 0)
+    ASSERT_NE(album_fix_entity(t.f.m, 1, 2, 1), nullptr);
+    auto fitted = [&] {
+        double box3[6] = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9}, box2[4] = {1e9, 1e9, -1e9, -1e9};
+        dim_extents_all(t.f.m, 1, 0, 0, box3, box2, 1, 2);
+        return std::vector<double>(box3, box3 + 6);
+    };
+    const std::vector<double> all = fitted();
+    ASSERT_LT(all[1], 0);
+    ASSERT_GT(all[4], 50);
+    IntPairList refs{};
+    list_intpair_append(8, 4, &refs);  // part 2 (id 8)
+    ASSERT_EQ(sheet_entity_set_refs(t.f.m, 1, 2, &refs), 0);
+    list_intpair_free(&refs);
+    const std::vector<double> listed = fitted();
+    EXPECT_NEAR(listed[1] - all[1], 50, 1e-6) << "the dimension on part 1 is left out";
+    EXPECT_NEAR(listed[4], all[4], 1e-6);
+}

@@ -307,6 +307,8 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     EXPECT_FALSE(frame->group_tree_bar->IsShown());
     EXPECT_EQ(app_group_tree_bar_toggle(), 0);
     EXPECT_TRUE(frame->group_tree_bar->IsShown());
+    // The tree takes the views' redraw broadcasts.
+    EXPECT_NE(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(frame->group_tree_bar))), nullptr);
 }
 
 // Each option reaches the code that reads it, across the layers: the menu-bar switch the

@@ -111,3 +111,38 @@ TEST_F(PickContextBuild, ViewRectInFourViewsIsViewZeros)
     EXPECT_EQ(ctx.view_rect[2], view.rects[0].width);
     EXPECT_EQ(ctx.view_rect[3], view.rects[0].height);
 }
+
+// Four views: the context of the top right view names its own kind where the caller
+// gives it, and the main view's (its view 1) where the caller gives none.
+TEST_F(PickContextBuild, AContextWithoutAKindTakesTheMainViews)
+{
+    view.layout = 2;
+    view.records[1].kind = 2;
+    view.records[2].kind = 3;
+    set_view(2, 1);
+    set_view(3, 2);
+    PickContext ctx{};
+    sel_pick_context_build(model, view.ref(2), 0, 0.5, 0.5, &ctx, nullptr);
+    EXPECT_EQ(ctx.view.view, 2);
+    EXPECT_EQ(ctx.view_kind, 2);
+    EXPECT_EQ(ctx.plane_axes[1], 3);
+    EXPECT_EQ(ctx.plane_axes[2], 2);
+    sel_pick_context_build(model, view.ref(2), 3, 0.5, 0.5, &ctx, nullptr);
+    EXPECT_EQ(ctx.view_kind, 3);
+    EXPECT_EQ(ctx.plane_axes[0], 2);
+
+    // An event of the 3-D view carries its view's kind, modifiers and cancel.
+    InputEvent event{};
+    event.kind = INPUT_EV_CANCEL;
+    event.target = view.ref(2);
+    event.x = 0.5, event.y = 0.25;
+    event.modifiers = 2;
+    PickContext from{};
+    sel_pick_context_from_view_event(model, &event, &from, nullptr);
+    EXPECT_EQ(from.view_kind, 3);
+    EXPECT_EQ(from.state, -1);
+    EXPECT_EQ(from.shift, 1);
+    EXPECT_EQ(from.alt, 0);
+    const ViewTransform& vt = view.transforms[2];
+    EXPECT_DOUBLE_EQ(from.y, vt.y0 + 0.25 * (vt.y1 - vt.y0));
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "appearance/layer.h"
 #include "attributes/partprops.h"
@@ -343,4 +344,129 @@ TEST_F(Snap, ScratchThatCannotBeAllocatedKeepsNothing)
         EXPECT_EQ(scratch.tri_stack, nullptr);
         EXPECT_EQ(scratch.occluder_stack, nullptr);
     }
+}
+
+// Under the plane restriction of an axonometric view an edge counts only when both its
+// ends lie in the plane: the centre of a vertical edge on the plane is not taken.
+TEST_F(Snap, OnARestrictedPlaneOnlyEdgesLyingInItCount)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 200});
+    load(s);
+    set_view(5);
+    SnapMode sm{};
+    sm.flags = SNAP_EDGE_CENTRES;
+    sm.grid_order = 1;
+    PickResult r{};
+    PickContext ctx = at({100, 0, 100});
+    ASSERT_EQ(snap_point_resolve(model, &ctx, &r, nullptr, &sm), 1);
+    EXPECT_EQ(r.type, PICK_EDGE_CENTRE);
+    snap_mode_plane_set(&sm, 1, 1, 100);
+    EXPECT_EQ(snap_mode_plane_get(&sm), 1);
+    ctx = at({100, 0, 100});
+    EXPECT_EQ(snap_point_resolve(model, &ctx, &r, nullptr, &sm), 0);
+    snap_mode_plane_set(&sm, 1, 1, 200);
+    ctx = at({50, 0, 200});
+    ASSERT_EQ(snap_point_resolve(model, &ctx, &r, nullptr, &sm), 1);
+    EXPECT_EQ(r.type, PICK_EDGE_CENTRE);
+    EXPECT_NEAR(ctx.world.x, 50, 1e-9);
+    snap_mode_plane_off(&sm);
+    EXPECT_EQ(snap_mode_plane_get(&sm), 0);
+}
+
+// The direction mark: an edge found whose direction in the working plane, modulo 180,
+// is within a degree of the mode's angle.
+TEST_F(Snap, EdgesAlongTheModesDirectionAreMarked)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 100, 100});
+    load(s);
+    set_view(1);
+    const double d = at({0, 0, 100}).tolerance / 3;
+    const struct {
+        Point3 p;
+        double dx, dy, direction;
+        bool marked;
+    } cases[] = {
+        {{40, 0, 100}, 0, -d, 0, true},    {{40, 0, 100}, 0, -d, 180.5, true}, {{40, 0, 100}, 0, -d, 359.5, true},
+        {{40, 0, 100}, 0, -d, 90, false},  {{40, 0, 100}, 0, -d, 1.2, false}, {{0, 40, 100}, -d, 0, 90, true},
+        {{0, 40, 100}, -d, 0, 270.8, true}, {{0, 40, 100}, -d, 0, 88.9, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p.x << ", " << c.p.y << " at " << c.direction);
+        SnapMode sm{};
+        sm.flags = SNAP_EDGES | SNAP_EDGE_DIRECTION;
+        sm.grid_order = 1;
+        sm.direction = c.direction;
+        PickResult r{};
+        PickContext ctx = at(c.p, c.dx, c.dy);
+        ASSERT_EQ(snap_point_resolve(model, &ctx, &r, nullptr, &sm), 1);
+        EXPECT_EQ(r.type, PICK_EDGE);
+        EXPECT_EQ((r.flags & SNAP_EDGE_DIRECTION) != 0, c.marked);
+    }
+    // Without the bit nothing is marked.
+    PickResult r{};
+    PickContext ctx = at({40, 0, 100}, 0, -d);
+    ASSERT_EQ(snap(&ctx, &r, SNAP_EDGES), 1);
+    EXPECT_EQ(r.flags, SNAP_EDGES);
+}
+
+TEST(SnapModeQueries, GridOnlyAndTheExcludedGroupReferencePoint)
+{
+    const struct {
+        uint64_t flags;
+        int grid_only;
+    } cases[] = {
+        {0x70, 1},           {SNAP_GRID | SNAP_FACES, 1}, {SNAP_CORNER_FRAME | SNAP_AXES, 1}, {1ull << 40, 1},
+        {1ull << 24, 1},     {SNAP_FIRST_SIDE_EDGES, 1},  {SNAP_POINTS, 0},                  {0x80, 0},
+        {1ull << 23, 0},     {SNAP_EDGE_DIRECTION, 0},    {1ull << 29, 0},                   {SNAP_GROUP_REF_POINTS, 0},
+        {1ull << 35, 0},     {1ull << 36, 0},
+    };
+    for (const auto& c : cases) {
+        SnapMode sm{};
+        sm.flags = c.flags;
+        EXPECT_EQ(snap_mode_grid_only(&sm), c.grid_only) << std::hex << c.flags;
+    }
+    SnapMode sm{};
+    sm.group_ref_out[0] = 3, sm.group_ref_out[1] = 2;
+    EXPECT_EQ(snap_mode_group_ref_point_excluded(&sm, 3, 2), 1);
+    EXPECT_EQ(snap_mode_group_ref_point_excluded(&sm, 3, 1), 0);
+    EXPECT_EQ(snap_mode_group_ref_point_excluded(&sm, 2, 2), 0);
+}
+
+// The corner frame of a face found: the corner nearest the snapped point and the two
+// in-plane directions there, one along a corner edge (the other edge with the axes bit).
+TEST_F(Snap, AFaceFoundGetsTheFrameOfItsNearestCorner)
+{
+    load(stacked());
+    set_view(1);
+    display(RENDER_SOLID);
+    double dirs[2][3] = {};
+    for (int axes = 0; axes < 2; ++axes) {
+        SCOPED_TRACE(axes);
+        PickResult r{};
+        PickContext ctx = at({20, 30, 300});
+        ASSERT_EQ(snap(&ctx, &r, SNAP_FACES | SNAP_POINTS | SNAP_CORNER_FRAME | (axes ? SNAP_AXES : 0)), 1);
+        EXPECT_EQ(r.type, PICK_FACE);
+        EXPECT_EQ(r.part, 2);
+        ASSERT_TRUE(r.flags & SNAP_CORNER_FRAME);
+        const Point3 corner = world_of(model, r.point);
+        EXPECT_EQ(corner.x, 0);
+        EXPECT_EQ(corner.y, 0);
+        EXPECT_EQ(corner.z, 300);
+        const double* d1 = r.corner_dir1;
+        const double* d2 = r.corner_dir2;
+        EXPECT_NEAR(std::fabs(d1[0]) + std::fabs(d1[1]), 1, 1e-9);  // along x or y
+        EXPECT_NEAR(d1[2], 0, 1e-9);
+        EXPECT_NEAR(d1[0] * d2[0] + d1[1] * d2[1], 0, 1e-9);
+        EXPECT_NEAR(d1[0] * d2[1] - d1[1] * d2[0], 1, 1e-9);  // d2 = normal (z) x d1
+        std::copy(d1, d1 + 3, dirs[axes]);
+    }
+    EXPECT_NEAR(dirs[0][0] * dirs[1][0] + dirs[0][1] * dirs[1][1], 0, 1e-9);  // the other edge
+
+    PickResult r{};
+    PickContext ctx = at({20, 30, 300});
+    ASSERT_EQ(snap(&ctx, &r, SNAP_FACES | SNAP_POINTS), 1);
+    EXPECT_FALSE(r.flags & SNAP_CORNER_FRAME);
+    EXPECT_EQ(r.point, 0);
 }

@@ -88,7 +88,7 @@ TEST(ViewExtents, FitFlagsChooseReferencePointsAndLightsWhileTheModelShows)
     EXPECT_EQ(s.x_range(1), (Range{-300, 500}));
     EXPECT_EQ(s.x_range(0x11), (Range{-300, 100})) << "0x10 leaves reference points out";
     EXPECT_EQ(s.x_range(0x19), (Range{-300, 100})) << "padding only widens flat axes";
-    static const ModelViewHooks plot_showing = {nullptr, nullptr, [] { return 1; }, nullptr, nullptr, nullptr};
+    static const ModelViewHooks plot_showing = {nullptr, nullptr, [] { return 1; }, nullptr, nullptr, nullptr, nullptr};
     const ModelViewHooks* old = model_view_hooks_set(&plot_showing);
     EXPECT_EQ(s.x_range(1), (Range{0, 100})) << "the plot view fits neither lights nor reference points";
     model_view_hooks_set(old);

@@ -177,6 +177,42 @@ TEST(NavSteps, LookAroundKeepsTheViewThatShowsTheRayUnderTheCursor)
     EXPECT_EQ(failures, 0) << first;
 }
 
+// Drags in small steps from the press, each step turning from the view the last one
+// left. A ray near the vertical soon leaves what an upright view can show at the cursor
+// (the first five rows); the view then stays at the edge of that reach instead of
+// flipping to look straight up.
+TEST(NavSteps, SmallLookAroundStepsTurnTheViewALittle)
+{
+    struct Drag {
+        double polar, heading, a, b, da, db;
+    };
+    const Drag drags[] = {
+        {160, 30, 0.1, -0.3, 0.001, 0},     {169, 300, 0, -0.15, -0.001, 0},  {150, 200, -0.2, -0.4, 0.001, 0.0005},
+        {145, 90, 0.3, -0.5, 0.001, -0.0005}, {20, 45, 0.1, 0.3, 0.001, 0},     {165, 120, -0.3, -0.2, 0, -0.001},
+        {90, 10, 0.3, 0.2, 0.001, 0.0005},  {120, 250, -0.4, -0.1, -0.001, 0.001}, {60, 0, 0, 0, 0.0005, 0.0005},
+    };
+    for (const Drag& g : drags) {
+        const LookCamera cam(g.polar, g.heading);
+        double r[3], view[3];
+        cam.ray(g.a, g.b, r);
+        std::copy(cam.d, cam.d + 3, view);
+        double widest = 0;
+        for (int step = 1; step <= 60; ++step) {
+            double next[3];
+            nav_look_direction(r, g.a + step * g.da, g.b + step * g.db, 0, view, next);
+            widest = std::max(widest, math_acos_deg(std::clamp(next[0] * view[0] + next[1] * view[1] + next[2] * view[2], -1.0, 1.0)));
+            std::copy(next, next + 3, view);
+        }
+        SCOPED_TRACE("polar " + std::to_string(g.polar) + " heading " + std::to_string(g.heading));
+        // Near the edge of the reach a step turns the view fastest (about 2 degrees for
+        // these steps of a thousandth of the window); a flip turns it by over 100.
+        EXPECT_LT(widest, 5.0);
+        if (std::fabs(cam.d[2]) > 0.5) {
+            EXPECT_EQ(view[2] < 0, cam.d[2] < 0);  // still looking down, or up
+        }
+    }
+}
+
 TEST(NavSteps, AnglePairCounts)
 {
     double t1, t2;

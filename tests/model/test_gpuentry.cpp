@@ -2,12 +2,16 @@
 // themselves the same way with or without a renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "core/liststr.h"
 
 #include "model/change.h"
 #include "model/gpuentry.h"
 #include "model/gpuhook.h"
 #include "model/grouptab.h"
+#include "model/interstate.h"
 #include "model/model.h"
 #include "model/parttab.h"
 
@@ -15,7 +19,7 @@ namespace {
 
 // What the renderer was asked to do, in order: a letter per call, then its arguments.
 struct GpuCall {
-    char what;  // c context, b buffer delete, r slot release, f slot free, s store free
+    char what;  // c context, b buffer delete, r slot release, f slot free, s store free, o overlay
     const void* store;
     int a, b;
 };
@@ -27,6 +31,7 @@ const ModelGpuHooks recording = {
     [](GpuObjectStore* s, int id, int slot) { calls.push_back({'r', s, id, slot}); },
     [](GpuObjectStore* s, int id, int slot) { calls.push_back({'f', s, id, slot}); },
     [](GpuObjectStore* s) { calls.push_back({'s', s, 0, 0}); },
+    [] { calls.push_back({'o', nullptr, 0, 0}); },
 };
 
 struct GpuEntryTest : ::testing::Test {
@@ -82,9 +87,12 @@ TEST_F(GpuEntryTest, ReleaseAndInvalidationReachTheRendererThroughTheHooks)
 
     calls.clear();
     model_free_all(model);
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back().what, 's');
-    EXPECT_EQ(calls.back().store, &model->gpu);
+    // The store goes; the marker points' batch after it, with the points.
+    const auto store_free =
+        std::find_if(calls.begin(), calls.end(), [](const GpuCall& c) { return c.what == 's'; });
+    ASSERT_NE(store_free, calls.end());
+    EXPECT_EQ(store_free->store, &model->gpu);
+    EXPECT_EQ(calls.back().what, 'o');
     EXPECT_EQ(model_gpu_hooks_set(old), &recording);
 }
 
@@ -139,4 +147,20 @@ TEST_F(GpuEntryTest, AGroupsGeometryOrDeletionReleasesItsGpuObject)
         EXPECT_EQ(gpu.items[1].built, PART_GPU_REFPOINTS) << r.what << ": the other group keeps its object";
     }
     EXPECT_EQ(model_gpu_hooks_set(old), &recording);
+}
+
+// The renderer keeps a batch of its own for the temporary marker points: freeing them
+// (a new project) has it dropped, or the old points stay on screen.
+TEST_F(GpuEntryTest, FreeingTheMarkerPointsDropsTheRenderersBatch)
+{
+    const ModelGpuHooks* old = model_gpu_hooks_set(&recording);
+    PointLabelList& m = model->interaction.marker_points;
+    ASSERT_EQ(list_point_label_append(1, 2, 3, 16, nullptr, &m), 1);
+    ASSERT_EQ(list_point_label_append(4, 5, 6, 16, nullptr, &m), 2);
+    calls.clear();
+    sel_marker_points_free(model);
+    model_gpu_hooks_set(old);
+    EXPECT_EQ(m.count, 0);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what, 'o');
 }

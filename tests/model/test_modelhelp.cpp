@@ -117,6 +117,21 @@ TEST(AuxTables, PointsByIdLinesByIndexAndTheirCounters)
     EXPECT_EQ(model_entity_count(m, 31), 3);
     model_entity_last_id_set(m, 31, 41);
     EXPECT_EQ(model_auxpoint_last_id(m), 41);
+    // An index outside 1..3 (a pick result names any) reads nothing and writes nothing.
+    m->aux.points[3].x = 7;
+    for (int bad : {0, -1, 4, 1 << 30}) {
+        double x = -1, y = -1, z = -1;
+        model_auxpoint_coords(m, bad, &x, &y, &z);
+        EXPECT_EQ(x, 0) << bad;
+        EXPECT_EQ(z, 0) << bad;
+        model_auxpoint_flag_set(m, bad, 1);
+        model_auxpoint_id_set(m, bad, 99);
+        EXPECT_EQ(model_auxpoint_id(m, bad), 0) << bad;
+    }
+    double x = 0, y = 0, z = 0;
+    model_auxpoint_coords(m, 3, &x, &y, &z);
+    EXPECT_EQ(x, 7);
+    EXPECT_EQ(model_auxpoint_index_from_id(m, 99), 0);
 
     // Lines: the id is the index whether or not the line exists; the counter is the count.
     EXPECT_EQ(model_entity_index_from_id(m, 36, 5), 5);

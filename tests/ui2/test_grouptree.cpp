@@ -40,6 +40,7 @@ const Ui2GroupTreeHooks test_hooks = {
     [](ProjectModel*) { lit_parts.clear(), lit_objects.clear(); },
     nullptr,
     [](int id) { return id == 40028 ? 49150 : id; },
+    nullptr,
 };
 
 // A deferred command as the dispatcher would run it: through its handler.
