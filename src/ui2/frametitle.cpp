@@ -7,6 +7,7 @@
 #include "core/wbuf.h"
 #include "model/fmtvalue.h"
 #include "model/header.h"
+#include "model/modelhelp.h"
 #include "model/model.h"
 #include "ui2/framemode.h"
 #include "ui2/inputarea.h"
@@ -42,6 +43,10 @@ int ui2_frame_title_build(ProjectModel* model, WideBuffer* buf)
     if (title[0]) wbuf_append(buf, title, -1);
     if (buf->length > 0) wbuf_append(buf, u" - ", -1);
     wbuf_append(buf, ui2_app_title_get(), -1);
+    if (const CloudRecord* cloud = model_cloud_record(model)) {
+        wbuf_append(buf, u" - Cloud: ", -1);
+        wbuf_append(buf, model_cloud_text(cloud), -1);
+    }
     if (opt_expert_mode_get(model) && model_file_size(model) > 0) {
         append_count(model, buf, 14253, model_file_size(model));
         if (model->annotation.dim_count > 0) append_count(model, buf, 15384, model->annotation.dim_count);

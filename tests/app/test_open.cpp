@@ -305,6 +305,14 @@ TEST(FrameTitle, DocumentTitleCaptionAndExpertSuffixes)
     ui2_frame_title_build(model.m, &buf);
     EXPECT_EQ(std::u16string(buf.data), u"Kitchen - ORMIX Viewer V26 - File size: 1'234'567 - No of dimensions 3");
     wbuf_free(&buf);
+    char16_t location[] = u"Shop/Kitchens";
+    CloudRecord cloud{location};
+    model.m->header.cloud = &cloud;
+    ui2_frame_title_build(model.m, &buf);
+    EXPECT_EQ(std::u16string(buf.data),
+              u"Kitchen - ORMIX Viewer V26 - Cloud: Shop/Kitchens - File size: 1'234'567 - No of dimensions 3");
+    wbuf_free(&buf);
+    model.m->header.cloud = nullptr;
 }
 
 TEST(DropTarget, OneFileOfAKnownKind)
