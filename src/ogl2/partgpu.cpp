@@ -147,7 +147,8 @@ void drop_position_caches(ProjectModel* model, const IntList* parts, const IntLi
     for (int k = 1; parts && k <= parts->count; ++k) {
         const int part = parts->items[k];
         change_reset_run(model, part, RESET_BOX_TREES, 0);
-        change_reset_run(model, part, RESET_SIZE, 0);
+        // The size cache goes (partdata_motion_step_moved); the part's frame moved or
+        // turned with it and stays valid.
         partdata_motion_step_moved(model, part);
         dim_invalidate_for_parts(model, part);
         dim_invalidate_for_section_part(model, part);
@@ -169,6 +170,7 @@ void ogl2_parts_move(ProjectModel* model, const IntList* parts, const IntList* g
     for (int k = 1; k <= parts->count; ++k) {
         model_part_box_caches_reset(model, parts->items[k]);
         ogl2_part_gpu_translate(model, parts->items[k], v);
+        if (mode == 4) part_size_record_shift(model, parts->items[k], v[0], v[1], v[2]);
     }
     drop_position_caches(model, parts, groups);
     (void)section;  // associative sections move with their own owner

@@ -13,6 +13,7 @@
 #include "ogl2/partgpu.h"
 
 #include "geometry/normcache.h"
+#include "geometry/partaxes.h"
 
 #include "support/glcontextend.h"
 #include "support/wxsession.h"
@@ -207,9 +208,17 @@ TEST_F(OglPartGpuDisplay, AnimationMovesKeepTheGeometryAndShiftTheSlot)
     const Point3 at{1, 2, 3}, dir{0, 0, 1};
     ASSERT_EQ(partdata_wb_table_ensure(model), 0);
     ASSERT_EQ(partdata_wb_point_pair_add(model, 1, &at, &dir, 1), 1);
+    // The part's frame (its size-analysis record) moves with it and stays valid.
+    const PartFrame before = *geom_part_axes_get(model, 1);
+    ASSERT_EQ(before.valid, 1);
     const double v[3] = {10, 20, 30};
     ogl2_parts_move(model, &parts, nullptr, v, 4, 0);
     EXPECT_EQ(partdata_wb_mark_count(model, 1), 0);
+    const PartFrame* moved = model_part_size_record(model, 1);
+    EXPECT_EQ(moved->valid, 1) << "shifted, not computed again";
+    EXPECT_EQ(moved->origin.x, before.origin.x + 10);
+    EXPECT_EQ(moved->origin.y, before.origin.y + 20);
+    EXPECT_EQ(moved->third_end.z, before.third_end.z + 30);
     EXPECT_EQ(e->built, (uint32_t)(PART_GPU_FACES | PART_GPU_EDGES));
     EXPECT_EQ(e->mesh.matrix[12], 10.0);
     EXPECT_EQ(ogl2_gpu_store_set_offset(store, (int)e->entry_id, (int)e->slot, v), 1) << "offset already there";
@@ -221,6 +230,7 @@ TEST_F(OglPartGpuDisplay, AnimationMovesKeepTheGeometryAndShiftTheSlot)
     ogl2_gpu_entry_info(ogl2_gpu_store_entry_find(store, (int)e->entry_id), &info);
     EXPECT_EQ(info.rotated_slots, 1);
     EXPECT_NEAR(e->mesh.matrix[12], -20.0, 1e-12) << "the earlier shift turned with the part";
+    EXPECT_EQ(model_part_size_record(model, 1)->valid, 1) << "the animation turns the frame itself";
     EXPECT_EQ(e->built, (uint32_t)(PART_GPU_FACES | PART_GPU_EDGES));
 
     // Any other mode rebuilds through the change notification.
