@@ -19,6 +19,7 @@
 #include "support/albumfix.h"
 #include "support/failalloc.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,14 @@ TEST_F(Page, LookupsAndStoredSwitches)
     EXPECT_EQ(sheet_grid(&m, 2), 50.0);
     sheet_set_footer_pen(&m, 4, 3);  // a bad index stores nothing and answers 0
     EXPECT_EQ(sheet_footer_pen(&m, 4), 0);
+    // Callers print the copy as it is: a bad index gives an empty name, never stale bytes.
+    str_copy_bounded(sheet_get(&m, 2)->name, u"Fronts", SHEET_TEXT_UNITS);
+    char16_t name[8] = u"stale";
+    sheet_name_copy(&m, 2, name, 8);
+    EXPECT_EQ(std::u16string(name), u"Fronts");
+    std::copy_n(u"stale", 6, name);
+    sheet_name_copy(&m, 4, name, 8);
+    EXPECT_EQ(std::u16string(name), u"");
 }
 
 TEST(SheetEntityCache, StaleExtentsAreComputedAndStayStale)

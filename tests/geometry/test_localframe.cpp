@@ -5,7 +5,12 @@
 #include "geometry/localframe.h"
 #include "model/model.h"
 #include "model/modelframe.h"
+#include "attributes/attrstore.h"
 #include "blockfile/bfcontainer.h"
+#include "model/worldtab.h"
+#include "support/projwriter.h"
+
+#include <vector>
 
 namespace {
 
@@ -99,3 +104,31 @@ TEST(GeomLocalFrame, ProjectWithoutWorldsReadsNothing)
 }
 
 }  // namespace
+
+// 300 worlds: the ids come in slices, every world in the file's order, and the attribute
+// store is read for all of them.
+TEST(GeomLocalFrame, WorldsTakeTheirIdsAndAttributes)
+{
+    std::vector<int32_t> ids(300);
+    for (int k = 0; k < 300; ++k) ids[size_t(k)] = 1000 + 3 * k;
+    std::vector<std::vector<PwAttr>> attrs(300);
+    attrs[1] = {pw_attr_double(7, 2.5)};
+    attrs[299] = {pw_attr_double(7, -4.0)};
+    ProjWriter w;
+    w.int32s("MANY_WLD_OWN_PID", ids);
+    w.attr_family("MWLD_", attrs);
+    PwOpened f(w, PwOrder::Big);
+    ProjectModel m{};
+    ASSERT_EQ(scene_local_coords_blocks_read(&m, f.stream, f.r()), 0);
+    ASSERT_EQ(model_world_count(&m), 300);
+    EXPECT_EQ(model_world_id(&m, 1), 1000);
+    EXPECT_EQ(model_world_id(&m, 257), 1768);  // the first of the second slice
+    EXPECT_EQ(model_world_id(&m, 300), 1897);
+    double v = 0;
+    EXPECT_EQ(attrstore_get_double(model_world_attrs(&m), 2, 7, &v), 0);
+    EXPECT_EQ(v, 2.5);
+    EXPECT_EQ(attrstore_get_double(model_world_attrs(&m), 300, 7, &v), 0);
+    EXPECT_EQ(v, -4.0);
+    EXPECT_NE(attrstore_get_double(model_world_attrs(&m), 1, 7, &v), 0);
+    model_free_all(&m);
+}
