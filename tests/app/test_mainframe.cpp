@@ -307,8 +307,18 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     EXPECT_FALSE(frame->group_tree_bar->IsShown());
     EXPECT_EQ(app_group_tree_bar_toggle(), 0);
     EXPECT_TRUE(frame->group_tree_bar->IsShown());
-    // The tree takes the views' redraw broadcasts.
-    EXPECT_NE(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(frame->group_tree_bar))), nullptr);
+    // A tree made under the application's hook takes the views' redraw broadcasts (this
+    // frame was made without the start-up's hooks).
+    Ui2GroupTreeHooks tree_hooks{};
+    tree_hooks.window_created = view_window_attach_repaint;
+    const Ui2GroupTreeHooks* old_tree_hooks = ui2_group_tree_hooks_set(&tree_hooks);
+    wxWindow* bar = ui2_group_tree_bar_create(frame, wxID_ANY, model_static());
+    ui2_group_tree_hooks_set(old_tree_hooks);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(bar))), nullptr);
+    EXPECT_EQ(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(frame->group_tree_bar))), nullptr)
+        << "no hook, no registration";
+    delete bar;
 }
 
 // Each option reaches the code that reads it, across the layers: the menu-bar switch the
