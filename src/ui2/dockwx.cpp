@@ -190,8 +190,19 @@ Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
         CallAfter([this] {
             // Before the frame is on the screen (a window manager slow to answer) it has
             // no size of its own to lay the bar out in: its first size comes later.
+            // GTK counts a window as mapped once it asked for it; it is on the screen only
+            // when the server says so, which ends its withdrawn state.
             GtkWidget* window = gtk_widget_get_toplevel(m_widget);
-            if (!gtk_widget_get_mapped(window)) return;
+            GdkWindow* shown = gtk_widget_get_window(window);
+            if (!gtk_widget_get_mapped(window) || !shown ||
+                (gdk_window_get_state(shown) & GDK_WINDOW_STATE_WITHDRAWN))
+                return;
+            // Nor before its size holds what it contains (the manager's answer is on its way).
+            GtkRequisition least;
+            GtkAllocation has;
+            gtk_widget_get_preferred_size(window, &least, nullptr);
+            gtk_widget_get_allocation(window, &has);
+            if (has.width < least.width || has.height < least.height) return;
             GtkAllocation given;
             gtk_widget_get_allocation(m_widget, &given);
             if (given.width == GetSize().x) return;

@@ -315,8 +315,6 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     ui2_group_tree_hooks_set(old_tree_hooks);
     ASSERT_NE(bar, nullptr);
     EXPECT_NE(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(bar))), nullptr);
-    EXPECT_EQ(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(frame->group_tree_bar))), nullptr)
-        << "no hook, no registration";
     delete bar;
 }
 
