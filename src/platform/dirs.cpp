@@ -481,19 +481,17 @@ const char16_t* dirs_install_folder(int all_versions)
     result[0] = 0;
     static const char* const versions[] = {"26.0", "25.0", "24.0"};
     const int count = all_versions ? 3 : 1;
-    for (int i = 0; i < count; ++i) {
-        std::u16string key = std::u16string(str_registry_root()) + u"\\ORMIX";
-        for (const char* c = versions[i]; *c; ++c) key.push_back(char16_t(*c));
-        if (!settings_key_exists(REG_ROOT_MACHINE, key.c_str())) continue;
-        const char16_t* v = reg_text_read(REG_ROOT_MACHINE, key.c_str(), u"Installationsverzeichnis");
-        if (!v) v = reg_text_read(REG_ROOT_MACHINE, key.c_str(), u"Installation_directory");
-        // A key that opens without either value ends the registry search.
-        if (!v) break;
-        std::string folder = utf8(v);
-        folder = with_separator(folder.substr(0, folder.find(';')));
-        install_folder = folder;
-        to_wide(folder, result, 260);
-        return result;
+    // The newest key that opens decides: without either value there, the environment is asked.
+    if (char16_t key[128]; reg_product_key_open(key, 128, count)) {
+        const char16_t* v = reg_text_read(REG_ROOT_MACHINE, key, u"Installationsverzeichnis");
+        if (!v) v = reg_text_read(REG_ROOT_MACHINE, key, u"Installation_directory");
+        if (v) {
+            std::string folder = utf8(v);
+            folder = with_separator(folder.substr(0, folder.find(';')));
+            install_folder = folder;
+            to_wide(folder, result, 260);
+            return result;
+        }
     }
     for (int i = 0; i < count; ++i) {
         std::string name = std::string("ORMIX") + versions[i];

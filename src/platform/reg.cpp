@@ -37,22 +37,28 @@ int reg_int_read(int root, const char16_t* sub_key, const char16_t* name)
     return parse_int(text, &v) ? v : -1;
 }
 
+int reg_product_key_open(char16_t* key, int size, int versions)
+{
+    static const char16_t* const product_versions[] = {u"26.0", u"25.0", u"24.0"};
+    for (int i = 0; i < versions && i < 3; ++i) {
+        const size_t room = size_t(size);
+        str_copy_bounded(key, str_registry_root(), room);
+        size_t n = str_len(key);
+        str_copy_bounded(key + n, u"\\ORMIX", room - n);
+        n = str_len(key);
+        str_copy_bounded(key + n, product_versions[i], room - n);
+        if (settings_key_exists(REG_ROOT_MACHINE, key)) return 1;
+    }
+    if (size > 0) key[0] = 0;
+    return 0;
+}
+
 const char16_t* reg_product_value_read(const char16_t* name)
 {
-    static const char16_t* const versions[] = {u"26.0", u"25.0", u"24.0"};
-    for (const char16_t* version : versions) {
-        char16_t key[128];
-        str_copy_bounded(key, str_registry_root(), 128);
-        size_t n = str_len(key);
-        str_copy_bounded(key + n, u"\\ORMIX", 128 - n);
-        n = str_len(key);
-        str_copy_bounded(key + n, version, 128 - n);
-        if (!settings_key_exists(REG_ROOT_MACHINE, key)) continue;
-        // The newest key that opens decides: without the value there, older ones are not asked.
-        int type = settings_value_read(REG_ROOT_MACHINE, key, name, shared_text, 260);
-        return type == SETTINGS_SZ || type == SETTINGS_EXPAND_SZ ? shared_text : nullptr;
-    }
-    return nullptr;
+    char16_t key[128];
+    if (!reg_product_key_open(key, 128, 3)) return nullptr;
+    const int type = settings_value_read(REG_ROOT_MACHINE, key, name, shared_text, 260);
+    return type == SETTINGS_SZ || type == SETTINGS_EXPAND_SZ ? shared_text : nullptr;
 }
 
 int reg_allow_copy()
