@@ -88,7 +88,7 @@ struct PlotSheetBench {
             // Framed about the model's box as the view sees it.
             ViewTransform view;
             ogl2_view_transform_init(&view);
-            geom_sheet_element_extents(m, &view, 0, 1, k + 1);
+            geom_sheet_element_extents(m, &view, 0, 1, k + 1, nullptr);
             Point3 lo, hi;
             model_box(m, &lo, &hi);
             double box[4] = {1e300, 1e300, -1e300, -1e300};
