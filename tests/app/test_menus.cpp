@@ -16,6 +16,7 @@
 #include "app/menuctx.h"
 #include "core/list.h"
 #include "interaction/pickctx.h"
+#include "interaction/selsets.h"
 #include "model/grouptab.h"
 #include "core/listpair.h"
 #include "model/groupfix.h"
@@ -142,6 +143,8 @@ struct ViewObjects : TreeMenu {
     {
         for (int id : {40070, 40045, 45069, 49767}) cmd_handler_set(id, nullptr);
         menu_view_context_picks_free();
+        // The highlight sets live for the run: a later test's project would start marked.
+        sel_sets_clear_all(&m);
     }
     static int record(ProjectModel*, int id, CmdArg* arg)
     {
