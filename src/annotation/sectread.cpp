@@ -264,7 +264,7 @@ int read_rest(FILE* stream, const Sections& s, int* positions, ProjFileReader* r
     if (projfile_columns_open(&b, stream, BLK_ASS_SCHNITT_INT2, PF_TYPE_INT32, reader) != 0) sum -= 1;
     else sum += ints(&b, s, [](AssocSection* a, int v) { a->format_code = v; });
     if (projfile_columns_open(&b, stream, BLK_STIFTFLEX_ASSSCHNI, PF_TYPE_INT32, reader) == 0)
-        ints(&b, s, [](AssocSection* a, int v) { a->pen = pen_index_wrap(v, 128); });
+        ints(&b, s, [](AssocSection* a, int v) { a->pen = pen_index_wrap(v, pen_count()); });
     if (projfile_columns_open(&b, stream, BLK_STIFTFLEX_ASSLIN, PF_TYPE_INT32, reader) == 0)
         ints(&b, s, [](AssocSection* a, int v) { a->second_pen = pen_index_wrap(v, 128); });
     if (read_doub(stream, s, reader) == 0 && read_positions(stream, s, positions, reader) == 0 &&

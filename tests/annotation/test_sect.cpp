@@ -176,6 +176,46 @@ TEST(SectFields, LengthsFollowTheUnitsFlag)
     EXPECT_DOUBLE_EQ(sect_text_height_view_get(f.m, 1, 0, 0), 4 / k);
 }
 
+// A section view keeps its title position with its album entity (sheet 1, entity 2 here);
+// a model section keeps it in its own record.
+TEST(SectFields, TitlePositionOfASectionViewLivesWithItsEntity)
+{
+    SectFix f;
+    f.sections(2);
+    sect_source_set(f.m, 1, 1);
+    sect_source_set(f.m, 2, 2);
+    for (int i = 1; i <= 2; ++i) sect_title_pos_xy_set(f.m, i, 10 * i + 1, 10 * i + 2);
+    album_fix_entity(f.m, 1, 1, 1);
+    ASSERT_NE(album_fix_entity(f.m, 1, 2, -4), nullptr);
+    sheet_entity_set_anchor16(f.m, 1, 2, 7, 9);
+
+    double xy[2], raw[2], anchor[2];
+    sect_title_pos_get(f.m, 2, 1, 2, xy);
+    EXPECT_EQ(xy[0], 7);
+    EXPECT_EQ(xy[1], 9);
+    sect_title_pos_get(f.m, 1, 1, 2, xy);
+    EXPECT_EQ(xy[0], 11);
+    EXPECT_EQ(xy[1], 12);
+
+    // Far positions are brought back when the title box is measured, into the entity
+    // for the section view and into the record for the model section.
+    const double far[2] = {2e10, 5};
+    sect_title_pos_set(f.m, 2, 1, 2, far);
+    sect_title_pos_set(f.m, 1, 1, 2, far);
+    double x0, y0, x1, y1;
+    ASSERT_EQ(sect_title_box(f.m, 2, &x0, &y0, &x1, &y1, 1, 2), 0);
+    ASSERT_EQ(sect_title_box(f.m, 1, &x0, &y0, &x1, &y1, 1, 2), 0);
+    sheet_entity_anchor16(f.m, 1, 2, &anchor[0], &anchor[1]);
+    EXPECT_EQ(anchor[0], 1000);
+    EXPECT_EQ(anchor[1], 5);
+    sect_title_pos_raw_get(f.m, 2, raw);
+    EXPECT_EQ(raw[0], 21);  // the record of the section view is left alone
+    EXPECT_EQ(raw[1], 22);
+    sect_title_pos_raw_get(f.m, 1, raw);
+    EXPECT_EQ(raw[0], 1000);
+    EXPECT_EQ(raw[1], 5);
+}
+
 TEST(SectQuery, TitleText)
 {
     SectFix f;

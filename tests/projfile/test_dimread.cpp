@@ -6,6 +6,7 @@
 #include "album/sheetent.h"
 #include "annotation/dimread.h"
 #include "annotation/dimtab.h"
+#include "support/failalloc.h"
 
 namespace {
 
@@ -294,22 +295,26 @@ TEST(DimRead, DamagedBlocksNeverFailTheLoad)
         }
 }
 
+// A file in the oldest layout: the info block announces the dimensions and the
+// BEMASSUNG blocks hold one record of the given kind for each.
+ProjWriter legacy_scene(const std::vector<int>& kinds, int values)
+{
+    ProjScene s = projscene_row(2);
+    s.dims = int(kinds.size());
+    ProjWriter w = s.writer();
+    std::vector<SceneDim> dims(kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) dims[i].kind = kinds[i];
+    std::vector<int32_t> info(19, 0);
+    w.find("INFO")->chunks.clear();
+    info[1] = 16, info[2] = 24, info[3] = 12, info[4] = 48, info[5] = 2, info[7] = int(kinds.size());
+    info[12] = 5, info[13] = 5, info[18] = values;
+    w.find("INFO")->add_int32(info);
+    pw_bemassung(w, dims, values);
+    return w;
+}
+
 TEST(DimRead, LegacyBlocksKeepTheSlotsOnlyWhenADimensionIsThere)
 {
-    auto scene = [](std::vector<int> kinds, int values) {
-        ProjScene s = projscene_row(2);
-        s.dims = int(kinds.size());
-        ProjWriter w = s.writer();
-        std::vector<SceneDim> dims(kinds.size());
-        for (size_t i = 0; i < kinds.size(); ++i) dims[i].kind = kinds[i];
-        std::vector<int32_t> info(19, 0);
-        w.find("INFO")->chunks.clear();
-        info[1] = 16, info[2] = 24, info[3] = 12, info[4] = 48, info[5] = 2, info[7] = int(kinds.size());
-        info[12] = 5, info[13] = 5, info[18] = values;
-        w.find("INFO")->add_int32(info);
-        pw_bemassung(w, dims, values);
-        return w;
-    };
     struct Case {
         const char* what;
         std::vector<int> kinds;
@@ -324,8 +329,27 @@ TEST(DimRead, LegacyBlocksKeepTheSlotsOnlyWhenADimensionIsThere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AnnModel m;
-        ASSERT_EQ(ann_load(m, scene(c.kinds, c.values)), 0);
+        ASSERT_EQ(ann_load(m, legacy_scene(c.kinds, c.values)), 0);
         EXPECT_EQ(dim_count_get(m), c.count);
+    }
+}
+
+// Without room to test the slots the announced dimensions are dropped, not kept as
+// they are when a block is unreadable.
+TEST(DimRead, LegacyBlocksWithoutMemoryDropTheSlots)
+{
+    const ProjWriter w = legacy_scene({6, 3}, 25);
+    for (bool starved : {false, true}) {
+        SCOPED_TRACE(starved ? "out of memory" : "memory enough");
+        PwOpened f(w, PwOrder::Little);
+        ASSERT_EQ(f.rc, 0);
+        AnnModel m;
+        dim_count_set(m, 2, 0);
+        {
+            FailAlloc fail(starved ? 1 : 0, true);
+            dim_records_read(f.stream, m, f.r());
+        }
+        EXPECT_EQ(dim_count_get(m), starved ? 0 : 2);
     }
 }
 

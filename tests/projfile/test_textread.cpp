@@ -1,8 +1,10 @@
 // Texts and leaders from project files in both layouts, and sections.
 #include "anntest.h"
 
+#include "annotation/annblocks.h"
 #include "annotation/annview.h"
 #include "annotation/dimfix.h"
+#include "annotation/sectbox.h"
 #include "annotation/secttab.h"
 #include "geometry/oglview.h"
 #include "annotation/symtab.h"
@@ -234,6 +236,84 @@ TEST(SectRead, DamagedSectionsNeverFailTheLoad)
         ASSERT_EQ(ann_load(m, w), 0);
         EXPECT_EQ(sect_count_get(m), c.count);
     }
+}
+
+// The section reader's result and what each optional block adds, read straight into a
+// model that a whole load of the same file gave its parts. Two sections; the second is
+// checked so that columns are taken element by element.
+TEST(SectRead, ResultsAndOptionalBlocks)
+{
+    struct Case {
+        const char* what;
+        bool newer;
+        void (*change)(ProjWriter&);
+        int result, positions;
+        int pen, second_pen, cut_count, body_count;
+        double offset_dy;
+    } cases[] = {
+        {"older file", false, [](ProjWriter&) {}, 0, 1, 5, 6, -1, 1, 6},
+        {"newer file", true, [](ProjWriter&) {}, 2, 1, 5, 6, 1, 1, 6},
+        {"body lists of their own",
+         true,
+         [](ProjWriter& w) { w.int32s("ASS_SCHNITT_INT4", {0, 2, 2, 1}); },
+         3, 1, 5, 6, 1, 2, 6},
+        {"pens folded into 1..128",
+         true,
+         [](ProjWriter& w) {
+             w.int32s("STIFTFLEX_ASSSCHNI", {1, 130});
+             w.int32s("STIFTFLEX_ASSLIN", {1, 257});
+         },
+         2, 1, 2, 1, 1, 1, 6},
+        {"no title positions", true, [](ProjWriter& w) { w.remove("MODL_ASS_POSITION"); }, 2, 0, 5, 6, 1, 1, 6},
+        {"no dx column: no title offset, and the rest is read",
+         true,
+         [](ProjWriter& w) { w.find("ASS_SCHNITT_DOUB")->count = 42; },
+         2, 1, 5, 6, 1, 1, 0},
+        {"older file without ASS_SCHNITT_INT2: no bodies or cut lists taken",
+         false,
+         [](ProjWriter& w) { w.remove("ASS_SCHNITT_INT2"); },
+         -1, 1, 5, 6, 0, 0, 6},
+        {"newer file with a short DOUBLE1", true, [](ProjWriter& w) { w.find("ASS_SCHNITT_DOUBLE1")->count = 3; },
+         -1, 1, 5, 6, 1, 1, 6},
+    };
+    for (const Case& c : cases)
+        for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
+            SCOPED_TRACE(c.what);
+            ProjScene scene = projscene_row(2);
+            SceneSection second{};
+            second.body_index = 1;
+            scene.notes.sections = {SceneSection{}, second};
+            scene.notes.sections_newer = c.newer;
+            ProjWriter w = scene.writer();
+            c.change(w);
+            AnnModel m;
+            ASSERT_EQ(ann_load(m, w, order), 0);
+            PwOpened f(w, order);
+            ASSERT_EQ(f.rc, 0);
+            int positions = -7;
+            EXPECT_EQ(sect_blocks_read(f.stream, m, &positions, f.r()), c.result);
+            EXPECT_EQ(positions, c.positions);
+            ASSERT_EQ(sect_count_get(m), 2);
+            EXPECT_EQ(sect_pen_get(m, 2), c.pen);
+            EXPECT_EQ(sect_get(m, 2)->second_pen, c.second_pen);
+            EXPECT_EQ(sect_cut_count_get(m, 2), c.cut_count);
+            EXPECT_EQ(sect_body_count(m, 2), c.body_count);
+            EXPECT_DOUBLE_EQ(sect_get(m, 2)->title_offset[1], c.offset_dy);
+            if (c.result == 0) {
+                EXPECT_TRUE(sect_has_body_id(m, 2, 1));
+            }
+            if (c.result == 3) {
+                EXPECT_TRUE(sect_has_body_id(m, 2, 1) && sect_has_body_id(m, 2, 2));
+            }
+            // Title positions as written, or the defaults about the body parts in their place.
+            double pos[2], want[2] = {100, 200};
+            sect_title_pos_raw_get(m, 2, pos);
+            if (c.positions == 0) {
+                ASSERT_EQ(sect_title_pos_default(m, 2, want, 4, 6), 0);
+            }
+            EXPECT_DOUBLE_EQ(pos[0], want[0]);
+            EXPECT_DOUBLE_EQ(pos[1], want[1]);
+        }
 }
 
 // An older section of plane kind 2 as the reader leaves it (id 1, every part cut) shows its
