@@ -19,12 +19,14 @@ void dim_extents_add(ProjectModel* model, int dim, int kind, const ViewTransform
 // those on its parts and groups.
 void dim_extents_all(ProjectModel* model, int kind, double tilt, double turn, double* box3, double* box2, int sheet,
                      int view);
+// Text t when its layer is on and it is placed in the view kind asked for (0: any).
+void text_extents_add(ProjectModel* model, int t, double* box3, double* box2, int kind);
 // The shown texts and leader ends of a view kind (0: every kind).
-void text_extents_add(ProjectModel* model, double* box3, double* box2, int kind);
+void annot_extents_add(ProjectModel* model, double* box3, double* box2, int kind);
 // The shown associative section lines of a view kind.
 void section_extents_add(ProjectModel* model, int kind, int sheet, int view, double* box3);
 // The dimensions that depend only on the listed parts and the groups they complete, in
 // x and y.
 void dim_extents_selection(ProjectModel* model, const IntList* parts, double* box2, int sheet, int view);
-// The texts that belong to the listed parts, in x and y.
-void text_extents_add_parts(ProjectModel* model, const IntList* parts, double* box2);
+// The texts attached to the listed parts, placed in the view kind asked for (0: any).
+void text_extents_of_parts_add(ProjectModel* model, const IntList* parts, double* box3, double* box2, int kind);

@@ -41,8 +41,9 @@ void add_pair(int kind, double u, double v, double* box3, double* box2)
     }
 }
 
-// Text t when its layer is on and it is placed in the kind asked for (0: any).
-void text_add(ProjectModel* model, int t, double* box3, double* box2, int kind)
+}  // namespace
+
+void text_extents_add(ProjectModel* model, int t, double* box3, double* box2, int kind)
 {
     if (!layer_visible_get(model, text_layer_get(model, t), 0, 0)) return;
     const int own = text_view_kind_get(model, t);
@@ -62,11 +63,9 @@ void text_add(ProjectModel* model, int t, double* box3, double* box2, int kind)
     add_pair(own, hi[0], hi[1], box3, box2);
 }
 
-}  // namespace
-
-void text_extents_add(ProjectModel* model, double* box3, double* box2, int kind)
+void annot_extents_add(ProjectModel* model, double* box3, double* box2, int kind)
 {
-    for (int t = 1; t <= text_count_get(model); ++t) text_add(model, t, box3, box2, kind);
+    for (int t = 1; t <= text_count_get(model); ++t) text_extents_add(model, t, box3, box2, kind);
     for (int l = 1; l <= leader_count_get(model); ++l) {
         const int t = leader_text_index(model, l);
         if (t <= 0 || !text_visible_in_view(model, t, 0, 0)) continue;
@@ -85,17 +84,14 @@ void text_extents_add(ProjectModel* model, double* box3, double* box2, int kind)
     }
 }
 
-void text_extents_add_parts(ProjectModel* model, const IntList* parts, double* box2)
+void text_extents_of_parts_add(ProjectModel* model, const IntList* parts, double* box3, double* box2, int kind)
 {
     if (!parts || parts->count <= 0 || !parts->items) return;
     std::vector<int> sorted(parts->items + 1, parts->items + 1 + parts->count);
     std::sort(sorted.begin(), sorted.end());
-    double box3[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
     for (int t = 1; t <= text_count_get(model); ++t) {
         const int part = text_part_get(model, t);
-        if (part > 0 && std::binary_search(sorted.begin(), sorted.end(), part)) text_add(model, t, box3, box2, 0);
+        if (part > 0 && std::binary_search(sorted.begin(), sorted.end(), part))
+            text_extents_add(model, t, box3, box2, kind);
     }
-    // The caller fits x and y.
-    for (int a = 0; a < 2; ++a)
-        if (box3[a] <= box3[a + 3]) box2[a] = std::min(box2[a], box3[a]), box2[a + 2] = std::max(box2[a + 2], box3[a + 3]);
 }

@@ -53,7 +53,7 @@ int view_extents_3d_get(ProjectModel* model, int kind, double* box, int fit_flag
         std::copy(b, b + 6, box);
         double unused2[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
         if (opt_show_dims_get(model)) dim_extents_all(model, kind, 23, 50, box, unused2, sheet, view);
-        if (opt_show_texts_get(model)) text_extents_add(model, box, unused2, kind);
+        if (opt_show_texts_get(model)) annot_extents_add(model, box, unused2, kind);
         if (opt_show_section_lines_get(model)) section_extents_add(model, kind, 0, 0, box);
     }
     if (box[0] > 1e98 && box[1] > 1e98 && box[2] > 1e98) {
@@ -79,7 +79,7 @@ int view_extents_2d_get(ProjectModel* model, double tilt, double turn, double* r
         if (r[0] <= r[2]) rect_extend(rect, r[0], r[1]), rect_extend(rect, r[2], r[3]);
         double unused3[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
         if (opt_show_dims_get(model)) dim_extents_all(model, 5, tilt, turn, unused3, rect, sheet, view);
-        if (opt_show_texts_get(model)) text_extents_add(model, unused3, rect, 5);
+        if (opt_show_texts_get(model)) annot_extents_add(model, unused3, rect, 5);
     }
     if (rect[0] > 1e98 && rect[1] > 1e98) {
         const double s = opt_axis_mark_spacing_get(model);
@@ -110,7 +110,11 @@ void view_parts_extents_xy(ProjectModel* model, const IntList* parts, double* xm
         rect_extend(rect, b[3], b[4]);
     }
     dim_extents_selection(model, parts, rect, sheet, view);
-    text_extents_add_parts(model, parts, rect);
+    // The texts' model ranges, of which the caller fits x and y.
+    double box3[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+    text_extents_of_parts_add(model, parts, box3, rect, 0);
+    for (int a = 0; a < 2; ++a)
+        if (box3[a] <= box3[a + 3]) rect[a] = std::min(rect[a], box3[a]), rect[a + 2] = std::max(rect[a + 2], box3[a + 3]);
     *xmin = rect[0], *ymin = rect[1], *xmax = rect[2], *ymax = rect[3];
 }
 

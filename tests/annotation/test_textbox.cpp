@@ -82,11 +82,11 @@ TEST(TextExtents, HiddenLayerStaysOutAndLeaderEndsWidenTheirPlane)
     double box[6] = {0, 0, 0, 1, 1, 1}, rect[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
     text_layer_set(f.m, far, 5);
     layer_visible_set(f.m, 5, 0);
-    text_extents_add(f.m, box, rect, 0);
+    annot_extents_add(f.m, box, rect, 0);
     EXPECT_EQ(box[3], 1);
     EXPECT_EQ(box[4], 1);
     layer_visible_set(f.m, 5, 1);
-    text_extents_add(f.m, box, rect, 0);
+    annot_extents_add(f.m, box, rect, 0);
     EXPECT_GT(box[3], 999);
     EXPECT_GT(box[4], 999);
     EXPECT_EQ(box[5], 1);  // a plan text has no height
@@ -96,10 +96,62 @@ TEST(TextExtents, HiddenLayerStaysOutAndLeaderEndsWidenTheirPlane)
     const int l = g.leader(t, 0, 0);
     leader_end_set_3d(g.m, l, t, 400, 0, -300);
     double b2[6] = {0, 0, 0, 1, 1, 1};
-    text_extents_add(g.m, b2, rect, 2);
+    annot_extents_add(g.m, b2, rect, 2);
     EXPECT_NEAR(b2[3], 400, 1e-6);
     EXPECT_NEAR(b2[2], -300, 1e-6);
     EXPECT_EQ(b2[4], 1);  // y stays
+}
+
+// Part 1 (id 7) holds points 1..3 and part 2 (id 8) point 3 alone; a text on each and
+// a free one far away. Only the texts of the listed parts, or the one text asked for,
+// widen the ranges, and only when placed in the view kind asked for.
+TEST(TextExtents, OneTextOrTheTextsOfListedParts)
+{
+    TextFix f({{0, 0, 0}, {10, 0, 0}, {500, 400, 0}});
+    model_part_append_with_data(f.m, 0, 0, 1, 3, 3, 1, 0, 1, 0);
+    attr_part_pid_set(f.m, 2, 8);
+    const int on_first = f.text(u"a", 1, 0, 0);
+    text_part_id_set(f.m, on_first, 7);
+    text_point_no_set(f.m, on_first, 1);
+    const int on_second = f.text(u"b", 1, 0, 0);
+    text_part_id_set(f.m, on_second, 8);
+    text_point_no_set(f.m, on_second, 1);
+    const int free_text = f.text(u"c", 1, -1000, -1000);
+    // The lowest and the highest x each list may reach: the text on part 1 stands at
+    // x = 0, the one on part 2 at x = 500, both a few units wide.
+    struct Case {
+        const char* what;
+        std::vector<int32_t> parts;
+        int kind;
+        bool empty;
+        double xmin_lo, xmin_hi, xmax_lo, xmax_hi;
+    } cases[] = {
+        {"second part", {2}, 0, false, 490, 510, 500, 600},
+        {"first part", {1}, 1, false, -10, 10, 0, 100},
+        {"both, unsorted", {2, 1}, 0, false, -10, 10, 500, 600},
+        {"another view kind", {1, 2}, 2, true, 0, 0, 0, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double box[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
+        double rect[4] = {DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX};
+        const IntList parts = list_of(c.parts);
+        text_extents_of_parts_add(f.m, &parts, box, rect, c.kind);
+        EXPECT_EQ(rect[0], DBL_MAX);  // plan texts widen the model ranges only
+        if (c.empty) {
+            EXPECT_EQ(box[0], DBL_MAX);
+            continue;
+        }
+        EXPECT_GT(box[0], c.xmin_lo);
+        EXPECT_LT(box[0], c.xmin_hi);
+        EXPECT_GT(box[3], c.xmax_lo);
+        EXPECT_LT(box[3], c.xmax_hi);
+    }
+    double box[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX}, rect[4] = {};
+    text_extents_add(f.m, free_text, box, rect, 1);
+    EXPECT_NEAR(box[0], -1000, 1e-6);
+    EXPECT_LT(box[3], -900);
+    EXPECT_LT(box[4], -900);
 }
 
 TEST(TextPlace, MovingPartsMovesAnAttachedTextOnceWithItsPart)
