@@ -256,7 +256,7 @@ int ogl2_face_symbol_hatch_draw(ProjectModel* model, const DisplayRecord& displa
 int ogl2_symbol_hatches_draw(ProjectModel* model, const DisplayRecord& display, const ViewRenderState& state,
                              const HatchIslandView& view)
 {
-    ogl2_hatch_patterns_build(model);
+    // The patterns were built by the frame preparation.
     ogl2_matrix_load(view.rect, view.transform);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

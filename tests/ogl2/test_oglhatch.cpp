@@ -333,6 +333,25 @@ TEST_F(OglHatch, ReleasedPatternCachesAreBuiltAgain)
     EXPECT_EQ(ogl2_hatch_pattern_batch(model(), p)->batch.built, 1);
 }
 
+// The frame preparation builds the symbol patterns not yet built, when hatching is on.
+TEST_F(OglHatch, FramePreparationBuildsThePatterns)
+{
+    const int first = pattern_add(model(), 4, 4, {{1, 2}});
+    const int second = pattern_add(model(), 6, 3, {{1, 2}, {2, 3}});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
+    look(eye, target, 64);
+    display.render_flags = RENDER_MODEL | RENDER_SHADED;
+    prepare();
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), first)->batch.built, 0) << "no hatching, nothing built";
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), second)->batch.built, 0);
+    display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING;
+    prepare();
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), first)->batch.built, 1);
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), second)->batch.built, 1);
+}
+
 // A pattern repeats until one batch holds at least 1,024 segments, rows where the tile
 // is wide; lines naming a vertex the pattern lacks are left out; no lines or a flat tile
 // build nothing.
