@@ -34,21 +34,33 @@ void make_current() { model_gpu_context_make_current(); }
 
 }  // namespace
 
-void ogl2_part_mesh_cache_reset(PartMeshCache* mesh)
+void ogl2_part_mesh_init(PartMeshCache* mesh)
+{
+    std::memset(mesh, 0, sizeof *mesh);
+    std::memcpy(mesh->matrix, identity, sizeof identity);
+}
+
+void ogl2_part_mesh_reset(PartMeshCache* mesh)
 {
     if (mesh->buffer.buffer) model_gpu_buffer_delete(mesh->buffer.buffer);
     mem_heap_free(mesh->buffer.client);
     const int32_t kind = mesh->projection_kind;
-    std::memset(mesh, 0, sizeof *mesh);
-    std::memcpy(mesh->matrix, identity, sizeof identity);
+    ogl2_part_mesh_init(mesh);
     mesh->projection_kind = kind;
+}
+
+void ogl2_part_mesh_move(PartMeshCache* dst, PartMeshCache* src)
+{
+    if (dst == src) return;
+    *dst = *src;
+    ogl2_part_mesh_init(src);
 }
 
 void ogl2_part_gpu_entry_init(PartGpuEntry* entry)
 {
     const int32_t hatch = entry->hatch_flags;
     std::memset(entry, 0, sizeof *entry);
-    std::memcpy(entry->mesh.matrix, identity, sizeof identity);
+    ogl2_part_mesh_init(&entry->mesh);
     entry->hatch_flags = hatch;
 }
 
@@ -56,7 +68,9 @@ void ogl2_part_gpu_entry_move(PartGpuEntry* dst, PartGpuEntry* src)
 {
     if (dst == src) return;
     *dst = *src;
-    std::memset(src, 0, sizeof *src);
+    // The buffer record now belongs to dst: src's copy must not name it any more.
+    ogl2_part_mesh_move(&dst->mesh, &src->mesh);
+    std::memset(src, 0, sizeof *src);  // its hatch flags too
     ogl2_part_gpu_entry_init(src);
 }
 
@@ -89,7 +103,7 @@ void ogl2_part_gpu_release(ProjectModel* model, int part)
     PartGpuEntry* e = model_part_gpu_entry_find(model, part);
     if (!e) return;
     make_current();
-    ogl2_part_mesh_cache_reset(&e->mesh);
+    ogl2_part_mesh_reset(&e->mesh);
     e->mesh.projection_kind = 0;
     e->widest_pen = 0;
     if (e->entry_id) {
@@ -116,7 +130,7 @@ void ogl2_part_gpu_invalidate(ProjectModel* model, int part, int32_t flags)
         if (e->built & (PART_GPU_EDGES | PART_GPU_HIDDEN_EDGES)) drop(model, e);
     }
     if (flags & 0x3F0000) {
-        ogl2_part_mesh_cache_reset(&e->mesh);
+        ogl2_part_mesh_reset(&e->mesh);
         if (e->built & (PART_GPU_FACES | PART_GPU_HATCH)) drop(model, e);
     }
 }

@@ -74,8 +74,12 @@ struct GroupGpuEntry {
 void ogl2_part_gpu_entry_init(PartGpuEntry* entry);
 // dst takes over src's fields and mesh; src is left as after init.
 void ogl2_part_gpu_entry_move(PartGpuEntry* dst, PartGpuEntry* src);
+// All zero with the identity matrix and an empty buffer record.
+void ogl2_part_mesh_init(PartMeshCache* mesh);
 // Deletes the mesh's buffer and client data; zeroed with the identity matrix, projection kept.
-void ogl2_part_mesh_cache_reset(PartMeshCache* mesh);
+void ogl2_part_mesh_reset(PartMeshCache* mesh);
+// dst takes the whole record, buffer included; src is left as after init.
+void ogl2_part_mesh_move(PartMeshCache* dst, PartMeshCache* src);
 
 // Makes the records of every part when there are none: for the document, or for a record
 // read on another thread that becomes the document (the others never use them).

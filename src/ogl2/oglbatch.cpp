@@ -209,7 +209,7 @@ int ogl2_point_batch_draw(const PointBatch& b, const double* point, int groups)
 
 void ogl2_point_sprites_begin(float size)
 {
-    const int dpi = ogl2_current_dpi_get();
+    const float dpi = ogl2_current_dpi_get();
     glPointSize((dpi > 0 ? dpi : 96) / 96.0f * size);
     if (!sprites_available()) return;
     const uint32_t star = ogl2_builtin_star_texture();

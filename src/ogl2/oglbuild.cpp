@@ -819,7 +819,7 @@ int ogl2_part_mesh_build(ProjectModel* model, int part, PartMeshCache* mesh)
     if (int rc = geom_corner_normals_build(model, part); rc < 0) return rc;
     TextureProjection proj{};
     ogl2_texproj_default(model, part, model_part_first_face(model, part), &proj);
-    ogl2_part_mesh_cache_reset(mesh);
+    ogl2_part_mesh_reset(mesh);
     mesh->projection_kind = proj.kind;
     int first, last, count;
     const int32_t(*tris)[3];

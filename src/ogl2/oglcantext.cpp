@@ -49,7 +49,7 @@ void ogl2_canvas_text_context_init(CanvasTextContext* c, OverlayCanvas* canvas, 
     c->window_height = vt->y1 - vt->y0;
     c->pixels_per_unit = c->window_width != 0 ? rect->width / c->window_width : 1;
     // An image surface has no resolution of its own: it shows at the screen's.
-    const int dpi = ogl2_current_dpi_get();
+    const float dpi = ogl2_current_dpi_get();
     c->pixels_per_mm = (dpi > 0 ? dpi : 96) / kMmPerInch;
     c->rect = *rect;
 }

@@ -19,6 +19,7 @@
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbackground.h"
 #include "ogl2/oglbuild.h"
+#include "ogl2/oglhatchsym.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/ogltrace.h"
@@ -106,7 +107,7 @@ int ogl2_render_proj_update(ProjectModel* model, const DisplayRecord* display, c
     ogl2_gpu_refresh(m);
     timeline_mark("gpu refresh done");
     ogl2_trace_marker("ogl2_render_proj 5");
-    // The symbol patterns are built where the hatch stage first needs them.
+    if (f & RENDER_HATCHING) ogl2_hatch_patterns_build(model);
     ogl2_trace_marker("ogl2_render_proj 6");
     state->transparency_split = (f & (RENDER_TRANSPARENCY | RENDER_XRAY)) == RENDER_TRANSPARENCY ? 1 : 0;
     const int a = ogl2_transparency_wanted(model, display);

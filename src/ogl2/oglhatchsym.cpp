@@ -215,27 +215,25 @@ int ogl2_symbol_pattern_tiles_draw(ProjectModel* model, int pattern, int pen, in
 int ogl2_face_stencil_draw(ProjectModel* model, int part, int face, const double* offset)
 {
     if (geom_part_triangulate(model, part) < 0) return -1;
-    int count = 0;
-    const int32_t(*tris)[3] = nullptr;
-    if (geom_face_triangles_get(model, part, face, &count, &tris) < 0 || count <= 0 || !tris) return -1;
-    std::vector<float> v(size_t(count) * 9);
-    for (int t = 1; t <= count; ++t)
-        for (int c = 0; c < 3; ++c) {
-            double x, y, z;
-            model_point_coords(model, part, std::abs(tris[t][c]), &x, &y, &z);
-            float* q = &v[(size_t(t - 1) * 3 + c) * 3];
-            q[0] = float(x), q[1] = float(y), q[2] = float(z);
-        }
+    const int first = geom_face_first_triangle(model, part, face);
+    const int count = geom_face_triangle_count(model, part, face);
+    // The mesh, not the model points: it carries the turns and moves of an animation.
+    const PartMeshCache* mesh = ogl2_part_mesh_get(model, part);
+    if (!mesh || !mesh->built) return -1;
+    if (first < 1 || count < 1 || int64_t(mesh->vertex_count) < 3 * (int64_t(first) + count - 1)) return -2;
     glUseProgram(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (offset) glTranslated(offset[0], offset[1], offset[2]);
+    if (mesh->matrix_set) glMultMatrixd(mesh->matrix);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh->buffer.buffer);
+    const char* base = mesh->buffer.buffer ? nullptr : static_cast<const char*>(mesh->buffer.client);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, v.data());
-    glDrawArrays(GL_TRIANGLES, 0, count * 3);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 36, base + 20);
+    glDrawArrays(GL_TRIANGLES, 3 * (first - 1), 3 * count);
     glPopMatrix();
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return 0;
 }
 
@@ -258,7 +256,7 @@ int ogl2_face_symbol_hatch_draw(ProjectModel* model, const DisplayRecord& displa
 int ogl2_symbol_hatches_draw(ProjectModel* model, const DisplayRecord& display, const ViewRenderState& state,
                              const HatchIslandView& view)
 {
-    ogl2_hatch_patterns_build(model);
+    // The patterns were built by the frame preparation.
     ogl2_matrix_load(view.rect, view.transform);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);

@@ -422,6 +422,17 @@ void ogl2_batch_arrowhead(PrimBatcher* b, const ViewTransform& transform, const 
                                  e[0] + h * std::cos(a2), e[1] + h * std::sin(a2), pen_only);
 }
 
+void ogl2_measure_label_draw(ProjectModel* model, const CanvasTextContext* ctx, const ViewTransform& transform,
+                             const char16_t* text, const double* start, const double* end, int* dirty)
+{
+    double s[2], e[2], a;
+    geom_project_to_screen(&transform, start[0], start[1], start[2], &s[0], &s[1]);
+    geom_project_to_screen(&transform, end[0], end[1], end[2], &e[0], &e[1]);
+    geom_polar(e[0] - s[0], e[1] - s[1], &a);
+    ogl2_canvas_label_draw(model, ctx, (s[0] + e[0]) / 2, (s[1] + e[1]) / 2, text, 5.2917, pen_special_id(15), 4,
+                           text_angle_upright(a), dirty);
+}
+
 int ogl2_measure_overlay_draw(ProjectModel* model, const ViewRect& rect, ViewTransform& transform,
                               OverlayCanvas& canvas, const DisplayRecord& display, const ViewRecord& record,
                               const OverlayMeasure& m, int* dirty)
@@ -442,17 +453,12 @@ int ogl2_measure_overlay_draw(ProjectModel* model, const ViewRect& rect, ViewTra
         ogl2_batch_free(&b);
     }
     if (mode == 2 && m.text[0]) {
-        double s[2], e[2], a;
-        geom_project_to_screen(&transform, m.start[0], m.start[1], m.start[2], &s[0], &s[1]);
-        geom_project_to_screen(&transform, m.end[0], m.end[1], m.end[2], &e[0], &e[1]);
-        geom_polar(e[0] - s[0], e[1] - s[1], &a);
         CanvasTextContext ctx;
         ogl2_canvas_text_context_init(&ctx, &canvas, &rect, &transform);
         char16_t text[64];
         std::memcpy(text, m.text, sizeof text);
         text[63] = 0;
-        ogl2_canvas_label_draw(model, &ctx, (s[0] + e[0]) / 2, (s[1] + e[1]) / 2, text, 5.2917, pen_special_id(15), 4,
-                               text_angle_upright(a), dirty);
+        ogl2_measure_label_draw(model, &ctx, transform, text, m.start, m.end, dirty);
     }
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "model/previewrect.h"
 #include "ogl2/viewref.h"
 
+struct CanvasTextContext;
 struct DisplayRecord;
 struct FrameBufferBinding;
 struct OverlayCanvas;
@@ -67,6 +68,9 @@ int ogl2_measure_overlay_draw(ProjectModel* model, const ViewRect& rect, ViewTra
 // Ruler ticks along start-end on a screen batcher; the tick count drawn (at most 5,000).
 int ogl2_measure_ticks_draw(ProjectModel* model, PrimBatcher* b, const ViewRect& rect, const ViewTransform& transform,
                             const ViewRecord& record, const double* start, const double* end);
+// The measured length's text at the middle of the projected segment, upright along it.
+void ogl2_measure_label_draw(ProjectModel* model, const CanvasTextContext* context, const ViewTransform& transform,
+                             const char16_t* text, const double* start, const double* end, int* dirty);
 void ogl2_batch_arrowhead(PrimBatcher* b, const ViewTransform& transform, const ViewRect& rect, const double* start,
                           const double* end, double scale, int pen, double half_angle);
 void ogl2_batch_segment_3d(PrimBatcher* b, const double* a, const double* c);

@@ -21,6 +21,7 @@
 #include "ogl2/oglsection.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/ogltexcache.h"
+#include "ogl2/ogltrace.h"
 #include "ogl2/ogltrafoblk.h"
 #include "ogl2/pentex.h"
 
@@ -28,7 +29,7 @@ namespace {
 
 using namespace ogl2_chunks;
 
-void vao_setup_edges(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
+void ogl2_vao_setup_edges(const ShaderProgram* p, const GpuChunkInfo& c, const int32_t* key, int* top)
 {
     const int vs = c.stride / 2;
     attrib(p->attr_vertex, 3, GL_FLOAT, false, false, vs, 0, top);
@@ -49,33 +50,63 @@ void vao_setup_points(const ShaderProgram* p, const GpuChunkInfo& c, const int32
 
 int faces_counter, edges_counter;
 
-void abuffer_bind_images(const ShaderProgram* p, const ABuffer& a, bool with_data)
+void head_image_bind(const ShaderProgram* p, const ABuffer& a)
 {
-    if (p->uni_abuffer_width >= 0) glUniform1i(p->uni_abuffer_width, a.data_width);
     glBindImageTexture(0, a.head_texture, 0, GL_TRUE, 0, GL_READ_WRITE, GL_R32UI);
     if (p->uni_abuffer_list_head >= 0) glUniform1i(p->uni_abuffer_list_head, 0);
-    if (!with_data) return;
+}
+
+void data_image_bind(const ShaderProgram* p, const ABuffer& a)
+{
     glBindImageTexture(1, a.data_texture, 0, GL_TRUE, 0, GL_READ_WRITE, GL_RGBA32UI);
     if (p->uni_abuffer_udata >= 0) glUniform1i(p->uni_abuffer_udata, 1);
 }
+
+}  // namespace
 
 // The transparent faces' run writes fragments into the lists, not into the target:
 // both images, the fragment counter, and no depth or colour writes.
 void ogl2_program_abuffer_bind_write(const ShaderProgram* p, const ABuffer& a)
 {
+    if (p->uni_abuffer_width >= 0) glUniform1i(p->uni_abuffer_width, a.data_width);
     if (p->uni_abuffer_size >= 0) glUniform1i(p->uni_abuffer_size, a.data_width * a.data_height);
-    abuffer_bind_images(p, a, true);
+    head_image_bind(p, a);
+    data_image_bind(p, a);
     glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, a.counter_buffer);
     glDepthMask(GL_FALSE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
 }
 
-void abuffer_unbind_images()
+// The resolve reads the lists: both images, no counter, the masks as they are.
+void ogl2_program_abuffer_bind_resolve(const ShaderProgram* p, const ABuffer& a)
 {
-    glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
+    if (p->uni_abuffer_width >= 0) glUniform1i(p->uni_abuffer_width, a.data_width);
+    head_image_bind(p, a);
+    data_image_bind(p, a);
+}
+
+// The clear only empties the heads.
+void ogl2_program_abuffer_bind_head(const ShaderProgram* p, const ABuffer& a) { head_image_bind(p, a); }
+
+void ogl2_program_abuffer_unbind_head() { glBindImageTexture(0, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI); }
+
+void ogl2_program_abuffer_unbind_images()
+{
+    ogl2_program_abuffer_unbind_head();
     glBindImageTexture(1, 0, 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA32UI);
 }
 
+// The fragments written are read by the resolve that follows: a barrier before it.
+void ogl2_program_abuffer_unbind_write()
+{
+    ogl2_program_abuffer_unbind_images();
+    glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, 0);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_ATOMIC_COUNTER_BARRIER_BIT);
+}
+
+namespace {
 
 // Plain edges of solid one-pixel pens are lines the rasteriser draws as they are; the
 // geometry stage that widens, dashes and picks silhouettes runs, on software GL, on the
@@ -111,7 +142,7 @@ LoopResult edges_draw(GpuObjectStore* store, const ShaderProgram* p, const ViewR
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
     LoopResult r = chunk_loop(
-        store, p, state, kind, GL_LINES, 2, vao_setup_edges,
+        store, p, state, kind, GL_LINES, 2, ogl2_vao_setup_edges,
         [&](const int32_t* key) {
             return (key[0] & mode & 7) != 0 && (set == EDGES_ALL || edge_key_thin(key) == (set == EDGES_THIN));
         },
@@ -242,13 +273,7 @@ int ogl2_pass_faces(GpuObjectStore* store, uint32_t flags, const ViewRenderState
     statistics("OpenGL Statistics Faces", &faces_counter, r);
     glBindBufferBase(GL_UNIFORM_BUFFER, UNI_MATERIAL_BINDING, 0);
     ogl2_face_textures_unbind();
-    if (run == 1) {
-        abuffer_unbind_images();
-        glBindBufferBase(GL_ATOMIC_COUNTER_BUFFER, 0, 0);
-        glDepthMask(GL_TRUE);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT | GL_ATOMIC_COUNTER_BARRIER_BIT);
-    }
+    if (run == 1) ogl2_program_abuffer_unbind_write();
     end_program(p);
     ogl2_clip_distances_disable();
     glDisable(GL_CULL_FACE);
@@ -296,10 +321,10 @@ int ogl2_a_buffer_resolve(const FrameBufferBinding& binding, ABuffer& a)
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ogl2_program_use(p, nullptr);
-    abuffer_bind_images(p, a, true);
+    ogl2_program_abuffer_bind_resolve(p, a);
     if (p->uni_max_samples >= 0) glUniform1i(p->uni_max_samples, binding.window_samples > 1 ? binding.window_samples : 1);
     ogl2_fullscreen_fan_draw();
-    abuffer_unbind_images();
+    ogl2_program_abuffer_unbind_images();
     ogl2_program_unuse(p);
     glDisable(GL_BLEND);
     return 0;
@@ -312,10 +337,10 @@ int ogl2_a_buffer_clear(ABuffer& a)
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     ogl2_program_use(p, nullptr);
-    abuffer_bind_images(p, a, false);
+    ogl2_program_abuffer_bind_head(p, a);
     ogl2_fullscreen_fan_draw();
     glMemoryBarrier(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT);
-    abuffer_unbind_images();
+    ogl2_program_abuffer_unbind_head();
     ogl2_program_unuse(p);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -365,6 +390,7 @@ int ogl2_pass_edges_and_section_lines(ProjectModel*, const DisplayRecord* displa
 {
     if (display->plot_options & 0x2) return 0;
     ogl2_pass_edges(ogl2_gpu_store(), state, display->pen_scale, (display->render_flags & RENDER_EDGES) ? 7 : 6);
+    ogl2_trace_marker("render_ogl2_proj _one_sample 6");
     if (state->clip_box_active) ogl2_pass_section_lines(ogl2_gpu_store(), state);
     return 0;
 }

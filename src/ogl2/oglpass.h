@@ -11,6 +11,7 @@ struct DisplayRecord;
 struct ViewRenderState;
 struct GpuObjectStore;
 struct FrameBufferBinding;
+struct ShaderProgram;
 
 // The A-buffer of one sample.
 struct ABuffer {
@@ -45,6 +46,15 @@ void ogl2_a_buffer_create(ABuffer& abuffer, int width, int height);
 void ogl2_a_buffer_free(ABuffer& abuffer);
 int ogl2_a_buffer_resolve(const FrameBufferBinding& binding, ABuffer& abuffer);
 int ogl2_a_buffer_clear(ABuffer& abuffer);
+// The image and uniform bindings of the three uses of the A-buffer (the transparent run
+// writes, the resolve reads, the clear empties the heads) and their undoing; undoing the
+// write also turns the depth and colour masks on again.
+void ogl2_program_abuffer_bind_write(const ShaderProgram* program, const ABuffer& abuffer);
+void ogl2_program_abuffer_bind_resolve(const ShaderProgram* program, const ABuffer& abuffer);
+void ogl2_program_abuffer_bind_head(const ShaderProgram* program, const ABuffer& abuffer);
+void ogl2_program_abuffer_unbind_write();
+void ogl2_program_abuffer_unbind_head();
+void ogl2_program_abuffer_unbind_images();
 int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double pen_scale, int mode);
 int ogl2_pass_edges_and_section_lines(ProjectModel* model, const DisplayRecord* display,
                                       const ViewRenderState* state);

@@ -7,7 +7,7 @@
 namespace {
 
 Ogl2RenderingContext* current = nullptr;
-int current_dpi = 96;
+float current_dpi = 96;
 int multisample = 0;  // bit 0x1: switched on here
 unsigned sprite_origin = GL_LOWER_LEFT;
 
@@ -15,8 +15,8 @@ unsigned sprite_origin = GL_LOWER_LEFT;
 
 Ogl2RenderingContext* ogl2_current_context_get() { return current; }
 void ogl2_current_context_set(Ogl2RenderingContext* window) { current = window; }
-int ogl2_current_dpi_get() { return current_dpi; }
-void ogl2_current_dpi_set(int dpi) { current_dpi = dpi; }
+float ogl2_current_dpi_get() { return current_dpi; }
+void ogl2_current_dpi_set(int dpi) { current_dpi = float(dpi); }
 
 int ogl2_multisample_is_on() { return multisample & 1; }
 

@@ -7,7 +7,7 @@ class Ogl2RenderingContext;
 
 Ogl2RenderingContext* ogl2_current_context_get();
 void ogl2_current_context_set(Ogl2RenderingContext* window);
-int ogl2_current_dpi_get();
+float ogl2_current_dpi_get();
 void ogl2_current_dpi_set(int dpi);
 
 // GL_MULTISAMPLE as this cache switched it: never read back from OpenGL.

@@ -8,7 +8,7 @@
 
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
-#include "appearance/mat.h"
+#include "attributes/partprops.h"
 #include "core/memheap.h"
 #include "model/facetab.h"
 #include "model/model.h"
@@ -216,17 +216,31 @@ void ogl2_part_materials_resolve(ProjectModel* model)
     ogl2_materials_released_free(model);
     const int materials = mat_count(model);
     if (!(t & 0x2)) {
-        // A face whose material is gone draws with the default material; its reference
-        // stays in the model. Parts whose materials changed are rebuilt.
+        // A reference to a material that is gone is dropped; a part whose material or one
+        // of whose faces' materials is new or changed is rebuilt.
         for (int p = 1; p <= model_part_count(model); ++p) {
+            bool rebuild = false;
+            if (const int id = attr_part_material_id_get(model, p); id != 0) {
+                const int m = mat_find_by_id(model, id);
+                if (m > 0) {
+                    rebuild = !(mat_dirty_get(model, m) & 0x2);
+                } else {
+                    attr_part_material_id_set(model, p, 0);
+                    rebuild = true;
+                }
+            }
             int first, last;
             model_part_face_range(model, p, &first, &last);
-            bool rebuild = false;
-            for (int f = first; f >= 1 && f <= last && !rebuild; ++f) {
+            for (int f = first; f >= 1 && f <= last; ++f) {
                 const int id = model_face_material_id(model, f);
                 if (id == 0) continue;
                 const int m = mat_find_by_id(model, id);
-                rebuild = m <= 0 || !(mat_dirty_get(model, m) & 0x2);
+                if (m <= 0) {
+                    model_face_material_set(model, f, 0);
+                    rebuild = true;
+                } else if (!(mat_dirty_get(model, m) & 0x2)) {
+                    rebuild = true;
+                }
             }
             if (rebuild) ogl2_part_gpu_drop(model, p);
         }

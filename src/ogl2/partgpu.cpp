@@ -51,9 +51,9 @@ PartMeshCache* ogl2_part_mesh_get(ProjectModel* model, int part)
     PartGpuEntry* e = model_part_gpu_entry_find(model, part);
     if (!e) return nullptr;
     if (!e->mesh.buffer.buffer) {
-        ogl2_part_mesh_cache_reset(&e->mesh);
+        ogl2_part_mesh_reset(&e->mesh);
         if (ogl2_part_mesh_build(model, part, &e->mesh) < 0 || !e->mesh.buffer.buffer) {
-            ogl2_part_mesh_cache_reset(&e->mesh);
+            ogl2_part_mesh_reset(&e->mesh);
             return nullptr;
         }
     }
@@ -116,7 +116,7 @@ void ogl2_part_gpu_rotate(ProjectModel* model, int part, const double* p, const 
     if (!e) return;
     make_current();
     // Texture coordinates projected in the old position are stale: rebuild the mesh.
-    if (e->mesh.projection_kind != 0) ogl2_part_mesh_cache_reset(&e->mesh);
+    if (e->mesh.projection_kind != 0) ogl2_part_mesh_reset(&e->mesh);
     double m[16];
     ogl2_rotation_matrix_about(m, p, axis, angle);
     ogl2_part_mesh_apply_matrix(&e->mesh, m);

@@ -78,7 +78,7 @@ void line_arrays_begin(const char* base)
     }
 }
 
-void draw_lines_fixed(const PrimBatcher* b, const char* base, int n)
+void ogl2_batch_draw_lines(const PrimBatcher* b, const char* base, int n)
 {
     ogl2_pen_color_lookup_fixed();
     ogl2_linetype_begin_fixed();
@@ -112,7 +112,7 @@ bool draw_lines_program(const PrimBatcher* b, const char* base, int n)
 
 // Projective texture coordinates (s q, t q, q) arrive as (s, t, r, 1): the texture
 // matrix moves r into q.
-void draw_triangles(const PrimBatcher* b, const char* base, int n)
+void ogl2_batch_draw_triangles(const PrimBatcher* b, const char* base, int n)
 {
     glEnable(GL_FRAMEBUFFER_SRGB);
     if (b->triangle_texture) {
@@ -225,8 +225,8 @@ void run_draw(PrimBatcher* b)
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glUseProgram(0);
         matrices_load(b->working);
-        if (b->kind == PRIM_TRIANGLES) draw_triangles(b, base, n);
-        else draw_lines_fixed(b, base, n);
+        if (b->kind == PRIM_TRIANGLES) ogl2_batch_draw_triangles(b, base, n);
+        else ogl2_batch_draw_lines(b, base, n);
         matrices_load(b->saved);
     }
     ++b->draw_calls;

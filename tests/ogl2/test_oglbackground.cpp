@@ -4,7 +4,9 @@
 // and after a damaged face; the jitter patterns.
 #include "ogl2/oglbackground.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -127,6 +129,17 @@ void expect_color(const std::array<int, 4>& got, int r, int g, int b, int tolera
     EXPECT_NEAR(got[2], b, tolerance) << what;
 }
 
+// One picture record of 2 x 2 pixels, current and shown.
+void square_picture_record(ProjectModel* m)
+{
+    PictureRecord r{};
+    r.cal_x2 = 1, r.cal_distance = 1, r.pixel_width = 2, r.pixel_height = 2;
+    ASSERT_GE(model_picture_append(m, &r), 0);
+    m->pictures.current = 0;
+    m->pictures.shown = 1;
+    m->pictures.pixel_size = 1;
+}
+
 TEST_F(OglBackground, GradientInTheBackgroundPens)
 {
     ProjectModel* m = model();
@@ -225,12 +238,7 @@ TEST_F(OglBackground, PictureInTheUserPlane)
     EXPECT_LT(ogl2_view_background_draw(m, &display, &axes, rect, &vt, nullptr), 0);
     expect_color(at(1, 1), 0, 0, 0, 1, "the gradient is there");
 
-    PictureRecord r{};
-    r.cal_x2 = 1, r.cal_distance = 1, r.pixel_width = 2, r.pixel_height = 2;
-    ASSERT_GE(model_picture_append(m, &r), 0);
-    m->pictures.current = 0;
-    m->pictures.shown = 1;
-    m->pictures.pixel_size = 1;
+    ASSERT_NO_FATAL_FAILURE(square_picture_record(m));
     EXPECT_EQ(ogl2_view_background_draw(m, &display, &axes, rect, &vt, nullptr), -1) << "no picture texture";
 
     EXPECT_LT(ogl2_picture_texture_load(u"/nonexistent/gl4.png", &info), 0);
@@ -266,6 +274,33 @@ TEST_F(OglBackground, PictureInTheUserPlane)
         EXPECT_NE(ogl2_picture_texture_get(), 0u);
         ogl2_picture_texture_free();
     }
+}
+
+// The picture's file rewritten on disk comes back through its watch, and the view then
+// shows the new picture.
+TEST_F(OglBackground, RewrittenPictureFileIsShown)
+{
+    ProjectModel* m = model();
+    pen_screen_color_set(m, pen_special_id(25), 0, 0, 0);
+    pen_screen_color_set(m, pen_special_id(26), 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(square_picture_record(m));
+    const unsigned char red[4] = {0, 0, 255, 255}, green[4] = {0, 255, 0, 255};
+    const std::string path = png_file("Gl4Rewritten.png", 4, 4, red);
+    int window = 0;
+    void* old_window = ogl2_texture_watch_window_set(&window);
+    ImageInfo info{};
+    ASSERT_EQ(ogl2_picture_texture_load(wide_path(path).c_str(), &info), 0);
+    ASSERT_EQ(ogl2_view_background_draw(m, &display, &axes, rect, &vt, nullptr), 0);
+    expect_color(at_point(1, 1, 0), 255, 0, 0, 3, "the first picture");
+
+    std::rename(png_file("Gl4Rewritten_src.png", 4, 4, green).c_str(), path.c_str());
+    for (int k = 0; k < 300 && tex_watch_queued() == 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ogl2_texture_watch_drain(), 1);
+    ASSERT_EQ(ogl2_view_background_draw(m, &display, &axes, rect, &vt, nullptr), 0);
+    expect_color(at_point(1, 1, 0), 0, 255, 0, 3, "the rewritten picture");
+    ogl2_picture_texture_free();
+    ogl2_texture_watch_window_set(old_window);
 }
 
 // Reading a project's picture record on the UI thread makes the picture's texture, so the

@@ -11,12 +11,14 @@
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
 #include "appearance/texwatch.h"
+#include "attributes/partprops.h"
 #include "geometry/oglview.h"
 #include "model/fileref.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglrender.h"
 #include "ogl2/ogltexcache.h"
+#include "ogl2/partgpu.h"
 
 #include "picfile.h"
 #include "scenegl.h"
@@ -206,6 +208,71 @@ TEST_F(OglFrame, MaterialBlocksAndTextures)
     EXPECT_DOUBLE_EQ(aspect, 2.0);
     EXPECT_EQ(ogl2_texture_cache_lookup(wide_path(path).c_str(), TEXCACHE_KIND_BACKGROUND, nullptr), 0u);
     ogl2_texture_cache_free();
+}
+
+// Ambient light linearised; sky and sun weakened by what the ambient light already gives.
+TEST_F(OglFrame, LightBlockFromAmbientAndSun)
+{
+    ProjectModel* m = model();
+    const double ambient = opt_ambient_light_get(m);
+    opt_ambient_light_set(m, 0.5);
+    ogl2_ubo_lights(m, 2);
+    opt_ambient_light_set(m, ambient);
+    const std::vector<unsigned char> b = uniform_buffer(UNI_LIGHT_BINDING, LIGHT_BLOCK_SIZE);
+    ogl2_ubo_lights_free();
+    ASSERT_EQ(b.size(), size_t(LIGHT_BLOCK_SIZE));
+    float f[16];
+    std::memcpy(f, b.data(), sizeof f);
+    const double a = 0.21404114, keep = 1 - a, n = std::sqrt(14.0);  // sRGB 0.5; sun 2 is (1, -2, 3)
+    const double want[16] = {a,   a,   a,   1,          0.5 * keep, 0.5 * keep, 0.5 * keep, 1,
+                             keep / n, -2 * keep / n, 3 * keep / n, 0, 0.5, 0.5, 0.5, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(f[i], want[i], 2e-3) << i;
+}
+
+// A changed material rebuilds the parts that use it, through the part or a face; a
+// reference to a material that is gone is dropped and its part rebuilt; others stay.
+TEST_F(OglFrame, MaterialStepRebuildsPartsOfChangedOrMissingMaterials)
+{
+    ProjectModel* m = model();
+    int changed = 0, kept = 0;
+    ASSERT_EQ(mat_add(m, &changed, 1), 0);
+    ASSERT_EQ(mat_add(m, &kept, 1), 0);
+    const int changed_id = mat_id_get(m, changed), kept_id = mat_id_get(m, kept);
+    const int gone_id = changed_id + kept_id + 100;
+    ASSERT_EQ(mat_find_by_id(m, gone_id), 0);
+    std::vector<int> parts;
+    for (int i = 0; i < 6; ++i) parts.push_back(add_part(cube_points({3.0 * i, 0, 0}, 1), cube_faces()));
+    // 1 none; 2 part material changed; 3 part material gone; 4 a face's material changed;
+    // 5 a face's material gone (its other face keeps its own); 6 part and face material kept.
+    ASSERT_EQ(attr_part_material_id_set(m, parts[1], changed_id), 0);
+    ASSERT_EQ(attr_part_material_id_set(m, parts[2], gone_id), 0);
+    ASSERT_EQ(attr_part_material_id_set(m, parts[5], kept_id), 0);
+    auto face = [&](int part, int k) { return model_part_first_face(m, part) + k; };
+    ASSERT_EQ(model_face_material_set(m, face(parts[3], 2), changed_id), 0);
+    ASSERT_EQ(model_face_material_set(m, face(parts[4], 1), gone_id), 0);
+    ASSERT_EQ(model_face_material_set(m, face(parts[4], 3), kept_id), 0);
+    ASSERT_EQ(model_face_material_set(m, face(parts[5], 0), kept_id), 0);
+    for (int i : {changed, kept}) mat_dirty_set(m, i, 0x7);
+    mat_table_dirty_set(m, 0x7);
+    for (int p : parts) ogl2_part_gpu_entry_get(m, p)->built = PART_GPU_FACES | PART_GPU_EDGES;
+    mat_dirty_clear(m, changed, 0x2);
+
+    ogl2_part_materials_resolve(m);
+    const uint32_t built[6] = {PART_GPU_FACES | PART_GPU_EDGES, 0, 0, 0, 0, PART_GPU_FACES | PART_GPU_EDGES};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(ogl2_part_gpu_entry_get(m, parts[i])->built, built[i]) << "part " << i + 1;
+    EXPECT_EQ(attr_part_material_id_get(m, parts[1]), changed_id);
+    EXPECT_EQ(attr_part_material_id_get(m, parts[2]), 0);
+    EXPECT_EQ(attr_part_material_id_get(m, parts[5]), kept_id);
+    EXPECT_EQ(model_face_material_id(m, face(parts[3], 2)), changed_id);
+    EXPECT_EQ(model_face_material_id(m, face(parts[4], 1)), 0);
+    EXPECT_EQ(model_face_material_id(m, face(parts[4], 3)), kept_id);
+    EXPECT_EQ(mat_dirty_get(m, changed) & 0x2, 0x2);
+    EXPECT_EQ(mat_table_dirty_get(m) & 0x2, 0x2);
+
+    // Once checked, a second pass rebuilds nothing.
+    for (int p : parts) ogl2_part_gpu_entry_get(m, p)->built = PART_GPU_FACES;
+    ogl2_part_materials_resolve(m);
+    for (int p : parts) EXPECT_EQ(ogl2_part_gpu_entry_get(m, p)->built, uint32_t(PART_GPU_FACES));
 }
 
 TEST_F(OglFrame, TextureCacheKeysAndWatches)

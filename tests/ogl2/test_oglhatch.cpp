@@ -14,6 +14,7 @@
 #include "appearance/hatchframe.h"
 #include "appearance/hatchpat.h"
 #include "geometry/textbox.h"
+#include "geometry/tricache.h"
 #include "model/fileref.h"
 #include "model/gpuentry.h"
 #include "model/clipbox.h"
@@ -332,6 +333,25 @@ TEST_F(OglHatch, ReleasedPatternCachesAreBuiltAgain)
     EXPECT_EQ(ogl2_hatch_pattern_batch(model(), p)->batch.built, 1);
 }
 
+// The frame preparation builds the symbol patterns not yet built, when hatching is on.
+TEST_F(OglHatch, FramePreparationBuildsThePatterns)
+{
+    const int first = pattern_add(model(), 4, 4, {{1, 2}});
+    const int second = pattern_add(model(), 6, 3, {{1, 2}, {2, 3}});
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
+    look(eye, target, 64);
+    display.render_flags = RENDER_MODEL | RENDER_SHADED;
+    prepare();
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), first)->batch.built, 0) << "no hatching, nothing built";
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), second)->batch.built, 0);
+    display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_HATCHING;
+    prepare();
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), first)->batch.built, 1);
+    EXPECT_EQ(ogl2_hatch_pattern_batch(model(), second)->batch.built, 1);
+}
+
 // A pattern repeats until one batch holds at least 1,024 segments, rows where the tile
 // is wide; lines naming a vertex the pattern lacks are left out; no lines or a flat tile
 // build nothing.
@@ -419,6 +439,60 @@ TEST_F(OglHatch, SymbolHatchOnTheFaceOutsideIslands)
         EXPECT_EQ(inked(px, 34, 43, 34, 43) > 0, islands == 0) << "under the island";
     }
     ogl2_hatch_island_source_set(old);
+}
+
+// The face stencil of a symbol hatch is the face's triangles from the part's mesh, moved
+// as the mesh is (an animation's move reaches the mesh, not the stored points); a part
+// without a mesh or a mesh short of the face's triangles draws nothing.
+TEST_F(OglHatch, FaceStencilDrawnFromThePartsMesh)
+{
+    const int face = model_part_first_face(model(), part) + 2;  // the front face, y = 0
+    const double eye[3] = {kX + 50, -5000, 50}, target[3] = {kX + 50, 0, 50};
+    look(eye, target, 64);  // the face covers pixels 7..57 each way
+    prepare();
+    ASSERT_NE(entry(), nullptr);
+    ogl2_matrix_load(&rect, &vt);
+    auto mark = [&](int p) {
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_NEVER, 0x40, 0x40);
+        glStencilMask(0x40);
+        glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+        const int rc = ogl2_face_stencil_draw(model(), p, face, nullptr);
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFFFFFFFFu);
+        return rc;
+    };
+    auto marked = [](int x0, int x1) {
+        std::vector<unsigned char> s(kSize * kSize);
+        glReadPixels(0, 0, kSize, kSize, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, s.data());
+        int n = 0;
+        for (int y = 10; y < 55; ++y)
+            for (int x = x0; x < x1; ++x) n += (s[size_t(y * kSize + x)] & 0x40) != 0;
+        return n;
+    };
+    ASSERT_EQ(mark(part), 0);
+    EXPECT_EQ(marked(10, 55), 45 * 45);
+    EXPECT_EQ(marked(0, 5) + marked(60, kSize), 0);
+
+    const double v[3] = {40, 0, 0};  // 20 px to the right
+    ogl2_part_gpu_translate(model(), part, v);
+    ASSERT_EQ(mark(part), 0);
+    EXPECT_EQ(marked(10, 25), 0) << "the face left its old place";
+    EXPECT_EQ(marked(30, kSize), 45 * (kSize - 30));
+
+    EXPECT_EQ(mark(model_part_count(model()) + 1), -1);
+    PartMeshCache& mesh = entry()->mesh;
+    const int need = 3 * (geom_face_first_triangle(model(), part, face) + geom_face_triangle_count(model(), part, face) - 1);
+    ASSERT_EQ(need, 18) << "faces 1 and 2 come first, two triangles each";
+    ASSERT_GE(mesh.vertex_count, need);
+    const int held = mesh.vertex_count;
+    mesh.vertex_count = need - 1;
+    EXPECT_EQ(mark(part), -2);
+    mesh.vertex_count = need;
+    EXPECT_EQ(mark(part), 0);
+    mesh.vertex_count = held;
 }
 
 }  // namespace

@@ -793,3 +793,28 @@ TEST_F(OglPass, EdgesBeyondTheFarPlaneStillShow)
 }
 
 } // namespace
+
+// The visible-edge step draws the edges (of every class with the edges flag) and then
+// marks its place in the stage trace; a plot that leaves edges out skips both.
+TEST_F(OglPass, VisibleEdgeStepDrawsAndMarks)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);
+    for (int plot_options : {0, 0x2}) {
+        prepare();
+        display.plot_options = plot_options;
+        EvlogTestRing ring(1u << 16, 8);
+        EXPECT_EQ(ogl2_pass_edges_and_section_lines(model(), &display, &state), 0);
+        std::vector<std::string> seen;
+        for (const EvlogRecord& r : ring.records()) {
+            if (r.fields.empty()) continue;
+            if (r.fields[0].text8 == "OpenGL Statistics Edges") seen.insert(seen.begin(), "edges");
+            if (r.fields[0].text8 == "OpenGL Marker" && r.fields.size() == 2) seen.insert(seen.begin(), r.fields[1].text8);
+        }
+        const std::vector<std::string> want = plot_options ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{"edges", "render_ogl2_proj _one_sample 6"};
+        EXPECT_EQ(seen, want) << plot_options;
+        EXPECT_EQ(covered(pixels()) > 0, plot_options == 0) << plot_options;
+    }
+}

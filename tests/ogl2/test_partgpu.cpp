@@ -58,6 +58,56 @@ TEST(OglPartGpu, InitKeepsTheHatchFlagsAndMoveHandsOverTheMesh)
     expect_identity(a.mesh);
 }
 
+TEST(OglPartGpu, MeshInitResetAndMove)
+{
+    PartMeshCache a;
+    std::memset(&a, 0x5a, sizeof a);
+    ogl2_part_mesh_init(&a);
+    expect_identity(a);
+    EXPECT_EQ(a.built | a.matrix_set | a.projection_kind | a.vertex_count, 0);
+    EXPECT_EQ(a.buffer.byte_size | a.buffer.allocated, 0);
+    EXPECT_EQ(a.buffer.buffer, 0u);
+    EXPECT_EQ(a.buffer.client, nullptr);
+
+    // Reset frees the client data and keeps only the projection kind.
+    a.built = 1;
+    a.matrix_set = 1;
+    a.matrix[13] = 4;
+    a.projection_kind = 3;
+    a.vertex_count = 6;
+    a.buffer.byte_size = 216;
+    a.buffer.client = mem_heap_malloc(216);
+    ogl2_part_mesh_reset(&a);
+    expect_identity(a);
+    EXPECT_EQ(a.projection_kind, 3);
+    EXPECT_EQ(a.built | a.matrix_set | a.vertex_count | a.buffer.byte_size, 0);
+    EXPECT_EQ(a.buffer.client, nullptr);
+
+    // Move: the destination takes the record with its buffer; the source is as after init.
+    a.built = 1;
+    a.matrix_set = 1;
+    a.matrix[12] = 7;
+    a.vertex_count = 3;
+    a.buffer.buffer = 41;
+    a.buffer.byte_size = 108;
+    a.buffer.client = &a;
+    PartMeshCache b;
+    std::memset(&b, 0, sizeof b);
+    ogl2_part_mesh_move(&b, &a);
+    EXPECT_EQ(b.built, 1);
+    EXPECT_EQ(b.matrix_set, 1);
+    EXPECT_EQ(b.matrix[12], 7);
+    EXPECT_EQ(b.projection_kind, 3);
+    EXPECT_EQ(b.vertex_count, 3);
+    EXPECT_EQ(b.buffer.buffer, 41u);
+    EXPECT_EQ(b.buffer.byte_size, 108);
+    EXPECT_EQ(b.buffer.client, &a);
+    expect_identity(a);
+    EXPECT_EQ(a.built | a.matrix_set | a.projection_kind | a.vertex_count | a.buffer.byte_size, 0);
+    EXPECT_EQ(a.buffer.buffer, 0u);
+    EXPECT_EQ(a.buffer.client, nullptr);
+}
+
 TEST(OglPartGpu, RotationMatrixAboutAPointIsExactAtRightAngles)
 {
     double m[16];
@@ -78,7 +128,7 @@ TEST(OglPartGpu, RotationMatrixAboutAPointIsExactAtRightAngles)
 
     // Moves compose: old x new, both row-major, so a translation after the turn shifts.
     PartMeshCache mesh = {};
-    ogl2_part_mesh_cache_reset(&mesh);
+    ogl2_part_mesh_reset(&mesh);
     ogl2_part_mesh_apply_matrix(&mesh, m);
     double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
     ogl2_part_mesh_apply_matrix(&mesh, t);
