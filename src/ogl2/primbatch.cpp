@@ -214,21 +214,25 @@ void run_draw(PrimBatcher* b)
 {
     if (!b->start || b->write == b->start) return;
     const int bytes = int(b->write - b->start) & ~3;
-    // The arrays read the block itself: the driver copies it into its own upload ring,
-    // which costs less than updating a buffer object the last draw may still read.
-    const char* base = reinterpret_cast<const char*>(b->start);
+    b->stream.byte_count = bytes;
+    b->stream.data = b->start;
+    // Uploaded, the arrays read offset 0 of the bound buffer; else the block itself.
+    const bool streamed = ogl2_array_buffer_upload(&b->stream, GL_STREAM_DRAW, 0) == 0;
+    b->stream.data = nullptr;
+    const char* base = streamed ? nullptr : reinterpret_cast<const char*>(b->start);
     const int n = bytes / PRIM_VERTEX_BYTES;
     if (b->kind == PRIM_TRIANGLES || !draw_lines_program(b, base, n)) {
         // Fixed-function matrices only: no program, so the transformation block of
         // the passes stays as it was.
         ogl2_prim_line_state_end();
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, streamed ? b->stream.name : 0);
         glUseProgram(0);
         matrices_load(b->working);
         if (b->kind == PRIM_TRIANGLES) ogl2_batch_draw_triangles(b, base, n);
         else ogl2_batch_draw_lines(b, base, n);
         matrices_load(b->saved);
     }
+    if (b->stream.name) glBindBuffer(GL_ARRAY_BUFFER, 0);
     ++b->draw_calls;
     // The current point goes on at the start: a polyline continues across flushes.
     std::memmove(b->start, b->write, PRIM_VERTEX_BYTES);
@@ -256,6 +260,11 @@ int ogl2_batch_init(ProjectModel* model, PrimBatcher* b, double line_scale, cons
     b->linetype = 1;
     b->line_width = 1.0f;
     b->point_size = 7.0f;
+    // The stream buffer starts with a store of the whole block.
+    ogl2_array_buffer_init(&b->stream);
+    b->stream.byte_count = PRIM_BLOCK_BYTES;
+    ogl2_array_buffer_upload(&b->stream, GL_STREAM_DRAW, GL_UPLOAD_UNBIND);
+    b->stream.byte_count = 0;
     if (model) ogl2_linetype_textures_build(model);
     b->rect = rect;
     b->saved = b->working = transform;
@@ -311,6 +320,8 @@ void ogl2_batch_free(PrimBatcher* b)
     if (!b->start) return;
     ogl2_batch_flush(b);
     if (b->own_texture) glDeleteTextures(1, &b->own_texture);
+    b->stream.data = nullptr;  // the block is freed below, not with the buffer
+    ogl2_array_buffer_free(&b->stream);
     mem_heap_free(b->start);
     std::memset(b, 0, sizeof *b);
 }

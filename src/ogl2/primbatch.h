@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "geometry/oglrect.h"
+#include "ogl2/oglbuffer.h"
 #include "geometry/oglview.h"
 
 struct DisplayRecord;
@@ -39,6 +40,9 @@ struct PrimBatcher {
     const uint8_t* own_pixels;
     int32_t own_width, own_height;
     uint64_t own_hash;
+    // Each flush streams the block into it; without OpenGL 1.5 or after a failed upload
+    // (the buffer then dropped) the arrays read the block in client memory.
+    GlArrayBuffer stream;
     ViewRect rect;
     ViewTransform working, saved;
     int64_t draw_calls;  // flushes that drew, for statistics

@@ -79,6 +79,41 @@ TEST_F(PrimBatch, PolylineConnectedAcrossFlushes)
         for (int x = 1; x < N - 1; ++x) EXPECT_EQ(px[size_t(y * N + x) * 4], y == 8 ? 255 : 0) << x << "," << y;
 }
 
+// A flush streams the pending vertices into the batcher's buffer, draws from it and
+// leaves no array buffer bound; the buffer starts with a store of the whole block.
+TEST_F(PrimBatch, FlushStreamsTheBlockIntoItsBuffer)
+{
+    ASSERT_NE(b.stream.name, 0u);
+    GLint size = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, b.stream.name);
+    glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(size, PRIM_BLOCK_BYTES);
+    ogl2_batch_pen_set(&b, 5, 0);
+    ogl2_batch_segment(&b, 2.5, 4.5, 12.5, 4.5);
+    ogl2_batch_segment(&b, 2.5, 10.5, 12.5, 10.5);
+    ogl2_batch_flush(&b);
+    EXPECT_EQ(b.draw_calls, 1);
+    EXPECT_EQ(b.stream.data, nullptr);
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0);
+    float v[4][8];
+    glBindBuffer(GL_ARRAY_BUFFER, b.stream.name);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const float want[4][2] = {{2.5f, 4.5f}, {12.5f, 4.5f}, {2.5f, 10.5f}, {12.5f, 10.5f}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(v[k][0], want[k][0]) << k;
+        EXPECT_EQ(v[k][1], want[k][1]) << k;
+        EXPECT_EQ(v[k][3], 1.0f) << k;
+        EXPECT_EQ(v[k][4], 5.0f) << "the pen travels with the vertex " << k;
+    }
+    const std::vector<uint8_t> px = pixels();
+    for (int y : {4, 10}) EXPECT_EQ(px[size_t(y * N + 7) * 4], 255) << y;
+    EXPECT_EQ(px[size_t(7 * N + 7) * 4], 0);
+}
+
 // Solid lines carry no dash distance; a dashed type sums the segment lengths, and
 // setting the same type again restarts the pattern without ending the run.
 TEST_F(PrimBatch, DashDistances)
