@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglmousewx.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglprojdisp.h"
@@ -25,6 +26,8 @@
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -436,6 +439,22 @@ TEST_F(ProjDisplay, ViewsDrawAtTheDpiTheyAreGiven)
         EXPECT_EQ(dpi_drawn, dpi);
     }
     ogl2_render_pass_set(PASS_FRAME_PREPARE, old_prepare);
+    frame->Destroy();
+    WxSession::pump();
+}
+
+// Clicks pair into double clicks within the desktop's double-click time (GTK's 400 ms
+// under a display without settings), not a time of the program's own.
+TEST_F(ProjDisplay, MouseReadsTheDesktopsDoubleClickTimeAndDragThresholds)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(80, 60));
+    auto* view = new Ogl2ProjDisplay(frame);
+    const Ogl2MouseMetrics m = ogl2_display_metrics(view);
+    const int desktop = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, view);
+    ASSERT_GT(desktop, 0);
+    EXPECT_EQ(m.double_click_ms, desktop);
+    EXPECT_EQ(m.drag_cx, wxSystemSettings::GetMetric(wxSYS_DRAG_X, view));
+    EXPECT_EQ(m.drag_cy, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, view));
     frame->Destroy();
     WxSession::pump();
 }
