@@ -23,6 +23,7 @@
 #include "displayfix.h"
 #include "passguard.h"
 #include "testfbo.h"
+#include "support/evlogring.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
@@ -397,7 +398,22 @@ TEST_F(ProjDisplay, FirstDrawSetsUpTheWindowsGlState)
     glEnable(GL_DITHER);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDrawBuffer(GL_FRONT);
-    ASSERT_EQ(view->frame_draw(), 0);
+    std::vector<EvlogRecord> events;
+    {
+        // A trace listener records: the driver's debug output reaches it, with the test message.
+        EvlogTestRing ring(1u << 22, 5);
+        ASSERT_EQ(view->frame_draw(), 0);
+        events = ring.records();
+    }
+    auto debug = std::find_if(events.begin(), events.end(), [](const EvlogRecord& r) {
+        return r.fields.size() == 6 && r.fields[0].text8 == "OpenGL Debug Message" && r.fields[5].text8 == "Test";
+    });
+    ASSERT_NE(debug, events.end());
+    EXPECT_EQ(debug->fields[1].text8, "application");
+    EXPECT_EQ(debug->fields[2].text8, "portability");
+    EXPECT_EQ(debug->fields[3].i, 123);
+    EXPECT_EQ(debug->fields[4].text8, "low");
+    EXPECT_EQ(debug->level, 5);
     EXPECT_FALSE(glIsEnabled(GL_DITHER));
     GLint mode = 0, buffer = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
