@@ -85,7 +85,8 @@ void ortho_projection(ViewTransform* vt, ViewRecord* record, double aspect, cons
     vt->near_min = vt->target_distance = 0;
 }
 
-// Kind 5: the axonometric model-view, then the window and depth of the orthographic kinds.
+}  // namespace
+
 void ogl2_view_projection_axo(ViewTransform* vt, ViewRecord* record, double aspect, const double* box,
                               const double* origin, const double* axes)
 {
@@ -93,7 +94,7 @@ void ogl2_view_projection_axo(ViewTransform* vt, ViewRecord* record, double aspe
     ortho_projection(vt, record, aspect, box);
 }
 
-void camera_projection(ViewTransform* vt, ViewRecord* record, double aspect, const double* box)
+void ogl2_view_projection_camera(ViewTransform* vt, ViewRecord* record, double aspect, const double* box)
 {
     const CameraSettings& cam = record->camera;
     double d[3] = {cam.target[0] - cam.eye[0], cam.target[1] - cam.eye[1], cam.target[2] - cam.eye[2]};
@@ -122,6 +123,8 @@ void camera_projection(ViewTransform* vt, ViewRecord* record, double aspect, con
     vt->near_min = cam.eye_distance;
     vt->target_distance = l;
 }
+
+namespace {
 
 // The local frame as origin and axes when one is active.
 int local_frame(ProjectModel* model, double* origin, double* axes)
@@ -171,14 +174,17 @@ void ogl2_box_depth_range(const double* p, const double* d, const double* box, i
 void ogl2_view_projection_by_kind(ViewTransform* vt, ViewRecord* record, double aspect, const double* box,
                                   const double* origin, const double* axes)
 {
-    if (record->kind == 6) {
-        camera_projection(vt, record, aspect, box);
-        return;
-    }
-    if (record->kind == 5) {
+    if (record->kind == 6)
+        ogl2_view_projection_camera(vt, record, aspect, box);
+    else if (record->kind == 5)
         ogl2_view_projection_axo(vt, record, aspect, box, origin, axes);
-        return;
-    }
+    else
+        ogl2_view_projection_standard(vt, record, aspect, box, origin, axes);
+}
+
+void ogl2_view_projection_standard(ViewTransform* vt, ViewRecord* record, double aspect, const double* box,
+                                   const double* origin, const double* axes)
+{
     ogl2_view_modelview_standard(vt, record->kind, origin, axes);
     ortho_projection(vt, record, aspect, box);
 }

@@ -16,6 +16,13 @@ void ogl2_view_camera_setup(ProjectModel* model, ViewTransform* vt, ViewRecord* 
 // is fitted to the aspect and written back.
 void ogl2_view_projection_by_kind(ViewTransform* vt, ViewRecord* record, double aspect, const double* box,
                                   const double* origin, const double* axes);
+// The three kinds of it: a standard view (plan, front, side and their opposites), the
+// axonometric view (kind 5) and the camera (kind 6, perspective).
+void ogl2_view_projection_standard(ViewTransform* vt, ViewRecord* record, double aspect, const double* box,
+                                   const double* origin, const double* axes);
+void ogl2_view_projection_axo(ViewTransform* vt, ViewRecord* record, double aspect, const double* box,
+                              const double* origin, const double* axes);
+void ogl2_view_projection_camera(ViewTransform* vt, ViewRecord* record, double aspect, const double* box);
 void ogl2_view_depth_range_update(ViewTransform* vt, const ViewRecord* record, double aspect,
                                   const double* box);
 // Smallest and largest (corner - p) . d over the box, padded; a flat range is doubled

@@ -15,6 +15,7 @@
 #include "geometry/plotxform.h"
 #include "geometry/viewext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -65,7 +66,16 @@ void ogl2_view_record_fit(ProjectModel* model, ViewRecord* record, int fit_flags
     }
     if (kind == 6) {
         if (!camera->enabled) view_zoom_all_perspective(model);
-        record->camera = *camera;
+        // The view keeps its own roll and distance type; the rest is the project's camera.
+        CameraSettings& c = record->camera;
+        c.aperture = camera->aperture;
+        c.eye_distance = camera->eye_distance;
+        c.flags = camera->flags;
+        c.lens_ratio = camera->lens_ratio;
+        std::copy(camera->target, camera->target + 3, c.target);
+        std::copy(camera->eye, camera->eye + 3, c.eye);
+        c.aspect = camera->aspect;
+        c.enabled = camera->enabled;
         record->flags = VIEW_FIT_SHOW_ALL | VIEW_CAMERA_OWN_ASPECT;
     }
 }

@@ -76,5 +76,10 @@ int ogl2_gl_debug_install(const void* user)
     evlog_write(evlog_program(), 5, 1, 1, f);
     glDebugMessageCallbackARB(ogl2_gl_debug_callback, user);
     glDebugMessageControlARB(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    // The context is never made a debug context (GLX refuses context attributes now and
+    // then): a driver that speaks only to debug contexts is asked to speak here too, in
+    // order with the calls the messages are about.
+    if (GLEW_KHR_debug || GLEW_VERSION_4_3) glEnable(GL_DEBUG_OUTPUT);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS_ARB);
     return 1;
 }

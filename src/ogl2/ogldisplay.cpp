@@ -1,6 +1,7 @@
 // The main frame's hold on the GL view windows.
 #include "ogl2/ogldisplay.h"
 
+#include "ogl2/oglcontext.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprojdisp.h"
@@ -15,9 +16,11 @@ constexpr int kHistoryNext = 41917;
 }  // namespace
 
 // Window ids above 32767 are refused by the toolkit: the frame maps its command ids
-// itself, so the window takes any id.
+// itself, so the window takes any id. A view draws only with the dummy's context: without
+// one it is not created.
 Ogl2ProjDisplay* ogl2_proj_display_create(wxWindow* parent, int)
 {
+    if (!ogl2_dummy_context_get()) return nullptr;
     return new Ogl2ProjDisplay(parent, wxID_ANY);
 }
 
@@ -70,6 +73,7 @@ void ogl2_proj_display_notify_run(Ogl2ProjDisplay* view)
 // The plot view starts hidden; the frame shows it in the plot mode.
 Ogl2PlotDisplay* ogl2_plot_display_create(wxWindow* parent, int)
 {
+    if (!ogl2_dummy_context_get()) return nullptr;
     auto* view = new Ogl2PlotDisplay(parent, 0);
     view->Hide();
     return view;

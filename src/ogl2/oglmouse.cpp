@@ -34,7 +34,7 @@ constexpr int kDragLimit = 20;
 constexpr int kRightDragFactor = 5;  // a right click in a standard view can still open the menu
 
 // The view under the point with the capture check applied; 0 when the check refuses it.
-int view_under(Ogl2Display* d, int x, int y, ViewRef* r)
+int view_under(Ogl2DisplayBase* d, int x, int y, ViewRef* r)
 {
     r->window = d->self;
     r->view = d->ops->view_at_point(d->self, x, y);
@@ -43,7 +43,7 @@ int view_under(Ogl2Display* d, int x, int y, ViewRef* r)
 
 int usable(int capture, const ViewRef& r) { return capture != 0 && r.view >= 0; }
 
-int left_up(Ogl2Display* d, int x, int y, int modifiers, int time)
+int left_up(Ogl2DisplayBase* d, int x, int y, int modifiers, int time)
 {
     ViewRef r;
     int capture = view_under(d, x, y, &r);
@@ -65,7 +65,7 @@ int left_up(Ogl2Display* d, int x, int y, int modifiers, int time)
     return 0;
 }
 
-int middle_up(Ogl2Display* d, int x, int y, int modifiers, int time)
+int middle_up(Ogl2DisplayBase* d, int x, int y, int modifiers, int time)
 {
     ViewRef r;
     int capture = view_under(d, x, y, &r);
@@ -81,7 +81,7 @@ int middle_up(Ogl2Display* d, int x, int y, int modifiers, int time)
     return OGL2_MOUSE_RELEASE;
 }
 
-int right_up(Ogl2Display* d, int x, int y, int modifiers, int time)
+int right_up(Ogl2DisplayBase* d, int x, int y, int modifiers, int time)
 {
     ViewRef r;
     int capture = view_under(d, x, y, &r);
@@ -117,7 +117,7 @@ const Ogl2InputOps* ogl2_display_input_ops_set(const Ogl2InputOps* ops)
 
 void ogl2_display_last_event_reset() { input->last_event_reset(); }
 
-void ogl2_display_init(Ogl2Display* display, void* self, const Ogl2DisplayOps* ops)
+void ogl2_display_init(Ogl2DisplayBase* display, void* self, const Ogl2DisplayOps* ops)
 {
     std::memset(display, 0, sizeof *display);
     display->self = self;
@@ -125,7 +125,7 @@ void ogl2_display_init(Ogl2Display* display, void* self, const Ogl2DisplayOps* o
     display->press_target = {self, -2};
 }
 
-void ogl2_display_point_to_view(const Ogl2Display* display, int view, int x, int y, double* u, double* v)
+void ogl2_display_point_to_view(const Ogl2DisplayBase* display, int view, int x, int y, double* u, double* v)
 {
     const ViewRect* r = view >= 0 ? display->ops->view_rect(display->self, view) : nullptr;
     if (!r || r->width <= 0 || r->height <= 0) {
@@ -143,7 +143,7 @@ double ogl2_display_wheel_steps(int delta)
     return delta < 0 ? -steps : steps;
 }
 
-int ogl2_display_button_down(Ogl2Display* d, const Ogl2MouseMetrics* metrics, int button, int x, int y,
+int ogl2_display_button_down(Ogl2DisplayBase* d, const Ogl2MouseMetrics* metrics, int button, int x, int y,
                              int modifiers, int time)
 {
     ViewRef r;
@@ -170,7 +170,7 @@ int ogl2_display_button_down(Ogl2Display* d, const Ogl2MouseMetrics* metrics, in
     return OGL2_MOUSE_CAPTURE;
 }
 
-int ogl2_display_button_up(Ogl2Display* d, int button, int x, int y, int modifiers, int time)
+int ogl2_display_button_up(Ogl2DisplayBase* d, int button, int x, int y, int modifiers, int time)
 {
     if (d->button != button) return 0;
     d->button = 0;
@@ -182,7 +182,7 @@ int ogl2_display_button_up(Ogl2Display* d, int button, int x, int y, int modifie
     }
 }
 
-int ogl2_display_mouse_move(Ogl2Display* d, const Ogl2MouseMetrics* metrics, int x, int y, int modifiers,
+int ogl2_display_mouse_move(Ogl2DisplayBase* d, const Ogl2MouseMetrics* metrics, int x, int y, int modifiers,
                             int time)
 {
     d->pointer_tracked = 1;  // the window asks to hear when the pointer leaves
@@ -230,7 +230,7 @@ int ogl2_display_mouse_move(Ogl2Display* d, const Ogl2MouseMetrics* metrics, int
     return 0;
 }
 
-int ogl2_display_wheel(Ogl2Display* d, int x, int y, int delta, int modifiers)
+int ogl2_display_wheel(Ogl2DisplayBase* d, int x, int y, int delta, int modifiers)
 {
     if (d->button || input->tracking() == OGL2_BUTTON_MIDDLE) return 0;
     ViewRef r;
@@ -242,12 +242,12 @@ int ogl2_display_wheel(Ogl2Display* d, int x, int y, int delta, int modifiers)
     return 1;
 }
 
-void ogl2_display_capture_lost(Ogl2Display* display)
+void ogl2_display_capture_lost(Ogl2DisplayBase* display)
 {
     display->button = 0;
 }
 
-void ogl2_display_mouse_leave(Ogl2Display* display)
+void ogl2_display_mouse_leave(Ogl2DisplayBase* display)
 {
     if (!display->pointer_tracked) return;
     display->pointer_tracked = 0;
@@ -256,7 +256,7 @@ void ogl2_display_mouse_leave(Ogl2Display* display)
     if (display->ops->repaint_all) display->ops->repaint_all(display->self);
 }
 
-void ogl2_display_destroy(Ogl2Display* display)
+void ogl2_display_destroy(Ogl2DisplayBase* display)
 {
     if (input->window_destroyed) input->window_destroyed(display->self);
 }

@@ -67,7 +67,7 @@ enum Ogl2MouseAction {
 
 enum Ogl2MouseButton { OGL2_BUTTON_LEFT = 1, OGL2_BUTTON_MIDDLE = 2, OGL2_BUTTON_RIGHT = 4 };
 
-struct Ogl2Display {
+struct Ogl2DisplayBase {
     void* self;
     const Ogl2DisplayOps* ops;
     int client_height;
@@ -86,28 +86,28 @@ struct Ogl2Display {
     int pointer_tracked;
 };
 
-void ogl2_display_init(Ogl2Display* display, void* self, const Ogl2DisplayOps* ops);
+void ogl2_display_init(Ogl2DisplayBase* display, void* self, const Ogl2DisplayOps* ops);
 // Normalised coordinates of a client point (y down) in a view: pixel centres, v upwards;
 // (0, 0) for a view without a rectangle.
-void ogl2_display_point_to_view(const Ogl2Display* display, int view, int x, int y, double* u, double* v);
+void ogl2_display_point_to_view(const Ogl2DisplayBase* display, int view, int x, int y, double* u, double* v);
 // Notches of a wheel delta: sign x min(|delta|, 120) / 120.
 double ogl2_display_wheel_steps(int delta);
 
 // Each returns Ogl2MouseAction bits for the window to apply.
-int ogl2_display_button_down(Ogl2Display* display, const Ogl2MouseMetrics* metrics, int button, int x, int y,
+int ogl2_display_button_down(Ogl2DisplayBase* display, const Ogl2MouseMetrics* metrics, int button, int x, int y,
                              int modifiers, int time);
-int ogl2_display_button_up(Ogl2Display* display, int button, int x, int y, int modifiers, int time);
-int ogl2_display_mouse_move(Ogl2Display* display, const Ogl2MouseMetrics* metrics, int x, int y, int modifiers,
+int ogl2_display_button_up(Ogl2DisplayBase* display, int button, int x, int y, int modifiers, int time);
+int ogl2_display_mouse_move(Ogl2DisplayBase* display, const Ogl2MouseMetrics* metrics, int x, int y, int modifiers,
                             int time);
 // 1 when the wheel reached the window's operation.
-int ogl2_display_wheel(Ogl2Display* display, int x, int y, int delta, int modifiers);
+int ogl2_display_wheel(Ogl2DisplayBase* display, int x, int y, int delta, int modifiers);
 // The cursor left the window or another window took the capture: the button is dropped.
 // Leaving also repaints the whole window (the overlay drew at the last cursor position);
 // a leave without a move or press in the window since the last one does nothing.
-void ogl2_display_mouse_leave(Ogl2Display* display);
-void ogl2_display_capture_lost(Ogl2Display* display);
+void ogl2_display_mouse_leave(Ogl2DisplayBase* display);
+void ogl2_display_capture_lost(Ogl2DisplayBase* display);
 // The window is being destroyed.
-void ogl2_display_destroy(Ogl2Display* display);
+void ogl2_display_destroy(Ogl2DisplayBase* display);
 
 // View under a client point (y down) of the 3-D window's layout (1 single, 2 quad).
 int ogl2_proj_display_view_at_point(int layout, const ViewRect* rects, int width, int height, int x, int y);

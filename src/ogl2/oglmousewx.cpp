@@ -25,12 +25,19 @@ int button_of(const wxMouseEvent& e)
 
 }  // namespace
 
-void ogl2_display_mouse_bind(wxWindow* window, Ogl2Display* display, const int* client_height,
+Ogl2MouseMetrics ogl2_display_metrics(wxWindow* window)
+{
+    // GTK's double-click time; a toolkit that knows none gets the usual 500 ms.
+    const int double_click = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, window);
+    return Ogl2MouseMetrics{double_click > 0 ? double_click : 500, wxSystemSettings::GetMetric(wxSYS_DRAG_X, window),
+                            wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window)};
+}
+
+void ogl2_display_mouse_bind(wxWindow* window, Ogl2DisplayBase* display, const int* client_height,
                              void (*context_menu)(wxWindow* window, int x, int y, int modifiers))
 {
     auto mouse = [window, display, client_height, context_menu](wxMouseEvent& e) {
-        const Ogl2MouseMetrics metrics = {500, wxSystemSettings::GetMetric(wxSYS_DRAG_X, window),
-                                          wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window)};
+        const Ogl2MouseMetrics metrics = ogl2_display_metrics(window);
         display->client_height = *client_height;
         const int time = (int)e.GetTimestamp();
         int actions = 0;

@@ -31,15 +31,20 @@ Ogl2PlotDisplay* plot_window = nullptr;
 
 Ogl2PlotDisplay* self_of(void* self) { return static_cast<Ogl2PlotDisplay*>(self); }
 
+int ogl2_plot_display_view_at_point(void* self, int x, int y)
+{
+    const ViewRect* r = self_of(self)->view_info(PLOT_VIEW_ID);
+    return x >= 0 && y >= 0 && x < r->width && y < r->height ? int(PLOT_VIEW_ID) : -1;
+}
+
+const ViewRect* ogl2_plot_display_view_info(void* self, int view) { return self_of(self)->view_info(view); }
+
 // Every drag is taken and does nothing: no navigation of the 3-D view starts here. A
 // pointer move repaints the window while its overlay has a rubber band to draw or to
 // take away.
 const Ogl2DisplayOps display_ops = {
-    [](void* self, int x, int y) {
-        const ViewRect* r = self_of(self)->view_info(PLOT_VIEW_ID);
-        return x >= 0 && y >= 0 && x < r->width && y < r->height ? int(PLOT_VIEW_ID) : -1;
-    },
-    [](void* self, int view) -> const ViewRect* { return self_of(self)->view_info(view); },
+    ogl2_plot_display_view_at_point,
+    ogl2_plot_display_view_info,
     [](void*, ViewRef, int, int, double, double) { return 1; },
     [](void* self, int) { self_of(self)->overlay_refresh(); },
     [](void*, ViewRef, double, double, double, int) { return 0; },
@@ -81,7 +86,7 @@ struct Ogl2PlotDisplay::Impl {
     int overlay_dirty[4] = {INT_MAX, INT_MAX, 0, 0};
     int overlay_result = 0;
     ViewTransform transform = {};
-    Ogl2Display mouse = {};
+    Ogl2DisplayBase mouse = {};
     bool gl_made = false;
 
     void canvases_make(int w, int h)
@@ -223,7 +228,7 @@ int ogl2_plot_view_zoom_percent(ProjectModel* model, double percent)
     return view ? view->zoom_percent(model, percent) : -1;
 }
 
-void Ogl2PlotDisplay::fill_frame(Ogl2PlotFrame* frame)
+void Ogl2PlotDisplay::ogl2_plot_display_fill_frame(Ogl2PlotFrame* frame)
 {
     Impl& m = *impl_;
     *frame = Ogl2PlotFrame{&binding, &m.fb, &m.scene, {&m.samples[0], &m.samples[1]}, &m.scene_canvas, m.rect,
@@ -276,7 +281,7 @@ int Ogl2PlotDisplay::frame_draw()
         if (sheet > 0 && hooks->sheet_render) {
             ogl2_canvas_clip_region(&m.scene_canvas, m.rect.x, m.rect.y, m.rect.width, m.rect.height);
             Ogl2PlotFrame frame;
-            fill_frame(&frame);
+            ogl2_plot_display_fill_frame(&frame);
             hooks->sheet_render(model, &frame, sheet);
         }
         ogl2_canvas_upload_rect(&m.scene_canvas, d[0], d[1], d[2] - d[0], d[3] - d[1]);

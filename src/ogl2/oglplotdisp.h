@@ -67,7 +67,7 @@ public:
     // 0, -1 refused or impossible (a percentage <= 0, an empty window).
     int zoom_percent(ProjectModel* model, double percent);
     // The frame a sheet is drawn into, for printing through this window's resources.
-    void fill_frame(Ogl2PlotFrame* frame);
+    void ogl2_plot_display_fill_frame(Ogl2PlotFrame* frame);
 
     // While a pan or zoom lasts (moving 1) a changed window re-composes the last drawing
     // of the same sheet, scaled and shifted, instead of drawing the sheet; when it ends

@@ -96,17 +96,17 @@ const Field fields[] = {
 #undef F
 
 // Name groups shared by several programs.
-const char* const per_object =
+const char* const ogl2_program_per_object_uniforms =
     "uni_explosion_factor uni_use_rotation_flag uni_visibility_bit uni_highlight_bit uni_offset_tex "
     "uni_rotation_tex uni_visibility_tex";
-const char* const material =
+const char* const ogl2_program_material_uniforms =
     "UNI_MATERIAL_BLOCK UNI_LIGHT_BLOCK uni_mat_texture uni_reflection_cube uni_stift_mat_color_tex";
-const char* const pen = "uni_stift_color_tex uni_stift_width_px_tex";
+const char* const ogl2_program_pen_uniforms = "uni_stift_color_tex uni_stift_width_px_tex";
 
 // Attribute locations stored from a bind set without a query.
 enum Stored { STORED_NONE, STORED_FACES, STORED_SECT_FACES };
 
-int bind_attribs_faces(unsigned program)
+int ogl2_bind_attribs_faces(unsigned program)
 {
     glBindAttribLocation(program, 1, "attr_texcoord");
     glBindAttribLocation(program, 2, "attr_normal");
@@ -116,7 +116,7 @@ int bind_attribs_faces(unsigned program)
     return 0;
 }
 
-int bind_attribs_sect_faces(unsigned program)
+int ogl2_bind_attribs_sect_faces(unsigned program)
 {
     glBindAttribLocation(program, 1, "attr_part_pos");
     glBindAttribLocation(program, 2, "attr_stift_indizes");
@@ -124,7 +124,7 @@ int bind_attribs_sect_faces(unsigned program)
     return 0;
 }
 
-int bind_attribs_frag_color(unsigned program)
+int ogl2_bind_attribs_frag_color(unsigned program)
 {
     glBindFragDataLocation(program, 0, "frag_color");
     return 0;
@@ -132,15 +132,15 @@ int bind_attribs_frag_color(unsigned program)
 
 // Both edge programs draw the same vertex arrays, which keep the locations of the
 // program that set them up first: the two bind the same ones.
-int bind_attribs_lines(unsigned program)
+int ogl2_bind_attribs_lines(unsigned program)
 {
     const char* const attributes[5] = {"attr_vertex", "attr_pattern_u", "attr_stift_indizes", "attr_part_pos",
                                        "attr_face_normal"};
     for (GLuint i = 0; i < 5; ++i) glBindAttribLocation(program, i, attributes[i]);
-    return bind_attribs_frag_color(program);
+    return ogl2_bind_attribs_frag_color(program);
 }
 
-int bind_attribs_glyph(unsigned program)
+int ogl2_bind_attribs_glyph(unsigned program)
 {
     glBindFragDataLocation(program, 0, "frag_color");
     if (ogl2_gl_has_extension("GL_ARB_blend_func_extended", 3, 3))
@@ -162,63 +162,69 @@ const char* const faces2_names = "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK";
 const Row rows[OGL2_SHADING_COUNT] = {
     {},  // NULL
     {},  // FACES: never built
-    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f", bind_attribs_faces, STORED_FACES,
-     {per_object, faces2_names, material, "uni_dither_texture"}},
-    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f_basic", bind_attribs_faces, STORED_FACES,
-     {per_object, faces2_names}},
-    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f_abuffer", bind_attribs_faces, STORED_FACES,
-     {per_object, faces2_names, material,
+    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f", ogl2_bind_attribs_faces, STORED_FACES,
+     {ogl2_program_per_object_uniforms, faces2_names, ogl2_program_material_uniforms, "uni_dither_texture"}},
+    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f_basic", ogl2_bind_attribs_faces, STORED_FACES,
+     {ogl2_program_per_object_uniforms, faces2_names}},
+    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f_abuffer", ogl2_bind_attribs_faces, STORED_FACES,
+     {ogl2_program_per_object_uniforms, faces2_names, ogl2_program_material_uniforms,
       "uni_dither_texture uni_abuffer_udata uni_abuffer_list_head uni_abuffer_width uni_abuffer_size "
       "uni_alpha_min"}},
-    {"ogl2_shader_background_v", nullptr, "ogl2_shader_background_f", bind_attribs_frag_color, STORED_NONE,
+    {"ogl2_shader_background_v", nullptr, "ogl2_shader_background_f", ogl2_bind_attribs_frag_color, STORED_NONE,
      {"uni_dither_texture attr_vertex attr_texcoord uni_color_bl uni_color_br uni_color_tl uni_color_tr"}},
-    {"ogl2_shader_lines2v", "ogl2_shader_lines2g", "ogl2_shader_lines2f", bind_attribs_lines, STORED_NONE,
-     {per_object,
+    {"ogl2_shader_lines2v", "ogl2_shader_lines2g", "ogl2_shader_lines2f", ogl2_bind_attribs_lines, STORED_NONE,
+     {ogl2_program_per_object_uniforms,
       "UNI_TRAFO_BLOCK UNI_LINETYPE_BLOCK UNI_CLIP_BLOCK attr_vertex attr_stift_indizes attr_face_normal "
       "attr_pattern_u attr_part_pos uni_linetype_ref_width_ou uni_viewport_size_px uni_alpha_offset",
-      pen}},
-    {"ogl2_shader_plane_shadow_v", nullptr, "ogl2_shader_plane_shadow_f", bind_attribs_frag_color, STORED_NONE,
+      ogl2_program_pen_uniforms}},
+    {"ogl2_shader_plane_shadow_v", nullptr, "ogl2_shader_plane_shadow_f", ogl2_bind_attribs_frag_color, STORED_NONE,
      {"UNI_TRAFO_BLOCK attr_vertex attr_texcoord uni_clip_sign FieldColors LineColor RasterSizeInv LineWidth"}},
-    {"ogl2_shader_plot_ellipse_v", nullptr, "ogl2_shader_plot_ellipse_f", bind_attribs_frag_color, STORED_NONE,
+    {"ogl2_shader_plot_ellipse_v", nullptr, "ogl2_shader_plot_ellipse_f", ogl2_bind_attribs_frag_color, STORED_NONE,
      {"attr_vertex attr_texcoord attr_ellipcoord uni_blit_texture uni_clip_type uni_alpha"}},
-    {"ogl2_shader_glyph_label_3d_v", nullptr, "ogl2_shader_glyph_f", bind_attribs_glyph, STORED_NONE,
-     {per_object,
+    {"ogl2_shader_glyph_label_3d_v", nullptr, "ogl2_shader_glyph_f", ogl2_bind_attribs_glyph, STORED_NONE,
+     {ogl2_program_per_object_uniforms,
       "uni_glyph_bezier_tex uni_vertex_tex uni_factor_mm_to_px uni_factor_px_to_dc uni_glyph_bitmap_tex "
       "uni_pixel_geometry uni_glyph_grid_tex UNI_TRAFO_BLOCK",
-      pen}},
-    {"ogl2_shader_sect_lines2v", "ogl2_shader_sect_lines2g", "ogl2_shader_lines2f", bind_attribs_faces,
+      ogl2_program_pen_uniforms}},
+    {"ogl2_shader_sect_lines2v", "ogl2_shader_sect_lines2g", "ogl2_shader_lines2f", ogl2_bind_attribs_faces,
      STORED_FACES,
-     {per_object, "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK UNI_LINETYPE_BLOCK uni_viewport_size_px uni_alpha_offset", pen}},
-    {"ogl2_shader_sect_faces_v", "ogl2_shader_sect_faces_g", "ogl2_shader_sect_faces_f", bind_attribs_sect_faces,
-     STORED_SECT_FACES, {per_object, faces2_names, material, "uni_dither_texture uni_stift_color_tex uni_stift_width_px_tex"}},
-    {"ogl2_shader_cube_v", nullptr, "ogl2_shader_faces2f_basic", bind_attribs_frag_color, STORED_NONE,
+     {ogl2_program_per_object_uniforms,
+      "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK UNI_LINETYPE_BLOCK uni_viewport_size_px uni_alpha_offset",
+      ogl2_program_pen_uniforms}},
+    {"ogl2_shader_sect_faces_v", "ogl2_shader_sect_faces_g", "ogl2_shader_sect_faces_f", ogl2_bind_attribs_sect_faces,
+     STORED_SECT_FACES,
+     {ogl2_program_per_object_uniforms, faces2_names, ogl2_program_material_uniforms,
+      "uni_dither_texture uni_stift_color_tex uni_stift_width_px_tex"}},
+    {"ogl2_shader_cube_v", nullptr, "ogl2_shader_faces2f_basic", ogl2_bind_attribs_frag_color, STORED_NONE,
      {faces2_names}},
-    {"ogl2_shader_abuffer_resolve_v", nullptr, "ogl2_shader_abuffer_resolve_f", bind_attribs_frag_color,
+    {"ogl2_shader_abuffer_resolve_v", nullptr, "ogl2_shader_abuffer_resolve_f", ogl2_bind_attribs_frag_color,
      STORED_NONE, {"uni_abuffer_udata uni_abuffer_list_head uni_abuffer_width uni_max_samples"}},
-    {"ogl2_shader_blit_v", nullptr, "ogl2_shader_blit_f", bind_attribs_frag_color, STORED_NONE,
+    {"ogl2_shader_blit_v", nullptr, "ogl2_shader_blit_f", ogl2_bind_attribs_frag_color, STORED_NONE,
      {"uni_blit_texture uni_alpha uni_rotation_int uni_texcoo_box"}},
-    {"ogl2_shader_abuffer_resolve_v", nullptr, "ogl2_shader_abuffer_clear_f", bind_attribs_frag_color,
+    {"ogl2_shader_abuffer_resolve_v", nullptr, "ogl2_shader_abuffer_clear_f", ogl2_bind_attribs_frag_color,
      STORED_NONE, {"uni_abuffer_list_head"}},
-    {"ogl2_shader_point_v", nullptr, "ogl2_shader_point_f", bind_attribs_frag_color, STORED_NONE,
-     {"attr_vertex attr_part_pos attr_star_radius attr_pen_index", per_object,
-      "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK uni_dpi_scaling uni_use_alpha uni_point_shape", pen}},
-    {"ogl2_shader_pano_v", nullptr, "ogl2_shader_pano_ldr_f", bind_attribs_frag_color, STORED_NONE,
+    {"ogl2_shader_point_v", nullptr, "ogl2_shader_point_f", ogl2_bind_attribs_frag_color, STORED_NONE,
+     {"attr_vertex attr_part_pos attr_star_radius attr_pen_index", ogl2_program_per_object_uniforms,
+      "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK uni_dpi_scaling uni_use_alpha uni_point_shape", ogl2_program_pen_uniforms}},
+    {"ogl2_shader_pano_v", nullptr, "ogl2_shader_pano_ldr_f", ogl2_bind_attribs_frag_color, STORED_NONE,
      {"uni_model_view_proj_inverse uni_pano_texture uni_pano_angle"}},
-    {"ogl2_shader_pano_v", nullptr, "ogl2_shader_pano_colors_f", bind_attribs_frag_color, STORED_NONE,
+    {"ogl2_shader_pano_v", nullptr, "ogl2_shader_pano_colors_f", ogl2_bind_attribs_frag_color, STORED_NONE,
      {"uni_dither_texture uni_model_view_proj_inverse uni_pano_north_linear_srgb uni_pano_south_linear_srgb "
       "uni_pano_angle"}},
-    {"ogl2_shader_hatch2v", nullptr, "ogl2_shader_hatch2f_fill", bind_attribs_faces, STORED_NONE,
+    {"ogl2_shader_hatch2v", nullptr, "ogl2_shader_hatch2f_fill", ogl2_bind_attribs_faces, STORED_NONE,
      {"attr_vertex attr_texcoord attr_normal attr_part_pos attr_hatch_indices attr_hatch_values attr_hatch_u0",
-      per_object,
+      ogl2_program_per_object_uniforms,
       "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK UNI_LINETYPE_BLOCK uni_mat_texture uni_alpha_offset uni_hatch_w2h "
       "uni_factor_mm2ou uni_linetype_ref_width_ou",
-      pen}},
+      ogl2_program_pen_uniforms}},
     {},  // RT2_DISP: sources only
-    {"ogl2_shader_lines1v", nullptr, "ogl2_shader_lines1f", bind_attribs_lines, STORED_NONE,
-     {per_object, "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK attr_vertex attr_stift_indizes attr_part_pos uni_alpha_offset", pen}},
-    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f_pen", bind_attribs_faces, STORED_FACES,
-     {per_object, faces2_names, material}},
-    {"ogl2_shader_blit_v", nullptr, "ogl2_shader_msaa_resolve_f", bind_attribs_frag_color, STORED_NONE,
+    {"ogl2_shader_lines1v", nullptr, "ogl2_shader_lines1f", ogl2_bind_attribs_lines, STORED_NONE,
+     {ogl2_program_per_object_uniforms,
+      "UNI_TRAFO_BLOCK UNI_CLIP_BLOCK attr_vertex attr_stift_indizes attr_part_pos uni_alpha_offset",
+      ogl2_program_pen_uniforms}},
+    {"ogl2_shader_faces2v", nullptr, "ogl2_shader_faces2f_pen", ogl2_bind_attribs_faces, STORED_FACES,
+     {ogl2_program_per_object_uniforms, faces2_names, ogl2_program_material_uniforms}},
+    {"ogl2_shader_blit_v", nullptr, "ogl2_shader_msaa_resolve_f", ogl2_bind_attribs_frag_color, STORED_NONE,
      {"uni_blit_texture uni_sample_count uni_rotation_int uni_texcoo_box"}},
 };
 

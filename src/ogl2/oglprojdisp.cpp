@@ -38,7 +38,7 @@ Ogl2ProjDisplay* main_view = nullptr;
 
 struct Ogl2ProjDisplay::Impl {
     ProjDisplayState state;
-    Ogl2Display mouse;
+    Ogl2DisplayBase mouse;
     FrameBuffer fb = {};
     RenderTarget scene = {};
     RenderTarget sample = {};
@@ -64,25 +64,39 @@ namespace {
 Ogl2ProjDisplay* self_of(void* self) { return static_cast<Ogl2ProjDisplay*>(self); }
 
 
+int view_at_point(void* self, int x, int y)
+{
+    ProjDisplayState* s = self_of(self)->state();
+    return ogl2_proj_display_view_at_point(s->layout, s->rects, s->width, s->height, x, y);
+}
+
+const ViewRect* ogl2_proj_display_view_info(void* self, int view) { return self_of(self)->view_info(view); }
+
+// Drags and the wheel navigate the view under the pointer.
+int ogl2_proj_display_drag(void*, ViewRef target, int button, int modifiers, double u, double v)
+{
+    return ogl2_view_hook_drag(target, button, modifiers, u, v);
+}
+
+int ogl2_proj_display_wheel(void*, ViewRef target, double u, double v, double steps, int)
+{
+    ogl2_view_hook_wheel(target, u, v, steps);
+    return 1;
+}
+
+// Only a view whose overlay drew or must draw is composed again.
+void ogl2_proj_display_redraw_view(void* self, int view)
+{
+    Ogl2ProjDisplay* d = self_of(self);
+    if (ogl2_proj_display_overlay_redraw_needed(d->state(), model_static(), {d, view})) d->redraw_request(0);
+}
+
 const Ogl2DisplayOps display_ops = {
-    [](void* self, int x, int y) {
-        ProjDisplayState* s = self_of(self)->state();
-        return ogl2_proj_display_view_at_point(s->layout, s->rects, s->width, s->height, x, y);
-    },
-    [](void* self, int view) { return self_of(self)->view_info(view); },
-    // Drags and the wheel navigate the view under the pointer.
-    [](void*, ViewRef target, int button, int modifiers, double u, double v) {
-        return ogl2_view_hook_drag(target, button, modifiers, u, v);
-    },
-    // Only a view whose overlay drew or must draw is composed again.
-    [](void* self, int view) {
-        Ogl2ProjDisplay* d = self_of(self);
-        if (ogl2_proj_display_overlay_redraw_needed(d->state(), model_static(), {d, view})) d->redraw_request(0);
-    },
-    [](void*, ViewRef target, double u, double v, double steps, int) {
-        ogl2_view_hook_wheel(target, u, v, steps);
-        return 1;
-    },
+    view_at_point,
+    ogl2_proj_display_view_info,
+    ogl2_proj_display_drag,
+    ogl2_proj_display_redraw_view,
+    ogl2_proj_display_wheel,
     [](void*, ViewRef target, int, double, double) { return ogl2_view_hook_double_click(model_static(), target); },
     [](void* self, int view) { return self_of(self)->view_kind(view); },
     [](void* self) { self_of(self)->redraw_request(PROJ_DIRTY_ALL); },

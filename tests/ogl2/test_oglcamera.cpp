@@ -1,5 +1,6 @@
 // Camera set-up: depth ranges, fitting, orbiting and pivots.
 #include "model/options.h"
+#include "appearance/camset.h"
 #include "appearance/layer.h"
 #include "attributes/partprops.h"
 #include "core/memheap.h"
@@ -17,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -146,6 +148,46 @@ TEST(OglCamera, FitMarginIsMaxExtentOverTwelve)
     ogl2_view_record_fit(m.model, &rec, 0);
     EXPECT_EQ(rec.angle_x, 23);
     EXPECT_EQ(rec.angle_z, 50);
+}
+
+// A camera view fitted takes the project's camera (eye, target, lens, aspect, flags) but
+// keeps its own roll and distance type, and then fits the whole window into the view.
+TEST(OglCamera, FittedCameraViewTakesTheProjectsCameraButKeepsItsRoll)
+{
+    ModelGuard m;
+    CameraSettings project = {};
+    project.enabled = 1;
+    project.eye[0] = 1, project.eye[1] = -20, project.eye[2] = 3;
+    project.target[0] = 4, project.target[1] = 5, project.target[2] = 6;
+    project.roll = 0;
+    project.aperture = 40;
+    project.eye_distance = 7;
+    project.aspect = 1.5;
+    project.lens_ratio = 0.02;
+    project.distance_type = 1;
+    project.flags = 1;
+    scene_camera_settings_set(m.model, &project);
+
+    ViewRecord rec;
+    ogl2_view_record_init(&rec);
+    rec.kind = 6;
+    rec.flags = 0x28;
+    rec.camera.roll = 15;
+    rec.camera.distance_type = 3;
+    rec.camera.aperture = 90;
+    ogl2_view_record_fit(m.model, &rec, 1);
+    const CameraSettings& c = rec.camera;
+    EXPECT_EQ(rec.flags, 0x24);
+    EXPECT_EQ(c.enabled, 1);
+    EXPECT_EQ(std::vector<double>(c.eye, c.eye + 3), (std::vector<double>{1, -20, 3}));
+    EXPECT_EQ(std::vector<double>(c.target, c.target + 3), (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(c.aperture, 40);
+    EXPECT_EQ(c.eye_distance, 7);
+    EXPECT_EQ(c.aspect, 1.5);
+    EXPECT_EQ(c.lens_ratio, 0.02);
+    EXPECT_EQ(c.flags, 1);
+    EXPECT_EQ(c.roll, 15) << "the view's own roll";
+    EXPECT_EQ(c.distance_type, 3) << "the view's own distance type";
 }
 
 TEST(OglCamera, OrbitByFullWidthTurns360AndClampStopsElevation)

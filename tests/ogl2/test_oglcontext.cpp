@@ -152,6 +152,12 @@ TEST(OglContextDisplay, SharedContextVersionReportAndSharing)
     EXPECT_EQ(ogl2_dummy_context_get(), nullptr);
     EXPECT_EQ(std::u16string(ogl2_glvendor_string()), u"");
     EXPECT_EQ(ogl2_shared_context_make_current(), -1);
+    // Without the dummy's context a view window could never draw: it is not created.
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "no views");
+    EXPECT_EQ(ogl2_proj_display_create(parent, 0), nullptr);
+    EXPECT_EQ(ogl2_plot_display_create(parent, 0), nullptr);
+    EXPECT_TRUE(parent->GetChildren().empty());
+    parent->Destroy();
     WxSession::pump();
 }
 

@@ -94,7 +94,7 @@ const Ogl2InputOps fake_input = {
 struct OglMouseInput : ::testing::Test {
     FakeWindow window;
     Sessions s;
-    Ogl2Display d;
+    Ogl2DisplayBase d;
     Ogl2MouseMetrics metrics = {500, 4, 4};
     const Ogl2InputOps* old = nullptr;
 

@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglmousewx.h"
 #include "ogl2/oglplotdisp.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglprojdisp.h"
@@ -22,9 +23,12 @@
 #include "displayfix.h"
 #include "passguard.h"
 #include "testfbo.h"
+#include "support/evlogring.h"
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -394,7 +398,22 @@ TEST_F(ProjDisplay, FirstDrawSetsUpTheWindowsGlState)
     glEnable(GL_DITHER);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDrawBuffer(GL_FRONT);
-    ASSERT_EQ(view->frame_draw(), 0);
+    std::vector<EvlogRecord> events;
+    {
+        // A trace listener records: the driver's debug output reaches it, with the test message.
+        EvlogTestRing ring(1u << 22, 5);
+        ASSERT_EQ(view->frame_draw(), 0);
+        events = ring.records();
+    }
+    auto debug = std::find_if(events.begin(), events.end(), [](const EvlogRecord& r) {
+        return r.fields.size() == 6 && r.fields[0].text8 == "OpenGL Debug Message" && r.fields[5].text8 == "Test";
+    });
+    ASSERT_NE(debug, events.end());
+    EXPECT_EQ(debug->fields[1].text8, "application");
+    EXPECT_EQ(debug->fields[2].text8, "portability");
+    EXPECT_EQ(debug->fields[3].i, 123);
+    EXPECT_EQ(debug->fields[4].text8, "low");
+    EXPECT_EQ(debug->level, 5);
     EXPECT_FALSE(glIsEnabled(GL_DITHER));
     GLint mode = 0, buffer = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
@@ -436,6 +455,22 @@ TEST_F(ProjDisplay, ViewsDrawAtTheDpiTheyAreGiven)
         EXPECT_EQ(dpi_drawn, dpi);
     }
     ogl2_render_pass_set(PASS_FRAME_PREPARE, old_prepare);
+    frame->Destroy();
+    WxSession::pump();
+}
+
+// Clicks pair into double clicks within the desktop's double-click time (GTK's 400 ms
+// under a display without settings), not a time of the program's own.
+TEST_F(ProjDisplay, MouseReadsTheDesktopsDoubleClickTimeAndDragThresholds)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(80, 60));
+    auto* view = new Ogl2ProjDisplay(frame);
+    const Ogl2MouseMetrics m = ogl2_display_metrics(view);
+    const int desktop = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, view);
+    ASSERT_GT(desktop, 0);
+    EXPECT_EQ(m.double_click_ms, desktop);
+    EXPECT_EQ(m.drag_cx, wxSystemSettings::GetMetric(wxSYS_DRAG_X, view));
+    EXPECT_EQ(m.drag_cy, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, view));
     frame->Destroy();
     WxSession::pump();
 }
