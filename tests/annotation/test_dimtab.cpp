@@ -91,6 +91,7 @@ TEST(DimTab, TablesResizeByTheModelsArrayRule)
     } cases[] = {{1, 31}, {40, 63}, {200, 255}, {20, 63}, {0, 0}};
     for (const Case& k : cases) {
         ASSERT_EQ(model_dim_tables_reserve(f.m, k.n), 0) << k.n;
+        ASSERT_EQ(dim_draw_table_resize(t.dim_draw_caches, t.dim_draw_caches_last, k.n), 0) << k.n;
         EXPECT_EQ(t.dim_records_last, k.last) << k.n;
         EXPECT_EQ(t.dim_text_slots_last, k.last) << k.n;
         EXPECT_EQ(t.dim_draw_caches_last, k.last) << k.n;
@@ -98,6 +99,8 @@ TEST(DimTab, TablesResizeByTheModelsArrayRule)
     EXPECT_EQ(t.dim_records, nullptr);
     EXPECT_EQ(t.dim_draw_caches, nullptr);
     EXPECT_EQ(model_dim_tables_reserve(f.m, 0x7fffffff), -8001);
+    EXPECT_EQ(dim_draw_table_resize(t.dim_draw_caches, t.dim_draw_caches_last, 0x7fffffff), -8002);
+    EXPECT_EQ(t.dim_draw_caches, nullptr);
 }
 
 TEST(DimTab, LayersMarksAndMissingRecords)
