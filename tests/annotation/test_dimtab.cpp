@@ -7,12 +7,33 @@
 #include "annotation/dimunit.h"
 #include "dimfix.h"
 #include "model/entityids.h"
+#include "model/framehook.h"
 #include "model/header.h"
 #include "support/albumfix.h"
 
 namespace {
 
 int slots_of(ProjectModel* m) { return m->annotation.dim_records_last; }
+
+// Counting dimensions with the title flag refreshes the title by the expert-only rule,
+// as appending does; without the flag the title is left alone.
+TEST(DimTab, CountWithTheTitleFlagRefreshesTheExpertTitle)
+{
+    static int plain, expert;
+    plain = expert = 0;
+    ModelFrameHooks hooks{};
+    hooks.title_update = [](ProjectModel*) { ++plain; };
+    hooks.title_update_expert = [](ProjectModel*) { ++expert; };
+    const ModelFrameHooks* old = model_frame_hooks_set(&hooks);
+    DimFix f;
+    EXPECT_EQ(dim_count_set(f.m, 0, 0), 0);
+    EXPECT_EQ(expert, 0);
+    EXPECT_EQ(dim_append(f.m, 1), 1);
+    EXPECT_EQ(dim_count_set(f.m, 1, 1), 1);
+    model_frame_hooks_set(old);
+    EXPECT_EQ(expert, 2);
+    EXPECT_EQ(plain, 0);
+}
 
 TEST(DimTab, DeletingKeepsNumbersAndDropsTrailingDeletedSlots)
 {
