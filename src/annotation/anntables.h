@@ -13,7 +13,7 @@ struct ProjectModel;
 struct AnnotationTables {
     // Dimensions: three parallel 1-based tables, each with its own last allocated index.
     int32_t dim_count;
-    int32_t last_dim_id;
+    int32_t dim_last_id;
     int32_t dim_capacity;
     DimRecord* dim_records;
     int32_t dim_records_last;

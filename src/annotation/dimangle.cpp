@@ -76,6 +76,14 @@ struct Legs {
     double t1, t2, g, h, m;
 };
 
+// The drawing plane through three points; -1 when they leave it undefined.
+int dim_plane_from_points(const Point3& a, const Point3& b, const Point3& c, PlaneFrame* plane)
+{
+    Point3 scratch[3];
+    geom_plane_frame_3pts(&a, &b, &c, &scratch[0], &scratch[1], &scratch[2], plane);
+    return std::fabs(geom_plane_frame_normal_dominant(plane)) < math_tolerance ? -1 : 0;
+}
+
 // Vertex, legs, drawing plane and the angle between the legs: 0, or -1.
 int legs_build(DimPointRec* p, const ViewTransform* vt, Legs* L, bool find_vertex)
 {
@@ -87,9 +95,7 @@ int legs_build(DimPointRec* p, const ViewTransform* vt, Legs* L, bool find_verte
     }
     int f1 = 0, f2 = 0;
     legs_choose(L->t1, L->t2, &f1, &f2);
-    Point3 scratch[3];
-    geom_plane_frame_3pts(&p[4].world, &p[f1].world, &p[f2].world, &scratch[0], &scratch[1], &scratch[2], &L->plane);
-    if (std::fabs(geom_plane_frame_normal_dominant(&L->plane)) < math_tolerance) return -1;
+    if (dim_plane_from_points(p[4].world, p[f1].world, p[f2].world, &L->plane) < 0) return -1;
     for (int i = 0; i <= 4; ++i) dim_point_project(&p[i], vt, &L->plane);
     L->g = plane_dir(p[4].plane, p[f1].plane);
     L->h = plane_dir(p[4].plane, p[f2].plane);
@@ -193,7 +199,7 @@ double flat_distance(const DimRecord* r, Point3 point, Point3 a, Point3 b)
 // exploded sheet, which moves each part's points by its own offset, still shows the
 // true distance; without such an edge (or a point for the first reference) the
 // reference points stand in.
-double line_distance_value(ProjectModel* model, const DimRecord* r, const DimPointRec* p)
+double dim_point_line_distance(ProjectModel* model, const DimRecord* r, const DimPointRec* p)
 {
     if (std::abs(r->view_kind) > 3) {
         DimRef first = r->refs[0];
@@ -253,7 +259,7 @@ void closest_pair(const DimPointRec* p, int* vertex, int* far1, int* third)
 
 // Sub-kind 4: the distance of the first point from the second line, drawn as a
 // straight dimension standing on leg 1 at the arc radius.
-int line_distance_build(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, const DimRecord* r,
+int dim_geom_line_distance(ProjectModel* model, const DimSelector* sel, DimDrawCache* c, const DimRecord* r,
                         const DimStyle* style, const DimStyleTexts* texts, double term_size)
 {
     DimAngleWork* w = c->angle;
@@ -261,10 +267,7 @@ int line_distance_build(ProjectModel* model, const DimSelector* sel, DimDrawCach
     int vertex = 0, far1 = 0, third = 0;
     closest_pair(p, &vertex, &far1, &third);
     PlaneFrame plane{};
-    Point3 scratch[3];
-    geom_plane_frame_3pts(&p[vertex].world, &p[far1].world, &p[third].world, &scratch[0], &scratch[1], &scratch[2],
-                          &plane);
-    if (std::fabs(geom_plane_frame_normal_dominant(&plane)) < math_tolerance) return -1;
+    if (dim_plane_from_points(p[vertex].world, p[far1].world, p[third].world, &plane) < 0) return -1;
     p[4] = p[vertex];
     const ViewTransform* vt = &c->views[0];
     for (int i = 0; i <= 4; ++i) dim_point_project(&p[i], vt, &plane);
@@ -280,7 +283,7 @@ int line_distance_build(ProjectModel* model, const DimSelector* sel, DimDrawCach
     dim_point_place(&p[6], vt, &plane);
     c->plane = plane;
 
-    const double value = line_distance_value(model, r, p);
+    const double value = dim_point_line_distance(model, r, p);
     w->shown = value;
     char16_t text[DIM_TEXT_CAP], raised[DIM_RAISED_CAP];
     // A zero distance hidden by the options: built, as the angles are, and nothing to draw.
@@ -305,7 +308,7 @@ int dim_geom_angle(ProjectModel* model, const DimSelector* sel, DimDrawCache* c,
     if (points_read(model, sel, p, clip, fail_if_hidden, out_hidden) < 0) return -1;
     if (std::abs(r->view_kind) > 3 && !coplanar(p)) return -1;
     int sub = r->angle_subkind;
-    if (sub == 4) return line_distance_build(model, sel, c, r, style, texts, term_size);
+    if (sub == 4) return dim_geom_line_distance(model, sel, c, r, style, texts, term_size);
     const ViewTransform* vt = &c->views[0];
     Legs L{};
     if (legs_build(p, vt, &L, true) < 0) return -1;

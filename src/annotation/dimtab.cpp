@@ -99,8 +99,8 @@ int dim_count_set(ProjectModel* model, int n, int update_title)
 }
 
 int dim_capacity_get(ProjectModel* model) { return tab(model).dim_capacity; }
-void dim_last_id_set(ProjectModel* model, int id) { tab(model).last_dim_id = id; }
-int dim_id_next(ProjectModel* model) { return ++tab(model).last_dim_id; }
+void dim_last_id_set(ProjectModel* model, int id) { tab(model).dim_last_id = id; }
+int dim_id_next(ProjectModel* model) { return ++tab(model).dim_last_id; }
 
 int dim_id_ensure(ProjectModel* model, int dim, int sheet)
 {
@@ -158,7 +158,9 @@ int resize_table(T*& items, int32_t& last, int n)
 int reserve_tables(ProjectModel* model, int64_t m)
 {
     if (m > 0x7ffffffe) return -1;
-    return model_dim_tables_reserve(model, int(m)) < 0 ? -1 : 0;
+    AnnotationTables& t = tab(model);
+    if (model_dim_tables_reserve(model, int(m)) < 0) return -1;
+    return dim_draw_table_resize(t.dim_draw_caches, t.dim_draw_caches_last, int(m)) < 0 ? -1 : 0;
 }
 
 }  // namespace
@@ -167,10 +169,14 @@ int model_dim_tables_reserve(ProjectModel* model, int n)
 {
     AnnotationTables& t = tab(model);
     if (resize_table(t.dim_records, t.dim_records_last, n) < 0 ||
-        resize_table(t.dim_text_slots, t.dim_text_slots_last, n) < 0 ||
-        resize_table(t.dim_draw_caches, t.dim_draw_caches_last, n) < 0)
+        resize_table(t.dim_text_slots, t.dim_text_slots_last, n) < 0)
         return -8001;
     return 0;
+}
+
+int dim_draw_table_resize(DimDrawCache*& table, int32_t& last, int n)
+{
+    return resize_table(table, last, n);
 }
 
 int dim_reserve(ProjectModel* model, int n)
@@ -291,21 +297,21 @@ void dim_delete(ProjectModel* model, int dim, int sheet)
     }
 }
 
-int dim_kind_normalize(int kind) { return kind >= 19 && kind <= 32 ? kind - 14 : kind; }
-int dim_kind_is_alias(int kind) { return kind >= 19 && kind <= 32; }
-int dim_kind_is_linear(int kind) { return (kind >= 0 && kind <= 2) || (kind >= 5 && kind <= 18) || kind == 40; }
-int dim_kind_is_circular(int kind) { return kind == 4 || kind == 33; }
+DimKind dim_kind_normalize(DimKind kind) { return kind >= 19 && kind <= 32 ? kind - 14 : kind; }
+int dim_kind_is_alias(DimKind kind) { return kind >= 19 && kind <= 32; }
+int dim_kind_is_linear(DimKind kind) { return (kind >= 0 && kind <= 2) || (kind >= 5 && kind <= 18) || kind == 40; }
+int dim_kind_is_circular(DimKind kind) { return kind == 4 || kind == 33; }
 int dim_rec_is_linear(const DimRecord* r) { return dim_kind_is_linear(r->kind); }
 int dim_rec_is_circular(const DimRecord* r) { return dim_kind_is_circular(dim_kind_normalize(r->kind)); }
 int dim_rec_is_angle(const DimRecord* r) { return dim_kind_normalize(r->kind) == 3; }
 
-int dim_kind_get(ProjectModel* model, int dim, int sheet)
+DimKind dim_kind_get(ProjectModel* model, int dim, int sheet)
 {
     const DimRecord* r = rec(model, dim, sheet);
     return r ? dim_kind_normalize(r->kind) : -1;
 }
 
-int dim_kind_raw_get(ProjectModel* model, int dim, int sheet)
+DimKind dim_kind_raw_get(ProjectModel* model, int dim, int sheet)
 {
     const DimRecord* r = rec(model, dim, sheet);
     return r ? r->kind : -1;

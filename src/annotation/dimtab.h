@@ -56,8 +56,11 @@ struct DimParam {
 
 enum : int { DIM_REF_COUNT = 12, DIM_TEXT_SLOT_UNITS = 60 };
 
+// What a dimension measures; the stored values 19..32 stand for 5..18.
+using DimKind = int32_t;
+
 struct DimRecord {
-    int32_t kind;  // -1 deleted slot
+    DimKind kind;  // -1 deleted slot
     int32_t view_kind;
     int32_t layer;
     uint32_t id;
@@ -210,9 +213,11 @@ int dim_count_all(ProjectModel* model);
 void dim_capacity_set(ProjectModel* model, int capacity);
 int dim_is_deleted(ProjectModel* model, int dim, int sheet);
 int dim_param_seq_max(ProjectModel* model);
-// The dimension records with their text slots and the drawing caches, entries 1..n,
-// by the model's array rule (n = 0 frees them); 0, or -8001 when one cannot be resized.
+// The dimension records and their text slots, entries 1..n, by the model's array rule
+// (n = 0 frees them); 0, or -8001 when one cannot be resized.
 int model_dim_tables_reserve(ProjectModel* model, int n);
+// The drawing-cache table by the same rule; 0, -8001 or -8002.
+int dim_draw_table_resize(DimDrawCache*& table, int32_t& last, int n);
 // Room for n further dimensions in all three tables; 0 or -1.
 int dim_reserve(ProjectModel* model, int n);
 // Appends one dimension (given the default style when style is set): its number or -1.
@@ -227,15 +232,15 @@ void dim_tables_free(ProjectModel* model);
 void dim_delete(ProjectModel* model, int dim, int sheet);
 
 // Kinds.
-int dim_kind_normalize(int kind);  // 19..32 -> 5..18
-int dim_kind_is_alias(int kind);
-int dim_kind_is_linear(int kind);  // the value as given: 0..2, 5..18, 40
-int dim_kind_is_circular(int kind);
+DimKind dim_kind_normalize(DimKind kind);  // 19..32 -> 5..18
+int dim_kind_is_alias(DimKind kind);
+int dim_kind_is_linear(DimKind kind);  // the value as given: 0..2, 5..18, 40
+int dim_kind_is_circular(DimKind kind);
 int dim_rec_is_linear(const DimRecord* r);
 int dim_rec_is_circular(const DimRecord* r);
 int dim_rec_is_angle(const DimRecord* r);
-int dim_kind_get(ProjectModel* model, int dim, int sheet);      // -1 missing
-int dim_kind_raw_get(ProjectModel* model, int dim, int sheet);  // -1 missing
+DimKind dim_kind_get(ProjectModel* model, int dim, int sheet);      // -1 missing
+DimKind dim_kind_raw_get(ProjectModel* model, int dim, int sheet);  // -1 missing
 int dim_kind_draw_class(ProjectModel* model, int dim, int sheet);
 int dim_is_linear(ProjectModel* model, int dim, int sheet);
 

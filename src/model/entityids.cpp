@@ -335,7 +335,7 @@ int model_entity_last_id(ProjectModel* model, int kind)
     case 4: return model->parts.last_id;
     case 5: return model->annotation.last_text_id;
     case 6: return model->groups.last_id;
-    case 7: return model->annotation.last_dim_id;
+    case 7: return model->annotation.dim_last_id;
     case 16: return model->part_refpoints.last_id;
     case 17: return model_ngo_last_id(model);
     case 21: return attr_def_last_id_get(model);
@@ -373,7 +373,7 @@ void model_entity_last_id_set(ProjectModel* model, int kind, int id)
             model->annotation.last_text_id = id;
         break;
     case 6: model->groups.last_id = id; break;
-    case 7: model->annotation.last_dim_id = id; break;
+    case 7: model->annotation.dim_last_id = id; break;
     case 16: model->part_refpoints.last_id = id; break;
     case 17: model_ngo_last_id_set(model, id); break;
     case 21: attr_def_last_id_set(model, id); break;

@@ -7,6 +7,7 @@
 #include "annotation/dimlinear.h"
 #include "annotation/dimtext.h"
 #include "annotation/textangle.h"
+#include "appearance/layer.h"
 #include "core/mathdeg.h"
 #include "dimfix.h"
 #include "model/header.h"
@@ -155,6 +156,40 @@ TEST(DimLinear, BuildsOnceUnlessForcedAndFailsOnLostPoints)
     EXPECT_EQ(b.cache()->computed, 0);
     EXPECT_EQ(b.cache()->linear, nullptr);
     EXPECT_EQ(dim_kind_get(b.f.m, b.d, 0), -1);
+}
+
+// A dimension on a hidden layer reports it; only a build asked to fail then fails, and
+// the convenience entry gives no record for it.
+TEST(DimLinear, AHiddenLayerIsReportedAndFailsOnlyWhenAsked)
+{
+    Built b;
+    b.f.points({{0, 0, 0}, {100, 0, 0}});
+    b.f.dim(6, {1, 2}, 10);
+    b.d = b.f.dim(6, {1, 2}, 10);
+    dim_layer_set(b.f.m, b.d, 7, 0);
+    layer_visible_set(b.f.m, 7, 0);
+    DimSelector sel{};
+    dim_selector_init(b.f.m, 0, b.d, &sel);
+    for (int fail : {1, 0}) {
+        int hidden = 0;
+        const int rc = dim_geometry_build(b.f.m, &sel, 0, &b.vt, 0, 0, 1, &hidden, fail, nullptr);
+        EXPECT_EQ(hidden, 1) << fail;
+        EXPECT_EQ(rc, fail ? -1 : 0);
+        EXPECT_EQ(b.cache()->computed, fail ? 0 : 1);
+    }
+    dim_draw_cache_first_set(b.f.m, b.d, 0, 0);
+    EXPECT_EQ(dim_draw_cache_ensure(b.f.m, 0, b.d), nullptr);
+    layer_visible_set(b.f.m, 7, 1);
+    EXPECT_EQ(dim_draw_cache_ensure(b.f.m, 0, b.d), b.cache());
+    // Text slots outside 0..5 read as absent and take nothing.
+    DimDrawCache* c = dim_draw_cache_get(b.f.m, 0, b.d);
+    const Point3 at{1, 0, 2};
+    for (int i : {-1, 6}) {
+        EXPECT_EQ(dim_text_placement_set(c, i, &at, 0, 0, u"x", 3, 12), -1);
+        EXPECT_EQ(dim_text_placement_get(c, i)->present, 0);
+        EXPECT_EQ(dim_text_placement_get(c, i)->text, nullptr);
+        EXPECT_EQ(dim_text_placement_anchor_kind(c, i), 1);
+    }
 }
 
 TEST(DimLinear, StoredAliasWritesTheEdgeAnglesFromTheNextBuildOn)

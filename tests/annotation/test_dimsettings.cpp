@@ -1,10 +1,18 @@
 // Dimension-settings files over the default styles.
 #include <gtest/gtest.h>
 
+#include "annotation/anntables.h"
 #include "annotation/dimstyle.h"
+#include "platform/dirs.h"
 #include "support/fifo.h"
+#include "support/modelfix.h"
 #include "support/projwriter.h"
+#include "support/scratchdir.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -91,6 +99,40 @@ TEST(DimSettings, ADocumentTypeFails)
     const int lage = st.s.mass_lage;
     EXPECT_EQ(dim_settings_xml_read(&st.s, &st.t, path.c_str()), -1);
     EXPECT_EQ(st.s.mass_lage, lage);
+}
+
+// Loading the document defaults reads each settings file from the settings folder into
+// its own style and keeps the path it found.
+TEST(DimSettings, DocumentDefaultsReadBothFilesFromTheSettingsFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path home = scratch_dir_make("dimset");
+    ASSERT_FALSE(home.empty());
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const bool had = old != nullptr;
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    dirs_cache_clear();
+    const fs::path settings = home / "ormix-viewer" / "ORMIX26.0";
+    fs::create_directories(settings);
+    auto doc = [](int pen) {
+        return "<?xml version=\"1.0\"?><mass-definitions xmlns=\"" + std::string(kNs) + "\"><mass_text_stift>" +
+               std::to_string(pen) + "</mass_text_stift></mass-definitions>";
+    };
+    std::ofstream(settings / "ormix_mass_settings.txt") << doc(7);
+    std::ofstream(settings / "ormix_plot_mass_settings.txt") << doc(5);
+    {
+        HeapModel m(0);
+        model_defaults_load(m, 1);
+        EXPECT_EQ(dim_style_default_get(m, DIM_STYLE_MODEL)->mass_text_stift, 7);
+        EXPECT_EQ(dim_style_default_get(m, DIM_STYLE_PLOT)->mass_text_stift, 5);
+        const std::u16string kept = m->annotation.dim_settings_paths[DIM_STYLE_MODEL];
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), (settings / "ormix_mass_settings.txt").string());
+    }
+    fs::remove_all(home);
+    if (had) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    dirs_cache_clear();
 }
 
 }  // namespace

@@ -7,12 +7,33 @@
 #include "annotation/dimunit.h"
 #include "dimfix.h"
 #include "model/entityids.h"
+#include "model/framehook.h"
 #include "model/header.h"
 #include "support/albumfix.h"
 
 namespace {
 
 int slots_of(ProjectModel* m) { return m->annotation.dim_records_last; }
+
+// Counting dimensions with the title flag refreshes the title by the expert-only rule,
+// as appending does; without the flag the title is left alone.
+TEST(DimTab, CountWithTheTitleFlagRefreshesTheExpertTitle)
+{
+    static int plain, expert;
+    plain = expert = 0;
+    ModelFrameHooks hooks{};
+    hooks.title_update = [](ProjectModel*) { ++plain; };
+    hooks.title_update_expert = [](ProjectModel*) { ++expert; };
+    const ModelFrameHooks* old = model_frame_hooks_set(&hooks);
+    DimFix f;
+    EXPECT_EQ(dim_count_set(f.m, 0, 0), 0);
+    EXPECT_EQ(expert, 0);
+    EXPECT_EQ(dim_append(f.m, 1), 1);
+    EXPECT_EQ(dim_count_set(f.m, 1, 1), 1);
+    model_frame_hooks_set(old);
+    EXPECT_EQ(expert, 2);
+    EXPECT_EQ(plain, 0);
+}
 
 TEST(DimTab, DeletingKeepsNumbersAndDropsTrailingDeletedSlots)
 {
@@ -91,6 +112,7 @@ TEST(DimTab, TablesResizeByTheModelsArrayRule)
     } cases[] = {{1, 31}, {40, 63}, {200, 255}, {20, 63}, {0, 0}};
     for (const Case& k : cases) {
         ASSERT_EQ(model_dim_tables_reserve(f.m, k.n), 0) << k.n;
+        ASSERT_EQ(dim_draw_table_resize(t.dim_draw_caches, t.dim_draw_caches_last, k.n), 0) << k.n;
         EXPECT_EQ(t.dim_records_last, k.last) << k.n;
         EXPECT_EQ(t.dim_text_slots_last, k.last) << k.n;
         EXPECT_EQ(t.dim_draw_caches_last, k.last) << k.n;
@@ -98,6 +120,8 @@ TEST(DimTab, TablesResizeByTheModelsArrayRule)
     EXPECT_EQ(t.dim_records, nullptr);
     EXPECT_EQ(t.dim_draw_caches, nullptr);
     EXPECT_EQ(model_dim_tables_reserve(f.m, 0x7fffffff), -8001);
+    EXPECT_EQ(dim_draw_table_resize(t.dim_draw_caches, t.dim_draw_caches_last, 0x7fffffff), -8002);
+    EXPECT_EQ(t.dim_draw_caches, nullptr);
 }
 
 TEST(DimTab, LayersMarksAndMissingRecords)

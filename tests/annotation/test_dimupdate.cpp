@@ -229,6 +229,34 @@ struct Box2 {
 
 // A selection fits the dimensions that depend on nothing but its parts: the one along
 // part 1 for part 1, also the one across both parts for both.
+// Section points re-point a reference first through the point derived from the stored
+// id (link kind 1), searching the owner's part or every part; a point whose own id is the
+// stored one takes the reference too, but counts as a failure.
+TEST(DimUpdate, SectionPointsRepointThroughTheDerivedPoint)
+{
+    TwoParts t;
+    ASSERT_EQ(model_point_links_create(t.f.m, 0), 0);
+    model_point_link_kind_set(t.f.m, 0, 4, 0, 1);
+    model_point_link_id_set(t.f.m, 0, 4, 0, 900);
+    struct Case {
+        int owner, stored, rc, id, owner_after;
+    } cases[] = {
+        {0, 900, 0, 104, 8},   // all parts searched: the derived point of part 2 and its part
+        {8, 900, 0, 104, 8},   // the owner's part holds it
+        {7, 900, -1, 55, 7},   // not in the owner's part: unchanged
+        {0, 103, -1, 103, 8},  // found only as a point's own id: taken, still -1
+        {7, 103, -1, 55, 7},   // that point is not in the owner's part
+    };
+    for (const Case& k : cases) {
+        const int d = t.dim({TwoParts::ref(REF_POINT, 55, k.owner), t.point(2)});
+        EXPECT_EQ(dim_ref_section_point_resolve(t.f.m, d, 0, 0, k.stored), k.rc) << k.owner << " " << k.stored;
+        const DimRef* r = dim_ref_of(t.f.m, d, 0, 0);
+        EXPECT_EQ(r->id, k.id) << k.owner << " " << k.stored;
+        EXPECT_EQ(r->owner_id, k.owner_after) << k.owner << " " << k.stored;
+        EXPECT_EQ(dim_ref_of(t.f.m, d, 1, 0)->id, 102) << "another reference is left alone";
+    }
+}
+
 TEST(DimExtents, ASelectionFitsTheDimensionsOnlyOnItsParts)
 {
     TwoParts t;

@@ -120,7 +120,7 @@ TEST_F(AnnotatedModel, KindsOfTheAnnotationAndAlbumTablesWorkThroughTheirTables)
         int kind, count, id;
         int32_t* counter;
     } rows[] = {
-        {"dimension", 7, 2, 27, &m.annotation.last_dim_id},
+        {"dimension", 7, 2, 27, &m.annotation.dim_last_id},
         {"sheet", 25, 2, 45, &m.album.last_sheet_id},
         {"section", 27, 2, 47, &m.annotation.last_section_id},
         {"banding entry", 35, 2, 55, &m.banding_entries.last_id},
