@@ -15,6 +15,7 @@ out vec3 var_normal_gc;
 out vec2 var_texcoord;
 out float var_debug;
 flat out int var_pen;
+flat out int var_highlight;
 
 invariant gl_Position;
 
@@ -25,6 +26,7 @@ void main()
     var_texcoord = attr_texcoord;
     var_debug = 0.0;
     var_pen = attr_stift_indizes.x;
+    var_highlight = part_highlighted(attr_part_pos);
     mat3 rotation = part_rotation(attr_part_pos);
     vec3 n = rotation * attr_normal.xyz;
     var_normal_gc = n;

@@ -61,3 +61,9 @@ void sect_title_move(ProjectModel* model, int i, double dx, double dy, double dz
     p[1] += dx, p[2] += dy, p[3] += dz;
     s->title_pos[0] = p[u], s->title_pos[1] = p[v];
 }
+
+void sect_move_by(ProjectModel* model, int id, const double* v)
+{
+    if (id == 0) return;
+    sect_title_move(model, sect_find_by_id(model, id), v[0], v[1], v[2]);
+}

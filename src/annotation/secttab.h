@@ -177,6 +177,9 @@ int sect_max_id(ProjectModel* model);
 int sect_body_on_visible_layer(ProjectModel* model, int i, int sheet, int entity);
 // Moves the title by a displacement in model axes, kept in the view kind's plane.
 void sect_title_move(ProjectModel* model, int i, double dx, double dy, double dz);
+// Moves the section with that id as its body parts moved: its title by the move's
+// in-plane part (as sect_title_move). Nothing for id 0 or an id no section has.
+void sect_move_by(ProjectModel* model, int id, const double* v);
 // The label as drawn: trimmed into a buffer of SECT_LABEL_UNITS, empty when it does not
 // fit. 1 when there is a label to draw (neither empty nor "-").
 int sect_label_for_drawing(ProjectModel* model, int i, char16_t* out);

@@ -7,7 +7,6 @@
 #include "model/grouptab.h"
 #include "model/modelhelp.h"
 #include "model/parttab.h"
-#include "model/sizerecord.h"
 #include "model/pointtab.h"
 #include "model/refpoint.h"
 #include "ogl2/partgpu.h"
@@ -75,7 +74,5 @@ void objects_rotate(ProjectModel* model, double angle, const Point3* centre, con
     math_mat3_rot_axis(r.m, axis, angle);
     parts_groups_rotate(model, &objects->parts, &objects->groups, &r, 0, 0);
     const double point[3] = {centre->x, centre->y, centre->z}, dir[3] = {axis->x, axis->y, axis->z};
-    ogl2_parts_rotate(model, &objects->parts, &objects->groups, point, dir, angle, mode);
-    for (int k = 1; k <= objects->parts.count; ++k)
-        part_size_record_rotate(model, objects->parts.items[k], centre->x, centre->y, centre->z, r.m);
+    ogl2_parts_rotate(model, &objects->parts, &objects->groups, point, dir, angle, r.m, mode);
 }

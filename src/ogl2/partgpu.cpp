@@ -6,6 +6,7 @@
 
 #include "album/albumtables.h"
 #include "annotation/anntables.h"
+#include "annotation/secttab.h"
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "geometry/localframe.h"
@@ -15,6 +16,7 @@
 #include "model/gpuhook.h"
 #include "model/model.h"
 #include "model/partdata.h"
+#include "model/sizerecord.h"
 #include "model/parttab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
@@ -173,7 +175,7 @@ void ogl2_parts_move(ProjectModel* model, const IntList* parts, const IntList* g
         if (mode == 4) part_size_record_shift(model, parts->items[k], v[0], v[1], v[2]);
     }
     drop_position_caches(model, parts, groups);
-    (void)section;  // associative sections move with their own owner
+    sect_move_by(model, section, v);
 }
 
 void ogl2_parts_move_local(ProjectModel* model, const IntList* parts, const IntList* groups, const double* v,
@@ -185,7 +187,7 @@ void ogl2_parts_move_local(ProjectModel* model, const IntList* parts, const IntL
 }
 
 void ogl2_parts_rotate(ProjectModel* model, const IntList* parts, const IntList* groups, const double* point,
-                       const double* axis, double angle, int mode)
+                       const double* axis, double angle, const double* size_transform, int mode)
 {
     if (!is_document(model) || !parts) return;
     if (rebuild_instead(model, mode)) {
@@ -199,6 +201,7 @@ void ogl2_parts_rotate(ProjectModel* model, const IntList* parts, const IntList*
         model_part_matrix_flag1_clear(model, part);
         model_part_matrix_flag2_clear(model, part);
         ogl2_part_gpu_rotate(model, part, point, axis, angle);
+        if (size_transform) part_size_record_rotate(model, part, point[0], point[1], point[2], size_transform);
     }
     drop_position_caches(model, parts, groups);
 }

@@ -40,5 +40,7 @@ void ogl2_parts_move(ProjectModel* model, const IntList* parts, const IntList* g
                      int mode, int section);
 void ogl2_parts_move_local(ProjectModel* model, const IntList* parts, const IntList* groups,
                            const double* vector, int mode, int section);
+// size_transform (a row-major 3 x 3 matrix, null: none) turns each part's size-analysis
+// record about the point.
 void ogl2_parts_rotate(ProjectModel* model, const IntList* parts, const IntList* groups, const double* point,
-                       const double* axis, double angle, int mode);
+                       const double* axis, double angle, const double* size_transform, int mode);

@@ -17,6 +17,8 @@
 #include "appearance/pen.h"
 #include "core/membuf.h"
 #include "core/memheap.h"
+#include "model/options.h"
+#include "ogl2/oglcontext.h"
 #include "ogl2/oglframe.h"
 #include "ogl2/ogltexcache.h"
 
@@ -40,6 +42,14 @@ struct PenTextures {
 PenTextures pens;
 
 bool gl_current() { return glXGetCurrentContext() != nullptr; }
+
+// GL objects live in the one shared context: outside painting (a project being read, the
+// exit) that context is made current to delete them, or they would stay until the end.
+bool shared_current()
+{
+    if (!gl_current()) ogl2_shared_context_make_current();
+    return gl_current();
+}
 
 void tex_1d(uint32_t name, GLint internal, GLenum format, GLenum type, const void* texel0)
 {
@@ -183,7 +193,9 @@ void ogl2_pen_color_texture_update_model(ProjectModel* model)
 
 void ogl2_pen_width_texture_update_mode(ProjectModel* model, int mode)
 {
-    if (mode == 0) mode = pen_line_scale_get(model);
+    // Mode 0 is the object-edge width option, whose 0 reads as its default -1.
+    if (mode == 0) mode = opt_object_edges_line_width_get(model);
+    if (mode == 0) mode = -1;
     if ((pens.width_state == 1 && pens.width_mode == mode) || !pens_ready()) return;
     for (int p = 1; p <= PEN_LAST; ++p)
         pens.width_copy[p] = mode < 1 ? float(-mode) : float(pen_width_pixels(model, p, mode));
@@ -275,7 +287,7 @@ void ogl2_pen_textures_unbind_all()
 
 void ogl2_pen_textures_free()
 {
-    if (pens.color && gl_current()) {
+    if (pens.color && shared_current()) {
         const uint32_t names[3] = {pens.color, pens.shading, pens.width};
         glDeleteTextures(3, names);
     }
@@ -361,15 +373,14 @@ double ogl2_linetype_pattern_scale(int linetype)
 
 namespace {
 
-// Without a context (a project being read) the names die with the context.
 void linetype_names_delete(const uint32_t* names)
 {
-    if (gl_current()) glDeleteTextures(16, names);
+    if (shared_current()) glDeleteTextures(16, names);
 }
 
 void material_buffers_delete(int count, const uint32_t* handles)
 {
-    if (gl_current()) glDeleteBuffers(count, handles);
+    if (shared_current()) glDeleteBuffers(count, handles);
 }
 
 // The cache loads a picture once and watches its file; a picture that cannot be read

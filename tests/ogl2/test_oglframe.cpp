@@ -3,6 +3,7 @@
 // blocks, the transparency test, and the picture texture cache with its file watch.
 #include "ogl2/oglframe.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -382,4 +383,70 @@ TEST_F(OglFrame, QuadIndicesMadeOnFirstUse)
     for (int i = 0; i < 12; ++i) EXPECT_EQ(last[i], want[i]) << i;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glDeleteBuffers(1, &other);
+}
+
+// The built-in pictures: four independent permutations of 0..255 in the dither matrix, a
+// hard white star pointing up (one point on top, two at the bottom), and a shadow corner
+// rising across x and falling down y whose smallest level is 64.
+TEST_F(OglFrame, BuiltinTexturesHoldTheirPictures)
+{
+    std::vector<uint8_t> dither(1024);
+    ogl2_builtin_dither_pixels(dither.data());
+    std::vector<int> channels[4];
+    for (int c = 0; c < 4; ++c) {
+        std::vector<int> seen(256, 0);
+        for (int i = 0; i < 256; ++i) {
+            ++seen[dither[4 * i + c]];
+            channels[c].push_back(dither[4 * i + c]);
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 256) << "channel " << c;
+    }
+    EXPECT_NE(channels[0], channels[1]);
+    EXPECT_NE(channels[1], channels[2]);
+    EXPECT_NE(channels[2], channels[3]);
+
+    std::vector<uint8_t> star(4096);
+    ogl2_builtin_star_pixels(star.data());
+    auto runs = [&](int y) {
+        int n = 0;
+        for (int x = 0; x < 32; ++x) n += star[4 * (y * 32 + x) + 3] && (x == 0 || !star[4 * (y * 32 + x - 1) + 3]);
+        return n;
+    };
+    int top = -1, bottom = -1;
+    for (int i = 0; i < 4096; i += 4) {
+        EXPECT_EQ(star[i], 255);
+        EXPECT_TRUE(star[i + 3] == 0 || star[i + 3] == 255) << i / 4;
+        if (star[i + 3]) bottom = i / 128, top = top < 0 ? i / 128 : top;
+    }
+    ASSERT_GE(top, 0);
+    EXPECT_LT(top, 4);
+    EXPECT_GT(bottom, 27);
+    EXPECT_EQ(runs(top), 1);
+    EXPECT_EQ(runs(bottom), 2);
+    EXPECT_EQ(star[4 * (16 * 32 + 16) + 3], 255);
+
+    std::vector<uint8_t> shadow(65536);
+    ogl2_builtin_shadow_pixels(shadow.data());
+    EXPECT_EQ(shadow[0], 0);
+    EXPECT_NEAR(shadow[128], 128, 1);
+    EXPECT_EQ(shadow[255], 255);
+    EXPECT_NEAR(shadow[128 * 256 + 255], 128, 1);
+    for (int x = 0; x < 256; x += 51) EXPECT_EQ(shadow[255 * 256 + x], 0) << x;
+
+    ogl2_builtin_textures_free();  // names an earlier test's context left behind
+    ogl2_builtin_textures_create();
+    glBindTexture(GL_TEXTURE_2D, ogl2_builtin_textures.shadow);
+    GLint size = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 8, GL_TEXTURE_WIDTH, &size);
+    EXPECT_EQ(size, 1);
+    uint8_t last[4] = {};
+    glGetTexImage(GL_TEXTURE_2D, 8, GL_RGBA, GL_UNSIGNED_BYTE, last);
+    EXPECT_EQ(last[3], 64);
+    EXPECT_EQ(last[0], 0) << "black";
+    glBindTexture(GL_TEXTURE_2D, ogl2_builtin_textures.dither);
+    std::vector<uint8_t> texels(1024);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(texels, dither);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ogl2_builtin_textures_free();
 }

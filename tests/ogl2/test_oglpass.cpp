@@ -461,6 +461,41 @@ TEST_F(OglPass, HiddenPartsAreLeftOut)
     }
 }
 
+// A part whose store flags carry the highlight bit shows its shaded colour half way to
+// opaque red; its neighbour of the same material keeps its own.
+TEST_F(OglPass, HighlightedFacesMixHalfWayToRed)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(2)));
+    const double eye[3] = {610, -5000, 360}, target[3] = {610, 0, 360};
+    look(eye, target, 700);
+    const uint32_t plain = uint32_t(display.render_flags);
+    for (uint32_t materials : {0u, uint32_t(RENDER_MATERIALS)}) {
+        display.render_flags = int(plain | materials);
+        prepare();
+        const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), 2);
+        ASSERT_TRUE(e && e->entry_id);
+        GpuEntryInfo info;
+        ogl2_gpu_entry_info(ogl2_gpu_store_entry_find(ogl2_gpu_store(), int(e->entry_id)), &info);
+        // The store never sets the bit itself: the slot's flags texel is written as shown
+        // and highlighted.
+        const GLuint flags = 1u | uint32_t(ogl2_gpu_highlight_bit());
+        glBindTexture(GL_TEXTURE_2D, info.visibility_texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, int(e->slot) % info.row_width, int(e->slot) / info.row_width, 1, 1,
+                        GL_RED_INTEGER, GL_UNSIGNED_INT, &flags);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ABuffer none{};
+        ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+        const std::vector<unsigned char> px = pixels();
+        // Box 1 spans x 0..600, box 2 620..1220; the window -90..1310 over 64 px.
+        auto at = [&](double wx, int c) {
+            return int(px[4 * (int((360 + 340) / 21.875) * kSize + int((wx + 90) / 21.875)) + c]);
+        };
+        ASSERT_EQ(at(300, 3), 255) << materials;
+        const int want[4] = {(at(300, 0) + 255) / 2, at(300, 1) / 2, at(300, 2) / 2, 255};
+        for (int c = 0; c < 4; ++c) EXPECT_NEAR(at(920, c), want[c], 1) << "channel " << c << " " << materials;
+    }
+}
+
 // A face pass of many slices (the walk waits on the oldest slice's fence before it sends
 // another): 12,000 boxes in a row seen end on, every box's near end counted into the
 // stencil, so a slice lost or drawn twice changes the count in every pixel.

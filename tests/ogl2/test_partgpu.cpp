@@ -2,6 +2,7 @@
 // moves of part animation on the GPU, and other models left alone.
 #include <GL/glew.h>
 
+#include "annotation/secttab.h"
 #include "core/list.h"
 #include "core/memheap.h"
 #include "model/change.h"
@@ -275,17 +276,55 @@ TEST_F(OglPartGpuDisplay, AnimationMovesKeepTheGeometryAndShiftTheSlot)
 
     // A quarter turn about z through the origin: the slot's rotation and the mesh matrix.
     const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
-    ogl2_parts_rotate(model, &parts, nullptr, origin, z, 90, 4);
+    const double quarter[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const PartFrame shifted = *moved;
+    ogl2_parts_rotate(model, &parts, nullptr, origin, z, 90, quarter, 4);
     GpuEntryInfo info;
     ogl2_gpu_entry_info(ogl2_gpu_store_entry_find(store, (int)e->entry_id), &info);
     EXPECT_EQ(info.rotated_slots, 1);
     EXPECT_NEAR(e->mesh.matrix[12], -20.0, 1e-12) << "the earlier shift turned with the part";
-    EXPECT_EQ(model_part_size_record(model, 1)->valid, 1) << "the animation turns the frame itself";
+    const PartFrame* turned = model_part_size_record(model, 1);
+    EXPECT_EQ(turned->valid, 1) << "turned, not computed again";
+    EXPECT_EQ(turned->origin.x, -shifted.origin.y);
+    EXPECT_EQ(turned->origin.y, shifted.origin.x);
+    EXPECT_EQ(turned->third_end.z, shifted.third_end.z);
     EXPECT_EQ(e->built, (uint32_t)(PART_GPU_FACES | PART_GPU_EDGES));
 
     // Any other mode rebuilds through the change notification.
     ogl2_parts_move(model, &parts, nullptr, v, 0, 0);
     EXPECT_EQ(e->built, 0u);
+    mem_heap_free(parts.items);
+}
+
+// A move given a section moves that section's title with its parts, in the section's
+// plane; the other section and a move without a section leave titles where they were.
+TEST_F(OglPartGpuDisplay, MoveTakesTheNamedSectionAlong)
+{
+    ASSERT_EQ(model_section_tables_reserve(model, 3), 0);
+    sect_count_set(model, 2);
+    const int ids[] = {4, 9};
+    for (int i = 1; i <= 2; ++i) {
+        sect_id_set(model, i, ids[i - 1]);
+        sect_view_kind_set(model, i, 3);  // y and z lie in the plane
+        sect_title_pos_xy_set(model, i, 1, 2);
+    }
+    IntList parts = {};
+    ASSERT_EQ(list_reserve_int(&parts.items, &parts.last, 1), 0);
+    parts.items[1] = 3;
+    parts.count = 1;
+    auto title = [&](int i) {
+        double xy[2];
+        sect_title_pos_raw_get(model, i, xy);
+        return std::vector<double>{xy[0], xy[1]};
+    };
+    const double v[3] = {10, 20, 30};
+    ogl2_parts_move(model, &parts, nullptr, v, 4, 9);
+    EXPECT_EQ(title(2), (std::vector<double>{21, 32}));
+    EXPECT_EQ(title(1), (std::vector<double>{1, 2}));
+    ogl2_parts_move(model, &parts, nullptr, v, 4, 0);
+    ogl2_parts_move(model, &parts, nullptr, v, 4, 5);
+    EXPECT_EQ(title(2), (std::vector<double>{21, 32}));
+    EXPECT_EQ(title(1), (std::vector<double>{1, 2}));
     mem_heap_free(parts.items);
 }
 
@@ -303,7 +342,7 @@ TEST_F(OglPartGpuDisplay, TurnMarksBothNormalCachesOfTheTurnedPartStale)
     parts.items[1] = 2;
     parts.count = 1;
     const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
-    ogl2_parts_rotate(model, &parts, nullptr, origin, z, 90, 4);
+    ogl2_parts_rotate(model, &parts, nullptr, origin, z, 90, nullptr, 4);
     EXPECT_EQ(geom_part_normal_cache(model, 2)->flags & 3, 0);
     EXPECT_EQ(geom_part_normal_cache(model, 1)->flags & 3, 3);
     EXPECT_EQ(geom_part_normal_cache(model, 3)->flags & 3, 3);

@@ -6,6 +6,7 @@
 
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
+#include "model/options.h"
 
 #include "scenegl.h"
 
@@ -19,6 +20,15 @@ struct OglPenTextures : SceneGl {
         ogl2_pen_textures_free();
         ogl2_linetype_textures_free_all();
         SceneGl::TearDown();
+    }
+    // The default line types when the table holds fewer than n.
+    static void linetypes_at_least(int n)
+    {
+        if (linetype_count() < n) {
+            linetype_table_clear(model());
+            ASSERT_EQ(linetype_defaults_set(model()), 0);
+        }
+        ASSERT_GE(linetype_count(), n);
     }
     template <typename T>
     static std::vector<T> texels(uint32_t name, GLenum format, GLenum type, int per_texel, int level = 0)
@@ -74,14 +84,31 @@ TEST_F(OglPenTextures, PenChangesReachTheTextures)
     }
 }
 
+// The view's width mode 0 is the object-edge width option: -4 draws every pen 4 pixels
+// wide, 0 reads as the default -1 (1 pixel), 2 scales the pens' widths.
+TEST_F(OglPenTextures, WidthModeZeroReadsTheObjectEdgeOption)
+{
+    ProjectModel* m = model();
+    pen_width_set(m, 1, 0.25);
+    pen_width_set(m, 7, 0.75);
+    const struct {
+        int option;
+        float pen1, pen7;
+    } cases[] = {{-4, 4, 4}, {0, 1, 1}, {2, 2, 6}, {-1, 1, 1}};
+    for (const auto& c : cases) {
+        opt_object_edges_line_width_set(m, c.option);
+        ogl2_pen_width_texture_update_mode(m, 0);
+        auto width = texels<float>(ogl2_pen_texture_name(TEX_UNIT_PEN_WIDTH), GL_RED, GL_FLOAT, 1);
+        ASSERT_EQ(width.size(), size_t(PEN_TEXTURE_WIDTH)) << c.option;
+        EXPECT_EQ(width[1], c.pen1) << c.option;
+        EXPECT_EQ(width[7], c.pen7) << c.option;
+    }
+}
+
 TEST_F(OglPenTextures, DashTextureByLineWidth)
 {
     ProjectModel* m = model();
-    if (linetype_count() < 2) {
-        linetype_table_clear(m);
-        ASSERT_EQ(linetype_defaults_set(m), 0);
-    }
-    ASSERT_GE(linetype_count(), 2);
+    ASSERT_NO_FATAL_FAILURE(linetypes_at_least(2));
     ogl2_linetype_textures_build(m);
     EXPECT_EQ(ogl2_linetype_texture_for_width(1, 3), 0u) << "the solid line type has none";
     EXPECT_EQ(ogl2_linetype_texture_for_width(linetype_count() + 1, 3), 0u);
@@ -105,6 +132,32 @@ TEST_F(OglPenTextures, DashTextureByLineWidth)
     EXPECT_GT(off, 0);
     auto level1 = texels<unsigned char>(set->names[0], GL_BGRA, GL_UNSIGNED_BYTE, 4, 1);
     EXPECT_EQ(level1.size() * 2, level0.size());
+}
+
+// A line type changed while no context is current (a project being read) still deletes
+// its dash textures in the shared context; the other line types keep theirs.
+TEST_F(OglPenTextures, ChangedLineTypeFreesItsTexturesOutsidePainting)
+{
+    ProjectModel* m = model();
+    ASSERT_NO_FATAL_FAILURE(linetypes_at_least(3));
+    // The table is the process's: line type 3 gets its dashes back at the end.
+    struct DashesKept {
+        std::vector<double> dashes;
+        ~DashesKept() { linetype_dashes_set(model_static(), 3, int(dashes.size()), dashes.data()); }
+    } kept_dashes{{linetype_get(3)->dashes, linetype_get(3)->dashes + linetype_get(3)->dash_count}};
+    ogl2_linetype_textures_build(m);
+    const LinetypeTextureSet* changed = linetype_textures_get(3);
+    const LinetypeTextureSet* kept = linetype_textures_get(2);
+    ASSERT_EQ(changed->built, 1);
+    const uint32_t old_name = changed->names[4], kept_name = kept->names[4];
+    ASSERT_EQ(glIsTexture(old_name), GL_TRUE);
+    ogl2_context_release_current();
+    const double dashes[2] = {3, 1};
+    ASSERT_EQ(linetype_dashes_set(m, 3, 2, dashes), 0);
+    ASSERT_EQ(ogl2_shared_context_make_current(), 0);
+    EXPECT_EQ(glIsTexture(old_name), GL_FALSE);
+    EXPECT_EQ(glIsTexture(kept_name), GL_TRUE);
+    EXPECT_EQ(changed->built, 0);
 }
 
 } // namespace

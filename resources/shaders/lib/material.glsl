@@ -71,3 +71,6 @@ vec4 evaluate_bsdf_matte(Surface s, vec3 normal, vec3 view_dir)
 {
     return vec4(bsdf_lit(s, normalize(normal), normalize(view_dir)), s.alpha);
 }
+
+// A highlighted part shows half way to opaque red.
+vec4 highlight_mix(vec4 c, int highlighted) { return highlighted != 0 ? mix(c, vec4(1.0, 0.0, 0.0, 1.0), 0.5) : c; }
