@@ -33,7 +33,7 @@ int leaf_visit(int start, const int32_t* index, RayBoxSetup* setup, RayItemFn fn
 
 }  // namespace
 
-void ray_slab_setup(RayBoxSetup* setup, const double* origin, const double* dir, double t_max, int robust,
+void ray_box_setup(RayBoxSetup* setup, const double* origin, const double* dir, double t_max, int robust,
                     double offset)
 {
     int major = 0;
@@ -56,7 +56,7 @@ void ray_slab_setup(RayBoxSetup* setup, const double* origin, const double* dir,
     setup->t_max = t_max;
 }
 
-void ray_slab_node_test(double* out, const BoxTreeNode3* nodes, int node, const RayBoxSetup* setup)
+void ray_box_children(double* out, const BoxTreeNode3* nodes, int node, const RayBoxSetup* setup)
 {
     const BoxTreeNode3& n = nodes[node];
     out[0] = n.left ? child_entry(n, 0, setup) : HUGE_VAL;
@@ -77,7 +77,7 @@ int geom_ray_tree_walk(const BoxTreeNode3* nodes, const int32_t* index, RayBoxSe
             continue;
         }
         double d[2];
-        ray_slab_node_test(d, nodes, e.link, setup);
+        ray_box_children(d, nodes, e.link, setup);
         const int32_t links[2] = {nodes[e.link].left, nodes[e.link].right};
         const int near = d[1] < d[0] ? 1 : 0;
         if (top + 2 > capacity) return -1;

@@ -24,10 +24,10 @@ struct RayStackEntry {
 // The slab form of the ray origin + t dir, 0 <= t <= t_max. offset scales the origin
 // term by 1 / (offset + 1) and the inverse by offset + 1 (0 for a plain ray); robust
 // widens each minor axis by (|inverse x largest component| + 1) 2^-50.
-void ray_slab_setup(RayBoxSetup* setup, const double* origin, const double* dir, double t_max, int robust,
+void ray_box_setup(RayBoxSetup* setup, const double* origin, const double* dir, double t_max, int robust,
                     double offset);
 // Entry distances of the node's two children; +infinity for a missed or absent child.
-void ray_slab_node_test(double* out, const BoxTreeNode3* nodes, int node, const RayBoxSetup* setup);
+void ray_box_children(double* out, const BoxTreeNode3* nodes, int node, const RayBoxSetup* setup);
 
 // Called per leaf item (the index entry, made positive); it may lower setup->t_max.
 // Non-zero stops the walk and is returned.

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "appearance/light.h"
+#include "interaction/disptoggle.h"
+#include "interaction/elemrec.h"
 #include "interaction/pickctx.h"
 #include "interaction/pointinput.h"
 #include "interaction/selpick.h"
@@ -94,15 +96,12 @@ void selection_remove(ProjectModel* model, SelLists* sel, const IntList* parts, 
     view_redraw_all(model);
 }
 
-// A group whose parts are all selected leaves the selection with its objects; else it joins.
+// A group whose parts are all selected leaves the selection with its objects; else its
+// parts and objects, which the collapse has collected, join.
 void group_toggle(ProjectModel* model, SelLists* sel, int g)
 {
     IntList parts{}, objects{};
-    group_collect_parts(model, g, &parts);
-    group_collect_ngos(model, g, &objects);
-    if (parts.count > 0 && all_listed(&parts, &sel->parts))
-        selection_remove(model, sel, &parts, &objects);
-    else
+    if (!sel_group_collapse(model, g, &sel->parts, &sel->objects, &parts, &objects))
         selection_add(model, sel, &parts, &objects);
     list_int_free(&parts), list_int_free(&objects);
 }
@@ -198,7 +197,7 @@ void select_everything(ProjectModel* model, SelLists* sel, const SnapMode* sm)
         if (snap_mode_part_excluded(sm, sel->parts.items[i])) list_int_remove_at(i, &sel->parts);
 }
 
-void pick_repeat(ProjectModel* model, PickContext* ctx, SnapMode* sm, SelLists* sel)
+void sel_pick_repeat(ProjectModel* model, PickContext* ctx, SnapMode* sm, SelLists* sel)
 {
     ui2_highlight_mode_set(4);
     ctx->state = 0;
@@ -207,6 +206,7 @@ void pick_repeat(ProjectModel* model, PickContext* ctx, SnapMode* sm, SelLists* 
     while (r != 1 && r != 2);
     if (ctx->state == -1) {
         sel_sets_clear_all(model);
+        text_marks_clear(model, &sel->texts);
         list_clear(&sel->parts), list_clear(&sel->texts);
     }
     view_redraw_all(model);
@@ -239,7 +239,7 @@ int value_event_handle(ProjectModel* model, const PickContext* ctx, SnapMode* sm
     }
 }
 
-int command_loop(ProjectModel* model, int cmd, SelLists* sel)
+int sel_command_loop(ProjectModel* model, int cmd, SelLists* sel)
 {
     const std::u16string hint = app_hint_text_get();
     for (;;) {
@@ -343,7 +343,7 @@ int sel_objects_for_cmd(ProjectModel* model, int cmd, SelLists* sel)
         dlg_message_show(21839, 1, 1, nullptr);  // one the user may suppress
         return -3;
     }
-    return command_loop(model, cmd, sel);
+    return sel_command_loop(model, cmd, sel);
 }
 
 int sel_pick_loop(ProjectModel* model, int cmd, SelLists* sel)
@@ -355,7 +355,7 @@ int sel_pick_loop(ProjectModel* model, int cmd, SelLists* sel)
         app_prompt_set_text(prompt.c_str());
         PickContext ctx{};
         SnapMode sm{};
-        pick_repeat(model, &ctx, &sm, sel);
+        sel_pick_repeat(model, &ctx, &sm, sel);
         model_list_unique_stable(&sel->parts);
         model_list_unique_stable(&sel->objects);
         app_hint_clear();

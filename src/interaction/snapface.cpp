@@ -80,7 +80,7 @@ int nearest_hit(SnapSearch* s, FaceWalk* w)
     w->dir = {r[0], r[1], r[2]};
     w->best = HUGE_VAL;
     RayBoxSetup setup;
-    ray_slab_setup(&setup, o, r, HUGE_VAL, 1, 0);
+    ray_box_setup(&setup, o, r, HUGE_VAL, 1, 0);
     geom_ray_tree_walk(nodes, index, &setup, s->scratch.part_stack, s->scratch.part_capacity + 1, part_visit, w);
     return w->best_part != 0;
 }

@@ -164,7 +164,7 @@ int view_history_push_current(ViewHistory* history, int layout, const ViewRecord
     return push_replacing_recent(history, entry);
 }
 
-int plot_view_history_push_current(ViewHistory* history, const void* record, int size)
+int sheet_history_push_current(ViewHistory* history, const void* record, int size)
 {
     ViewHistoryEntry* entry = entry_alloc();
     if (!entry) return -1;
@@ -180,8 +180,8 @@ int plot_view_history_push_current(ViewHistory* history, const void* record, int
 
 int view_history_back_cmd(ViewHistory* history, ViewWindow* window) { return step_cmd(history, window, 0); }
 int view_history_next_cmd(ViewHistory* history, ViewWindow* window) { return step_cmd(history, window, 1); }
-int plot_view_history_back_cmd(ViewHistory* history, ViewWindow* window) { return sheet_step_cmd(history, window, 0); }
-int plot_view_history_next_cmd(ViewHistory* history, ViewWindow* window) { return sheet_step_cmd(history, window, 1); }
+int sheet_history_back_cmd(ViewHistory* history, ViewWindow* window) { return sheet_step_cmd(history, window, 0); }
+int sheet_history_next_cmd(ViewHistory* history, ViewWindow* window) { return sheet_step_cmd(history, window, 1); }
 
 int view_history_entry_apply(ViewWindow* window, const ViewHistoryEntry* entry)
 {

@@ -39,12 +39,12 @@ int view_history_back(ViewHistory* history);
 int view_history_forward(ViewHistory* history);
 // Copies of the window's state, pushed with the 500 ms rule; -1 without memory.
 int view_history_push_current(ViewHistory* history, int layout, const ViewRecord* records);
-int plot_view_history_push_current(ViewHistory* history, const void* record, int size);
+int sheet_history_push_current(ViewHistory* history, const void* record, int size);
 // 0 done, -1 refused or nothing to step to, -2 the window refused the entry.
 int view_history_back_cmd(ViewHistory* history, ViewWindow* window);
 int view_history_next_cmd(ViewHistory* history, ViewWindow* window);
-int plot_view_history_back_cmd(ViewHistory* history, ViewWindow* window);
-int plot_view_history_next_cmd(ViewHistory* history, ViewWindow* window);
+int sheet_history_back_cmd(ViewHistory* history, ViewWindow* window);
+int sheet_history_next_cmd(ViewHistory* history, ViewWindow* window);
 // An unlinked entry holding copies of the five records; 0, or -1 without memory.
 int view_history_entry_make(int layout, const ViewRecord* records, ViewHistoryEntry** entry);
 void view_history_entry_free(ViewHistoryEntry* entry);

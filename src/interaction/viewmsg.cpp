@@ -192,7 +192,7 @@ int ui2_view_ref_points_shown() { return main_flag(RENDER_REFPOINTS); }
 int ui2_view_solid_shown() { return main_flag(RENDER_SOLID); }
 int ui2_view_shaded_shown() { return main_flag(RENDER_SHADED); }
 int ui2_view_all_axes_shown() { return main_flag(RENDER_ALL_AXES); }
-int ui2_view_anti_aliasing_on() { return main_flag(RENDER_ANTI_ALIASING); }
+int ui2_view_antialiased() { return main_flag(RENDER_ANTI_ALIASING); }
 int ui2_view_grid_shown() { return main_flag(RENDER_GRID); }
 int ui2_view_materials_shown() { return main_flag(RENDER_MATERIALS); }
 void ui2_view_points_set(int on) { view_render_flag_set(nullptr, RENDER_POINTS, on); }

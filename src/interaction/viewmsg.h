@@ -59,7 +59,7 @@ int ui2_view_ref_points_shown();
 int ui2_view_solid_shown();
 int ui2_view_shaded_shown();
 int ui2_view_all_axes_shown();
-int ui2_view_anti_aliasing_on();
+int ui2_view_antialiased();
 int ui2_view_grid_shown();
 int ui2_view_materials_shown();
 void ui2_view_points_set(int on);

@@ -24,7 +24,7 @@ public:
     int set_records(int, const ViewRecord*) override { return -2; }
     void history_push() override
     {
-        plot_view_history_push_current(&history_, display_->sheet_view(), sizeof(PlotSheetView));
+        sheet_history_push_current(&history_, display_->sheet_view(), sizeof(PlotSheetView));
     }
     int set_record(int, const ViewRecord*) override { return -1; }
     int valid_view(int view) override { return view == VIEW_SHEET; }
@@ -40,8 +40,8 @@ public:
     }
     int command(int id) override
     {
-        if (id == SHEET_CMD_HISTORY_BACK) return plot_view_history_back_cmd(&history_, this);
-        if (id == SHEET_CMD_HISTORY_NEXT) return plot_view_history_next_cmd(&history_, this);
+        if (id == SHEET_CMD_HISTORY_BACK) return sheet_history_back_cmd(&history_, this);
+        if (id == SHEET_CMD_HISTORY_NEXT) return sheet_history_next_cmd(&history_, this);
         return -1;
     }
     void update_now() override { display_->Update(); }

@@ -6,9 +6,10 @@
 #include "geometry/oglview.h"
 #include "interaction/dragrect.h"
 #include "interaction/pickctx.h"
-#include "interaction/pickloop.h"
+#include "interaction/pointinput.h"
 #include "interaction/viewanim.h"
 #include "interaction/viewmsg.h"
+#include "ui2/accel.h"
 #include "ui2/insession.h"
 
 #include <algorithm>
@@ -32,9 +33,16 @@ int view_zoom_rect_cmd(ProjectModel* model)
     PointInputParams params{};
     SnapMode snap{};
     const uint8_t spec[6] = {0, 1, 0, 0, 0, 0};  // a left drag also ends the input
+    double corner1[3] = {}, corner2[3] = {};
+    int any_point = 0, deselect = 0;
+    AccelEntry accels[2]{};
     ViewRef ref;
     const ViewRecord* live = nullptr;
-    if (pick_session_start(model, &ctx, &result, &params, &snap, spec, 0, 0, nullptr, 1) >= 0) {
+    // Only a click or the start of a drag gives the corner; a confirm, a typed value or a
+    // command ends the zoom.
+    if (snap_point_input(model, &ctx, &result, &params, &snap, spec, corner1, corner2, &any_point, &deselect, 0, 0,
+                         accels, 0) == 0 &&
+        ctx.state == 1) {
         input_drag_target_get(&ref);
         live = view_ref_record_get(ref);
     }

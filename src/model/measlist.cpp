@@ -100,7 +100,16 @@ void measure_add(ProjectModel* model, int flags, int special_pen)
 }
 
 int measure_count_get(ProjectModel* model) { return list(model).count; }
-const Measurement* measure_item(ProjectModel* model, int i) { return &list(model).items[i]; }
+int measure_pen_get(ProjectModel* model, int i) { return list(model).items[i].pen; }
+int measure_line_type_get(ProjectModel* model, int i) { return list(model).items[i].line_type; }
+int measure_width_addend_get(ProjectModel* model, int i) { return list(model).items[i].width_addend; }
+int measure_flags_get(ProjectModel* model, int i) { return list(model).items[i].flags; }
+double measure_arrowhead_angle_get(ProjectModel* model, int i) { return list(model).items[i].arrowhead_angle; }
+int measure_view_window_get(ProjectModel* model, int i) { return list(model).items[i].view_window; }
+const char16_t* measure_text_get(ProjectModel* model, int i) { return list(model).items[i].text; }
+double measure_width_factor_get(ProjectModel* model, int i) { return list(model).items[i].width_factor; }
+double measure_arrowhead_factor_get(ProjectModel* model, int i) { return list(model).items[i].arrowhead_factor; }
+int measure_style_get(ProjectModel* model, int i) { return list(model).items[i].style; }
 
 void measure_first_point_get(ProjectModel* model, int i, double* x, double* y, double* z)
 {

@@ -58,11 +58,20 @@ int measure_list_resize(Measurement** items, int32_t* last, int64_t n);
 // preview is shown; the text only with flags bit 0. Nothing when the list cannot grow.
 void measure_add(ProjectModel* model, int flags, int special_pen);
 int measure_count_get(ProjectModel* model);
-// Item i, 1..count (not checked).
-const Measurement* measure_item(ProjectModel* model, int i);
-// The first and second point of item i, 1..count (not checked).
+// The fields of item i, 1..count (not checked: callers loop over the count). The
+// renderer reads the arrowheads field in place.
 void measure_first_point_get(ProjectModel* model, int i, double* x, double* y, double* z);
 void measure_second_point_get(ProjectModel* model, int i, double* x, double* y, double* z);
+int measure_pen_get(ProjectModel* model, int i);
+int measure_line_type_get(ProjectModel* model, int i);
+int measure_width_addend_get(ProjectModel* model, int i);
+int measure_flags_get(ProjectModel* model, int i);
+double measure_arrowhead_angle_get(ProjectModel* model, int i);
+int measure_view_window_get(ProjectModel* model, int i);
+const char16_t* measure_text_get(ProjectModel* model, int i);
+double measure_width_factor_get(ProjectModel* model, int i);
+double measure_arrowhead_factor_get(ProjectModel* model, int i);
+int measure_style_get(ProjectModel* model, int i);
 // 1 when the measurement points away from the viewer of the transform's view.
 int measure_line_facing(ProjectModel* model, int i, const struct ViewTransform* vt);
 

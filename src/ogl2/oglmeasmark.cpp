@@ -101,8 +101,8 @@ int ogl2_geom_batch_measure_markers(ProjectModel* model, GeomBatch& batch, int n
     return rc;
 }
 
-const GeomBatch& measure_marker_batch_visible(ProjectModel* model) { return batch_get(model, 0); }
-const GeomBatch& measure_marker_batch_hidden(ProjectModel* model) { return batch_get(model, 1); }
+const GeomBatch& measure_marker_batch_get(ProjectModel* model) { return batch_get(model, 0); }
+const GeomBatch& measure_marker_hidden_batch_get(ProjectModel* model) { return batch_get(model, 1); }
 
 void ogl2_measure_marker_batches_free()
 {
@@ -123,7 +123,7 @@ int ogl2_measure_markers_draw(ProjectModel* model, const ViewRect* rect, const V
         glDepthFunc(GL_GREATER);
         glDepthMask(GL_FALSE);
     }
-    const GeomBatch& b = hidden ? measure_marker_batch_hidden(model) : measure_marker_batch_visible(model);
+    const GeomBatch& b = hidden ? measure_marker_hidden_batch_get(model) : measure_marker_batch_get(model);
     if (b.range_count > 0) {
         Point3 o;
         measure_marker_anchor_get(model, &o);

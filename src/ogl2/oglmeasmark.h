@@ -22,8 +22,8 @@ int ogl2_measure_marker_segments(ProjectModel* model, int no_width_extra, int* c
 int ogl2_geom_batch_measure_markers(ProjectModel* model, GeomBatch& batch, int no_width_extra);
 
 // The batches of the model's current segments (built on demand, empty without any).
-const GeomBatch& measure_marker_batch_visible(ProjectModel* model);
-const GeomBatch& measure_marker_batch_hidden(ProjectModel* model);
+const GeomBatch& measure_marker_batch_get(ProjectModel* model);
+const GeomBatch& measure_marker_hidden_batch_get(ProjectModel* model);
 // Frees both batches (GL context current); the next call rebuilds them.
 void ogl2_measure_marker_batches_free();
 

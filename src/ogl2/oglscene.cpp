@@ -9,6 +9,7 @@
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "geometry/localframe.h"
+#include "geometry/viewext.h"
 #include "geometry/viewproj.h"
 #include "model/dispreset.h"
 #include "model/interstate.h"
@@ -120,50 +121,66 @@ void marker_names_draw(ProjectModel* model, const ViewTransform& t, const Canvas
     }
 }
 
-// 1 when the entry's direction has a negative dot product with the view ray at its start.
-int points_to_viewer(const Measurement& m, const ViewTransform& t)
+struct MeasureEnds {
+    double first[3], second[3];
+};
+
+MeasureEnds measure_ends(ProjectModel* model, int i)
 {
-    double d[3] = {m.second[0] - m.first[0], m.second[1] - m.first[1], m.second[2] - m.first[2]}, ray[3];
-    towards_eye(t, m.first, ray);
-    return dot3(d, ray) > 0 ? 1 : 0;
+    MeasureEnds e;
+    measure_first_point_get(model, i, &e.first[0], &e.first[1], &e.first[2]);
+    measure_second_point_get(model, i, &e.second[0], &e.second[1], &e.second[2]);
+    return e;
 }
 
-void measure_entry_draw(ProjectModel* model, const Measurement& m, int pen, const ViewRect& rect,
-                        const ViewTransform& t, const DisplayRecord& display, const ViewRecord& record)
+void measure_entry_draw(ProjectModel* model, int i, int pen, const ViewRect& rect, const ViewTransform& t,
+                        const DisplayRecord& display, const ViewRecord& record)
 {
+    const MeasureEnds e = measure_ends(model, i);
     PrimBatcher b;
     if (ogl2_batch_init_view(model, &b, rect, t, display) == 0) {
-        ogl2_batch_line_type_set(&b, m.line_type);
-        const double w = m.width_addend * m.width_factor;
+        ogl2_batch_line_type_set(&b, measure_line_type_get(model, i));
+        const double w = measure_width_addend_get(model, i) * measure_width_factor_get(model, i);
         ogl2_batch_line_width_set(&b, 0, w >= 1 ? int(std::lround(w)) : 1);
         ogl2_batch_pen_set(&b, pen, 0);
-        ogl2_batch_segment_3d(&b, m.first, m.second);
+        ogl2_batch_segment_3d(&b, e.first, e.second);
         ogl2_batch_free(&b);
     }
-    if ((m.flags & 2) && ogl2_batch_init_screen(model, &b, rect, t, display) == 0) {
-        ogl2_measure_ticks_draw(model, &b, rect, t, record, m.first, m.second);
+    if ((measure_flags_get(model, i) & 2) && ogl2_batch_init_screen(model, &b, rect, t, display) == 0) {
+        ogl2_measure_ticks_draw(model, &b, rect, t, record, e.first, e.second);
         ogl2_batch_free(&b);
     }
 }
 
-void measure_label_draw(ProjectModel* model, const Measurement& m, const ViewTransform& t,
-                        const CanvasTextContext* text)
+void measure_label_draw(ProjectModel* model, int i, const ViewTransform& t, const CanvasTextContext* text)
 {
-    if (!text || !(m.flags & 1) || !m.text[0]) return;
+    const char16_t* stored = measure_text_get(model, i);
+    if (!text || !(measure_flags_get(model, i) & 1) || !stored[0]) return;
+    const MeasureEnds m = measure_ends(model, i);
     double s[2], e[2], a = 0;
     geom_project_to_screen(&t, m.first[0], m.first[1], m.first[2], &s[0], &s[1]);
     geom_project_to_screen(&t, m.second[0], m.second[1], m.second[2], &e[0], &e[1]);
     if (std::hypot(e[0] - s[0], e[1] - s[1]) > 0) a = std::atan2(e[1] - s[1], e[0] - s[0]) * 180 / M_PI;
     char16_t label[kMeasureTextUnits];
-    std::memcpy(label, m.text, sizeof label);
+    std::memcpy(label, stored, sizeof label);
     label[kMeasureTextUnits - 1] = 0;
     ogl2_canvas_label_draw(model, text, (s[0] + e[0]) / 2, (s[1] + e[1]) / 2, label, kPt15, pen_special_id(15), 4,
                            text_angle_upright(a), nullptr);
 }
 
-bool entry_in_view(const Measurement& m, const ViewRecord& record)
+bool entry_in_view(ProjectModel* model, int i, const ViewRecord& record)
 {
-    return m.view_window == 0 || m.view_window == record.kind;
+    const int window = measure_view_window_get(model, i);
+    return window == 0 || window == record.kind;
+}
+
+// The pen of item i in this view; 0 when it is not drawn here.
+int measure_view_pen(ProjectModel* model, int i, const ViewTransform& t, const ViewRecord& record)
+{
+    if (!entry_in_view(model, i, record)) return 0;
+    const int style = measure_style_get(model, i);
+    const int toward = style == 2 || style == 3 ? measure_line_facing(model, i, &t) : 0;
+    return ogl2_measure_entry_pen(style, measure_pen_get(model, i), toward);
 }
 
 // Light types 0..10: bit 1 spot cone, bit 2 a pixel wider, bit 4 sphere.
@@ -232,28 +249,24 @@ void ogl2_measure_list_draw(ProjectModel* model, const ViewRect& rect, const Vie
                             const DisplayRecord& display, const ViewRecord& record, const CanvasTextContext* text)
 {
     const int n = measure_count_get(model);
-    for (int i = 1; i <= n; ++i) {
-        const Measurement& m = *measure_item(model, i);
-        const int pen = ogl2_measure_entry_pen(m.style, m.pen, points_to_viewer(m, t));
-        if (!entry_in_view(m, record) || pen == 0) continue;
-        measure_entry_draw(model, m, pen, rect, t, display, record);
-    }
+    for (int i = 1; i <= n; ++i)
+        if (const int pen = measure_view_pen(model, i, t, record)) measure_entry_draw(model, i, pen, rect, t, display, record);
     PrimBatcher b;
     if (ogl2_batch_init_screen(model, &b, rect, t, display) == 0) {
+        const Measurement* items = model->interaction.measurements.items;
         for (int i = 1; i <= n; ++i) {
-            const Measurement& m = *measure_item(model, i);
-            const int pen = ogl2_measure_entry_pen(m.style, m.pen, points_to_viewer(m, t));
-            if (!entry_in_view(m, record) || pen == 0 || (m.arrowheads != 1 && m.arrowheads != 2)) continue;
-            ogl2_batch_arrowhead(&b, t, rect, m.first, m.second, m.arrowhead_factor, pen, m.arrowhead_angle);
-            if (m.arrowheads == 2)
-                ogl2_batch_arrowhead(&b, t, rect, m.second, m.first, m.arrowhead_factor, pen, m.arrowhead_angle);
+            const int pen = measure_view_pen(model, i, t, record);
+            const int arrowheads = items[i].arrowheads;
+            if (pen == 0 || (arrowheads != 1 && arrowheads != 2)) continue;
+            const MeasureEnds e = measure_ends(model, i);
+            const double factor = measure_arrowhead_factor_get(model, i), angle = measure_arrowhead_angle_get(model, i);
+            ogl2_batch_arrowhead(&b, t, rect, e.first, e.second, factor, pen, angle);
+            if (arrowheads == 2) ogl2_batch_arrowhead(&b, t, rect, e.second, e.first, factor, pen, angle);
         }
         ogl2_batch_free(&b);
     }
-    for (int i = 1; i <= n; ++i) {
-        const Measurement& m = *measure_item(model, i);
-        if (entry_in_view(m, record) && m.style != 0) measure_label_draw(model, m, t, text);
-    }
+    for (int i = 1; i <= n; ++i)
+        if (entry_in_view(model, i, record) && measure_style_get(model, i) != 0) measure_label_draw(model, i, t, text);
 }
 
 Ogl2LightSelectedFn ogl2_light_selection_hook_set(Ogl2LightSelectedFn fn)
@@ -425,8 +438,8 @@ void ogl2_view_label_layout(ProjectModel* model, ViewLabelLayout* out, const Vie
     const FontMetrics m = ogl2_screen_font_metrics(model, 0);
     const double a1 = m.text_ascent, a2 = m.typo_ascent, w = m.avg_char_width, h = m.line_spacing;
     out->text_height = height;
-    out->inset_x = std::max(0.005 * (t.x1 - t.x0), w * k);
-    out->inset_y = std::max(0.005 * (t.y1 - t.y0), (h - a2) * k);
+    out->inset_x = std::max(view_extent_margin(t.x0, t.x1), w * k);
+    out->inset_y = std::max(view_extent_margin(t.y0, t.y1), (h - a2) * k);
     out->name_x = t.x1 - out->inset_x;
     out->name_y = t.y1 - out->inset_y + (a1 - a2) * k;
     out->axes_size = 0.025 * ogl2_view_window_diagonal(&t);

@@ -198,7 +198,7 @@ int ogl2_view_edge_labels_draw(ProjectModel* model, const ViewRecord& record, co
     int pens[3];
     view_axis_pens_get(model, pens);
     static const char16_t* const letters[3] = {u"X", u"Y", u"Z"};
-    const double m = 0.005 * (t.x1 - t.x0);
+    const double m = view_extent_margin(t.x0, t.x1);
     double ox, oy;
     geom_project_to_screen(&t, 0, 0, 0, &ox, &oy);
     if (!std::isfinite(ox) || !std::isfinite(oy)) return 0;

@@ -140,7 +140,7 @@ int hidden_ray_query(ProjectModel* model, const Point3* point, const ViewTransfo
     RayQuery q{model, clip, scratch, part_filter, face_filter, data, offset, {o[0], o[1], o[2]}, {r[0], r[1], r[2]},
                (p[0] - o[0]) * r[0] + (p[1] - o[1]) * r[1] + (p[2] - o[2]) * r[2], 0, 0, nullptr};
     RayBoxSetup setup;
-    ray_slab_setup(&setup, o, r, q.dist, 1, 0);
+    ray_box_setup(&setup, o, r, q.dist, 1, 0);
     const int rc = geom_ray_tree_walk(nodes, index, &setup, scratch->part_stack, scratch->part_capacity + 1,
                                       part_visit, &q);
     return rc > 0 ? 0 : 1;

@@ -126,7 +126,7 @@ void pierce(Cut* k)
     if (model_part_boxtree_get(c->model, &parts, &nodes, &index) < 0 || !nodes) return;
     const double o[3] = {k->c0.x, k->c0.y, k->c0.z}, d[3] = {k->dir.x, k->dir.y, k->dir.z};
     RayBoxSetup setup;
-    ray_slab_setup(&setup, o, d, (k->t1 - k->t0) * k->length, 1, 0);
+    ray_box_setup(&setup, o, d, (k->t1 - k->t0) * k->length, 1, 0);
     geom_ray_tree_walk(nodes, index, &setup, c->scratch->part_stack, c->scratch->part_capacity + 1, pierce_part, k);
 }
 

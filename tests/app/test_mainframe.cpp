@@ -1133,7 +1133,7 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
             stored_while_dragging = measure_count_get(model);
         });
         script.push([&] {
-            first_text = measure_count_get(model) ? utf8(measure_item(model, 1)->text) : "";
+            first_text = measure_count_get(model) ? utf8(measure_text_get(model, 1)) : "";
             first_quotient = field(47652);
         });
         measure(script, near_corner, far_base);
@@ -1188,7 +1188,7 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
         script.push([=, &send] { send(window, wxEVT_LEFT_UP, far_corner, false); });
         script.push([&] {
             stored = measure_count_get(model);
-            clicked_text = stored ? utf8(measure_item(model, 1)->text) : "";
+            clicked_text = stored ? utf8(measure_text_get(model, 1)) : "";
         });
         script.push([&] {
             wxWindow* dialog = wxWindow::FindWindowById(ui2_wx_id(47649))->GetParent();

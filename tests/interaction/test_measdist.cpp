@@ -62,7 +62,7 @@ TEST_F(MeasureDist, QuotientsFollowTheFirstStoredMeasurement)
     EXPECT_EQ(texts[3], plain(100) + unit);
     for (int i = 4; i < 8; ++i) EXPECT_EQ(texts[i], u"-") << i;
     ASSERT_EQ(measure_count_get(model), 1);
-    EXPECT_EQ(std::u16string(measure_item(model, 1)->text), len(100));
+    EXPECT_EQ(std::u16string(measure_text_get(model, 1)), len(100));
 
     measure(at(0, 0, 0), at(-50, 0, 0));
     EXPECT_EQ(texts[4], plain(0.5));
@@ -73,7 +73,7 @@ TEST_F(MeasureDist, QuotientsFollowTheFirstStoredMeasurement)
     // A drag back onto its first point stores a zero length without text.
     measure(at(7, 7, 7), at(7, 7, 7));
     EXPECT_EQ(measure_count_get(model), 3);
-    EXPECT_EQ(std::u16string(measure_item(model, 3)->text), u"");
+    EXPECT_EQ(std::u16string(measure_text_get(model, 3)), u"");
 }
 
 TEST_F(MeasureDist, PlanViewsAddTheInPlaneLength)
@@ -91,7 +91,7 @@ TEST_F(MeasureDist, PlanViewsAddTheInPlaneLength)
     };
     for (const auto& c : cases) {
         measure(at(0, 0, 0, c.view_kind), at(300, 400, 0, c.view_kind), c.quad);
-        EXPECT_EQ(std::u16string(measure_item(model, measure_count_get(model))->text), c.text) << c.what;
+        EXPECT_EQ(std::u16string(measure_text_get(model, measure_count_get(model))), c.text) << c.what;
     }
     // Huge values give a text longer than the preview field: it is cut, not overrun.
     m.value[0] = 1e120, m.value[1] = 1e125, m.value[2] = 0, m.value[3] = 1e125;

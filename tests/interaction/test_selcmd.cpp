@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "core/list.h"
+#include "interaction/disptoggle.h"
 #include "interaction/selsets.h"
 #include "interaction/pickscript.h"
 #include "model/dlgmsg.h"
@@ -173,4 +175,33 @@ TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
     EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
     EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2}, {}, {1}}));
     EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {1}}}));
+}
+
+// The collapse of the second group: it leaves only when all of its parts are picked, and
+// the parts of other groups keep their highlight.
+TEST_F(SelectCommand, AGroupCollapsesOnlyWhenAllItsPartsArePicked)
+{
+    ProjScene s;
+    s.groups = {{u"Left", 0}, {u"Right", 0}};
+    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 1);
+    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 2);
+    s.add_box({400, 0, 0}, {100, 100, 100}, u"", 2);
+    load(s);
+    const auto items = [](const IntList& l) { return std::vector<int>(l.items + 1, l.items + l.count + 1); };
+    IntList picked{}, objects{}, group_parts{}, group_objects{};
+    for (int p : {1, 3}) list_int_append(p, &picked);
+    sel_parts_highlight_add(model, &picked);
+    EXPECT_EQ(sel_group_collapse(model, 2, &picked, &objects, &group_parts, &group_objects), 0);
+    EXPECT_EQ(items(picked), (std::vector<int>{1, 3}));
+
+    list_int_append(2, &picked);
+    list_clear(&group_parts);
+    sel_parts_highlight_add(model, &picked);
+    EXPECT_EQ(sel_group_collapse(model, 2, &picked, &objects, &group_parts, &group_objects), 1);
+    EXPECT_EQ(items(picked), (std::vector<int>{1}));
+    EXPECT_EQ(group_parts.count, 0);
+    EXPECT_TRUE(sel_part_is_highlighted(1));
+    EXPECT_FALSE(sel_part_is_highlighted(2));
+    EXPECT_FALSE(sel_part_is_highlighted(3));
+    for (IntList* l : {&picked, &objects, &group_parts, &group_objects}) list_int_free(l);
 }

@@ -20,6 +20,10 @@
 #include "geometry/viewext.h"
 #include "geometry/viewpens.h"
 #include "support/evlogring.h"
+#include "support/scriptpump.h"
+#include "interaction/viewhist.h"
+#include "ui2/accel.h"
+#include "ui2/insession.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +212,54 @@ TEST(ViewTurn, ZoomAllOnAnEmptyModel)
     const double p = opt_camera_phi_x_get(model) * M_PI / 180;
     EXPECT_NEAR(ez, h * std::cos(p), 1e-6);
     EXPECT_EQ(scene_camera_is_enabled(model), 1);
+}
+
+namespace {
+
+uint32_t orbit_ticks = 0;
+uint32_t orbit_tick() { return orbit_ticks += 10; }
+
+// The orbit loop of the main perspective view on scripted keys, with a tick count that
+// moves 10 ms a reading; the model's camera is restored after it.
+struct OrbitLoop : ::testing::Test {
+    MainFake main;
+    ProjectModel* model = model_static();
+    CameraSettings saved = *scene_camera_settings(model);
+    ViewTickFn old_tick = view_tick_source_set(orbit_tick);
+    ~OrbitLoop() override
+    {
+        view_tick_source_set(old_tick);
+        scene_camera_settings_set(model, &saved);
+    }
+};
+
+}  // namespace
+
+// Ctrl+Up twice raises the polar angle by 5 degrees while the eye keeps its distance
+// from the target; Enter ends the loop, and the view's state is kept in its history.
+TEST_F(OrbitLoop, KeysTurnThePolarAngleAndTheEndIsRecorded)
+{
+    FakeView& v = main.view;
+    v.records[0].kind = 6;
+    scene_camera_target_set(model, 10, 20, 30);
+    scene_camera_eye_set(model, 110, 20, 30);  // level: azimuth 0, polar angle 90, distance 100
+    v.records[0].camera = *scene_camera_settings(model);
+    ScriptPump pump;
+    const uint8_t ctrl = ACCEL_VIRTKEY | ACCEL_CONTROL;
+    for (int i = 0; i < 2; ++i) pump.push([=] { EXPECT_EQ(input_session_key_translate(ctrl, 0x26), 1); });
+    pump.push([] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); });
+    view_orbit_cmd(model, 0);
+    EXPECT_TRUE(pump.empty());
+    EXPECT_EQ(input_session_top_get(), nullptr);
+    const CameraSettings& c = v.records[0].camera;
+    const double d[3] = {c.eye[0] - c.target[0], c.eye[1] - c.target[1], c.eye[2] - c.target[2]};
+    EXPECT_NEAR(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 100, 1e-9);
+    EXPECT_NEAR(d[2], 100 * std::cos(95 * M_PI / 180), 1e-9);
+    EXPECT_EQ(c.target[2], 30);
+    const CameraSettings* model_camera = scene_camera_settings(model);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(model_camera->eye[k], c.eye[k]) << k;
+    ASSERT_NE(v.history.current, nullptr);
+    EXPECT_EQ(v.history.current->records[0].camera.eye[2], c.eye[2]);
 }
 
 TEST(Nav3d, AffineAndExtentsProperties)

@@ -152,7 +152,7 @@ TEST_F(ViewHistoryTest, PlotViewHistoryKeepsSheetRecordCopies)
     for (int step : {1, 2, 3}) {
         fake_now = 1000u * uint32_t(step);
         const int record[2] = {step, -step};
-        ASSERT_EQ(plot_view_history_push_current(&h, record, int(sizeof record)), 0);
+        ASSERT_EQ(sheet_history_push_current(&h, record, int(sizeof record)), 0);
     }
     EXPECT_EQ(count(&h), 3);
     ASSERT_EQ(view_history_back(&h), 0);

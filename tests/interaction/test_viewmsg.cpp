@@ -116,9 +116,9 @@ TEST(ViewRenderFlags, SetRepaintsOnlyOnChange)
     EXPECT_EQ(main.view.dirty.size(), 1u);
     EXPECT_EQ(view_flags_test(nullptr, 0), 0);
     EXPECT_EQ(ui2_view_shaded_shown(), 1);
-    EXPECT_EQ(ui2_view_anti_aliasing_on(), 0);
+    EXPECT_EQ(ui2_view_antialiased(), 0);
     main.view.display.render_flags |= RENDER_ANTI_ALIASING;
-    EXPECT_NE(ui2_view_anti_aliasing_on(), 0);
+    EXPECT_NE(ui2_view_antialiased(), 0);
 }
 
 TEST(ViewCursorLabel, TextCutTo255AndStatesRestore)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "interaction/pickscript.h"
 #include "model/previewrect.h"
@@ -71,5 +72,39 @@ TEST_F(ZoomRect, TheWindowBecomesTheDrawnRectangle)
         EXPECT_NEAR(r.x1, std::max(ax, bx), 1e-6) << c.what;
         EXPECT_NEAR(r.y1, std::max(ay, by), 1e-6) << c.what;
         EXPECT_EQ(input_session_top_get(), nullptr);
+    }
+}
+
+// The corner comes from a click or the start of a drag: a confirm, a typed value or a
+// command ends the zoom before any band, and the drag that follows is no rectangle.
+TEST_F(ZoomRect, InputThatGivesNoCornerZoomsNothing)
+{
+    const ViewRecord start = view.records[0];
+    const ViewRef ref = view.ref(0);
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } cases[] = {
+        {"confirmed", [] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); }},
+        {"command", [] { input_command_event(40256); }},
+    };
+    for (const auto& c : cases) {
+        pump.push(c.end);
+        double u0, w0, u1, w1;
+        norm({50, 0, 20}, &u0, &w0);
+        norm({450, 0, 90}, &u1, &w1);
+        pump.push([=] { input_on_button_down(&ref, 1, u0, w0, 0, 1); }, true);
+        pump.push([=] { input_on_drag_move_check(&ref, 1, u0, w0, 0, 2); }, true);
+        pump.push([=] { input_on_drag_move(&ref, u1, w1, 0, 3); }, true);
+        pump.push([=] { input_on_drag_end(u1, w1, 0, 1, 4); });
+        EXPECT_EQ(view_zoom_rect_cmd(model), -1) << c.what;
+        EXPECT_FALSE(pump.empty()) << c.what << ": the drag after the end is not taken";
+        while (!pump.empty()) input_pump_step();  // outside any session: nothing listens
+        const ViewRecord& r = view.records[0];
+        EXPECT_EQ(r.x0, start.x0) << c.what;
+        EXPECT_EQ(r.y0, start.y0) << c.what;
+        EXPECT_EQ(r.x1, start.x1) << c.what;
+        EXPECT_EQ(r.y1, start.y1) << c.what;
+        EXPECT_EQ(input_session_top_get(), nullptr) << c.what;
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "appearance/pen.h"
 #include "model/interstate.h"
 #include "model/measmark.h"
 #include "model/measover.h"
@@ -46,20 +47,42 @@ TEST_F(Measuring, AddsThePreviewOnlyWhileMeasuringAndShown)
     take(5);
     ASSERT_EQ(measure_count_get(model), 1);
     EXPECT_EQ(model->interaction.measurements.last, 63);  // 52 slots asked, doubled from 32
-    const Measurement* m = measure_item(model, 1);
-    EXPECT_EQ(m->second[0], 5);
-    EXPECT_EQ(std::u16string(m->text), u"d");
+    EXPECT_EQ(std::u16string(measure_text_get(model, 1)), u"d");
     double x, y, z;
     measure_first_point_get(model, 1, &x, &y, &z);
-    EXPECT_EQ(x, m->first[0]);
-    EXPECT_EQ(z, m->first[2]);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(z, 0);
     measure_second_point_get(model, 1, &x, &y, &z);
     EXPECT_EQ(x, 5);
-    EXPECT_EQ(m->arrowhead_angle, 25.0);
     take(6, 2);  // no text without flag 1
-    EXPECT_EQ(measure_item(model, 2)->text[0], 0);
+    EXPECT_EQ(measure_text_get(model, 2)[0], 0);
     opt_measure_mode_set(model, 0);
     EXPECT_EQ(measure_preview_shown_get(model), 0);
+}
+
+// Items 2 and 3 after a first with other flags: each getter reads its own item.
+TEST_F(Measuring, StoredItemsCarryTheDrawingDefaults)
+{
+    take(1, 2);
+    take(2, 3);
+    take(3, 1);
+    const int pen = pen_special_id(16);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(measure_pen_get(model, i), pen) << i;
+        EXPECT_EQ(measure_line_type_get(model, i), 1) << i;
+        EXPECT_EQ(measure_width_addend_get(model, i), 3) << i;
+        EXPECT_EQ(measure_arrowhead_angle_get(model, i), 25.0) << i;
+        EXPECT_EQ(measure_view_window_get(model, i), 0) << i;
+        EXPECT_EQ(measure_width_factor_get(model, i), 1.0) << i;
+        EXPECT_EQ(measure_arrowhead_factor_get(model, i), 1.0) << i;
+        EXPECT_EQ(measure_style_get(model, i), 1) << i;
+        EXPECT_EQ(model->interaction.measurements.items[i].arrowheads, 1) << i;
+    }
+    EXPECT_EQ(measure_flags_get(model, 1), 2);
+    EXPECT_EQ(measure_flags_get(model, 2), 3);
+    EXPECT_EQ(measure_flags_get(model, 3), 1);
+    EXPECT_EQ(std::u16string(measure_text_get(model, 1)), u"");
+    EXPECT_EQ(std::u16string(measure_text_get(model, 3)), u"d");
 }
 
 TEST_F(Measuring, ListThatCannotGrowAddsNothing)
@@ -70,7 +93,9 @@ TEST_F(Measuring, ListThatCannotGrowAddsNothing)
         take(99);
     }
     EXPECT_EQ(measure_count_get(model), 13);
-    EXPECT_EQ(measure_item(model, 13)->second[0], 13);  // the newest item is untouched
+    double x, y, z;
+    measure_second_point_get(model, 13, &x, &y, &z);
+    EXPECT_EQ(x, 13);  // the newest item is untouched
     take(14);
     EXPECT_EQ(measure_count_get(model), 14);
     EXPECT_EQ(model->interaction.measurements.last, 127);
