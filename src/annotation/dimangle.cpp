@@ -191,7 +191,7 @@ double flat_distance(const DimRecord* r, Point3 point, Point3 a, Point3 b)
         math_plane_axes(r->view_kind, &first, &second, &normal);
         for (Point3* v : {&point, &a, &b}) (normal == 1 ? v->x : normal == 2 ? v->y : v->z) = 0;
     }
-    return app_point_line_distance(point.x, point.y, point.z, a.x, a.y, a.z, b.x, b.y, b.z);
+    return point_line_distance(&point, &a, &b);
 }
 
 // Sub-kind 4's value. In a three-dimensional view the point is measured in the model

@@ -56,3 +56,5 @@ bool symbol_text_get(ProjectModel* model, int symbol, int text, SymbolTextElemen
     out->font_size = 12;
     return true;
 }
+
+int symbol_view_kind(ProjectModel* model, int symbol) { return symbol_view_kind_get(model, symbol); }

@@ -23,3 +23,5 @@ int symbol_segment_pen(ProjectModel* model, int symbol, int segment);
 int symbol_segment_linetype(ProjectModel* model, int symbol, int segment);
 // False, with *out untouched, for a text outside 1..count.
 bool symbol_text_get(ProjectModel* model, int symbol, int text, SymbolTextElement* out);
+// The view kind the symbol is placed in: the drawing shows it only in views of that kind.
+int symbol_view_kind(ProjectModel* model, int symbol);

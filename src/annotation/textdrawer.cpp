@@ -75,7 +75,7 @@ int symbol_draw_all(ProjectModel* model, DrawSink* sink, const ViewRecord* recor
     if (!opt_show_symbols_get(model) || symbol_count_get(model) <= 0) return 0;
     sink->table->set_line_type(sink, 1);
     for (int s = 1; s <= symbol_count_get(model); ++s)
-        if (symbol_view_kind_get(model, s) == record->kind) sink_draw_symbol(model, s, sink, sheet, entity);
+        if (symbol_view_kind(model, s) == record->kind) sink_draw_symbol(model, s, sink, sheet, entity);
     return 0;
 }
 

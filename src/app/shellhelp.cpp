@@ -3,19 +3,7 @@
 #include <cmath>
 
 #include "core/mathdeg.h"
-#include "core/mathvec.h"
 #include "geometry/intersect.h"
-
-double point_line_distance(const Point3* point, const Point3* a, const Point3* b)
-{
-    const double dx = b->x - a->x, dy = b->y - a->y, dz = b->z - a->z;
-    const double length = geom_hypot3(dx, dy, dz);
-    if (length < math_tolerance) return 0;
-    const double px = point->x - a->x, py = point->y - a->y, pz = point->z - a->z;
-    const double t = (px * dx + py * dy + pz * dz) / length;
-    const double radicand = px * px + py * py + pz * pz - t * t;
-    return radicand < 0 ? 0 : std::sqrt(radicand);
-}
 
 namespace {
 

@@ -1,12 +1,7 @@
-// Small geometric and model queries that the renderer, the dimensions and the
-// selection share.
+// Rectangle tests on plane points: where a line at an angle leaves a rectangle, and
+// whether a point lies inside one.
 #pragma once
 
-struct ProjectModel;
-struct Point3;
-
-// Distance of point from the line through a and b; 0 when a and b coincide.
-double point_line_distance(const Point3* point, const Point3* a, const Point3* b);
 // The sides (1 bottom, 2 left, 3 top, 4 right; 0 none) where the line through origin at
 // angle (degrees) meets the rectangle {x-min, y-min, x-max, y-max}, and the points.
 void line_rect_clip(const double* rect, const double* origin, double angle, int* first_side, int* second_side,

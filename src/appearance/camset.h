@@ -115,4 +115,4 @@ void scene_background_load_settings(ProjectModel* model);
 // caller may read and write through either.
 RenderSettings* opt_render_settings_get(ProjectModel* model);
 BackgroundSettings* opt_render_background_get(ProjectModel* model);
-void scene_render_settings_load(ProjectModel* model);
+void opt_read_render_settings(ProjectModel* model);

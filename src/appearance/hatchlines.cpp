@@ -21,6 +21,7 @@
 #include "geometry/normcache.h"
 #include "geometry/planeframe.h"
 #include "geometry/polytest.h"
+#include "geometry/rngseed.h"
 #include "model/facetab.h"
 #include "model/parttab.h"
 #include "model/partvis.h"
@@ -37,8 +38,9 @@ double coord(const Point3& p, int axis) { return axis == 1 ? p.x : axis == 2 ? p
 
 double rand_unit()
 {
-    std::mt19937& engine = rng_thread_engine().engine;
-    return double(engine()) / double(std::mt19937::max());
+    RngThreadEngine& rng = rng_thread_engine();
+    if (!rng.seeded) app_random_seed();
+    return double(rng.engine()) / double(std::mt19937::max());
 }
 
 // The axis along which points of one line are ordered: the dominant component of its

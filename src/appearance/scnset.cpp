@@ -217,7 +217,7 @@ void scene_background_load_settings(ProjectModel* model)
 RenderSettings* opt_render_settings_get(ProjectModel* model) { return &scene(model).render; }
 BackgroundSettings* opt_render_background_get(ProjectModel* model) { return &scene(model).background; }
 
-void scene_render_settings_load(ProjectModel* model)
+void opt_read_render_settings(ProjectModel* model)
 {
     RenderSettings& r = scene(model).render;
     r = RenderSettings{};

@@ -76,6 +76,11 @@ double app_point_line_distance(double px, double py, double pz, double ax, doubl
     return std::sqrt(std::max(dot(ap, ap) - s * s, 0.0));
 }
 
+double point_line_distance(const Point3* point, const Point3* a, const Point3* b)
+{
+    return app_point_line_distance(point->x, point->y, point->z, a->x, a->y, a->z, b->x, b->y, b->z);
+}
+
 double geom_line_param(const Point3* p, const Point3* a, const Point3* b)
 {
     const double pv[3] = {p->x, p->y, p->z}, av[3] = {a->x, a->y, a->z}, bv[3] = {b->x, b->y, b->z};

@@ -17,6 +17,8 @@ double geom_plane_distance(const Point3* p, const Point3* o, const Point3* n);
 // Distance of P from the infinite line A-B; 0 for a line shorter than the tolerance.
 double app_point_line_distance(double px, double py, double pz, double ax, double ay, double az,
                                double bx, double by, double bz);
+// The same on points: the point-to-line dimension measures with it.
+double point_line_distance(const Point3* point, const Point3* a, const Point3* b);
 // Parameter of p on a-b along the first axis on which the line moves; 0 when none.
 double geom_line_param(const Point3* p, const Point3* a, const Point3* b);
 // Foot F of P on the line through B at the angle, and the signed distance B-F.

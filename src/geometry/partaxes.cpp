@@ -24,6 +24,7 @@
 #include "model/modelbox.h"
 #include "model/partcopyinto.h"
 #include "model/partmeasure.h"
+#include "model/partshape.h"
 
 namespace {
 
@@ -128,16 +129,6 @@ int box_fallback(ProjectModel* model, int part, double* sizes, PartFrame* frame)
     return 3;
 }
 
-int all_triangles(ProjectModel* model, int part)
-{
-    for (int f = model_part_first_face(model, part); f >= 1 && f <= model_part_last_face(model, part); ++f) {
-        int first = 0, n = 0;
-        model_face_vertex_span(model, part, f, &first, &n);
-        if (n > 3) return 0;
-    }
-    return 1;
-}
-
 // The edge's unit direction and length (0 when degenerate).
 double edge_dir(ProjectModel* model, int edge, Point3* v)
 {
@@ -155,7 +146,7 @@ int analyse(ProjectModel* model, int mode, int p, double* sizes, PartFrame* fram
     model_part_first_pen20_edge(model, p, &pen20);
     ProjectModel* m = model;
     int q = p, main_face = 0, paired = 0, marker = 0;
-    if (pen20 > 0 || (model_part_point_count(model, p) <= kHullPointLimit && !all_triangles(model, p))) {
+    if (pen20 > 0 || (model_part_point_count(model, p) <= kHullPointLimit && !part_is_all_triangles(model, p))) {
         if (geom_face_normals_build(model, p) < 0) return box_fallback(model, p, sizes, frame);
         model_part_thickness_pick(model, p, &main_face, &paired, 1);
         if (pen20 > 0) {

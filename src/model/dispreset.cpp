@@ -41,7 +41,7 @@ void model_view_toggles_reset(ProjectModel* model)
     if (opt_fast_graphics_get(model))
         for (const FlagChange& c : fast_graphics_flags) model_view_main_render_flag_set(c.mask, c.on);
     opt_show_position_numbers_set(model, 0);
-    for (int i = 1; i <= 11; ++i) opt_view_toggle_set(model, i, 0);
+    for (int i = 1; i <= 11; ++i) opt_view_toggle_setters[i](model, 0);
 }
 
 const char16_t* model_kind_caption(int kind)

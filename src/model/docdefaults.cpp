@@ -14,7 +14,7 @@ void app_document_defaults(ProjectModel* model, int with_background)
     pen_load_plot_settings(model);
     layer_defaults_load(model);
     scene_camera_load_settings(model);
-    scene_render_settings_load(model);
+    opt_read_render_settings(model);
     if (with_background) scene_background_load_settings(model);
     opt_background_item_reset(model);
     for (int i = 0; i < model_header_field_count(); ++i) model_header_field_value_set(model, i, u"");

@@ -223,10 +223,29 @@ int opt_snap_variant_flag_get(ProjectModel*) { return 0; }
 int opt_edge_filter_get(ProjectModel*) { return 0; }
 int opt_dim_filter_get(ProjectModel*) { return 0; }
 
-void opt_view_toggle_set(ProjectModel* model, int index, int value)
-{
-    if (index >= 1 && index <= 11) model->options.view_toggles[index] = value;
-}
+namespace {
+
+void view_toggle_store(ProjectModel* model, int index, int value) { model->options.view_toggles[index] = value; }
+
+}  // namespace
+
+void opt_view_toggle_1_set(ProjectModel* model, int value) { view_toggle_store(model, 1, value); }
+void opt_view_toggle_2_set(ProjectModel* model, int value) { view_toggle_store(model, 2, value); }
+void opt_view_toggle_3_set(ProjectModel* model, int value) { view_toggle_store(model, 3, value); }
+void opt_view_toggle_4_set(ProjectModel* model, int value) { view_toggle_store(model, 4, value); }
+void opt_view_toggle_5_set(ProjectModel* model, int value) { view_toggle_store(model, 5, value); }
+void opt_view_toggle_6_set(ProjectModel* model, int value) { view_toggle_store(model, 6, value); }
+void opt_view_toggle_7_set(ProjectModel* model, int value) { view_toggle_store(model, 7, value); }
+void opt_view_toggle_8_set(ProjectModel* model, int value) { view_toggle_store(model, 8, value); }
+void opt_view_toggle_9_set(ProjectModel* model, int value) { view_toggle_store(model, 9, value); }
+void opt_view_toggle_10_set(ProjectModel* model, int value) { view_toggle_store(model, 10, value); }
+void opt_view_toggle_11_set(ProjectModel* model, int value) { view_toggle_store(model, 11, value); }
+
+const OptViewToggleSetter opt_view_toggle_setters[12] = {
+    nullptr,               opt_view_toggle_1_set, opt_view_toggle_2_set,  opt_view_toggle_3_set,
+    opt_view_toggle_4_set, opt_view_toggle_5_set, opt_view_toggle_6_set,  opt_view_toggle_7_set,
+    opt_view_toggle_8_set, opt_view_toggle_9_set, opt_view_toggle_10_set, opt_view_toggle_11_set,
+};
 
 int opt_view_toggle_get(const ProjectModel* model, int index)
 {
@@ -237,7 +256,7 @@ void opt_document_toggles_clear(ProjectModel* model)
 {
     opt_show_position_numbers_set(model, 0);
     opt_points_flag_set(model, 0);
-    for (int i = 1; i <= 9; ++i) opt_view_toggle_set(model, i, 0);
+    for (int i = 1; i <= 9; ++i) opt_view_toggle_setters[i](model, 0);
 }
 
 void opt_view_state_init(ProjectModel* model)
@@ -378,11 +397,8 @@ int opt_part_unit_advance(ProjectModel* model, int base)
 double opt_axo_angle_x_default() { return 23.0; }
 double opt_axo_angle_z_default() { return 50.0; }
 
-void opt_axo_angles_set(ProjectModel* model, double about_x, double about_z)
-{
-    model->options.axo_angles[0] = angle_reduced(about_x);
-    model->options.axo_angles[1] = angle_reduced(about_z);
-}
+void opt_axo_angle_x_set(ProjectModel* model, double angle) { model->options.axo_angles[0] = angle_reduced(angle); }
+void opt_axo_angle_z_set(ProjectModel* model, double angle) { model->options.axo_angles[1] = angle_reduced(angle); }
 
 // Without a document (view records made before one exists) the built-in defaults.
 void opt_axo_angles_get(ProjectModel* model, double* about_x, double* about_z)

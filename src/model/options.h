@@ -368,8 +368,23 @@ int opt_dim_name_prefix_always_get(ProjectModel* model);
 int opt_snap_variant_flag_get(ProjectModel* model);
 int opt_edge_filter_get(ProjectModel* model);
 int opt_dim_filter_get(ProjectModel* model);
-// Toggles 1..11; outside that range the setter does nothing and the getter answers 0.
-void opt_view_toggle_set(ProjectModel* model, int index, int value);
+// Eleven view toggles that the command reset and the view-toggle reset clear (the
+// document reset the first nine). Only the resets write them and nothing acts on them.
+void opt_view_toggle_1_set(ProjectModel* model, int value);
+void opt_view_toggle_2_set(ProjectModel* model, int value);
+void opt_view_toggle_3_set(ProjectModel* model, int value);
+void opt_view_toggle_4_set(ProjectModel* model, int value);
+void opt_view_toggle_5_set(ProjectModel* model, int value);
+void opt_view_toggle_6_set(ProjectModel* model, int value);
+void opt_view_toggle_7_set(ProjectModel* model, int value);
+void opt_view_toggle_8_set(ProjectModel* model, int value);
+void opt_view_toggle_9_set(ProjectModel* model, int value);
+void opt_view_toggle_10_set(ProjectModel* model, int value);
+void opt_view_toggle_11_set(ProjectModel* model, int value);
+// The setters by toggle number, entry 0 empty: the resets clear a run of them.
+using OptViewToggleSetter = void (*)(ProjectModel* model, int value);
+extern const OptViewToggleSetter opt_view_toggle_setters[12];
+// Toggle 1..11 as stored; 0 outside that range.
 int opt_view_toggle_get(const ProjectModel* model, int index);
 // The per-run toggles a new document starts without: position numbers, points shown and
 // view toggles 1..9.
@@ -449,8 +464,9 @@ int opt_part_unit_advance(ProjectModel* model, int base);
 
 // Camera and axonometry.
 void opt_axo_angles_get(ProjectModel* model, double* about_x, double* about_z);
-// Each angle reduced to [0, 360).
-void opt_axo_angles_set(ProjectModel* model, double about_x, double about_z);
+// Each stores its angle reduced to [0, 360).
+void opt_axo_angle_x_set(ProjectModel* model, double angle);
+void opt_axo_angle_z_set(ProjectModel* model, double angle);
 // The current axonometric angles, or the project's defaults when both are zero. The
 // dimensions of the model view read it, so it lives beside the options, not in the views.
 void view_axo_angles_get(ProjectModel* model, double* tilt, double* turn);

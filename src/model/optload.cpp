@@ -5,6 +5,7 @@
 
 #include "model/options.h"
 #include "model/profile.h"
+#include "appearance/camset.h"
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
 #include "core/enc.h"
@@ -82,8 +83,12 @@ void opt_read_all(ProjectModel* model)
 
     double x = app_profile_double_get("Axo_Einsteller", "Axo_phi2_um_x", opt_axo_angle_x_default());
     double z = app_profile_double_get("Axo_Einsteller", "Axo_phi1_um_z", opt_axo_angle_z_default());
-    opt_axo_angles_set(model, x, z);
+    opt_axo_angle_x_set(model, x);
+    opt_axo_angle_z_set(model, z);
+    scene_camera_load_settings(model);
     opt_camera_distance_factor_set(model, app_profile_double_get("Kamera_Einsteller", "Kamera_Abstand", 1.25));
+    opt_read_render_settings(model);
+    scene_background_load_settings(model);
     opt_read_display_factors(model);
     opt_read_env_settings(model);
     o.milling_line_pen = app_profile_int("Fraesdaten", "fraeslinien_stift", pen_special_id_5());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/reg.h"
+#include "platform/settings.h"
 #include "core/apputil.h"
 #include "core/liststr.h"
 #include "core/str.h"
@@ -113,7 +114,10 @@ bool lang_langid_store(int command)
     int id = lang_by_command(command, &key_name);
     std::u16string text;
     for (char c : std::to_string(id)) text.push_back(char16_t(c));
-    return reg_company_value_write(u"LangID", text.c_str()) == 0 && reg_company_value_write(u"LangName", key_name) == 0;
+    const char16_t* key = nullptr;
+    if (reg_company_key_create(&key) != 0) return false;
+    return settings_value_write(key, u"LangID", text.c_str()) == 0 &&
+           settings_value_write(key, u"LangName", key_name) == 0;
 }
 
 const LangRow* lang_table_get(int* count)

@@ -69,7 +69,8 @@ int reg_allow_copy()
     return type == SETTINGS_SZ && v == 0 ? 0 : 1;
 }
 
-int reg_company_value_write(const char16_t* name, const char16_t* text)
+int reg_company_key_create(const char16_t** key)
 {
-    return settings_value_write(str_registry_root(), name, text);
+    *key = str_registry_root();
+    return settings_key_create(*key);
 }

@@ -17,5 +17,6 @@ int reg_product_key_open(char16_t* key, int size, int versions);
 const char16_t* reg_product_value_read(const char16_t* name);
 // 1 unless the user's "allow_copy_registry" is a string whose number is 0.
 int reg_allow_copy();
-// Writes a string value under the user's company key; 0, or -8006.
-int reg_company_value_write(const char16_t* name, const char16_t* text);
+// Creates or opens the user's company key "Software\ORMIX" for writing: its path goes to
+// *key. 0, or -8006 when the user's settings file cannot be written.
+int reg_company_key_create(const char16_t** key);

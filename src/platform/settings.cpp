@@ -128,7 +128,11 @@ int settings_value_read(int root, const char16_t* key_path, const char16_t* name
     return type;
 }
 
-int settings_value_write(const char16_t* key_path, const char16_t* name, const char16_t* text)
+namespace {
+
+// Adds the key path to the user root when it is missing and, with a value name, sets that
+// value. The file is written aside and renamed, so a failed write never leaves half a file.
+int user_root_update(const char16_t* key_path, const char16_t* name, const char16_t* text)
 {
     std::string folder = folder_of_root(SETTINGS_USER);
     if (folder.empty()) return -8006;
@@ -136,17 +140,21 @@ int settings_value_write(const char16_t* key_path, const char16_t* name, const c
         if (folder[i] == '/') mkdir(folder.substr(0, i).c_str(), 0700);
     std::string path = folder + "settings.ini";
     std::vector<std::string> lines = file_lines(path.c_str());
-    std::string section = narrow(key_path), value_name = narrow(name);
+    std::string section = narrow(key_path), value_name = name ? narrow(name) : std::string();
     std::string line = value_name + "=" + narrow(text);
     int section_at = -1;
     int at = find_value(lines, section, value_name, &section_at);
-    if (at >= 0) lines[size_t(at)] = line;
-    else if (section_at >= 0) lines.insert(lines.begin() + section_at + 1, line);
-    else {
+    if (!name) {
+        if (section_at >= 0) return 0;
+        lines.push_back("[" + section + "]");
+    } else if (at >= 0) {
+        lines[size_t(at)] = line;
+    } else if (section_at >= 0) {
+        lines.insert(lines.begin() + section_at + 1, line);
+    } else {
         lines.push_back("[" + section + "]");
         lines.push_back(line);
     }
-    // Written aside and renamed, so a failed write never leaves half a file.
     std::string temp = path + ".new";
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return -8006;
@@ -158,4 +166,13 @@ int settings_value_write(const char16_t* key_path, const char16_t* name, const c
         return -8006;
     }
     return 0;
+}
+
+}  // namespace
+
+int settings_key_create(const char16_t* key_path) { return user_root_update(key_path, nullptr, nullptr); }
+
+int settings_value_write(const char16_t* key_path, const char16_t* name, const char16_t* text)
+{
+    return user_root_update(key_path, name, text);
 }

@@ -227,7 +227,8 @@ TEST(DimPointLine, SubKindFourStandsOnTheClosestLegAtTheArcRadius)
     // pair listed first, 0-2, gives the vertex 0 and leg 1 towards point 1.
     AngleScene s({{0, 0, 0}, {100, 0, 0}, {0, 40, 0}, {100, 40 - 1e-8, 0}}, 3, 4, 30);
     ASSERT_EQ(s.build(), 0);
-    EXPECT_TRUE(starts_with(s.text(), u"40")) << std::string(s.text().begin(), s.text().end());
+    const std::u16string text = s.text();
+    EXPECT_TRUE(starts_with(text, u"40")) << std::string(text.begin(), text.end());
     const DimAngleWork* w = s.cache()->angle;
     EXPECT_NEAR(w->pts[5].world.x, 30, 1e-6);
     EXPECT_NEAR(w->pts[5].world.y, 0, 1e-6);
@@ -246,7 +247,8 @@ TEST(DimPointLine, DistanceOfThePointFromTheLine)
 {
     AngleScene s({{0, 0, 0}, {100, 0, 0}, {30, 40, 0}}, 34, 0);
     ASSERT_EQ(s.build(), 0);
-    EXPECT_TRUE(starts_with(s.text(), u"40")) << std::string(s.text().begin(), s.text().end());
+    const std::u16string text = s.text();
+    EXPECT_TRUE(starts_with(text, u"40")) << std::string(text.begin(), text.end());
     const DimAngleWork* w = s.cache()->angle;
     ASSERT_NE(w, nullptr);
     EXPECT_NEAR(w->pts[2].world.x, 30, 1e-9);

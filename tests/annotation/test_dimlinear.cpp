@@ -104,7 +104,8 @@ TEST(DimLinear, RecomputedModelViewTakesTheAxonometricAnglesAndKeepsTheTransform
         b.f.points({{0, 0, 0}, {100, 0, 0}});
         b.d = b.f.dim(6, {1, 2}, 10);
         opt_view_angles_set(b.f.m, r.view[0], r.view[1]);
-        opt_axo_angles_set(b.f.m, r.axo[0], r.axo[1]);
+        opt_axo_angle_x_set(b.f.m, r.axo[0]);
+        opt_axo_angle_z_set(b.f.m, r.axo[1]);
         DimSelector sel{};
         dim_selector_init(b.f.m, 0, b.d, &sel);
         ASSERT_EQ(dim_geometry_build(b.f.m, &sel, 1, &b.vt, 0, 0, 0, nullptr, 0, nullptr), 0) << r.what;

@@ -87,3 +87,16 @@ TEST(SymbolElements, TextFieldsWithHeightAsMagnitude)
     EXPECT_FALSE(symbol_text_get(s.m, 1, 0, &untouched));
     EXPECT_EQ(untouched.font_size, -3);
 }
+
+// Each symbol answers with its own placement; the drawing shows a symbol only in views of
+// that kind.
+TEST(SymbolElements, ViewKindOfEachSymbol)
+{
+    HeapModel m{0};
+    ASSERT_EQ(symbols_grow(m, 0, 2), 1);
+    ASSERT_EQ(symbol_count_set(m, 2), 2);
+    symbol_get(m, 1)->view_kind = -2;
+    symbol_get(m, 2)->view_kind = 5;
+    EXPECT_EQ(symbol_view_kind(m, 1), -2);
+    EXPECT_EQ(symbol_view_kind(m, 2), 5);
+}

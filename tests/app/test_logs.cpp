@@ -79,3 +79,40 @@ TEST(LogFiles, SwitchOneLeavesMessageAndDetailedLogs)
     EXPECT_EQ(message, 1);
     EXPECT_EQ(detailed, 1);
 }
+
+// The two switch values that turn the logs on; the message log holds the start header and
+// the end footer, and nothing else.
+TEST(LogFiles, SwitchValuesAndTheMessageLogsFrame)
+{
+    struct Case {
+        const char* value;
+        size_t files;
+    } cases[] = {{"dword:1518087825", 2}, {"dword:1", 2}, {"dword:0", 0}, {"1", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        LogHome home(c.value);
+        LogFiles logs;
+        log_files_open(&logs);
+        log_files_close(&logs);
+        const std::vector<std::string> names = files_in(home.logs);
+        ASSERT_EQ(names.size(), c.files);
+        for (const std::string& n : names) {
+            if (n.find("_message.log") == std::string::npos) continue;
+            FILE* f = std::fopen((home.logs + n).c_str(), "r");
+            ASSERT_NE(f, nullptr);
+            std::string text;
+            for (int ch; (ch = std::fgetc(f)) != EOF;) text.push_back(char(ch));
+            std::fclose(f);
+            const std::string stars(80, '*');
+            // "Tesma_YYYY-MM-DD_hh-mm-ss": the header shows the same moment.
+            const std::string d = n.substr(6, 10), t = n.substr(17, 8);
+            const std::string start = d + " " + t.substr(0, 2) + ":" + t.substr(3, 2) + ":" + t.substr(6, 2);
+            EXPECT_EQ(text.substr(0, text.find("**\tRELEASE")),
+                      stars + "\n**\n**\t\tORMIX log start\n**\t" + start + "\n");
+            EXPECT_NE(text.find("**\tRELEASE Version **\n**\t64 bit Programm **\n**\tUnicode Programm **\n" + stars +
+                                "\n**\t\tORMIX log ende **"),
+                      std::string::npos);
+            EXPECT_EQ(text.substr(text.size() - 80), stars);
+        }
+    }
+}

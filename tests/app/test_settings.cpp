@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 
 #include "app/appopen.h"
@@ -135,11 +137,27 @@ TEST(Options, AccessorRules)
     EXPECT_EQ(opt_pick_radius_get(m), 0.2);
     opt_pick_radius_set(m, 0);
     EXPECT_EQ(opt_pick_radius_get(m), 0.001);
-    opt_axo_angles_set(m, -10, 725);
+    opt_axo_angle_x_set(m, -10);
+    opt_axo_angle_z_set(m, 725);
     double x = 0, z = 0;
     opt_axo_angles_get(m, &x, &z);
     EXPECT_EQ(x, 350);
     EXPECT_EQ(z, 5);
+}
+
+// Reading all options also gives the camera, the render settings and the background
+// their start values.
+TEST(Options, ReadAllLoadsCameraRenderAndBackground)
+{
+    Model model;
+    ProjectModel* m = model.m;
+    scene_camera_settings(m)->aperture = 10;
+    opt_render_settings_get(m)->image_width_px = 5;
+    scene_background_angle_set(m, 33);
+    opt_read_all(m);
+    EXPECT_EQ(scene_camera_settings(m)->aperture, 54);
+    EXPECT_EQ(opt_render_settings_get(m)->image_width_px, 1920);
+    EXPECT_EQ(scene_background_angle_get(m), 0);
 }
 
 TEST(Options, StartValuesAfterReadingAndDocumentDefaults)
@@ -643,9 +661,29 @@ TEST(RandomSeed, SeedsTheThreadsGenerator)
     RngThreadEngine& rng = rng_thread_engine();
     EXPECT_GE(app_random_seed(), 1);
     EXPECT_EQ(rng.seeded, 1);
-    uint32_t a = rng.engine();
+    // The state is stored at position 624: the first draw twists the whole state first.
+    std::ostringstream state;
+    state << rng.engine;
+    const std::string text = state.str();
+    EXPECT_EQ(text.substr(text.rfind(' ') + 1), "624");
+    std::istringstream in(text);
+    std::mt19937 copy;
+    in >> copy;
+    const uint32_t a = rng.engine();
+    EXPECT_EQ(a, copy());
     app_random_seed();
     EXPECT_NE(a, rng.engine());  // a fresh state, not the default seed
+
+    // Two threads seeded together get states of their own.
+    uint32_t first[2] = {0, 0};
+    auto seed_and_draw = [&first](int i) {
+        app_random_seed();
+        first[i] = uint32_t(rng_thread_engine().engine());
+    };
+    std::thread one(seed_and_draw, 0), two(seed_and_draw, 1);
+    one.join();
+    two.join();
+    EXPECT_NE(first[0], first[1]);
 }
 
 TEST(Format, LabelsAndDates)

@@ -13,12 +13,8 @@
 #include "support/projwriter.h"
 #include "ui2/dlgfolder.h"
 
-TEST(ShellHelpers, DistancesAndRectangles)
+TEST(ShellHelpers, Rectangles)
 {
-    Point3 a{0, 0, 0}, b{10, 0, 0}, p{5, 3, 4};
-    EXPECT_DOUBLE_EQ(point_line_distance(&p, &a, &b), 5.0);
-    EXPECT_EQ(point_line_distance(&p, &a, &a), 0.0);  // no line
-
     const double rect[4] = {0, 0, 10, 6};
     struct Case {
         double ox, oy, angle;

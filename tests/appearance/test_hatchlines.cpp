@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "album/albumsheet.h"
@@ -16,6 +17,7 @@
 #include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "core/memheap.h"
+#include "core/statics.h"
 #include "geometry/annregion.h"
 #include "support/planview.h"
 #include "geometry/partfixture.h"
@@ -163,6 +165,22 @@ TEST_F(HatchLines, LineThroughAVertexGivesOneSegmentOrNone)
             EXPECT_LE(std::max(g.x1, g.x2), 2 + 1e-5);
         }
     }
+}
+
+// The nudge off a vertex draws from the thread's own generator, which a thread that has
+// not drawn before seeds first.
+TEST_F(HatchLines, VertexNudgeSeedsAFreshThread)
+{
+    const int f = face({{0, 0, 0}, {2, 1, 0}, {0, 2, 0}}, {1, 2, 3});
+    hatch(f, 1, 1, 0);
+    size_t lines = 9;
+    int seeded = -1;
+    std::thread([&] {
+        lines = run(f).size();
+        seeded = rng_thread_engine().seeded;
+    }).join();
+    EXPECT_LE(lines, 1u);
+    EXPECT_EQ(seeded, 1);
 }
 
 TEST_F(HatchLines, NothingInAHoleOrACutOut)

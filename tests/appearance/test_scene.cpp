@@ -57,7 +57,7 @@ TEST(SceneCamera, EyeDistanceFlagsAndDefaults)
     EXPECT_EQ(std::u16string(path), u"/pano/sky.hdr");
     EXPECT_EQ(scene_background_replace_texture_set_path(m, u""), 0);
     EXPECT_EQ(scene_background_replace_texture_get(m), 0);
-    scene_render_settings_load(m);
+    opt_read_render_settings(m);
     EXPECT_EQ(opt_render_settings_get(m)->indirect_bounces, 8);
     EXPECT_EQ(opt_render_settings_get(m)->occlusion_distance, 0);
 

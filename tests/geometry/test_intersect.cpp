@@ -21,6 +21,9 @@ TEST(GeomIntersect, LengthsWithoutOverflow)
     // A line shorter than the tolerance has no direction: the distance is 0, not NaN.
     EXPECT_EQ(app_point_line_distance(1, 1, 0, 0, 0, 0, 0, 0, 0), 0.0);
     EXPECT_NEAR(app_point_line_distance(1, 5, 0, 0, 0, 0, 3, 0, 0), 5.0, 1e-12);
+    const Point3 a{0, 0, 0}, b{10, 0, 0}, p{5, 3, 4};
+    EXPECT_DOUBLE_EQ(point_line_distance(&p, &a, &b), 5.0);
+    EXPECT_EQ(point_line_distance(&p, &a, &a), 0.0);
 }
 
 TEST(GeomIntersect, QuantizeToStep)

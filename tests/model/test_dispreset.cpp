@@ -79,7 +79,7 @@ TEST(DisplayPreset, ViewTogglesResetAppliesFastGraphics)
         flag_calls.clear();
         opt_fast_graphics_set(&m, fast);
         opt_show_position_numbers_set(&m, 1);
-        for (int i = 1; i <= 11; ++i) opt_view_toggle_set(&m, i, 1);
+        for (int i = 1; i <= 11; ++i) opt_view_toggle_setters[i](&m, 1);
         model_view_toggles_reset(&m);
         std::vector<std::pair<int, int>> want;
         if (fast) want = {{0x4, 1}, {0x40, 0}, {0x100, 0}, {0x2000, 0}, {0x4000, 0}};
@@ -89,4 +89,30 @@ TEST(DisplayPreset, ViewTogglesResetAppliesFastGraphics)
     }
     model_view_hooks_set(saved);
     model_view_toggles_reset(&m);  // without windows nothing is asked
+}
+
+// Each named setter writes its own toggle and no other; the document's clear takes the
+// first nine and leaves toggles 10 and 11 to the command and view-toggle resets.
+TEST(DisplayPreset, ViewTogglesByNameAndTheDocumentClear)
+{
+    const OptViewToggleSetter named[] = {opt_view_toggle_1_set, opt_view_toggle_2_set,  opt_view_toggle_3_set,
+                                         opt_view_toggle_4_set, opt_view_toggle_5_set,  opt_view_toggle_6_set,
+                                         opt_view_toggle_7_set, opt_view_toggle_8_set,  opt_view_toggle_9_set,
+                                         opt_view_toggle_10_set, opt_view_toggle_11_set};
+    for (int n = 1; n <= 11; ++n) {
+        SCOPED_TRACE(n);
+        ProjectModel m{};
+        named[n - 1](&m, 40 + n);
+        for (int i = 1; i <= 11; ++i) EXPECT_EQ(opt_view_toggle_get(&m, i), i == n ? 40 + n : 0) << "toggle " << i;
+        EXPECT_EQ(opt_view_toggle_setters[n], named[n - 1]);
+    }
+
+    ProjectModel m{};
+    for (const OptViewToggleSetter set : named) set(&m, 1);
+    opt_show_position_numbers_set(&m, 1);
+    opt_points_flag_set(&m, 1);
+    opt_document_toggles_clear(&m);
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(opt_view_toggle_get(&m, i), i >= 10 ? 1 : 0) << "toggle " << i;
+    EXPECT_EQ(opt_show_position_numbers_get(&m), 0);
+    EXPECT_EQ(opt_points_flag_get(&m), 0);
 }

@@ -102,7 +102,7 @@ TEST(ModelLife, ResetGivesANewNamedDocumentAndNotifiesResetThenReplaced)
     // The per-run toggles of the last document.
     opt_show_position_numbers_set(&model, 1);
     opt_points_flag_set(&model, 1);
-    for (int i = 1; i <= 11; ++i) opt_view_toggle_set(&model, i, 1);
+    for (int i = 1; i <= 11; ++i) opt_view_toggle_setters[i](&model, 1);
 
     model_reset(&model, 0, 1);
 

@@ -141,7 +141,8 @@ TEST(OglCamera, FitMarginIsMaxExtentOverTwelve)
     EXPECT_EQ(rec.flags, 4);
 
     // A stored x angle below -91 restores the default angles (the document's options).
-    opt_axo_angles_set(m.model, 23, 50);
+    opt_axo_angle_x_set(m.model, 23);
+    opt_axo_angle_z_set(m.model, 50);
     rec.kind = 5;
     rec.angle_x = -100;
     rec.angle_z = 7;

@@ -225,3 +225,26 @@ TEST(Dirs, StoredNumbersOfAtMostNineUnits)
     EXPECT_EQ(reg_int_read(REG_ROOT_MACHINE, u"Software\\ORMIX", u"Long"), -1);
     EXPECT_EQ(reg_int_read(REG_ROOT_MACHINE, u"Software\\ORMIX", u"Missing"), -1);
 }
+
+// The company key is made once in the user's settings file, without values, and opened
+// as it is afterwards; a settings folder that cannot be written is an error.
+TEST(Dirs, CompanyKeyCreatedOnceOrOpened)
+{
+    ConfigHome home;
+    const std::string file = home.root + "/ormix-viewer/settings.ini";
+    const char16_t* key = nullptr;
+    EXPECT_EQ(settings_key_exists(REG_ROOT_USER, u"Software\\ORMIX"), 0);
+    ASSERT_EQ(reg_company_key_create(&key), 0);
+    EXPECT_EQ(utf8(key), "Software\\ORMIX");
+    EXPECT_EQ(settings_key_exists(REG_ROOT_USER, u"Software\\ORMIX"), 1);
+    EXPECT_EQ(read_file(file), "[Software\\ORMIX]\n");
+
+    ASSERT_EQ(settings_value_write(key, u"LangID", u"12"), 0);
+    ASSERT_EQ(reg_company_key_create(&key), 0);
+    EXPECT_EQ(read_file(file), "[Software\\ORMIX]\nLangID=12\n");
+
+    // A plain file where the settings folder should be.
+    std::ofstream(home.root + "/blocked") << "x";
+    setenv("XDG_CONFIG_HOME", (home.root + "/blocked").c_str(), 1);
+    EXPECT_EQ(reg_company_key_create(&key), -8006);
+}
