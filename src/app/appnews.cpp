@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include <wx/button.h>
-#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -44,12 +43,7 @@ protected:
     {
         if (!Create(parent_, wxID_ANY, wxString::FromUTF8("ORMIX"))) return false;
         SetClientSize(DialogSize(351, 223));
-        // The program icon at the size of a window's big icon, top left.
-        const wxIconBundle icons = ui2_app_icon_load();
-        if (!icons.IsEmpty()) {
-            const wxIcon big = icons.GetIcon(FromDIP(wxSize(32, 32)), wxIconBundle::FALLBACK_NEAREST_LARGER);
-            new wxStaticBitmap(this, wxID_ANY, big, DialogPoint(13, 9));
-        }
+        ui2_app_icon_picture_add(this, DialogPoint(13, 9));
         version_ = new wxStaticText(this, wxID_ANY, wxString(), DialogPoint(40, 10), DialogSize(121, 8));
         platform_ = new wxStaticText(this, wxID_ANY, wxString(), DialogPoint(165, 10), DialogSize(62, 8));
         notice_ = new wxStaticText(this, wxID_ANY, wxString(), DialogPoint(40, 25), DialogSize(300, 9));

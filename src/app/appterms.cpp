@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
 #include "app/appnews.h"
@@ -16,6 +17,7 @@
 #include "core/enc.h"
 #include "core/str.h"
 #include "platform/strtab.h"
+#include "ui2/appicon.h"
 #include "ui2/basedlg.h"
 #include "ui2/uitext.h"
 
@@ -35,6 +37,9 @@ public:
         Create(wxTheApp->GetTopWindow(), wxID_ANY, ui2_wx_text(strtab_load(caption_id)), wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
         auto* box = new wxBoxSizer(wxVERTICAL);
+        // The program icon above the text, top left.
+        if (wxStaticBitmap* icon = ui2_app_icon_picture_add(this, wxDefaultPosition))
+            box->Add(icon, 0, wxLEFT | wxTOP, 8);
         auto* field = new wxTextCtrl(this, wxID_ANY, ui2_wx_text(text.c_str()), wxDefaultPosition,
                                      ConvertDialogToPixels(wxSize(336, 154)), wxTE_MULTILINE | wxTE_READONLY);
         box->Add(field, 1, wxEXPAND | wxALL, 8);

@@ -15,9 +15,9 @@
 #include "ui2/autodlg.h"
 #include "ui2/ctllist.h"
 #include "ui2/ownercombo.h"
+#include "ui2/scrollarea.h"
 
 #include <wx/choice.h>
-#include <wx/scrolwin.h>
 
 #include <algorithm>
 #include <vector>
@@ -145,7 +145,7 @@ void dlg_attributes_sort_apply(ProjectModel* model, int count, SortItem* items, 
         list_int_append(s->rows[size_t(item.key)].value_id, &ids);
     }
     list_int_append(s->scroll_end_id, &ids);
-    if (auto* area = dynamic_cast<wxScrolledWindow*>(ui2_control_hwnd_get(list, s->scroll_id))) area->Scroll(0, 0);
+    ui2_control_scroll_fraction_set(list, s->scroll_id, 0);
     ui2_controls_order_set(list, &ids);
     list_int_free(&ids);
     view_redraw_all(model);
@@ -202,10 +202,16 @@ int dlg_attributes_build(ControlList* list, int, const ControlEvent*, void* user
     return rc < 0 ? rc : 0;
 }
 
-int sort_items_make(AttrDialogState* s)
+// The rows of the attributes that apply, and one sort record per row: key = row index,
+// order and committed = row position.
+int dlg_attributes_rows_build(AttrDialogState* s)
 {
+    IntList ids{};
+    int rc = dlg_attributes_row_ids(s->model, s->kind, &ids);
+    for (int k = 1; rc >= 0 && k <= ids.count; ++k) s->rows.push_back({ids.items[k], 0, 0});
+    list_int_free(&ids);
     const int n = int(s->rows.size());
-    if (n == 0) return 0;
+    if (rc < 0 || n == 0) return rc;
     s->sort_items = static_cast<SortItem*>(mem_heap_calloc(size_t(n), sizeof(SortItem)));
     if (!s->sort_items) return -8001;
     s->sort_count = n;
@@ -218,16 +224,12 @@ int sort_items_make(AttrDialogState* s)
     return 0;
 }
 
-int state_fill(AttrDialogState* s, const IntList* objects, int first_object)
+int objects_copy(AttrDialogState* s, const IntList* objects, int first_object)
 {
     if (first_object != 0 && list_int_append(first_object, &s->objects) < 0) return -8001;
     for (int k = 1; objects && k <= objects->count; ++k)
         if (list_int_append(objects->items[k], &s->objects) < 0) return -8001;
-    IntList ids{};
-    int rc = dlg_attributes_row_ids(s->model, s->kind, &ids);
-    for (int k = 1; rc >= 0 && k <= ids.count; ++k) s->rows.push_back({ids.items[k], 0, 0});
-    list_int_free(&ids);
-    return rc < 0 ? rc : sort_items_make(s);
+    return 0;
 }
 
 }  // namespace
@@ -270,7 +272,8 @@ int dlg_attributes_run(ProjectModel* model, const IntList* objects, int kind, in
     s.model = model;
     s.kind = kind;
     s.mode = mode;
-    int rc = state_fill(&s, objects, first_object);
+    int rc = objects_copy(&s, objects, first_object);
+    if (rc >= 0) rc = dlg_attributes_rows_build(&s);
     if (rc >= 0) rc = ui2_auto_dialog_run(dlg_attributes_build, &s, parent);
     list_int_free(&s.objects);
     sort_items_free(s.sort_count, &s.sort_items);
@@ -278,10 +281,16 @@ int dlg_attributes_run(ProjectModel* model, const IntList* objects, int kind, in
     return rc;
 }
 
+int dlg_attributes_show(ProjectModel* model, const IntList* objects, int kind, int mode, int* changed,
+                        int first_object, ControlList* owner)
+{
+    return dlg_attributes_run(model, objects, kind, mode, changed, first_object, ui2_controls_hwnd_get(owner));
+}
+
 int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode)
 {
     if (!objects || objects->count < 1) return -3;
-    const int rc = dlg_attributes_run(model, objects, kind, 1, nullptr, 0, nullptr);
+    const int rc = dlg_attributes_show(model, objects, kind, 1, nullptr, 0, nullptr);
     view_redraw_all(model);
     (void)mode;  // the viewer only shows values
     return rc;

@@ -4,6 +4,7 @@
 #pragma once
 
 class wxWindow;
+struct ControlList;
 struct IntList;
 struct ProjectModel;
 
@@ -17,5 +18,8 @@ void dlg_attributes_value_text(ProjectModel* model, int kind, const IntList* obj
 // 0 after OK, -3 after Cancel, negative when the rows could not be built.
 int dlg_attributes_run(ProjectModel* model, const IntList* objects, int kind, int mode, int* changed,
                        int first_object, wxWindow* parent);
+// dlg_attributes_run with the owner list's window as the parent (none for a null list).
+int dlg_attributes_show(ProjectModel* model, const IntList* objects, int kind, int mode, int* changed,
+                        int first_object, ControlList* owner);
 // The attributes dialog for the listed objects of an entity kind.
 int attr_dialog_objects_edit(ProjectModel* model, const IntList* objects, int kind, int mode);

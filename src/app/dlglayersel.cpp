@@ -115,12 +115,12 @@ void QuickLayerSelection::OnInitDialog()
     list->Bind(wxEVT_LIST_ITEM_CHECKED, &QuickLayerSelection::OnItemChecked, this);
     list->Bind(wxEVT_LIST_ITEM_UNCHECKED, &QuickLayerSelection::OnItemChecked, this);
     list->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { ColumnClicked(event.GetColumn()); });
-    FillList();
-    ChecksRefresh();
+    qls_fill_list();
+    qls_checks_refresh();
     busy_ = false;
 }
 
-void QuickLayerSelection::FillList()
+void QuickLayerSelection::qls_fill_list()
 {
     wxListCtrl* list = List();
     list->Freeze();
@@ -142,7 +142,7 @@ void QuickLayerSelection::FillList()
     list->Thaw();
 }
 
-void QuickLayerSelection::ChecksRefresh()
+void QuickLayerSelection::qls_checks_refresh()
 {
     wxListCtrl* list = List();
     list->Freeze();
@@ -189,7 +189,7 @@ void QuickLayerSelection::LayerSetChosen(int choice)
         rows_[layer].visible = set->rows[LAYER_ROW_VISIBLE][layer] == '1';
         set_(model_, layer, rows_[layer].visible, user_);
     }
-    ChecksRefresh();
+    qls_checks_refresh();
     view_redraw_all(model_);
     busy_ = false;
 }

@@ -62,8 +62,8 @@ protected:
 
 private:
     void TextsFit();
-    void FillList();
-    void ChecksRefresh();
+    void qls_fill_list();
+    void qls_checks_refresh();
     void OnItemChecked(wxListEvent& event);
     void ApplyCheck(long item, int on);
     void OnSize(wxSizeEvent& event);

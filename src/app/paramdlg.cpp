@@ -39,10 +39,10 @@ int rows_build(ControlList* c, ParamPageState* p, IntList* order)
     return 0;
 }
 
-int section_show(ControlList* c, ParamPageState* p, int n)
+int param_page_section_show(ControlList* c, ParamPageState* p, int n)
 {
     rows_remove(c, p);
-    if (auto* area = dynamic_cast<Ui2ScrollArea*>(ui2_control_hwnd_get(c, p->id_scroll))) area->ScrollTo(0);
+    if (p->id_scroll) ui2_control_scroll_fraction_set(c, p->id_scroll, 0);
     IntList order{};
     int r = order_append(&order, p->id_sections);
     if (r >= 0) r = order_append(&order, p->id_scroll);
@@ -60,7 +60,7 @@ int section_show(ControlList* c, ParamPageState* p, int n)
 
 int on_section(ControlList* c, int, const ControlEvent* e, void* user)
 {
-    return section_show(c, static_cast<ParamPageState*>(user), e->index);
+    return param_page_section_show(c, static_cast<ParamPageState*>(user), e->index);
 }
 
 int on_reset(ControlList* c, int, const ControlEvent*, void* user)
@@ -110,7 +110,7 @@ int param_page_build(ControlList* c, int, const ControlEvent*, void* user)
     ui2_controls_title_set(c, p->list->title ? p->list->title : u"");
     const int r = p->popup ? columns_pair(c) : frame_build(c, p);
     if (r < 0) return r;
-    return section_show(c, p, 1);
+    return param_page_section_show(c, p, 1);
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ void point_extents(FILE* f, int n, ProjectInfoRecord* record, ProjFileReader* re
 
 void copy_text(char16_t* dst, size_t n, const char16_t* src) { str_copy_bounded(dst, src ? src : u"", n); }
 
+// The file of 43952 and 43953 is their text argument; null without one.
+const char16_t* path_argument(CmdArg* arg)
+{
+    return static_cast<const char16_t*>(cmd_arg_payload_get(arg, CMDARG_TEXT));
+}
+
 }  // namespace
 
 void projinfo_file_info_copy(ProjectModel* model, ProjectFileInfo* out)
@@ -202,11 +208,11 @@ void app_project_header_cmd(ProjectModel* model)
 void projinfo_commands_install()
 {
     cmd_handler_set(43952, [](ProjectModel* model, int, CmdArg* arg) {
-        cmd_project_info_of_file(model, cmd_arg_text_get(arg));
+        cmd_project_info_of_file(model, path_argument(arg));
         return 0;
     });
     cmd_handler_set(43953, [](ProjectModel*, int, CmdArg* arg) {
-        if (const char16_t* path = cmd_arg_text_get(arg)) cmd_file_diagnostics(path);
+        if (const char16_t* path = path_argument(arg)) cmd_file_diagnostics(path);
         return 0;
     });
     cmd_handler_set(41607, [](ProjectModel* model, int, CmdArg*) {

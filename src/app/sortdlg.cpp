@@ -32,9 +32,9 @@ enum {
 // The list box with a drag of our own: a press picks the entry, moving past the drag
 // threshold starts the drag, and every entry the cursor reaches takes the dragged one.
 // Semi-modal, so that the 3-D view can be picked in while it runs.
-class SortDialog : public Ui2SemiModalDialog {
+class CCommonSort : public Ui2SemiModalDialog {
 public:
-    SortDialog(wxWindow* parent, ProjectModel* model, int label_id, int count, SortItem* items, int initial,
+    CCommonSort(wxWindow* parent, ProjectModel* model, int label_id, int count, SortItem* items, int initial,
                SortOrderFn order, SortRenameFn rename, SortSelectFn select, SortPickFn pick, void* user)
         : Ui2SemiModalDialog(49742, parent), model_(model), label_id_(label_id), count_(count), items_(items),
           initial_(initial), order_(order), rename_(rename), select_(select), pick_(pick), user_(user)
@@ -80,7 +80,7 @@ protected:
         if (!pick_ || event->kind != 128) return 0;
         const int key = pick_(model_, event, user_);
         if (key <= 0) return 0;
-        if (event->modifiers & 1) pick_move_here(key);
+        if (event->modifiers & 1) sort_pick_move_here(key);
         else pick_select(key);
         return 1;
     }
@@ -100,12 +100,12 @@ private:
             auto* pen = new wxButton(this, ui2_wx_id(ID_SORT_EDIT_BUTTON), wxString::FromUTF8("\u270e"),
                                      wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
             side->Add(pen, 0, wxTOP, FromDIP(8));
-            pen->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { edit_begin(); });
+            pen->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { sort_edit_begin(); });
             // Over the list, not in it: a native list box holds no child windows.
             edit_ = new wxTextCtrl(this, ui2_wx_id(ID_SORT_EDIT), wxString(), wxDefaultPosition, wxDefaultSize,
                                    wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
             edit_->Hide();
-            edit_->Bind(wxEVT_TEXT, &SortDialog::on_edit_text, this);
+            edit_->Bind(wxEVT_TEXT, &CCommonSort::on_edit_text, this);
             edit_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { edit_end(); });
             edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
                 e.Skip();
@@ -127,12 +127,12 @@ private:
         SetSizerAndFit(all);
         up_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { step(-1); });
         down_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { step(1); });
-        list_->Bind(wxEVT_LISTBOX, &SortDialog::on_select, this);
-        list_->Bind(wxEVT_LEFT_DOWN, &SortDialog::on_press, this);
-        list_->Bind(wxEVT_MOTION, &SortDialog::on_motion, this);
-        list_->Bind(wxEVT_LEFT_UP, &SortDialog::on_release, this);
-        list_->Bind(wxEVT_KEY_DOWN, &SortDialog::on_key, this);
-        Bind(wxEVT_CHAR_HOOK, &SortDialog::on_char_hook, this);
+        list_->Bind(wxEVT_LISTBOX, &CCommonSort::on_select, this);
+        list_->Bind(wxEVT_LEFT_DOWN, &CCommonSort::on_press, this);
+        list_->Bind(wxEVT_MOTION, &CCommonSort::on_motion, this);
+        list_->Bind(wxEVT_LEFT_UP, &CCommonSort::on_release, this);
+        list_->Bind(wxEVT_KEY_DOWN, &CCommonSort::on_key, this);
+        Bind(wxEVT_CHAR_HOOK, &CCommonSort::on_char_hook, this);
     }
 
     void report(int now, int previous)
@@ -160,7 +160,7 @@ private:
     }
 
     // Ctrl-picks put the picked entries one after another at the current position.
-    void pick_move_here(int key)
+    void sort_pick_move_here(int key)
     {
         const int pos = current_ >= 0 ? position_of_key(key) : -1;
         if (pos >= 0) {
@@ -242,7 +242,7 @@ private:
         return *top >= 0;
     }
 
-    void edit_begin()
+    void sort_edit_begin()
     {
         if (!rename_ || !edit_ || current_ < 0 || current_ >= count_) return;
         list_->EnsureVisible(current_);
@@ -322,7 +322,7 @@ private:
         event.Skip();
         // A click on the entry that was already current edits it.
         const bool click = drag_source_ != wxNOT_FOUND && !drag_moved_ && same_entry_;
-        if (click && rename_ && list_->HitTest(event.GetPosition()) == current_) CallAfter([this] { edit_begin(); });
+        if (click && rename_ && list_->HitTest(event.GetPosition()) == current_) CallAfter([this] { sort_edit_begin(); });
         drag_source_ = wxNOT_FOUND;
         drag_moved_ = false;
     }
@@ -410,6 +410,6 @@ int sort_dialog_run(ProjectModel* model, int label_id, int count, SortItem* item
                     SortRenameFn rename, SortSelectFn select, SortPickFn pick, void* user, wxWindow* parent)
 {
     if (!order) return 2;
-    SortDialog dialog(parent, model, label_id, count, items, initial, order, rename, select, pick, user);
+    CCommonSort dialog(parent, model, label_id, count, items, initial, order, rename, select, pick, user);
     return dialog.DoModal() == 1 ? 1 : 2;
 }

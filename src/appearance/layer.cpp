@@ -245,7 +245,7 @@ void layer_set_list_free(LayerSetTable* table)
 
 void layer_set_table_free(ProjectModel* model) { layer_set_list_free(&sets(model)); }
 
-int layer_sets_ensure_default(ProjectModel* model)
+int layer_sets_ensure(ProjectModel* model)
 {
     if (sets(model).count == 0) {
         LayerSet set{};
@@ -272,5 +272,5 @@ void layer_defaults_load(ProjectModel* model)
         layer_set_table_free(model);
         layer_set_file_read(1, &sets(model), prefix);
     }
-    layer_sets_ensure_default(model);
+    layer_sets_ensure(model);
 }

@@ -97,7 +97,7 @@ void layer_set_table_free(ProjectModel* model);
 void layer_set_list_free(LayerSetTable* table);
 // With no set, adds "Original layers" (string 21009) with the current rows and makes it
 // current; a current index above the count becomes 1. The set count, or -8001.
-int layer_sets_ensure_default(ProjectModel* model);
+int layer_sets_ensure(ProjectModel* model);
 // New document: defaults, then the layer preset and layer-set files of the per-user
 // settings folder, then the default set when no set was read.
 void layer_defaults_load(ProjectModel* model);

@@ -165,6 +165,6 @@ int layer_blocks_read(FILE* stream, ProjectModel* model, int wide_part_texts, Pr
     layer_set_table_free(model);
     layer_state_blocks_read(stream, model, wide_part_texts, reader);
     layer_sets_old_blocks_read(stream, model, reader);
-    layer_sets_ensure_default(model);
+    layer_sets_ensure(model);
     return 0;
 }

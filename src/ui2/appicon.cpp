@@ -1,6 +1,7 @@
 #include "ui2/appicon.h"
 
 #include <wx/bmpbndl.h>
+#include <wx/statbmp.h>
 
 #include "core/resource.h"
 
@@ -18,4 +19,12 @@ wxIconBundle ui2_app_icon_load()
         if (icon.IsOk()) icons.AddIcon(icon);
     }
     return icons;
+}
+
+wxStaticBitmap* ui2_app_icon_picture_add(wxWindow* dialog, const wxPoint& at)
+{
+    const wxIconBundle icons = ui2_app_icon_load();
+    if (icons.IsEmpty()) return nullptr;
+    const wxIcon big = icons.GetIcon(dialog->FromDIP(wxSize(32, 32)), wxIconBundle::FALLBACK_NEAREST_LARGER);
+    return new wxStaticBitmap(dialog, wxID_ANY, big, at);
 }

@@ -27,7 +27,7 @@ std::u16string wide(const wxString& text)
 CComboBoxAutoSearch::CComboBoxAutoSearch(wxWindow* parent, const wxString& text)
     : wxComboBox(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_DROPDOWN)
 {
-    Capture();
+    autosearch_capture();
     Bind(wxEVT_TEXT, &CComboBoxAutoSearch::OnText, this);
     Bind(wxEVT_COMBOBOX_DROPDOWN, &CComboBoxAutoSearch::OnDropDown, this);
     Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent& event) {
@@ -38,7 +38,7 @@ CComboBoxAutoSearch::CComboBoxAutoSearch(wxWindow* parent, const wxString& text)
 
 CComboBoxAutoSearch::~CComboBoxAutoSearch() { list_strings_free(&full_); }
 
-void CComboBoxAutoSearch::Capture()
+void CComboBoxAutoSearch::autosearch_capture()
 {
     if (captured_) return;
     list_strings_free(&full_);
@@ -86,7 +86,7 @@ void CComboBoxAutoSearch::DoClear()
     shown_.clear();
 }
 
-void CComboBoxAutoSearch::Filter(const wxString& text)
+void CComboBoxAutoSearch::autosearch_filter(const wxString& text)
 {
     filtering_ = true;
     long from = 0, to = 0;
@@ -114,14 +114,14 @@ void CComboBoxAutoSearch::OnText(wxCommandEvent& event)
 {
     event.Skip();
     if (filtering_) return;
-    Capture();
-    Filter(GetValue());
+    autosearch_capture();
+    autosearch_filter(GetValue());
 }
 
 void CComboBoxAutoSearch::OnDropDown(wxCommandEvent& event)
 {
     event.Skip();
     dropped_ = true;
-    Capture();
-    if (GetValue().empty()) Filter(wxString());
+    autosearch_capture();
+    if (GetValue().empty()) autosearch_filter(wxString());
 }

@@ -17,7 +17,7 @@ public:
     const StringList& FullList() const { return full_; }
     // Refills the control with the items holding text (all of them for an empty text),
     // keeping the edit text, its selection and an open list.
-    void Filter(const wxString& text);
+    void autosearch_filter(const wxString& text);
 
 protected:
     // Every item call of the toolkit's combo ends here: mirrored into the full list.
@@ -27,7 +27,7 @@ protected:
     void DoClear() override;
 
 private:
-    void Capture();
+    void autosearch_capture();
     void OnText(wxCommandEvent& event);
     void OnDropDown(wxCommandEvent& event);
 

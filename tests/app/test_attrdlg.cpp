@@ -22,6 +22,7 @@
 #include "ui2/autodlg.h"
 #include "ui2/cmddefer.h"
 #include "ui2/insession.h"
+#include "ui2/scrollarea.h"
 #include "ui2/uitext.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,42 @@ TEST_F(AttrDialog, DialogShowsReadOnlyRowsInOrderAndCancelEndsIt)
     cmd_deferred_drop();
 }
 
+// The owner-list entry point: the first object leads the list and names the dialog.
+TEST_F(AttrDialog, FirstObjectLeadsTheShownObjects)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    model_entity_attr_set_text(&m, 4, 1, 3, u"Door");
+    model_entity_attr_set_text(&m, 4, 2, 3, u"Shelf");
+    IntList first_only{};
+    list_int_append(1, &first_only);
+    std::string title, name;
+    ScriptPump pump;
+    pump.push([&] {
+        Ui2AutoDialog* d = open_dialog();
+        ASSERT_NE(d, nullptr);
+        title = d->GetTitle().ToStdString();
+        std::vector<wxTextCtrl*> edits;
+        walk(d, [&](wxWindow* w) {
+            if (auto* e = dynamic_cast<wxTextCtrl*>(w)) edits.push_back(e);
+        });
+        std::stable_sort(edits.begin(), edits.end(), [](wxWindow* a, wxWindow* b) {
+            return a->GetScreenPosition().y < b->GetScreenPosition().y;
+        });
+        if (!edits.empty()) name = edits.front()->GetValue().ToStdString();
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        cancel.SetEventObject(d->FindWindow(wxID_CANCEL));
+        d->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+    });
+    int changed = 7;
+    EXPECT_EQ(dlg_attributes_show(&m, &first_only, 4, 1, &changed, 2, nullptr), -3);
+    EXPECT_EQ(title, "Attributes of part nr 2");
+    EXPECT_EQ(name, "<Different>");  // part 2 and part 1
+    EXPECT_EQ(changed, 0);
+    list_int_free(&first_only);
+    cmd_deferred_drop();
+}
+
 void click(wxWindow* button)
 {
     wxCommandEvent e(wxEVT_BUTTON, button->GetId());
@@ -271,6 +308,7 @@ TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
     WxSession wx;
     ASSERT_TRUE(wx.ok);
     std::vector<wxString> before, cancelled, kept;
+    int scrolled = 0, after_sort = -1;
     ScriptPump pump;
     // The sort dialog's loop takes the next message of the script.
     const auto sort_once = [&pump](int end_id) {
@@ -287,8 +325,16 @@ TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
         before = label_order(d);
         wxWindow* sort = button_labelled(d, "Sort order");
         ASSERT_NE(sort, nullptr);
+        // A new order starts at the top of the rows.
+        Ui2ScrollArea* area = nullptr;
+        walk(d, [&](wxWindow* w) {
+            if (auto* a = dynamic_cast<Ui2ScrollArea*>(w)) area = a;
+        });
+        ASSERT_NE(area, nullptr);
+        scrolled = area->ScrollTo(area->RangeEnd());
         sort_once(wxID_CANCEL);
         click(sort);
+        after_sort = area->position();
         cancelled = label_order(d);
         sort_once(wxID_OK);
         click(sort);
@@ -297,6 +343,8 @@ TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
     });
     EXPECT_EQ(dlg_attributes_run(&m, &both, 4, 1, nullptr, 0, nullptr), -3);
     ASSERT_GE(before.size(), 2u);
+    EXPECT_GT(scrolled, 0) << "the rows overflow the area";
+    EXPECT_EQ(after_sort, 0);
     EXPECT_EQ(cancelled, before);
     ASSERT_EQ(kept.size(), before.size());
     EXPECT_EQ(kept[0], before[1]);

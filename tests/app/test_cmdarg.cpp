@@ -6,6 +6,7 @@
 
 #include "model/cmdhist.h"
 #include "model/prompt.h"
+#include "platform/strtab.h"
 #include "model/model.h"
 #include "support/failalloc.h"
 
@@ -101,4 +102,70 @@ TEST(Prompt, TextsModeAndClearCounter)
     EXPECT_EQ(std::u16string(app_hint_text_get()).size(), 255u);
     app_hint_clear();
     app_main_view_invalidate();  // no frame: nothing happens
+}
+
+namespace {
+
+int relayouts_posted = 0, relayouts_now = 0;
+std::u16string flashed;
+double flash_seconds = 0;
+
+struct PromptScreenSpy {
+    AppPromptScreen screen{[] { ++relayouts_posted; }, [] { ++relayouts_now; }, nullptr, nullptr};
+    const AppPromptScreen* old_screen;
+    AppPromptWait old_wait;
+    PromptScreenSpy()
+    {
+        relayouts_posted = relayouts_now = 0;
+        old_screen = app_prompt_screen_set(&screen);
+        old_wait = app_prompt_wait_set([](double seconds) {
+            flashed = app_prompt_text_get();
+            flash_seconds = seconds;
+        });
+    }
+    ~PromptScreenSpy()
+    {
+        app_prompt_clear();
+        app_input_mode_set(0);
+        app_prompt_screen_set(old_screen);
+        app_prompt_wait_set(old_wait);
+    }
+};
+
+}  // namespace
+
+TEST(Prompt, ChangesLayOutOnceAndAFlashRestoresThePrompt)
+{
+    PromptScreenSpy spy;
+    app_prompt_clear();
+    app_input_mode_set(0);
+    relayouts_posted = relayouts_now = 0;
+
+    app_prompt_set_text(u"A");
+    app_prompt_set_text(u"A");  // unchanged: nothing posted
+    EXPECT_EQ(relayouts_posted, 1);
+    app_status_text_set(u"Menu help");  // the status text lays nothing out
+    EXPECT_EQ(relayouts_posted, 1);
+    app_input_mode_set(1);
+    app_input_mode_set(1);
+    EXPECT_EQ(relayouts_posted, 2);
+    app_input_mode_set(0);  // switching the field off lays out at once
+    EXPECT_EQ(relayouts_now, 1);
+    EXPECT_EQ(relayouts_posted, 2);
+
+    const std::u16string message = strtab_load(21839);
+    ASSERT_FALSE(message.empty());
+    struct Case {
+        const char16_t* before;
+        int short_flag;
+        double seconds;
+    } cases[] = {{u"A", 1, 2.0}, {u"", 0, 10.0}};
+    for (const Case& c : cases) {
+        app_prompt_set_text(c.before);
+        flashed.clear();
+        app_prompt_flash(21839, c.short_flag);
+        EXPECT_EQ(flashed, message);  // shown while the wait runs
+        EXPECT_EQ(flash_seconds, c.seconds);
+        EXPECT_EQ(std::u16string(app_prompt_text_get()), c.before);
+    }
 }

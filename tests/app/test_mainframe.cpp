@@ -32,6 +32,7 @@
 #include "app/appnews.h"
 #include "app/appopen.h"
 #include "app/appstart.h"
+#include "app/appterms.h"
 #include "app/appwx.h"
 #include "app/cmdexec.h"
 #include "app/elemcmd.h"
@@ -1728,6 +1729,30 @@ TEST_F(FrameFixture, AboutBoxShowsTheProgramIcon)
     EXPECT_GT(at.x, 0);
     EXPECT_LT(at.x, 40);
     EXPECT_LT(at.y, 30);
+}
+
+// The terms, read again from the Info menu, show the program icon above their text.
+TEST_F(FrameFixture, TermsShowTheProgramIconAboveTheirText)
+{
+    wxSize icon;
+    int icon_bottom = 0, text_top = 0;
+    // The dialog is modal in the toolkit's own loop, which runs what is queued after it.
+    wxTheApp->CallAfter([&] {
+        wxDialog* d = shown_dialog();
+        if (!d) return;
+        for (wxWindow* child : d->GetChildren()) {
+            if (auto* b = dynamic_cast<wxStaticBitmap*>(child); b && b->GetBitmap().IsOk()) {
+                icon = b->GetBitmap().GetSize();
+                icon_bottom = b->GetRect().GetBottom();
+            }
+            if (auto* t = dynamic_cast<wxTextCtrl*>(child)) text_top = t->GetPosition().y;
+        }
+        d->EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(dlg_terms_show(1), 253);
+    EXPECT_GE(icon.x, 32);
+    EXPECT_EQ(icon.x, icon.y);
+    EXPECT_LT(icon_bottom, text_top);
 }
 
 // A header button shows the tooltip of its command's string; a button whose command has

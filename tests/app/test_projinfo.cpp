@@ -19,6 +19,8 @@
 #include "support/wxsession.h"
 #include "app/dlgprojinfo.h"
 #include "model/dlgmsg.h"
+#include "ui2/cmdarg.h"
+#include "ui2/cmdraise.h"
 
 namespace {
 
@@ -120,6 +122,30 @@ TEST(ProjectInfo, UnopenableAndForeignFiles)
     // Without a path the command does nothing.
     cmd_project_info_of_file(model_static(), nullptr);
     EXPECT_EQ(dlg_message_count(), 0);
+}
+
+// The two file commands read their path from a text argument: without one, or with an
+// argument of another type, they show nothing.
+TEST(ProjectInfo, FileCommandsWithoutAPathDoNothing)
+{
+    const int ids[] = {43952, 43953, 41607};
+    CmdHandler saved[3];
+    for (int i = 0; i < 3; ++i) saved[i] = cmd_handler_get(ids[i]);
+    projinfo_commands_install();
+    CmdArg* number = cmd_arg_make_int(5);
+    CmdArg* missing = cmd_arg_make_text(wide(pw_temp_dir() + "/no-such.omo").c_str());
+    for (int id : {43953, 43952}) {
+        dlg_messages_clear();
+        for (CmdArg* arg : {static_cast<CmdArg*>(nullptr), number}) EXPECT_EQ(cmd_handler_get(id)(model_static(), id, arg), 0);
+        EXPECT_EQ(dlg_message_count(), 0) << id;
+        cmd_handler_get(id)(model_static(), id, missing);  // a path: the file is tried
+        ASSERT_EQ(dlg_message_count(), 1) << id;
+        EXPECT_EQ(dlg_message_at(0)->id, 4044);
+    }
+    dlg_messages_clear();
+    cmd_arg_release(number);
+    cmd_arg_release(missing);
+    for (int i = 0; i < 3; ++i) cmd_handler_set(ids[i], saved[i]);
 }
 
 TEST(FileDiagnostics, LargestBlockFirstOfEqualsAndCachesSkipped)

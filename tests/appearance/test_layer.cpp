@@ -112,7 +112,7 @@ TEST(Layer, SetsGrowAndKeepTheirStatus)
     EXPECT_EQ(layer_set_current_get(m), 3);
     layer_set_current_set(m, 41);
     EXPECT_EQ(layer_set_current_get(m), 0);
-    EXPECT_EQ(layer_sets_ensure_default(m), 40);
+    EXPECT_EQ(layer_sets_ensure(m), 40);
     EXPECT_EQ(m->appearance.layers.current_set, 1);
 
     // A failed growth leaves the table as it was.

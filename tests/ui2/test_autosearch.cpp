@@ -79,14 +79,14 @@ TEST_F(AutoSearchFixture, TypedTextNarrowsAnywhereIgnoringCase)
 TEST_F(AutoSearchFixture, FullListFollowsItemCallsUnderAFilter)
 {
     combo->ChangeValue("cab");
-    combo->Filter("cab");
+    combo->autosearch_filter("cab");
     ASSERT_EQ(shown(combo), (std::vector<std::string>{"Base cabinet", "Tall CABINET"}));
     combo->Append("Sink");                  // added while filtered
     combo->Insert("Wall cabinet", 1);       // before "Tall CABINET" of the full list
     combo->Delete(0);                       // "Base cabinet"
     EXPECT_EQ(full(combo), (std::vector<std::string>{"Oak Door", "Wall cabinet", "Tall CABINET", "Worktop", "Sink"}));
     EXPECT_EQ(combo->GetValue(), "cab");
-    combo->Filter(wxString());
+    combo->autosearch_filter(wxString());
     EXPECT_EQ(shown(combo), full(combo));
     combo->Clear();
     EXPECT_EQ(combo->FullList().count, 0);
