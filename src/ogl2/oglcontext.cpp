@@ -395,6 +395,12 @@ int ogl2_shared_context_make_current()
     return ogl2_context_make_current(dummy->canvas);
 }
 
+int ogl2_shared_context_ensure_current()
+{
+    if (glXGetCurrentContext()) return 0;
+    return ogl2_shared_context_make_current();
+}
+
 void ogl2_context_release_current()
 {
     first_bind_wait();

@@ -65,6 +65,10 @@ wxGLContext* ogl2_shared_context();
 // refused -3): the caller then skips its paint and resource work.
 int ogl2_context_make_current(Ogl2RenderingContext* window);
 int ogl2_shared_context_make_current();
+// For freeing GL objects outside a window's own paint: 0 when a context is current on this
+// thread already (every window draws with the one shared context, so its objects can go
+// there, and the window's drawable stays current for its present), else as above.
+int ogl2_shared_context_ensure_current();
 void ogl2_context_release_current();
 // 0, -1 without a window, -2 when presenting failed.
 int ogl2_context_present(Ogl2RenderingContext* window);

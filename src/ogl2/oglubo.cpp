@@ -216,31 +216,24 @@ void ogl2_part_materials_resolve(ProjectModel* model)
     ogl2_materials_released_free(model);
     const int materials = mat_count(model);
     if (!(t & 0x2)) {
-        // A reference to a material that is gone is dropped; a part whose material or one
-        // of whose faces' materials is new or changed is rebuilt.
+        // A part whose material or one of whose faces' materials is new, changed or gone
+        // is rebuilt. A reference to a material that is not in the table stays: the viewer
+        // changes no document data while it draws (the table may be read later, and an
+        // attribute write here would notify the observers in the middle of a paint); such
+        // a face draws with the default material.
         for (int p = 1; p <= model_part_count(model); ++p) {
             bool rebuild = false;
             if (const int id = attr_part_material_id_get(model, p); id != 0) {
                 const int m = mat_find_by_id(model, id);
-                if (m > 0) {
-                    rebuild = !(mat_dirty_get(model, m) & 0x2);
-                } else {
-                    attr_part_material_id_set(model, p, 0);
-                    rebuild = true;
-                }
+                rebuild = m <= 0 || !(mat_dirty_get(model, m) & 0x2);
             }
             int first, last;
             model_part_face_range(model, p, &first, &last);
-            for (int f = first; f >= 1 && f <= last; ++f) {
+            for (int f = first; f >= 1 && f <= last && !rebuild; ++f) {
                 const int id = model_face_material_id(model, f);
                 if (id == 0) continue;
                 const int m = mat_find_by_id(model, id);
-                if (m <= 0) {
-                    model_face_material_set(model, f, 0);
-                    rebuild = true;
-                } else if (!(mat_dirty_get(model, m) & 0x2)) {
-                    rebuild = true;
-                }
+                rebuild = m <= 0 || !(mat_dirty_get(model, m) & 0x2);
             }
             if (rebuild) ogl2_part_gpu_drop(model, p);
         }

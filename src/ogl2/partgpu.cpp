@@ -32,7 +32,7 @@ const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 bool is_document(ProjectModel* model) { return model && model == model_static(); }
 
-void make_current() { ogl2_shared_context_make_current(); }
+void make_current() { ogl2_shared_context_ensure_current(); }
 
 void buffer_delete(uint32_t buffer)
 {
@@ -40,7 +40,7 @@ void buffer_delete(uint32_t buffer)
     glDeleteBuffers(1, &name);
 }
 
-const ModelGpuHooks gl_hooks = {ogl2_shared_context_make_current, buffer_delete, ogl2_gpu_store_release,
+const ModelGpuHooks gl_hooks = {ogl2_shared_context_ensure_current, buffer_delete, ogl2_gpu_store_release,
                                 ogl2_gpu_store_slot_free, ogl2_gpu_store_free, ogl2_overlay_reset};
 
 }  // namespace

@@ -45,11 +45,7 @@ bool gl_current() { return glXGetCurrentContext() != nullptr; }
 
 // GL objects live in the one shared context: outside painting (a project being read, the
 // exit) that context is made current to delete them, or they would stay until the end.
-bool shared_current()
-{
-    if (!gl_current()) ogl2_shared_context_make_current();
-    return gl_current();
-}
+bool shared_current() { return ogl2_shared_context_ensure_current() == 0 && gl_current(); }
 
 void tex_1d(uint32_t name, GLint internal, GLenum format, GLenum type, const void* texel0)
 {

@@ -262,10 +262,10 @@ TEST_F(OglFrame, MaterialStepRebuildsPartsOfChangedOrMissingMaterials)
     const uint32_t built[6] = {PART_GPU_FACES | PART_GPU_EDGES, 0, 0, 0, 0, PART_GPU_FACES | PART_GPU_EDGES};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(ogl2_part_gpu_entry_get(m, parts[i])->built, built[i]) << "part " << i + 1;
     EXPECT_EQ(attr_part_material_id_get(m, parts[1]), changed_id);
-    EXPECT_EQ(attr_part_material_id_get(m, parts[2]), 0);
+    EXPECT_EQ(attr_part_material_id_get(m, parts[2]), gone_id) << "the document keeps its references";
     EXPECT_EQ(attr_part_material_id_get(m, parts[5]), kept_id);
     EXPECT_EQ(model_face_material_id(m, face(parts[3], 2)), changed_id);
-    EXPECT_EQ(model_face_material_id(m, face(parts[4], 1)), 0);
+    EXPECT_EQ(model_face_material_id(m, face(parts[4], 1)), gone_id);
     EXPECT_EQ(model_face_material_id(m, face(parts[4], 3)), kept_id);
     EXPECT_EQ(mat_dirty_get(m, changed) & 0x2, 0x2);
     EXPECT_EQ(mat_table_dirty_get(m) & 0x2, 0x2);

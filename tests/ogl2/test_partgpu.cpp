@@ -11,6 +11,7 @@
 #include "model/parttab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglcontext.h"
+#include "ogl2/oglstate.h"
 #include "ogl2/partgpu.h"
 
 #include "geometry/normcache.h"
@@ -20,6 +21,9 @@
 #include "support/wxsession.h"
 
 #include <gtest/gtest.h>
+
+#include <GL/glx.h>
+#include <wx/frame.h>
 
 #include <cstring>
 #include <vector>
@@ -365,3 +369,36 @@ TEST_F(OglPartGpuDisplay, ATemporaryModelLeavesTheStoreAlone)
     EXPECT_EQ(store->entry_count, entries);
     model_release(tmp);
 }
+
+namespace {
+
+// A part dropped while a view window draws (the frame preparation drops the parts whose
+// materials changed) leaves that window's drawable current: presenting it afterwards is
+// the window's own swap, not a request for a drawable the context is not on, which the
+// X server refuses with an error that ends the program.
+TEST_F(OglPartGpuDisplay, DroppingAPartWhileAWindowDrawsKeepsThatWindowCurrent)
+{
+    ogl2_model_gpu_hooks_install();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(80, 60));
+    auto* view = new Ogl2RenderingContext(frame, wxPoint(0, 0), wxSize(32, 32));
+    frame->Show();
+    WxSession::pump();
+    ASSERT_EQ(ogl2_context_make_current(view), 0);
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    ASSERT_NE(shown(2, PART_GPU_FACES), nullptr);
+    ogl2_part_gpu_drop(model, 2);
+    EXPECT_EQ(ogl2_part_gpu_entry_get(model, 2)->built, 0u);
+    EXPECT_EQ(ogl2_current_context_get(), view);
+    EXPECT_EQ(glXGetCurrentDrawable(), drawable);
+    EXPECT_EQ(ogl2_context_present(view), 0);
+    // Outside any paint the shared context is made current for the same work.
+    ogl2_context_release_current();
+    ASSERT_NE(shown(3, PART_GPU_FACES), nullptr);
+    ogl2_part_gpu_drop(model, 3);
+    EXPECT_NE(glXGetCurrentContext(), nullptr);
+    EXPECT_EQ(ogl2_current_context_get(), ogl2_dummy_context_get());
+    frame->Destroy();
+    WxSession::pump();
+}
+
+}  // namespace
