@@ -185,12 +185,16 @@ int sheet_index_by_id(ProjectModel* model, int id)
     return 0;
 }
 
-int sheet_current_index(ProjectModel* model) { return sheet_index_by_id(model, tab(model).current_sheet_id); }
+int model_current_sheet_id_get(ProjectModel* model) { return tab(model).current_sheet_id; }
+
+void model_current_sheet_id_set(ProjectModel* model, int id) { tab(model).current_sheet_id = id; }
+
+int sheet_current_index(ProjectModel* model) { return sheet_index_by_id(model, model_current_sheet_id_get(model)); }
 
 void sheet_make_current(ProjectModel* model, int sheet)
 {
     const AlbumSheet* s = sheet_get(model, sheet);
-    if (s && s->id != 0) tab(model).current_sheet_id = s->id;
+    if (s && s->id != 0) model_current_sheet_id_set(model, s->id);
 }
 
 int sheet_id(ProjectModel* model, int sheet)

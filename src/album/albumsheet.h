@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "album/sheetkind.h"
 #include "appearance/hatchpat.h"
 #include "core/list.h"
 #include "core/listpair.h"
@@ -111,7 +112,7 @@ struct SheetEntity {
     int32_t section_id;
     int32_t world;
     int32_t detail_source;
-    int32_t kind;
+    SheetEntityKind kind;
     int32_t kept1;
     double kept2;
     char layers[SHEET_LAYER_CHARS + 1];  // '1' shown, '0' hidden, per layer 0..256

@@ -53,6 +53,10 @@ int album_resolve_entity_parts(ProjectModel* model, int sheet, int entity, IntLi
 void sheet_entities_invalidate_extents(ProjectModel* model);
 // Every entity's frame corners are computed again, last sheet and last entity first.
 void model_album_views_refresh(ProjectModel* model);
+// Persistent id of the sheet shown as current; kept by the id, so that a renumbering of
+// the sheets keeps it pointing at the same sheet.
+int model_current_sheet_id_get(ProjectModel* model);
+void model_current_sheet_id_set(ProjectModel* model, int id);
 void sheet_make_current(ProjectModel* model, int sheet);
 int sheet_id(ProjectModel* model, int sheet);
 // Width in mm of a pen on a sheet: the sheet's own width table for a pen up to its own

@@ -150,7 +150,7 @@ struct Bytes {
     }
 };
 
-void read_ansi(ProjectModel* model, Bytes& b)
+void album_read_texts_ansi(ProjectModel* model, Bytes& b)
 {
     const int n = sheet_count(model);
     for (int s = 1; s <= n; ++s) b.field(256, sheet_get(model, s)->name, SHEET_TEXT_UNITS);
@@ -214,6 +214,6 @@ int album_read_texts(const AlbumReadCtx& c)
     BlockRun<uint8_t> raw(&b, size);
     if (!raw) return -1;
     Bytes bytes{raw.v, size};
-    read_ansi(c.model, bytes);
+    album_read_texts_ansi(c.model, bytes);
     return 0;
 }

@@ -70,7 +70,7 @@ double own_quantity_of(ProjectModel* model, const PartsListRow* r)
     Variant v{};
     double q = 1.0;
     if (model_entity_attr_get_by_id(model, r->kind, r->id, PLIST_ATTR_MULTIPLIER, &v, 0) >= 0 &&
-        plist_cell_text_to_number(model, &v, 1) >= 0 && (v.flags & VARIANT_NUMBER) && v.number > kTiny)
+        table_value_to_number(model, &v, 1) >= 0 && (v.flags & VARIANT_NUMBER) && v.number > kTiny)
         q = v.number;
     mem_variant_free(&v, nullptr);
     return q;

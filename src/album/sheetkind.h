@@ -2,6 +2,10 @@
 // code names the orientation; negative codes are the other elements. Codes the table
 // does not know answer 0 to every question.
 #pragma once
+#include <cstdint>
+
+// The type code an entity stores; the predicates below take it as a plain int.
+using SheetEntityKind = int32_t;
 
 // 1 for a positive model-view code.
 int sheet_kind_is_section_kind(int code);

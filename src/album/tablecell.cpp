@@ -118,7 +118,7 @@ int table_cell_compute(ProjectModel* model, Variant* out, PartsList* list, int c
         if (!cached_only && table_cell_special(model, out, a, row, c, quantity, no_indent) < 0) mem_variant_free(out, nullptr);
         if (is_empty(out) && k.attr != PLIST_ATTR_QTY && row->merge_tree && k.aggregation != 0 && k.aggregation != -1)
             aggregate_children(model, out, list, c, row);
-        if (k.value_type != 0 && !(out->flags & VARIANT_NUMBER)) plist_cell_text_to_number(model, out, k.value_type);
+        if (k.value_type != 0 && !(out->flags & VARIANT_NUMBER)) table_value_to_number(model, out, k.value_type);
         if (cacheable(model, k.attr) && table_value_copy(&cell, out, &list->pool) >= 0) cell.flags |= TABLE_CELL_CACHED;
     }
     if (k.value_type == 0) return 0;

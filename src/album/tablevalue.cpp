@@ -193,7 +193,7 @@ int table_value_set_map(Variant* value, int n, const char16_t* const* keys, cons
     return 0;
 }
 
-int plist_cell_text_to_number(ProjectModel* model, Variant* value, int kind)
+int table_value_to_number(ProjectModel* model, Variant* value, int kind)
 {
     if (is_number(value)) return 1;
     if (!is_text(value)) return -2;
@@ -389,7 +389,7 @@ int table_value_format(ProjectModel* model, Variant* value, int type, int decima
 {
     if (is_text(value) && !is_number(value)) {
         if (type == 0) return 0;
-        if (plist_cell_text_to_number(model, value, type) < 0) return 1;
+        if (table_value_to_number(model, value, type) < 0) return 1;
         table_value_round(value, decimals);
         return table_value_format_number(model, value, decimals, unit_form, strip_zeros, buf, size);
     }

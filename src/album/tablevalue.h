@@ -15,7 +15,7 @@ int table_value_set_map(Variant* value, int n, const char16_t* const* keys, cons
 // 1 when already a number; -2 when not a text or the text does not evaluate as one
 // value of the expression dialect (in the project unit for value types 2 to 4, else
 // without unit); else 0 with the number set and the text released.
-int plist_cell_text_to_number(ProjectModel* model, Variant* value, int kind);
+int table_value_to_number(ProjectModel* model, Variant* value, int kind);
 // Rounds a number (negative n: to a multiple of 10^-n) or every value of a map; 0 for a
 // number, 1 otherwise.
 int table_value_round(Variant* value, int n);

@@ -168,7 +168,7 @@ int plot_render_sheet(PlotContext* c, int sheet)
     ProjectModel* model = c->model;
     const PlotDevice* d = c->device;
     // The id itself is kept, so that a sheet drawn while none was current leaves none.
-    const int32_t current = model->album.current_sheet_id;
+    const int current = model_current_sheet_id_get(model);
     sheet_make_current(model, sheet);
     c->sheet = sheet;
     c->sheet_default_part = plot_sheet_first_partset_part(model, sheet);
@@ -189,7 +189,7 @@ int plot_render_sheet(PlotContext* c, int sheet)
     draw_date_line(c, sheet);
     if (d->end_page) d->end_page(c, sheet);
     c->sheet = 0;
-    model->album.current_sheet_id = current;
+    model_current_sheet_id_set(model, current);
     model_frame_title_update_expert(model);
     return 0;
 }

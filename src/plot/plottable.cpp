@@ -159,7 +159,9 @@ int titles_part(PlotContext* c, const Table& t, int line)
         if (line == 1) plist_column_title_span(t.model, t.list, k, &first, &last);
         const PartsListColumn& col = list->columns[k];
         const char16_t* title = line == 1 ? col.title1 : col.title2;
-        const int flags = col.text_flags[line - 1];
+        // A read through the update with nothing to clear or set.
+        const int flags = line == 1 ? plist_column_flags_update2(t.model, t.list, k, 0, 0)
+                                    : plist_column_flags_update3(t.model, t.list, k, 0, 0);
         cells.push_back({k, last, title ? title : u"", flags, pen6, fill7, (flags & 0x10) != 0});
         k = last + 1;
     }
@@ -366,7 +368,7 @@ int plot_table_row(PlotContext* c, ProjectModel* model, int list, ListTableLayou
     for (int k = 1; l && e && k <= l->column_count; ++k) {
         int emphasised = 0;
         const int fill = plot_table_cell_fill(settings, k, l->column_count, counter, is_totals, &emphasised);
-        const int flags = l->columns[k].text_flags[2];
+        const int flags = plist_column_flags_update1(model, list, k, 0, 0);
         const bool bold = (flags & 0x10) || plist_row_is_expanded_group(row);
         cells.push_back({k, k, row ? cell_text(t, k, row) : u"", flags, emphasised ? settings[6] : pen0, fill, bold});
     }

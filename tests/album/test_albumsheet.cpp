@@ -127,6 +127,7 @@ TEST_F(Page, LookupsAndStoredSwitches)
     EXPECT_EQ(sheet_index_by_id(&m, 9), 2);
     EXPECT_EQ(sheet_index_by_id(&m, 4), 0);
     sheet_make_current(&m, 2);
+    EXPECT_EQ(model_current_sheet_id_get(&m), 9);  // the id is kept, not the index
     EXPECT_EQ(sheet_current_index(&m), 2);
     sheet_set_id(&m, 1, 0);
     sheet_make_current(&m, 1);  // a sheet without id changes nothing

@@ -110,6 +110,25 @@ TEST(PlistDef, ColumnFieldsClampAndFallBack)
         EXPECT_EQ(last, s.last) << s.column;
     }
 
+    // Text flags 1, 2, 3 (title lines and body cells) each read and update through their
+    // own operation; the top bit of what is set never sticks.
+    const int stored[] = {0x11, 0x22, 0x12, 0x40};
+    plist_column_set_title_flags1(m, a, 2, stored[0]);
+    plist_column_set_title_flags2(m, a, 2, stored[1]);
+    plist_column_set_title_flags3(m, a, 2, stored[2]);
+    plist_column_set_title_flags4(m, a, 2, stored[3]);
+    const struct {
+        int (*update)(ProjectModel*, int, int, int, int);
+        int old, after;
+    } updates[] = {{plist_column_flags_update2, 0x11, 0x12}, {plist_column_flags_update3, 0x22, 0x21},
+                   {plist_column_flags_update1, 0x12, 0x13}};
+    for (const auto& u : updates) {
+        EXPECT_EQ(u.update(m, a, 2, 0x3, int(0x80000000u | unsigned(u.after & 0x3))), u.old);
+        EXPECT_EQ(u.update(m, a, 2, 0, 0), u.after);
+        EXPECT_EQ(u.update(m, a, 1, 0, 0), 0);  // another column's words are apart
+        EXPECT_EQ(u.update(m, a, 7, 0, 0), -2);
+    }
+
     // Defaults come from the registry: "Qty" is an integer without aggregation.
     ASSERT_EQ(plist_column_set_attr(m, a, 4, 1, 1), 0);
     EXPECT_EQ(plist_column_value_type(m, a, 4), 7);

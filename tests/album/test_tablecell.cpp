@@ -150,7 +150,7 @@ TEST(TableValue, CellTextsEvaluateAsExpressions)
     };
     for (const auto& c : cases) {
         Variant v{VARIANT_TEXT, 0, const_cast<char16_t*>(c.text), nullptr};
-        EXPECT_EQ(plist_cell_text_to_number(m, &v, c.kind), c.result) << int(c.kind);
+        EXPECT_EQ(table_value_to_number(m, &v, c.kind), c.result) << int(c.kind);
         if (c.result == 0) {
             EXPECT_EQ(v.flags & (VARIANT_NUMBER | VARIANT_TEXT), VARIANT_NUMBER);
             EXPECT_DOUBLE_EQ(v.number, c.number) << int(c.kind);
@@ -160,9 +160,9 @@ TEST(TableValue, CellTextsEvaluateAsExpressions)
         mem_variant_free(&v, nullptr);
     }
     Variant number{VARIANT_NUMBER, 7, nullptr, nullptr}, empty{};
-    EXPECT_EQ(plist_cell_text_to_number(m, &number, 2), 1);
+    EXPECT_EQ(table_value_to_number(m, &number, 2), 1);
     EXPECT_EQ(number.number, 7);
-    EXPECT_EQ(plist_cell_text_to_number(m, &empty, 2), -2);
+    EXPECT_EQ(table_value_to_number(m, &empty, 2), -2);
 }
 
 TEST(TableValue, FormatsAnAttributeByItsRegistryEntry)

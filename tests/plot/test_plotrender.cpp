@@ -240,7 +240,7 @@ TEST_F(Render, TheSheetIsCurrentWhileItIsDrawn)
     EXPECT_EQ(during, 2);
     EXPECT_EQ(sheet_current_index(m), 4);
     EXPECT_EQ(rec.context()->sheet, 0);
-    m->album.current_sheet_id = 0;  // none current: none after
+    model_current_sheet_id_set(m, 0);  // none current: none after
     plot_render_sheet(rec.context(), 2);
     EXPECT_EQ(sheet_current_index(m), 0);
 }
