@@ -14,6 +14,7 @@
 #include "geometry/oglmatrix.h"
 #include "geometry/viewproj.h"
 #include "ogl2/oglaxes.h"
+#include "ogl2/oglbatch.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/ogltarget.h"
@@ -144,6 +145,19 @@ void ogl2_batch_draw_triangles(const PrimBatcher* b, const char* base, int n)
     }
 }
 
+// Points as sprites of the batcher's point size in their pens' colours. None of the
+// batcher's writers makes points today; a block that holds them is drawn so.
+void ogl2_batch_draw_points(const PrimBatcher* b, const char* base, int n)
+{
+    ogl2_pen_color_lookup_fixed();
+    arrays_begin(base, 1, 16);
+    ogl2_point_sprites_begin(b->point_size);
+    glDrawArrays(GL_POINTS, 0, n);
+    ogl2_point_sprites_end();
+    arrays_end();
+    ogl2_linetype_end_fixed();
+}
+
 // At most 4096 pixels spread over the picture: the cost per triangle stays bounded
 // and a different picture at a reused address is still told apart.
 uint64_t pixels_hash(const uint8_t* pixels, const ImageInfo& info)
@@ -221,7 +235,7 @@ void run_draw(PrimBatcher* b)
     b->stream.data = nullptr;
     const char* base = streamed ? nullptr : reinterpret_cast<const char*>(b->start);
     const int n = bytes / PRIM_VERTEX_BYTES;
-    if (b->kind == PRIM_TRIANGLES || !draw_lines_program(b, base, n)) {
+    if (b->kind != PRIM_LINES || !draw_lines_program(b, base, n)) {
         // Fixed-function matrices only: no program, so the transformation block of
         // the passes stays as it was.
         ogl2_prim_line_state_end();
@@ -229,6 +243,7 @@ void run_draw(PrimBatcher* b)
         glUseProgram(0);
         matrices_load(b->working);
         if (b->kind == PRIM_TRIANGLES) ogl2_batch_draw_triangles(b, base, n);
+        else if (b->kind == PRIM_POINTS) ogl2_batch_draw_points(b, base, n);
         else ogl2_batch_draw_lines(b, base, n);
         matrices_load(b->saved);
     }

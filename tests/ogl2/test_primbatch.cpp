@@ -114,6 +114,23 @@ TEST_F(PrimBatch, FlushStreamsTheBlockIntoItsBuffer)
     EXPECT_EQ(px[size_t(7 * N + 7) * 4], 0);
 }
 
+// A block of points is drawn as sprites in the batcher's point size: the two ends of
+// what would be a line light up, the pixels between them stay dark.
+TEST_F(PrimBatch, PointBlocksDrawSpritesAtTheirVertices)
+{
+    ogl2_batch_pen_set(&b, 5, 0);
+    ogl2_batch_segment(&b, 3.5, 8.5, 12.5, 8.5);
+    b.kind = PRIM_POINTS;
+    b.point_size = 3;
+    ogl2_batch_flush(&b);
+    EXPECT_EQ(b.draw_calls, 1);
+    const std::vector<uint8_t> px = pixels();
+    auto red = [&](int x, int y) { return int(px[size_t(y * N + x) * 4]); };
+    EXPECT_EQ(red(3, 8), 255) << "first point";
+    EXPECT_EQ(red(12, 8), 255) << "second point";
+    EXPECT_EQ(red(8, 8), 0) << "no line between them";
+}
+
 // Solid lines carry no dash distance; a dashed type sums the segment lengths, and
 // setting the same type again restarts the pattern without ending the run.
 TEST_F(PrimBatch, DashDistances)
