@@ -56,7 +56,10 @@ unsigned ogl2_picture_texture_get() { return picture.texture; }
 
 void ogl2_picture_texture_free()
 {
-    if (picture.texture && glXGetCurrentContext()) glDeleteTextures(1, &picture.texture);
+    // A picture is read again outside painting (its file changed, a project read): the
+    // shared context is made current for the delete.
+    if (picture.texture && ogl2_shared_context_ensure_current() == 0 && glXGetCurrentContext())
+        glDeleteTextures(1, &picture.texture);
     if (picture.path) {
         tex_watch_stop(picture.path, picture.watch_window, TEX_WATCH_MSG_PANORAMA);
         mem_heap_free(picture.path);

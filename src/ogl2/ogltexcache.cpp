@@ -95,7 +95,10 @@ void picture_load(TextureCacheEntry* e, int use_glu)
 
 void entry_free(TextureCacheEntry* e)
 {
-    if (e->texture && glXGetCurrentContext()) glDeleteTextures(1, &e->texture);
+    // Outside painting (a project read, the exit) the shared context is made current,
+    // or the texture would stay until the end.
+    if (e->texture && ogl2_shared_context_ensure_current() == 0 && glXGetCurrentContext())
+        glDeleteTextures(1, &e->texture);
     if (e->path[0]) tex_watch_stop(e->path, e->watch_window, TEX_WATCH_MSG_TEXTURE);
     mem_heap_free(e);
 }

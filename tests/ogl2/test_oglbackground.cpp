@@ -303,6 +303,31 @@ TEST_F(OglBackground, RewrittenPictureFileIsShown)
     ogl2_texture_watch_window_set(old_window);
 }
 
+// Pictures are let go outside painting too (a project read, a changed file, the end):
+// their textures must go with them, not stay until the context does.
+TEST_F(OglBackground, PicturesFreedWithoutACurrentContextTakeTheirTextures)
+{
+    const unsigned char red[4] = {0, 0, 255, 255};
+    const std::string path = png_file("Gl4Freed.png", 4, 4, red);
+    ImageInfo info{};
+    ASSERT_EQ(ogl2_picture_texture_load(wide_path(path).c_str(), &info), 0);
+    ASSERT_EQ(ogl2_texture_cache_load(wide_path(path).c_str(), TEXCACHE_KIND_BACKGROUND, 0), 0);
+    const uint32_t picture = ogl2_picture_texture_get();
+    const uint32_t cached = ogl2_texture_cache_lookup(wide_path(path).c_str(), TEXCACHE_KIND_BACKGROUND, nullptr);
+    ASSERT_NE(picture, 0u);
+    ASSERT_NE(cached, 0u);
+    ASSERT_EQ(glIsTexture(picture), GL_TRUE);
+    ASSERT_EQ(glIsTexture(cached), GL_TRUE);
+
+    ogl2_context_release_current();
+    ogl2_picture_texture_free();
+    ogl2_texture_cache_free();
+    ASSERT_EQ(ogl2_shared_context_make_current(), 0);
+    EXPECT_EQ(glIsTexture(picture), GL_FALSE);
+    EXPECT_EQ(glIsTexture(cached), GL_FALSE);
+    EXPECT_EQ(ogl2_picture_texture_get(), 0u);
+}
+
 // Reading a project's picture record on the UI thread makes the picture's texture, so the
 // view shows the picture; the record keeps the size the file gives. A file that cannot be read leaves
 // the record as it was and reports -1. The current picture is the second record.
