@@ -29,6 +29,8 @@ struct AnnotationTables {
     int32_t texts_last;
     TextExtentCache* text_extents;
     int32_t text_extents_last;
+    TextGpuSlot* text_gpu_slots;
+    int32_t text_gpu_slots_last;
     Leader* leaders;
     int32_t leaders_last;
     int32_t last_text_id;

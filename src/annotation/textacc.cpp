@@ -108,6 +108,13 @@ TextExtentCache* text_extent_cache_get(ProjectModel* model, int i)
     return &t.text_extents[i];
 }
 
+TextGpuSlot* text_gpu_slot_get(ProjectModel* model, int i)
+{
+    AnnotationTables& t = model->annotation;
+    if (!text_get(model, i) || !t.text_gpu_slots || i > t.text_gpu_slots_last) return nullptr;
+    return &t.text_gpu_slots[i];
+}
+
 double text_height_view_get(ProjectModel* model, int i, int sheet, int entity)
 {
     if (i < 1) return 10.0;

@@ -14,6 +14,7 @@
 #include "blockfile/bfstrings.h"
 #include "core/membuf.h"
 #include "core/memheap.h"
+#include "model/gpuentry.h"
 #include "model/model.h"
 
 #include <cstring>
@@ -91,6 +92,7 @@ int text_strings_read(ProjectModel* model, int n, const int32_t* lengths, FILE* 
 int drop_texts(ProjectModel* model)
 {
     AnnotationTables& t = tab(model);
+    ogl2_texts_gpu_release_all(model);
     for (int i = 1; i <= t.texts_last && t.texts; ++i) {
         mem_heap_free(t.texts[i].string);
         std::memset(&t.texts[i], 0, sizeof(TextItem));
@@ -247,6 +249,7 @@ int text_leader_blocks_read(FILE*, ProjectModel* model, ProjFileReader*)
     if (text_count_get(model) != 0) {
         AnnotationTables& t = tab(model);
         list_reserve(&t.text_extents, &t.text_extents_last, int64_t(text_count_get(model)) + 1);
+        list_reserve(&t.text_gpu_slots, &t.text_gpu_slots_last, int64_t(text_count_get(model)) + 1);
         text_last_id_update(model);
     }
     leaders_build(model);

@@ -7,6 +7,7 @@
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "model/gpuentry.h"
 #include "model/model.h"
 
 #include <cstring>
@@ -33,20 +34,24 @@ int text_tables_reserve(ProjectModel* model, int n)
     const int64_t need = int64_t(t.text_count) + n;
     if (n < 0 || need > 0x7ffffffe) return -8002;
     if (int rc = list_reserve(&t.texts, &t.texts_last, need); rc < 0) return rc;
-    return list_reserve(&t.text_extents, &t.text_extents_last, need);
+    if (int rc = list_reserve(&t.text_extents, &t.text_extents_last, need); rc < 0) return rc;
+    return list_reserve(&t.text_gpu_slots, &t.text_gpu_slots_last, need);
 }
 
 void text_tables_free(ProjectModel* model)
 {
     AnnotationTables& t = tab(model);
+    ogl2_texts_gpu_release_all(model);
     for (int i = t.texts_last; i >= 1 && t.texts; --i) mem_heap_free(t.texts[i].string);
     mem_heap_free(t.texts);
     mem_heap_free(t.text_extents);
+    mem_heap_free(t.text_gpu_slots);
     leader_table_free(model);
     leader_staging_free(&t.leader_staging);
     t.texts = nullptr;
     t.text_extents = nullptr;
-    t.texts_last = t.text_extents_last = 0;
+    t.text_gpu_slots = nullptr;
+    t.texts_last = t.text_extents_last = t.text_gpu_slots_last = 0;
     t.text_count = 0;
     t.last_text_id = 0;
 }

@@ -53,6 +53,14 @@ struct Leader {
     int32_t mark;
 };
 
+// The renderer's store slot of a text, {entry id, slot}; 0 while it has none. The third
+// field is kept for the record's size and unused.
+struct TextGpuSlot {
+    int32_t entry_id;
+    int32_t slot;
+    int32_t spare;
+};
+
 // The leader columns as read, turned into Leader records once the texts are in place.
 struct LeaderStaging {
     int32_t* text_id;
@@ -69,9 +77,10 @@ struct LeaderStaging {
 
 int text_count_get(ProjectModel* model);
 void text_count_set(ProjectModel* model, int n);
-// Room for count + n texts in the records and extent caches; 0, -8001 or -8002.
+// Room for count + n texts in the records, extent caches and renderer slots; 0, -8001 or -8002.
 int text_tables_reserve(ProjectModel* model, int n);
-// Frees every text, the leaders and the staging columns; zeroes the table header.
+// Frees every text (its renderer slot given back), the leaders and the staging columns;
+// zeroes the table header.
 void text_tables_free(ProjectModel* model);
 TextItem* text_get(ProjectModel* model, int i);
 
@@ -131,6 +140,8 @@ void text_italic_set(ProjectModel* model, int i, int on);
 // Copies the face into out (32 units) and answers the stored face.
 const char16_t* text_font_get(ProjectModel* model, int i, char16_t* out);
 TextExtentCache* text_extent_cache_get(ProjectModel* model, int i);
+// Null for an index outside 1..count or while the table has no slots.
+TextGpuSlot* text_gpu_slot_get(ProjectModel* model, int i);
 // The sizes a view (sheet, entity; 0, 0 the 3D view) shows: divided by its drawing scale
 // when they are model lengths. The height of index below 1 is 10.
 double text_height_view_get(ProjectModel* model, int i, int sheet, int entity);

@@ -179,6 +179,22 @@ void ogl2_groups_gpu_release_all(ProjectModel* model)
     }
 }
 
+void ogl2_texts_gpu_release_all(ProjectModel* model)
+{
+    AnnotationTables& t = model->annotation;
+    if (!t.text_gpu_slots) return;
+    bool current = false;
+    for (int i = 1; i <= t.text_gpu_slots_last; ++i) {
+        TextGpuSlot& e = t.text_gpu_slots[i];
+        if (e.entry_id && is_document(model)) {
+            if (!current) make_current();
+            current = true;
+            model_gpu_slot_free(&model->gpu, e.entry_id, e.slot);
+        }
+        e = TextGpuSlot{};
+    }
+}
+
 void ogl2_group_gpu_invalidate(ProjectModel* model, int group, int drop_geometry)
 {
     GroupGpuEntry* e = group_entry_of(model, group);

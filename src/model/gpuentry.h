@@ -101,5 +101,7 @@ void ogl2_part_pen_cache_set(ProjectModel* model, int part, uint32_t pen);
 void ogl2_parts_pen_cache_clear(ProjectModel* model);
 
 void ogl2_group_gpu_entry_init(GroupGpuEntry* entry);
+// Every text's store slot given back and zeroed (the table itself stays).
+void ogl2_texts_gpu_release_all(ProjectModel* model);
 void ogl2_groups_gpu_release_all(ProjectModel* model);
 void ogl2_group_gpu_invalidate(ProjectModel* model, int group, int drop);

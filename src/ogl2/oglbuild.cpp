@@ -403,13 +403,13 @@ int edge_runs_for_each(const PartSlot& s, int part, int hidden, Fn fn)
     thread_local MemScratch<EdgeOut> edge_scratch;
     EdgeOut* const edges = edge_scratch.get(n);
     if (!edges) {
-        ogl2_part_marks_free(&marks);
+        ogl2_part_edge_marks_free(&marks);
         return -8001;
     }
     int drawn = 0;
     for (int e = first; e <= last; ++e)
         if (edge_display(model, part, e, hidden, marks, &edges[drawn])) ++drawn;
-    ogl2_part_marks_free(&marks);
+    ogl2_part_edge_marks_free(&marks);
     std::stable_sort(edges, edges + drawn,
                      [](const EdgeOut& a, const EdgeOut& b) { return edge_sort_key(a.flags) < edge_sort_key(b.flags); });
     for (int k = 0; k < drawn;) {
@@ -730,7 +730,7 @@ int ogl2_part_points_build(int part)
     ogl2_part_point_marks_get(part, &marks);
     int rc = emit_points(s, part, marks, 0);
     if (rc >= 0) rc = emit_points(s, part, marks, 1);
-    ogl2_part_marks_free(&marks);
+    ogl2_part_point_marks_free(&marks);
     return rc;
 }
 

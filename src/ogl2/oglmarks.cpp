@@ -134,11 +134,18 @@ void ogl2_part_point_marks_get(int part, PartMarks* marks)
     part_marks(kPoints, part, first, last, marks);
 }
 
-void ogl2_part_marks_free(PartMarks* marks)
+void ogl2_part_point_marks_free(PartMarks* marks)
 {
     mem_heap_free(marks->marks);
-    mem_heap_free(marks->face_marks);
     *marks = PartMarks{};
+}
+
+// An edge record also holds its part's face marks; the rest goes as a point record's.
+void ogl2_part_edge_marks_free(PartMarks* marks)
+{
+    mem_heap_free(marks->face_marks);
+    marks->face_marks = nullptr;
+    ogl2_part_point_marks_free(marks);
 }
 
 int ogl2_edge_is_marked(int part, int edge, const PartMarks* m)

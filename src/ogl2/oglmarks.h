@@ -17,7 +17,8 @@ int ogl2_mark_tables_build();
 void ogl2_mark_tables_free();
 void ogl2_part_edge_marks_get(int part, PartMarks* marks);
 void ogl2_part_point_marks_get(int part, PartMarks* marks);
-void ogl2_part_marks_free(PartMarks* marks);
+void ogl2_part_edge_marks_free(PartMarks* marks);
+void ogl2_part_point_marks_free(PartMarks* marks);
 // Non-zero when the part, the edge or one of its two faces is marked.
 int ogl2_edge_is_marked(int part, int edge, const PartMarks* marks);
 int ogl2_point_is_marked(int point, const PartMarks* marks);

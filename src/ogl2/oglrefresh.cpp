@@ -2,6 +2,7 @@
 // the geometry kinds the frame wants for every visible part and group.
 #include <algorithm>
 
+#include "annotation/texttab.h"
 #include "model/options.h"
 #include "core/membuf.h"
 #include "core/memscratch.h"
@@ -206,6 +207,18 @@ int ogl2_gpu_visibility_update(uint32_t, int view_kind, int sheet, int entity, i
                 if (int rc = slot_ensure(store, e); rc < 0) return rc;
             bit_set(store, e, shown);
         }
+    }
+    // Texts hold a slot whether shown or not; one attached to a part shows only while
+    // that part does in the text's own view kind.
+    for (int t = 1; t <= text_count_get(model); ++t) {
+        TextGpuSlot* e = text_gpu_slot_get(model, t);
+        if (!e) continue;
+        if (int rc = slot_ensure(store, e); rc < 0) return rc;
+        int shown = text_visible_in_view(model, t, sheet, entity);
+        const int part = text_part_get(model, t);
+        if (shown && part > 0)
+            shown = partvis_part_is_visible(model, part, text_view_kind_get(model, t), sheet, entity, 1, nullptr);
+        bit_set(store, e, shown ? 1 : 0);
     }
     if (state) state->call_count = call_count;
     return 0;

@@ -64,7 +64,7 @@ struct MarkTables : ::testing::Test {
         ogl2_part_edge_marks_get(part, &m);
         int n = 0;
         for (int e = edges[part][0]; e <= edges[part][1]; ++e) n += ogl2_edge_is_marked(part, e, &m) != 0;
-        ogl2_part_marks_free(&m);
+        ogl2_part_edge_marks_free(&m);
         return n;
     }
 };
@@ -92,10 +92,10 @@ TEST_F(MarkTables, PartsEdgesFacesAndPointsAsTheBuildersSeeThem)
     ogl2_part_point_marks_get(1, &pm);
     for (int p = points[1][0]; p <= points[1][1]; ++p)
         EXPECT_EQ(ogl2_point_is_marked(p, &pm) != 0, p == points[1][0] + 2) << p;
-    ogl2_part_marks_free(&pm);
+    ogl2_part_point_marks_free(&pm);
     ogl2_part_point_marks_get(3, &pm);
     EXPECT_EQ(ogl2_point_is_marked(points[3][0], &pm), 0);
-    ogl2_part_marks_free(&pm);
+    ogl2_part_point_marks_free(&pm);
 
     // Freed after the view's render, built again for the next one.
     ogl2_mark_tables_free();

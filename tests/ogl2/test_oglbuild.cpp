@@ -5,7 +5,9 @@
 
 #include <cmath>
 
+#include "annotation/texttab.h"
 #include "appearance/layer.h"
+#include "attributes/attrcol.h"
 #include "appearance/mat.h"
 #include "appearance/pen.h"
 #include "attributes/partprops.h"
@@ -295,6 +297,68 @@ TEST_F(OglBuildScene, VisibilityOnAllCoresFollowsEachPartsRules)
         ogl2_gpu_bulk_parts_min_set(before);
         model_free_all(model());
     }
+}
+
+// Texts take a store slot whether shown or not; the bit is the text's layer and world in
+// the view and, for a text on a part, that part's visibility. Freeing the texts gives the
+// slots back.
+TEST_F(OglBuildScene, TextsHoldASlotAndShowWithTheirLayerAndPart)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(3)));
+    ProjectModel* m = model();
+    struct Text {
+        const char* what;
+        int layer, part;  // part 0: free
+        int shown;
+    } texts[] = {
+        {"free, on a shown layer", 1, 0, 1},
+        {"free, on a hidden layer", 7, 0, 0},
+        {"on the shown third part", 1, 3, 1},
+        {"on the hidden second part", 1, 2, 0},
+        {"on a shown part but a hidden layer", 7, 3, 0},
+    };
+    const int n = int(sizeof texts / sizeof texts[0]);
+    ASSERT_EQ(text_tables_reserve(m, n + 1), 0);
+    text_count_set(m, n);
+    for (int i = 1; i <= n; ++i) {
+        text_id_set(m, i, 100 + i);
+        text_view_kind_set(m, i, 1);
+        text_layer_set(m, i, texts[i - 1].layer);
+        if (texts[i - 1].part) text_part_id_set(m, i, attr_part_pid_get(m, texts[i - 1].part));
+    }
+    ASSERT_EQ(attr_part_visibility_set(m, 2, PART_HIDDEN), 0);
+    layer_visible_set(m, 7, 0);
+    struct LayerBack {
+        ProjectModel* m;
+        ~LayerBack() { layer_visible_set(m, 7, 1); }
+    } layer_back{m};
+    EXPECT_EQ(text_gpu_slot_get(m, 0), nullptr);
+    EXPECT_EQ(text_gpu_slot_get(m, n + 1), nullptr);
+
+    ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
+    GpuObjectStore* store = ogl2_gpu_store();
+    std::vector<std::pair<int, int>> slots;
+    for (int i = 1; i <= n; ++i) {
+        const TextGpuSlot* e = text_gpu_slot_get(m, i);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(e->entry_id, 0) << texts[i - 1].what;
+        EXPECT_EQ(ogl2_gpu_store_is_visible(store, e->entry_id, e->slot) > 0, texts[i - 1].shown == 1)
+            << texts[i - 1].what;
+        for (const auto& other : slots) EXPECT_NE(other, std::make_pair(e->entry_id, e->slot)) << "one slot each";
+        slots.emplace_back(e->entry_id, e->slot);
+    }
+    // The part shown again: its text follows at the next update.
+    ASSERT_EQ(attr_part_visibility_set(m, 2, PART_SHOWN), 0);
+    ASSERT_EQ(ogl2_gpu_visibility_update(RENDER_MODEL, 1, 0, 0, 0, &state), 0);
+    const TextGpuSlot* on_second = text_gpu_slot_get(m, 4);
+    EXPECT_GT(ogl2_gpu_store_is_visible(store, on_second->entry_id, on_second->slot), 0);
+    EXPECT_EQ(std::make_pair(on_second->entry_id, on_second->slot), slots[3]) << "the slot is kept";
+
+    GpuEntryInfo before{}, after{};
+    ogl2_gpu_entry_info(ogl2_gpu_store_entry_find(store, slots[0].first), &before);
+    text_tables_free(m);
+    ogl2_gpu_entry_info(ogl2_gpu_store_entry_find(store, slots[0].first), &after);
+    EXPECT_EQ(after.used_slots, before.used_slots - n) << "the texts' slots are given back";
 }
 
 // Faces and edges made on all cores reach the store exactly as one-by-one builds put
