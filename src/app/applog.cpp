@@ -78,8 +78,9 @@ int log_files_open(LogFiles* logs)
     if (settings_value_read(SETTINGS_USER, str_registry_root(), u"Log_Pfad", text, 261) == SETTINGS_SZ)
         folder = utf8(text);
     if (folder.empty()) {
-        const char16_t* documents = dirs_known_folder_shared(DIRS_DOCUMENTS, 0);
-        folder = documents ? utf8(documents) : ".";
+        // The user's Documents folder, made when it is missing.
+        char16_t documents[260];
+        folder = dirs_known_folder(documents, 260, 1, 0, DIRS_DOCUMENTS) ? utf8(documents) : ".";
     }
     if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     Stamp s = now();

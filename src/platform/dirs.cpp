@@ -265,7 +265,7 @@ std::string install_folder;  // kept once found in the settings store
 
 void dirs_cache_clear()
 {
-    for (int id : {DIRS_LOCAL_APPDATA, DIRS_ROAMING_APPDATA}) cache[id] = CacheSlot{};
+    for (CacheSlot& slot : cache) slot = CacheSlot{};
     install_folder.clear();
 }
 

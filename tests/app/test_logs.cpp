@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/dirs.h"
 #include "support/projwriter.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::vector<std::string> files_in(const std::string& folder)
 
 // A user settings file with the log switch, in a config home of its own.
 struct LogHome {
-    explicit LogHome(const std::string& switch_value)
+    explicit LogHome(const std::string& switch_value, bool with_folder = true)
     {
         static int n = 0;
         root = pw_temp_dir() + "/logs" + std::to_string(++n);
@@ -38,7 +39,8 @@ struct LogHome {
         had = old != nullptr;
         setenv("XDG_CONFIG_HOME", root.c_str(), 1);
         FILE* f = std::fopen((root + "/ormix-viewer/settings.ini").c_str(), "w");
-        std::fprintf(f, "[Software\\ORMIX]\nLoggen_aktiviert=%s\nLog_Pfad=%s\n", switch_value.c_str(), logs.c_str());
+        std::fprintf(f, "[Software\\ORMIX]\nLoggen_aktiviert=%s\nLog_Pfad=%s\n", switch_value.c_str(),
+                     with_folder ? logs.c_str() : "");
         std::fclose(f);
     }
     ~LogHome()
@@ -115,4 +117,26 @@ TEST(LogFiles, SwitchValuesAndTheMessageLogsFrame)
             EXPECT_EQ(text.substr(text.size() - 80), stars);
         }
     }
+}
+
+// Without a log folder the logs go to the user's Documents folder, which is made when it
+// is missing.
+TEST(LogFiles, WithoutAFolderTheLogsGoToTheDocumentsFolderMadeWhenMissing)
+{
+    LogHome home("dword:1", false);
+    const std::string documents = home.root + "/docs/mine/";
+    const char* old = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    dirs_cache_clear();
+    LogFiles logs;
+    ASSERT_EQ(log_files_open(&logs), 1);
+    log_files_close(&logs);
+    if (old) setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
+    else unsetenv("XDG_DOCUMENTS_DIR");
+    dirs_cache_clear();
+    const std::vector<std::string> names = files_in(documents);
+    ASSERT_EQ(names.size(), 2u) << documents;
+    for (const std::string& n : names) EXPECT_EQ(n.rfind("Tesma_", 0), 0u) << n;
+    EXPECT_TRUE(files_in(home.logs).empty());
 }
