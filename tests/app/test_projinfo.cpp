@@ -74,6 +74,26 @@ TEST(ProjectInfo, CountsLengthsAndSizeOfAFileThatIsNotOpen)
     EXPECT_EQ(model_part_count(model_static()), 0);
 }
 
+// A project without a description of its own shows its group's when it has exactly one
+// group; with two groups it shows none.
+TEST(ProjectInfo, OneGroupLendsItsDescriptionWhenTheProjectHasNone)
+{
+    ProjScene one = two_boxes();
+    one.groups[0].description = u"Corner unit";
+    Info single(one.writer().write("info_group1.omo", PwOrder::Little));
+    ASSERT_EQ(single.rc, 0);
+    EXPECT_EQ(single.description, u"Corner unit");
+
+    ProjScene two = two_boxes();
+    two.groups[0].description = u"Corner unit";
+    two.groups.push_back({u"Tall", 0, u"Tall unit"});
+    two.boxes[1].group = 2;
+    Info both(two.writer().write("info_group2.omo", PwOrder::Little));
+    ASSERT_EQ(both.rc, 0);
+    EXPECT_EQ(both.record.groups, 2);
+    EXPECT_EQ(both.description, u"");
+}
+
 TEST(ProjectInfo, DamagedCountsGiveZeroLengthsAndNoGroupsBelowZero)
 {
     struct Case {

@@ -186,6 +186,13 @@ void ProjScene::write_to(ProjWriter& w) const
         w.int32s("GRUP_PG_PID", parents);
         w.int32s("GRUP_OWN_PID", gids);
         w.text_pair("GR_NAME_NEU_UNI_LEN", "GR_NAME_NEU_UNI_TXT", gnames);
+        std::vector<std::u16string> descriptions;
+        for (const SceneGroup& g : groups) descriptions.push_back(g.description);
+        for (const std::u16string& d : descriptions)
+            if (!d.empty()) {
+                w.text_pair("G_BEZ_UNI_LEN", "G_BEZ_UNI_TXT", descriptions);
+                break;
+            }
         w.int32s("GRUP_REFPUNKTE_ANZ", std::vector<int32_t>(groups.size(), 0));
     }
 

@@ -29,6 +29,7 @@ struct SceneBox {
 struct SceneGroup {
     std::u16string name;
     int parent = 0;  // 1-based index of the parent group, 0 at top level
+    std::u16string description = u"";  // written only when a group has one
 };
 
 // Local numbering of a box: corners 1..8, faces 1..6 (vertex runs below), edges 1..12.
