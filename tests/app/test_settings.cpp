@@ -553,6 +553,55 @@ TEST(Language, DisplayNamesListAndPositions)
     list_int_free(&list);
 }
 
+// The table's lookups: by command, id and display name, each with its fallback when no
+// row (or no offered row) answers.
+TEST(Language, LookupsByCommandIdAndNameWithTheirFallbacks)
+{
+    const char16_t* key = nullptr;
+    EXPECT_EQ(lang_by_command(49403, &key), 0xc);
+    EXPECT_EQ(std::u16string(key), u"LANG_FRENCH");
+    EXPECT_EQ(lang_by_command(49422, &key), 0x7c04);
+    EXPECT_EQ(std::u16string(key), u"LANG_CHINESE_TRADITIONAL");
+    EXPECT_EQ(lang_by_command(12345, &key), 9);
+    EXPECT_EQ(std::u16string(key), u"LANG_ENGLISH");
+
+    EXPECT_EQ(std::u16string(lang_code_get(0x10)), u"ITA");
+    EXPECT_EQ(std::u16string(lang_code_get(0x19)), u"rus") << "codes are found for rows not offered too";
+    EXPECT_EQ(std::u16string(lang_code_get(0x5)), u"eng");
+    {
+        TempHome home;
+        home.user("[Software\\ORMIX]\nLangID=10\n");
+        EXPECT_EQ(std::u16string(lang_code_get(0)), u"esp") << "0 is the stored language";
+    }
+
+    EXPECT_EQ(std::u16string(lang_name_get(0x8, 0)), u"Ελληνικά (Greek)");
+    EXPECT_EQ(std::u16string(lang_name_get(0x8, 1)), u"Ελληνικά");
+    EXPECT_EQ(std::u16string(lang_name_get(0x19, 0)), u"Deutsch (Germany)") << "Russian is not offered";
+    EXPECT_EQ(std::u16string(lang_name_get(0x5, 1)), u"Deutsch");
+
+    EXPECT_EQ(lang_id_by_display_name(u"Svenska (Sweden)"), 0x1d);
+    EXPECT_EQ(lang_id_by_display_name(u"русский (Russia)"), 9);
+    EXPECT_EQ(lang_id_by_display_name(u"Klingon"), 9);
+    EXPECT_EQ(lang_command_by_display_name(u"Svenska (Sweden)"), 49414);
+    EXPECT_EQ(lang_command_by_display_name(u"русский (Russia)"), 49402);
+    EXPECT_EQ(lang_command_by_display_name(nullptr), 49402);
+
+    // The process's language is English again at the end, whatever fails.
+    struct English {
+        ~English()
+        {
+            TempHome back;
+            back.user("[Software\\ORMIX]\nLangID=9\n");
+            lang_select();
+        }
+    } english;
+    TempHome home;
+    home.user("[Software\\ORMIX]\nLangID=22\n");
+    lang_select();
+    EXPECT_EQ(lang_primary_get(), 0x16);
+    EXPECT_EQ(lang_langid_get(), 0x816);
+}
+
 TEST(Format, NumbersAndLengths)
 {
     Model model;
