@@ -11,6 +11,7 @@
 #include "core/memheap.h"
 #include "core/path.h"
 #include "core/str.h"
+#include "core/wbuf.h"
 #include "model/header.h"
 #include "ui2/msgpump.h"
 
@@ -120,31 +121,17 @@ int app_project_header_import(ProjectModel* model, const char16_t* path)
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 2, f);
     TextStream* ts = file_open_text_read(path);
     if (!ts) return 0;
-    int size = 256;
-    char16_t* line = static_cast<char16_t*>(mem_heap_malloc(size_t(size) * sizeof(char16_t)));
-    for (int field = 0; line && field < model_header_field_count(); ++field) {
-        // One line, growing the buffer until its end is in it.
-        size_t n = 0;
-        bool got = false;
-        for (;;) {
-            if (!file_text_gets(line + n, int(size - n), ts)) break;
-            got = true;
-            n = str_len(line);
-            if (n > 0 && line[n - 1] == u'\n') {
-                line[--n] = 0;
-                break;
-            }
-            if (n + 1 < size_t(size)) break;  // end of file without a line feed
-            char16_t* grown = static_cast<char16_t*>(mem_heap_realloc(line, size_t(size) * 2 * sizeof(char16_t)));
-            if (!grown) break;
-            line = grown;
-            size *= 2;
-        }
-        if (!got) break;
-        if (n > 0 && line[n - 1] == u'\r') line[--n] = 0;
-        model_header_field_value_set(model, field, line);
+    // One line a field, read into a buffer that starts on 256 units and grows as needed.
+    char16_t storage[256];
+    WideBuffer line;
+    wbuf_init_borrowed(&line, storage, 256, 0);
+    for (int field = 0; field < model_header_field_count(); ++field) {
+        if (wbuf_read_line(&line, ts) != 0) break;
+        const uint64_t n = wbuf_length(&line);
+        if (n > 0 && wbuf_cstr(&line)[n - 1] == u'\r') wbuf_truncate(&line, n - 1);
+        model_header_field_value_set(model, field, wbuf_cstr(&line));
     }
-    mem_heap_free(line);
+    wbuf_free(&line);
     file_text_close(ts);
     return 0;
 }

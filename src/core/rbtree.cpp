@@ -122,7 +122,7 @@ void flip(RbNode* h)
     if (h->right) h->right->parent ^= 1;
 }
 
-RbNode* fixup(RbNode* h, const W& w)
+RbNode* rbtree_fixup(RbNode* h, const W& w)
 {
     if (red(h->right) && !red(h->left)) h = rotate_left(h, w);
     if (red(h->left) && red(h->left->left)) h = rotate_right(h, w);
@@ -198,7 +198,7 @@ RbNode* insert_at(RbNode* h, Ins& s)
         s.replaced = h;
         return n;
     }
-    return fixup(h, s.w);
+    return rbtree_fixup(h, s.w);
 }
 
 RbNode* insert_common(RbNode** root, RbNode* node, RbCompareFn compare, void* ctx, RbPayloadFn payload,
@@ -268,7 +268,7 @@ RbNode* insert_after_at(RbNode* h, InsAfter& s)
         set_left(h, insert_after_at(h->left, s));
         s.w.add_weight_to_ls(h, s.node);
     }
-    return fixup(h, s.w);
+    return rbtree_fixup(h, s.w);
 }
 
 // ---- deletion, by key or by a path to the node ----
@@ -314,14 +314,14 @@ RbNode* delete_first(RbNode* h, const W& w, RbNode** removed)
     if (!red(h->left) && !red(h->left->left)) h = move_red_left(h, w, &rotated);
     set_left(h, delete_first(h->left, w, removed));
     w.sub_weight_from_ls(h, *removed);
-    return fixup(h, w);
+    return rbtree_fixup(h, w);
 }
 
 RbNode* delete_at(RbNode* h, Del& s)
 {
     int c = s.cmp(h);
     if (c < 0) {
-        if (!h->left) return fixup(h, s.w);  // absent
+        if (!h->left) return rbtree_fixup(h, s.w);  // absent
         if (!red(h->left) && !red(h->left->left)) {
             bool rotated;
             h = move_red_left(h, s.w, &rotated);
@@ -330,7 +330,7 @@ RbNode* delete_at(RbNode* h, Del& s)
         s.went_left();
         set_left(h, delete_at(h->left, s));
         s.w.sub_weight_from_ls(h, s.removed);
-        return fixup(h, s.w);
+        return rbtree_fixup(h, s.w);
     }
     if (red(h->left)) {
         h = rotate_right(h, s.w);
@@ -341,7 +341,7 @@ RbNode* delete_at(RbNode* h, Del& s)
             s.removed = h;
             return nullptr;
         }
-        return fixup(h, s.w);  // absent
+        return rbtree_fixup(h, s.w);  // absent
     }
     if (!red(h->right) && !red(h->right->left)) {
         bool rotated;
@@ -351,7 +351,7 @@ RbNode* delete_at(RbNode* h, Del& s)
     if (s.cmp(h) != 0) {
         s.went_right(h);
         set_right(h, delete_at(h->right, s));
-        return fixup(h, s.w);
+        return rbtree_fixup(h, s.w);
     }
     RbNode* m = nullptr;
     RbNode* rest = delete_first(h->right, s.w, &m);
@@ -360,7 +360,7 @@ RbNode* delete_at(RbNode* h, Del& s)
     m->parent = h->parent & 1;
     if (s.w.pl) s.w.set_ls(m, s.w.leftsum(h));
     s.removed = h;
-    return fixup(m, s.w);
+    return rbtree_fixup(m, s.w);
 }
 
 RbNode* delete_common(RbNode** root, Del& s)

@@ -13,36 +13,22 @@ constexpr int kNamesPerLine = 10;
 
 int append_ascii(WideBuffer* out, const char* text) { return wbuf_append_utf8(out, text ? text : "", -1); }
 
-int append_line(WideBuffer* out, const char* label, const char* value)
-{
-    int rc = append_ascii(out, label);
-    if (!rc) rc = append_ascii(out, value);
-    if (!rc) rc = wbuf_append(out, u"\r\n", 2);
-    return rc;
-}
-
-int append_int_line(WideBuffer* out, const char* label, const char* format, int value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return append_line(out, label, text);
-}
+const char* text_or_empty(const char* text) { return text ? text : ""; }
 
 // Ten names to a line, single blanks between them and a backslash before the line end;
 // the last line keeps the blanks of its missing names.
 int append_extensions(WideBuffer* out, const GlDriverInfo* info)
 {
-    int rc = wbuf_append(out, u"GL_EXTENSIONS: \"\"\"", -1);
+    int rc = wbuf_append(out, u"GL_EXTENSIONS: \"\"\"\r\n", -1);
     for (int first = 0; !rc && first < info->extension_count; first += kNamesPerLine) {
-        rc = wbuf_append(out, u"\r\n", 2);
-        for (int k = 0; !rc && k < kNamesPerLine; ++k) {
-            int i = first + k;
-            if (k) rc = wbuf_append(out, u" ", 1);
-            if (!rc && i < info->extension_count) rc = append_ascii(out, info->extensions[i]);
-        }
-        if (!rc) rc = wbuf_append(out, u"\\", 1);
+        static_assert(kNamesPerLine == 10, "one %S of the line format per name");
+        const char* names[kNamesPerLine];
+        for (int k = 0; k < kNamesPerLine; ++k)
+            names[k] = first + k < info->extension_count ? text_or_empty(info->extensions[first + k]) : "";
+        rc = wbuf_append_printf(out, u"%S %S %S %S %S %S %S %S %S %S\\\r\n", names[0], names[1], names[2], names[3],
+                                names[4], names[5], names[6], names[7], names[8], names[9]);
     }
-    if (!rc) rc = wbuf_append(out, u"\r\n\"\"\"\r\n", -1);
+    if (!rc) rc = wbuf_append(out, u"\"\"\"\r\n", -1);
     return rc;
 }
 
@@ -52,13 +38,13 @@ int append_text(WideBuffer* out, const char16_t* text) { return wbuf_append(out,
 
 int ogl2_gl_report_format(WideBuffer* out, const GlDriverInfo* info)
 {
-    int rc = append_line(out, "GL_VERSION: ", info->version);
-    if (!rc) rc = append_line(out, "GL_VENDOR: ", info->vendor);
-    if (!rc) rc = append_line(out, "GL_RENDERER: ", info->renderer);
-    if (!rc) rc = append_int_line(out, "GL_CONTEXT_FLAGS: ", "%x", info->context_flags);
+    int rc = wbuf_append_printf(out, u"GL_VERSION: %S\r\n", text_or_empty(info->version));
+    if (!rc) rc = wbuf_append_printf(out, u"GL_VENDOR: %S\r\n", text_or_empty(info->vendor));
+    if (!rc) rc = wbuf_append_printf(out, u"GL_RENDERER: %S\r\n", text_or_empty(info->renderer));
+    if (!rc) rc = wbuf_append_printf(out, u"GL_CONTEXT_FLAGS: %x\r\n", info->context_flags);
     if (!rc) rc = append_extensions(out, info);
-    if (!rc) rc = append_int_line(out, "GL_MAX_RENDERBUFFER_SIZE: ", "%d", info->max_renderbuffer_size);
-    if (!rc) rc = append_int_line(out, "GL_MAX_TEXTURE_SIZE: ", "%d", info->max_texture_size);
+    if (!rc) rc = wbuf_append_printf(out, u"GL_MAX_RENDERBUFFER_SIZE: %d\r\n", info->max_renderbuffer_size);
+    if (!rc) rc = wbuf_append_printf(out, u"GL_MAX_TEXTURE_SIZE: %d\r\n", info->max_texture_size);
     return rc;
 }
 

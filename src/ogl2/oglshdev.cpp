@@ -3,8 +3,12 @@
 
 #include "ogl2/oglshdev.h"
 
+#include "core/enc.h"
 #include "core/file.h"
+#include "core/filenative.h"
 #include "core/memheap.h"
+#include "core/path.h"
+#include "core/wbuf.h"
 
 #include <strings.h>
 
@@ -64,10 +68,21 @@ bool include_name(const std::string& line, std::string* name)
     return true;
 }
 
-std::string folder_of(const std::string& path)
+// The path of an included file: its name, written with either separator, resolved
+// against the folder of the including file; empty when the texts do not fit in memory.
+std::string include_path(const std::string& includer, const std::string& name)
 {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::u16string from = enc_wide_from_path_bytes(includer), wide_name = enc_wide_from_path_bytes(name);
+    WideBuffer path = {}, relative = {};
+    std::string out;
+    if (wbuf_append(&path, from.c_str(), int64_t(from.size())) == 0 &&
+        wbuf_append(&relative, wide_name.c_str(), int64_t(wide_name.size())) == 0) {
+        wbuf_path_backslashes(&relative);
+        if (wbuf_path_append_rel(&path, &relative) == 0) out = file_native_path(wbuf_cstr(&path));
+    }
+    wbuf_free(&path);
+    wbuf_free(&relative);
+    return out;
 }
 
 // Includes stay inside the root: no absolute names, no ".." component, no drive.
@@ -158,7 +173,9 @@ int expand_top(std::vector<OpenFile>& stack, std::vector<std::string>& seen, Sha
         ++o.includes;
         // Ids grow a hundredfold per level: past 32 bits they stay at the largest.
         const int id = int(std::min<int64_t>(int64_t(o.id) * 100 + o.includes, INT32_MAX));
-        const int rc = open_push(stack, seen, folder_of(o.path) + name, id);
+        const std::string path = include_path(o.path, name);
+        if (path.empty()) return -8001;
+        const int rc = open_push(stack, seen, path, id);
         if (rc < 0) return rc;
         if (!append_line(out, "// #include \"" + name + "\"")) return -8001;
         return 1;

@@ -11,6 +11,7 @@
 #include "core/enc.h"
 #include "core/file.h"
 #include "core/memheap.h"
+#include "core/path.h"
 #include "platform/reg.h"
 #include "core/apputil.h"
 #include "core/str.h"
@@ -508,7 +509,7 @@ int dirs_material_library_folder(char16_t** result)
     if (!result) return -1;
     std::u16string key = std::u16string(str_registry_root()) + u"\\ORMIX26.0";
     char16_t text[260];
-    int type = settings_value_read(SETTINGS_MACHINE, key.c_str(), u"Biblio_Material_Verzeichnis", text, 260);
+    int type = settings_value_read(SETTINGS_MACHINE, key.c_str(), file_material_folder_key(), text, 260);
     std::string folder;
     if (type == SETTINGS_SZ || type == SETTINGS_EXPAND_SZ) {
         folder = utf8(text);

@@ -49,7 +49,7 @@ void content(PdfWriter* w, const char* format, A... args)
 {
     char buf[512];
     const int n = plot_format(buf, sizeof buf, format, tidy(args)...);
-    if (n > 0) w->content.append(buf, size_t(n));
+    if (n > 0 && str_buf_append(&w->content, buf, n) < 0) note(w, -8001);
 }
 
 bool finite(std::initializer_list<double> values)
@@ -364,7 +364,7 @@ int pdf_object_offset_push(PdfWriter* w, uint64_t object, int generation, uint64
     return 0;
 }
 
-int pdf_write_stream(PdfWriter* w, const std::string& data, bool length1, const char* subtype)
+int pdf_write_stream(PdfWriter* w, std::string_view data, bool length1, const char* subtype)
 {
     std::string packed;
     bool deflated = false;
@@ -381,7 +381,7 @@ int pdf_write_stream(PdfWriter* w, const std::string& data, bool length1, const 
             deflateEnd(&z);
         }
     }
-    const std::string& body = deflated ? packed : data;
+    const std::string_view body = deflated ? std::string_view(packed) : data;
     int rc = put(w, "<<\r\n/Length %llu\r\n", static_cast<unsigned long long>(body.size()));
     if (rc >= 0 && length1 && deflated) rc = put(w, "/Length1 %llu\r\n", static_cast<unsigned long long>(data.size()));
     if (rc >= 0 && deflated) rc = put(w, "/Filter /FlateDecode\r\n");
@@ -447,9 +447,10 @@ int pdf_write_fonts_and_content(PdfWriter* w)
     if (rc >= 0) rc = pdf_font_entry(w);
     if (rc >= 0) rc = put(w, "  >>\r\n>>\r\nendobj\r\n");
     if (rc >= 0) rc = object_start(w, n + 2);
-    if (rc >= 0) rc = pdf_write_stream(w, w->content, false);
+    const std::string_view page(w->content.data ? w->content.data : "", size_t(w->content.length));
+    if (rc >= 0) rc = pdf_write_stream(w, page, false);
     if (rc >= 0) rc = put(w, "endobj\r\n");
-    w->content.clear();
+    w->content.length = 0;
     ++w->page_index;
     return rc;
 }
@@ -460,7 +461,8 @@ int pdf_begin_page(PlotContext* c, int sheet)
 {
     PdfWriter* w = pw(c);
     pdf_write_page(w, sheet);
-    w->content = "1 J 1 j /DeviceRGB CS /DeviceRGB cs ";
+    w->content.length = 0;
+    content(w, "1 J 1 j /DeviceRGB CS /DeviceRGB cs ");
     w->fill_pen = w->stroke_pen = 0;
     return plotdev_begin_page(c, sheet);
 }

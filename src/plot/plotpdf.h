@@ -4,12 +4,14 @@
 // (header, catalogue, page tree, fonts, cross-reference table, trailer) is written by
 // pdf_document_begin and pdf_document_end.
 #pragma once
+#include "core/strbuf.h"
 #include "plot/plotdev.h"
 #include "plot/plotout.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct PdfGlyph {
@@ -35,7 +37,7 @@ struct PdfObjectOffset {
 
 struct PdfWriter {
     PlotContext base;
-    std::string content;  // the current page's content stream
+    StrBuf content{};  // the current page's content stream
     int32_t fill_pen = 0, stroke_pen = 0;
     PlotOutput out{};
     uint64_t total = 0;    // bytes written: the offset of the next object
@@ -49,6 +51,11 @@ struct PdfWriter {
     int32_t last_font_id = 0;
     int32_t compress = 1;  // 0 writes every stream uncompressed
     int32_t status = 0;    // the first failure, else 0
+
+    PdfWriter() = default;
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+    ~PdfWriter() { str_buf_free(&content); }
 };
 
 const PlotDevice* plotdev_pdf();
@@ -78,4 +85,4 @@ int pdf_object_offset_push(PdfWriter* w, uint64_t object, int generation, uint64
 // A stream object's dictionary and data, deflated when zlib can (with /Length1 the
 // uncompressed size when length1 is set), else as they are without a filter; subtype,
 // when given, names the stream's /Subtype (an embedded font file's format).
-int pdf_write_stream(PdfWriter* w, const std::string& data, bool length1, const char* subtype = nullptr);
+int pdf_write_stream(PdfWriter* w, std::string_view data, bool length1, const char* subtype = nullptr);

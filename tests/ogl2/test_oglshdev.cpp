@@ -47,10 +47,12 @@ std::string expand(const std::string& path, int* rc)
     return s;
 }
 
+// An include resolves against the including file's folder, its name written with either
+// separator: "lib\a.glsl" is the file that "lib/a.glsl" read already.
 TEST(OglShaderDev, IncludesExpandedOnceWithMarkers)
 {
     DevFolder f;
-    f.write("main.vert", "#version 150\n  #  include \"lib/a.glsl\"\nvoid main() {}\r\n#include <lib/a.glsl>\n");
+    f.write("main.vert", "#version 150\n  #  include \"lib/a.glsl\"\nvoid main() {}\r\n#include <lib\\a.glsl>\n");
     f.write("lib/a.glsl", "// a\n#include \"b.glsl\"\nfloat a;\n");
     f.write("lib/b.glsl", "float b;");
     int rc = 0;
@@ -63,7 +65,7 @@ TEST(OglShaderDev, IncludesExpandedOnceWithMarkers)
                  "#line 1 101\r\nfloat b;\r\n"
                  "#line 3 1\r\nfloat a;\r\n"
                  "#line 3 0\r\nvoid main() {}\r\n"
-                 "// #include \"lib/a.glsl\"\r\n"
+                 "// #include \"lib\\a.glsl\"\r\n"
                  "#line 5 0\r\n");
 }
 

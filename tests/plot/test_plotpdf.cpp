@@ -9,11 +9,13 @@
 #include "plot/plotpdf.h"
 #include "plot/plotrender.h"
 #include "blockfile/bfcontainer.h"
+#include "core/memheap.h"
 #include "support/loadfix.h"
 #include "support/projscene.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -49,6 +51,9 @@ struct Pdf : A4Sheet {
     {
         if (w->base.model) plotdev_free_base(&w->base);
     }
+    // The page's content stream so far, and emptied.
+    std::string page() const { return std::string(w->content.data ? w->content.data : "", size_t(w->content.length)); }
+    void clear_page() { w->content.length = 0; }
     TextDrawParams run(const char16_t* text)
     {
         TextDrawParams t{};
@@ -105,7 +110,7 @@ TEST_F(Pdf, StrokesFillsAndNumbersThatAreNotFinite)
     fill.pen = 3;
     pdf_fill_triangle(&w->base, 0, 0, 400, 0, 0, INFINITY, &fill);
     pdf_fill_triangle(&w->base, 0, 0, 400, 0, 0, 400, &fill);
-    const std::string& c = w->content;
+    const std::string c = page();
     EXPECT_EQ(c.find("1 J 1 j /DeviceRGB CS /DeviceRGB cs "), 0u);
     EXPECT_EQ(occurrences(c, " SC "), 1u);
     // 0.5 mm in points, then the colour.
@@ -118,11 +123,26 @@ TEST_F(Pdf, StrokesFillsAndNumbersThatAreNotFinite)
     EXPECT_EQ(c.find("inf"), std::string::npos);
 }
 
+// A content stream that cannot grow fails the document rather than losing strokes
+// unseen; what it holds ends with a whole operator.
+TEST_F(Pdf, AContentStreamThatCannotGrowFailsTheDocument)
+{
+    static const MemHeapHooks no_growth = {std::malloc, std::calloc, [](void*, size_t) -> void* { return nullptr; },
+                                           std::free};
+    const MemHeapHooks* heap = mem_heap_set_hooks(&no_growth);
+    for (int i = 0; i < 40; ++i) pdf_move(&w->base, 10 * i, 20);
+    mem_heap_set_hooks(heap);
+    EXPECT_EQ(w->status, -8001);
+    const std::string c = page();
+    EXPECT_LE(c.size(), 256u) << "the first block, never grown";
+    EXPECT_EQ(c.compare(c.size() - 3, 3, " m "), 0) << c;
+}
+
 TEST_F(Pdf, GlyphsShareHexStringsAndLinesMoveOnlyOnANewBaseline)
 {
     TextDrawParams t = run(u"iiii");
     pdf_text_run(&w->base, 4000, 2000, &t, nullptr);
-    const std::string one = w->content;
+    const std::string one = page();
     EXPECT_EQ(occurrences(one, " Td "), 1u);
     EXPECT_EQ(occurrences(one, "BT "), 1u);
     EXPECT_EQ(occurrences(one, "ET "), 1u);
@@ -139,10 +159,10 @@ TEST_F(Pdf, GlyphsShareHexStringsAndLinesMoveOnlyOnANewBaseline)
     b.height = 3.5;
     b.pen = 1;
     b.block_width = 100;
-    w->content.clear();
+    clear_page();
     pdf_text_block(&w->base, 4000, 2000, &b, nullptr);
-    EXPECT_EQ(occurrences(w->content, " Td "), 3u) << w->content;
-    EXPECT_EQ(occurrences(w->content, " Tf "), 1u) << w->content;
+    EXPECT_EQ(occurrences(page(), " Td "), 3u) << page();
+    EXPECT_EQ(occurrences(page(), " Tf "), 1u) << page();
 }
 
 // Texts are clipped by the clip stack as strokes are, the printer's way: a table cell's
@@ -151,18 +171,18 @@ TEST_F(Pdf, TextsAreClippedByTheClipStack)
 {
     TextDrawParams t = run(u"A cell text longer than its column");
     pdf_text_run(&w->base, 4000, 2000, &t, nullptr);
-    EXPECT_EQ(w->content.find(" W n "), std::string::npos) << w->content;
+    EXPECT_EQ(page().find(" W n "), std::string::npos) << page();
 
     // The column x 4000 to 4800 over the whole height, then a circle of radius 400 about
     // (4000, 2000) inside it.
     const PlotClipShape column{0, 4400, 4200, 800, 8400, 0}, circle{1, 4000, 2000, 800, 800, 0};
     const int depth = plotdev_clip_push(&w->base, &column);
     plotdev_clip_push(&w->base, &circle);
-    w->content.clear();
+    clear_page();
     t.pen = 2;
     pdf_text_run(&w->base, 4000, 2000, &t, nullptr);
     plotdev_clip_pop(&w->base, depth);
-    const std::string& c = w->content;
+    const std::string c = page();
     const size_t clip = c.find("q 283.465 0.000 m 340.157 0.000 l 340.157 595.276 l 283.465 595.276 l h W n "
                                "311.811 141.732 m 311.811 157.388 299.120 170.079 283.465 170.079 c ");
     ASSERT_NE(clip, std::string::npos) << c;
@@ -192,13 +212,14 @@ TEST_F(Pdf, ABlockStandsOnItsAnchorByItsKind)
         b.anchor_kind = kind;
         b.height = 5;
         b.pen = 1;
-        w->content.clear();
+        clear_page();
         pdf_text_block(&w->base, 4000, 2000, &b, nullptr);
         double m[6], dx = 0, dy = 0;
-        const size_t bt = w->content.find("BT "), td = w->content.find(" Tf ");
-        ASSERT_TRUE(bt != std::string::npos && td != std::string::npos) << w->content;
-        ASSERT_EQ(std::sscanf(w->content.c_str() + bt, "BT %lf %lf %lf %lf %lf %lf Tm", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]), 6);
-        ASSERT_EQ(std::sscanf(w->content.c_str() + td, " Tf %lf %lf Td", &dx, &dy), 2) << w->content;
+        const std::string c = page();
+        const size_t bt = c.find("BT "), td = c.find(" Tf ");
+        ASSERT_TRUE(bt != std::string::npos && td != std::string::npos) << c;
+        ASSERT_EQ(std::sscanf(c.c_str() + bt, "BT %lf %lf %lf %lf %lf %lf Tm", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]), 6);
+        ASSERT_EQ(std::sscanf(c.c_str() + td, " Tf %lf %lf Td", &dx, &dy), 2) << c;
         *x = m[4] + dx, *base = m[5] + dy;
     };
     double left = 0, right = 0, base = 0;
@@ -222,7 +243,7 @@ TEST_F(Pdf, RightToLeftRunsAreMarkedAsReversed)
 {
     TextDrawParams t = run(u"\u05e9\u05dc\u05d5\u05dd");
     pdf_text_run(&w->base, 4000, 2000, &t, nullptr);
-    const std::string& c = w->content;
+    const std::string c = page();
     const size_t bmc = c.find("/ReversedChars BMC [");
     ASSERT_NE(bmc, std::string::npos) << c;
     EXPECT_LT(bmc, c.find("] TJ EMC "));

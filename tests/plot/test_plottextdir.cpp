@@ -142,7 +142,7 @@ TEST_F(TextDirections, TurnedAndDimensionTextsReadAlikeOnEveryOutput)
         w->base.sheet = 1;
         pdf_begin_page(&w->base, 1);
         pdf_text_run(&w->base, 4000, 2000, &p, nullptr);
-        const std::string content = w->content;
+        const std::string content(w->content.data ? w->content.data : "", size_t(w->content.length));
         plotdev_free_base(&w->base);
 
         const struct {
