@@ -38,8 +38,9 @@ struct AnnotationTables {
 
     int32_t section_count;
     AssocSection* sections;
-    SectionGeomCache* section_geoms;  // parallel to sections, sharing sections_last
     int32_t sections_last;
+    SectionGeomCache* section_geoms;  // parallel to sections
+    int32_t section_geoms_last;
     int32_t last_section_id;
     int32_t symbol_count;
     Symbol2D* symbols;

@@ -32,7 +32,8 @@ int sect_geom_slot_of_kind(int kind)
 SectGeomBlock* sect_geom_block(ProjectModel* model, int i, int slot)
 {
     AnnotationTables& t = model->annotation;
-    if (!t.section_geoms || !sect_get(model, i) || slot < 0 || slot >= SECT_GEOM_SLOTS) return nullptr;
+    if (!t.section_geoms || i > t.section_geoms_last || !sect_get(model, i)) return nullptr;
+    if (slot < 0 || slot >= SECT_GEOM_SLOTS) return nullptr;
     return &t.section_geoms[i].blocks[slot];
 }
 

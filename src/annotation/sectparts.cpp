@@ -14,7 +14,7 @@ namespace {
 SectionGeomCache* cache_of(ProjectModel* model, int i)
 {
     AnnotationTables& t = model->annotation;
-    return t.section_geoms && sect_get(model, i) ? &t.section_geoms[i] : nullptr;
+    return t.section_geoms && i <= t.section_geoms_last && sect_get(model, i) ? &t.section_geoms[i] : nullptr;
 }
 
 }  // namespace

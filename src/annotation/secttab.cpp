@@ -6,6 +6,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/model.h"
+#include "model/modelarr.h"
 #include "model/parttab.h"
 
 #include <cmath>
@@ -44,22 +45,49 @@ int sect_last_id_get(ProjectModel* model) { return tab(model).last_section_id; }
 void sect_last_id_set(ProjectModel* model, int id) { tab(model).last_section_id = id; }
 AssocSection* sect_get(ProjectModel* model, int i) { return at(model, i); }
 
+namespace {
+
+// Resizes one table by the model's array rule; slots above `keep` lose their owned
+// buffers first, since a shrink drops them.
+template <class T>
+int resize_table(T*& items, int32_t& last, int keep, void (*drop)(T*))
+{
+    for (int i = last; i > keep && items; --i) {
+        drop(&items[i]);
+        std::memset(static_cast<void*>(&items[i]), 0, sizeof(T));
+    }
+    void* p = items;
+    const int rc = model_array_resize_elem(&p, &last, keep, sizeof(T), false);
+    items = static_cast<T*>(p);
+    return rc;
+}
+
+void drop_geoms(SectionGeomCache* g) { list_int_free(&g->parts); }
+
+}  // namespace
+
 int model_section_tables_reserve(ProjectModel* model, int n)
 {
     AnnotationTables& t = tab(model);
-    return list_reserve_parallel(&t.sections_last, int64_t(n) + 4, &t.sections, &t.section_geoms);
+    const int64_t want = int64_t(n) + 4;
+    if (want < 0 || want > 0x7ffffffe) return -8001;
+    if (resize_table(t.sections, t.sections_last, int(want), release) < 0 ||
+        resize_table(t.section_geoms, t.section_geoms_last, int(want), drop_geoms) < 0)
+        return -8001;
+    return 0;
 }
 
 void sect_clear(ProjectModel* model)
 {
     AnnotationTables& t = tab(model);
     for (int i = t.sections_last; i >= 1 && t.sections; --i) release(&t.sections[i]);
-    for (int i = t.sections_last; i >= 1 && t.section_geoms; --i) list_int_free(&t.section_geoms[i].parts);
+    for (int i = t.section_geoms_last; i >= 1 && t.section_geoms; --i) list_int_free(&t.section_geoms[i].parts);
     mem_heap_free(t.sections);
     mem_heap_free(t.section_geoms);
     t.sections = nullptr;
     t.section_geoms = nullptr;
     t.sections_last = 0;
+    t.section_geoms_last = 0;
 }
 
 void sect_table_free(ProjectModel* model)

@@ -33,8 +33,7 @@ void refpoints_move(RefPointTable* r, int to, int from)
 {
     if (!r->owners.items || from > r->owners.last || to > r->owners.last) return;
     model_refpoint_owner_free(to, r);
-    r->owners.items[to] = r->owners.items[from];
-    r->owners.items[from] = RefPointOwner{};
+    model_refpoint_owner_move(to, from, r);
 }
 
 void rec_b_free(ProjectModel* model, int i) { model_part_rec16b_text_free(model, i); }
@@ -125,7 +124,7 @@ int model_part_move(ProjectModel* model, int to, int from, int keep_store)
     }
     PartTable& t = model->parts;
     refpoints_move(&model->part_refpoints, to, from);
-    move_plain(model->part_own_coords.records, to, from);
+    model_two_point_move(to, from, &model->part_own_coords);
     model_part_kind_set(model, to, model_part_kind(model, from));
     AttrColumns* c = &model->part_attrs;
     attr_columns_copy_entry(c, to, c, from, t.slots, 0);

@@ -7,6 +7,7 @@
 
 #include "album/sheetentget.h"
 #include "annotation/annextents.h"
+#include "annotation/anntables.h"
 #include "annotation/annview.h"
 #include "annotation/dimref.h"
 #include "annotation/dimunit.h"
@@ -637,3 +638,30 @@ TEST(SectDraw, AlbumSectionViewDrawsOnlyItsTitle)
 }
 
 }  // namespace
+
+// Both section tables follow the model's array rule on their own last indexes: 4
+// entries beyond the request, doubling from 32, halving when mostly unused; records
+// dropped by a shrink give their lists back (the leak checker sees the body lists).
+TEST(SectTab, TablesResizeByTheModelsArrayRule)
+{
+    HeapModel m;
+    const AnnotationTables& t = m->annotation;
+    const struct {
+        const char* what;
+        int n, last;
+    } rows[] = {{"one entry", 1, 31}, {"forty", 40, 63}, {"three hundred", 300, 511}, {"shrunk to seventeen", 17, 63}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(model_section_tables_reserve(m, r.n), 0);
+        EXPECT_EQ(t.sections_last, r.last);
+        EXPECT_EQ(t.section_geoms_last, r.last);
+        if (r.n == 300) {
+            sect_count_set(m, 300);
+            for (int i : {5, 200, 300}) ASSERT_EQ(sect_body_id_set(m, i, 7 + i), 0);
+            sect_count_set(m, 17);
+        }
+    }
+    EXPECT_EQ(sect_body_count(m, 5), 1);  // kept below the new size
+    EXPECT_EQ(model_section_tables_reserve(m, 0x7ffffffe), -8001);
+    EXPECT_EQ(t.sections_last, 63);
+}

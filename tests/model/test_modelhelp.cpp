@@ -4,17 +4,22 @@
 
 #include "attributes/attrpart.h"
 #include "attributes/attrstore.h"
+#include "core/list.h"
+#include "model/attrdlghook.h"
 #include "model/auxpoints.h"
 #include "model/entityids.h"
 #include "model/header.h"
 #include "model/loadblocks.h"
 #include "model/model.h"
 #include "model/parttab.h"
+#include "model/viewhook.h"
+#include "support/framefix.h"
 #include "support/projwriter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +61,60 @@ TEST_F(ModelHelp, PositionsMoveAndDirectionsOnlyTurn)
     model_attr_points_apply(&m, 4, 1, &pivot, turn, 0);
     EXPECT_EQ(values(s, 1, 7), (std::vector<double>{3, -3, 3}));
     EXPECT_EQ(values(s, 1, 8), (std::vector<double>{0, 1, 0}));
+}
+
+// In local coordinates the turn happens in the project's own system (origin (100, 0, 0),
+// turned 90 degrees about z): a stretch of local x is a stretch of world y there.
+struct ModelHelpLocal : ModelWithFrame {};
+
+TEST_F(ModelHelpLocal, InLocalPointsTurnInTheLocalSystem)
+{
+    ASSERT_GT(model_part_append(&model, 1, 0, 1, 0), 0);
+    ASSERT_GT(model_part_append(&model, 1, 0, 1, 0), 0);
+    turn_frame();
+    AttrStore* s = attrstore_of_kind(&model, 4);
+    const double stretch[9] = {2, 0, 0, 0, 1, 0, 0, 0, 1};
+    const Point3 pivot{0, 0, 0};
+    const struct {
+        const char* what;
+        int in_local;
+        std::vector<double> position, direction;
+    } rows[] = {{"world", 0, {200, 1, 0}, {0, 1, 0}}, {"local", 1, {100, 2, 0}, {0, 2, 0}}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        attrstore_entity_clear(s, 2);
+        add_triple(s, 2, 7, 2, 100, 1, 0);
+        add_triple(s, 2, 8, 3, 0, 1, 0);
+        model_attr_points_apply(&model, 4, 2, &pivot, stretch, r.in_local);
+        EXPECT_EQ(values(s, 2, 7), r.position);
+        EXPECT_EQ(values(s, 2, 8), r.direction);
+    }
+}
+
+// The objects' attributes open in the dialog for kind 17 in place (mode 1), and every
+// view is redrawn after it; an empty list opens nothing.
+TEST_F(ModelHelp, AttributeOnlyObjectsOpenTheirDialogThenRedraw)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    const AttrDialogHook old_dialog = model_attr_dialog_hook_set([](ProjectModel*, const IntList* l, int kind, int mode) {
+        calls.push_back("dialog " + std::to_string(kind) + " " + std::to_string(mode) + " " +
+                        std::to_string(l->count ? l->items[l->count] : 0));
+        return 1;
+    });
+    static const ModelViewHooks hooks{[](ProjectModel*) { calls.push_back("redraw"); }, nullptr, nullptr,
+                                      nullptr,          nullptr,                         nullptr, nullptr};
+    const ModelViewHooks* old_views = model_view_hooks_set(&hooks);
+    IntList objects{};
+    model_ngos_attributes_edit(&m, &objects);
+    EXPECT_TRUE(calls.empty());
+    list_int_append(3, &objects);
+    list_int_append(5, &objects);
+    model_ngos_attributes_edit(&m, &objects);
+    EXPECT_EQ(calls, (std::vector<std::string>{"dialog 17 1 5", "redraw"}));
+    list_int_free(&objects);
+    model_attr_dialog_hook_set(old_dialog);
+    model_view_hooks_set(old_views);
 }
 
 TEST_F(ModelHelp, SmallHelpers)

@@ -2,6 +2,8 @@
 
 #include "attributes/attrcol.h"
 #include "core/list.h"
+#include "model/edgetab.h"
+#include "model/facetab.h"
 #include "model/geomcache.h"
 #include "model/model.h"
 #include "support/failalloc.h"
@@ -255,4 +257,38 @@ TEST_F(PartTest, SizeRecordShiftAndFaceAreaCache)
         EXPECT_EQ(moved[k].z, expect[k].z) << k;
     }
     EXPECT_EQ(model.parts.frames.items[0].origin.x, 0);
+}
+
+// Two parts: edges 1..2 and faces 1..2 of part 1, edges 3..5 and faces 3..4 of part 2.
+// The pen-20 queries and the face id search look only inside the part asked for.
+TEST_F(PartTest, PenTwentyEdgesAndFaceIdsAreFoundInsideTheirPart)
+{
+    for (int e = 1; e <= 5; ++e) ASSERT_EQ(model_edge_append_empty(&model, 0, 0), 0);
+    for (int f = 1; f <= 4; ++f) ASSERT_EQ(model_face_append(&model, 3, nullptr), 0);
+    ASSERT_EQ(model_part_append_with_data(&model, 0, 0, 1, 0, 0, 1, 2, 1, 2), 1);
+    ASSERT_EQ(model_part_append_with_data(&model, 0, 0, 1, 0, 0, 3, 4, 3, 5), 2);
+    const int faces[5][3] = {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 3, 4}};  // edge, f1, f2
+    for (const auto& e : faces) model_edge_faces_set(&model, 0, e[0], e[1], e[2]);
+    for (int e : {1, 4, 5}) model_edge_pen_linetype_set(&model, 0, e, 20, 1);
+    model_edge_pen_linetype_set(&model, 0, 3, 21, 1);
+    ASSERT_GE(model_face_ids_ensure(&model), 0);
+    model_face_id_set(&model, 0, 1, 9);
+    model_face_id_set(&model, 0, 3, 9);
+
+    const struct {
+        const char* what;
+        int part, face, found, edge;
+    } rows[] = {{"first of part 2", 2, 0, 1, 4},     {"of face 3", 2, 3, 1, 5},        {"of face 1, in part 1", 2, 1, 0, 0},
+                {"first of part 1", 1, 0, 1, 1},     {"no such part", 3, 0, 0, 0},     {"of face 2", 1, 2, 0, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        int out = -1;
+        const int found = r.face ? model_part_pen20_edge_of_face(&model, r.part, r.face, &out)
+                                 : model_part_first_pen20_edge(&model, r.part, &out);
+        EXPECT_EQ(found, r.found);
+        EXPECT_EQ(out, r.edge);
+    }
+    EXPECT_EQ(model_face_index_of_id(&model, 2, 9), 3);
+    EXPECT_EQ(model_face_index_of_id(&model, 0, 9), 1);
+    EXPECT_EQ(model_face_index_of_id(&model, 1, 7), 0);
 }
