@@ -122,7 +122,8 @@ void view_zoom_all_perspective(ProjectModel* model)
 {
     double b[6];
     if (model_point_count(model) > 0) {
-        model_parts_box_in_view(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], 0, 0, 0, 1, 1, 0);
+        // The parts alone: lights and reference points do not move the camera's target.
+        model_parts_box_in_view(model, &b[0], &b[3], &b[1], &b[4], &b[2], &b[5], 0, 0, 0, 0, 0, 0);
     } else {
         b[0] = b[1] = b[2] = 0;
         b[3] = b[4] = b[5] = 0;

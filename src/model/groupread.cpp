@@ -150,23 +150,27 @@ void read_words(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 }
 
 // GRUPPEN1: n member counts, then each group's part indexes. Counts that are negative
-// or add up beyond the block are refused before anything is read.
+// or add up beyond the block, or lists that cannot be read, join no part to a group;
+// the groups still get their fresh ids.
 void read_legacy_members(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     const int n = group_count(model);
     MemBuffer<int32_t> counts(int64_t(n) + 1);
     if (!counts.p || projfile_read_ints(stream, n, counts.p, BLK_GRUPPEN1, reader) != 0) return;
     int64_t total = 0;
-    for (int g = 1; g <= n; ++g) {
-        if (counts.p[g] < 0) return;
+    bool sound = true;
+    for (int g = 1; g <= n && sound; ++g) {
+        sound = counts.p[g] >= 0;
         total += counts.p[g];
     }
-    if (n + total > projfile_block_count(BLK_GRUPPEN1, reader)) return;
-    MemBuffer<int32_t> members(total + 1);
+    sound = sound && n + total <= projfile_block_count(BLK_GRUPPEN1, reader);
+    MemBuffer<int32_t> members(sound ? total + 1 : 1);
     MemBuffer<const int32_t*> lists(int64_t(n) + 1);
     if (!members.p || !lists.p) return;
-    if (total > 0 && projfile_read_run(stream, members.p + 1, n, total, PF_TYPE_INT32, BLK_GRUPPEN1, reader) != 0)
-        return;
+    if (sound && total > 0)
+        sound = projfile_read_run(stream, members.p + 1, n, total, PF_TYPE_INT32, BLK_GRUPPEN1, reader) == 0;
+    if (!sound)
+        for (int g = 1; g <= n; ++g) counts.p[g] = 0;
     int64_t at = 0;
     for (int g = 1; g <= n; ++g) {
         lists.p[g] = members.p + at;  // 1-based: lists[g][1] is the first member

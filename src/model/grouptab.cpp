@@ -328,7 +328,7 @@ int group_table_reserve(ProjectModel* model, int n)
     if ((rc = grow(t.angle, n)) < 0 || (rc = grow(t.bb_ori, n)) < 0 || (rc = grow(t.bb_zoom, n)) < 0 ||
         (rc = grow(t.flag_bits, n)) < 0 || (rc = grow(t.cabinet, n)) < 0 || (rc = grow(t.records, n)) < 0)
         return rc;
-    if ((rc = attrstore_resize(&t.store, n)) < 0 || (rc = attr_columns_grow(&t.attrs, n + 2, 0)) < 0) return rc;
+    if ((rc = attrstore_resize(&t.store, n)) < 0 || (rc = attr_columns_grow(&t.attrs, n, 0)) < 0) return rc;
     if ((rc = grow(t.gpu, n)) < 0) return rc;
     if ((rc = model_refpoint_table_reserve(&t.refpoints, n)) < 0) return rc;
     if ((rc = model_two_point_table_reserve(&t.own_coords, n)) < 0) return rc;
@@ -338,7 +338,7 @@ int group_table_reserve(ProjectModel* model, int n)
         if ((rc = texts_grow(texts, t.text_slots, text_slots, texts == &t.origin_file ? ORIGIN_WIDTH : SHORT_TEXT_WIDTH)) < 0)
             return rc;
     if (t.origin_file || t.oft || t.lft) t.text_slots = text_slots;
-    t.slots = n + 2;
+    t.slots = n;
     for (int g = t.count + 1; g <= n; ++g) slot_reset(model, g);
     return 0;
 }

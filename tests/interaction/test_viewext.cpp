@@ -98,6 +98,17 @@ TEST(ViewExtents, FitFlagsChooseReferencePointsAndLightsWhileTheModelShows)
     model_view_hooks_set(old);
 }
 
+TEST(ViewExtents, PerspectiveZoomAllAimsAtThePartsWithoutLightsOrReferencePoints)
+{
+    FitScene s;
+    view_zoom_all_perspective(s.m);
+    double tx, ty, tz;
+    scene_camera_target_get(s.m, &tx, &ty, &tz);
+    EXPECT_EQ(tx, 50) << "neither the light at -300 nor the reference point at 500 counts";
+    EXPECT_EQ(ty, 50);
+    EXPECT_EQ(tz, 50);
+}
+
 TEST(ViewHelpers, CircleSegmentsTickStepsAndMargins)
 {
     ViewTransform vt;

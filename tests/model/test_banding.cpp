@@ -1,6 +1,7 @@
 #include "model/bandentry.h"
 #include "model/bandstrip.h"
 
+#include "appearance/mat.h"
 #include "core/str.h"
 #include "model/edgetab.h"
 #include "model/model.h"
@@ -80,6 +81,37 @@ TEST_F(BandingTest, LegacyEdgesShareAStripWithinTheTolerance)
     LegacyBandingRecord d = legacy(u"x", 1, 1, 1);
     EXPECT_EQ(banding_edge_strip_assign(&model, 0, &d), -8002);
     banding_record_free(&d);
+}
+
+// A strip that leaves thickness or price at zero takes them from its material's edge
+// banding thickness (129) and price (1011); a strip without a material reports zero.
+TEST_F(BandingTest, ZeroStripValuesComeFromTheStripsMaterial)
+{
+    edges(3);
+    int other = 0, board = 0;
+    ASSERT_EQ(mat_add(&model, &other, 1), 0);
+    ASSERT_EQ(mat_add(&model, &board, 1), 0);
+    mat_id_set(&model, board, 41);  // an id that is no index
+    ASSERT_EQ(mat_find_by_id(&model, 41), board);
+    mat_attr_set_double(&model, board, 129, 2.0);
+    mat_attr_set_double(&model, board, 1011, 9.5);
+    LegacyBandingRecord own = legacy(u"Own", 0.5, 3.0, 1);
+    own.desc.material_id = mat_id_get(&model, board);
+    LegacyBandingRecord bare = legacy(u"Bare", 0.0, 0.0, 2);
+    bare.desc.material_id = mat_id_get(&model, board);
+    LegacyBandingRecord none = legacy(u"None", 0.0, 0.0, 3);
+    LegacyBandingRecord* records[] = {&own, &bare, &none};
+    for (int e = 1; e <= 3; ++e) ASSERT_EQ(banding_edge_strip_assign(&model, e, records[e - 1]), 0);
+    ASSERT_EQ(banding_strip_count(&model), 3);
+    struct Row {
+        int edge;
+        double thickness, price;
+    } rows[] = {{1, 0.5, 3.0}, {2, 2.0, 9.5}, {3, 0.0, 0.0}};
+    for (const Row& r : rows) {
+        EXPECT_DOUBLE_EQ(banding_edge_thickness(&model, r.edge), r.thickness) << r.edge;
+        EXPECT_DOUBLE_EQ(banding_edge_price(&model, r.edge), r.price) << r.edge;
+    }
+    for (auto* r : records) banding_record_free(r);
 }
 
 TEST_F(BandingTest, StripLookupsOutsideTheTableReadZero)

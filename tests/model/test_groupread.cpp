@@ -164,6 +164,10 @@ TEST_F(GroupRead, LegacyMemberCountsBeyondTheBlockAreRefused)
         ASSERT_EQ(read(w, 2), 0);
         EXPECT_EQ(part_group(5), 0);
         EXPECT_EQ(part_group(3), 0);
+        // The groups keep apart: each has its fresh id.
+        EXPECT_EQ(group_id_from_index(&m, 1), 1);
+        EXPECT_EQ(group_id_from_index(&m, 2), 2);
+        EXPECT_EQ(group_index_from_id(&m, 2), 2);
     }
 }
 

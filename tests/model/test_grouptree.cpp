@@ -162,6 +162,13 @@ TEST_F(GroupTree, TableGrowthResetsNewSlotsAndKeepsAnglesInRange)
     EXPECT_EQ(group_flags_get(&m, 2), 1);  // a child of a closed group is inside it
     group_origin_file_set(&m, 2, u"kitchen.omo");
     ASSERT_EQ(group_table_reserve(&m, 40), 0);
+    EXPECT_EQ(group_capacity(&m), 40);
+    // The columns hold exactly the capacity: slot 40 takes an id, slot 41 does not.
+    group_count_set(&m, 40);
+    EXPECT_GE(group_id_set_raw(&m, 40, 400), 0);
+    EXPECT_EQ(group_index_from_id(&m, 400), 40);
+    EXPECT_EQ(attr_columns_pid_set(&m.groups.attrs, group_capacity(&m), 41, 410), -8002);
+    group_count_set(&m, 2);
     EXPECT_EQ(std::u16string(group_origin_file_get(&m, 2)), u"kitchen.omo");
     EXPECT_EQ(group_flag_bits_get(&m, 41), 0);
     double u[3], v[3], w[3];
