@@ -15,6 +15,7 @@
 #include "core/str.h"
 #include "core/strwc.h"
 #include "attributes/variant.h"
+#include "attributes/xmlread.h"
 #include "model/geomcache.h"
 #include "model/model.h"
 #include "model/partvis.h"
@@ -200,7 +201,7 @@ ATTR_CB_SET_VARIANT(attr_cb_part_unit_id_set_variant)
     if (in && (in->flags & ATTR_VAR_NUMBER) && std::isfinite(in->number) && std::fabs(in->number) < 2147483647.0)
         value = int(in->number);
     else if (in && (in->flags & ATTR_VAR_TEXT) && in->text)
-        value = int(wc_to_double(in->text, nullptr));
+        value = xml_parse_int(in->text);  // a decimal integer, held within int
     attr_part_unit_id_set(model, index, value);
     return 0;
 }

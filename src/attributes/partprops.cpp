@@ -217,8 +217,6 @@ const char16_t* attr_part_program_type_get(ProjectModel* model, int i)
     return attr_part_int_get(model, PART_PROGRAM_TYPE, i) == 2 ? u"B" : u"F";
 }
 
-int attr_part_unit_id_get(ProjectModel* model, int i) { return attr_part_sl_id_get(model, i); }
-void attr_part_unit_id_set(ProjectModel* model, int i, int id) { attr_part_sl_id_set(model, i, id); }
 int attr_part_smoothness_angle_set(ProjectModel* model, int i, double degrees)
 {
     return attr_part_double_set(model, PART_SMOOTHNESS, i, degrees, 0);
@@ -319,7 +317,7 @@ int attr_part_unit_id_max(ProjectModel* model)
     if (model->parts.count < 1) return unit_id_start(model);
     int largest = 0;
     for (int i = 1; i <= model->parts.count; ++i)
-        if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
+        if (attr_part_unit_id_get(model, i) > largest) largest = attr_part_unit_id_get(model, i);
     return largest;
 }
 
@@ -359,23 +357,15 @@ int attr_part_props_reset(ProjectModel* model, int i)
     return 0;
 }
 
-int attr_part_sl_id_get(ProjectModel* model, int i)
+int attr_part_unit_id_get(ProjectModel* model, int i)
 {
     const GrowArr<int32_t>& c = model->part_props.unit_no;
     return in_parts(model, i) && c.items && i <= c.last ? c.items[i] : 0;
 }
 
-void attr_part_sl_id_set(ProjectModel* model, int i, int value)
+void attr_part_unit_id_set(ProjectModel* model, int i, int value)
 {
     column_set(model, model->part_props.unit_no, i, value, true);
-}
-
-int attr_part_sl_id_next_free(ProjectModel* model)
-{
-    int largest = opt_part_unit_number_get(model);
-    for (int i = 1; i <= model->parts.count; ++i)
-        if (attr_part_sl_id_get(model, i) > largest) largest = attr_part_sl_id_get(model, i);
-    return opt_part_unit_advance(model, largest);
 }
 
 int attr_part_workshop_flags_get(ProjectModel* model, int i)

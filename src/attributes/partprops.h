@@ -122,11 +122,6 @@ void model_part_props_free(PartProps* props);
 // Default property values of part i; nothing for a bad index.
 int attr_part_props_reset(ProjectModel* model, int i);
 
-int attr_part_sl_id_get(ProjectModel* model, int i);
-void attr_part_sl_id_set(ProjectModel* model, int i, int value);
-// The larger of every part's unit number and the current one, plus the step; stored
-// as the current unit number and returned.
-int attr_part_sl_id_next_free(ProjectModel* model);
 int attr_part_workshop_flags_get(ProjectModel* model, int i);
 // 0; -1 for a bad index or a failed growth. Nothing when the column is absent and
 // only_if_present is set.

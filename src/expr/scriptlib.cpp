@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 
 namespace {
@@ -156,99 +157,104 @@ bool less(SortRun& r, int a, int b)
     std::abort();  // luaL_error does not return
 }
 
-void swap_elements(lua_State* L, lua_Integer i, lua_Integer j)
+// Stores the value on top at t[i] and the one below it at t[j], popping both.
+void store_two(lua_State* L, lua_Integer i, lua_Integer j)
 {
-    lua_geti(L, 1, i);
-    lua_geti(L, 1, j);
     lua_seti(L, 1, i);
     lua_seti(L, 1, j);
 }
 
-// Puts a[i] and a[j] (i < j) in order.
-void order_pair(SortRun& r, lua_Integer i, lua_Integer j)
+// True when the value at the stack slot a (relative) orders before the one at b.
+bool less_at(SortRun& r, int a, int b)
 {
     lua_State* L = r.L;
-    lua_geti(L, 1, j);
-    lua_geti(L, 1, i);
-    const int top = lua_gettop(L);
-    if (less(r, top - 1, top)) {
-        lua_seti(L, 1, j);
-        lua_seti(L, 1, i);
-    } else {
-        lua_pop(L, 2);
-    }
+    return less(r, lua_absindex(L, a), lua_absindex(L, b));
 }
 
-void insertion_sort(SortRun& r, lua_Integer lo, lua_Integer hi)
+// Ranges from this size on may take a pivot off the middle once a split came out lopsided.
+constexpr lua_Integer SORT_RANDOM_FROM = 100;
+
+unsigned sort_pivot_seed()
 {
-    lua_State* L = r.L;
-    for (lua_Integer k = lo + 1; k <= hi; ++k) {
-        lua_geti(L, 1, k);
-        const int value = lua_gettop(L);
-        lua_Integer j = k - 1;
-        for (; j >= lo; --j) {
-            lua_geti(L, 1, j);
-            if (!less(r, value, value + 1)) {
-                lua_pop(L, 1);
-                break;
-            }
-            lua_seti(L, 1, j + 1);
-        }
-        lua_seti(L, 1, j + 1);
-    }
+    const auto c = static_cast<unsigned long long>(std::clock());
+    const auto t = static_cast<unsigned long long>(std::time(nullptr));
+    return static_cast<unsigned>((c * 2654435761ull) ^ t ^ (t >> 32));
 }
 
-// Splits lo..hi around the median of three; the parts left to sort are lo..*j and *i..hi.
-void partition(SortRun& r, lua_Integer lo, lua_Integer hi, lua_Integer* i_out, lua_Integer* j_out)
+// The pivot a[up - 1] == P sits below the scan values; returns P's final place. A scan
+// that runs to the edge of its range means the order function is not one.
+lua_Integer split_at_pivot(SortRun& r, lua_Integer lo, lua_Integer up)
 {
     lua_State* L = r.L;
-    const lua_Integer mid = lo + (hi - lo) / 2;
-    order_pair(r, lo, mid);
-    order_pair(r, mid, hi);
-    order_pair(r, lo, mid);
-    lua_geti(L, 1, mid);
-    const int pivot = lua_gettop(L);
-    lua_Integer i = lo, j = hi;
-    while (i <= j) {
-        // An order function that is not a strict order can run a scan off its range.
-        for (;; ++i) {
-            if (i > hi) invalid_order(L);
-            lua_geti(L, 1, i);
-            const bool lt = less(r, pivot + 1, pivot);
+    lua_Integer i = lo, j = up - 1;
+    for (;;) {
+        for (;;) {
+            lua_geti(L, 1, ++i);
+            if (!less_at(r, -1, -2)) break;
+            if (i == up - 1) invalid_order(L);
             lua_pop(L, 1);
-            if (!lt) break;
         }
-        for (;; --j) {
-            if (j < lo) invalid_order(L);
-            lua_geti(L, 1, j);
-            const bool lt = less(r, pivot, pivot + 1);
+        for (;;) {
+            lua_geti(L, 1, --j);
+            if (!less_at(r, -3, -1)) break;
+            if (j < i) invalid_order(L);
             lua_pop(L, 1);
-            if (!lt) break;
         }
-        if (i <= j) swap_elements(L, i++, j--);
+        if (j < i) {
+            lua_pop(L, 1);
+            store_two(L, up - 1, i);
+            return i;
+        }
+        store_two(L, i, j);
     }
-    lua_pop(L, 1);
-    *i_out = i;
-    *j_out = j;
 }
 
-// The smaller part recursively, the larger in the loop: the depth stays logarithmic.
-// Ranges of four or more are partitioned, as the stock sort does, so that an order
-// function that is not one is reported on short lists too.
-void sort_range(SortRun& r, lua_Integer lo, lua_Integer hi)
+// Orders lo, the pivot place and up among themselves, splits around the pivot, sorts
+// the smaller side recursively and the larger one in the loop. The element order that
+// comes out (of equal elements too) and the points where a bad order function is
+// noticed are those of the stock sort, so scripts see the same lists and errors.
+void sort_range(SortRun& r, lua_Integer lo, lua_Integer up, unsigned seed)
 {
-    while (hi - lo >= 3) {
-        lua_Integer i, j;
-        partition(r, lo, hi, &i, &j);
-        if (j - lo < hi - i) {
-            sort_range(r, lo, j);
-            lo = i;
+    lua_State* L = r.L;
+    while (lo < up) {
+        lua_geti(L, 1, lo);
+        lua_geti(L, 1, up);
+        if (less_at(r, -1, -2)) store_two(L, lo, up);
+        else lua_pop(L, 2);
+        if (up - lo == 1) break;
+        lua_Integer p = lo + (up - lo) / 2;
+        if (up - lo >= SORT_RANDOM_FROM && seed != 0) {
+            const lua_Integer quarter = (up - lo) / 4;
+            p = lua_Integer(seed % static_cast<unsigned long long>(quarter * 2)) + lo + quarter;
+        }
+        lua_geti(L, 1, p);
+        lua_geti(L, 1, lo);
+        if (less_at(r, -2, -1)) {
+            store_two(L, p, lo);
         } else {
-            sort_range(r, i, hi);
-            hi = j;
+            lua_pop(L, 1);
+            lua_geti(L, 1, up);
+            if (less_at(r, -1, -2)) store_two(L, p, up);
+            else lua_pop(L, 2);
         }
+        if (up - lo == 2) break;
+        lua_geti(L, 1, p);
+        lua_pushvalue(L, -1);
+        lua_geti(L, 1, up - 1);
+        store_two(L, p, up - 1);
+        p = split_at_pivot(r, lo, up);
+        lua_Integer smaller;
+        if (p - lo < up - p) {
+            sort_range(r, lo, p - 1, seed);
+            smaller = p - lo;
+            lo = p + 1;
+        } else {
+            sort_range(r, p + 1, up, seed);
+            smaller = up - p;
+            up = p - 1;
+        }
+        if ((up - lo) / 128 > smaller) seed = sort_pivot_seed();
     }
-    if (hi > lo) insertion_sort(r, lo, hi);
 }
 
 // table.sort(list [, comp]).
@@ -262,7 +268,7 @@ int sort_bound(lua_State* L)
         lua_settop(L, 2);
         luaL_checkstack(L, 8, "sort");
         SortRun r{L, custom, 0};
-        sort_range(r, 1, n);
+        sort_range(r, 1, n, 0);
         bill_slice(L, lua_Integer(r.unbilled));
     }
     return 0;

@@ -410,9 +410,9 @@ int model_part_append(ProjectModel* model, int register_part, int with_default_m
     t.last_id += 1;
     attr_columns_pid_set(&model->part_attrs, t.slots, i, t.last_id);
 
-    int unit_no = continue_unit_number ? opt_part_unit_advance(model, c >= 1 ? attr_part_sl_id_get(model, c) : 0)
-                                       : attr_part_sl_id_next_free(model);
-    attr_part_sl_id_set(model, i, unit_no);
+    int unit_no = continue_unit_number ? opt_part_unit_advance(model, c >= 1 ? attr_part_unit_id_get(model, c) : 0)
+                                       : attr_part_unit_id_assign(model);
+    attr_part_unit_id_set(model, i, unit_no);
     attr_part_workshop_flags_set(model, i, 1, 0);
     if (with_default_material == 1 && opt_default_material_flag(model))
         attr_part_material_by_name_set(model, i, opt_default_material_name(model), 0, 0);

@@ -96,6 +96,12 @@ TEST_F(Parts, UnitIdsFromTheFixedStart)
     EXPECT_EQ(m.options.part_unit_number, 510);
     attr_part_unit_id_set(&m, 2, 900);
     EXPECT_EQ(attr_part_unit_id_assign(&m), 910);
+    // A new registered part takes the same next unit id: the largest one (900) plus the
+    // step, not the last one given out (910) plus the step.
+    const int third = model_part_append(&m, 1, 0, 1, 0);
+    ASSERT_EQ(third, 3);
+    EXPECT_EQ(attr_part_unit_id_get(&m, third), 910);
+    EXPECT_EQ(m.options.part_unit_number, 910);
 }
 
 // The setters with an only-if-present argument leave an absent column absent; the

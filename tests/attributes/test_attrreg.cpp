@@ -27,6 +27,7 @@
 #include "support/modelfix.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +241,42 @@ TEST_F(AttrModel, SpecificWeightNeedsAWholeNumber)
     EXPECT_EQ(attr_part_weight_spec_get(&m, 1), 0.8);
     EXPECT_EQ(get(4, 1, 61, &v), 0);
     EXPECT_EQ(v.number, 0.8);
+}
+
+// The unit id takes a number cut to its whole part or a text read as a decimal integer;
+// anything else sets 0.
+TEST_F(AttrModel, UnitIdFromNumbersAndDecimalTexts)
+{
+    parts(2);
+    const struct {
+        uint32_t flags;
+        double number;
+        const char16_t* text;
+        int stored;
+    } cases[] = {
+        {ATTR_VAR_NUMBER, 12.9, nullptr, 12},
+        {ATTR_VAR_NUMBER, -3.5, nullptr, -3},
+        {ATTR_VAR_TEXT, 0, u" 42", 42},
+        {ATTR_VAR_TEXT, 0, u"1e3", 1},
+        {ATTR_VAR_TEXT, 0, u"7.9", 7},
+        {ATTR_VAR_TEXT, 0, u"-8 cm", -8},
+        {ATTR_VAR_TEXT, 0, u"99999999999", INT_MAX},
+        {ATTR_VAR_TEXT, 0, u"x", 0},
+        {ATTR_VAR_ID, 5, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        attr_part_unit_id_set(&m, 2, 77);
+        Variant in{};
+        in.flags = c.flags;
+        in.number = c.number;
+        in.text = const_cast<char16_t*>(c.text);
+        EXPECT_EQ(model_entity_attr_set(&m, 4, 2, 43, &in), 0);
+        EXPECT_EQ(attr_part_unit_id_get(&m, 2), c.stored) << enc_utf8_from_wide(c.text ? c.text : u"");
+    }
+    attr_part_unit_id_set(&m, 1, 5);
+    Variant v{};
+    EXPECT_EQ(get(4, 1, 43, &v), 0);
+    EXPECT_EQ(v.number, 5);
 }
 
 // Parts with box geometry, read through the front door and formatted as lists show them.

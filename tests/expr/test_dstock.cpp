@@ -177,6 +177,20 @@ TEST(DialectAsStock, ReplacedLibraryFunctions)
         cases.push_back({"sort with an order function that always holds",
                          "local t = {} for i = 1, " + std::to_string(n) + " do t[i] = i end "
                          "return select(2, pcall(table.sort, t, function() return true end))"});
+    // a <= b is not a strict order either: the stock sort notices it on some lengths only.
+    for (int n = 2; n <= 20; ++n)
+        cases.push_back({"sort with a <= b", "local t = {} for i = 1, " + std::to_string(n) +
+                                                 " do t[i] = (i * 7) % 5 end "
+                                                 "local ok, e = pcall(table.sort, t, function(a, b) return a <= b end) "
+                                                 "return tostring(ok) .. ' ' .. tostring(e)"});
+    // Equal keys come out in the stock sort's order (below 129 elements no split can
+    // ask for a random pivot, whose seed comes from the clock).
+    for (int n : {5, 13, 40, 120})
+        cases.push_back({"sort ties by key", "local t = {} for i = 1, " + std::to_string(n) +
+                                                 " do t[i] = {k = (i * 37) % 7, v = i} end "
+                                                 "table.sort(t, function(a, b) return a.k < b.k end) "
+                                                 "local s = {} for i = 1, #t do s[i] = t[i].v end "
+                                                 "return table.concat(s, ',')"});
     expect_same_results(cases);
 }
 
