@@ -100,7 +100,10 @@ int model_merge_part_links(ProjectModel* R, ProjectModel* I, int N)
 {
     const int count = model_part_link_count_get(I);
     if (count <= 0) return 0;
-    if (model_part_links_grow(R, R->parts.count) < 0) return -8001;
+    // While links exist the table follows the part slots; a document without any has
+    // none yet and gets one for its part capacity.
+    if (!R->nurss.records || R->nurss.last < R->parts.count)
+        if (int rc = model_nurss_table_fit(R); rc < 0) return rc;
     model_part_link_count_set(R, model_part_link_count_get(R) + count);
     for (int i = 1; i <= I->parts.count; ++i) {
         const PartLinkRecord* from = model_part_link(I, i);

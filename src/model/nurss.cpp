@@ -19,22 +19,22 @@ int model_nurss_table_grow(ProjectModel* model, int n)
         int64_t size = have > 32 ? have : 32;
         while (size < need && size < 1073741823) size *= 2;
         if (size < need) size = 2147483647;
-        void* p = mem_heap_realloc(t.records, size_t(size) * sizeof(NurssRecord));
+        void* p = mem_heap_realloc(t.records, size_t(size) * sizeof(PartLinkRecord));
         if (!p) {
             size = need;
-            p = mem_heap_realloc(t.records, size_t(size) * sizeof(NurssRecord));
+            p = mem_heap_realloc(t.records, size_t(size) * sizeof(PartLinkRecord));
             if (!p) return -8001;
         }
-        t.records = static_cast<NurssRecord*>(p);
-        std::memset(t.records + have, 0, size_t(size - have) * sizeof(NurssRecord));
+        t.records = static_cast<PartLinkRecord*>(p);
+        std::memset(t.records + have, 0, size_t(size - have) * sizeof(PartLinkRecord));
         t.last = int32_t(size - 1);
         return 0;
     }
     if (have >= 64 && need <= have / 4) {
         int64_t size = have / 2;
         while (need <= size / 4 && size >= 64) size /= 2;
-        if (void* p = mem_heap_realloc(t.records, size_t(size) * sizeof(NurssRecord))) {
-            t.records = static_cast<NurssRecord*>(p);
+        if (void* p = mem_heap_realloc(t.records, size_t(size) * sizeof(PartLinkRecord))) {
+            t.records = static_cast<PartLinkRecord*>(p);
             t.last = int32_t(size - 1);
         }
     }
@@ -53,5 +53,13 @@ void model_nurss_table_free(ProjectModel* model)
 void model_nurss_record_clear(ProjectModel* model, int i)
 {
     NurssTable& t = model->nurss;
-    if (t.records && i >= 0 && i <= t.last) t.records[i] = NurssRecord{};
+    if (t.records && i >= 0 && i <= t.last) t.records[i] = PartLinkRecord{};
+}
+
+void model_nurss_record_move(ProjectModel* model, int to, int from)
+{
+    NurssTable& t = model->nurss;
+    if (!t.records || to == from || to < 0 || to > t.last || from < 0 || from > t.last) return;
+    t.records[to] = t.records[from];
+    t.records[from] = PartLinkRecord{};
 }

@@ -1,18 +1,16 @@
-// Per-part NURBS records (four ints per part, record i for part i) and the one curve
-// pair of a project, kept as stored.
+// The part link table (one record per part, record i for part i, read from the NURSS
+// blocks) and the one curve pair of a project, kept as stored.
 #pragma once
 #include <cstdint>
 
+#include "model/partrec.h"
+
 struct ProjectModel;
 
-struct NurssRecord {
-    int32_t v[4];
-};
-
 struct NurssTable {
-    int32_t count;        // record count as stored
-    int32_t last;         // highest usable index of records
-    NurssRecord* records; // owned, records 0..last
+    int32_t count;            // link count as stored
+    int32_t last;             // highest usable index of records
+    PartLinkRecord* records;  // owned, records 0..last
 };
 
 struct CurvePair {
@@ -28,3 +26,5 @@ int model_nurss_table_fit(ProjectModel* model);
 void model_nurss_table_free(ProjectModel* model);
 // Zero-fills record i when the table has it.
 void model_nurss_record_clear(ProjectModel* model, int i);
+// Record from goes to slot to and from is zero-filled; nothing unless the table has both.
+void model_nurss_record_move(ProjectModel* model, int to, int from);

@@ -66,22 +66,20 @@ void model_part_face_rects_free_all(ProjectModel* model)
     for (int i = model->parts.count; i >= 1; --i) model_part_intlist_free(model, i);
 }
 
-int model_part_link_count_get(ProjectModel* model) { return model->partdata.link_count; }
+int model_part_link_count_get(ProjectModel* model) { return model->nurss.count; }
 
 void model_part_link_count_set(ProjectModel* model, int n)
 {
-    model->partdata.link_count = n;
-    if (n == 0) model_array_resize(model->partdata.links, 0, model_array_resize_rec16b);
+    model->nurss.count = n;
+    if (n == 0) model_nurss_table_free(model);
 }
 
-int model_part_links_grow(ProjectModel* model, int n)
-{
-    return model_array_resize(model->partdata.links, n, model_array_resize_rec16b);
-}
+int model_part_links_grow(ProjectModel* model, int n) { return model_nurss_table_grow(model, n); }
 
 PartLinkRecord* model_part_link(ProjectModel* model, int part)
 {
-    return in_parts(model, part) ? model_array_slot(model->partdata.links, part) : nullptr;
+    const NurssTable& t = model->nurss;
+    return in_parts(model, part) && t.records && part <= t.last ? &t.records[part] : nullptr;
 }
 
 int part_link_remove(ProjectModel* model, int part)
@@ -171,7 +169,6 @@ void partdata_tables_free(ProjectModel* model)
     partdata_wb_table_free(model);
     partdata_textlist_free_all(model);
     banding_display_cache_clear(model);
-    model_array_resize(model->partdata.links, 0, model_array_resize_rec16b);
     model_array_resize(model->partdata.main_edge_pens, 0, model_array_resize_i32);
     model_part_boxtree_free(model);
     model->partdata = PartDataTables{};

@@ -23,8 +23,6 @@ struct BandingLabelCache {
 };
 
 struct PartDataTables {
-    GrowArr<PartLinkRecord> links;  // 1-based, present while link_count > 0
-    int32_t link_count;
     BandingLabelCache banding_labels;
     // Main edge pen per part (1-based, 0 = not computed), grown with the parts on first use.
     GrowArr<int32_t> main_edge_pens;
@@ -107,11 +105,12 @@ void model_part_intlist_free(ProjectModel* model, int part);
 void model_part_face_rects_move(FaceRectCache* to, FaceRectCache* from);
 void model_part_face_rects_free_all(ProjectModel* model);
 
-// Part links.
+// Part links: the records of the model's NURSS table (model/nurss.h), which the
+// project file fills.
 int model_part_link_count_get(ProjectModel* model);
 // n = 0 also frees the table.
 void model_part_link_count_set(ProjectModel* model, int n);
-// Grows the link table to parts 1..n (new records zero): the resize code.
+// Sizes the link table for parts 1..n (new records zero): model_nurss_table_grow.
 int model_part_links_grow(ProjectModel* model, int n);
 PartLinkRecord* model_part_link(ProjectModel* model, int part);
 // Removes the part's link pair (both ends for kinds 1 and 2) and lowers the link count:

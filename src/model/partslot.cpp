@@ -73,7 +73,8 @@ void caches_move(ProjectModel* model, int to, int from)
     move_plain(t.rec_b, to, from);
     move_plain(t.textlists, to, from);
     partdata_wb_move(model, to, from);
-    if (model->partdata.link_count > 0) move_plain(model->partdata.links, to, from);
+    // A part's link record belongs to its slot: the part takes it along.
+    model_nurss_record_move(model, to, from);
 }
 
 }  // namespace

@@ -367,8 +367,7 @@ void model_part_caches_init(ProjectModel* model, int i)
     partdata_textlist_free(model, i);
     model_part_thickness_reset(model, i);
     model_part_main_edge_pen_drop(model, i);
-    if (model->partdata.link_count > 0)
-        if (PartLinkRecord* l = model_array_slot(model->partdata.links, i)) *l = PartLinkRecord{};
+    if (model->nurss.count > 0) model_nurss_record_clear(model, i);
 }
 
 void model_part_slot_init(ProjectModel* model, int i)

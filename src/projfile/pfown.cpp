@@ -122,6 +122,9 @@ int projfile_read_object_unit(FILE* stream, int* unit, ProjFileReader* reader)
 
 int projfile_read_nurbs(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
+    // One run of the block per field of the part link record.
+    static constexpr int32_t PartLinkRecord::*kFields[4] = {&PartLinkRecord::kind, &PartLinkRecord::linked_part,
+                                                           &PartLinkRecord::value_c, &PartLinkRecord::value_d};
     int32_t count = 0;
     if (ints(stream, &count, 0, 1, BLK_NURSS_ANZ, reader) != 0) return -1;
     NurssTable& t = model->nurss;
@@ -132,11 +135,11 @@ int projfile_read_nurbs(FILE* stream, ProjectModel* model, ProjFileReader* reade
         return -1;
     }
     if (model_nurss_table_grow(model, std::max(model_part_capacity(model), parts)) < 0) return -1;
-    if (t.records) std::memset(t.records, 0, size_t(std::min<int64_t>(int64_t(parts) + 3, t.last) + 1) * sizeof(NurssRecord));
+    if (t.records) std::memset(t.records, 0, size_t(std::min<int64_t>(int64_t(parts) + 3, t.last) + 1) * sizeof(PartLinkRecord));
     std::vector<int32_t> run(size_t(parts) + 1);
     for (int k = 0; k < 4; ++k) {
         if (ints(stream, run.data() + 1, int64_t(k) * parts, parts, BLK_NURSS_MAKRO, reader) != 0) return -1;
-        for (int i = 1; i <= parts; ++i) t.records[i].v[k] = run[size_t(i)];
+        for (int i = 1; i <= parts; ++i) t.records[i].*kFields[k] = run[size_t(i)];
     }
     return 0;
 }

@@ -57,7 +57,7 @@ void fill_all(ProjectModel* m, int i, int t)
     attr_part_name_set(m, i, tag.c_str());
     attrstore_set_int64(&m->part_store, i, kStoreKey, t);
     model_nurss_table_grow(m, n);
-    m->nurss.records[i].v[0] = t;
+    m->nurss.records[i].kind = t;
     for (int k = 0; k < PART_CACHE_KINDS; ++k) model_part_cache_create(m, PartCacheKind(k));
     slot(p.box_a, i)->valid = 1;
     slot(p.box_a, i)->box[0] = t;
@@ -122,7 +122,7 @@ std::vector<std::pair<std::string, std::string>> seen(ProjectModel* m, int i)
         {"layer", num(attr_part_layer_get(m, i))},
         {"name", text(attr_part_name_get(m, i).text)},
         {"store", num(double(store))},
-        {"nurss", num(m->nurss.records && i <= m->nurss.last ? m->nurss.records[i].v[0] : 0)},
+        {"nurss", num(m->nurss.records && i <= m->nurss.last ? m->nurss.records[i].kind : 0)},
         {"box", num(slot(p.box_a, i) && slot(p.box_a, i)->valid ? slot(p.box_a, i)->box[0] : 0)},
         {"triangulation", num(slot(p.triangulation, i) ? slot(p.triangulation, i)->triangle_count : 0)},
         {"matrix", num(slot(p.normals, i) ? slot(p.normals, i)->flags : 0)},
@@ -197,18 +197,17 @@ TEST_F(PartLife, ClearMoveAndCopyTreatEveryRecordAsTheTableSays)
         if (std::find(kept.begin(), kept.end(), name) == kept.end()) cleared.push_back(name);
     expect_seen(with_empty(filled1, empty, cleared), seen(&m, 1), "clear");
 
-    // A move into the cleared slot takes everything along but the curve record; the
-    // source keeps that, its kind, its columns and its boxes (copied) and nothing else.
+    // A move into the cleared slot takes everything along, the part's link record too;
+    // the source keeps its kind, its columns and its boxes (copied) and nothing else.
     model_part_clear(&m, 1);
     ASSERT_EQ(0, model_part_move(&m, 1, 2, 0));
-    expect_seen(with_empty(filled2, empty, {"nurss"}), seen(&m, 1), "move destination");
+    expect_seen(filled2, seen(&m, 1), "move destination");
     std::vector<std::string> moved;
     for (const auto& [name, value] : filled2)
-        if (name != "kind" && name != "layer" && name != "name" && name != "box" && name != "nurss")
-            moved.push_back(name);
+        if (name != "kind" && name != "layer" && name != "name" && name != "box") moved.push_back(name);
     expect_seen(with_empty(filled2, empty, moved), seen(&m, 2), "move source");
     EXPECT_EQ(0, model_part_move(&m, 1, 1, 0));
-    expect_seen(with_empty(filled2, empty, {"nurss"}), seen(&m, 1), "move onto itself");
+    expect_seen(filled2, seen(&m, 1), "move onto itself");
 
     // A copy from another model: the derived caches start empty, the rest is copied.
     three_parts(&other);
@@ -383,13 +382,13 @@ TEST_F(PartLife, AnAppendedPartTakesNothingFromItsSlotsLastOwner)
     ASSERT_EQ(0, model_two_point_table_reserve(&m.part_own_coords, n));
     model_two_point_first_set(3, 6, 0, 0, &m.part_own_coords);
     ASSERT_EQ(0, model_nurss_table_grow(&m, n));
-    m.nurss.records[3].v[0] = 6;
+    m.nurss.records[3].kind = 6;
     m.nurss.count = 1;
     m.parts.count = 2;
     ASSERT_EQ(3, model_part_append(&m, 0, 0, 0, 0));
     EXPECT_EQ(0, model_refpoint_count_of(&m, 4, 3));
     EXPECT_EQ(0.0, slot(m.part_own_coords.records, 3)->first[0]);
-    EXPECT_EQ(0, m.nurss.records[3].v[0]);
+    EXPECT_EQ(0, m.nurss.records[3].kind);
 }
 
 // The NURSS records grow with the part slots while the project has any.

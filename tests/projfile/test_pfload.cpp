@@ -11,6 +11,7 @@
 #include "pftest.h"
 #include "model/grouptab.h"
 #include "album/albumsheet.h"
+#include "appearance/pen.h"
 #include "annotation/dimtab.h"
 #include "annotation/texttab.h"
 #include "model/framehook.h"
@@ -223,6 +224,58 @@ TEST(PfLoad, GroupsWithoutReferencePointCountsAreDropped)
     PfModel m;
     ASSERT_EQ(pf_load(m, w), 0);
     EXPECT_EQ(group_count(m), 0);
+}
+
+// The header records set the current layer, pen and line type, the grid steps, the view
+// angles and the dash base length; a file without pen blocks gives the ordinary pens
+// their palette colours.
+TEST(PfLoad, HeaderRecordsAndMissingPensSetTheDocumentState)
+{
+    const struct {
+        const char* what;
+        int layer, pen6, linetype, pen13;
+        double pattern;
+        int reads_layer, reads_pen, reads_linetype;
+        double reads_pattern;
+    } cases[] = {
+        {"newer pen folded", 3, 9, 0, 130, 0.0, 3, 2, 1, 0.5},
+        {"older pen, no layer", 0, 9, 4, 0, 3.5, 1, 9, 4, 3.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PfClean clean;
+        PfModel m;
+        opt_pattern_length_set(m, 0.5);
+        pen_screen_color_set(m, 2, 0.1, 0.1, 0.1);
+        pen_screen_color_set(m, 128, 0.1, 0.1, 0.1);
+        pen_screen_color_set(m, 150, 0.1, 0.1, 0.1);
+        ProjWriter w = projscene_row(2).writer();
+        std::vector<int32_t> ints(20, 0);
+        ints[4] = 1, ints[5] = c.layer, ints[6] = c.pen6, ints[7] = c.linetype, ints[13] = c.pen13;
+        w.int32s("INTINFOS", ints);
+        std::vector<double> doubles(20, 0.0);
+        doubles[1] = 10, doubles[2] = 20, doubles[3] = 30, doubles[4] = 15, doubles[5] = 30, doubles[6] = c.pattern;
+        w.doubles("DOUBINFOS", doubles);
+        ASSERT_EQ(pf_load(m, w), 0);
+        EXPECT_EQ(opt_current_layer_get(m), c.reads_layer);
+        EXPECT_EQ(opt_current_pen_get(m), c.reads_pen);
+        EXPECT_EQ(opt_current_linetype_get(m), c.reads_linetype);
+        EXPECT_EQ(opt_pattern_length_get(m), c.reads_pattern);
+        EXPECT_EQ(opt_file_grid_display_get(m), 0);  // the saved flag is cleared after the load
+        EXPECT_EQ(opt_grid_step_get(m, 1), 10);
+        EXPECT_EQ(opt_grid_step_get(m, 3), 30);
+        double about_x = 0, about_z = 0;
+        opt_view_angles_get(m, &about_x, &about_z);
+        EXPECT_EQ(about_x, 15);
+        EXPECT_EQ(about_z, 30);
+        // No pen blocks: pens 0..128 take their default screen colours, special pens keep theirs.
+        EXPECT_EQ(opt_pen_table_status_get(m), -1);
+        EXPECT_EQ(pen_screen_color_component(m, 2, 0), 1);
+        EXPECT_EQ(pen_screen_color_component(m, 2, 1), 0);
+        EXPECT_EQ(pen_screen_color_component(m, 128, 1), 0.5);
+        EXPECT_EQ(pen_screen_color_component(m, 150, 0), 0.1);
+        EXPECT_EQ(pen_screen_color_component(m, 0, 0) + pen_screen_color_component(m, 0, 1), 0);
+    }
 }
 
 namespace {

@@ -11,9 +11,12 @@
 #include "geometry/localframe.h"
 #include "model/model.h"
 #include "model/modelframe.h"
+#include "model/modelmerge.h"
+#include "model/partdata.h"
 #include "model/nurss.h"
 #include "model/picture.h"
 #include "projfile/pfown.h"
+#include "pftest.h"
 #include "support/failalloc.h"
 #include "support/projwriter.h"
 
@@ -312,8 +315,8 @@ TEST(PfOwn, NurbsRecordsAndTableSizing)
     PwOpened f(w, PwOrder::Little);
     EXPECT_EQ(projfile_read_nurbs(f.stream, m, f.r()), 0);
     EXPECT_EQ(m->nurss.count, 2);
-    EXPECT_EQ(m->nurss.records[3].v[0], 3);
-    EXPECT_EQ(m->nurss.records[1].v[3], 10);
+    EXPECT_EQ(m->nurss.records[3].kind, 3);
+    EXPECT_EQ(m->nurss.records[1].value_d, 10);
     ProjWriter all;
     all.int32s("NURSS_ANZ", {3, 0});
     all.int32s("NURSS_MAKRO", std::vector<int32_t>(12, 1));
@@ -326,6 +329,43 @@ TEST(PfOwn, NurbsRecordsAndTableSizing)
     PwOpened h(cut, PwOrder::Little);
     EXPECT_EQ(projfile_read_nurbs(h.stream, m, h.r()), -1);
     model_part_count_set(m, 0);
+}
+
+// The part links a file stores are the ones the parts answer for, and a merge carries
+// them to the merged parts with the partner's index shifted, into a document that had
+// no link table.
+TEST(PfOwn, FileLinksGoWithTheirPartsIntoAMerge)
+{
+    PfClean clean;
+    ProjWriter w = projscene_row(2).writer();
+    w.int32s("NURSS_ANZ", {1, 0});
+    w.int32s("NURSS_MAKRO", {1, 2, 2, 1, 5, 0, 6, 0});  // kinds, partners, then two values
+    PfModel in;
+    ASSERT_EQ(pf_load(in, w), 0);
+    EXPECT_EQ(model_part_link_count_get(in), 1);
+    ASSERT_NE(model_part_link(in, 2), nullptr);
+    EXPECT_EQ(model_part_link(in, 2)->kind, 2);
+    EXPECT_EQ(model_part_link(in, 2)->linked_part, 1);
+
+    PfModel r;
+    ASSERT_EQ(pf_load(r, projscene_row(2).writer()), 0);
+    ASSERT_EQ(r->nurss.records, nullptr);
+    ASSERT_EQ(model_merge(r, in, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+    ASSERT_EQ(r->parts.count, 4);
+    EXPECT_EQ(model_part_link_count_get(r), 1);
+    EXPECT_GE(r->nurss.last, model_part_capacity(r));
+    const struct {
+        int part, kind, partner, c, d;
+    } want[] = {{1, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {3, 1, 4, 5, 6}, {4, 2, 3, 0, 0}};
+    for (const auto& x : want) {
+        SCOPED_TRACE(x.part);
+        const PartLinkRecord* l = model_part_link(r, x.part);
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->kind, x.kind);
+        EXPECT_EQ(l->linked_part, x.partner);
+        EXPECT_EQ(l->value_c, x.c);
+        EXPECT_EQ(l->value_d, x.d);
+    }
 }
 
 TEST(PfOwn, CurvePairAndSymbols)
