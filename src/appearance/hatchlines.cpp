@@ -15,13 +15,11 @@
 #include "core/mathdeg.h"
 #include "core/matrix.h"
 #include "core/memheap.h"
-#include "core/statics.h"
 #include "geometry/annregion.h"
 #include "geometry/intersect.h"
 #include "geometry/normcache.h"
 #include "geometry/planeframe.h"
 #include "geometry/polytest.h"
-#include "geometry/rngseed.h"
 #include "model/facetab.h"
 #include "model/parttab.h"
 #include "model/partvis.h"
@@ -36,13 +34,6 @@ Point3 sub(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z
 Point3 add_scaled(const Point3& a, const Point3& d, double t) { return {a.x + t * d.x, a.y + t * d.y, a.z + t * d.z}; }
 double coord(const Point3& p, int axis) { return axis == 1 ? p.x : axis == 2 ? p.y : p.z; }
 
-double rand_unit()
-{
-    RngThreadEngine& rng = rng_thread_engine();
-    if (!rng.seeded) app_random_seed();
-    return double(rng.engine()) / double(std::mt19937::max());
-}
-
 // The axis along which points of one line are ordered: the dominant component of its
 // direction (a line that keeps one coordinate fixed can never be ordered by it).
 int dominant_axis(const Point3* d)
@@ -53,27 +44,16 @@ int dominant_axis(const Point3* d)
 }
 
 // Edge A-B of a loop against the line S + t u (offset measured along v): the crossing,
-// with the ends nudged off the line when it runs through one of them. 1 with *hit set.
-int edge_crossing(Point3 a, Point3 b, const Point3& s, const Point3& v, Point3* hit)
+// 1 with *hit set. Each end is classed by the side of the line it lies on, an end on the
+// line counting with the far side; a vertex shares one class between its two edges, so
+// a line through a vertex where the loop crosses it is counted exactly once, and where
+// the loop only touches it twice (two coincident points, dropped by the pairing) or not
+// at all.
+int edge_crossing(const Point3& a, const Point3& b, const Point3& s, const Point3& v, Point3* hit)
 {
-    double q = dot(sub(b, a), v);
-    if (std::fabs(q) < math_tolerance) return 0;
-    double z = dot(sub(s, a), v) / q;
-    for (int tries = 0; std::fabs(z) <= 1e-7 || std::fabs(z - 1) <= 1e-7; ++tries) {
-        // A line through a vertex would be counted by both edges or by neither.
-        if (tries == 64) return 0;
-        a.x += rand_unit() * math_tolerance * 0.24;
-        a.y += rand_unit() * math_tolerance * 0.25;
-        a.z += rand_unit() * math_tolerance * 0.26;
-        b.x += rand_unit() * math_tolerance * 0.21;
-        b.y += rand_unit() * math_tolerance * 0.22;
-        b.z += rand_unit() * math_tolerance * 0.23;
-        q = dot(sub(b, a), v);
-        if (std::fabs(q) < math_tolerance) return 0;
-        z = dot(sub(s, a), v) / q;
-    }
-    if (!(z > 0 && z < 1)) return 0;
-    *hit = add_scaled(a, sub(b, a), z);
+    const double da = dot(sub(a, s), v), db = dot(sub(b, s), v);
+    if ((da < 0) == (db < 0)) return 0;
+    *hit = add_scaled(a, sub(b, a), da / (da - db));
     return 1;
 }
 

@@ -50,7 +50,8 @@ const LineType* type_of(int index)
     return table.count >= 1 ? &table.types[1] : nullptr;
 }
 
-int grow()
+// Both arrays to twice their capacity, or 64 when empty.
+int model_array_resize_linetypes()
 {
     const int want = table.capacity == 0 ? 64 : table.capacity * 2;
     if (want <= table.capacity) return -1;
@@ -198,7 +199,7 @@ void linetype_scale_set(ProjectModel* model, double base_mm)
 
 int linetype_add(ProjectModel*)
 {
-    if (table.capacity < table.count + 2 && grow() < 0) return -1;
+    if (table.capacity < table.count + 2 && model_array_resize_linetypes() < 0) return -1;
     const int i = ++table.count;
     table.types[i] = LineType{};
     ogl2_linetype_textures_init(&table.textures[i]);

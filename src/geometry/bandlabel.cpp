@@ -53,21 +53,16 @@ XY point_xy(ProjectModel* model, int p)
     return {x, y};
 }
 
-// Turn between two links in degrees (0: straight on), from their 3-D directions.
+// Turn between two consecutive links in degrees (0: straight on): how far the turning
+// angle at their shared point is from 180. A link without length makes no corner.
 double turn_angle(ProjectModel* model, const Link& a, const Link& b)
 {
-    double p[4][3];
-    model_point_coords(model, 0, a.s, &p[0][0], &p[0][1], &p[0][2]);
-    model_point_coords(model, 0, a.e, &p[1][0], &p[1][1], &p[1][2]);
-    model_point_coords(model, 0, b.s, &p[2][0], &p[2][1], &p[2][2]);
-    model_point_coords(model, 0, b.e, &p[3][0], &p[3][1], &p[3][2]);
-    double u[3], v[3], lu = 0, lv = 0, dot = 0;
-    for (int k = 0; k < 3; ++k) {
-        u[k] = p[1][k] - p[0][k], v[k] = p[3][k] - p[2][k];
-        lu += u[k] * u[k], lv += v[k] * v[k], dot += u[k] * v[k];
-    }
-    if (lu <= 0 || lv <= 0) return 0;
-    return math_acos_deg(std::clamp(dot / std::sqrt(lu * lv), -1.0, 1.0));
+    if (a.e != b.s || !(geom_point_distance(model, a.s, a.e) > 0) || !(geom_point_distance(model, b.s, b.e) > 0))
+        return 0;
+    int r = b.s, s = b.e;
+    double angle = 180;
+    geom_edges_turn_angle(model, a.s, a.e, &r, &s, &angle);
+    return std::fabs(angle - 180);
 }
 
 int item_push(BandingLabelList* list, const BandingLabelItem& item)

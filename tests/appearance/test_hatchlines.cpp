@@ -17,7 +17,6 @@
 #include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "core/memheap.h"
-#include "core/statics.h"
 #include "geometry/annregion.h"
 #include "support/planview.h"
 #include "geometry/partfixture.h"
@@ -167,20 +166,44 @@ TEST_F(HatchLines, LineThroughAVertexGivesOneSegmentOrNone)
     }
 }
 
-// The nudge off a vertex draws from the thread's own generator, which a thread that has
-// not drawn before seeds first.
-TEST_F(HatchLines, VertexNudgeSeedsAFreshThread)
+// At 45 degrees the middle line of a 2 x 2 square is its diagonal, which runs through two
+// corners where the outline crosses it: each corner counts once, on every run and on any
+// thread, so all five lines span the square from side to side.
+TEST_F(HatchLines, LinesThroughCornersAreCountedOnceEveryRun)
+{
+    const int f = face({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {1, 2, 3, 4});
+    hatch(f, 1, 0.5, 45);
+    auto check = [](const std::vector<Seg>& s) {
+        ASSERT_EQ(s.size(), 5u);
+        int diagonals = 0;
+        for (const Seg& g : s) {
+            // Each segment runs along (1, 1) with both ends on the square's outline.
+            EXPECT_NEAR(g.x2 - g.x1, g.y2 - g.y1, 1e-9);
+            for (double c : {g.x1, g.y1, g.x2, g.y2}) {
+                EXPECT_GE(c, -1e-9);
+                EXPECT_LE(c, 2 + 1e-9);
+            }
+            if (std::fabs(g.x1 - g.y1) < 1e-9 && std::fabs(std::fabs(g.x2 - g.x1) - 2) < 1e-9) ++diagonals;
+        }
+        EXPECT_EQ(diagonals, 1);
+    };
+    for (int round = 0; round < 20; ++round) check(run(f));
+    std::vector<Seg> other;
+    std::thread([&] { other = run(f); }).join();
+    check(other);
+}
+
+// The line y = 1 crosses the triangle's outline at its vertex (2, 1): one segment, the
+// whole chord.
+TEST_F(HatchLines, LineThroughACrossingVertexIsTheWholeChord)
 {
     const int f = face({{0, 0, 0}, {2, 1, 0}, {0, 2, 0}}, {1, 2, 3});
     hatch(f, 1, 1, 0);
-    size_t lines = 9;
-    int seeded = -1;
-    std::thread([&] {
-        lines = run(f).size();
-        seeded = rng_thread_engine().seeded;
-    }).join();
-    EXPECT_LE(lines, 1u);
-    EXPECT_EQ(seeded, 1);
+    const std::vector<Seg> s = run(f);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_NEAR(std::min(s[0].x1, s[0].x2), 0, 1e-9);
+    EXPECT_NEAR(std::max(s[0].x1, s[0].x2), 2, 1e-9);
+    EXPECT_NEAR(s[0].y1, 1, 1e-9);
 }
 
 TEST_F(HatchLines, NothingInAHoleOrACutOut)
