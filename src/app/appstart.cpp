@@ -447,9 +447,11 @@ void app_state_free_all(ProjectModel* model)
     ogl2_texture_cache_free();
     ogl2_pen_textures_free();
     tex_watch_close_all();
+    file_mapping_release();
     tex_missing_list_clear();
     model_cache_tree_free();
     nav_disconnect();
+    str_caption_extra_free();
     str_conversion_buffers_free();
 }
 
@@ -470,6 +472,7 @@ void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks)
     cursor_cache_free();
     accel_free();
     ogl2_destroy_hard_coded_textures();
+    file_http_shutdown();
     ogl2_dummy_context_destroy();
     str_conversion_buffers_free();
     text_metrics_free();

@@ -33,6 +33,7 @@
 #include "model/model.h"
 #include "platform/fontface.h"
 #include "platform/language.h"
+#include "core/apputil.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "support/evlogring.h"
@@ -197,7 +198,8 @@ TEST(StartUp, FileExitEndsTheRun)
 }
 
 // What the run collected goes at exit: the file watches of the pictures, the list of
-// textures searched in vain and the view windows' list, besides the model's tables.
+// textures searched in vain, the view windows' list, the long results of the text
+// conversion rings and the caption text, besides the model's tables.
 TEST(Exit, StateFreeAllEmptiesTheRunsLists)
 {
     const std::string picture = pw_write_bytes("watched.png", std::vector<uint8_t>{1, 2, 3});
@@ -209,7 +211,26 @@ TEST(Exit, StateFreeAllEmptiesTheRunsLists)
     // A model of its own: the run's static one serves the other tests.
     ProjectModel* model = nullptr;
     ASSERT_EQ(model_create(&model, 1), 0);
+    // Results too long for a slot of the two UTF-8 rings live on the heap until the exit;
+    // made last, so that no later conversion takes their slots before the exit.
+    const std::u16string long_wide(300, u'w');
+    const std::string long_narrow(300, 'n');
+    static const void* ring_results[2];
+    ring_results[0] = str_wide_to_utf8_ring(long_wide.c_str(), -1);
+    ring_results[1] = str_utf8_to_wide_ring(long_narrow.c_str(), -1);
+    static bool ring_freed[2];
+    ring_freed[0] = ring_freed[1] = false;
+    const MemHeapHooks watch_frees = {std::malloc, std::calloc, std::realloc, [](void* block) {
+                                          for (int i = 0; i < 2; ++i) ring_freed[i] |= block == ring_results[i];
+                                          std::free(block);
+                                      }};
+    str_caption_extra_set(u"extra");
+    const MemHeapHooks* heap = mem_heap_set_hooks(&watch_frees);
     app_state_free_all(model);
+    mem_heap_set_hooks(heap);
+    EXPECT_TRUE(ring_freed[0]);
+    EXPECT_TRUE(ring_freed[1]);
+    EXPECT_EQ(str_caption_extra_get(), nullptr);
     EXPECT_EQ(tex_watch_count(), 0);
     EXPECT_EQ(tex_missing_list_has(u"/nowhere/wood.jpg"), 0);
     EXPECT_EQ(view_window_registry_count(nullptr), 0);
