@@ -94,6 +94,8 @@ TEST(DialectAsStock, LimitAndScopeErrorsBeforeALaterSyntaxError)
         {"a plain syntax error", "x = 1\ny = = 2\n::a:: ::a::"},
         {"a syntax error inside an open bracket", "local t = {1, (2 +"},
         {"no error at all", "local a = 1 return a + 1"},
+        {"a label last in its block is outside the local's scope", "do goto l local x ::l:: end x x"},
+        {"but not before until", "repeat goto l local x ::l:: until x x x"},
     });
 }
 
