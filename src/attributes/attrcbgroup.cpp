@@ -14,6 +14,8 @@
 #include "model/grouptree.h"
 #include "model/model.h"
 
+#include <cmath>
+
 namespace {
 
 bool owner_kind_ok(ProjectModel* model, int kind, int index)
@@ -206,7 +208,8 @@ ATTR_CB_SET_VARIANT(attr_cb_owner_group_no_set_variant)
     } else {
         return -1;
     }
-    if (number != double(int64_t(number)) || number < 0) return -1;
+    // Whole and within the numbers groups can have, before it is taken as an integer.
+    if (!(number >= 0 && number <= 4294967296.0) || number != std::floor(number)) return -1;
     if (number == 0) return owner_group_move(model, kind, index, 0);
     const int64_t base = attr_object_number_base(model);
     const int64_t v = int64_t(number);

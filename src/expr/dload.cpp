@@ -27,7 +27,12 @@ struct LoadJob {
     const char* text;      // the whole text when the caller has it (not copied), else null
     size_t text_len;
     bool as_written;       // the text is its own standard chunk
+    size_t checked;        // bytes translated so far to find an early syntax error
+    size_t next_check;     // text length at which the next look is due
 };
+
+// Up to this many bytes translated in all, the text is looked at after every piece.
+constexpr size_t CHECK_EVERY_PIECE_UP_TO = size_t(1) << 20;
 
 const char* job_text(const LoadJob* job, size_t* n)
 {
@@ -45,6 +50,19 @@ void translate(lua_State* L, LoadJob* job)
     dlex_buffer_free(&job->message);
     job->status = dparse_translate(src, n, job->chunkname, alloc, ud, &job->out, &job->message, &job->scanned,
                                    &job->as_written);
+}
+
+// Whether the text read so far fails before its end: the stock compiler, which reads
+// on demand, would stop there without asking the reader for more. Looked at after every
+// piece while that costs little in all, then whenever the text has doubled.
+bool fails_before_end(lua_State* L, LoadJob* job)
+{
+    const size_t n = job->source.len;
+    if (job->checked + n > CHECK_EVERY_PIECE_UP_TO && n < job->next_check) return false;
+    job->checked += n;
+    job->next_check = 2 * n;
+    translate(L, job);
+    return job->status == DPARSE_ERRSYNTAX && job->scanned < n;
 }
 
 // Calls the reader function until it ends the text. A reader error stands unless the
@@ -80,6 +98,7 @@ int gather_from_function(lua_State* L, LoadJob* job)
             return lua_error(L);
         }
         lua_pop(L, 1);
+        if (fails_before_end(L, job)) return 1;
     }
 }
 
@@ -99,6 +118,7 @@ int load_protected(lua_State* L)
                 job->status = LUA_ERRMEM;
                 return 0;
             }
+            if (fails_before_end(L, job)) return 0;
         }
     } else {
         job->reader_index = 2;

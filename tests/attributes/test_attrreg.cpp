@@ -425,6 +425,12 @@ TEST_F(AttrModel, OwnerGroupsAndGroupedPositionNumbers)
     EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 73, u"12"), 0);
     EXPECT_EQ(model_owner_group_get(&m, 4, 1), 20);
     EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 73, u"1x"), -1);
+    EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 73, u"99999999999999999999"), -1);
+    Variant huge{};
+    huge.flags = ATTR_VAR_NUMBER;
+    huge.number = 1e300;
+    EXPECT_EQ(model_entity_attr_set(&m, 4, 1, 73, &huge), -1);
+    EXPECT_EQ(model_owner_group_get(&m, 4, 1), 20);
     EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 73, u"0"), 0);
     EXPECT_EQ(model_owner_group_get(&m, 4, 1), 0);
     EXPECT_EQ(model_entity_attr_set_text(&m, 4, 1, 59, u"Nowhere"), -1);

@@ -94,6 +94,8 @@ TEST(DialectAsStock, LimitAndScopeErrorsBeforeALaterSyntaxError)
         {"a plain syntax error", "x = 1\ny = = 2\n::a:: ::a::"},
         {"a syntax error inside an open bracket", "local t = {1, (2 +"},
         {"no error at all", "local a = 1 return a + 1"},
+        {"a label last in its block is outside the local's scope", "do goto l local x ::l:: end x x"},
+        {"but not before until", "repeat goto l local x ::l:: until x x x"},
     });
 }
 
@@ -144,6 +146,16 @@ TEST(DialectAsStock, LoadWithAReaderFunction)
         {"pieces that compile", "local parts = {'return 1 ', '+ 2', nil} local k = 0 "
                                 "return load(function() k = k + 1 return parts[k] end)()"},
     });
+    // The reader is asked for as many pieces as the stock compiler asks for: up to the
+    // piece in which the text fails, or to its end.
+    const char* counted = "local k = 0 local f, e = load(function() k = k + 1 return P[k] end, '=c') "
+                          "return k .. ' ' .. tostring(e)";
+    std::vector<Case> cases;
+    for (const char* parts : {"{'local a = 1\\n', 'a = = 2\\n', 'b = 3\\n'}", "{'x = =', ' 1', 'y = 2'}",
+                              "{'x = = 1'}", "{'return 1 ', '+ 2'}", "{\"x = 'ab\", \"c'\", 'y ='}",
+                              "{'local t = {', 'a = 1,', '} return t.a'}", "{'for i = 1, 2 do', ' end end', 'x'}"})
+        cases.push_back({parts, std::string("P = ") + parts + " " + counted});
+    expect_same_results(cases);
 }
 
 TEST(DialectAsStock, ReplacedLibraryFunctions)
