@@ -91,6 +91,8 @@ int open_legacy(BlockStrings* t)
 {
     const int width = t->legacy_width;
     if (t->legacy_id == 0 || width < 1) return -1;
+    // The fields must lie in the block: reading on would take the next block's bytes.
+    if (int64_t{projfile_block_count(t->legacy_id, t->reader)} < int64_t{width} * t->count) return -1;
     if (projfile_block_seek(t->stream, t->legacy_id, t->reader) != 0) return -1;
     t->strings = mem_heap_zeroed_array<char16_t*>(t->count);
     char* field = mem_heap_zeroed_array<char>(int64_t{width} + 1);
@@ -126,11 +128,10 @@ int projfile_strings_open(BlockStrings* t, int count, int len_id, int txt_id, in
     t->count = count;
     t->lengths = mem_heap_zeroed_array<int32_t>(count);
     if (!t->lengths) return -1;
-    if (projfile_block_read(stream, t->lengths, count, PF_TYPE_INT32, len_id, reader) == 0) {
-        int64_t largest = check_lengths(t->lengths, count, txt_id, reader);
-        if (largest < 0) return -1;
-        if (projfile_block_seek(stream, txt_id, reader) == 0) return read_texts(t, 0);
-    }
+    // Lengths that the TXT block cannot hold mean it cannot be read: the legacy form is tried.
+    if (projfile_block_read(stream, t->lengths, count, PF_TYPE_INT32, len_id, reader) == 0 &&
+        check_lengths(t->lengths, count, txt_id, reader) >= 0 && projfile_block_seek(stream, txt_id, reader) == 0)
+        return read_texts(t, 0);
     memset(t->lengths, 0, sizeof(int32_t) * static_cast<size_t>(count));
     return open_legacy(t);
 }

@@ -79,23 +79,32 @@ TEST(PfStrings, TakenTextsOutliveTheTable)
     mem_heap_free(owned);
 }
 
+// The legacy block serves when the file has no LEN/TXT pair, and when its TXT block is
+// too short for its lengths (it cannot be read).
 TEST(PfStrings, LegacyFieldsGoThroughWindows1252)
 {
-    ProjWriter w;
-    w.ansi_fields("ART_NR", {"K\xe4se", "\x80 5", "ABCDEFGHIJ"}, 10);
-    Opened f(w, PwOrder::Big);
-    ASSERT_EQ(f.rc, 0);
-    Strings t;
-    ASSERT_EQ(projfile_strings_open(&t, 3, LEN, TXT, LEGACY, 10, f.stream, f.r()), 0);
-    EXPECT_EQ(std::u16string(t.strings[0]), u"K\u00e4se");
-    EXPECT_EQ(std::u16string(t.strings[1]), u"\u20ac 5");
-    EXPECT_EQ(std::u16string(t.strings[2]), u"ABCDEFGHIJ");  // full width, no NUL
-    EXPECT_EQ(t.lengths[0], 4);
+    for (bool unreadable_pair : {false, true}) {
+        SCOPED_TRACE(unreadable_pair ? "TXT shorter than its lengths" : "no LEN/TXT pair");
+        ProjWriter w;
+        w.ansi_fields("ART_NR", {"K\xe4se", "\x80 5", "ABCDEFGHIJ"}, 10);
+        if (unreadable_pair) {
+            w.int32s("ART_NR_UNI_LEN", {2, 2, 2});
+            w.utf16("ART_NR_UNI_TXT", u"abc");
+        }
+        Opened f(w, PwOrder::Big);
+        ASSERT_EQ(f.rc, 0);
+        Strings t;
+        ASSERT_EQ(projfile_strings_open(&t, 3, LEN, TXT, LEGACY, 10, f.stream, f.r()), 0);
+        EXPECT_EQ(std::u16string(t.strings[0]), u"K\u00e4se");
+        EXPECT_EQ(std::u16string(t.strings[1]), u"\u20ac 5");
+        EXPECT_EQ(std::u16string(t.strings[2]), u"ABCDEFGHIJ");  // full width, no NUL
+        EXPECT_EQ(t.lengths[0], 4);
 
-    Strings none;
-    EXPECT_EQ(projfile_strings_open(&none, 3, LEN, TXT, 0, 10, f.stream, f.r()), -1);
-    Strings short_block;
-    EXPECT_EQ(projfile_strings_open(&short_block, 4, LEN, TXT, LEGACY, 10, f.stream, f.r()), -1);
+        Strings none;
+        EXPECT_EQ(projfile_strings_open(&none, 3, LEN, TXT, 0, 10, f.stream, f.r()), -1);
+        Strings short_block;
+        EXPECT_EQ(projfile_strings_open(&short_block, 4, LEN, TXT, LEGACY, 10, f.stream, f.r()), -1);
+    }
 }
 
 TEST(PfStrings, CopyCutsToTheBufferWithoutHalfASurrogatePair)
