@@ -224,7 +224,7 @@ void hatch_free_all(ProjectModel* model)
     g_last_hit = 0;
 }
 
-int hatch_defs_from_legacy_ints(ProjectModel* model, const double* pairs, int n, FaceHatchRecord* records)
+int hatch_defs_from_legacy_ints(ProjectModel* model, const double* pairs, int n, HatchFaceRecord* records)
 {
     for (int face = 1; face <= n; ++face) {
         const double s = pairs[2 * (face - 1)], t = pairs[2 * (face - 1) + 1];

@@ -109,5 +109,5 @@ void hatch_free_all(ProjectModel* model);
 
 // Converts the old per-face pairs (size, code) of faces 1..n into definitions and puts
 // each face's definition id into records[face].field[0]; 0 or a negative code.
-struct FaceHatchRecord;
-int hatch_defs_from_legacy_ints(ProjectModel* model, const double* pairs, int n, FaceHatchRecord* records);
+struct HatchFaceRecord;
+int hatch_defs_from_legacy_ints(ProjectModel* model, const double* pairs, int n, HatchFaceRecord* records);

@@ -13,26 +13,26 @@ namespace {
 // Reads never make the column; writes that change nothing do not either.
 int field_get(ProjectModel* model, int face, int k)
 {
-    const FaceHatchRecord* r = model_face_hatch_peek(model, face);
+    const HatchFaceRecord* r = model_face_hatch_peek(model, face);
     return r ? r->field[k] : 0;
 }
 
 void field_set(ProjectModel* model, int face, int k, int v)
 {
     if (field_get(model, face, k) == v) return;
-    if (FaceHatchRecord* r = hatch_face_record(model, face)) r->field[k] = v;
+    if (HatchFaceRecord* r = hatch_face_record(model, face)) r->field[k] = v;
 }
 
 }  // namespace
 
 bool hatch_face_table_present(ProjectModel* model) { return model_face_hatch_peek(model, 1) != nullptr; }
 
-FaceHatchRecord* hatch_face_record(ProjectModel* model, int face)
+HatchFaceRecord* hatch_face_record(ProjectModel* model, int face)
 {
     return face >= 1 && face <= model_face_count(model) ? model_face_hatch_slot(model, face) : nullptr;
 }
 
-const FaceHatchRecord* hatch_face_record_read(const ProjectModel* model, int face)
+const HatchFaceRecord* hatch_face_record_read(const ProjectModel* model, int face)
 {
     return face >= 1 && face <= model->faces.count ? model_face_hatch_peek(model, face) : nullptr;
 }
@@ -43,7 +43,7 @@ int hatch_face_def_cache_get(ProjectModel* model, int face) { return field_get(m
 int hatch_face_pattern_cache_get(ProjectModel* model, int face) { return field_get(model, face, HATCH_FACE_PATTERN_CACHE); }
 int hatch_face_ref_edge_get(ProjectModel* model, int face) { return field_get(model, face, HATCH_FACE_REF_EDGE); }
 
-void hatch_face_rec_def_set(FaceHatchRecord* r, int id)
+void hatch_face_rec_def_set(HatchFaceRecord* r, int id)
 {
     r->field[HATCH_FACE_DEF] = id;
     r->field[HATCH_FACE_DEF_CACHE] = 0;
@@ -62,14 +62,14 @@ void hatch_face_ref_edge_set(ProjectModel* model, int face, int v) { field_set(m
 
 void hatch_face_record_set(ProjectModel* model, int face, const void* record)
 {
-    const FaceHatchRecord* now = hatch_face_record_read(model, face);
+    const HatchFaceRecord* now = hatch_face_record_read(model, face);
     if (!now || !record || std::memcmp(now->field, record, 4 * sizeof(int32_t)) == 0) return;
-    if (FaceHatchRecord* dst = hatch_face_record(model, face)) std::memcpy(dst->field, record, 4 * sizeof(int32_t));
+    if (HatchFaceRecord* dst = hatch_face_record(model, face)) std::memcpy(dst->field, record, 4 * sizeof(int32_t));
 }
 
 void hatch_face_copy_from(ProjectModel* model, int face_a, ProjectModel* other, int face_b)
 {
-    const FaceHatchRecord* src = hatch_face_record_read(other, face_b);
+    const HatchFaceRecord* src = hatch_face_record_read(other, face_b);
     if (src) hatch_face_record_set(model, face_a, src->field);
 }
 

@@ -41,7 +41,7 @@ int count_of(FILE* s, int count_id, int rows_id, int rows, ProjFileReader* r)
 
 bool valid_type(int t) { return (t >= 0 && t <= 11) || (t >= 101 && t <= 106); }
 
-int faces_current(FILE* s, int covering, int f, FaceHatchRecord* records, ProjFileReader* r)
+int faces_current(FILE* s, int covering, int f, HatchFaceRecord* records, ProjFileReader* r)
 {
     if (f == 0 || !projfile_block_exists(BLK_FSCHRAFFUR_INTS, r)) return -1;
     std::vector<int32_t> v(size_t(f) + 1, 0);
@@ -142,7 +142,7 @@ int legacy_pattern(const FaceWork& w, HatchPattern* p)
 }
 
 // Converts the work records into definitions (and patterns), matching equal ones.
-int hatch_defs_from_legacy(ProjectModel* model, const std::vector<FaceWork>& work, FaceHatchRecord* records)
+int hatch_defs_from_legacy(ProjectModel* model, const std::vector<FaceWork>& work, HatchFaceRecord* records)
 {
     for (size_t i = 0; i < work.size(); ++i) {
         const FaceWork& w = work[i];
@@ -310,7 +310,7 @@ int hatch_pattern_blocks_read(FILE* s, ProjectModel* model, ProjFileReader* r)
 }
 
 int hatch_blocks_read(FILE* s, ProjectModel* model, int part_count, int covering_flag, int face_count,
-                      FaceHatchRecord** records, int* capacity, int* def_count, HatchDef** defs,
+                      HatchFaceRecord** records, int* capacity, int* def_count, HatchDef** defs,
                       int* pattern_count, HatchPattern** patterns, ProjFileReader* r)
 {
     const int f = face_count < 0 ? 0 : face_count;
@@ -319,10 +319,10 @@ int hatch_blocks_read(FILE* s, ProjectModel* model, int part_count, int covering
     const bool per_face = projfile_block_exists(BLK_SCHRAFFUR, r) || projfile_block_exists(BLK_SCHRAFFUR_INT, r) ||
                           projfile_block_exists(BLK_FSCHRAFFUR_INTS, r);
     if (per_face) {
-        void* grown = mem_heap_realloc(*records, (size_t(f) + 1) * sizeof(FaceHatchRecord));
+        void* grown = mem_heap_realloc(*records, (size_t(f) + 1) * sizeof(HatchFaceRecord));
         if (!grown) return 0;
-        *records = static_cast<FaceHatchRecord*>(grown);
-        for (int i = 0; i <= f; ++i) (*records)[i] = FaceHatchRecord{};
+        *records = static_cast<HatchFaceRecord*>(grown);
+        for (int i = 0; i <= f; ++i) (*records)[i] = HatchFaceRecord{};
         *capacity = f;
     } else {
         mem_heap_free(*records);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-struct FaceHatchRecord;
+struct HatchFaceRecord;
 struct HatchDef;
 struct HatchPattern;
 struct ProjectModel;
@@ -15,7 +15,7 @@ struct ProjFileReader;
 // through the out values. 1, or 0 when the face records cannot be had. A file without
 // per-face hatch blocks gives no records: *records comes back null, every face unhatched.
 int hatch_blocks_read(FILE* stream, ProjectModel* model, int part_count, int covering_flag, int face_count,
-                      FaceHatchRecord** records, int* capacity, int* def_count, HatchDef** defs,
+                      HatchFaceRecord** records, int* capacity, int* def_count, HatchDef** defs,
                       int* pattern_count, HatchPattern** patterns, ProjFileReader* reader);
 // The definition blocks into the model's table; 0 or -1 (what was read stays).
 int hatch_def_blocks_read(FILE* stream, ProjectModel* model, ProjFileReader* reader);

@@ -17,7 +17,7 @@ constexpr int cnt_per_leaf = 1024;
 constexpr uint64_t cnt_tag = model_tag("fsfr");
 constexpr ModelColumn id_col = {4, 16384, model_tag("fsop")};
 constexpr ModelColumn mat_col = {4, 16384, model_tag("fsmp")};
-constexpr ModelColumn hatch_col = {sizeof(FaceHatchRecord), 3276, model_tag("fssd")};
+constexpr ModelColumn hatch_col = {sizeof(HatchFaceRecord), 3276, model_tag("fssd")};
 constexpr ModelColumn link_col = {sizeof(EntityRef), 8192, model_tag("fsao")};
 
 const AllocOps* ops() { return &mem_alloc_ops_default; }
@@ -176,7 +176,7 @@ int model_face_aux_ensure(ProjectModel* model)
 
 int model_face_aux_table_resize(SeqTree* links, int n) { return model_column_resize(links, link_col, n); }
 
-int model_face_hatch_records_load(ProjectModel* model, const FaceHatchRecord* records)
+int model_face_hatch_records_load(ProjectModel* model, const HatchFaceRecord* records)
 {
     FaceTable& f = model->faces;
     // The records fill every face whole below: a fresh column is not zeroed first.
@@ -186,7 +186,7 @@ int model_face_hatch_records_load(ProjectModel* model, const FaceHatchRecord* re
     f.hatch_handed = 1;
     // The first four fields of each face, as hatch_face_record_set stores them; the
     // reference edge is not in the file.
-    model_column_each<FaceHatchRecord>(&f.hatch, 1, f.count, [&](FaceHatchRecord& r, int i) {
+    model_column_each<HatchFaceRecord>(&f.hatch, 1, f.count, [&](HatchFaceRecord& r, int i) {
         std::memcpy(r.field, records[i].field, 4 * sizeof(int32_t));
         r.field[4] = 0;
     });
@@ -549,26 +549,26 @@ void model_face_aux_write(ProjectModel* model, int first, int n, const int32_t* 
     model_entity_refs_write(&model->faces.links, first, n, seconds, firsts);
 }
 
-FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face)
+HatchFaceRecord* model_face_hatch_slot(ProjectModel* model, int face)
 {
     if (face < 1) return nullptr;
     FaceTable& f = model->faces;
     if (f.hatch.count == 0 && face <= f.count &&
         model_column_resize(&f.hatch, hatch_col, int64_t(f.count) + 1) < 0)
         return nullptr;
-    auto* slot = static_cast<FaceHatchRecord*>(seqtree_at(&model->faces.hatch, face - 1, sizeof(FaceHatchRecord)));
+    auto* slot = static_cast<HatchFaceRecord*>(seqtree_at(&model->faces.hatch, face - 1, sizeof(HatchFaceRecord)));
     // The caller may write through the slot.
     if (slot) model->faces.hatch_handed = 1;
     return slot;
 }
 
-const FaceHatchRecord* model_face_hatch_peek(const ProjectModel* model, int face)
+const HatchFaceRecord* model_face_hatch_peek(const ProjectModel* model, int face)
 {
-    static const FaceHatchRecord empty{};
+    static const HatchFaceRecord empty{};
     if (face < 1) return nullptr;
     const FaceTable& f = model->faces;
     if (f.hatch.count == 0) return face <= f.count ? &empty : nullptr;
-    return static_cast<const FaceHatchRecord*>(seqtree_at(&f.hatch, face - 1, sizeof(FaceHatchRecord)));
+    return static_cast<const HatchFaceRecord*>(seqtree_at(&f.hatch, face - 1, sizeof(HatchFaceRecord)));
 }
 
 int model_face_hatch_any(const ProjectModel* model) { return model->faces.hatch_handed; }

@@ -17,7 +17,7 @@
 struct ProjectModel;
 
 // Per-face hatch assignment; its fields belong to the hatching code.
-struct FaceHatchRecord {
+struct HatchFaceRecord {
     int32_t field[5];
 };
 
@@ -30,7 +30,7 @@ struct FaceTable {
     SeqCountTree vcounts;   // element i-1: vertex count of face i
     SeqTree ids;            // int32
     SeqTree materials;      // int32 material id
-    SeqTree hatch;          // FaceHatchRecord
+    SeqTree hatch;          // HatchFaceRecord
     int32_t hatch_handed;   // a hatch slot was handed out or records loaded: some may be set
     SeqTree links;          // EntityRef, created on demand
 };
@@ -51,7 +51,7 @@ int model_face_materials_ensure(ProjectModel* model);
 int model_face_aux_ensure(ProjectModel* model);
 int model_face_aux_table_resize(SeqTree* links, int n);
 // records[1..count] are the loaded hatch records.
-int model_face_hatch_records_load(ProjectModel* model, const FaceHatchRecord* records);
+int model_face_hatch_records_load(ProjectModel* model, const HatchFaceRecord* records);
 void model_face_slots_insert(ProjectModel* model, int a, int n);
 void model_face_slots_remove(ProjectModel* model, int a, int n);
 void model_face_vertex_entries_insert(ProjectModel* model, int p, int n);
@@ -125,10 +125,10 @@ void model_face_reset(ProjectModel* model, int face);
 // The face's hatch record for the hatching code to write; null for a missing slot. A
 // table whose file held no hatch records gets its column (every record empty) here, on
 // the first call for one of its faces.
-FaceHatchRecord* model_face_hatch_slot(ProjectModel* model, int face);
+HatchFaceRecord* model_face_hatch_slot(ProjectModel* model, int face);
 // The face's hatch record to read: an empty one for a face of a table without the
 // column; null for a missing slot.
-const FaceHatchRecord* model_face_hatch_peek(const ProjectModel* model, int face);
+const HatchFaceRecord* model_face_hatch_peek(const ProjectModel* model, int face);
 // 0 when no face can hold a hatch record: no slot was ever handed out and none were
 // loaded since the table was made, so every record is still zero.
 int model_face_hatch_any(const ProjectModel* model);

@@ -103,7 +103,7 @@ void part_elements_copy(ProjectModel* R, ProjectModel* I, int d, int s)
     for (int k = 0; a.ff >= 1 && a.ff + k <= a.lf && b.ff + k <= b.lf; ++k) {
         if (face_ids) model_face_id_set(R, 0, b.ff + k, model_face_id(I, 0, a.ff + k));
         if (face_mats) model_face_material_set(R, b.ff + k, model_face_material_id(I, a.ff + k));
-        if (const FaceHatchRecord* h = hatch_face_record_read(I, a.ff + k)) hatch_face_record_set(R, b.ff + k, h);
+        if (const HatchFaceRecord* h = hatch_face_record_read(I, a.ff + k)) hatch_face_record_set(R, b.ff + k, h);
     }
     const bool edge_ids = model_edge_ids_exist(I), edge_links = model_edge_links_exist(I);
     const bool strips = banding_material_map_exists(I);

@@ -116,7 +116,7 @@ void face_refs(ProjectModel* model, int first, int last, bool links, RefVisitFn 
     // Stored only when changed: a column of unhatched faces is never written, so its
     // pages are never touched; one that never held a record is not even read.
     if (!model_face_hatch_any(model)) return;
-    model_column_each<FaceHatchRecord>(&model->faces.hatch, first, last, [&](FaceHatchRecord& h, int) {
+    model_column_each<HatchFaceRecord>(&model->faces.hatch, first, last, [&](HatchFaceRecord& h, int) {
         for (int k = 0; k < 2; ++k)
             if (const int32_t v = pass(model, fn, user, 42, h.field[k], false); v != h.field[k]) h.field[k] = v;
     });

@@ -14,7 +14,7 @@ struct ShaderProgram;
 struct GpuChunkInfo;
 
 // One hatched face of a part; type-6 (symbol) faces are counted but left zero.
-struct HatchFaceRecord {
+struct HatchDrawRecord {
     int32_t type;      // 1..8
     uint32_t texture;  // picture hatches found in the texture cache, else 0
     float aspect;      // picture width / height, 1 otherwise
@@ -27,17 +27,17 @@ enum : int { HATCH_VERTEX_SIZE = 52, HATCH_ELEMENT_SIZE = 3 * HATCH_VERTEX_SIZE 
 // Counts the faces first + 1 .. first + count with a hatch of type 1..8; with records,
 // fills records[1..] (type-6 faces advance without being filled); with flags, ors in
 // PART_HATCH_STORE for other types and PART_HATCH_SYMBOL for type 6. The count.
-int ogl2_part_hatch_faces_collect(ProjectModel* model, int part, int first, int count, HatchFaceRecord* records,
+int ogl2_part_hatch_faces_collect(ProjectModel* model, int part, int first, int count, HatchDrawRecord* records,
                                   int32_t* flags);
 // Order by type, then texture (unsigned), both ascending; for std::sort-like use.
-int ogl2_hatch_faces_compare(const HatchFaceRecord* a, const HatchFaceRecord* b);
+int ogl2_hatch_faces_compare(const HatchDrawRecord* a, const HatchDrawRecord* b);
 // The triangles of records[0..count-1] (one run) into vertices (room for
 // count x (triangles x 2) elements of HATCH_ELEMENT_SIZE bytes); types 2 and 7 give two
 // copies of each triangle. key = {texture, aspect bits, 0, 0}; *stride = 156. The
 // triangle count; 0 when a triangle names a negative point; -1 when vertices would
 // overflow capacity (elements).
 int ogl2_hatch_triangles_build(ProjectModel* model, int part, const double* centre, int16_t texel_x, int16_t texel_y,
-                               int count, const HatchFaceRecord* records, int32_t* key, unsigned char* vertices,
+                               int count, const HatchDrawRecord* records, int32_t* key, unsigned char* vertices,
                                int64_t capacity, int* stride);
 // Builds the part's hatch geometry into the store: 0 or positive; -1 without a slot,
 // -8001 out of memory (nothing uploaded, so the refresh tries again), or the store's

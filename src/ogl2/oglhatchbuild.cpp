@@ -66,7 +66,7 @@ void reference_direction(ProjectModel* model, int part, int face, int display_cl
 }
 
 // The one or two copies of a face's hatching; the copy count.
-int hatch_copies(ProjectModel* model, int part, int face, const HatchFaceRecord& r, HatchCopy* out)
+int hatch_copies(ProjectModel* model, int part, int face, const HatchDrawRecord& r, HatchCopy* out)
 {
     const int def = r.def;
     const int display_class = hatch_def_sizing_get(model, def) & 0x7F;
@@ -126,7 +126,7 @@ void part_centre(ProjectModel* model, int part, double* centre)
 
 } // namespace
 
-int ogl2_part_hatch_faces_collect(ProjectModel* model, int /*part*/, int first, int count, HatchFaceRecord* records,
+int ogl2_part_hatch_faces_collect(ProjectModel* model, int /*part*/, int first, int count, HatchDrawRecord* records,
                                   int32_t* flags)
 {
     int n = 0;
@@ -137,14 +137,14 @@ int ogl2_part_hatch_faces_collect(ProjectModel* model, int /*part*/, int first, 
         ++n;
         if (flags) *flags |= type == HATCH_SYMBOL ? PART_HATCH_SYMBOL : PART_HATCH_STORE;
         if (!records || type == HATCH_SYMBOL) continue;
-        HatchFaceRecord& r = records[n];
-        r = HatchFaceRecord{type, 0, 1.0f, def, k};
+        HatchDrawRecord& r = records[n];
+        r = HatchDrawRecord{type, 0, 1.0f, def, k};
         if (type == HATCH_PICTURE) r.texture = picture_texture(model, def, &r.aspect);
     }
     return n;
 }
 
-int ogl2_hatch_faces_compare(const HatchFaceRecord* a, const HatchFaceRecord* b)
+int ogl2_hatch_faces_compare(const HatchDrawRecord* a, const HatchDrawRecord* b)
 {
     if (a->type != b->type) return a->type < b->type ? -1 : 1;
     if (a->texture != b->texture) return a->texture < b->texture ? -1 : 1;
@@ -152,7 +152,7 @@ int ogl2_hatch_faces_compare(const HatchFaceRecord* a, const HatchFaceRecord* b)
 }
 
 int ogl2_hatch_triangles_build(ProjectModel* model, int part, const double* centre, int16_t tx, int16_t ty, int count,
-                               const HatchFaceRecord* records, int32_t* key, unsigned char* vertices,
+                               const HatchDrawRecord* records, int32_t* key, unsigned char* vertices,
                                int64_t capacity, int* stride)
 {
     *stride = HATCH_ELEMENT_SIZE;
@@ -190,7 +190,7 @@ int ogl2_part_hatch_build(int part)
     int32_t flags = 0;
     const int n = ogl2_part_hatch_faces_collect(model, part, first - 1, last - first + 1, nullptr, nullptr);
     if (n == 0) return 0;
-    MemBuffer<HatchFaceRecord> records(int64_t(n) + 1);
+    MemBuffer<HatchDrawRecord> records(int64_t(n) + 1);
     if (!records.p) return -8001;
     ogl2_part_hatch_faces_collect(model, part, first - 1, last - first + 1, records.p, &flags);
     if (int rc = geom_part_triangulate(model, part); rc < 0) return rc;
@@ -208,7 +208,7 @@ int ogl2_part_hatch_build(int part)
     if (!vertices.p) return -8001;
     // Symbol faces keep zero records: they sort first (type 0) and are skipped.
     std::sort(records.p + 1, records.p + n + 1,
-              [](const HatchFaceRecord& a, const HatchFaceRecord& b) { return ogl2_hatch_faces_compare(&a, &b) < 0; });
+              [](const HatchDrawRecord& a, const HatchDrawRecord& b) { return ogl2_hatch_faces_compare(&a, &b) < 0; });
     int status = 0;
     for (int i = 1; i <= n && status >= 0;) {
         int j = i;

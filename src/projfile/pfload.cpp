@@ -240,7 +240,7 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
         group_count_set(model, 0);
     fileref_blocks_read(stream, model, reader);
     {
-        FaceHatchRecord* records = nullptr;
+        HatchFaceRecord* records = nullptr;
         HatchDef* defs = nullptr;
         HatchPattern* patterns = nullptr;
         int capacity = 0, def_count = 0, pattern_count = 0;

@@ -486,7 +486,7 @@ TEST(RefVisitHatch, LoadedRecordsAreVisited)
     for (bool loaded : {false, true}) {
         ProjectModel m{};
         fix_build(&m, {FixPart{3, {{1, 2, 3}}, {}}, FixPart{3, {{4, 5, 6}}, {}}});
-        std::vector<FaceHatchRecord> records(3, FaceHatchRecord{});  // faces 1..2 from index 1
+        std::vector<HatchFaceRecord> records(3, HatchFaceRecord{});  // faces 1..2 from index 1
         records[2].field[HATCH_FACE_DEF] = 7;
         if (loaded) {
             ASSERT_EQ(model_face_hatch_records_load(&m, records.data()), 0);
