@@ -63,7 +63,7 @@ int banding_table_reserve(ProjectModel* model, int n)
     void* p = t.records.items;
     int rc = model_array_resize_elem(&p, &t.records.last, n, sizeof(BandingEntry), false);
     t.records.items = static_cast<BandingEntry*>(p);
-    return rc;
+    return rc < 0 ? -8001 : 0;
 }
 
 int banding_table_present(ProjectModel* model) { return table(model).records.items && table(model).count > 0; }

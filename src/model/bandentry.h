@@ -37,7 +37,8 @@ struct BandingEntryTable {
     int32_t last_id;
 };
 
-// Sizes the record array to entries 0..n.
+// Sizes the record array to entries 0..n by the model's array rule; 0, or -8001 when
+// the resize fails (an oversized n too).
 int banding_table_reserve(ProjectModel* model, int n);
 int banding_table_present(ProjectModel* model);
 int banding_table_count(ProjectModel* model);

@@ -135,6 +135,25 @@ TEST_F(BandingTest, StripLookupsOutsideTheTableReadZero)
     EXPECT_EQ(banding_edge_record_copy(&model, 0, &dangling), -8002);
 }
 
+// The entry table follows the model's array rule; any failed resize, an oversized
+// request among them, reads as out of memory with the table unchanged.
+TEST_F(BandingTest, EntryTableReserveFailsOnlyAsOutOfMemory)
+{
+    ASSERT_EQ(banding_table_reserve(&model, 40), 0);
+    EXPECT_EQ(model.banding_entries.records.last, 63);
+    EXPECT_EQ(banding_table_reserve(&model, 0x7fffffff), -8001);
+    EXPECT_EQ(model.banding_entries.records.last, 63);
+    fail_each_allocation([&](long) {
+        ProjectModel m{};
+        const int rc = banding_table_reserve(&m, 1);
+        EXPECT_TRUE(rc == 0 || rc == -8001) << rc;
+        // A refused doubled block falls back to the exact two slots.
+        const int last = m.banding_entries.records.last;
+        EXPECT_TRUE(rc == 0 ? last == 31 || last == 1 : last == 0) << last;
+        model_free_all(&m);
+    });
+}
+
 TEST_F(BandingTest, StripAddFailureReturnsZeroFromFindOrAdd)
 {
     BandingStripDesc desc{};
