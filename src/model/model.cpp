@@ -12,6 +12,7 @@
 #include "model/dispreset.h"
 #include "model/framehook.h"
 #include "model/grouptab.h"
+#include "model/partvis.h"
 #include "model/worldtab.h"
 #include "attributes/attrstore.h"
 
@@ -178,14 +179,8 @@ void model_reset(ProjectModel* model, int with_background, int refresh_views)
     change_project_notify(model, CHANGE_PROJECT_REPLACED);
     opt_document_toggles_clear(model);
     opt_known_folder_cache_clear();
-    if (refresh_views == 1) {
-        // A frame (mode 0: none) that shows no plot goes back to the model view.
-        const int mode = model_frame_mode_get();
-        if (mode != 0 && mode != 2) {
-            model_frame_mode_set(1);
-            opt_menu_mode_set(model, 1);
-        }
-    }
+    // A frame (mode 0: none) that shows no plot goes back to the model view.
+    if (refresh_views == 1 && model_frame_mode_get() != 0) model_display_mode_reset(model);
 }
 
 namespace {

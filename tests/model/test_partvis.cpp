@@ -13,6 +13,7 @@
 #include "model/change.h"
 #include "model/framehook.h"
 #include "model/grouptree.h"
+#include "model/model.h"
 #include "model/partdata.h"
 #include "model/parttab.h"
 #include "model/worldtab.h"
@@ -346,5 +347,27 @@ TEST_F(PartVis, DisplayModeSwitchesTheFrameThatIsThere)
     fake_frame_mode = 3;
     model_display_mode_reset(&m);
     EXPECT_EQ(fake_frame_mode, 1);
+    model_frame_hooks_set(saved);
+}
+
+// The document reset with refresh puts a frame that shows a model view back to the plain
+// model view; a shown plot, a reset without refresh and a missing frame keep theirs.
+TEST_F(PartVis, TheDocumentResetPutsTheFrameBackToTheModelView)
+{
+    const ModelFrameHooks* saved = model_frame_hooks_set(&fake_frame);
+    struct Case {
+        int frame, refresh, frame_after, menu_after;
+    } cases[] = {{3, 1, 1, 1}, {2, 1, 2, 7}, {3, 0, 3, 7}};
+    for (const Case& c : cases) {
+        fake_frame_mode = c.frame;
+        opt_menu_mode_set(&m, 7);
+        model_reset(&m, 0, c.refresh);
+        EXPECT_EQ(fake_frame_mode, c.frame_after) << c.frame << ", refresh " << c.refresh;
+        EXPECT_EQ(opt_menu_mode_get(&m), c.menu_after) << c.frame << ", refresh " << c.refresh;
+    }
+    fake_frame_mode = 0;
+    opt_menu_mode_set(&m, 7);
+    model_reset(&m, 0, 1);
+    EXPECT_EQ(opt_menu_mode_get(&m), 7);
     model_frame_hooks_set(saved);
 }
