@@ -5,6 +5,7 @@
 #include <wx/aui/dockart.h>
 #include <wx/frame.h>
 #include <wx/dc.h>
+#include <wx/utils.h>
 
 #include "ui2/dockwx.h"
 #include "ui2/uidraw.h"
@@ -222,8 +223,32 @@ void Ui2DockManager::BarFloat(wxWindow* window, const wxPoint& at)
     pane.Float().Gripper(false).FloatingPosition(at).BestSize(tool ? tool->CalcMaxSize() : window->GetBestSize());
     pane.floating_size = wxDefaultSize;
     Relayout();
-    // The floating frame is as large as the bar, whatever size the bar had docked.
-    if (pane.frame) pane.frame->SetClientSize(pane.best_size);
+    FloatTrack(window);
+}
+
+void Ui2DockManager::FloatTrack(wxWindow* window)
+{
+    wxAuiPaneInfo& pane = GetPane(window);
+    if (!pane.IsOk() || !pane.frame) return;
+    // A floating bar whose frame was moved docks where it was let go, as a dragged one.
+    pane.frame->Bind(wxEVT_MOVE, [this, window](wxMoveEvent& event) {
+        event.Skip();
+        float_moved_ = window;
+    });
+    pane.frame->Bind(wxEVT_IDLE, [this, window](wxIdleEvent& event) {
+        event.Skip();
+        if (float_moved_ != window) return;
+        if (wxGetMouseState().LeftIsDown()) {
+            event.RequestMore();
+            return;
+        }
+        float_moved_ = nullptr;
+        Bar* bar = Find(window);
+        wxAuiPaneInfo& moved = GetPane(window);
+        if (!bar || !moved.IsOk() || !moved.IsFloating()) return;
+        DropApply(moved, *bar, window->GetScreenPosition());
+        if (!moved.IsFloating()) Update();
+    });
 }
 
 void Ui2DockManager::DropApply(wxAuiPaneInfo& pane, Bar& bar, const wxPoint& at)

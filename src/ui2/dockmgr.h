@@ -59,6 +59,7 @@ private:
     void LayoutSide(int side, int length, int* thickness);
     void LayoutSides();
     void DropApply(wxAuiPaneInfo& pane, Bar& bar, const wxPoint& at);
+    void FloatTrack(wxWindow* window);
     void OnDragMotion(wxMouseEvent& event);
     void OnRenderBack(wxAuiManagerEvent& event);
 
@@ -66,4 +67,5 @@ private:
     std::vector<Bar> bars_;
     int grip_ = 0;
     int in_layout_ = 0;
+    wxWindow* float_moved_ = nullptr;  // the floating bar whose frame moved last
 };

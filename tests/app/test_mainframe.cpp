@@ -681,7 +681,7 @@ void drag(const std::vector<wxPoint>& path)
 
 // The tool bar's grip drags it: along the top dock bar to the frame's left edge and down
 // it docks at the left, one column, and the views keep the rest; dragged to the middle it
-// floats as one row; docked again it is back at the start of the top dock bar.
+// floats as one row; its frame moved back over the top edge docks it there.
 TEST_F(FrameFixture, ToolBarDocksLeftAsOneColumnFloatsAndComesBack)
 {
     Ui2ToolBar* bar = frame->toolbar;
@@ -727,6 +727,16 @@ TEST_F(FrameFixture, ToolBarDocksLeftAsOneColumnFloatsAndComesBack)
     EXPECT_NE(wxGetTopLevelParent(bar), frame);
     EXPECT_GT(bar->GetSize().x, 5 * bar->GetSize().y);
     EXPECT_EQ(frame->client->GetRect(), wxRect(frame->GetClientSize()));
+
+    // Its frame moved over the frame's top edge and let go: it docks there again.
+    wxFrame* floating = frame->docks->GetPane(bar).frame;
+    ASSERT_NE(floating, nullptr);
+    const wxPoint inside = bar->GetScreenPosition() - floating->GetScreenPosition();
+    floating->Move(frame->ClientToScreen(wxPoint(200, -5)) - inside);
+    pump(40);
+    EXPECT_EQ(frame->docks->BarSide(bar), UI2_DOCK_TOP);
+    EXPECT_EQ(wxGetTopLevelParent(bar), frame);
+    EXPECT_FALSE(bar->vertical());
 
     // Docked again at the start of the top dock bar, as the frame first docks it.
     const int at[4] = {0, 0, 100, 100};
