@@ -46,22 +46,11 @@ public:
     void DrawBorder(wxDC&, wxWindow*, const wxRect&, wxAuiPaneInfo&) override {}
     void DrawSash(wxDC& dc, wxWindow*, int, const wxRect& rect) override { Behind(dc, rect); }
 
-    // The grip: the dock bar behind it and one separator line across its strip.
+    // The grip: the dock bar behind it and the bar's separator line across its strip.
     void DrawGripper(wxDC& dc, wxWindow*, const wxRect& rect, wxAuiPaneInfo& pane) override
     {
         Behind(dc, rect);
-        auto* bar = wxDynamicCast(pane.window, wxToolBar);
-        if (!bar) return;
-        const wxSize button = bar->GetToolSize();
-        const int horizontal = pane.HasGripperTop() ? 0 : 1;
-        int r[4];
-        ui2_toolbar_gripper_rect(button.x, button.y, bar->GetToolPacking(), button.y / 4, rect.width, rect.height,
-                                 horizontal, 0, r);
-        dc.SetPen(wxPen(ui2_wx_color(ui2_theme_glyph_color())));
-        if (horizontal)
-            dc.DrawLine(rect.x + r[0], rect.y + r[1], rect.x + r[0], rect.y + r[3]);
-        else
-            dc.DrawLine(rect.x + r[0], rect.y + r[1], rect.x + r[2], rect.y + r[1]);
+        if (auto* bar = dynamic_cast<Ui2ToolBar*>(pane.window)) bar->DrawGripperThemed(dc, rect, pane.HasGripperTop() ? 0 : 1);
     }
 
 private:
@@ -320,7 +309,7 @@ void Ui2DockManager::LayoutSide(int side, int length, int* thickness)
     Ui2DockBar* dock = docks_[side];
     if (!dock) return;
     const int horizontal = side_vertical(side) ? 0 : 1;
-    const int avail = length - dock->lead_inset - dock->trail_inset + dock->extra;
+    const int avail = dock->AvailableLength(length);
     std::vector<Bar*> here;
     for (Bar& bar : bars_) {
         const wxAuiPaneInfo& pane = GetPane(bar.window);
@@ -340,8 +329,7 @@ void Ui2DockManager::LayoutSide(int side, int length, int* thickness)
     });
     DockLayoutList list{};
     for (Bar* bar : here) list.entries[list.count++] = &bar->layout;
-    const DockLayoutParams params{horizontal, avail, dock->frozen, 0};
-    *thickness = std::max(ui2_dock_layout(&list, &params), 0);
+    *thickness = std::max(dock->CalcFixedLayout(&list, horizontal, length), 0);
     // Each line of the layout is one row of the manager, counted from the frame's edge.
     std::vector<int> lines;
     for (Bar* bar : here)

@@ -80,12 +80,22 @@ void Ui2DockBarTop::DrawBackground(wxDC& dc, const wxRect& rect)
     } else {
         Ui2DockBar::DrawBackground(dc, part);
     }
-    if (logo_rect_.IsEmpty() || !logo_.IsOk()) return;
-    const wxRect box(area_.x + logo_rect_.x, area_.y, logo_rect_.width, area_.height);
-    const wxRect clip = box.Intersect(part);
-    if (clip.IsEmpty()) return;
-    wxDCClipper clipper(dc, clip);
-    dc.DrawBitmap(logo_, box.x + (box.width - logo_.GetWidth()) / 2, box.y + (box.height - logo_.GetHeight()) / 2, true);
+    if (logo_rect_.IsEmpty()) return;
+    ui2_logo_icon_draw(dc, logo_, wxRect(area_.x + logo_rect_.x, area_.y, logo_rect_.width, area_.height), part);
+}
+
+void ui2_logo_icon_draw(wxDC& dc, const wxBitmap& logo, const wxRect& rect, const wxRect& clip)
+{
+    const wxRect inside = rect.Intersect(clip);
+    if (!logo.IsOk() || logo.GetWidth() == 0 || logo.GetHeight() == 0 || inside.IsEmpty()) return;
+    wxDCClipper clipper(dc, inside);
+    dc.DrawBitmap(logo, rect.x + (rect.width - logo.GetWidth()) / 2, rect.y + (rect.height - logo.GetHeight()) / 2, true);
+}
+
+int Ui2DockBar::CalcFixedLayout(DockLayoutList* list, int horizontal, int length) const
+{
+    const DockLayoutParams params{horizontal, AvailableLength(length), frozen, 0};
+    return ui2_dock_layout(list, &params);
 }
 
 namespace {
@@ -223,6 +233,18 @@ wxSize Ui2ToolBar::CalcMaxSize() const
     return wxSize(natural.width, natural.height);
 }
 
+void Ui2ToolBar::DrawGripperThemed(wxDC& dc, const wxRect& rect, int horizontal) const
+{
+    const wxSize button = GetToolSize();
+    int r[4];
+    ui2_toolbar_gripper_rect(button.x, button.y, GetToolPacking(), button.y / 4, rect.width, rect.height, horizontal, 0, r);
+    dc.SetPen(wxPen(ui2_wx_color(ui2_theme_glyph_color())));
+    if (horizontal)
+        dc.DrawLine(rect.x + r[0], rect.y + r[1], rect.x + r[0], rect.y + r[3]);
+    else
+        dc.DrawLine(rect.x + r[0], rect.y + r[1], rect.x + r[2], rect.y + r[1]);
+}
+
 void ui2_toolbar_theme_apply()
 {
     // The bar shows the frame behind it (the dock bar's gradient); a button under the
@@ -251,7 +273,7 @@ void Ui2ToolBar::SetButtonCheck(int command, bool checked)
     if (FindById(id)) ToggleTool(id, checked);
 }
 
-void Ui2ToolBar::ObjectTypeChanged(int old_type, int new_type)
+void Ui2ToolBar::OnObjectTypeChanged(int old_type, int new_type)
 {
     for (size_t i = 0; i < GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = GetToolByPos(int(i));
@@ -272,7 +294,7 @@ int ui2_object_type_choose(Ui2ToolBar* bar, ProjectModel* model, int chosen)
 {
     const int current = opt_pick_level_get(model);
     if (chosen <= 0 || chosen == current) return 0;
-    bar->ObjectTypeChanged(current, chosen);
+    bar->OnObjectTypeChanged(current, chosen);
     opt_pick_level_set(model, chosen);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include <wx/toolbar.h>
 
 #include "ui2/dockbar.h"
+#include "ui2/docklay.h"
 
 struct ProjectModel;
 
@@ -26,6 +27,11 @@ public:
     virtual void AreaSet(const wxRect& area) { area_ = area; }
     // Paints the bar's background into rect, given in the frame's client coordinates.
     virtual void DrawBackground(wxDC& dc, const wxRect& rect);
+    // Lays the bars of the list out in rows over `length` pixels (the bar's whole length,
+    // insets included) and returns its thickness (docklay.h).
+    int CalcFixedLayout(DockLayoutList* list, int horizontal, int length) const;
+    // The length its bars may fill: inside the insets, plus the extra length.
+    int AvailableLength(int length) const { return length - lead_inset - trail_inset + extra; }
     int lead_inset = 0;
     int trail_inset = 0;
     int extra = 0;
@@ -66,6 +72,8 @@ void ui2_dock_bar_top_logo_rect_set(Ui2DockBarTop* bar, const wxRect* rect);
 // The program's logo picture at exactly width x height pixels, from its SVG resource;
 // an invalid bitmap without the resource or for an empty size.
 wxBitmap ui2_logo_icon_load(int width, int height);
+// The logo centred in rect and clipped to it; nothing without a logo or for an empty rect.
+void ui2_logo_icon_draw(wxDC& dc, const wxBitmap& logo, const wxRect& rect, const wxRect& clip);
 
 class Ui2ToolBar : public wxToolBar {
 public:
@@ -74,7 +82,7 @@ public:
     void SetButtonCheck(int command, bool checked);
     // The pick object type changed: buttons of the old type's commands take the
     // matching commands of the new type, with their icons.
-    void ObjectTypeChanged(int old_type, int new_type);
+    void OnObjectTypeChanged(int old_type, int new_type);
     int registered_dpi() const { return registered_dpi_; }
     int bar_id() const { return bar_id_; }
     // Docked at a side the bar is one column of buttons, else one row; it is laid out
@@ -83,6 +91,9 @@ public:
     int vertical() const { return HasFlag(wxTB_VERTICAL) ? 1 : 0; }
     // The size that shows every button in the bar's orientation.
     wxSize CalcMaxSize() const;
+    // The grip of a docked bar: one separator line across its strip, rect in dc's
+    // coordinates; the dock bar behind it is painted first.
+    void DrawGripperThemed(wxDC& dc, const wxRect& rect, int horizontal) const;
 
 protected:
     wxSize DoGetBestSize() const override { return CalcMaxSize(); }
