@@ -77,6 +77,17 @@ Ui2DockManager::Ui2DockManager(wxWindow* frame, Ui2DockBar* const docks[UI2_DOCK
     AddPane(client, wxAuiPaneInfo().Name("client").CenterPane().PaneBorder(false));
     Bind(wxEVT_MOTION, &Ui2DockManager::OnDragMotion, this);
     Bind(wxEVT_AUI_RENDER, &Ui2DockManager::OnRenderBack, this);
+    Bind(wxEVT_SIZE, &Ui2DockManager::OnFrameSize, this);
+}
+
+void Ui2DockManager::OnFrameSize(wxSizeEvent& event)
+{
+    // Not laid out at once, as the pane manager would: while a window manager first maps
+    // the frame, its allocation flips back to the size asked for before the decorations
+    // are known, and the views laid out in that size would draw a whole picture for
+    // nothing. The frame's own handler lays the bars out from the queue, in the size the
+    // frame has then; it gets the event here.
+    if (wxEvtHandler* frame = GetNextHandler()) frame->ProcessEventLocally(event);
 }
 
 Ui2DockManager::~Ui2DockManager() { UnInit(); }
@@ -209,10 +220,29 @@ void Ui2DockManager::BarFloat(wxWindow* window, const wxPoint& at)
     Orient(*bar, -1);
     // A floating bar has no grip: its frame's caption moves it.
     auto* tool = dynamic_cast<Ui2ToolBar*>(window);
-    pane.Float().Gripper(false).FloatingPosition(at).BestSize(tool ? tool->CalcMaxSize() : window->GetBestSize());
+    const wxSize size = tool ? tool->CalcMaxSize() : window->GetBestSize();
+    window->SetMinSize(size);
+    pane.Float().Gripper(false).FloatingPosition(at).BestSize(size);
     pane.floating_size = wxDefaultSize;
     Relayout();
+    // Its frame holds the one row: the pane manager sizes a new frame from what the bar
+    // measured while it was still a column.
+    FloatFit(window);
     FloatTrack(window);
+}
+
+void Ui2DockManager::FloatFit(wxWindow* window)
+{
+    wxAuiPaneInfo& pane = GetPane(window);
+    if (!pane.IsOk() || !pane.frame) return;
+    auto* tool = dynamic_cast<Ui2ToolBar*>(window);
+    const wxSize size = tool ? tool->CalcMaxSize() : window->GetBestSize();
+    // The pane manager's layout gave the bar the minimum of its docked size (a column
+    // at a side), which the frame would keep as its own.
+    window->SetMinSize(size);
+    pane.frame->SetMinClientSize(size);
+    pane.frame->SetClientSize(size);
+    pane.floating_size = pane.frame->GetSize();
 }
 
 void Ui2DockManager::FloatTrack(wxWindow* window)
@@ -223,6 +253,17 @@ void Ui2DockManager::FloatTrack(wxWindow* window)
     pane.frame->Bind(wxEVT_MOVE, [this, window](wxMoveEvent& event) {
         event.Skip();
         float_moved_ = window;
+    });
+    // The toolkit sizes a new frame once more as it maps it, from its contents' first
+    // measure; the frame takes the bar's size again afterwards.
+    pane.frame->Bind(wxEVT_SIZE, [this, window](wxSizeEvent& event) {
+        event.Skip();
+        CallAfter([this, window] {
+            auto* tool = dynamic_cast<Ui2ToolBar*>(window);
+            const wxAuiPaneInfo& now = GetPane(window);
+            if (tool && now.IsOk() && now.IsFloating() && now.frame && now.frame->GetClientSize() != tool->CalcMaxSize())
+                FloatFit(window);
+        });
     });
     pane.frame->Bind(wxEVT_IDLE, [this, window](wxIdleEvent& event) {
         event.Skip();

@@ -59,9 +59,12 @@ private:
     void LayoutSide(int side, int length, int* thickness);
     void LayoutSides();
     void DropApply(wxAuiPaneInfo& pane, Bar& bar, const wxPoint& at);
+    // Sizes a floating bar's frame to the bar.
+    void FloatFit(wxWindow* window);
     void FloatTrack(wxWindow* window);
     void OnDragMotion(wxMouseEvent& event);
     void OnRenderBack(wxAuiManagerEvent& event);
+    void OnFrameSize(wxSizeEvent& event);
 
     Ui2DockBar* docks_[UI2_DOCK_SIDES];
     std::vector<Bar> bars_;

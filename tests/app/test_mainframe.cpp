@@ -727,6 +727,9 @@ TEST_F(FrameFixture, ToolBarDocksLeftAsOneColumnFloatsAndComesBack)
     EXPECT_NE(wxGetTopLevelParent(bar), frame);
     EXPECT_GT(bar->GetSize().x, 5 * bar->GetSize().y);
     EXPECT_EQ(frame->client->GetRect(), wxRect(frame->GetClientSize()));
+    // Its frame holds that one row and no more.
+    ASSERT_NE(frame->docks->GetPane(bar).frame, nullptr);
+    EXPECT_EQ(frame->docks->GetPane(bar).frame->GetClientSize(), bar->GetSize());
 
     // Its frame moved over the frame's top edge and let go: it docks there again.
     wxFrame* floating = frame->docks->GetPane(bar).frame;
