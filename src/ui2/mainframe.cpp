@@ -189,6 +189,12 @@ bool Ui2MainFrame::Build()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { CommandRoute(e.GetId()); });
     Bind(wxEVT_CLOSE_WINDOW, &Ui2MainFrame::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &Ui2MainFrame::OnCharHook, this);
+    // A frame activated again passes on the focus it takes back; the toolkit sends a
+    // top-level window no focus event of its own (SetFocus below covers the program's).
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+        e.Skip();
+        if (e.GetActive()) CallAfter([this] { FocusPass(); });
+    });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
         e.Skip();
         if (!close_retry) return;
@@ -238,6 +244,24 @@ void Ui2MainFrame::RecalcLayout()
     client->Layout();
     Refresh(false);
     in_layout = 0;
+}
+
+void Ui2MainFrame::SetFocus()
+{
+    wxFrame::SetFocus();
+    // Handed on once the toolkit has finished moving the focus here.
+    CallAfter([this] { FocusPass(); });
+}
+
+void Ui2MainFrame::FocusPass()
+{
+    if (wxWindow::FindFocus() != this) return;
+    if (auto* window = static_cast<wxWindow*>(input_session_window_get())) {
+        window->SetFocus();
+        return;
+    }
+    wxWindow* field = input_area ? ui2_input_area_field(input_area) : nullptr;
+    if (app_input_mode_get() == 1 && field && field->IsShownOnScreen() && field->IsEnabled()) field->SetFocus();
 }
 
 void Ui2MainFrame::GroupTreeShow(bool show)

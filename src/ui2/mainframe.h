@@ -32,6 +32,10 @@ struct Ui2MainFrame : wxFrame, wxEventFilter {
     // Offers a command to the views, the frame and the application, in that order.
     void CommandRoute(int id);
     void GroupTreeShow(bool show);
+    // The frame, given the keyboard focus, passes it on: to the running session's window,
+    // else to the input area's field while that expects typed input.
+    void FocusPass();
+    void SetFocus() override;
     int FilterEvent(wxEvent& event) override;
 
     ProjectModel* model;

@@ -521,6 +521,52 @@ TEST_F(FrameFixture, ViewsHandTheKeyboardFocusToTheFrame)
     accel_free();
 }
 
+// The frame given the keyboard focus passes it on: to the input area's field while that
+// expects typed input, and before it to the window of the running session; with neither
+// it keeps the focus.
+TEST_F(FrameFixture, FrameHandsItsFocusToTheSessionWindowOrTheInputField)
+{
+    auto settle_on = [&](wxWindow* w) {
+        for (int round = 0; round < 50 && wxWindow::FindFocus() != w; ++round) pump(5);
+        return wxWindow::FindFocus();
+    };
+    auto* other = new wxTextCtrl(frame->pane, wxID_ANY, "", wxPoint(4, 4), wxSize(80, 24));
+    auto* session_box = new wxTextCtrl(frame->pane, wxID_ANY, "", wxPoint(4, 30), wxSize(80, 24));
+    PointerWarp(frame->pane->GetScreenRect().GetPosition() + wxPoint(200, 200));
+    pump(10);
+    auto focus_frame = [&] {
+        other->SetFocus();
+        settle_on(other);
+        frame->SetFocus();
+        pump(20);
+        return wxWindow::FindFocus();
+    };
+    EXPECT_EQ(focus_frame(), frame) << "no typed input expected";
+
+    app_input_mode_set(1);
+    ui2_input_area_relayout_now();
+    pump(5);
+    wxWindow* field = ui2_input_area_field(frame->input_area);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(focus_frame(), field);
+
+    InputSession session{};
+    input_session_push(INPUT_MODE_SEMIMODAL, &session);
+    input_session_window_set(session_box);
+    EXPECT_EQ(focus_frame(), session_box) << "the session's window comes first";
+    input_session_pop(&session);
+
+    app_input_mode_set(2);
+    ui2_input_area_relayout_now();
+    pump(5);
+    EXPECT_EQ(focus_frame(), frame) << "a field shown but not taking input";
+    app_input_mode_set(0);
+    ui2_input_area_relayout_now();
+    other->Destroy();
+    session_box->Destroy();
+    pump(5);
+}
+
 TEST_F(FrameFixture, InputAreaFollowsThePromptState)
 {
     wxWindow* area = frame->input_area;
