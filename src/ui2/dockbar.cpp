@@ -108,6 +108,25 @@ void ui2_toolbar_gripper_rect(int button_w, int button_h, int pad_w, int pad_h, 
     }
 }
 
+namespace {
+
+bool rects_meet(const int a[4], const int b[4]) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
+
+}  // namespace
+
+int ui2_dock_drop_side(const int docks[UI2_DOCK_SIDES][4], int exists, int allowed, const int horizontal[4],
+                       const int vertical[4])
+{
+    for (int side = 0; side < UI2_DOCK_SIDES; ++side) {
+        if (!(exists & allowed & (1 << side))) continue;
+        int dock[4] = {docks[side][0], docks[side][1], docks[side][2], docks[side][3]};
+        if (dock[2] == dock[0]) ++dock[2];
+        if (dock[3] == dock[1]) ++dock[3];
+        if (rects_meet(dock, side <= UI2_DOCK_BOTTOM ? horizontal : vertical)) return side;
+    }
+    return -1;
+}
+
 int ui2_object_type_items(const ObjectTypeItem** items)
 {
     static const ObjectTypeItem list[] = {{4173, 4}, {4172, 3}, {4171, 2}, {4170, 1}, {13971, 5}};

@@ -60,6 +60,16 @@ enum : int {
 void ui2_toolbar_gripper_rect(int button_w, int button_h, int pad_w, int pad_h, int bar_w, int bar_h, int horizontal,
                               int floating, int rect[4]);
 
+// The dock bars, in the order a dragged bar tries them.
+enum : int { UI2_DOCK_TOP = 0, UI2_DOCK_BOTTOM = 1, UI2_DOCK_LEFT = 2, UI2_DOCK_RIGHT = 3, UI2_DOCK_SIDES = 4 };
+// Where a dragged bar docks: the first dock bar the bar may dock at (bit 1 << side of
+// `allowed`) whose rectangle meets the bar's rectangle, the horizontal one for the top and
+// bottom bars, the vertical one for the sides. A dock bar that holds nothing is a line at
+// the frame's edge, one pixel thick. `docks` are {left, top, right, bottom} on the screen,
+// `exists` says which dock bars the frame has. -1: none, the bar floats.
+int ui2_dock_drop_side(const int docks[UI2_DOCK_SIDES][4], int exists, int allowed, const int horizontal[4],
+                       const int vertical[4]);
+
 // The object-type drop-down: its items in menu order (string id, object type).
 struct ObjectTypeItem {
     int string_id;

@@ -4,7 +4,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/bmpbndl.h>
-#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 
@@ -37,18 +37,15 @@ wxBitmap command_bitmap(int command)
     return wxBitmap(side, side, 32);
 }
 
+// The tool bar's widget name, which its style rules select.
+const char kToolbarCssName[] = "ui2-toolbar";
+
 }  // namespace
 
 
 // ---- Dock bars ----
 
-Ui2DockBar::Ui2DockBar(wxWindow* parent, int id, int side)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE),
-      bar_id_(id), side_(side)
-{
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &Ui2DockBar::OnPaint, this);
-}
+Ui2DockBar::Ui2DockBar(int id, int side) : bar_id_(id), side_(side) {}
 
 void Ui2DockBar::DrawBackground(wxDC& dc, const wxRect& rect)
 {
@@ -57,46 +54,48 @@ void Ui2DockBar::DrawBackground(wxDC& dc, const wxRect& rect)
     dc.DrawRectangle(rect);
 }
 
-void Ui2DockBar::OnPaint(wxPaintEvent&)
-{
-    wxAutoBufferedPaintDC dc(this);
-    DrawBackground(dc, wxRect(GetClientSize()));
-}
-
-Ui2DockBarTop::Ui2DockBarTop(wxWindow* parent, int id) : Ui2DockBar(parent, id, wxTOP)
-{
-    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-        ui2_gradient_strip_height_set(&strip_, GetClientSize().y);
-        Refresh(false);
-        e.Skip();
-    });
-}
+Ui2DockBarTop::Ui2DockBarTop(int id) : Ui2DockBar(id, wxTOP) {}
 
 Ui2DockBarTop::~Ui2DockBarTop() { ui2_gradient_strip_free(&strip_); }
 
+void Ui2DockBarTop::AreaSet(const wxRect& area)
+{
+    Ui2DockBar::AreaSet(area);
+    ui2_gradient_strip_height_set(&strip_, area.height);
+}
+
 void Ui2DockBarTop::DrawBackground(wxDC& dc, const wxRect& rect)
 {
-    if (ui2_gradient_strip_get(&strip_) && rect.width > 0) {
-        // One column of the strip stretched over the width.
-        wxImage column(1, strip_.height);
-        for (int y = 0; y < strip_.height; ++y) {
-            const uint8_t* p = strip_.rows + size_t(y) * 4;
+    const wxRect part = rect.Intersect(area_);
+    if (part.IsEmpty()) return;
+    if (ui2_gradient_strip_get(&strip_)) {
+        // The strip's rows behind the part, one column stretched over its width.
+        const int top = part.y - area_.y;
+        wxImage column(1, part.height);
+        for (int y = 0; y < part.height; ++y) {
+            const uint8_t* p = strip_.rows + size_t(std::clamp(top + y, 0, strip_.height - 1)) * 4;
             column.SetRGB(0, y, p[2], p[1], p[0]);
         }
-        dc.DrawBitmap(wxBitmap(column.Scale(rect.width, strip_.height)), rect.x, 0);
+        dc.DrawBitmap(wxBitmap(column.Scale(part.width, part.height)), part.x, part.y);
     } else {
-        Ui2DockBar::DrawBackground(dc, rect);
+        Ui2DockBar::DrawBackground(dc, part);
     }
-    if (!gripper_rect_.IsEmpty()) {
-        // The docked tool bar's gripper: one separator line at the strip's left edge.
-        dc.SetPen(wxPen(ui2_wx_color(ui2_theme_glyph_color())));
-        dc.DrawLine(gripper_rect_.x, gripper_rect_.y, gripper_rect_.x, gripper_rect_.GetBottom() + 1);
-    }
-    if (logo_rect_.IsEmpty() || !logo_.IsOk()) return;
-    const wxRect box(logo_rect_.x, 0, logo_rect_.width, rect.height);
-    dc.SetClippingRegion(box);
-    dc.DrawBitmap(logo_, box.x + (box.width - logo_.GetWidth()) / 2, box.y + (box.height - logo_.GetHeight()) / 2, true);
-    dc.DestroyClippingRegion();
+    if (logo_rect_.IsEmpty()) return;
+    ui2_logo_icon_draw(dc, logo_, wxRect(area_.x + logo_rect_.x, area_.y, logo_rect_.width, area_.height), part);
+}
+
+void ui2_logo_icon_draw(wxDC& dc, const wxBitmap& logo, const wxRect& rect, const wxRect& clip)
+{
+    const wxRect inside = rect.Intersect(clip);
+    if (!logo.IsOk() || logo.GetWidth() == 0 || logo.GetHeight() == 0 || inside.IsEmpty()) return;
+    wxDCClipper clipper(dc, inside);
+    dc.DrawBitmap(logo, rect.x + (rect.width - logo.GetWidth()) / 2, rect.y + (rect.height - logo.GetHeight()) / 2, true);
+}
+
+int Ui2DockBar::CalcFixedLayout(DockLayoutList* list, int horizontal, int length) const
+{
+    const DockLayoutParams params{horizontal, AvailableLength(length), frozen, 0};
+    return ui2_dock_layout(list, &params);
 }
 
 namespace {
@@ -129,7 +128,6 @@ void ui2_dock_bar_top_logo_rect_set(Ui2DockBarTop* bar, const wxRect* rect)
 {
     bar->logo_rect_ = rect ? *rect : wxRect();
     bar->logo_ = logo_fit(bar->logo_width_, bar->logo_height_, bar->logo_rect_, bar->logo_);
-    bar->Refresh();
 }
 
 wxColour Ui2DockBarTop::ColourAt(int y)
@@ -139,31 +137,18 @@ wxColour Ui2DockBarTop::ColourAt(int y)
     return wxColour(p[2], p[1], p[0]);
 }
 
-void Ui2DockBarTop::GripperRectSet(const wxRect& rect)
-{
-    if (rect == gripper_rect_) return;
-    gripper_rect_ = rect;
-    Refresh(false);
-}
-
 void ui2_dock_bar_top_logo_reload(Ui2DockBarTop* bar, int toolbar_image_size)
 {
     ui2_logo_size(toolbar_image_size, &bar->logo_width_, &bar->logo_height_);
     bar->logo_ = logo_fit(bar->logo_width_, bar->logo_height_, bar->logo_rect_, bar->logo_);
-    bar->Refresh(false);
 }
 
-void ui2_dock_bar_lead_inset_set(Ui2DockBar* bar, int pixels)
-{
-    bar->lead_inset = pixels;
-    bar->Refresh();
-}
+void ui2_dock_bar_lead_inset_set(Ui2DockBar* bar, int pixels) { bar->lead_inset = pixels; }
 
 int ui2_dock_bar_trail_inset_set(Ui2DockBar* bar, int pixels)
 {
     if (bar->trail_inset == pixels) return 0;
     bar->trail_inset = pixels;
-    bar->Refresh();
     return 1;
 }
 
@@ -178,6 +163,8 @@ Ui2ToolBar::Ui2ToolBar(wxWindow* parent, int id)
 {
     const int dpi = ui2_window_dpi_get(this);
     if (ui2_theme_images_acquire(2, dpi) > 0) registered_dpi_ = dpi;
+    gtk_widget_set_name(GTK_WIDGET(GTKGetToolbar()), kToolbarCssName);
+    ui2_toolbar_theme_apply();
     // In a narrow window the buttons that do not fit move to the bar's overflow menu
     // at its end, so every one of them stays reachable.
     gtk_toolbar_set_show_arrow(GTKGetToolbar(), TRUE);
@@ -220,13 +207,73 @@ Ui2ToolBar::~Ui2ToolBar()
     if (registered_dpi_) ui2_theme_images_release(2, registered_dpi_);
 }
 
+void Ui2ToolBar::OnBarStyleChange(int vertical)
+{
+    if (vertical == this->vertical()) return;
+    const long style = GetWindowStyleFlag() & ~(wxTB_HORIZONTAL | wxTB_VERTICAL);
+    SetWindowStyleFlag(style | (vertical ? wxTB_VERTICAL : wxTB_HORIZONTAL));
+    Realize();
+    InvalidateBestSize();
+    SetSize(CalcMaxSize());
+}
+
+wxSize Ui2ToolBar::CalcMaxSize() const
+{
+    // With the overflow arrow on, the toolkit asks only for the arrow's room.
+    GtkToolbar* bar = const_cast<Ui2ToolBar*>(this)->GTKGetToolbar();
+    // Nor does the size the window was last given count.
+    int asked_w = -1, asked_h = -1;
+    gtk_widget_get_size_request(GTK_WIDGET(bar), &asked_w, &asked_h);
+    gtk_widget_set_size_request(GTK_WIDGET(bar), -1, -1);
+    gtk_toolbar_set_show_arrow(bar, FALSE);
+    GtkRequisition natural{};
+    gtk_widget_get_preferred_size(GTK_WIDGET(bar), nullptr, &natural);
+    gtk_toolbar_set_show_arrow(bar, TRUE);
+    gtk_widget_set_size_request(GTK_WIDGET(bar), asked_w, asked_h);
+    return wxSize(natural.width, natural.height);
+}
+
+void Ui2ToolBar::DrawGripperThemed(wxDC& dc, const wxRect& rect, int horizontal) const
+{
+    const wxSize button = GetToolSize();
+    int r[4];
+    ui2_toolbar_gripper_rect(button.x, button.y, GetToolPacking(), button.y / 4, rect.width, rect.height, horizontal, 0, r);
+    dc.SetPen(wxPen(ui2_wx_color(ui2_theme_glyph_color())));
+    if (horizontal)
+        dc.DrawLine(rect.x + r[0], rect.y + r[1], rect.x + r[0], rect.y + r[3]);
+    else
+        dc.DrawLine(rect.x + r[0], rect.y + r[1], rect.x + r[2], rect.y + r[1]);
+}
+
+void ui2_toolbar_theme_apply()
+{
+    // The bar shows the frame behind it (the dock bar's gradient); a button under the
+    // pointer, pressed or checked takes the theme's highlight colour.
+    static GtkCssProvider* provider = nullptr;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (!screen) return;
+    if (!provider) {
+        provider = gtk_css_provider_new();
+        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    const Ui2Color hl = ui2_theme_highlight();
+    const wxString css = wxString::Format(
+        "#%s { background: none; border: none; box-shadow: none; }\n"
+        "#%s button:hover, #%s button:active, #%s button:checked {"
+        " background: rgb(%d,%d,%d); background-image: none; border-color: rgb(%d,%d,%d); box-shadow: none; }\n",
+        kToolbarCssName, kToolbarCssName, kToolbarCssName, kToolbarCssName, ui2_red(hl), ui2_green(hl), ui2_blue(hl),
+        ui2_red(hl), ui2_green(hl), ui2_blue(hl));
+    gtk_css_provider_load_from_data(provider, css.utf8_str(), -1, nullptr);
+}
+
 void Ui2ToolBar::SetButtonCheck(int command, bool checked)
 {
     const int id = ui2_wx_id(command);
     if (FindById(id)) ToggleTool(id, checked);
 }
 
-void Ui2ToolBar::ObjectTypeChanged(int old_type, int new_type)
+void Ui2ToolBar::OnObjectTypeChanged(int old_type, int new_type)
 {
     for (size_t i = 0; i < GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = GetToolByPos(int(i));
@@ -247,7 +294,7 @@ int ui2_object_type_choose(Ui2ToolBar* bar, ProjectModel* model, int chosen)
 {
     const int current = opt_pick_level_get(model);
     if (chosen <= 0 || chosen == current) return 0;
-    bar->ObjectTypeChanged(current, chosen);
+    bar->OnObjectTypeChanged(current, chosen);
     opt_pick_level_set(model, chosen);
     return 1;
 }
@@ -317,6 +364,7 @@ void toolbar_bars_resize(Ui2ToolBar** bars, int count)
         bar->Realize();
         bar->Refresh();
     }
+    ui2_toolbar_theme_apply();
 }
 
 // ---- Client pane ----

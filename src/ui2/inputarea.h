@@ -39,9 +39,9 @@ void ui2_input_area_relayout_now();
 // The same for one input area window.
 void ui2_input_area_post(wxWindow* area);
 void ui2_input_area_update_now(wxWindow* area);
-// The input field's window, or null.
 // The frame's DPI changed: the panel draws with the pictures of the new DPI.
 void ui2_input_area_dpi_changed(wxWindow* area, int dpi);
+// The input field's window, or null.
 wxWindow* ui2_input_area_field(wxWindow* area);
 // Updates run so far (coalescing is seen from here).
 int ui2_input_area_update_count(wxWindow* area);

@@ -24,6 +24,7 @@
 #include "plotgl/plotview.h"
 #include "ui2/accel.h"
 #include "ui2/cmdui.h"
+#include "ui2/dockmgr.h"
 #include "ui2/dockwx.h"
 #include "ui2/droptarget.h"
 #include "ui2/framecmd.h"
@@ -93,6 +94,11 @@ Ui2MainFrame::Ui2MainFrame(ProjectModel* m)
 Ui2MainFrame::~Ui2MainFrame()
 {
     wxEvtHandler::RemoveFilter(this);
+    // The manager lets go of the frame before its windows and dock bars go.
+    delete docks;
+    delete dock_top;
+    delete dock_left;
+    delete dock_right;
     if (main_frame != this) return;
     main_frame = nullptr;
 }
@@ -103,8 +109,10 @@ bool Ui2MainFrame::Build()
     SetIcons(ui2_app_icon_load());
     // The frame itself holds the keyboard focus that the views hand it (ui2/frameget.h).
     SetCanFocus(true);
-    // Client pane and both views.
-    pane = new Ui2PaneFirst(this);
+    // The client window holds the header bars above the client pane with both views;
+    // the dock bars take the frame's edges around it.
+    client = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxTAB_TRAVERSAL);
+    pane = new Ui2PaneFirst(client);
     proj_view = ogl2_proj_display_create(pane, UI2_ID_PROJ_VIEW);
     plot_view = ogl2_plot_display_create(pane, UI2_ID_PLOT_VIEW);
     const bool views_made = proj_view && plot_view;
@@ -120,19 +128,22 @@ bool Ui2MainFrame::Build()
     const int height = display != wxNOT_FOUND ? wxDisplay(unsigned(display)).GetGeometry().height : 0;
     compact_dialogs = ui2_compact_dialogs_wanted(opt_small_dialogs_get(model), display != wxNOT_FOUND ? 1 : height > 0, height);
 
-    // Dock bars (the bottom one is never created), header bars, menu.
-    dock_top = new Ui2DockBarTop(this, UI2_ID_DOCK_TOP);
-    dock_left = new Ui2DockBar(this, UI2_ID_DOCK_LEFT, wxLEFT);
-    dock_right = new Ui2DockBar(this, UI2_ID_DOCK_RIGHT, wxRIGHT);
-    model_header = new Ui2KopfBar(this, UI2_ID_MODEL_HEADER);
-    plot_header = new Ui2KopfBarPlot(this, UI2_ID_PLOT_HEADER, model);
+    // Dock bars top, left and right (the bottom one is never created), header bars, menu.
+    dock_top = new Ui2DockBarTop(UI2_ID_DOCK_TOP);
+    dock_left = new Ui2DockBar(UI2_ID_DOCK_LEFT, wxLEFT);
+    dock_right = new Ui2DockBar(UI2_ID_DOCK_RIGHT, wxRIGHT);
+    Ui2DockBar* const sides[UI2_DOCK_SIDES] = {dock_top, nullptr, dock_left, dock_right};
+    docks = new Ui2DockManager(this, sides, client);
+    model_header = new Ui2KopfBar(client, UI2_ID_MODEL_HEADER);
+    plot_header = new Ui2KopfBarPlot(client, UI2_ID_PLOT_HEADER, model);
     menu = build_menu();
     // Without a compositor's caption band the menu bar is always attached.
     ui2_frame_menubar_show(this, 1);
 
-    group_tree_bar = ui2_group_tree_bar_create(dock_left, UI2_ID_GROUP_TREE_BAR, model);
+    group_tree_bar = ui2_group_tree_bar_create(this, UI2_ID_GROUP_TREE_BAR, model);
+    docks->BarAdd(group_tree_bar, (1 << UI2_DOCK_LEFT) | (1 << UI2_DOCK_RIGHT), 0);
     ui2_toolbar_images_for_dpi(this, 0);
-    toolbar_bars_create(&toolbar, 1, dock_top);
+    toolbar_bars_create(&toolbar, 1, this);
     for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
         const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
         char16_t tip[256];
@@ -140,28 +151,19 @@ bool Ui2MainFrame::Build()
         accel_tooltip_text(str_utf8_to_wide_ring(utf8.data(), -1), uint16_t(ui2_command_of(tool->GetId())), tip, 256);
         toolbar->SetToolShortHelp(tool->GetId(), ui2_wx_text(tip));
     }
+    // The tool bar docks at any dock bar and floats; its grip is its leading quarter button.
+    docks->BarAdd(toolbar, (1 << UI2_DOCK_TOP) | (1 << UI2_DOCK_BOTTOM) | (1 << UI2_DOCK_LEFT) | (1 << UI2_DOCK_RIGHT), 1);
+    docks->GripSizeSet(toolbar->GetToolSize().x / 4);
     ui2_dock_bar_extra_set(dock_top, ui2_frame_dock_extra(toolbar->GetToolSize().x));
     ui2_dock_bar_top_logo_reload(dock_top, toolbar_icon_size_get());
+    DockInitial();
+    DockInitial();
 
-    // Layout: top dock bar, the header bar of the mode, then the side dock bars around the pane.
-    // The tool bar's leading quarter-button strip holds its gripper.
-    auto* top_sizer = new wxBoxSizer(wxHORIZONTAL);
-    top_sizer->AddSpacer(toolbar->GetToolSize().x / 4);
-    top_sizer->Add(toolbar, 0, wxALIGN_CENTER_VERTICAL);
-    dock_top->SetSizer(top_sizer);
-    auto* left_sizer = new wxBoxSizer(wxVERTICAL);
-    left_sizer->Add(group_tree_bar, 1, wxEXPAND);
-    dock_left->SetSizer(left_sizer);
-    auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    middle->Add(dock_left, 0, wxEXPAND);
-    middle->Add(pane, 1, wxEXPAND);
-    middle->Add(dock_right, 0, wxEXPAND);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(dock_top, 0, wxEXPAND);
     column->Add(model_header, 0, wxEXPAND);
     column->Add(plot_header, 0, wxEXPAND);
-    column->Add(middle, 1, wxEXPAND);
-    SetSizer(column);
+    column->Add(pane, 1, wxEXPAND);
+    client->SetSizer(column);
     // The input area lies over the views and places itself.
     input_area = ui2_input_area_create(pane);
 
@@ -187,6 +189,12 @@ bool Ui2MainFrame::Build()
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { CommandRoute(e.GetId()); });
     Bind(wxEVT_CLOSE_WINDOW, &Ui2MainFrame::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &Ui2MainFrame::OnCharHook, this);
+    // A frame activated again passes on the focus it takes back; the toolkit sends a
+    // top-level window no focus event of its own (SetFocus below covers the program's).
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+        e.Skip();
+        if (e.GetActive()) CallAfter([this] { FocusPass(); });
+    });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
         e.Skip();
         if (!close_retry) return;
@@ -212,38 +220,54 @@ bool Ui2MainFrame::Build()
     return views_made;
 }
 
+void Ui2MainFrame::DockInitial()
+{
+    // The tool bar at the start of the top dock bar, the group tree bar alone at the left.
+    const int at[4] = {0, 0, 100, 100};
+    docks->BarDock(toolbar, UI2_DOCK_TOP, at);
+    docks->BarDock(group_tree_bar, UI2_DOCK_LEFT, at);
+}
+
 void Ui2MainFrame::RecalcLayout()
 {
     if (in_layout) return;
     in_layout = 1;
-    // Side dock bars take room only while they hold a visible bar.
-    dock_left->Show(group_tree_bar && group_tree_bar->IsShown());
-    dock_right->Show(false);
-    // The logo box at the right end of the top dock bar.
+    // The logo box at the right end of the top dock bar; a changed inset takes a second pass.
     const wxSize logo = (group_tree_bar ? group_tree_bar : this)->ConvertDialogToPixels(wxSize(85, 12));
+    for (int pass = 0; pass < 2; ++pass) {
+        docks->Relayout();
+        if (!ui2_dock_bar_trail_inset_set(dock_top, logo.x)) break;
+    }
     const wxSize bar = dock_top->GetClientSize();
-    ui2_dock_bar_trail_inset_set(dock_top, logo.x);
-    // The tool bar keeps clear of the logo box; its gripper strip lies before it.
-    toolbar->SetMaxSize(wxSize(std::max(bar.x - logo.x - toolbar->GetToolSize().x / 4, 0), -1));
     const wxRect box(bar.x - logo.x, 0, logo.x, bar.y);
     if (box != dock_top->logo_rect()) ui2_dock_bar_top_logo_rect_set(dock_top, &box);
-    Layout();
-    int grip[4];
-    const wxSize button = toolbar->GetToolSize();
-    ui2_toolbar_gripper_rect(button.x, button.y, toolbar->GetToolPacking(), button.y / 4, bar.x, toolbar->GetSize().y, 1, 0, grip);
-    const wxPoint at = toolbar->GetPosition() - wxPoint(button.x / 4, 0);
-    dock_top->GripperRectSet(wxRect(at.x + grip[0], at.y + grip[1], grip[2] - grip[0], grip[3] - grip[1]));
-    // The tool bar cannot show through to the gradient: it takes the gradient's colour
-    // behind its middle row.
-    const wxColour behind = dock_top->ColourAt(toolbar->GetPosition().y + toolbar->GetSize().y / 2);
-    if (toolbar->GetBackgroundColour() != behind) toolbar->SetBackgroundColour(behind);
+    client->Layout();
+    Refresh(false);
     in_layout = 0;
+}
+
+void Ui2MainFrame::SetFocus()
+{
+    wxFrame::SetFocus();
+    // Handed on once the toolkit has finished moving the focus here.
+    CallAfter([this] { FocusPass(); });
+}
+
+void Ui2MainFrame::FocusPass()
+{
+    if (wxWindow::FindFocus() != this) return;
+    if (auto* window = static_cast<wxWindow*>(input_session_window_get())) {
+        window->SetFocus();
+        return;
+    }
+    wxWindow* field = input_area ? ui2_input_area_field(input_area) : nullptr;
+    if (app_input_mode_get() == 1 && field && field->IsShownOnScreen() && field->IsEnabled()) field->SetFocus();
 }
 
 void Ui2MainFrame::GroupTreeShow(bool show)
 {
     if (!group_tree_bar) return;
-    group_tree_bar->Show(show);
+    docks->BarShow(group_tree_bar, show);
     if (toolbar) toolbar->SetButtonCheck(UI2_CMD_GROUP_TREE, show);
     RecalcLayout();
 }
@@ -258,6 +282,7 @@ void Ui2MainFrame::ModeSet(int next)
     if (proj) proj->Show(!plot_mode);
     model_header->Show(!plot_mode);
     plot_header->Show(plot_mode);
+    client->Layout();
     Refresh(false);
     RecalcLayout();
     if (plot_mode) {
@@ -454,6 +479,8 @@ void ui2_frame_icons_refresh(Ui2MainFrame* frame)
     toolbar_images_free();
     ui2_toolbar_images_for_dpi(frame, 0);
     ui2_dock_bar_extra_set(frame->dock_top, ui2_frame_dock_extra(frame->toolbar->GetToolSize().x));
+    frame->docks->GripSizeSet(frame->toolbar->GetToolSize().x / 4);
+    frame->RecalcLayout();
     if (frame->group_tree_bar) frame->group_tree_bar->Refresh();
 }
 

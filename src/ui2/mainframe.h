@@ -16,6 +16,7 @@ class Ui2KopfBar;
 class Ui2KopfBarPlot;
 class Ui2DockBar;
 class Ui2DockBarTop;
+class Ui2DockManager;
 class Ui2PaneFirst;
 class Ui2ToolBar;
 
@@ -25,10 +26,16 @@ struct Ui2MainFrame : wxFrame, wxEventFilter {
     // The creation steps; false when a view could not be created.
     bool Build();
     void RecalcLayout();
+    // The tool bar and the group tree bar docked at their first places.
+    void DockInitial();
     void ModeSet(int mode);
     // Offers a command to the views, the frame and the application, in that order.
     void CommandRoute(int id);
     void GroupTreeShow(bool show);
+    // The frame, given the keyboard focus, passes it on: to the running session's window,
+    // else to the input area's field while that expects typed input.
+    void FocusPass();
+    void SetFocus() override;
     int FilterEvent(wxEvent& event) override;
 
     ProjectModel* model;
@@ -40,6 +47,8 @@ struct Ui2MainFrame : wxFrame, wxEventFilter {
     Ui2DockBarTop* dock_top = nullptr;
     Ui2DockBar* dock_left = nullptr;
     Ui2DockBar* dock_right = nullptr;
+    Ui2DockManager* docks = nullptr;
+    wxWindow* client = nullptr;  // the header bars above the pane
     Ui2PaneFirst* pane = nullptr;
     Ui2ToolBar* toolbar = nullptr;
     wxWindow* group_tree_bar = nullptr;

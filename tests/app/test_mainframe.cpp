@@ -99,6 +99,7 @@
 #include "ui2/accel.h"
 #include "ui2/cmdui.h"
 #include "ui2/dlglang.h"
+#include "ui2/dockmgr.h"
 #include "ui2/dockwx.h"
 #include "ui2/framecmd.h"
 #include "ui2/frameget.h"
@@ -388,7 +389,9 @@ TEST_F(FrameFixture, OptionsReachTheirReaders)
 TEST_F(FrameFixture, ScreenShowsTheViewAreaAndTheHeaderBar)
 {
     // The X server paints on its own time: under load the bars may need a few more rounds.
-    const wxRect header = frame->model_header->GetRect();
+    // In the frame's client coordinates, as the picture is taken.
+    auto in_frame = [&](wxWindow* w) { return wxRect(frame->ScreenToClient(w->GetScreenPosition()), w->GetSize()); };
+    const wxRect header = in_frame(frame->model_header);
     auto header_faces = [&](const wxImage& image) {
         int n = 0;
         for (int x = header.x; x < header.GetRight(); ++x)
@@ -404,7 +407,7 @@ TEST_F(FrameFixture, ScreenShowsTheViewAreaAndTheHeaderBar)
     }
     ASSERT_TRUE(shot.IsOk());
     // The view area shows what the 3-D view draws: its background, as there is no model.
-    const wxRect pane = frame->pane->GetRect();
+    const wxRect pane = in_frame(frame->pane);
     Ogl2ProjDisplay* view = frame->proj_view;
     ASSERT_EQ(view->frame_draw(), 0);
     glReadBuffer(GL_BACK);
@@ -518,6 +521,52 @@ TEST_F(FrameFixture, ViewsHandTheKeyboardFocusToTheFrame)
     accel_free();
 }
 
+// The frame given the keyboard focus passes it on: to the input area's field while that
+// expects typed input, and before it to the window of the running session; with neither
+// it keeps the focus.
+TEST_F(FrameFixture, FrameHandsItsFocusToTheSessionWindowOrTheInputField)
+{
+    auto settle_on = [&](wxWindow* w) {
+        for (int round = 0; round < 50 && wxWindow::FindFocus() != w; ++round) pump(5);
+        return wxWindow::FindFocus();
+    };
+    auto* other = new wxTextCtrl(frame->pane, wxID_ANY, "", wxPoint(4, 4), wxSize(80, 24));
+    auto* session_box = new wxTextCtrl(frame->pane, wxID_ANY, "", wxPoint(4, 30), wxSize(80, 24));
+    PointerWarp(frame->pane->GetScreenRect().GetPosition() + wxPoint(200, 200));
+    pump(10);
+    auto focus_frame = [&] {
+        other->SetFocus();
+        settle_on(other);
+        frame->SetFocus();
+        pump(20);
+        return wxWindow::FindFocus();
+    };
+    EXPECT_EQ(focus_frame(), frame) << "no typed input expected";
+
+    app_input_mode_set(1);
+    ui2_input_area_relayout_now();
+    pump(5);
+    wxWindow* field = ui2_input_area_field(frame->input_area);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(focus_frame(), field);
+
+    InputSession session{};
+    input_session_push(INPUT_MODE_SEMIMODAL, &session);
+    input_session_window_set(session_box);
+    EXPECT_EQ(focus_frame(), session_box) << "the session's window comes first";
+    input_session_pop(&session);
+
+    app_input_mode_set(2);
+    ui2_input_area_relayout_now();
+    pump(5);
+    EXPECT_EQ(focus_frame(), frame) << "a field shown but not taking input";
+    app_input_mode_set(0);
+    ui2_input_area_relayout_now();
+    other->Destroy();
+    session_box->Destroy();
+    pump(5);
+}
+
 TEST_F(FrameFixture, InputAreaFollowsThePromptState)
 {
     wxWindow* area = frame->input_area;
@@ -612,7 +661,11 @@ TEST_F(FrameFixture, NarrowWindowKeepsEveryToolBarButtonReachable)
     gtk_widget_get_allocation(GTK_WIDGET(bar), &whole);
     // The bar lays its buttons out in the room it is given, which ends at the logo.
     EXPECT_EQ(whole.width, frame->toolbar->GetSize().x);
-    EXPECT_LE(frame->toolbar->GetPosition().x + whole.width, frame->dock_top->logo_rect().x);
+    // It ends where the top dock bar's length ends: short of the logo box by less than
+    // the bar's extra length.
+    const int end = frame->GetClientSize().x - frame->dock_top->logo_rect().width + frame->dock_top->extra;
+    EXPECT_GT(frame->dock_top->extra, 0);
+    EXPECT_EQ(frame->toolbar->GetPosition().x + whole.width, end);
     int shown = 0, overflowed = 0;
     const int n = gtk_toolbar_get_n_items(bar);
     for (int i = 0; i < n; ++i) {
@@ -646,6 +699,145 @@ TEST_F(FrameFixture, NarrowWindowKeepsEveryToolBarButtonReachable)
     GtkAllocation last;
     gtk_widget_get_allocation(GTK_WIDGET(gtk_toolbar_get_nth_item(bar, shown - 1)), &last);
     EXPECT_LE(last.x + last.width, a.x);
+}
+
+namespace {
+
+// The pointer pressed at one point, moved in steps through the others and released.
+void drag(const std::vector<wxPoint>& path)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(path.front());
+    FrameFixture::pump(5);
+    sim.MouseDown();
+    FrameFixture::pump(5);
+    for (size_t i = 1; i < path.size(); ++i) {
+        const wxPoint from = path[i - 1], to = path[i];
+        const int steps = std::max({std::abs(to.x - from.x), std::abs(to.y - from.y), 1}) / 6 + 1;
+        for (int k = 1; k <= steps; ++k) {
+            sim.MouseMove(from + (to - from) * k / steps);
+            FrameFixture::pump(2);
+        }
+    }
+    sim.MouseUp();
+    FrameFixture::pump(30);
+}
+
+}  // namespace
+
+// The tool bar's grip drags it: along the top dock bar to the frame's left edge and down
+// it docks at the left, one column, and the views keep the rest; dragged to the middle it
+// floats as one row; its frame moved back over the top edge docks it there.
+TEST_F(FrameFixture, ToolBarDocksLeftAsOneColumnFloatsAndComesBack)
+{
+    Ui2ToolBar* bar = frame->toolbar;
+    wxWindow* view = ogl2_proj_display_window(frame->proj_view);
+    ASSERT_EQ(frame->docks->BarSide(bar), UI2_DOCK_TOP);
+    ASSERT_FALSE(bar->vertical());
+    const int grip = bar->GetToolSize().x / 4;
+    EXPECT_EQ(bar->GetPosition(), wxPoint(grip, 0));
+    const wxPoint start = bar->GetScreenPosition() + wxPoint(-grip / 2, bar->GetSize().y / 2);
+    const wxPoint edge = frame->ClientToScreen(wxPoint(0, 0));
+    drag({start, wxPoint(edge.x + 2, start.y), wxPoint(edge.x + 2, edge.y + frame->GetClientSize().y / 3)});
+
+    EXPECT_EQ(frame->docks->BarSide(bar), UI2_DOCK_LEFT);
+    EXPECT_TRUE(bar->vertical());
+    // One column: every button at the left of the bar, each below the one before.
+    GtkToolbar* gtk = bar->GTKGetToolbar();
+    int last_y = -1;
+    for (int i = 0; i < gtk_toolbar_get_n_items(gtk); ++i) {
+        int x = 0, y = 0;
+        gtk_widget_translate_coordinates(GTK_WIDGET(gtk_toolbar_get_nth_item(gtk, i)), GTK_WIDGET(gtk), 0, 0, &x, &y);
+        EXPECT_LT(x, bar->GetToolSize().x / 2) << i;
+        EXPECT_GT(y, last_y) << i;
+        last_y = y;
+    }
+    EXPECT_GT(bar->GetSize().y, 5 * bar->GetSize().x);
+    EXPECT_EQ(bar->GetPosition().x, 0);
+    // The top dock bar holds nothing now; the views fill the frame beside the bar.
+    EXPECT_EQ(frame->dock_top->GetClientSize().y, 0);
+    const wxRect client = frame->client->GetRect();
+    EXPECT_EQ(client.x, bar->GetRect().GetRight() + 1);
+    EXPECT_EQ(client.y, 0);
+    EXPECT_EQ(client.GetRight(), frame->GetClientSize().x - 1);
+    EXPECT_EQ(client.GetBottom(), frame->GetClientSize().y - 1);
+    EXPECT_EQ(view->GetSize(), frame->pane->GetClientSize());
+
+    // Its grip is the strip at its top now: dragged from there to the middle it floats.
+    const wxPoint top_grip = bar->GetScreenPosition() + wxPoint(bar->GetSize().x / 2, -grip / 2);
+    const wxPoint middle = frame->ClientToScreen(wxPoint(frame->GetClientSize().x / 2, frame->GetClientSize().y / 2));
+    drag({top_grip, top_grip + wxPoint(0, 20), middle});
+    EXPECT_EQ(frame->docks->BarSide(bar), -1);
+    EXPECT_TRUE(frame->docks->GetPane(bar).IsFloating());
+    EXPECT_FALSE(bar->vertical());
+    EXPECT_NE(wxGetTopLevelParent(bar), frame);
+    EXPECT_GT(bar->GetSize().x, 5 * bar->GetSize().y);
+    EXPECT_EQ(frame->client->GetRect(), wxRect(frame->GetClientSize()));
+    // Its frame holds that one row and no more.
+    ASSERT_NE(frame->docks->GetPane(bar).frame, nullptr);
+    EXPECT_EQ(frame->docks->GetPane(bar).frame->GetClientSize(), bar->GetSize());
+
+    // Its frame moved over the frame's top edge and let go: it docks there again.
+    wxFrame* floating = frame->docks->GetPane(bar).frame;
+    ASSERT_NE(floating, nullptr);
+    const wxPoint inside = bar->GetScreenPosition() - floating->GetScreenPosition();
+    floating->Move(frame->ClientToScreen(wxPoint(200, -5)) - inside);
+    pump(40);
+    EXPECT_EQ(frame->docks->BarSide(bar), UI2_DOCK_TOP);
+    EXPECT_EQ(wxGetTopLevelParent(bar), frame);
+    EXPECT_FALSE(bar->vertical());
+
+    // Docked again at the start of the top dock bar, as the frame first docks it.
+    const int at[4] = {0, 0, 100, 100};
+    EXPECT_EQ(frame->docks->BarDock(bar, UI2_DOCK_TOP, at), 0);
+    pump(20);
+    EXPECT_EQ(wxGetTopLevelParent(bar), frame);
+    EXPECT_FALSE(bar->vertical());
+    EXPECT_EQ(bar->GetPosition(), wxPoint(grip, 0));
+    EXPECT_EQ(frame->client->GetRect().y, bar->GetSize().y);
+    EXPECT_EQ(frame->dock_top->GetClientSize().y, bar->GetSize().y);
+    // The group tree bar may dock only at the sides.
+    EXPECT_EQ(frame->docks->BarDock(frame->group_tree_bar, UI2_DOCK_TOP, at), -8003);
+}
+
+// The tool bar shows the frame behind it: the top dock bar's gradient, row by row, not
+// one colour; the button under the pointer takes the theme's highlight colour.
+TEST_F(FrameFixture, ToolBarShowsTheGradientAndHighlightsTheButtonUnderThePointer)
+{
+    Ui2ToolBar* bar = frame->toolbar;
+    ASSERT_NO_FATAL_FAILURE(PointerWarp(frame->pane->GetScreenRect().GetPosition() + wxPoint(200, 200)));
+    wxImage shot = Screenshot();
+    ASSERT_TRUE(shot.IsOk());
+    const wxRect rect = bar->GetRect();
+    const int rows[2] = {rect.y + 1, rect.GetBottom() - 1};
+    const wxColour first = frame->dock_top->ColourAt(rows[0]), last = frame->dock_top->ColourAt(rows[1]);
+    EXPECT_NE(first, last);
+    for (int row : rows) {
+        const wxColour behind = frame->dock_top->ColourAt(row);
+        int same = 0;
+        for (int x = rect.x; x < rect.GetRight(); ++x)
+            same += near(shot, x, row, ui2_rgb(behind.Red(), behind.Green(), behind.Blue()));
+        EXPECT_GT(same, rect.width * 3 / 4) << "row " << row;
+    }
+
+    // The pointer over the second button.
+    GtkToolbar* gtk = bar->GTKGetToolbar();
+    GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(gtk, 1));
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(item, GTK_WIDGET(gtk), 0, 0, &x, &y);
+    const wxRect button(bar->GetPosition() + wxPoint(x, y), wxSize(gtk_widget_get_allocated_width(item),
+                                                                     gtk_widget_get_allocated_height(item)));
+    const Ui2Color hl = ui2_theme_highlight();
+    auto lit = [&](const wxImage& image) {
+        int n = 0;
+        for (int py = button.y; py < button.GetBottom(); ++py)
+            for (int px = button.x; px < button.GetRight(); ++px) n += near(image, px, py, hl);
+        return n;
+    };
+    EXPECT_LT(lit(shot), button.width * button.height / 20);
+    ASSERT_NO_FATAL_FAILURE(PointerWarp(frame->ClientToScreen(button.GetPosition() + button.GetSize() / 2)));
+    shot = Screenshot();
+    EXPECT_GT(lit(shot), button.width * button.height / 3);
 }
 
 TEST_F(FrameFixture, ObjectTypeChoiceIsStored)

@@ -51,8 +51,8 @@ TEST(Logo, FitsTheBoxOfTheTopBarAt96And144Dpi)
 {
     WxSession wx;
     ASSERT_TRUE(wx.ok);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "logo");
-    auto* bar = new Ui2DockBarTop(frame, wxID_ANY);
+    Ui2DockBarTop top(UI2_ID_DOCK_TOP);
+    Ui2DockBarTop* bar = &top;
     struct Case {
         const char* what;
         int image_size;  // the tool bar's image size at that DPI
@@ -73,7 +73,6 @@ TEST(Logo, FitsTheBoxOfTheTopBarAt96And144Dpi)
     }
     ui2_dock_bar_top_logo_rect_set(bar, nullptr);
     EXPECT_EQ(bar->logo().GetWidth(), 255);  // no box: the size for the images
-    frame->Destroy();
 }
 
 TEST(Logo, ProgramIconAtTheSizesDesktopsAskFor)
