@@ -17,6 +17,7 @@ class Ui2KopfBarPlot;
 class Ui2DockBar;
 class Ui2DockBarTop;
 class Ui2PaneFirst;
+class Ui2GroupTreeBar;
 class Ui2ToolBar;
 
 struct Ui2MainFrame : wxFrame, wxEventFilter {
@@ -42,7 +43,7 @@ struct Ui2MainFrame : wxFrame, wxEventFilter {
     Ui2DockBar* dock_right = nullptr;
     Ui2PaneFirst* pane = nullptr;
     Ui2ToolBar* toolbar = nullptr;
-    wxWindow* group_tree_bar = nullptr;
+    Ui2GroupTreeBar* group_tree_bar = nullptr;
     wxWindow* input_area = nullptr;
     int mode = 1;
     uint32_t modifiers = 0;  // Shift, Ctrl, Alt as last reported

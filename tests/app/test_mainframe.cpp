@@ -312,10 +312,10 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     Ui2GroupTreeHooks tree_hooks{};
     tree_hooks.window_created = view_window_attach_repaint;
     const Ui2GroupTreeHooks* old_tree_hooks = ui2_group_tree_hooks_set(&tree_hooks);
-    wxWindow* bar = ui2_group_tree_bar_create(frame, wxID_ANY, model_static());
+    Ui2GroupTreeBar* bar = Ui2GroupTreeBar::CreateBar(frame, wxID_ANY, model_static());
     ui2_group_tree_hooks_set(old_tree_hooks);
     ASSERT_NE(bar, nullptr);
-    EXPECT_NE(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(bar))), nullptr);
+    EXPECT_NE(view_window_of(static_cast<wxWindow*>(bar->Tree())), nullptr);
     delete bar;
 }
 
@@ -1642,8 +1642,8 @@ TEST_F(FrameFixture, PlainKeysStayWithTheTreeAndTheInputField)
         bool shift;
         int command;
     } cases[] = {
-        {"X in the group tree", ui2_group_tree_bar_tree(frame->group_tree_bar), false, 0},
-        {"Shift+X in the group tree", ui2_group_tree_bar_tree(frame->group_tree_bar), true, 0},
+        {"X in the group tree", frame->group_tree_bar->Tree(), false, 0},
+        {"Shift+X in the group tree", frame->group_tree_bar->Tree(), true, 0},
         {"X in the input field", ui2_input_area_field(frame->input_area), false, 0},
         {"X in the view", ogl2_proj_display_window(frame->proj_view), false, 43117},
         {"Shift+X in the view", ogl2_proj_display_window(frame->proj_view), true, 42169},
