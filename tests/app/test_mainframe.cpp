@@ -91,6 +91,7 @@
 #include "projfile/pfviewhook.h"
 #include "platform/dirs.h"
 #include "platform/language.h"
+#include "platform/strtab.h"
 #include "support/glcontextend.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -1550,6 +1551,33 @@ TEST_F(FrameFixture, PlotHeaderNamesTheSheetsAndItsButtonsAnswer)
     run();
     EXPECT_NEAR(record->x1 - record->x0, fitted, 1e-6);
     input_hooks_set(saved);
+}
+
+// The plot sheet's grid command carries its mark while the sheet the plot view shows has
+// a grid spacing, whichever sheet is first.
+TEST_F(FrameFixture, PlotGridMarkFollowsTheShownSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    ASSERT_GE(sheet_count(model), 1);
+    const int second = album_sheet_add(model);
+    ASSERT_GT(second, 1);
+    sheet_set_id(model, second, 9001);
+    sheet_get(model, 1)->grid = 0;
+    sheet_get(model, second)->grid = 10;
+    auto mark = [&] {
+        Ui2CmdUi ui;
+        EXPECT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 44111, &ui), 1);
+        return std::u16string(ui.text);
+    };
+    const std::u16string grid(strtab_load(7593));
+    plot_show_sheet(model, second);
+    pump(5);
+    ASSERT_EQ(plot_display_sheet_index(model), second);
+    EXPECT_EQ(mark(), grid + u" \u2713");
+    plot_show_sheet(model, 1);
+    pump(5);
+    EXPECT_EQ(mark(), grid + u" -");
 }
 
 // The visibility and attribute commands without parts ask for them first: the prompt
