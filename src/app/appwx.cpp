@@ -1,5 +1,4 @@
 #include "app/appwx.h"
-#include "ui2/cursorcache.h"
 
 #include <clocale>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "platform/waitable.h"
 #include "ui2/framemode.h"
 #include "ui2/insession.h"
+#include "ui2/inwx.h"
 #include "ui2/msgpump.h"
 #include "ui2/sessionwin.h"
 #include "ui2/uiwindow.h"
@@ -58,37 +58,14 @@ const MsgPumpOps wx_pump{wx_pending, wx_dispatch, wx_wait, wx_wake};
 
 uint32_t tick_count() { return uint32_t(wxGetLocalTimeMillis().GetValue()); }
 
-void cursor_shape_set(int kind)
-{
-    static const wxStockCursor shapes[][2] = {
-        {wxStockCursor(1), wxCURSOR_ARROW}, {wxStockCursor(2), wxCURSOR_WAIT}, {wxStockCursor(3), wxCURSOR_CROSS},
-        {wxStockCursor(4), wxCURSOR_SIZEWE}, {wxStockCursor(5), wxCURSOR_SIZENS}, {wxStockCursor(7), wxCURSOR_NO_ENTRY},
-        {wxStockCursor(8), wxCURSOR_SIZENESW}, {wxStockCursor(9), wxCURSOR_SIZENWSE}, {wxStockCursor(25), wxCURSOR_IBEAM},
-    };
-    // Kinds 10 to 20 are the program's bitmap cursors 401 and 329 to 338.
-    if (kind >= 10 && kind <= 20) {
-        if (const wxCursor* cursor = cursor_from_bitmap_cached(kind == 10 ? 401 : 318 + kind, nullptr))
-            return wxSetCursor(*cursor);
-    }
-    wxStockCursor shape = wxCURSOR_BLANK;
-    for (const auto& s : shapes)
-        if (int(s[0]) == kind) shape = s[1];
-    wxSetCursor(wxCursor(shape));
-}
-
 const InputHooks wx_input_hooks = [] {
     InputHooks h{};
-    h.cursor_shape_set = cursor_shape_set;
+    h.cursor_shape_set = input_cursor_shape_set;
     h.tick_count = tick_count;
     view_input_hooks_fill(&h);
     ui2_session_window_hooks_fill(&h);
     return h;
 }();
-
-uint32_t modifiers_of(const wxKeyboardState& state)
-{
-    return (state.ControlDown() ? 1u : 0u) | (state.ShiftDown() ? 2u : 0u) | (state.AltDown() ? 4u : 0u);
-}
 
 uint16_t virtual_key(int code)
 {
@@ -155,12 +132,12 @@ AppMessage app_message_of(wxEvent& event)
         type == wxEVT_MIDDLE_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MOUSEWHEEL ||
         type == wxEVT_LEFT_DCLICK || type == wxEVT_RIGHT_DCLICK || type == wxEVT_MIDDLE_DCLICK) {
         m.kind = type == wxEVT_MIDDLE_UP ? APPMSG_MIDDLE_UP : type == wxEVT_RIGHT_UP ? APPMSG_RIGHT_UP : APPMSG_MOUSE_BUTTON;
-        m.modifiers = modifiers_of(static_cast<wxMouseEvent&>(event));
+        m.modifiers = input_mouse_modifiers(static_cast<wxMouseEvent&>(event));
     } else if (type == wxEVT_KEY_DOWN) {
         auto& key = static_cast<wxKeyEvent&>(event);
         m.kind = APPMSG_KEY_DOWN;
         m.key = virtual_key(key.GetKeyCode());
-        m.modifiers = modifiers_of(key);
+        m.modifiers = input_mouse_modifiers(key);
         m.target_wants_keys = m.target_is_edit;
     } else if (type == wxEVT_KEY_UP || type == wxEVT_CHAR) {
         m.kind = APPMSG_KEY_OTHER;

@@ -93,7 +93,7 @@ int add_combo_row(ControlList* list, ProjectModel* model, int kind, const char16
     }
     // The line-type list starts at line type 1: line type n is its entry n - 1.
     if (auto* types = dynamic_cast<CLinetypeCombo*>(w); types && types->GetCount() > 0) {
-        types->SelectLinetype(entry);
+        types->linetype_combo_select(entry);
         entry_set = true;
     }
     // Without a pen or line-type table the row lists plain numbers.

@@ -1,6 +1,7 @@
 #include "app/treebarcmd.h"
 
 #include "ui2/framemode.h"
+#include "ui2/grouptreebar.h"
 #include "ui2/mainframe.h"
 
 int app_group_tree_bar_toggle()

@@ -111,9 +111,11 @@ void COmCheckListBox::OnMotion(wxMouseEvent& event)
 {
     const int row = VirtualHitTest(event.GetY());
     if (row == wxNOT_FOUND || size_t(row) >= GetItemCount()) return;
-    if (row != hot_row_) {
+    // Only the box under the mouse is hot, not the rest of its row.
+    const int hot = IsOverCheckBox(row, event.GetPosition()) ? row : -1;
+    if (hot != hot_row_) {
         if (hot_row_ >= 0 && size_t(hot_row_) < GetItemCount()) RefreshRow(size_t(hot_row_));
-        hot_row_ = row;
+        hot_row_ = hot;
     }
     RefreshRow(size_t(row));
     event.Skip();
@@ -158,7 +160,8 @@ void COmCheckListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
 {
     auto* self = const_cast<COmCheckListBox*>(this);
     const int state = self->GetItemCheck(int(n));
-    int flags = state == 1 ? int(wxCONTROL_CHECKED) : state == 2 ? int(wxCONTROL_UNDETERMINED) : 0;
+    // States 1 and 2 (indeterminate) show the checked box; -1 (nobody answered) does not.
+    int flags = state > 0 ? int(wxCONTROL_CHECKED) : 0;
     if (int(n) == hot_row_) flags |= wxCONTROL_CURRENT;
     if (!IsEnabled()) flags |= wxCONTROL_DISABLED;
     const wxSize box = wxRendererNative::Get().GetCheckBoxSize(self);

@@ -39,6 +39,8 @@ public:
     void SetAllChecks(int state);
     // The row's square check area, from its left edge one row height wide.
     bool IsOverCheckBox(int row, const wxPoint& client) const;
+    // The row whose check box is drawn hot (the mouse is over that box), -1 when none.
+    int HotRow() const { return hot_row_; }
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/memblock.h"
 #include "core/memheap.h"
@@ -364,22 +365,26 @@ void span_passes(Work* w)
 }
 
 // Weighted columns first get their shares of what the requested width leaves beyond
-// the margins and the gaps inside the weighted run, as minimum widths; the spans then
-// widen them where a control needs more.
+// the margins, the gaps and the natural widths of the unweighted columns, as minimum
+// widths; the spans then widen them where a control needs more. The unweighted widths
+// come from a trial span pass: left out, a weight-0 column would push the list past
+// the width it was given.
 void weight_shares(Work* w)
 {
     int64_t total = 0;
     for (int c = 1; c <= w->cols; ++c) total += w->col[c].weight;
     if (total == 0) return;
+    std::vector<WorkColumn> before_spans(w->col, w->col + w->cols + 1);
+    span_passes(w);
     int64_t fixed = int64_t(w->m->margin_l) + w->m->margin_r;
-    int64_t running = 0;
-    for (int c = 1; c < w->cols; ++c) {
-        running += w->col[c].weight;
-        if (running < total) fixed += w->col[c].gap;
+    for (int c = 1; c <= w->cols; ++c) {
+        if (w->col[c].weight == 0) fixed += w->col[c].width;
+        if (c < w->cols) fixed += w->col[c].gap;
     }
+    std::copy(before_spans.begin(), before_spans.end(), w->col);
     const int64_t rest = int64_t(w->list->requested_w) - fixed;
     if (rest <= 0) return;
-    running = 0;
+    int64_t running = 0;
     for (int c = 1; c <= w->cols; ++c) {
         const int64_t before = running;
         running += w->col[c].weight;

@@ -150,7 +150,7 @@ int ui2_control_sel_set(ControlList* list, int id, int value)
         return 0;
     }
     if (auto* linetypes = dynamic_cast<CLinetypeCombo*>(d->window)) {
-        linetypes->SelectLinetype(value);
+        linetypes->linetype_combo_select(value);
         return 0;
     }
     auto* items = dynamic_cast<wxItemContainer*>(d->window);

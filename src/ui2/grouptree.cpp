@@ -41,7 +41,7 @@ const Ui2GroupTreeHooks no_hooks{};
 const Ui2GroupTreeHooks* hooks = &no_hooks;
 
 // Trees alive, so a deferred collapse never reaches a destroyed one.
-std::vector<Ui2GroupTreeCtrl*> live_trees;
+std::vector<CGroupTreeCtrl*> live_trees;
 
 constexpr int kCmdCollapse = 43110;
 constexpr int kCmdShowMachining = 45043;
@@ -70,7 +70,7 @@ int kind_rank(int kind) { return kind == TREE_NODE_GROUP ? 0 : kind == TREE_NODE
 
 void observe(ProjectModel* model, int kind, const IntList* indexes, int32_t* bits, void* user)
 {
-    if (model && bits) static_cast<Ui2GroupTreeCtrl*>(user)->OnChanged(kind, indexes, *bits);
+    if (model && bits) static_cast<CGroupTreeCtrl*>(user)->OnChanged(kind, indexes, *bits);
 }
 
 const int32_t kMasks[4][2] = {{TREE_NODE_PART, 0xFF}, {TREE_NODE_GROUP, 0x6B}, {TREE_NODE_OBJECT, 0xCF},
@@ -101,7 +101,7 @@ const Ui2GroupTreeHooks* ui2_group_tree_hooks_set(const Ui2GroupTreeHooks* next)
     return old;
 }
 
-Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
+CGroupTreeCtrl::CGroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxBORDER_NONE),
       model(m)
 {
@@ -112,7 +112,7 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     state_images = ui2_check_glyph_list_create(this);
     highlight_mode = ui2_highlight_listener_add(
         [](int mode, void* user) {
-            auto* tree = static_cast<Ui2GroupTreeCtrl*>(user);
+            auto* tree = static_cast<CGroupTreeCtrl*>(user);
             if (std::find(live_trees.begin(), live_trees.end(), tree) != live_trees.end()) tree->OnHighlightModeChanged(mode);
         },
         this);
@@ -190,7 +190,7 @@ Ui2GroupTreeCtrl::Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     });
 }
 
-Ui2GroupTreeCtrl::~Ui2GroupTreeCtrl()
+CGroupTreeCtrl::~CGroupTreeCtrl()
 {
     // The tool bar's images may be gone already: the lists go before the items, and the
     // items while this class still answers their delete events.
@@ -201,7 +201,7 @@ Ui2GroupTreeCtrl::~Ui2GroupTreeCtrl()
     delete state_images;
 }
 
-void Ui2GroupTreeCtrl::Subscribe(int on)
+void CGroupTreeCtrl::Subscribe(int on)
 {
     for (const auto& row : kMasks) {
         if (on) change_observer_subscribe(model, row[0], &row[1], observe, this);
@@ -211,14 +211,14 @@ void Ui2GroupTreeCtrl::Subscribe(int on)
 
 // The tool bar's images may be made after the tree: they are looked up again whenever
 // the tree starts showing the model.
-void Ui2GroupTreeCtrl::IconsAttach()
+void CGroupTreeCtrl::IconsAttach()
 {
     SetImageList(toolbar_image_list_get());
     const int commands[4] = {40051, 40088, 40513, 40733};
     for (int i = 0; i < 4; ++i) icons[i] = toolbar_image_index_of_command(commands[i]);
 }
 
-void Ui2GroupTreeCtrl::AttachToModel(int attach)
+void CGroupTreeCtrl::AttachToModel(int attach)
 {
     if (attach && !attached) {
         attached = 1;
@@ -232,13 +232,13 @@ void Ui2GroupTreeCtrl::AttachToModel(int attach)
     }
 }
 
-TreeNode* Ui2GroupTreeCtrl::NodeOf(const wxTreeItemId& item) const
+TreeNode* CGroupTreeCtrl::NodeOf(const wxTreeItemId& item) const
 {
     auto* data = item.IsOk() ? static_cast<NodeData*>(GetItemData(item)) : nullptr;
     return data ? data->node : nullptr;
 }
 
-TreeNode* Ui2GroupTreeCtrl::NodeFind(int id, int kind) const
+TreeNode* CGroupTreeCtrl::NodeFind(int id, int kind) const
 {
     if (kind == TREE_NODE_PROJECT) return const_cast<TreeNode*>(&project);
     TreeNode key{};
@@ -246,7 +246,7 @@ TreeNode* Ui2GroupTreeCtrl::NodeFind(int id, int kind) const
     return reinterpret_cast<TreeNode*>(rbtree_find(index, &key.link, node_compare, nullptr, nullptr));
 }
 
-int Ui2GroupTreeCtrl::EntryIndex(const TreeNode* node) const
+int CGroupTreeCtrl::EntryIndex(const TreeNode* node) const
 {
     switch (node->kind) {
     case TREE_NODE_PART: return attr_part_index_of_pid(model, node->id);
@@ -256,7 +256,7 @@ int Ui2GroupTreeCtrl::EntryIndex(const TreeNode* node) const
     }
 }
 
-TreeNode* Ui2GroupTreeCtrl::FindOrAddNode(int id, int kind)
+TreeNode* CGroupTreeCtrl::FindOrAddNode(int id, int kind)
 {
     if (TreeNode* found = NodeFind(id, kind)) return found;
     auto* node = static_cast<TreeNode*>(mem_heap_calloc(1, sizeof(TreeNode)));
@@ -274,14 +274,14 @@ TreeNode* Ui2GroupTreeCtrl::FindOrAddNode(int id, int kind)
     return node;
 }
 
-void Ui2GroupTreeCtrl::CheckFromSet(TreeNode* node)
+void CGroupTreeCtrl::CheckFromSet(TreeNode* node)
 {
     const int i = EntryIndex(node);
     if (node->kind == TREE_NODE_PART) node->checked = hooks->part_highlighted && hooks->part_highlighted(i) ? 1 : 0;
     if (node->kind == TREE_NODE_OBJECT) node->checked = hooks->object_highlighted && hooks->object_highlighted(i) ? 1 : 0;
 }
 
-int Ui2GroupTreeCtrl::EntryListed(TreeNode* node, int i)
+int CGroupTreeCtrl::EntryListed(TreeNode* node, int i)
 {
     if (node->kind == TREE_NODE_OBJECT) return i > 0;
     if (node->kind == TREE_NODE_PART) return plist_part_listable(model, i, 1, opt_tree_show_machining_get(model)) == 1;
@@ -295,7 +295,7 @@ int Ui2GroupTreeCtrl::EntryListed(TreeNode* node, int i)
     return listed;
 }
 
-int Ui2GroupTreeCtrl::ParentGroupId(const TreeNode* node, int i) const
+int CGroupTreeCtrl::ParentGroupId(const TreeNode* node, int i) const
 {
     switch (node->kind) {
     case TREE_NODE_PART: return attr_part_group_get(model, i);
@@ -305,7 +305,7 @@ int Ui2GroupTreeCtrl::ParentGroupId(const TreeNode* node, int i) const
     }
 }
 
-wxString Ui2GroupTreeCtrl::ItemText(const TreeNode* node, int i) const
+wxString CGroupTreeCtrl::ItemText(const TreeNode* node, int i) const
 {
     if (node->kind == TREE_NODE_PROJECT) {
         char16_t title[261] = {};
@@ -332,7 +332,7 @@ wxString Ui2GroupTreeCtrl::ItemText(const TreeNode* node, int i) const
     return "'" + ui2_wx_text(kind) + "'";
 }
 
-void Ui2GroupTreeCtrl::ItemLook(TreeNode* node)
+void CGroupTreeCtrl::ItemLook(TreeNode* node)
 {
     if (!node->item.IsOk()) return;
     SetItemState(node->item, node->checked ? 2 : 1);
@@ -348,7 +348,7 @@ void Ui2GroupTreeCtrl::ItemLook(TreeNode* node)
     }
 }
 
-wxTreeItemId Ui2GroupTreeCtrl::InsertProjectItem()
+wxTreeItemId CGroupTreeCtrl::InsertProjectItem()
 {
     if (!project.item.IsOk()) {
         const int icon = icons[3];
@@ -358,7 +358,7 @@ wxTreeItemId Ui2GroupTreeCtrl::InsertProjectItem()
     return project.item;
 }
 
-wxTreeItemId Ui2GroupTreeCtrl::InsertItem(TreeNode* node, TreeNode** sort_ring)
+wxTreeItemId CGroupTreeCtrl::InsertItem(TreeNode* node, TreeNode** sort_ring)
 {
     if (node->item.IsOk()) return node->item;
     const int i = EntryIndex(node);
@@ -371,7 +371,7 @@ wxTreeItemId Ui2GroupTreeCtrl::InsertItem(TreeNode* node, TreeNode** sort_ring)
         TreeNode* up = depth < kMaxDepth ? FindOrAddGroupNode(parent_id) : nullptr;
         if (!up || up == node) return wxTreeItemId();
         ++depth;
-        parent = InsertItem(up, nullptr);
+        parent = InsertGroupItem(up, nullptr);
         --depth;
         if (!parent.IsOk()) return wxTreeItemId();
     }
@@ -392,7 +392,7 @@ wxTreeItemId Ui2GroupTreeCtrl::InsertItem(TreeNode* node, TreeNode** sort_ring)
     return node->item;
 }
 
-void Ui2GroupTreeCtrl::PropagateCounts(const wxTreeItemId& start, int child_delta, int checked_delta)
+void CGroupTreeCtrl::PropagateCounts(const wxTreeItemId& start, int child_delta, int checked_delta)
 {
     wxTreeItemId item = start;
     while (child_delta != 0 || checked_delta != 0) {
@@ -411,7 +411,7 @@ void Ui2GroupTreeCtrl::PropagateCounts(const wxTreeItemId& start, int child_delt
     }
 }
 
-void Ui2GroupTreeCtrl::Unqueue(TreeNode* node)
+void CGroupTreeCtrl::Unqueue(TreeNode* node)
 {
     if (!node->next) return;
     if (node->next == node) ring = nullptr;
@@ -423,7 +423,7 @@ void Ui2GroupTreeCtrl::Unqueue(TreeNode* node)
     node->next = node->prev = nullptr;
 }
 
-void Ui2GroupTreeCtrl::Queue(TreeNode* node, int32_t bits)
+void CGroupTreeCtrl::Queue(TreeNode* node, int32_t bits)
 {
     if ((node->pending & CHANGE_DELETED) && !(bits & CHANGE_DELETED)) node->pending = 0;
     node->pending |= bits;
@@ -439,7 +439,7 @@ void Ui2GroupTreeCtrl::Queue(TreeNode* node, int32_t bits)
     ring->prev = node;
 }
 
-void Ui2GroupTreeCtrl::RemoveNode(TreeNode* node)
+void CGroupTreeCtrl::RemoveNode(TreeNode* node)
 {
     if (node == &project) return;
     Unqueue(node);
@@ -448,12 +448,12 @@ void Ui2GroupTreeCtrl::RemoveNode(TreeNode* node)
     mem_heap_free(node);
 }
 
-void Ui2GroupTreeCtrl::RemoveNodeByKey(int kind, int id)
+void CGroupTreeCtrl::RemoveNodeByKey(int kind, int id)
 {
     if (TreeNode* node = NodeFind(id, kind)) RemoveNode(node);
 }
 
-void Ui2GroupTreeCtrl::FreeNodes()
+void CGroupTreeCtrl::FreeNodes()
 {
     rbtree_destroy(&index, node_free, nullptr, nullptr);
     ring = nullptr;
@@ -461,7 +461,7 @@ void Ui2GroupTreeCtrl::FreeNodes()
     project.pending = 0;
 }
 
-void Ui2GroupTreeCtrl::ClearAll()
+void CGroupTreeCtrl::ClearAll()
 {
     DeleteAllItems();
     FreeNodes();
@@ -469,7 +469,7 @@ void Ui2GroupTreeCtrl::ClearAll()
     project.child_count = project.checked_children = project.checked = 0;
 }
 
-void Ui2GroupTreeCtrl::SortRecursive(const wxTreeItemId& item)
+void CGroupTreeCtrl::SortRecursive(const wxTreeItemId& item)
 {
     SortChildren(item);
     wxTreeItemIdValue cookie;
@@ -477,24 +477,24 @@ void Ui2GroupTreeCtrl::SortRecursive(const wxTreeItemId& item)
         if (ItemHasChildren(c)) SortRecursive(c);
 }
 
-void Ui2GroupTreeCtrl::RebuildAll()
+void CGroupTreeCtrl::RebuildAll()
 {
     Freeze();
     ClearAll();
     InsertProjectItem();
     for (int g = 1; g <= group_count(model); ++g)
-        if (TreeNode* node = FindOrAddGroupNode(group_id_from_index(model, g))) InsertItem(node, nullptr);
+        if (TreeNode* node = FindOrAddGroupNode(group_id_from_index(model, g))) InsertGroupItem(node, nullptr);
     for (int p = 1; p <= model_part_count(model); ++p)
-        if (TreeNode* node = FindOrAddPartNode(attr_part_pid_get(model, p))) InsertItem(node, nullptr);
+        if (TreeNode* node = FindOrAddPartNode(attr_part_pid_get(model, p))) InsertPartItem(node, nullptr);
     for (int o = 1; o <= model_ngo_count(model); ++o)
-        if (TreeNode* node = FindOrAddObjectNode(model_ngo_id_from_index(model, o))) InsertItem(node, nullptr);
+        if (TreeNode* node = FindOrAddObjectNode(model_ngo_id_from_index(model, o))) InsertObjectItem(node, nullptr);
     SortRecursive(project.item);
     Thaw();
     Refresh();
     rebuild_pending = 0;
 }
 
-void Ui2GroupTreeCtrl::OnChanged(int kind, const IntList* indexes, int32_t bits)
+void CGroupTreeCtrl::OnChanged(int kind, const IntList* indexes, int32_t bits)
 {
     if (rebuild_pending) return;
     if (kind == TREE_NODE_PROJECT) {
@@ -529,7 +529,7 @@ void Ui2GroupTreeCtrl::OnChanged(int kind, const IntList* indexes, int32_t bits)
     Refresh();
 }
 
-void Ui2GroupTreeCtrl::GroupsMarkQueue(int group_id)
+void CGroupTreeCtrl::GroupsMarkQueue(int group_id)
 {
     // The groups above a part that was shown or hidden: their hidden mark may change.
     for (int depth = 0; group_id != 0 && depth < 256; ++depth) {
@@ -542,14 +542,14 @@ void Ui2GroupTreeCtrl::GroupsMarkQueue(int group_id)
     }
 }
 
-bool Ui2GroupTreeCtrl::ItemCut(const wxTreeItemId& item) const
+bool CGroupTreeCtrl::ItemCut(const wxTreeItemId& item) const
 {
     wxRect text;
     if (!item.IsOk() || !GetBoundingRect(item, text, true)) return false;
     return text.x < 0 || text.GetRight() >= GetClientSize().x;
 }
 
-void Ui2GroupTreeCtrl::ApplyOne(TreeNode* node, TreeNode** sort_ring)
+void CGroupTreeCtrl::ApplyOne(TreeNode* node, TreeNode** sort_ring)
 {
     const int i = EntryIndex(node);
     if (node == &project) {
@@ -601,7 +601,7 @@ void Ui2GroupTreeCtrl::ApplyOne(TreeNode* node, TreeNode** sort_ring)
     node->pending = 0;
 }
 
-void Ui2GroupTreeCtrl::ApplyPendingChanges()
+void CGroupTreeCtrl::ApplyPendingChanges()
 {
     if (!ring) return;
     Freeze();
@@ -623,7 +623,7 @@ void Ui2GroupTreeCtrl::ApplyPendingChanges()
     Refresh();
 }
 
-int Ui2GroupTreeCtrl::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b)
+int CGroupTreeCtrl::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& b)
 {
     const TreeNode* x = NodeOf(a);
     const TreeNode* y = NodeOf(b);
@@ -639,7 +639,7 @@ int Ui2GroupTreeCtrl::OnCompareItems(const wxTreeItemId& a, const wxTreeItemId& 
     return x->id < y->id ? -1 : x->id > y->id;
 }
 
-void Ui2GroupTreeCtrl::CollapseTopLevel()
+void CGroupTreeCtrl::CollapseTopLevel()
 {
     if (!project.item.IsOk()) return;
     Freeze();
@@ -655,7 +655,7 @@ void Ui2GroupTreeCtrl::CollapseTopLevel()
     Refresh();
 }
 
-int Ui2GroupTreeCtrl::UpdateImageSizes()
+int CGroupTreeCtrl::UpdateImageSizes()
 {
     if (!GetHandle()) return 0;
     IconsAttach();
@@ -663,7 +663,7 @@ int Ui2GroupTreeCtrl::UpdateImageSizes()
     return 1;
 }
 
-void Ui2GroupTreeCtrl::StateImagesRebuild()
+void CGroupTreeCtrl::StateImagesRebuild()
 {
     wxImageList* fresh = ui2_check_glyph_list_create(this);
     SetStateImageList(nullptr);
@@ -673,14 +673,14 @@ void Ui2GroupTreeCtrl::StateImagesRebuild()
     Refresh();
 }
 
-void Ui2GroupTreeCtrl::OnHighlightModeChanged(int mode)
+void CGroupTreeCtrl::OnHighlightModeChanged(int mode)
 {
     highlight_mode = mode;
     SetStateImageList(mode != 0 ? state_images : nullptr);
     Refresh();
 }
 
-bool Ui2GroupTreeCtrl::KeyTake(int key_code)
+bool CGroupTreeCtrl::KeyTake(int key_code)
 {
     if (key_code == WXK_F5) {
         RebuildAll();
@@ -693,7 +693,7 @@ bool Ui2GroupTreeCtrl::KeyTake(int key_code)
     return false;
 }
 
-void Ui2GroupTreeCtrl::PickItem(const wxTreeItemId& item)
+void CGroupTreeCtrl::PickItem(const wxTreeItemId& item)
 {
     const TreeNode* node = NodeOf(item);
     if (!node || highlight_mode != 4) return;
@@ -724,7 +724,7 @@ void Ui2GroupTreeCtrl::PickItem(const wxTreeItemId& item)
     list_int_free(&objects);
 }
 
-void Ui2GroupTreeCtrl::ContextEntry(const wxTreeItemId& item, int* id, int* kind)
+void CGroupTreeCtrl::ContextEntry(const wxTreeItemId& item, int* id, int* kind)
 {
     *id = 0, *kind = 0;
     const TreeNode* node = NodeOf(item);
@@ -742,7 +742,7 @@ void Ui2GroupTreeCtrl::ContextEntry(const wxTreeItemId& item, int* id, int* kind
     if (g > 0) *id = group_id_from_index(model, g), *kind = TREE_NODE_GROUP;
 }
 
-void Ui2GroupTreeCtrl::ShowContextMenu(const wxTreeItemId& item, const wxPoint& screen)
+void CGroupTreeCtrl::ShowContextMenu(const wxTreeItemId& item, const wxPoint& screen)
 {
     int id = 0, kind = 0;
     ContextEntry(item, &id, &kind);
@@ -766,7 +766,7 @@ void Ui2GroupTreeCtrl::ShowContextMenu(const wxTreeItemId& item, const wxPoint& 
     ContextCommandRun(item, command);
 }
 
-void Ui2GroupTreeCtrl::ContextCommandRun(const wxTreeItemId& item, int command)
+void CGroupTreeCtrl::ContextCommandRun(const wxTreeItemId& item, int command)
 {
     int id = 0, kind = 0;
     ContextEntry(item, &id, &kind);

@@ -54,10 +54,10 @@ struct TreeNode {
     TreeNode* next_to_sort;  // sort ring; null when not queued
 };
 
-class Ui2GroupTreeCtrl : public wxTreeCtrl {
+class CGroupTreeCtrl : public wxTreeCtrl {
 public:
-    Ui2GroupTreeCtrl(wxWindow* parent, int id, ProjectModel* model);
-    ~Ui2GroupTreeCtrl() override;
+    CGroupTreeCtrl(wxWindow* parent, int id, ProjectModel* model);
+    ~CGroupTreeCtrl() override;
 
     // 1: rebuild and observe the model; 0: empty the tree and stop observing.
     void AttachToModel(int attach);
@@ -97,7 +97,12 @@ private:
     TreeNode* FindOrAddGroupNode(int id) { return FindOrAddNode(id, TREE_NODE_GROUP); }
     TreeNode* FindOrAddPartNode(int id) { return FindOrAddNode(id, TREE_NODE_PART); }
     TreeNode* FindOrAddObjectNode(int id) { return FindOrAddNode(id, TREE_NODE_OBJECT); }
+    // Gives the node its item (the node's kind picks the parent rule); null when the entry
+    // is not listed or its parent cannot be shown. A given sort ring gets the parent's node.
     wxTreeItemId InsertItem(TreeNode* node, TreeNode** sort_ring);
+    wxTreeItemId InsertGroupItem(TreeNode* node, TreeNode** sort_ring) { return InsertItem(node, sort_ring); }
+    wxTreeItemId InsertPartItem(TreeNode* node, TreeNode** sort_ring) { return InsertItem(node, sort_ring); }
+    wxTreeItemId InsertObjectItem(TreeNode* node, TreeNode** sort_ring) { return InsertItem(node, sort_ring); }
     wxTreeItemId InsertProjectItem();
     void RemoveNode(TreeNode* node);
     void RemoveNodeByKey(int kind, int id);
@@ -134,7 +139,7 @@ private:
 
 // Collapse (command 43110) and drag (43466) arguments: the tree and the item's node key.
 struct GroupTreeItemRef {
-    Ui2GroupTreeCtrl* tree;
+    CGroupTreeCtrl* tree;
     int32_t id;
     int32_t kind;
 };

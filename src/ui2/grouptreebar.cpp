@@ -1,6 +1,5 @@
 #include "ui2/grouptreebar.h"
 
-#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -15,79 +14,61 @@ namespace {
 const wxSize kBarUnits(85, 154);
 constexpr int kTitleUnits = 12;
 
-class Ui2GroupTreeBar : public wxPanel {
-public:
-    // Our bar ids lie above the toolkit's window id range: the window takes one of its own.
-    Ui2GroupTreeBar(wxWindow* parent, ProjectModel* model)
-        : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)
-    {
-        Hide();
-        SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
-        title = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
-                                 wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-        title->SetForegroundColour(ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_tree_bg())));
-        tree = new Ui2GroupTreeCtrl(this, wxID_ANY, model);
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(title, 0, wxEXPAND);
-        column->Add(tree, 1, wxEXPAND);
-        SetSizer(column);
-        Relabel(0);
-        TitleFontSet();
-        SetMinSize(ConvertDialogToPixels(kBarUnits));
-        // Observing costs nothing while the bar is hidden: the tree is empty then.
-        Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
-            e.Skip();
-            if (e.GetEventObject() == this) tree->AttachToModel(e.IsShown() ? 1 : 0);
-        });
-    }
-
-    void Relabel(int rebuild)
-    {
-        SetLabel(ui2_wx_string(22427));
-        title->SetLabel(ui2_wx_string(22428));
-        if (rebuild && tree->Attached()) tree->RebuildAll();
-    }
-
-    // Bold, 1.2 times the dialog font's height.
-    void TitleFontSet()
-    {
-        wxFont font = GetFont();
-        font.SetWeight(wxFONTWEIGHT_BOLD);
-        font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
-        title->SetFont(font);
-        title->SetMinSize(wxSize(-1, std::max(ConvertDialogToPixels(wxSize(0, kTitleUnits)).y, title->GetBestSize().y)));
-        Layout();
-    }
-
-    wxStaticText* title = nullptr;
-    Ui2GroupTreeCtrl* tree = nullptr;
-};
-
-Ui2GroupTreeBar* bar_of(wxWindow* window) { return dynamic_cast<Ui2GroupTreeBar*>(window); }
-
 }  // namespace
 
-wxWindow* ui2_group_tree_bar_create(wxWindow* parent, int, ProjectModel* model)
+// Our bar ids lie above the toolkit's window id range: the window takes one of its own.
+Ui2GroupTreeBar::Ui2GroupTreeBar(wxWindow* parent, ProjectModel* model)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)
+{
+    Hide();
+    SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
+    title = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                             wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    title->SetForegroundColour(ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_tree_bg())));
+    tree = new CGroupTreeCtrl(this, wxID_ANY, model);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(title, 0, wxEXPAND);
+    column->Add(tree, 1, wxEXPAND);
+    SetSizer(column);
+    UpdateTitleText();
+    TitleFontSet();
+    SetMinSize(ConvertDialogToPixels(kBarUnits));
+    // Observing costs nothing while the bar is hidden: the tree is empty then.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() == this) tree->AttachToModel(e.IsShown() ? 1 : 0);
+    });
+}
+
+Ui2GroupTreeBar* Ui2GroupTreeBar::CreateBar(wxWindow* parent, int, ProjectModel* model)
 {
     return parent ? new Ui2GroupTreeBar(parent, model) : nullptr;
 }
 
-Ui2GroupTreeCtrl* ui2_group_tree_bar_tree(wxWindow* window)
+void Ui2GroupTreeBar::UpdateTitleText()
 {
-    Ui2GroupTreeBar* bar = bar_of(window);
-    return bar ? bar->tree : nullptr;
+    SetLabel(ui2_wx_string(22427));
+    title->SetLabel(ui2_wx_string(22428));
 }
 
-void ui2_group_tree_bar_relabel(wxWindow* window)
+void Ui2GroupTreeBar::RefreshTree()
 {
-    if (Ui2GroupTreeBar* bar = bar_of(window)) bar->Relabel(1);
+    if (tree->Attached()) tree->RebuildAll();
 }
 
-void ui2_group_tree_bar_dpi_changed(wxWindow* window, int)
+void Ui2GroupTreeBar::TitleFontSet()
 {
-    Ui2GroupTreeBar* bar = bar_of(window);
-    if (!bar) return;
-    bar->TitleFontSet();
-    bar->SetMinSize(bar->ConvertDialogToPixels(kBarUnits));
-    bar->tree->UpdateImageSizes();
+    wxFont font = GetFont();
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.2);
+    title->SetFont(font);
+    title->SetMinSize(wxSize(-1, std::max(ConvertDialogToPixels(wxSize(0, kTitleUnits)).y, title->GetBestSize().y)));
+    Layout();
+}
+
+void Ui2GroupTreeBar::UpdateForDpi()
+{
+    TitleFontSet();
+    SetMinSize(ConvertDialogToPixels(kBarUnits));
+    tree->UpdateImageSizes();
 }

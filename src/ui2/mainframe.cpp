@@ -140,7 +140,7 @@ bool Ui2MainFrame::Build()
     // Without a compositor's caption band the menu bar is always attached.
     ui2_frame_menubar_show(this, 1);
 
-    group_tree_bar = ui2_group_tree_bar_create(this, UI2_ID_GROUP_TREE_BAR, model);
+    group_tree_bar = Ui2GroupTreeBar::CreateBar(this, UI2_ID_GROUP_TREE_BAR, model);
     docks->BarAdd(group_tree_bar, (1 << UI2_DOCK_LEFT) | (1 << UI2_DOCK_RIGHT), 0);
     ui2_toolbar_images_for_dpi(this, 0);
     toolbar_bars_create(&toolbar, 1, this);
@@ -233,7 +233,7 @@ void Ui2MainFrame::RecalcLayout()
     if (in_layout) return;
     in_layout = 1;
     // The logo box at the right end of the top dock bar; a changed inset takes a second pass.
-    const wxSize logo = (group_tree_bar ? group_tree_bar : this)->ConvertDialogToPixels(wxSize(85, 12));
+    const wxSize logo = (group_tree_bar ? static_cast<wxWindow*>(group_tree_bar) : this)->ConvertDialogToPixels(wxSize(85, 12));
     for (int pass = 0; pass < 2; ++pass) {
         docks->Relayout();
         if (!ui2_dock_bar_trail_inset_set(dock_top, logo.x)) break;
@@ -395,7 +395,7 @@ void Ui2MainFrame::OnDpiChanged(wxDPIChangedEvent& event)
     plot_header->DpiChanged(dpi);
     ogl2_proj_display_dpi_changed(proj_view, dpi);
     ogl2_plot_display_dpi_changed(plot_view, dpi);
-    ui2_group_tree_bar_dpi_changed(group_tree_bar, dpi);
+    if (group_tree_bar) group_tree_bar->UpdateForDpi();
     ui2_input_area_dpi_changed(input_area, dpi);
     RecalcLayout();
     event.Skip();
@@ -460,7 +460,10 @@ int ui2_frame_menu_rebuild(Ui2MainFrame* frame)
     delete old;
     ui2_model_header_relabel(frame->model_header);
     ui2_plot_header_relabel(frame->plot_header);
-    ui2_group_tree_bar_relabel(frame->group_tree_bar);
+    if (frame->group_tree_bar) {
+        frame->group_tree_bar->UpdateTitleText();
+        frame->group_tree_bar->RefreshTree();
+    }
     return 1;
 }
 

@@ -18,6 +18,7 @@ class Ui2DockBar;
 class Ui2DockBarTop;
 class Ui2DockManager;
 class Ui2PaneFirst;
+class Ui2GroupTreeBar;
 class Ui2ToolBar;
 
 struct Ui2MainFrame : wxFrame, wxEventFilter {
@@ -51,7 +52,7 @@ struct Ui2MainFrame : wxFrame, wxEventFilter {
     wxWindow* client = nullptr;  // the header bars above the pane
     Ui2PaneFirst* pane = nullptr;
     Ui2ToolBar* toolbar = nullptr;
-    wxWindow* group_tree_bar = nullptr;
+    Ui2GroupTreeBar* group_tree_bar = nullptr;
     wxWindow* input_area = nullptr;
     int mode = 1;
     uint32_t modifiers = 0;  // Shift, Ctrl, Alt as last reported

@@ -178,9 +178,14 @@ int Ui2OwnerCombo::item_button_hit(int item) const
     // The list exists once it is bound; asking for it creates nothing.
     auto* list = dynamic_cast<wxVListBox*>(const_cast<Ui2OwnerCombo*>(this)->GetPopupControl()->GetControl());
     if (!list) return 0;
+    return ui2_list_item_button_hit(list, item, last_mouse_);
+}
+
+int ui2_list_item_button_hit(const wxVListBox* list, int item, const wxPoint& point)
+{
+    if (!list || item < 0 || size_t(item) >= list->GetItemCount()) return 0;
     const wxRect entry = list->GetItemRect(size_t(item));
-    const wxRect square(entry.x, entry.y, entry.height, entry.height);
-    return square.Contains(last_mouse_) ? 1 : 0;
+    return wxRect(entry.x, entry.y, entry.height, entry.height).Contains(point) ? 1 : 0;
 }
 
 void Ui2OwnerCombo::OnListMouse(wxMouseEvent& event)
@@ -262,7 +267,7 @@ void CPenComboBox_omd::DocumentAttach(ProjectModel* model)
     if (!model) return;
     pen_combo_document_set(this, model, 0);
     mode_ = PEN_MODE_NUMBER;
-    Fill();
+    pen_combo_fill();
     colour_kind_ = 3;
 }
 
@@ -272,7 +277,7 @@ void CPenComboBox_omd::ModeAndColoursSet(int mode, int colour_kind)
     colour_kind_ = colour_kind;
 }
 
-void CPenComboBox_omd::Fill()
+void CPenComboBox_omd::pen_combo_fill()
 {
     Freeze();
     SetValue(wxString());
@@ -344,13 +349,13 @@ void linetype_combo_fill(CLinetypeCombo* combo)
     for (int n = 1; n <= linetype_count(); ++n) combo->Append(wxString::Format("%d", n));
 }
 
-void CLinetypeCombo::SelectLinetype(int linetype)
+void CLinetypeCombo::linetype_combo_select(int linetype)
 {
     const int item = linetype >= 1 && linetype <= linetype_count() ? linetype - 1 : 0;
     if (item < int(GetCount())) SetSelection(item);
 }
 
-int CLinetypeCombo::SelectedLinetype() const
+int CLinetypeCombo::linetype_combo_selected() const
 {
     const int item = GetSelection();
     return item == wxNOT_FOUND ? 1 : item + 1;

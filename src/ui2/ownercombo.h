@@ -31,6 +31,10 @@ Ui2Color pen_item_color(ProjectModel* model, int pen, int kind, int rounded);
 // Black on colours of lightness 0.5 or more, else white.
 Ui2Color pen_item_text_color(Ui2Color under);
 
+// 1 when the point (list coordinates) lies on the item button of the list's entry: a
+// square at the entry's left, its side the entry's height.
+int ui2_list_item_button_hit(const wxVListBox* list, int item, const wxPoint& point);
+
 // Run for the entry whose item button was clicked, in place of selecting it.
 using Ui2ItemCommandFn = void (*)(int item, void* user);
 
@@ -94,9 +98,9 @@ public:
     friend void pen_combo_document_set(CPenComboBox_omd* combo, ProjectModel* model, int special);
     // The foot bar's and the engine's set-up: the document, number mode, both colours.
     void DocumentAttach(ProjectModel* model);
-    void ModeSet(int mode) { mode_ = mode; }
+    void pen_combo_mode_set(int mode) { mode_ = mode; }
     void ModeAndColoursSet(int mode, int colour_kind);
-    void Fill();
+    void pen_combo_fill();
     // Pen n: entry n - 1 (n with pen 0) for 1..count, else entry 0.
     void SelectPen(int pen);
     int PenOf(int item) const { return with_pen0_ ? item : item + 1; }
@@ -117,9 +121,9 @@ class CLinetypeCombo : public Ui2OwnerCombo {
 public:
     CLinetypeCombo(wxWindow* parent, ProjectModel* model);
     // Line type n: entry n - 1 for 1..count, else entry 0.
-    void SelectLinetype(int linetype);
+    void linetype_combo_select(int linetype);
     // The selected line type; 1 when nothing is selected.
-    int SelectedLinetype() const;
+    int linetype_combo_selected() const;
     wxBitmap DrawEntry(int item, int flags, wxSize size) const override;
     // The band's height at a DPI: DPI / 48 pixels.
     static int BandHeight(int dpi) { return dpi / 48; }

@@ -168,7 +168,7 @@ TEST(QuickLayers, GroupTreeFollowsASwitchedLayer)
         attr_part_name_set(s.m, p, names[p - 1]);
     }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(300, 400));
-    auto* tree = new Ui2GroupTreeCtrl(frame, wxID_ANY, s.m);
+    auto* tree = new CGroupTreeCtrl(frame, wxID_ANY, s.m);
     frame->Show();
     tree->AttachToModel(1);
     WxSession::pump(5);

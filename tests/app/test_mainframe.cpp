@@ -91,6 +91,7 @@
 #include "projfile/pfviewhook.h"
 #include "platform/dirs.h"
 #include "platform/language.h"
+#include "platform/strtab.h"
 #include "support/glcontextend.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -313,10 +314,10 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
     Ui2GroupTreeHooks tree_hooks{};
     tree_hooks.window_created = view_window_attach_repaint;
     const Ui2GroupTreeHooks* old_tree_hooks = ui2_group_tree_hooks_set(&tree_hooks);
-    wxWindow* bar = ui2_group_tree_bar_create(frame, wxID_ANY, model_static());
+    Ui2GroupTreeBar* bar = Ui2GroupTreeBar::CreateBar(frame, wxID_ANY, model_static());
     ui2_group_tree_hooks_set(old_tree_hooks);
     ASSERT_NE(bar, nullptr);
-    EXPECT_NE(view_window_of(static_cast<wxWindow*>(ui2_group_tree_bar_tree(bar))), nullptr);
+    EXPECT_NE(view_window_of(static_cast<wxWindow*>(bar->Tree())), nullptr);
     delete bar;
 }
 
@@ -1744,6 +1745,33 @@ TEST_F(FrameFixture, PlotHeaderNamesTheSheetsAndItsButtonsAnswer)
     input_hooks_set(saved);
 }
 
+// The plot sheet's grid command carries its mark while the sheet the plot view shows has
+// a grid spacing, whichever sheet is first.
+TEST_F(FrameFixture, PlotGridMarkFollowsTheShownSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    ASSERT_GE(sheet_count(model), 1);
+    const int second = album_sheet_add(model);
+    ASSERT_GT(second, 1);
+    sheet_set_id(model, second, 9001);
+    sheet_get(model, 1)->grid = 0;
+    sheet_get(model, second)->grid = 10;
+    auto mark = [&] {
+        Ui2CmdUi ui;
+        EXPECT_EQ(ui2_cmd_ui_update(model, nullptr, 1, 44111, &ui), 1);
+        return std::u16string(ui.text);
+    };
+    const std::u16string grid(strtab_load(7593));
+    plot_show_sheet(model, second);
+    pump(5);
+    ASSERT_EQ(plot_display_sheet_index(model), second);
+    EXPECT_EQ(mark(), grid + u" \u2713");
+    plot_show_sheet(model, 1);
+    pump(5);
+    EXPECT_EQ(mark(), grid + u" -");
+}
+
 // The visibility and attribute commands without parts ask for them first: the prompt
 // names the command, and a cancel leaves every part as it was.
 TEST_F(FrameFixture, SelectionCommandsWithoutPartsAskForThem)
@@ -1834,8 +1862,8 @@ TEST_F(FrameFixture, PlainKeysStayWithTheTreeAndTheInputField)
         bool shift;
         int command;
     } cases[] = {
-        {"X in the group tree", ui2_group_tree_bar_tree(frame->group_tree_bar), false, 0},
-        {"Shift+X in the group tree", ui2_group_tree_bar_tree(frame->group_tree_bar), true, 0},
+        {"X in the group tree", frame->group_tree_bar->Tree(), false, 0},
+        {"Shift+X in the group tree", frame->group_tree_bar->Tree(), true, 0},
         {"X in the input field", ui2_input_area_field(frame->input_area), false, 0},
         {"X in the view", ogl2_proj_display_window(frame->proj_view), false, 43117},
         {"Shift+X in the view", ogl2_proj_display_window(frame->proj_view), true, 42169},

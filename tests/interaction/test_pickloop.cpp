@@ -4,6 +4,9 @@
 
 #include "core/memheap.h"
 #include "model/model.h"
+#include "model/options.h"
+#include "model/pointtab.h"
+#include "ogl2/selmarked.h"
 #include "support/scriptpump.h"
 #include "ui2/insession.h"
 
@@ -108,6 +111,42 @@ TEST_F(PickFixture, CancelAndTypedText)
     EXPECT_EQ(run(typed), 0);
     EXPECT_TRUE(ctx.text_given);
     EXPECT_EQ(std::u16string(ctx.text), u"12.5");
+}
+
+// The mouse moves snap only while picking searches and the model has no more points than
+// "max_find_points"; a snap whose mode has bit 34 empties the selection sets, which shows it.
+TEST_F(PickFixture, MovesSnapOnlyWhileTheModelHasFewEnoughPoints)
+{
+    ProjectModel* model = model_static();
+    const int saved_find = opt_find_in_picking_get(model), saved_max = opt_max_find_points_get(model);
+    ASSERT_EQ(model_point_table_grow(model, 3), 0);
+    model_point_count_set(model, 3);
+    snap.flags = 1ull << 34;
+    struct Case {
+        const char* what;
+        int find, max;
+        bool snapped;
+    };
+    const Case cases[] = {
+        {"searching, three points allowed", 1, 3, true},
+        {"more points than allowed", 1, 2, false},
+        {"no search while picking", 0, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opt_find_in_picking_set(model, c.find);
+        opt_max_find_points_set(model, c.max);
+        ASSERT_GT(list_int_append(5, &sel_marked_sets()->parts), 0);
+        pump.push([] { input_on_hover(&view3d, 0.2, 0.3, 0, 1); }, true);
+        pump.push([] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); });
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(ctx.state, 2);
+        EXPECT_EQ(sel_marked_sets()->parts.count == 0, c.snapped);
+        sel_marked_sets_clear();
+    }
+    model_point_count_set(model, 0);
+    opt_find_in_picking_set(model, saved_find);
+    opt_max_find_points_set(model, saved_max);
 }
 
 TEST(PickFlags, SpecBytesAndParameters)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 
 #include "album/albumsheet.h"
@@ -58,6 +59,22 @@ struct Host {
 
 }  // namespace
 
+// The check box is drawn hot while the mouse is over the box itself, not over its text.
+TEST(CheckList, OnlyTheBoxUnderTheMouseIsHot)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Host h(4);
+    h.mouse(wxEVT_MOTION, 2, true);
+    EXPECT_EQ(h.list->HotRow(), 2);
+    h.mouse(wxEVT_MOTION, 1, false);
+    EXPECT_EQ(h.list->HotRow(), -1);
+    h.mouse(wxEVT_MOTION, 3, true);
+    EXPECT_EQ(h.list->HotRow(), 3);
+    h.mouse(wxEVT_MOTION, 3, false);
+    EXPECT_EQ(h.list->HotRow(), -1);
+}
+
 TEST(CheckList, TextSelectsBoxTogglesSelectedRowsTogether)
 {
     WxSession wx;
@@ -87,6 +104,53 @@ TEST(CheckList, TextSelectsBoxTogglesSelectedRowsTogether)
     EXPECT_EQ(h.states, (std::vector<int>{0, 0, 0, 0, 1, 0}));
     h.list->SetAllChecks(2);
     EXPECT_EQ(h.states, (std::vector<int>{2, 2, 2, 2, 2, 2}));
+}
+
+namespace {
+
+// A list whose check boxes can be drawn apart from the screen.
+struct DrawnList : COmCheckListBox {
+    using COmCheckListBox::COmCheckListBox;
+    // The row's check square as drawn.
+    wxImage Box(size_t row) const
+    {
+        const wxRect r = GetItemRect(row);
+        wxBitmap bitmap(r.width, r.height);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        OnDrawItem(dc, wxRect(0, 0, r.width, r.height), row);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage().GetSubImage(wxRect(0, 0, r.height, r.height));
+    }
+};
+
+bool same(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() && std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+}  // namespace
+
+// Any non-zero check state is drawn as checked: an indeterminate row shows the checked box.
+TEST(CheckList, IndeterminateRowsShowTheCheckedBox)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "checks", wxPoint(20, 20), wxSize(300, 300));
+    auto* list = new DrawnList(frame, wxID_ANY, wxPoint(0, 0), wxSize(280, 260));
+    const int states[] = {0, 1, 2};
+    for (int i = 0; i < 3; ++i) list->Append("row", i);
+    frame->Bind(UI2_EVT_CHECKLIST, [&](wxCommandEvent& e) {
+        auto* n = static_cast<CheckListNotify*>(e.GetClientData());
+        if (n->code == 2) n->state = states[n->row];
+    });
+    frame->Show();
+    WxSession::pump(5);
+    EXPECT_FALSE(same(list->Box(0), list->Box(1)));  // the boxes do show their state
+    EXPECT_TRUE(same(list->Box(2), list->Box(1)));
+    frame->Destroy();
+    WxSession::pump(3);
 }
 
 TEST(CheckList, SheetListStartsWithTheCurrentSheetAndShowsTheSelectedOne)

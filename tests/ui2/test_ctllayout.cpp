@@ -239,8 +239,8 @@ TEST(ControlListLayout, CollapsedGroupHidesContentsAndKeepsWidths)
 }
 
 // Weighted columns get floor(S x R / W) - floor(S' x R / W) of what the width leaves
-// beyond the margins (7 + 7) and the gaps inside the weighted run (7) before the controls
-// are fitted; what is left after that is spread evenly.
+// beyond the margins (7 + 7), the gap (7) and an unweighted column's natural width
+// before the controls are fitted; what is left after that is spread evenly.
 TEST(ControlListLayout, RequestedWidthAndWeights)
 {
     struct Case {
@@ -252,7 +252,8 @@ TEST(ControlListLayout, RequestedWidthAndWeights)
         {"no weights: evenly", 0, 0, 30 + 60, 30 + 59, 200},
         {"weights 1 and 3: shares of 179", 1, 3, 44, 135, 200},
         {"weights 1 and 9: a share below the text's width grows to it", 1, 9, 30, 162, 7 + 30 + 7 + 162 + 7},
-        {"weights 1 and 0: the first takes the 186 beyond the margins", 1, 0, 186, 30, 7 + 186 + 7 + 30 + 7},
+        {"weights 1 and 0: the first takes the rest, the list stays 200", 1, 0, 200 - 7 - 7 - 30 - 7, 30, 200},
+        {"weights 0 and 1: the second takes the rest", 0, 1, 30, 200 - 7 - 7 - 30 - 7, 200},
     };
     for (const Case& c : cases) {
         Grid g;

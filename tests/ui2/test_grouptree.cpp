@@ -58,7 +58,7 @@ int run_handler(ProjectModel* model, int id, CmdArg* arg)
 struct GroupTree : GroupFix {
     WxSession wx;
     wxFrame* frame = nullptr;
-    Ui2GroupTreeCtrl* tree = nullptr;
+    CGroupTreeCtrl* tree = nullptr;
     const Ui2GroupTreeHooks* old_hooks = nullptr;
 
     void SetUp() override
@@ -78,7 +78,7 @@ struct GroupTree : GroupFix {
         old_hooks = ui2_group_tree_hooks_set(&test_hooks);
         lit_parts.clear(), lit_objects.clear();
         frame = new wxFrame(nullptr, wxID_ANY, "tree", wxDefaultPosition, wxSize(300, 500));
-        tree = new Ui2GroupTreeCtrl(frame, wxID_ANY, &m);
+        tree = new CGroupTreeCtrl(frame, wxID_ANY, &m);
         frame->Show();
         tree->AttachToModel(1);
         WxSession::pump(5);
@@ -276,8 +276,8 @@ TEST_F(GroupTree, FlaggedGroupsTakeTheMenuOfTheirMembers)
 
 TEST_F(GroupTree, HidingTheBarEmptiesTheTreeAndStopsObserving)
 {
-    wxWindow* bar = ui2_group_tree_bar_create(frame, wxID_ANY, &m);
-    Ui2GroupTreeCtrl* inner = ui2_group_tree_bar_tree(bar);
+    Ui2GroupTreeBar* bar = Ui2GroupTreeBar::CreateBar(frame, wxID_ANY, &m);
+    CGroupTreeCtrl* inner = bar->Tree();
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetCount(), 0u);
     bar->Show();
@@ -323,7 +323,7 @@ TEST_F(GroupTree, TextReadsOnTheThemeAndCutNamesShowWhole)
     for (const auto& t : themes) {
         pen_screen_color_set(model_static(), pen_special_id(10), t.back[0], t.back[1], t.back[2]);
         pen_screen_color_set(model_static(), pen_special_id(42), t.text[0], t.text[1], t.text[2]);
-        auto* other = new Ui2GroupTreeCtrl(frame, wxID_ANY, &m);
+        auto* other = new CGroupTreeCtrl(frame, wxID_ANY, &m);
         const wxColour fg = other->GetForegroundColour(), bg = other->GetBackgroundColour();
         EXPECT_GE(ui2_contrast_ratio(ui2_rgb(fg.Red(), fg.Green(), fg.Blue()), ui2_rgb(bg.Red(), bg.Green(), bg.Blue())),
                   4.5);

@@ -86,7 +86,7 @@ TEST(PenCombo, ColourFieldsAndTextContrast)
     auto* combo = new CPenComboBox_omd(frame, 1, 0);
     // With the special pens the list runs to the highest pen id, pen 0 first.
     pen_combo_document_set(combo, m, 1);
-    combo->Fill();
+    combo->pen_combo_fill();
     EXPECT_EQ(int(combo->GetCount()), pen_max_id() + 1);
     combo->DocumentAttach(m);
     ASSERT_EQ(int(combo->GetCount()), 129);
@@ -133,12 +133,12 @@ TEST(LinetypeCombo, SelectionByNumberAndBandHeight)
     auto* pens = new CPenComboBox_omd(frame, 0, 0);
     EXPECT_EQ(pens->PopupMinWidth(), 96 * 4 * 100 / 254);
     ASSERT_EQ(int(combo->GetCount()), count);
-    EXPECT_EQ(combo->SelectedLinetype(), 1);  // nothing selected yet
+    EXPECT_EQ(combo->linetype_combo_selected(), 1);  // nothing selected yet
     struct Case {
         int number, item;
     } cases[] = {{count, count - 1}, {0, 0}, {count + 1, 0}, {2, 1}};
     for (const Case& c : cases) {
-        combo->SelectLinetype(c.number);
+        combo->linetype_combo_select(c.number);
         EXPECT_EQ(combo->GetSelection(), c.item) << c.number;
     }
     EXPECT_EQ(CLinetypeCombo::BandHeight(96), 2);
