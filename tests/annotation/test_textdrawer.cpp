@@ -311,6 +311,18 @@ TEST(TextPlacement, AttachedTextsAndLeadersFollowTheirPartPoint)
     leader_end_point_view(f.m, past, &ex, &ey, 0, 0);
     EXPECT_DOUBLE_EQ(ex, 50);
     EXPECT_DOUBLE_EQ(ey, 60);
+
+    // An album view that explodes along x moves both by the part's offset: its box
+    // centre x (5.5) times the factor.
+    SheetEntity* view = album_fix_entity(f.m, 1, 1, 1);
+    ASSERT_NE(view, nullptr);
+    view->explosion[0] = 1;
+    text_anchor_view(f.m, i, &ax, &ay, 1, 1);
+    EXPECT_NEAR(ax, 19.5, 1e-9);
+    EXPECT_NEAR(ay, 26, 1e-9);
+    leader_end_point_view(f.m, on_point, &ex, &ey, 1, 1);
+    EXPECT_NEAR(ex, 15.5, 1e-9);
+    EXPECT_NEAR(ey, 20, 1e-9);
 }
 
 // Knee and arrow sizes: texts sized in model units keep them in model units (inches for
