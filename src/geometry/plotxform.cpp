@@ -87,10 +87,10 @@ double plot_view_to_sheet(ProjectModel* model, int sheet, int entity, double x, 
     return plot_local_to_sheet(model, sheet, entity, x, y, ox, oy, plot_entity_scale(model, sheet, entity), 1);
 }
 
-void plot_view_to_sheet_unrotated(ProjectModel* model, int sheet, int entity, double x, double y, double* ox,
-                                  double* oy)
+double plot_view_to_sheet_unrotated(ProjectModel* model, int sheet, int entity, double x, double y, double* ox,
+                                    double* oy)
 {
-    plot_local_to_sheet(model, sheet, entity, x, y, ox, oy, plot_entity_scale(model, sheet, entity), 0);
+    return plot_local_to_sheet(model, sheet, entity, x, y, ox, oy, plot_entity_scale(model, sheet, entity), 0);
 }
 
 double plot_model_point_to_sheet(ProjectModel* model, const ViewTransform* view, double x, double y, double z,

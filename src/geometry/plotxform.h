@@ -26,8 +26,8 @@ double plot_sheet_to_local(ProjectModel* model, int sheet, int entity, double x,
                            double s, int rotated);
 double plot_sheet_to_local_mm(ProjectModel* model, int sheet, int entity, double x, double y, double* ox, double* oy);
 double plot_view_to_sheet(ProjectModel* model, int sheet, int entity, double x, double y, double* ox, double* oy);
-void plot_view_to_sheet_unrotated(ProjectModel* model, int sheet, int entity, double x, double y, double* ox,
-                                  double* oy);
+double plot_view_to_sheet_unrotated(ProjectModel* model, int sheet, int entity, double x, double y, double* ox,
+                                    double* oy);
 // A model point projected through the view (null: x and y pass) to view coordinates,
 // then placed as plot_view_to_sheet places them.
 struct ViewTransform;

@@ -146,3 +146,38 @@ TEST_F(TextDraw, BlockWrapsLeftOfItsAnchor)
     EXPECT_LE(k.y1, 200);
     EXPECT_GT(k.y1 - k.y0, 40) << "several lines";
 }
+
+// Axes given outright turn the text as the matching angle does; the run's offset goes
+// along the text's own direction.
+TEST_F(TextDraw, ExplicitAxesDrawAsTheMatchingAngle)
+{
+    struct Case {
+        double angle, x_axis[2], y_axis[2];
+        int dx, dy;  // surface pixels an offset of 20 along the text moves it
+    } const cases[] = {{0, {1, 0}, {0, -1}, 20, 0}, {90, {0, 1}, {1, 0}, 0, -20}};
+    for (const Case& c : cases) {
+        TextDrawParams p = run(u"Hq", 1);
+        p.angle = c.angle;
+        ASSERT_EQ(text_draw_gdiplus(&g, &t, 200, -150, &p, &colours, nullptr, nullptr), 1);
+        const Ink turned = ink();
+        ASSERT_TRUE(turned.any());
+        clear();
+        p.angle = 0;
+        p.axes_explicit = 1;
+        std::copy(c.x_axis, c.x_axis + 2, p.x_axis);
+        std::copy(c.y_axis, c.y_axis + 2, p.y_axis);
+        ASSERT_EQ(text_draw_gdiplus(&g, &t, 200, -150, &p, &colours, nullptr, nullptr), 1);
+        const Ink axes = ink();
+        EXPECT_EQ(axes.x0, turned.x0) << c.angle;
+        EXPECT_EQ(axes.y0, turned.y0) << c.angle;
+        EXPECT_EQ(axes.x1, turned.x1) << c.angle;
+        EXPECT_EQ(axes.y1, turned.y1) << c.angle;
+        clear();
+        p.offset_x = 20;
+        ASSERT_EQ(text_draw_gdiplus(&g, &t, 200, -150, &p, &colours, nullptr, nullptr), 1);
+        const Ink moved = ink();
+        EXPECT_EQ(moved.x0 - axes.x0, c.dx) << c.angle;
+        EXPECT_EQ(moved.y0 - axes.y0, c.dy) << c.angle;
+        clear();
+    }
+}

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "annotation/annview.h"
+#include "annotation/secttab.h"
 #include "appearance/pen.h"
 #include "attributes/partprops.h"
 #include "model/partvis.h"
 #include "core/mathdeg.h"
+#include "support/albumfix.h"
 #include "textfix.h"
 
 namespace {
@@ -246,5 +249,123 @@ TEST(SymbolDrawer, PositionsFollowTheScaleWhileTextHeightsStay)
         const auto lines = d.rec.of_op("line");
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_DOUBLE_EQ(lines[0].v[0], 100 + k * 10);
+    }
+}
+
+// Album views made from a section show texts and leaders only when the section is drawn
+// from the model (source mode 1); other album views and the 3D view always do.
+TEST(TextDrawer, SectionViewsShowTextsOnlyForModelSections)
+{
+    struct Case {
+        int entity_kind, source, drawn;
+    } cases[] = {{-4, 1, 1}, {-4, 2, 0}, {1, 2, 1}};
+    for (const Case& c : cases) {
+        Draw d;
+        d.f.leader(d.f.text(u"note"), 50, 50);
+        ASSERT_EQ(model_section_tables_reserve(d.f.m, 3), 0);
+        sect_count_set(d.f.m, 2);
+        sect_id_set(d.f.m, 1, 31);
+        sect_id_set(d.f.m, 2, 32);
+        sect_source_set(d.f.m, 1, 1);
+        sect_source_set(d.f.m, 2, c.source);
+        SheetEntity* e = album_fix_entity(d.f.m, 1, 2, c.entity_kind);
+        ASSERT_NE(e, nullptr);
+        e->section_id = 32;
+        d.all(1, 1, 2);
+        EXPECT_EQ(d.rec.count("block"), c.drawn) << c.entity_kind << " " << c.source;
+        EXPECT_EQ(d.rec.count("triangle"), c.drawn) << c.entity_kind << " " << c.source;
+    }
+}
+
+// An attached text sits at its stored offset from the part point; a leader attached to a
+// part point ends on it, one whose number lies past the part's points keeps its stored end.
+TEST(TextPlacement, AttachedTextsAndLeadersFollowTheirPartPoint)
+{
+    TextFix f;
+    f.points({{1, 2, 3}, {10, 20, 5}});
+    const int free_text = f.text(u"free", 1, 4, 6);
+    const int i = f.text(u"on part", 1, 4, 6);
+    text_part_id_set(f.m, i, 7);
+    text_point_no_set(f.m, i, 2);
+    double px = -1, py = -1, ax, ay;
+    EXPECT_EQ(text_attach_point_view(f.m, free_text, &px, &py, 0, 0), 0);
+    EXPECT_EQ(px, 0);
+    EXPECT_EQ(py, 0);
+    text_anchor_view(f.m, free_text, &ax, &ay, 0, 0);
+    EXPECT_DOUBLE_EQ(ax, 4);
+    EXPECT_DOUBLE_EQ(ay, 6);
+
+    ASSERT_EQ(text_attach_point_view(f.m, i, &px, &py, 0, 0), 1);
+    EXPECT_NEAR(px, 10, 1e-9);  // the plan view looks down the z axis
+    EXPECT_NEAR(py, 20, 1e-9);
+    text_anchor_view(f.m, i, &ax, &ay, 0, 0);
+    EXPECT_NEAR(ax, 14, 1e-9);
+    EXPECT_NEAR(ay, 26, 1e-9);
+
+    const int on_point = leader_append(f.m, text_id_get(f.m, i), 2, 7, 50, 60, 1, LeaderStyle{4, 1, 0, 3});
+    const int past = leader_append(f.m, text_id_get(f.m, i), 3, 7, 50, 60, 1, LeaderStyle{4, 1, 0, 3});
+    double ex, ey;
+    leader_end_point_view(f.m, on_point, &ex, &ey, 0, 0);
+    EXPECT_NEAR(ex, 10, 1e-9);
+    EXPECT_NEAR(ey, 20, 1e-9);
+    leader_end_point_view(f.m, past, &ex, &ey, 0, 0);
+    EXPECT_DOUBLE_EQ(ex, 50);
+    EXPECT_DOUBLE_EQ(ey, 60);
+
+    // An album view that explodes along x moves both by the part's offset: its box
+    // centre x (5.5) times the factor.
+    SheetEntity* view = album_fix_entity(f.m, 1, 1, 1);
+    ASSERT_NE(view, nullptr);
+    view->explosion[0] = 1;
+    text_anchor_view(f.m, i, &ax, &ay, 1, 1);
+    EXPECT_NEAR(ax, 19.5, 1e-9);
+    EXPECT_NEAR(ay, 26, 1e-9);
+    leader_end_point_view(f.m, on_point, &ex, &ey, 1, 1);
+    EXPECT_NEAR(ex, 15.5, 1e-9);
+    EXPECT_NEAR(ey, 20, 1e-9);
+}
+
+// Knee and arrow sizes: texts sized in model units keep them in model units (inches for
+// an imperial project); others follow the view's scale.
+TEST(TextPlacement, SizeFactorByUnitAndSizeMode)
+{
+    struct Case {
+        const char16_t* unit;
+        int model_units;
+        double factor;
+    } cases[] = {{u"mm", 1, 1}, {u"mm", 0, 4}, {u"inch", 1, 1 / 25.4}, {u"inch", 0, 4}};
+    for (const Case& c : cases) {
+        TextFix f;
+        model_unit_set(f.m, c.unit);
+        model_scale_set(f.m, 4);
+        f.text(u"other");
+        const int i = f.text(u"sized");
+        text_size_model_set(f.m, i, c.model_units);
+        EXPECT_NEAR(text_size_factor(f.m, i, 0, 0), c.factor, 1e-12) << int(c.unit[0]) << " " << c.model_units;
+    }
+}
+
+// The nine attach sides on a stored box, and the knee's turn from the text's angle.
+TEST(LeaderDrawer, SidesOfTheBoxAndTheKneeTurnBySide)
+{
+    TextFix f;
+    const int i = f.text(u"box");
+    TextItem* t = text_get(f.m, i);
+    const double box[4][2] = {{0, 0}, {10, 0}, {10, 4}, {0, 4}};  // bottom left, counter-clockwise
+    std::memcpy(t->box, box, sizeof box);
+    text_angle_set(f.m, i, 30);
+    const int l = f.leader(i, 50, 50);
+    struct Case {
+        int side;
+        double x, y, knee;
+    } const cases[] = {{1, 0, 0, 210}, {2, 0, 2, 210}, {3, 0, 4, 210}, {4, 5, 0, 300}, {5, 5, 2, 30},
+                       {6, 5, 4, 120}, {7, 10, 0, 30}, {8, 10, 2, 30}, {9, 10, 4, 30}};
+    for (const Case& c : cases) {
+        double x = -1, y = -1;
+        text_box_side_point(f.m, i, c.side, &x, &y);
+        EXPECT_DOUBLE_EQ(x, c.x) << c.side;
+        EXPECT_DOUBLE_EQ(y, c.y) << c.side;
+        leader_side_set(f.m, l, c.side);
+        EXPECT_DOUBLE_EQ(leader_knee_angle(f.m, i, l), c.knee) << c.side;
     }
 }

@@ -8,6 +8,7 @@
 #include "model/dlgmsg.h"
 #include "model/framehook.h"
 #include "model/model.h"
+#include "model/options.h"
 #include "ogl2/oglplotdisp.h"
 #include "support/wxsession.h"
 
@@ -159,4 +160,49 @@ TEST_F(PlotZoom, AlbumWithoutSheetsShowsTheMessageAndStaysPut)
     ASSERT_EQ(dlg_message_count(), 2);
     EXPECT_EQ(dlg_message_at(0)->id, 22968);
     EXPECT_EQ(model_frame_mode_get(), mode);
+}
+
+namespace {
+
+// A main frame that only keeps its mode and the sheet the plot view was fitted to.
+int frame_mode = 0, frame_fitted = 0;
+const ModelFrameHooks fit_frame = [] {
+    ModelFrameHooks h{};
+    h.mode_get = [] { return frame_mode; };
+    h.mode_set = [](int mode) { frame_mode = mode; };
+    h.sheet_fit = [](ProjectModel*, int sheet) { frame_fitted = sheet; };
+    return h;
+}();
+
+}  // namespace
+
+// The album opens on the sheet asked for when the album has it, else on the current
+// sheet, else on sheet 1; the sheet shown becomes current.
+TEST_F(PlotZoom, AlbumOpensOnTheSheetAskedForOrTheCurrentOrTheFirst)
+{
+    ProjectModel* m = model_static();
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_GE(album_sheet_add(m), 0);
+        sheet_set_id(m, i, 400 + i);
+        sheet_get(m, i)->paper[0] = 8400, sheet_get(m, i)->paper[1] = 11880;
+    }
+    const int menu = opt_menu_mode_get(m), keep = opt_menu_keep_get(m);
+    const ModelFrameHooks* old = model_frame_hooks_set(&fit_frame);
+    struct Case {
+        int current_id, asked, shown;
+    } const cases[] = {{402, 3, 3}, {402, 7, 2}, {402, 0, 2}, {0, 7, 1}, {0, -1, 1}};
+    for (const Case& c : cases) {
+        frame_mode = 1, frame_fitted = 0;
+        model_current_sheet_id_set(m, c.current_id);
+        plot_album_show_sheet(m, c.asked);
+        EXPECT_EQ(frame_mode, 2) << c.asked;
+        EXPECT_EQ(frame_fitted, c.shown) << c.current_id << " " << c.asked;
+        EXPECT_EQ(sheet_current_index(m), c.shown) << c.current_id << " " << c.asked;
+    }
+    model_frame_hooks_set(old);
+    model_current_sheet_id_set(m, 0);
+    for (int i = sheet_count(m); i >= 1; --i) album_sheet_clear(m, i);
+    sheet_count_set(m, 0);
+    opt_menu_mode_set(m, menu);
+    opt_menu_keep_set(m, keep);
 }

@@ -51,10 +51,11 @@ TEST_F(Sheet, TurnsScalesAndMovesBothWays)
 {
     element(1, 1, 100, 200, 90, 10);  // 4 plot units per model unit
     double x = 0, y = 0;
-    plot_view_to_sheet(m, 1, 1, 1, 0, &x, &y);
+    // Each answers the cosine of the turn it made: 1 when it turns nothing.
+    EXPECT_NEAR(plot_view_to_sheet(m, 1, 1, 1, 0, &x, &y), 0, 1e-12);
     EXPECT_NEAR(x, 100, 1e-12);
     EXPECT_NEAR(y, 204, 1e-12);
-    plot_view_to_sheet_unrotated(m, 1, 1, 1, 0, &x, &y);
+    EXPECT_EQ(plot_view_to_sheet_unrotated(m, 1, 1, 1, 0, &x, &y), 1.0);
     EXPECT_NEAR(x, 104, 1e-12);
     EXPECT_NEAR(y, 200, 1e-12);
     plot_local_mm_to_sheet(m, 1, 1, 1, 2, &x, &y);
