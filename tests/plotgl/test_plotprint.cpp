@@ -15,7 +15,6 @@
 #include "plotgl/plotprdev.h"
 #include "plotgl/plotprint.h"
 #include "plot/plotrender.h"
-#include "support/albumfix.h"
 #include "support/pgmink.h"
 
 #include <cairo-pdf.h>
@@ -239,13 +238,7 @@ TEST_F(PrintJob, ALongTableGoesOnOverFurtherPagesAndTheNextSheetFollowsIt)
         attr_part_name_set(m, p, name.c_str());
     }
     const int list = plist_fix_list(m, {{3, 0, 0, 0, 1}});
-    SheetEntity* t = album_fix_entity(m, 1, 1, -25);
-    ASSERT_NE(t, nullptr);
-    t->list_table.plist_id = plist_id(m, list);
-    t->list_table.font_height = 2;
-    t->list_table.anchor = 3;
-    t->pos[0] = 1000, t->pos[1] = 8000;
-    for (int k = 0; k < 11; ++k) t->list_table.settings[k] = 0;
+    ASSERT_NE(plist_fix_table(m, 1, 1, list, 1000, 8000), nullptr);
     plist_tables_apply_defaults(m, 1);
     // One body row's height, measured as the table measures it.
     TextDrawParams p{};
