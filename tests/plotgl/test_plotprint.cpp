@@ -286,6 +286,47 @@ TEST_F(PrintJob, ALongTableGoesOnOverFurtherPagesAndTheNextSheetFollowsIt)
     }
 }
 
+// Where a sheet lands on paper whose printable area is smaller: a fixed zoom places the
+// whole paper at the corner of the physical paper, whatever the unprintable edge; the
+// automatic zoom fits the sheet from the corner of the printable area.
+TEST_F(PrintJob, AFixedZoomStartsAtThePapersCornerAnAutomaticOneAtThePrintableAreas)
+{
+    struct Box {
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    };
+    auto inked_box = [](Printer& pr) {
+        Box b;
+        for (int x = 0; x < 351; ++x)
+            if (pr.inked(x, 0, x + 1, 248)) b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+        for (int y = 0; y < 248; ++y)
+            if (pr.inked(0, y, 351, y + 1)) b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        return b;
+    };
+    auto print = [&](double zoom, bool edge) {
+        Printer pr;
+        if (edge) {
+            pr.t.offset_x = pr.t.offset_y = 20;
+            pr.t.printable_w = 311, pr.t.printable_h = 208;
+        }
+        PrintSettings st;
+        st.zoom = zoom;
+        const int first[] = {1};
+        EXPECT_EQ(print_job(m, &pr.t, first, 1, st), 0);
+        return inked_box(pr);
+    };
+    const Box whole = print(1.0, false), fixed = print(1.0, true), fitted = print(-1, true);
+    ASSERT_GE(whole.x1, 0);
+    EXPECT_NEAR(fixed.x0, whole.x0, 1);
+    EXPECT_NEAR(fixed.y0, whole.y0, 1);
+    EXPECT_NEAR(fixed.x1, whole.x1, 1);
+    EXPECT_NEAR(fixed.y1, whole.y1, 1);
+    // From the printable area's bottom-left corner (20, 228), the margin shrunk with it.
+    EXPECT_GE(fitted.x0, 20);
+    EXPECT_LE(fitted.y1, 228);
+    EXPECT_LT(fitted.x0, 20 + whole.x0);
+    EXPECT_GT(fitted.y1, 228 - (248 - whole.y1));
+}
+
 TEST_F(PrintJob, APrinterFailureStopsTheDocument)
 {
     album_sheet_add(m);
