@@ -44,25 +44,8 @@ int head(DxfWriter* w, const char* name, const char16_t* layer, int colour, int 
     return rc;
 }
 
-int vertex(DxfContext* d, double x, double y)
-{
-    DxfWriter* w = &d->writer;
-    int rc = head(w, "VERTEX", u"0", 0, 0);
-    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDbVertex");
-    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDb2dVertex");
-    if (rc >= 0) rc = dxf_write_real_group(w, 10, x * d->factor);
-    if (rc >= 0) rc = dxf_write_real_group(w, 20, y * d->factor);
-    return rc;
-}
-
-int polyline_close(PlotContext* c)
-{
-    DxfContext* d = dx(c);
-    if (!d->polyline_open) return 0;
-    const int rc = dxf_write_group(&d->writer, 0, "SEQEND");
-    if (rc >= 0) d->polyline_open = 0;
-    return note(c, rc);
-}
+// Every operation but a line ends the polyline being drawn; a failure is the sheet's.
+int polyline_end(PlotContext* c) { return note(c, dxf_end_polyline(dx(c))); }
 
 // One TEXT entity per laid-out line, in the frame of the text's axes.
 struct TextPlace {
@@ -74,31 +57,26 @@ struct TextPlace {
     int pen;
 };
 
-int text_line(void* user, const TextGlyphLine* line)
+int dxf_text_run_callback(void* user, const TextGlyphLine* line)
 {
     const TextPlace& p = *static_cast<const TextPlace*>(user);
-    DxfWriter* w = &p.d->writer;
     const double f = p.d->factor;
     const double a = p.m[0], b = p.m[1], c = p.m[2], d = p.m[3];
     const double s1 = std::hypot(a, b), s2 = std::hypot(c, d);
     if (s1 < kTiny || s2 < kTiny) return 0;
     // Line origin in mm along the axes, y up.
     const double ox = line->x * line->stretch * line->em, oy = line->baseline * line->em;
-    const double X = ((a * ox + c * oy) * 40 + p.x) * f, Y = ((b * ox + d * oy) * 40 + p.y) * f;
-    if (!std::isfinite(X) || !std::isfinite(Y)) return 0;
-    int rc = head(w, "TEXT", u"0", p.pen, 0);
-    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDbText");
-    if (rc >= 0) rc = dxf_write_real_group(w, 10, X);
-    if (rc >= 0) rc = dxf_write_real_group(w, 20, Y);
-    if (rc >= 0) rc = dxf_write_real_group(w, 40, (a * d - c * b) / s1 * p.height * 40 * f);
-    const double width = s1 * line->stretch;
-    if (rc >= 0 && std::fabs(width - 1) > kTiny) rc = dxf_write_real_group(w, 41, width);
-    if (rc >= 0) rc = dxf_write_text_value(w, 1, line->text + line->start, line->length, 0);
-    if (rc >= 0) rc = dxf_write_real_group(w, 50, p.angle);
-    const double oblique = std::asin(std::clamp((a * c + b * d) / (s1 * s2), -1.0, 1.0)) * 180 / M_PI;
-    if (rc >= 0 && std::fabs(oblique) > kTiny) rc = dxf_write_real_group(w, 51, oblique);
-    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDbText");
-    return rc;
+    DxfText e{};
+    e.x = ((a * ox + c * oy) * 40 + p.x) * f, e.y = ((b * ox + d * oy) * 40 + p.y) * f;
+    if (!std::isfinite(e.x) || !std::isfinite(e.y)) return 0;
+    e.height = (a * d - c * b) / s1 * p.height * 40 * f;
+    e.width = s1 * line->stretch;
+    e.text = line->text + line->start;
+    e.length = line->length;
+    e.angle = p.angle;
+    e.oblique = std::asin(std::clamp((a * c + b * d) / (s1 * s2), -1.0, 1.0)) * 180 / M_PI;
+    e.pen = p.pen;
+    return dxf_write_text_entity(&p.d->writer, &e);
 }
 
 }  // namespace
@@ -211,6 +189,50 @@ int dxf_write_header(DxfWriter* w)
     return rc;
 }
 
+int dxf_begin_polyline(DxfContext* d)
+{
+    DxfWriter* w = &d->writer;
+    int rc = head(w, "POLYLINE", u"0", d->pen, dxf_pen_lineweight(d->base.model, d->pen));
+    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDb2dPolyline");
+    if (rc >= 0) rc = dxf_write_int_group(w, 66, 1);
+    if (rc >= 0) d->polyline_open = 1;
+    return rc;
+}
+
+int dxf_write_vertex(DxfContext* d, double x, double y)
+{
+    DxfWriter* w = &d->writer;
+    int rc = head(w, "VERTEX", u"0", 0, 0);
+    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDbVertex");
+    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDb2dVertex");
+    if (rc >= 0) rc = dxf_write_real_group(w, 10, x * d->factor);
+    if (rc >= 0) rc = dxf_write_real_group(w, 20, y * d->factor);
+    return rc;
+}
+
+int dxf_end_polyline(DxfContext* d)
+{
+    if (!d->polyline_open) return 0;
+    const int rc = dxf_write_group(&d->writer, 0, "SEQEND");
+    if (rc >= 0) d->polyline_open = 0;
+    return rc;
+}
+
+int dxf_write_text_entity(DxfWriter* w, const DxfText* t)
+{
+    int rc = head(w, "TEXT", u"0", t->pen, 0);
+    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDbText");
+    if (rc >= 0) rc = dxf_write_real_group(w, 10, t->x);
+    if (rc >= 0) rc = dxf_write_real_group(w, 20, t->y);
+    if (rc >= 0) rc = dxf_write_real_group(w, 40, t->height);
+    if (rc >= 0 && std::fabs(t->width - 1) > kTiny) rc = dxf_write_real_group(w, 41, t->width);
+    if (rc >= 0) rc = dxf_write_text_value(w, 1, t->text, t->length, 0);
+    if (rc >= 0) rc = dxf_write_real_group(w, 50, t->angle);
+    if (rc >= 0 && std::fabs(t->oblique) > kTiny) rc = dxf_write_real_group(w, 51, t->oblique);
+    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDbText");
+    return rc;
+}
+
 int dxf_begin_page(PlotContext* c, int sheet)
 {
     DxfContext* d = dx(c);
@@ -257,7 +279,7 @@ int dxf_begin_page(PlotContext* c, int sheet)
 void dxf_end_page(PlotContext* c, int sheet)
 {
     plotdev_end_page(c, sheet);
-    int rc = polyline_close(c);
+    int rc = polyline_end(c);
     if (rc >= 0) rc = dxf_write_group(&dx(c)->writer, 0, "ENDSEC");
     if (rc >= 0) rc = dxf_write_group(&dx(c)->writer, 0, "EOF");
     note(c, rc);
@@ -265,43 +287,39 @@ void dxf_end_page(PlotContext* c, int sheet)
 
 void dxf_select_pen(PlotContext* c, int pen)
 {
-    polyline_close(c);
+    polyline_end(c);
     dx(c)->pen = pen;
     c->pen = pen;
 }
 
 void dxf_set_attr(PlotContext* c, int value)
 {
-    polyline_close(c);
+    polyline_end(c);
     dx(c)->extra = value;
 }
 
 void dxf_move(PlotContext* c, double x, double y)
 {
     DxfContext* d = dx(c);
-    if (polyline_close(c) < 0) return;
-    DxfWriter* w = &d->writer;
-    int rc = head(w, "POLYLINE", u"0", d->pen, dxf_pen_lineweight(c->model, d->pen));
-    if (rc >= 0 && version(w) >= 1015) rc = dxf_write_group(w, 100, "AcDb2dPolyline");
-    if (rc >= 0) rc = dxf_write_int_group(w, 66, 1);
-    if (rc >= 0) d->polyline_open = 1;
-    if (rc >= 0) rc = vertex(d, x, y);
+    if (polyline_end(c) < 0) return;
+    int rc = dxf_begin_polyline(d);
+    if (rc >= 0) rc = dxf_write_vertex(d, x, y);
     note(c, rc);
 }
 
 void dxf_draw(PlotContext* c, double x, double y)
 {
-    if (dx(c)->polyline_open) note(c, vertex(dx(c), x, y));
+    if (dx(c)->polyline_open) note(c, dxf_write_vertex(dx(c), x, y));
 }
 
 void dxf_close_path(PlotContext* c, double, double, double, double, double, double, const TriangleFill*)
 {
-    polyline_close(c);
+    polyline_end(c);
 }
 
 void dxf_text_run(PlotContext* c, double x, double y, const TextDrawParams* t, TextExtentCache*)
 {
-    if (polyline_close(c) < 0 || !t || t->pen == 0) return;
+    if (polyline_end(c) < 0 || !t || t->pen == 0) return;
     TextPlace p{dx(c), x, y, {}, t->angle, t->height, t->pen};
     if (t->axes_explicit) {
         p.m[0] = t->x_axis[0], p.m[1] = t->x_axis[1], p.m[2] = -t->y_axis[0], p.m[3] = -t->y_axis[1];
@@ -313,15 +331,15 @@ void dxf_text_run(PlotContext* c, double x, double y, const TextDrawParams* t, T
     // The run's offset moves the anchor along the text's axes (mm).
     p.x += (p.m[0] * t->offset_x + p.m[2] * t->offset_y) * 40;
     p.y += (p.m[1] * t->offset_x + p.m[3] * t->offset_y) * 40;
-    note(c, text_run_glyph_lines(t, text_line, &p));
+    note(c, text_run_glyph_lines(t, dxf_text_run_callback, &p));
 }
 
 void dxf_text_block(PlotContext* c, double x, double y, const TextBlockParams* t, TextExtentCache*)
 {
-    if (polyline_close(c) < 0 || !t || t->pen == 0) return;
+    if (polyline_end(c) < 0 || !t || t->pen == 0) return;
     const double co = math_cos_deg(t->angle), si = math_sin_deg(t->angle);
     TextPlace p{dx(c), x, y, {co, si, -si, co}, t->angle, t->height, t->pen};
-    note(c, text_block_glyph_lines(t, text_line, &p));
+    note(c, text_block_glyph_lines(t, dxf_text_run_callback, &p));
 }
 
 const PlotDevice* plotdev_dxf()

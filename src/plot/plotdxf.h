@@ -45,6 +45,20 @@ int dxf_write_real_group(DxfWriter* w, int code, double value);
 // caret as a caret and a space. Layer names also turn the characters DXF forbids in
 // names into underscores. length -1: up to the terminator.
 int dxf_write_text_value(DxfWriter* w, int code, const char16_t* text, int length, int layer_name);
+// A POLYLINE in the context's pen and its lineweight, left open for its vertices; a
+// VERTEX of it; SEQEND when one is open (0 when none is).
+int dxf_begin_polyline(DxfContext* d);
+int dxf_write_vertex(DxfContext* d, double x, double y);
+int dxf_end_polyline(DxfContext* d);
+// One TEXT entity: position and height in drawing units, the width factor (written when
+// not 1), the angle and the oblique angle in degrees (written when not 0).
+struct DxfText {
+    double x, y, height, width, angle, oblique;
+    const char16_t* text;
+    int length;
+    int pen;
+};
+int dxf_write_text_entity(DxfWriter* w, const DxfText* t);
 // The value a real group writes: "%.16f" without trailing zeros, one digit kept.
 void dxf_real_text(double value, char* buf, size_t size);
 // DXF's unit code for a unit name (0 for an unknown one).

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "model/partappend.h"
 #include "model/worldtab.h"
+#include "support/albumfix.h"
 #include "support/modelfix.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,20 @@ struct PlistModel : HeapModel {
     }
     int list(const std::vector<PlistCol>& cols, int flags = 0) { return plist_fix_list(m, cols, flags); }
 };
+
+// Entity e of sheet s as a table of list a at (x, y), top left, in 2 mm text and no
+// pens or fills.
+inline SheetEntity* plist_fix_table(ProjectModel* m, int s, int e, int a, double x, double y)
+{
+    SheetEntity* t = album_fix_entity(m, s, e, -25);
+    if (!t) return nullptr;
+    t->list_table.plist_id = plist_id(m, a);
+    t->list_table.font_height = 2;
+    t->list_table.anchor = 3;
+    t->pos[0] = x, t->pos[1] = y;
+    for (int k = 0; k < 11; ++k) t->list_table.settings[k] = 0;
+    return t;
+}
 
 // The rows in display order as (kind, id, footer) with their positions checked on the way.
 struct ShownRow {

@@ -42,14 +42,8 @@ struct TableScene {
         cols.insert(cols.end(), extra.begin(), extra.end());
         list = m.list(cols, flags);
         plist_column_set_title1(m, list, 2, u"Name");
-        e = album_fix_entity(m, 1, 1, -25);
-        e->list_table.plist_id = plist_id(m, list);
+        e = plist_fix_table(m, 1, 1, list, 1000, 8000);
         e->list_table.max_height = max_height;
-        e->list_table.font_height = 2;
-        e->list_table.anchor = 3;
-        e->pos[0] = 1000;
-        e->pos[1] = 8000;
-        for (int k = 0; k < 11; ++k) e->list_table.settings[k] = 0;
         plist_tables_apply_defaults(m, 1);
     }
 };

@@ -21,7 +21,9 @@
 #include "plot/hiddenline.h"
 #include "plot/plotelem.h"
 #include "projfile/pfload.h"
+#include "attributes/attrcol.h"
 #include "support/albumfix.h"
+#include "support/hatchfix.h"
 #include "support/modelfix.h"
 #include "support/plotrec.h"
 #include "support/projscene.h"
@@ -221,6 +223,51 @@ TEST(ViewLinesStroke, SegmentsNamingMissingPointsAreSkipped)
     ASSERT_EQ(r.at(17).size(), 1u);
     ASSERT_EQ(r.at(18).size(), 1u);
     EXPECT_EQ(r.at(18)[0].args, (std::vector<double>{100, 50, 20}));
+    list_int_free(&points);
+    list_int_free(&segments);
+}
+
+// The plain pass of a partial view showing the second box: after one point record per
+// model point come the two ends of each hatch line of its hatched front face, and each
+// hatch segment joins its own two, its pattern running over the line's whole length.
+TEST_F(ViewDraw, PlainPassHatchLinesJoinTheirOwnEndsAfterTheModelPoints)
+{
+    const int face = model_part_first_face(model, 2) + 2;
+    ASSERT_GT(hatch_fix_lines(model, 20, 0, 3, face, face), 0);
+    entity(-33, VIEW_DISPLAY_LINES | VIEW_DISPLAY_HATCH_LINES);
+    ASSERT_GT(list_intpair_append(attr_part_pid_get(model, 2), 4, &e->refs), 0);
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    geom_sheet_element_extents(model, &vt, 2, 1, 1, nullptr);
+    RecordList points{}, segments{};
+    ASSERT_EQ(plot_view_lines_build(model, 1, 1, 2, 0, 0, &vt, &points, &segments), 0);
+
+    const int n = model_point_count(model);
+    ASSERT_EQ(n, 16);
+    const auto* p = reinterpret_cast<const ViewLinePoint*>(points.items);
+    const auto* s = reinterpret_cast<const ViewLineSegment*>(segments.items);
+    int lines = 0;
+    for (int i = 1; i <= segments.count; ++i) {
+        if (s[i].first <= n) continue;  // an edge of the box
+        ++lines;
+        EXPECT_EQ(s[i].first, n + 2 * lines - 1);
+        EXPECT_EQ(s[i].second, n + 2 * lines);
+        EXPECT_EQ(s[i].pen, 3);
+        ASSERT_LE(s[i].second, points.count);
+        const ViewLinePoint &a = p[s[i].first], &b = p[s[i].second];
+        // Across the face at one height, from x 250 to 350 on its plane y 0.
+        EXPECT_NEAR(std::fmin(a.wx, b.wx), 250, 1e-6);
+        EXPECT_NEAR(std::fmax(a.wx, b.wx), 350, 1e-6);
+        EXPECT_NEAR(a.wy, 0, 1e-6);
+        EXPECT_NEAR(b.wy, 0, 1e-6);
+        EXPECT_NEAR(a.wz, b.wz, 1e-6);
+        EXPECT_EQ(a.part_id, attr_part_pid_get(model, 2));
+        EXPECT_EQ(s[i].start_distance, 0);
+        EXPECT_NEAR(s[i].end_distance, 100, 1e-6);
+    }
+    EXPECT_GT(lines, 10);
+    EXPECT_EQ(points.count, n + 2 * lines);
+    EXPECT_EQ(segments.count, 12 + lines) << "box 2's edges and the hatch lines";
     list_int_free(&points);
     list_int_free(&segments);
 }

@@ -1,11 +1,15 @@
 // Printing: where sheets land on the pages (cells, turns, zoom), the document's pages
 // and name, printer failures, and the printer device's pens, clips, pictures and raster
 // decision, drawn onto cairo image surfaces.
+#include "album/plistfix.h"
 #include "album/sheetentget.h"
+#include "album/sheetlist.h"
+#include "annotation/textextent.h"
 #include "annotation/drawsink.h"
 #include "appearance/img.h"
 #include "ogl2/pixdrawn.h"
 #include "plot/filedevfix.h"
+#include "plot/plotelem.h"
 #include "plot/plotexport.h"
 #include "plotgl/plotglraster.h"
 #include "plotgl/plotprdev.h"
@@ -215,6 +219,112 @@ TEST_F(PrintJob, PagesOpenLazilyAndTheNameNamesALoneSheet)
     Printer none;
     EXPECT_EQ(print_job(m, &none.t, all, 0, st), 1);
     EXPECT_TRUE(none.calls.empty());
+}
+
+// A parts list longer than its table goes on over further whole pages in the same cell,
+// each opened as a page of its own; the next sheet takes the next cell of the last of
+// them. A table whose height holds no row still ends: one row a page.
+TEST_F(PrintJob, ALongTableGoesOnOverFurtherPagesAndTheNextSheetFollowsIt)
+{
+    ASSERT_EQ(attr_registry_setup(), 0);
+    struct Lists {
+        ProjectModel* m;
+        ~Lists() { plist_free_all(m); }
+    } lists{m};
+    for (int i = 1; i <= 40; ++i) {
+        const int p = model_part_append_empty(m, 1);
+        ASSERT_GT(p, 0);
+        const std::u16string name = u"P" + std::u16string(1, char16_t(u'0' + i / 10)) + char16_t(u'0' + i % 10);
+        attr_part_name_set(m, p, name.c_str());
+    }
+    const int list = plist_fix_list(m, {{3, 0, 0, 0, 1}});
+    ASSERT_NE(plist_fix_table(m, 1, 1, list, 1000, 8000), nullptr);
+    plist_tables_apply_defaults(m, 1);
+    // One body row's height, measured as the table measures it.
+    TextDrawParams p{};
+    p.text = u"Mg";
+    p.face = sheet_list_table_font(m, list, 1, 1);
+    p.height = 2;
+    p.anchor_kind = 12;
+    TextExtent e{};
+    text_extent_get(&p, &e);
+    const double row = (std::max(e.y1, 0.0) - std::min(e.y0, 0.0)) * 40.0;
+    ASSERT_GT(row, 0);
+
+    AlbumSheet* second = add_sheet(11880, 8400, u"Second");
+    second->frame_mode = 1;
+    for (int i = 0; i < 4; ++i) second->margins[i] = 400;
+    second->inner_frame_pen = 2, second->outer_frame_pen = 3;
+    const int both[] = {1, 2};
+    auto pages = [](const Printer& pr) { return int(std::count(pr.calls.begin(), pr.calls.end(), "page")); };
+
+    const struct {
+        const char* name;
+        double max_height;
+        int columns;
+        int pages;
+    } cases[] = {
+        {"ten rows a page, one sheet a page", 10.5 * row, 1, 5},
+        {"ten rows a page, two sheets a page", 10.5 * row, 2, 4},
+        {"no row fits, one sheet a page", 0.5 * row, 1, 41},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sheet_entity(m, 1, 1)->list_table.max_height = k.max_height;
+        PrintSettings st;
+        st.columns = k.columns;
+        st.zoom = -1;
+        Printer pr;
+        EXPECT_EQ(print_job(m, &pr.t, both, 2, st), 0);
+        EXPECT_EQ(pages(pr), k.pages);
+        EXPECT_EQ(pr.calls.back(), "end doc");
+        if (k.columns == 2) {
+            // The last page: the table's last rows on the left, the second sheet beside them.
+            EXPECT_GT(pr.inked(0, 0, 170, 248), 0);
+            EXPECT_GT(pr.inked(181, 0, 351, 248), 0);
+        }
+    }
+}
+
+// Where a sheet lands on paper whose printable area is smaller: a fixed zoom places the
+// whole paper at the corner of the physical paper, whatever the unprintable edge; the
+// automatic zoom fits the sheet from the corner of the printable area.
+TEST_F(PrintJob, AFixedZoomStartsAtThePapersCornerAnAutomaticOneAtThePrintableAreas)
+{
+    struct Box {
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    };
+    auto inked_box = [](Printer& pr) {
+        Box b;
+        for (int x = 0; x < 351; ++x)
+            if (pr.inked(x, 0, x + 1, 248)) b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x);
+        for (int y = 0; y < 248; ++y)
+            if (pr.inked(0, y, 351, y + 1)) b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        return b;
+    };
+    auto print = [&](double zoom, bool edge) {
+        Printer pr;
+        if (edge) {
+            pr.t.offset_x = pr.t.offset_y = 20;
+            pr.t.printable_w = 311, pr.t.printable_h = 208;
+        }
+        PrintSettings st;
+        st.zoom = zoom;
+        const int first[] = {1};
+        EXPECT_EQ(print_job(m, &pr.t, first, 1, st), 0);
+        return inked_box(pr);
+    };
+    const Box whole = print(1.0, false), fixed = print(1.0, true), fitted = print(-1, true);
+    ASSERT_GE(whole.x1, 0);
+    EXPECT_NEAR(fixed.x0, whole.x0, 1);
+    EXPECT_NEAR(fixed.y0, whole.y0, 1);
+    EXPECT_NEAR(fixed.x1, whole.x1, 1);
+    EXPECT_NEAR(fixed.y1, whole.y1, 1);
+    // From the printable area's bottom-left corner (20, 228), the margin shrunk with it.
+    EXPECT_GE(fitted.x0, 20);
+    EXPECT_LE(fitted.y1, 228);
+    EXPECT_LT(fitted.x0, 20 + whole.x0);
+    EXPECT_GT(fitted.y1, 228 - (248 - whole.y1));
 }
 
 TEST_F(PrintJob, APrinterFailureStopsTheDocument)

@@ -153,13 +153,8 @@ TEST_F(PlotWindow, ZoomAllTakesTheTablesFrameAsItIsNow)
     ASSERT_EQ(attr_registry_setup(), 0);
     const int list = plist_fix_list(m, {{3, 0, 0, 0, 1}});
     album_fix_entity(m, 1, 1, -10);
-    SheetEntity* t = album_fix_entity(m, 1, 2, -25);
+    SheetEntity* t = plist_fix_table(m, 1, 2, list, 8000, 11000);
     ASSERT_NE(t, nullptr);
-    t->list_table.plist_id = plist_id(m, list);
-    t->list_table.font_height = 2;
-    t->list_table.anchor = 3;
-    t->pos[0] = 8000, t->pos[1] = 11000;
-    for (int k = 0; k < 11; ++k) t->list_table.settings[k] = 0;
     plist_tables_apply_defaults(m, 1);
     ASSERT_EQ(t->list_table.column_count, 1);
     t->list_table.columns[0].width = 100;
