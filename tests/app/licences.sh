@@ -8,7 +8,7 @@ text="$2"
 
 # The name the acknowledgements give each library, by soname up to ".so".
 declare -A named=(
-  [libwx_baseu-3.2]=wxWidgets [libwx_gtk3u_core-3.2]=wxWidgets [libwx_gtk3u_gl-3.2]=wxWidgets
+  [libwx_baseu-3.2]=wxWidgets [libwx_gtk3u_core-3.2]=wxWidgets [libwx_gtk3u_gl-3.2]=wxWidgets [libwx_gtk3u_aui-3.2]=wxWidgets
   [libgtk-3]="GTK 3" [libgdk-3]=GDK [libgdk_pixbuf-2.0]=GdkPixbuf [libpango-1.0]=Pango
   [libpangocairo-1.0]=Pango [libatk-1.0]=ATK [libglib-2.0]=GLib [libgobject-2.0]=GLib [libgio-2.0]=GLib
   [libcairo]=cairo [libcairo-gobject]=cairo [libGLEW]=GLEW [libGLU]=GLU [libGLX]=libglvnd
