@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "app/cmdline.h"
+#include "appearance/camset.h"
 #include "core/str.h"
 #include "geometry/tricache.h"
 #include "core/timeline.h"
@@ -68,6 +69,8 @@ void reset_image_of(ProjectModel* target, ProjectModel* document)
     const DoublePairList own_scales = target->options.scale_list;
     std::memcpy(static_cast<void*>(&target->options), &document->options, sizeof(OptionFields));
     target->options.scale_list = own_scales;
+    // The reset keeps the document's camera (switched off).
+    *scene_camera_settings(target) = *scene_camera_settings(document);
     app_document_defaults(target, 0);
     model_view_toggles_reset(target);
     model_doc_name_set(target, u"", app_default_doc_name(target));

@@ -10,6 +10,8 @@
 #include "app/elemcmd.h"
 #include "annotation/dimgeom.h"
 #include "annotation/dimupdate.h"
+#include "appearance/img.h"
+#include "appearance/layer.h"
 #include "appearance/linetype.h"
 #include "appearance/pentheme.h"
 #include "appearance/texwatch.h"
@@ -369,8 +371,14 @@ int app_init_defaults(ProjectModel* model)
     model_doc_name_set(model, u"", app_default_doc_name(model));
     change_project_notify(model, CHANGE_PROJECT_RESET);
     ui2_frame_title_update(model);
+    // The layer new elements go to is open, whatever the user's preset says of it.
+    const int layer = opt_current_layer_get(model);
+    layer_visible_set(model, layer, 1);
+    layer_pickable_set(model, layer, 1);
+    layer_changeable_set(model, layer, 1);
     // Dashed edges, hidden lines and sheet graphics read their patterns from this table.
     if (linetype_count() == 0 && linetype_defaults_set(model) < 0) return -1;
+    img_tiff_handlers_silence();
     app_random_seed();
     return 0;
 }

@@ -267,6 +267,14 @@ void geom_point_line_foot(double* x, double* y, double* z, double* param, double
     put(x, y, z, r);
 }
 
+void geom_line_foot_at_angle(double u, double v, double* fx, double* fy, double x0, double y0, double angle)
+{
+    const double c = math_cos_deg(angle), s = math_sin_deg(angle);
+    const double t = (u - x0) * c + (v - y0) * s;
+    *fx = x0 + t * c;
+    *fy = y0 + t * s;
+}
+
 int geom_line_angle_intersect(double* x, double* y, double p1x, double p1y, double angle1,
                               double p2x, double p2y, double angle2, double* param)
 {

@@ -59,6 +59,9 @@ void geom_point_line_foot(double* x, double* y, double* z, double* param, double
                           double p1z);
 void geom_point_line_foot_pt(Point3* out, double* param, const Point3* q, const Point3* p0,
                              const Point3* p1);
+// Foot of the plane point (u, v) on the line through (x0, y0) at the angle in
+// degrees; exact for the right angles.
+void geom_line_foot_at_angle(double u, double v, double* fx, double* fy, double x0, double y0, double angle);
 // 0, or -1 for parallel lines (outputs 0).
 int geom_line_angle_intersect(double* x, double* y, double p1x, double p1y, double angle1,
                               double p2x, double p2y, double angle2, double* param);

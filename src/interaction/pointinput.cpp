@@ -106,7 +106,8 @@ void snap_coords_text(ProjectModel* model, double u, double v, int view_kind, ch
     if (std::fabs(u) < kEps && std::fabs(v) < kEps) return;
     const int k = view_kind < 0 ? -view_kind : view_kind;
     int id = 0;
-    if ((free_plane && (view_kind == 5 || view_kind == 6)) || k == 1) id = 20601;
+    // A free plane (axonometric, camera or any other non-standard view) reads as plan.
+    if ((free_plane && k > 3) || k == 1) id = 20601;
     else if (k == 2) id = 20602;
     else if (k == 3) id = 20603;
     if (id) str_copy_bounded(out, filled(id, {u, v}, model).c_str(), 256);

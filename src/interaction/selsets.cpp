@@ -4,7 +4,7 @@
 
 #include "appearance/light.h"
 #include "appearance/pen.h"
-#include "core/mathdeg.h"
+#include "geometry/intersect.h"
 #include "geometry/measure.h"
 #include "interaction/pickctx.h"
 #include "interaction/viewredraw.h"
@@ -296,8 +296,9 @@ int sel_marker_point_add(ProjectModel* model, double x, double y, double z, int 
     const double w[3] = {x, y, z};
     double l[3];
     scene_world_to_local(model, l, w, 1);
+    const int rc = list_point_label_append(l[0], l[1], l[2], code, nullptr, &model->interaction.marker_points);
     ogl2_overlay_reset();
-    return list_point_label_append(l[0], l[1], l[2], code, nullptr, &model->interaction.marker_points);
+    return rc;
 }
 
 int sel_marker_points_count(ProjectModel* model) { return model->interaction.marker_points.count; }
@@ -328,6 +329,7 @@ int sel_marker_points_clear(ProjectModel* model)
 {
     PointLabelList& m = model->interaction.marker_points;
     const int previous = m.count;
+    if (previous == 0) return 0;
     m.count = 0;
     ogl2_overlay_reset();
     return previous;
@@ -367,11 +369,7 @@ int sel_direction_pick(ProjectModel* model, const PickContext* ctx, const PickRe
     status[i] = 1;
     if ((result->flags & 0xc) && result->edge > 0) {
         model_edge_direction_angle(model, result->edge, &r.value[0], &r.value[1], &r.value[2], axis_code);
-        // The foot of the cursor's plane position on the edge's line.
-        const double c = math_cos_deg(r.value[2]), s = math_sin_deg(r.value[2]);
-        const double t = (ctx->plane_u - r.value[0]) * c + (ctx->plane_v - r.value[1]) * s;
-        r.foot_u = r.value[0] + t * c;
-        r.foot_v = r.value[1] + t * s;
+        geom_line_foot_at_angle(ctx->plane_u, ctx->plane_v, &r.foot_u, &r.foot_v, r.value[0], r.value[1], r.value[2]);
         ids[i] = result->edge;
         sel_edge_highlight_add(model, result->edge);
         Vec3OneBased v{};

@@ -12,11 +12,12 @@ void app_document_defaults(ProjectModel* model, int with_background)
 {
     pen_load_screen_settings(model);
     pen_load_plot_settings(model);
-    layer_defaults_load(model);
-    scene_camera_load_settings(model);
     opt_read_render_settings(model);
     if (with_background) scene_background_load_settings(model);
     opt_background_item_reset(model);
+    // The camera keeps its values; a new document starts with it switched off.
+    scene_camera_enable_set(model, 0);
+    layer_defaults_load(model);
     for (int i = 0; i < model_header_field_count(); ++i) model_header_field_value_set(model, i, u"");
     model_loaded_flag_set(model, 0);  // a new or reset document came from no file
     double x = 0, z = 0;
@@ -28,6 +29,8 @@ void app_document_defaults(ProjectModel* model, int with_background)
     opt_current_linetype_set(model, 1);
     opt_pattern_length_set(model, opt_pattern_length_default_get(model));
     if (opt_part_unit_use_start_get(model)) opt_part_unit_number_set(model, opt_part_unit_start_get(model));
+    // Dash textures were cut for the previous document's pattern length.
+    ogl2_linetype_textures_free_all();
 }
 
 const char16_t* app_default_doc_name(ProjectModel* model)

@@ -22,7 +22,9 @@
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "model/dlgmsg.h"
+#include "ui2/cmdarg.h"
 #include "ui2/cmddefer.h"
+#include "ui2/cmdraise.h"
 #include "ui2/droptarget.h"
 #include "ui2/filedlg.h"
 #include "ui2/filekind.h"
@@ -225,6 +227,35 @@ TEST(OpenProject, RecentFilesMoveAndFailuresDisappear)
     EXPECT_EQ(open_state.fresh, 0);
     opt_project_extension_set(model.m, 3);
     EXPECT_EQ(std::u16string(app_default_doc_name(model.m)), u"NEW.omox");
+}
+
+// A project that holds only album sheets opens in the album, and the open that goes there
+// ends the menu's keep state; a model project stays in the model view and keeps it.
+TEST(OpenProject, AnAlbumOnlyProjectOpensInTheAlbum)
+{
+    Model model;
+    ProjScene album;
+    album.sheets = {SceneSheet{u"One", {}}, SceneSheet{u"Two", {}}};
+    const std::u16string sheets = wide(album.writer().write("albumonly.omo", PwOrder::Little));
+    const std::u16string boxes = scene_file(2, "modelonly.omo");
+    static int album_shown;
+    album_shown = 0;
+    const CmdHandler old_album = cmd_handler_set(40415, [](ProjectModel*, int, CmdArg*) { return ++album_shown, 0; });
+    const CmdHandler old_drop = cmd_handler_get(43595);
+    app_open_commands_install();
+    const struct {
+        const std::u16string* path;
+        int album_only, shown, keep;
+    } cases[] = {{&boxes, 0, 0, 1}, {&sheets, 1, 1, 0}};
+    for (const auto& c : cases) {
+        opt_menu_keep_set(model.m, 1);
+        cmd_execute(model.m, 43595, cmd_arg_make_text(c.path->c_str()));  // takes the argument
+        EXPECT_EQ(doc_is_album_only(model.m), c.album_only) << c.album_only;
+        EXPECT_EQ(album_shown, c.shown) << c.album_only;
+        EXPECT_EQ(opt_menu_keep_get(model.m), c.keep) << c.album_only;
+    }
+    cmd_handler_set(40415, old_album);
+    cmd_handler_set(43595, old_drop);
 }
 
 namespace {

@@ -169,7 +169,12 @@ TEST(Options, StartValuesAfterReadingAndDocumentDefaults)
     m->options.background_item = 4;
     m->options.background_factor = 2.5;
     model_loaded_flag_set(m, 1);
+    // and a camera switched on and turned to a narrower lens.
+    scene_camera_enable_set(m, 1);
+    scene_camera_settings(m)->aperture = 30;
     app_document_defaults(m, 0);
+    EXPECT_EQ(scene_camera_is_enabled(m), 0);
+    EXPECT_EQ(scene_camera_settings(m)->aperture, 30) << "the camera is switched off, not read again";
     EXPECT_EQ(m->options.background_item, -1);
     EXPECT_EQ(m->options.background_factor, 1.0);
     EXPECT_EQ(model_loaded_flag(m), 0);

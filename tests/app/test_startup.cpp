@@ -11,10 +11,14 @@
 #include <mutex>
 #include <thread>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/appdrop.h"
+#include "appearance/layer.h"
+#include "platform/dirs.h"
 #include "app/appopen.h"
 #include "app/appstart.h"
 #include "ui2/cmddefer.h"
@@ -166,9 +170,30 @@ TEST(StartUp, FileExitEndsTheRun)
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
+    // A user's layer preset that closes layer 1, the layer new elements go to.
+    const char* old_data = std::getenv("XDG_DATA_HOME");
+    const std::string kept_data = old_data ? old_data : "", root = pw_temp_dir() + "/exithome";
+    const std::string folder = root + "/ormix-viewer/ORMIX26.0/";
+    std::filesystem::create_directories(folder);
+    std::string preset = "h\nh\nh\n";
+    for (int i = 1; i <= 256; ++i) preset += "-\n" + std::to_string(i) + (i <= 2 ? "\n0,0,0,1,1\n" : "\n1,1,1,1,1\n");
+    std::ofstream(folder + "ormix_layer_default.omlay") << preset;
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    dirs_cache_clear();
     ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
     Ui2MainFrame* frame = ui2_main_frame_get();
     ASSERT_NE(frame, nullptr);
+    // The start opens the current layer; the others keep what the preset says.
+    ProjectModel* model = model_static();
+    ASSERT_EQ(opt_current_layer_get(model), 1);
+    EXPECT_EQ(layer_visible_get(model, 1, 0, 0), 1);
+    EXPECT_EQ(layer_pickable_get(model, 1), 1);
+    EXPECT_EQ(layer_changeable_get(model, 1), 1);
+    EXPECT_EQ(layer_visible_get(model, 2, 0, 0), 0);
+    EXPECT_EQ(layer_pickable_get(model, 2), 0);
+    if (old_data) setenv("XDG_DATA_HOME", kept_data.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    dirs_cache_clear();
     // The menu item chosen once the loop runs, as a click would route it.
     wxTimer click;
     click.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->CommandRoute(UI2_CMD_APP_EXIT); });

@@ -10,6 +10,7 @@
 #include "appearance/linetype.h"
 #include "appearance/mat.h"
 #include "apptest.h"
+#include "model/docdefaults.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ TEST(GpuHooks, ABuiltLinetypeSetGivesItsNamesOnceAndResets)
     EXPECT_EQ(set->scale, 1.0);
     ogl2_linetype_textures_free_all();
     EXPECT_EQ(deleted.textures.size(), 16u) << "sets never built have no names to delete";
+}
+
+TEST(GpuHooks, ANewDocumentReleasesTheDashTextures)
+{
+    Tables t;
+    app_document_defaults(t, 0);
+    EXPECT_EQ(deleted.textures.size(), 16u);
+    EXPECT_EQ(linetype_textures_get(2)->built, 0);
 }
 
 TEST(GpuHooks, TheMaterialQueueIsHandedOverOnce)

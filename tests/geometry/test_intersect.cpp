@@ -52,6 +52,19 @@ TEST(GeomIntersect, LinesAndSegments2d)
     EXPECT_NEAR(y, 1.0, 1e-12);
     EXPECT_NEAR(t, 4.0, 1e-12);
 
+    // The foot of (5, 7) on lines through (2, -3): exact on the right angles.
+    const struct {
+        double angle, fx, fy;
+    } feet[] = {{0, 5, -3}, {90, 2, 7}, {180, 5, -3}, {270, 2, 7}};
+    for (const auto& f : feet) {
+        geom_line_foot_at_angle(5, 7, &x, &y, 2, -3, f.angle);
+        EXPECT_EQ(x, f.fx) << f.angle;
+        EXPECT_EQ(y, f.fy) << f.angle;
+    }
+    geom_line_foot_at_angle(1, 1, &x, &y, 0, 0, 45);  // (1, 1) lies on the line
+    EXPECT_NEAR(x, 1.0, 1e-12);
+    EXPECT_NEAR(y, 1.0, 1e-12);
+
     const double a0[2] = {0, 0}, a1[2] = {2, 0}, b0[2] = {1, -1}, b1[2] = {1, 1};
     double p[2], s;
     ASSERT_EQ(geom_segments_intersect_2d_params(p, 1, a0, a1, b0, b1, &s, &t), 1);

@@ -160,3 +160,28 @@ TEST_F(HoverText, NamesWhatWasFoundAndItsCoordinates)
         EXPECT_EQ(std::u16string(text), c.text) << c.type << " " << c.flags << " " << c.aux;
     }
 }
+
+TEST_F(HoverText, CoordinateTextFollowsTheViewKind)
+{
+    const std::u16string u = fmt(model, 10), v = fmt(model, 20);
+    const struct {
+        int kind, free_plane;
+        double u, v;
+        std::u16string text;
+    } cases[] = {
+        {1, 0, 10, 20, u"x=" + u + u", y=" + v},
+        {-2, 0, 10, 20, u"x=" + u + u"\nz=" + v},
+        {3, 0, 10, 20, u"y=" + u + u", z=" + v},
+        {5, 1, 10, 20, u"x=" + u + u", y=" + v},
+        {-6, 1, 10, 20, u"x=" + u + u", y=" + v},
+        {4, 1, 10, 20, u"x=" + u + u", y=" + v},
+        {5, 0, 10, 20, u""},  // a free plane only when asked for
+        {0, 1, 10, 20, u""},
+        {1, 0, 0x1p-21, -0x1p-21, u""},  // at the origin
+    };
+    for (const auto& c : cases) {
+        char16_t out[256] = u"old";
+        snap_coords_text(model, c.u, c.v, c.kind, out, c.free_plane);
+        EXPECT_EQ(std::u16string(out), c.text) << c.kind << " " << c.free_plane;
+    }
+}
