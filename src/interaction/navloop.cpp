@@ -250,14 +250,17 @@ int nav_switch_to_axo(ViewRef ref)
     ViewTransform vt;
     ogl2_view_transform_init(&vt);
     ogl2_view_camera_for_kind(model, &vt, 5, tilt, turn, scene_camera_settings(model));
-    // The old window carried over through the in-plane axes of the old kind.
+    // The old window carried over through the in-plane axes of the old kind. A view from
+    // below (kinds -3..-1) runs its window's x along the negated first axis: taken as it
+    // stands, the carried window would show the picture mirrored.
     int u, v, n;
     math_plane_axes(old_kind, &u, &v, &n);
+    const double flip = old_kind < 0 ? -1 : 1;
     const double corners[2][2] = {{record->x0, record->y0}, {record->x1, record->y1}};
     double out[2][2];
     for (int c = 0; c < 2; ++c) {
         Vec3OneBased pu = {0, 0, 0, 0}, pv = {0, 0, 0, 0};
-        pu[u] = corners[c][0];
+        pu[u] = flip * corners[c][0];
         pv[v] = corners[c][1];
         double sx, sy;
         geom_local_point_to_screen(model, &vt, pu, &sx, &sy);

@@ -5,12 +5,14 @@
 
 #include "attributes/attrcol.h"
 #include "attributes/attrstore.h"
+#include "attributes/partprops.h"
 #include "core/apputil.h"
 #include "core/list.h"
 #include "interaction/animmove.h"
 #include "model/animscript.h"
 #include "model/grouptab.h"
 #include "model/model.h"
+#include "model/options.h"
 #include "model/pointtab.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
@@ -231,6 +233,56 @@ TEST_F(AnimPlay, TheGroupsScriptRunsOnTheWholeGroup)
     EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)).substr(0, 4), u"MOV(");
 }
 
+// A part's move runs in the axes of its group: turned to 270 degrees, the group's X is
+// the world's Y and its Y the world's -X.
+TEST_F(AnimPlay, APartsMoveFollowsItsGroupsAxes)
+{
+    group_angle_set(model, 1, 270);
+    attr_part_action_string_set(model, 2, u"MOV(1,2,3)");
+    EXPECT_EQ(run_part(), 0);
+    double p[3];
+    model_point_get(model, 0, 3, p);
+    EXPECT_NEAR(p[0], 1 - 2, 1e-12);
+    EXPECT_NEAR(p[1], 1, 1e-12);
+    EXPECT_NEAR(p[2], 3, 1e-12);
+    EXPECT_EQ(x(1), 7) << "part 1 is not moved";
+}
+
+// Without cascade only the first script up the chain runs; with it the group's script
+// runs after the part's, and the walk ends at the top of the chain.
+TEST_F(AnimPlay, CascadeRunsTheScriptsUpTheGroupChain)
+{
+    for (const int cascade : {0, 1}) {
+        SCOPED_TRACE(cascade);
+        attr_part_action_string_set(model, 2, u"MOV(0,0,1)");
+        attr_group_action_string_set(model, 1, u"MOV(0,0,10)");
+        IntList parts{};
+        list_int_append(2, &parts);
+        EXPECT_EQ(anim_run_for_parts(model, &parts, cascade, 0), cascade ? -3 : 0);
+        list_int_free(&parts);
+        double p[3];
+        model_point_get(model, 0, 3, p);
+        EXPECT_NEAR(p[2], cascade ? 11 : 1, 1e-12);
+        EXPECT_EQ(part_text(), u"MOV(0,0,-1)");
+        EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)), cascade ? u"MOV(0,0,-10)" : u"MOV(0,0,10)");
+        EXPECT_EQ(launches, 0) << "a script ran: no hyperlink";
+        model_point_set_world(model, 0, 3, 1, 0, 0, 0);
+    }
+}
+
+// HIDE hides the script's parts and comes back as SHOW, which shows them again.
+TEST_F(AnimPlay, HideAndShowSetThePartsHiddenState)
+{
+    attr_part_action_string_set(model, 2, u"HIDE");
+    EXPECT_EQ(run_part(), 0);
+    EXPECT_EQ(attr_part_visibility_get(model, 2), 1);
+    EXPECT_EQ(attr_part_visibility_get(model, 1), 0) << "part 1 is not in the script";
+    EXPECT_EQ(part_text(), u"SHOW;");
+    EXPECT_EQ(run_part(), 0);
+    EXPECT_EQ(attr_part_visibility_get(model, 2), 0);
+    EXPECT_EQ(part_text(), u"HIDE;");
+}
+
 // A START group runs its members' scripts in world axes, then follows the link.
 TEST_F(AnimPlay, AStartGroupRunsItsMembersScripts)
 {
@@ -261,6 +313,22 @@ TEST_F(AnimPlay, AxonometricCommandsLeaveOtherViewsAlone)
     const ViewRecord before = main.view.records[0];
     ASSERT_EQ(anim_script_run(model, 6, 1, 1, u"AXOZ(90) AXOZX(10,20) ZOOM(2)"), 0);
     EXPECT_EQ(std::memcmp(&before, &main.view.records[0], sizeof before), 0);
+}
+
+// In an axonometric main view the turns add up: AXOZ turns, AXOX tilts, AXOZX does both.
+TEST_F(AnimPlay, AxonometricCommandsTurnAndTiltTheAxonometricView)
+{
+    double old_x, old_z;
+    opt_view_angles_get(model, &old_x, &old_z);
+    MainFake main;
+    ViewRecord& r = main.view.records[0];
+    r.kind = 5;
+    r.angle_x = 20, r.angle_z = 10;
+    ASSERT_EQ(anim_script_run(model, 6, 1, 1, u"AXOZ(90 S 30) AXOX(30) AXOZX(30,5)"), 0);
+    EXPECT_NEAR(r.angle_z, 130, 1e-9);
+    EXPECT_NEAR(r.angle_x, 55, 1e-9);
+    EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)), u"AXOZX(-30,-5)AXOX(-30)AXOZ(-90S30)");
+    opt_view_angles_set(model, old_x, old_z);
 }
 
 // A ZOOM spread over many frames scales the view by its factor once in all.

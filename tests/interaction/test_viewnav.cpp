@@ -1,6 +1,8 @@
 #include "model/options.h"
+#include "appearance/camset.h"
 #include "core/mathdeg.h"
 #include "fakeview.h"
+#include "interaction/navloop.h"
 #include "interaction/viewmsg.h"
 #include "interaction/viewnav.h"
 #include "model/model.h"
@@ -257,6 +259,54 @@ TEST(NavDrag, AxoRotationClampsTheTilt)
     EXPECT_EQ(r.angle_x, -90);
 }
 
+// A right drag in an orthographic view turns it into an axonometric one at that view's
+// standard angles, stored as the model's too, and the window carries over: views from
+// below (kinds -3..-1) run their x along the negated axis and must not come out mirrored.
+TEST(NavDrag, RightDragSwitchesAnOrthographicViewToAxonometry)
+{
+    ProjectModel* model = model_static();
+    double old_x, old_z;
+    opt_view_angles_get(model, &old_x, &old_z);
+    const struct {
+        int kind;
+        double tilt, turn;
+    } cases[] = {{1, 90, 0}, {2, 0, 0}, {3, 0, 270}, {-1, -90, 180}, {-2, 0, 180}, {-3, 0, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        FakeView v;
+        ViewRecord& r = v.records[0];
+        r.kind = c.kind;
+        r.x0 = -100, r.x1 = 300, r.y0 = -50, r.y1 = 150;
+        const ViewRef ref = v.ref(0);
+        ScriptPump pump;
+        pump.push([] { input_on_drag_end(0.5, 0.5, 0, 4, 3); });
+        EXPECT_EQ(nav_mouse_drag(ref, 4, 0, 0.5, 0.5), 0);
+        EXPECT_EQ(r.kind, 5);
+        EXPECT_NEAR(r.angle_x, c.tilt, 1e-9);
+        EXPECT_NEAR(r.angle_z, c.turn, 1e-9);
+        double ax, az;
+        opt_view_angles_get(model, &ax, &az);
+        EXPECT_NEAR(ax, c.tilt, 1e-9);
+        EXPECT_NEAR(az, c.turn, 1e-9);
+        // The window keeps its size the right way round (the rotation that follows
+        // centres it on the pivot).
+        EXPECT_NEAR(r.x1 - r.x0, 400, 1e-6);
+        EXPECT_NEAR(r.y1 - r.y0, 200, 1e-6);
+        EXPECT_NE(v.history.current, nullptr) << "the rotation that follows left its history entry";
+        // The switch alone: the same part of the plane, the right way round.
+        FakeView w;
+        ViewRecord& q = w.records[0];
+        q.kind = c.kind;
+        q.x0 = -100, q.x1 = 300, q.y0 = -50, q.y1 = 150;
+        ASSERT_EQ(nav_switch_to_axo(w.ref(0)), 1);
+        EXPECT_NEAR(q.x0, -100, 1e-6);
+        EXPECT_NEAR(q.x1, 300, 1e-6);
+        EXPECT_NEAR(q.y0, -50, 1e-6);
+        EXPECT_NEAR(q.y1, 150, 1e-6);
+    }
+    opt_view_angles_set(model, old_x, old_z);
+}
+
 // A quick drag: one motion event far past the press starts the pan, the next thing the
 // view hears is the release. Both positions count.
 TEST(NavDrag, PanFollowsTheFirstMotionAndTheRelease)
@@ -310,5 +360,6 @@ TEST(NavDrag, CameraPanShowsTheEyesHeightBesideTheCursor)
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(during.substr(0, 8), u"Height: ") << std::string(during.begin(), during.end());
     EXPECT_NE(r.camera.eye[2], 50) << "the pan moved the eye";
+    EXPECT_EQ(scene_camera_settings(model_static())->eye[2], r.camera.eye[2]) << "and stored the camera";
     EXPECT_EQ(view_cursor_label_shown(), 0);
 }

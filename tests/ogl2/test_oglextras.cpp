@@ -115,7 +115,7 @@ TEST_F(OglExtras, GlSinkDraws)
 
 } // namespace
 
-// Pass flag 2 drops strokes and keeps texts, flag 1 the reverse.
+// Pass flag 2 drops strokes and fills and keeps texts, flag 1 the reverse.
 TEST_F(OglExtras, GlSinkPassFlags)
 {
     scenegl::fixed_pens_setup(model());
@@ -139,6 +139,9 @@ TEST_F(OglExtras, GlSinkPassFlags)
         s->table->set_pen(s, 1);
         s->table->move_to(s, 4, 9);
         s->table->line_to(s, 60, 9);
+        TriangleFill fill{};
+        fill.pen = 1;
+        s->table->triangle(s, 40, 40, 62, 40, 62, 62, &fill);
         TextDrawParams p{};
         p.text = u"MM";
         p.anchor_kind = 1;
@@ -150,6 +153,7 @@ TEST_F(OglExtras, GlSinkPassFlags)
         std::vector<uint8_t> px(32 * 32 * 4);
         glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         const bool line = scenegl::drawn(px.data(), 32 * 4, 16, 4);
+        const bool triangle = scenegl::drawn(px.data(), 32 * 4, 29, 22);
         cairo_surface_flush(canvas.surface);
         const unsigned char* data = cairo_image_surface_get_data(canvas.surface);
         const size_t stride = size_t(cairo_image_surface_get_stride(canvas.surface));
@@ -157,6 +161,7 @@ TEST_F(OglExtras, GlSinkPassFlags)
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) inked += scenegl::drawn(data, stride, x, y);
         EXPECT_EQ(line, flags != 2) << "flags " << flags;
+        EXPECT_EQ(triangle, flags != 2) << "flags " << flags;
         EXPECT_EQ(inked > 0, flags != 1) << "flags " << flags;
         ogl2_canvas_free(&canvas);
     }
@@ -176,4 +181,28 @@ TEST(GlSink, LineWidthsAreWholePixels)
     EXPECT_FALSE(s->table->polygon) << "callers fill polygons as triangles";
     s->table->set_pen(s, 180);
     EXPECT_EQ(sink.batch.pen, 0) << "pens above 179 are ignored";
+}
+
+// Texts are placed and culled through the view window: offsets -x0 and -y0, pixels per
+// view unit and per text unit, and the window's corners turned by the view's rotation.
+TEST(GlSink, TextTransformFollowsTheWindowAndItsRotation)
+{
+    const ViewRect rect{0, 0, 200, 80, 2.5};
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    vt.x0 = -50, vt.x1 = 50, vt.y0 = -20, vt.y1 = 20;
+    const struct {
+        double rotation;
+        double visible[4];
+    } rows[] = {{0, {0, 0, 100, 40}}, {90, {30, -30, 70, 70}}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.rotation);
+        vt.rotation = r.rotation;
+        const TextTransform t = sink_gl_text_transform(rect, vt, 4);
+        EXPECT_EQ(t.offset_x, 50);
+        EXPECT_EQ(t.offset_y, 20);
+        EXPECT_EQ(t.pixels_per_unit, 2);
+        EXPECT_EQ(t.pixels_per_text_unit, 0.5);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(t.visible[k], r.visible[k], 1e-9) << k;
+    }
 }
