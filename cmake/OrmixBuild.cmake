@@ -83,21 +83,27 @@ function(ormix_test name)
       set(test ${name}_tests/${shard})
     endif()
     math(EXPR index "${shard} - 1")
+    # Tests that drive the pointer and read the screen back get an X server of their own.
+    set(run)
+    if(ARG_POINTER)
+      set(run bash ${CMAKE_SOURCE_DIR}/tests/support/ownx.sh)
+    endif()
     add_test(NAME ${test}
-             COMMAND ${name}_tests --gtest_shuffle
+             COMMAND ${run} $<TARGET_FILE:${name}_tests> --gtest_shuffle
                      --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}_tests_${shard}.xml)
     # Settings the tests store go to the build tree, never to the user's own.
     set_tests_properties(${test} PROPERTIES
       TIMEOUT 900
       ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
     if(ARG_POINTER)
-      # The tests share one X server and so one pointer: those that move it and click run
-      # one at a time, or one's click lands where another just moved the pointer.
+      # Those binaries also store settings as they click through the program: they run
+      # one at a time, each on its own server.
       set_tests_properties(${test} PROPERTIES RESOURCE_LOCK x_pointer)
     endif()
   endforeach()
   add_test(NAME ${name}_tests/ordered
-           COMMAND ${name}_tests --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}_tests_ordered.xml)
+           COMMAND ${run} $<TARGET_FILE:${name}_tests>
+                   --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}_tests_ordered.xml)
   set_tests_properties(${name}_tests/ordered PROPERTIES
     TIMEOUT 1800
     ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
