@@ -73,6 +73,7 @@ done
 
 work="$(mktemp -d)"
 pids=()
+. "$(dirname "$0")/../support/xserver.sh"
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -92,32 +93,12 @@ chmod -R a+rwX "$work"
 export NO_AT_BRIDGE=1
 
 # Starts an X server (extra arguments go to it) and sets DISPLAY once the server answers.
-# Three attempts: on a loaded machine with several servers starting at once, one was seen
-# to report its display and then refuse the client.
 server_start() {
-  local attempt
-  for attempt in 1 2 3; do
-    : >"$work/display"
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac "$@" >/dev/null 2>&1 &
-    local server=$!
-    pids+=($server)
-    exec 3>&-
-    # A loaded machine can take seconds to start the server.
-    for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -1 "$work/display")"
-      for _ in $(seq 100); do
-        xwininfo -root >/dev/null 2>&1 && return 0
-        kill -0 "$server" 2>/dev/null || break
-        sleep 0.1
-      done
-    fi
-    echo "desktop: X server attempt $attempt did not answer"
-    kill "$server" 2>/dev/null || true
-  done
-  echo "FAIL: the X server did not start"
-  exit 1
+  if ! x_server_start "$work" "$@"; then
+    echo "FAIL: the X server did not start"
+    exit 1
+  fi
+  pids+=($X_SERVER_PID)
 }
 
 # An X server with openbox on it.
