@@ -7,6 +7,7 @@
 #include "model/model.h"
 #include "model/parttab.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,6 +32,23 @@ void drop(ProjectModel* model, PartGpuEntry* e)
 }
 
 void make_current() { model_gpu_context_make_current(); }
+
+// Frees the slots of entries 1..last (only the document's store holds any) and clears
+// every entry; the shared context is made current once, at the first slot.
+template <class Entry>
+void release_all(ProjectModel* model, int last, Entry* entries, bool free_slots)
+{
+    bool current = false;
+    for (int i = 1; i <= last; ++i) {
+        Entry& e = entries[i];
+        if (e.entry_id && free_slots) {
+            if (!current) make_current();
+            current = true;
+            model_gpu_slot_free(&model->gpu, e.entry_id, e.slot);
+        }
+        e = Entry{};
+    }
+}
 
 }  // namespace
 
@@ -166,33 +184,14 @@ void ogl2_group_gpu_entry_init(GroupGpuEntry* entry) { *entry = GroupGpuEntry{};
 void ogl2_groups_gpu_release_all(ProjectModel* model)
 {
     if (!is_document(model)) return;
-    bool current = false;
-    for (int g = 1; g <= model->groups.count; ++g) {
-        GroupGpuEntry* e = group_entry_of(model, g);
-        if (!e) continue;
-        if (e->entry_id) {
-            if (!current) make_current();
-            current = true;
-            model_gpu_slot_free(&model->gpu, e->entry_id, e->slot);
-        }
-        *e = GroupGpuEntry{};
-    }
+    release_all(model, model->groups.gpu.items ? std::min(model->groups.count, model->groups.gpu.last) : 0,
+                model->groups.gpu.items, true);
 }
 
 void ogl2_texts_gpu_release_all(ProjectModel* model)
 {
     AnnotationTables& t = model->annotation;
-    if (!t.text_gpu_slots) return;
-    bool current = false;
-    for (int i = 1; i <= t.text_gpu_slots_last; ++i) {
-        TextGpuSlot& e = t.text_gpu_slots[i];
-        if (e.entry_id && is_document(model)) {
-            if (!current) make_current();
-            current = true;
-            model_gpu_slot_free(&model->gpu, e.entry_id, e.slot);
-        }
-        e = TextGpuSlot{};
-    }
+    if (t.text_gpu_slots) release_all(model, t.text_gpu_slots_last, t.text_gpu_slots, is_document(model));
 }
 
 void ogl2_group_gpu_invalidate(ProjectModel* model, int group, int drop_geometry)

@@ -398,7 +398,10 @@ int ogl2_shared_context_make_current()
 int ogl2_shared_context_ensure_current()
 {
     if (glXGetCurrentContext()) return 0;
-    return ogl2_shared_context_make_current();
+    const int rc = ogl2_shared_context_make_current();
+    // The record of the current window is one for the process: on a thread without a
+    // context (the project reader's) it can say the shared one is current when it is not.
+    return rc == 0 && !glXGetCurrentContext() ? -4 : rc;
 }
 
 void ogl2_context_release_current()

@@ -67,7 +67,8 @@ int ogl2_context_make_current(Ogl2RenderingContext* window);
 int ogl2_shared_context_make_current();
 // For freeing GL objects outside a window's own paint: 0 when a context is current on this
 // thread already (every window draws with the one shared context, so its objects can go
-// there, and the window's drawable stays current for its present), else as above.
+// there, and the window's drawable stays current for its present), else as above; 0 only
+// when a context is current on this thread on return.
 int ogl2_shared_context_ensure_current();
 void ogl2_context_release_current();
 // 0, -1 without a window, -2 when presenting failed.

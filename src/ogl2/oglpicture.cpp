@@ -58,7 +58,7 @@ void ogl2_picture_texture_free()
 {
     // A picture is read again outside painting (its file changed, a project read): the
     // shared context is made current for the delete.
-    if (picture.texture && ogl2_shared_context_ensure_current() == 0 && glXGetCurrentContext())
+    if (picture.texture && ogl2_shared_context_ensure_current() == 0)
         glDeleteTextures(1, &picture.texture);
     if (picture.path) {
         tex_watch_stop(picture.path, picture.watch_window, TEX_WATCH_MSG_PANORAMA);

@@ -97,7 +97,7 @@ void entry_free(TextureCacheEntry* e)
 {
     // Outside painting (a project read, the exit) the shared context is made current,
     // or the texture would stay until the end.
-    if (e->texture && ogl2_shared_context_ensure_current() == 0 && glXGetCurrentContext())
+    if (e->texture && ogl2_shared_context_ensure_current() == 0)
         glDeleteTextures(1, &e->texture);
     if (e->path[0]) tex_watch_stop(e->path, e->watch_window, TEX_WATCH_MSG_TEXTURE);
     mem_heap_free(e);

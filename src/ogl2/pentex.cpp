@@ -2,7 +2,6 @@
 #include "ogl2/pentex.h"
 
 #include <GL/glew.h>
-#include <GL/glx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,11 +40,9 @@ struct PenTextures {
 
 PenTextures pens;
 
-bool gl_current() { return glXGetCurrentContext() != nullptr; }
-
 // GL objects live in the one shared context: outside painting (a project being read, the
 // exit) that context is made current to delete them, or they would stay until the end.
-bool shared_current() { return ogl2_shared_context_ensure_current() == 0 && gl_current(); }
+bool shared_current() { return ogl2_shared_context_ensure_current() == 0; }
 
 void tex_1d(uint32_t name, GLint internal, GLenum format, GLenum type, const void* texel0)
 {
