@@ -241,3 +241,40 @@ TEST_F(FaceMerge, AnInconsistentGroupChangesNothing)
     EXPECT_EQ(merge({-2}), -8002);  // part 1's edge 1
     part1_kept();
 }
+
+// Linking gives each record the place in its face after the edge and the direction the
+// face walks it; a face that walks one edge twice gets both records, one each way.
+TEST_F(FaceMerge, LinkingPlacesEachSideAndRefusesWhatIsNoSurface)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> run;  // part 2's face 1
+        int records;           // on the edge 2-high of face 1
+        int rc;
+        int high = 5;
+    };
+    const Case cases[] = {
+        {"walked there and back", {1, 2, 5, 6, 5, 2, 3, 4}, 2, 0},
+        {"walked twice one way", {2, 5, 6, 2, 5, 7}, 2, -8005},
+        {"walked three times", {2, 5, 2, 5, 2, 5}, 2, -8005},
+        {"not walked", {1, 2, 3, 4}, 1, -8005},
+        {"a single point, even on an edge of it alone", {2}, 1, -8005, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_free_all(&m);
+        m = ProjectModel{};
+        build(FixPart{7, {c.run}, {}});
+        std::vector<FaceMergeRecord> r;
+        for (int k = 0; k < c.records; ++k) r.push_back({F + 1, F + 1, E + 1, P + 2, P + c.high, 1, -1, 0});
+        const int rc = model_face_merge_link(&m, r.data(), int(r.size()));
+        EXPECT_EQ(rc, c.rc);
+        if (rc < 0 || c.rc < 0) continue;
+        const std::vector<int> run = face(1);
+        EXPECT_EQ(run[size_t(r[0].position)], 5);
+        EXPECT_EQ(r[0].direction, 1);
+        EXPECT_EQ(run[size_t(r[1].position)], 2);
+        EXPECT_EQ(r[1].direction, -1);
+        part1_kept();
+    }
+}

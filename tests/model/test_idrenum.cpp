@@ -285,3 +285,30 @@ TEST(IdRenumber, WithoutMemoryForTheMapsIndexesGiveTheIds)
     });
     EXPECT_GT(runs, 1);
 }
+
+// Design worlds take new keys in the order of their old ones: from 1 in a renumbering,
+// above the receiving model's key counter in a shift, which then takes the incoming one's.
+TEST(IdRenumber, WorldKeysFollowTheirOrder)
+{
+    ProjectModel in{}, out{};
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(model_world_add(&in), k + 1);
+    const int keys[] = {30, 10, 20};
+    for (int w = 1; w <= 3; ++w) ASSERT_GE(model_world_set_key(&in, w, keys[w - 1]), 0);
+    model_world_set_key_counter(&in, 30);
+    model_ids_renumber(&in);
+    EXPECT_EQ(model_world_key(&in, 1), 3);
+    EXPECT_EQ(model_world_key(&in, 2), 1);
+    EXPECT_EQ(model_world_key(&in, 3), 2);
+    EXPECT_EQ(model_world_key_counter(&in), 3);
+
+    ASSERT_EQ(model_world_add(&out), 1);
+    model_world_set_key_counter(&out, 40);
+    model_ids_shift_for_merge(&in, &out, 0);
+    EXPECT_EQ(model_world_key(&in, 1), 43);
+    EXPECT_EQ(model_world_key(&in, 2), 41);
+    EXPECT_EQ(model_world_key(&in, 3), 42);
+    EXPECT_EQ(model_world_key_counter(&in), 43);
+    EXPECT_EQ(model_world_key_counter(&out), 43);
+    model_free_all(&in);
+    model_free_all(&out);
+}
