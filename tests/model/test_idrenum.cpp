@@ -2,6 +2,7 @@
 
 #include "model/change.h"
 #include "reffix.h"
+#include "support/failalloc.h"
 
 #include <vector>
 
@@ -192,4 +193,122 @@ TEST(IdRenumber, CheckAfterLoadRenumbersOnlyBrokenIds)
         EXPECT_EQ(!s.notes.flags.empty(), c.renumbered);
         model_free_all(&m);
     }
+}
+
+// The text counter is only ever raised, and only while texts exist.
+TEST(IdRenumber, TheTextCounterIsOnlyRaised)
+{
+    struct Case {
+        int texts, last, want;
+    };
+    for (const Case& c : {Case{0, 7, 7}, Case{2, 9, 9}, Case{2, 1, 2}}) {
+        SCOPED_TRACE(c.texts * 100 + c.last);
+        ProjectModel m{};
+        fix_build(&m, {FixPart{1, {}, {}}});
+        ASSERT_EQ(text_tables_reserve(&m, 3), 0);
+        text_count_set(&m, c.texts);
+        for (int t = 1; t <= c.texts; ++t) text_id_set(&m, t, 4 + t);
+        m.annotation.last_text_id = c.last;
+        model_ids_renumber(&m);
+        EXPECT_EQ(m.annotation.last_text_id, c.want);
+        for (int t = 1; t <= c.texts; ++t) EXPECT_EQ(model_entity_id_from_index(&m, 5, t), t);
+        model_free_all(&m);
+    }
+}
+
+// Points past every part's range are not renumbered: they keep their ids, and a
+// reference to one of them is cleared.
+TEST(IdRenumber, PointsOutsideThePartsKeepTheirIdsAndLoseTheirReferences)
+{
+    ProjectModel m{};
+    fix_build(&m, {FixPart{2, {}, {}}, FixPart{2, {}, {}}});  // points 1-2 | 3-4
+    model_point_count_set(&m, 5);                             // point 5 in no part
+    ASSERT_GE(model_point_ids_ensure(&m), 0);
+    const int ids[] = {4, 6, 8, 10, 12};
+    for (int i = 1; i <= 5; ++i) model_point_id_set(&m, 0, i, ids[i - 1]);
+    m.points.last_id = 12;
+    ASSERT_GE(model_point_links_create(&m), 0);
+    model_point_link_kind_set(&m, 0, 4, 0, 1);
+    model_point_link_id_set(&m, 0, 4, 0, 12);  // point 5
+    model_point_link_kind_set(&m, 0, 4, 1, 1);
+    model_point_link_id_set(&m, 0, 4, 1, 8);  // point 3
+    model_ids_renumber(&m);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(model_point_id(&m, 0, i), i) << i;
+    EXPECT_EQ(model_point_id(&m, 0, 5), 12);
+    EXPECT_EQ(model_point_link_id(&m, 0, 4, 0), 0);
+    EXPECT_EQ(model_point_link_id(&m, 0, 4, 1), 3);
+    EXPECT_EQ(m.points.last_id, 4);
+    model_free_all(&m);
+}
+
+// A shift in mode 0 into a model without entities renumbers densely from 1.
+TEST(IdRenumber, ShiftInModeZeroIntoAnEmptyModelStartsAtOne)
+{
+    ProjectModel in{}, out{};
+    reffix_build(&in);
+    ASSERT_EQ(attr_part_pid_get(&in, 2), 102);
+    Subscribed s(&in);
+    ASSERT_EQ(model_ids_shift_for_merge(&in, &out, 0), 0);
+    EXPECT_EQ(s.notes.flags, (std::vector<int32_t>{0x20000000, 0x40000000}));
+    EXPECT_EQ(attr_part_pid_get(&in, 1), 1);
+    EXPECT_EQ(attr_part_pid_get(&in, 2), 2);
+    EXPECT_EQ(model_point_link_id(&in, 0, 1, 0), 2);  // it named part 2
+    EXPECT_EQ(out.parts.last_id, 2);
+    model_free_all(&in);
+    model_free_all(&out);
+}
+
+// When a kind's map cannot be made, new ids come from the entities' indexes, in the
+// entities and in the references alike: every reference still names its entity.
+TEST(IdRenumber, WithoutMemoryForTheMapsIndexesGiveTheIds)
+{
+    long runs = fail_each_allocation([](long) {
+        ProjectModel m{};
+        {
+            FailAlloc none;  // the set-up itself may allocate freely
+            fix_build(&m, {FixPart{2, {}, {}}, FixPart{4, {}, {}}});  // points 1-2 | 3-6
+            ASSERT_GE(model_point_ids_ensure(&m), 0);
+            const int ids[] = {0, 50, 0, 70, 0, 90};
+            for (int i = 1; i <= 6; ++i) model_point_id_set(&m, 0, i, ids[i - 1]);
+            m.points.last_id = 90;
+            ASSERT_GE(model_point_links_create(&m), 0);
+            model_point_link_kind_set(&m, 0, 3, 0, 1);
+            model_point_link_id_set(&m, 0, 3, 0, 90);
+        }
+        model_ids_renumber(&m);
+        const int to = model_point_id(&m, 0, 6);
+        EXPECT_TRUE(to == 3 || to == 6) << to;  // the running number, or the index
+        EXPECT_EQ(model_point_link_id(&m, 0, 3, 0), to);
+        EXPECT_EQ(model_point_id(&m, 0, 1), 0);
+        EXPECT_EQ(m.points.last_id, to);
+        model_free_all(&m);
+    });
+    EXPECT_GT(runs, 1);
+}
+
+// Design worlds take new keys in the order of their old ones: from 1 in a renumbering,
+// above the receiving model's key counter in a shift, which then takes the incoming one's.
+TEST(IdRenumber, WorldKeysFollowTheirOrder)
+{
+    ProjectModel in{}, out{};
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(model_world_add(&in), k + 1);
+    const int keys[] = {30, 10, 20};
+    for (int w = 1; w <= 3; ++w) ASSERT_GE(model_world_set_key(&in, w, keys[w - 1]), 0);
+    model_world_set_key_counter(&in, 30);
+    model_ids_renumber(&in);
+    EXPECT_EQ(model_world_key(&in, 1), 3);
+    EXPECT_EQ(model_world_key(&in, 2), 1);
+    EXPECT_EQ(model_world_key(&in, 3), 2);
+    EXPECT_EQ(model_world_key_counter(&in), 3);
+
+    ASSERT_EQ(model_world_add(&out), 1);
+    model_world_set_key_counter(&out, 40);
+    model_ids_shift_for_merge(&in, &out, 0);
+    EXPECT_EQ(model_world_key(&in, 1), 43);
+    EXPECT_EQ(model_world_key(&in, 2), 41);
+    EXPECT_EQ(model_world_key(&in, 3), 42);
+    EXPECT_EQ(model_world_key_counter(&in), 43);
+    EXPECT_EQ(model_world_key_counter(&out), 43);
+    model_free_all(&in);
+    model_free_all(&out);
 }

@@ -11,6 +11,8 @@
 #include "album/sheetentget.h"
 #include "album/sheetlabel.h"
 #include "model/partrange.h"
+#include "model/fileref.h"
+#include "model/userref.h"
 #include "support/modelfix.h"
 #include "attributes/attrpart.h"
 #include "attributes/partprops.h"
@@ -412,6 +414,47 @@ TEST_F(RefFix, ReachabilityMarksUsedHatchingsOnly)
     EXPECT_EQ(c.marks[42][unused], 0);
     // Kinds outside the mask are roots, not marked.
     EXPECT_EQ(model_closure_includes(28, 1, &c), 0);
+}
+
+// What only the global references name is reached through them: a file reference used
+// by the background's replacement texture alone.
+TEST_F(RefFix, ReachabilityFollowsTheGlobalReferences)
+{
+    int only_background = 0, unused = 0;
+    ASSERT_EQ(fileref_append(&m, &only_background, 1), 0);
+    ASSERT_EQ(fileref_append(&m, &unused, 1), 0);
+    m.appearance.scene.background.replace_image = fileref_id_from_index(&m, only_background);
+    ASSERT_EQ(model_reachability_compute(&m, 0x04, &c), 0);
+    EXPECT_EQ(c.marks[33][only_background], -1);
+    EXPECT_EQ(c.marks[33][1], -1);  // the background's texture and a view's file
+    EXPECT_EQ(c.marks[33][unused], 0);
+}
+
+// Filing a user reference again under its new target moves it in the target order;
+// each one is still handed over once.
+TEST(RefVisitUserRefs, EachIsVisitedOnceWhateverItsNewTarget)
+{
+    ProjectModel m{};
+    const char16_t* names[] = {u"a", u"b", u"c"};
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(model_userref_set(&m, 4, k + 1, 0, names[k], 0), 0);
+    struct Seen {
+        std::vector<int> ids;
+    } seen;
+    // Reverses the order of the targets: 1 -> 9, 2 -> 8, 3 -> 7.
+    auto reverse = [](ProjectModel*, int kind, int id, int, void* user) {
+        if (kind != 4 || id == 0) return id;  // the curve pair is unset
+        static_cast<Seen*>(user)->ids.push_back(id);
+        return 10 - id;
+    };
+    model_global_refs_visit(&m, reverse, &seen);
+    std::sort(seen.ids.begin(), seen.ids.end());
+    EXPECT_EQ(seen.ids, (std::vector<int>{1, 2, 3}));
+    std::vector<int> ids;
+    void* cursor = nullptr;
+    int kind = 0, id = 0, owner = 0;
+    while (model_userref_next(&m, &kind, &id, &owner, &cursor)) ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<int>{7, 8, 9}));
+    model_free_all(&m);
 }
 
 TEST_F(RefFix, AFailedAllocationIsKeptAndTheWalkGoesOn)
