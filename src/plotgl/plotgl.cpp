@@ -45,6 +45,15 @@ void fixed_begin(PlotGlContext* c)
     glUseProgram(0);
 }
 
+// Colour blended over what lies beneath; alpha as coverage, so that the target stays
+// premultiplied: the paper under a shade stays opaque, a shade on clear ground keeps its
+// own alpha.
+void blend_over()
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void sheet_paper(PlotGlContext* c, double* w, double* h) { sheet_paper_size(c->base.model, c->base.sheet, w, h); }
 
 // The soft shadow around the paper: a band of l = a tenth of the shorter side, its shade
@@ -64,8 +73,7 @@ void paper_shadow(PlotGlContext* c, double w, double h)
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, ogl2_builtin_textures.shadow);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blend_over();
     glColor4d(0, 0, 0, 1);
     glBegin(GL_TRIANGLE_STRIP);
     for (const auto& p : v) {
@@ -86,8 +94,7 @@ void paper_draw(PlotGlContext* c, double w, double h)
     glRectd(0, 0, w, h);
     const double g = sheet_grid(c->base.model, c->base.sheet);
     if (c->device_kind != 0 || !(g > 0) || w / g > 10000 || h / g > 10000) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blend_over();
     glColor4d(0, 0, 0, 0.1);
     glLineWidth(1);
     glBegin(GL_LINES);
@@ -105,8 +112,7 @@ void margin_band(PlotGlContext* c, double w, double h)
     if (!(m[0] > 0 || m[1] > 0 || m[2] > 0 || m[3] > 0)) return;
     const double l = m[0], b = m[1], r = w - m[2], t = h - m[3];
     const double v[10][2] = {{l, b}, {0, 0}, {r, b}, {w, 0}, {r, t}, {w, h}, {l, t}, {0, h}, {l, b}, {0, 0}};
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blend_over();
     glColor4d(0, 0, 0, 0.25);
     glBegin(GL_TRIANGLE_STRIP);
     for (const auto& p : v) glVertex2d(p[0], p[1]);
@@ -473,8 +479,7 @@ void plotdev_gl_textured_quad(PlotGlContext* c, uint32_t texture, double x, doub
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     if (filter == 1) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blend_over();
     glBegin(GL_TRIANGLE_FAN);
     for (const auto& t : corner) {
         glTexCoord2d(t[0], t[1]);

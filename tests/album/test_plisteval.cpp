@@ -5,6 +5,11 @@
 #include "model/bandstrip.h"
 #include "model/options.h"
 #include "core/str.h"
+#include "core/listpair.h"
+#include "attributes/attrcol.h"
+#include "model/parttab.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +262,136 @@ TEST(PlistEval, ParentLoopFromADamagedFileEndsAtTheTotalsRow)
     EXPECT_EQ(plist_shown(m, a), (std::vector<ShownRow>{{6, 20, 0}, {6, 10, 0}, {4, part_id(m, p), 0}, {6, 20, 1}}));
 }
 
+
+// A run keeps counting its members as they go: the representative's deletion leaves the
+// other two doors in one run, a run of one is no run, and a renamed part joins the run of
+// its new name. (Evaluation places the later parts first: the last door leads the run;
+// the door handed the lead is queued again and goes behind the one still merged.)
+TEST(PlistEval, MergeRunsFollowDeletionsAndRenames)
+{
+    PlistModel m;
+    const int p1 = m.part(u"Door", 2);
+    const int shelf = m.part(u"Shelf", 4);
+    const int p3 = m.part(u"Door", 3);
+    const int p4 = m.part(u"Door", 7);
+    const int a = m.list({kQty, kName, kLine});
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    auto row_of = [&](int p) { return plist_row_find(m, a, 4, part_id(m, p)); };
+    ASSERT_EQ(plist_row_representative(row_of(p1)), row_of(p4));
+    ASSERT_EQ(row_of(p4)->merged_count, 3);
+
+    plist_object_changed(m, 4, p4, 0x2);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    const PartsListRow* door = plist_row_representative(row_of(p3));
+    EXPECT_EQ(door, row_of(p1));
+    EXPECT_EQ(door->merged_count, 2);
+    EXPECT_EQ(plist_row_quantity(row_of(p1)), 5.0);
+    EXPECT_EQ(plist_shown(m, a).size(), 2u);
+    EXPECT_EQ(plist_cell_text(m, a, 1, plist_row_by_position(m, a, 1)), u"4");  // the shelf
+    EXPECT_EQ(plist_cell_text(m, a, 1, plist_row_by_position(m, a, 2)), u"5");
+    EXPECT_EQ(plist_row_by_position(m, a, 2), door);
+
+    plist_object_changed(m, 4, p3, 0x2);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    EXPECT_EQ(row_of(p1)->merge_id, 0) << "a run of one is no run";
+    EXPECT_EQ(row_of(p1)->merged_count, 0);
+    EXPECT_EQ(plist_row_quantity(row_of(p1)), 2.0);
+    EXPECT_EQ(plist_cell_text(m, a, 1, plist_row_by_position(m, a, 1)), u"2");
+
+    attr_part_name_set(m, p1, u"Shelf");
+    plist_object_changed(m, 4, p1, 0x1);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    ASSERT_EQ(plist_shown(m, a).size(), 1u);
+    EXPECT_EQ(plist_row_representative(row_of(p1)), row_of(shelf));
+    EXPECT_EQ(row_of(shelf)->merged_count, 2);
+    EXPECT_EQ(plist_cell_text(m, a, 1, plist_row_by_position(m, a, 1)), u"6");
+    EXPECT_EQ(plist_row_position(row_of(p1)), 1) << "a member stands at its run's position";
+}
+
+// An attribute invalidation drops the cached cells of its column and undoes the merges
+// they made: the next evaluation compares the new values.
+TEST(PlistEval, AnInvalidatedAttributeSplitsTheRunsItMade)
+{
+    PlistModel m;
+    m.part(u"Door");
+    const int p2 = m.part(u"Door");
+    const int a = m.list({kQty, kName});
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    ASSERT_EQ(plist_shown(m, a).size(), 1u);
+    attr_part_name_set(m, p2, u"Drawer");  // no notification: the cached cells still say Door
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    ASSERT_EQ(plist_shown(m, a).size(), 1u);
+    plist_invalidate_attr(m, 3);
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    ASSERT_EQ(plist_shown(m, a).size(), 2u);
+    EXPECT_EQ(plist_cell_text(m, a, 2, plist_row_by_position(m, a, 1)), u"Door");
+    EXPECT_EQ(plist_cell_text(m, a, 2, plist_row_by_position(m, a, 2)), u"Drawer");
+    EXPECT_EQ(plist_cell_text(m, a, 1, plist_row_by_position(m, a, 1)), u"1");
+}
+
+// The row filter of a list, rule by rule: its object set (a group names its subgroups'
+// objects), its layers and the flags that leave out unnamed, unnumbered, handle, faceless
+// and finished parts.
+TEST(PlistEval, TheRowFilterRuleByRule)
+{
+    PlistModel m;
+    m.groups({0, 1});  // group 2 (id 20) inside group 1 (id 10)
+    const int plain = m.part(u"Door");
+    const int inner = m.part(u"Side", 1, 2);
+    const int layered = m.part(u"Back");
+    const int unnamed = m.part(u"");
+    const int handle = m.part(u"Handle bar");
+    const int finished = m.part(u"Top");
+    const int nameless_object = m.ngo(u"");
+    attr_part_article_no_set(m, plain, u"A-1");
+    attr_part_layer_set(m, layered, 5);
+    attr_part_cam_status_set(m, finished, 1, 0);
+    model_part_first_face_set(m, plain, 1);
+    model_part_last_face_set(m, plain, 6);
+    const int id = part_id(m, plain), inner_id = part_id(m, inner);
+    const struct {
+        const char* what;
+        int flags;
+        std::vector<std::pair<int, int>> objects;  // (id, kind)
+        bool layer5_off;
+        int kind, object_id, passes;
+    } rows[] = {
+        {"every object", 0, {}, false, 4, id, 1},
+        {"listed part", 0, {{id, 4}}, false, 4, id, 1},
+        {"unlisted part", 0, {{id, 4}}, false, 4, inner_id, 0},
+        {"part of a subgroup of a listed group", 0, {{10, 6}}, false, 4, inner_id, 1},
+        {"part outside the listed group", 0, {{10, 6}}, false, 4, id, 0},
+        {"unknown object", 0, {{id, 4}}, false, 4, 99999, 1},
+        {"layer switched off", 0, {}, true, 4, part_id(m, layered), 0},
+        {"other layer", 0, {}, true, 4, id, 1},
+        {"unnamed part", PLIST_SKIP_NO_NAME, {}, false, 4, part_id(m, unnamed), 0},
+        {"unnamed object", PLIST_SKIP_NO_NAME, {}, false, 17, model_ngo_id_from_index(m, nameless_object), 0},
+        {"named part", PLIST_SKIP_NO_NAME, {}, false, 4, id, 1},
+        {"groups pass the name rule", PLIST_SKIP_NO_NAME | PLIST_SKIP_NO_ARTICLE, {}, false, 6, 10, 1},
+        {"numbered part", PLIST_SKIP_NO_ARTICLE, {}, false, 4, id, 1},
+        {"unnumbered part", PLIST_SKIP_NO_ARTICLE, {}, false, 4, inner_id, 0},
+        {"handle", PLIST_SKIP_HANDLES, {}, false, 4, part_id(m, handle), 0},
+        {"handle, kept", 0, {}, false, 4, part_id(m, handle), 1},
+        {"part with faces", PLIST_SKIP_NO_FACES, {}, false, 4, id, 1},
+        {"faceless part", PLIST_SKIP_NO_FACES, {}, false, 4, inner_id, 0},
+        {"finished part", PLIST_SKIP_CAM_DONE, {}, false, 4, part_id(m, finished), 0},
+        {"finished part, kept", 0, {}, false, 4, part_id(m, finished), 1},
+    };
+    for (const auto& r : rows) {
+        const int a = m.list({kName}, r.flags);
+        IntPairList set{};
+        for (auto [object, kind] : r.objects) ASSERT_GE(list_intpair_append(object, kind, &set), 0);
+        ASSERT_GE(plist_set_object_set(m, a, &set), 0);
+        list_intpair_free(&set);
+        if (r.layer5_off) {
+            unsigned char layers[257];
+            std::memset(layers, 1, sizeof layers);
+            layers[5] = 0;
+            ASSERT_GE(plist_set_layers(m, a, layers), 0);
+        }
+        EXPECT_EQ(plist_row_passes_filter(m, a, r.kind, r.object_id), r.passes) << r.what;
+    }
+}
 
 // Boards banded on some edges: the banding column's total is a map by banding text, and
 // each key gets a row of its own after every other row.

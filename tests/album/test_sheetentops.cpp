@@ -7,6 +7,7 @@
 #include "album/sheetkind.h"
 #include "annotation/secttab.h"
 #include "core/listpair.h"
+#include "core/memheap.h"
 #include "core/str.h"
 #include "model/clipbox.h"
 #include "model/fileref.h"
@@ -38,6 +39,20 @@ struct Album {
         }
     }
     ~Album() { model_free_all(&m); }
+    // Sections 1 and 2 (ids 40 and 41, view kinds -2 and 3) and entity 6 of sheet 1, a
+    // view of section 40.
+    SheetEntity* section_view()
+    {
+        if (model_section_tables_reserve(&m, 2) != 0) return nullptr;
+        sect_count_set(&m, 2);
+        sect_get(&m, 1)->id = 40;
+        sect_view_kind_set(&m, 1, -2);
+        sect_get(&m, 2)->id = 41;
+        sect_view_kind_set(&m, 2, 3);
+        SheetEntity* view = album_fix_entity(&m, 1, 6, -4);
+        if (view) view->section_id = 40;
+        return view;
+    }
     std::vector<int> ids(int sheet)
     {
         std::vector<int> v;
@@ -193,14 +208,8 @@ TEST(SheetEntityOps, DetailLinksAndFrameShape)
 TEST(SheetEntityOps, SectionViewsAnswerTheirSectionsKind)
 {
     Album a;
-    ASSERT_EQ(model_section_tables_reserve(&a.m, 2), 0);
-    sect_count_set(&a.m, 2);
-    sect_get(&a.m, 1)->id = 40;
-    sect_view_kind_set(&a.m, 1, -2);
-    sect_get(&a.m, 2)->id = 41;
-    sect_view_kind_set(&a.m, 2, 3);
-    SheetEntity* view = album_fix_entity(&a.m, 1, 6, -4);
-    view->section_id = 40;
+    SheetEntity* view = a.section_view();
+    ASSERT_NE(view, nullptr);
     EXPECT_EQ(sheet_entity_kind(&a.m, 1, 6), -4);
     EXPECT_EQ(sheet_entity_kind_resolved(&a.m, 1, 6), 12);
     EXPECT_EQ(sheet_entity_view_kind(&a.m, 1, 6), -2);
@@ -258,4 +267,111 @@ TEST(SheetEntityOps, TypedReferenceAndCutOutsOfPresentAndMissingEntities)
     EXPECT_EQ(sheet_entity_set_cutout_pair2(&a.m, 1, 9, 1, 2), -2);
     EXPECT_EQ(sheet_entity_set_cutout_pair2(&a.m, 1, 3, 5, 6), 0);
     EXPECT_EQ(sheet_entity(&a.m, 1, 3)->cutout[3], 6);
+}
+
+// The getters' answers beyond the plain fields: bits of the display flags and the style
+// word, a text's copy, content of labels, and each default of a missing entity.
+TEST(SheetEntityOps, DerivedAnswersAndTheDefaultsOfAMissingEntity)
+{
+    Album a;
+    SheetEntity* view = sheet_entity(&a.m, 1, 1);
+    view->display_flags = 0x6000 | 0x80 | 0x4;
+    view->style = 0x1 | 0x8;
+    EXPECT_EQ(sheet_entity_display_bit13(&a.m, 1, 1), 1);
+    EXPECT_EQ(sheet_entity_display_bit14(&a.m, 1, 1), 1);
+    EXPECT_EQ(sheet_entity_display_bit80(&a.m, 1, 1), 0x80);
+    EXPECT_EQ(sheet_entity_display_bit40(&a.m, 1, 1), 0);
+    view->display_flags = 0x2000 | 0x40;
+    EXPECT_EQ(sheet_entity_display_bit13(&a.m, 1, 1), 1);
+    EXPECT_EQ(sheet_entity_display_bit14(&a.m, 1, 1), 0);
+    EXPECT_EQ(sheet_entity_display_bit40(&a.m, 1, 1), 0x40);
+    EXPECT_EQ(sheet_entity_text_fixed_height(&a.m, 1, 1), 1);
+    uint8_t bold = 9, italic = 9;
+    sheet_entity_style_bytes(&a.m, 1, 1, &bold, &italic);
+    EXPECT_EQ(bold * 10 + italic, 1);
+
+    char16_t* text = nullptr;
+    EXPECT_EQ(sheet_entity_text(&a.m, 1, 3, &text), 0);
+    EXPECT_EQ(std::u16string(text), u"owned");
+    mem_heap_free(sheet_entity(&a.m, 1, 3)->text);
+    sheet_entity(&a.m, 1, 3)->text = nullptr;
+    EXPECT_EQ(sheet_entity_text(&a.m, 1, 3, &text), 0);
+    EXPECT_EQ(std::u16string(text), u"") << "no text copies as an empty one";
+    EXPECT_EQ(sheet_entity_text(&a.m, 1, 9, &text), -1);
+    mem_heap_free(text);
+
+    sheet_entity(&a.m, 1, 3)->kind = -18;  // a label has content without text items
+    EXPECT_EQ(sheet_entity_has_content(&a.m, 1, 3), 1);
+    EXPECT_EQ(sheet_entity_has_content(&a.m, 1, 1), 0);
+
+    // Sheet 2 has one entity: index 2 is missing, index 0 its zero slot.
+    ASSERT_NE(sheet_entity(&a.m, 2, 0), nullptr);
+    EXPECT_EQ(sheet_entity_id(&a.m, 2, 0), 0);
+    double v[3] = {7, 7, 7};
+    sheet_entity_view_dir(&a.m, 2, 2, v);
+    EXPECT_EQ(std::vector<double>(v, v + 3), (std::vector<double>{1, 0, 0}));
+    sheet_entity_view_point(&a.m, 2, 2, v);
+    EXPECT_EQ(std::vector<double>(v, v + 3), (std::vector<double>{0, 0, 0}));
+    v[0] = 7;
+    sheet_entity_explosion(&a.m, 2, 2, v);
+    EXPECT_EQ(v[0], 0.0);
+    double x = 7, y = 7;
+    sheet_entity_position(&a.m, 2, 2, &x, &y);
+    EXPECT_EQ(x + y, 14.0) << "a missing entity leaves the position untouched";
+    sheet_entity_view_angles(&a.m, 2, 2, &x, &y);
+    EXPECT_EQ(x + y, 0.0);
+    ClipBox clip{};
+    clip.flags = 5;
+    sheet_entity_detail_clip(&a.m, 2, 2, &clip);
+    EXPECT_EQ(clip.flags, 5) << "untouched";
+    char16_t face[8] = u"keep";
+    sheet_entity_font(&a.m, 2, 2, face, 8);
+    EXPECT_EQ(std::u16string(face), u"keep");
+    EXPECT_EQ(sheet_entity_text_block_width(&a.m, 2, 2), 1.0);
+    EXPECT_EQ(sheet_entity_view_zoom(&a.m, 2, 2), 1.0);
+    EXPECT_EQ(sheet_entity_scale(&a.m, 2, 2), 1.0);
+    EXPECT_EQ(sheet_entity_aspect(&a.m, 2, 2), 1.0);
+    EXPECT_EQ(sheet_entity_text_anchor(&a.m, 2, 2), 1);
+    EXPECT_EQ(sheet_entity_kind(&a.m, 2, 2), 0);
+    EXPECT_EQ(sheet_entity_frame_shape(&a.m, 2, 2), 0);
+    EXPECT_EQ(sheet_entity_code_text(&a.m, 2, 2), nullptr);
+    EXPECT_EQ(sheet_entity_dim_record1(&a.m, 2, 2), nullptr);
+    double r[4];
+    sheet_entity_extents_rect(&a.m, 2, 2, r);
+    EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{0, 0, 1, 1}));
+    int first = 7, second = 7;
+    sheet_dimension_attached_ids(&a.m, 2, 2, &first, &second);
+    EXPECT_EQ(first + second, 0);
+    // Sheet 0 and entity 0 have no turn, title position or explosion.
+    sheet_get(&a.m, 0)->entities[0].rotation = 90;
+    sheet_get(&a.m, 0)->entities[0].title_pos[0] = 5;
+    sheet_get(&a.m, 0)->entities[0].explosion[0] = 5;
+    EXPECT_EQ(sheet_entity_rotation(&a.m, 0, 0), 0.0);
+    sheet_entity_anchor16(&a.m, 0, 0, &x, &y);
+    EXPECT_EQ(x, 0.0);
+    sheet_get(&a.m, 2)->entities[0].explosion[0] = 5;
+    EXPECT_EQ(sheet_entity_has_explosion(&a.m, 2, 0), 0);
+    sheet_entity(&a.m, 2, 1)->explosion[2] = 5;
+    EXPECT_EQ(sheet_entity_has_explosion(&a.m, 2, 1), 1);
+}
+
+// A section view names its section by id, else by the number its file reference's text
+// holds.
+TEST(SheetEntityOps, ASectionIsFoundByIdOrByTheNumberOfTheReferencedText)
+{
+    Album a;
+    SheetEntity* view = a.section_view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(sheet_entity_section_index(&a.m, 1, 6), 1);
+    ASSERT_EQ(sheet_entity_set_file_path(&a.m, 1, 6, u"41"), 0);
+    char16_t path[32];
+    ASSERT_EQ(sheet_entity_string(&a.m, 1, 6, path, 32), 0);
+    ASSERT_EQ(std::u16string(path), u"41");
+    EXPECT_EQ(sheet_entity_section_index(&a.m, 1, 6), 1) << "the id goes first";
+    view->section_id = 77;
+    EXPECT_EQ(sheet_entity_section_index(&a.m, 1, 6), 2);
+    view->section_id = 0;
+    EXPECT_EQ(sheet_entity_section_index(&a.m, 1, 6), 2);
+    view->file_ref = 0;
+    EXPECT_EQ(sheet_entity_section_index(&a.m, 1, 6), 0);
 }

@@ -153,6 +153,61 @@ TEST_F(PlotGl, ScreenPaperHasShadowAndMarginBandPaperHasNeither)
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
+// The shadow band is l = a tenth of the shorter paper side wide; across a side its shade
+// runs along the shadow texture's bottom row from the middle (at the paper's edge) to
+// its start (l outside), in black of the texture's own alpha.
+TEST_F(PlotGl, TheShadowBandTakesItsShadeAcrossTheSideFromTheTexture)
+{
+    std::vector<uint8_t> shade(256 * 256);
+    ogl2_builtin_shadow_pixels(shade.data());
+    // x -600..400, y 1500..2500: 5 units a pixel; row 100 is y = 2002.5, along the left side.
+    ogl2_view_transform_init(&vt);
+    ogl2_view_projection_set(&vt, 1, -600, 400, 1500, 2500, -1, 1);
+    start(0, 0);
+    c.base.device->begin_page(&c.base, 1);
+    c.base.device->end_page(&c.base, 1);
+    const double l = 400;  // 0.1 x 4000
+    for (int column : {45, 60, 80, 100, 118}) {
+        const double x = -600 + 5 * (column + 0.5);
+        const double u = 0.5 * (1 + x / l);
+        const int want = shade[size_t(std::lround(u * 255))];
+        const uint32_t p = at(column, 100);
+        EXPECT_NEAR(int(alpha(p)), want, 3) << "x = " << x;
+        EXPECT_EQ(p & 0xffffff, 0u) << "black, x = " << x;
+    }
+    EXPECT_EQ(at(30, 100), CLEAR) << "x = -447.5: past the band";
+    EXPECT_EQ(at(140, 100), WHITE) << "the paper";
+    plotdev_gl_clear(&c);
+}
+
+// The margin band covers the paper between its edge and each margin, black at a quarter
+// over the paper, which stays opaque; inside the margins the paper is untouched.
+TEST_F(PlotGl, TheMarginBandCoversEachSideUpToItsMargin)
+{
+    AlbumSheet* s = sheet_get(m, 1);
+    s->margins[0] = 400, s->margins[1] = 200, s->margins[2] = 800, s->margins[3] = 100;
+    window(0, 4000);  // 20 units a pixel: pixel i is centred at 20 i + 10
+    start(0, 0);
+    c.base.device->begin_page(&c.base, 1);
+    c.base.device->end_page(&c.base, 1);
+    const struct {
+        const char* where;
+        int x, y;
+        bool band;
+    } spots[] = {
+        {"left, in", 5, 100, true},    {"left, out", 25, 100, false},  {"bottom, in", 100, 5, true},
+        {"bottom, out", 100, 15, false}, {"right, in", 170, 100, true}, {"right, out", 155, 100, false},
+        {"top, in", 100, 197, true},   {"top, out", 100, 190, false},  {"corner", 2, 2, true},
+    };
+    for (const auto& spot : spots) {
+        const uint32_t p = at(spot.x, spot.y);
+        EXPECT_EQ(alpha(p), 255u) << spot.where;
+        if (spot.band) EXPECT_NEAR(int(red(p)), 191, 2) << spot.where;
+        else EXPECT_EQ(p, WHITE) << spot.where;
+    }
+    plotdev_gl_clear(&c);
+}
+
 TEST_F(PlotGl, GridOf400ShowsLinesEvery10mm)
 {
     sheet_get(m, 1)->grid = 400;
@@ -164,8 +219,12 @@ TEST_F(PlotGl, GridOf400ShowsLinesEvery10mm)
         std::vector<int> dark;
         for (int x = 1; x < 100; ++x)
             if (red(at(x, 150)) < 250) dark.push_back(x);
-        if (kind == 0) EXPECT_EQ(dark, (std::vector<int>{20, 40, 60, 80})) << "a line per 400 units";
-        else EXPECT_TRUE(dark.empty()) << "no grid on paper";
+        if (kind == 0) {
+            EXPECT_EQ(dark, (std::vector<int>{20, 40, 60, 80})) << "a line per 400 units";
+            EXPECT_EQ(alpha(at(20, 150)), 255u) << "the paper under a grid line stays opaque";
+        }
+        else
+            EXPECT_TRUE(dark.empty()) << "no grid on paper";
         plotdev_gl_clear(&c);
     }
 }

@@ -24,6 +24,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -263,6 +264,40 @@ TEST_F(GlRaster, RasterOnlyPrintsTheImageAndTheTexts)
     int dx, dy;
     page_of(kDoor.x, kDoor.z, &dx, &dy);
     EXPECT_TRUE(inked_argb(with_header.at(dx, dy))) << "the view's picture";
+}
+
+// A tile rendered in chunks is the tile rendered whole, pixel for pixel: each chunk shows
+// its own share of the window, its rows in their place (the tile's rows run from the
+// top), and uneven last chunks are cut, not stretched.
+TEST_F(GlRaster, ChunksPutTheirShareOfTheWindowInPlace)
+{
+    // The sheet's lower left 6000 x 4000 units (the view's middle third) at 25 units a
+    // pixel: 240 x 160 pixels, in chunks of 64 that leave a 48-wide column and a 32-high row.
+    const double window[4] = {1000, 500, 7000, 4500};
+    const int w = 240, h = 160;
+    std::vector<uint8_t> whole(size_t(w) * h * 4), chunked(whole.size());
+    PlotGlRasterOptions one = {256}, small = {64};
+    ASSERT_EQ(plotdev_gl_raster_tile(model(), 1, window, w, h, 3, whole.data(), &one), 0);
+    ASSERT_EQ(plotdev_gl_raster_tile(model(), 1, window, w, h, 3, chunked.data(), &small), 0);
+    int inked = 0, differ = 0;
+    for (size_t i = 0; i < whole.size(); i += 4) {
+        const uint32_t a = *reinterpret_cast<const uint32_t*>(&whole[i]);
+        inked += inked_argb(a);
+        for (int k = 0; k < 4; ++k)
+            if (std::abs(int(whole[i + k]) - int(chunked[i + k])) > 24) {
+                ++differ;
+                break;
+            }
+    }
+    EXPECT_GT(inked, w * h / 10) << "the view's picture fills the tile";
+    EXPECT_LE(differ, w * h / 200) << differ << " of " << w * h << " pixels differ";
+    // The door stands where the sheet puts it, in both.
+    int x, y;
+    page_of(kDoor.x, kDoor.z, &x, &y);
+    const int tx = int((x / kPixels - window[0]) / 25), ty = int((window[3] - (kH - y / kPixels)) / 25);
+    ASSERT_TRUE(tx >= 0 && tx < w && ty >= 0 && ty < h) << tx << ", " << ty;
+    for (const auto* px : {&whole, &chunked})
+        EXPECT_TRUE(inked_argb(*reinterpret_cast<const uint32_t*>(&(*px)[(size_t(ty) * w + tx) * 4])));
 }
 
 TEST_F(GlRaster, BadTilesAreRefused)
