@@ -7,6 +7,7 @@
 #include "album/albumtables.h"
 #include "album/entfilter.h"
 #include "album/sheetent.h"
+#include "album/sheetentops.h"
 #include "album/sheetkind.h"
 #include "album/sheetlabel.h"
 #include "album/plistdef.h"
@@ -110,6 +111,9 @@ void sheet_entity_refs_visit(ProjectModel* model, int entity, int sheet, RefVisi
     SheetEntity* e = entity >= 1 ? sheet_entity(model, sheet, entity) : nullptr;
     if (!e) return;
     const int code = sheet_kind_normalize(e->kind);
+    // A section view counts as the view its section shows, looked up before the section
+    // id itself is handed over below.
+    const bool view = sheet_entity_kind_resolved(model, sheet, entity) > 0;
     if (code == -23) {
         dim_refs_visit(model, entity, sheet, fn, user);
         if (!dim_is_deleted(model, entity, sheet)) {
@@ -118,13 +122,13 @@ void sheet_entity_refs_visit(ProjectModel* model, int entity, int sheet, RefVisi
         }
     }
     if (code == -25) list_table_visit(model, fn, user, sheet, entity, &e->list_table);
-    if (code > 0) {
+    if (view) {
         e->world = if_set(model, fn, user, 30, e->world);
         e->detail_source = if_set(model, fn, user, 26, e->detail_source);
     }
     e->section_id = if_set(model, fn, user, 27, e->section_id);
     e->file_ref = if_set(model, fn, user, 33, e->file_ref);
-    if (code > 0 && e->refs.count > 0) entity_refs_visit(model, fn, user, &e->refs);
+    if (view && e->refs.count > 0) entity_refs_visit(model, fn, user, &e->refs);
     e->typed_ref_id = if_set(model, fn, user, e->typed_ref_kind, e->typed_ref_id);
     HatchPattern& g = e->graphics;
     for (int i = 1; i <= g.file_count && g.files; ++i) g.files[i] = fn(model, 33, g.files[i], 0, user);

@@ -156,6 +156,36 @@ TEST_F(RefFix, EveryStoredReferenceIsVisitedOnce)
     EXPECT_EQ(sheet_entity_typed_ref(&m, 1, 1, &typed_kind), 0);  // none set: none made
 }
 
+// A section view is a view entity when its section is found (it is then drawn as the
+// section's view kind); its world, detail source and reference list go as a view's.
+TEST_F(RefFix, ASectionViewIsVisitedAsTheViewOfItsSection)
+{
+    struct Case {
+        int section_id;
+        int world, detail_source, refs;
+    };
+    for (const Case c : {Case{1, 1001, 1002, 3}, Case{9, 1, 2, 4}}) {
+        ProjectModel mm{};
+        reffix_build(&mm);
+        sect_view_kind_set(&mm, 1, 2);
+        SheetEntity* view = sheet_entity(&mm, 1, 1);
+        view->kind = -4;
+        view->section_id = c.section_id;
+        view->file_ref = 0;
+        Counting u{};
+        model_refs_visit_all(&mm, add_1000, &u);
+        view = sheet_entity(&mm, 1, 1);
+        EXPECT_EQ(view->world, c.world) << c.section_id;
+        EXPECT_EQ(view->detail_source, c.detail_source) << c.section_id;
+        EXPECT_EQ(view->section_id, c.section_id + 1000) << c.section_id;
+        EXPECT_EQ(view->refs.count, c.refs) << c.section_id;
+        if (c.refs == 3) {
+            EXPECT_EQ(view->refs.first[1], 1101);
+        }
+        model_free_all(&mm);
+    }
+}
+
 TEST_F(RefFix, OnlySectionPartFacesHandTheirLinkOver)
 {
     ASSERT_GE(model_face_aux_ensure(&m), 0);
