@@ -94,7 +94,8 @@ void translate(lua_State* L, LoadJob* job, const DlexSource* more)
 
 // Protected part, reading and translating: every buffer lives in the job so that the
 // caller frees it whatever is raised here. A reader is asked for its text while the
-// translation goes on, so a text that fails is read no further than its failure.
+// translation goes on, so a text is read no further than its first syntax error (a
+// scope or limit error that only the stock code generator sees does not stop it).
 int load_protected(lua_State* L)
 {
     LoadJob* job = static_cast<LoadJob*>(lua_touserdata(L, 1));
