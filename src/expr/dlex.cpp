@@ -37,8 +37,9 @@ void rebase(const char*& word, uintptr_t old_begin, size_t old_len, const char* 
 }
 
 // The byte at pos once the text has run out of read bytes: the reader is asked for
-// more, as the stock scanner asks for it, only now that the byte is needed.
-int read_more(DlexState* ls)
+// more, as the stock scanner asks for it, only now that the byte is needed. Kept out of line,
+// so that the step over a read byte stays small.
+[[gnu::noinline]] int read_more(DlexState* ls)
 {
     if (!ls->more.read || ls->input_ended) return EOZ;
     const uintptr_t old_begin = reinterpret_cast<uintptr_t>(ls->src);
