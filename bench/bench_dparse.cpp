@@ -1,8 +1,10 @@
-// Compiling a long plain-Lua script through the dialect front end against the stock
+// Compiling a long plain-Lua script through the dialect's load against the stock
 // compiler alone, on one generated text of about 20,000 lines (functions, loops, table
-// constructors, arithmetic, bit operations, concatenation and goto): the dialect's load
-// is the translation plus the stock compile of its output. The goal is at most 1.3
-// times the stock time; the translation alone is timed beside both.
+// constructors, arithmetic, bit operations, concatenation and goto). The goal is at
+// most 1.3 times the stock time. A plain text with no unit word is compiled as it
+// stands; the same text with one unit word at its end goes through the translation
+// and then the stock compile of its output, timed beside it, as is the translation
+// alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -78,6 +80,19 @@ void BM_DialectLoad(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
 BENCHMARK(BM_DialectLoad)->Unit(benchmark::kMillisecond);
+
+void BM_DialectLoadThroughTheFrontEnd(benchmark::State& state)
+{
+    const std::string text = script() + "results.width = 2 mm\n";
+    lua_State* L = fresh_state();
+    for (auto _ : state) {
+        if (dialect_load_buffer(L, text.data(), text.size(), "=bench") != LUA_OK) state.SkipWithError("dialect");
+        lua_settop(L, 0);
+    }
+    script_state_close(L);
+    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+}
+BENCHMARK(BM_DialectLoadThroughTheFrontEnd)->Unit(benchmark::kMillisecond);
 
 void BM_DialectTranslateOnly(benchmark::State& state)
 {

@@ -27,14 +27,50 @@ bool is_print(int c) { return c >= 0x20 && c < 0x7f; }
 int hexvalue(int c) { return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
 bool is_newline(int c) { return c == '\n' || c == '\r'; }
 
+struct LexFail {};
+
+// Moves a word pointer that points into the text read so far along with the text.
+void rebase(const char*& word, uintptr_t old_begin, size_t old_len, const char* src)
+{
+    const uintptr_t w = reinterpret_cast<uintptr_t>(word);
+    if (word && w >= old_begin && w < old_begin + old_len) word = src + (w - old_begin);
+}
+
+// The byte at pos once the text has run out of read bytes: the reader is asked for
+// more, as the stock scanner asks for it, only now that the byte is needed. Kept out of line,
+// so that the step over a read byte stays small.
+[[gnu::noinline]] int read_more(DlexState* ls)
+{
+    if (!ls->more.read || ls->input_ended) return EOZ;
+    const uintptr_t old_begin = reinterpret_cast<uintptr_t>(ls->src);
+    const size_t old_len = ls->len;
+    const int r = ls->more.read(ls->more.ctx, &ls->src, &ls->len);
+    if (r < 0) {
+        ls->input_failed = true;
+        ls->failed = true;
+        throw LexFail{};
+    }
+    if (reinterpret_cast<uintptr_t>(ls->src) != old_begin) {
+        rebase(ls->word, old_begin, old_len, ls->src);
+        rebase(ls->t.word, old_begin, old_len, ls->src);
+        rebase(ls->ahead.word, old_begin, old_len, ls->src);
+    }
+    if (r == 0 || ls->pos >= ls->len) {
+        ls->input_ended = true;
+        return EOZ;
+    }
+    return (unsigned char)ls->src[ls->pos];
+}
+
 void advance(DlexState* ls)
 {
     ++ls->pos;
-    ls->current = ls->pos < ls->len ? (unsigned char)ls->src[ls->pos] : EOZ;
+    ls->current = ls->pos < ls->len ? (unsigned char)ls->src[ls->pos] : read_more(ls);
 }
 
 // Runs of blanks and of name characters are walked over in one loop: most of a long
-// text is indentation and names.
+// text is indentation and names. (The scanner comes back for blanks in the next piece
+// of a growing text; a name goes on there.)
 void skip_blanks(DlexState* ls)
 {
     size_t p = ls->pos + 1;
@@ -45,10 +81,12 @@ void skip_blanks(DlexState* ls)
 
 void skip_name(DlexState* ls)
 {
-    size_t p = ls->pos + 1;
-    while (p < ls->len && is_alnum((unsigned char)ls->src[p])) ++p;
-    ls->pos = p - 1;
-    advance(ls);
+    do {
+        size_t p = ls->pos + 1;
+        while (p < ls->len && is_alnum((unsigned char)ls->src[p])) ++p;
+        ls->pos = p - 1;
+        advance(ls);
+    } while (is_alnum(ls->current));
 }
 
 void save(DlexState* ls, int c)
@@ -69,8 +107,6 @@ void save_and_next(DlexState* ls)
 }
 
 void buffremove(DlexState* ls, size_t n) { ls->buff.len = ls->buff.len >= n ? ls->buff.len - n : 0; }
-
-struct LexFail {};
 
 void add_text(DlexBuffer* b, const char* s, bool* oom)
 {
@@ -547,10 +583,13 @@ void dlex_buffer_free(DlexBuffer* b)
 }
 
 void dlex_setinput(DlexState* ls, const char* src, size_t len, const char* chunkid,
-                   void* (*alloc)(void*, void*, size_t, size_t), void* ud)
+                   void* (*alloc)(void*, void*, size_t, size_t), void* ud, const DlexSource* more)
 {
     ls->src = src;
     ls->len = len;
+    ls->more = more ? *more : DlexSource{};
+    ls->input_ended = len == 0;  // an empty first piece ends the text
+    ls->input_failed = false;
     ls->pos = 0;
     ls->current = len > 0 ? (unsigned char)src[0] : EOZ;
     ls->linenumber = 1;
@@ -650,6 +689,30 @@ void dlex_chunkid(char* out, const char* source)
 }
 
 int expr_is_reserved_word(const char* word, size_t len) { return find_reserved(word, len) ? 1 : 0; }
+
+int dlex_has_unit_word(const char* s, size_t len)
+{
+    static const struct NameChars {
+        bool in[256] = {};
+        NameChars()
+        {
+            for (int c = 0; c < 256; ++c) in[c] = is_alnum(c);
+        }
+    } k_name;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+    const unsigned char* end = p + len;
+    while (p < end) {
+        if (!k_name.in[*p]) {
+            ++p;
+            continue;
+        }
+        const unsigned char* start = p;
+        while (p < end && k_name.in[*p]) ++p;
+        const size_t n = size_t(p - start);
+        if (n <= 2 && find_reserved(reinterpret_cast<const char*>(start), n) >= DLEX_M) return 1;
+    }
+    return 0;
+}
 
 namespace {
 int str2number(const char* tmp, int64_t* ival, double* fval);

@@ -47,6 +47,11 @@ struct DlexBuffer {
 int dlex_buffer_add(DlexBuffer* b, const char* s, size_t n);
 void dlex_buffer_free(DlexBuffer* b);
 
+struct DlexSource {
+    int (*read)(void* ctx, const char** src, size_t* len) = nullptr;
+    void* ctx = nullptr;
+};
+
 struct DlexState {
     const char* src = nullptr;
     size_t len = 0;
@@ -67,11 +72,19 @@ struct DlexState {
     DlexBuffer error;
     bool failed = false;
     bool out_of_memory = false;
+    // A text that grows while it is read (a load's reader), asked for more only when
+    // the scanner needs the byte at len: it sets src and len to the whole text so far
+    // and returns 1 when it added bytes, 0 at the end of the text, -1 when reading
+    // failed (the scan then fails with no message and input_failed set).
+    DlexSource more;
+    bool input_ended = false;
+    bool input_failed = false;
 };
 
-// Prepares scanning of src (not copied); chunkid is the formatted chunk name.
+// Prepares scanning of src (not copied); chunkid is the formatted chunk name. With
+// more given, src holds the text read so far (its first piece) and grows on demand.
 void dlex_setinput(DlexState* ls, const char* src, size_t len, const char* chunkid,
-                   void* (*alloc)(void*, void*, size_t, size_t), void* ud);
+                   void* (*alloc)(void*, void*, size_t, size_t), void* ud, const DlexSource* more = nullptr);
 void dlex_free(DlexState* ls);
 // Moves to the next token; false when scanning failed (message in ls->error).
 bool dlex_next(DlexState* ls);
@@ -90,6 +103,11 @@ void dlex_chunkid(char* out, const char* source);
 
 // 1 when the word is one of the 29 reserved words of the dialect.
 int expr_is_reserved_word(const char* word, size_t len);
+
+// 1 when some run of name characters in the text is one of the seven unit words
+// (strings and comments included: a false alarm is possible, a miss is not). A text
+// the stock compiler accepts means the same in the dialect unless it has such a run.
+int dlex_has_unit_word(const char* s, size_t len);
 
 // Lua's own reading of a numeral (integer first, then float); 0 integer,
 // 1 float, -1 not a number.

@@ -7,124 +7,121 @@
 
 namespace {
 
-// Adds a piece of the text; the limit error once the text grows too long.
-int gather_piece(lua_State* L, DlexBuffer* source, const char* s, size_t n)
-{
-    if (n > DIALECT_TEXT_MAX - source->len) return script_limit_error(L);
-    return dlex_buffer_add(source, s, n);
-}
-
 struct LoadJob {
+    lua_State* L;
     lua_Reader reader;     // C reader, or null for a Lua reader function
     void* data;
     int reader_index;      // stack index of a Lua reader function
     const char* chunkname;
-    DlexBuffer source;     // gathered text
+    DlexBuffer source;     // text read so far
     DlexBuffer out;        // translated chunk, or the text before a syntax error
     DlexBuffer message;
-    size_t scanned;        // source bytes read when the translation failed
     int status;
     const char* text;      // the whole text when the caller has it (not copied), else null
     size_t text_len;
     bool as_written;       // the text is its own standard chunk
-    size_t checked;        // bytes translated so far to find an early syntax error
-    size_t next_check;     // text length at which the next look is due
+    size_t piece_len;      // bytes the last read added
+    bool out_of_memory;    // the text read so far could not grow
 };
 
-// Up to this many bytes translated in all, the text is looked at after every piece.
-constexpr size_t CHECK_EVERY_PIECE_UP_TO = size_t(1) << 20;
-
-const char* job_text(const LoadJob* job, size_t* n)
+// Reads one piece into the text, protected: a reader error, the limit error of a
+// text too long, and "reader function must return a string" are raised here.
+int read_piece(lua_State* L)
 {
-    *n = job->text ? job->text_len : job->source.len;
-    return job->text ? job->text : job->source.data ? job->source.data : "";
+    LoadJob* job = static_cast<LoadJob*>(lua_touserdata(L, 1));
+    job->piece_len = 0;
+    const char* s = nullptr;
+    size_t n = 0;
+    if (job->reader) {
+        s = job->reader(L, job->data, &n);
+    } else {
+        lua_pushvalue(L, 2);
+        lua_call(L, 0, 1);
+        if (!lua_isnil(L, -1)) {
+            if (!lua_isstring(L, -1)) {
+                luaL_where(L, 3);  // the caller of load, as the stock reader reports it
+                lua_pushliteral(L, "reader function must return a string");
+                lua_concat(L, 2);
+                return lua_error(L);
+            }
+            s = lua_tolstring(L, -1, &n);
+        }
+    }
+    if (!s || n == 0) return 0;
+    if (n > DIALECT_TEXT_MAX - job->source.len) return script_limit_error(L);
+    if (dlex_buffer_add(&job->source, s, n) != 0) {
+        job->out_of_memory = true;
+        return 0;
+    }
+    job->piece_len = n;
+    return 0;
 }
 
-void translate(lua_State* L, LoadJob* job)
+// The translation's source of more text: one piece each time the scanner needs a byte
+// past the text read so far, as the stock compiler asks its reader. A failed read
+// leaves its error value on the stack.
+int read_source(void* ctx, const char** src, size_t* len)
+{
+    LoadJob* job = static_cast<LoadJob*>(ctx);
+    lua_State* L = job->L;
+    if (!lua_checkstack(L, 3)) {
+        job->out_of_memory = true;
+        return -1;
+    }
+    lua_pushcfunction(L, read_piece);
+    lua_pushlightuserdata(L, job);
+    int nargs = 1;
+    if (!job->reader) {
+        lua_pushvalue(L, job->reader_index);
+        nargs = 2;
+    }
+    if (lua_pcall(L, nargs, 0, 0) != LUA_OK) return -1;
+    if (job->out_of_memory) return -1;
+    *src = job->source.data ? job->source.data : "";
+    *len = job->source.len;
+    return job->piece_len > 0 ? 1 : 0;
+}
+
+void translate(lua_State* L, LoadJob* job, const DlexSource* more)
 {
     void* ud = nullptr;
     lua_Alloc alloc = lua_getallocf(L, &ud);
-    size_t n = 0;
-    const char* src = job_text(job, &n);
-    dlex_buffer_free(&job->out);
-    dlex_buffer_free(&job->message);
-    job->status = dparse_translate(src, n, job->chunkname, alloc, ud, &job->out, &job->message, &job->scanned,
-                                   &job->as_written);
-}
-
-// Whether the text read so far fails before its end: the stock compiler, which reads
-// on demand, would stop there without asking the reader for more. Looked at after every
-// piece while that costs little in all, then whenever the text has doubled.
-bool fails_before_end(lua_State* L, LoadJob* job)
-{
-    const size_t n = job->source.len;
-    if (job->checked + n > CHECK_EVERY_PIECE_UP_TO && n < job->next_check) return false;
-    job->checked += n;
-    job->next_check = 2 * n;
-    translate(L, job);
-    return job->status == DPARSE_ERRSYNTAX && job->scanned < n;
-}
-
-// Calls the reader function until it ends the text. A reader error stands unless the
-// text read so far fails before its end: the stock compiler, which reads on demand,
-// would have stopped there without asking for more.
-int gather_from_function(lua_State* L, LoadJob* job)
-{
-    for (;;) {
-        lua_pushvalue(L, job->reader_index);
-        if (int rc = lua_pcall(L, 0, 1, 0); rc != LUA_OK) {
-            translate(L, job);
-            if (job->status == DPARSE_ERRSYNTAX && job->scanned < job->source.len) return 1;
-            return lua_error(L);
-        }
-        if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);
-            return 0;
-        }
-        if (!lua_isstring(L, -1)) {
-            luaL_where(L, 2);  // the caller of load, as the stock reader reports it
-            lua_pushliteral(L, "reader function must return a string");
-            lua_concat(L, 2);
-            return lua_error(L);
-        }
-        size_t n = 0;
-        const char* s = lua_tolstring(L, -1, &n);
-        if (n == 0) {
-            lua_pop(L, 1);
-            return 0;
-        }
-        if (gather_piece(L, &job->source, s, n) != 0) {
-            lua_pushliteral(L, "not enough memory");
-            return lua_error(L);
-        }
-        lua_pop(L, 1);
-        if (fails_before_end(L, job)) return 1;
-    }
+    const char* src = job->text ? job->text : job->source.data ? job->source.data : "";
+    const size_t n = job->text ? job->text_len : job->source.len;
+    job->status =
+        dparse_translate(src, n, job->chunkname, alloc, ud, &job->out, &job->message, &job->as_written, more);
 }
 
 // Protected part, reading and translating: every buffer lives in the job so that the
-// caller frees it whatever is raised here.
+// caller frees it whatever is raised here. A reader is asked for its text while the
+// translation goes on, so a text is read no further than its first syntax error (a
+// scope or limit error that only the stock code generator sees does not stop it).
 int load_protected(lua_State* L)
 {
     LoadJob* job = static_cast<LoadJob*>(lua_touserdata(L, 1));
     if (job->text) {
         if (job->text_len > DIALECT_TEXT_MAX) return script_limit_error(L);
-    } else if (job->reader) {
-        for (;;) {
-            size_t n = 0;
-            const char* s = job->reader(L, job->data, &n);
-            if (!s || n == 0) break;
-            if (gather_piece(L, &job->source, s, n) != 0) {
+        translate(L, job, nullptr);
+    } else {
+        if (!job->reader) job->reader_index = 2;
+        const DlexSource more{read_source, job};
+        // The first piece before anything else, as the stock loader reads it to tell
+        // a binary chunk.
+        const char* src = nullptr;
+        size_t n = 0;
+        if (read_source(job, &src, &n) < 0) {
+            job->status = DPARSE_ERRREAD;
+        } else {
+            translate(L, job, &more);
+        }
+        if (job->status == DPARSE_ERRREAD) {
+            if (job->out_of_memory) {
                 job->status = LUA_ERRMEM;
                 return 0;
             }
-            if (fails_before_end(L, job)) return 0;
+            return lua_error(L);  // the reader's error value, on the top
         }
-    } else {
-        job->reader_index = 2;
-        if (gather_from_function(L, job) == 1) return 0;  // failed before the reader's error
     }
-    translate(L, job);
     if (job->status != DPARSE_OK) return 0;
     // Free the source before compiling: the budget then has room for the compiler.
     if (!job->as_written) dlex_buffer_free(&job->source);
@@ -134,7 +131,7 @@ int load_protected(lua_State* L)
 
 int charge_protected(lua_State* L)
 {
-    script_watch_charge(L, 1);
+    script_watch_charge(L, luaL_optinteger(L, 1, 1));
     return 0;
 }
 
@@ -147,7 +144,11 @@ int compile(lua_State* L, LoadJob* job)
 {
     if (job->status == DPARSE_OK) {
         size_t n = job->out.len;
-        const char* code = job->as_written ? job_text(job, &n) : job->out.data ? job->out.data : "";
+        const char* code = job->out.data ? job->out.data : "";
+        if (job->as_written) {
+            code = job->text ? job->text : job->source.data ? job->source.data : "";
+            n = job->text ? job->text_len : job->source.len;
+        }
         const int status = luaL_loadbufferx(L, code, n, job->chunkname, "t");
         if (status != LUA_OK) return status;
         lua_pushcfunction(L, charge_protected);
@@ -179,6 +180,7 @@ int run_job(lua_State* L, LoadJob* job)
 {
     void* ud = nullptr;
     lua_Alloc alloc = lua_getallocf(L, &ud);
+    job->L = L;
     job->source = DlexBuffer{};
     job->source.alloc = alloc;
     job->source.ud = ud;
@@ -220,6 +222,21 @@ int dialect_load(lua_State* L, lua_Reader reader, void* data, const char* chunkn
 
 int dialect_load_buffer(lua_State* L, const char* text, size_t size, const char* chunkname)
 {
+    // A text the stock compiler takes, with no unit word in it, is plain Lua: its
+    // translation would be the text itself. Only the others go through the front end.
+    if (text && size <= DIALECT_TEXT_MAX && lua_checkstack(L, 3) && !dlex_has_unit_word(text, size)) {
+        const char* name = chunkname ? chunkname : "?";
+        if (luaL_loadbufferx(L, text, size, name, "t") == LUA_OK) {
+            lua_pushcfunction(L, charge_protected);
+            lua_pushinteger(L, 2);  // as the front end and the compile are charged
+            if (int rc = lua_pcall(L, 1, 0, 0); rc != LUA_OK) {
+                lua_remove(L, -2);
+                return rc;
+            }
+            return LUA_OK;
+        }
+        lua_pop(L, 1);
+    }
     LoadJob job{};
     job.text = text ? text : "";
     job.text_len = text ? size : 0;

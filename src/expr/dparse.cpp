@@ -775,9 +775,8 @@ public:
 
 int dparse_translate(const char* src, size_t len, const char* chunkname,
                      void* (*alloc)(void*, void*, size_t, size_t), void* ud, DlexBuffer* out,
-                     DlexBuffer* message, size_t* scanned, bool* as_written)
+                     DlexBuffer* message, bool* as_written, const DlexSource* more)
 {
-    if (scanned) *scanned = 0;
     if (as_written) *as_written = false;
     char chunkid[64];
     dlex_chunkid(chunkid, chunkname ? chunkname : "?");
@@ -795,23 +794,26 @@ int dparse_translate(const char* src, size_t len, const char* chunkname,
     new (p) Parser();
     p->out = out;
     p->as_written = as_written;
-    dlex_setinput(&p->ls, src, len, chunkid, alloc, ud);
+    dlex_setinput(&p->ls, src, len, chunkid, alloc, ud, more);
     int status = DPARSE_OK;
     try {
         p->mainfunc();
     } catch (const ParseFail&) {
-        status = DPARSE_ERRSYNTAX;
-        try {
-            p->leave_verbatim();  // the text before the failure, for the stock compiler
-        } catch (const ParseFail&) {
+        status = p->ls.input_failed ? DPARSE_ERRREAD : DPARSE_ERRSYNTAX;
+        if (status == DPARSE_ERRSYNTAX) {
+            try {
+                p->leave_verbatim();  // the text before the failure, for the stock compiler
+            } catch (const ParseFail&) {
+            }
         }
     }
     if (p->out_of_memory || p->ls.out_of_memory) status = DPARSE_ERRMEM;
-    if (status == DPARSE_ERRSYNTAX) {
+    if (status == DPARSE_ERRREAD) {
+        dlex_buffer_free(out);
+    } else if (status == DPARSE_ERRSYNTAX) {
         // hand the message over instead of copying it
         *message = p->ls.error;
         p->ls.error = DlexBuffer{};
-        if (scanned) *scanned = p->ls.pos < len ? p->ls.pos : len;
     } else if (status == DPARSE_ERRMEM) {
         const char* m = "not enough memory";
         dlex_buffer_add(message, m, strlen(m));

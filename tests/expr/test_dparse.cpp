@@ -124,6 +124,9 @@ TEST(DialectParser, RefusedInputsWithTheirMessages)
         {"local m = 1", "<name> expected near 'm'"},
         {"return t.m", "<name> expected near 'm'"},
         {"function f(cm) end", "<name> or '...' expected near 'cm'"},
+        {"local t = {ft = 1}", "'}' expected near '='"},
+        {"goto yd", "<name> expected near 'yd'"},
+        {"x = 1; ::pt::", "<name> expected near 'pt'"},
         {"x = 12.5`a''", "unexpected symbol near ''''"},
         {"f(.x)", "unexpected symbol near '.'"},
     };
@@ -221,11 +224,12 @@ TEST(DialectParser, PlainLuaEvaluatesAsStockLua)
 
 TEST(DialectParser, TranslationNeedsMemoryFromTheBudget)
 {
-    // With a budget too small for the front end the load fails as a memory error.
+    // With a budget too small for the front end the load fails as a memory error
+    // (a unit word, so that the text goes through it).
     ScriptBudget* b = script_budget_new(SCRIPT_BUDGET_MAX);
     lua_State* L = script_state_new(b);
     ASSERT_TRUE(L);
-    std::string big = "return " + std::string(200000, ' ') + "1";
+    std::string big = "return " + std::string(200000, ' ') + "1 mm";
     b->limit = b->used + 1000;
     EXPECT_EQ(dialect_load_buffer(L, big.data(), big.size(), "String"), LUA_ERRMEM);
     lua_pop(L, 1);

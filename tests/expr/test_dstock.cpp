@@ -153,8 +153,16 @@ TEST(DialectAsStock, LoadWithAReaderFunction)
     std::vector<Case> cases;
     for (const char* parts : {"{'local a = 1\\n', 'a = = 2\\n', 'b = 3\\n'}", "{'x = =', ' 1', 'y = 2'}",
                               "{'x = = 1'}", "{'return 1 ', '+ 2'}", "{\"x = 'ab\", \"c'\", 'y ='}",
-                              "{'local t = {', 'a = 1,', '} return t.a'}", "{'for i = 1, 2 do', ' end end', 'x'}"})
+                              "{'local t = {', 'a = 1,', '} return t.a'}", "{'for i = 1, 2 do', ' end end', 'x'}",
+                              "{'local ab', 'cd = 1 return abcd'}", "{'return 1  ', '  ', ' + 2', ' x'}",
+                              "{'return 12', '34 + 0x', '1p4'}"})
         cases.push_back({parts, std::string("P = ") + parts + " " + counted});
+    // Many pieces, more than 1 MiB if all were read, failing in the hundredth: the
+    // reader is not asked for the hundred-and-first.
+    cases.push_back({"a long text read in many pieces",
+                     "local piece = string.rep('x = 1\\n', 1000) local k = 0 "
+                     "local f, e = load(function() k = k + 1 if k == 100 then return 'x = = 1\\n' end "
+                     "if k <= 300 then return piece end end, '=c') return k .. ' ' .. tostring(e)"});
     expect_same_results(cases);
 }
 

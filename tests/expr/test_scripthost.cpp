@@ -232,6 +232,31 @@ TEST(ScriptSandbox, TextPiecesAndErrorText)
     EXPECT_STREQ(text, "");
 }
 
+// The pieces are read while the text is translated: a number, a unit word or a mark
+// split between two of them is one token all the same.
+TEST(ScriptSandbox, TokensSplitBetweenPieces)
+{
+    SandboxState s;
+    struct Split {
+        const char* prefix;
+        const char16_t* text;
+        const char* suffix;
+        const char* value;
+    } cases[] = {
+        {"return 1", u"2c", "m", "float 120"},
+        {"return 2 ", u"  ", "  mm", "float 2"},
+        {"return 1", u"'", "'", "float 25.399999999999999"},
+        {"return 3 ", u"1/", "2", "float 3.5"},
+        {"return 1", u"m2", "0cm", "error"},
+    };
+    for (const Split& c : cases) {
+        int status = script_load_text(s.L, c.text, c.prefix, c.suffix);
+        if (status == LUA_OK) status = lua_pcall(s.L, 0, 1, 0);
+        EXPECT_EQ(status == LUA_OK ? s.describe(-1) : "error", c.value) << c.prefix;
+        lua_settop(s.L, 0);
+    }
+}
+
 TEST(ScriptUnits, UnitGlobalsForTheProjectUnit)
 {
     // Metres per word and per project unit, as the double values the definitions give
