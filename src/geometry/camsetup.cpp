@@ -7,6 +7,7 @@
 #include "core/mathvec.h"
 #include "geometry/geombox.h"
 #include "geometry/localframe.h"
+#include "geometry/viewproj.h"
 #include "model/model.h"
 #include "model/modelbox.h"
 
@@ -136,21 +137,6 @@ int local_frame(ProjectModel* model, double* origin, double* axes)
     return 1;
 }
 
-void geom_view_record_make(ViewRecord* record, int kind, double angle_x, double angle_z, const CameraSettings* camera)
-{
-    ogl2_view_record_init(record);
-    record->kind = kind;
-    if (kind == 5) {
-        record->angle_x = angle_x;
-        record->angle_z = angle_z;
-    } else if (kind == 6) {
-        if (camera) record->camera = *camera;
-        record->flags |= VIEW_FIT_NONE | VIEW_CAMERA_OWN_ASPECT;
-    } else {
-        record->flags |= VIEW_FIT_NONE;
-    }
-}
-
 }  // namespace
 
 void ogl2_box_depth_range(const double* p, const double* d, const double* box, int perspective,
@@ -237,7 +223,7 @@ void ogl2_view_camera_for_kind(ProjectModel* model, ViewTransform* vt, int kind,
                                double angle_z, const CameraSettings* camera)
 {
     ViewRecord record;
-    geom_view_record_make(&record, kind, angle_x, angle_z, camera);
+    geom_view_record_build(&record, kind, angle_x, angle_z, camera);
     ogl2_view_camera_setup(model, vt, &record, 1.0, nullptr, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/intersect.h"
 #include "geometry/measure.h"
 #include "geometry/normcache.h"
+#include "geometry/partface.h"
 #include "geometry/partframe.h"
 #include "geometry/planeframe.h"
 #include "model/edgetab.h"
@@ -22,7 +23,9 @@
 #include "model/model.h"
 #include "model/modelarr.h"
 #include "model/modelbox.h"
+#include "model/partcopy.h"
 #include "model/partcopyinto.h"
+#include "model/partdelete.h"
 #include "model/partmeasure.h"
 #include "model/partshape.h"
 
@@ -175,13 +178,29 @@ int analyse(ProjectModel* model, int mode, int p, double* sizes, PartFrame* fram
         model_part_thickness_pick(m, q, &main_face, &paired, 1);
     }
     if (main_out) *main_out = main_face;
+    int face_shift = 0;  // the copy's faces less the model's, reported in the model's numbers
     if (main_face > 0 && !geom_part_is_plain_board(m, q, main_face, paired)) {
         int longest = 0;
         if (geom_part_is_profile(m, q, main_face, paired, &longest)) {
+            if (m == model) {
+                // The profile frame builds its cross-section as a part: on a copy.
+                IntList list{};
+                const int rc = list_int_append(p, &list);
+                const int copied = rc < 0 ? rc : model_copy_parts_into(tmp, model, &list);
+                list_int_free(&list);
+                if (copied < 0 || tmp->parts.count < 1) return box_fallback(model, p, sizes, frame);
+                face_shift = model_part_first_face(tmp, 1) - model_part_first_face(model, p);
+                const int edge_shift = model_part_first_edge(tmp, 1) - model_part_first_edge(model, p);
+                main_face += face_shift, longest += edge_shift;
+                if (paired > 0) paired += face_shift;
+                if (marker > 0) marker += edge_shift;
+                m = tmp, q = 1;
+                if (geom_face_normals_build(m, q) < 0) return box_fallback(model, p, sizes, frame);
+            }
             const int f1 = model_edge_face1(m, q, longest), f2 = model_edge_face2(m, q, longest);
             if (f1 != main_face && f1 != paired && f2 != main_face && f2 != paired &&
                 geom_part_frame_extrusion(m, q, longest, &main_face, sizes, frame, plane)) {
-                if (main_out) *main_out = main_face;
+                if (main_out) *main_out = main_face - face_shift;
                 return 2;
             }
         }
@@ -370,31 +389,28 @@ int geom_part_frame_extrusion(ProjectModel* model, int part, int edge, int* face
     }
     const double h = top - c;
 
-    // Cross-section: the face perpendicular to u, else the face of largest projected
-    // outer loop, flattened onto the plane through the first point.
-    const auto flatten = [&](std::vector<Point3> loop) {
-        for (Point3& p : loop) geom_point_plane_foot(&p.x, &p.y, &p.z, &p, &base, &u);
-        return loop;
-    };
-    std::vector<Point3> section;
-    if (*face > 0 && std::fabs(std::fabs(dot(u, face_normal(model, part, *face))) - 1) < math_tolerance) {
-        section = flatten(points_of(model, outer_refs(model, part, *face)));
-    } else {
-        double best = 0;
-        for (int f = model_part_first_face(model, part); f >= 1 && f <= model_part_last_face(model, part); ++f) {
-            std::vector<Point3> loop = flatten(points_of(model, outer_refs(model, part, f)));
-            double sx = 0, sy = 0, sz = 0;
-            for (size_t i = 0; i + 2 < loop.size() + 0 && loop.size() >= 3; ++i) {
-                const Point3& a = loop[0];
-                const Point3& b = loop[i + 1];
-                const Point3& d = loop[i + 2];
-                const Point3 e1{b.x - a.x, b.y - a.y, b.z - a.z}, e2{d.x - a.x, d.y - a.y, d.z - a.z};
-                sx += e1.y * e2.z - e1.z * e2.y, sy += e1.z * e2.x - e1.x * e2.z, sz += e1.x * e2.y - e1.y * e2.x;
-            }
-            const double area = 0.5 * std::sqrt(sx * sx + sy * sy + sz * sz);
-            if (area > best) best = area, section = std::move(loop);
-        }
+    // Cross-section: a part of its own, made from the end face when that is
+    // perpendicular to u, else from the whole part, with its points moved onto the
+    // plane through the part's first point. Its face of largest outer loop is the
+    // section; the copy goes again once that loop is read.
+    const bool perpendicular =
+        *face > 0 && std::fabs(std::fabs(dot(u, face_normal(model, part, *face))) - 1) < math_tolerance;
+    const int copy = perpendicular ? model_part_from_face(model, *face, 1)
+                                   : model_part_copy_from(model, model, part, 0, 0, 0, nullptr);
+    if (copy < 1) return 0;
+    const int cp = model_part_first_point(model, copy), lp = model_part_last_point(model, copy);
+    for (int k = cp; k >= 1 && k <= lp; ++k) {
+        Point3 p = point_at(model, k);
+        geom_point_plane_foot(&p.x, &p.y, &p.z, &p, &base, &u);
+        model_point_set(model, 0, k, p.x, p.y, p.z);
     }
+    int largest = 0;
+    double best = 0;
+    for (int f = model_part_first_face(model, copy); f >= 1 && f <= model_part_last_face(model, copy); ++f)
+        if (const double a = model_face_area(model, copy, f, 1); a > best) best = a, largest = f;
+    const std::vector<Point3> section = largest ? points_of(model, outer_refs(model, copy, largest))
+                                                : std::vector<Point3>{};
+    model_part_delete(model, copy);
     if (section.size() < 3) return 0;
     PlaneFrame pf{};
     const double angle = geom_part_plane_rect_search(section, &pf);

@@ -38,7 +38,8 @@ int geom_part_is_profile(ProjectModel* model, int part, int m, int q, int* longe
 int geom_part_frame_from_face(ProjectModel* model, int mode, int part, int face, int marker, double* sizes,
                               PartFrame* frame, PlaneFrame* plane);
 // Profile frame along the edge; may replace *face by an end face. 1, or 0 when the part
-// is not longer than its cross-section.
+// is not longer than its cross-section. The cross-section is a part appended to model
+// and deleted again (a partial copy may stay): call it on an analysis's own model.
 int geom_part_frame_extrusion(ProjectModel* model, int part, int edge, int* face, double* sizes,
                               PartFrame* frame, PlaneFrame* plane);
 

@@ -134,11 +134,15 @@ void geom_work_plane_coords(ProjectModel* model, int kind, const ViewTransform* 
 {
     double sx, sy;
     geom_project_to_screen(vt, x, y, z, &sx, &sy);
+    // The plane through the point: its own local coordinate on the normal axis.
+    const double w[3] = {x, y, z};
+    double l[3];
+    scene_world_to_local(model, l, w, 1);
     double offset = 0.0;
     switch (kind) {
-    case 1: case 5: case 6: case -1: offset = z; break;
-    case 2: case -2: offset = y; break;
-    case 3: case -3: offset = x; break;
+    case 1: case 5: case 6: case -1: offset = l[2]; break;
+    case 2: case -2: offset = l[1]; break;
+    case 3: case -3: offset = l[0]; break;
     default: break;
     }
     geom_screen_to_plane(model, kind, vt, sx, sy, offset, u, v);
@@ -197,11 +201,11 @@ void geom_view_record_build(ViewRecord* record, int kind, double elevation, doub
     if (kind == 5) {
         record->angle_x = elevation;
         record->angle_z = azimuth;
-    } else if (kind == 6 && camera) {
-        record->camera = *camera;
-        record->flags |= 0x20;
+    } else if (kind == 6) {
+        if (camera) record->camera = *camera;
+        record->flags |= VIEW_CAMERA_OWN_ASPECT;
     }
-    record->flags |= 8;
+    record->flags |= VIEW_FIT_NONE;
 }
 
 void geom_view_apply_kind(ViewTransform* vt, int kind, double elevation, double azimuth,

@@ -205,12 +205,18 @@ int ogl2_view_edge_labels_draw(ProjectModel* model, const ViewRecord& record, co
     int drawn = 0;
     const int kind = record.kind;
     if (kind == 5) {
+        // Each letter on the ray from the origin at its axis's screen angle; the z axis
+        // counts only as up or down. An axis seen end-on has no letter.
+        static double (*const angle_of[3])(ProjectModel*, const ViewTransform*) = {
+            geom_screen_angle_local_x, geom_screen_angle_local_y, geom_screen_angle_local_z};
         for (int k = 0; k < 3; ++k) {
             const double p[3] = {k == 0 ? 1.0 : 0, k == 1 ? 1.0 : 0, k == 2 ? 1.0 : 0};
             double w[3], ax, ay, x, y;
             scene_local_to_world(model, w, p, 0);
             geom_project_to_screen(&t, w[0], w[1], w[2], &ax, &ay);
-            const int code = ogl2_axis_label_place(t, ox, oy, ax - ox, ay - oy, &x, &y);
+            if (!(std::hypot(ax - ox, ay - oy) >= math_tolerance)) continue;
+            const double a = angle_of[k](model, &t);
+            const int code = ogl2_axis_label_place(t, ox, oy, math_cos_deg(a), math_sin_deg(a), &x, &y);
             if (code) drawn += ogl2_canvas_text_draw(model, &text, x, y, letters[k], height, pens[k], code, 0, 0, nullptr);
         }
         return drawn;

@@ -44,6 +44,25 @@ struct Axes : PartModel {
     {
         return geom_part_axes_compute(&model, mode, part, sizes, &frame, nullptr, nullptr, hull);
     }
+    // A hexagonal bar of radius r, 500 long along x, its ends shifted along x by mitre
+    // times y; its first edge is a long one between two sides.
+    int add_hex_bar(double r, double mitre)
+    {
+        std::vector<P3> pts;
+        for (double x : {0.0, 500.0})
+            for (int k = 0; k < 6; ++k) {
+                const double y = r * std::cos(M_PI * k / 3), z = r * std::sin(M_PI * k / 3);
+                pts.push_back({x + mitre * y, y, z});
+            }
+        std::vector<Face> faces;
+        for (int k = 1; k <= 6; ++k) faces.push_back({k, k % 6 + 1, k % 6 + 7, k + 6});
+        faces.push_back({6, 5, 4, 3, 2, 1});
+        faces.push_back({7, 8, 9, 10, 11, 12});
+        std::vector<geomtest::Edge> edges = edges_of(faces);
+        for (size_t k = 0; k < edges.size(); ++k)
+            if (edges[k].a == 3 && edges[k].b == 9) std::swap(edges[0], edges[k]);
+        return add_part(pts, faces, edges);
+    }
     void expect_sizes(double a, double b, double c)
     {
         EXPECT_NEAR(a, sizes[0], 1e-6);
@@ -151,19 +170,11 @@ TEST_F(Axes, LargePartFarSmallerThanItsHullTakesTheBox)
 
 TEST_F(Axes, ProfileIsMeasuredAlongItsLength)
 {
-    // A hexagonal bar 500 long along x: its longest edge lies on neither main face.
+    // A hexagonal bar 500 long along x, behind a board: its longest edge lies on neither
+    // main face; its square end face is copied into a part of its own for the section.
+    add_part(box(600, 400, 19), kBoxFaces, edges_of(kBoxFaces));
     const double r = 20;
-    std::vector<P3> pts;
-    for (double x : {0.0, 500.0})
-        for (int k = 0; k < 6; ++k) pts.push_back({x, r * std::cos(M_PI * k / 3), r * std::sin(M_PI * k / 3)});
-    std::vector<Face> faces;
-    for (int k = 1; k <= 6; ++k) faces.push_back({k, k % 6 + 1, k % 6 + 7, k + 6});
-    faces.push_back({6, 5, 4, 3, 2, 1});
-    faces.push_back({7, 8, 9, 10, 11, 12});
-    std::vector<geomtest::Edge> edges = edges_of(faces);
-    for (size_t k = 0; k < edges.size(); ++k)
-        if (edges[k].a == 3 && edges[k].b == 9) std::swap(edges[0], edges[k]);
-    const int part = add_part(pts, faces, edges);
+    const int part = add_hex_bar(r, 0);
     int main_face = 0;
     EXPECT_EQ(2, geom_part_axes_compute(&model, 0, part, sizes, &frame, &main_face, nullptr, 1));
     EXPECT_EQ(2, frame.method);
@@ -173,6 +184,35 @@ TEST_F(Axes, ProfileIsMeasuredAlongItsLength)
     expect_near3({500, 0, 0}, diff(frame.first_end, frame.origin), "first");
     EXPECT_NEAR(0, frame.origin.x, 1e-6);
     EXPECT_GE(main_face, model_part_first_face(&model, part) + 6);  // an end face
+}
+
+// Mitred ends are end faces but not square to the length: the cross-section is the
+// whole part's copy pressed onto the plane square to the length, whose largest face is
+// the hexagon. The length is the spread of all points along it, mitres included; the
+// part behind a board, whose model the analysis leaves as it was.
+TEST_F(Axes, MitredProfileIsMeasuredOnItsPressedCopy)
+{
+    const int board = add_part(box(600, 400, 19), kBoxFaces, edges_of(kBoxFaces));
+    const double r = 20, mitre = 0.3;
+    const int part = add_hex_bar(r, mitre);
+    const int counts[4] = {model.parts.count, model.points.count, model.faces.count, model.edges.count};
+    double first[3];
+    model_point_get(&model, 0, model_part_first_point(&model, part), first);
+
+    int main_face = 0;
+    EXPECT_EQ(2, geom_part_axes_compute(&model, 0, part, sizes, &frame, &main_face, nullptr, 1));
+    EXPECT_NEAR(500 + 2 * mitre * r, sizes[0], 1e-6);
+    EXPECT_NEAR(2 * r, std::max(sizes[1], sizes[2]), 1e-3);
+    EXPECT_NEAR(std::sqrt(3.0) * r, std::min(sizes[1], sizes[2]), 1e-3);
+    expect_near3({500 + 2 * mitre * r, 0, 0}, diff(frame.first_end, frame.origin), "first");
+    EXPECT_NEAR(-mitre * r, frame.origin.x, 1e-6);
+    EXPECT_EQ(main_face, model_part_first_face(&model, part) + 6);  // the first end face
+    const int after[4] = {model.parts.count, model.points.count, model.faces.count, model.edges.count};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(counts[k], after[k]) << k;
+    double again[3];
+    model_point_get(&model, 0, model_part_first_point(&model, part), again);
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(first[a], again[a]);
+    EXPECT_EQ(1, geom_part_axes_compute(&model, 0, board, sizes, &frame, nullptr, nullptr, 1));
 }
 
 TEST_F(Axes, CachedFrameAndBadParts)

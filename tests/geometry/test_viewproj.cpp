@@ -64,6 +64,96 @@ TEST_F(GeomViewProj, PlaneBehindThePerspectiveEye)
     EXPECT_NEAR(z, 3.0, 1e-12);
 }
 
+// In an oblique view the plane through the point must lie at the point's own local
+// coordinate on the normal axis: the local origin is moved off the world's on every
+// axis, so a world coordinate taken for it puts the plane elsewhere.
+TEST_F(GeomViewProj, WorkPlaneThroughThePointInAnObliqueView)
+{
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    const double box[6] = {-200, -200, -200, 200, 200, 200};
+    geom_view_apply_kind(&vt, 5, 30, 35, nullptr, box);
+    turn_frame();
+    model_local_frame(&model)->origin = {100, -40, 50};
+    const double local[3] = {3, 7, -2};
+    double world[3];
+    scene_local_to_world(&model, world, local, 1);
+    const struct {
+        int kind;
+        double u, v;
+    } rows[] = {{1, 3, 7}, {5, 3, 7}, {2, 3, -2}, {3, 7, -2}};
+    for (const auto& r : rows) {
+        double u = 0, v = 0;
+        geom_work_plane_coords(&model, r.kind, &vt, world[0], world[1], world[2], &u, &v);
+        EXPECT_NEAR(u, r.u, 1e-9) << r.kind;
+        EXPECT_NEAR(v, r.v, 1e-9) << r.kind;
+    }
+}
+
+// The local z axis points up, down or at the viewer: +90, -90, 0; x lies along the
+// view's x at azimuth 0 and points up the screen once the view has turned by 90.
+TEST(GeomViewScreenAngles, ByElevation)
+{
+    ProjectModel model{};
+    const struct {
+        double elevation, azimuth, x, z;
+    } rows[] = {{30, 0, 0, 90}, {150, 0, 0, -90}, {90, 0, 0, 0}, {30, 90, 90, 90}};
+    for (const auto& r : rows) {
+        ViewTransform vt;
+        ogl2_view_transform_init(&vt);
+        geom_view_apply_kind(&vt, 5, r.elevation, r.azimuth, nullptr, nullptr);
+        EXPECT_NEAR(geom_screen_angle_local_x(&model, &vt), r.x, 1e-9) << r.elevation << " " << r.azimuth;
+        EXPECT_EQ(geom_screen_angle_local_z(&model, &vt), r.z) << r.elevation << " " << r.azimuth;
+    }
+    model_free_all(&model);
+}
+
+// Model, local and indexed points reach the same view position; the XZ plane hit of a
+// front ray in a frame's coordinates drops the middle one; a ray along the plane
+// stays at its start.
+TEST_F(GeomViewProj, PointsIntoTheViewAndBackOntoPlanes)
+{
+    const ViewTransform plan = plan_view(VT_ORTHO);
+    turn_frame();
+    double sx = 0, sy = 0;
+    const Vec3OneBased one_x = {0, 1, 0, 0};
+    EXPECT_NEAR(geom_local_point_to_screen(&model, &plan, one_x, &sx, &sy), 100.0, 1e-12);
+    EXPECT_NEAR(sy, 1.0, 1e-12);
+    const Vec3OneBased p = {0, 4, 5, 6};
+    EXPECT_EQ(geom_view_project(&plan, p, &sx, &sy), 4.0);
+    EXPECT_EQ(sy, 5.0);
+    ASSERT_GT(model_part_point_append(&model, 0, 1, 1, 1, 0), 0);
+    ASSERT_GT(model_part_point_append(&model, 0, -7, 8, 2, 0), 0);
+    EXPECT_EQ(geom_point_to_screen(&model, &plan, 2, &sx, &sy), -7.0);
+    EXPECT_EQ(sy, 8.0);
+    // Perspective: the pick radius in model units at the eye distance.
+    const ViewTransform persp = plan_view(VT_PERSPECTIVE);
+    EXPECT_DOUBLE_EQ(geom_view_pick_radius(&model, &persp), 60.0);
+
+    *model_local_frame(&model) = LocalFrame{};
+    double x = 0, y = 0, z = 0;
+    geom_view_point_on_work_plane(&model, 2, &plan, 2.0, 1.0, 0.0, &x, &y, &z);
+    EXPECT_NEAR(x, 2.0, 1e-12);
+    EXPECT_NEAR(y, 1.0, 1e-12);
+    EXPECT_NEAR(z, 9.0, 1e-12);  // the ray's start, a near distance below the eye
+    ViewTransform front;
+    ogl2_view_transform_init(&front);
+    const double box[6] = {-10, -10, -10, 10, 10, 10};
+    geom_view_apply_kind(&front, 2, 0, 0, nullptr, box);
+    geom_project_to_screen(&front, 3, 0, 4, &sx, &sy);
+    PlaneFrame frame{};
+    frame.origin = {1, 5, 1};
+    const double id[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::memcpy(frame.to_plane, id, sizeof id);
+    std::memcpy(frame.to_world, id, sizeof id);
+    const double pos[2] = {sx, sy};
+    Point3 out{9, 9, 9};
+    EXPECT_NEAR(geom_view_point_on_frame(&model, pos, &out, &front, &frame), 2.0, 1e-9);
+    EXPECT_NEAR(out.x, 2.0, 1e-9);
+    EXPECT_EQ(out.y, 0.0);
+    EXPECT_NEAR(out.z, 3.0, 1e-9);
+}
+
 TEST(GeomViewFrame, ApplyKindSetsTheProjectionOfTheKind)
 {
     ViewTransform vt;
@@ -133,6 +223,11 @@ TEST(GeomViewFrame, RecordsByKind)
     EXPECT_EQ(r.angle_z, 45.0);
     EXPECT_EQ(r.flags & 0x20, 0);
     EXPECT_EQ(r.camera.eye[2], 0.0);
+    // Every kind fits nothing; a camera view without a camera block still keeps its aspect.
+    geom_view_record_build(&r, 1, 0, 0, nullptr);
+    EXPECT_EQ(r.flags & 0x28, 0x08);
+    geom_view_record_build(&r, 6, 0, 0, nullptr);
+    EXPECT_EQ(r.flags & 0x28, 0x28);
 }
 
 TEST_F(GeomViewProj, PickRadiusAnglesAndPlaneCoordinates)

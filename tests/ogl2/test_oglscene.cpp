@@ -384,6 +384,27 @@ TEST_F(OglScene, EdgeLabelsByKindAndFlags)
     ogl2_canvas_free(&canvas);
 }
 
+// Axonometric letters: the z letter goes straight up from the origin whatever the tilt
+// of the axis's image. A front view rolled by 45 degrees over a window above the origin:
+// the vertical ray meets it, the tilted images of x and z miss it, y is seen end-on.
+TEST_F(OglScene, AxonometricLettersTakeTheScreenAnglesOfTheAxes)
+{
+    OverlayCanvas canvas;
+    ogl2_canvas_create(&canvas, kSize, kSize);
+    ogl2_canvas_clip_region(&canvas, 0, 0, kSize, kSize);
+    const double eye[3] = {0, -5000, 0}, target[3] = {0, 0, 0};
+    ogl2_view_transform_init(&vt);
+    ogl2_view_modelview_look_at(&vt, eye, target, 45);
+    ogl2_view_projection_set(&vt, VT_ORTHO, -10, 10, 20, 40, 1, 20000);
+    ogl2_view_combined_update(&vt);
+    record.kind = 5;
+    CanvasTextContext text;
+    ogl2_canvas_text_context_init(&text, &canvas, &rect, &vt);
+    display.render_flags = RENDER_MODEL | RENDER_ALL_AXES;
+    EXPECT_EQ(ogl2_view_edge_labels_draw(model(), record, vt, display, text, 3), 1);
+    ogl2_canvas_free(&canvas);
+}
+
 // A ray leaves the window by the edge it meets first; a ray that misses it gets no place.
 TEST_F(OglScene, AxisLabelPlaceByExitEdge)
 {
