@@ -40,6 +40,7 @@ struct SelectCommand : ScriptedPick {
     void SetUp() override
     {
         ScriptedPick::SetUp();
+        old_mode = ui2_highlight_mode_get();  // picking sets mode 4
         old_run = sel_elem_run_hook_set(record_run);
         runs.clear();
         dlg_messages_clear();
@@ -53,6 +54,7 @@ struct SelectCommand : ScriptedPick {
     {
         sel_sets_clear_all(model);
         sel_elem_run_hook_set(old_run);
+        ui2_highlight_mode_set(old_mode);
         ScriptedPick::TearDown();
     }
     // Records the highlighted parts among 1..3 when the script reaches this point.
@@ -65,6 +67,7 @@ struct SelectCommand : ScriptedPick {
         });
     }
     SelElemRun old_run = nullptr;
+    int old_mode = 0;
     std::vector<std::vector<int>> shown;
 };
 
