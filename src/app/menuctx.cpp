@@ -204,9 +204,10 @@ int menu_view_context_objects(ProjectModel* model, wxMenu* menu, const Ogl2MenuP
     sel_pick_context_build(model, place->target, place->view_kind, place->u, place->v, &ctx, nullptr);
     ctx.state = -1;
     ctx.shift = (place->modifiers & 2) != 0;
-    // With Ctrl nothing is picked. Lights have no pick of their own here: a light's body
-    // is picked as a part.
+    // With Ctrl nothing is picked. The light pick finds no light in this viewer (a light's
+    // body is picked as a part below), so the menu carries no light items.
     if (!(place->modifiers & 1)) {
+        snap_point_for_cmd(model, &ctx);
         PickResult result{};
         const int part = sel_part_pick(model, &ctx, &result, nullptr, nullptr, 1);
         menu_view_context_pick_take(model, part, &result, ctx.shift);

@@ -197,6 +197,8 @@ void select_everything(ProjectModel* model, SelLists* sel, const SnapMode* sm)
         if (snap_mode_part_excluded(sm, sel->parts.items[i])) list_int_remove_at(i, &sel->parts);
 }
 
+}  // namespace
+
 void sel_pick_repeat(ProjectModel* model, PickContext* ctx, SnapMode* sm, SelLists* sel)
 {
     ui2_highlight_mode_set(4);
@@ -212,6 +214,8 @@ void sel_pick_repeat(ProjectModel* model, PickContext* ctx, SnapMode* sm, SelLis
     view_redraw_all(model);
     view_refresh_all();
 }
+
+namespace {
 
 std::u16string pick_prompt(ProjectModel* model, int cmd)
 {

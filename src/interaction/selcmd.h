@@ -37,6 +37,9 @@ int sel_objects_for_cmd(ProjectModel* model, int cmd, SelLists* sel);
 // Interactive selection until confirmed (0), ended by a value event (-1) or
 // cancelled (-3).
 int sel_pick_loop(ProjectModel* model, int cmd, SelLists* sel);
+// Pick steps until one ends the selection; a cancel empties the selection and highlight
+// sets and the parts and texts lists, and clears the selected mark of each listed text.
+void sel_pick_repeat(ProjectModel* model, PickContext* ctx, SnapMode* sm, SelLists* sel);
 // One point input and its effect: 1 the selection ends, 2 a value event ended it, 3 go on.
 int sel_pick_step(ProjectModel* model, PickContext* ctx, SnapMode* sm, SelLists* sel);
 // The parts of a rectangle (see sel_parts_in_rect), widened or narrowed to whole groups

@@ -94,3 +94,49 @@ TEST_F(Radius, AConfirmTakesThePointTheHoverSnapped)
     EXPECT_NEAR(got.y, hovered.y, 1e-9);
     EXPECT_NEAR(got.z, hovered.z, 1e-9);
 }
+
+// A key confirms where the cursor is, so the point arrives on the working plane (depth 0);
+// in a front view the second and third points, at another depth than the first, are
+// pulled back along the view ray onto the model point there.
+TEST_F(Radius, PointsAtAnotherDepthInAFrontViewArePulledBackOntoTheModel)
+{
+    ProjScene s;
+    for (int i = 0; i < 2; ++i) s.add_box({200.0 * i, 50, 0}, {100, 100, 100});
+    load(s);
+    set_view(2);
+    display(RENDER_SOLID);
+    opt_find_in_picking_set(model, 1);
+    opt_max_find_points_set(model, 1000);
+    // The model points under the images of three front corners.
+    Point3 want[3];
+    const Point3 corners[3] = {{0, 50, 100}, {100, 50, 100}, {100, 50, 0}};
+    for (int k = 0; k < 3; ++k) {
+        PickContext c = at(corners[k]);
+        PickResult r{};
+        ASSERT_EQ(snap(&c, &r, SNAP_POINTS), 1);
+        want[k] = c.world;
+        sel_pick_context_items_free(&c);
+    }
+    ASSERT_GT(std::fabs(want[1].y), 1);  // not on the working plane
+    Point3 got[3] = {};
+    std::u16string seen;
+    click(corners[0]);
+    hover(corners[1]);
+    confirm();
+    hover(corners[2]);
+    confirm();
+    check([&] {
+        for (int k = 0; k < 3; ++k) sel_marker_point_coords(model, k + 1, &got[k].x, &got[k].y, &got[k].z);
+        seen = app_hint_text_get();
+    });
+    cancel();
+    measure_radius_cmd(model);
+    EXPECT_TRUE(pump.empty());
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(got[k].x, want[k].x, 1e-9);
+        EXPECT_NEAR(got[k].y, want[k].y, 1e-9);
+        EXPECT_NEAR(got[k].z, want[k].z, 1e-9);
+    }
+    EXPECT_EQ(seen, hint(std::sqrt(5000.0), 50, want[0].y, 50));
+}

@@ -8,9 +8,11 @@
 #include <ostream>
 #include <vector>
 
+#include "annotation/texttab.h"
 #include "core/list.h"
 #include "interaction/disptoggle.h"
 #include "interaction/selsets.h"
+#include "interaction/pickctx.h"
 #include "interaction/pickscript.h"
 #include "model/dlgmsg.h"
 
@@ -38,6 +40,7 @@ struct SelectCommand : ScriptedPick {
     void SetUp() override
     {
         ScriptedPick::SetUp();
+        old_mode = ui2_highlight_mode_get();  // picking sets mode 4
         old_run = sel_elem_run_hook_set(record_run);
         runs.clear();
         dlg_messages_clear();
@@ -51,6 +54,7 @@ struct SelectCommand : ScriptedPick {
     {
         sel_sets_clear_all(model);
         sel_elem_run_hook_set(old_run);
+        ui2_highlight_mode_set(old_mode);
         ScriptedPick::TearDown();
     }
     // Records the highlighted parts among 1..3 when the script reaches this point.
@@ -63,6 +67,7 @@ struct SelectCommand : ScriptedPick {
         });
     }
     SelElemRun old_run = nullptr;
+    int old_mode = 0;
     std::vector<std::vector<int>> shown;
 };
 
@@ -204,4 +209,42 @@ TEST_F(SelectCommand, AGroupCollapsesOnlyWhenAllItsPartsArePicked)
     EXPECT_FALSE(sel_part_is_highlighted(2));
     EXPECT_FALSE(sel_part_is_highlighted(3));
     for (IntList* l : {&picked, &objects, &group_parts, &group_objects}) list_int_free(l);
+}
+
+// A cancelled pick empties the selection and clears the selected mark of the texts it
+// lists, and only theirs: texts 3 and 2 are listed, text 1 keeps its mark.
+TEST_F(SelectCommand, ACancelClearsTheMarksOfTheListedTextsOnly)
+{
+    ProjScene s;
+    for (int i = 0; i < 3; ++i) s.add_box({200.0 * i, 0, 0}, {100, 100, 100});
+    for (int id = 1; id <= 3; ++id) {
+        SceneText t;
+        t.id = id;
+        t.x = 100.0 * id;
+        t.text = u"Note";
+        s.notes.texts.push_back(t);
+    }
+    load(s);
+    set_view(1);
+    ASSERT_EQ(text_count_get(model), 3);
+    for (int i = 1; i <= 3; ++i) text_get(model, i)->selected = 1;
+    SelLists sel{};
+    for (int t : {3, 2}) list_int_append(t, &sel.texts);
+    list_int_append(2, &sel.parts);
+    sel_parts_highlight_add(model, &sel.parts);
+    cancel();
+    PickContext ctx{};
+    SnapMode sm{};
+    sel_pick_repeat(model, &ctx, &sm, &sel);
+    EXPECT_EQ(ctx.state, -1);
+    EXPECT_EQ(text_get(model, 1)->selected, 1);
+    EXPECT_EQ(text_get(model, 2)->selected, 0);
+    EXPECT_EQ(text_get(model, 3)->selected, 0);
+    EXPECT_EQ(sel.texts.count, 0);
+    EXPECT_EQ(sel.parts.count, 0);
+    EXPECT_EQ(sel_part_is_highlighted(2), 0);
+    EXPECT_TRUE(pump.empty());
+    snap_mode_free(&sm);
+    sel_pick_context_items_free(&ctx);
+    sel_lists_free(&sel);
 }

@@ -1,17 +1,22 @@
 // The highlight sets: no repeats, observers told of each change, clearing that empties
-// the sets before anyone hears of it, and the marker points' out-of-range answers.
+// the sets before anyone hears of it, the marker points' out-of-range answers, and the
+// renderer's batch of them renewed when points are added or cleared.
 #include "interaction/selsets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "interaction/pickctx.h"
 #include "interaction/snapfix.h"
 #include "model/change.h"
+#include "ogl2/oglbatch.h"
+#include "ogl2/oglscene.h"
+#include "ogl2/passfix.h"
 #include "ogl2/selmarked.h"
 
 namespace {
@@ -147,4 +152,53 @@ TEST_F(HighlightSets, DirectionPickTurnsResultsIntoPointsOrDirections)
             EXPECT_EQ(records[1].value[1], 8) << c.what;
         }
     }
+}
+
+namespace {
+
+using Points = std::vector<std::array<float, 3>>;
+
+// The renderer uploads the marker points once and draws that batch until it is reset.
+struct MarkerBatch : scenegl::PassScene {
+    void SetUp() override
+    {
+        PassScene::SetUp();
+        const double eye[3] = {0, 0, 5000}, target[3] = {0, 0, 0};
+        look(eye, target, 32);
+        prepare();
+    }
+    void TearDown() override
+    {
+        ogl2_overlay_reset();
+        PassScene::TearDown();
+    }
+    // Draws the marker points and reads back the world points the uploaded batch holds.
+    Points uploaded()
+    {
+        ogl2_marker_points_draw(model(), rect, vt, 1, 4, nullptr);
+        const PointBatch& b = ogl2_marker_point_batch();
+        std::vector<float> v(size_t(b.counts[2]) * 4);
+        if (!v.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, b.vertices.name);
+            glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(v.size() * sizeof(float)), v.data());
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+        }
+        Points out;
+        for (size_t i = 0; i < v.size(); i += 4) out.push_back({v[i], v[i + 1], v[i + 2]});
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(MarkerBatch, AddingAndClearingPointsRenewTheUploadedBatch)
+{
+    ASSERT_EQ(sel_marker_point_add(model(), 1, 2, 3, 16), 1);
+    EXPECT_EQ(uploaded(), (Points{{1, 2, 3}}));
+    ASSERT_EQ(sel_marker_point_add(model(), 4, 5, 6, 16), 2);
+    EXPECT_EQ(uploaded(), (Points{{1, 2, 3}, {4, 5, 6}}));
+    EXPECT_EQ(sel_marker_points_clear(model()), 2);
+    EXPECT_EQ(uploaded(), Points{});
+    ASSERT_EQ(sel_marker_point_add(model(), 7, 8, 9, 16), 1);
+    EXPECT_EQ(uploaded(), (Points{{7, 8, 9}}));
 }
