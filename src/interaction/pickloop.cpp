@@ -157,17 +157,20 @@ int pick_session_run(ProjectModel* model, PickContext* ctx, PickResult* result, 
     // last was, so that the point snapped while hovering is the one confirmed, not the
     // view's corner.
     bool moved = false;
+    bool at_cursor = false;  // the last event was a key taken where the cursor was
     ViewRef cursor_view{};
     double cursor_x = 0, cursor_y = 0;
     while (code == PICK_CONTINUE) {
         InputEvent event{};
         input_event_wait(&event);
         if (event.cancelled) rc = -1;
+        at_cursor = false;
         if (window_kind == 1 && is_mouse_event(event.kind)) {
             moved = true;
             cursor_view = event.target, cursor_x = event.x, cursor_y = event.y;
         } else if (window_kind == 1 && moved) {
             event.target = cursor_view, event.x = cursor_x, event.y = cursor_y;
+            at_cursor = true;
         }
         if (sel_pick_context_from_event(model, &event, ctx, params, window_kind) < 0) rc = -1;
         bool show = true;
@@ -186,7 +189,10 @@ int pick_session_run(ProjectModel* model, PickContext* ctx, PickResult* result, 
         input_event_clear(&event);
         if (rc < 0 && code == PICK_CONTINUE) code = -1;
     }
-    if (window_kind == 1 && ((code >= 1 && code <= 6) || snap_due))
+    // A confirm by key rebuilt the context at the cursor without snapping: snap there
+    // again, or the point would be the working plane's under the cursor, not the one the
+    // hover showed (in an axonometric view no pull-back along an axis could mend it).
+    if (window_kind == 1 && ((code >= 1 && code <= 6) || snap_due || (code == 0 && at_cursor)))
         snap_point_resolve(model, ctx, result, params, snap);
     view_cursor_label_set(0);
     input_session_pop(&session);
