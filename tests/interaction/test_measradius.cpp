@@ -72,53 +72,33 @@ TEST_F(Radius, CircleThroughThreeCornersUntilCancelRemovesIt)
 
 // Enter confirms the point the hover snapped, wherever the cursor is: a key carries no
 // position of its own, and the view's corner (where one at 0, 0 would lie) holds no point.
+// In an axonometric view no pull-back along a view axis could mend a point taken off the
+// working plane instead.
 TEST_F(Radius, AConfirmTakesThePointTheHoverSnapped)
 {
-    opt_find_in_picking_set(model, 1);  // the hover snaps as the mouse moves
-    opt_max_find_points_set(model, 1000);
-    const Point3 hovered{100, 100, 100};
-    Point3 got{-1, -1, -1};
-    int count = 0;
-    click({100, 0, 100});
-    hover(hovered);
-    confirm();
-    check([&] {
-        count = sel_marker_points_count(model);
-        sel_marker_point_coords(model, count, &got.x, &got.y, &got.z);
-    });
-    cancel();
-    measure_radius_cmd(model);
-    EXPECT_TRUE(pump.empty());
-    EXPECT_EQ(count, 2);
-    EXPECT_NEAR(got.x, hovered.x, 1e-9);
-    EXPECT_NEAR(got.y, hovered.y, 1e-9);
-    EXPECT_NEAR(got.z, hovered.z, 1e-9);
-}
-
-// In an axonometric view no pull-back along a view axis can mend a point taken off the
-// working plane: Enter must confirm the corner the hover snapped, not the plane's point.
-TEST_F(Radius, AConfirmInAnAxonometricViewTakesTheCornerTheHoverSnapped)
-{
-    set_view(5);
-    opt_find_in_picking_set(model, 1);
-    opt_max_find_points_set(model, 1000);
-    const Point3 hovered{100, 100, 100};
-    Point3 got{-1, -1, -1};
-    int count = 0;
-    click({100, 0, 100});
-    hover(hovered);
-    confirm();
-    check([&] {
-        count = sel_marker_points_count(model);
-        sel_marker_point_coords(model, count, &got.x, &got.y, &got.z);
-    });
-    cancel();
-    measure_radius_cmd(model);
-    EXPECT_TRUE(pump.empty());
-    EXPECT_EQ(count, 2);
-    EXPECT_NEAR(got.x, hovered.x, 1e-9);
-    EXPECT_NEAR(got.y, hovered.y, 1e-9);
-    EXPECT_NEAR(got.z, hovered.z, 1e-9);
+    for (const int kind : {1, 5}) {
+        SCOPED_TRACE(kind);
+        set_view(kind);
+        opt_find_in_picking_set(model, 1);  // the hover snaps as the mouse moves
+        opt_max_find_points_set(model, 1000);
+        const Point3 hovered{100, 100, 100};
+        Point3 got{-1, -1, -1};
+        int count = 0;
+        click({100, 0, 100});
+        hover(hovered);
+        confirm();
+        check([&] {
+            count = sel_marker_points_count(model);
+            sel_marker_point_coords(model, count, &got.x, &got.y, &got.z);
+        });
+        cancel();
+        measure_radius_cmd(model);
+        EXPECT_TRUE(pump.empty());
+        EXPECT_EQ(count, 2);
+        EXPECT_NEAR(got.x, hovered.x, 1e-9);
+        EXPECT_NEAR(got.y, hovered.y, 1e-9);
+        EXPECT_NEAR(got.z, hovered.z, 1e-9);
+    }
 }
 
 // A key confirms where the cursor is, so the point arrives on the working plane (depth 0);
