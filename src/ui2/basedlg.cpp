@@ -4,6 +4,7 @@
 #include <wx/display.h>
 
 #include "ui2/dlgplace.h"
+#include "ui2/framemode.h"
 #include "ui2/uiwindow.h"
 
 Ui2BaseDialog::Ui2BaseDialog(int, wxWindow*, int show_on_init) : show_on_init_(show_on_init) {}
@@ -23,7 +24,8 @@ void Ui2BaseDialog::InitBaseDialog()
     ui2_dialog_present(this);
     if (panel_) {
         ui2_panel_dialog_place(this);
-        Show();
+        // Slides in downwards where the toolkit can animate a window, else appears.
+        ShowWithEffect(wxSHOW_EFFECT_SLIDE_TO_BOTTOM, 200);
         return;
     }
     if (show_on_init_) Show();
@@ -38,10 +40,13 @@ wxRect ui2_panel_rect_place(const wxRect& panel, const wxRect& frame, const wxRe
 
 void ui2_panel_dialog_place(wxWindow* dialog)
 {
-    auto* frame = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    if (!dialog || !frame || frame == dialog) return;
+    // Only the main frame has the corner a panel belongs in; another top window has none.
+    Ui2MainFrame* frame = ui2_main_frame_get();
+    if (!dialog || !frame) return;
+    int r[4];
+    ui2_frame_window_rect_get(frame, r);
     int index = wxDisplay::GetFromWindow(dialog);
-    if (index == wxNOT_FOUND) index = wxDisplay::GetFromWindow(frame);
+    if (index == wxNOT_FOUND) index = wxDisplay::GetFromPoint(wxPoint((r[0] + r[2]) / 2, (r[1] + r[3]) / 2));
     const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
-    dialog->SetSize(ui2_panel_rect_place(dialog->GetRect(), frame->GetRect(), work));
+    dialog->SetSize(ui2_panel_rect_place(dialog->GetRect(), wxRect(wxPoint(r[0], r[1]), wxPoint(r[2] - 1, r[3] - 1)), work));
 }

@@ -7,6 +7,8 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
+#include "ui2/uitheme.h"
+
 wxDEFINE_EVENT(UI2_EVT_CURVE_CHANGED, wxCommandEvent);
 
 namespace {
@@ -24,6 +26,12 @@ int ui2_curve_point_at(int x, int y, int w, int h, int* index, double* value)
     if (*index > 12) *index = 12;
     *value = clamp01(1.0 - double(y) / double(h - 1));
     return 0;
+}
+
+void ui2_curve_point_pos(int i, double value, int w, int h, int* x, int* y)
+{
+    *x = ui2_muldiv(w, i, 12);
+    *y = h - int(h * value + 0.5);
 }
 
 Ui2CurveEditor::Ui2CurveEditor(wxWindow* parent)
@@ -85,8 +93,11 @@ void Ui2CurveEditor::OnPaint(wxPaintEvent&)
     gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(ink).Width(w)));
     gc->SetBrush(wxBrush(ink));
     wxPoint2DDouble points[UI2_CURVE_POINTS];
-    for (int i = 0; i < UI2_CURVE_POINTS; ++i)
-        points[i] = wxPoint2DDouble(size.x * i / 12, size.y - int(size.y * values_[i] + 0.5));
+    for (int i = 0; i < UI2_CURVE_POINTS; ++i) {
+        int x = 0, y = 0;
+        ui2_curve_point_pos(i, values_[i], size.x, size.y, &x, &y);
+        points[i] = wxPoint2DDouble(x, y);
+    }
     gc->StrokeLines(UI2_CURVE_POINTS, points);
     for (const wxPoint2DDouble& p : points) gc->DrawEllipse(p.m_x - w, p.m_y - w, 2 * w, 2 * w);
 }

@@ -13,6 +13,9 @@ enum : int { UI2_CURVE_POINTS = 13 };
 // index (x * 12 / w, rounded) and value 1 - y / (h - 1), clamped to 0..1. 0, or 1 with
 // nothing set for an area under 1 pixel wide or under 2 high (no line to map y onto).
 int ui2_curve_point_at(int x, int y, int w, int h, int* index, double* value);
+// Where point i (0..12) of the given value is drawn in a client area of w x h: x is
+// w * i / 12 rounded, y is h less h * value rounded.
+void ui2_curve_point_pos(int i, double value, int w, int h, int* x, int* y);
 
 class Ui2CurveEditor : public wxWindow {
 public:

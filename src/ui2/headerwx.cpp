@@ -67,7 +67,7 @@ void Ui2HeaderButton::OnPaint(wxPaintEvent&)
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(wxBrush(ui2_wx_color(ui2_theme_panel_bg())));
     dc.Clear();
-    ui2_button_draw(dc, this, command_, state(), 0);
+    ui2_button_custom_draw(dc, this, command_, state(), 0);
 }
 
 void Ui2HeaderButton::OnMouse(wxMouseEvent& event)
@@ -153,23 +153,24 @@ void Ui2KopfBarBase::RegisterDpi(int dpi)
     registered_dpi_ = dpi;
 }
 
-void Ui2KopfBarBase::BoldSet(int id)
+void ui2_header_bar_bold_set(Ui2KopfBarBase* bar, int id)
 {
-    wxWindow* button = id ? Button(id) : nullptr;
-    if (!button || !bold_font_.IsOk()) return;
-    button->SetFont(bold_font_);
+    wxWindow* button = bar && id ? bar->Button(id) : nullptr;
+    if (!button || !bar->bold_font_.IsOk()) return;
+    button->SetFont(bar->bold_font_);
     button->Refresh(false);
-    bold_id_ = id;
+    bar->bold_id_ = id;
 }
 
-int Ui2KopfBarBase::BoldClear()
+int ui2_header_bar_bold_clear(Ui2KopfBarBase* bar)
 {
-    const int id = bold_id_;
-    if (wxWindow* button = id ? Button(id) : nullptr) {
-        button->SetFont(GetFont());
+    if (!bar) return 0;
+    const int id = bar->bold_id_;
+    if (wxWindow* button = id ? bar->Button(id) : nullptr) {
+        button->SetFont(bar->GetFont());
         button->Refresh(false);
     }
-    bold_id_ = 0;
+    bar->bold_id_ = 0;
     return id;
 }
 
@@ -212,10 +213,9 @@ void Ui2KopfBarBase::OnPaint(wxPaintEvent&)
 
 void Ui2KopfBarBase::DpiChanged(int dpi)
 {
-    const int bold = bold_id_;
-    if (bold) BoldClear();
+    const int bold = ui2_header_bar_bold_clear(this);
     bold_font_ = GetFont().Bold();
-    if (bold) BoldSet(bold);
+    ui2_header_bar_bold_set(this, bold);
     MeasureButtons();
     RegisterDpi(dpi);
     SetMinSize(wxSize(-1, ui2_dlu12_height(this)));

@@ -47,12 +47,11 @@ public:
     int registered_dpi() const { return registered_dpi_; }
     int bar_id() const { return bar_id_; }
 
-    // Bold emphasis of one button.
-    void BoldSet(int id);
-    int BoldClear();
     int bold_id() const { return bold_id_; }
 
 protected:
+    friend void ui2_header_bar_bold_set(Ui2KopfBarBase* bar, int id);
+    friend int ui2_header_bar_bold_clear(Ui2KopfBarBase* bar);
     void MeasureButtons();
     void RegisterDpi(int dpi);
     void OnSize(wxSizeEvent& event);
@@ -89,6 +88,10 @@ private:
     int first_sheet_ = 0;
 };
 
+// Bold emphasis of one button: nothing for id 0, a missing button or no bold font;
+// the clear gives the button the bar's font again and returns the id it forgets.
+void ui2_header_bar_bold_set(Ui2KopfBarBase* bar, int id);
+int ui2_header_bar_bold_clear(Ui2KopfBarBase* bar);
 void ui2_model_header_relabel(Ui2KopfBar* bar);
 void ui2_plot_header_relabel(Ui2KopfBarPlot* bar);
 // Height of 12 dialog units of the window.

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include <wx/dcbuffer.h>
 #include <wx/textctrl.h>
-#include <wx/panel.h>
 
 #include "model/options.h"
 #include "model/prompt.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "ui2/autostyled.h"
 #include "ui2/ctllist.h"
 #include "ui2/dockwx.h"
 #include "ui2/framemode.h"
@@ -41,53 +40,21 @@ void ui2_input_area_plan(const InputAreaState* s, InputAreaPlan* p)
 namespace {
 
 
-// The panel: a rounded background of the theme's panel image over a control list with
-// the prompt (bold) and the field in one row and the hint below them.
-class Ui2InputArea : public wxPanel {
+// The panel: a styled panel whose control list holds the prompt (bold) and the field in
+// one row and the hint below them.
+class Ui2InputArea : public Ui2StyledAutoDlg {
 public:
-    explicit Ui2InputArea(wxWindow* pane)
-        : wxPanel(pane, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN,
-                  UI2_INPUT_AREA_NAME)
+    explicit Ui2InputArea(wxWindow* pane) : Ui2StyledAutoDlg(pane, UI2_INPUT_AREA_NAME)
     {
         Hide();
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        SetForegroundColour(ui2_wx_color(ui2_theme_panel_text()));
-        dpi_ = 0;
-        DpiChanged(ui2_window_dpi_get(this));
         ui2_controls_callback_set(&list_, Build, this);
         ui2_controls_init(&list_, this);
-        Bind(wxEVT_PAINT, &Ui2InputArea::OnPaint, this);
-        for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
-                          wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION, wxEVT_MOUSEWHEEL})
-            Bind(type, &Ui2InputArea::OnBackgroundMouse, this);
+        PaintResume();
     }
     ~Ui2InputArea() override
     {
         // The list's windows are children of this panel and must go while it exists.
         ui2_controls_free(&list_);
-        ImagesRelease(dpi_);
-    }
-
-    // The panel's theme pictures (its background, 3, and its field's frame, 5) for the
-    // new DPI; a DPI they cannot be had for keeps the ones held.
-    void DpiChanged(int dpi)
-    {
-        if (dpi <= 0 || dpi == dpi_) return;
-        if (ui2_theme_images_acquire(3, dpi) <= 0) return;
-        if (ui2_theme_images_acquire(5, dpi) <= 0) {
-            ui2_theme_images_release(3, dpi);
-            return;
-        }
-        ImagesRelease(dpi_);
-        dpi_ = dpi;
-        Refresh();
-    }
-
-    static void ImagesRelease(int dpi)
-    {
-        if (dpi <= 0) return;
-        ui2_theme_images_release(3, dpi);
-        ui2_theme_images_release(5, dpi);
     }
 
     void Post()
@@ -178,47 +145,8 @@ private:
         return 0;
     }
 
-    // The panel's background is no target of its own: X has no click-through child
-    // windows, so the mouse goes on to the view below, in that view's coordinates.
-    void OnBackgroundMouse(wxMouseEvent& event)
-    {
-        wxPoint at = event.GetPosition() + GetPosition();
-        wxWindow* target = nullptr;
-        // The innermost shown window under the point, the panel and its controls aside.
-        for (wxWindow* parent = GetParent(); parent;) {
-            wxWindow* hit = nullptr;
-            for (wxWindow* child : parent->GetChildren())
-                if (child != this && !child->IsTopLevel() && child->IsShown() && child->GetRect().Contains(at))
-                    hit = child;  // later siblings lie on top
-            if (!hit) break;
-            at -= hit->GetPosition();
-            target = parent = hit;
-        }
-        if (!target) {
-            event.Skip();
-            return;
-        }
-        wxMouseEvent passed(event);
-        passed.SetEventObject(target);
-        passed.SetId(target->GetId());
-        passed.SetPosition(at);
-        target->GetEventHandler()->ProcessEvent(passed);
-    }
-
-    void OnPaint(wxPaintEvent&)
-    {
-        wxAutoBufferedPaintDC dc(this);
-        wxRect rect(GetClientSize());
-        // The pane behind has no colour of its own: fill, then lay the panel image over it.
-        dc.SetBrush(wxBrush(ui2_wx_color(ui2_theme_panel_bg())));
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.DrawRectangle(rect);
-        if (dpi_) ui2_theme_image_draw(dc, &rect, ui2_theme_image_get(3, dpi_, 0));
-    }
-
     ControlList list_{};
     int prompt_id_ = 0, field_id_ = 0, hint_id_ = 0;
-    int dpi_ = 0;
     int pending_ = 0;
     int updates_ = 0;
     int copied_version_ = 0;

@@ -159,7 +159,7 @@ void button_icon_draw(wxDC& dc, int command, int hot, int px, wxRect* text)
 
 }  // namespace
 
-wxRect ui2_button_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon)
+wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon)
 {
     wxRect rect(button->GetClientSize());
     const int dpi = ui2_window_dpi_get(button);

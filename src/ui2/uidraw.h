@@ -21,7 +21,7 @@ void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text);
 // A push button of the bars and dialogs in its state (UI2_IMG_* bits): the kind-1 image
 // of its DPI, with_icon its command's icon from the small tool bar list (dimmed unless
 // hot) where the command has one, then its label. Returns the rectangle of the label.
-wxRect ui2_button_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon);
+wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon);
 // The window's DPI (96 without a window).
 int ui2_window_dpi_get(const wxWindow* window);
 // Owner-drawn controls show focus: repaint on gaining and losing it.

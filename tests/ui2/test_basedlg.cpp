@@ -70,3 +70,20 @@ TEST(BaseDialog, OpensCentredOverItsFrameWithTheProgramIcon)
     frame->Destroy();
     WxSession::pump(3);
 }
+
+TEST(BaseDialog, PanelStaysWhereItIsWithoutAMainFrame)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    // A top window that is not the program's main frame gives a panel no corner.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(100, 80), wxSize(800, 600));
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    auto* panel = new wxFrame(frame, wxID_ANY, "panel", wxPoint(30, 40), wxSize(200, 150));
+    const wxRect before = panel->GetRect();
+    ui2_panel_dialog_place(panel);
+    EXPECT_EQ(panel->GetRect(), before);
+    panel->Destroy();
+    frame->Destroy();
+    WxSession::pump(3);
+}

@@ -37,6 +37,26 @@ TEST(CurveEditor, PointsFromThePointer)
     }
 }
 
+TEST(CurveEditor, PointsAreDrawnAtRoundedTwelfths)
+{
+    struct Case {
+        int i;
+        double value;
+        int w, h, x, y;
+    } cases[] = {
+        {5, 0.31, 100, 50, 42, 34},  // 41.67 rounds up; 15.5 rounds to 16
+        {1, 0.0, 100, 50, 8, 50},
+        {12, 1.0, 100, 50, 100, 0},
+        {7, 0.5, 30, 20, 18, 10},  // 17.5 rounds away from zero
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        ui2_curve_point_pos(c.i, c.value, c.w, c.h, &x, &y);
+        EXPECT_EQ(x, c.x) << c.i;
+        EXPECT_EQ(y, c.y) << c.i;
+    }
+}
+
 namespace {
 
 std::vector<double> reported;

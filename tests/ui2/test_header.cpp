@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
+
+#include "support/wxsession.h"
+#include "ui2/headerwx.h"
+
 TEST(HeaderBars, SheetButtonsFollowTheCurrentSheet)
 {
     struct Case {
@@ -69,4 +74,34 @@ TEST(HeaderBars, ButtonsShareTheWidthWithoutGaps)
     EXPECT_EQ(x[0] + w[0], x[1]);
     EXPECT_EQ(ui2_plot_header_zoom_preset(42125), 50);
     EXPECT_EQ(ui2_plot_header_zoom_preset(42134), 0);
+}
+
+TEST(HeaderBars, BoldButtonKeepsItsEmphasisAcrossADpiChange)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bars", wxDefaultPosition, wxSize(900, 120));
+    auto* bar = new Ui2KopfBar(frame, UI2_ID_MODEL_HEADER);
+    const auto weight = [bar](int id) { return bar->Button(id)->GetFont().GetWeight(); };
+
+    ui2_header_bar_bold_set(bar, 1012);
+    EXPECT_EQ(bar->bold_id(), 1012);
+    EXPECT_EQ(weight(1012), wxFONTWEIGHT_BOLD);
+    EXPECT_EQ(weight(1011), bar->GetFont().GetWeight());
+    // Id 0 and a button the bar does not have change nothing.
+    ui2_header_bar_bold_set(bar, 0);
+    ui2_header_bar_bold_set(bar, UI2_BTN_SHEET_FIRST);
+    EXPECT_EQ(bar->bold_id(), 1012);
+
+    const int dpi = bar->registered_dpi() == 192 ? 144 : 192;
+    bar->DpiChanged(dpi);
+    EXPECT_EQ(bar->registered_dpi(), dpi);
+    EXPECT_EQ(bar->bold_id(), 1012);
+    EXPECT_EQ(weight(1012), wxFONTWEIGHT_BOLD);
+
+    EXPECT_EQ(ui2_header_bar_bold_clear(bar), 1012);
+    EXPECT_EQ(weight(1012), bar->GetFont().GetWeight());
+    EXPECT_EQ(ui2_header_bar_bold_clear(bar), 0);
+    frame->Destroy();
+    WxSession::pump(2);
 }

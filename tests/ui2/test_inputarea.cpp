@@ -14,6 +14,7 @@
 
 #include "model/prompt.h"
 #include "support/wxsession.h"
+#include "ui2/autostyled.h"
 #include "ui2/graycombo.h"
 
 #include <X11/Xlib.h>
@@ -105,6 +106,13 @@ void settle(int ms = 100)
     loop.Run();
 }
 
+// Shows the frame and waits until it is on the screen.
+void show_on_screen(wxFrame* frame)
+{
+    frame->Show();
+    for (int i = 0; i < 50 && !frame->IsShownOnScreen(); ++i) settle(20);
+}
+
 }  // namespace
 
 TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
@@ -117,8 +125,7 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     view.window->SetBackgroundColour(*wxRED);
     view.window->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& e) { view.presses.push_back(e.GetPosition()); });
     wxWindow* area = ui2_input_area_create(pane);
-    frame->Show();
-    for (int i = 0; i < 50 && !frame->IsShownOnScreen(); ++i) settle(20);
+    show_on_screen(frame);
     settle();
     view.window->SetSize(pane->GetClientSize());
 
@@ -189,4 +196,37 @@ TEST(InputArea, OverAViewTakesTypingAndPassesClicksOn)
     EXPECT_FALSE(area->IsShown());
     frame->Destroy();
     settle(20);
+}
+
+namespace {
+
+// A styled panel asked to paint, and given a size, before its content exists.
+struct EarlyPaintPanel : Ui2StyledAutoDlg {
+    explicit EarlyPaintPanel(wxWindow* parent) : Ui2StyledAutoDlg(parent, "early")
+    {
+        SetSize(10, 10, 240, 60);
+        Refresh();
+        Update();
+        settle();
+        before_content = repaints();
+        new wxStaticText(this, wxID_ANY, "content", wxPoint(8, 8));
+        PaintResume();
+    }
+    int before_content = -1;
+};
+
+}  // namespace
+
+TEST(StyledPanel, PaintsOnlyOnceItsContentExists)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "styled panel", wxPoint(0, 0), wxSize(400, 200));
+    show_on_screen(frame);
+    auto* panel = new EarlyPaintPanel(new wxWindow(frame, wxID_ANY));
+    EXPECT_EQ(panel->before_content, 0);
+    for (int i = 0; i < 50 && panel->repaints() == 0; ++i) settle(20);
+    EXPECT_GT(panel->repaints(), 0);
+    frame->Destroy();
+    WxSession::pump(2);
 }

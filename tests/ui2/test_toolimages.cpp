@@ -168,7 +168,7 @@ TEST(ToolbarImages, ButtonWithItsCommandsIcon)
         wxMemoryDC dc(bitmap);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        const wxRect text = ui2_button_draw(dc, button, command, state, with_icon);
+        const wxRect text = ui2_button_custom_draw(dc, button, command, state, with_icon);
         dc.SelectObject(wxNullBitmap);
         return Drawn{text, bitmap.ConvertToImage()};
     };
