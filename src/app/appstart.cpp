@@ -27,6 +27,7 @@
 #include "ui2/cursorcache.h"
 #include "ui2/toolimages.h"
 #include "model/docdefaults.h"
+#include "model/dispreset.h"
 #include "platform/dirs.h"
 #include "platform/language.h"
 #include "platform/strtab.h"
@@ -46,6 +47,7 @@
 #include "ui2/viewsend.h"
 #include "core/apputil.h"
 #include "core/enc.h"
+#include "core/memheap.h"
 #include "model/options.h"
 #include "core/eventlog.h"
 #include "core/timeline.h"
@@ -250,10 +252,11 @@ const Ogl2ViewMenuHooks view_menu_hooks = {
 // ("Graphics", "ogl2_shader_dev_folder"; unset for everyone else).
 void shader_dev_folder_apply()
 {
-    char16_t folder[261];
-    char utf8[1024];
-    if (app_profile_text_read(u"Graphics", u"ogl2_shader_dev_folder", folder, 261) <= 0) return;
-    ogl2_shader_dev_folder_set(str_wide_to_utf8_buf(folder, -1, utf8, sizeof utf8));
+    char16_t buffer[261];
+    char16_t* folder = buffer;
+    if (app_profile_text_read(u"Graphics", u"ogl2_shader_dev_folder", &folder, buffer, 261) == 0 && folder[0])
+        ogl2_shader_dev_folder_set(enc_utf8_from_wide(folder).c_str());
+    if (folder != buffer) mem_heap_free(folder);
 }
 
 // The group tree highlights, clears and fills its element menu through the selection
@@ -383,6 +386,15 @@ int app_init_defaults(ProjectModel* model)
     return 0;
 }
 
+void ormix_initialisierungen_mit_window(ProjectModel* model)
+{
+    ViewLayout layout;
+    opt_view_layout_get(model, &layout);
+    model_view_toggles_reset(model);
+    view_layout_apply(opt_view_layout_mode_get(model), layout.kinds, 0);
+    ui2_frame_title_update(model);  // which repaints the frame
+}
+
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks)
 {
     app_document_hooks_install();
@@ -397,7 +409,6 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     model_defaults_load(model, 0);
     app_milestone(7);
     opt_read_all(model);
-    opt_view_state_init(model);
     app_milestone(8);
     if (app_init_defaults(model) < 0) return 0;
     app_milestone(9);
@@ -427,7 +438,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     dlg_message_display_attach(1);
     app_milestone(11);
     app_milestone(12);
-    ui2_frame_title_update(model);
+    ormix_initialisierungen_mit_window(model);
     timeline_mark("frame show");
     if (hooks && hooks->frame_show) hooks->frame_show();
     nav_connect();

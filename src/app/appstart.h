@@ -26,6 +26,9 @@ void app_document_hooks_install();
 // The defaults that need no window (accelerators, attribute registry, document
 // defaults, the random seed); negative ends start-up.
 int app_init_defaults(ProjectModel* model);
+// Once the frame exists: the main view takes the stored start layout, its display toggles
+// start off, and the frame shows its title.
+void ormix_initialisierungen_mit_window(ProjectModel* model);
 // The exit sequence; copes with state that was never set up.
 void app_exit_instance(ProjectModel* model, const AppStartHooks* hooks);
 // Plugs every command handler of the shell and of the subsystems into the dispatcher's

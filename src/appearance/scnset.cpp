@@ -200,8 +200,10 @@ void scene_background_load_settings(ProjectModel* model)
     b.light_intensity = 1;
     // The one background value read for real: the section under the program's profile key.
     char16_t stored[260];
-    app_profile_text_read(u"RenderEngine2_bg", u"rt_bg_texture", stored, 260);
-    std::u16string path = stored;
+    char16_t* text = stored;
+    std::u16string path;
+    if (app_profile_text_read(u"RenderEngine2_bg", u"rt_bg_texture", &text, stored, 260) == 0) path = text;
+    if (text != stored) mem_heap_free(text);
     bool usable = !path.empty();
     if (!usable) {
         char16_t* folder = nullptr;

@@ -54,6 +54,8 @@ void opt_fields_start_values(ProjectModel* model)
     OPT_FLAG_FIELDS(OPT_START)
     OPT_BYTE_FIELDS(OPT_START)
 #undef OPT_START
+    // The display of texts, dimensions and workshop parts starts on.
+    opt_view_state_init(model);
     o.current_layer = 1;
     o.current_world = 0;
     o.current_pen = 1;

@@ -27,9 +27,9 @@ struct ProjectModel;
     X(popup_last_item, 0)                                                                         \
     X(view_layout_mode, 1)         /* 1 one view, 2 four views */                                \
     X(length_unit, 2)              /* decimals of the project unit */                            \
-    X(show_texts, 1)                                                                              \
-    X(show_dims, 1)                                                                               \
-    X(show_workshop_parts, 1)                                                                     \
+    X(show_texts, 0)               /* 1 from opt_view_state_init */                              \
+    X(show_dims, 0)                /* 1 from opt_view_state_init */                              \
+    X(show_workshop_parts, 0)      /* 1 from opt_view_state_init */                              \
     X(show_symbols, 0)                                                                            \
     X(show_lights, 0)                                                                             \
     X(show_position_numbers, 0)                                                                   \

@@ -106,26 +106,47 @@ int settings_key_exists(int root, const char16_t* key_path)
     return section_at >= 0 ? 1 : 0;
 }
 
-int settings_value_read(int root, const char16_t* key_path, const char16_t* name, char16_t* text, int size)
+namespace {
+
+// The value's type and its text as stored, after its type prefix.
+int value_find(int root, const char16_t* key_path, const char16_t* name, std::string* value)
 {
-    if (text && size > 0) text[0] = 0;
     std::string folder = folder_of_root(root);
     if (folder.empty()) return SETTINGS_NONE;
     std::vector<std::string> lines = file_lines((folder + "settings.ini").c_str());
     int section_at = -1;
     int at = find_value(lines, narrow(key_path), narrow(name), &section_at);
     if (at < 0) return SETTINGS_NONE;
-    std::string value = trim(lines[size_t(at)].substr(lines[size_t(at)].find('=') + 1));
-    int type = SETTINGS_SZ;
-    if (value.rfind("expand:", 0) == 0) {
-        type = SETTINGS_EXPAND_SZ;
-        value = value.substr(7);
-    } else if (value.rfind("dword:", 0) == 0) {
-        type = SETTINGS_DWORD;
-        value = std::to_string(long(std::strtoul(value.substr(6).c_str(), nullptr, 10) & 0xffffffffu));
+    *value = trim(lines[size_t(at)].substr(lines[size_t(at)].find('=') + 1));
+    if (value->rfind("expand:", 0) == 0) {
+        *value = value->substr(7);
+        return SETTINGS_EXPAND_SZ;
     }
-    if (text && size > 0) str_utf8_to_wide_into(value.c_str(), -1, text, size_t(size));
+    if (value->rfind("dword:", 0) == 0) {
+        *value = std::to_string(long(std::strtoul(value->substr(6).c_str(), nullptr, 10) & 0xffffffffu));
+        return SETTINGS_DWORD;
+    }
+    return SETTINGS_SZ;
+}
+
+}  // namespace
+
+int settings_value_read(int root, const char16_t* key_path, const char16_t* name, char16_t* text, int size)
+{
+    if (text && size > 0) text[0] = 0;
+    std::string value;
+    const int type = value_find(root, key_path, name, &value);
+    if (type != SETTINGS_NONE && text && size > 0) str_utf8_to_wide_into(value.c_str(), -1, text, size_t(size));
     return type;
+}
+
+int settings_value_size(int root, const char16_t* key_path, const char16_t* name)
+{
+    std::string value;
+    const int type = value_find(root, key_path, name, &value);
+    if (type == SETTINGS_NONE) return 0;
+    if (type == SETTINGS_DWORD) return 4;
+    return int(2 * (enc_wide_from_utf8(value).size() + 1));
 }
 
 namespace {

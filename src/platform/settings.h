@@ -17,6 +17,9 @@ int settings_key_exists(int root, const char16_t* key_path);
 // Reads a value: its type (SETTINGS_NONE when the key path or the value is missing) and
 // its text, cut to size - 1 units (for a 32-bit value, its decimal text).
 int settings_value_read(int root, const char16_t* key_path, const char16_t* name, char16_t* text, int size);
+// The value's size in bytes as the registry gives it: a text's UTF-16 units with the
+// terminator, 4 for a 32-bit number; 0 when the key path or the value is missing.
+int settings_value_size(int root, const char16_t* key_path, const char16_t* name);
 // Creates the key path in the user root when it is missing (the file and its folder are
 // created); an existing key is left as it is. 0, or -8006 when the file cannot be written.
 int settings_key_create(const char16_t* key_path);

@@ -324,6 +324,22 @@ TEST_F(FrameFixture, OpensWithBarsViewsAndTheModelWorkspace)
 // Each option reaches the code that reads it, across the layers: the menu-bar switch the
 // command updater, "kleine_dialoge" a new frame, the split-cross width the quad view at
 // its next paint, and the workshop-part switch the visibility of the kitchen's parts.
+// Building a frame sets its new views up again through the navigation's hook, once and
+// without animation.
+TEST_F(FrameFixture, BuildSetsTheNewViewsUpThroughTheReapplyHook)
+{
+    static int calls, animate;
+    calls = 0, animate = -1;
+    const FrameViewsReapplyHook kept = ui2_frame_views_reapply_hook_set([](int a) { ++calls, animate = a; });
+    auto* second = new Ui2MainFrame(model_static());
+    EXPECT_TRUE(second->Build());
+    ui2_frame_views_reapply_hook_set(kept);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(animate, 0);
+    second->Destroy();
+    pump();
+}
+
 TEST_F(FrameFixture, OptionsReachTheirReaders)
 {
     ASSERT_NO_FATAL_FAILURE(OpenKitchen());

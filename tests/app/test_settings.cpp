@@ -26,6 +26,9 @@
 #include "core/liststr.h"
 #include "core/statics.h"
 #include "model/model.h"
+#include "model/profile.h"
+#include "core/memheap.h"
+#include "core/enc.h"
 #include "platform/settings.h"
 #include "support/modelfix.h"
 #include "support/projwriter.h"
@@ -164,7 +167,17 @@ TEST(Options, StartValuesAfterReadingAndDocumentDefaults)
 {
     Model model;
     ProjectModel* m = model.m;
+    // Display switches as a run may leave them: the reading starts texts, dimensions and
+    // workshop parts shown and clears the extra view state.
+    opt_show_texts_set(m, 0);
+    opt_show_dims_set(m, 0);
+    opt_show_workshop_parts_set(m, 0);
+    m->options.view_state_extra = 7;
     opt_read_all(m);
+    EXPECT_EQ(opt_show_texts_get(m), 1);
+    EXPECT_EQ(opt_show_dims_get(m), 1);
+    EXPECT_EQ(opt_show_workshop_parts_get(m), 1);
+    EXPECT_EQ(m->options.view_state_extra, 0);
     // What the previous document left: a background item and a document read from a file.
     m->options.background_item = 4;
     m->options.background_factor = 2.5;
@@ -460,6 +473,55 @@ TEST(Folders, StoredPanoramaComesFromTheProductKey)
     char16_t path[260];
     ASSERT_EQ(scene_background_texture_path(model.m, path, 260), 0);
     EXPECT_EQ(utf8(path), "/pano/sky.hdr");
+
+    // A path longer than the reader's own buffer is taken whole.
+    const std::string deep = "/pano/" + std::string(280, 'd') + "/sky.hdr";
+    home.user("[Software\\ORMIX\\ORMIX26.0\\RenderEngine2_bg]\nrt_bg_texture=" + deep + "\n");
+    scene_background_load_settings(model.m);
+    char16_t long_path[400];
+    ASSERT_EQ(scene_background_texture_path(model.m, long_path, 400), 0);
+    EXPECT_EQ(utf8(long_path), deep);
+}
+
+// The profile's one real text reader: plain and expandable texts, read whole into the
+// caller's buffer when they fit (the text, its terminator and one unit more), else into a
+// block of their own; a missing section or value and a number are errors of their own.
+TEST(Profile, TextReadFillsTheBufferOrABlockOfItsOwn)
+{
+    TempHome home;
+    const std::string long_text(300, 'p');
+    home.user("[Software\\ORMIX\\ORMIX26.0\\Graphics]\nplain=/srv/shaders\nexpanded=expand:$HOME/shaders\n"
+              "number=dword:7\nseven=abcdefg\nlong=" + long_text + "\n[Software\\ORMIX\\ORMIX26.0\\Empty]\n");
+    struct Case {
+        const char* section;
+        const char* name;
+        int length, rc;
+        bool own_block;
+        std::string text;
+    } cases[] = {
+        {"Graphics", "plain", 64, 0, false, "/srv/shaders"},
+        {"Graphics", "expanded", 64, 0, false, "$HOME/shaders"},
+        {"Graphics", "seven", 9, 0, false, "abcdefg"},  // 7 units need 9
+        {"Graphics", "seven", 8, 0, true, "abcdefg"},
+        {"Graphics", "long", 260, 0, true, long_text},
+        {"Graphics", "number", 64, -8004, false, ""},
+        {"Graphics", "absent", 64, -8010, false, ""},
+        {"Empty", "plain", 64, -8010, false, ""},
+        {"Missing", "plain", 64, -8010, false, ""},
+    };
+    for (const Case& c : cases) {
+        char16_t buffer[260] = {u'x', 0};
+        char16_t* result = nullptr;
+        const std::u16string section(str_utf8_to_wide_ring(c.section, -1)), name(str_utf8_to_wide_ring(c.name, -1));
+        EXPECT_EQ(app_profile_text_read(section.c_str(), name.c_str(), &result, buffer, c.length), c.rc)
+            << c.section << "/" << c.name;
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result != buffer, c.own_block) << c.name << " " << c.length;
+        if (c.rc == 0) {
+            EXPECT_EQ(utf8(result), c.text) << c.name;
+        }
+        if (result != buffer) mem_heap_free(result);
+    }
 }
 
 TEST(Language, StoredChoiceSystemLocaleAndStoring)

@@ -32,6 +32,8 @@
 #include "appearance/texsearch.h"
 #include "appearance/texwatch.h"
 #include "interaction/viewmsg.h"
+#include "geometry/oglview.h"
+#include "interaction/viewcmd.h"
 #include "model/dlgmsg.h"
 #include "model/fmtvalue.h"
 #include "model/model.h"
@@ -160,6 +162,56 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_EQ(accel_modified_table_get(), nullptr);
     EXPECT_EQ(app_drop_target_count(), 0);  // gone with its window
     EXPECT_EQ(linetype_count(), 0);
+}
+
+// What the start does once the frame is there: the display switches as the options start
+// them, one attempt to reach the 3-D mouse after the frame is made (the device reports to
+// a window), the main view set up again by the frame's build, and the start-up events.
+TEST(StartUp, SwitchesNavigationAndMainViewAfterTheFrame)
+{
+    static int argc = 2;
+    static char name[] = "app_tests";
+    static char quit[] = "-quit";
+    static char* argv[] = {name, quit, nullptr};
+    ProjectModel* model = model_static();
+    opt_show_texts_set(model, 0);
+    opt_show_dims_set(model, 0);
+    opt_show_workshop_parts_set(model, 0);
+    model->options.view_state_extra = 7;
+    EvlogTestRing ring;
+    ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
+    EXPECT_EQ(opt_show_texts_get(model), 1);
+    EXPECT_EQ(opt_show_dims_get(model), 1);
+    EXPECT_EQ(opt_show_workshop_parts_get(model), 1);
+    EXPECT_EQ(model->options.view_state_extra, 0);
+
+    // Oldest first: the milestones, the device's connection event, the closing event.
+    std::vector<int64_t> order;
+    auto records = ring.records();
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const int64_t id = it->message();
+        if (id == APP_EVENT_MILESTONE) order.push_back(it->fields[1].i);
+        if (id == 26278 || id == 26279) order.push_back(-1);
+        if (id == APP_EVENT_STARTED) order.push_back(0);
+    }
+    EXPECT_EQ(order, (std::vector<int64_t>{4, 6, 7, 8, 9, 11, 12, -1, 0}));
+
+    // The main view shows the stored start layout (preset 5: one axonometric view), and
+    // the frame's later view windows are set up again by the navigation.
+    const ViewRecord* main = main_view_record0_get();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main_view_is_quad(), 0);
+    EXPECT_EQ(main->kind, 5);
+    const FrameViewsReapplyHook installed = ui2_frame_views_reapply_hook_set(nullptr);
+    EXPECT_EQ(installed, view_reapply);
+    ui2_frame_views_reapply_hook_set(installed);
+
+    EXPECT_EQ(wxTheApp->OnRun(), 0);
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    dlg_terms_answer_set(nullptr);
+    dlg_message_answer_set(nullptr);
+    dlg_messages_clear();
 }
 
 // File > Exit closes the main frame, and that ends the loop with 0 although the hidden GL

@@ -1,5 +1,6 @@
 // Pen and line-type textures read back from GL: what a pen change uploads, the width
-// modes, reads outside the pen range, and which dash texture a line width picks.
+// modes, reads outside the pen range, which dash texture a line width picks, and the
+// shading colours a shaded frame fills.
 #include "ogl2/pentex.h"
 
 #include <set>
@@ -8,6 +9,7 @@
 #include "appearance/pen.h"
 #include "model/options.h"
 
+#include "passfix.h"
 #include "scenegl.h"
 
 namespace {
@@ -161,3 +163,67 @@ TEST_F(OglPenTextures, ChangedLineTypeFreesItsTexturesOutsidePainting)
 }
 
 } // namespace
+
+namespace {
+
+// Pens 5 to 7 of the run's document get their colours back afterwards.
+struct OglPenShading : scenegl::PassScene {
+    double kept[3][3] = {};
+    void SetUp() override
+    {
+        PassScene::SetUp();
+        for (int p = 5; p <= 7; ++p) pen_color_get(model(), p, PEN_KIND_SCREEN, &kept[p - 5][0], &kept[p - 5][1], &kept[p - 5][2]);
+    }
+    void TearDown() override
+    {
+        for (int p = 5; p <= 7; ++p) pen_screen_color_set(model(), p, kept[p - 5][0], kept[p - 5][1], kept[p - 5][2]);
+        ogl2_pen_textures_free();
+        PassScene::TearDown();
+    }
+};
+
+// The shading colours of the pens are filled when a shaded frame first needs them: each
+// pen's dimmed screen colour in linear light, white for pen 1 and for black pens.
+TEST_F(OglPenShading, FirstShadedFrameFillsTheShadingTable)
+{
+    ProjectModel* m = model();
+    ogl2_pen_textures_free();  // no table yet
+    pen_screen_color_set(m, 5, 1, 0, 0);
+    pen_screen_color_set(m, 6, 0, 0, 0.5);
+    pen_screen_color_set(m, 7, 0, 0, 0);
+    const double eye[3] = {0, 0, 5000}, at[3] = {0, 0, 0};
+    look(eye, at, 1000);
+    display.render_flags = RENDER_MODEL | RENDER_EDGES;  // an edges frame needs no shading
+    prepare();
+    const float* table = ogl2_pen_shading_table();
+    if (table) {
+        EXPECT_EQ(table[3 * 5], 0.0f);
+    }
+
+    display.render_flags = RENDER_MODEL | RENDER_SHADED | RENDER_EDGES;
+    prepare();
+    table = ogl2_pen_shading_table();
+    ASSERT_NE(table, nullptr);
+    struct Case {
+        int pen;
+        float r, g, b;
+    } cases[] = {
+        {5, 0.8276f, 0.0637f, 0.0637f},  // dimmed (0.92, 0.28, 0.28)
+        {6, 0.0072f, 0.0072f, 0.4770f},  // dimmed (0.08, 0.08, 0.72)
+        {7, 1, 1, 1},
+        {1, 1, 1, 1},
+    };
+    std::vector<float> texels(size_t(PEN_TEXTURE_WIDTH) * 3);
+    glBindTexture(GL_TEXTURE_1D, ogl2_pen_texture_name(TEX_UNIT_PEN_SHADING));
+    glGetTexImage(GL_TEXTURE_1D, 0, GL_RGB, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_1D, 0);
+    for (const Case& c : cases) {
+        const float want[3] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(table[3 * c.pen + k], want[k], 5e-3) << "pen " << c.pen << " channel " << k;
+            EXPECT_EQ(texels[3 * size_t(c.pen) + k], table[3 * c.pen + k]) << "uploaded, pen " << c.pen;
+        }
+    }
+}
+
+}  // namespace
