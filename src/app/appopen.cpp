@@ -15,6 +15,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "core/timeline.h"
+#include "interaction/viewcmd.h"
 #include "interaction/viewsetup.h"
 #include "model/auxpoints.h"
 #include "model/change.h"

@@ -22,7 +22,9 @@ int view_axo_reset(ViewRef ref);
 // but perspective views take one scale.
 void view_quad_equalize(ViewRecord* records, const ViewRect* rects);
 void view_layout_toggle_cmd();
+// Layout 1: the kind record[0] in one view; else the stored start layout.
 void view_layout_apply(int layout, const int* record, int animate);
+// The main view's layout or kind applied again (after an open, at start-up).
 void view_reapply(int animate);
 
 // Bound to the main 3-D view; 0 without one.

@@ -28,7 +28,3 @@ void view_redraw_all(ProjectModel* model);
 void view_refresh_all();
 // Marks every view window dirty.
 void view_invalidate_all();
-// The main view's layout or kind applied again (after an open, at start-up).
-void view_reapply(int animate);
-// Layout 1: the kind record[0] in one view; else the stored start layout.
-void view_layout_apply(int layout, const int* record, int animate);
