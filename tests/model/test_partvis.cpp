@@ -148,6 +148,10 @@ TEST_F(PartVis, PartWorldsCountOnlyInProjectsWithWorlds)
     EXPECT_EQ(shown(1, 2), (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(partvis_any_part_visible(&m, &l, 1, 1, 1, 1, nullptr), 0);
     EXPECT_EQ(partvis_any_part_visible(&m, &l, 1, 1, 2, 1, nullptr), 1);
+    // With the 3D view in world 5 its parts show there, the other world's do not.
+    m.options.current_world = 5;
+    EXPECT_EQ(opt_current_world_get(&m), 5);
+    EXPECT_EQ(shown(0, 0), (std::vector<int>{1, 1, 0}));
     model_world_attrs_free(&m);
 }
 
