@@ -83,6 +83,27 @@ TEST(DialectAsStock, ErrorsAtTheEndOfAChunk)
     });
 }
 
+// A chunk with a unit word goes through the translation; its goto and break errors
+// still name the line of <eof>, as the stock compiler does with a number in its place.
+TEST(DialectAsStock, ErrorsAtTheEndOfATranslatedChunk)
+{
+    Stock stock;
+    SandboxState sandbox;
+    ASSERT_EQ(sandbox.opened, 0);
+    const struct {
+        const char* what;
+        std::string dialect, plain;
+    } cases[] = {
+        {"break after the last line", "x = 1cm\nbreak\n\n", "x = 1\nbreak\n\n"},
+        {"goto before a trailing comment", "x = 2mm goto nowhere\n-- trailing\n\n",
+         "x = 2 goto nowhere\n-- trailing\n\n"},
+        {"break in a function", "local function f() local d = 3cm break end\n\n",
+         "local function f() local d = 3 break end\n\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dialect_compile(sandbox, c.dialect, "=c"), stock.compile(c.plain, "=c")) << c.what;
+}
+
 // The stock compiler stops at a limit or scope error before a later syntax error.
 TEST(DialectAsStock, LimitAndScopeErrorsBeforeALaterSyntaxError)
 {
