@@ -1,6 +1,7 @@
 // Plain Lua through the dialect behaves as through the stock compiler and library: each
 // case runs in a stock state and in the sandbox, in this process, and both must give
 // the same status, message and result.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -276,18 +277,43 @@ TEST(DialectAsStock, PlainChunksCompileToTheStockFunction)
     lua_settop(sandbox.L, 0);
 }
 
-// The front end reads its budget from the states the host makes; any other state loads.
+// An allocator of the embedding program's own, its data a byte count (not a budget).
+void* counting_alloc(void* ud, void* p, size_t old_size, size_t n)
+{
+    size_t* bytes = static_cast<size_t*>(ud);
+    if (p) *bytes -= old_size;
+    if (n == 0) {
+        free(p);
+        return nullptr;
+    }
+    void* q = realloc(p, n);
+    *bytes += q ? n : (p ? old_size : 0);
+    return q;
+}
+
+// The front end reads its budget from the states the host makes; any other state
+// loads, with the stock allocator or with one of its own.
 TEST(DialectAsStock, LoadsIntoAStateTheHostDidNotMake)
 {
     Stock stock;
-    const std::string text = "return 6 * 7";
-    EXPECT_EQ(outcome(stock.L, dialect_load_buffer(stock.L, text.data(), text.size(), "=c")), "0: 42");
-    const std::string bad = "x = = 1";
-    EXPECT_EQ(outcome(stock.L, dialect_load_buffer(stock.L, bad.data(), bad.size(), "=c")),
-              "3: c:1: unexpected symbol near '='");
-    const std::string too_long(DIALECT_TEXT_MAX + 1, ' ');
-    EXPECT_EQ(outcome(stock.L, dialect_load_buffer(stock.L, too_long.data(), too_long.size(), "=c")),
-              "2: Script has run for too long! Infinite loop suspected.");
+    size_t* bytes = new size_t(0);
+    lua_State* own = lua_newstate(counting_alloc, bytes);
+    ASSERT_NE(own, nullptr);
+    luaL_openlibs(own);
+    for (lua_State* L : {stock.L, own}) {
+        SCOPED_TRACE(L == own ? "own allocator" : "stock allocator");
+        const std::string text = "return 6 * 7";
+        EXPECT_EQ(outcome(L, dialect_load_buffer(L, text.data(), text.size(), "=c")), "0: 42");
+        const std::string bad = "x = = 1";
+        EXPECT_EQ(outcome(L, dialect_load_buffer(L, bad.data(), bad.size(), "=c")),
+                  "3: c:1: unexpected symbol near '='");
+        const std::string too_long(DIALECT_TEXT_MAX + 1, ' ');
+        EXPECT_EQ(outcome(L, dialect_load_buffer(L, too_long.data(), too_long.size(), "=c")),
+                  "2: Script has run for too long! Infinite loop suspected.");
+    }
+    lua_close(own);
+    EXPECT_EQ(*bytes, 0u);
+    delete bytes;
 }
 
 }  // namespace
