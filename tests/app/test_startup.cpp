@@ -29,6 +29,7 @@
 #include "model/measmark.h"
 #include "model/options.h"
 #include "appearance/linetype.h"
+#include "blockfile/bfcontainer.h"
 #include "appearance/texsearch.h"
 #include "appearance/texwatch.h"
 #include "interaction/viewmsg.h"
@@ -67,7 +68,10 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     static char* argv[] = {name, sample_arg.data(), quit, nullptr};
     setenv("LC_ALL", "de_DE.UTF-8", 1);  // a German user (where the locale is installed)
     EvlogTestRing ring;
+    // Start-up installs the hook that opens files exported for the viewer.
+    const ProjMagicHook hook_before = projfile_install_magic_hook(nullptr);
     ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
+    EXPECT_EQ(projfile_install_magic_hook(hook_before), projfile_viewer_magic_hook);
     EXPECT_NE(ui2_main_frame_get(), nullptr);
     EXPECT_NE(accel_modified_table_get(), nullptr);
     EXPECT_EQ(app_drop_target_count(), 1);  // the main window's

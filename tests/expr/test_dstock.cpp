@@ -1,6 +1,7 @@
 // Plain Lua through the dialect behaves as through the stock compiler and library: each
 // case runs in a stock state and in the sandbox, in this process, and both must give
 // the same status, message and result.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,27 @@ TEST(DialectAsStock, ErrorsAtTheEndOfAChunk)
         {"goto before a trailing comment", "goto nowhere\n-- trailing comment\n"},
         {"break in a function", "local function f() break end\n\n"},
     });
+}
+
+// A chunk with a unit word goes through the translation; its goto and break errors
+// still name the line of <eof>, as the stock compiler does with a number in its place.
+TEST(DialectAsStock, ErrorsAtTheEndOfATranslatedChunk)
+{
+    Stock stock;
+    SandboxState sandbox;
+    ASSERT_EQ(sandbox.opened, 0);
+    const struct {
+        const char* what;
+        std::string dialect, plain;
+    } cases[] = {
+        {"break after the last line", "x = 1cm\nbreak\n\n", "x = 1\nbreak\n\n"},
+        {"goto before a trailing comment", "x = 2mm goto nowhere\n-- trailing\n\n",
+         "x = 2 goto nowhere\n-- trailing\n\n"},
+        {"break in a function", "local function f() local d = 3cm break end\n\n",
+         "local function f() local d = 3 break end\n\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dialect_compile(sandbox, c.dialect, "=c"), stock.compile(c.plain, "=c")) << c.what;
 }
 
 // The stock compiler stops at a limit or scope error before a later syntax error.
@@ -255,18 +277,43 @@ TEST(DialectAsStock, PlainChunksCompileToTheStockFunction)
     lua_settop(sandbox.L, 0);
 }
 
-// The front end reads its budget from the states the host makes; any other state loads.
+// An allocator of the embedding program's own, its data a byte count (not a budget).
+void* counting_alloc(void* ud, void* p, size_t old_size, size_t n)
+{
+    size_t* bytes = static_cast<size_t*>(ud);
+    if (p) *bytes -= old_size;
+    if (n == 0) {
+        free(p);
+        return nullptr;
+    }
+    void* q = realloc(p, n);
+    *bytes += q ? n : (p ? old_size : 0);
+    return q;
+}
+
+// The front end reads its budget from the states the host makes; any other state
+// loads, with the stock allocator or with one of its own.
 TEST(DialectAsStock, LoadsIntoAStateTheHostDidNotMake)
 {
     Stock stock;
-    const std::string text = "return 6 * 7";
-    EXPECT_EQ(outcome(stock.L, dialect_load_buffer(stock.L, text.data(), text.size(), "=c")), "0: 42");
-    const std::string bad = "x = = 1";
-    EXPECT_EQ(outcome(stock.L, dialect_load_buffer(stock.L, bad.data(), bad.size(), "=c")),
-              "3: c:1: unexpected symbol near '='");
-    const std::string too_long(DIALECT_TEXT_MAX + 1, ' ');
-    EXPECT_EQ(outcome(stock.L, dialect_load_buffer(stock.L, too_long.data(), too_long.size(), "=c")),
-              "2: Script has run for too long! Infinite loop suspected.");
+    size_t* bytes = new size_t(0);
+    lua_State* own = lua_newstate(counting_alloc, bytes);
+    ASSERT_NE(own, nullptr);
+    luaL_openlibs(own);
+    for (lua_State* L : {stock.L, own}) {
+        SCOPED_TRACE(L == own ? "own allocator" : "stock allocator");
+        const std::string text = "return 6 * 7";
+        EXPECT_EQ(outcome(L, dialect_load_buffer(L, text.data(), text.size(), "=c")), "0: 42");
+        const std::string bad = "x = = 1";
+        EXPECT_EQ(outcome(L, dialect_load_buffer(L, bad.data(), bad.size(), "=c")),
+                  "3: c:1: unexpected symbol near '='");
+        const std::string too_long(DIALECT_TEXT_MAX + 1, ' ');
+        EXPECT_EQ(outcome(L, dialect_load_buffer(L, too_long.data(), too_long.size(), "=c")),
+                  "2: Script has run for too long! Infinite loop suspected.");
+    }
+    lua_close(own);
+    EXPECT_EQ(*bytes, 0u);
+    delete bytes;
 }
 
 }  // namespace
