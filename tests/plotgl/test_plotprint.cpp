@@ -393,40 +393,44 @@ TEST_F(PrintJob, RasterOnlyPrintsTheTilesAndNoStrokes)
 }
 
 // Zoomed in, the sheet reaches past the page: only what lands on the page is rendered,
-// and all of that.
+// and all of that, however far the whole sheet would reach (at zoom 4000 it is over a
+// million pixels wide).
 TEST_F(PrintJob, RasterTilesCoverOnlyThePage)
 {
-    struct Seen {
-        double pixels = 0;
-        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    } seen;
-    plotdev_gdi_raster_hook_set(
-        [](ProjectModel*, int, const double* window, int w, int h, int, uint8_t* px, void* user) {
-            Seen& s = *static_cast<Seen*>(user);
-            s.pixels += double(w) * h;
-            s.x0 = std::min(s.x0, window[0]), s.y0 = std::min(s.y0, window[1]);
-            s.x1 = std::max(s.x1, window[2]), s.y1 = std::max(s.y1, window[3]);
-            for (int64_t i = 0; i < int64_t(w) * h; ++i) px[4 * i] = 255, px[4 * i + 3] = 255;
-            return 0;
-        },
-        &seen);
     sheet_get(m, 1)->print_as_raster = 1;
     sheet_get(m, 1)->header[0] = 0;
     double W = 0, H = 0;
     sheet_paper_size(m, 1, &W, &H);
-    Printer p;
-    const int sheets[] = {1};
-    PrintSettings zoomed;
-    zoomed.zoom = 3;
-    EXPECT_EQ(print_job(m, &p.t, sheets, 1, zoomed), 0);
-    plotdev_gdi_raster_hook_set(plotdev_gl_raster_tile, nullptr);
-    // The page's 351 x 248 pixels, give or take a row and a column at each edge; the
-    // whole sheet would take nine times as many.
-    EXPECT_LE(seen.pixels, 353.0 * 250);
-    EXPECT_GE(seen.pixels, 351.0 * 248 / 2);
-    EXPECT_LT(seen.x1 - seen.x0, W / 2);
-    EXPECT_LT(seen.y1 - seen.y0, H / 2);
-    EXPECT_GT(p.inked(0, 0, 351, 248), 351 * 248 * 9 / 10) << "the page is covered";
+    for (double zoom : {3.0, 4000.0}) {
+        SCOPED_TRACE(zoom);
+        struct Seen {
+            double pixels = 0;
+            double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        } seen;
+        plotdev_gdi_raster_hook_set(
+            [](ProjectModel*, int, const double* window, int w, int h, int, uint8_t* px, void* user) {
+                Seen& s = *static_cast<Seen*>(user);
+                s.pixels += double(w) * h;
+                s.x0 = std::min(s.x0, window[0]), s.y0 = std::min(s.y0, window[1]);
+                s.x1 = std::max(s.x1, window[2]), s.y1 = std::max(s.y1, window[3]);
+                for (int64_t i = 0; i < int64_t(w) * h; ++i) px[4 * i] = 255, px[4 * i + 3] = 255;
+                return 0;
+            },
+            &seen);
+        Printer p;
+        const int sheets[] = {1};
+        PrintSettings zoomed;
+        zoomed.zoom = zoom;
+        EXPECT_EQ(print_job(m, &p.t, sheets, 1, zoomed), 0);
+        plotdev_gdi_raster_hook_set(plotdev_gl_raster_tile, nullptr);
+        // The page's 351 x 248 pixels, give or take a row and a column at each edge; the
+        // whole sheet would take zoom squared times as many.
+        EXPECT_LE(seen.pixels, 353.0 * 250);
+        EXPECT_GE(seen.pixels, 351.0 * 248 / 2);
+        EXPECT_LT(seen.x1 - seen.x0, W / 2);
+        EXPECT_LT(seen.y1 - seen.y0, H / 2);
+        EXPECT_GT(p.inked(0, 0, 351, 248), 351 * 248 * 9 / 10) << "the page is covered";
+    }
 }
 
 // Pictures turn with their angle about their lower left corner.
