@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "interaction/pickscript.h"
 #include "interaction/snapfix.h"
 #include "model/auxpoints.h"
 #include "model/fmtvalue.h"
@@ -184,4 +185,49 @@ TEST_F(HoverText, CoordinateTextFollowsTheViewKind)
         snap_coords_text(model, c.u, c.v, c.kind, out, c.free_plane);
         EXPECT_EQ(std::u16string(out), c.text) << c.kind << " " << c.free_plane;
     }
+}
+
+namespace {
+
+struct RectFromPoint : ScriptedPick {
+    void SetUp() override
+    {
+        ScriptedPick::SetUp();
+        ProjScene s;
+        s.add_box({0, 0, 0}, {100, 100, 100});
+        load(s);
+        set_view(1);
+    }
+};
+
+}  // namespace
+
+// A rectangle dragged after a point starts where the button went down, not at the corner
+// the press snapped to beside it.
+TEST_F(RectFromPoint, TheRectangleStartsAtTheCursorNotAtTheSnappedPoint)
+{
+    const Point3 pressed{99.5, 99.5, 100}, corner{100, 100, 100}, released{-40, -40, 100};
+    drag(pressed, released, 0);
+    PickContext ctx{};
+    PickResult result{};
+    PointInputParams params{};
+    SnapMode sm{};
+    sm.flags = SNAP_POINTS;
+    const uint8_t rect[6] = {1, 0, 0, 0, 0, 0};
+    double c1[3] = {7, 7, 7}, c2[3] = {7, 7, 7};
+    int any = 7, deselect = 7;
+    AccelEntry accels[4]{};
+    EXPECT_EQ(snap_point_input(model, &ctx, &result, &params, &sm, rect, c1, c2, &any, &deselect, 0, 0, accels, 0),
+              0);
+    sel_pick_context_items_free(&ctx);
+    snap_mode_free(&sm);
+    // A plan view's window coordinates are the model's x and y.
+    ASSERT_TRUE(ctx.rect_follows);
+    EXPECT_DOUBLE_EQ(ctx.snap_x, corner.x) << "the press snaps to the box's corner";
+    EXPECT_DOUBLE_EQ(ctx.snap_y, corner.y);
+    EXPECT_DOUBLE_EQ(c1[0], released.x);
+    EXPECT_DOUBLE_EQ(c1[1], released.y);
+    EXPECT_DOUBLE_EQ(c2[0], pressed.x);
+    EXPECT_DOUBLE_EQ(c2[1], pressed.y);
+    EXPECT_TRUE(pump.empty());
 }

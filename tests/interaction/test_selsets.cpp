@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/liststr.h"
 #include "interaction/pickctx.h"
 #include "interaction/snapfix.h"
 #include "model/change.h"
@@ -113,7 +114,14 @@ TEST_F(HighlightSets, MarkerPointsOutsideTheListAnswerDefaults)
     EXPECT_EQ(z, 3);
     sel_marker_point_coords(model, 5, &x, &y, &z);
     EXPECT_EQ(x + y + z, 0);
-    EXPECT_EQ(sel_marker_points_clear(model), 1);
+    // A point stored with a label answers it; its neighbours without one stay empty.
+    ASSERT_EQ(list_point_label_append(4, 5, 6, 17, u"P2", &model->interaction.marker_points), 2);
+    EXPECT_EQ(sel_marker_point_add(model, 7, 8, 9, 16), 3);
+    EXPECT_EQ(std::u16string(sel_marker_point_label(model, 2)), u"P2");
+    EXPECT_EQ(std::u16string(sel_marker_point_label(model, 1)), u"");
+    EXPECT_EQ(std::u16string(sel_marker_point_label(model, 3)), u"");
+    EXPECT_EQ(sel_marker_point_code(model, 2), 17);
+    EXPECT_EQ(sel_marker_points_clear(model), 3);
     EXPECT_EQ(sel_marker_points_count(model), 0);
 }
 
