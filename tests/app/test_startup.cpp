@@ -51,6 +51,7 @@
 #include "ui2/framemode.h"
 #include "ui2/insession.h"
 #include "ui2/mainframe.h"
+#include "ogl2/ogltexcache.h"
 #include "ui2/dockbar.h"
 #include "ui2/msgpump.h"
 
@@ -239,6 +240,12 @@ TEST(StartUp, FileExitEndsTheRun)
     ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
     Ui2MainFrame* frame = ui2_main_frame_get();
     ASSERT_NE(frame, nullptr);
+    // Picture files loaded from now on report their changes to the frame, and a change
+    // wakes the loop, which loads them again.
+    EXPECT_EQ(ogl2_texture_watch_window_get(), static_cast<void*>(frame));
+    const TexWatchWakeFn wake = tex_watch_wake_set(nullptr);
+    EXPECT_NE(wake, nullptr);
+    tex_watch_wake_set(wake);
     // The start opens the current layer; the others keep what the preset says.
     ProjectModel* model = model_static();
     ASSERT_EQ(opt_current_layer_get(model), 1);
@@ -273,6 +280,8 @@ TEST(StartUp, FileExitEndsTheRun)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     wxTheApp->OnExit();
+    EXPECT_EQ(ogl2_texture_watch_window_get(), nullptr) << "the exit stops the reports";
+    EXPECT_EQ(tex_watch_wake_set(nullptr), nullptr);
     wxEntryCleanup();
     dlg_terms_answer_set(nullptr);
     dlg_message_answer_set(nullptr);
