@@ -50,7 +50,9 @@
 #include "ui2/cmdarg.h"
 #include "model/fmtvalue.h"
 #include "model/measlist.h"
+#include "model/parttab.h"
 #include "model/partvis.h"
+#include "model/pointtab.h"
 #include "model/optframe.h"
 #include "model/options.h"
 #include "model/optload.h"
@@ -1262,6 +1264,55 @@ TEST_F(FrameFixture, DoorActionMovesItsPixelsAndTheNextRunGoesBack)
     for (size_t k = 0; k < before.size(); k += 4)
         moved_back += before[k] != back[k] || before[k + 1] != back[k + 1] || before[k + 2] != back[k + 2];
     EXPECT_LE(moved_back, 8u) << "the reversed script brings the first picture back";
+    elem_action_runner_set(old_runner);
+}
+
+// 42 steps of one unit: the reversed script ("MOV(-1,0,0)" a step) is longer than the
+// project's text field, and is kept whole, so the second run brings the door back to
+// where it started, in the model and on the screen.
+TEST_F(FrameFixture, ALongDoorScriptRunTwiceEndsWhereItStarted)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    elem_commands_install();
+    const ElemActionRunner old_runner = elem_action_runner_set(
+        [](ProjectModel* m, const IntList* parts, int cascade) { return anim_run_for_parts(m, parts, cascade, 0); });
+    int door = 0;
+    for (int p = 1; p <= model_part_count(model) && !door; ++p)
+        if (std::u16string(attr_part_name_get(model, p).text) == u"Base 60 door") door = p;
+    ASSERT_GT(door, 0);
+    std::u16string script;
+    for (int k = 0; k < 42; ++k) script += u"MOV(1)";
+    ASSERT_EQ(attr_action_string_set(model, 4, door, script.c_str()), 0);
+    const int point = model_part_first_point(model, door);
+    double start[3], moved[3], back[3];
+    model_point_get(model, 0, point, start);
+
+    Ogl2ProjDisplay* view = frame->proj_view;
+    const wxSize size = ogl2_proj_display_window(view)->GetClientSize();
+    auto run = [&] {
+        IntList parts{};
+        list_int_append(door, &parts);
+        cmd_execute(model, 43523, cmd_arg_make_int_list(&parts));
+        list_int_free(&parts);
+        pump(5);
+        return view_pixels(view, size.x, size.y);
+    };
+    cmd_execute(model, 42000, nullptr);
+    pump(5);
+    const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
+    ASSERT_FALSE(before.empty());
+    run();
+    model_point_get(model, 0, point, moved);
+    EXPECT_NEAR(std::hypot(moved[0] - start[0], moved[1] - start[1], moved[2] - start[2]), 42, 1e-9);
+    EXPECT_GT(std::u16string(attr_part_action_string_get(model, door)).size(), 255u);
+    const std::vector<unsigned char> again = run();
+    model_point_get(model, 0, point, back);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], start[k], 1e-9) << k;
+    size_t differ = 0;
+    for (size_t k = 0; k < before.size() && k < again.size(); k += 4)
+        differ += before[k] != again[k] || before[k + 1] != again[k + 1] || before[k + 2] != again[k + 2];
+    EXPECT_LE(differ, 8u) << "the second run brings the first picture back";
     elem_action_runner_set(old_runner);
 }
 
