@@ -36,6 +36,7 @@
 #include "appearance/texwatch.h"
 #include "interaction/viewmsg.h"
 #include "geometry/oglview.h"
+#include "ogl2/ogltexcache.h"
 #include "interaction/viewcmd.h"
 #include "model/dlgmsg.h"
 #include "model/fmtvalue.h"
@@ -302,6 +303,8 @@ TEST(Exit, StateFreeAllEmptiesTheRunsLists)
     int window = 0, view = 0;
     ASSERT_EQ(tex_watch_start(watched.c_str(), &window, TEX_WATCH_MSG_TEXTURE), 1);
     tex_missing_list_add(u"/nowhere/wood.jpg");
+    // A cached picture (one that does not read as a picture still takes an entry).
+    ASSERT_EQ(ogl2_texture_cache_load(watched.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
     view_window_register(&view);
     // A model of its own: the run's static one serves the other tests.
     ProjectModel* model = nullptr;
@@ -331,6 +334,7 @@ TEST(Exit, StateFreeAllEmptiesTheRunsLists)
     EXPECT_TRUE(ring_freed[1]);
     EXPECT_EQ(str_caption_extra_get(), nullptr);
     EXPECT_EQ(tex_watch_count(), 0);
+    EXPECT_EQ(ogl2_texture_cache_count(), 0);
     EXPECT_EQ(tex_missing_list_has(u"/nowhere/wood.jpg"), 0);
     EXPECT_EQ(view_window_registry_count(nullptr), 0);
     EXPECT_EQ(model_part_count(model), 0);
