@@ -165,6 +165,29 @@ TEST(TableValue, CellTextsEvaluateAsExpressions)
     EXPECT_EQ(table_value_to_number(m, &empty, 2), -2);
 }
 
+// A numeric column reads a part's text as an expression: the second part, named "100+50",
+// shows 150; the first, named as text, stays text.
+TEST(TableCell, NumericColumnEvaluatesItsCellText)
+{
+    PlistModel m;
+    m.groups({0});
+    const int side = m.part(u"Side", 1, 1);
+    const int sum = m.part(u"100+50", 1, 1);
+    const int a = m.list({{3, 1, 0, 0, 0}});
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    PartsListRow* row = plist_row_find(m, a, 4, attr_part_pid_get(m, sum));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(plist_cell_text(m, a, 1, row), u"150");
+    Variant v{};
+    ASSERT_EQ(table_cell_compute_at(m, &v, a, 1, row, 1, 0, 0), 0);
+    EXPECT_EQ(v.flags & (VARIANT_NUMBER | VARIANT_TEXT), VARIANT_NUMBER);
+    EXPECT_EQ(v.number, 150);
+    mem_variant_free(&v, nullptr);
+    PartsListRow* text_row = plist_row_find(m, a, 4, attr_part_pid_get(m, side));
+    ASSERT_NE(text_row, nullptr);
+    EXPECT_EQ(plist_cell_text(m, a, 1, text_row), u"Side");
+}
+
 TEST(TableValue, FormatsAnAttributeByItsRegistryEntry)
 {
     PlistModel m;

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "app/appdrop.h"
+#include "annotation/dimtab.h"
+#include "annotation/texttab.h"
 #include "appearance/layer.h"
 #include "platform/dirs.h"
 #include "app/appopen.h"
@@ -34,6 +36,7 @@
 #include "appearance/texwatch.h"
 #include "interaction/viewmsg.h"
 #include "geometry/oglview.h"
+#include "ogl2/ogltexcache.h"
 #include "interaction/viewcmd.h"
 #include "model/dlgmsg.h"
 #include "model/fmtvalue.h"
@@ -110,7 +113,8 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
 
     // A general command starts from a clean display: what the last one left (the radius
     // command's circles, the command flags, the measuring mode) goes before it runs, and
-    // the cursor label and the temporary marker points after it.
+    // the cursor label, the temporary marker points and the marks of dimensions and texts
+    // after it.
     {
         struct Seen {
             int segments = -1, flag1 = -1, flag2 = -1, mode = -1;
@@ -129,6 +133,13 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
         opt_measure_mode_set(model, 1);
         view_cursor_label_text_set(u"Height: 120");
         ASSERT_GT(sel_marker_point_add(model, 1, 2, 3, 1), 0);
+        // A marked dimension and a highlighted text, each the second of two.
+        ASSERT_EQ(dim_reserve(model, 2), 0);
+        dim_count_set(model, 2, 0);
+        dim_mark_swap(model, 2, 1, 0);
+        ASSERT_EQ(text_tables_reserve(model, 2), 0);
+        text_count_set(model, 2);
+        text_get(model, 2)->highlighted = 1;
         EXPECT_EQ(cmd_dispatch(model, 42000, nullptr), -3);
         cmd_handler_set(42000, nullptr);
         EXPECT_EQ(seen.segments, 0);
@@ -140,6 +151,10 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
         view_cursor_label_text_copy(label);
         EXPECT_EQ(std::u16string(label), u"");
         EXPECT_EQ(sel_marker_points_count(model), 0);
+        EXPECT_EQ(dim_mark_get(model, 2, 0), 0u);
+        EXPECT_EQ(text_get(model, 2)->highlighted, 0);
+        dim_count_set(model, 0, 0);
+        text_count_set(model, 0);
     }
 
     // Another program taking over ends the drag's auto-repeat; coming back leaves it.
@@ -297,10 +312,16 @@ TEST(Exit, StateFreeAllEmptiesTheRunsLists)
     int window = 0, view = 0;
     ASSERT_EQ(tex_watch_start(watched.c_str(), &window, TEX_WATCH_MSG_TEXTURE), 1);
     tex_missing_list_add(u"/nowhere/wood.jpg");
+    // A cached picture (one that does not read as a picture still takes an entry).
+    ASSERT_EQ(ogl2_texture_cache_load(watched.c_str(), TEXCACHE_KIND_PICTURE, 0), 0);
     view_window_register(&view);
     // A model of its own: the run's static one serves the other tests.
     ProjectModel* model = nullptr;
     ASSERT_EQ(model_create(&model, 1), 0);
+    // Its marker lists: a temporary marker point and a measuring segment.
+    ASSERT_GT(sel_marker_point_add(model, 1, 2, 3, 1), 0);
+    MeasureSegment seg{};
+    ASSERT_GT(measure_marker_add(model, &seg), 0);
     // Results too long for a slot of the two UTF-8 rings live on the heap until the exit;
     // made last, so that no later conversion takes their slots before the exit.
     const std::u16string long_wide(300, u'w');
@@ -322,8 +343,11 @@ TEST(Exit, StateFreeAllEmptiesTheRunsLists)
     EXPECT_TRUE(ring_freed[1]);
     EXPECT_EQ(str_caption_extra_get(), nullptr);
     EXPECT_EQ(tex_watch_count(), 0);
+    EXPECT_EQ(ogl2_texture_cache_count(), 0);
     EXPECT_EQ(tex_missing_list_has(u"/nowhere/wood.jpg"), 0);
     EXPECT_EQ(view_window_registry_count(nullptr), 0);
     EXPECT_EQ(model_part_count(model), 0);
+    EXPECT_EQ(sel_marker_points_count(model), 0);
+    EXPECT_EQ(measure_seg_count_get(model), 0);
     mem_heap_free(model);  // its tables went with the rest
 }

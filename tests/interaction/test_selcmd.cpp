@@ -15,6 +15,7 @@
 #include "interaction/pickctx.h"
 #include "interaction/pickscript.h"
 #include "model/dlgmsg.h"
+#include "model/prompt.h"
 
 namespace {
 
@@ -116,6 +117,19 @@ TEST_F(SelectCommand, KnownPartsOrASinglePartRunAtOnceAndAnEmptyModelIsRefused)
     ASSERT_EQ(dlg_message_count(), 1);
     EXPECT_EQ(dlg_message_at(0)->id, 21839);
     EXPECT_EQ(offered, 1);
+    EXPECT_TRUE(runs.empty());
+
+    // Once ticked, it only flashes in the prompt line, for the short time.
+    dlg_message_answer_set([](int, int, const char16_t*, int) { return 1; });
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), -3);
+    dlg_message_answer_set(nullptr);
+    static double waited = -1;
+    const AppPromptWait old_wait = app_prompt_wait_set([](double seconds) { waited = seconds; });
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_VISIBLE, nullptr), -3);
+    app_prompt_wait_set(old_wait);
+    msg_suppressed_clear();
+    EXPECT_EQ(dlg_message_count(), 2) << "the flash shows no dialog";
+    EXPECT_EQ(waited, 2.0);
     EXPECT_TRUE(runs.empty());
 }
 
