@@ -99,6 +99,7 @@
 #include "support/projwriter.h"
 #include "support/scriptpump.h"
 #include "support/wxsession.h"
+#include "support/xscreen.h"
 #include "ui2/accel.h"
 #include "ui2/cmdui.h"
 #include "ui2/dlglang.h"
@@ -227,23 +228,7 @@ struct FrameFixture : ::testing::Test {
         frame->Update();
         for (int i = 0; i < 10 && !frame->IsShownOnScreen(); ++i) pump(20);
         pump(200);
-        const wxRect r(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
-        wxImage image;
-        Display* display = XOpenDisplay(nullptr);
-        if (!display) return image;
-        XImage* x = XGetImage(display, DefaultRootWindow(display), r.x, r.y, unsigned(r.width), unsigned(r.height),
-                              AllPlanes, ZPixmap);
-        if (x) {
-            image.Create(r.width, r.height);
-            for (int py = 0; py < r.height; ++py)
-                for (int px = 0; px < r.width; ++px) {
-                    const unsigned long p = XGetPixel(x, px, py);
-                    image.SetRGB(px, py, (p >> 16) & 255, (p >> 8) & 255, p & 255);
-                }
-            XDestroyImage(x);
-        }
-        XCloseDisplay(display);
-        return image;
+        return screen_image(wxRect(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize()));
     }
 };
 

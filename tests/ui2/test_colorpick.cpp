@@ -6,10 +6,13 @@
 
 #include <cmath>
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 
 #include "support/wxsession.h"
+#include "support/xscreen.h"
 #include "ui2/ctllist.h"
 
 namespace {
@@ -231,5 +234,47 @@ TEST(ColourPicker, PairInAControlListReportsSrgb)
     EXPECT_GT(seen.number[0] + seen.number[1] + seen.number[2], 0.0);
     ui2_controls_free(&list);
     dialog->Destroy();
+    WxSession::pump(3);
+}
+
+// The picker on the screen: with the focus it shows the dotted frame one focus border
+// in from its edge; once the focus has gone on, the field shows there again. The
+// inside is the same either way.
+TEST(ColourPicker, FocusedPickerShowsItsFocusRectangleOnTheScreen)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    // Away from where the other tests' windows stand: the screen is shared.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "focus", wxPoint(613, 437), wxSize(240, 160));
+    auto* other = new wxButton(frame, wxID_ANY, "other", wxPoint(150, 10));
+    auto* square = new Ui2ColorPicker(frame, 1);
+    square->SetSize(10, 10, 81, 81);
+    frame->Show();
+    for (int i = 0; i < 50 && !square->IsShownOnScreen(); ++i) settle(20);
+    auto shot = [&](wxWindow* focus) {
+        focus->SetFocus();
+        settle(200);
+        return screen_image(wxRect(square->ClientToScreen(wxPoint(0, 0)), square->GetClientSize()));
+    };
+    const wxImage focused = shot(square);
+    ASSERT_TRUE(square->HasFocus());
+    const wxImage unfocused = shot(other);
+    ASSERT_FALSE(square->HasFocus());
+    ASSERT_TRUE(focused.IsOk() && unfocused.IsOk());
+    ASSERT_EQ(focused.GetSize(), unfocused.GetSize());
+    const int f = square->state()->focus_width, w = focused.GetWidth(), h = focused.GetHeight();
+    auto differ = [&](int x, int y) {
+        return focused.GetRed(x, y) != unfocused.GetRed(x, y) || focused.GetGreen(x, y) != unfocused.GetGreen(x, y) ||
+               focused.GetBlue(x, y) != unfocused.GetBlue(x, y);
+    };
+    int on_frame = 0, inside = 0;
+    for (int x = f; x < w - f; ++x) on_frame += differ(x, f) + differ(x, h - f - 1);
+    for (int y = f; y < h - f; ++y) on_frame += differ(f, y) + differ(w - f - 1, y);
+    // Away from the frame and from the marker the field is left as it was.
+    for (int y = 3 * f + 2; y < h / 3; ++y)
+        for (int x = 3 * f + 2; x < w - 3 * f - 2; ++x) inside += differ(x, y);
+    EXPECT_GT(on_frame, (w + h) / 2);  // dotted: about every other pixel
+    EXPECT_EQ(inside, 0);
+    frame->Destroy();
     WxSession::pump(3);
 }

@@ -14,6 +14,7 @@
 
 #include "model/prompt.h"
 #include "support/wxsession.h"
+#include "support/xscreen.h"
 #include "ui2/autostyled.h"
 #include "ui2/graycombo.h"
 
@@ -94,16 +95,6 @@ wxColour screen_pixel(const wxPoint& at)
     }
     XCloseDisplay(display);
     return colour;
-}
-
-// Runs the toolkit's own loop for a while, so painting and input take their course.
-void settle(int ms = 100)
-{
-    wxEventLoop loop;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
-    timer.StartOnce(ms);
-    loop.Run();
 }
 
 // Shows the frame and waits until it is on the screen.
