@@ -1203,53 +1203,75 @@ TEST_F(FrameFixture, InvisibleHighlightsTheClickedDoorAndHidesItOnConfirm)
     EXPECT_EQ(input_session_top_get(), nullptr);
 }
 
-// The action of a door (command 43523) plays the door's animation: its picture moves up
-// in the view; the script stored back is the reverse, so the next run brings the first
-// picture back, pixel for pixel.
-TEST_F(FrameFixture, DoorActionMovesItsPixelsAndTheNextRunGoesBack)
-{
-    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
-    ProjectModel* model = model_static();
-    elem_commands_install();
-    const ElemActionRunner old_runner = elem_action_runner_set(
-        [](ProjectModel* m, const IntList* parts, int cascade) { return anim_run_for_parts(m, parts, cascade, 0); });
-    int door = 0;
-    for (int p = 1; p <= model_part_count(model) && !door; ++p)
-        if (std::u16string(attr_part_name_get(model, p).text) == u"Base 60 door") door = p;
-    ASSERT_GT(door, 0);
-    ASSERT_EQ(attr_action_string_set(model, 4, door, u"MOV(0,0,300 S0)"), 0);
+namespace {
 
-    Ogl2ProjDisplay* view = frame->proj_view;
-    const wxSize size = ogl2_proj_display_window(view)->GetClientSize();
-    auto run = [&] {
+// The sample's "Base 60 door" with an action script, run from the frame as its element
+// command runs it; each run answers the view's picture after it.
+struct DoorScript {
+    ProjectModel* model = model_static();
+    Ogl2ProjDisplay* view;
+    wxSize size;
+    int door = 0;
+    ElemActionRunner old_runner;
+    DoorScript(Ogl2ProjDisplay* v, const std::u16string& script)
+        : view(v), size(ogl2_proj_display_window(v)->GetClientSize())
+    {
+        elem_commands_install();
+        old_runner = elem_action_runner_set(
+            [](ProjectModel* m, const IntList* parts, int cascade) { return anim_run_for_parts(m, parts, cascade, 0); });
+        for (int p = 1; p <= model_part_count(model) && !door; ++p)
+            if (std::u16string(attr_part_name_get(model, p).text) == u"Base 60 door") door = p;
+        if (door > 0) attr_action_string_set(model, 4, door, script.c_str());
+    }
+    ~DoorScript() { elem_action_runner_set(old_runner); }
+    std::vector<unsigned char> pixels() { return view_pixels(view, size.x, size.y); }
+    std::vector<unsigned char> run()
+    {
         IntList parts{};
         list_int_append(door, &parts);
         cmd_execute(model, 43523, cmd_arg_make_int_list(&parts));
         list_int_free(&parts);
-        pump(5);
-        return view_pixels(view, size.x, size.y);
-    };
+        FrameFixture::pump(5);
+        return pixels();
+    }
     // The picture a command leaves that moves nothing: a general command clears what
     // earlier ones left in the view (the cursor label, marks), as the door's command will.
-    cmd_execute(model, 42000, nullptr);
-    pump(5);
-    const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
+    std::vector<unsigned char> settled()
+    {
+        cmd_execute(model, 42000, nullptr);
+        FrameFixture::pump(5);
+        return pixels();
+    }
+};
+
+// Pixels where two pictures differ at all: a few where drawing order meets, as render
+// tests allow.
+size_t pixels_differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    size_t n = 0;
+    for (size_t k = 0; k + 2 < a.size() && k + 2 < b.size(); k += 4)
+        n += a[k] != b[k] || a[k + 1] != b[k + 1] || a[k + 2] != b[k + 2];
+    return n;
+}
+
+}  // namespace
+
+TEST_F(FrameFixture, DoorActionMovesItsPixelsAndTheNextRunGoesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    DoorScript d(frame->proj_view, u"MOV(0,0,300 S0)");
+    ASSERT_GT(d.door, 0);
+    const std::vector<unsigned char> before = d.settled();
     ASSERT_FALSE(before.empty());
-    const std::vector<unsigned char> opened = run();
+    const std::vector<unsigned char> opened = d.run();
     ASSERT_EQ(opened.size(), before.size());
     size_t changed = 0;
     for (size_t k = 0; k < before.size(); k += 4)
         changed += std::abs(before[k] - opened[k]) + std::abs(before[k + 1] - opened[k + 1]) +
                        std::abs(before[k + 2] - opened[k + 2]) > 12;
     EXPECT_GT(changed, 200u) << "the door's pixels moved";
-    EXPECT_EQ(std::u16string(attr_part_action_string_get(model, door)), u"MOV(0,0,-300)");
-    // Within a threshold, as render tests compare: a few pixels where drawing order meets.
-    const std::vector<unsigned char> back = run();
-    size_t moved_back = 0;
-    for (size_t k = 0; k < before.size(); k += 4)
-        moved_back += before[k] != back[k] || before[k + 1] != back[k + 1] || before[k + 2] != back[k + 2];
-    EXPECT_LE(moved_back, 8u) << "the reversed script brings the first picture back";
-    elem_action_runner_set(old_runner);
+    EXPECT_EQ(std::u16string(attr_part_action_string_get(d.model, d.door)), u"MOV(0,0,-300)");
+    EXPECT_LE(pixels_differing(before, d.run()), 8u) << "the reversed script brings the first picture back";
 }
 
 // 42 steps of one unit: the reversed script ("MOV(-1,0,0)" a step) is longer than the
@@ -1258,47 +1280,23 @@ TEST_F(FrameFixture, DoorActionMovesItsPixelsAndTheNextRunGoesBack)
 TEST_F(FrameFixture, ALongDoorScriptRunTwiceEndsWhereItStarted)
 {
     ASSERT_NO_FATAL_FAILURE(OpenKitchen());
-    ProjectModel* model = model_static();
-    elem_commands_install();
-    const ElemActionRunner old_runner = elem_action_runner_set(
-        [](ProjectModel* m, const IntList* parts, int cascade) { return anim_run_for_parts(m, parts, cascade, 0); });
-    int door = 0;
-    for (int p = 1; p <= model_part_count(model) && !door; ++p)
-        if (std::u16string(attr_part_name_get(model, p).text) == u"Base 60 door") door = p;
-    ASSERT_GT(door, 0);
     std::u16string script;
     for (int k = 0; k < 42; ++k) script += u"MOV(1)";
-    ASSERT_EQ(attr_action_string_set(model, 4, door, script.c_str()), 0);
-    const int point = model_part_first_point(model, door);
+    DoorScript d(frame->proj_view, script);
+    ASSERT_GT(d.door, 0);
+    const int point = model_part_first_point(d.model, d.door);
     double start[3], moved[3], back[3];
-    model_point_get(model, 0, point, start);
-
-    Ogl2ProjDisplay* view = frame->proj_view;
-    const wxSize size = ogl2_proj_display_window(view)->GetClientSize();
-    auto run = [&] {
-        IntList parts{};
-        list_int_append(door, &parts);
-        cmd_execute(model, 43523, cmd_arg_make_int_list(&parts));
-        list_int_free(&parts);
-        pump(5);
-        return view_pixels(view, size.x, size.y);
-    };
-    cmd_execute(model, 42000, nullptr);
-    pump(5);
-    const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
+    model_point_get(d.model, 0, point, start);
+    const std::vector<unsigned char> before = d.settled();
     ASSERT_FALSE(before.empty());
-    run();
-    model_point_get(model, 0, point, moved);
+    d.run();
+    model_point_get(d.model, 0, point, moved);
     EXPECT_NEAR(std::hypot(moved[0] - start[0], moved[1] - start[1], moved[2] - start[2]), 42, 1e-9);
-    EXPECT_GT(std::u16string(attr_part_action_string_get(model, door)).size(), 255u);
-    const std::vector<unsigned char> again = run();
-    model_point_get(model, 0, point, back);
+    EXPECT_GT(std::u16string(attr_part_action_string_get(d.model, d.door)).size(), 255u);
+    const std::vector<unsigned char> again = d.run();
+    model_point_get(d.model, 0, point, back);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], start[k], 1e-9) << k;
-    size_t differ = 0;
-    for (size_t k = 0; k < before.size() && k < again.size(); k += 4)
-        differ += before[k] != again[k] || before[k + 1] != again[k + 1] || before[k + 2] != again[k + 2];
-    EXPECT_LE(differ, 8u) << "the second run brings the first picture back";
-    elem_action_runner_set(old_runner);
+    EXPECT_LE(pixels_differing(before, again), 8u) << "the second run brings the first picture back";
 }
 
 // The distance dialog in a fitted front view: press on a corner of the near box, drag
