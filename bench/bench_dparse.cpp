@@ -68,9 +68,9 @@ void BM_StockLoad(benchmark::State& state)
 }
 BENCHMARK(BM_StockLoad)->Unit(benchmark::kMillisecond);
 
-void BM_DialectLoad(benchmark::State& state)
+// Loads the text through the dialect once per iteration.
+void dialect_load_loop(benchmark::State& state, const std::string& text)
 {
-    const std::string& text = script();
     lua_State* L = fresh_state();
     for (auto _ : state) {
         if (dialect_load_buffer(L, text.data(), text.size(), "=bench") != LUA_OK) state.SkipWithError("dialect");
@@ -79,18 +79,13 @@ void BM_DialectLoad(benchmark::State& state)
     script_state_close(L);
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
+
+void BM_DialectLoad(benchmark::State& state) { dialect_load_loop(state, script()); }
 BENCHMARK(BM_DialectLoad)->Unit(benchmark::kMillisecond);
 
 void BM_DialectLoadThroughTheFrontEnd(benchmark::State& state)
 {
-    const std::string text = script() + "results.width = 2 mm\n";
-    lua_State* L = fresh_state();
-    for (auto _ : state) {
-        if (dialect_load_buffer(L, text.data(), text.size(), "=bench") != LUA_OK) state.SkipWithError("dialect");
-        lua_settop(L, 0);
-    }
-    script_state_close(L);
-    state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
+    dialect_load_loop(state, script() + "results.width = 2 mm\n");
 }
 BENCHMARK(BM_DialectLoadThroughTheFrontEnd)->Unit(benchmark::kMillisecond);
 
