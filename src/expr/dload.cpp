@@ -82,12 +82,19 @@ int read_source(void* ctx, const char** src, size_t* len)
     return job->piece_len > 0 ? 1 : 0;
 }
 
+// The caller's whole text when it gave one, else the text read so far.
+const char* job_text(const LoadJob* job, size_t* n)
+{
+    *n = job->text ? job->text_len : job->source.len;
+    return job->text ? job->text : job->source.data ? job->source.data : "";
+}
+
 void translate(lua_State* L, LoadJob* job, const DlexSource* more)
 {
     void* ud = nullptr;
     lua_Alloc alloc = lua_getallocf(L, &ud);
-    const char* src = job->text ? job->text : job->source.data ? job->source.data : "";
-    const size_t n = job->text ? job->text_len : job->source.len;
+    size_t n = 0;
+    const char* src = job_text(job, &n);
     job->status =
         dparse_translate(src, n, job->chunkname, alloc, ud, &job->out, &job->message, &job->as_written, more);
 }
@@ -144,11 +151,7 @@ int compile(lua_State* L, LoadJob* job)
 {
     if (job->status == DPARSE_OK) {
         size_t n = job->out.len;
-        const char* code = job->out.data ? job->out.data : "";
-        if (job->as_written) {
-            code = job->text ? job->text : job->source.data ? job->source.data : "";
-            n = job->text ? job->text_len : job->source.len;
-        }
+        const char* code = job->as_written ? job_text(job, &n) : job->out.data ? job->out.data : "";
         const int status = luaL_loadbufferx(L, code, n, job->chunkname, "t");
         if (status != LUA_OK) return status;
         lua_pushcfunction(L, charge_protected);
