@@ -23,6 +23,7 @@
 #include <functional>
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/appoverlay.h"
@@ -38,11 +39,14 @@
 #include "app/elemcmd.h"
 #include "app/langcmd.h"
 #include "app/treebarcmd.h"
+#include "annotation/dimtab.h"
 #include "model/dlgmsg.h"
 #include "ui2/autodlg.h"
 #include "ui2/dlgmsgwx.h"
 #include "app/menumain.h"
+#include "appearance/camset.h"
 #include "appearance/pen.h"
+#include "core/mathdeg.h"
 #include "attributes/attrcol.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
@@ -220,6 +224,23 @@ struct FrameFixture : ::testing::Test {
         int asked_album = 0;
         ASSERT_GE(app_open_project_path(model, path.c_str(), &asked_album), 0);
         pump(20);
+    }
+
+    // The 3-D view window and its axonometric view: the single one, or the quad's bottom
+    // right, with the view's rectangle (y up) and the window's client size.
+    struct MainView {
+        Ogl2ProjDisplay* view;
+        wxWindow* window;
+        wxSize size;
+        int v;
+        ViewRect r;
+    };
+    MainView main_view() const
+    {
+        Ogl2ProjDisplay* view = frame->proj_view;
+        wxWindow* window = ogl2_proj_display_window(view);
+        const int v = view->is_quad() ? 4 : 0;
+        return {view, window, window->GetClientSize(), v, *view->view_info(v)};
     }
 
     // The frame's client area as the X server shows it.
@@ -878,6 +899,28 @@ TEST_F(FrameFixture, WheelGoesToTheWindowUnderThePointer)
 
 namespace {
 
+// Mouse events for a window, each 150 ms after the last (past the drag delay); `held`
+// sets the event's buttons and keys. Filtered events pass the application's message
+// filter first, as in the program.
+struct MouseSender {
+    long time = 1000;
+    void send(wxWindow* to, wxEventType type, wxPoint at, const std::function<void(wxMouseEvent&)>& held,
+              bool filtered = false)
+    {
+        wxMouseEvent e(type);
+        e.m_x = at.x;
+        e.m_y = at.y;
+        held(e);
+        e.SetTimestamp(time += 150);
+        e.SetEventObject(to);
+        if (filtered) {
+            const AppMessage m = app_message_of(e);
+            if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return;
+        }
+        to->GetEventHandler()->ProcessEvent(e);
+    }
+};
+
 // The view's frame as drawn into the back buffer, bottom row first.
 std::vector<unsigned char> view_pixels(Ogl2ProjDisplay* view, int w, int h)
 {
@@ -895,15 +938,10 @@ std::vector<unsigned char> view_pixels(Ogl2ProjDisplay* view, int w, int h)
 TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
 {
     ASSERT_NO_FATAL_FAILURE(OpenKitchen());
-    Ogl2ProjDisplay* view = frame->proj_view;
-    wxWindow* window = ogl2_proj_display_window(view);
-    const wxSize size = window->GetClientSize();
-    // The axonometric view: the single one, or the quad's bottom right.
-    const int v = view->is_quad() ? 4 : 0;
+    const auto [view, window, size, v, r] = main_view();
     ViewRecord* record = view->view_record(v);
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->kind, 5);
-    const ViewRect r = *view->view_info(v);
     const ViewRecord start = *record;
 
     // The kitchen where the start view projects its cabinets, the background elsewhere.
@@ -945,18 +983,14 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     // A right drag across the view turns the axonometric view: another picture. The drag
     // runs its own loop, so the later mouse events come from a scripted message loop.
     const wxPoint centre(r.x + r.width / 2, size.y - 1 - (r.y + r.height / 2));
-    long time = 1000;
+    MouseSender mouse;
     auto send = [&](wxEventType type, wxPoint at, bool alt = false) {
-        wxMouseEvent e(type);
-        e.m_x = at.x;
-        e.m_y = at.y;
-        const bool left = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || alt;
-        e.m_rightDown = !left && type != wxEVT_RIGHT_UP;
-        e.m_leftDown = left && type != wxEVT_LEFT_UP;
-        e.m_altDown = alt;
-        e.SetTimestamp(time += 150);  // past the drag delay
-        e.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(e);
+        mouse.send(window, type, at, [&](wxMouseEvent& e) {
+            const bool left = type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || alt;
+            e.m_rightDown = !left && type != wxEVT_RIGHT_UP;
+            e.m_leftDown = left && type != wxEVT_LEFT_UP;
+            e.m_altDown = alt;
+        });
     };
     {
         ScriptPump script;
@@ -997,32 +1031,163 @@ TEST_F(FrameFixture, SampleKitchenOrbitsUnderADragAndTheHistoryBringsItBack)
     EXPECT_LT(panned->x0, start.x0 - 1);  // the model follows the pointer to the right
 }
 
+// Shift with a right drag looks around from the camera. Looking steeply down on the
+// kitchen, the drag turns the view a little at each step and the camera goes on looking
+// down: the other solution of the turn would flip the view by tens of degrees.
+TEST_F(FrameFixture, LookingAroundFromACameraThatLooksDownDoesNotFlipTheView)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    const auto [view, window, size, v, r] = main_view();
+    // Cameras above the worktop at polar angles 168 and 175 degrees (straight down is 180),
+    // with headings round the compass; the press near the bottom of the view.
+    struct Camera {
+        double polar, heading;
+        int px, py, dx, dy;  // press offset from the centre, step of the pointer (pixels)
+    };
+    const Camera cameras[] = {{168, 0, 0, 250, 3, 0}, {168, 200, 0, 250, -3, 0}, {175, 90, 0, 250, -3, 0},
+                              {175, 200, 0, 250, 3, 0}};
+    for (const Camera& cam : cameras) {
+        SCOPED_TRACE("polar " + std::to_string(cam.polar) + " heading " + std::to_string(cam.heading));
+        ViewRecord record = *view->view_record(v);
+        record.kind = 6;
+        CameraSettings& c = record.camera;
+        c = *scene_camera_settings(model_static());
+        c.flags = 0, c.aperture = 54, c.aspect = 1.33, c.eye_distance = 100;  // the settings' defaults
+        const double d[3] = {math_sin_deg(cam.polar) * math_cos_deg(cam.heading),
+                             math_sin_deg(cam.polar) * math_sin_deg(cam.heading), math_cos_deg(cam.polar)};
+        c.eye[0] = 825, c.eye[1] = 280, c.eye[2] = 4000;
+        for (int k = 0; k < 3; ++k) c.target[k] = c.eye[k] + 3000 * d[k];
+        ASSERT_EQ(view->record_set(v, &record), 1);
+        scene_camera_set_from(model_static(), &record.camera);
+        ASSERT_FALSE(view_pixels(view, size.x, size.y).empty());  // the camera's transform
+
+        auto direction = [&](double* out) {
+            const CameraSettings& now = view->view_record(v)->camera;
+            double n = 0;
+            for (int k = 0; k < 3; ++k) out[k] = now.target[k] - now.eye[k], n += out[k] * out[k];
+            for (int k = 0; k < 3; ++k) out[k] /= std::sqrt(n);
+        };
+        const wxPoint press(r.x + r.width / 2 + cam.px, size.y - 1 - (r.y + r.height / 2) + cam.py);
+        MouseSender mouse;
+        auto send = [&](wxEventType type, wxPoint at) {
+            mouse.send(window, type, at, [&](wxMouseEvent& e) {
+                e.m_rightDown = type != wxEVT_RIGHT_UP;
+                e.m_shiftDown = true;
+            });
+        };
+        double last[3], widest = 0;
+        direction(last);
+        auto turned = [&] {
+            double now[3];
+            direction(now);
+            const double cosine = std::clamp(now[0] * last[0] + now[1] * last[1] + now[2] * last[2], -1.0, 1.0);
+            widest = std::max(widest, math_acos_deg(cosine));
+            std::copy(now, now + 3, last);
+        };
+        const wxPoint step(cam.dx, cam.dy);
+        {
+            ScriptPump script;
+            for (int k = 7; k <= 24; ++k)
+                script.push([&, k] { turned(), send(wxEVT_MOTION, press + step * k); }, true);
+            script.push([&] { turned(), send(wxEVT_RIGHT_UP, press + step * 24); });
+            send(wxEVT_RIGHT_DOWN, press);
+            send(wxEVT_MOTION, press + step * 6);  // beyond the drag distance: the look runs
+            EXPECT_TRUE(script.empty());
+        }
+        pump(5);
+        turned();
+        EXPECT_EQ(view->view_record(v)->kind, 6);
+        EXPECT_GT(widest, 0) << "the drag turned the camera";
+        // A step of a few pixels turns the view by a degree or two; a flip by tens.
+        EXPECT_LT(widest, 8.0);
+        EXPECT_LT(last[2], -0.5) << "the camera still looks down";
+    }
+}
+
+// The top view fitted to the kitchen takes in an angle dimension whose arc reaches far
+// beyond the cabinets: both ends of the arc come out inside the view.
+TEST_F(FrameFixture, TheTopViewFittedToTheModelTakesInAnAngleDimension)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    ProjectModel* model = model_static();
+    const int shown = opt_show_dims_get(model);
+    opt_show_dims_set(model, 1);
+    // On the first cabinet's lowest corner v, the legs along x and y to its neighbours.
+    const int part = 1, n = model_part_point_count(model, part);
+    ASSERT_GE(n, 8);
+    std::vector<std::array<double, 3>> pts(size_t(n) + 1);
+    int v = 1;
+    for (int i = 1; i <= n; ++i) {
+        model_point_get(model, part, i, pts[size_t(i)].data());
+        const auto& p = pts[size_t(i)];
+        const auto& b = pts[size_t(v)];
+        if (std::tie(p[2], p[0], p[1]) < std::tie(b[2], b[0], b[1])) v = i;
+    }
+    const std::array<double, 3> corner = pts[size_t(v)];
+    int along_x = 0, along_y = 0;
+    for (int i = 1; i <= n; ++i) {
+        const auto& p = pts[size_t(i)];
+        if (p[2] != corner[2]) continue;
+        if (p[1] == corner[1] && p[0] > corner[0]) along_x = i;
+        if (p[0] == corner[0] && p[1] > corner[1]) along_y = i;
+    }
+    ASSERT_TRUE(along_x && along_y);
+    const int first = model_part_first_point(model, part);
+    const int32_t owner = attr_part_pid_get(model, part);
+    const int d = dim_append(model, 1);
+    ASSERT_GT(d, 0);
+    dim_kind_set(model, d, 3, 0);
+    dim_view_kind_set(model, d, 1, 0);
+    dim_layer_set(model, d, 1, 0);
+    const int legs[4] = {v, along_x, v, along_y};
+    for (int j = 0; j < 4; ++j) {
+        DimRef r{};
+        r.kind = 1, r.owner_id = owner;
+        r.id = model_point_id_ensure(model, 0, first + legs[j] - 1);
+        ASSERT_GT(r.id, 0);
+        ASSERT_GE(dim_ref_set(model, d, j, &r, 0), 0);
+    }
+    const double radius = 3000;  // the cabinets span 1650 in x and 660 in y
+    dim_angle_subkind_set(model, d, 1, 0);  // read inside the legs: the arc from +x to +y
+    dim_arc_radius_set(model, d, radius, 0);
+    dim_text_along_set(model, d, 0.5, 0);
+
+    view_command_run(1011, nullptr);  // the top view, fitted
+    pump(20);
+    Ogl2ProjDisplay* view = frame->proj_view;
+    wxWindow* window = ogl2_proj_display_window(view);
+    const wxSize size = window->GetClientSize();
+    const int slot = view->is_quad() ? 1 : 0;
+    ASSERT_EQ(view->view_record(slot)->kind, 1);
+    ASSERT_FALSE(view_pixels(view, size.x, size.y).empty());
+    const ViewTransform* vt = view->view_transform(slot);
+    auto inside = [&](double x, double y, double z) {
+        double q[4] = {x, y, z, 1};
+        ogl2_vec4_transform(q, vt->combined);
+        return std::fabs(q[0] / q[3]) <= 1 && std::fabs(q[1] / q[3]) <= 1;
+    };
+    EXPECT_TRUE(inside(corner[0] + radius, corner[1], corner[2])) << "the arc's end on the x leg";
+    EXPECT_TRUE(inside(corner[0], corner[1] + radius, corner[2])) << "the arc's end on the y leg";
+    EXPECT_TRUE(inside(1650, 660, corner[2])) << "and the cabinets";
+    opt_show_dims_set(model, shown);
+}
+
 // A middle drag pans the view; its release passes the application's message filter to the
 // view and ends the pan, as the right button's ends the orbit: no session and no mouse
 // capture remain, and the wheel zooms again.
 TEST_F(FrameFixture, MiddleReleaseEndsThePanAndTheWheelZoomsAfterIt)
 {
     ASSERT_NO_FATAL_FAILURE(OpenKitchen());
-    Ogl2ProjDisplay* view = frame->proj_view;
-    wxWindow* window = ogl2_proj_display_window(view);
-    const int v = view->is_quad() ? 4 : 0;
-    const ViewRect r = *view->view_info(v);
-    const wxPoint centre(r.x + r.width / 2, window->GetClientSize().y - 1 - (r.y + r.height / 2));
+    const auto [view, window, size, v, r] = main_view();
+    const wxPoint centre(r.x + r.width / 2, size.y - 1 - (r.y + r.height / 2));
     const ViewRecord start = *view->view_record(v);
-    long time = 1000;
-    // Every event passes the filter first, as in the program.
+    MouseSender mouse;
     auto send = [&](wxEventType type, wxPoint at, int wheel = 0) {
-        wxMouseEvent e(type);
-        e.m_x = at.x;
-        e.m_y = at.y;
-        e.m_middleDown = type == wxEVT_MIDDLE_DOWN || type == wxEVT_MOTION;
-        e.m_wheelRotation = wheel;
-        e.m_wheelDelta = 120;
-        e.SetTimestamp(time += 150);
-        e.SetEventObject(window);
-        const AppMessage m = app_message_of(e);
-        if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return;
-        window->GetEventHandler()->ProcessEvent(e);
+        mouse.send(window, type, at, [&](wxMouseEvent& e) {
+            e.m_middleDown = type == wxEVT_MIDDLE_DOWN || type == wxEVT_MOTION;
+            e.m_wheelRotation = wheel;
+            e.m_wheelDelta = 120;
+        }, true);
     };
     {
         ScriptPump script;
@@ -1126,11 +1291,7 @@ TEST_F(FrameFixture, InvisibleHighlightsTheClickedDoorAndHidesItOnConfirm)
             input_hooks_set(hooks);
         }
     } restore{sel_elem_run_hook_set(elem_command_run), input_hooks_set(&hooks)};
-    Ogl2ProjDisplay* view = frame->proj_view;
-    wxWindow* window = ogl2_proj_display_window(view);
-    const wxSize size = window->GetClientSize();
-    const int v = view->is_quad() ? 4 : 0;
-    const ViewRect r = *view->view_info(v);
+    const auto [view, window, size, v, r] = main_view();
     const ViewTransform* vt = view->view_transform(v);
     // Pixel (bottom row first) and window point of a model point.
     auto project = [&](double x, double y, double z, int* px, int* py) {
@@ -1165,18 +1326,12 @@ TEST_F(FrameFixture, InvisibleHighlightsTheClickedDoorAndHidesItOnConfirm)
     const std::vector<unsigned char> before = view_pixels(view, size.x, size.y);
     ASSERT_FALSE(before.empty());
 
-    long time = 1000;
+    MouseSender mouse;
     auto send = [&](wxEventType type) {
-        wxMouseEvent e(type);
-        e.m_x = door.x;
-        e.m_y = door.y;
-        e.m_leftDown = type == wxEVT_LEFT_DOWN;
-        e.m_middleDown = type == wxEVT_MIDDLE_DOWN;
-        e.SetTimestamp(time += 150);
-        e.SetEventObject(window);
-        const AppMessage m = app_message_of(e);
-        if (m.kind != APPMSG_OTHER && app_message_filter(&m)) return;
-        window->GetEventHandler()->ProcessEvent(e);
+        mouse.send(window, type, door, [&](wxMouseEvent& e) {
+            e.m_leftDown = type == wxEVT_LEFT_DOWN;
+            e.m_middleDown = type == wxEVT_MIDDLE_DOWN;
+        }, true);
     };
     std::vector<unsigned char> clicked, confirmed;
     {
@@ -1336,15 +1491,9 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
         const int py = r.y + int((q[1] / q[3] + 1) * 0.5 * r.height);
         return wxPoint(px, size.y - 1 - py);
     };
-    long time = 1000;
+    MouseSender mouse;
     auto send = [&](wxWindow* to, wxEventType type, wxPoint p, bool left) {
-        wxMouseEvent e(type);
-        e.m_x = p.x;
-        e.m_y = p.y;
-        e.m_leftDown = left;
-        e.SetTimestamp(time += 150);
-        e.SetEventObject(to);
-        to->GetEventHandler()->ProcessEvent(e);
+        mouse.send(to, type, p, [&](wxMouseEvent& e) { e.m_leftDown = left; });
     };
     auto measure = [&](ScriptPump& script, wxPoint from, wxPoint to, std::function<void()> before_release = {}) {
         script.push([=, &send] { send(window, wxEVT_LEFT_DOWN, from, true); });
@@ -1714,15 +1863,9 @@ TEST_F(FrameFixture, PlotZoomRectangleShowsTheDrawnRegion)
     sheet_at(a, &ax, &ay);
     sheet_at(b, &bx, &by);
 
-    long time = 1000;
+    MouseSender mouse;
     auto send = [&](wxEventType type, wxPoint at) {
-        wxMouseEvent e(type);
-        e.m_x = at.x;
-        e.m_y = at.y;
-        e.m_leftDown = type != wxEVT_LEFT_UP;
-        e.SetTimestamp(time += 150);  // past the drag delay
-        e.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(e);
+        mouse.send(window, type, at, [&](wxMouseEvent& e) { e.m_leftDown = type != wxEVT_LEFT_UP; });
     };
     {
         ScriptPump script;
