@@ -1543,7 +1543,9 @@ TEST_F(FrameFixture, DistanceDialogMeasuresPressDragReleaseInAFrontView)
     }
     EXPECT_EQ(first_text, text(std::hypot(200.0, 500.0)) + "\n(2d=" + text(200) + ")");
     EXPECT_TRUE(hovered.cursor_text_shown);
-    EXPECT_NE(hovered.cursor_text[0], 0) << "the hover names what it snaps to";
+    // The hover names what it snaps to: the first box's corner at (100, 0, 100), the
+    // nearer of the two the front view shows there, and its part.
+    EXPECT_EQ(utf8(hovered.cursor_text), "Point 6\nPart 1");
     EXPECT_EQ(stored_while_dragging, 0);
     EXPECT_TRUE(dragged.measure.shown);
     EXPECT_EQ(utf8(dragged.measure.text), first_text.substr(0, 63));
