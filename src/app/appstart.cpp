@@ -84,6 +84,7 @@
 #include "model/profile.h"
 #include "model/viewhook.h"
 #include "ogl2/oglcontext.h"
+#include "ogl2/oglprojdisp.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/pentex.h"
 #include "ogl2/oglhatch.h"
@@ -445,6 +446,10 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     timeline_mark("terms");
     if (dlg_terms_prompt() < 0) return 0;
     timeline_mark("command line");
+    // The project named on the command line is still being read on its thread: the view's
+    // GL objects are made meanwhile instead of before the first picture.
+    if (Ogl2ProjDisplay* view = ogl2_main_view_get()) view->gl_prepare();
+    timeline_mark("view prepared");
     app_command_line_pass2(model, argc, argv);
     timeline_mark("started");
     started_event();

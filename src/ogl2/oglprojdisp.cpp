@@ -249,21 +249,27 @@ void Ogl2ProjDisplay::compose_scene(int n, const int* views)
     ogl2_canvas_draw(&impl_->scene_canvas, 0);
 }
 
-int Ogl2ProjDisplay::frame_draw()
+int Ogl2ProjDisplay::gl_prepare()
 {
     if (ogl2_context_make_current(this) < 0) return -1;
+    if (impl_->gl_made) return 0;
+    ProjDisplayState& s = impl_->state;
+    impl_->gl_made = true;
+    ogl2_window_gl_setup(this);
+    ogl2_framebuffer_create(&impl_->fb);
+    ogl2_target_create(&impl_->scene);
+    ogl2_target_create(&impl_->sample);
+    ogl2_fbo_resize(&impl_->fb, s.width, s.height);
+    ogl2_target_resize(&impl_->scene, s.width, s.height, &impl_->fb);
+    impl_->canvases_make(s.width, s.height);
+    return 0;
+}
+
+int Ogl2ProjDisplay::frame_draw()
+{
+    if (gl_prepare() < 0) return -1;
     ProjDisplayState& s = impl_->state;
     ProjectModel* model = model_static();
-    if (!impl_->gl_made) {
-        impl_->gl_made = true;
-        ogl2_window_gl_setup(this);
-        ogl2_framebuffer_create(&impl_->fb);
-        ogl2_target_create(&impl_->scene);
-        ogl2_target_create(&impl_->sample);
-        ogl2_fbo_resize(&impl_->fb, s.width, s.height);
-        ogl2_target_resize(&impl_->scene, s.width, s.height, &impl_->fb);
-        impl_->canvases_make(s.width, s.height);
-    }
     s.split_width = opt_separator_cross_line_width_get(model);
     if (pen_color_get(model, pen_special_id(9), PEN_KIND_SCREEN, &s.frame_color[0], &s.frame_color[1],
                       &s.frame_color[2]) < 0)

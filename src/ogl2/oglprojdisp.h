@@ -39,6 +39,9 @@ public:
     // Kind of a view's record; 0 for ids the layout does not show (but 0 answers always).
     int view_kind(int view);
 
+    // The window's GL objects (programs, frame buffers, canvases at the client size), made
+    // once: by the first frame, or sooner by whoever has the time. 0, or -1 without a context.
+    int gl_prepare();
     // One frame: renders the dirty views and composes the window (the paint handler).
     void paint();
     // The frame into the back buffer without presenting it; 0, or -1 without a context.
