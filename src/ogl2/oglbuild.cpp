@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "model/options.h"
 #include "appearance/hatchdef.h"
@@ -641,6 +642,31 @@ int build_one(uint32_t kind, int part)
     return kind == GEOM_FACES ? ogl2_part_faces_build(part) : ogl2_part_edges_build(part, kind == GEOM_HIDDEN_EDGES);
 }
 
+int build_batch_parts = 4096;
+
+// One batch of parts on its way to the GPU: the parts' rooms and material records, the
+// vertices the workers write and what each part came to.
+struct Batch {
+    MemScratch<PreparedPart> part_scratch;
+    MemScratch<PreparedRun> run_scratch;
+    MemScratch<unsigned char> byte_scratch;
+    MemScratch<MaterialFlags> record_scratch;
+    const int* parts = nullptr;
+    int m = 0;  // parts in the batch; 0 before its set-up
+    PreparedPart* prepared = nullptr;
+    PreparedRun* runs = nullptr;
+    unsigned char* block = nullptr;
+    MaterialFlags* records = nullptr;
+    bool room = false;
+};
+
+void batch_records_free(Batch& b)
+{
+    for (int i = 0; b.records && i < b.m; ++i) model_material_flags_free(&b.records[i]);
+    b.records = nullptr;
+    b.m = 0;
+}
+
 // Upper bounds of a part's runs and bytes: one run per face or edge, every triangle or edge.
 void room_of(ProjectModel* model, uint32_t kind, int part, int64_t* runs, int64_t* bytes)
 {
@@ -658,52 +684,115 @@ void room_of(ProjectModel* model, uint32_t kind, int part, int64_t* runs, int64_
     *runs = last >= first && first > 0 ? last - first + 1 : 0;
 }
 
+// The rooms of a batch's parts and, for faces, their material records, on the calling
+// thread: the records may build caches and columns of the model. 0, or -8001.
+int batch_setup(ProjectModel* model, uint32_t kind, const int* parts, int m, Batch& b)
+{
+    b.parts = parts;
+    b.m = 0;
+    b.prepared = b.part_scratch.get(m);
+    if (!b.prepared) return -8001;
+    b.records = kind == GEOM_FACES ? b.record_scratch.get(m) : nullptr;
+    if (kind == GEOM_FACES && !b.records) return -8001;
+    b.m = m;
+    int64_t runs = 0, bytes = 0;
+    for (int i = 0; i < m; ++i) {
+        int64_t r, n;
+        room_of(model, kind, parts[i], &r, &n);
+        b.prepared[i] = {1, int(runs), 0, bytes, n};
+        if (b.records && model_part_material_flags(model, parts[i], &b.records[i], 0) < 0) b.prepared[i].status = 2;
+        runs += r;
+        bytes += n;
+    }
+    b.runs = b.run_scratch.get(runs);
+    b.block = b.byte_scratch.get(bytes);
+    b.room = (runs == 0 || b.runs) && (bytes == 0 || b.block);
+    return 0;
+}
+
+// The vertices of a batch's parts on all cores; GL is not touched.
+void batch_prepare(uint32_t kind, Batch& b)
+{
+    if (!b.room) return;
+    par_for(0, b.m - 1, 256, [&](int begin, int end) {
+        for (int i = begin; i <= end; ++i)
+            if (b.prepared[i].status != 2)
+                prepare(kind, b.parts[i], b.records ? &b.records[i] : nullptr, &b.prepared[i],
+                        b.runs + b.prepared[i].run_first, b.block + b.prepared[i].byte_first);
+    });
+}
+
+bool batch_all_prepared(const Batch& b)
+{
+    for (int i = 0; i < b.m; ++i)
+        if (b.prepared[i].status != 0) return false;
+    return true;
+}
+
+// Uploads in part order (the store holds what one-by-one builds give), the parts that
+// were not prepared built one by one; then the batch's material records go.
+void batch_commit(uint32_t kind, Batch& b, int* results)
+{
+    for (int i = 0; i < b.m; ++i)
+        results[i] = b.prepared[i].status == 0 ? commit(kind, b.parts[i], b.prepared[i],
+                                                        b.runs + b.prepared[i].run_first,
+                                                        b.block + b.prepared[i].byte_first)
+                                               : build_one(kind, b.parts[i]);
+    batch_records_free(b);
+}
+
 } // namespace
 
 int ogl2_parts_build(uint32_t kind, const int* parts, int count, int* results)
 {
     if (kind != GEOM_FACES && kind != GEOM_EDGES && kind != GEOM_HIDDEN_EDGES) return -8003;
     ProjectModel* model = model_static();
-    constexpr int kBatch = 4096;
-    MemScratch<PreparedPart> part_scratch;
-    MemScratch<PreparedRun> run_scratch;
-    MemScratch<unsigned char> byte_scratch;
-    MemScratch<MaterialFlags> record_scratch;
-    for (int b = 0; b < count; b += kBatch) {
-        const int m = std::min(kBatch, count - b);
-        PreparedPart* prepared = part_scratch.get(m);
-        if (!prepared) return -8001;
-        // The material records may build caches and columns of the model: here, one by one.
-        MaterialFlags* records = kind == GEOM_FACES ? record_scratch.get(m) : nullptr;
-        if (kind == GEOM_FACES && !records) return -8001;
-        int64_t runs = 0, bytes = 0;
-        for (int i = 0; i < m; ++i) {
-            int64_t r, n;
-            room_of(model, kind, parts[b + i], &r, &n);
-            prepared[i] = {1, int(runs), 0, bytes, n};
-            if (records && model_part_material_flags(model, parts[b + i], &records[i], 0) < 0) prepared[i].status = 2;
-            runs += r;
-            bytes += n;
+    // Two batches in turn: while one uploads on this thread, the next one's vertices are
+    // made on the other cores.
+    Batch batches[2];
+    const int first = std::min(build_batch_parts, count);
+    if (first <= 0) return 0;
+    if (batch_setup(model, kind, parts, first, batches[0]) < 0) return -8001;
+    batch_prepare(kind, batches[0]);
+    for (int b = 0, k = 0; b < count; b += build_batch_parts, k ^= 1) {
+        Batch& now = batches[k];
+        Batch& next = batches[k ^ 1];
+        const int nb = b + build_batch_parts;
+        const int nm = nb < count ? std::min(build_batch_parts, count - nb) : 0;
+        // A part built one by one at the upload may make the model's tables, which the
+        // next batch's workers read: then the next batch waits for the upload.
+        std::thread ahead;
+        int next_rc = 0;
+        if (nm > 0 && batch_all_prepared(now)) {
+            next_rc = batch_setup(model, kind, parts + nb, nm, next);
+            if (next_rc == 0) {
+                try {
+                    ahead = std::thread([&] { batch_prepare(kind, next); });
+                } catch (...) {
+                    // No thread to be had: the next batch is made after this upload.
+                }
+            }
         }
-        PreparedRun* run_table = run_scratch.get(runs);
-        unsigned char* block = byte_scratch.get(bytes);
-        const bool room = (runs == 0 || run_table) && (bytes == 0 || block);
-        if (room)
-            par_for(0, m - 1, 256, [&](int begin, int end) {
-                for (int i = begin; i <= end; ++i)
-                    if (prepared[i].status != 2)
-                        prepare(kind, parts[b + i], records ? &records[i] : nullptr, &prepared[i],
-                                run_table + prepared[i].run_first, block + prepared[i].byte_first);
-            });
-        // Uploads in part order: the store holds what one-by-one builds give.
-        for (int i = 0; i < m; ++i)
-            results[b + i] = prepared[i].status == 0
-                                 ? commit(kind, parts[b + i], prepared[i], run_table + prepared[i].run_first,
-                                          block + prepared[i].byte_first)
-                                 : build_one(kind, parts[b + i]);
-        for (int i = 0; records && i < m; ++i) model_material_flags_free(&records[i]);
+        batch_commit(kind, now, results + b);
+        if (ahead.joinable()) {
+            ahead.join();
+        } else if (nm > 0 && next_rc == 0) {
+            if (!next.m) next_rc = batch_setup(model, kind, parts + nb, nm, next);
+            if (next_rc == 0) batch_prepare(kind, next);
+        }
+        if (next_rc < 0) {
+            batch_records_free(next);
+            return next_rc;
+        }
     }
     return 0;
+}
+
+int ogl2_parts_build_batch_set(int parts)
+{
+    const int before = build_batch_parts;
+    build_batch_parts = parts < 1 ? 1 : parts;
+    return before;
 }
 
 int ogl2_part_edges_build(int part, int hidden)

@@ -48,10 +48,13 @@ int ogl2_part_faces_build(int part);
 // One kind (faces, edges or hidden edges) of many parts: the vertices are made on all
 // cores and uploaded here in part order, so that the store holds what one-by-one builds
 // give; a part whose material may bring a texture is built one by one. Each part's
-// builder status in results; -8003 another kind, -8001 when the batch tables cannot be
-// had (results then hold nothing), else 0. The parts' triangulations are expected made,
+// builder status in results; -8003 another kind, -8001 when a batch's tables cannot be
+// had (the parts of that batch and after it hold nothing), else 0. The parts' triangulations are expected made,
 // and the box, pen, edge-phase and mark tables ready, as the refresh leaves them.
 int ogl2_parts_build(uint32_t kind, const int* parts, int count, int* results);
+// Parts per batch of ogl2_parts_build (4096; at least 1): a batch's vertices are made
+// while the batch before uploads. Returns the previous count (tests).
+int ogl2_parts_build_batch_set(int parts);
 int ogl2_part_edges_build(int part, int hidden);
 int ogl2_part_points_build(int part);
 int ogl2_part_refpoints_build(int part);

@@ -371,8 +371,14 @@ TEST_F(OglBuildScene, BulkBuildsMatchOneByOne)
     struct Scene {
         const char* what;
         ProjScene (*make)();
-    } scenes[] = {{"kitchen", [] { return projscene_kitchen(); }}, {"row", [] { return projscene_row(2600); }}};
+        int batch;  // parts per batch of the all-cores path
+    } scenes[] = {{"kitchen", [] { return projscene_kitchen(); }, 4096},
+                  {"row", [] { return projscene_row(2600); }, 4096},
+                  // Batches of seven, each made while the one before uploads.
+                  {"kitchen in batches", [] { return projscene_kitchen(); }, 7},
+                  {"row in batches", [] { return projscene_row(2600); }, 7}};
     for (const Scene& scene : scenes) {
+        const int batch_before = ogl2_parts_build_batch_set(scene.batch);
         std::vector<ChunkData> got[2][3];
         for (int bulk : {0, 1}) {
             const int before = ogl2_gpu_bulk_parts_min_set(bulk ? 1 : 1 << 30);
@@ -385,6 +391,7 @@ TEST_F(OglBuildScene, BulkBuildsMatchOneByOne)
             ogl2_gpu_bulk_parts_min_set(before);
             model_free_all(model());
         }
+        ogl2_parts_build_batch_set(batch_before);
         for (int k = 0; k < 3; ++k) {
             ASSERT_FALSE(got[0][k].empty()) << scene.what << k;
             ASSERT_EQ(got[0][k].size(), got[1][k].size()) << scene.what << k;
