@@ -1,12 +1,21 @@
 #include "core/memheap.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 
 namespace {
 
 const MemHeapHooks c_heap = {std::malloc, std::calloc, std::realloc, std::free};
 const MemHeapHooks* current = &c_heap;
+
+// Below this a block is grown in place where the heap can and its tail cleared: its
+// pages are few and, being small, shared with other blocks that are in use anyway.
+constexpr size_t fresh_from = 256 * 1024;
+// The unit of the copy: one page.
+constexpr size_t copy_unit = 4096;
+const unsigned char zero_unit[copy_unit] = {};
 
 } // namespace
 
@@ -19,6 +28,26 @@ size_t mem_heap_usable_size(void* block)
 {
     // Hooks only decide whether an allocation succeeds; blocks always come from the C heap.
     return block ? malloc_usable_size(block) : 0;
+}
+
+void* mem_heap_grow_zeroed(void* block, size_t old_bytes, size_t new_bytes)
+{
+    if (new_bytes < fresh_from) {
+        if (!block) return mem_heap_calloc(1, new_bytes);
+        auto* grown = static_cast<unsigned char*>(mem_heap_realloc(block, new_bytes));
+        if (grown) std::memset(grown + old_bytes, 0, new_bytes - old_bytes);
+        return grown;
+    }
+    auto* grown = static_cast<unsigned char*>(mem_heap_calloc(1, new_bytes));
+    if (!grown || !block) return grown;
+    // Reading a page never written maps the shared zero page; only writing costs memory.
+    const auto* old = static_cast<const unsigned char*>(block);
+    for (size_t at = 0; at < old_bytes; at += copy_unit) {
+        const size_t n = std::min(copy_unit, old_bytes - at);
+        if (std::memcmp(old + at, zero_unit, n) != 0) std::memcpy(grown + at, old + at, n);
+    }
+    mem_heap_free(block);
+    return grown;
 }
 
 const MemHeapHooks* mem_heap_set_hooks(const MemHeapHooks* hooks)

@@ -17,5 +17,12 @@ void mem_heap_free(void* block);
 // Usable size of a block from this family as the heap reports it (0 for null).
 size_t mem_heap_usable_size(void* block);
 
+// Grows a block of old_bytes to new_bytes (new_bytes >= old_bytes) with the bytes past
+// old_bytes zero: the grown block, or null with the old block unchanged. A large block
+// comes zeroed from calloc, which maps fresh pages without writing them, and takes only
+// the parts of the old block that hold a non-zero byte; so the zero pages of both stay
+// untouched and cost no resident memory until something is written there.
+void* mem_heap_grow_zeroed(void* block, size_t old_bytes, size_t new_bytes);
+
 // Installs hooks (null restores the C heap); returns the previous table.
 const MemHeapHooks* mem_heap_set_hooks(const MemHeapHooks* hooks);
