@@ -13,7 +13,7 @@ const MemHeapHooks* current = &c_heap;
 // Below this a block is grown in place where the heap can and its tail cleared: its
 // pages are few and, being small, shared with other blocks that are in use anyway.
 // Larger blocks are moved unit by unit (unit_place).
-constexpr size_t fresh_from = 256 * 1024;
+constexpr size_t large_from = 256 * 1024;
 // One page.
 constexpr size_t copy_unit = 4096;
 const unsigned char zero_unit[copy_unit] = {};
@@ -44,7 +44,7 @@ size_t mem_heap_usable_size(void* block)
 
 void* mem_heap_grow_zeroed(void* block, size_t old_bytes, size_t new_bytes)
 {
-    if (new_bytes < fresh_from) {
+    if (new_bytes < large_from) {
         if (!block) return mem_heap_calloc(1, new_bytes);
         auto* grown = static_cast<unsigned char*>(mem_heap_realloc(block, new_bytes));
         if (grown) std::memset(grown + old_bytes, 0, new_bytes - old_bytes);
