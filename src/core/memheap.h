@@ -17,5 +17,12 @@ void mem_heap_free(void* block);
 // Usable size of a block from this family as the heap reports it (0 for null).
 size_t mem_heap_usable_size(void* block);
 
+// Grows a block of old_bytes to new_bytes (new_bytes >= old_bytes; null grows from
+// nothing) with the bytes past old_bytes zero: the grown block, or null with the old
+// block unchanged. A large block is written only page by page where its bytes differ
+// from what they must be (the old block's, or zero): pages that stay zero are never
+// written, so fresh ones cost no resident memory until something is stored there.
+void* mem_heap_grow_zeroed(void* block, size_t old_bytes, size_t new_bytes);
+
 // Installs hooks (null restores the C heap); returns the previous table.
 const MemHeapHooks* mem_heap_set_hooks(const MemHeapHooks* hooks);

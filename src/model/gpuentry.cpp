@@ -52,11 +52,9 @@ void release_all(ProjectModel* model, int last, Entry* entries, bool free_slots)
 
 }  // namespace
 
-void ogl2_part_mesh_init(PartMeshCache* mesh)
-{
-    std::memset(mesh, 0, sizeof *mesh);
-    std::memcpy(mesh->matrix, identity, sizeof identity);
-}
+void ogl2_part_mesh_init(PartMeshCache* mesh) { std::memset(mesh, 0, sizeof *mesh); }
+
+const double* ogl2_part_mesh_matrix(const PartMeshCache* mesh) { return mesh->matrix_set ? mesh->matrix : identity; }
 
 void ogl2_part_mesh_reset(PartMeshCache* mesh)
 {
@@ -78,7 +76,6 @@ void ogl2_part_gpu_entry_init(PartGpuEntry* entry)
 {
     const int32_t hatch = entry->hatch_flags;
     std::memset(entry, 0, sizeof *entry);
-    ogl2_part_mesh_init(&entry->mesh);
     entry->hatch_flags = hatch;
 }
 
@@ -102,10 +99,8 @@ PartGpuEntry* model_part_gpu_entry_find(ProjectModel* model, int part)
 int model_part_gpu_entries_make(ProjectModel* model)
 {
     if (model->parts.gpu.items) return 0;
-    if (model_part_cache_create(model, PART_CACHE_GPU) < 0) return -8001;
-    for (int i = 1; i <= model->parts.count && i <= model->parts.gpu.last; ++i)
-        ogl2_part_gpu_entry_init(&model->parts.gpu.items[i]);
-    return 0;
+    // New records are zero, which is the initial entry.
+    return model_part_cache_create(model, PART_CACHE_GPU) < 0 ? -8001 : 0;
 }
 
 PartGpuEntry* ogl2_part_gpu_entry_get(ProjectModel* model, int part)

@@ -45,10 +45,12 @@ struct MeshBufferRecord {
 
 // A part's triangles, three vertices each of 36 bytes: texture coordinates (2 floats),
 // smoothed normal (3), world position (3), one float 0.
+// All zero bytes is the initial record: the matrix then reads as the identity, so slots
+// grown with the part table start initial without being written.
 struct PartMeshCache {
-    double matrix[16];  // OpenGL order, translation in 12..14; identity until a move
+    double matrix[16];  // OpenGL order, translation in 12..14; read only while matrix_set
     int32_t built;
-    int32_t matrix_set;
+    int32_t matrix_set;  // 0: the part has not moved, its matrix is the identity
     int32_t projection_kind;  // of the texture coordinates: 1 planar, 2 spherical, 3 cylindrical
     int32_t vertex_count;
     MeshBufferRecord buffer;
@@ -70,13 +72,15 @@ struct GroupGpuEntry {
     int32_t built;  // only PART_GPU_REFPOINTS
 };
 
-// Mesh cache zeroed with the identity matrix; slot, kinds and pen cache 0; hatch flags kept.
+// Mesh cache initial (the identity matrix); slot, kinds and pen cache 0; hatch flags kept.
 void ogl2_part_gpu_entry_init(PartGpuEntry* entry);
 // dst takes over src's fields and mesh; src is left as after init.
 void ogl2_part_gpu_entry_move(PartGpuEntry* dst, PartGpuEntry* src);
-// All zero with the identity matrix and an empty buffer record.
+// All zero: the identity matrix and an empty buffer record.
 void ogl2_part_mesh_init(PartMeshCache* mesh);
-// Deletes the mesh's buffer and client data; zeroed with the identity matrix, projection kept.
+// The mesh's matrix (16 doubles, OpenGL order): the identity until the part moves.
+const double* ogl2_part_mesh_matrix(const PartMeshCache* mesh);
+// Deletes the mesh's buffer and client data; initial with the identity matrix, projection kept.
 void ogl2_part_mesh_reset(PartMeshCache* mesh);
 // dst takes the whole record, buffer included; src is left as after init.
 void ogl2_part_mesh_move(PartMeshCache* dst, PartMeshCache* src);

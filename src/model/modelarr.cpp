@@ -2,8 +2,6 @@
 
 #include "core/memheap.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr int64_t limit_one_based = 0x7ffffffe;
@@ -45,15 +43,14 @@ int model_array_resize_elem(void** items, int32_t* last_index, int n, size_t ele
                 break;
             }
         }
-        void* block = mem_heap_realloc(*items, size_t(grown) * elem_size);
+        // A fresh array is zeroed from slot 0; so is a block whose stored index was not positive.
+        const size_t kept = size_t(slots) * elem_size;
+        void* block = mem_heap_grow_zeroed(*items, kept, size_t(grown) * elem_size);
         if (!block) {
             grown = need;
-            block = mem_heap_realloc(*items, size_t(grown) * elem_size);
+            block = mem_heap_grow_zeroed(*items, kept, size_t(grown) * elem_size);
             if (!block) return -8001;
         }
-        // A fresh array is zeroed from slot 0; so is a block whose stored index was not positive.
-        std::memset(static_cast<char*>(block) + size_t(slots) * elem_size, 0,
-                    size_t(grown - slots) * elem_size);
         store(items, last_index, block, grown, zero_based);
         return 0;
     }

@@ -273,7 +273,8 @@ std::array<PartArray, PART_CACHE_KINDS> cache_arrays(PartTable& t)
 int model_part_arrays_resize(ProjectModel* model, int n)
 {
     PartTable& t = model->parts;
-    const int gpu_before = t.gpu.items ? t.gpu.last : 0;
+    // New records are zero, which every reader takes as empty (a GPU entry's matrix as
+    // the identity): none is written, so their pages cost nothing until a part uses them.
     const auto arrays = cache_arrays(t);
     for (int k = 0; k < PART_CACHE_KINDS; ++k) {
         const PartArray& a = arrays[size_t(k)];
@@ -281,7 +282,6 @@ int model_part_arrays_resize(ProjectModel* model, int n)
         if (k == PART_CACHE_ADJACENCY && !*a.items) continue;
         if (int rc = a.fn(a.items, a.last, n); rc < 0) return rc;
     }
-    for (int i = gpu_before + 1; t.gpu.items && i <= t.gpu.last; ++i) ogl2_part_gpu_entry_init(&t.gpu.items[i]);
     return 0;
 }
 

@@ -425,9 +425,85 @@ TEST(PartSlots, TheAlwaysPresentRecordsGrowWithTheSlots)
     EXPECT_EQ(t.adjacency.items, nullptr);  // made by its first reader
     ASSERT_NE(t.gpu.items, nullptr);
     for (int i : {1, 2, 101}) {
-        EXPECT_EQ(t.gpu.items[i].mesh.matrix[0], 1.0) << i;
-        EXPECT_EQ(t.gpu.items[i].mesh.matrix[5], 1.0) << i;
-        EXPECT_EQ(t.gpu.items[i].mesh.matrix[1], 0.0) << i;
+        const double* matrix = ogl2_part_mesh_matrix(&t.gpu.items[i].mesh);
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(matrix[k], k % 5 == 0 ? 1.0 : 0.0) << i << " " << k;
+    }
+    model_free_all(&m);
+}
+
+namespace {
+
+constexpr int kFarPart = 3000;
+
+// Writes records of part 2 (its GPU entry moved and hatched, its first box) and of the
+// far part (its triangulation and normals).
+void records_write(PartTable& t)
+{
+    PartGpuEntry& g = t.gpu.items[2];
+    g.hatch_flags = PART_HATCH_STORE;
+    g.widest_pen = 7;
+    g.mesh.matrix_set = 1;
+    for (int k = 0; k < 16; ++k) g.mesh.matrix[k] = k % 5 == 0 ? 2.0 : 0.0;
+    g.mesh.matrix[12] = 5;
+    t.box_a.items[2].valid = 1;
+    t.box_a.items[2].box[3] = 4.5;
+    t.triangulation.items[kFarPart].triangle_count = 9;
+    t.normals.items[kFarPart].flags = 3;  // both normal kinds valid
+}
+
+void records_expect(PartTable& t, const char* when)
+{
+    const PartGpuEntry& g = t.gpu.items[2];
+    EXPECT_EQ(g.hatch_flags, PART_HATCH_STORE) << when;
+    EXPECT_EQ(g.widest_pen, 7u) << when;
+    EXPECT_EQ(ogl2_part_mesh_matrix(&g.mesh)[0], 2.0) << when;
+    EXPECT_EQ(ogl2_part_mesh_matrix(&g.mesh)[12], 5.0) << when;
+    EXPECT_EQ(t.box_a.items[2].valid, 1) << when;
+    EXPECT_EQ(t.box_a.items[2].box[3], 4.5) << when;
+    EXPECT_EQ(t.triangulation.items[kFarPart].triangle_count, 9) << when;
+    EXPECT_EQ(t.normals.items[kFarPart].flags, 3) << when;
+}
+
+template <class T>
+bool zero_record(const GrowArr<T>& arr, int i)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(&arr.items[i]);
+    return std::all_of(b, b + sizeof(T), [](unsigned char c) { return c == 0; });
+}
+
+}  // namespace
+
+// Records written before the slots grow keep their values, however large the arrays have
+// become, and every record of a new slot reads as a new part's: empty, its GPU transform
+// the identity. A growth that fails at any of its allocations leaves the slot count and
+// the written records as they were.
+TEST(PartSlots, WrittenRecordsSurviveGrowthAndNewSlotsStartEmpty)
+{
+    ProjectModel m{};
+    ASSERT_EQ(0, model_part_capacity_grow(&m, kFarPart));
+    PartTable& t = m.parts;
+    ASSERT_EQ(t.slots, kFarPart + 1);
+    records_write(t);
+    int rc = -1;
+    for (long k = 1; k <= 500 && rc < 0; ++k) {
+        FailAlloc f(k, true);
+        rc = model_part_capacity_grow(&m, 10000);
+        if (rc == 0) break;
+        EXPECT_EQ(rc, -8001) << k;
+        EXPECT_EQ(t.slots, kFarPart + 1) << k;
+        records_expect(t, "after a failed growth");
+    }
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(t.slots, kFarPart + 10002);
+    records_expect(t, "after the growth");
+    for (int i : {kFarPart + 1, 8000, t.slots}) {
+        const bool empty[] = {zero_record(t.triangulation, i), zero_record(t.normals, i),  zero_record(t.box_a, i),
+                              zero_record(t.box_b, i),         zero_record(t.gpu, i),      zero_record(t.face_rects, i),
+                              zero_record(t.phases, i),        zero_record(t.textbufs, i), zero_record(t.aux, i),
+                              zero_record(t.tri_boxtrees, i)};
+        for (size_t k = 0; k < std::size(empty); ++k) EXPECT_TRUE(empty[k]) << "slot " << i << " array " << k;
+        const double* matrix = ogl2_part_mesh_matrix(&t.gpu.items[i].mesh);
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(matrix[k], k % 5 == 0 ? 1.0 : 0.0) << i << " " << k;
     }
     model_free_all(&m);
 }

@@ -32,7 +32,8 @@ namespace {
 
 void expect_identity(const PartMeshCache& m)
 {
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(m.matrix[i], i % 5 == 0 ? 1.0 : 0.0) << i;
+    const double* matrix = ogl2_part_mesh_matrix(&m);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(matrix[i], i % 5 == 0 ? 1.0 : 0.0) << i;
 }
 
 }  // namespace
@@ -111,6 +112,26 @@ TEST(OglPartGpu, MeshInitResetAndMove)
     EXPECT_EQ(a.built | a.matrix_set | a.projection_kind | a.vertex_count | a.buffer.byte_size, 0);
     EXPECT_EQ(a.buffer.buffer, 0u);
     EXPECT_EQ(a.buffer.client, nullptr);
+}
+
+// A record of zero bytes (a slot the part table grew and nothing wrote) is an initial
+// entry: its matrix reads as the identity, and the first move starts from it.
+TEST(OglPartGpu, AZeroEntryIsInitialAndMovesFromTheIdentity)
+{
+    PartGpuEntry zero;
+    std::memset(&zero, 0, sizeof zero);
+    PartGpuEntry init;
+    std::memset(&init, 0x5a, sizeof init);
+    init.hatch_flags = 0;
+    ogl2_part_gpu_entry_init(&init);
+    EXPECT_EQ(std::memcmp(&zero, &init, sizeof zero), 0);
+    expect_identity(zero.mesh);
+
+    const double t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 3, 4, 1};
+    ogl2_part_mesh_apply_matrix(&zero.mesh, t);
+    EXPECT_EQ(zero.mesh.matrix_set, 1);
+    const double* moved = ogl2_part_mesh_matrix(&zero.mesh);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(moved[i], t[i]) << i;
 }
 
 TEST(OglPartGpu, RotationMatrixAboutAPointIsExactAtRightAngles)
