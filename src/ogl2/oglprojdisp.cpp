@@ -49,13 +49,20 @@ struct Ogl2ProjDisplay::Impl {
     void (*notify)(void*) = nullptr;
     void* notify_ctx = nullptr;
 
-    // Both canvases follow the client size (freed and made again).
-    void canvases_make(int w, int h)
+    int made_width = 0, made_height = 0;  // the size the objects below were made for
+
+    // The frame buffer, the scene target and both canvases at a client size (the canvases
+    // freed and made again).
+    void sized_make(int w, int h)
     {
+        ogl2_fbo_resize(&fb, w, h);
+        ogl2_target_resize(&scene, w, h, &fb);
         ogl2_canvas_free(&scene_canvas);
         ogl2_canvas_free(&overlay_canvas);
         ogl2_canvas_create(&scene_canvas, w, h);
         ogl2_canvas_create(&overlay_canvas, w, h);
+        ogl2_compose_invalidate(&composed);
+        made_width = w, made_height = h;
     }
 };
 
@@ -129,15 +136,10 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
         int w, h;
         GetClientSize(&w, &h);
         ogl2_display_last_event_reset();
+        // The window-sized GL objects follow at the next frame: a window manager's burst
+        // of sizes while the window is shown or dragged remakes them once.
         ogl2_proj_display_rects_update(&impl_->state, w, h);
         impl_->state.dirty = PROJ_DIRTY_ALL;
-        if (impl_->gl_made && ogl2_context_make_current(this) == 0) {
-            glFinish();
-            ogl2_fbo_resize(&impl_->fb, w, h);
-            ogl2_target_resize(&impl_->scene, w, h, &impl_->fb);
-            impl_->canvases_make(w, h);
-            ogl2_compose_invalidate(&impl_->composed);
-        }
         Refresh(false);
     });
     ogl2_display_mouse_bind(this, &impl_->mouse, &impl_->state.height, [](wxWindow* w, int x, int y, int modifiers) {
@@ -252,16 +254,19 @@ void Ogl2ProjDisplay::compose_scene(int n, const int* views)
 int Ogl2ProjDisplay::gl_prepare()
 {
     if (ogl2_context_make_current(this) < 0) return -1;
-    if (impl_->gl_made) return 0;
-    ProjDisplayState& s = impl_->state;
-    impl_->gl_made = true;
-    ogl2_window_gl_setup(this);
-    ogl2_framebuffer_create(&impl_->fb);
-    ogl2_target_create(&impl_->scene);
-    ogl2_target_create(&impl_->sample);
-    ogl2_fbo_resize(&impl_->fb, s.width, s.height);
-    ogl2_target_resize(&impl_->scene, s.width, s.height, &impl_->fb);
-    impl_->canvases_make(s.width, s.height);
+    const ProjDisplayState& s = impl_->state;
+    if (!impl_->gl_made) {
+        impl_->gl_made = true;
+        ogl2_window_gl_setup(this);
+        ogl2_framebuffer_create(&impl_->fb);
+        ogl2_target_create(&impl_->scene);
+        ogl2_target_create(&impl_->sample);
+    } else if (impl_->made_width == s.width && impl_->made_height == s.height) {
+        return 0;
+    } else {
+        glFinish();  // the GL may still draw from the objects about to be respecified
+    }
+    impl_->sized_make(s.width, s.height);
     return 0;
 }
 

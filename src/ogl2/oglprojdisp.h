@@ -40,7 +40,8 @@ public:
     int view_kind(int view);
 
     // The window's GL objects (programs, frame buffers, canvases at the client size), made
-    // once: by the first frame, or sooner by whoever has the time. 0, or -1 without a context.
+    // by the first frame, or sooner by whoever has the time; the window-sized ones made
+    // again when the size changed since. 0, or -1 without a context.
     int gl_prepare();
     // One frame: renders the dirty views and composes the window (the paint handler).
     void paint();
