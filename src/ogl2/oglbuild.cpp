@@ -761,29 +761,21 @@ int ogl2_parts_build(uint32_t kind, const int* parts, int count, int* results)
         const int nm = nb < count ? std::min(build_batch_parts, count - nb) : 0;
         // A part built one by one at the upload may make the model's tables, which the
         // next batch's workers read: then the next batch waits for the upload.
+        const bool overlap = nm > 0 && batch_all_prepared(now);
+        int next_rc = overlap ? batch_setup(model, kind, parts + nb, nm, next) : 0;
         std::thread ahead;
-        int next_rc = 0;
-        if (nm > 0 && batch_all_prepared(now)) {
-            next_rc = batch_setup(model, kind, parts + nb, nm, next);
-            if (next_rc == 0) {
-                try {
-                    ahead = std::thread([&] { batch_prepare(kind, next); });
-                } catch (...) {
-                    // No thread to be had: the next batch is made after this upload.
-                }
+        if (overlap && next_rc == 0) {
+            try {
+                ahead = std::thread([&] { batch_prepare(kind, next); });
+            } catch (...) {
+                // No thread to be had: the next batch is made after this upload.
             }
         }
         batch_commit(kind, now, results + b);
-        if (ahead.joinable()) {
-            ahead.join();
-        } else if (nm > 0 && next_rc == 0) {
-            if (!next.m) next_rc = batch_setup(model, kind, parts + nb, nm, next);
-            if (next_rc == 0) batch_prepare(kind, next);
-        }
-        if (next_rc < 0) {
-            batch_records_free(next);
-            return next_rc;
-        }
+        if (nm > 0 && !overlap) next_rc = batch_setup(model, kind, parts + nb, nm, next);
+        if (ahead.joinable()) ahead.join();
+        else if (nm > 0 && next_rc == 0) batch_prepare(kind, next);
+        if (next_rc < 0) return next_rc;  // a failed set-up holds no records
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/list.h"
 #include "core/mathdeg.h"
 #include "geometry/localframe.h"
+#include "geometry/oglmatrix.h"
 #include "geometry/quat.h"
 #include "model/change.h"
 #include "model/derived.h"
@@ -69,15 +70,7 @@ void ogl2_gpu_store_free_model(ProjectModel* model)
 
 void ogl2_part_mesh_apply_matrix(PartMeshCache* mesh, const double* m)
 {
-    const double* old = ogl2_part_mesh_matrix(mesh);
-    double out[16];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += old[4 * r + k] * m[4 * k + c];
-            out[4 * r + c] = sum;
-        }
-    std::memcpy(mesh->matrix, out, sizeof out);
+    ogl2_matrix_multiply(mesh->matrix, m, ogl2_part_mesh_matrix(mesh));
     mesh->matrix_set = 1;
 }
 
