@@ -1,6 +1,8 @@
 #include "app/appearly.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +11,8 @@
 
 #include "app/cmdline.h"
 #include "appearance/camset.h"
+#include "core/file.h"
+#include "core/parfor.h"
 #include "core/str.h"
 #include "geometry/tricache.h"
 #include "core/timeline.h"
@@ -21,6 +25,7 @@
 #include "model/modelbox.h"
 #include "model/model.h"
 #include "model/options.h"
+#include "platform/memtune.h"
 #include "projfile/pfload.h"
 
 namespace {
@@ -50,10 +55,12 @@ struct EarlyRead {
     ProjSavedViews views{};
     int rc = 0;
     std::thread thread;
+    std::thread heap;  // prepares the main thread's heap, started by the read
 
     ~EarlyRead()
     {
         if (thread.joinable()) thread.join();
+        if (heap.joinable()) heap.join();
         model_release(model);
     }
 };
@@ -105,6 +112,34 @@ void parts_prepare(ProjectModel* model)
     timeline_mark("early parts");
 }
 
+// The fresh heap an open takes, faulted in ahead on the cores the start leaves idle, all
+// at once instead of page by page on the thread that needs it: first the read's arena,
+// before the read (which would fault in most of it on its own, one page after another),
+// then the main thread's, while the read runs (the GL driver makes its frame buffers
+// there meanwhile, and its vertex buffers after the read). Sizes as measured on
+// projects of 1,000 to 83,000 boxes: the read's arena 2.5 times the file (the blocks
+// cut from one range leave gaps), the main thread's 96 MiB and 2.4 times the file,
+// each at most 1 GiB. An estimate too small only saves less. The load arena keeps its
+// pages, as after any load; the main thread's keeps what it frees for the first
+// seconds only, past the first picture, and then hands back what is still unused.
+constexpr int kHeapHoldMs = 10000;
+constexpr double kHeapMost = 1024.0 * (1 << 20);
+
+void heap_prepare_read(int64_t file_bytes)
+{
+    const double want = 2.5 * double(file_bytes);
+    mem_tune_arena_prefault(mem_tune_load_arena(), size_t(std::min(want, kHeapMost)), par_for_cores() - 1);
+    timeline_mark("read heap prepared");
+}
+
+void heap_prepare_main(int64_t file_bytes, int main_arena)
+{
+    if (mem_tune_arena_hold(main_arena, kHeapHoldMs) < 0) return;
+    const double want = 96.0 * (1 << 20) + 2.4 * double(file_bytes);
+    mem_tune_arena_prefault(main_arena, size_t(std::min(want, kHeapMost)), std::max(1, par_for_cores() - 2));
+    timeline_mark("main heap prepared");
+}
+
 }  // namespace
 
 void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* argv)
@@ -119,7 +154,16 @@ void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* 
     read->start = std::make_unique<OptionsImage>(read->model->options);
     EarlyRead* r = read.get();
     try {
-        read->thread = std::thread([r] {
+        const int64_t bytes = file_size(read->path.c_str());
+        const int main_arena = mem_tune_thread_arena();
+        read->thread = std::thread([r, bytes, main_arena] {
+            if (bytes > 0 && main_arena >= 0) {
+                heap_prepare_read(bytes);
+                try {
+                    r->heap = std::thread(heap_prepare_main, bytes, main_arena);
+                } catch (...) {
+                }
+            }
             timeline_mark("early read");
             r->rc = projfile_load_read(r->model, r->path.c_str(), 1, 1, &r->views);
             timeline_mark("early read done");

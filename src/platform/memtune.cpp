@@ -12,7 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 // Huge pages for the heap and for the allocator's own records. No separate arena for
 // blocks of 8 MiB and more: it hands them back to the system as soon as they are freed,
@@ -68,7 +75,8 @@ void* arena_keeper(void* arena)
     return nullptr;
 }
 
-bool keeper_start(unsigned arena)
+// A detached thread of a small stack that no signal is delivered to.
+bool quiet_thread_start(void* (*body)(void*), void* arg)
 {
     sigset_t all, previous;
     sigfillset(&all);
@@ -78,12 +86,13 @@ bool keeper_start(unsigned arena)
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_attr_setstacksize(&attr, 64 * 1024);
     pthread_t thread;
-    const bool started =
-        pthread_create(&thread, &attr, arena_keeper, reinterpret_cast<void*>(uintptr_t(arena))) == 0;
+    const bool started = pthread_create(&thread, &attr, body, arg) == 0;
     pthread_attr_destroy(&attr);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     return started;
 }
+
+bool keeper_start(unsigned arena) { return quiet_thread_start(arena_keeper, reinterpret_cast<void*>(uintptr_t(arena))); }
 
 // Created on first use. Its freed pages are never handed back on their own: a project
 // opened after another one reuses the pages of the one it replaced instead of faulting
@@ -132,4 +141,110 @@ int mem_tune_thread_arena()
     size_t size = sizeof arena;
     if (mallctl("thread.arena", &arena, &size, nullptr, 0) != 0 || arena > unsigned(INT_MAX)) return -1;
     return int(arena);
+}
+
+int mem_tune_load_arena()
+{
+    if (!mallctl) return -1;
+    const unsigned arena = load_arena();
+    return arena > unsigned(INT_MAX) ? -1 : int(arena);
+}
+
+size_t mem_tune_arena_prefault(int arena, size_t bytes, int threads)
+{
+    if (!mallctl || arena < 0 || bytes == 0) return 0;
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && page > 0) bytes = std::min(bytes, size_t(pages) / 4 * size_t(page));
+    unsigned previous = 0, wanted = unsigned(arena);
+    size_t size = sizeof previous;
+    if (mallctl("thread.arena", &previous, &size, &wanted, sizeof wanted) != 0) return 0;
+    // One block: the allocator cuts later blocks of any size out of one freed range, but
+    // does not join freed neighbours again before they are taken.
+    char* block = static_cast<char*>(std::malloc(bytes));
+    mallctl("thread.arena", nullptr, nullptr, &previous, sizeof previous);
+    if (!block) return 0;
+    constexpr size_t kPage = 4096;
+    const size_t count = (bytes + kPage - 1) / kPage;
+    const int n = std::max(1, threads);
+    auto touch = [block, count, n](int k) {
+        // A write per page: a read would only map the shared zero page.
+        volatile char* p = block;
+        for (size_t i = count * size_t(k) / size_t(n), end = count * size_t(k + 1) / size_t(n); i < end; ++i)
+            p[i * kPage] = 0;
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (int k = 1; k < n; ++k) helpers.emplace_back(touch, k);
+    } catch (...) {
+    }
+    touch(0);
+    for (std::thread& t : helpers) t.join();
+    for (int k = int(helpers.size()) + 1; k < n; ++k) touch(k);  // threads that did not start
+    std::free(block);
+    return bytes;
+}
+
+namespace {
+
+struct Hold {
+    std::mutex lock;
+    std::condition_variable wake;  // never signalled: the thread sleeps to the end
+    std::chrono::steady_clock::time_point until;
+    unsigned arena = 0;
+    ssize_t decay = 0;  // the arena's own setting, put back when the hold ends
+    bool held = false;
+};
+
+Hold& hold_state()
+{
+    static Hold* h = new Hold;  // outlives the exit: its thread may still be waiting
+    return *h;
+}
+
+ssize_t dirty_decay(unsigned arena, const ssize_t* set)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "arena.%u.dirty_decay_ms", arena);
+    ssize_t old = 0;
+    size_t size = sizeof old;
+    if (mallctl(name, &old, &size, const_cast<ssize_t*>(set), set ? sizeof *set : 0) != 0) return -2;
+    return old;
+}
+
+void* hold_ender(void*)
+{
+    Hold& h = hold_state();
+    std::unique_lock<std::mutex> guard(h.lock);
+    while (std::chrono::steady_clock::now() < h.until) h.wake.wait_until(guard, h.until);
+    dirty_decay(h.arena, &h.decay);
+    h.held = false;
+    return nullptr;
+}
+
+}  // namespace
+
+int mem_tune_arena_hold(int arena, int ms)
+{
+    if (!mallctl || arena < 0 || ms <= 0) return -1;
+    Hold& h = hold_state();
+    std::lock_guard<std::mutex> guard(h.lock);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (h.held) {
+        if (h.arena != unsigned(arena)) return -1;  // one arena at a time
+        h.until = std::max(h.until, until);  // its thread waits on to the later end
+        return 0;
+    }
+    const ssize_t never = -1;
+    const ssize_t old = dirty_decay(unsigned(arena), &never);
+    if (old < -1) return -1;
+    h.arena = unsigned(arena);
+    h.decay = old;
+    h.until = until;
+    h.held = true;
+    if (!quiet_thread_start(hold_ender, nullptr)) {
+        dirty_decay(h.arena, &h.decay);
+        h.held = false;
+        return -1;
+    }
+    return 0;
 }
