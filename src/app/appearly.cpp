@@ -12,7 +12,6 @@
 #include "app/cmdline.h"
 #include "appearance/camset.h"
 #include "core/file.h"
-#include "core/parfor.h"
 #include "core/str.h"
 #include "geometry/tricache.h"
 #include "core/timeline.h"
@@ -128,7 +127,7 @@ constexpr double kHeapMost = 1024.0 * (1 << 20);
 void heap_prepare_read(int64_t file_bytes)
 {
     const double want = 2.5 * double(file_bytes);
-    mem_tune_arena_prefault(mem_tune_load_arena(), size_t(std::min(want, kHeapMost)), par_for_cores() - 1);
+    mem_tune_arena_prefault(mem_tune_load_arena(), size_t(std::min(want, kHeapMost)));
     timeline_mark("read heap prepared");
 }
 
@@ -136,7 +135,7 @@ void heap_prepare_main(int64_t file_bytes, int main_arena)
 {
     if (mem_tune_arena_hold(main_arena, kHeapHoldMs) < 0) return;
     const double want = 96.0 * (1 << 20) + 2.4 * double(file_bytes);
-    mem_tune_arena_prefault(main_arena, size_t(std::min(want, kHeapMost)), std::max(1, par_for_cores() - 2));
+    mem_tune_arena_prefault(main_arena, size_t(std::min(want, kHeapMost)));
     timeline_mark("main heap prepared");
 }
 

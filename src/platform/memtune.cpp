@@ -1,6 +1,8 @@
 // Process memory tuning through jemalloc's compiled-in settings.
 #include "platform/memtune.h"
 
+#include "core/parfor.h"
+
 #include <malloc.h>
 
 #include <pthread.h>
@@ -18,8 +20,6 @@
 #include <mutex>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
-#include <vector>
 
 // Huge pages for the heap and for the allocator's own records. No separate arena for
 // blocks of 8 MiB and more: it hands them back to the system as soon as they are freed,
@@ -67,10 +67,16 @@ namespace {
 // The allocator empties an arena whenever the last thread bound to it moves to another
 // one, which would throw the kept pages away at the end of every load: this thread
 // stays in the arena, asleep, with every signal blocked so that none is delivered here.
+// Binds the calling thread to `arena`; the arena it was bound to into *previous.
+bool thread_arena_swap(unsigned arena, unsigned* previous)
+{
+    size_t size = sizeof *previous;
+    return mallctl("thread.arena", previous, previous ? &size : nullptr, &arena, sizeof arena) == 0;
+}
+
 void* arena_keeper(void* arena)
 {
-    unsigned index = unsigned(reinterpret_cast<uintptr_t>(arena));
-    mallctl("thread.arena", nullptr, nullptr, &index, sizeof index);
+    thread_arena_swap(unsigned(reinterpret_cast<uintptr_t>(arena)), nullptr);
     for (;;) pause();
     return nullptr;
 }
@@ -122,16 +128,14 @@ int mem_tune_load_enter()
     unsigned arena = load_arena();
     if (arena == UINT_MAX) return -1;
     unsigned previous = 0;
-    size_t size = sizeof previous;
-    if (mallctl("thread.arena", &previous, &size, &arena, sizeof arena) != 0 || previous > unsigned(INT_MAX)) return -1;
+    if (!thread_arena_swap(arena, &previous) || previous > unsigned(INT_MAX)) return -1;
     return int(previous);
 }
 
 void mem_tune_load_leave(int token)
 {
     if (token < 0 || !mallctl) return;
-    unsigned previous = unsigned(token);
-    mallctl("thread.arena", nullptr, nullptr, &previous, sizeof previous);
+    thread_arena_swap(unsigned(token), nullptr);
 }
 
 int mem_tune_thread_arena()
@@ -150,36 +154,25 @@ int mem_tune_load_arena()
     return arena > unsigned(INT_MAX) ? -1 : int(arena);
 }
 
-size_t mem_tune_arena_prefault(int arena, size_t bytes, int threads)
+size_t mem_tune_arena_prefault(int arena, size_t bytes)
 {
     if (!mallctl || arena < 0 || bytes == 0) return 0;
+    constexpr size_t kPage = 4096;
     const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
     if (pages > 0 && page > 0) bytes = std::min(bytes, size_t(pages) / 4 * size_t(page));
-    unsigned previous = 0, wanted = unsigned(arena);
-    size_t size = sizeof previous;
-    if (mallctl("thread.arena", &previous, &size, &wanted, sizeof wanted) != 0) return 0;
+    bytes = std::min(bytes, size_t(INT_MAX) * kPage);  // pages counted in int
+    unsigned previous = 0;
+    if (!thread_arena_swap(unsigned(arena), &previous)) return 0;
     // One block: the allocator cuts later blocks of any size out of one freed range, but
     // does not join freed neighbours again before they are taken.
     char* block = static_cast<char*>(std::malloc(bytes));
-    mallctl("thread.arena", nullptr, nullptr, &previous, sizeof previous);
+    thread_arena_swap(previous, nullptr);
     if (!block) return 0;
-    constexpr size_t kPage = 4096;
-    const size_t count = (bytes + kPage - 1) / kPage;
-    const int n = std::max(1, threads);
-    auto touch = [block, count, n](int k) {
-        // A write per page: a read would only map the shared zero page.
+    // A write per page: a read would only map the shared zero page. Slices of a huge page.
+    par_for(0, int((bytes + kPage - 1) / kPage) - 1, 512, [block](int begin, int end) {
         volatile char* p = block;
-        for (size_t i = count * size_t(k) / size_t(n), end = count * size_t(k + 1) / size_t(n); i < end; ++i)
-            p[i * kPage] = 0;
-    };
-    std::vector<std::thread> helpers;
-    try {
-        for (int k = 1; k < n; ++k) helpers.emplace_back(touch, k);
-    } catch (...) {
-    }
-    touch(0);
-    for (std::thread& t : helpers) t.join();
-    for (int k = int(helpers.size()) + 1; k < n; ++k) touch(k);  // threads that did not start
+        for (int i = begin; i <= end; ++i) p[size_t(i) * kPage] = 0;
+    });
     std::free(block);
     return bytes;
 }

@@ -35,12 +35,12 @@ int mem_tune_load_arena();
 // Fresh heap costs a page fault and a zeroed page per page on the thread that first
 // writes it, one after another (on a virtual machine several times what a write costs).
 // This takes one block of `bytes` for `arena` (at most a quarter of the machine's
-// memory), writes every page of it on `threads` threads at once and frees it: the
+// memory), writes every page of it on the process's cores at once and frees it: the
 // arena's next allocations, from any thread bound to it, are cut from these pages (the
 // allocator hands large freed blocks back at once unless the arena keeps its freed
 // pages: the load arena, or one under mem_tune_arena_hold). Returns the bytes prepared
 // (0 on another allocator or for an arena < 0).
-size_t mem_tune_arena_prefault(int arena, size_t bytes, int threads);
+size_t mem_tune_arena_prefault(int arena, size_t bytes);
 // What `arena` frees is kept for the next `ms` milliseconds instead of handed back (the
 // allocator hands large freed blocks back at once, whatever its decay time), then the
 // arena's own decay time returns and hands back what is still unused. A second hold of

@@ -123,9 +123,9 @@ long faults_taking(int arena, size_t bytes)
 // it. A held arena purges nothing, and its own decay time returns when the hold ends.
 TEST(MemTune, PrefaultedPagesServeTheArenasNextAllocations)
 {
-    EXPECT_EQ(mem_tune_arena_prefault(-1, 1 << 20, 2), 0u);
+    EXPECT_EQ(mem_tune_arena_prefault(-1, 1 << 20), 0u);
     if (mem_tune_thread_arena() < 0) {
-        EXPECT_EQ(mem_tune_arena_prefault(0, 1 << 20, 2), 0u);
+        EXPECT_EQ(mem_tune_arena_prefault(0, 1 << 20), 0u);
         EXPECT_EQ(mem_tune_arena_hold(0, 100), -1);
         GTEST_SKIP() << "the heap has no arenas";
     }
@@ -143,7 +143,7 @@ TEST(MemTune, PrefaultedPagesServeTheArenasNextAllocations)
     ASSERT_EQ(mem_tune_arena_hold(held, 2000), 0);
     EXPECT_EQ(arena_decay(held), -1);
     EXPECT_EQ(mem_tune_arena_hold(other, 2000), -1);  // one arena at a time
-    EXPECT_EQ(mem_tune_arena_prefault(held, bytes + (4 << 20), 3), bytes + (4 << 20));
+    EXPECT_EQ(mem_tune_arena_prefault(held, bytes + (4 << 20)), bytes + (4 << 20));
     const long warm = faults_taking(held, bytes);
     EXPECT_LE(warm * 4, cold) << "cold " << cold << ", warm " << warm;
 
