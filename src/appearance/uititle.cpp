@@ -2,10 +2,20 @@
 #include "appearance/uititle.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/enc.h"
+#include "core/progversion.h"
 
-const char16_t* ui2_app_title_get() { return u"ORMIX Viewer V26"; }
+const char16_t* ui2_app_title_get()
+{
+    // The product name and the program's version, made once.
+    static const std::u16string title = [] {
+        const char* version = str_program_version();
+        return u"ORMIX Viewer " + std::u16string(version, version + std::strlen(version));
+    }();
+    return title.c_str();
+}
 
 void ui2_app_title_utf8(char* out, size_t size)
 {
