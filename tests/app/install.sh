@@ -41,6 +41,7 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key StartupWMClass)" = "ormix-viewer" ] || fail "StartupWMClass is '$(key StartupWMClass)'"
 [ "$(key Icon)" = "ormix-viewer" ] || fail "Icon is '$(key Icon)'"
 [ "$(key Type)" = "Application" ] || fail "Type is '$(key Type)'"
+[ "$(key PrefersNonDefaultGPU)" = "true" ] || fail "the entry does not ask for the discrete GPU"
 
 # MIME package: well-formed, and every type it defines is one the desktop entry opens.
 xmllint --noout "$mime" || fail "xmllint rejects the MIME package"
