@@ -9,7 +9,6 @@
 #include "app/appterms.h"
 #include "core/apputil.h"
 #include "core/enc.h"
-#include "core/progversion.h"
 #include "core/str.h"
 #include "model/dlgmsg.h"
 #include "platform/language.h"
@@ -63,7 +62,7 @@ protected:
         SetTitle(ui2_wx_text(strtab_load(23580)));
         build_->SetLabel(ui2_wx_text(strtab_load(16975)) + ui2_wx_text(str_build_info()));
         wxString version = ui2_wx_text(strtab_load(23600));
-        version.Replace("%s", str_program_version());
+        version.Replace("%s", ui2_wx_text(str_program_version()));
         version_->SetLabel(version);
         wxString notice = ui2_wx_text(strtab_load(23588));
         notice.Replace("%d", wxString::Format("%d", fmt_year_now()));

@@ -4,16 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "core/apputil.h"
 #include "core/enc.h"
-#include "core/progversion.h"
 
 const char16_t* ui2_app_title_get()
 {
     // The product name and the program's version, made once.
-    static const std::u16string title = [] {
-        const char* version = str_program_version();
-        return u"ORMIX Viewer " + std::u16string(version, version + std::strlen(version));
-    }();
+    static const std::u16string title = u"ORMIX Viewer " + std::u16string(str_program_version());
     return title.c_str();
 }
 
