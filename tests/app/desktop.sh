@@ -53,17 +53,17 @@
 #   oneframe  under openbox, a start on the sample renders its view once (one "frame
 #             prepare" on the timeline) and then falls idle; the pointer moved into
 #             the view and out of it again repaints the whole view once more.
+#   opened    the build installed into a scratch root with its MIME types and desktop
+#             entry, and a copy of the sample opened as a file manager opens it (gio open):
+#             the installed program comes up on it, titled with the installed metainfo's
+#             version, and its window's class is the entry's StartupWMClass, which docks
+#             and window lists match it by.
 #   latewm    under openbox stopped for six seconds while the program starts (a loaded
 #             machine's manager answers late): the frame comes up, three times, with
 #             no toolkit critical on stderr.
 #   decline   under openbox without the terms marker: the terms come up over the frame
 #             and its drawn view; declining them ends the program within 30 s, with no
 #             sanitizer report (the views outlive the hidden GL frame there).
-#   opened    the build installed into a scratch root with its MIME types and desktop
-#             entry, and a copy of the sample opened as a file manager opens it (gio open):
-#             the installed program comes up on it, titled with the installed metainfo's
-#             version, and its window's class is the entry's StartupWMClass, which docks
-#             and window lists match it by.
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
