@@ -2,10 +2,17 @@
 #include "appearance/uititle.h"
 
 #include <cstring>
+#include <string>
 
+#include "core/apputil.h"
 #include "core/enc.h"
 
-const char16_t* ui2_app_title_get() { return u"ORMIX Viewer V26"; }
+const char16_t* ui2_app_title_get()
+{
+    // The product name and the program's version, made once.
+    static const std::u16string title = u"ORMIX Viewer " + std::u16string(str_program_version());
+    return title.c_str();
+}
 
 void ui2_app_title_utf8(char* out, size_t size)
 {

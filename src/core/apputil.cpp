@@ -183,6 +183,8 @@ const char16_t* str_utc_timestamp()
     return g_timestamp;
 }
 
+// ORMIX_VERSION: the project's version, set by the build.
+const char16_t* str_program_version() { return u"" ORMIX_VERSION; }
 const char16_t* str_product_name() { return u"ORMIX"; }
 const char16_t* str_company_name() { return u"ORMIX"; }
 const char16_t* str_version() { return u"26.0"; }

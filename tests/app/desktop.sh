@@ -53,6 +53,11 @@
 #   oneframe  under openbox, a start on the sample renders its view once (one "frame
 #             prepare" on the timeline) and then falls idle; the pointer moved into
 #             the view and out of it again repaints the whole view once more.
+#   opened    the build installed into a scratch root with its MIME types and desktop
+#             entry, and a copy of the sample opened as a file manager opens it (gio open):
+#             the installed program comes up on it, titled with the installed metainfo's
+#             version, and its window's class is the entry's StartupWMClass, which docks
+#             and window lists match it by.
 #   latewm    under openbox stopped for six seconds while the program starts (a loaded
 #             machine's manager answers late): the frame comes up, three times, with
 #             no toolkit critical on stderr.
@@ -879,6 +884,35 @@ decline)
   ! kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the program still runs after the terms were declined"; exit 1; }
   wait "$viewer_pid" 2>/dev/null || true
   if grep -E "Sanitizer|runtime error" "$work/stderr"; then echo "FAIL: a sanitizer report at the end"; exit 1; fi
+  no_assertion
+  ;;
+opened)
+  # The build folder holds the sample (samples/kitchen.omo).
+  build="$(cd "$(dirname "$sample")/.." && pwd)"
+  DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
+  share="$work/root/usr/share"
+  [ -f "$share/applications/ormix-viewer.desktop" ] || { echo "FAIL: no desktop entry installed"; exit 1; }
+  update-mime-database "$share/mime" >/dev/null 2>&1
+  update-desktop-database "$share/applications"
+  version="$(xmllint --xpath 'string(//releases/release[1]/@version)' "$share/metainfo/org.ormix.viewer.metainfo.xml")"
+  wmclass="$(sed -n 's/^StartupWMClass=//p' "$share/applications/ormix-viewer.desktop")"
+  cp "$sample" "$work/project.omo"
+  desktop_start
+  # The program gio starts keeps gio's standard error.
+  GIO_USE_VFS=local XDG_DATA_DIRS="$share:/usr/share" PATH="$work/root/usr/bin:$PATH" \
+    gio open "$work/project.omo" 2>"$work/stderr" || { echo "FAIL: gio open fails"; cat "$work/stderr"; exit 1; }
+  id="$(window_wait "project" 60)" || { echo "FAIL: no frame on the project"; cat "$work/stderr"; exit 1; }
+  viewer_pid="$(xdotool getwindowpid "$id")"
+  pids+=($viewer_pid)
+  title="$(frame_title)"
+  echo "title: $title; class: $(xprop -id "$id" WM_CLASS)"
+  [ "$(readlink -f "/proc/$viewer_pid/exe")" = "$work/root/usr/bin/ormix-viewer" ] ||
+    { echo "FAIL: the program that came up is not the installed one"; exit 1; }
+  [ "$title" = "project - ORMIX Viewer $version" ] || { echo "FAIL: the title does not carry version $version"; exit 1; }
+  xprop -id "$id" WM_CLASS | grep -q "= \"$wmclass\"," ||
+    { echo "FAIL: the window's class is not the entry's StartupWMClass \"$wmclass\""; exit 1; }
+  kill "$viewer_pid"
+  for _ in $(seq 100); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.1; done
   no_assertion
   ;;
 *)

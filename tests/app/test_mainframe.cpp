@@ -13,6 +13,7 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -2121,11 +2122,13 @@ TEST_F(FrameFixture, FileMenuListsTheRecentProjects)
     app_mru_clear();
 }
 
-// The about box shows the program icon at its top left, at least at a big icon's size.
-TEST_F(FrameFixture, AboutBoxShowsTheProgramIcon)
+// The about box shows the program icon at its top left, at least at a big icon's size, and
+// the project's version on its version line.
+TEST_F(FrameFixture, AboutBoxShowsTheProgramIconAndVersion)
 {
     wxSize icon;
     wxPoint at;
+    std::vector<std::string> labels;
     const DlgMessageDisplay* old = dlg_message_display_set(dlg_message_display_wx());
     dlg_message_display_attach(1);
     while_shown([] { app_about_cmd(model_static()); }, [&](wxDialog* d) {
@@ -2134,11 +2137,15 @@ TEST_F(FrameFixture, AboutBoxShowsTheProgramIcon)
             if (auto* b = dynamic_cast<wxStaticBitmap*>(child); b && b->GetBitmap().IsOk()) {
                 icon = b->GetBitmap().GetSize();
                 at = b->GetPosition();
+            } else if (auto* t = dynamic_cast<wxStaticText*>(child)) {
+                labels.push_back(t->GetLabel().utf8_string());
             }
     });
     dlg_message_display_attach(0);
     dlg_message_display_set(old);
     cmd_deferred_drop();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "ORMIX Viewer, Version " ORMIX_PROJECT_VERSION " "), labels.end())
+        << testing::PrintToString(labels);
     EXPECT_GE(icon.x, 32);
     EXPECT_EQ(icon.x, icon.y);
     EXPECT_GT(at.x, 0);

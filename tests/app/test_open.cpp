@@ -321,27 +321,30 @@ TEST(FrameTitle, DocumentTitleCaptionAndExpertSuffixes)
 {
     Model model;
     WideBuffer buf{};
+    // The product name and the project's version, as the build sets it.
+    const std::string version = ORMIX_PROJECT_VERSION;
+    const std::u16string caption = u"ORMIX Viewer " + std::u16string(version.begin(), version.end());
     model_doc_title_set(model.m, u"NEW");
     ui2_frame_title_build(model.m, &buf);
-    EXPECT_EQ(std::u16string(buf.data), u"NEW - ORMIX Viewer V26");
+    EXPECT_EQ(std::u16string(buf.data), u"NEW - " + caption);
     wbuf_free(&buf);
     model_doc_title_set(model.m, u"");
     ui2_frame_title_build(model.m, &buf);
-    EXPECT_EQ(std::u16string(buf.data), u"ORMIX Viewer V26");
+    EXPECT_EQ(std::u16string(buf.data), caption);
     wbuf_free(&buf);
     model_doc_title_set(model.m, u"Kitchen");
     opt_expert_mode_set(model.m, 1);
     model_file_size_set(model.m, 1234567);
     model.m->annotation.dim_count = 3;
     ui2_frame_title_build(model.m, &buf);
-    EXPECT_EQ(std::u16string(buf.data), u"Kitchen - ORMIX Viewer V26 - File size: 1'234'567 - No of dimensions 3");
+    EXPECT_EQ(std::u16string(buf.data), u"Kitchen - " + caption + u" - File size: 1'234'567 - No of dimensions 3");
     wbuf_free(&buf);
     char16_t location[] = u"Shop/Kitchens";
     CloudRecord cloud{location};
     model.m->header.cloud = &cloud;
     ui2_frame_title_build(model.m, &buf);
     EXPECT_EQ(std::u16string(buf.data),
-              u"Kitchen - ORMIX Viewer V26 - Cloud: Shop/Kitchens - File size: 1'234'567 - No of dimensions 3");
+              u"Kitchen - " + caption + u" - Cloud: Shop/Kitchens - File size: 1'234'567 - No of dimensions 3");
     wbuf_free(&buf);
     model.m->header.cloud = nullptr;
 }
