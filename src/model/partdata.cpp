@@ -511,5 +511,5 @@ int partdata_is_list_excluded(ProjectModel* model, int part, int keep_4001, int 
     }
     if (partdata_wb_type_is_18_20_22(model, part)) return 1;
     // A flat outline of banding strips is banding material, not a part of its own.
-    return part_is_banding_only(model, part) && !partdata_has_wsflags_4001(model, part) ? 1 : 0;
+    return model_part_is_banding_outline(model, part) && !partdata_has_wsflags_4001(model, part) ? 1 : 0;
 }
