@@ -14,6 +14,9 @@
 namespace {
 
 enum { LEGACY_VALUES = 25, LEGACY_PAIRS = 19, LEGACY_TEXT = 60 };
+// Info elements of this layout, counted from 1: the value counts of BEMASSUNG2 and
+// BEMASSUNG3, and the values per dimension of BEMASSUNG1.
+enum { INFO_STYLE_INTS = 12, INFO_STYLE_DOUBLES = 13, INFO_VALUES_PER_DIM = 18 };
 
 bool dimension_present(const double* values, const int32_t* pairs)
 {
@@ -33,7 +36,9 @@ void dim_records_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
 {
     const int n = dim_count_get(model);
     if (n <= 0) return;
-    // The info record as the project reader indexes it: element k at info[k].
+    // The info record's elements counted from 1, as this layout names them: element k is
+    // info[k - 1]. (The project reader counts from 0: its element 18, the part-name width,
+    // is element 19 here.)
     int32_t info[19] = {};
     if (projfile_read_run(stream, info, 0, 19, PF_TYPE_INT32, BLK_INFO, reader) != 0) return;
     // The temporary tables for n + 2 dimensions: without them the slots cannot be
@@ -43,7 +48,7 @@ void dim_records_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
         dim_count_set(model, 0, 0);
         return;
     }
-    const int v = info[18];
+    const int v = info[INFO_VALUES_PER_DIM - 1];
     if (v < 0 || v > LEGACY_VALUES) return;
 
     // Each block must hold what n dimensions need; the style blocks are only checked.
@@ -57,8 +62,8 @@ void dim_records_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
     if (projfile_columns_open(&b6, stream, BLK_BEMASSUNG6, PF_TYPE_INT32, reader) != 0) return;
     BlockRun<int32_t> pairs(&b6, int64_t(n) * 2 * LEGACY_PAIRS);
     if (!pairs) return;
-    if (projfile_columns_open(&b2, stream, BLK_BEMASSUNG2, PF_TYPE_INT32, reader) != 0 || b2.left < info[12]) return;
-    if (projfile_columns_open(&b3, stream, BLK_BEMASSUNG3, PF_TYPE_DOUBLE, reader) != 0 || b3.left < info[13]) return;
+    if (projfile_columns_open(&b2, stream, BLK_BEMASSUNG2, PF_TYPE_INT32, reader) != 0 || b2.left < info[INFO_STYLE_INTS - 1]) return;
+    if (projfile_columns_open(&b3, stream, BLK_BEMASSUNG3, PF_TYPE_DOUBLE, reader) != 0 || b3.left < info[INFO_STYLE_DOUBLES - 1]) return;
 
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < v; ++k) table.p[int64_t(i) * LEGACY_VALUES + k] = stored[int64_t(i) * v + k];

@@ -145,15 +145,6 @@ int dim_param_seq_max(ProjectModel* model)
 
 namespace {
 
-template <class T>
-int resize_table(T*& items, int32_t& last, int n)
-{
-    void* p = items;
-    const int rc = model_array_resize_elem(&p, &last, n, sizeof(T), false);
-    items = static_cast<T*>(p);
-    return rc;
-}
-
 // Table growth: m entries need slot index m in all three tables.
 int reserve_tables(ProjectModel* model, int64_t m)
 {
@@ -168,15 +159,15 @@ int reserve_tables(ProjectModel* model, int64_t m)
 int model_dim_tables_reserve(ProjectModel* model, int n)
 {
     AnnotationTables& t = tab(model);
-    if (resize_table(t.dim_records, t.dim_records_last, n) < 0 ||
-        resize_table(t.dim_text_slots, t.dim_text_slots_last, n) < 0)
+    if (model_array_resize_of(t.dim_records, t.dim_records_last, n) < 0 ||
+        model_array_resize_of(t.dim_text_slots, t.dim_text_slots_last, n) < 0)
         return -8001;
     return 0;
 }
 
 int dim_draw_table_resize(DimDrawCache*& table, int32_t& last, int n)
 {
-    return resize_table(table, last, n);
+    return model_array_resize_of(table, last, n);
 }
 
 int dim_reserve(ProjectModel* model, int n)

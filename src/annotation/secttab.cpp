@@ -56,10 +56,7 @@ int resize_table(T*& items, int32_t& last, int keep, void (*drop)(T*))
         drop(&items[i]);
         std::memset(static_cast<void*>(&items[i]), 0, sizeof(T));
     }
-    void* p = items;
-    const int rc = model_array_resize_elem(&p, &last, keep, sizeof(T), false);
-    items = static_cast<T*>(p);
-    return rc;
+    return model_array_resize_of(items, last, keep);
 }
 
 void drop_geoms(SectionGeomCache* g) { list_int_free(&g->parts); }

@@ -3,12 +3,12 @@
 #include "annotation/annstr.h"
 #include "annotation/anntables.h"
 #include "model/options.h"
-#include "core/list.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "core/str.h"
 #include "model/gpuentry.h"
 #include "model/model.h"
+#include "model/modelarr.h"
 
 #include <cstring>
 
@@ -33,9 +33,15 @@ int text_tables_reserve(ProjectModel* model, int n)
     AnnotationTables& t = tab(model);
     const int64_t need = int64_t(t.text_count) + n;
     if (n < 0 || need > 0x7ffffffe) return -8002;
-    if (int rc = list_reserve(&t.texts, &t.texts_last, need); rc < 0) return rc;
-    if (int rc = list_reserve(&t.text_extents, &t.text_extents_last, need); rc < 0) return rc;
-    return list_reserve(&t.text_gpu_slots, &t.text_gpu_slots_last, need);
+    // Records past those asked for hold no text: their strings go before a shrink drops them.
+    for (int i = t.texts_last; t.texts && i > need; --i) {
+        mem_heap_free(t.texts[i].string);
+        t.texts[i].string = nullptr;
+    }
+    // The model's growth rule: room doubles, a mostly unused table is halved, 0 frees it.
+    if (int rc = model_array_resize_of(t.texts, t.texts_last, int(need)); rc < 0) return rc;
+    if (int rc = model_array_resize_of(t.text_extents, t.text_extents_last, int(need)); rc < 0) return rc;
+    return model_array_resize_of(t.text_gpu_slots, t.text_gpu_slots_last, int(need));
 }
 
 void text_tables_free(ProjectModel* model)
@@ -203,7 +209,8 @@ int leader_mark_set(ProjectModel* model, int i, int v)
 int leader_append(ProjectModel* model)
 {
     AnnotationTables& t = tab(model);
-    if (list_reserve(&t.leaders, &t.leaders_last, int64_t(t.leader_count) + 1) < 0) return -1;
+    if (t.leader_count >= 0x7ffffffe || model_array_resize_of(t.leaders, t.leaders_last, t.leader_count + 1) < 0)
+        return -1;
     ++t.leader_count;
     std::memset(&t.leaders[t.leader_count], 0, sizeof(Leader));
     return t.leader_count;

@@ -77,7 +77,8 @@ struct LeaderStaging {
 
 int text_count_get(ProjectModel* model);
 void text_count_set(ProjectModel* model, int n);
-// Room for count + n texts in the records, extent caches and renderer slots; 0, -8001 or -8002.
+// Sizes the records, extent caches and renderer slots for count + n texts by the model's
+// array rule (grown by doubling, a mostly unused table halved, 0 frees them); 0, -8001 or -8002.
 int text_tables_reserve(ProjectModel* model, int n);
 // Frees every text (its renderer slot given back), the leaders and the staging columns;
 // zeroes the table header.

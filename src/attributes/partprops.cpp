@@ -330,10 +330,11 @@ int attr_part_unit_id_floor(ProjectModel* model)
 
 int attr_part_unit_id_assign(ProjectModel* model) { return opt_part_unit_advance(model, attr_part_unit_id_floor(model)); }
 
-int attr_part_props_reset(ProjectModel* model, int i)
+// Default property values of part i's row; nothing for a bad index.
+static void props_row_reset(ProjectModel* model, int i)
 {
     PartProps& p = model->part_props;
-    if (i < 1) return 0;
+    if (i < 1) return;
     // Smoothness, layer, unit id, visibility and owner part id are created; the
     // others are reset only where they exist.
     if (grow_for(model, p.doubles[PART_SMOOTHNESS], i, model_array_resize_ptr) == 0)
@@ -354,7 +355,6 @@ int attr_part_props_reset(ProjectModel* model, int i)
             mem_heap_free(c.items[i]);
             c.items[i] = nullptr;
         }
-    return 0;
 }
 
 int attr_part_unit_id_get(ProjectModel* model, int i)
@@ -454,8 +454,12 @@ int attr_part_material_path_set(ProjectModel* model, int i, const char16_t* name
 
 int attr_part_props_slot_init(ProjectModel* model, int i)
 {
-    attr_part_props_reset(model, i);
-    attr_columns_world_set(&model->part_attrs, model->parts.slots + 2, i, opt_current_world_get(model));
+    if (i < 1) return 0;
+    props_row_reset(model, i);
+    // An absent world column reads 0: a project without worlds is not given one here.
+    AttrColumns* c = &model->part_attrs;
+    const int world = opt_current_world_get(model);
+    if (world != 0 || attr_columns_has_world(c)) attr_columns_world_set(c, model->parts.slots + 2, i, world);
     return 0;
 }
 

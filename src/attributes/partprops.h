@@ -119,8 +119,6 @@ int attr_part_unit_id_assign(ProjectModel* model);
 // Sizes the existing columns (all of them with create_all) to n parts.
 int attr_part_props_resize(PartProps* props, int n, int create_all);
 void model_part_props_free(PartProps* props);
-// Default property values of part i; nothing for a bad index.
-int attr_part_props_reset(ProjectModel* model, int i);
 
 int attr_part_workshop_flags_get(ProjectModel* model, int i);
 // 0; -1 for a bad index or a failed growth. Nothing when the column is absent and
@@ -149,7 +147,8 @@ double attr_part_props_sheet_thickness_at(const PartProps* props, int i);
 // else a new material resolved from its library); 0, -1 for a bad part, or a code.
 int attr_part_material_by_name_set(ProjectModel* model, int i, const char16_t* name, int flag, int mode);
 
-// A reset row (defaults of a new slot) that also gets the current world.
+// Part i's row reset to the defaults of a new slot (the current layer among them), and
+// the part given the current world; nothing for a bad index.
 int attr_part_props_slot_init(ProjectModel* model, int i);
 int attr_part_attr_history_set(ProjectModel* model, int i, const char16_t* text, int only_if_present);
 // A null text is ignored.

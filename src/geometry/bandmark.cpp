@@ -299,3 +299,5 @@ int part_is_banding_only(ProjectModel* model, int part)
         if (!banding_edge_has_banding(model, e)) return 0;
     return 1;
 }
+
+int model_part_is_banding_outline(ProjectModel* model, int part) { return part_is_banding_only(model, part); }

@@ -27,4 +27,8 @@ int outline_position_find(int code, int reverse, int n, const Point3* pts, int a
 int outline_nearest_point(int n, const Point3* pts, int a1, int a2, double u, double v, double* distance);
 int outline_nearest_side_middle(int* point, int n, const Point3* pts, int a1, int a2, double u, double v);
 int outline_longest_side(int n, const Point3* pts, int a1, int a2, int backwards);
+// 1 when the part is flat (no faces, or a computed thickness within the tolerance), has
+// edges, and every one of them carries banding; the parts lists leave such parts out.
 int part_is_banding_only(ProjectModel* model, int part);
+// The same test under the name the parts-list exclusion asks it by.
+int model_part_is_banding_outline(ProjectModel* model, int part);

@@ -125,6 +125,8 @@ int change_observer_unsubscribe(ProjectModel* model, int kind, const int32_t* ma
 void change_observers_notify(ProjectModel* model, int kind, const IntList* indexes, const int32_t* flags)
 {
     if (!flags || *flags == 0) return;
+    // An empty list names nothing that changed, except for the project (kind 18).
+    if ((!indexes || indexes->count <= 0) && kind != 18) return;
     const ObserverList& l = observers[kind_slot(kind)];
     // Callbacks may subscribe or unsubscribe: the count is read at every step.
     for (int i = 0; i < l.count; ++i) {

@@ -416,20 +416,5 @@ int64_t geom_part_thickness_faces_get(ProjectModel* model, int part, int* main_f
     return int64_t(uint32_t(r->main_face)) | int64_t(uint64_t(uint32_t(r->opposite_face)) << 32);
 }
 
-int model_part_is_banding_outline(ProjectModel* model, int part)
-{
-    if (!in_parts(model, part)) return 0;
-    if (model_part_face_count(model, part) > 0) {
-        model_part_thickness_compute(model, part, 0);
-        if (model_part_thickness_cached(model, part) > kTol) return 0;
-    }
-    int first = 0, last = -1;
-    model_part_edge_range(model, part, &first, &last);
-    if (first < 1 || last < first) return 0;
-    for (int e = first; e <= last; ++e)
-        if (!banding_edge_has_banding(model, e)) return 0;
-    return 1;
-}
-
 // Nothing inserts into the global cache tree: there is nothing to destroy.
 void model_cache_tree_free() {}

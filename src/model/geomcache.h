@@ -62,6 +62,4 @@ void model_part_thickness_free_all(ProjectModel* model);
 // The main face pair chosen by the last thickness computation (computed when not tried),
 // also packed into the result (main face in the low half); part 0: 0.
 int64_t geom_part_thickness_faces_get(ProjectModel* model, int part, int* main_face, int* opposite_face);
-// 1 when the part is flat (no faces or no thickness), has edges, and all of them carry banding.
-int model_part_is_banding_outline(ProjectModel* model, int part);
 void model_cache_tree_free();

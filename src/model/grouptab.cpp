@@ -37,10 +37,7 @@ T read_slot(GrowArr<T>& arr, ProjectModel* model, int g)
 template <class T>
 int grow(GrowArr<T>& arr, int n)
 {
-    void* p = arr.items;
-    int rc = model_array_resize_elem(&p, &arr.last, n, sizeof(T), false);
-    arr.items = static_cast<T*>(p);
-    return rc;
+    return model_array_resize_of(arr.items, arr.last, n);
 }
 
 // A text array of width characters per group, for text_slots groups.

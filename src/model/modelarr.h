@@ -44,6 +44,16 @@ int model_array_resize_rec32_0(void** items, int32_t* last_index, int n);
 // 104-byte 1-based records that only ever grow: n = 0 and any n that fits change nothing.
 int model_part_size_table_reserve(void** items, int32_t* last_index, int n);
 
+// The shared rule on a 1-based array of records T: model_array_resize_of(items, last, n).
+template <class T>
+int model_array_resize_of(T*& items, int32_t& last_index, int n)
+{
+    void* p = items;
+    const int rc = model_array_resize_elem(&p, &last_index, n, sizeof(T), false);
+    items = static_cast<T*>(p);
+    return rc;
+}
+
 // Typed front end: model_array_resize(arr.items, arr.last, n, model_array_resize_rec56).
 template <class T>
 int model_array_resize(T*& items, int32_t& last_index, int n, int (*fn)(void**, int32_t*, int))

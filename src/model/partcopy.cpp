@@ -120,10 +120,9 @@ int model_part_props_copy(ProjectModel* model, int part, ProjectModel* other, in
     partdata_wb_copy(model, part, other, j);
     const int kind = model_part_kind(other, j);
     model_part_kind_set(model, part, section && is_section_kind(kind) ? FACE_PART_KIND : kind);
-    // The id stays the one this model gave the slot.
-    const int pid = attr_columns_pid_at(&model->part_attrs, part);
+    // Group and world come along; the id stays the one this model gave the slot.
+    if (int rc = attr_columns_copy_entity(model, part, 4, 0, other, j, 1); rc < 0) return rc;
     attr_copy_columns(model, part, 4, other, j, section);
-    attr_columns_pid_set(&model->part_attrs, model->parts.slots, part, pid);
     // A part copied as a section part keeps its own unit number.
     attr_part_props_copy(model, part, other, j, model->parts.slots, section, 1, nullptr);
     if (int rc = attrstore_entity_copy(&model->part_store, part, &other->part_store, j); rc < 0) return rc;

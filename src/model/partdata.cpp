@@ -9,6 +9,7 @@
 #include "core/membuf.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "geometry/bandmark.h"
 #include "model/geomcache.h"
 #include "model/model.h"
 #include "model/partmeasure.h"
@@ -509,5 +510,6 @@ int partdata_is_list_excluded(ProjectModel* model, int part, int keep_4001, int 
         }
     }
     if (partdata_wb_type_is_18_20_22(model, part)) return 1;
+    // A flat outline of banding strips is banding material, not a part of its own.
     return model_part_is_banding_outline(model, part) && !partdata_has_wsflags_4001(model, part) ? 1 : 0;
 }

@@ -88,7 +88,7 @@ void model_part_clear(ProjectModel* model, int i)
     // A linked pair loses both ends with either part: the partner keeps no link to a
     // slot that another part may fill next.
     part_link_remove(model, i);
-    attr_part_props_reset(model, i);
+    attr_part_props_slot_init(model, i);
     attr_columns_entry_reset(i, t.slots, &model->part_attrs);
     attr_columns_pid_set(&model->part_attrs, t.slots, i, 0);
     attrstore_entity_clear(&model->part_store, i);
@@ -129,9 +129,10 @@ int model_part_move(ProjectModel* model, int to, int from, int keep_store)
     model_part_kind_set(model, to, model_part_kind(model, from));
     AttrColumns* c = &model->part_attrs;
     attr_columns_copy_entry(c, to, c, from, t.slots, 0);
-    attr_columns_pid_set(c, t.slots, to, attr_columns_pid_at(c, from));
-    if (attr_columns_has_group(c)) attr_columns_group_set(c, t.slots, to, attr_columns_group_at(c, from));
-    attr_part_props_copy(model, to, model, from, 0, 1, 1, nullptr);
+    // Id, group and world go with the part, and so does its whole property row with the
+    // unit number: the slots behind a deleted part keep showing their own parts.
+    attr_columns_copy_entity(model, to, 4, 0, model, from, 0);
+    attr_part_props_copy(model, to, model, from, 0, 0, 1, nullptr);
     caches_move(model, to, from);
     model_part_main_edge_pen_drop(model, to);
     model_part_main_edge_pen_drop(model, from);

@@ -380,7 +380,7 @@ void model_part_slot_init(ProjectModel* model, int i)
     model_two_point_clear(i, &model->part_own_coords);
     partdata_wb_clear(model, i);
     attrstore_entity_clear(&model->part_store, i);
-    attr_part_props_reset(model, i);
+    attr_part_props_slot_init(model, i);
     attr_columns_entry_reset(i, model->parts.slots, &model->part_attrs);
     model_part_caches_init(model, i);
     if (model->nurss.count > 0) model_nurss_record_clear(model, i);

@@ -12,6 +12,7 @@
 #include "core/memheap.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "model/worldtab.h"
 
 #include <cmath>
 #include <vector>
@@ -220,7 +221,7 @@ int projfile_read_ngos(FILE* stream, ProjectModel* model, ProjFileReader* reader
     if (read_any_doubles(stream, values, c, BLK_NGO_GEW_NUMERISCH, reader))
         for (int i = 1; i <= c; ++i) attr_ngo_weight_set(model, i, values[size_t(i)]);
     if (projfile_read_run(stream, ids + 1, c, c, PF_TYPE_INT32, BLK_NGO_INT_ATTRIS, reader) == 0)
-        for (int i = 1; i <= c && i <= t.layers.last; ++i) t.layers.items[i] = ids[i];
+        for (int i = 1; i <= c; ++i) model_ngo_value_set(model, i, ids[i]);
     if (projfile_read_ints(stream, c, ids, BLK_NGO_MANY_WLD_PID, reader) == 0)
         for (int i = 1; i <= c; ++i) attr_columns_world_set(&t.attrs, t.slots, i, ids[i]);
     mem_heap_free(ids);

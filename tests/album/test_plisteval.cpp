@@ -2,6 +2,7 @@
 #include "album/plistnotify.h"
 #include "plistfix.h"
 #include "../geometry/partfixture.h"
+#include "model/bandentry.h"
 #include "model/bandstrip.h"
 #include "model/options.h"
 #include "core/str.h"
@@ -9,6 +10,7 @@
 #include "attributes/attrcol.h"
 #include "model/parttab.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -420,6 +422,36 @@ struct BandedBoards : geomtest::PartModel {
         return p;
     }
 };
+
+// A flat outline whose every edge carries banding is banding material: the list gives it
+// no row, while a board banded all round keeps its own.
+TEST_F(BandedBoards, OutlinesOfBandingOnlyGetNoRow)
+{
+    opt_fields_start_values(&model);
+    const int top = board(u"Top", 600, 400, {});
+    const int strip = add_part({{0, 0, 0}, {600, 0, 0}, {600, 2, 0}, {0, 2, 0}}, {},
+                               {{1, 2, 0, 0}, {2, 3, 0, 0}, {3, 4, 0, 0}, {4, 1, 0, 0}});
+    attr_part_pid_set(&model, strip, strip);
+    model.parts.last_id = strip;
+    attr_part_name_set(&model, strip, u"Strip");
+    const int side = board(u"Side", 500, 300, {});
+    BandingEntry banded{};
+    banded.state = 2;
+    banded.layer_count = 1;
+    const int entry = banding_entry_find_or_add(&model, &banded, 1);
+    ASSERT_GT(entry, 0);
+    for (int p : {strip, side})
+        for (int e = model_part_first_edge(&model, p); e <= model_part_last_edge(&model, p); ++e)
+            banding_edge_entry_index_set(&model, e, entry);
+    const int a = plist_fix_list(&model, {kName});
+    ASSERT_EQ(plist_evaluate(&model, a), 0);
+    std::vector<int> parts;
+    for (const ShownRow& r : plist_shown(&model, a))
+        if (r.kind == 4) parts.push_back(r.id);
+    std::sort(parts.begin(), parts.end());
+    EXPECT_EQ(parts, (std::vector<int>{part_id(&model, top), part_id(&model, side)}));
+    EXPECT_EQ(plist_row_find(&model, a, 4, part_id(&model, strip)), nullptr);
+}
 
 TEST_F(BandedBoards, BandingAggregateAddsOneRowPerKeyAfterAllOthers)
 {

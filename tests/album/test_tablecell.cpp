@@ -60,6 +60,31 @@ TEST(TableCell, AverageAndSumOverMergeRuns)
     EXPECT_EQ(plist_cell_text(m, a, 3, group), u"4.50");
 }
 
+// A weighted average over children whose quantities sum to 0 has no value. Evaluated
+// quantities are positive, and their products reach 0 only by underflow down a deep chain
+// of groups: the children's quantities are set to 0 here instead.
+TEST(TableCell, AverageOverNoQuantityIsEmpty)
+{
+    PlistModel m;
+    m.groups({0, 0}, {1, 1});
+    const int counted = m.part(u"A", 1, 1), none = m.part(u"B", 1, 2), nothing = m.part(u"C", 1, 2);
+    attr_kind_weight_set(m, 4, counted, 3);
+    attr_kind_weight_set(m, 4, none, 5);
+    attr_kind_weight_set(m, 4, nothing, 7);
+    const int a = m.list({{3, 0, 0, 0, 0}, {1035, 5, 2, 2, 0}});
+    ASSERT_EQ(plist_evaluate(m, a), 0);
+    EXPECT_EQ(plist_cell_text(m, a, 2, plist_row_find(m, a, 6, 10)), u"3.00");
+    PartsListRow* empty = plist_row_find(m, a, 6, 20);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(plist_cell_text(m, a, 2, empty), u"6.00");
+    for (int p : {none, nothing}) plist_row_find(m, a, 4, attr_part_pid_get(m, p))->own_quantity = 0;
+    EXPECT_EQ(plist_cell_text(m, a, 2, empty), u"");
+    Variant v{};
+    table_cell_compute_at(m, &v, a, 2, empty, 1, 0, 0);
+    EXPECT_EQ(v.flags & (VARIANT_NUMBER | VARIANT_TEXT), 0);
+    mem_variant_free(&v, nullptr);
+}
+
 TEST(TableValue, MapsRoundingOrderAndText)
 {
     PlistModel m;

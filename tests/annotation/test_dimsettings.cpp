@@ -73,9 +73,9 @@ TEST(DimSettings, ValuesConvertAsTheirFieldsAsk)
                        "<mass_mit_dm_zeichen>abc</mass_mit_dm_zeichen>"
                        "<mass_font_name></mass_font_name>"
                        "<mass_toleranz_minus>-0.1</mass_toleranz_minus>"
-                       "<unknown><mass_lage>3</mass_lage><deeper/></unknown>"
                        "<mass_stil_vortext>a<b>x</b>c</mass_stil_vortext>"
-                       "<mass_lage>2</mass_lage><mass_lage>3</mass_lage>"),
+                       "<mass_lage>2</mass_lage><mass_lage>3</mass_lage>"
+                       "<unknown><mass_lage>4</mass_lage><deeper/></unknown>"),
               0);
     EXPECT_EQ(st.s.mass_text_stift, 2);
     EXPECT_EQ(st.s.mass_linien_stift, 1);
@@ -86,7 +86,7 @@ TEST(DimSettings, ValuesConvertAsTheirFieldsAsk)
     EXPECT_EQ(text(st.s.mass_font_name), text(Style().s.mass_font_name));  // an empty font is kept
     EXPECT_DOUBLE_EQ(st.t.mass_toleranz_minus, 0.1);
     EXPECT_EQ(text(st.t.mass_stil_vortext), u"ac");  // nested elements are skipped
-    EXPECT_EQ(st.s.mass_lage, 3);                    // the last one wins; the unknown subtree was skipped
+    EXPECT_EQ(st.s.mass_lage, 3);                    // the last one wins; the unknown subtree after it is skipped
 }
 
 TEST(DimSettings, ADocumentTypeFails)

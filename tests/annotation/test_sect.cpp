@@ -269,6 +269,15 @@ TEST(SectQuery, IdsPartsAndRoles)
     EXPECT_EQ(dim_ref_make_edge(f.m, 2, 13).section_index, 1);
     EXPECT_EQ(dim_ref_make_part_point(f.m, 1, 1).section_index, 0);
     EXPECT_EQ(dim_ref_make_edge(f.m, 1, 1).section_index, 0);
+    // A reference to a dimension names the section of the part its first reference is on.
+    int dims[3];
+    for (int& d : dims) d = dim_append(f.m, 1);
+    const DimRef on_plain = dim_ref_make_edge(f.m, 1, 1), on_cut = dim_ref_make_edge(f.m, 2, 13);
+    ASSERT_EQ(dim_ref_set(f.m, dims[0], 0, &on_plain, 0), 0);
+    ASSERT_EQ(dim_ref_set(f.m, dims[1], 0, &on_cut, 0), 0);
+    EXPECT_EQ(dim_ref_make_dimension(f.m, dims[0], 0).section_index, 0);
+    EXPECT_EQ(dim_ref_make_dimension(f.m, dims[1], 0).section_index, 1);
+    EXPECT_EQ(dim_ref_make_dimension(f.m, dims[2], 0).section_index, 0);  // no first reference
     IntList cut{};
     sect_cut_ids_get(f.m, 1, &cut);
     EXPECT_EQ(cut.count, 2);

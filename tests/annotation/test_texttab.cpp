@@ -21,6 +21,31 @@ TEST(TextTab, LayerOutsideItsRangeBecomesTheCurrentLayerAndIsStored)
     }
 }
 
+// The three text tables follow the model's array rule: doubled from 32 slots, halved
+// while a quarter would do, freed for no text; records past the new size give back their strings.
+TEST(TextTab, TablesGrowShrinkAndFreeTogether)
+{
+    TextFix f;
+    AnnotationTables& t = f.m->annotation;
+    auto lasts = [&] { return std::vector<int>{t.texts_last, t.text_extents_last, t.text_gpu_slots_last}; };
+    ASSERT_EQ(text_tables_reserve(f.m, 100), 0);
+    EXPECT_EQ(lasts(), (std::vector<int>{127, 127, 127}));
+    text_count_set(f.m, 90);
+    text_string_set(f.m, 2, u"kept");
+    text_string_set(f.m, 90, u"dropped");
+    text_count_set(f.m, 4);
+    ASSERT_EQ(text_tables_reserve(f.m, 6), 0);  // 11 slots: 128 halves to 32
+    EXPECT_EQ(lasts(), (std::vector<int>{31, 31, 31}));
+    EXPECT_EQ(std::u16string(text_string_get(f.m, 2)), u"kept");
+    ASSERT_EQ(text_tables_reserve(f.m, 20), 0);  // 25 slots still fit
+    EXPECT_EQ(lasts(), (std::vector<int>{31, 31, 31}));
+    text_count_set(f.m, 0);
+    ASSERT_EQ(text_tables_reserve(f.m, 0), 0);
+    EXPECT_EQ(lasts(), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(t.texts, nullptr);
+    EXPECT_EQ(text_tables_reserve(f.m, -1), -8002);
+}
+
 TEST(TextTab, PensAndAnglesAreNormalised)
 {
     TextFix f;

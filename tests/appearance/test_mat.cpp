@@ -447,12 +447,17 @@ TEST(MatResolve, OneReadingPerLibrary)
     LegacyLib lib;
     lib.names = {u"Red", u"Blue"};
     lib.textures = {"*/textures/red.jpg"};
-    const std::u16string path = lib.write("colours.mat");
-    std::u16string upper = path;
-    for (char16_t& c : upper)
-        if (c >= u'a' && c <= u'z') c = char16_t(c - 32);
+    // The library in Lib/, and beside it an empty LIB/: the name in other case finds no
+    // file, so only a reading shared with the name as written resolves it.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(pw_temp_dir()) / "case-lib";
+    fs::create_directories(root / "Lib");
+    fs::create_directories(root / "LIB");
+    ASSERT_TRUE(lib.writer().write_path((root / "Lib" / "colours.mat").string(), PwOrder::Little));
+    const std::u16string path = wide((root / "Lib" / "colours.mat").string());
+    const std::u16string upper = wide((root / "LIB" / "COLOURS.MAT").string());
     MatModel m;
-    const int red = m.add((path + u"\\Red").c_str());
+    const int red = m.add((upper + u"\\Red").c_str());
     const int done = m.add(u"other\\Done", 0.9);
     const int blue = m.add((path + u"\\blue").c_str());
     const int green = m.add((path + u"\\Green").c_str());
@@ -478,7 +483,6 @@ TEST(MatResolve, OneReadingPerLibrary)
     ASSERT_EQ(mat_unresolved_list(m, &n, &list), 0);
     EXPECT_EQ(n, 1);
     mem_heap_free(list);
-    (void)upper;
 }
 
 // A project with no points and no texts keeps its unit when a library fills its materials.

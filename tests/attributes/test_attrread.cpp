@@ -62,7 +62,10 @@ TEST_F(Parts, NewSlotDefaultsAndUnitIds)
     m.options.part_unit_step = 10;
     parts(3);
     attr_part_flat_data_set(&m, 1, 3, 0);
-    ASSERT_EQ(attr_part_props_reset(&m, 2), 0);
+    attr_part_world_set(&m, 2, 8);
+    m.options.current_world = 5;
+    ASSERT_EQ(attr_part_props_slot_init(&m, 2), 0);
+    EXPECT_EQ(attr_columns_world_at(&m.part_attrs, 2), 5);  // the current world
     EXPECT_EQ(attr_part_smoothness_angle_get(&m, 2), 40.0);
     EXPECT_EQ(attr_part_visibility_get(&m, 2), 0);
     EXPECT_EQ(attr_part_unit_id_get(&m, 2), 0);

@@ -104,6 +104,34 @@ TEST(SeqTree, ShapeOfBuildsAndAppends)
     }
 }
 
+// A leaf split away from both ends of the tree shares the overflow between the leaf
+// and its last new sibling, the leaf keeping the larger half; siblings between are full.
+TEST(SeqTree, AnInteriorSplitGivesTheLeafTheLargerHalf)
+{
+    const struct {
+        int32_t pos, n;
+        std::vector<uint32_t> leaves;
+    } cases[] = {
+        {6, 3, {4, 4, 3, 4}},     // 7 items: 4 stay, 3 move
+        {6, 7, {4, 4, 4, 3, 4}},  // 11 items: 4 stay, one full leaf, 3 in the last
+        {5, 1, {4, 3, 2, 4}},     // 5 items: 3 stay, 2 move
+    };
+    for (const auto& c : cases) {
+        Tree t(4, 4);
+        t.fill(12);  // leaves {4, 4, 4}: the middle one is interior
+        ASSERT_EQ(t.check().leaf_counts, (std::vector<uint32_t>{4, 4, 4}));
+        ASSERT_EQ(t.insert(c.pos, c.n), 0);
+        const auto w = t.check();
+        ASSERT_EQ(w.fault, "");
+        EXPECT_EQ(w.leaf_counts, c.leaves) << c.pos << " " << c.n;
+        // The old elements keep their order around the n zero elements.
+        for (int32_t i = 0; i < 12 + c.n; ++i) {
+            const uint32_t want = i < c.pos ? uint32_t(i + 1) : i < c.pos + c.n ? 0u : uint32_t(i - c.n + 1);
+            EXPECT_EQ(t.at(i), want) << i;
+        }
+    }
+}
+
 TEST(SeqTree, InsertArgumentsAndLookups)
 {
     Tree t(4, 4);

@@ -293,6 +293,33 @@ TEST_F(Outline, MarkersByRunsAndRefusals)
     EXPECT_TRUE(markers(q).empty());
 }
 
+// Banding only: flat (no faces, or no thickness), with edges, every one of them banded.
+TEST_F(Outline, BandingOnlyPartsAreFlatWithEveryEdgeBanded)
+{
+    const std::vector<P3> square = {{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}};
+    const std::vector<Edge> around = {{1, 2, 0, 0}, {2, 3, 0, 0}, {3, 4, 0, 0}, {4, 1, 0, 0}};
+    const int board = add_part(geomtest::box(10, 4, 19), geomtest::kBoxFaces, geomtest::edges_of(geomtest::kBoxFaces));
+    const int strip_only = add_part(square, {}, around);
+    const int face = flat(square);
+    const int gap = add_part(square, {}, around);
+    const int bare = add_part(square, {});
+    std::vector<int> banded, unbanded;
+    for (int p : {board, strip_only, face, gap})
+        for (int e = model_part_first_edge(&model, p); e >= 1 && e <= model_part_last_edge(&model, p); ++e)
+            (p == gap && e == model_part_first_edge(&model, p) + 2 ? unbanded : banded).push_back(e);
+    entry(banded, 2, 3, 0);
+    entry(unbanded, 1, 3, 0);  // state 1 is no banding
+    const struct {
+        const char* what;
+        int part, expected;
+    } cases[] = {
+        {"a board 19 thick", board, 0},       {"an outline of strips", strip_only, 1},
+        {"a flat face", face, 1},            {"an outline with one edge unbanded", gap, 0},
+        {"a part without edges", bare, 0},   {"no part", bare + 1, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(part_is_banding_only(&model, c.part), c.expected) << c.what;
+}
+
 TEST_F(Outline, OutlineWithMissingEdgesGetsNoMarkers)
 {
     // Four outline points but only three edges: the loop is shorter than the outline.

@@ -138,4 +138,24 @@ TEST_F(Boxes, WeldCollapsesNearPointsKeepingSigns)
     EXPECT_EQ(9.0, c[0]);
 }
 
+// The weld keeps every point a face still uses, also above the highest point of the edges.
+TEST_F(Boxes, WeldKeepsThePointsOnlyFacesUse)
+{
+    const int before = add_part({{5, 5, 5}, {6, 6, 6}}, {{1, 2}}, {{1, 2, 1, 0}});
+    // Point 3 lies on point 1; the edges reach up to point 4, the face to point 5.
+    const int p = add_part({{0, 0, 0}, {1, 0, 0}, {4e-6, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 2, 4, 5}},
+                           {{1, 2, 1, 0}, {2, 4, 1, 0}});
+    ASSERT_EQ(0, geom_part_points_weld(&model, p, 0, 0, nullptr));
+    const int first = model_part_first_point(&model, p);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(first + 3, model_part_last_point(&model, p));
+    const int f = model_part_first_face(&model, p);
+    ASSERT_EQ(4, model_face_vertex_count(&model, p, f));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(first + k, model_face_vertex_at(&model, p, f, k)) << k;
+    double c[3];
+    model_point_get(&model, 0, first + 3, c);
+    EXPECT_EQ(1.0, c[1]);
+    EXPECT_EQ(2, model_part_last_point(&model, before));
+}
+
 }  // namespace

@@ -96,6 +96,18 @@ TEST_F(ChangeTest, ObserversMasksAndLists)
     change_reset_hook_set(saved);
     EXPECT_EQ(std::count(resets.begin(), resets.end(), RESET_PARTS_LISTS), 1);  // part 3 once; 5 is no part
     EXPECT_EQ(seen.lists.back(), (std::vector<int>{3, -3, 3, 5}));
+
+    // An empty list reaches no one, except the observers of the project.
+    const size_t calls = seen.flags.size();
+    IntList none{};
+    change_parts_notify(&m, &none, CHANGE_NAME, 1);
+    change_observers_notify(&m, 4, nullptr, &all);
+    EXPECT_EQ(seen.flags.size(), calls);
+    Seen project;
+    ASSERT_EQ(change_observer_subscribe(&m, 18, &all, record, &project), 0);
+    change_project_notify(&m, 64);
+    EXPECT_EQ(project.flags, (std::vector<int32_t>{64}));
+    EXPECT_EQ(project.lists, (std::vector<std::vector<int>>{{}}));
 }
 
 TEST_F(ChangeTest, EachBitRunsItsResets)

@@ -54,6 +54,8 @@ void fill_all(ProjectModel* m, int i, int t)
     model_two_point_table_reserve(&m->part_own_coords, n);
     model_two_point_first_set(i, t, 0, 0, &m->part_own_coords);
     attr_part_layer_set(m, i, t);
+    attr_part_unit_id_set(m, i, 10 * t);
+    attr_part_world_set(m, i, 100 + t);
     attr_part_name_set(m, i, tag.c_str());
     attrstore_set_int64(&m->part_store, i, kStoreKey, t);
     model_nurss_table_grow(m, n);
@@ -120,6 +122,8 @@ std::vector<std::pair<std::string, std::string>> seen(ProjectModel* m, int i)
         {"refpoints", num(model_refpoint_count_of(m, 4, i))},
         {"own coords", num(own ? own->first[0] : 0)},
         {"layer", num(attr_part_layer_get(m, i))},
+        {"unit number", num(attr_part_unit_id_get(m, i))},
+        {"world", num(attr_columns_world_at(&m->part_attrs, i))},
         {"name", text(attr_part_name_get(m, i).text)},
         {"store", num(double(store))},
         {"nurss", num(m->nurss.records && i <= m->nurss.last ? m->nurss.records[i].kind : 0)},
@@ -156,6 +160,14 @@ Seen with_empty(Seen filled, const Seen& empty, const std::vector<std::string>& 
     return filled;
 }
 
+// The view with one record's value replaced.
+Seen with(Seen s, const std::string& name, const std::string& value)
+{
+    for (auto& [n, v] : s)
+        if (n == name) v = value;
+    return s;
+}
+
 void expect_seen(const Seen& want, const Seen& got, const char* what)
 {
     ASSERT_EQ(want.size(), got.size());
@@ -189,13 +201,16 @@ TEST_F(PartLife, ClearMoveAndCopyTreatEveryRecordAsTheTableSays)
     fill_all(&m, 2, 5);
     const Seen filled1 = seen(&m, 1), filled2 = seen(&m, 2);
 
-    // Clearing keeps the own coordinates, the frame, size and link records and record A.
+    // Clearing keeps the own coordinates, the frame, size and link records and record A;
+    // the cleared part is in the current world.
+    m.options.current_world = 9;
     model_part_clear(&m, 1);
+    m.options.current_world = 0;
     const std::vector<std::string> kept = {"own coords", "size analysis", "frame", "record A", "link record"};
     std::vector<std::string> cleared;
     for (const auto& [name, value] : filled1)
         if (std::find(kept.begin(), kept.end(), name) == kept.end()) cleared.push_back(name);
-    expect_seen(with_empty(filled1, empty, cleared), seen(&m, 1), "clear");
+    expect_seen(with(with_empty(filled1, empty, cleared), "world", std::to_string(9.0)), seen(&m, 1), "clear");
 
     // A move into the cleared slot takes everything along, the part's link record too;
     // the source keeps its kind, its columns and its boxes (copied) and nothing else.
@@ -204,7 +219,9 @@ TEST_F(PartLife, ClearMoveAndCopyTreatEveryRecordAsTheTableSays)
     expect_seen(filled2, seen(&m, 1), "move destination");
     std::vector<std::string> moved;
     for (const auto& [name, value] : filled2)
-        if (name != "kind" && name != "layer" && name != "name" && name != "box") moved.push_back(name);
+        if (name != "kind" && name != "layer" && name != "unit number" && name != "world" && name != "name" &&
+            name != "box")
+            moved.push_back(name);
     expect_seen(with_empty(filled2, empty, moved), seen(&m, 2), "move source");
     EXPECT_EQ(0, model_part_move(&m, 1, 1, 0));
     expect_seen(filled2, seen(&m, 1), "move onto itself");

@@ -442,6 +442,15 @@ TEST(AlbumFurther, ListTables)
     EXPECT_EQ(t.columns[1].column_id, 5);
     EXPECT_EQ(sheet_list_table_setting(m, 1, 2, 6), 1);  // a text pen of 0 reads as 1
     EXPECT_EQ(sheet_list_table_setting(m, 1, 2, 5), 0);
+    // Text pens of 0 or less are kept as pen 1, in the older block and in setting 6.
+    ProjWriter pens = list_scene();
+    pens.remove("ASL_TEXTSTIFT");
+    pens.int32s("ASL_TEXTSTIFT", {0});
+    pens.int32s("ASL_MEHR_STIFTE", {2, 3, 4, 5, 6, -3, 7, 8, 9});
+    Model p;
+    ASSERT_EQ(load(p, pens), 0);
+    const ListTableSettings& q = sheet_entity(p, 1, 2)->list_table;
+    EXPECT_EQ((std::vector<int>(q.settings, q.settings + 10)), (std::vector<int>{1, 2, 3, 4, 5, 6, 1, 7, 8, 9}));
     // Without either text-pen block the later list-table blocks are not read.
     ProjWriter w = list_scene();
     w.remove("ASL_TEXTSTIFT");

@@ -296,8 +296,10 @@ TEST(DimRead, DamagedBlocksNeverFailTheLoad)
 }
 
 // A file in the oldest layout: the info block announces the dimensions and the
-// BEMASSUNG blocks hold one record of the given kind for each.
-ProjWriter legacy_scene(const std::vector<int>& kinds, int values)
+// BEMASSUNG blocks hold one record of the given kind for each. Info elements are
+// counted from 1 here (element k at info[k - 1]); the last one is the part-name width.
+ProjWriter legacy_scene(const std::vector<int>& kinds, int values, int style_ints = 5, int style_doubles = 5,
+                        int name_width = 0)
 {
     ProjScene s = projscene_row(2);
     s.dims = int(kinds.size());
@@ -307,7 +309,7 @@ ProjWriter legacy_scene(const std::vector<int>& kinds, int values)
     std::vector<int32_t> info(19, 0);
     w.find("INFO")->chunks.clear();
     info[1] = 16, info[2] = 24, info[3] = 12, info[4] = 48, info[5] = 2, info[7] = int(kinds.size());
-    info[12] = 5, info[13] = 5, info[18] = values;
+    info[11] = style_ints, info[12] = style_doubles, info[17] = values, info[18] = name_width;
     w.find("INFO")->add_int32(info);
     pw_bemassung(w, dims, values);
     return w;
@@ -319,17 +321,21 @@ TEST(DimRead, LegacyBlocksKeepTheSlotsOnlyWhenADimensionIsThere)
         const char* what;
         std::vector<int> kinds;
         int values, count;
+        int style_ints = 5, style_doubles = 5, name_width = 0;
     } cases[] = {
         {"all kind 6", {6, 6}, 25, 0},
         {"a kind 3 among them", {6, 3}, 25, 2},
         {"a kind 1 with its coordinate", {1}, 25, 1},
         {"fewer values per dimension", {6}, 10, 0},
         {"more values than the layout has", {6}, 30, 1},
+        {"a newer file's part-name width after them", {6, 6}, 25, 0, 5, 5, 256},
+        {"more style ints than BEMASSUNG2 holds", {6, 6}, 25, 2, 6, 5},
+        {"more style doubles than BEMASSUNG3 holds", {6, 6}, 25, 2, 5, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         AnnModel m;
-        ASSERT_EQ(ann_load(m, legacy_scene(c.kinds, c.values)), 0);
+        ASSERT_EQ(ann_load(m, legacy_scene(c.kinds, c.values, c.style_ints, c.style_doubles, c.name_width)), 0);
         EXPECT_EQ(dim_count_get(m), c.count);
     }
 }

@@ -9,12 +9,14 @@
 #include "model/mergesteps.h"
 #include "model/model.h"
 #include "model/modelmerge.h"
+#include "model/worldtab.h"
 #include "model/parttab.h"
 #include "projfile/pfown.h"
 #include "support/projwriter.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,8 @@ TEST_F(ProjAttrs, AttributeOnlyObjects)
     w.text_pair("NGO_OBJNAME_UNI_LEN", "NGO_OBJNAME_UNI_TXT", {u"Sink", u"Tap"});
     w.int32s("NGO_OWGN_PG_PIDS", {5, 6, 7, 0, 20, 0});
     w.doubles("NGO_MULTIPLIER", {0.0, 0.0, 0.0});
+    w.doubles("NGO_GEW_NUMERISCH", {0.0, 0.0, 2.5});
+    w.int32s("NGO_INT_ATTRIS", {1, 1, 1, 4, 5, 6});  // the second run holds the values
     w.int32s("NGO_MANY_WLD_PID", {0, 0, 9});
     PwOpened f(w, PwOrder::Little);
     ASSERT_EQ(projfile_read_ngos(f.stream, &m, f.r()), 0);
@@ -137,6 +141,10 @@ TEST_F(ProjAttrs, AttributeOnlyObjects)
     EXPECT_EQ(attr_columns_pid_at(&m.ngos.attrs, 3), 7);  // stored although NGO_INT counts 2
     EXPECT_EQ(attr_columns_group_at(&m.ngos.attrs, 2), 20);
     EXPECT_EQ(attr_ngo_multiplier_get(&m, 3), 1.0);
+    EXPECT_EQ(attr_ngo_weight_get(&m, 3), 2.5);
+    EXPECT_EQ(attr_ngo_weight_get(&m, 2), 0.0);
+    EXPECT_EQ((std::vector<int>{model_ngo_value(&m, 1), model_ngo_value(&m, 2), model_ngo_value(&m, 3)}),
+              (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(attr_columns_world_at(&m.ngos.attrs, 3), 9);
     const char16_t* text = nullptr;
     EXPECT_EQ(attrstore_get_string(attrstore_of_kind(&m, 17), 1, 127, &text), 0);

@@ -7,13 +7,16 @@
 #include "album/albumsheet.h"
 #include "album/plistdef.h"
 #include "attributes/attrcol.h"
+#include "attributes/partprops.h"
 #include "model/bandentry.h"
 #include "model/edgetab.h"
 #include "model/entityids.h"
 #include "model/facetab.h"
 #include "model/grouptab.h"
+#include "model/options.h"
 #include "model/partrange.h"
 #include "model/refpoint.h"
+#include "model/worldtab.h"
 #include "pftest.h"
 #include "projfile/pfrepair.h"
 #include "projfile/pfsound.h"
@@ -437,6 +440,33 @@ TEST(PfRepair, PartsWithoutPointsAreDeleted)
     EXPECT_EQ(model_part_first_face(m, 2), 7);
     EXPECT_EQ(model_part_kind(m, 2), 1);
     expect_repaired(m);
+}
+
+// The parts behind a deleted one move down a slot and take their unit numbers and worlds
+// along; the part the repair adds for unowned points is in the current world.
+TEST(PfRepair, PartsBehindADeletedPartKeepTheirUnitNumbersAndWorlds)
+{
+    PfClean clean;
+    PfModel m;
+    // Part 2 owns no points; points 11 and 12 belong to no part.
+    ProjWriter w = points_file(12, {{1, 4}, {5, 4}, {5, 8}, {9, 10}});
+    w.int32s("SL_PERSISTENTE_ID", {10, 20, 30, 40});
+    w.int32s("MANY_WLD_OWN_PID", {5, 6});
+    w.int32s("PART_MANY_WLD_PID", {5, 6, 5, 6});
+    ASSERT_EQ(pf_load(m, w), 0);
+    ASSERT_EQ(model_part_count(m), 4);
+    ASSERT_EQ(model_world_count(m), 2);
+    ASSERT_EQ(model_part_kind(m, 4), 67);
+    std::vector<int> units, worlds;
+    for (int p = 1; p <= 4; ++p) {
+        units.push_back(attr_part_unit_id_get(m, p));
+        worlds.push_back(attr_part_world_get(m, p));
+    }
+    // The repair's part got the next unit number when it was added.
+    EXPECT_EQ(units, (std::vector<int>{10, 30, 40, 41}));
+    const int first = model_world_id(m, 1), second = model_world_id(m, 2);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(worlds, (std::vector<int>{first, first, second, opt_current_world_get(m)}));
 }
 
 // Every parent chain ends at the top level: self-parents and longer cycles are broken.

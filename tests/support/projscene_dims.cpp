@@ -207,8 +207,10 @@ void projscene_dims_info(const ProjScene& s, int32_t* info)
     if (s.dimensions.empty()) return;
     info[7] = int32_t(s.dimensions.size());
     if (s.dim_layout != SceneDimLayout::Legacy) return;
-    info[12] = 5, info[13] = 5;  // sizes of BEMASSUNG2 and 3
-    info[18] = 25;               // values per dimension in BEMASSUNG1
+    // Counted from 1 in this layout: elements 12 and 13 the sizes of BEMASSUNG2 and 3,
+    // element 18 the values per dimension in BEMASSUNG1.
+    info[11] = 5, info[12] = 5;
+    info[17] = 25;
 }
 
 void projscene_dims_write(const ProjScene& s, ProjWriter& w)
