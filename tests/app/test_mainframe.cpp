@@ -546,6 +546,15 @@ TEST_F(FrameFixture, ViewsHandTheKeyboardFocusToTheFrame)
     accel_free();
 }
 
+// A new frame takes the keyboard focus itself: not its tool bar, tree or input field.
+TEST_F(FrameFixture, NewFrameHoldsTheKeyboardFocus)
+{
+    // Without a window manager the keyboard follows the pointer.
+    PointerWarp(frame->pane->GetScreenRect().GetPosition() + wxPoint(200, 200));
+    for (int round = 0; round < 50 && wxWindow::FindFocus() != frame; ++round) pump(5);
+    EXPECT_EQ(wxWindow::FindFocus(), frame) << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none");
+}
+
 // The frame given the keyboard focus passes it on: to the input area's field while that
 // expects typed input, and before it to the window of the running session; with neither
 // it keeps the focus.
@@ -1660,6 +1669,13 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     ASSERT_TRUE(ui2_frame_menu_rebuild(frame));
     auto first_item = [this] { return frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(0)->GetItemLabelText(); };
     EXPECT_EQ(first_item(), "Open");
+    // A tool's tooltip is made as the pointer reaches the tool.
+    const int open_tool = ui2_wx_id(242);
+    auto open_tip = [this, open_tool] {
+        frame->toolbar->OnMouseEnter(open_tool);
+        return frame->toolbar->GetToolShortHelp(open_tool);
+    };
+    EXPECT_EQ(open_tip(), "Open");
 
     dlg_language_answer_set([](const char16_t* const* names, int, int) {
         EXPECT_EQ(std::u16string(names[0]), u"Deutsch");
@@ -1675,6 +1691,13 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     EXPECT_EQ(spy.updates, 1);
     EXPECT_EQ(first_item(), wxString::FromUTF8("Öffnen"));
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "Datei");
+    EXPECT_EQ(open_tip(), wxString::FromUTF8("Öffnen"));
+    // A command's key, set after the tool was made, shows behind its text.
+    const int measure_tool = ui2_wx_id(40329);
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    frame->toolbar->OnMouseEnter(measure_tool);
+    EXPECT_EQ(frame->toolbar->GetToolShortHelp(measure_tool), "Measure distance (Ctrl+T)");
+    accel_free();
 
     // Back to English the same way: the stored choice and the tables read later.
     dlg_language_answer_set([](const char16_t* const* names, int count, int) {
@@ -1685,6 +1708,7 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     lang_switch_command(model_static());
     dlg_language_answer_set(nullptr);
     EXPECT_EQ(first_item(), "Open");
+    EXPECT_EQ(open_tip(), "Open");
     for (const auto& s : saved) {
         if (s.second.empty()) unsetenv(s.first.c_str());
         else setenv(s.first.c_str(), s.second.c_str() + 1, 1);
