@@ -31,6 +31,14 @@ CGrayComboBox::CGrayComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos
         field->SetBackgroundColour(ui2_wx_color(background));
         field->SetForegroundColour(ui2_wx_color(text));
     }
+    // Typing another text than the picked row's leaves no row picked, as the toolkit's
+    // own combo box does, so that the text typed back to that row's reads as typing.
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        e.Skip();
+        const int sel = GetSelection();
+        wxVListBoxComboPopup* rows = GetVListBoxComboPopup();
+        if (rows && sel != wxNOT_FOUND && GetString(unsigned(sel)) != GetValue()) rows->SetSelection(wxNOT_FOUND);
+    });
     ui2_theme_images_acquire(kFrameImageKind, dpi_);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CGrayComboBox::OnPaint, this);
