@@ -86,6 +86,13 @@ wxRect CGrayComboBox::ArrowRect() const
 
 void CGrayComboBox::PaintFace(wxDC& dc, bool hot)
 {
+    // The frame is drawn for the DPI the window has now: it may have moved to another
+    // monitor since the last paint.
+    const int dpi = ui2_window_dpi_get(this);
+    if (dpi != dpi_ && ui2_theme_images_acquire(kFrameImageKind, dpi) > 0) {
+        ui2_theme_images_release(kFrameImageKind, dpi_);
+        dpi_ = dpi;
+    }
     const wxRect all(wxPoint(0, 0), GetClientSize());
     const wxRect arrow = ArrowRect();
     OnDrawBackground(dc, all, -1, wxODCB_PAINTING_CONTROL);
