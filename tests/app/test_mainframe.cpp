@@ -40,6 +40,8 @@
 #include "app/langcmd.h"
 #include "app/treebarcmd.h"
 #include "annotation/dimtab.h"
+#include "annotation/sectgeom.h"
+#include "annotation/secttab.h"
 #include "model/dlgmsg.h"
 #include "ui2/autodlg.h"
 #include "ui2/dlgmsgwx.h"
@@ -79,6 +81,7 @@
 #include "interaction/viewwin.h"
 #include "model/attrdlghook.h"
 #include "model/dispreset.h"
+#include "model/framehook.h"
 #include "model/model.h"
 #include "model/viewhook.h"
 #include "ogl2/gpustore.h"
@@ -1632,6 +1635,34 @@ TEST_F(FrameFixture, PlotCommandsShowTheAlbumAndGeneralOnesTheModel)
     view_workspace_for_class(1);
     pump(5);
     EXPECT_EQ(ui2_frame_mode_get(frame), 1);
+}
+
+// Leaving the album for the model clears the geometry of every section, which the album
+// views computed for their scale. The frame's own album refresh, which clears it as well,
+// is left out here, so that the toggle's own clearing shows.
+TEST_F(FrameFixture, LeavingTheAlbumClearsTheSectionGeometry)
+{
+    ProjectModel* model = model_static();
+    ASSERT_EQ(model_section_tables_reserve(model, 4), 0);
+    sect_count_set(model, 3);
+    for (int section : {2, 3}) {
+        sect_geom_valid_set(model, section, 1);
+        sect_geom_scale_set(model, section, 4, 50);
+    }
+    ui2_frame_mode_set(frame, 2);
+    const ModelFrameHooks* real = model_frame_hooks_set(nullptr);
+    ModelFrameHooks without_refresh = *real;
+    without_refresh.album_refresh = nullptr;
+    model_frame_hooks_set(&without_refresh);
+    plot_album_toggle(model);
+    model_frame_hooks_set(real);
+    EXPECT_EQ(ui2_frame_mode_get(frame), 1);
+    EXPECT_EQ(opt_menu_mode_get(model), 1);
+    for (int section : {2, 3}) {
+        EXPECT_EQ(sect_geom_valid_get(model, section, 1), 0) << section;
+        EXPECT_EQ(sect_geom_scale_get(model, section, 4), 0) << section;
+    }
+    sect_clear(model);
 }
 
 // The document reset with fast graphics leaves the main 3D view showing its edges alone.
