@@ -1701,11 +1701,20 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     auto first_item = [this] { return frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(0)->GetItemLabelText(); };
     EXPECT_EQ(first_item(), "Open");
     // A tool's tooltip is made as the pointer reaches the tool.
-    const int open_tool = ui2_wx_id(242);
-    auto open_tip = [this, open_tool] {
-        frame->toolbar->OnMouseEnter(open_tool);
-        return frame->toolbar->GetToolShortHelp(open_tool);
+    auto tip_at = [this](int pos) {
+        GtkToolbar* gtk = frame->toolbar->GTKGetToolbar();
+        GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(gtk, pos));
+        int x = 0, y = 0;
+        gtk_widget_translate_coordinates(item, GTK_WIDGET(gtk), 0, 0, &x, &y);
+        const wxPoint centre(x + gtk_widget_get_allocated_width(item) / 2, y + gtk_widget_get_allocated_height(item) / 2);
+        PointerWarp(frame->pane->GetScreenRect().GetPosition() + wxPoint(200, 200));
+        PointerWarp(frame->toolbar->GetScreenPosition() + centre);
+        pump(5);
+        return frame->toolbar->GetToolShortHelp(frame->toolbar->GetToolByPos(pos)->GetId());
     };
+    auto open_tip = [&] { return tip_at(0); };
+    ASSERT_EQ(ui2_command_of(frame->toolbar->GetToolByPos(0)->GetId()), 242);
+    ASSERT_EQ(ui2_command_of(frame->toolbar->GetToolByPos(5)->GetId()), 40329);
     EXPECT_EQ(open_tip(), "Open");
 
     dlg_language_answer_set([](const char16_t* const* names, int, int) {
@@ -1724,10 +1733,8 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "Datei");
     EXPECT_EQ(open_tip(), wxString::FromUTF8("Öffnen"));
     // A command's key, set after the tool was made, shows behind its text.
-    const int measure_tool = ui2_wx_id(40329);
     ASSERT_EQ(accel_defaults_build(1), 0);
-    frame->toolbar->OnMouseEnter(measure_tool);
-    EXPECT_EQ(frame->toolbar->GetToolShortHelp(measure_tool), "Measure distance (Ctrl+T)");
+    EXPECT_EQ(tip_at(5), "Measure distance (Ctrl+T)");
     accel_free();
 
     // Back to English the same way: the stored choice and the tables read later.
