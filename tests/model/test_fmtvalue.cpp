@@ -92,13 +92,23 @@ TEST(FmtValue, TimeNowInTheLocalesTimeFormat)
 {
     const std::filesystem::path dir = scratch_dir_make("fmt_locales");
     ASSERT_FALSE(dir.empty());
+    // The process's time locale, its locale path and the folder go however the test ends.
+    struct Restore {
+        std::filesystem::path dir;
+        std::string saved = std::setlocale(LC_TIME, nullptr);
+        ~Restore()
+        {
+            std::setlocale(LC_TIME, saved.c_str());
+            unsetenv("LOCPATH");
+            std::filesystem::remove_all(dir);
+        }
+    } restore{dir};
     for (const char* name : {"en_US", "de_DE"}) {
         const std::string cmd = std::string("localedef -i ") + name + " -f UTF-8 '" + (dir / name).string() +
                                 ".UTF-8' >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << "localedef " << name;
     }
     setenv("LOCPATH", dir.c_str(), 1);
-    const std::string saved = std::setlocale(LC_TIME, nullptr);
     const struct {
         const char* locale;
         const char* form;
@@ -121,9 +131,6 @@ TEST(FmtValue, TimeNowInTheLocalesTimeFormat)
         }
         EXPECT_EQ(got, want) << r.locale;
     }
-    std::setlocale(LC_TIME, saved.c_str());
-    unsetenv("LOCPATH");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
