@@ -1,10 +1,12 @@
 #include "model/fmtvalue.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <langinfo.h>
 #include <string>
 
 #include "model/fmtrecall.h"
@@ -375,7 +377,82 @@ int time_text(char16_t* out, int capacity, const char* format, std::time_t t)
     return int(str_len(out));
 }
 
+// The length of the strftime conversion at f[i] == '%': flags, width, E or O, letter.
+size_t conversion_length(const std::string& f, size_t i)
+{
+    size_t j = i + 1;
+    while (j < f.size() && std::string("_-0^#").find(f[j]) != std::string::npos) ++j;
+    while (j < f.size() && f[j] >= '0' && f[j] <= '9') ++j;
+    if (j < f.size() && (f[j] == 'E' || f[j] == 'O')) ++j;
+    return (j < f.size() ? j + 1 : j) - i;
+}
+
+// %T, %R and %r written out, so that the seconds they hold can be found.
+std::string time_format_expand(const std::string& f, const char* ampm)
+{
+    std::string out;
+    for (size_t i = 0; i < f.size();) {
+        if (f[i] != '%') {
+            out.push_back(f[i++]);
+            continue;
+        }
+        const size_t n = conversion_length(f, i);
+        const char letter = f[i + n - 1];
+        if (letter == 'T') out += "%H:%M:%S";
+        else if (letter == 'R') out += "%H:%M";
+        else if (letter == 'r') out += ampm && *ampm ? ampm : "%I:%M:%S %p";
+        else out.append(f, i, n);
+        i += n;
+    }
+    return out;
+}
+
+bool ascii_punct_only(const std::string& s)
+{
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80 || !std::ispunct(static_cast<unsigned char>(c))) return false;
+    return !s.empty();
+}
+
 }  // namespace
+
+int fmt_time_format_without_seconds(const char* t_fmt, const char* t_fmt_ampm, char* out, int capacity)
+{
+    if (!out || capacity <= 0) return 0;
+    // The 12-hour form may itself be given as %r inside the time format.
+    std::string f = time_format_expand(time_format_expand(t_fmt ? t_fmt : "", t_fmt_ampm), t_fmt_ampm);
+    size_t at = std::string::npos, length = 0, previous_end = 0;
+    for (size_t i = 0; i < f.size();) {
+        if (f[i] != '%') {
+            ++i;
+            continue;
+        }
+        const size_t n = conversion_length(f, i);
+        if (f[i + n - 1] == 'S') {
+            at = i, length = n;
+            break;
+        }
+        i += n;
+        previous_end = i;
+    }
+    if (at != std::string::npos) {
+        const std::string before = f.substr(previous_end, at - previous_end);
+        if (ascii_punct_only(before)) {
+            // "%H:%M:%S", "%I.%M.%S %p": the separator goes with the seconds.
+            f.erase(previous_end, at + length - previous_end);
+        } else {
+            // "%H時%M分%S秒", "%Hh%Mm%Ss": the seconds' unit goes with them.
+            size_t end = at + length;
+            while (end < f.size() && f[end] != ' ' && f[end] != '%') ++end;
+            f.erase(at, end - at);
+        }
+    }
+    const size_t first = f.find_first_not_of(' '), last = f.find_last_not_of(' ');
+    f = first == std::string::npos ? std::string() : f.substr(first, last - first + 1);
+    if (f.empty()) f = "%H:%M";
+    std::snprintf(out, size_t(capacity), "%s", f.c_str());
+    return int(std::strlen(out));
+}
 
 const char16_t* fmt_label_text_clean(const char16_t* text)
 {
@@ -395,7 +472,12 @@ const char16_t* fmt_label_text_clean(const char16_t* text)
 
 int fmt_date_today(char16_t* out, int capacity) { return time_text(out, capacity, "%x", std::time(nullptr)); }
 int fmt_date_of_time(char16_t* out, int capacity, int64_t time) { return time_text(out, capacity, "%x", std::time_t(time)); }
-int fmt_time_now_text(char16_t* out, int capacity) { return time_text(out, capacity, "%H:%M", std::time(nullptr)); }
+int fmt_time_now_text(char16_t* out, int capacity)
+{
+    char format[128];
+    fmt_time_format_without_seconds(nl_langinfo(T_FMT), nl_langinfo(T_FMT_AMPM), format, sizeof format);
+    return time_text(out, capacity, format, std::time(nullptr));
+}
 
 int fmt_year_now()
 {

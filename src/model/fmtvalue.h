@@ -35,8 +35,12 @@ const char16_t* fmt_label_text_clean(const char16_t* text);
 int fmt_date_today(char16_t* out, int capacity);
 // A time (seconds since 1970) as a local date; the units written (0 on failure).
 int fmt_date_of_time(char16_t* out, int capacity, int64_t time);
-// The local time without seconds; the units written.
+// The local time in the time format of LC_TIME without its seconds; the units written.
 int fmt_time_now_text(char16_t* out, int capacity);
+// A locale's time format (t_fmt, with t_fmt_ampm for its 12-hour %r) as a strftime
+// format without the seconds and the separator or unit that goes with them; "%H:%M"
+// when nothing is left. Into out (capacity chars); the chars written.
+int fmt_time_format_without_seconds(const char* t_fmt, const char* t_fmt_ampm, char* out, int capacity);
 // The current local year, 0 when it cannot be computed.
 int fmt_year_now();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/str.h"
+#include "ui2/comboecho.h"
 #include "ui2/uitext.h"
 
 namespace {
@@ -113,7 +114,8 @@ void CComboBoxAutoSearch::autosearch_filter(const wxString& text)
 void CComboBoxAutoSearch::OnText(wxCommandEvent& event)
 {
     event.Skip();
-    if (filtering_) return;
+    // A pick from the list is not an edit of the text: the list stays as it is.
+    if (filtering_ || ui2_combo_text_is_pick(this, GetValue())) return;
     autosearch_capture();
     autosearch_filter(GetValue());
 }

@@ -97,11 +97,11 @@ bool COmCheckListBox::IsOverCheckBox(int row, const wxPoint& client) const
     return client.y >= r.y && client.y < r.GetBottom() + 1 && client.x >= r.x && client.x < r.x + r.height;
 }
 
-void COmCheckListBox::ToggleWithSelection(int row)
+void COmCheckListBox::ToggleWithSelection(int row, bool always)
 {
     const int state = toggled(GetItemCheck(row));
     ChangeItemCheck(row, state);
-    if (!IsSelected(size_t(row))) return;
+    if (!always && !IsSelected(size_t(row))) return;
     unsigned long cookie = 0;
     for (int other = GetFirstSelected(cookie); other != wxNOT_FOUND; other = GetNextSelected(cookie))
         if (other != row) ChangeItemCheck(other, state);
@@ -135,7 +135,7 @@ void COmCheckListBox::OnLeftUp(wxMouseEvent& event)
     if (captured_row_ < 0) return event.Skip();
     const int row = captured_row_;
     captured_row_ = -1;
-    if (IsOverCheckBox(row, event.GetPosition())) ToggleWithSelection(row);
+    if (IsOverCheckBox(row, event.GetPosition())) ToggleWithSelection(row, false);
 }
 
 int COmCheckListBox::CaretRow() const
@@ -151,7 +151,8 @@ void COmCheckListBox::OnKeyDown(wxKeyEvent& event)
 {
     const int caret = CaretRow();
     if (event.GetKeyCode() != WXK_SPACE || caret == wxNOT_FOUND) return event.Skip();
-    ToggleWithSelection(caret);
+    // Space carries the selected rows along even from a caret row outside the selection.
+    ToggleWithSelection(caret, true);
 }
 
 wxCoord COmCheckListBox::OnMeasureItem(size_t) const { return item_height_; }

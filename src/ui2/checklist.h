@@ -53,8 +53,9 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     // The caret row, wxNOT_FOUND without one; looked for among the visible rows first.
     int CaretRow() const;
-    // The row's new state, and every other selected row's with it.
-    void ToggleWithSelection(int row);
+    // The row's new state, and every other selected row's with it: always (Space), or
+    // only when the row itself is selected (a click on its box).
+    void ToggleWithSelection(int row, bool always);
 
     std::vector<wxString> texts_;
     std::vector<intptr_t> data_;

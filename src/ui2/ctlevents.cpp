@@ -18,6 +18,7 @@
 #include "model/modelarr.h"
 #include "ui2/ctlcreate.h"
 #include "ui2/colorpick.h"
+#include "ui2/comboecho.h"
 #include "ui2/ctldrawn.h"
 #include "ui2/curveedit.h"
 #include "ui2/orientctl.h"
@@ -361,22 +362,22 @@ void ctl_events_bind(ControlList* list, ControlDesc* d)
         bind_gated(list, w, wxEVT_BUTTON, id, click);
     if (dynamic_cast<wxChoice*>(w)) bind_gated(list, w, wxEVT_CHOICE, id, select);
     if (dynamic_cast<wxListBox*>(w)) bind_gated(list, w, wxEVT_LISTBOX, id, select);
+    // A pick also writes the item into the entry; the selection event reports the pick,
+    // so only typed text is reported from the entry.
+    auto typed = [](ControlList* l, int i, wxCommandEvent&) {
+        ControlDesc* c = ui2_control_find(l, i);
+        auto* entry = c ? dynamic_cast<wxTextEntry*>(c->window) : nullptr;
+        if (!entry || ui2_combo_text_is_pick(dynamic_cast<wxItemContainerImmutable*>(c->window), entry->GetValue()))
+            return;
+        on_combo_typed(l, i);
+    };
     if (dynamic_cast<wxOwnerDrawnComboBox*>(w)) {
         bind_gated(list, w, wxEVT_COMBOBOX, id, select);
-        if (d->kind == CTL_INPUT_COMBO)
-            bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_combo_typed(l, i); });
+        if (d->kind == CTL_INPUT_COMBO) bind_gated(list, w, wxEVT_TEXT, id, typed);
     }
-    if (auto* combo = dynamic_cast<wxComboBox*>(w)) {
+    if (dynamic_cast<wxComboBox*>(w)) {
         bind_gated(list, w, wxEVT_COMBOBOX, id, select);
-        // GTK also writes a picked item into the entry; that text is the pick, which the
-        // selection event reports, so only typed text is reported here. The search combo
-        // refills its list from the entry, so there the entry's text is the report.
-        const bool search = d->kind == CTL_SEARCH_COMBO;
-        bind_gated(list, w, wxEVT_TEXT, id, [combo, search](ControlList* l, int i, wxCommandEvent&) {
-            const int sel = combo->GetSelection();
-            if (!search && sel != wxNOT_FOUND && combo->GetString(unsigned(sel)) == combo->GetValue()) return;
-            on_combo_typed(l, i);
-        });
+        bind_gated(list, w, wxEVT_TEXT, id, typed);
     } else if (dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxSpinCtrl*>(w)) {
         bind_gated(list, w, wxEVT_TEXT, id, [](ControlList* l, int i, wxCommandEvent&) { on_edit(l, i); });
     }

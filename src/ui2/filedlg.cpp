@@ -1,6 +1,5 @@
 #include "ui2/filedlg.h"
 
-#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -9,7 +8,6 @@
 #include <wx/filedlg.h>
 
 #include "platform/dirs.h"
-#include "platform/usersettings.h"
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "core/str.h"
@@ -38,23 +36,14 @@ std::u16string wide(const std::string& s)
     return buffer.data();
 }
 
-// Each purpose remembers the folder of its last chosen file between runs.
-void last_folder_name(int purpose, char* name) { std::snprintf(name, 32, "LastFolder_%d", purpose); }
-
-// The folder the dialog starts in: the start path, the newest recent file (a project
-// opened from the command line or dropped counts), the purpose's last folder while the
-// recent list is empty, else the documents folder.
-std::u16string start_folder(const char16_t* start_path, int purpose)
+// The folder the dialog starts in: the start path, else the newest recent file (a
+// project opened from the command line or dropped counts); the documents folder when
+// that does not exist, its folder when it is a file.
+std::u16string start_folder(const char16_t* start_path)
 {
     std::u16string path = start_path && start_path[0] ? start_path : u"";
     const char16_t* recent = path.empty() && recent_hook ? recent_hook() : nullptr;
     if (recent) path = recent;
-    if (path.empty()) {
-        char name[32];
-        char16_t last[1024];
-        last_folder_name(purpose, name);
-        if (settings_user_text_get(name, last, 1024) == 0) path = last;
-    }
     struct stat st;
     std::string narrow = utf8(path.c_str());
     if (narrow.empty() || stat(narrow.c_str(), &st) != 0) {
@@ -147,7 +136,7 @@ int file_open_dialog(FileDialogResult* result, int purpose, int kind, int multi_
     if (kind == kFileKindLists) template_entries_add(&filters);
     std::u16string title = std::u16string(strtab_load(4164)) + u" " + (description ? strtab_load(description) : u"");
     purpose = purpose >= 0 && purpose < 100 ? purpose : 0;
-    std::u16string folder = start_folder(start_path, purpose);
+    std::u16string folder = start_folder(start_path);
     std::vector<const char16_t*> texts, specs;
     for (int i = 0; i < filters.count; ++i) {
         texts.push_back(filters.entries[i].text);
@@ -174,12 +163,6 @@ int file_open_dialog(FileDialogResult* result, int purpose, int kind, int multi_
             file_dialog_result_free(&r);
             return -1;
         }
-    }
-    const size_t cut = chosen[0].find_last_of(u"/\\");
-    if (cut != std::u16string::npos) {
-        char name[32];
-        last_folder_name(purpose, name);
-        settings_user_text_set(name, chosen[0].substr(0, cut + 1).c_str());
     }
     *result = r;
     return r.count;

@@ -19,10 +19,10 @@ struct FileDialogRequest {
 };
 
 // Runs the dialog: the number of chosen files, 0 when the user cancelled, -1 on any
-// other failure; result is filled only on success. purpose keeps its own last folder
-// (indexes of 100 or more share purpose 0). The start folder is start_path when given,
-// else the newest recent file; a path that does not exist starts in the documents
-// folder, a file in its folder.
+// other failure; result is filled only on success. purpose names what the file is
+// chosen for (indexes of 100 or more count as 0). The start folder is start_path when
+// given, else the newest recent file; a path that does not exist starts in the
+// documents folder, a file in its folder.
 int file_open_dialog(FileDialogResult* result, int purpose, int kind, int multi_select, int combined,
                      const char16_t* start_path);
 void file_dialog_result_free(FileDialogResult* result);

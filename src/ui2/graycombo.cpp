@@ -31,6 +31,14 @@ CGrayComboBox::CGrayComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos
         field->SetBackgroundColour(ui2_wx_color(background));
         field->SetForegroundColour(ui2_wx_color(text));
     }
+    // Typing another text than the picked row's leaves no row picked, as the toolkit's
+    // own combo box does, so that the text typed back to that row's reads as typing.
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        e.Skip();
+        const int sel = GetSelection();
+        wxVListBoxComboPopup* rows = GetVListBoxComboPopup();
+        if (rows && sel != wxNOT_FOUND && GetString(unsigned(sel)) != GetValue()) rows->SetSelection(wxNOT_FOUND);
+    });
     ui2_theme_images_acquire(kFrameImageKind, dpi_);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CGrayComboBox::OnPaint, this);
@@ -78,6 +86,13 @@ wxRect CGrayComboBox::ArrowRect() const
 
 void CGrayComboBox::PaintFace(wxDC& dc, bool hot)
 {
+    // The frame is drawn for the DPI the window has now: it may have moved to another
+    // monitor since the last paint.
+    const int dpi = ui2_window_dpi_get(this);
+    if (dpi != dpi_ && ui2_theme_images_acquire(kFrameImageKind, dpi) > 0) {
+        ui2_theme_images_release(kFrameImageKind, dpi_);
+        dpi_ = dpi;
+    }
     const wxRect all(wxPoint(0, 0), GetClientSize());
     const wxRect arrow = ArrowRect();
     OnDrawBackground(dc, all, -1, wxODCB_PAINTING_CONTROL);

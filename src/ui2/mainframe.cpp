@@ -27,6 +27,7 @@
 #include "ui2/dockmgr.h"
 #include "ui2/dockwx.h"
 #include "ui2/droptarget.h"
+#include "platform/strtab.h"
 #include "ui2/framecmd.h"
 #include "ui2/framemode.h"
 #include "ui2/frametitle.h"
@@ -77,6 +78,16 @@ uint16_t virtual_key_of(int code)
 int modifier_bit(int code)
 {
     return code == WXK_CONTROL ? UI2_MOD_CTRL : code == WXK_SHIFT ? UI2_MOD_SHIFT : code == WXK_ALT ? UI2_MOD_ALT : 0;
+}
+
+// The tooltip of a tool: its command's tooltip line with the command's key, or the
+// whole string of a command without a tooltip line.
+void tool_tip_update(wxToolBar* bar, int tool_id)
+{
+    const int command = ui2_command_of(tool_id);
+    char16_t tip[256];
+    if (ui2_command_tooltip_string(command, tip, 256) < 0) accel_tooltip_text(strtab_load(command), uint16_t(command), tip, 256);
+    bar->SetToolShortHelp(tool_id, ui2_wx_text(tip));
 }
 
 int proj_command(void* ctx, int id) { return ogl2_proj_display_command(static_cast<Ogl2ProjDisplay*>(ctx), id); }
@@ -144,13 +155,13 @@ bool Ui2MainFrame::Build()
     docks->BarAdd(group_tree_bar, (1 << UI2_DOCK_LEFT) | (1 << UI2_DOCK_RIGHT), 0);
     ui2_toolbar_images_for_dpi(this, 0);
     toolbar_bars_create(&toolbar, 1, this);
-    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) {
-        const wxToolBarToolBase* tool = toolbar->GetToolByPos(int(i));
-        char16_t tip[256];
-        const wxScopedCharBuffer utf8 = tool->GetLabel().utf8_str();
-        accel_tooltip_text(str_utf8_to_wide_ring(utf8.data(), -1), uint16_t(ui2_command_of(tool->GetId())), tip, 256);
-        toolbar->SetToolShortHelp(tool->GetId(), ui2_wx_text(tip));
-    }
+    // A tool's tooltip is made when the pointer reaches the tool, in the language and with
+    // the key of that moment; the first ones are made now.
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i) tool_tip_update(toolbar, toolbar->GetToolByPos(int(i))->GetId());
+    toolbar->Bind(wxEVT_TOOL_ENTER, [this](wxCommandEvent& e) {
+        e.Skip();
+        if (e.GetInt() != wxID_ANY) tool_tip_update(toolbar, e.GetInt());
+    });
     // The tool bar docks at any dock bar and floats; its grip is its leading quarter button.
     docks->BarAdd(toolbar, (1 << UI2_DOCK_TOP) | (1 << UI2_DOCK_BOTTOM) | (1 << UI2_DOCK_LEFT) | (1 << UI2_DOCK_RIGHT), 1);
     docks->GripSizeSet(toolbar->GetToolSize().x / 4);
@@ -217,6 +228,8 @@ bool Ui2MainFrame::Build()
         if (plot_view) ogl2_context_pixel_geometry_update(ogl2_plot_display_window(plot_view));
     });
     if (proj_view && views_reapply) views_reapply(0);
+    // The frame holds the keyboard focus from the start, so that keys reach its table.
+    SetFocus();
     return views_made;
 }
 

@@ -41,6 +41,8 @@
 #include "app/langcmd.h"
 #include "app/treebarcmd.h"
 #include "annotation/dimtab.h"
+#include "annotation/sectgeom.h"
+#include "annotation/secttab.h"
 #include "model/dlgmsg.h"
 #include "ui2/autodlg.h"
 #include "ui2/dlgmsgwx.h"
@@ -80,6 +82,7 @@
 #include "interaction/viewwin.h"
 #include "model/attrdlghook.h"
 #include "model/dispreset.h"
+#include "model/framehook.h"
 #include "model/model.h"
 #include "model/viewhook.h"
 #include "ogl2/gpustore.h"
@@ -545,6 +548,15 @@ TEST_F(FrameFixture, ViewsHandTheKeyboardFocusToTheFrame)
     field->Destroy();
     pump(5);
     accel_free();
+}
+
+// A new frame takes the keyboard focus itself: not its tool bar, tree or input field.
+TEST_F(FrameFixture, NewFrameHoldsTheKeyboardFocus)
+{
+    // Without a window manager the keyboard follows the pointer.
+    PointerWarp(frame->pane->GetScreenRect().GetPosition() + wxPoint(200, 200));
+    for (int round = 0; round < 50 && wxWindow::FindFocus() != frame; ++round) pump(5);
+    EXPECT_EQ(wxWindow::FindFocus(), frame) << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : L"none");
 }
 
 // The frame given the keyboard focus passes it on: to the input area's field while that
@@ -1626,6 +1638,34 @@ TEST_F(FrameFixture, PlotCommandsShowTheAlbumAndGeneralOnesTheModel)
     EXPECT_EQ(ui2_frame_mode_get(frame), 1);
 }
 
+// Leaving the album for the model clears the geometry of every section, which the album
+// views computed for their scale. The frame's own album refresh, which clears it as well,
+// is left out here, so that the toggle's own clearing shows.
+TEST_F(FrameFixture, LeavingTheAlbumClearsTheSectionGeometry)
+{
+    ProjectModel* model = model_static();
+    ASSERT_EQ(model_section_tables_reserve(model, 4), 0);
+    sect_count_set(model, 3);
+    for (int section : {2, 3}) {
+        sect_geom_valid_set(model, section, 1);
+        sect_geom_scale_set(model, section, 4, 50);
+    }
+    ui2_frame_mode_set(frame, 2);
+    const ModelFrameHooks* real = model_frame_hooks_set(nullptr);
+    ModelFrameHooks without_refresh = *real;
+    without_refresh.album_refresh = nullptr;
+    model_frame_hooks_set(&without_refresh);
+    plot_album_toggle(model);
+    model_frame_hooks_set(real);
+    EXPECT_EQ(ui2_frame_mode_get(frame), 1);
+    EXPECT_EQ(opt_menu_mode_get(model), 1);
+    for (int section : {2, 3}) {
+        EXPECT_EQ(sect_geom_valid_get(model, section, 1), 0) << section;
+        EXPECT_EQ(sect_geom_scale_get(model, section, 4), 0) << section;
+    }
+    sect_clear(model);
+}
+
 // The document reset with fast graphics leaves the main 3D view showing its edges alone.
 TEST_F(FrameFixture, FastGraphicsResetShowsEdgesOnly)
 {
@@ -1661,6 +1701,22 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     ASSERT_TRUE(ui2_frame_menu_rebuild(frame));
     auto first_item = [this] { return frame->GetMenuBar()->GetMenu(0)->FindItemByPosition(0)->GetItemLabelText(); };
     EXPECT_EQ(first_item(), "Open");
+    // A tool's tooltip is made as the pointer reaches the tool.
+    auto tip_at = [this](int pos) {
+        GtkToolbar* gtk = frame->toolbar->GTKGetToolbar();
+        GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(gtk, pos));
+        int x = 0, y = 0;
+        gtk_widget_translate_coordinates(item, GTK_WIDGET(gtk), 0, 0, &x, &y);
+        const wxPoint centre(x + gtk_widget_get_allocated_width(item) / 2, y + gtk_widget_get_allocated_height(item) / 2);
+        PointerWarp(frame->pane->GetScreenRect().GetPosition() + wxPoint(200, 200));
+        PointerWarp(frame->toolbar->GetScreenPosition() + centre);
+        pump(5);
+        return frame->toolbar->GetToolShortHelp(frame->toolbar->GetToolByPos(pos)->GetId());
+    };
+    auto open_tip = [&] { return tip_at(0); };
+    ASSERT_EQ(ui2_command_of(frame->toolbar->GetToolByPos(0)->GetId()), 242);
+    ASSERT_EQ(ui2_command_of(frame->toolbar->GetToolByPos(5)->GetId()), 40329);
+    EXPECT_EQ(open_tip(), "Open");
 
     dlg_language_answer_set([](const char16_t* const* names, int, int) {
         EXPECT_EQ(std::u16string(names[0]), u"Deutsch");
@@ -1676,6 +1732,11 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     EXPECT_EQ(spy.updates, 1);
     EXPECT_EQ(first_item(), wxString::FromUTF8("Öffnen"));
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "Datei");
+    EXPECT_EQ(open_tip(), wxString::FromUTF8("Öffnen"));
+    // A command's key, set after the tool was made, shows behind its text.
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    EXPECT_EQ(tip_at(5), "Measure distance (Ctrl+T)");
+    accel_free();
 
     // Back to English the same way: the stored choice and the tables read later.
     dlg_language_answer_set([](const char16_t* const* names, int count, int) {
@@ -1686,6 +1747,7 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     lang_switch_command(model_static());
     dlg_language_answer_set(nullptr);
     EXPECT_EQ(first_item(), "Open");
+    EXPECT_EQ(open_tip(), "Open");
     for (const auto& s : saved) {
         if (s.second.empty()) unsetenv(s.first.c_str());
         else setenv(s.first.c_str(), s.second.c_str() + 1, 1);

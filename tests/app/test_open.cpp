@@ -144,17 +144,18 @@ TEST(FileKinds, StartFolderAndResults)
     file_dialog_result_free(&result);
     EXPECT_EQ(result.count, 0);
 
-    // Each purpose starts where its last file was chosen.
+    // Without a start path or a recent file the documents folder, whatever folder a
+    // file was chosen from before, for the same purpose or another.
     chosen_path = file;
     ASSERT_EQ(file_open_dialog(&result, 87, 1, 0, 1, nullptr), 1);
     file_dialog_result_free(&result);
     file_dialog_answer_set(record_and_cancel);
-    file_open_dialog(&result, 87, 1, 0, 1, nullptr);
-    EXPECT_EQ(seen.folder, wide(pw_temp_dir() + "/"));
-    file_open_dialog(&result, 5, 1, 0, 1, nullptr);
-    EXPECT_EQ(seen.folder, wide(docs + "/"));
-    // The newest recent project comes before any purpose's last folder: after a project
-    // was opened from the list, the command line or a drop, the dialog starts beside it.
+    for (int purpose : {87, 5}) {
+        file_open_dialog(&result, purpose, 1, 0, 1, nullptr);
+        EXPECT_EQ(seen.folder, wide(docs + "/")) << purpose;
+    }
+    // With a recent project the dialog starts beside it: after a project was opened from
+    // the list, the command line or a drop.
     static std::u16string newest;
     newest = wide(pw_temp_dir() + "/recentdir/");
     dirs_mkdir_p(newest.c_str());

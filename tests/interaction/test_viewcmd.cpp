@@ -100,6 +100,38 @@ TEST(ViewCommands, LayoutToggleFollowsTheHoveredView)
     input_last_mouse_clear();
 }
 
+// In menu mode 47 an axonometric fourth view of a layout comes as a perspective one,
+// whether the layout is given or the stored start layout; other kinds stay as they are.
+TEST(ViewCommands, MenuMode47GivesThePerspectiveFourthView)
+{
+    MainFake main;
+    FakeView& v = main.view;
+    ProjectModel* model = model_static();
+    const int menu = opt_menu_mode_get(model);
+    ViewLayout saved;
+    opt_view_layout_get(model, &saved);
+    ViewLayout stored = {{5, 1, 2, 3, 5}};
+    opt_view_layout_set(model, &stored);
+    Smooth smooth(0);
+    const int plan_fourth[5] = {5, 2, 3, 5, 1}, axo_fourth[5] = {5, 3, 2, 1, 5};
+    const struct {
+        int menu_mode;
+        const int* record;
+        int fourth, third;
+    } cases[] = {
+        {47, nullptr, 6, 3}, {47, axo_fourth, 6, 1}, {47, plan_fourth, 1, 5}, {1, nullptr, 5, 3}, {1, axo_fourth, 5, 1},
+    };
+    for (const auto& c : cases) {
+        opt_menu_mode_set(model, c.menu_mode);
+        ASSERT_GT(ui2_main_view_layout_apply(c.record), 0);
+        EXPECT_EQ(v.layout, 2);
+        EXPECT_EQ(v.records[4].kind, c.fourth) << c.menu_mode << (c.record ? " given" : " stored");
+        EXPECT_EQ(v.records[3].kind, c.third) << c.menu_mode << (c.record ? " given" : " stored");
+    }
+    opt_menu_mode_set(model, menu);
+    opt_view_layout_set(model, &saved);
+}
+
 TEST(ViewCommands, QuadResetKeepsKindsAndFitsAllAtOneScale)
 {
     MainFake main;

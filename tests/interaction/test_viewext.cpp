@@ -31,6 +31,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 TEST(ViewExtents, EmptyModelIsTheAxisMarkCube)
 {
@@ -230,14 +231,14 @@ namespace {
 uint32_t orbit_ticks = 0;
 uint32_t orbit_tick() { return orbit_ticks += 10; }
 
-// The orbit loop of the main perspective view on scripted keys, with a tick count that
-// moves 10 ms a reading; the model's camera is restored after it.
-struct OrbitLoop : ::testing::Test {
+// The orbit and turntable loops of the main view on scripted keys, with a tick count
+// that moves 10 ms a reading; the model's camera is restored after it.
+struct TurnLoop : ::testing::Test {
     MainFake main;
     ProjectModel* model = model_static();
     CameraSettings saved = *scene_camera_settings(model);
     ViewTickFn old_tick = view_tick_source_set(orbit_tick);
-    ~OrbitLoop() override
+    ~TurnLoop() override
     {
         view_tick_source_set(old_tick);
         scene_camera_settings_set(model, &saved);
@@ -248,7 +249,7 @@ struct OrbitLoop : ::testing::Test {
 
 // Ctrl+Up twice raises the polar angle by 5 degrees while the eye keeps its distance
 // from the target; Enter ends the loop, and the view's state is kept in its history.
-TEST_F(OrbitLoop, KeysTurnThePolarAngleAndTheEndIsRecorded)
+TEST_F(TurnLoop, KeysTurnThePolarAngleAndTheEndIsRecorded)
 {
     FakeView& v = main.view;
     v.records[0].kind = 6;
@@ -271,6 +272,58 @@ TEST_F(OrbitLoop, KeysTurnThePolarAngleAndTheEndIsRecorded)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(model_camera->eye[k], c.eye[k]) << k;
     ASSERT_NE(v.history.current, nullptr);
     EXPECT_EQ(v.history.current->records[0].camera.eye[2], c.eye[2]);
+}
+
+// The turntable turns the axonometric view by step time x speed of a full turn each
+// step (10 ms at 0.1 turn per second: 0.36 degrees) and repaints it at once; Ctrl+Right
+// adds 0.01 turn per second, Ctrl+Up and Ctrl+Down move the elevation by 2.5 degrees,
+// no further than 90.
+TEST_F(TurnLoop, TurntableStepsFollowTheTickAndTheKeys)
+{
+    FakeView& v = main.view;
+    ViewRecord& r = v.records[0];
+    r.kind = 5;
+    r.angle_x = 88.75;
+    r.angle_z = 0;
+    std::vector<double> turn, tilt;
+    auto note = [&] {
+        turn.push_back(r.angle_z);
+        tilt.push_back(r.angle_x);
+    };
+    const uint8_t ctrl = ACCEL_VIRTKEY | ACCEL_CONTROL;
+    auto key = [=](uint16_t vk) { EXPECT_GT(input_session_key_translate(ctrl, vk), 0) << vk; };
+    // Each message brings one event, and the loop steps once after each.
+    ScriptPump pump;
+    pump.push([&] { note(), key(0x27); });  // faster
+    pump.push([&] { note(), key(0x26); });  // up, past 90
+    pump.push([&] { note(), key(0x28); });  // down
+    pump.push([&] { note(), input_session_confirm(INPUT_CONFIRM_ENTER, 0); });
+    view_turntable_run(model);
+    EXPECT_TRUE(pump.empty());
+    EXPECT_EQ(input_session_top_get(), nullptr);
+    ASSERT_EQ(turn.size(), 4u);
+    const double slow = 0.01 * 0.1 * 360, fast = 0.01 * 0.11 * 360;
+    const double steps[4] = {slow, fast, fast, fast};
+    double z = 0;
+    for (int i = 0; i < 4; ++i) {
+        z += steps[i];
+        EXPECT_NEAR(turn[size_t(i)], z, 1e-9) << i;
+    }
+    EXPECT_EQ(tilt, (std::vector<double>{88.75, 88.75, 90, 87.5}));
+    EXPECT_EQ(v.updates, 4);  // each step painted at once
+    EXPECT_EQ(r.kind, 5);
+}
+
+// A main view of another kind becomes the axonometric one the turntable turns.
+TEST_F(TurnLoop, TurntableTakesTheAxonometricView)
+{
+    FakeView& v = main.view;
+    v.records[0].kind = 1;
+    ScriptPump pump;
+    pump.push([] { input_session_confirm(INPUT_CONFIRM_ENTER, 0); });
+    view_turntable_run(model);
+    EXPECT_EQ(v.records[0].kind, 5);
+    EXPECT_EQ(v.updates, 1);
 }
 
 TEST(Nav3d, AffineAndExtentsProperties)

@@ -1,13 +1,18 @@
 // The value formatters that dimension texts and listings use.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "model/fmtvalue.h"
 #include "model/header.h"
 #include "support/modelfix.h"
+#include "support/scratchdir.h"
 
 namespace {
 
@@ -50,6 +55,82 @@ TEST(FmtValue, NumberTextsRoundHalvesAwayFromZero)
     };
     for (const auto& r : rows)
         EXPECT_EQ(s(fmt_number_text(r.value, r.decimals, nullptr, 0, 0)), r.text) << r.value << ", " << r.decimals;
+}
+
+// The seconds leave a locale's time format with the separator before them, or with the
+// unit after them where the locale writes units.
+TEST(FmtValue, TimeFormatsLoseTheirSeconds)
+{
+    const struct {
+        const char* t_fmt;
+        const char* ampm;
+        const char* want;
+    } rows[] = {
+        {"%T", "", "%H:%M"},                              // German, French
+        {"%r", "%I:%M:%S %p", "%I:%M %p"},                // US English
+        {"%r", "", "%I:%M %p"},                           // no 12-hour form given
+        {"%H.%M.%S", "", "%H.%M"},
+        {"%H:%M:%S %Z", "", "%H:%M %Z"},
+        {"%H\u6642%M\u5206%S\u79d2", "", "%H\u6642%M\u5206"},  // hours, minutes, seconds as units
+        {"%p %I\uc2dc %M\ubd84 %S\ucd08", "", "%p %I\uc2dc %M\ubd84"},
+        {"%Hh%Mm%Ss", "", "%Hh%Mm"},
+        {"%H:%M", "", "%H:%M"},
+        {"%OH:%OM:%OS", "", "%OH:%OM"},
+        {"%S", "", "%H:%M"},
+        {"", "", "%H:%M"},
+    };
+    for (const auto& r : rows) {
+        char out[128];
+        fmt_time_format_without_seconds(r.t_fmt, r.ampm, out, sizeof out);
+        EXPECT_STREQ(out, r.want) << r.t_fmt;
+    }
+}
+
+// The time placeholders follow LC_TIME: 12-hour with AM or PM in US English, 24-hour in
+// German. The locales are made for the test in a folder of its own.
+TEST(FmtValue, TimeNowInTheLocalesTimeFormat)
+{
+    const std::filesystem::path dir = scratch_dir_make("fmt_locales");
+    ASSERT_FALSE(dir.empty());
+    // The process's time locale, its locale path and the folder go however the test ends.
+    struct Restore {
+        std::filesystem::path dir;
+        std::string saved = std::setlocale(LC_TIME, nullptr);
+        ~Restore()
+        {
+            std::setlocale(LC_TIME, saved.c_str());
+            unsetenv("LOCPATH");
+            std::filesystem::remove_all(dir);
+        }
+    } restore{dir};
+    for (const char* name : {"en_US", "de_DE"}) {
+        const std::string cmd = std::string("localedef -i ") + name + " -f UTF-8 '" + (dir / name).string() +
+                                ".UTF-8' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << "localedef " << name;
+    }
+    setenv("LOCPATH", dir.c_str(), 1);
+    const struct {
+        const char* locale;
+        const char* form;
+    } rows[] = {{"en_US.UTF-8", "%I:%M %p"}, {"de_DE.UTF-8", "%H:%M"}, {"C", "%H:%M"}};
+    for (const auto& r : rows) {
+        ASSERT_NE(std::setlocale(LC_TIME, r.locale), nullptr) << r.locale;
+        std::u16string got, want;
+        // Read again when the minute turned between the two readings.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::time_t t = std::time(nullptr);
+            char16_t text[64];
+            ASSERT_GT(fmt_time_now_text(text, 64), 0);
+            got = text;
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            char expect[64];
+            std::strftime(expect, sizeof expect, r.form, &tm);
+            want.assign(expect, expect + std::strlen(expect));
+            if (got == want) break;
+        }
+        EXPECT_EQ(got, want) << r.locale;
+    }
 }
 
 }  // namespace

@@ -41,19 +41,27 @@ struct Host {
         frame->Destroy();
         WxSession::pump(3);
     }
-    void mouse(wxEventType type, int row, bool on_box)
+    void mouse(wxEventType type, int row, bool on_box, bool ctrl = false)
     {
         const wxRect r = list->GetItemRect(size_t(row));
         wxMouseEvent e(type);
+        e.SetControlDown(ctrl);
         e.m_x = on_box ? r.x + r.height / 2 : r.x + r.width - 10;
         e.m_y = r.y + r.height / 2;
         e.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(e);
     }
-    void click(int row, bool on_box)
+    void click(int row, bool on_box, bool ctrl = false)
     {
-        mouse(wxEVT_LEFT_DOWN, row, on_box);
-        mouse(wxEVT_LEFT_UP, row, on_box);
+        mouse(wxEVT_LEFT_DOWN, row, on_box, ctrl);
+        mouse(wxEVT_LEFT_UP, row, on_box, ctrl);
+    }
+    void space()
+    {
+        wxKeyEvent e(wxEVT_KEY_DOWN);
+        e.m_keyCode = WXK_SPACE;
+        e.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(e);
     }
 };
 
@@ -95,15 +103,35 @@ TEST(CheckList, TextSelectsBoxTogglesSelectedRowsTogether)
     h.mouse(wxEVT_LEFT_UP, 5, false);
     EXPECT_EQ(h.states[5], 0);
     // Space toggles the caret row and the selected rows with it.
-    wxKeyEvent space(wxEVT_KEY_DOWN);
-    space.m_keyCode = WXK_SPACE;
-    space.SetEventObject(h.list);
-    h.list->GetEventHandler()->ProcessEvent(space);
+    h.space();
     EXPECT_EQ(h.states, (std::vector<int>{0, 0, 0, 0, 1, 0}));
     h.list->SetAllChecks(3);
     EXPECT_EQ(h.states, (std::vector<int>{0, 0, 0, 0, 1, 0}));
     h.list->SetAllChecks(2);
     EXPECT_EQ(h.states, (std::vector<int>{2, 2, 2, 2, 2, 2}));
+}
+
+// Space on a caret row outside the selection sets the selected rows to the caret row's
+// new state all the same (a click on that row's box would not).
+TEST(CheckList, SpaceCarriesTheSelectionFromAnUnselectedCaretRow)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    Host h(5);
+    h.states = {1, 0, 0, 1, 0};
+    h.click(0, false);
+    h.click(2, false, true);
+    h.click(3, false, true);
+    h.click(3, false, true);  // the second Ctrl+click takes row 3 out again; the caret stays on it
+    ASSERT_TRUE(h.list->IsSelected(0) && h.list->IsSelected(2));
+    ASSERT_FALSE(h.list->IsSelected(3));
+    ASSERT_TRUE(h.list->IsCurrent(3));
+    h.space();
+    EXPECT_EQ(h.states, (std::vector<int>{0, 0, 0, 0, 0}));
+    h.space();
+    EXPECT_EQ(h.states, (std::vector<int>{1, 0, 1, 1, 0}));
+    h.click(3, true);  // the same row's box toggles that row alone
+    EXPECT_EQ(h.states, (std::vector<int>{1, 0, 1, 0, 0}));
 }
 
 namespace {

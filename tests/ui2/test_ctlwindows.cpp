@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -28,6 +29,7 @@
 #include "model/model.h"
 #include "model/optload.h"
 #include <wx/odcombo.h>
+#include <wx/vlbox.h>
 
 namespace {
 
@@ -338,24 +340,46 @@ TEST(ControlEvents, CollapseTypingAndQuietOperations)
 }
 
 // A pick in an editable combo box is one change, reported once with the item's text and
-// index, however many signals the toolkit sends for it; typing goes on reporting.
+// index, however many signals the toolkit sends for it; typing goes on reporting. So in
+// the plain combo box, the search combo and the input area's grey field.
 TEST(ControlEvents, PickInAnEditableComboReportsOnce)
 {
     WxSession wx;
     ASSERT_TRUE(wx.ok);
-    {
+    for (int kind : {int(CTL_COMBO), int(CTL_SEARCH_COMBO), int(CTL_INPUT_COMBO)}) {
+        SCOPED_TRACE(kind);
         Owner o(&wx);
         o.init(no_build);
-        const int first = o.add(CTL_COMBO, 1, 1), combo = o.add(CTL_COMBO, 1, 1);
+        const int first = o.add(kind, 1, 1), combo = o.add(kind, 1, 1);
         for (int id : {first, combo})
             for (const char16_t* item : {u"Alpha", u"Beta", u"Gamma"}) ui2_control_item_insert(&o.list, id, item, 0);
         for (int id : {first, combo}) ui2_control_on_change_set(&o.list, id, Owner::record, nullptr);
         ASSERT_EQ(ui2_controls_relayout(&o.list), 0);
         WxSession::pump(5);
 
-        // What the drop-down does on a pick: the native box changes its active row.
-        auto* box = static_cast<wxComboBox*>(o.at(combo).window);
-        gtk_combo_box_set_active(GTK_COMBO_BOX(box->GetHandle()), 1);
+        wxTextEntry* entry = nullptr;
+        if (auto* box = dynamic_cast<wxComboBox*>(o.at(combo).window)) {
+            // What the drop-down does on a pick: the native box changes its active row.
+            gtk_combo_box_set_active(GTK_COMBO_BOX(box->GetHandle()), 1);
+            entry = box;
+        } else {
+            // The grey field's list, opened, takes Enter on its second row.
+            auto* grey = dynamic_cast<wxOwnerDrawnComboBox*>(o.at(combo).window);
+            ASSERT_NE(grey, nullptr);
+            auto* rows = dynamic_cast<wxVListBox*>(grey->GetPopupControl()->GetControl());
+            ASSERT_NE(rows, nullptr);
+            grey->Popup();
+            WxSession::pump(5);
+            rows->SetSelection(1);
+            wxKeyEvent enter(wxEVT_KEY_DOWN);
+            enter.m_keyCode = WXK_RETURN;
+            enter.SetEventObject(rows);
+            rows->GetEventHandler()->ProcessEvent(enter);
+            entry = grey;
+        }
+        // The list's selection event comes as a queued event.
+        WxSession::pump(5);
+        wxTheApp->ProcessPendingEvents();
         WxSession::pump(5);
         ASSERT_EQ(o.seen.size(), 1u);
         EXPECT_EQ(o.seen[0].id, combo);
@@ -364,10 +388,27 @@ TEST(ControlEvents, PickInAnEditableComboReportsOnce)
         EXPECT_EQ(o.seen[0].index, 2);
 
         o.seen.clear();
-        box->SetFocus();
+        o.at(combo).window->SetFocus();
         WxSession::pump(5);
-        box->ChangeValue("");
-        o.type_beta(box);
+        entry->ChangeValue("");
+        if (kind != CTL_SEARCH_COMBO) {
+            o.type_beta(entry);
+            // The picked row's text typed again: typing, reported.
+            entry->ChangeValue("");
+            for (const char* typed : {"B", "eta"}) {
+                entry->WriteText(typed);
+                WxSession::pump(5);
+            }
+            EXPECT_EQ(o.seen.back().text, u"Beta");
+            EXPECT_EQ(o.seen.back().index, 2);
+        } else {
+            // The search list narrows to the rows holding the typed text.
+            entry->WriteText("amm");
+            WxSession::pump(5);
+            ASSERT_FALSE(o.seen.empty());
+            EXPECT_EQ(o.seen.back().text, u"amm");
+            EXPECT_EQ(static_cast<wxComboBox*>(entry)->GetCount(), 1u);
+        }
         for (const Seen& s : o.seen) EXPECT_EQ(s.id, combo);
     }
 }

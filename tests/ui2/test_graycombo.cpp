@@ -10,6 +10,7 @@
 #include "appearance/pen.h"
 #include "model/model.h"
 #include "support/wxsession.h"
+#include "ui2/uiimage.h"
 #include "ui2/uitheme.h"
 
 namespace {
@@ -95,4 +96,43 @@ TEST(GreyCombo, FaceArrowAndStates)
     EXPECT_LT(off.count(arrow, 0, 0, 0), face.count(arrow, 0, 0, 0));  // the arrow fades
     dialog->Destroy();
     WxSession::pump(3);
+}
+
+namespace {
+
+// A combo box on a monitor whose DPI the test sets.
+struct DpiCombo : CInputAreaComboBox {
+    using CInputAreaComboBox::CInputAreaComboBox;
+    int dpi = 96;
+    wxSize GetDPI() const override { return wxSize(dpi, dpi); }
+};
+
+}  // namespace
+
+// The frame is drawn at each paint for the DPI the window has then, and the pictures of
+// the DPI it had are given up.
+TEST(GreyCombo, FrameFollowsTheWindowsDpiAtEachPaint)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ThemePens pens;
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "grey");
+    auto* combo = new DpiCombo(dialog, wxID_ANY, wxPoint(0, 0), wxSize(160, 40));
+    const int at_96 = ui2_theme_images_refs(5, 96), at_192 = ui2_theme_images_refs(5, 192);
+    const Drawn low = draw(combo, false);
+    combo->dpi = 192;
+    const Drawn high = draw(combo, false);
+    EXPECT_EQ(ui2_theme_images_refs(5, 192), at_192 + 1);
+    EXPECT_EQ(ui2_theme_images_refs(5, 96), at_96 - 1);
+    // The frame's rings are twice as wide: more of the face is frame at 192 DPI.
+    const wxRect left_edge(0, 8, 8, 24);
+    EXPECT_LT(high.count(left_edge, 255, 255, 255), low.count(left_edge, 255, 255, 255));
+    combo->dpi = 96;
+    const Drawn back = draw(combo, false);
+    EXPECT_EQ(ui2_theme_images_refs(5, 192), at_192);
+    EXPECT_EQ(ui2_theme_images_refs(5, 96), at_96);
+    EXPECT_EQ(back.count(left_edge, 255, 255, 255), low.count(left_edge, 255, 255, 255));
+    dialog->Destroy();
+    WxSession::pump(3);
+    EXPECT_EQ(ui2_theme_images_refs(5, 96), at_96 - 1);
 }
