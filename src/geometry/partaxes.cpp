@@ -269,7 +269,7 @@ int geom_part_marker_edge_kind(ProjectModel* model, int part, int main_face, int
     model_part_edge_range(model, part, &first, &last);
     if (first < 1 || last < first) return 0;
     for (int e = first; e <= last; ++e)
-        if (model_edge_pen(model, part, e) == 19) return *edge = e, 1;
+        if (model_edge_has_pen19(model, part, e)) return *edge = e, 1;
     for (int e = first; e <= last; ++e)
         if (model_edge_has_pen20(model, part, e)) return *edge = e, 2;
     for (int e = first; main_face > 0 && e <= last; ++e) {
