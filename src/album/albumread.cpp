@@ -180,12 +180,33 @@ int album_read_blocks(FILE* stream, ProjectModel* model, int n, int positions, i
     return rc < 0 ? -1 : 0;
 }
 
+// The damaged sheet's name, or its number where it has none, for the load's message.
+void damaged_sheet_keep(ProjectModel* model, int sheet)
+{
+    char16_t* out = model->album.damaged_sheet_name;
+    const int room = int(sizeof model->album.damaged_sheet_name / sizeof *out) - 1;
+    const char16_t* name = sheet_get(model, sheet)->name;
+    int k = 0;
+    while (k < room && k < SHEET_TEXT_UNITS && name[k]) out[k] = name[k], ++k;
+    if (k == 0) {
+        char digits[16];
+        const int n = std::snprintf(digits, sizeof digits, "%d", sheet);
+        for (; k < n; ++k) out[k] = char16_t(digits[k]);
+    }
+    out[k] = 0;
+}
+
 }  // namespace
+
+const char16_t* album_damaged_sheet_name(ProjectModel* model) { return model->album.damaged_sheet_name; }
+
+void album_damaged_sheet_clear(ProjectModel* model) { model->album.damaged_sheet_name[0] = 0; }
 
 int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_dim, int* upgraded,
                ProjFileReader* reader)
 {
     *upgraded = 0;
+    album_damaged_sheet_clear(model);
     int16_t info4[20] = {};
     if (projfile_read_run(stream, info4, 0, 20, PF_TYPE_INT16, BLK_INFO4, reader) != 0) return 0;
     const int n = info4[7];
@@ -210,6 +231,7 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
         for (int s = 1; s <= n; ++s)
             for (double side : sheet_get(model, s)->paper)
                 if (!(side > 0 && side <= ALBUM_PAPER_MAX)) {
+                    damaged_sheet_keep(model, s);
                     album_free(model);
                     return ALBUM_READ_CORRUPT;
                 }

@@ -4,7 +4,7 @@
 struct ProjectModel;
 struct ProjFileReader;
 
-// A sheet's paper no printer or screen can hold: a damaged file.
+// A sheet's paper no printer or screen can hold: a damaged album.
 enum : int { ALBUM_READ_CORRUPT = -8008 };
 // Paper sides beyond this (10 m in plot units of 0.025 mm) are damage.
 inline constexpr double ALBUM_PAPER_MAX = 400000;
@@ -12,6 +12,12 @@ inline constexpr double ALBUM_PAPER_MAX = 400000;
 // The album blocks; positions is the section reader's flag (1: title positions stored);
 // *upgraded receives the format (3, 2, 1, or 0) the views' reference lists came in.
 // 0 or -1 (the album is then empty, the project readable); ALBUM_READ_CORRUPT when a
-// sheet's paper width or height is not a finite size above 0 and up to ALBUM_PAPER_MAX.
+// sheet's paper width or height is not a finite size above 0 and up to ALBUM_PAPER_MAX:
+// the album is left out too, the rest of the project stays readable, and the damaged
+// sheet's name is kept for the load's message (album_damaged_sheet_name).
+// The name of the sheet that made the last read leave the album out ("" when none).
+const char16_t* album_damaged_sheet_name(ProjectModel* model);
+// Forgets it, once it is reported.
+void album_damaged_sheet_clear(ProjectModel* model);
 int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_dim, int* upgraded,
                ProjFileReader* reader);

@@ -18,6 +18,9 @@ struct AlbumTables {
     int32_t plist_capacity;
     PartsList* plists;  // owned, 1-based
     int32_t plist_current_id;
+    // The name of the sheet whose damage made the last read leave the album out; empty
+    // when the album was read whole. The load reports it once.
+    char16_t damaged_sheet_name[256];
 };
 
 // Deletes all sheets and frees the sheet array.

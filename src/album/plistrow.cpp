@@ -317,7 +317,7 @@ int plist_part_listable(ProjectModel* model, int part, int option, int keep_excl
     if (part < 1 || part > model->parts.count) return 0;
     if (partvis_part_is_visible(model, part, 0, 0, 0, 1, nullptr) != 1) return 0;
     if (is_section_part(model, part)) return 0;
-    if (!keep_excluded && partdata_is_list_excluded(model, part, option, 0)) return 0;
+    if (!keep_excluded && partdata_is_list_excluded(model, part, 0, option)) return 0;
     return 1;
 }
 

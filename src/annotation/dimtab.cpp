@@ -5,6 +5,7 @@
 #include "album/albumtables.h"
 #include "album/sheetent.h"
 #include "album/sheetentops.h"
+#include "geometry/geomhelp.h"
 #include "model/options.h"
 #include "core/memheap.h"
 #include "core/str.h"
@@ -245,7 +246,8 @@ void dim_release(ProjectModel* model, int dim)
 {
     if (dim < 1 || dim > tab(model).dim_count) return;
     dim_draw_cache_release(dim_draw_cache_get(model, 0, dim));
-    if (DimTextSlots* s = dim_text_slots_get(model, 0, dim)) std::memset(s, 0, sizeof *s);
+    if (DimTextSlots* s = dim_text_slots_get(model, 0, dim))
+        for (TextExtentCache& slot : s->slots) dim_text_slot_clear(&slot);
     if (DimRecord* r = dim_record_get(model, 0, dim)) dim_record_release(r);
 }
 

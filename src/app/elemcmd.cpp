@@ -6,6 +6,7 @@
 #include "app/cmdexec.h"
 #include "core/list.h"
 #include "core/listpair.h"
+#include "geometry/geomhelp.h"
 #include "interaction/elemrec.h"
 #include "interaction/selsets.h"
 #include "interaction/viewredraw.h"
@@ -184,6 +185,13 @@ int elem_alias_command_run(ProjectModel* model, int alias, CmdArg* arg)
 
 void elem_parts_drop_special(ProjectModel* model, IntList* parts)
 {
+    bool every_one_out = true;
+    for (int i = 1; i <= parts->count && every_one_out; ++i)
+        every_one_out = part_is_filtered_out(model, parts->items[i]) != 0;
+    if (every_one_out) {
+        parts->count = 0;
+        return;
+    }
     int kept = 0;
     for (int i = 1; i <= parts->count; ++i)
         if (!partdata_is_flagged_special(model, parts->items[i], 1)) parts->items[++kept] = parts->items[i];

@@ -269,7 +269,7 @@ int geom_part_marker_edge_kind(ProjectModel* model, int part, int main_face, int
     model_part_edge_range(model, part, &first, &last);
     if (first < 1 || last < first) return 0;
     for (int e = first; e <= last; ++e)
-        if (model_edge_pen(model, part, e) == 19) return *edge = e, 1;
+        if (model_edge_has_pen19(model, part, e)) return *edge = e, 1;
     for (int e = first; e <= last; ++e)
         if (model_edge_has_pen20(model, part, e)) return *edge = e, 2;
     for (int e = first; main_face > 0 && e <= last; ++e) {
@@ -338,9 +338,9 @@ int geom_part_frame_from_face(ProjectModel* model, int mode, int part, int face,
             model_edge_points(model, part, edge, &a, &b);
             if (geom_loop_edge_position(a, b, &start, int(loop.size()), one_based(loop).data()) == 0) start = 0;
         }
-        // A found pair ends at the position: the loop starts at the pair's first point.
-        if (start >= 1 && start <= int(loop.size())) start = (start + int(loop.size()) - 2) % int(loop.size()) + 1;
-        else start = model_loop_longest_side(model, one_based(loop).data(), int(loop.size()));
+        // The position of a found pair is that of its first point: the loop starts there.
+        if (start < 1 || start > int(loop.size()))
+            start = model_loop_longest_side(model, one_based(loop).data(), int(loop.size()));
         start_at(start);
         const double angle = geom_part_plane_rect_search(points_of(model, loop), &pf);
         rect = geom_part_plane_rect_at_angle(pts, pf, angle);

@@ -1,5 +1,7 @@
 #include "model/change.h"
 
+#include "model/modelarr.h"
+
 #include "album/albumtables.h"
 #include "album/plistnotify.h"
 #include "annotation/anntables.h"
@@ -41,8 +43,9 @@ struct ModelObserver {
 struct ObserverList {
     ModelObserver* items;
     int32_t count;
-    int32_t capacity;
+    int32_t capacity;  // slots of the 0-based model array
 };
+static_assert(sizeof(ModelObserver) == 32, "the observer lists are 0-based arrays of 32-byte records");
 
 constexpr int OBSERVER_KINDS = 44;
 ObserverList observers[OBSERVER_KINDS];
@@ -97,13 +100,8 @@ int change_observer_subscribe(ProjectModel* model, int kind, const int32_t* mask
             return 1;
         }
     }
-    if (l.count == l.capacity) {
-        const int capacity = l.capacity < 8 ? 8 : l.capacity * 2;
-        void* p = mem_heap_realloc(l.items, size_t(capacity) * sizeof(ModelObserver));
-        if (!p) return -8001;
-        l.items = static_cast<ModelObserver*>(p);
-        l.capacity = capacity;
-    }
+    if (l.count == l.capacity)
+        if (int rc = model_array_resize(l.items, l.capacity, l.count + 1, model_array_resize_rec32_0); rc < 0) return rc;
     l.items[l.count++] = {model, mask ? *mask : 0, fn, user};
     return 0;
 }

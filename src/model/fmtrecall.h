@@ -3,6 +3,8 @@
 // last 256 remembered values; one shown value has at most eight, tagged "" and "a".."g".
 #pragma once
 
+struct RbNode;
+
 // Appends the recall suffix to a number text that shows value rounded, and remembers
 // value (the text is changed in place; it must have room for three more units).
 void fmt_recall_remember(char16_t* text, double value);
@@ -12,3 +14,7 @@ void fmt_recall_remember(char16_t* text, double value);
 double fmt_recall_lookup(double value, char16_t tag);
 // Empties the store.
 void fmt_recall_clear();
+// The store's tree orders its entries by shown value, then by tag; the second compare
+// takes the shown value alone and finds the first entry of a value.
+int fmt_recall_compare(void* ctx, const RbNode* key, const RbNode* node);
+int fmt_recall_compare_value(void* ctx, const RbNode* key, const RbNode* node);

@@ -5,6 +5,7 @@
 #include "attributes/attrcol.h"
 #include "core/memheap.h"
 #include "core/str.h"
+#include "geometry/geomhelp.h"
 #include "model/foop.h"
 #include "model/model.h"
 
@@ -268,7 +269,7 @@ void foop_resolve_for_part(ProjectModel* model, int part, FoopResolved* out)
         if (!found) continue;
         FoopObject* copy = static_cast<FoopObject*>(mem_heap_calloc(1, sizeof(FoopObject)));
         if (copy) {
-            foop_copy(copy, o);
+            foop_record_copy_out(model, j, copy);
             foop_resolve(model, j, n, copy, out);
             foop_clear(copy);
             mem_heap_free(copy);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/mathdeg.h"
+#include "geometry/geomtopo.h"
 #include "geometry/measure.h"
 #include "geometry/normcache.h"
 #include "geometry/partaxes.h"
@@ -253,21 +254,12 @@ int model_face_edge_position(ProjectModel* model, int face, int edge)
     int p1 = 0, p2 = 0;
     model_edge_points_signed(model, 0, edge, &p1, &p2);
     p1 = std::abs(p1), p2 = std::abs(p2);
+    int position = 0;
+    if (geom_face_edge_position(model, face, p1, p2, &position) != 0) return position;
+    // Not a side of the face: where its first point stands, if anywhere.
     const std::vector<int32_t> refs = face_refs(model, 0, face, 0);
-    const int n = int(refs.size());
-    // Sides within each loop; a negative reference starts the next loop.
-    int start = 0;
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && refs[size_t(i)] < 0) start = i;
-        int end = i + 1;
-        while (end < n && refs[size_t(end)] >= 0) ++end;
-        const int next = i + 1 < end ? i + 1 : start;
-        const int a = std::abs(refs[size_t(i)]), b = std::abs(refs[size_t(next)]);
-        if (a == p1 && b == p2) return i + 1;
-        if (a == p2 && b == p1) return next + 1;
-    }
-    for (int i = 0; i < n; ++i)
-        if (std::abs(refs[size_t(i)]) == p1) return i + 1;
+    for (size_t i = 0; i < refs.size(); ++i)
+        if (std::abs(refs[i]) == p1) return int(i) + 1;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "ogl2/gpustore.h"
 
 #include "core/memheap.h"
+#include "geometry/quat.h"
 #include "model/model.h"
 #include "ogl2/oglbuild.h"
 
@@ -769,16 +770,17 @@ void ogl2_gpu_store_rotate_about(GpuObjectStore* s, int id, int slot, const doub
     if (!e || q[0] == 1) return;
     // offset := point + q (offset - point) q*, rotation := q x rotation.
     const double* o = e->offset + 3 * slot;
-    double v[3] = {o[0] - point[0], o[1] - point[1], o[2] - point[2]};
-    double w = q[0], x = q[1], y = q[2], z = q[3];
-    double t[3] = {2 * (y * v[2] - z * v[1]), 2 * (z * v[0] - x * v[2]), 2 * (x * v[1] - y * v[0])};
-    double moved[3] = {point[0] + v[0] + w * t[0] + (y * t[2] - z * t[1]),
-                       point[1] + v[1] + w * t[1] + (z * t[0] - x * t[2]),
-                       point[2] + v[2] + w * t[2] + (x * t[1] - y * t[0])};
+    const GeomQuat turn{q[0], q[1], q[2], q[3]};
+    const Point3 from{o[0] - point[0], o[1] - point[1], o[2] - point[2]};
+    Point3 to;
+    geom_quat_rotate(&to, &turn, &from);
+    const double moved[3] = {point[0] + to.x, point[1] + to.y, point[2] + to.z};
     ogl2_gpu_store_set_offset(s, id, slot, moved);
     const double* r = e->rotation + 4 * slot;
-    double product[4] = {w * r[0] - x * r[1] - y * r[2] - z * r[3], w * r[1] + x * r[0] + y * r[3] - z * r[2],
-                         w * r[2] - x * r[3] + y * r[0] + z * r[1], w * r[3] + x * r[2] - y * r[1] + z * r[0]};
+    const GeomQuat before{r[0], r[1], r[2], r[3]};
+    GeomQuat after;
+    geom_quat_multiply(&after, &turn, &before);
+    const double product[4] = {after.w, after.x, after.y, after.z};
     ogl2_gpu_store_set_rotation(s, id, slot, product, 0);
 }
 

@@ -141,8 +141,8 @@ bool family_stands_for(FcPattern* asked, FcPattern* match)
 }
 
 // fontconfig always answers with some face; only the asked family or a substitute bound
-// to it counts.
-int family_lookup(FontFace** out, const char* family, int bold, int italic)
+// to it counts, unless any answer will do (the generic family is a weak alias).
+int family_lookup(FontFace** out, const char* family, int bold, int italic, bool any_answer = false)
 {
     if (!FcInit()) return -8010;
     FcPattern* pat = FcPatternCreate();
@@ -161,7 +161,8 @@ int family_lookup(FontFace** out, const char* family, int bold, int italic)
     int status = -8010;
     FcChar8* file = nullptr;
     int index = 0;
-    if (family_stands_for(pat, match) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    const bool counts = any_answer || family_stands_for(pat, match);
+    if (counts && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         int synth = 0;
         FcBool embolden = FcFalse;
@@ -229,8 +230,9 @@ int font_face_get(FontFace** out, const char* family, int bold, int italic)
     if (!key) return -8001;
     FontFace* face = nullptr;
     int status = family[0] ? family_lookup(&face, family, bold, italic) : -8010;
-    if (status == -8010) {
-        status = family_lookup(&face, font_fallback_family, bold, italic);
+    const char* stand_ins[2] = {font_fallback_family, font_last_resort_family};
+    for (int k = 0; k < 2 && status == -8010; ++k) {
+        status = family_lookup(&face, stand_ins[k], bold, italic, k == 1);
         if (status == 0) status = 1;
     }
     if (status == -8001) {  // not an answer: the next call tries again

@@ -5,8 +5,11 @@
 #pragma once
 #include <cstdint>
 
-// The family that stands in for a family the system does not have.
-inline constexpr const char* font_fallback_family = "DejaVu Sans";
+// The family that stands in for a family the system does not have: the office face, which
+// fontconfig answers with its metric twin, so that such texts keep the widths they were
+// laid out with. Where not even that is installed, the system's generic sans-serif face.
+inline constexpr const char* font_fallback_family = "Arial";
+inline constexpr const char* font_last_resort_family = "sans-serif";
 
 // Styles that fontconfig asks us to fake because the family lacks them.
 enum : int { FONT_SYNTH_BOLD = 1, FONT_SYNTH_OBLIQUE = 2 };
@@ -31,7 +34,7 @@ struct FontTables {
 
 // The face for a family and style. Returns 0 when the family itself or a substitute
 // fontconfig binds to it answered (its metric twin: "Liberation Sans" for "Arial"),
-// 1 when it is unknown and the fallback family answered, -8010 when neither has a
+// 1 when it is unknown and the fallback family (or the last resort) answered, -8010 when neither has a
 // face, -8001 out of memory. Answers (misses too) are cached per family and style.
 int font_face_get(FontFace** out, const char* family, int bold, int italic);
 // The face of a file, opened once per (path, index, synth). 0, -8006 when FreeType

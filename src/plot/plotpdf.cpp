@@ -59,17 +59,16 @@ bool finite(std::initializer_list<double> values)
     return true;
 }
 
+// A line of the file, of any length (a page tree of many pages is one long line).
 template <class... A>
 int put(PdfWriter* w, const char* format, A... args)
 {
-    char small[512];
-    const int n = plot_format(small, sizeof small, format, args...);
-    return n < 0 ? note(w, -1) : pdf_write_bytes(w, small, n);
+    return note(w, str_sink_printf(&w->sink, format, args...));
 }
 
 int object_start(PdfWriter* w, uint64_t n)
 {
-    if (int rc = pdf_object_offset_push(w, n, 0, w->total); rc < 0) return note(w, rc);
+    if (int rc = pdf_object_offset_push(w, n, 0, w->sink.total); rc < 0) return note(w, rc);
     return put(w, "%llu 0 obj\r\n", static_cast<unsigned long long>(n));
 }
 
@@ -349,9 +348,10 @@ std::string text_string(const char16_t* s)
 int pdf_write_bytes(PdfWriter* w, const void* bytes, int64_t length)
 {
     const size_t n = length < 0 ? std::char_traits<char>::length(static_cast<const char*>(bytes)) : size_t(length);
-    const int rc = plot_out_bytes(&w->out, bytes, n);
-    if (rc == 0) w->total += n;
-    return note(w, rc);
+    if (n == 0) return note(w, 0);
+    const size_t written = w->sink.write ? w->sink.write(bytes, 1, n, w->sink.user) : 0;
+    w->sink.total += written;
+    return note(w, written == n ? 0 : -1);
 }
 
 int pdf_object_offset_push(PdfWriter* w, uint64_t object, int generation, uint64_t offset)
@@ -559,7 +559,7 @@ int pdf_document_begin(PdfWriter* w, ProjectModel* model, const PlotOutput& out,
 {
     plotdev_init_base(&w->base, model);
     w->base.device = plotdev_pdf();
-    w->out = out;
+    w->sink = StrSink{out.write, out.user, 0};
     w->catalog_object = 1;
     w->pages_object = 2;
     w->counter = 2;
@@ -604,7 +604,7 @@ int pdf_document_end(PdfWriter* w, const char16_t* title)
     uint64_t next_free = 0;
     for (uint64_t k = size; k-- > 0;)
         if (k == 0 || at[k] < 0) free_next[k] = next_free, next_free = k;
-    const uint64_t xref = w->total;
+    const uint64_t xref = w->sink.total;
     rc = put(w, "xref\r\n0 %llu\r\n", static_cast<unsigned long long>(size));
     for (uint64_t k = 0; k < size && rc >= 0; ++k) {
         if (k > 0 && at[k] >= 0) rc = put(w, "%010lld 00000 n\r\n", static_cast<long long>(at[k]));

@@ -39,8 +39,7 @@ struct PdfWriter {
     PlotContext base;
     StrBuf content{};  // the current page's content stream
     int32_t fill_pen = 0, stroke_pen = 0;
-    PlotOutput out{};
-    uint64_t total = 0;    // bytes written: the offset of the next object
+    StrSink sink{};        // the file; its total is the offset of the next object
     uint64_t counter = 0;  // the last object number given out
     int32_t page_index = 0;
     std::vector<uint64_t> pages;  // page object numbers, 0 until given

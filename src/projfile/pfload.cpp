@@ -273,9 +273,8 @@ int projfile_read_project(FILE* stream, ProjFileReader* reader, ProjectModel* mo
     projfile_read_project_attrs(stream, model, reader);
     int positions = 1;
     sect_blocks_read(stream, model, &positions, reader);
-    if (!skip_album && album_read(stream, model, positions, points_per_dim[1], album_upgraded, reader) ==
-                           ALBUM_READ_CORRUPT)
-        return ALBUM_READ_CORRUPT;
+    // A damaged sheet leaves the album out; the model stays readable, and the load says so.
+    if (!skip_album) album_read(stream, model, positions, points_per_dim[1], album_upgraded, reader);
 
     banding_entry_flag_set(model, 0);
     banding_material_flag_set(model, 0);
@@ -358,6 +357,21 @@ int projfile_open_failure_text(int error)
 
 namespace {
 
+// "File is corrupt:" with the path, and below it what is damaged where that is known.
+void corrupt_message_show(const char16_t* path, const char16_t* what)
+{
+    char16_t text[900];
+    strtab_load(23689, text, 300);
+    size_t k = 0;
+    while (text[k]) ++k;
+    text[k++] = u'\n';
+    for (size_t j = 0; path && path[j] && k < 599; ++j) text[k++] = path[j];
+    if (what && what[0]) text[k++] = u'\n';
+    for (size_t j = 0; what && what[j] && k < 899; ++j) text[k++] = what[j];
+    text[k] = 0;
+    dlg_message_text_show(text, 0, 1, nullptr);
+}
+
 // What a load does once the file is read: on failure the reset and its message, else the
 // notices, the materials and the views. After a detached read (projfile_load_read) the
 // newer-version warning, which the read could not show, comes first.
@@ -379,16 +393,8 @@ int load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSave
         fail_reset(model);
         if (rc == -8011)
             dlg_message_show(7042, 0, 1, nullptr);
-        else if (!viewer_file) {
-            char16_t text[600];
-            strtab_load(23689, text, 300);
-            size_t k = 0;
-            while (text[k]) ++k;
-            text[k++] = u'\n';
-            for (size_t j = 0; path && path[j] && k < 599; ++j) text[k++] = path[j];
-            text[k] = 0;
-            dlg_message_text_show(text, 0, 1, nullptr);
-        }
+        else if (!viewer_file)
+            corrupt_message_show(path, nullptr);
         return rc;
     }
     // The texts' stored boxes serve picking and the extents before any view draws them.
@@ -430,6 +436,12 @@ int load_apply(ProjectModel* model, const char16_t* path, int rc, const ProjSave
         projfile_view_layout_apply(opt_view_layout_mode_get(model), layout.kinds, 0);
     }
     change_project_notify(model, CHANGE_PROJECT_REPLACED);
+    // The album was left out for a damaged sheet: the model is open, and the damage is
+    // said once, with the sheet.
+    if (album_damaged_sheet_name(model)[0]) {
+        corrupt_message_show(path, album_damaged_sheet_name(model));
+        album_damaged_sheet_clear(model);
+    }
     return 0;
 }
 

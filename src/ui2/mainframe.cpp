@@ -491,8 +491,8 @@ int ui2_toolbar_images_for_dpi(Ui2MainFrame* frame, int dpi)
 void ui2_frame_icons_refresh(Ui2MainFrame* frame)
 {
     if (!frame) return;
-    // The pictures take the theme's colours: draw them all again.
-    toolbar_images_free();
+    // The pictures take the theme's colours: draw them all again, into the same lists.
+    toolbar_images_stale();
     ui2_toolbar_images_for_dpi(frame, 0);
     ui2_dock_bar_extra_set(frame->dock_top, ui2_frame_dock_extra(frame->toolbar->GetToolSize().x));
     frame->docks->GripSizeSet(frame->toolbar->GetToolSize().x / 4);

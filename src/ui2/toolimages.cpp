@@ -1,6 +1,7 @@
 #include "ui2/toolimages.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/imaglist.h>
@@ -49,21 +50,26 @@ wxBitmap blank_icon(int size)
     return wxBitmap(image);
 }
 
-// A new list of the set's icons at size, in table order; the old one stays until this
-// succeeds.
+// The set's icons at size, in table order. An existing list is emptied and set to the
+// new size in place, so that the windows that show it (the tool bar, the group tree) keep
+// a valid list; the icons are loaded first, so a failure leaves the list as it was.
 int list_build(wxImageList** list, int size, int icon_set)
 {
-    auto* built = new wxImageList(size, size, true, state.table.count);
+    std::vector<wxBitmap> icons(size_t(std::max(state.table.count, 0)));
     for (int i = 0; i < state.table.count; ++i) {
         wxBitmap icon = ui2_tool_icon_load(ui2_tool_icon_id(icon_set, state.table.pairs[i].offset), size);
         if (!icon.IsOk()) icon = blank_icon(size);
-        if (!icon.IsOk() || built->Add(icon) < 0) {
-            delete built;
-            return -1;
-        }
+        if (!icon.IsOk()) return -1;
+        icons[size_t(i)] = icon;
     }
-    delete *list;
-    *list = built;
+    if (*list) {
+        (*list)->RemoveAll();
+        (*list)->Create(size, size, true, state.table.count);
+    } else {
+        *list = new wxImageList(size, size, true, state.table.count);
+    }
+    for (const wxBitmap& icon : icons)
+        if ((*list)->Add(icon) < 0) return -1;
     return 0;
 }
 
@@ -141,6 +147,8 @@ int toolbar_image_index_of_command(int command)
         std::lower_bound(begin, end, command, [](const ToolbarImagePair& p, int c) { return p.command < c; });
     return it != end && it->command == command ? int(it - begin) : -1;
 }
+
+void toolbar_images_stale() { state.icon_set = -1; }
 
 void toolbar_images_free()
 {

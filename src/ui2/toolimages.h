@@ -41,8 +41,11 @@ int toolbar_icon_base(int icon_set);
 
 // Builds what changed: the table once, then each list whose size or icon set differs
 // from its last build. 1 when nothing was built, 0 when something was, -8001 when the
-// table cannot be had, -1 when a list cannot (its old size is kept).
+// table cannot be had, -1 when a list cannot (its old size is kept). A list is refilled
+// in place: the pointers the lists' windows hold stay valid.
 int toolbar_images_update(ProjectModel* model, int dpi);
+// The next update draws both lists again (the theme's colours changed).
+void toolbar_images_stale();
 wxImageList* toolbar_image_list_large_get();
 wxImageList* toolbar_image_list_get();
 int toolbar_icon_size_large_get();

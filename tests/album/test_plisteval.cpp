@@ -41,6 +41,30 @@ TEST(PlistEval, EmptyProjectShowsTheTotalsRowAlone)
     EXPECT_EQ(plist_row_by_position(m, a, 2), nullptr);
 }
 
+// A part is listable unless a list rule leaves it out; the caller's option is the strict
+// reading of the rules (the group tree passes 1): it also leaves out parts marked 0x400000,
+// and a part marked 0x4001 is not kept for that mark alone.
+TEST(PlistEval, ListableTakesTheOptionAsTheStrictRule)
+{
+    PlistModel pm;
+    ProjectModel* m = pm.m;
+    pm.part(u"plain");
+    const int marked = pm.part(u"marked 0x400000");
+    const int kept = pm.part(u"marked 0x4001 and 4");
+    pm.part(u"last");
+    ASSERT_EQ(attr_part_workshop_flags_set(m, marked, 0x400000, 0), 0);
+    ASSERT_EQ(attr_part_workshop_flags_set(m, kept, 0x4001 | 4, 0), 0);
+    const struct {
+        int part, option, keep_excluded, want;
+    } rows[] = {
+        {1, 0, 0, 1},      {1, 1, 0, 1},    {marked, 0, 0, 1}, {marked, 1, 0, 0}, {kept, 0, 0, 0},
+        {kept, 1, 0, 0},   {kept, 1, 1, 1}, {4, 1, 0, 1},      {5, 0, 0, 0},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(plist_part_listable(m, r.part, r.option, r.keep_excluded), r.want)
+            << "part " << r.part << " option " << r.option << " keep " << r.keep_excluded;
+}
+
 TEST(PlistEval, EqualPartsMergeIntoOneNumberedRow)
 {
     PlistModel m;

@@ -71,6 +71,42 @@ struct Axes : PartModel {
     }
 };
 
+// The rectangle search of a face without a dominant side or a right corner starts at
+// the side marked with pen 19 (on the top face, the main one): a rhombus plate of sides 500 (corners 0, 0; 500, 0; 800,
+// 400; 300, 400; 20 thick) behind a small box has two smallest rectangles, 800 by 400
+// along either pair of sides, so only the start decides which pair the length runs along.
+TEST_F(Axes, SearchStartsAtTheMarkedSideOfAFaceWithoutCorners)
+{
+    add_part(box(10, 10, 10), kBoxFaces, edges_of(kBoxFaces));
+    const double corners[4][2] = {{0, 0}, {500, 0}, {800, 400}, {300, 400}};
+    std::vector<P3> pts;
+    for (double z : {0.0, 20.0})
+        for (const auto& c : corners) pts.push_back({c[0], c[1], z});
+    std::vector<Face> faces{{4, 3, 2, 1}, {5, 6, 7, 8}};
+    for (int k = 1; k <= 4; ++k) faces.push_back({k, k % 4 + 1, k % 4 + 5, k + 4});
+    const std::vector<geomtest::Edge> edges = edges_of(faces);
+    const int plate = add_part(pts, faces, edges);
+    ASSERT_EQ(plate, 2);
+    int first_edge = 0, last_edge = -1;
+    model_part_edge_range(&model, plate, &first_edge, &last_edge);
+    ASSERT_EQ(last_edge - first_edge + 1, int(edges.size()));
+    for (int side = 1; side <= 4; ++side) {
+        SCOPED_TRACE("marked side " + std::to_string(side));
+        const int a = side, b = side % 4 + 1;
+        for (size_t k = 0; k < edges.size(); ++k) {
+            const int ea = edges[k].a, eb = edges[k].b;
+            const bool marked = (ea == a + 4 && eb == b + 4) || (ea == b + 4 && eb == a + 4);
+            model_edge_pen_set(&model, plate, first_edge + int(k), marked ? 19 : 1);
+        }
+        ASSERT_EQ(1, compute(0, plate));
+        expect_sizes(800, 400, 20);
+        const P3 along = diff(frame.first_end, frame.origin);
+        const double dx = corners[b - 1][0] - corners[a - 1][0], dy = corners[b - 1][1] - corners[a - 1][1];
+        const double sine = (along[0] * dy - along[1] * dx) / (std::hypot(along[0], along[1]) * std::hypot(dx, dy));
+        EXPECT_NEAR(0, sine, 1e-6) << "the length runs along the marked side";
+    }
+}
+
 TEST_F(Axes, BoardMarkedAlongAShortSideIsMeasuredAlongIt)
 {
     std::vector<geomtest::Edge> edges = edges_of(kBoxFaces);

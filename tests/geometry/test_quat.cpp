@@ -67,6 +67,32 @@ TEST(GeomQuat, AxisAngleRotateAndProduct)
     EXPECT_NEAR(r.y, 0.0, 1e-15);
 }
 
+// The product turns by its right factor first: a quarter turn about z, then one about x,
+// takes x to z; the other order takes x to y. Values from the Hamilton product.
+TEST(GeomQuat, ProductTurnsByTheRightFactorFirst)
+{
+    const double h = std::sqrt(0.5);
+    const GeomQuat about_z{h, 0, 0, h}, about_x{h, h, 0, 0};
+    GeomQuat xz, zx;
+    geom_quat_multiply(&xz, &about_x, &about_z);
+    geom_quat_multiply(&zx, &about_z, &about_x);
+    EXPECT_NEAR(xz.w, 0.5, 1e-15);
+    EXPECT_NEAR(xz.x, 0.5, 1e-15);
+    EXPECT_NEAR(xz.y, -0.5, 1e-15);
+    EXPECT_NEAR(xz.z, 0.5, 1e-15);
+    EXPECT_NEAR(zx.y, 0.5, 1e-15);
+    const Point3 x{1, 0, 0}, y{0, 1, 0};
+    Point3 r;
+    geom_quat_rotate(&r, &xz, &x);
+    EXPECT_NEAR(r.x, 0, 1e-15);
+    EXPECT_NEAR(r.y, 0, 1e-15);
+    EXPECT_NEAR(r.z, 1, 1e-15);
+    geom_quat_rotate(&r, &zx, &x);
+    EXPECT_NEAR(r.y, 1, 1e-15);
+    geom_quat_rotate(&r, &about_x, &y);
+    EXPECT_NEAR(r.z, 1, 1e-15) << "a quarter turn about x takes y to z";
+}
+
 TEST(GeomQuat, SlerpEndsShortArcAndOppositeSign)
 {
     const GeomQuat q{std::sqrt(0.5), 0, 0, std::sqrt(0.5)}, mq{-q.w, -q.x, -q.y, -q.z};

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failalloc.h"
+
 #include <vector>
 
 namespace {
@@ -108,6 +110,26 @@ TEST_F(ChangeTest, ObserversMasksAndLists)
     change_project_notify(&m, 64);
     EXPECT_EQ(project.flags, (std::vector<int32_t>{64}));
     EXPECT_EQ(project.lists, (std::vector<std::vector<int>>{{}}));
+}
+
+// An observer list grows as the model's arrays do: 32 registrations, then 64, so that
+// 40 observers of one kind take two blocks, and the last one holds 64 of them.
+TEST_F(ChangeTest, ObserverListsGrowByTheModelArrayRule)
+{
+    const int32_t all = 0xFF;
+    std::vector<Seen> many(40);
+    {
+        FailAlloc count;
+        for (Seen& s : many) ASSERT_EQ(change_observer_subscribe(nullptr, 41, &all, record, &s), 0);
+        EXPECT_EQ(count.allocations(), 2);
+        EXPECT_EQ(count.peak_bytes(), 64 * 32);
+    }
+    std::vector<int32_t> items{0, 7};
+    IntList list{1, 1, items.data()};
+    change_observers_notify(&m, 41, &list, &all);
+    EXPECT_EQ(many[0].flags, (std::vector<int32_t>{0xFF}));
+    EXPECT_EQ(many[39].flags, (std::vector<int32_t>{0xFF}));
+    for (Seen& s : many) change_observer_unsubscribe(nullptr, 41, &all, record, &s);
 }
 
 TEST_F(ChangeTest, EachBitRunsItsResets)

@@ -158,4 +158,30 @@ TEST(NumericInput, RecallStoreTagsAndExactValues)
     std::u16string ninth(fmt_value_text(model.m, 12.3489, 2, 1, nullptr, 0, 1, 0, 1, 1));
     EXPECT_EQ(ninth, u"12.35`a");  // "" was refreshed above, so "a" is the oldest
     EXPECT_DOUBLE_EQ(fmt_recall_exact(12.35, u"a"), 12.3489);
+
+    // A value within 0.01 x 2^-20 of a known one is that value: its tag, and the exact
+    // value first remembered.
+    EXPECT_EQ(std::u16string(fmt_value_text(model.m, 12.3489 + 4e-9, 2, 1, nullptr, 0, 1, 0, 1, 1)), u"12.35`a");
+    EXPECT_EQ(fmt_recall_exact(12.35, u"a"), 12.3489);
+    // Other shown values keep theirs.
+    EXPECT_EQ(fmt_recall_exact(7, u""), 7.4);
+}
+
+// The store keeps the last 256 values: the 257th takes the oldest entry's place, and a
+// value remembered again moves to the newest place, so it outlives the others.
+TEST(NumericInput, RecallStoreForgetsTheOldestOf256)
+{
+    Model model;
+    fmt_recall_clear();
+    std::u16string first(fmt_value_text(model.m, 1.004, 2, 1, nullptr, 0, 1, 0, 1, 1));
+    EXPECT_EQ(first, u"1.`");
+    fmt_value_text(model.m, 2.004, 2, 1, nullptr, 0, 1, 0, 1, 1);
+    for (int i = 3; i <= 256; ++i) fmt_value_text(model.m, i + 0.004, 2, 1, nullptr, 0, 1, 0, 1, 1);
+    fmt_value_text(model.m, 1.004, 2, 1, nullptr, 0, 1, 0, 1, 1);  // again: now the newest
+    EXPECT_EQ(fmt_recall_exact(2, u""), 2.004) << "256 values are kept";
+    fmt_value_text(model.m, 300.004, 2, 1, nullptr, 0, 1, 0, 1, 1);
+    EXPECT_EQ(fmt_recall_exact(2, u""), 2) << "the oldest is forgotten";
+    EXPECT_EQ(fmt_recall_exact(1, u""), 1.004);
+    EXPECT_EQ(fmt_recall_exact(300, u""), 300.004);
+    fmt_recall_clear();
 }

@@ -164,6 +164,24 @@ TEST_F(OglGpuStore, DirtyRowBlocksAndUnchangedValues)
     EXPECT_NEAR(offsets[0], 1.0f, 1e-6);
     EXPECT_NEAR(offsets[1], 1.0f, 1e-6);
     EXPECT_NEAR(offsets[2], 0.0f, 1e-6);
+    // The rotation is the turn after the one the slot had: a quarter turn about z, then a
+    // quarter turn about x (Hamilton product x z = (1/2, 1/2, -1/2, 1/2)).
+    const double about_x[4] = {0.7071067811865476, 0.7071067811865476, 0, 0};
+    ogl2_gpu_store_rotate_about(&store, 1, 0, pivot, about_x);
+    ogl2_gpu_store_flush_rows(&store);
+    std::vector<float> r(offsets.size() * 2);
+    glBindTexture(GL_TEXTURE_2D, entry(1).rotation_texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, r.data());
+    EXPECT_NEAR(r[0], 0.5f, 1e-6);
+    EXPECT_NEAR(r[1], 0.5f, 1e-6);
+    EXPECT_NEAR(r[2], -0.5f, 1e-6);
+    EXPECT_NEAR(r[3], 0.5f, 1e-6);
+    // The offset (1, 1, 0) turns about the pivot (1, 0, 0): (1, 0, 1).
+    glBindTexture(GL_TEXTURE_2D, entry(1).offset_texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, offsets.data());
+    EXPECT_NEAR(offsets[0], 1.0f, 1e-6);
+    EXPECT_NEAR(offsets[1], 0.0f, 1e-6);
+    EXPECT_NEAR(offsets[2], 1.0f, 1e-6);
 }
 
 TEST_F(OglGpuStore, UploadsFillChunksInKeyOrder)

@@ -812,6 +812,61 @@ TEST_F(OglPass, HiddenEdgesAreDashedWithAndWithoutMultisampling)
     if (own_linetypes) linetype_table_clear(model());
 }
 
+// Every built-in line type draws its own pattern on a hidden edge: the back cube's lower
+// edge runs at z 5020 from x 2 to 126 behind the front cube, two units a pixel, and the
+// pattern's base length makes one period of 60 pixels. Over the period from pixel 2 the
+// edge shows one run for each dash of the pattern (a dot is a dash of length 0, widened
+// to two pixels), and as much ink as the dashes take of the period.
+TEST_F(OglPass, EveryBuiltInLineTypeDrawsItsDashesAndDots)
+{
+    const double period_px = 60;
+    glDisable(GL_MULTISAMPLE);
+    for (int type = 2; type <= 10; ++type) {
+        SCOPED_TRACE("line type " + std::to_string(type));
+        // The hidden edges take their line type when they are built: a scene of their own.
+        model_free_all(model());
+        ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+        linetype_table_clear(model());
+        ASSERT_EQ(linetype_defaults_set(model()), 0);
+        double total = 0;
+        const int n = linetype_dash_count(model(), type);
+        for (int j = 0; j < n; ++j) total += linetype_dash_get(model(), type, j);
+        int dashes = 0;
+        double ink = 0;
+        for (int j = 0; j < n; j += 2) {
+            ++dashes;
+            ink += std::max(linetype_dash_get(model(), type, j) / total * period_px, 2.0);
+        }
+        add_part(cube_points({0, 0, 5000}, 128), cube_faces());
+        add_part(cube_points({2, 300, 5020}, 124), cube_faces(), cube_edges(cube_faces()));
+        opt_hidden_edge_linetype_set(model(), type);
+        opt_pattern_length_set(model(), 2 * period_px / total);
+        const double eye[3] = {64, -5000, 5064}, target[3] = {64, 0, 5064};
+        look(eye, target, 64);
+        display.render_flags |= RENDER_SOLID | RENDER_HIDDEN_EDGES;
+        prepare();
+        ABuffer none{};
+        ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, EDGE_MODE_HIDDEN | 7), 0);
+        const std::vector<unsigned char> px = pixels();
+        int runs = 0, inked = 0;
+        bool before = false;
+        for (int x = 2; x < 2 + int(period_px); ++x) {
+            const bool on = drawn(px, x, 9) || drawn(px, x, 10);
+            runs += on && !before;
+            inked += on;
+            before = on;
+        }
+        EXPECT_GE(runs, dashes) << "a run for each dash and dot";
+        EXPECT_LE(runs, dashes + 1) << "the next period's first dash may begin at the end";
+        EXPECT_NEAR(inked, ink, 0.1 * period_px) << "the dashes' share of the period";
+    }
+    glEnable(GL_MULTISAMPLE);
+    ogl2_linetype_textures_free_all();
+    linetype_table_clear(model());
+}
+
 // Edges are drawn in the lines' depth range, just short of the far plane: a box beyond it,
 // pulled onto it by depth clamping, still shows its edges over the cleared depth (1).
 TEST_F(OglPass, EdgesBeyondTheFarPlaneStillShow)

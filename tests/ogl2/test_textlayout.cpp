@@ -131,7 +131,7 @@ TEST(TextLayout, GlyphsAdvancesAndSizesMatchHarfBuzz)
     } faces[] = {{u"DejaVu Sans", "DejaVu Sans", 0},
                  {u"DejaVu Sans", "DejaVu Sans", 1},
                  {u"DejaVu Serif", "DejaVu Serif", 0},
-                 {u"Unknown Face 99", "DejaVu Sans", 0}};
+                 {u"Unknown Face 99", "Arial", 0}};
     struct Size {
         double font_size, height, width_value;
     } sizes[] = {{12, 0, 0}, {0, 10, 0}, {0, 2.5, 0.8}};

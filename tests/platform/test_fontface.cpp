@@ -48,8 +48,9 @@ TEST(FontFace, FamiliesStylesAndFallback)
         {"case-insensitive", "dejavu sans", 0, 0, "DejaVu Sans/Book"},
         {"bold", "DejaVu Sans", 1, 0, "DejaVu Sans/Bold"},
         {"serif", "DejaVu Serif", 0, 0, "DejaVu Serif/Book"},
-        {"unknown family", "No Such Family 4711", 0, 1, "DejaVu Sans/Book"},
-        {"empty family", "", 1, 1, "DejaVu Sans/Bold"},
+        // An unknown face is laid out in Arial, which the system answers with its twin.
+        {"unknown family", "No Such Family 4711", 0, 1, "Liberation Sans/Regular"},
+        {"empty family", "", 1, 1, "Liberation Sans/Bold"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -62,7 +63,7 @@ TEST(FontFace, FamiliesStylesAndFallback)
     }
     FontFace* a = nullptr;
     FontFace* b = nullptr;
-    font_face_get(&a, "DejaVu Sans", 0, 0);
+    font_face_get(&a, "Arial", 0, 0);
     font_face_get(&b, "No Such Family 4711", 0, 0);
     EXPECT_EQ(a, b) << "one file face is opened once";
 }

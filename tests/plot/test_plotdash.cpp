@@ -100,6 +100,33 @@ TEST_F(Dashes, PatternsRunAlongAndAcrossCorners)
     }
 }
 
+// Every built-in line type on paper: over two periods of a straight stroke, each dash of
+// the pattern is a stroke from where it begins to where it ends, and each element of
+// length 0 a dot, at 40 plot units a millimetre of the base length.
+TEST_F(Dashes, EveryBuiltInLineTypeStrokesItsPattern)
+{
+    for (int type = 2; type <= 10; ++type) {
+        const int n = linetype_dash_count(m, type);
+        double period = 0;
+        for (int j = 0; j < n; ++j) period += 40 * linetype_dash_get(m, type, j);
+        const double end = 2 * period;
+        Marks want;
+        double at = 0;
+        for (int repeat = 0; repeat < 2; ++repeat)
+            for (int j = 0; j < n; ++j) {
+                const double len = 40 * linetype_dash_get(m, type, j);
+                if (j % 2 == 0 && len > 0)
+                    want.push_back({21, std::round(at * 1000) / 1000, 0}),
+                        want.push_back({22, std::round((at + len) * 1000) / 1000, 0});
+                else if (j % 2 == 0 && at > 0)
+                    want.push_back({23, std::round(at * 1000) / 1000, 0});
+                at += len;
+            }
+        PlotRecorder rec(m);
+        EXPECT_EQ(polyline(rec, type, {{0, 0, 0}, {end, 0, end}}), want) << "line type " << type;
+    }
+}
+
 // A device that clips by itself (a printer) keeps its own pen position: every solid
 // stroke must still start where its move went, not where the generic position was left.
 TEST_F(Dashes, SolidStrokesStartAtTheirMoveOnADeviceWithItsOwnClippedMoves)

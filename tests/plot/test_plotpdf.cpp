@@ -11,6 +11,7 @@
 #include "blockfile/bfcontainer.h"
 #include "core/memheap.h"
 #include "support/loadfix.h"
+#include "support/modelfix.h"
 #include "support/projscene.h"
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -258,6 +260,33 @@ std::string field(const std::string& report, const std::string& key)
             return from == std::string::npos ? "" : l.substr(from);
         }
     return "<none>";
+}
+
+// A document of many pages: its page tree names every page on one line, longer than
+// any line of a page, and a reader finds all of them.
+TEST(PdfPages, ADocumentOfManyPagesNamesEveryPage)
+{
+    HeapModel m;
+    for (int pages : {2, 120}) {
+        SCOPED_TRACE(pages);
+        std::string bytes;
+        auto w = std::make_unique<PdfWriter>();
+        ASSERT_EQ(pdf_document_begin(w.get(), m, filedev::string_output(&bytes), pages), 0);
+        for (int p = 1; p <= pages; ++p) {
+            pdf_begin_page(&w->base, p);
+            pdf_end_page(&w->base, p);
+        }
+        ASSERT_EQ(pdf_document_end(w.get(), u"Pages"), 0);
+        plotdev_free_base(&w->base);
+        const std::string path = testing::TempDir() + "pages-" + std::to_string(pages) + "-" +
+                                 std::to_string(::getpid()) + ".pdf";
+        std::ofstream(path, std::ios::binary) << bytes;
+        int status = -1;
+        const std::string info = filedev::run("pdfinfo '" + path + "' 2>&1", &status);
+        EXPECT_EQ(status, 0) << info;
+        EXPECT_EQ(field(info, "Pages"), std::to_string(pages));
+        std::remove(path.c_str());
+    }
 }
 
 TEST_F(A4Sheet, ReadersAcceptTheExportedDocument)

@@ -14,6 +14,7 @@
 #include "support/modelfix.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
+#include "pftest.h"
 
 namespace {
 
@@ -112,14 +113,17 @@ TEST(AlbumRead, MissingTrailingRunsKeepTheSheets)
 }
 
 // A paper that is no size (none, negative, not a number, beyond any printer) leaves
-// nothing to show or print: the file is damaged, whichever sheet has it.
-TEST(AlbumRead, APaperThatIsNoSizeMakesTheFileCorrupt)
+// nothing of the album to show or print: the album is left out, whichever sheet has it,
+// and the project opens with its model. The load says so once, naming the sheet (sheets
+// without a name by their number).
+TEST(AlbumRead, APaperThatIsNoSizeLeavesTheAlbumOutAndTheModelIn)
 {
     struct Case {
         const char* what;
         double side;
     } const cases[] = {{"zero", 0}, {"negative", -2970}, {"not a number", std::nan("")},
                        {"infinite", INFINITY}, {"beyond 10 m", 1e300}};
+    PfClean clean;
     for (const Case& c : cases)
         for (int slot : {1, 2}) {  // sheet 2's height, sheet 1's width
             SCOPED_TRACE(std::string(c.what) + (slot == 1 ? " height of sheet 2" : " width of sheet 1"));
@@ -130,8 +134,14 @@ TEST(AlbumRead, APaperThatIsNoSizeMakesTheFileCorrupt)
             w.remove("ALBUM_DOUBLE");
             w.doubles("ALBUM_DOUBLE", d);
             Model m;
-            EXPECT_EQ(load(m, w), ALBUM_READ_CORRUPT);
+            dlg_messages_clear();
+            std::u16string path;
+            EXPECT_EQ(pf_load(m, w, PwOrder::Little, &path), 0);
             EXPECT_EQ(sheet_count(m), 0);
+            EXPECT_EQ(m->parts.count, 2) << "the model is read";
+            ASSERT_EQ(pf_messages().size(), 1u);
+            EXPECT_EQ(pf_messages()[0].text, u"File is corrupt:\n" + path + (slot == 1 ? u"\n2" : u"\n1"));
+            EXPECT_EQ(album_damaged_sheet_name(m)[0], 0) << "said once";
         }
     Model m;
     ASSERT_EQ(load(m, album_scene()), 0) << "the largest paper of the scene is a size";

@@ -112,7 +112,11 @@ void expect_sound_or_empty(ProjectModel* m, int rc)
         return;
     }
     EXPECT_EQ(rc, 0);
-    EXPECT_TRUE(pf_messages().empty() || pf_messages()[0].id == 10040);
+    // An album left out for a damaged sheet is said, and the rest opens.
+    const auto msgs = pf_messages();
+    const bool album_left_out =
+        msgs.size() == 1 && std::u16string(msgs[0].text).rfind(u"File is corrupt:\n", 0) == 0 && sheet_count(m) == 0;
+    EXPECT_TRUE(msgs.empty() || msgs[0].id == 10040 || album_left_out);
     // Part ranges lie inside the tables and follow each other.
     int points = 0, faces = 0, edges = 0;
     for (int p = 1; p <= model_part_count(m); ++p) {
@@ -263,7 +267,8 @@ TEST(PfDamage, FuzzSeedsAndCrashersReplay)
 
 // Damaged projects of the sample kitchen and of a large project, as found: the album's
 // picture counts stop at the end of its texts (where the album's blocks end before its
-// sheet's paper size, the sheet has no paper and the file is corrupt); part ranges that
+// sheet's paper size, the sheet has no paper: the album is left out and the load says
+// so, the kitchen opens); part ranges that
 // claim the tables hundreds of times over, or at random, make the file corrupt.
 TEST(PfDamage, HostileCountsLoadAsDamage)
 {
@@ -273,7 +278,7 @@ TEST(PfDamage, HostileCountsLoadAsDamage)
         int sheets;  // sheets after a load that succeeds
     } cases[] = {{"album-file-count-intmax.omo", 0, 1},
                  {"album-file-count-intmax-ansi.omo", 0, 1},
-                 {"album-file-count-slow-1.omo", -8008, 0},
+                 {"album-file-count-slow-1.omo", 0, 0},
                  {"album-file-count-slow-2.omo", 0, 1},
                  {"parts-claim-all-ranges-500.omo.xz", -8008, 0},
                  {"parts-random-ranges.omo.xz", -8008, 0}};
@@ -295,6 +300,13 @@ TEST(PfDamage, HostileCountsLoadAsDamage)
             EXPECT_EQ(pf_messages()[0].text, u"File is corrupt:\n" + path);
         } else {
             EXPECT_EQ(sheet_count(m), c.sheets);
+            EXPECT_GT(m->parts.count, 0) << "the kitchen is read";
+            // The album left out for its sheet is said once, with the sheet.
+            EXPECT_EQ(pf_messages().size(), c.sheets == 0 ? 1u : 0u);
+            if (c.sheets == 0 && !pf_messages().empty()) {
+                const std::u16string said = pf_messages()[0].text;
+                EXPECT_EQ(said.rfind(u"File is corrupt:\n" + path + u"\n", 0), 0u) << "with the sheet after the path";
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
+#include <wx/treectrl.h>
 
 #include <vector>
 
@@ -75,10 +76,49 @@ TEST(ToolbarImages, IndexesAndRebuilds)
 
     opt_icon_set_set(m, 2);
     ASSERT_EQ(toolbar_images_update(m, 120), 0);
-    EXPECT_NE(toolbar_image_list_large_get(), large);
-    EXPECT_NE(toolbar_image_list_get(), small);
+    EXPECT_EQ(toolbar_image_list_large_get(), large) << "refilled in place";
+    EXPECT_EQ(toolbar_image_list_get(), small);
     toolbar_images_free();
     EXPECT_EQ(toolbar_image_list_large_get(), nullptr);
+}
+
+// A window that shows the small list (the group tree) keeps it across an icon-set switch
+// and a redraw for the theme: the list it holds is the one the update fills, at the new
+// size, with the new set's pictures.
+TEST(ToolbarImages, ATreeKeepsItsListAcrossSetAndSizeChanges)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel m;
+    toolbar_images_free();
+    opt_icon_set_set(m, 0);
+    ASSERT_EQ(toolbar_images_update(m, 96), 0);
+    wxFrame frame(nullptr, wxID_ANY, "tree");
+    auto* tree = new wxTreeCtrl(&frame, wxID_ANY);
+    tree->SetImageList(toolbar_image_list_get());
+    const int image = toolbar_image_index_of_command(242);
+    auto picture = [&](wxImageList* list) {
+        wxImage shown = list->GetBitmap(image).ConvertToImage();
+        return std::vector<unsigned char>(shown.GetData(), shown.GetData() + 3 * shown.GetWidth() * shown.GetHeight());
+    };
+    const std::vector<unsigned char> first = picture(tree->GetImageList());
+
+    opt_icon_set_set(m, 1);
+    ASSERT_EQ(toolbar_images_update(m, 144), 0);
+    wxImageList* held = tree->GetImageList();
+    ASSERT_EQ(held, toolbar_image_list_get());
+    EXPECT_EQ(held->GetImageCount(), 14);
+    int w = 0, h = 0;
+    held->GetSize(image, w, h);
+    EXPECT_EQ(w, 32) << "the small size at 144 DPI";
+    toolbar_images_stale();
+    ASSERT_EQ(toolbar_images_update(m, 144), 0) << "a stale state draws again";
+    EXPECT_EQ(tree->GetImageList(), held);
+    opt_icon_set_set(m, 0);
+    ASSERT_EQ(toolbar_images_update(m, 96), 0);
+    EXPECT_EQ(picture(tree->GetImageList()), first) << "set 0 at its size again";
+    tree->SetImageList(nullptr);
+    toolbar_images_free();
 }
 
 namespace {

@@ -19,45 +19,51 @@ float linetype_length(int lt)
 // Signed distance of a pattern position to the nearest dash boundary, negative inside a
 // dash; all in pattern lengths. Segments shorter than their minimum are widened and the
 // others shrunk, so that thin gaps and dots stay visible.
+// The boundaries are stored from 1.0 downwards; segment k lies between boundaries k - 1 and
+// k (the last one ends at 0) and is a dash when k is even. A pattern that starts with a
+// dot stores that dot's 0 like an unused float, so the count is taken up to an even one:
+// dash and gap come in pairs.
 float linetype_dash_distance(int lt, float offset, float min_gap, float min_dash)
 {
     if (!linetype_dashed(lt)) return -10.0;
     int e = (lt - 2) * 4;
-    float cum[16];
+    float b[17];
     int n = 0;
     for (int k = 0; k < 16; ++k) {
-        float b = ulb_linetype[e + k / 4][k % 4];
-        if (b <= 0.0) break;
-        n = k + 1;
+        b[k] = ulb_linetype[e + k / 4][k % 4];
+        if (b[k] > 0.0) n = k + 1;
     }
     if (n == 0) return -10.0;
-    for (int j = 0; j < n; ++j) cum[j] = ulb_linetype[e + (n - 1 - j) / 4][(n - 1 - j) % 4];
-    float len[16];
+    n = min(n + n % 2, 16);
+    b[n] = 0.0;
+    float len[17];
     float sum_min = 0.0, shortfall = 0.0;
-    for (int j = 0; j < n; ++j) {
-        len[j] = cum[j] - (j > 0 ? cum[j - 1] : 0.0);
-        float m = (j % 2 == 0) ? min_dash : min_gap;
+    for (int k = 1; k <= n; ++k) {
+        len[k] = max(b[k - 1] - b[k], 0.0);
+        float m = (k % 2 == 0) ? min_dash : min_gap;
         sum_min += m;
-        shortfall += max(m - len[j], 0.0);
+        shortfall += max(m - len[k], 0.0);
     }
     if (shortfall > 0.0) {
-        for (int j = 0; j < n; ++j) {
-            float m = (j % 2 == 0) ? min_dash : min_gap;
+        for (int k = 1; k <= n; ++k) {
+            float m = (k % 2 == 0) ? min_dash : min_gap;
             if (sum_min >= 1.0)
-                len[j] = m / sum_min;
+                len[k] = m / sum_min;
             else
-                len[j] = m + max(len[j] - m, 0.0) * (1.0 - sum_min) / (1.0 - sum_min + shortfall);
+                len[k] = m + max(len[k] - m, 0.0) * (1.0 - sum_min) / (1.0 - sum_min + shortfall);
         }
     }
+    // From 1.0 downwards to the first boundary that is not above the position; below the
+    // last one lies the first dash.
     float f = fract(max(offset, 0.0));
-    float lo = 0.0;
-    for (int j = 0; j < n; ++j) {
-        float hi = (j == n - 1) ? 1.0 : lo + len[j];
-        if (f < hi || j == n - 1) {
-            float d = min(f - lo, hi - f);
-            return (j % 2 == 0) ? -d : d;
+    float hi = 1.0;
+    for (int k = 1; k <= n; ++k) {
+        float lo = (k == n) ? 0.0 : hi - len[k];
+        if (lo <= f || k == n) {
+            float d = max(min(f - lo, hi - f), 0.0);
+            return (k % 2 == 0) ? -d : d;
         }
-        lo = hi;
+        hi = lo;
     }
     return -10.0;
 }
