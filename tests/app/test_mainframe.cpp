@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -120,6 +121,8 @@
 #include "ui2/uiimage.h"
 #include "ui2/inputsess.h"
 #include "ui2/insession.h"
+#include "ui2/msgpump.h"
+#include "platform/waitable.h"
 #include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
 #include "ui2/toolimages.h"
@@ -1270,6 +1273,37 @@ TEST_F(FrameFixture, XKeyResetsATurnedViewLikeItsButton)
         frame->GetEventHandler()->ProcessEvent(key);
     });
     accel_free();
+}
+
+// Shift+X's turntable polls the program's loop between its steps: its prompt, which the
+// input area takes up in a queued call, shows while the view turns.
+TEST_F(FrameFixture, TheTurntableShowsItsPromptWhileItTurns)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    view_commands_install();
+    const MsgPumpOps* old_pump = msgpump_get();
+    const InputHooks* old_hooks = input_hooks();
+    const WaitableWakeFn old_wake = waitable_wake_hook_set(nullptr);
+    app_wx_pump_install();
+    wxWindow* area = frame->input_area;
+    const int updates = ui2_input_area_update_count(area);
+    bool shown = false;
+    int updated = 0;
+    // A second into the turn: what the input area shows, then the Esc that ends it.
+    wxTimer stop;
+    stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        shown = area->IsShown();
+        updated = ui2_input_area_update_count(area) - updates;
+        input_session_cancel(INPUT_CANCEL_ESC, 0);
+    });
+    stop.StartOnce(1000);
+    cmd_execute(model_static(), 42169, nullptr);
+    msgpump_set(old_pump);
+    waitable_wake_hook_set(old_wake);
+    input_hooks_set(old_hooks);
+    EXPECT_TRUE(shown);
+    EXPECT_GE(updated, 1);
+    EXPECT_EQ(std::u16string(app_prompt_text_get()), u"") << "the finished turn clears it";
 }
 
 // "Invisible" on the sample kitchen with mouse events in the view: the clicked door is
