@@ -678,6 +678,19 @@ TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
     EXPECT_EQ(inked, 0);
 }
 
+// A frame dragged smaller than the bars and a view need stays at its minimum size; at that
+// size no toolkit control is given less room than its theme draws.
+TEST_F(FrameFixture, TheFrameKeepsAMinimumSize)
+{
+    const wxSize least = frame->FromDIP(wxSize(480, 360));
+    EXPECT_EQ(frame->GetMinSize(), least);
+    frame->SetSize(152, 90);
+    pump(60);
+    EXPECT_GE(frame->GetSize().x, least.x);
+    EXPECT_GE(frame->GetSize().y, least.y);
+    EXPECT_GE(frame->toolbar->GetSize().x, frame->toolbar->GetToolSize().x);
+}
+
 // In a window of 500 x 350 the tool bar ends inside the window, and every button it
 // cannot show moves to the bar's overflow menu at its end: each one stays reachable.
 TEST_F(FrameFixture, NarrowWindowKeepsEveryToolBarButtonReachable)
