@@ -480,6 +480,39 @@ TEST_F(FrameFixture, AcceleratorKeysQueueTheirCommands)
     accel_free();
 }
 
+// Alt+Left and Alt+Right step the main view back and forward through its history.
+TEST_F(FrameFixture, AltArrowsStepThroughTheViewHistory)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    view_commands_install();
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    Ogl2ProjDisplay* view = frame->proj_view;
+    ASSERT_FALSE(view->is_quad());
+    const int start = view->view_record(0)->kind;
+    ASSERT_NE(start, 1);
+    // Later than the 500 ms in which a new entry replaces the last one.
+    wxMilliSleep(600);
+    cmd_execute(model_static(), 1011, nullptr);
+    pump(5);
+    ASSERT_EQ(view->view_record(0)->kind, 1);
+    auto alt_arrow = [&](int code) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = code;
+        key.m_altDown = true;
+        key.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(key);
+        pump(5);
+        while (cmd_deferred_run()) {
+        }
+        pump(5);
+    };
+    alt_arrow(WXK_LEFT);
+    EXPECT_EQ(view->view_record(0)->kind, start);
+    alt_arrow(WXK_RIGHT);
+    EXPECT_EQ(view->view_record(0)->kind, 1);
+    accel_free();
+}
+
 // The views never keep the keyboard focus. A view that gets it hands it to the frame,
 // which holds it itself, so typed keys reach the frame's accelerators; a press in a view
 // gives the frame the focus only while no window of the program has it, so a field being
