@@ -480,8 +480,9 @@ TEST_F(FrameFixture, AcceleratorKeysQueueTheirCommands)
     accel_free();
 }
 
-// Alt+Left and Alt+Right step the main view back and forward through its history.
-TEST_F(FrameFixture, AltArrowsStepThroughTheViewHistory)
+// Alt+Left and Alt+Right, and the mouse's back and forward buttons over the view, step the
+// main view back and forward through its history.
+TEST_F(FrameFixture, AltArrowsAndTheMouseSideButtonsStepThroughTheViewHistory)
 {
     ASSERT_NO_FATAL_FAILURE(OpenKitchen());
     view_commands_install();
@@ -509,6 +510,16 @@ TEST_F(FrameFixture, AltArrowsStepThroughTheViewHistory)
     alt_arrow(WXK_LEFT);
     EXPECT_EQ(view->view_record(0)->kind, start);
     alt_arrow(WXK_RIGHT);
+    EXPECT_EQ(view->view_record(0)->kind, 1);
+    auto side_button = [&](wxEventType type) {
+        wxMouseEvent press(type);
+        press.SetEventObject(ogl2_proj_display_window(view));
+        ogl2_proj_display_window(view)->GetEventHandler()->ProcessEvent(press);
+        pump(5);
+    };
+    side_button(wxEVT_AUX1_DOWN);
+    EXPECT_EQ(view->view_record(0)->kind, start);
+    side_button(wxEVT_AUX2_DOWN);
     EXPECT_EQ(view->view_record(0)->kind, 1);
     accel_free();
 }
