@@ -31,7 +31,15 @@
 
 namespace {
 
-int wx_pending() { return wxTheApp && wxTheApp->Pending() ? 1 : 0; }
+// Calls queued for later (the input area's update among them) run whenever a session
+// looks for messages: one that polls (the turntable) never blocks in wx_wait, which
+// runs them too.
+int wx_pending()
+{
+    if (!wxTheApp) return 0;
+    wxTheApp->ProcessPendingEvents();
+    return wxTheApp->Pending() ? 1 : 0;
+}
 
 int wx_dispatch()
 {

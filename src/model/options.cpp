@@ -8,6 +8,7 @@
 #include "core/mathdeg.h"
 #include "core/path.h"
 #include "core/str.h"
+#include "geometry/oglview.h"
 #include "platform/dirs.h"
 #include "model/model.h"
 
@@ -63,7 +64,9 @@ void opt_fields_start_values(ProjectModel* model)
     o.pattern_length = 0.5;
     o.pick_level = 4;
     o.measure_mode = 0;
-    o.view_layout = ViewLayout{{5, 5, 1, 2, 3}};
+    // The four views start as the views' own default (plan under front, side beside it);
+    // the start preset then sets the single view.
+    ogl2_view_kinds_default(o.view_layout.kinds);
     o.view_angles[0] = o.axo_angles[0] = opt_axo_angle_x_default();
     o.view_angles[1] = o.axo_angles[1] = opt_axo_angle_z_default();
     for (int axis = 1; axis <= 3; ++axis) o.grid_steps[axis] = o.grid_steps_saved[axis] = 250.0;

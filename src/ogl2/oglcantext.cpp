@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,17 @@ double baseline_offset(int alignment, const cairo_font_extents_t& fe)
     case 2: case 5: case 8: return (fe.ascent - fe.descent) / 2;
     case 12: case 15: case 18: return 0;
     default: return fe.ascent;
+    }
+}
+
+// How many line steps a block of more lines moves up per extra line: the bottom anchor
+// holds the last line, the middle one the block's middle, the others the first line.
+double block_lift(int alignment)
+{
+    switch (alignment) {
+    case 1: case 4: case 7: return 1;
+    case 2: case 5: case 8: return 0.5;
+    default: return 0;
     }
 }
 
@@ -112,29 +124,54 @@ int text_draw(ProjectModel* model, const CanvasTextContext* c, double x, double 
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_font_extents_t fe;
-    cairo_text_extents_t te;
     cairo_font_extents(cr, &fe);
-    cairo_text_extents(cr, utf8.c_str(), &te);
     r = std::round(r * 255) / 255, g = std::round(g * 255) / 255, b = std::round(b * 255) / 255;
     // View units to the view's pixels; the canvas's world transform holds the view's corner.
     cairo_translate(cr, (x + c->x_offset) * c->pixels_per_unit, -(y + c->y_offset) * c->pixels_per_unit);
     cairo_rotate(cr, -angle * M_PI / 180.0);
-    const double left = left_offset(alignment, te.x_advance);
-    const double base = baseline_offset(alignment, fe);
+    // A line feed starts a line of its own (the font shows it as a box); each line takes
+    // the alignment's horizontal anchor, the block its vertical one.
+    struct Line {
+        std::string text;
+        cairo_text_extents_t te;
+        double left, base;
+    };
+    std::vector<Line> lines;
+    for (size_t from = 0;;) {
+        const size_t end = utf8.find('\n', from);
+        Line line;
+        line.text = utf8.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    const double first = baseline_offset(alignment, fe) - block_lift(alignment) * double(lines.size() - 1) * fe.height;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Line& line = lines[i];
+        cairo_text_extents(cr, line.text.c_str(), &line.te);
+        line.left = left_offset(alignment, line.te.x_advance);
+        line.base = first + double(i) * fe.height;
+    }
     Halo halo;
     if (haloed) {
+        // Every line's halo under every line's text: a halo never covers the line above.
         halo = label_halo(r, g, b, size);
-        cairo_move_to(cr, left, base);
-        cairo_text_path(cr, utf8.c_str());
+        for (const Line& line : lines) {
+            cairo_move_to(cr, line.left, line.base);
+            cairo_text_path(cr, line.text.c_str());
+        }
         cairo_set_source_rgb(cr, halo.grey, halo.grey, halo.grey);
         cairo_set_line_width(cr, halo.width);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     }
     cairo_set_source_rgb(cr, r, g, b);
-    cairo_move_to(cr, left, base);
-    cairo_show_text(cr, utf8.c_str());
-    if (dirty) dirty_grow(cr, c, fe, te, left, base, halo.width / 2, dirty);
+    for (const Line& line : lines) {
+        cairo_move_to(cr, line.left, line.base);
+        cairo_show_text(cr, line.text.c_str());
+        if (dirty) dirty_grow(cr, c, fe, line.te, line.left, line.base, halo.width / 2, dirty);
+    }
     cairo_restore(cr);
     return 1;
 }

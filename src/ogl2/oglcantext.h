@@ -25,7 +25,8 @@ void ogl2_canvas_text_context_init(CanvasTextContext* context, OverlayCanvas* ca
 // whose world transform is the view's (ogl2_canvas_clip_region). Alignment 1..18: the
 // horizontal anchor is the left end for 1..3 and 12, the centre for 4..6 and 15, the right
 // end for 7..9 and 18; the vertical one the bottom for 1, 4, 7, the middle for 2, 5, 8,
-// the top for 3, 6, 9 and the baseline for 12, 15, 18. The text turns counter-clockwise by
+// the top for 3, 6, 9 and the baseline for 12, 15, 18; a line feed starts the next line
+// below, and the vertical anchor holds the block of lines. The text turns counter-clockwise by
 // angle degrees about the anchor. Pen 0 draws nothing. A given dirty rectangle (x0, y0,
 // x1, y1 in window pixels, y up) grows by the drawn text's bounds. 1 drawn, else 0.
 int ogl2_canvas_text_draw(ProjectModel* model, const CanvasTextContext* context, double x, double y,

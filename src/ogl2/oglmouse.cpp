@@ -162,7 +162,12 @@ int ogl2_display_button_down(Ogl2DisplayBase* d, const Ogl2MouseMetrics* metrics
     int since = time - d->last_click_time;
     if (d->has_last_click && since >= 0 && since < metrics->double_click_ms) {
         d->has_last_click = 0;  // a third click starts a new pair
-        if (d->ops->double_click(d->self, r, modifiers, u, v)) {
+        const int taken = d->ops->double_click(d->self, r, modifiers, u, v);
+        // Its command may pump the toolkit's loop (an animated view change), where the
+        // release of this press arrives and ends the tracking: a capture taken now would
+        // hold the pointer with no release left to free it.
+        if (d->button != button || d->press_time != time) return 0;
+        if (taken) {
             d->button = 0;
             return OGL2_MOUSE_CAPTURE | OGL2_MOUSE_RELEASE;
         }

@@ -77,3 +77,10 @@ void ogl2_display_mouse_bind(wxWindow* window, Ogl2DisplayBase* display, const i
         });
     });
 }
+
+void ogl2_display_history_buttons_bind(wxWindow* window, void (*step)(wxWindow* window, int forward))
+{
+    // The toolkit reports buttons 8 and 9, which the desktop gives back and forward, as these.
+    window->Bind(wxEVT_AUX1_DOWN, [window, step](wxMouseEvent&) { step(window, 0); });
+    window->Bind(wxEVT_AUX2_DOWN, [window, step](wxMouseEvent&) { step(window, 1); });
+}

@@ -14,3 +14,7 @@ Ogl2MouseMetrics ogl2_display_metrics(wxWindow* window);
 // modifiers when the mouse asks for the menu (null: none).
 void ogl2_display_mouse_bind(wxWindow* window, Ogl2DisplayBase* display, const int* client_height,
                              void (*context_menu)(wxWindow* window, int x, int y, int modifiers));
+
+// The mouse's back and forward side buttons step the window's own view history: step
+// runs with the window and 0 for back, 1 for forward.
+void ogl2_display_history_buttons_bind(wxWindow* window, void (*step)(wxWindow* window, int forward));

@@ -144,6 +144,9 @@ Ogl2PlotDisplay::Ogl2PlotDisplay(wxWindow* parent, int delete_on_destroy)
         Refresh(false);
     });
     ogl2_display_mouse_bind(this, &impl_->mouse, &impl_->rect.height, nullptr);
+    ogl2_display_history_buttons_bind(this, [](wxWindow* w, int forward) {
+        static_cast<Ogl2PlotDisplay*>(w)->command(forward ? 42123 : 42122);
+    });
 }
 
 Ogl2PlotDisplay::~Ogl2PlotDisplay()

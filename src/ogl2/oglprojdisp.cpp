@@ -15,6 +15,7 @@
 #include "ogl2/oglcompose.h"
 #include "ogl2/oglfbo.h"
 #include "ogl2/oglmouse.h"
+#include "ogl2/ogldisplay.h"
 #include "ogl2/oglmousewx.h"
 #include "ogl2/ogloverlay.h"
 #include "ogl2/oglpassreg.h"
@@ -144,6 +145,9 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
     });
     ogl2_display_mouse_bind(this, &impl_->mouse, &impl_->state.height, [](wxWindow* w, int x, int y, int modifiers) {
         static_cast<Ogl2ProjDisplay*>(w)->context_menu(x, y, modifiers);
+    });
+    ogl2_display_history_buttons_bind(this, [](wxWindow* w, int forward) {
+        ogl2_proj_display_command(static_cast<Ogl2ProjDisplay*>(w), forward ? 41917 : 41916);
     });
 }
 

@@ -33,13 +33,17 @@ void table_set(AccelTable* table, bool* built, AccelEntry* entries, int count)
     *built = count > 0;
 }
 
-// The four default keys: Ctrl+T distance, Ctrl+W language, X reset view, Shift+X turntable.
+// The default keys: Ctrl+T distance, Ctrl+W language, X reset view, Shift+X turntable,
+// and Alt+Left and Alt+Right back and forward through the view history, as a browser
+// or a file manager steps through its places (nothing else reaches that history).
 void defaults_add(AccelList* list)
 {
     accel_entry_add(0x08, 0x54, 40329, list);
     accel_entry_add(0x08, 0x57, 41570, list);
     accel_entry_add(0x00, 0x58, 43117, list);
     accel_entry_add(0x04, 0x58, 42169, list);
+    accel_entry_add(ACCEL_VIRTKEY | ACCEL_ALT, 0x25, 41916, list);
+    accel_entry_add(ACCEL_VIRTKEY | ACCEL_ALT, 0x27, 41917, list);
 }
 
 }  // namespace

@@ -183,6 +183,9 @@ bool Ui2MainFrame::Build()
     // The group tree bar is hidden after creation; its command shows it.
     GroupTreeShow(false);
     SetSize(FromDIP(wxSize(1024, 720)));
+    // The bars and a view keep some room: the header bar narrows its texts, the tool bar
+    // folds its buttons into its menu, but a frame of a few pixels shows nothing usable.
+    SetMinSize(FromDIP(wxSize(480, 360)));
     // A saved rectangle of at least 800 by 600 is taken, moved onto its monitor.
     const int* saved = opt_frame_rect_get();
     wxRect rect(wxPoint(saved[0], saved[1]), wxPoint(saved[2] - 1, saved[3] - 1));

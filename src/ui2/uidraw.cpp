@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -51,12 +52,34 @@ void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text)
         dc.DrawText(shown, rect.x + (rect.width - extent.x) / 2, y);
         return;
     }
-    double sx = 1, sy = 1;
-    dc.GetUserScale(&sx, &sy);
-    const double squeeze = double(rect.width) / extent.x;
-    dc.SetUserScale(sx * squeeze, sy);
-    dc.DrawText(shown, int(rect.x / squeeze), y);
-    dc.SetUserScale(sx, sy);
+    if (rect.width <= 0 || extent.y <= 0) return;
+    // Squeezed into the rectangle: the toolkit lays text out in device pixels, so a user
+    // scale narrows the glyphs but keeps their advances, and the end (a switch's state
+    // mark) runs out of the button. The text is drawn at its own width, white on black,
+    // and that picture, narrowed, is the coverage of the text colour.
+    wxBitmap full(extent.x, extent.y, 24);
+    {
+        wxMemoryDC mem(full);
+        mem.SetBackground(*wxBLACK_BRUSH);
+        mem.Clear();
+        mem.SetFont(dc.GetFont());
+        mem.SetTextForeground(*wxWHITE);
+        mem.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        mem.DrawText(shown, 0, 0);
+    }
+    wxImage cover = full.ConvertToImage();
+    cover.Rescale(rect.width, extent.y, wxIMAGE_QUALITY_HIGH);
+    const wxColour colour = dc.GetTextForeground();
+    wxImage ink(rect.width, extent.y);
+    ink.SetAlpha();
+    unsigned char* rgb = ink.GetData();
+    unsigned char* alpha = ink.GetAlpha();
+    const unsigned char* grey = cover.GetData();
+    for (size_t i = 0; i < size_t(rect.width) * size_t(extent.y); ++i) {
+        rgb[i * 3] = colour.Red(), rgb[i * 3 + 1] = colour.Green(), rgb[i * 3 + 2] = colour.Blue();
+        alpha[i] = grey[i * 3 + 1];
+    }
+    dc.DrawBitmap(wxBitmap(ink), rect.x, y, true);
 }
 
 int ui2_window_dpi_get(const wxWindow* window)

@@ -64,6 +64,16 @@
 #   decline   under openbox without the terms marker: the terms come up over the frame
 #             and its drawn view; declining them ends the program within 30 s, with no
 #             sanitizer report (the views outlive the hidden GL frame there).
+#   dclickmenu under openbox, a double click (80 ms, then 200 ms between the clicks) on
+#             the empty background of the sample's view, then a click on the File menu:
+#             the menu opens (the view gives the pointer back when the button goes up);
+#   hoverlabel under openbox, Ctrl+T on the sample and the pointer over a corner of a
+#             part: the label beside the cursor reads "Point" and the corner's number on
+#             its first line and the part's name on a line of its own (tesseract);
+#   quadkinds under openbox, "4views" from the header bar and, after "Axo", "4views"
+#             from the view's context menu: both show the front view top left, the side
+#             view top right, the plan view bottom left and the axonometry bottom right
+#             (the view names read with tesseract), and the two pictures agree.
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
@@ -913,6 +923,116 @@ opened)
     { echo "FAIL: the window's class is not the entry's StartupWMClass \"$wmclass\""; exit 1; }
   kill "$viewer_pid"
   for _ in $(seq 100); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.1; done
+  no_assertion
+  ;;
+dclickmenu)
+  sample_started "$sample"
+  # The windows shown on the screen: a menu the toolkit pops up is one more.
+  shown_windows() {
+    xwininfo -root -children | awk '/^ +0x/ {print $1}' | while read -r win; do
+      xwininfo -id "$win" 2>/dev/null | grep -q IsViewable && echo "$win"
+    done | sort
+  }
+  for delay in 80 200; do
+    # Above the kitchen, left of the axes: nothing to pick there.
+    xdotool mousemove $((ox + 40)) $((oy + view_top + 40)) click --repeat 2 --delay "$delay" 1
+    settle
+    shown_windows >"$work/shown-before"
+    xdotool mousemove $((ox + 19)) $((oy + 11)) click 1
+    opened=""
+    for _ in $(seq 20); do
+      sleep 0.5
+      opened="$(shown_windows | comm -13 "$work/shown-before" -)"
+      [ -n "$opened" ] && break
+    done
+    [ -n "$opened" ] || { echo "FAIL: the File menu did not open after a double click ($delay ms) on the background"; exit 1; }
+    echo "double click $delay ms apart: the File menu opened"
+    xdotool key Escape
+    sleep 1
+  done
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+hoverlabel)
+  sample_started "$sample"
+  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+  xdotool key ctrl+t
+  window_wait "Distance" 30 >/dev/null || { echo "FAIL: no distance dialog"; cat "$work/stderr"; exit 1; }
+  settle
+  # The label beside the pointer at ($1, $2) of the frame: its pen (orange) black on
+  # white, three times its size, the lines tesseract reads in it.
+  label_lines() {
+    import -window "$id" -crop "360x140+$(($1 - 10))+$(($2 - 40))" +repage "$work/label.png"
+    convert "$work/label.png" -fuzz 30% -fill white +opaque '#FF7F00' -fill black -opaque '#FF7F00' -resize 300% \
+      "$work/label-big.png"
+    tesseract "$work/label-big.png" - 2>/dev/null | sed 's/[[:space:]]*$//; /^$/d'
+  }
+  # The worktop's left front corner first (in hundredths of the frame), then other places
+  # left and right of the dialog, until the pointer snaps to a point.
+  lines=""
+  for at in "35 69" "30 69" "40 78" "25 60" "65 75" "70 55" "30 45" "68 40"; do
+    read -r fx fy <<<"$at"
+    px=$((w * fx / 100)) py=$((h * fy / 100))
+    xdotool mousemove $((ox + px)) $((oy + py))
+    sleep 0.3
+    xdotool mousemove $((ox + px + 1)) $((oy + py))
+    sleep 2
+    lines="$(label_lines "$px" "$py")"
+    echo "at $px,$py the label reads: $(echo "$lines" | tr '\n' '|')"
+    case "$lines" in Point*) break ;; esac
+  done
+  first="$(echo "$lines" | sed -n 1p)"
+  second="$(echo "$lines" | sed -n 2p)"
+  [[ "$first" =~ ^Point\ [0-9]+$ ]] || { echo "FAIL: the label's first line is not \"Point\" and a number alone"; exit 1; }
+  [ -n "$second" ] || { echo "FAIL: the part's name is not on a line of its own"; exit 1; }
+  xdotool key Escape
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+  ;;
+quadkinds)
+  sample_started "$sample"
+  # The kind of each quad view, top left, top right, bottom left, bottom right, by the
+  # name at its top-right corner (light letters in a dark halo).
+  quad_kinds() {
+    local x y name
+    for corner in "$((w / 2 - 175)) $((view_top + 3))" "$((w - 175)) $((view_top + 3))" \
+      "$((w / 2 - 175)) $((view_top + view_h / 2 + 5))" "$((w - 175)) $((view_top + view_h / 2 + 5))"; do
+      read -r x y <<<"$corner"
+      import -window "$id" -crop "175x30+$x+$y" +repage "$work/name.png"
+      convert "$work/name.png" -colorspace gray -threshold 40% -negate -resize 300% "$work/name-big.png"
+      name="$(tesseract "$work/name-big.png" - --psm 7 2>/dev/null | tr -d '\n')"
+      case "$name" in Fr*) echo -n "front " ;; Si*) echo -n "side " ;; To*) echo -n "plan " ;; Ax*) echo -n "axo " ;;
+        *) echo -n "?($name) " ;; esac
+    done
+  }
+  header_click() { xdotool mousemove $((ox + w * $1 / 28)) $((oy + 87)) click 1; }
+  # "4views" is the header's sixth of fourteen buttons, "Axo" its seventh.
+  header_click 11
+  settle
+  view_still "$work/header.png"
+  from_header="$(quad_kinds)"
+  echo "4views from the header bar: $from_header"
+  header_click 13
+  settle
+  # The context menu on the empty background of the axonometric view: "4views" is the
+  # third item from its end (before "4views Perspective" and "Reset Axo").
+  xdotool mousemove $((ox + 40)) $((oy + view_top + 40)) click 3
+  sleep 1
+  xdotool key Up Up Up Return
+  settle
+  view_still "$work/menu.png"
+  from_menu="$(quad_kinds)"
+  echo "4views from the context menu: $from_menu"
+  [ "$from_header" = "front side plan axo " ] ||
+    { echo "FAIL: the header's four views are not front, side, plan, axonometry"; exit 1; }
+  [ "$from_menu" = "$from_header" ] || { echo "FAIL: the context menu's four views differ from the header's"; exit 1; }
+  apart="$(differ "$work/header.png" "$work/menu.png")"
+  echo "pixels that differ between the two: $apart"
+  [ "$apart" -lt $((w * view_h / 100)) ] || { echo "FAIL: the two quad layouts look different"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
   no_assertion
   ;;
 *)

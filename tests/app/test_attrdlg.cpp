@@ -302,12 +302,25 @@ std::vector<wxString> label_order(wxWindow* top)
     return texts;
 }
 
-// "Sort order" moves the first row down in the sort dialog: Cancel puts it back, OK keeps it.
+// The heights of the value fields, in no particular order.
+std::vector<int> field_heights(wxWindow* top)
+{
+    std::vector<int> heights;
+    walk(top, [&](wxWindow* w) {
+        if (dynamic_cast<wxTextCtrl*>(w)) heights.push_back(w->GetSize().y);
+    });
+    std::sort(heights.begin(), heights.end());
+    return heights;
+}
+
+// "Sort order" moves the first row down in the sort dialog: Cancel puts it back, OK keeps it;
+// either way the rows keep the height they had.
 TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
 {
     WxSession wx;
     ASSERT_TRUE(wx.ok);
     std::vector<wxString> before, cancelled, kept;
+    std::vector<int> heights_before, heights_after;
     int scrolled = 0, after_sort = -1;
     ScriptPump pump;
     // The sort dialog's loop takes the next message of the script.
@@ -323,6 +336,7 @@ TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
         Ui2AutoDialog* d = open_dialog();
         ASSERT_NE(d, nullptr);
         before = label_order(d);
+        heights_before = field_heights(d);
         wxWindow* sort = button_labelled(d, "Sort order");
         ASSERT_NE(sort, nullptr);
         // A new order starts at the top of the rows.
@@ -339,6 +353,7 @@ TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
         sort_once(wxID_OK);
         click(sort);
         kept = label_order(d);
+        heights_after = field_heights(d);
         click(d->FindWindow(wxID_CANCEL));
     });
     EXPECT_EQ(dlg_attributes_run(&m, &both, 4, 1, nullptr, 0, nullptr), -3);
@@ -349,6 +364,8 @@ TEST_F(AttrDialog, SortOrderCancelRestoresAndOkKeepsTheRows)
     ASSERT_EQ(kept.size(), before.size());
     EXPECT_EQ(kept[0], before[1]);
     EXPECT_EQ(kept[1], before[0]);
+    ASSERT_FALSE(heights_before.empty());
+    EXPECT_EQ(heights_after, heights_before);
     cmd_deferred_drop();
 }
 

@@ -15,6 +15,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -124,6 +125,8 @@
 #include "ui2/uiimage.h"
 #include "ui2/inputsess.h"
 #include "ui2/insession.h"
+#include "ui2/msgpump.h"
+#include "platform/waitable.h"
 #include "ui2/uitheme.h"
 #include "ui2/uiwindow.h"
 #include "ui2/toolimages.h"
@@ -481,6 +484,50 @@ TEST_F(FrameFixture, AcceleratorKeysQueueTheirCommands)
     accel_free();
 }
 
+// Alt+Left and Alt+Right, and the mouse's back and forward buttons over the view, step the
+// main view back and forward through its history.
+TEST_F(FrameFixture, AltArrowsAndTheMouseSideButtonsStepThroughTheViewHistory)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    view_commands_install();
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    Ogl2ProjDisplay* view = frame->proj_view;
+    ASSERT_FALSE(view->is_quad());
+    const int start = view->view_record(0)->kind;
+    ASSERT_NE(start, 1);
+    // Later than the 500 ms in which a new entry replaces the last one.
+    wxMilliSleep(600);
+    cmd_execute(model_static(), 1011, nullptr);
+    pump(5);
+    ASSERT_EQ(view->view_record(0)->kind, 1);
+    auto alt_arrow = [&](int code) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = code;
+        key.m_altDown = true;
+        key.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(key);
+        pump(5);
+        while (cmd_deferred_run()) {
+        }
+        pump(5);
+    };
+    alt_arrow(WXK_LEFT);
+    EXPECT_EQ(view->view_record(0)->kind, start);
+    alt_arrow(WXK_RIGHT);
+    EXPECT_EQ(view->view_record(0)->kind, 1);
+    auto side_button = [&](wxEventType type) {
+        wxMouseEvent press(type);
+        press.SetEventObject(ogl2_proj_display_window(view));
+        ogl2_proj_display_window(view)->GetEventHandler()->ProcessEvent(press);
+        pump(5);
+    };
+    side_button(wxEVT_AUX1_DOWN);
+    EXPECT_EQ(view->view_record(0)->kind, start);
+    side_button(wxEVT_AUX2_DOWN);
+    EXPECT_EQ(view->view_record(0)->kind, 1);
+    accel_free();
+}
+
 // The views never keep the keyboard focus. A view that gets it hands it to the frame,
 // which holds it itself, so typed keys reach the frame's accelerators; a press in a view
 // gives the frame the focus only while no window of the program has it, so a field being
@@ -686,6 +733,19 @@ TEST_F(FrameFixture, ToolBarButtonsCarryTheirIcons)
     int inked = 0;
     for (int k = 0; k < 32 * 32; ++k) inked += blank.GetAlpha()[k] != 0;
     EXPECT_EQ(inked, 0);
+}
+
+// A frame dragged smaller than the bars and a view need stays at its minimum size; at that
+// size no toolkit control is given less room than its theme draws.
+TEST_F(FrameFixture, TheFrameKeepsAMinimumSize)
+{
+    const wxSize least = frame->FromDIP(wxSize(480, 360));
+    EXPECT_EQ(frame->GetMinSize(), least);
+    frame->SetSize(152, 90);
+    pump(60);
+    EXPECT_GE(frame->GetSize().x, least.x);
+    EXPECT_GE(frame->GetSize().y, least.y);
+    EXPECT_GE(frame->toolbar->GetSize().x, frame->toolbar->GetToolSize().x);
 }
 
 // In a window of 500 x 350 the tool bar ends inside the window, and every button it
@@ -1283,6 +1343,37 @@ TEST_F(FrameFixture, XKeyResetsATurnedViewLikeItsButton)
         frame->GetEventHandler()->ProcessEvent(key);
     });
     accel_free();
+}
+
+// Shift+X's turntable polls the program's loop between its steps: its prompt, which the
+// input area takes up in a queued call, shows while the view turns.
+TEST_F(FrameFixture, TheTurntableShowsItsPromptWhileItTurns)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+    view_commands_install();
+    const MsgPumpOps* old_pump = msgpump_get();
+    const InputHooks* old_hooks = input_hooks();
+    const WaitableWakeFn old_wake = waitable_wake_hook_set(nullptr);
+    app_wx_pump_install();
+    wxWindow* area = frame->input_area;
+    const int updates = ui2_input_area_update_count(area);
+    bool shown = false;
+    int updated = 0;
+    // A second into the turn: what the input area shows, then the Esc that ends it.
+    wxTimer stop;
+    stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        shown = area->IsShown();
+        updated = ui2_input_area_update_count(area) - updates;
+        input_session_cancel(INPUT_CANCEL_ESC, 0);
+    });
+    stop.StartOnce(1000);
+    cmd_execute(model_static(), 42169, nullptr);
+    msgpump_set(old_pump);
+    waitable_wake_hook_set(old_wake);
+    input_hooks_set(old_hooks);
+    EXPECT_TRUE(shown);
+    EXPECT_GE(updated, 1);
+    EXPECT_EQ(std::u16string(app_prompt_text_get()), u"") << "the finished turn clears it";
 }
 
 // "Invisible" on the sample kitchen with mouse events in the view: the clicked door is

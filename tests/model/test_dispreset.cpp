@@ -36,6 +36,20 @@ TEST(DisplayPreset, PresetsSetTheLayout)
     opt_view_layout_set(&m, &start);
 }
 
+// The start preset (one axonometric view) leaves the four views at their default
+// places: plan bottom left under the front view, side top right, axonometry bottom right.
+TEST(DisplayPreset, TheStartLayoutsFourViewsAreTheDefaultOnes)
+{
+    ProjectModel m{};
+    opt_fields_start_values(&m);
+    model_display_preset_apply(&m, 5);
+    ViewLayout got{};
+    opt_view_layout_get(&m, &got);
+    EXPECT_EQ(opt_view_layout_mode_get(&m), 1);
+    EXPECT_EQ((std::array<int, 5>{got.kinds[0], got.kinds[1], got.kinds[2], got.kinds[3], got.kinds[4]}),
+              (std::array<int, 5>{5, 1, 2, 3, 5}));
+}
+
 TEST(DisplayPreset, FrameFromNormal)
 {
     struct Case {

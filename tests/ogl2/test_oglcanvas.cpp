@@ -172,19 +172,28 @@ Ink ink_of(OverlayCanvas* c)
     return k;
 }
 
+// A 200 x 120 canvas with a view at (20, 10), 160 x 80 pixels, its window 0..16 x 0..8
+// units: 10 pixels a unit.
+const ViewRect kTextView = {20, 10, 160, 80, 2.0};
+
+CanvasTextContext text_view_create(OverlayCanvas* c)
+{
+    ogl2_canvas_create(c, 200, 120);
+    ViewTransform vt;
+    ogl2_view_transform_init(&vt);
+    vt.x0 = 0, vt.x1 = 16, vt.y0 = 0, vt.y1 = 8;
+    CanvasTextContext ctx;
+    ogl2_canvas_text_context_init(&ctx, c, &kTextView, &vt);
+    return ctx;
+}
+
 }  // namespace
 
 TEST_F(OglCanvas, TextsLandByAlignmentAndAngleAndGrowTheDirtyRectangle)
 {
     OverlayCanvas c;
-    ogl2_canvas_create(&c, 200, 120);
-    // A view at (20, 10), 160 x 80 pixels, its window 0..16 x 0..8 units: 10 pixels a unit.
-    const ViewRect rect = {20, 10, 160, 80, 2.0};
-    ViewTransform vt;
-    ogl2_view_transform_init(&vt);
-    vt.x0 = 0, vt.x1 = 16, vt.y0 = 0, vt.y1 = 8;
-    CanvasTextContext ctx;
-    ogl2_canvas_text_context_init(&ctx, &c, &rect, &vt);
+    CanvasTextContext ctx = text_view_create(&c);
+    const ViewRect& rect = kTextView;
     EXPECT_DOUBLE_EQ(ctx.pixels_per_unit, 10);
     EXPECT_DOUBLE_EQ(ctx.window_height, 8);
     const int ax = 20 + 80, ay = 10 + 40;  // (8, 4) in view units
@@ -236,6 +245,45 @@ TEST_F(OglCanvas, TextsLandByAlignmentAndAngleAndGrowTheDirtyRectangle)
     EXPECT_EQ(dirty[2], 3);
     EXPECT_EQ(ogl2_canvas_text_draw(model_static(), &ctx, 8, 4, u"Wall", 5.0, -1, 1, 1, 0, nullptr), 1);
     EXPECT_GT(count_set(&c), 0);
+    ogl2_canvas_free(&c);
+}
+
+// The hover label's "Point 138" over the part's name: a line feed breaks the line, and
+// the block sits by the vertical anchor.
+TEST_F(OglCanvas, ALineFeedStartsALineBelowAndTheAnchorHoldsTheBlock)
+{
+    OverlayCanvas c;
+    CanvasTextContext ctx = text_view_create(&c);
+    const ViewRect& rect = kTextView;
+    const int ay = 10 + 40;  // (8, 4) in view units
+    auto ink_for = [&](const char16_t* text, int alignment) {
+        ogl2_canvas_clear_rect(&c, 0, 0, 200, 120);
+        ogl2_canvas_clip_region(&c, rect.x, rect.y, rect.width, rect.height);
+        int dirty[4] = {PROJ_RECT_EMPTY_MIN, PROJ_RECT_EMPTY_MIN, 0, 0};
+        EXPECT_EQ(ogl2_canvas_text_draw(model_static(), &ctx, 8, 4, text, 4.0, -1, alignment, 0, 0, dirty), 1);
+        const Ink ink = ink_of(&c);
+        EXPECT_LE(dirty[1], ink.y0);
+        EXPECT_GE(dirty[3], ink.y1);
+        return ink;
+    };
+    const Ink one = ink_for(u"Wall", 3);
+    ASSERT_LE(one.x0, one.x1);
+    const int line_h = one.y1 - one.y0;
+    struct Case {
+        int alignment;
+        int above;  // 1 wholly above the anchor, -1 below, 0 across
+    } const cases[] = {{3, -1}, {1, 1}, {2, 0}};
+    for (const Case& k : cases) {
+        const Ink two = ink_for(u"Wall\nWall", k.alignment);
+        const std::string what = "alignment " + std::to_string(k.alignment);
+        // As wide as one word (on one line the box and the second word follow it), about
+        // twice as high.
+        EXPECT_LE(two.x1 - two.x0, one.x1 - one.x0 + 2) << what;
+        EXPECT_GE(two.y1 - two.y0, 2 * line_h) << what;
+        if (k.above < 0) { EXPECT_LE(two.y1, ay + 2) << what; }
+        if (k.above > 0) { EXPECT_GE(two.y0, ay - 2) << what; }
+        if (k.above == 0) { EXPECT_TRUE(two.y0 < ay - line_h / 2 && two.y1 > ay + line_h / 2) << what; }
+    }
     ogl2_canvas_free(&c);
 }
 

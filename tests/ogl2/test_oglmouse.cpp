@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct FakeWindow {
     int width = 203, height = 103;
     int kinds[5] = {5, 1, 2, 3, 5};
     int take_drag = 1, take_double = 1;
+    std::function<void()> during_double;  // what the double click's command does meanwhile
     std::vector<std::string> calls;
 
     FakeWindow()
@@ -44,6 +46,7 @@ const Ogl2DisplayOps fake_ops = {
     },
     [](void* s, ViewRef t, int, double, double) {
         win(s)->calls.push_back("double " + std::to_string(t.view));
+        if (win(s)->during_double) win(s)->during_double();
         return win(s)->take_double;
     },
     [](void* s, int view) { return view >= 0 && view <= 4 ? win(s)->kinds[view] : 0; },
@@ -201,6 +204,29 @@ TEST_F(OglMouseInput, DoubleClickOnlyForClicksNoSessionTook)
     s.take_up = 0;
     click(1, 10, 10, 12100);
     EXPECT_TRUE(window.calls.empty());
+}
+
+// A double click on empty space runs its command (an animated view change) before the
+// press handler returns; the toolkit's loop runs meanwhile and delivers the release.
+TEST_F(OglMouseInput, AReleaseDuringTheDoubleClickLeavesNoCaptureBehind)
+{
+    window.take_double = 0;  // nothing picked: the button stays tracked
+    click(1, 10, 10, 1000);
+    int released = 0;
+    window.during_double = [&] { released = ogl2_display_button_up(&d, 1, 10, 10, 0, 1300); };
+    const int second = ogl2_display_button_down(&d, &metrics, 1, 10, 10, 0, 1200);
+    EXPECT_EQ(window.calls, std::vector<std::string>{"double 2"});
+    EXPECT_EQ(released, OGL2_MOUSE_RELEASE);
+    EXPECT_EQ(second & OGL2_MOUSE_CAPTURE, 0) << "the pointer would stay grabbed";
+    EXPECT_EQ(d.button, 0);
+
+    // Without a release meanwhile the press is tracked and captured until its own release.
+    window.during_double = nullptr;
+    window.calls.clear();
+    click(1, 10, 10, 5000);
+    EXPECT_EQ(ogl2_display_button_down(&d, &metrics, 1, 10, 10, 0, 5200), OGL2_MOUSE_CAPTURE);
+    EXPECT_EQ(d.button, 1);
+    EXPECT_EQ(ogl2_display_button_up(&d, 1, 10, 10, 0, 5300), OGL2_MOUSE_RELEASE);
 }
 
 TEST_F(OglMouseInput, DragThresholdsAndTheHundredMillisecondRule)

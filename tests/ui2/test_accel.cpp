@@ -19,10 +19,10 @@ TEST(Accel, DefaultKeysSplitIntoPlainAndModifiedTables)
 {
     Built built;
     const AccelList* list = accel_list_get();
-    ASSERT_EQ(list->count, 4);
+    ASSERT_EQ(list->count, 6);
     // Sorted by command; every entry became a virtual key.
-    const uint16_t commands[4] = {40329, 41570, 42169, 43117};
-    for (int i = 0; i < 4; ++i) {
+    const uint16_t commands[6] = {40329, 41570, 41916, 41917, 42169, 43117};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(list->entries[i].command, commands[i]);
         EXPECT_TRUE(list->entries[i].flags & ACCEL_VIRTKEY);
     }
@@ -30,7 +30,10 @@ TEST(Accel, DefaultKeysSplitIntoPlainAndModifiedTables)
     const AccelTable* modified = accel_modified_table_get();
     ASSERT_TRUE(plain && modified);
     EXPECT_EQ(plain->count, 2);
-    EXPECT_EQ(modified->count, 2);
+    EXPECT_EQ(modified->count, 4);
+    // Alt with the arrow keys steps through the view history.
+    EXPECT_EQ(accel_table_translate(modified, ACCEL_VIRTKEY | ACCEL_ALT, 0x25), 41916);
+    EXPECT_EQ(accel_table_translate(modified, ACCEL_VIRTKEY | ACCEL_ALT, 0x27), 41917);
     EXPECT_EQ(accel_table_translate(plain, ACCEL_VIRTKEY, 'X'), 43117);
     EXPECT_EQ(accel_table_translate(plain, ACCEL_VIRTKEY | ACCEL_SHIFT, 'X'), 42169);
     EXPECT_EQ(accel_table_translate(modified, ACCEL_VIRTKEY | ACCEL_CONTROL, 'T'), 40329);

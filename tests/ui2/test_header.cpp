@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 
 #include "support/wxsession.h"
 #include "ui2/headerwx.h"
+#include "ui2/uidraw.h"
 
 TEST(HeaderBars, SheetButtonsFollowTheCurrentSheet)
 {
@@ -74,6 +79,41 @@ TEST(HeaderBars, ButtonsShareTheWidthWithoutGaps)
     EXPECT_EQ(x[0] + w[0], x[1]);
     EXPECT_EQ(ui2_plot_header_zoom_preset(42125), 50);
     EXPECT_EQ(ui2_plot_header_zoom_preset(42134), 0);
+}
+
+// A narrow window's buttons: a switch's text wider than its button is narrowed into it
+// whole, its state mark at the right end, and nothing is drawn past the button.
+TEST(HeaderBars, TextWiderThanItsButtonIsNarrowedWithItsMark)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    wxBitmap bitmap(240, 40, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetFont(wxFont(wxFontInfo(10)));
+    const wxString text = wxString::FromUTF8("Shaded \xe2\x9c\x93");
+    const int natural = dc.GetTextExtent(text).x;
+    const int mark = dc.GetTextExtent(wxString::FromUTF8("\xe2\x9c\x93")).x;
+    ASSERT_GT(natural, 40);
+    // Half the text's width, 50 pixels from the left.
+    const wxRect rect(50, 0, natural / 2, 40);
+    // The theme gives the text its colour: whatever differs from the grey is ink.
+    dc.SetBackground(wxBrush(wxColour(128, 128, 128)));
+    dc.Clear();
+    ui2_control_text_draw(dc, rect, text);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage picture = bitmap.ConvertToImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < picture.GetWidth(); ++x)
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            if (std::abs(int(picture.GetGreen(x, y)) - 128) > 40) {
+                if (first < 0) first = x;
+                last = x;
+            }
+    ASSERT_GE(first, 0) << "nothing drawn";
+    EXPECT_GE(first, rect.x - 1);
+    EXPECT_LE(last, rect.GetRight() + 1) << "the text runs out of its button";
+    // The mark, narrowed as the rest, ends the text at the button's right end.
+    EXPECT_GE(last, rect.GetRight() - mark / 2 - 2) << "the end of the text is missing";
 }
 
 TEST(HeaderBars, BoldButtonKeepsItsEmphasisAcrossADpiChange)
