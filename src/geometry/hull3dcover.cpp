@@ -22,6 +22,7 @@ struct LinkWork {
     int32_t* fan;    // faces around the vertex (twice the room: the tail is scratch)
     int32_t* ears;   // clipped corners, in order, as positions in q
     int32_t* alive;  // next live position in the shrinking polygon
+    int d;           // link length
 };
 
 double side_of(const Point3& p0, const Point3& p1, const Point3& x, const Point3& n)
@@ -32,41 +33,58 @@ double side_of(const Point3& p0, const Point3& p1, const Point3& x, const Point3
     return c.x * n.x + c.y * n.y + c.z * n.z;
 }
 
-bool ear_ok(const HullWork* w, const LinkWork& l, int a, int b, int c, int v, const Point3& up)
+// Whether x lies left of p0 -> p1 about n, or within the tolerance of that line.
+bool inside(const Point3& p0, const Point3& p1, const Point3& x, const Point3& n)
 {
-    const Point3 &A = w->p[l.q[a]], &B = w->p[l.q[b]], &C = w->p[l.q[c]];
+    return side_of(p0, p1, x, n) >= -t * geom_hypot3(p1.x - p0.x, p1.y - p0.y, p1.z - p0.z);
+}
+
+// Whether the link corner b (between a and c) may be clipped: the ear (a, b,
+// c) turns the way v's two faces at b turn, v stays on the side of a -> c
+// away from b (the rest of the fan still closes around it) or, for the last
+// ear, inside it, and v and the rest of the link lie on or below the ear.
+bool ear_ok(const HullWork* w, const LinkWork& l, int a, int b, int c, int v, bool last)
+{
+    const Point3 &A = w->p[l.q[a]], &B = w->p[l.q[b]], &C = w->p[l.q[c]], &V = w->p[v];
     const Point3 ab{B.x - A.x, B.y - A.y, B.z - A.z}, ac{C.x - A.x, C.y - A.y, C.z - A.z};
-    Point3 n;
+    const Point3 av{V.x - A.x, V.y - A.y, V.z - A.z};
+    const Point3 &n0 = w->nrm[l.fan[(b + l.d - 1) % l.d]], &n1 = w->nrm[l.fan[b]];
+    const Point3 up{n0.x + n1.x, n0.y + n1.y, n0.z + n1.z};
+    Point3 n, left;
     math_cross(&n, &ab, &ac);
+    math_cross(&left, &ac, &av);
     const double len = geom_hypot3(n.x, n.y, n.z);
     if (!(len > 0.0) || n.x * up.x + n.y * up.y + n.z * up.z <= 0.0) return false;
     n = {n.x / len, n.y / len, n.z / len};
+    if (!last && left.x * n.x + left.y * n.y + left.z * n.z < -t * geom_hypot3(ac.x, ac.y, ac.z)) return false;
+    if (last && !(inside(A, B, V, n) && inside(B, C, V, n) && inside(C, A, V, n))) return false;
     auto above = [&](int i) {
         const Point3& X = w->p[i];
         return n.x * (X.x - A.x) + n.y * (X.y - A.y) + n.z * (X.z - A.z);
     };
     if (above(v) > t) return false;
+    // The rest of the link lies below the ear; only a corner in its plane
+    // can lie inside it.
     for (int k = l.alive[c]; k != a; k = l.alive[k]) {
-        if (above(l.q[k]) > t) return false;
+        const double h = above(l.q[k]);
+        if (h > t) return false;
         const Point3& X = w->p[l.q[k]];
-        if (l.q[k] == l.q[a] || l.q[k] == l.q[b] || l.q[k] == l.q[c]) continue;
+        if (h < -t || l.q[k] == l.q[a] || l.q[k] == l.q[b] || l.q[k] == l.q[c]) continue;
         if (side_of(A, B, X, n) > 0 && side_of(B, C, X, n) > 0 && side_of(C, A, X, n) >= 0) return false;
     }
     return true;
 }
 
 // The fan of vertex v (at corner k of face f) and its link into l; its length,
-// or 0 when the fan does not close. up: the sum of the fan's normals.
-int fan_collect(const HullWork* w, LinkWork& l, int f, int k, Point3* up)
+// or 0 when the fan does not close.
+int fan_collect(const HullWork* w, LinkWork& l, int f, int k)
 {
     int d = 0, g = f, c = k;
-    *up = {0, 0, 0};
     do {
         if (d > w->n || c < 0) return 0;
         l.fan[d] = g;
         l.q[d] = w->tri[3 * g + (c + 1) % 3];
         l.outer[d] = w->adj[3 * g + c];
-        *up = {up->x + w->nrm[g].x, up->y + w->nrm[g].y, up->z + w->nrm[g].z};
         ++d;
         const int code = w->adj[3 * g + (c + 1) % 3];
         g = code / 3;
@@ -77,13 +95,13 @@ int fan_collect(const HullWork* w, LinkWork& l, int f, int k, Point3* up)
 
 // The ears that empty the link polygon of d corners into l.ears; their count,
 // 0 when the polygon has none that v lies below.
-int ears_find(const HullWork* w, LinkWork& l, int d, int v, const Point3& up)
+int ears_find(const HullWork* w, LinkWork& l, int d, int v)
 {
     for (int i = 0; i < d; ++i) l.alive[i] = (i + 1) % d;
     int left = d, prev = d - 1, tries = 0, ne = 0;
     while (left > 3) {
         const int a = prev, b = l.alive[a], c = l.alive[b];
-        if (ear_ok(w, l, a, b, c, v, up)) {
+        if (ear_ok(w, l, a, b, c, v, false)) {
             l.ears[ne++] = b;
             l.alive[a] = c;
             --left;
@@ -94,7 +112,7 @@ int ears_find(const HullWork* w, LinkWork& l, int d, int v, const Point3& up)
         }
     }
     const int a = prev, b = l.alive[a], c = l.alive[b];
-    if (!ear_ok(w, l, a, b, c, v, up)) return 0;
+    if (!ear_ok(w, l, a, b, c, v, true)) return 0;
     l.ears[ne++] = b;
     return ne;
 }
@@ -145,7 +163,7 @@ int geom_hull_3d_covered_drop(HullWork* w)
         mem_heap_free(buf);
         return -1;
     }
-    LinkWork l{buf, buf + np, buf + 2 * np, buf + 4 * np, buf + 5 * np};
+    LinkWork l{buf, buf + np, buf + 2 * np, buf + 4 * np, buf + 5 * np, 0};
     // Each pass but the last drops a vertex, so there are at most n + 1.
     for (int dropped = 1; dropped;) {
         dropped = 0;
@@ -155,9 +173,8 @@ int geom_hull_3d_covered_drop(HullWork* w)
         for (int v = 1; v < np; ++v) {
             const int c = corner[v];
             if (!c || c / 3 > w->faces || w->tri[c] != v) continue;
-            Point3 up;
-            const int d = fan_collect(w, l, c / 3, c % 3, &up);
-            const int ne = d >= 3 ? ears_find(w, l, d, v, up) : 0;
+            const int d = l.d = fan_collect(w, l, c / 3, c % 3);
+            const int ne = d >= 3 ? ears_find(w, l, d, v) : 0;
             if (!ne) continue;
             ears_apply(w, l, d, ne, corner);
             ++dropped;
