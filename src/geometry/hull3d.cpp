@@ -80,9 +80,40 @@ void apex_place(HullWork* w, Point3* points)
     w->next[apex] = 0;
 }
 
+// Whether point i projects into face f's triangle, or within the tolerance of it.
+bool over_face(const HullWork* w, int f, int i)
+{
+    const Point3& n = w->nrm[f];
+    for (int k = 0; k < 3; ++k) {
+        const Point3 &a = w->p[w->tri[3 * f + k]], &b = w->p[w->tri[3 * f + (k + 1) % 3]], &x = w->p[i];
+        const Point3 ab{b.x - a.x, b.y - a.y, b.z - a.z}, ax{x.x - a.x, x.y - a.y, x.z - a.z};
+        Point3 c;
+        math_cross(&c, &ab, &ax);
+        if (c.x * n.x + c.y * n.y + c.z * n.z < -t * geom_hypot3(ab.x, ab.y, ab.z)) return false;
+    }
+    return true;
+}
+
+// The points of face f's list and of the side list that none of the three
+// faces of a split takes: a point over the face lies in the new tetrahedron and
+// is dropped; one beside it is not inside (the tetrahedron is a sliver when v
+// lies within about the tolerance of f's plane) and waits in the side list for
+// the next split. Returns that list.
+int split_leftovers(HullWork* w, int f)
+{
+    int keep = 0;
+    for (int i = w->side, after = 0; i; i = after) {
+        after = w->next[i];
+        if (over_face(w, f, i)) continue;
+        w->next[i] = keep;
+        keep = i;
+    }
+    return keep;
+}
+
 // One insertion: face f's farthest point v splits it, the flip pass restores
 // convexity and the orphans go to v's faces. 0, -5 or -6.
-int insert_point(HullWork* w, int f, int limit, bool* first)
+int insert_point(HullWork* w, int f, int limit)
 {
     const int v = w->head[f];
     ++w->visit;
@@ -92,11 +123,17 @@ int insert_point(HullWork* w, int f, int limit, bool* first)
     }
     if (w->faces > limit) return -5;
     w->placed[v] = 1;
+    // The old face's corners and normal stay in the last slot for a moment.
+    const int old = w->faces + 3;
+    std::memcpy(w->tri + 3 * old, w->tri + 3 * f, 3 * sizeof(int32_t));
+    w->nrm[old] = w->nrm[f];
     geom_hull_3d_split(w, f, v);
     const int32_t three[3] = {f, w->faces - 1, w->faces};
-    geom_hull_3d_assign(w, three, 3, three, 1, *first ? w->side : 0, nullptr);
-    if (*first) w->side = 0;
-    *first = false;
+    const int side = w->side;
+    w->side = 0;
+    geom_hull_3d_assign(w, three, 3, three, 1, side, &w->side);
+    w->side = split_leftovers(w, old);
+    std::memset(w->tri + 3 * old, 0, 3 * sizeof(int32_t));
     int last = 3 * f + 2;
     if (int rc = geom_hull_3d_flip_pass(w, v, &last); rc < 0) return rc;
     geom_hull_3d_orphans_place(w, v, last);
@@ -315,11 +352,10 @@ int geom_hull_3d(int32_t** triangles, int32_t** adjacency, Point3** normals, int
     int rc = geom_hull_3d_work_alloc(&w, n) ? geom_hull_3d_start(&w) : -1;
     const int apex = rc == 0 && !w.head[1] && !w.head[2] ? n + 1 : 0;
     if (apex) apex_place(&w, points);
-    bool first = true;
     while (rc == 0 && w.pend_count > 0) {
         const int f = w.pend[1 + draw_below(w.pend_count)];
         geom_hull_3d_pending_drop(&w, f);
-        if (w.head[f]) rc = insert_point(&w, f, 2 * n - 4, &first);
+        if (w.head[f]) rc = insert_point(&w, f, 2 * n - 4);
     }
     if (rc == 0) rc = geom_hull_3d_covered_drop(&w);
     if (rc == 0 && apex) rc = sheet_close(&w, apex, triangles, adjacency, normals);

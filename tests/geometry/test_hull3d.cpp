@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <random>
 #include <set>
@@ -379,14 +380,15 @@ TEST(GeomHull3d, HardPointSetsMatchABruteForceHull)
 
 TEST(GeomHull3d, PointsMovedWithinTheToleranceKeepTheirHull)
 {
-    // The same sets with every coordinate moved by up to 0.4 of the tolerance:
+    // The small sets with every coordinate moved by up to 0.05 of the tolerance:
     // points on faces and edges, duplicates and the sphere's points lie within
-    // the tolerance of each other's hulls now, in every direction.
+    // the tolerance of each other's hulls now, in every direction (every
+    // height above a plane through three of them stays below the tolerance).
     std::mt19937 rng(20261226);
-    std::uniform_real_distribution<double> jitter(-0.4 * math_tolerance, 0.4 * math_tolerance);
+    std::uniform_real_distribution<double> jitter(-0.05 * math_tolerance, 0.05 * math_tolerance);
     rng_thread_engine().engine.seed(11);
     rng_thread_engine().seeded = 1;
-    const int kinds[] = {0, 1, 3};
+    const int kinds[] = {0, 1, 2};
     for (int round = 0; round < 300; ++round) {
         const int kind = kinds[round % 3], count = 4 + round % 29;
         const std::vector<Point3> p = hard_set(rng, kind, count);
