@@ -126,17 +126,24 @@ TEST(GeomHull3dSteps, PassRefusesAPointThatSeesTheWholeTetrahedron)
 TEST(GeomHull3dSteps, EdgeFlipTurnsTheEdgeThePointSeesOver)
 {
     // 5 sees face 1 and the face over edge 2-3 (3 2 4), nothing else: the edge
-    // 2-3 flips to 5-4.
-    std::vector<Point3> p = tetra;
-    p.push_back({2.5, 2.5, 0.5});
-    Steps s(p);
-    ASSERT_EQ(s.insert(2, 4), 0);
-    ASSERT_EQ(s.insert(1, 5), 0);
-    EXPECT_EQ(s.w.faces, 6);
-    EXPECT_TRUE(s.has_edge(5, 4) || s.has_edge(4, 5));
-    EXPECT_FALSE(s.has_edge(2, 3) || s.has_edge(3, 2));
-    EXPECT_EQ(s.vertices(), (std::set<int>{1, 2, 3, 4, 5}));
-    s.check_closed_convex();
+    // 2-3 flips to 5-4. On the plane of 3 2 4 (12x + 12y - 8z = 48) the edge
+    // stays: the two faces lie within the tolerance of one plane.
+    const struct {
+        Point3 v;
+        bool flips;
+    } rows[] = {{{2.5, 2.5, 0.5}, true}, {{13.0 / 6, 13.0 / 6, 0.5}, false}};
+    for (const auto& r : rows) {
+        std::vector<Point3> p = tetra;
+        p.push_back(r.v);
+        Steps s(p);
+        ASSERT_EQ(s.insert(2, 4), 0);
+        ASSERT_EQ(s.insert(1, 5), 0);
+        EXPECT_EQ(s.w.faces, 6);
+        EXPECT_EQ(s.has_edge(5, 4) || s.has_edge(4, 5), r.flips) << r.v.x;
+        EXPECT_EQ(s.has_edge(2, 3) || s.has_edge(3, 2), !r.flips) << r.v.x;
+        EXPECT_EQ(s.vertices(), (std::set<int>{1, 2, 3, 4, 5}));
+        s.check_closed_convex();
+    }
 }
 
 TEST(GeomHull3dSteps, VertexOfDegreeThreeIsAbsorbedFromEitherSide)
