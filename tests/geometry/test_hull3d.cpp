@@ -403,3 +403,60 @@ TEST(GeomHull3d, PointsMovedWithinTheToleranceKeepTheirHull)
         }
     }
 }
+
+TEST(GeomHull3d, WildCoordinatesEndWithAHullOrACode)
+{
+    // Points read from a damaged file: not-a-number, infinities, magnitudes
+    // where the absolute tolerance means nothing. Every run ends, with a
+    // closed mesh or a failure code and no output.
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const double scales[] = {1e300, 1e150, 1e-300, 1e12};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<Point3> p{{}};
+        for (int i = 0; i < 60; ++i) {
+            const double s = scales[(round + i) % 4];
+            p.push_back({u(rng) * s, u(rng) * s, u(rng) * s});
+        }
+        if (round % 3 == 1) p[1 + round % 60].y = nan;
+        if (round % 3 == 2) p[1 + (round * 7) % 60].z = round % 2 ? inf : -inf;
+        Hull h;
+        run(&h, p);
+        SCOPED_TRACE(round);
+        if (h.count < 0) {
+            EXPECT_EQ(h.tri, nullptr);
+            continue;
+        }
+        for (int f = 1; f <= h.count; ++f)
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(h.adj[h.adj[3 * f + k]], 3 * f + k);
+    }
+}
+
+TEST(GeomHull3d, CornersMovedByTwoTolerancesCanBeRefused)
+{
+    // Corners and edge points of a 200 box, each coordinate moved by up to
+    // about two tolerances: with this draw order the flip pass meets a point
+    // that sees a whole tetrahedron of nearly coplanar faces, and the run ends
+    // with -6 and no output.
+    std::vector<Point3> p{{},
+                          {200.0000006236682, 99.999998604307919, 7.5255075788207956e-07},
+                          {-2.0667836835990539e-06, 200.00000221192681, 100.0000013136285},
+                          {99.999999391478383, 199.99999820253245, 1.7371201609600417e-06},
+                          {99.999999904101017, 99.999998791018271, 199.99999952331879},
+                          {199.99999842404023, 100.00000238233876, 6.1847977942451905e-08},
+                          {199.99999854067809, 99.999999028450716, 199.99999824585353},
+                          {100.00000129596877, 199.99999883924207, -1.446136628748863e-06},
+                          {200.00000062579997, 99.999997755549089, 99.999998860951123},
+                          {-2.2130504755203625e-06, 199.99999848207372, 200.00000070974818},
+                          {100.00000108630145, 199.99999755579674, -1.5046765967940315e-06},
+                          {200.00000069258192, -2.1768523775430678e-06, 199.99999931684977}};
+    rng_thread_engine().engine.seed(4807);
+    rng_thread_engine().seeded = 1;
+    Hull h;
+    run(&h, p);
+    EXPECT_EQ(h.count, -6);
+    EXPECT_EQ(h.tri, nullptr);
+    EXPECT_EQ(h.adj, nullptr);
+    EXPECT_EQ(h.nrm, nullptr);
+}
