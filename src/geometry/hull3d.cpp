@@ -216,12 +216,6 @@ void geom_hull_3d_work_free(HullWork* w)
     *w = HullWork{};
 }
 
-double geom_hull_3d_height(const HullWork* w, int f, int i)
-{
-    const Point3 &a = w->p[w->tri[3 * f]], &q = w->p[i], &n = w->nrm[f];
-    return (q.x - a.x) * n.x + (q.y - a.y) * n.y + (q.z - a.z) * n.z;
-}
-
 void geom_hull_3d_face_normal(HullWork* w, int f)
 {
     const int32_t* v = w->tri + 3 * f;

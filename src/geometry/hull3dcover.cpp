@@ -47,22 +47,23 @@ bool ear_ok(const HullWork* w, const LinkWork& l, int a, int b, int c, int v, bo
 {
     const Point3 &A = w->p[l.q[a]], &B = w->p[l.q[b]], &C = w->p[l.q[c]], &V = w->p[v];
     const Point3 ab{B.x - A.x, B.y - A.y, B.z - A.z}, ac{C.x - A.x, C.y - A.y, C.z - A.z};
-    const Point3 av{V.x - A.x, V.y - A.y, V.z - A.z};
-    const Point3 &n0 = w->nrm[l.fan[(b + l.d - 1) % l.d]], &n1 = w->nrm[l.fan[b]];
-    const Point3 up{n0.x + n1.x, n0.y + n1.y, n0.z + n1.z};
-    Point3 n, left;
+    Point3 n;
     math_cross(&n, &ab, &ac);
-    math_cross(&left, &ac, &av);
     const double len = geom_hypot3(n.x, n.y, n.z);
-    if (!(len > 0.0) || n.x * up.x + n.y * up.y + n.z * up.z <= 0.0) return false;
+    if (!(len > 0.0)) return false;
     n = {n.x / len, n.y / len, n.z / len};
-    if (!last && left.x * n.x + left.y * n.y + left.z * n.z < -t * geom_hypot3(ac.x, ac.y, ac.z)) return false;
-    if (last && !(inside(A, B, V, n) && inside(B, C, V, n) && inside(C, A, V, n))) return false;
     auto above = [&](int i) {
         const Point3& X = w->p[i];
         return n.x * (X.x - A.x) + n.y * (X.y - A.y) + n.z * (X.z - A.z);
     };
-    if (above(v) > t) return false;
+    if (above(v) > t) return false;  // the common case: v is a corner
+    const Point3 &n0 = w->nrm[l.fan[(b + l.d - 1) % l.d]], &n1 = w->nrm[l.fan[b]];
+    if (n.x * (n0.x + n1.x) + n.y * (n0.y + n1.y) + n.z * (n0.z + n1.z) <= 0.0) return false;
+    const Point3 av{V.x - A.x, V.y - A.y, V.z - A.z};
+    Point3 left;
+    math_cross(&left, &ac, &av);
+    if (!last && left.x * n.x + left.y * n.y + left.z * n.z < -t * geom_hypot3(ac.x, ac.y, ac.z)) return false;
+    if (last && !(inside(A, B, V, n) && inside(B, C, V, n) && inside(C, A, V, n))) return false;
     // The rest of the link lies below the ear; only a corner in its plane
     // can lie inside it.
     for (int k = l.alive[c]; k != a; k = l.alive[k]) {

@@ -49,7 +49,11 @@ inline void geom_hull_3d_glue(HullWork* w, int a, int b)
 void geom_hull_3d_pending_drop(HullWork* w, int f);
 
 // Height of point i above the plane of face f (unit normal, from its corner 0).
-double geom_hull_3d_height(const HullWork* w, int f, int i);
+inline double geom_hull_3d_height(const HullWork* w, int f, int i)
+{
+    const Point3 &a = w->p[w->tri[3 * f]], &q = w->p[i], &n = w->nrm[f];
+    return (q.x - a.x) * n.x + (q.y - a.y) * n.y + (q.z - a.z) * n.z;
+}
 // Unit normal of face f (zero for a face without area); f becomes pending.
 void geom_hull_3d_face_normal(HullWork* w, int f);
 // The first two triangles, back to back, and the points spread over them (the
