@@ -2,8 +2,10 @@
 // face keeps the points above it, farthest first. A face drawn at random is
 // split at its farthest point v, and the flip pass (hull3dflip.cpp) flips the
 // edges that v sees over until the surface is convex again; the points of the
-// faces that changed go to v's new faces. Flat input is closed by a temporary
-// apex above the plane and comes back as a two-sided sheet.
+// faces that changed go to v's new faces. Points left as vertices on the hull
+// of the others are removed after the run (hull3dcover.cpp). Flat input is
+// closed by a temporary apex above the plane and comes back as a two-sided
+// sheet.
 #include "geometry/hull.h"
 
 #include <cmath>
