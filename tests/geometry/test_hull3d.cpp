@@ -460,3 +460,21 @@ TEST(GeomHull3d, CornersMovedByTwoTolerancesCanBeRefused)
     EXPECT_EQ(h.adj, nullptr);
     EXPECT_EQ(h.nrm, nullptr);
 }
+
+TEST(GeomHull3d, ThinTetrahedronKeepsItsOuterCorners)
+{
+    // Four points of the plane x = 2 moved by less than the tolerance: 2 lies on
+    // the segment 1-4, yet the four span a tetrahedron thinner than the
+    // tolerance. Every corner lies within the tolerance of the plane of the
+    // other three; only 2, which lies inside the triangle 1 3 4, is covered.
+    const std::vector<Point3> p{{},
+                                {1.9999999983479153, 2.8711709759469648e-07, -2.5280206942256825e-07},
+                                {2.000000308438973, 1.0000002465825821, 7.3718521124322661e-08},
+                                {2.0000003038412011, 1.9999997617313388, 1.999999998282519},
+                                {1.9999998030389894, 3.0000002240465653, 8.9312916817916494e-08}};
+    Hull h;
+    run(&h, p);
+    ASSERT_EQ(h.count, 2);
+    check_mesh(h, p, false);
+    EXPECT_EQ(h.vertices(), (std::set<int>{1, 3, 4}));
+}
