@@ -216,6 +216,7 @@ int main(int argc, char** argv)
     hulls.push_back(point_set("hull_cube", 1000000, 0, 20261216));
     hulls.push_back(point_set("hull_ball", 1000000, 1, 20261217));
     hulls.push_back(point_set("hull_sphere", 1000000, 2, 20261218));
+    hulls.push_back(point_set("hull_cube_100k", 100000, 0, 20261225));
     for (PointSet& s : hulls)
         if (!check_hulls(s)) return 1;
     static std::vector<BoxSet> trees;
