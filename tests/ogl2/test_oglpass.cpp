@@ -26,8 +26,11 @@
 #include "ogl2/pentex.h"
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
+#include "album/albumsheet.h"
 #include "album/sheetentops.h"
 #include "model/clipbox.h"
+#include "model/dlgmsg.h"
+#include "projfile/pfload.h"
 #include "support/albumfix.h"
 #include "support/evlogring.h"
 
@@ -82,6 +85,40 @@ TEST_F(OglPass, BoxSceneMatchesItsProjection)
 }
 
 // From inside a box every face turns its back: culled without a clip box, drawn with one.
+// A sheet whose paper is no size leaves the album out, not the model: the box of a file
+// with such a sheet loads and draws as without it, and the load says the file is corrupt.
+TEST_F(OglPass, AFileWithADamagedSheetDrawsItsModel)
+{
+    ProjWriter w = projscene_second_box().writer();
+    // Two sheets, the first of paper 0 x 2100.
+    std::vector<int16_t> info4(20, 0);
+    info4[7] = 2;
+    w.int16s("INFO4", info4);
+    w.int32s("ALBUM_VERSION", {3});
+    w.int32s("ALBUM_INT", {256, 7, 8, 1, 2, 1, 0, 1, 1, 0, 0, 3, 4, 5, 6, 7, 8, 30, 2, 0, 9, 0, 0});
+    w.int32s("STIFTFLEX_PFAD", {130, 3});
+    std::vector<double> d = {0, 2100, 8400, 5940};
+    for (int k = 0; k < 16; ++k) d.push_back(k);
+    w.doubles("ALBUM_DOUBLE", d);
+    const std::string path = pw_write_bytes("", w.build(PwOrder::Little));
+    const std::u16string wide(path.begin(), path.end());
+    dlg_messages_clear();
+    int shown = 0;
+    ASSERT_EQ(projfile_load(model(), wide.c_str(), 1, 1, 1, 1, 0, &shown), 0);
+    EXPECT_EQ(sheet_count(model()), 0);
+    ASSERT_EQ(dlg_message_count(), 1);
+    EXPECT_EQ(std::u16string(dlg_message_at(0)->text).rfind(u"File is corrupt:\n" + wide + u"\n", 0), 0u);
+    dlg_messages_clear();
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 400);
+    prepare();
+    ABuffer none{};
+    ASSERT_EQ(ogl2_pass_faces(ogl2_gpu_store(), uint32_t(display.render_flags), &state, none, 0, 0), 0);
+    // The front face covers x 0..600 and z 0..720 of the window -100..700, -40..760.
+    EXPECT_TRUE(drawn(pixels(), 32, 32)) << "the box's middle";
+    EXPECT_FALSE(drawn(pixels(), 62, 62)) << "beyond its corner";
+}
+
 TEST_F(OglPass, BackFacesCulledOnlyWithoutClipBox)
 {
     ASSERT_NO_FATAL_FAILURE(load(projscene_second_box()));
