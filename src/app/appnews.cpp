@@ -62,7 +62,7 @@ protected:
         SetTitle(ui2_wx_text(strtab_load(23580)));
         build_->SetLabel(ui2_wx_text(strtab_load(16975)) + ui2_wx_text(str_build_info()));
         wxString version = ui2_wx_text(strtab_load(23600));
-        version.Replace("%s", "2.00");
+        version.Replace("%s", ui2_wx_text(str_program_version()));
         version_->SetLabel(version);
         wxString notice = ui2_wx_text(strtab_load(23588));
         notice.Replace("%d", wxString::Format("%d", fmt_year_now()));

@@ -115,7 +115,11 @@ int frame_create(ProjectModel* model)
 
 const AppStartHooks frame_hooks{frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
 
+int start_exit_code = APP_EXIT_NO_DISPLAY;
+
 }  // namespace
+
+int app_wx_start_exit_code() { return start_exit_code; }
 
 // The toolkit event as the filter's message.
 AppMessage app_message_of(wxEvent& event)
@@ -174,7 +178,8 @@ bool CTesmaApp::OnInit()
     // opened) wait in input sessions, which dispatch only through an active loop.
     std::unique_ptr<wxEventLoopBase> loop(GetTraits() ? GetTraits()->CreateEventLoop() : nullptr);
     std::unique_ptr<wxEventLoopActivator> activate(loop ? new wxEventLoopActivator(loop.get()) : nullptr);
-    return app_init_instance(model_static(), int(args.argv.size()), args.argv.data(), &frame_hooks) == 1;
+    start_exit_code = app_init_instance(model_static(), int(args.argv.size()), args.argv.data(), &frame_hooks);
+    return start_exit_code == APP_EXIT_OK;
 }
 
 bool CTesmaApp::PumpMessage()

@@ -17,6 +17,10 @@ private:
     bool started_ = false;
 };
 
+// How the last start-up ended: APP_EXIT_OK once OnInit went through, its exit code when
+// it ended early, APP_EXIT_NO_DISPLAY before it ran (the toolkit did not start).
+int app_wx_start_exit_code();
+
 struct AppMessage;
 // The toolkit event as the application's message filter sees it.
 AppMessage app_message_of(wxEvent& event);

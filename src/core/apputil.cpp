@@ -183,6 +183,7 @@ const char16_t* str_utc_timestamp()
     return g_timestamp;
 }
 
+const char16_t* str_program_version() { return u"2.00"; }
 const char16_t* str_product_name() { return u"ORMIX"; }
 const char16_t* str_company_name() { return u"ORMIX"; }
 const char16_t* str_version() { return u"26.0"; }

@@ -15,6 +15,8 @@ const char16_t* str_user_name();
 // Current UTC time as "YYYY-MM-DDThh:mm:ss.mmmZ".
 const char16_t* str_utc_timestamp();
 
+// The program's version as users read it (the About box, --version).
+const char16_t* str_program_version();
 const char16_t* str_product_name();
 const char16_t* str_company_name();
 const char16_t* str_version();

@@ -3,7 +3,7 @@
 #   wm        under openbox, the frame shows the sample kitchen (its view differs from
 #             the empty viewer's);
 #   nogl      on a display without GLX, message 21974 goes to stderr and to a dialog,
-#             and the program ends with a non-zero status;
+#             and the program ends with status 1;
 #   badpath   under openbox, a missing file, a folder and an unreadable file named on
 #             the command line: a dialog comes up centred over the frame (the window
 #             manager places the frame only after it is shown), the program waits idle
@@ -57,8 +57,9 @@
 #             machine's manager answers late): the frame comes up, three times, with
 #             no toolkit critical on stderr.
 #   decline   under openbox without the terms marker: the terms come up over the frame
-#             and its drawn view; declining them ends the program within 30 s, with no
-#             sanitizer report (the views outlive the hidden GL frame there).
+#             and its drawn view; declining them ends the program within 30 s with
+#             status 4, with no sanitizer report (the views outlive the hidden GL frame
+#             there).
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample>
@@ -320,7 +321,7 @@ nogl)
   start="$(date +%s)"
   status=0
   wait "$viewer_pid" || status=$?
-  [ "$status" -ne 0 ] || { echo "FAIL: the program ended with status 0"; exit 1; }
+  [ "$status" -eq 1 ] || { echo "FAIL: the program ended with status $status, not 1"; exit 1; }
   [ $(($(date +%s) - start)) -le 10 ] || { echo "FAIL: the program took longer than 10 s to end"; exit 1; }
   no_assertion
   ;;
@@ -877,7 +878,9 @@ decline)
   xdotool windowactivate --sync "$id" key Escape
   for _ in $(seq 300); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.1; done
   ! kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the program still runs after the terms were declined"; exit 1; }
-  wait "$viewer_pid" 2>/dev/null || true
+  status=0
+  wait "$viewer_pid" 2>/dev/null || status=$?
+  [ "$status" -eq 4 ] || { echo "FAIL: status $status after the terms were declined, not 4"; exit 1; }
   if grep -E "Sanitizer|runtime error" "$work/stderr"; then echo "FAIL: a sanitizer report at the end"; exit 1; fi
   no_assertion
   ;;
