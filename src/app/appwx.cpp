@@ -159,10 +159,20 @@ void app_wx_pump_install()
     input_hooks_set(&wx_input_hooks);
 }
 
+bool CTesmaApp::Initialize(int& argc, wxChar** argv)
+{
+    // The user's language for GTK's own texts, dialogs and text direction, before GTK
+    // starts (under wx it leaves the call to the program); numbers stay in the C form,
+    // whatever the language writes them with.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    return wxApp::Initialize(argc, argv);
+}
+
 bool CTesmaApp::OnInit()
 {
     timeline_mark("toolkit");
-    // The toolkit set the locale from the environment; numbers stay in the C form.
+    // Numbers stay in the C form, also if the toolkit's start changed the locale.
     std::setlocale(LC_NUMERIC, "C");
     app_wx_pump_install();
     // Another program taking over ends a drag's auto-repeat and gives up the mouse.
