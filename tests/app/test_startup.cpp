@@ -252,11 +252,7 @@ TEST(StartUp, TheToolkitSpeaksTheUsersLanguageAndNumbersKeepThePoint)
         EXPECT_EQ(fmt_date_parse(date, &year, &month, &mday), 1);
         EXPECT_EQ(year * 10000 + month * 100 + mday, 20260108);
         EXPECT_EQ(wxTheApp->OnRun(), 0);
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-        dlg_terms_answer_set(nullptr);
-        dlg_message_answer_set(nullptr);
-        dlg_messages_clear();
+        finish_unattended();
     }
     // The tests after this one read English again.
     std::setlocale(LC_ALL, process_locale.c_str());
@@ -307,11 +303,7 @@ TEST(StartUp, SwitchesNavigationAndMainViewAfterTheFrame)
     ui2_frame_views_reapply_hook_set(installed);
 
     EXPECT_EQ(wxTheApp->OnRun(), 0);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    dlg_terms_answer_set(nullptr);
-    dlg_message_answer_set(nullptr);
-    dlg_messages_clear();
+    finish_unattended();
 }
 
 // File > Exit closes the main frame, and that ends the loop with 0 although the hidden GL
