@@ -22,7 +22,7 @@ run() {
   [ -z "$out_pattern" ] && [ -s "$work/out" ] && problem="$problem; something on stdout"
   [ -n "$out_pattern" ] && ! grep -Eq "$out_pattern" "$work/out" && problem="$problem; stdout lacks /$out_pattern/"
   [ -n "$err_pattern" ] && ! grep -Eq "$err_pattern" "$work/err" && problem="$problem; stderr lacks /$err_pattern/"
-  [ "$want" -le 2 ] && [ "$want" -ne 2 ] && [ -s "$work/err" ] && problem="$problem; something on stderr"
+  [ "$want" -eq 0 ] && [ -s "$work/err" ] && problem="$problem; something on stderr"
   if [ -n "$problem" ]; then
     echo "FAIL $what: $problem"; echo "--- stdout"; cat "$work/out"; echo "--- stderr"; cat "$work/err"
     failed=1

@@ -162,6 +162,12 @@ TEST(CommandLine, OptionsValuesAndQuit)
     EXPECT_EQ(msgpump_quit_pending(&code), 1);
     EXPECT_EQ(code, 0);
 
+    // After "--" every argument is a path: "-quit" is a file of no kind the viewer opens.
+    ASSERT_EQ(msgpump_quit_take(&code), 1);
+    Args end({u"--", u"-quit"});
+    app_command_line_pass2(model.m, end.argc(), end.argv.data());
+    EXPECT_EQ(msgpump_quit_pending(&code), 0);
+
     // A value-taking option as the last argument is ignored in both passes.
     Args last({u"-sd"});
     app_command_line_pass1(last.argc(), last.argv.data());
