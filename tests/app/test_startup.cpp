@@ -257,6 +257,7 @@ TEST(StartUp, TheToolkitSpeaksTheUsersLanguageAndNumbersKeepThePoint)
     // The tests after this one read English again.
     std::setlocale(LC_ALL, process_locale.c_str());
     std::setlocale(LC_NUMERIC, "C");
+    EnvSet english{{"LC_ALL", "en_US.UTF-8"}};
     lang_select();
 }
 
