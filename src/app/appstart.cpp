@@ -411,7 +411,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     app_milestone(7);
     opt_read_all(model);
     app_milestone(8);
-    if (app_init_defaults(model) < 0) return 0;
+    if (app_init_defaults(model) < 0) return APP_EXIT_START_FAILED;
     app_milestone(9);
     // The project is read while the GL context and the frame start; a read the command
     // line did not take (start-up ended early) is waited for and freed on the way out.
@@ -421,20 +421,20 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     } early_drop;
     if (CreateDumvaZevuroz() < 0) {
         start_failure_show(APP_MSG_NO_OPENGL);
-        return 0;
+        return APP_EXIT_START_FAILED;
     }
     timeline_mark("gl context");
     app_view_hooks_install();
     // The context may still be bound for the first time on a thread (main): the frame's
     // windows make no GL call while they are built.
     timeline_mark("frame create");
-    if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return 0;
+    if (hooks && hooks->frame_create && hooks->frame_create(model) < 0) return APP_EXIT_START_FAILED;
     if (ogl2_context_first_bind_finish() < 0) {
         start_failure_show(APP_MSG_NO_OPENGL);
-        return 0;
+        return APP_EXIT_START_FAILED;
     }
     timeline_mark("gl bound");
-    if (ogl2_gl_driver_check() < 0) return 0;
+    if (ogl2_gl_driver_check() < 0) return APP_EXIT_START_FAILED;
     ogl2_create_hard_coded_textures();
     dlg_message_display_attach(1);
     app_milestone(11);
@@ -444,7 +444,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     if (hooks && hooks->frame_show) hooks->frame_show();
     nav_connect();
     timeline_mark("terms");
-    if (dlg_terms_prompt() < 0) return 0;
+    if (dlg_terms_prompt() < 0) return APP_EXIT_TERMS_DECLINED;
     timeline_mark("command line");
     // The project named on the command line is still being read on its thread: the view's
     // GL objects are made meanwhile instead of before the first picture.
@@ -453,7 +453,7 @@ int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv
     app_command_line_pass2(model, argc, argv);
     timeline_mark("started");
     started_event();
-    return 1;
+    return APP_EXIT_OK;
 }
 
 void app_state_free_all(ProjectModel* model)

@@ -11,6 +11,15 @@ enum : int {
     APP_MSG_NO_OPENGL = 21974,
 };
 
+// The program's exit status.
+enum AppExitCode : int {
+    APP_EXIT_OK = 0,
+    APP_EXIT_START_FAILED = 1,    // no OpenGL, the driver check, the frame or the defaults
+    APP_EXIT_USAGE = 2,           // an option the program does not know
+    APP_EXIT_NO_DISPLAY = 3,      // the toolkit could not open the display
+    APP_EXIT_TERMS_DECLINED = 4,  // the user declined the terms
+};
+
 struct AppStartHooks {
     int (*frame_create)(ProjectModel* model);  // negative: no frame
     void (*frame_show)();
@@ -18,7 +27,8 @@ struct AppStartHooks {
 };
 
 // The start-up sequence; argv are the program's arguments as UTF-16 (argv[0] the
-// program). 1 when the program runs on, 0 when start-up ended early.
+// program). 0 when the program runs on; when start-up ended early, the exit code
+// (APP_EXIT_START_FAILED, APP_EXIT_TERMS_DECLINED).
 int app_init_instance(ProjectModel* model, int argc, const char16_t* const* argv, const AppStartHooks* hooks);
 // Connects the document and the load driver to the views and the attributes dialog;
 // the first step of start-up, before app_lower_hooks_install.

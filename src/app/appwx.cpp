@@ -123,7 +123,11 @@ int frame_create(ProjectModel* model)
 
 const AppStartHooks frame_hooks{frame_create, ui2_main_frame_show, ui2_main_frame_destroy};
 
+int start_exit_code = APP_EXIT_NO_DISPLAY;
+
 }  // namespace
+
+int app_wx_start_exit_code() { return start_exit_code; }
 
 // The toolkit event as the filter's message.
 AppMessage app_message_of(wxEvent& event)
@@ -163,10 +167,20 @@ void app_wx_pump_install()
     input_hooks_set(&wx_input_hooks);
 }
 
+bool CTesmaApp::Initialize(int& argc, wxChar** argv)
+{
+    // The user's language for GTK's own texts, dialogs and text direction, before GTK
+    // starts (under wx it leaves the call to the program); numbers stay in the C form,
+    // whatever the language writes them with.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    return wxApp::Initialize(argc, argv);
+}
+
 bool CTesmaApp::OnInit()
 {
     timeline_mark("toolkit");
-    // The toolkit set the locale from the environment; numbers stay in the C form.
+    // Numbers stay in the C form, also if the toolkit's start changed the locale.
     std::setlocale(LC_NUMERIC, "C");
     app_wx_pump_install();
     // Another program taking over ends a drag's auto-repeat and gives up the mouse.
@@ -182,7 +196,8 @@ bool CTesmaApp::OnInit()
     // opened) wait in input sessions, which dispatch only through an active loop.
     std::unique_ptr<wxEventLoopBase> loop(GetTraits() ? GetTraits()->CreateEventLoop() : nullptr);
     std::unique_ptr<wxEventLoopActivator> activate(loop ? new wxEventLoopActivator(loop.get()) : nullptr);
-    return app_init_instance(model_static(), int(args.argv.size()), args.argv.data(), &frame_hooks) == 1;
+    start_exit_code = app_init_instance(model_static(), int(args.argv.size()), args.argv.data(), &frame_hooks);
+    return start_exit_code == APP_EXIT_OK;
 }
 
 bool CTesmaApp::PumpMessage()

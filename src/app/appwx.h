@@ -5,6 +5,7 @@
 
 class CTesmaApp : public wxApp {
 public:
+    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
@@ -16,6 +17,10 @@ public:
 private:
     bool started_ = false;
 };
+
+// How the last start-up ended: APP_EXIT_OK once OnInit went through, its exit code when
+// it ended early, APP_EXIT_NO_DISPLAY before it ran (the toolkit did not start).
+int app_wx_start_exit_code();
 
 struct AppMessage;
 // The toolkit event as the application's message filter sees it.

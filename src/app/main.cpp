@@ -4,6 +4,7 @@
 #include <wx/debug.h>
 
 #include "app/appargs.h"
+#include "app/appusage.h"
 #include "app/appwx.h"
 #include "core/timeline.h"
 #include "ogl2/oglcontext.h"
@@ -26,10 +27,15 @@ void assertion_report(const wxString& file, int line, const wxString& func, cons
 
 int main(int argc, char** argv)
 {
+    // --help, --version and a mistyped option are answered before any display is needed.
+    const int usage = app_command_line_usage(argc, argv, stdout, stderr);
+    if (usage >= 0) return usage;
     timeline_mark("main");
     // Before the toolkit opens the display.
     ogl2_context_bind_in_background(1);
     wxSetAssertHandler(assertion_report);
     app_main_args_keep(argc, argv);
-    return wxEntry(argc, argv);
+    const int code = wxEntry(argc, argv);
+    // The toolkit ends an early start with -1 whatever the reason: say which it was.
+    return app_wx_start_exit_code() != 0 ? app_wx_start_exit_code() : code;
 }

@@ -35,6 +35,8 @@ std::string find_nocase(const std::string& dir, const std::string& name)
 std::string file_native_path(const char16_t* path)
 {
     std::string p = enc_path_bytes_from_wide(path);
+    // A Linux name may hold a backslash.
+    if (!p.empty() && exists(p)) return p;
     for (char& c : p)
         if (c == '\\') c = '/';
     if (p.empty() || exists(p)) return p;
@@ -63,4 +65,11 @@ std::string file_native_path(const char16_t* path)
         i = j + 1;
     }
     return out;
+}
+
+int file_native_exists(const char16_t* path)
+{
+    struct stat st;
+    const std::string p = path ? enc_path_bytes_from_wide(path) : std::string();
+    return !p.empty() && stat(p.c_str(), &st) == 0 ? 1 : 0;
 }

@@ -16,6 +16,7 @@ namespace {
 constexpr int kKept = 32;
 DlgMessageRecord records[kKept];
 int record_count = 0;
+int record_serial = 0;
 
 struct SuppressedMessage {
     int id;
@@ -61,6 +62,7 @@ void record(int id, const char16_t* first, const char16_t* second)
         for (int i = 1; i < kKept; ++i) records[i - 1] = records[i];
         record_count = kKept - 1;
     }
+    ++record_serial;
     DlgMessageRecord& r = records[record_count++];
     r.id = id;
     str_copy_bounded(r.text, first ? first : u"", 640);
@@ -203,3 +205,5 @@ int dlg_message_count() { return record_count; }
 const DlgMessageRecord* dlg_message_at(int i) { return i >= 0 && i < record_count ? &records[i] : nullptr; }
 
 void dlg_messages_clear() { record_count = 0; }
+
+int dlg_message_serial() { return record_serial; }

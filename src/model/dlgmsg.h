@@ -42,6 +42,9 @@ int axis_choices_load();
 int dlg_message_count();
 const DlgMessageRecord* dlg_message_at(int i);
 void dlg_messages_clear();
+// How many messages were recorded since the program started (kept or not): a caller
+// that compares it before and after a step knows whether the step showed one.
+int dlg_message_serial();
 
 // Kinds of dialog handed to an answer.
 enum DlgKind : int { DLG_KIND_MESSAGE = 1, DLG_KIND_YES_NO = 2, DLG_KIND_PATH = 3, DLG_KIND_SMALL = 4 };

@@ -260,7 +260,7 @@ Ogl2RenderingContext::Ogl2RenderingContext(wxWindow* parent, const wxPoint& pos,
 {
     binding.flags = chosen_binding.flags & FBB_MULTISAMPLED;
     binding.window_samples = chosen_binding.window_samples;
-    GetClientSize(&client_width, &client_height);
+    backing_size(&client_width, &client_height);
     pixel_geometry = ogl2_monitor_pixel_geometry(this);
     // A window starts at its monitor's DPI: 96 times the desktop's scale factor, the
     // value the toolkit's DPI-change events carry.
@@ -287,9 +287,16 @@ Ogl2RenderingContext::~Ogl2RenderingContext()
     if (dummy && dummy->canvas == this) dummy->canvas = nullptr;
 }
 
+void Ogl2RenderingContext::backing_size(int* width, int* height) const
+{
+    const wxSize pixels = ToPhys(GetClientSize());
+    *width = pixels.x;
+    *height = pixels.y;
+}
+
 void Ogl2RenderingContext::on_size(wxSizeEvent& event)
 {
-    GetClientSize(&client_width, &client_height);
+    backing_size(&client_width, &client_height);
     event.Skip();
 }
 

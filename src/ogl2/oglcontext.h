@@ -23,8 +23,13 @@ public:
 
     virtual void ogl2_context_dpi_set(int dpi) { dpi_ = dpi; }
     int dpi() const { return dpi_; }
+    // The client area in the pixels the GL draws, its backing store: the toolkit's logical
+    // size times the window's content scale factor (2 under GDK_SCALE=2). Viewports, frame
+    // buffers, picking and overlays work in these; sizes and mouse positions the toolkit
+    // gives are logical (wxWindow::ToPhys turns them into backing pixels).
+    void backing_size(int* width, int* height) const;
     FrameBufferBinding binding = {};
-    int client_width = 0, client_height = 0;
+    int client_width = 0, client_height = 0;  // backing pixels
     int pixel_geometry = 0;  // 1 RGB, 2 BGR, 0 flat or unknown
 
 private:

@@ -29,8 +29,10 @@ Ogl2MouseMetrics ogl2_display_metrics(wxWindow* window)
 {
     // GTK's double-click time; a toolkit that knows none gets the usual 500 ms.
     const int double_click = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, window);
-    return Ogl2MouseMetrics{double_click > 0 ? double_click : 500, wxSystemSettings::GetMetric(wxSYS_DRAG_X, window),
-                            wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window)};
+    // The drag distances in the view's backing pixels, as its mouse positions are.
+    return Ogl2MouseMetrics{double_click > 0 ? double_click : 500,
+                            window->ToPhys(wxSystemSettings::GetMetric(wxSYS_DRAG_X, window)),
+                            window->ToPhys(wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window))};
 }
 
 void ogl2_display_mouse_bind(wxWindow* window, Ogl2DisplayBase* display, const int* client_height,
@@ -40,17 +42,19 @@ void ogl2_display_mouse_bind(wxWindow* window, Ogl2DisplayBase* display, const i
         const Ogl2MouseMetrics metrics = ogl2_display_metrics(window);
         display->client_height = *client_height;
         const int time = (int)e.GetTimestamp();
+        // The views draw and pick in backing pixels; the toolkit's positions are logical.
+        const wxPoint at = window->ToPhys(e.GetPosition());
         int actions = 0;
         if (e.LeftDown()) ogl2_view_hook_left_press(window);
         if (e.ButtonDown() || e.ButtonDClick())
-            actions = ogl2_display_button_down(display, &metrics, button_of(e), e.GetX(), e.GetY(),
+            actions = ogl2_display_button_down(display, &metrics, button_of(e), at.x, at.y,
                                                modifiers_of(e), time);
         else if (e.ButtonUp())
-            actions = ogl2_display_button_up(display, button_of(e), e.GetX(), e.GetY(), modifiers_of(e), time);
+            actions = ogl2_display_button_up(display, button_of(e), at.x, at.y, modifiers_of(e), time);
         else if (e.Moving() || e.Dragging())
-            actions = ogl2_display_mouse_move(display, &metrics, e.GetX(), e.GetY(), modifiers_of(e), time);
+            actions = ogl2_display_mouse_move(display, &metrics, at.x, at.y, modifiers_of(e), time);
         else if (e.GetWheelRotation())
-            ogl2_display_wheel(display, e.GetX(), e.GetY(), e.GetWheelRotation(), modifiers_of(e));
+            ogl2_display_wheel(display, at.x, at.y, e.GetWheelRotation(), modifiers_of(e));
         else if (e.Leaving())
             ogl2_display_mouse_leave(display);
         // Where the running input refuses the view the pointer shows the "no" cursor.
@@ -61,7 +65,7 @@ void ogl2_display_mouse_bind(wxWindow* window, Ogl2DisplayBase* display, const i
         }
         if ((actions & OGL2_MOUSE_CAPTURE) && !window->HasCapture()) window->CaptureMouse();
         if ((actions & OGL2_MOUSE_RELEASE) && window->HasCapture()) window->ReleaseMouse();
-        if ((actions & OGL2_MOUSE_CONTEXT_MENU) && context_menu) context_menu(window, e.GetX(), e.GetY(), modifiers_of(e));
+        if ((actions & OGL2_MOUSE_CONTEXT_MENU) && context_menu) context_menu(window, at.x, at.y, modifiers_of(e));
     };
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP,
                       wxEVT_MIDDLE_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION,

@@ -134,7 +134,7 @@ Ogl2PlotDisplay::Ogl2PlotDisplay(wxWindow* parent, int delete_on_destroy)
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         int w, h;
-        GetClientSize(&w, &h);
+        backing_size(&w, &h);
         impl_->rect = ViewRect{0, 0, w, h, h > 0 ? double(w) / h : 1.0};
         if (impl_->gl_made && ogl2_context_make_current(this) == 0) {
             glFinish();

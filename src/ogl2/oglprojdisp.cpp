@@ -135,7 +135,7 @@ Ogl2ProjDisplay::Ogl2ProjDisplay(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         int w, h;
-        GetClientSize(&w, &h);
+        backing_size(&w, &h);
         ogl2_display_last_event_reset();
         // The window-sized GL objects follow at the next frame: a window manager's burst
         // of sizes while the window is shown or dragged remakes them once.
@@ -200,7 +200,7 @@ int Ogl2ProjDisplay::view_kind(int view) { return ogl2_proj_display_view_kind(&i
 
 int Ogl2ProjDisplay::point_to_view(int view, double* point)
 {
-    const wxPoint client = ScreenToClient(wxPoint((int)point[0], (int)point[1]));
+    const wxPoint client = ToPhys(ScreenToClient(wxPoint((int)point[0], (int)point[1])));
     impl_->mouse.client_height = impl_->state.height;
     ogl2_display_point_to_view(&impl_->mouse, view, client.x, client.y, &point[0], &point[1]);
     return 1;
@@ -354,7 +354,7 @@ void Ogl2ProjDisplay::context_menu(int x, int y, int modifiers)
     ogl2_display_point_to_view(&impl_->mouse, view, x, y, &place.u, &place.v);
     wxMenu menu;
     if (!ogl2_view_hook_menu_fill(model, &menu, &place)) return;
-    const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(x, y));
+    const int chosen = GetPopupMenuSelectionFromUser(menu, FromPhys(wxPoint(x, y)));
     ogl2_view_hook_menu_run(model, place.target, chosen == wxID_NONE ? 0 : chosen);
 }
 

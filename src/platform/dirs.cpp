@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include "core/enc.h"
 #include "core/file.h"
 #include "core/memheap.h"
@@ -151,6 +153,16 @@ std::string settings_directory_value()
     return utf8(v);
 }
 
+// One of the user's own folders with a separator: as the user named it in
+// $XDG_CONFIG_HOME/user-dirs.dirs (GLib reads it: "Dokumente", "Öffentlich"), else the
+// variable, else the English name in the home folder; empty without a home.
+std::string user_folder(GUserDirectory which, const char* variable, const char* english)
+{
+    const char* named = g_get_user_special_dir(which);
+    if (named && *named) return with_separator(named);
+    return with_separator(env_or(variable, home().empty() ? "" : home() + "/" + english));
+}
+
 // The XDG base of a folder id, before the product level; empty when unknown.
 std::string known_base(int id)
 {
@@ -164,9 +176,9 @@ std::string known_base(int id)
         return with_separator(dirs.substr(0, dirs.find(':'))) + "ormix-viewer/";
     }
     case DIRS_DOCUMENTS:
-        return with_separator(env_or("XDG_DOCUMENTS_DIR", home().empty() ? "" : home() + "/Documents"));
+        return user_folder(G_USER_DIRECTORY_DOCUMENTS, "XDG_DOCUMENTS_DIR", "Documents");
     case DIRS_PUBLIC:
-        return home().empty() ? "" : home() + "/Public/";
+        return user_folder(G_USER_DIRECTORY_PUBLIC_SHARE, "XDG_PUBLICSHARE_DIR", "Public");
     default:
         return "";
     }
@@ -516,7 +528,8 @@ int dirs_material_library_folder(char16_t** result)
         if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
     } else {
         char16_t buffer[260];
-        if (!dirs_known_folder(buffer, 260, 1, 0, DIRS_PUBLIC)) return -8006;
+        // Looked for, not made: a start must not leave an empty folder beside the user's.
+        if (!dirs_known_folder(buffer, 260, 0, 0, DIRS_PUBLIC)) return -8006;
         folder = utf8(buffer) + "ORMIX";
         if (!is_dir(folder)) return -8006;
     }

@@ -486,7 +486,7 @@ int ui2_frame_menu_rebuild(Ui2MainFrame* frame)
 int ui2_toolbar_images_for_dpi(Ui2MainFrame* frame, int dpi)
 {
     if (dpi <= 0) dpi = ui2_dpi_for_window(frame);
-    const int rc = toolbar_images_update(frame->model, dpi);
+    const int rc = toolbar_images_update(frame->model, dpi, frame->GetContentScaleFactor());
     if (rc == 0 && frame->toolbar) toolbar_bars_resize(&frame->toolbar, 1);
     return rc;
 }

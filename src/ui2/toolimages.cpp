@@ -1,6 +1,7 @@
 #include "ui2/toolimages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <wx/image.h>
@@ -19,6 +20,7 @@ struct ToolbarImageState {
     int icon_set;
     int large_size;
     int small_size;
+    double scale;
     wxImageList* large;
     wxImageList* small;
     ToolbarImageTable table;
@@ -40,7 +42,7 @@ int table_build()
     return 0;
 }
 
-// A fully transparent picture for an offset without an icon.
+// A fully transparent picture for an offset without an icon (size in pixels).
 wxBitmap blank_icon(int size)
 {
     wxImage image(size, size);
@@ -50,16 +52,19 @@ wxBitmap blank_icon(int size)
     return wxBitmap(image);
 }
 
-// The set's icons at size, in table order. An existing list is emptied and set to the
-// new size in place, so that the windows that show it (the tool bar, the group tree) keep
-// a valid list; the icons are loaded first, so a failure leaves the list as it was.
-int list_build(wxImageList** list, int size, int icon_set)
+// The set's icons at size (logical), rendered at scale times that, in table order. An
+// existing list is emptied and set to the new size in place, so that the windows that show
+// it (the tool bar, the group tree) keep a valid list; the icons are loaded first, so a
+// failure leaves the list as it was.
+int list_build(wxImageList** list, int size, double scale, int icon_set)
 {
+    const int pixels = std::max(1, int(std::lround(size * scale)));
     std::vector<wxBitmap> icons(size_t(std::max(state.table.count, 0)));
     for (int i = 0; i < state.table.count; ++i) {
-        wxBitmap icon = ui2_tool_icon_load(ui2_tool_icon_id(icon_set, state.table.pairs[i].offset), size);
-        if (!icon.IsOk()) icon = blank_icon(size);
+        wxBitmap icon = ui2_tool_icon_load(ui2_tool_icon_id(icon_set, state.table.pairs[i].offset), pixels);
+        if (!icon.IsOk()) icon = blank_icon(pixels);
         if (!icon.IsOk()) return -1;
+        icon.SetScaleFactor(scale);
         icons[size_t(i)] = icon;
     }
     if (*list) {
@@ -108,28 +113,30 @@ int toolbar_icon_base(int icon_set)
     return 51712;
 }
 
-int toolbar_images_update(ProjectModel* model, int dpi)
+int toolbar_images_update(ProjectModel* model, int dpi, double scale)
 {
+    if (!(scale >= 1 && scale <= 8)) scale = 1;
     int small = 0, large = 0;
-    toolbar_image_sizes(dpi, opt_small_dialogs_get(model), &small, &large);
+    toolbar_image_sizes(std::max(1, int(std::lround(dpi / scale))), opt_small_dialogs_get(model), &small, &large);
     const int icon_set = opt_icon_set_get(model);
     int result = 1;
     if (!state.table.pairs) {
         if (int rc = table_build(); rc < 0) return rc;
         result = 0;
     }
-    const bool set_changed = icon_set != state.icon_set;
+    const bool set_changed = icon_set != state.icon_set || scale != state.scale;
     if (!state.large || large != state.large_size || set_changed) {
-        if (list_build(&state.large, large, icon_set) < 0) return -1;
+        if (list_build(&state.large, large, scale, icon_set) < 0) return -1;
         state.large_size = large;
         result = 0;
     }
     if (!state.small || small != state.small_size || set_changed) {
-        if (list_build(&state.small, small, icon_set) < 0) return -1;
+        if (list_build(&state.small, small, scale, icon_set) < 0) return -1;
         state.small_size = small;
         result = 0;
     }
     state.icon_set = icon_set;
+    state.scale = scale;
     return result;
 }
 

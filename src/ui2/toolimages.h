@@ -39,15 +39,20 @@ void toolbar_image_sizes(int dpi, int compact, int* small_size, int* large_size)
 // The icon resource base of a set: 51968 for set 1, 52224 for set 2, else 51712.
 int toolbar_icon_base(int icon_set);
 
-// Builds what changed: the table once, then each list whose size or icon set differs
-// from its last build. 1 when nothing was built, 0 when something was, -8001 when the
-// table cannot be had, -1 when a list cannot (its old size is kept). A list is refilled
-// in place: the pointers the lists' windows hold stay valid.
-int toolbar_images_update(ProjectModel* model, int dpi);
+// Builds what changed: the table once, then each list whose size, scale or icon set
+// differs from its last build. dpi is the monitor's (96 times the desktop's scale); scale is
+// the window's content scale factor (2 under GDK_SCALE=2), which the toolkit applies to
+// every logical size itself: the lists' sizes are logical (the sizes at dpi / scale) and
+// their pictures are rendered at scale times that, carrying the scale factor, so an icon is
+// sharp and as large as the desktop's scale makes it. 1 when nothing was built, 0 when
+// something was, -8001 when the table cannot be had, -1 when a list cannot (its old size
+// is kept). A list is refilled in place: the pointers the lists' windows hold stay valid.
+int toolbar_images_update(ProjectModel* model, int dpi, double scale = 1.0);
 // The next update draws both lists again (the theme's colours changed).
 void toolbar_images_stale();
 wxImageList* toolbar_image_list_large_get();
 wxImageList* toolbar_image_list_get();
+// The lists' sizes in logical units.
 int toolbar_icon_size_large_get();
 int toolbar_icon_size_get();
 // The command's image index; -1 for none or an empty table.

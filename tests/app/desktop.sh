@@ -3,7 +3,7 @@
 #   wm        under openbox, the frame shows the sample kitchen (its view differs from
 #             the empty viewer's);
 #   nogl      on a display without GLX, message 21974 goes to stderr and to a dialog,
-#             and the program ends with a non-zero status;
+#             and the program ends with status 1;
 #   badpath   under openbox, a missing file, a folder and an unreadable file named on
 #             the command line: a dialog comes up centred over the frame (the window
 #             manager places the frame only after it is shown), the program waits idle
@@ -62,8 +62,13 @@
 #             machine's manager answers late): the frame comes up, three times, with
 #             no toolkit critical on stderr.
 #   decline   under openbox without the terms marker: the terms come up over the frame
-#             and its drawn view; declining them ends the program within 30 s, with no
-#             sanitizer report (the views outlive the hidden GL frame there).
+#             and its drawn view; declining them ends the program within 30 s with
+#             status 4, with no sanitizer report (the views outlive the hidden GL frame
+#             there).
+#   hidpi     under openbox at GDK_SCALE=2 on the sample: the 3-D view's picture fills
+#             its window (each corner of the GL window is drawn, none left black), its
+#             "Zoom" drag shows the dragged part (as zoom3d), and the plot view's picture
+#             fills its window too.
 #   dclickmenu under openbox, a double click (80 ms, then 200 ms between the clicks) on
 #             the empty background of the sample's view, then a click on the File menu:
 #             the menu opens (the view gives the pointer back when the button goes up);
@@ -284,6 +289,78 @@ prompt_light() {
 # The frame's title, as the window manager shows it.
 frame_title() { LC_ALL=C.UTF-8 xdotool getwindowname "$id" 2>/dev/null || true; }
 
+# The share of a picture's pixels in the box w x h at (x, y) that are not black, 0..1.
+drawn_share() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -threshold 3% -format "%[fx:mean]" info:
+}
+
+# The largest child of a window: the GL window of the frame's view.
+largest_child() {
+  xwininfo -children -id "$1" | awk '/^ +0x/ { split($0, a, ")  "); split(a[2], g, "[x+]");
+    if (g[1] * g[2] > best) { best = g[1] * g[2]; id = $1 } } END { print id }'
+}
+
+# Each corner of the GL window view (its picture in $work/view.png) is drawn, none left
+# black: a viewport in logical units leaves the top and the right of the window.
+view_fills_window() {
+  local view="$1" what="$2" vw vh bw bh corner share
+  import -window "$view" "$work/view.png"
+  vw="$(identify -format %w "$work/view.png")"
+  vh="$(identify -format %h "$work/view.png")"
+  bw=$((vw / 10)) bh=$((vh / 10))
+  for corner in "$((vw / 50)) $((vh / 50))" "$((vw - vw / 50 - bw)) $((vh / 50))" \
+                "$((vw / 50)) $((vh - vh / 50 - bh))" "$((vw - vw / 50 - bw)) $((vh - vh / 50 - bh))"; do
+    share="$(drawn_share "$work/view.png" $corner "$bw" "$bh")"
+    echo "$what ${vw}x${vh}, box at $corner: drawn $share"
+    awk -v s="$share" 'BEGIN { exit !(s >= 0.9) }' ||
+      { echo "FAIL: the $what's picture leaves a corner of its window black"; exit 1; }
+  done
+}
+
+case_hidpi() {
+  server_start -screen 0 2560x2048x24
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+  GDK_SCALE=2 "$viewer" "$sample" 2>"$work/stderr" &
+  viewer_pid=$!
+  pids+=($viewer_pid)
+  id="$(window_wait "$(basename "$sample" .omo)" 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
+  settle
+  local view
+  view="$(largest_child "$id")"
+  [ -n "$view" ] || { echo "FAIL: the frame has no view window"; exit 1; }
+  view_fills_window "$view" "3-D view"
+  cp "$work/view.png" "$work/view3d.png"
+  # The model header's "Zoom" and a drag across the kitchen, as in zoom3d at twice the
+  # size: the mouse's logical positions pick in the view's pixels.
+  ox="$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print $4}')"
+  oy="$(xwininfo -id "$id" | awk '/Absolute upper-left Y:/ {print $4}')"
+  w="$(xwininfo -id "$id" | awk '/Width:/ {print $2}')"
+  h="$(xwininfo -id "$id" | awk '/Height:/ {print $2}')"
+  view_top=$(($(xwininfo -id "$view" | awk '/Absolute upper-left Y:/ {print $4}') - oy))
+  view_h="$(xwininfo -id "$view" | awk '/Height:/ {print $2}')"
+  view_still "$work/before.png"
+  xdotool mousemove $((ox + w * 17 / 28)) $((oy + view_top - 26)) click 1
+  sleep 0.5
+  ax=$((w * 3 / 8)); ay=$((view_top + view_h * 3 / 8)); bx=$((w * 5 / 8)); by=$((view_top + view_h * 5 / 8))
+  press_and_drag
+  release_shows_rectangle
+  # The tool bar's third tool: the plot view.
+  xdotool mousemove $((ox + 246)) $((oy + 100)) click 1
+  sleep 2
+  settle
+  view="$(largest_child "$id")"
+  view_fills_window "$view" "plot view"
+  local changed
+  changed="$({ compare -metric AE -fuzz 5% "$work/view3d.png" "$work/view.png" null: 2>&1 || true; } | awk '{printf "%d", $1}')"
+  echo "pixels that differ from the 3-D view: $changed"
+  [ "$changed" -gt 100000 ] || { echo "FAIL: no plot view"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+}
+
 case "$case_name" in
 wm)
   desktop_start
@@ -335,7 +412,7 @@ nogl)
   start="$(date +%s)"
   status=0
   wait "$viewer_pid" || status=$?
-  [ "$status" -ne 0 ] || { echo "FAIL: the program ended with status 0"; exit 1; }
+  [ "$status" -eq 1 ] || { echo "FAIL: the program ended with status $status, not 1"; exit 1; }
   [ $(($(date +%s) - start)) -le 10 ] || { echo "FAIL: the program took longer than 10 s to end"; exit 1; }
   no_assertion
   ;;
@@ -892,7 +969,9 @@ decline)
   xdotool windowactivate --sync "$id" key Escape
   for _ in $(seq 300); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.1; done
   ! kill -0 "$viewer_pid" 2>/dev/null || { echo "FAIL: the program still runs after the terms were declined"; exit 1; }
-  wait "$viewer_pid" 2>/dev/null || true
+  status=0
+  wait "$viewer_pid" 2>/dev/null || status=$?
+  [ "$status" -eq 4 ] || { echo "FAIL: status $status after the terms were declined, not 4"; exit 1; }
   if grep -E "Sanitizer|runtime error" "$work/stderr"; then echo "FAIL: a sanitizer report at the end"; exit 1; fi
   no_assertion
   ;;
@@ -1035,6 +1114,7 @@ quadkinds)
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
   ;;
+hidpi) case_hidpi ;;
 *)
   echo "desktop: unknown case $case_name"
   exit 2

@@ -20,3 +20,14 @@ inline void start_unattended(int& argc, char** argv)
     dlg_message_answer_set([](int kind, int, const char16_t*, int) { return kind == DLG_KIND_YES_NO ? 7 : 0; });
     ASSERT_TRUE(wxTheApp->CallOnInit());
 }
+
+// The exit of a program that start_unattended started, once its loop has run: the
+// answers go back to the user and the next test starts without our messages.
+inline void finish_unattended()
+{
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    dlg_terms_answer_set(nullptr);
+    dlg_message_answer_set(nullptr);
+    dlg_messages_clear();
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,57 @@ TEST(CommandLine, FirstProjectThatOpensWins)
     EXPECT_EQ(std::u16string(model_doc_path(model.m)), two);
 }
 
+// A path typed on the command line is opened exactly as typed: another case of the name
+// or backslashes for slashes is another file. Each project that fails is also named on
+// stderr, in one line with the message shown for it.
+TEST(CommandLine, TypedPathsOpenAsTypedAndFailuresGoToStderr)
+{
+    Model model;
+    TestFolder folder;
+    const std::vector<uint8_t> two = projscene_row(2).writer().build(PwOrder::Little);
+    const std::vector<uint8_t> three = projscene_row(3).writer().build(PwOrder::Little);
+    const std::string dir = folder.path;
+    ASSERT_EQ(::mkdir((dir + "/sub").c_str(), 0755), 0);
+    auto put = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    put(dir + "/kitchen.omo", two);
+    put(dir + "/sub/plan.omo", three);
+    put(dir + "/sub\\hall.omo", three);  // a Linux name with a backslash in it
+    put(dir + "/half.omo", std::vector<uint8_t>(two.begin(), two.begin() + long(two.size() / 2)));
+    const std::u16string d = wide(dir);
+    struct Case {
+        const char* what;
+        std::u16string path;
+        int parts;               // after the open; 0 when it fails
+        std::u16string message;  // the stderr line after "ormix-viewer: "; empty when it opens
+    } cases[] = {
+        {"the name as it is", d + u"/kitchen.omo", 2, u""},
+        {"another case of the name", d + u"/KITCHEN.OMO", 0, u"File not found: " + d + u"/KITCHEN.OMO"},
+        {"another case of a folder", d + u"/SUB/plan.omo", 0, u"File not found: " + d + u"/SUB/plan.omo"},
+        {"a backslash for the slash", d + u"\\sub\\plan.omo", 0,
+         u"File not found: " + d + u"\\sub\\plan.omo"},
+        {"a backslash in the name", d + u"/sub\\hall.omo", 3, u""},
+        {"a damaged file", d + u"/half.omo", 0, u"File is corrupt: " + d + u"/half.omo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_reset(model.m, 0, 1);
+        Args args({c.path});
+        testing::internal::CaptureStderr();
+        app_command_line_pass2(model.m, args.argc(), args.argv.data());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(model_part_count(model.m), c.parts);
+        EXPECT_EQ(err, c.message.empty() ? std::string() : "ormix-viewer: " + enc_utf8_from_wide(c.message.c_str()) + "\n");
+    }
+    // The read that starts with the window takes the first project that is there as typed.
+    Args first({d + u"/Kitchen.omo", d + u"/sub/plan.omo"});
+    EXPECT_EQ(app_command_line_first_project(first.argc(), first.argv.data()), d + u"/sub/plan.omo");
+}
+
 // A name the toolkit could not convert reaches the open routine with its bytes: the
 // document and the recent-file list keep them.
 TEST(CommandLine, NamesFromMainOpenWithTheirBytes)
@@ -109,6 +161,12 @@ TEST(CommandLine, OptionsValuesAndQuit)
     int code = -1;
     EXPECT_EQ(msgpump_quit_pending(&code), 1);
     EXPECT_EQ(code, 0);
+
+    // After "--" every argument is a path: "-quit" is a file of no kind the viewer opens.
+    ASSERT_EQ(msgpump_quit_take(&code), 1);
+    Args end({u"--", u"-quit"});
+    app_command_line_pass2(model.m, end.argc(), end.argv.data());
+    EXPECT_EQ(msgpump_quit_pending(&code), 0);
 
     // A value-taking option as the last argument is ignored in both passes.
     Args last({u"-sd"});

@@ -119,24 +119,40 @@ TEST(LogFiles, SwitchValuesAndTheMessageLogsFrame)
     }
 }
 
-// Without a log folder the logs go to the user's Documents folder, which is made when it
-// is missing.
-TEST(LogFiles, WithoutAFolderTheLogsGoToTheDocumentsFolderMadeWhenMissing)
+namespace {
+
+// The logs of a start without a log folder, in a home of its own whose user-dirs.dirs
+// names the German desktop's "Dokumente" (not there yet): 0 when the two logs are in it and
+// no "Documents" was made; each miss is named on stderr.
+int documents_logs_check()
 {
     LogHome home("dword:1", false);
-    const std::string documents = home.root + "/docs/mine/";
-    const char* old = std::getenv("XDG_DOCUMENTS_DIR");
-    const std::string saved = old ? old : "";
-    setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+    setenv("HOME", home.root.c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    FILE* f = std::fopen((home.root + "/user-dirs.dirs").c_str(), "w");
+    std::fprintf(f, "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    std::fclose(f);
     dirs_cache_clear();
     LogFiles logs;
-    ASSERT_EQ(log_files_open(&logs), 1);
+    if (log_files_open(&logs) != 1) return std::fprintf(stderr, "miss: no logs\n"), 1;
     log_files_close(&logs);
-    if (old) setenv("XDG_DOCUMENTS_DIR", saved.c_str(), 1);
-    else unsetenv("XDG_DOCUMENTS_DIR");
-    dirs_cache_clear();
-    const std::vector<std::string> names = files_in(documents);
-    ASSERT_EQ(names.size(), 2u) << documents;
-    for (const std::string& n : names) EXPECT_EQ(n.rfind("Tesma_", 0), 0u) << n;
-    EXPECT_TRUE(files_in(home.logs).empty());
+    int misses = 0;
+    const std::vector<std::string> names = files_in(home.root + "/Dokumente");
+    if (names.size() != 2) std::fprintf(stderr, "miss: %zu files in Dokumente\n", names.size()), ++misses;
+    for (const std::string& n : names)
+        if (n.rfind("Tesma_", 0) != 0) std::fprintf(stderr, "miss: %s\n", n.c_str()), ++misses;
+    struct stat st;
+    if (stat((home.root + "/Documents").c_str(), &st) == 0) std::fprintf(stderr, "miss: Documents made\n"), ++misses;
+    return misses ? 1 : 0;
+}
+
+}  // namespace
+
+// Without a log folder the logs go to the user's Documents folder, as their desktop names
+// it, which is made when it is missing. GLib reads the home folder and user-dirs.dirs once
+// a process: the start runs in a process of its own.
+TEST(LogFiles, WithoutAFolderTheLogsGoToTheUsersDocumentsFolderMadeWhenMissing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(documents_logs_check()), testing::ExitedWithCode(0), "");
 }

@@ -57,6 +57,9 @@
 #include "ogl2/ogltexcache.h"
 #include "ui2/dockbar.h"
 #include "ui2/msgpump.h"
+#include "support/fifo.h"
+
+#include <glib.h>
 
 
 // The program started with a project shows it; a damaged file dropped on the window is
@@ -184,6 +187,80 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_EQ(linetype_count(), 0);
 }
 
+namespace {
+
+// Sets environment variables for one test (null unsets) and restores them after.
+struct EnvSet {
+    EnvSet(std::initializer_list<std::pair<const char*, const char*>> values)
+    {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved.push_back({name, old ? old : "", old != nullptr});
+            if (value) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+    }
+    ~EnvSet()
+    {
+        for (const Saved& s : saved) {
+            if (s.had) setenv(s.name, s.value.c_str(), 1);
+            else unsetenv(s.name);
+        }
+    }
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool had;
+    };
+    std::vector<Saved> saved;
+};
+
+}  // namespace
+
+// A German user: GTK's own texts (the buttons of its file and print dialogs) are German and
+// dates are written as the user writes them, while numbers keep their point. The locale is
+// compiled for the test into a folder of its own.
+TEST(StartUp, TheToolkitSpeaksTheUsersLanguageAndNumbersKeepThePoint)
+{
+    TestFolder folder;
+    const std::string locale = folder.path + "/de_DE.UTF-8";
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + locale + "' >/dev/null 2>&1";
+    (void)std::system(command.c_str());  // status 1 only warns
+    ASSERT_TRUE(std::filesystem::exists(locale + "/LC_MESSAGES")) << "localedef (scripts/install-deps: locales)";
+    const std::string process_locale = std::setlocale(LC_ALL, nullptr);
+    {
+        EnvSet env{{"LOCPATH", folder.path.c_str()}, {"LANG", "de_DE.UTF-8"}, {"LC_ALL", nullptr},
+                   {"LC_MESSAGES", nullptr}, {"LC_NUMERIC", nullptr}, {"LC_TIME", nullptr}, {"LANGUAGE", nullptr}};
+        static int argc = 2;
+        static char name[] = "app_tests";
+        static char quit[] = "-quit";
+        static char* argv[] = {name, quit, nullptr};
+        ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
+        EXPECT_STREQ(g_dgettext("gtk30", "_Cancel"), "_Abbrechen");
+        EXPECT_STREQ(g_dgettext("gtk30", "_Print"), "_Drucken");
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        EXPECT_EQ(std::u16string(fmt_length_text_plain(model_static(), 1.5, 2)), u"1.5");
+        EXPECT_EQ(wxString::Format("%.2f", 2.25), "2.25");
+        EXPECT_EQ(std::strtod("2.5", nullptr), 2.5);
+        // The user's short date, read back.
+        std::tm day{};
+        day.tm_year = 2026 - 1900, day.tm_mon = 0, day.tm_mday = 8, day.tm_hour = 12, day.tm_isdst = -1;
+        char16_t date[64];
+        ASSERT_GT(fmt_date_of_time(date, 64, int64_t(std::mktime(&day))), 0);
+        EXPECT_EQ(std::u16string(date), u"08.01.2026");
+        int year = 0, month = 0, mday = 0;
+        EXPECT_EQ(fmt_date_parse(date, &year, &month, &mday), 1);
+        EXPECT_EQ(year * 10000 + month * 100 + mday, 20260108);
+        EXPECT_EQ(wxTheApp->OnRun(), 0);
+        finish_unattended();
+    }
+    // The tests after this one read English again.
+    std::setlocale(LC_ALL, process_locale.c_str());
+    std::setlocale(LC_NUMERIC, "C");
+    EnvSet english{{"LC_ALL", "en_US.UTF-8"}};
+    lang_select();
+}
+
 // What the start does once the frame is there: the display switches as the options start
 // them, one attempt to reach the 3-D mouse after the frame is made (the device reports to
 // a window), the main view set up again by the frame's build, and the start-up events.
@@ -227,11 +304,7 @@ TEST(StartUp, SwitchesNavigationAndMainViewAfterTheFrame)
     ui2_frame_views_reapply_hook_set(installed);
 
     EXPECT_EQ(wxTheApp->OnRun(), 0);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    dlg_terms_answer_set(nullptr);
-    dlg_message_answer_set(nullptr);
-    dlg_messages_clear();
+    finish_unattended();
 }
 
 // File > Exit closes the main frame, and that ends the loop with 0 although the hidden GL

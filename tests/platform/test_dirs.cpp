@@ -248,3 +248,55 @@ TEST(Dirs, CompanyKeyCreatedOnceOrOpened)
     setenv("XDG_CONFIG_HOME", (home.root + "/blocked").c_str(), 1);
     EXPECT_EQ(reg_company_key_create(&key), -8006);
 }
+
+namespace {
+
+// In a home of its own whose user-dirs.dirs names a German desktop's folders: 0 when the
+// Documents and Public folders are the user's and the material library is looked for in
+// the public folder without making anything there; each miss is named on stderr.
+int user_folders_check()
+{
+    char pattern[] = "/tmp/dirs_home_XXXXXX";
+    if (!mkdtemp(pattern)) return 2;
+    const std::string home = pattern;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);  // the file comes first
+    for (const char* sub : {"/.config", "/Dokumente", "/\xC3\x96" "ffentlich"}) mkdir((home + sub).c_str(), 0755);
+    std::ofstream(home + "/.config/user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+           "XDG_PUBLICSHARE_DIR=\"$HOME/\xC3\x96" "ffentlich\"\n";
+    dirs_cache_clear();
+    int misses = 0;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) std::fprintf(stderr, "miss: %s\n", what.c_str()), ++misses;
+    };
+    const std::string public_folder = home + "/\xC3\x96" "ffentlich/";
+    const char16_t* documents = dirs_known_folder_shared(DIRS_DOCUMENTS, 0);
+    expect(documents && enc_utf8_from_wide(documents) == home + "/Dokumente/",
+           "Documents is " + (documents ? enc_utf8_from_wide(documents) : std::string("null")));
+    char16_t* library = nullptr;
+    expect(dirs_material_library_folder(&library) == -8006, "a material library without its folder");
+    struct stat st;
+    expect(stat((public_folder + "ORMIX").c_str(), &st) != 0, "the public folder got a folder of ours");
+    expect(stat((home + "/Public").c_str(), &st) != 0 && stat((home + "/Documents").c_str(), &st) != 0,
+           "an English folder was made");
+    mkdir((public_folder + "ORMIX").c_str(), 0755);
+    mkdir((public_folder + "ORMIX/ORMIX").c_str(), 0755);
+    dirs_cache_clear();
+    expect(dirs_material_library_folder(&library) == 0 && enc_utf8_from_wide(library) == public_folder + "ORMIX/ORMIX",
+           "the material library is " + (library ? enc_utf8_from_wide(library) : std::string("null")));
+    mem_heap_free(library);
+    std::system(("rm -rf '" + home + "'").c_str());
+    return misses ? 1 : 0;
+}
+
+}  // namespace
+
+// GLib reads the home folder and user-dirs.dirs once a process: the check runs in a
+// process of its own.
+TEST(Dirs, TheUsersFoldersComeFromUserDirs)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(user_folders_check()), testing::ExitedWithCode(0), "");
+}

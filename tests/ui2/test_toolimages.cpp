@@ -121,6 +121,43 @@ TEST(ToolbarImages, ATreeKeepsItsListAcrossSetAndSizeChanges)
     toolbar_images_free();
 }
 
+// At a desktop scale of 2 the toolkit doubles every logical size itself: the icons keep the
+// sizes of 96 DPI in logical units and are rendered at twice the pixels, carrying the scale
+// factor. A monitor of 192 DPI the toolkit does not scale gets the pixel sizes of 192.
+TEST(ToolbarImages, ScaledDesktopsGetLogicalSizesAndSharpPictures)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    HeapModel m;
+    toolbar_images_free();
+    struct Case {
+        const char* what;
+        int dpi;
+        double scale;
+        int large, small;  // logical
+    } cases[] = {
+        {"GDK_SCALE=2", 192, 2.0, 32, 21},
+        {"a 192 DPI monitor at scale 1", 192, 1.0, 64, 42},
+        {"GDK_SCALE=3", 288, 3.0, 32, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(toolbar_images_update(m, c.dpi, c.scale), 0);
+        EXPECT_EQ(toolbar_icon_size_large_get(), c.large);
+        EXPECT_EQ(toolbar_icon_size_get(), c.small);
+        int w = 0, h = 0;
+        toolbar_image_list_large_get()->GetSize(0, w, h);
+        EXPECT_EQ(w, c.large);
+        const wxBitmap icon = toolbar_image_list_large_get()->GetBitmap(0);
+        EXPECT_EQ(icon.GetScaleFactor(), c.scale);
+        EXPECT_EQ(icon.GetWidth(), int(c.large * c.scale));
+        EXPECT_EQ(icon.GetLogicalWidth(), c.large);
+        const wxBitmap small = toolbar_image_list_get()->GetBitmap(0);
+        EXPECT_EQ(small.GetWidth(), int(c.small * c.scale));
+    }
+    toolbar_images_free();
+}
+
 namespace {
 
 // Pixels of an icon that are more than half opaque; -1 for no picture.
