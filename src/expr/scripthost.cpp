@@ -325,6 +325,28 @@ int setmetatable_checked(lua_State* L)
     return script_call_stock(L);
 }
 
+// The message handler of xpcall, for a state a limit has stopped, is not the script's: Lua
+// calls it for the limit error raised in the count hook, where hooks are off, so a handler
+// that loops would never be stopped. The error goes on as it is.
+int message_handler_guarded(lua_State* L)
+{
+    if (script_watch_stopped(L)) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+int xpcall_guarded(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TFUNCTION) {
+        lua_pushvalue(L, 2);
+        lua_pushcclosure(L, message_handler_guarded, 1);
+        lua_replace(L, 2);
+    }
+    return script_call_stock(L);
+}
+
 // collectgarbage under a watch: the host runs the collector (see collect_now). "collect"
 // and "step" collect at once ("step" then reports the end of a cycle), "stop" and
 // "restart" hold and release the host's collections, "isrunning" tells which. The other
@@ -393,6 +415,9 @@ int script_open_sandbox(lua_State* L)
     lua_getfield(L, -1, "collectgarbage");
     lua_pushcclosure(L, collectgarbage_hosted, 1);
     lua_setfield(L, -2, "collectgarbage");
+    lua_getfield(L, -1, "xpcall");
+    lua_pushcclosure(L, xpcall_guarded, 1);
+    lua_setfield(L, -2, "xpcall");
     // The set of metatables, its keys weak.
     lua_newtable(L);
     lua_createtable(L, 0, 1);

@@ -249,6 +249,10 @@ TEST(ExprEvaluate, RunawayScriptsEndWithinTheTimeLimit)
         u"(function() while true do pcall(error) end end)()",
         u"(function() while true do xpcall(function() while true do end end, function(m) return m end) end end)()",
         u"(function() while true do xpcall(error, function() while true do end end) end end)()",
+        // A handler that loops, called for the limit error where hooks are off, after a
+        // deeper call left the call records it takes.
+        u"(function() local function deep(n) if n > 0 then return 1 + deep(n - 1) end return 0 end deep(50) "
+        u"xpcall(function() while true do end end, function() while true do end end) end)()",
         // The memory error caught in a loop.
         u"(function() while true do pcall(string.rep, 'x', 3e8) end end)()",
         // Finalizers that loop or allocate, run by a collection or by the close.
