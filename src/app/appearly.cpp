@@ -11,7 +11,6 @@
 
 #include "app/cmdline.h"
 #include "appearance/camset.h"
-#include "core/file.h"
 #include "core/str.h"
 #include "geometry/tricache.h"
 #include "core/timeline.h"
@@ -26,6 +25,7 @@
 #include "model/options.h"
 #include "platform/memtune.h"
 #include "projfile/pfload.h"
+#include "projfile/pfsize.h"
 
 namespace {
 
@@ -116,30 +116,36 @@ void parts_prepare(ProjectModel* model)
 // before the read (which would fault in most of it on its own, one page after another),
 // then the main thread's, while the read runs (the GL driver makes its frame buffers
 // there meanwhile, and its vertex buffers after the read). Sizes as measured on
-// projects of 1,000 to 83,000 boxes: the read's arena 2.5 times the file (the blocks
-// cut from one range leave gaps), the main thread's 96 MiB and 2.4 times the file,
-// each at most 1 GiB. An estimate too small only saves less. The load arena keeps its
+// projects of 1,000 to 83,000 boxes, in the bytes the file's blocks hold (its directory
+// says, the header read alone; padding or a sparse tail after them is no content): the
+// read's arena 2.5 times those (the blocks cut from one range leave gaps), the main
+// thread's 96 MiB and 2.4 times those, each at most 1 GiB. An estimate too small only saves less. The load arena keeps its
 // pages, as after any load; the main thread's keeps what it frees for the first
 // seconds only, past the first picture, and then hands back what is still unused.
 constexpr int kHeapHoldMs = 10000;
 constexpr double kHeapMost = 1024.0 * (1 << 20);
 
-void heap_prepare_read(int64_t file_bytes)
+void heap_prepare_read(double bytes)
 {
-    const double want = 2.5 * double(file_bytes);
-    mem_tune_arena_prefault(mem_tune_load_arena(), size_t(std::min(want, kHeapMost)));
+    mem_tune_arena_prefault(mem_tune_load_arena(), size_t(bytes));
     timeline_mark("read heap prepared");
 }
 
-void heap_prepare_main(int64_t file_bytes, int main_arena)
+void heap_prepare_main(double bytes, int main_arena)
 {
     if (mem_tune_arena_hold(main_arena, kHeapHoldMs) < 0) return;
-    const double want = 96.0 * (1 << 20) + 2.4 * double(file_bytes);
-    mem_tune_arena_prefault(main_arena, size_t(std::min(want, kHeapMost)));
+    mem_tune_arena_prefault(main_arena, size_t(bytes));
     timeline_mark("main heap prepared");
 }
 
 }  // namespace
+
+void app_early_heap_sizes(const char16_t* path, double* read_arena, double* main_arena)
+{
+    const int64_t bytes = projfile_content_bytes(path);
+    *read_arena = bytes > 0 ? std::min(2.5 * double(bytes), kHeapMost) : 0;
+    *main_arena = bytes > 0 ? std::min(96.0 * (1 << 20) + 2.4 * double(bytes), kHeapMost) : 0;
+}
 
 void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* argv)
 {
@@ -153,13 +159,14 @@ void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* 
     read->start = std::make_unique<OptionsImage>(read->model->options);
     EarlyRead* r = read.get();
     try {
-        const int64_t bytes = file_size(read->path.c_str());
         const int main_arena = mem_tune_thread_arena();
-        read->thread = std::thread([r, bytes, main_arena] {
-            if (bytes > 0 && main_arena >= 0) {
-                heap_prepare_read(bytes);
+        read->thread = std::thread([r, main_arena] {
+            double read_bytes = 0, main_bytes = 0;
+            if (main_arena >= 0) app_early_heap_sizes(r->path.c_str(), &read_bytes, &main_bytes);
+            if (read_bytes > 0) {
+                heap_prepare_read(read_bytes);
                 try {
-                    r->heap = std::thread(heap_prepare_main, bytes, main_arena);
+                    r->heap = std::thread(heap_prepare_main, main_bytes, main_arena);
                 } catch (...) {
                 }
             }

@@ -17,3 +17,7 @@ void app_early_open_start(ProjectModel* model, int argc, const char16_t* const* 
 int app_early_open_take(ProjectModel* model, const char16_t* path, int* rc, ProjSavedViews* views);
 // Waits for and frees an early read nobody took.
 void app_early_open_drop();
+// The heap the early read faults in ahead for the project at path: the bytes of the read's
+// arena and of the main thread's, from what the file's blocks hold (0 and 0 when its
+// header does not read).
+void app_early_heap_sizes(const char16_t* path, double* read_arena, double* main_arena);

@@ -1,5 +1,6 @@
 #include "expr/scripthost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,16 @@ constexpr int HOOK_STEP = 1000;
 // Growing allocations between two looks at the clock (large ones always look).
 constexpr uint32_t ALLOC_CLOCK_EVERY = 256;
 constexpr size_t ALLOC_CLOCK_SIZE = 65536;
+// Growth of the heap between two collections of the host: what the last one left, at
+// least this much, at most half the room left in the budget, but never below the floor.
+constexpr uint64_t GC_GROWTH_LEAST = 1 << 20;
+constexpr uint64_t GC_GROWTH_FLOOR = 64 << 10;
+// Longest run of the collector's steps at one time.
+constexpr int64_t GC_SLICE_NS = 5000000;
+// Bytes granted past the budget while the allocator's own error is on its way out and no
+// table has been made sure of (see the allocator). The error's way out takes call
+// records and at most one stack of Lua's largest size.
+constexpr uint64_t RAISE_OVERDRAFT = 32u << 20;
 
 const char* const k_timeout = "Script has run for too long! Infinite loop suspected.";
 
@@ -50,7 +61,73 @@ ScriptBudget* budget_of(lua_State* L)
 const char k_limit_message = 0;
 const char k_memory_message = 0;
 
-void fire_on_every_instruction(lua_State* L) { lua_sethook(L, script_timeout_error, LUA_MASKCOUNT, 1); }
+void hook_every(lua_State* L, ScriptBudget* b, int count)
+{
+    if (b) b->hook_every = count;
+    lua_sethook(L, script_timeout_error, LUA_MASKCOUNT, count);
+}
+
+void fire_on_every_instruction(lua_State* L) { hook_every(L, budget_of(L), 1); }
+
+// Registry key of the set of tables that scripts made metatables (weak keys, values true:
+// a value that is no object keeps the collector's pass over the set linear).
+const char k_metatables = 0;
+
+// Takes '__mode' out of every table a script made a metatable, so that the collection
+// that follows finds no weak table. False when the stack has no room: nothing is collected.
+bool metatables_unweaken(lua_State* L)
+{
+    if (!lua_checkstack(L, 4)) return false;
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &k_metatables) == LUA_TTABLE) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "__mode");
+            if (lua_rawget(L, -2) != LUA_TNIL) {
+                lua_pushliteral(L, "__mode");
+                lua_pushnil(L);
+                lua_rawset(L, -4);  // an existing key: no allocation
+            }
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return true;
+}
+
+// The heap size from which the host collects next: a cycle that ended waits until the heap
+// has grown, one still running goes on after a little more allocation.
+void collect_due_next(ScriptBudget* b, bool cycle_ended)
+{
+    const uint64_t live = b->used;
+    const uint64_t room = b->limit > live ? b->limit - live : 0;
+    b->gc_next = live + (cycle_ended ? std::min(std::max(live, GC_GROWTH_LEAST), std::max(room / 2, GC_GROWTH_FLOOR))
+                                     : GC_GROWTH_FLOOR);
+}
+
+// A whole collection on the script's request.
+void collect_now(lua_State* L, ScriptBudget* b)
+{
+    b->gc_due = 0;
+    if (!metatables_unweaken(L)) return;
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    collect_due_next(b, true);
+}
+
+// The collector's own steps for at most a slice of time, or to the end of its cycle: a whole
+// collection of a heap of millions of objects takes longer than the time limit leaves.
+void collect_slice(lua_State* L, ScriptBudget* b)
+{
+    b->gc_due = 0;
+    if (!metatables_unweaken(L)) return;
+    const int64_t until = now_ns() + GC_SLICE_NS;
+    bool ended = false;
+    for (int k = 1; !ended; ++k) {
+        ended = lua_gc(L, LUA_GCSTEP, 0) != 0;
+        if (k % 64 == 0 && now_ns() >= until) break;
+    }
+    collect_due_next(b, ended);
+}
 
 void forget_limit_message(lua_State* L)
 {
@@ -67,6 +144,9 @@ void forget_limit_message(lua_State* L)
 {
     b->raising = 0;  // an instruction runs: whatever the allocator raised has landed
     fire_on_every_instruction(L);
+    // A refused block from here on makes Lua collect the whole heap (see the allocator):
+    // no table may be weak in that collection.
+    b->unweakened = metatables_unweaken(L) ? 1 : 0;
     if (!b->timed_out) {
         // The byte budget: Lua's own memory message, which the state holds already.
         lua_pushliteral(L, "not enough memory");
@@ -95,7 +175,7 @@ void forget_limit_message(lua_State* L)
 [[noreturn]] void raise_in_allocator(lua_State* L, ScriptBudget* b)
 {
     b->raising = 1;
-    fire_on_every_instruction(L);
+    hook_every(L, b, 1);
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, b->timed_out ? &k_limit_message : &k_memory_message) != LUA_TSTRING) {
         lua_pop(L, 1);
         lua_rawgetp(L, LUA_REGISTRYINDEX, &k_memory_message);
@@ -138,14 +218,29 @@ void* script_alloc_budget(void* ud, void* block, size_t old_size, size_t new_siz
         const bool over = b->used > b->limit || new_size - old > b->limit - b->used;
         if (over && b->watched) b->stopped = 1;
         if (b->stopped && b->watched && !b->raising) raise_in_allocator(b->watched, b);
-        if (b->stopped || over) return nullptr;
+        if (b->stopped && b->watched) {
+            // A null here makes Lua collect the whole heap before it fails (an emergency
+            // collection). That is the stock way out only once the stop has taken '__mode'
+            // out of the metatables, in the hook at the next instruction; until then the
+            // error gets its blocks, or a table made weak since the last collection would
+            // be weak in that one.
+            if (b->unweakened || b->used + (new_size - old) > b->limit + RAISE_OVERDRAFT) return nullptr;
+        } else if (b->stopped || over) {
+            return nullptr;
+        }
         // C functions that build large strings run without the count hook: the clock
         // is looked at here too, and once time is up the hook raises the limit error
         // at the next instruction. The C call itself ends first; the budget bounds it,
         // and the calls that can run long (quoting, sorting, joining) bill as they go.
         if (new_size >= ALLOC_CLOCK_SIZE || ++b->allocs >= ALLOC_CLOCK_EVERY) {
             b->allocs = 0;
-            if (deadline_passed(b) && b->watched) fire_on_every_instruction(b->watched);
+            if (deadline_passed(b) && b->watched) hook_every(b->watched, b, 1);
+        }
+        // A collection is due: the next instruction, or the next bill of a C function,
+        // runs it. Never here: the allocator runs inside Lua's own work on its objects.
+        if (b->watched && !b->gc_due && !b->gc_held && b->used - old + new_size >= b->gc_next) {
+            b->gc_due = 1;
+            if (b->hook_every != 1) hook_every(b->watched, b, 1);
         }
     }
     void* p = mem_heap_realloc(block, new_size);
@@ -204,16 +299,89 @@ int string_rep_bounded(lua_State* L)
 
 // A finalizer runs with the hooks off, during a collection or inside the close, out of
 // reach of the watch: a script cannot set one. Any __gc field counts, since a value set
-// now marks the table and a function put there later would still run.
-int setmetatable_without_finalizer(lua_State* L)
+// now marks the table and a function put there later would still run. Nor can a script
+// make a table weak: the collector's last phase, one step without a limit, takes time
+// quadratic in a chain of weak keys whose values are the keys before them. The table
+// becomes one of the metatables whose '__mode' the host takes out before it collects,
+// which catches a field put there later.
+int setmetatable_checked(lua_State* L)
 {
     if (lua_type(L, 2) == LUA_TTABLE) {
-        lua_pushliteral(L, "__gc");
-        const bool finalizer = lua_rawget(L, 2) != LUA_TNIL;
+        for (const char* field : {"__gc", "__mode"}) {
+            lua_pushstring(L, field);
+            const bool present = lua_rawget(L, 2) != LUA_TNIL;
+            lua_pop(L, 1);
+            if (present)
+                return luaL_argerror(L, 2, field[2] == 'g' ? "a finalizer ('__gc') is not allowed"
+                                                           : "a weak table ('__mode') is not allowed");
+        }
+        if (lua_rawgetp(L, LUA_REGISTRYINDEX, &k_metatables) == LUA_TTABLE) {
+            lua_pushvalue(L, 2);
+            lua_pushboolean(L, 1);
+            lua_rawset(L, -3);
+        }
         lua_pop(L, 1);
-        if (finalizer) return luaL_argerror(L, 2, "a finalizer ('__gc') is not allowed");
     }
     return script_call_stock(L);
+}
+
+// The message handler of xpcall, for a state a limit has stopped, is not the script's: Lua
+// calls it for the limit error raised in the count hook, where hooks are off, so a handler
+// that loops would never be stopped. The error goes on as it is.
+int message_handler_guarded(lua_State* L)
+{
+    if (script_watch_stopped(L)) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+int xpcall_guarded(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TFUNCTION) {
+        lua_pushvalue(L, 2);
+        lua_pushcclosure(L, message_handler_guarded, 1);
+        lua_replace(L, 2);
+    }
+    return script_call_stock(L);
+}
+
+// collectgarbage under a watch: the host runs the collector (see collect_now). "collect"
+// and "step" collect at once ("step" then reports the end of a cycle), "stop" and
+// "restart" hold and release the host's collections, "isrunning" tells which. The other
+// options, and every call outside a watch, are the stock function's.
+int collectgarbage_hosted(lua_State* L)
+{
+    static const char* const options[] = {"stop", "restart", "collect", "count", "step",
+                                          "setpause", "setstepmul", "isrunning", nullptr};
+    ScriptBudget* b = budget_of(L);
+    if (!b || !b->watched) return script_call_stock(L);
+    const int option = luaL_checkoption(L, 1, "collect", options);
+    luaL_optinteger(L, 2, 0);
+    int results = 1;
+    switch (option) {
+    case 0:
+    case 1:
+        b->gc_held = option == 0;
+        if (!b->gc_held) b->gc_next = std::min(b->gc_next, b->used);
+        lua_pushinteger(L, 0);
+        break;
+    case 2:
+    case 4:
+        collect_now(L, b);
+        if (option == 4) lua_pushboolean(L, 1);
+        else lua_pushinteger(L, 0);
+        break;
+    case 7:
+        lua_pushboolean(L, !b->gc_held);
+        break;
+    default:
+        results = script_call_stock(L);
+    }
+    // A loop of collections stops within one of the limit.
+    script_watch_charge(L, 1);
+    return results;
 }
 
 int open_string(lua_State* L)
@@ -242,10 +410,23 @@ int script_open_sandbox(lua_State* L)
     lua_pushcfunction(L, dialect_lua_load);
     lua_setfield(L, -2, "load");
     lua_getfield(L, -1, "setmetatable");
-    lua_pushcclosure(L, setmetatable_without_finalizer, 1);
+    lua_pushcclosure(L, setmetatable_checked, 1);
     lua_setfield(L, -2, "setmetatable");
+    lua_getfield(L, -1, "collectgarbage");
+    lua_pushcclosure(L, collectgarbage_hosted, 1);
+    lua_setfield(L, -2, "collectgarbage");
+    lua_getfield(L, -1, "xpcall");
+    lua_pushcclosure(L, xpcall_guarded, 1);
+    lua_setfield(L, -2, "xpcall");
+    // The set of metatables, its keys weak.
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &k_metatables);
     luaL_requiref(L, "table", luaopen_table, 1);
-    script_library_bind(L, -2, -1);
+    script_library_bind(L, -1);
     luaL_requiref(L, "string", open_string, 1);
     luaL_requiref(L, "math", script_open_math, 1);
     luaL_requiref(L, "utf8", script_open_math, 1);
@@ -277,15 +458,24 @@ void script_watch_start(lua_State* L)
     b->raising = 0;
     b->watched = L;
     forget_limit_message(L);
-    lua_sethook(L, script_timeout_error, LUA_MASKCOUNT, HOOK_STEP);
+    // The collector stops running on its own; the host collects from here on.
+    lua_gc(L, LUA_GCSTOP, 0);
+    b->gc_due = 0;
+    b->gc_held = 0;
+    b->unweakened = 0;
+    b->gc_next = b->used + std::max(b->used, GC_GROWTH_LEAST);
+    hook_every(L, b, HOOK_STEP);
 }
 
 void script_watch_end(lua_State* L)
 {
     ScriptBudget* b = budget_of(L);
     lua_sethook(L, nullptr, 0, 0);
+    b->hook_every = 0;
     b->step_limit = 0;
     b->watched = nullptr;
+    b->gc_due = 0;
+    if (metatables_unweaken(L)) lua_gc(L, LUA_GCRESTART, 0);
 }
 
 void script_watch_charge(lua_State* L, int64_t steps)
@@ -293,6 +483,8 @@ void script_watch_charge(lua_State* L, int64_t steps)
     ScriptBudget* b = budget_of(L);
     if (!b || b->step_limit <= 0) return;
     if (!b->stopped) {
+        b->unweakened = 0;
+        if (b->gc_due) collect_slice(L, b);
         b->steps += steps;
         if (b->steps < b->step_limit && !deadline_passed(b)) return;
         b->timed_out = 1;
@@ -322,7 +514,16 @@ int script_watch_stopped(lua_State* L)
     return deadline_passed(b) ? 1 : 0;
 }
 
-void script_timeout_error(lua_State* L, lua_Debug*) { script_watch_charge(L, HOOK_STEP); }
+void script_timeout_error(lua_State* L, lua_Debug*)
+{
+    // A hook moved to the next instruction for a collection bills that one instruction
+    // (what ran of the interrupted period goes unbilled, less than one period), and
+    // returns to its period after it.
+    ScriptBudget* b = budget_of(L);
+    const int every = b && b->hook_every > 0 ? b->hook_every : HOOK_STEP;
+    script_watch_charge(L, every);
+    if (every != HOOK_STEP) hook_every(L, b, HOOK_STEP);
+}
 
 int script_load_chunk(lua_State* L, const char* data, size_t size, const char16_t* chunk_name)
 {

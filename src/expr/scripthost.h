@@ -25,6 +25,12 @@ struct ScriptBudget {
     int stopped;         // 1 once a limit or the byte budget was hit under a watch: no further growth
     int raising;         // 1 while the allocator's own error is on its way out (see scripthost.cpp)
     lua_State* watched;  // state of the running watch, null when none
+    int hook_every;      // instructions between two calls of the count hook as installed now
+    // Under a watch the collector runs only when the host runs it (see scripthost.cpp).
+    uint64_t gc_next;    // bytes in use from which the next collection is due
+    int gc_due;          // 1 once they were reached: the next instruction or bill collects
+    int gc_held;         // 1 after collectgarbage('stop'), until 'restart'
+    int unweakened;      // 1 from a stop whose error took '__mode' out until the script runs on
 };
 
 // Bounds of one evaluation. The wall-clock bound also covers time spent inside
@@ -51,13 +57,20 @@ int script_open_sandbox(lua_State* L);
 // 0, or SCRIPT_ERR_STATE when the libraries cannot be opened.
 int script_state_open(lua_State* L);
 
-// Installs the count hook and starts the wall clock with the current limits. Once a
+// Installs the count hook and starts the wall clock with the current limits, and takes
+// the collector over: while the watch runs, the collector steps only when the host runs
+// it, a few milliseconds at a time at an instruction or a bill, never inside an
+// allocation: a cycle begins once the heap has grown by what the last one left (or by
+// half the room left in the budget), and goes on after every 64 KiB allocated. Before each, any table a script made a metatable loses its '__mode':
+// the tables of the sandbox are never weak, since the collector's last phase runs in one
+// step, without a limit, and takes time quadratic in a chain of weak keys. Once a
 // limit or the byte budget is hit, the state does not run on: the hook then fires on
 // every instruction and raises again, and a request for more memory raises at once
 // (Lua's emergency collection of the whole heap never runs), so that no pcall can catch
 // the error for good; the next script_watch_start lifts this.
 void script_watch_start(lua_State* L);
-// Removes the hook and ends the watch; a stop stays in force until the state is closed.
+// Removes the hook and ends the watch, and hands the collector back (to run on its own
+// again, with no table weak); a stop stays in force until the state is closed.
 void script_watch_end(lua_State* L);
 void script_timeout_error(lua_State* L, lua_Debug* ar);
 // Bills work done inside C functions (pattern matching) as instructions; raises

@@ -454,9 +454,8 @@ void script_format_bind(lua_State* L, int string)
     lua_setfield(L, string, "format");
 }
 
-void script_library_bind(lua_State* L, int base, int table)
+void script_library_bind(lua_State* L, int table)
 {
-    base = lua_absindex(L, base);
     table = lua_absindex(L, table);
     set_field(L, table, "move", move_bound);
     set_field(L, table, "insert", insert_bound);
@@ -465,5 +464,4 @@ void script_library_bind(lua_State* L, int base, int table)
     set_field(L, table, "concat", concat_bound);
     const char* const checked[] = {"unpack"};
     for (const char* name : checked) wrap_field(L, table, name);
-    wrap_field(L, base, "collectgarbage");
 }

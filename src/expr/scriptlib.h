@@ -6,10 +6,10 @@
 #include <lua5.3/lua.hpp>
 
 // Replaces table.move, insert, remove, sort and concat by versions that bill each
-// slice of elements or comparisons to the watch, and wraps table.unpack and the base
-// library's collectgarbage so that the clock is looked at when they return.
-// The base table is at index base, the table library at index table.
-void script_library_bind(lua_State* L, int base, int table);
+// slice of elements or comparisons to the watch, and wraps table.unpack so that the
+// clock is looked at when it returns (collectgarbage is the host's, scripthost.cpp).
+// The table library is at index table.
+void script_library_bind(lua_State* L, int table);
 // Replaces string.format (string table at index string) by one that quotes a long
 // string under %q a slice at a time, billing each slice; every other call goes to the
 // stock function as it is.

@@ -231,10 +231,12 @@ Box view_box(ProjectModel* model, int sheet, int entity, int use_view_kind, int 
         if (!include_lights && scene_light_is_light(model, p)) continue;
         add_part_in_view(model, p, include_refpoints && !plot, explosion, b);
     }
-    if (!plot)
+    if (!plot) {
+        const PartvisGroupScope every_group(model, 0, sheet, entity, 1);
         for (int g = group_count(model); g >= 1; --g)
             if (partvis_group_is_visible(model, g, 0, sheet, entity, 1, nullptr))
                 add_refpoints(model, &model->groups.refpoints, g, group_refpoint_count(model, g), b, true);
+    }
     return b;
 }
 
@@ -433,7 +435,9 @@ void model_parts_box_projected(ProjectModel* model, double* min_x, double* max_x
     } else {
         project_parts(1, parts.n, r);
     }
-    for (int g = group_count(model); include_refpoints && !plot && g >= 1; --g) {
+    const bool group_points = include_refpoints && !plot && group_count(model) > 0;
+    const PartvisGroupScope every_group(group_points ? model : nullptr, 5, 0, 0, 1);
+    for (int g = group_count(model); group_points && g >= 1; --g) {
         if (!partvis_group_is_visible(model, g, 5, 0, 0, 1, nullptr)) continue;
         for (int k = 1; k <= group_refpoint_count(model, g); ++k) {
             double q[3];

@@ -26,6 +26,9 @@
 #include "platform/strtab.h"
 
 #include <cstdlib>
+#include <new>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -135,9 +138,101 @@ int partvis_any_part_visible(ProjectModel* model, const IntList* parts, int kind
     return 0;
 }
 
+namespace {
+// Per thread: the early read works out its boxes beside the main thread.
+thread_local const PartvisGroupScope* g_group_scope = nullptr;
+
+// Dense numbers for the groups' ids (several groups may share one).
+struct IdNumbers {
+    std::unordered_map<int, int> of;
+    int number(int id) const
+    {
+        const auto it = of.find(id);
+        return it == of.end() ? -1 : it->second;
+    }
+};
+}  // namespace
+
+// A group's parts are those of every group its breadth walk reaches: its own id's, then
+// those of the groups whose parent id is a reached id. So a group is shown when its id
+// reaches an id that holds a shown part, or reaches none that holds a part at all. Both
+// marks spread from the ids that hold them to the parent ids of their groups, each id once.
+PartvisGroupScope::PartvisGroupScope(ProjectModel* model, int kind, int sheet, int entity, int flag)
+    : model_(model), kind_(kind), sheet_(sheet), entity_(entity), flag_(flag)
+{
+    const int n = model && !g_group_scope ? group_count(model) : 0;
+    if (n < 1) return;
+    try {
+        IdNumbers ids;
+        std::vector<int> id_of(size_t(n) + 1);
+        for (int g = 1; g <= n; ++g) {
+            id_of[size_t(g)] = group_id_from_index(model, g);
+            ids.of.emplace(id_of[size_t(g)], int(ids.of.size()));
+        }
+        const size_t m = ids.of.size();
+        // The groups of each id, and the marks of each id.
+        std::vector<std::vector<int>> groups_of(m);
+        for (int g = 1; g <= n; ++g) groups_of[size_t(ids.number(id_of[size_t(g)]))].push_back(g);
+        std::vector<unsigned char> holds(m), holds_shown(m);
+        for (int p = 1; p <= model->parts.count; ++p) {
+            const int id = attr_columns_group_at(&model->part_attrs, p);
+            const int k = id == 0 ? -1 : ids.number(id);  // the walk collects nothing for id 0
+            if (k < 0) continue;
+            holds[size_t(k)] = 1;
+            if (!holds_shown[size_t(k)] && attr_part_visibility_get(model, p) == PART_SHOWN &&
+                shown_in_view(model, p, kind, sheet, entity, flag, nullptr))
+                holds_shown[size_t(k)] = 1;
+        }
+        auto spread = [&](std::vector<unsigned char>& mark) {
+            std::vector<int> queue;
+            for (size_t k = 0; k < m; ++k)
+                if (mark[k]) queue.push_back(int(k));
+            for (size_t head = 0; head < queue.size(); ++head)
+                for (int g : groups_of[size_t(queue[head])]) {
+                    const int up = ids.number(group_parent_get(model, g));
+                    if (up >= 0 && !mark[size_t(up)]) {
+                        mark[size_t(up)] = 1;
+                        queue.push_back(up);
+                    }
+                }
+        };
+        spread(holds);
+        spread(holds_shown);
+        shown_ = static_cast<unsigned char*>(std::calloc(size_t(n) + 1, 1));
+        if (!shown_) return;
+        count_ = n;
+        for (int g = 1; g <= n; ++g) {
+            const size_t k = size_t(ids.number(id_of[size_t(g)]));
+            shown_[g] = model_world_matches(model, group_world_get(model, g), sheet, entity) &&
+                        (!holds[k] || holds_shown[k]);
+        }
+        g_group_scope = this;
+    } catch (const std::bad_alloc&) {
+        std::free(shown_);
+        shown_ = nullptr;
+        count_ = 0;
+    }
+}
+
+PartvisGroupScope::~PartvisGroupScope()
+{
+    if (g_group_scope == this) g_group_scope = nullptr;
+    std::free(shown_);
+}
+
+int PartvisGroupScope::answer(const ProjectModel* model, int g, int kind, int sheet, int entity, int flag) const
+{
+    if (!shown_ || model != model_ || kind != kind_ || sheet != sheet_ || entity != entity_ || flag != flag_ ||
+        g < 1 || g > count_)
+        return -1;
+    return shown_[g];
+}
+
 int partvis_group_is_visible(ProjectModel* model, int g, int kind, int sheet, int entity, int flag,
                              unsigned char* out)
 {
+    if (g_group_scope && !out)
+        if (const int shown = g_group_scope->answer(model, g, kind, sheet, entity, flag); shown >= 0) return shown;
     if (g == 0 || !model_world_matches(model, group_world_get(model, g), sheet, entity)) return 0;
     IntList parts{};
     if (group_collect_parts(model, g, &parts) < 0) {

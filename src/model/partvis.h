@@ -19,6 +19,26 @@ int partvis_any_part_visible(ProjectModel* model, const IntList* parts, int kind
 // 1 when the group is in the view's world and a part of it or below it is shown.
 int partvis_group_is_visible(ProjectModel* model, int g, int kind, int sheet, int entity, int flag,
                              unsigned char* out);
+// While one lives, partvis_group_is_visible answers for this model and view (kind, sheet,
+// entity, flag, no out) from the visibility of every group worked out at once, in time
+// linear in the groups and parts, instead of collecting each group's subtree anew (a
+// chain of thousands of nested groups took minutes). For loops over all groups in which
+// nothing changes; scopes do not nest, and one for a null model answers nothing.
+class PartvisGroupScope {
+public:
+    PartvisGroupScope(ProjectModel* model, int kind, int sheet, int entity, int flag);
+    ~PartvisGroupScope();
+    PartvisGroupScope(const PartvisGroupScope&) = delete;
+    PartvisGroupScope& operator=(const PartvisGroupScope&) = delete;
+    // 1 or 0 for group g, or -1 when the scope does not answer the question.
+    int answer(const ProjectModel* model, int g, int kind, int sheet, int entity, int flag) const;
+
+private:
+    ProjectModel* model_;
+    int kind_, sheet_, entity_, flag_;
+    unsigned char* shown_ = nullptr;  // by group index; null when it could not be worked out
+    int count_ = 0;
+};
 // Shown and, by flags, on a changeable (4) and/or pickable (2) layer.
 int partvis_part_is_selectable(ProjectModel* model, int p, int flags, int kind, int sheet, int entity);
 int partvis_part_is_pickable(ProjectModel* model, int p);

@@ -39,9 +39,10 @@
 #             file dialog: the File menu's second entry opens the sample again and then
 #             the second entry is "k\u00fcche", which opens in its turn (the frame's title
 #             names each);
-#   banding   under openbox, "Show processing" (the Info menu's third item) on the two
+#   banding   under openbox, "Show processing" (the Info menu's third item) on the three
 #             regression projects whose materials' banding thickness is a text that runs
-#             to the script limit: the program is quiet again within 11 s (and the time of
+#             to the script limit (the third's makes work for the collector, a chain of weak
+#             keys): the program is quiet again within 11 s (and the time of
 #             one plain view change), and each later change between the views XY and Axo,
 #             which builds the banding labels anew, is quiet within twice the time of the
 #             same change before the labels were shown and half a second (a frame under
@@ -825,7 +826,8 @@ banding)
     echo "$wall $((($(cpu_ticks "$viewer_pid") - ticks) * 1000 / hz))"
   }
   xy="37 87" axo="475 87"
-  for name in banding-label-expression-loop.omo banding-label-expression-10s.omo; do
+  for name in banding-label-expression-loop.omo banding-label-expression-10s.omo \
+    banding-ephemeron-gc-attached.omo; do
     "$viewer" "$folder/$name" 2>"$work/stderr" &
     viewer_pid=$!
     pids+=($viewer_pid)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,9 @@
 #include "model/pointtab.h"
 #include "platform/strtab.h"
 #include "projfile/pfload.h"
+#include "support/failalloc.h"
 #include "support/projscene.h"
+#include "support/scratchdir.h"
 #include "support/projwriter.h"
 
 namespace {
@@ -135,6 +140,44 @@ TEST(EarlyOpen, TakenReadEqualsTheOpenOnTheSpot)
     ASSERT_EQ(app_open_project_path(early.m, path.c_str(), nullptr), 0);
     EXPECT_EQ(loaded(early.m), expected);
     EXPECT_EQ(dlg_message_count(), 0);
+}
+
+// A project padded to 50 GB by a sparse tail (nothing of it on disk) gets the heap of its
+// blocks faulted in ahead, as the same project unpadded does, not one of its length (up
+// to 1 GiB for each of the two arenas), and opens within the memory of the unpadded one.
+TEST(EarlyOpen, PaddedFileGetsTheHeapOfItsBlocks)
+{
+    const std::filesystem::path folder = scratch_dir_make("early_padded");
+    ASSERT_FALSE(folder.empty());
+    const std::filesystem::path plain = folder / "kitchen.omo", padded = folder / "padded.omo";
+    ASSERT_TRUE(projscene_kitchen().writer().write_path(plain.string(), PwOrder::Little));
+    std::filesystem::copy_file(plain, padded);
+    ASSERT_EQ(truncate(padded.c_str(), int64_t(50) << 30), 0);
+    const std::u16string plain_path = wide(plain.string()), padded_path = wide(padded.string());
+    double plain_read = 0, plain_main = 0, padded_read = 0, padded_main = 0;
+    app_early_heap_sizes(plain_path.c_str(), &plain_read, &plain_main);
+    app_early_heap_sizes(padded_path.c_str(), &padded_read, &padded_main);
+    const double file = double(std::filesystem::file_size(plain));
+    EXPECT_GT(plain_read, 0.5 * file);
+    EXPECT_LE(plain_read, 2.5 * file);
+    EXPECT_EQ(padded_read, plain_read);
+    EXPECT_EQ(padded_main, plain_main);
+    EXPECT_LT(padded_main, 100.0 * (1 << 20));
+    // Not a project: nothing is faulted in.
+    double none_read = -1, none_main = -1;
+    app_early_heap_sizes(wide((folder / "missing.omo").string()).c_str(), &none_read, &none_main);
+    EXPECT_EQ(none_read, 0);
+    EXPECT_EQ(none_main, 0);
+
+    auto open_peak = [](const std::u16string& path) {
+        Doc d;
+        FailAlloc watch;
+        EXPECT_EQ(app_open_project_path(d.m, path.c_str(), nullptr), 0);
+        return watch.peak_bytes();
+    };
+    const int64_t plain_peak = open_peak(plain_path);
+    EXPECT_LT(open_peak(padded_path), plain_peak + (int64_t(1) << 20));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(EarlyOpen, ReadUnderOtherSettingsIsDropped)

@@ -212,6 +212,9 @@ TEST(DialectAsStock, ReplacedLibraryFunctions)
         {"unpack names itself", "return select(2, pcall(function() return table.unpack({}, 1, 'x') end))"},
         {"collectgarbage names itself", "return select(2, pcall(function() return collectgarbage('x') end))"},
         {"setmetatable names itself", "return select(2, pcall(function() return setmetatable(1, {}) end))"},
+        {"xpcall calls its handler", "return select(2, xpcall(error, function(e) return 'h:' .. e end, 'x'))"},
+        {"xpcall without a handler", "return select(2, pcall(function() return xpcall(error) end))"},
+        {"xpcall with a handler that is no function", "return select(2, pcall(function() return xpcall(error, 1) end))"},
         {"format still formats", "return string.format('%5.1f|%s|%q', 2.25, 'x', 'a\\nb')"},
     };
     // An order function that is not one is reported from four elements on.

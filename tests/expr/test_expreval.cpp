@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -245,6 +249,10 @@ TEST(ExprEvaluate, RunawayScriptsEndWithinTheTimeLimit)
         u"(function() while true do pcall(error) end end)()",
         u"(function() while true do xpcall(function() while true do end end, function(m) return m end) end end)()",
         u"(function() while true do xpcall(error, function() while true do end end) end end)()",
+        // A handler that loops, called for the limit error where hooks are off, after a
+        // deeper call left the call records it takes.
+        u"(function() local function deep(n) if n > 0 then return 1 + deep(n - 1) end return 0 end deep(50) "
+        u"xpcall(function() while true do end end, function() while true do end end) end)()",
         // The memory error caught in a loop.
         u"(function() while true do pcall(string.rep, 'x', 3e8) end end)()",
         // Finalizers that loop or allocate, run by a collection or by the close.
@@ -339,6 +347,60 @@ TEST(ExprEvaluate, ScriptsWithManyStringsEndNearTheTimeLimit)
         const int64_t start = thread_cpu_ms();
         EXPECT_EQ(evaluate(row.text, 1).result, -1);
         EXPECT_LT(thread_cpu_ms() - start, limit_ms + 500);
+    }
+    script_run_limits_set(old);
+}
+
+// Work that is the collector's, where no instruction is counted: a chain of weak keys,
+// each key's value the key before it (the collector's last phase, one step without a
+// limit, takes time quadratic in the chain), and settings that make every allocation a
+// whole collection of millions of tables. The hostile-scripts folder keeps those that
+// froze the viewer, each a name line and then the typed text.
+TEST(ExprEvaluate, CollectorWorkEndsWithinTheTimeLimit)
+{
+    const int64_t limit_ms = 2000;
+    ScriptRunLimits old = script_run_limits_set({100000000, limit_ms});
+    struct Row {
+        std::string what;
+        std::u16string text;
+        int result;  // -1, or the one value's slot (1) with the value below
+        double value;
+    };
+    std::vector<Row> rows;
+    const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "expr" / "hostile-scripts";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::string text = bytes.str();
+        text = text.substr(text.find('\n') + 1);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        rows.push_back({file.filename().string(), std::u16string(text.begin(), text.end()), -1, 0});
+    }
+    ASSERT_EQ(rows.size(), 2u) << folder;
+    // The table made weak after it became a metatable, collected on request and when the
+    // heap has grown: it stays an ordinary table, and the chain is counted.
+    const std::u16string chain = u"(function() local mt = {} local e = setmetatable({}, mt) mt.__mode = 'k' "
+                                 u"local ks = {} for i = 1, 1e5 do ks[i] = {} end "
+                                 u"for i = #ks, 2, -1 do e[ks[i]] = ks[i - 1] end _G.keep = ks[#ks] ks = nil ";
+    const std::u16string count = u" local n = 0 for _ in pairs(e) do n = n + 1 end return n end)()";
+    rows.push_back({"weak later, collected on request", chain + u"collectgarbage()" + count, 1, 99999});
+    rows.push_back({"weak later, collected as the heap grows", chain + u"for i = 1, 2e6 do local g = {} end" + count,
+                    1, 99999});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int64_t start = thread_cpu_ms();
+        const Eval e = evaluate(row.text.c_str(), 1);
+        EXPECT_EQ(e.result, row.result);
+        if (row.result == 1) {
+            EXPECT_EQ(e.values[0], row.value);
+        }
+        // The script stops at the limit; closing its state of millions of tables takes
+        // another 0.4 s under the sanitizers (0.05 s in a Release build).
+        EXPECT_LT(thread_cpu_ms() - start, limit_ms + 1000);
     }
     script_run_limits_set(old);
 }

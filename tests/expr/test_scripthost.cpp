@@ -1,6 +1,7 @@
 #include <bit>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -181,6 +182,40 @@ TEST(ScriptSandbox, StoppedStatesCollectNothingOnTheirWayOut)
         EXPECT_GT(in_use(s.L), garbage - 65536) << "an emergency collection ran";
         EXPECT_EQ(script_watch_stopped(s.L), 1);
     }
+}
+
+// Under a watch the host runs the collector: garbage many times the budget is collected as
+// the script goes, 'stop' and 'restart' hold and release it, and no table can be weak.
+TEST(ScriptSandbox, TheHostCollectsUnderAWatch)
+{
+    lua_State* L = script_state_new(script_budget_new(8 << 20));
+    ASSERT_TRUE(L);
+    ASSERT_EQ(script_state_open(L), 0);
+    script_watch_start(L);
+    auto run = [L](const char* chunk) {
+        lua_settop(L, 0);
+        int status = dialect_load_buffer(L, chunk, strlen(chunk), "String");
+        if (status == LUA_OK) status = lua_pcall(L, 0, 1, 0);
+        std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+        lua_settop(L, 0);
+        return out;
+    };
+    // 100 MB of tables and strings through an 8 MiB budget.
+    EXPECT_EQ(run("for i = 1, 1e6 do local t = {i, 'k' .. i} end return 'done'"), "done");
+    EXPECT_EQ(run("local a = collectgarbage('isrunning') collectgarbage('stop') local b = collectgarbage('isrunning') "
+                  "collectgarbage('restart') return tostring(a) .. tostring(b) .. tostring(collectgarbage('isrunning'))"),
+              "truefalsetrue");
+    EXPECT_EQ(run("return tostring(collectgarbage('step')) .. collectgarbage('collect')"), "true0");
+    // Held, the same garbage runs into the budget.
+    EXPECT_NE(run("collectgarbage('stop') for i = 1, 2e6 do local t = {i, 'k' .. i} end return 'done'")
+                  .find("not enough memory"),
+              std::string::npos);
+    script_state_close(L);
+    SandboxState s;
+    EXPECT_EQ(s.run("setmetatable({}, {__mode = 'k'})"),
+              "[string \"String\"]:1: bad argument #2 to 'setmetatable' (a weak table ('__mode') is not allowed)");
+    EXPECT_EQ(s.value("local mt = {} local t = setmetatable({}, mt) mt.__mode = 'v' return getmetatable(t) == mt"),
+              "boolean true");
 }
 
 TEST(ScriptSandbox, RepeatingNothingReturnsAtOnce)

@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -191,6 +193,58 @@ TEST_F(PartVis, ReferenceListsAndGroups)
     EXPECT_EQ(partvis_group_is_visible(&m, 2, 1, 0, 0, 1, nullptr), 0);  // state 2 is skipped in lists
     groups({{u"A", 0}, {u"B", 1}, {u"Empty", 0}});
     EXPECT_EQ(partvis_group_is_visible(&m, 3, 1, 0, 0, 1, nullptr), 1);
+}
+
+// The scope answers for every group what the group alone gives, on trees with cycles,
+// ids that two groups share, a group of id 0, parents no group has, worlds and parts in
+// every state.
+struct GroupScope : GroupFix {
+    GroupScope()
+    {
+        parts(12);
+        layer_defaults_set(&m);
+    }
+};
+
+TEST_F(GroupScope, AnswersAsEachGroupAlone)
+{
+    std::mt19937 random(7);
+    int answers[2] = {0, 0};
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const int n = 3 + int(random() % 10);
+        std::vector<std::pair<std::u16string, int>> list;
+        for (int g = 1; g <= n; ++g) list.push_back({u"", int(random() % (n + 1))});
+        groups(list);
+        for (int g = 1; g <= n; ++g) {
+            switch (random() % 8) {
+            case 0: group_id_set_raw(&m, g, 10 * (1 + int(random() % n))); break;  // shared id
+            case 1: group_id_set_raw(&m, g, 0); break;
+            case 2: group_parent_set(&m, g, 999); break;
+            default: break;
+            }
+            group_world_set(&m, g, random() % 6 == 0 ? 4 : 0);
+        }
+        for (int p = 1; p <= 12; ++p) {
+            part_in(p, int(random() % (n + 1)));
+            attr_part_visibility_set(&m, p, int(random() % 3));
+        }
+        for (const auto& [kind, sheet, entity] : {std::tuple{0, 0, 0}, std::tuple{5, 0, 0}}) {
+            std::vector<int> alone;
+            for (int g = 1; g <= n; ++g) alone.push_back(partvis_group_is_visible(&m, g, kind, sheet, entity, 1, nullptr));
+            const PartvisGroupScope scope(&m, kind, sheet, entity, 1);
+            for (int g = n; g >= 1; --g) {
+                EXPECT_EQ(scope.answer(&m, g, kind, sheet, entity, 1), alone[size_t(g - 1)]) << g;
+                EXPECT_EQ(partvis_group_is_visible(&m, g, kind, sheet, entity, 1, nullptr), alone[size_t(g - 1)]) << g;
+                ++answers[alone[size_t(g - 1)]];
+            }
+            // Other questions are not the scope's.
+            EXPECT_EQ(scope.answer(&m, 1, kind + 1, sheet, entity, 1), -1);
+            EXPECT_EQ(scope.answer(&m, n + 1, kind, sheet, entity, 1), -1);
+        }
+    }
+    EXPECT_GT(answers[0], 50);
+    EXPECT_GT(answers[1], 50);
 }
 
 TEST_F(PartVis, PickableChangeableAndSelectable)

@@ -141,7 +141,8 @@ TEST(PfBand, DamagedCountsReadNothing)
 }
 
 // The sample kitchen with a text in the dialect as its materials' banding thickness: an
-// endless loop, and a loop that runs the whole limit. Showing the banding labels evaluates
+// endless loop, a loop that runs the whole limit, and a chain of weak keys for the
+// collector (its last phase runs where no limit looks). Showing the banding labels evaluates
 // the text once, within the limit; the paints after it, with the view kind changed back and
 // forth (each builds the labels anew), evaluate nothing.
 TEST(PfBand, ThicknessTextsThatRunToTheLimitShowOnce)
@@ -150,7 +151,8 @@ TEST(PfBand, ThicknessTextsThatRunToTheLimitShowOnce)
     const int64_t limit_ms = 1000;
     const ScriptRunLimits old = script_run_limits_set({100000000, limit_ms});
     const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "projfile" / "fuzz-crashers";
-    for (const char* name : {"banding-label-expression-loop.omo", "banding-label-expression-10s.omo"}) {
+    for (const char* name :
+         {"banding-label-expression-loop.omo", "banding-label-expression-10s.omo", "banding-ephemeron-gc-attached.omo"}) {
         SCOPED_TRACE(name);
         std::ifstream in(folder / name, std::ios::binary);
         ASSERT_TRUE(in.good());
