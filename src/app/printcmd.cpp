@@ -3,6 +3,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <gtk/gtk.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,9 @@
 #include <wx/dcprint.h>
 #include <wx/geometry.h>
 #include <wx/graphics.h>
+#include <wx/gtk/print.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/print.h>
 
 #include "app/printcups.h"
@@ -209,6 +212,28 @@ private:
     wxLog* previous_;
 };
 
+// Names the toolkit's print operation after the document while the printer runs it: the
+// operation exists only inside the print call, and the print server lists the job under
+// the name it had when the run began (the toolkit's own is "<program> job #<n>").
+class JobName : public wxModalDialogHook {
+public:
+    JobName(wxPrintDialogData* data, const wxString& name) : data_(data), name_(name.utf8_string()) { Register(); }
+    ~JobName() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        auto* native = static_cast<wxGtkPrintNativeData*>(data_->GetPrintData().GetNativeData());
+        if (GtkPrintOperation* op = native ? native->GetPrintJob() : nullptr)
+            gtk_print_operation_set_job_name(op, name_.c_str());
+        return wxID_NONE;
+    }
+
+private:
+    wxPrintDialogData* data_;
+    std::string name_;
+};
+
 // The toolkit's "Error while printing: <reason>" without its lead.
 std::string reason_of(const std::string& logged)
 {
@@ -241,11 +266,13 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
     case PRINT_DEST_UNKNOWN: return PRINT_ERR_NO_PRINTER;
     default: break;
     }
-    SheetPrintout printout(model, doc_name(model, sheets), sheets, settings, pages);
+    const wxString name = doc_name(model, sheets);
+    SheetPrintout printout(model, name, sheets, settings, pages);
     wxPrinter printer(data);
     bool printed = false;
     {
         LogKept log;
+        JobName job(data, name);
         printed = printer.Print(nullptr, &printout, false);
         f.reason = reason_of(log.text);
     }

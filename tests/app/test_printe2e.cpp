@@ -112,6 +112,33 @@ bool print_server_set(const char* server)
     return set != nullptr;
 }
 
+// An attribute of the job the print server keeps in its control file (the job's request as
+// it came in): the value of a text attribute, or the integer of one, as text; empty when
+// the file or the attribute is missing.
+std::string queued_attribute(const fs::path& control, const std::string& name)
+{
+    std::FILE* f = std::fopen(control.c_str(), "rb");
+    if (!f) return {};
+    std::string data;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
+    std::fclose(f);
+    // Each attribute: a tag byte, the name's length and the name, the value's length and the value.
+    const std::string key = std::string(1, char(name.size() >> 8)) + char(name.size() & 0xff) + name;
+    const size_t at = data.find(key);
+    if (at == std::string::npos || at < 1 || at + key.size() + 2 > data.size()) return {};
+    const unsigned char tag = static_cast<unsigned char>(data[at - 1]);
+    const size_t v = at + key.size();
+    const size_t length = size_t(static_cast<unsigned char>(data[v])) << 8 | static_cast<unsigned char>(data[v + 1]);
+    if (v + 2 + length > data.size()) return {};
+    if (tag == 0x21 && length == 4) {  // an integer, big-endian
+        uint32_t i = 0;
+        for (size_t k = 0; k < 4; ++k) i = i << 8 | static_cast<unsigned char>(data[v + 2 + k]);
+        return std::to_string(int32_t(i));
+    }
+    return data.substr(v + 2, length);
+}
+
 using pgmink::Pgm;
 
 Pgm first_page(const std::string& pdf)
@@ -458,6 +485,8 @@ TEST_F(PrintEndToEnd, TheAlbumPrintsOnAPdfQueue)
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());
     check(pdf);
+    // The queue lists the job under the project's title and, one sheet printed, its name.
+    EXPECT_EQ(queued_attribute(dir / "server" / "spool" / "c00001", "job-name"), title + "_Plan");
 }
 
 // The printed sheet lies on the paper where the PDF device puts it: the page's origin the
