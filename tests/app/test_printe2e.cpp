@@ -179,27 +179,20 @@ GtkWidget* labelled(GtkWidget* w, const char* text)
     return found;
 }
 
-GtkComboBox* combo_box(GtkWidget* w)
+// The first widget of the type in w's tree, w itself first, or null.
+GtkWidget* descendant(GtkWidget* w, GType type)
 {
-    if (GTK_IS_COMBO_BOX(w)) return GTK_COMBO_BOX(w);
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w, type)) return w;
     if (!GTK_IS_CONTAINER(w)) return nullptr;
     GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-    GtkComboBox* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = combo_box(GTK_WIDGET(c->data));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = descendant(GTK_WIDGET(c->data), type);
     g_list_free(children);
     return found;
 }
 
-GtkTreeView* tree_view(GtkWidget* w)
-{
-    if (GTK_IS_TREE_VIEW(w)) return GTK_TREE_VIEW(w);
-    if (!GTK_IS_CONTAINER(w)) return nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-    GtkTreeView* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = tree_view(GTK_WIDGET(c->data));
-    g_list_free(children);
-    return found;
-}
+GtkComboBox* combo_box(GtkWidget* w) { return reinterpret_cast<GtkComboBox*>(descendant(w, GTK_TYPE_COMBO_BOX)); }
+GtkTreeView* tree_view(GtkWidget* w) { return reinterpret_cast<GtkTreeView*>(descendant(w, GTK_TYPE_TREE_VIEW)); }
 
 // Plays the user of the print command: on the program's page, the columns and OK; in the
 // toolkit's dialog, the wanted printer's row and Print.
