@@ -144,6 +144,9 @@ void projscene_lists_write(const std::vector<SceneList>& lists, ProjWriter& w);
 // A small kitchen: base and wall cabinets of box parts (carcass sides, bottom, top,
 // back, doors) in two groups, two materials, named layers.
 ProjScene projscene_kitchen();
+// The bundled sample project (tools/samplegen): the kitchen's cabinets, materials and
+// dimensions on a plan sheet and a sheet of the fronts, whose elements do not overlap.
+ProjScene projscene_sample();
 // A run of the same cabinets (base and wall units in turn, doors in front) and worktop
 // pieces: exactly `parts` box parts.
 ProjScene projscene_kitchen_run(int parts);
