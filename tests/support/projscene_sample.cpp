@@ -35,25 +35,28 @@ ProjScene projscene_sample()
     s.materials.push_back(u"kitchen.ommat\\Slate");
     for (SceneBox& b : s.boxes)
         if (b.name == u"Worktop") b.material = int(s.materials.size());
-    // Sheet 1, A4 landscape (11880 x 8400 plot units): the axonometric view on the left
+    // The plan, A4 landscape (11880 x 8400 plot units): the axonometric view on the left
     // (the model reaches 1200 left of its position, 2900 right and 6800 up), the parts
     // list at the top right, the title and the QR code of the order at the bottom right.
     SceneEntity view = kitchen_view;
     view.x = 1800, view.y = 900;
-    SceneEntity list = sheet_table(1, 6200, 7900, {{2, 12}, {3, 12}, {5, 55}, {7, 45}});
+    SceneEntity list = sheet_table(1, 6200, 7900, {{2, 12}, {3, 12}, {5, 55}, {7, 50}});
     SceneEntity title = sheet_text(u"Kitchen plan", 6200, 1700, 7);
     SceneEntity order = qr;
     order.x = 10480, order.y = 450;
-    // Sheet 2: the fronts seen from the front at 1:20 and every board of the carcasses.
+    // The fronts seen from the front at 1:20 and every board of the carcasses.
     SceneEntity front;
     front.kind = 2, front.x = 1400, front.y = 1800, front.scale = 20;
     front.display_flags = 0x1 | 0x4 | 0x40;
-    SceneEntity boards = sheet_table(2, 6800, 7900, {{11, 12}, {12, 55}, {13, 45}});
+    SceneEntity boards = sheet_table(2, 6600, 7900, {{11, 12}, {12, 72}, {13, 30}});
     SceneEntity heading = sheet_text(u"Fronts and carcasses", 1400, 7900, 5);
-    s.sheets = {{u"Plan", {view, list, title, order}}, {u"Fronts", {heading, front, boards}}};
     // The width of the first base unit measured in the plan, in front of its plinth.
+    s.sheets = {{u"Plan", {view, list, title, order}}};
     projscene_kitchen_dims_add(s);
     s.plot_dims.back().dim.offset = -300;
+    // The plan last: a project opens on its last sheet.
+    s.sheets.insert(s.sheets.begin(), {u"Fronts", {heading, front, boards}});
+    s.plot_dims.back().sheet = 2;
     // The carcass boards: sides, bottoms, tops and backs of every cabinet.
     SceneList carcass;
     carcass.id = 2, carcass.name = u"Carcass boards", carcass.font = u"Courier", carcass.heading = u"Carcass boards";
