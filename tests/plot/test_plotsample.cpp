@@ -1,5 +1,6 @@
-// The bundled sample's sheets as the plot lays them out: every element keeps a place of
-// its own on its sheet, inside the paper.
+// The bundled sample as the program reads it: on its sheets every element keeps a place of
+// its own inside the paper, a group carries an animation script and the carcasses' backs
+// have hidden edges, so that the commands and display options have something to show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,9 +12,14 @@
 #include "album/albumtables.h"
 #include "album/sheetentget.h"
 #include "album/sheetkind.h"
+#include "attributes/attrcol.h"
 #include "attributes/attrreg.h"
 #include "geometry/sheetgeom.h"
+#include "model/animscript.h"
+#include "model/edgetab.h"
+#include "model/grouptab.h"
 #include "model/model.h"
+#include "model/parttab.h"
 #include "plot/plottable.h"
 #include "blockfile/bfcontainer.h"
 #include "support/loadfix.h"
@@ -79,5 +85,37 @@ TEST(PlotSample, NoTwoElementsOfASheetOverlap)
             boxes.push_back({e, b});
         }
     }
+    model_release(m);
+}
+
+TEST(PlotSample, AGroupAnimatesAndTheBacksHaveHiddenEdges)
+{
+    ProjectModel* m = nullptr;
+    ASSERT_EQ(model_create(&m, 0), 0);
+    ASSERT_EQ(pf_load(m, projscene_sample().writer()), 0);
+    int scripted = 0;
+    AnimCommandList commands{};
+    for (int g = 1; g <= group_count(m); ++g) {
+        const char16_t* script = attr_group_action_string_get(m, g);
+        if (script && script[0] && anim_script_parse(m, script, 6, g, &commands) == 0 && commands.count >= 2)
+            ++scripted;
+    }
+    anim_script_list_free(&commands);
+    EXPECT_GE(scripted, 1) << "a group whose script moves it";
+    int hidden = 0, shown = 0;
+    for (int part = 1; part <= model_part_count(m); ++part) {
+        const std::u16string name = attr_part_name_get(m, part).text;
+        int first = 0, last = -1;
+        model_part_edge_range(m, part, &first, &last);
+        for (int e = first; e <= last; ++e) {
+            int p1 = 0, p2 = 0;
+            model_edge_points_raw(m, e, &p1, &p2);
+            const bool is_hidden = p1 <= 0 && p2 <= 0;
+            if (name.ends_with(u" back")) hidden += is_hidden;
+            else shown += !is_hidden;
+        }
+    }
+    EXPECT_EQ(hidden, 5 * 12) << "the five backs' edges hidden";
+    EXPECT_GT(shown, 0);
     model_release(m);
 }

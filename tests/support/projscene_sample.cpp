@@ -31,6 +31,12 @@ ProjScene projscene_sample()
     const SceneEntity kitchen_view = s.sheets[0].entities[0];
     const SceneEntity qr = s.sheets[0].entities[2];
     s.plot_dims.clear();
+    // The wall units' script lifts them and sets them down again; the backs' edges are
+    // hidden behind the carcasses, drawn only when hidden edges are shown.
+    for (SceneGroup& g : s.groups)
+        if (g.name == u"Wall units") g.script = u"MOV(0,0,300S60)WAIT(S30)MOV(0,0,-300S60)";
+    for (SceneBox& b : s.boxes)
+        if (b.name.ends_with(u" back")) b.hidden_edges = true;
     // The worktop in slate, from the same library as the oak and the lacquer.
     s.materials.push_back(u"kitchen.ommat\\Slate");
     for (SceneBox& b : s.boxes)
