@@ -3,6 +3,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <gtk/gtk.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +13,9 @@
 #include <wx/dcprint.h>
 #include <wx/geometry.h>
 #include <wx/graphics.h>
+#include <wx/gtk/print.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/print.h>
 
 #include "app/printcups.h"
@@ -209,6 +212,75 @@ private:
     wxLog* previous_;
 };
 
+// Names the toolkit's print operation after the document while the printer runs it: the
+// operation exists only inside the print call, and the print server lists the job under
+// the name it had when the run began (the toolkit's own is "<program> job #<n>").
+class JobName : public wxModalDialogHook {
+public:
+    JobName(wxPrintDialogData* data, const wxString& name) : data_(data), name_(name.utf8_string()) { Register(); }
+    ~JobName() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        auto* native = static_cast<wxGtkPrintNativeData*>(data_->GetPrintData().GetNativeData());
+        if (GtkPrintOperation* op = native ? native->GetPrintJob() : nullptr)
+            gtk_print_operation_set_job_name(op, name_.c_str());
+        return wxID_NONE;
+    }
+
+private:
+    wxPrintDialogData* data_;
+    std::string name_;
+};
+
+// The print server's "pages per side" from the toolkit's dialog, laid out by the program
+// itself: the sheets are already turned onto the paper, and the server's own layout turns
+// every page again (a landscape sheet came out upside down). The server is asked for one
+// page a side while the job runs; the user's choice comes back for the next dialog.
+struct ServerPagesPerSide {
+    wxPrintDialogData* data;
+    int asked = 1;
+    std::string server_value;  // the server's own option, as the dialog passes it on
+    PrintSettings settings;
+    static constexpr const char* kServerKey = "cups-number-up";
+
+    // The settings the printer runs with: the toolkit puts those of its print operation
+    // in their place when the job is done.
+    GtkPrintSettings* config() const
+    {
+        auto* native = static_cast<wxGtkPrintNativeData*>(data->GetPrintData().GetNativeData());
+        return native ? native->GetPrintConfig() : nullptr;
+    }
+    ServerPagesPerSide(wxPrintDialogData* d, const PrintSettings& chosen) : data(d), settings(chosen)
+    {
+        GtkPrintSettings* c = config();
+        asked = c ? gtk_print_settings_get_number_up(c) : 1;
+        if (asked <= 1) return;
+        const GtkPageOrientation o = gtk_print_settings_get_orientation(c);
+        const GtkNumberUpLayout layout = gtk_print_settings_get_number_up_layout(c);
+        const bool down_first = layout == GTK_NUMBER_UP_LAYOUT_TOP_TO_BOTTOM_LEFT_TO_RIGHT ||
+                                layout == GTK_NUMBER_UP_LAYOUT_TOP_TO_BOTTOM_RIGHT_TO_LEFT ||
+                                layout == GTK_NUMBER_UP_LAYOUT_BOTTOM_TO_TOP_LEFT_TO_RIGHT ||
+                                layout == GTK_NUMBER_UP_LAYOUT_BOTTOM_TO_TOP_RIGHT_TO_LEFT;
+        print_server_nup_fold(&settings, asked,
+                              o == GTK_PAGE_ORIENTATION_LANDSCAPE || o == GTK_PAGE_ORIENTATION_REVERSE_LANDSCAPE,
+                              down_first);
+        gtk_print_settings_set_number_up(c, 1);
+        if (const char* v = gtk_print_settings_get(c, kServerKey)) {
+            server_value = v;
+            gtk_print_settings_set(c, kServerKey, "1");
+        }
+    }
+    ~ServerPagesPerSide()
+    {
+        GtkPrintSettings* c = config();
+        if (asked <= 1 || !c) return;
+        gtk_print_settings_set_number_up(c, asked);
+        if (!server_value.empty()) gtk_print_settings_set(c, kServerKey, server_value.c_str());
+    }
+};
+
 // The toolkit's "Error while printing: <reason>" without its lead.
 std::string reason_of(const std::string& logged)
 {
@@ -241,11 +313,14 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
     case PRINT_DEST_UNKNOWN: return PRINT_ERR_NO_PRINTER;
     default: break;
     }
-    SheetPrintout printout(model, doc_name(model, sheets), sheets, settings, pages);
+    const wxString name = doc_name(model, sheets);
+    ServerPagesPerSide nup(data, settings);
+    SheetPrintout printout(model, name, sheets, nup.settings, pages);
     wxPrinter printer(data);
     bool printed = false;
     {
         LogKept log;
+        JobName job(data, name);
         printed = printer.Print(nullptr, &printout, false);
         f.reason = reason_of(log.text);
     }

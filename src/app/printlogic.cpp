@@ -1,9 +1,11 @@
 // The print dialog's choices.
 #include "app/printlogic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/fmtinput.h"
+#include "plotgl/plotprint.h"
 
 PrintDlgLogic::NupEffect PrintDlgLogic::nup_changed(int new_columns, int new_rows)
 {
@@ -46,4 +48,27 @@ bool print_page_chosen(const PrintPageChoice* choice, int page)
     for (int i = 0; i < n; ++i)
         if (page >= choice->first[i] && page <= choice->last[i]) return true;
     return false;
+}
+
+void print_server_nup_fold(PrintSettings* s, int pages_per_side, bool landscape, bool down_first)
+{
+    int across = 1, down = 1;
+    switch (pages_per_side) {
+    case 2: across = 2, down = 1; break;
+    case 4: across = 2, down = 2; break;
+    case 6: across = 3, down = 2; break;
+    case 9: across = 3, down = 3; break;
+    case 16: across = 4, down = 4; break;
+    default: return;
+    }
+    if (!landscape) std::swap(across, down);
+    const int columns = std::max(1, s->columns), rows = std::max(1, s->rows);
+    const bool single = columns == 1 && rows == 1;
+    s->columns = std::min(8, columns * across);
+    s->rows = std::min(8, rows * down);
+    if (!single) return;
+    s->zoom = -1;
+    s->rotation = 0;
+    s->centre = 1;
+    s->order = down_first ? 1 : 0;
 }

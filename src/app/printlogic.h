@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ProjectModel;
+struct PrintSettings;
 
 // The dialog's lists: the zoom list starts with "Automatic", the rotation list with
 // "Automatic" and then "0°".
@@ -49,3 +50,11 @@ struct PrintPageChoice {
 };
 // Whether printed page n (1-based) is one of the chosen.
 bool print_page_chosen(const PrintPageChoice* choice, int page);
+
+// The print server's "pages per side" (1, 2, 4, 6, 9 or 16) laid out by the program as
+// columns and rows of its own on the paper (landscape or portrait), times the sheets per
+// page already chosen, at most 8 either way: the server's own layout would turn each page
+// again after the program turned the sheets onto the paper. Going n-up from one sheet a
+// page fits the sheets into their cells, upright and centred, as the program's own choice
+// does; down_first takes the cells column by column. Other counts change nothing.
+void print_server_nup_fold(PrintSettings* settings, int pages_per_side, bool landscape, bool down_first);

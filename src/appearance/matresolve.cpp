@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "attributes/xmlread.h"
 #include "model/options.h"
 #include "core/eventlog.h"
 #include "core/memheap.h"
@@ -139,8 +140,9 @@ int mat_library_resolve(ProjectModel* model, int n, const int* indices)
     model_unit_set(library, model_unit_name(model));
     opt_default_unit_name_set(library, model_unit_name(model));
     int rc = mat_library_read(library, library_path.c_str());
-    if (rc == -8006) {
-        // The library may travel with the project: its file name in the project's folder.
+    if (rc == -8006 || rc == XML_E_FILE_NOT_FOUND) {
+        // The library may travel with the project: its file name in the project's folder,
+        // an XML library as a legacy one.
         char16_t folder[FILE_PATH_UNITS], file[FILE_PATH_UNITS];
         const char16_t* doc = model_doc_path(model);
         if (doc && *doc) {

@@ -180,16 +180,22 @@ void plotdev_gl_end_page(PlotContext* pc, int sheet)
     for (int i = 0; i < 4; ++i) glDisable(GL_CLIP_PLANE0 + i);
 }
 
+// Strokes are cut against the clip stack as they come; texts go onto the canvas (or
+// through the glyph atlas, which takes the canvas's clip box), so the canvas follows
+// every push and pop.
 int plotdev_gl_clip_push(PlotContext* c, const PlotClipShape* shape)
 {
     if (gl(c)->batcher_live) ogl2_batch_flush(&gl(c)->batcher);
-    return plotdev_clip_push(c, shape);
+    const int depth = plotdev_clip_push(c, shape);
+    plotdev_gl_canvas_clip(gl(c), gl(c)->viewport);
+    return depth;
 }
 
 void plotdev_gl_clip_pop(PlotContext* c, int depth)
 {
     if (gl(c)->batcher_live) ogl2_batch_flush(&gl(c)->batcher);
     plotdev_clip_pop(c, depth);
+    plotdev_gl_canvas_clip(gl(c), gl(c)->viewport);
 }
 
 void plotdev_gl_select_pen(PlotContext* c, int pen)

@@ -62,6 +62,8 @@ void plotdev_gl_clear(PlotGlContext* c);
 void plotdev_gl_from_frame(PlotGlContext* c, ProjectModel* model, const Ogl2PlotFrame* frame);
 // Grows the canvas's dirty rectangle by x0, y0, x1, y1 (window pixels, y up).
 void plotdev_gl_canvas_dirty_add(PlotGlContext* c, int x0, int y0, int x1, int y1);
+// Clips the canvas (the sheet's texts) to the pixels r and every shape of the clip stack.
+void plotdev_gl_canvas_clip(PlotGlContext* c, const ViewRect& r);
 // Draws the sheet into the frame (the plot view's paint); the canvas part drawn goes to
 // the frame's dirty rectangle when it has one.
 void plot_gl_sheet_render(ProjectModel* model, const Ogl2PlotFrame* frame, int sheet);

@@ -91,17 +91,10 @@ void pixel_to_sheet(const PlotGlContext* c, double px, double py, double* x, dou
 void canvas_view_clip(PlotGlContext* c, const ViewRect& r, double pos_x, double pos_y, double angle)
 {
     if (!c->canvas) return;
-    ogl2_canvas_clip_region(c->canvas, r.x, r.y, r.width, r.height);
+    plotdev_gl_canvas_clip(c, r);
     double ox, oy;
     pixel_to_sheet(c, r.x, r.y, &ox, &oy);
     const double e = c->viewport.width / (c->sheet_transform->x1 - c->sheet_transform->x0);
-    CanvasShape shapes[PLOT_CLIP_SLOTS];
-    int n = 0;
-    for (int i = 0; i < std::min<int>(c->base.clip_depth, PLOT_CLIP_SLOTS); ++i) {
-        const PlotClipShape& s = c->base.clips[i];
-        if (s.kind == 0 || s.kind == 1) shapes[n++] = CanvasShape{s.kind, s.cx, s.cy, s.width, s.height, s.angle};
-    }
-    ogl2_canvas_clip_shapes(c->canvas, n, shapes, ox, oy, e);
     ogl2_canvas_rotate(c->canvas, (pos_x - ox) * e, (pos_y - oy) * e, angle);
 }
 
@@ -220,6 +213,22 @@ void plotdev_gl_view_setup(PlotGlContext* c, DisplayRecord* display, ViewRecord*
     if (vectors_on(c)) plot_draw_detail_areas(model, &c->base, sheet, entity);
     if (depth > 0 && c->base.device->clip_pop) c->base.device->clip_pop(&c->base, depth);
     if (vectors_on(c)) plot_draw_detail_links(model, &c->base, sheet, entity);
+}
+
+void plotdev_gl_canvas_clip(PlotGlContext* c, const ViewRect& r)
+{
+    if (!c->canvas) return;
+    ogl2_canvas_clip_region(c->canvas, r.x, r.y, r.width, r.height);
+    double ox, oy;
+    pixel_to_sheet(c, r.x, r.y, &ox, &oy);
+    const double e = c->viewport.width / (c->sheet_transform->x1 - c->sheet_transform->x0);
+    CanvasShape shapes[PLOT_CLIP_SLOTS];
+    int n = 0;
+    for (int i = 0; i < std::min<int>(c->base.clip_depth, PLOT_CLIP_SLOTS); ++i) {
+        const PlotClipShape& s = c->base.clips[i];
+        if (s.kind == 0 || s.kind == 1) shapes[n++] = CanvasShape{s.kind, s.cx, s.cy, s.width, s.height, s.angle};
+    }
+    ogl2_canvas_clip_shapes(c->canvas, n, shapes, ox, oy, e);
 }
 
 void plotdev_gl_view_element(PlotContext* c, int sheet, int entity)

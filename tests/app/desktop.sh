@@ -62,6 +62,8 @@
 #   latewm    under openbox stopped for six seconds while the program starts (a loaded
 #             machine's manager answers late): the frame comes up, three times, with
 #             no toolkit critical on stderr.
+#   material  under openbox, the header bar's "Material" on the sample: the parts show
+#             the oak and the white lacquer of the material library shipped beside it;
 #   decline   under openbox without the terms marker: the terms come up over the frame
 #             and its drawn view; declining them ends the program within 30 s with
 #             status 4, with no sanitizer report (the views outlive the hidden GL frame
@@ -362,7 +364,45 @@ case_hidpi() {
   no_assertion
 }
 
+# The screen row "y" of the first word matching the pattern $2 that OCR reads in window
+# $1, or nothing.
+word_row() {
+  local wy
+  wy="$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ {print $4}')"
+  import -window "$1" "$work/ocr.png"
+  convert "$work/ocr.png" -resize 200% "$work/ocr.png"
+  tesseract "$work/ocr.png" - tsv 2>/dev/null |
+    awk -F'\t' -v word="$2" -v wy="$wy" '$12 ~ word && !found { print int(wy + ($8 + $10 / 2) / 2); found = 1 }'
+}
+
+# The pixels of picture $1 whose colour the fx expression $2 accepts.
+pixels_where() { convert "$1" -fx "($2) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:; }
+
+# The header bar's "Material" on the sample: its parts take the colours of the library
+# shipped beside it, the oak of the carcasses and the white lacquer of the fronts (each
+# over 2000 pixels), where a library that is not found leaves every part white.
+case_material() {
+  sample_started "$sample"
+  local row oak white
+  # The header bar's buttons share its width; "Material" is the last of the fourteen, on
+  # the row of "Zoom".
+  row="$(word_row "$id" "[Zz]oom")"
+  [ -n "$row" ] || { echo "FAIL: no header bar read"; exit 1; }
+  xdotool mousemove $((ox + w - w / 28)) "$row" click 1
+  sleep 2
+  view_still "$work/after.png"
+  oak="$(pixels_where "$work/after.png" "r > g + 0.06 && g > b + 0.06 && r > 0.3 && r < 0.9")"
+  white="$(pixels_where "$work/after.png" "r > 0.55 && abs(r - b) < 0.06 && abs(r - g) < 0.06")"
+  echo "oak pixels: $oak, white lacquer pixels: $white"
+  [ "$oak" -gt 2000 ] || { echo "FAIL: no part in the oak of the library"; exit 1; }
+  [ "$white" -gt 2000 ] || { echo "FAIL: no part in the white lacquer of the library"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+}
+
 case "$case_name" in
+material) case_material ;;
 wm)
   desktop_start
   # Pictures are polled, not taken after a fixed wait: a loaded machine may take seconds

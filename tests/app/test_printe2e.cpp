@@ -112,6 +112,33 @@ bool print_server_set(const char* server)
     return set != nullptr;
 }
 
+// An attribute of the job the print server keeps in its control file (the job's request as
+// it came in): the value of a text attribute, or the integer of one, as text; empty when
+// the file or the attribute is missing.
+std::string queued_attribute(const fs::path& control, const std::string& name)
+{
+    std::FILE* f = std::fopen(control.c_str(), "rb");
+    if (!f) return {};
+    std::string data;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) data.append(buffer, n);
+    std::fclose(f);
+    // Each attribute: a tag byte, the name's length and the name, the value's length and the value.
+    const std::string key = std::string(1, char(name.size() >> 8)) + char(name.size() & 0xff) + name;
+    const size_t at = data.find(key);
+    if (at == std::string::npos || at < 1 || at + key.size() + 2 > data.size()) return {};
+    const unsigned char tag = static_cast<unsigned char>(data[at - 1]);
+    const size_t v = at + key.size();
+    const size_t length = size_t(static_cast<unsigned char>(data[v])) << 8 | static_cast<unsigned char>(data[v + 1]);
+    if (v + 2 + length > data.size()) return {};
+    if (tag == 0x21 && length == 4) {  // an integer, big-endian
+        uint32_t i = 0;
+        for (size_t k = 0; k < 4; ++k) i = i << 8 | static_cast<unsigned char>(data[v + 2 + k]);
+        return std::to_string(int32_t(i));
+    }
+    return data.substr(v + 2, length);
+}
+
 using pgmink::Pgm;
 
 Pgm first_page(const std::string& pdf)
@@ -152,16 +179,20 @@ GtkWidget* labelled(GtkWidget* w, const char* text)
     return found;
 }
 
-GtkTreeView* tree_view(GtkWidget* w)
+// The first widget of the type in w's tree, w itself first, or null.
+GtkWidget* descendant(GtkWidget* w, GType type)
 {
-    if (GTK_IS_TREE_VIEW(w)) return GTK_TREE_VIEW(w);
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w, type)) return w;
     if (!GTK_IS_CONTAINER(w)) return nullptr;
     GList* children = gtk_container_get_children(GTK_CONTAINER(w));
-    GtkTreeView* found = nullptr;
-    for (GList* c = children; c && !found; c = c->next) found = tree_view(GTK_WIDGET(c->data));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = descendant(GTK_WIDGET(c->data), type);
     g_list_free(children);
     return found;
 }
+
+GtkComboBox* combo_box(GtkWidget* w) { return reinterpret_cast<GtkComboBox*>(descendant(w, GTK_TYPE_COMBO_BOX)); }
+GtkTreeView* tree_view(GtkWidget* w) { return reinterpret_cast<GtkTreeView*>(descendant(w, GTK_TYPE_TREE_VIEW)); }
 
 // Plays the user of the print command: on the program's page, the columns and OK; in the
 // toolkit's dialog, the wanted printer's row and Print.
@@ -213,6 +244,20 @@ public:
                 preview_offered = preview && gtk_widget_is_visible(preview) && gtk_widget_is_sensitive(preview);
                 GtkWidget* nup = labelled(w, "Pages per side:");
                 nup_offered = nup && gtk_widget_is_visible(nup) && gtk_widget_is_sensitive(nup);
+                GtkComboBox* list = nup_offered && pages_per_side > 1 ? combo_box(nup) : nullptr;
+                if (list) {
+                    // The user's choice in the list: 1, 2, 4, 6, 9, 16.
+                    GtkTreeModel* items = gtk_combo_box_get_model(list);
+                    GtkTreeIter it;
+                    for (bool more = gtk_tree_model_get_iter_first(items, &it); more;
+                         more = gtk_tree_model_iter_next(items, &it)) {
+                        gchar* text = nullptr;
+                        gtk_tree_model_get(items, &it, 0, &text, -1);
+                        const bool wanted = text && std::atoi(text) == pages_per_side;
+                        g_free(text);
+                        if (wanted) gtk_combo_box_set_active_iter(list, &it);
+                    }
+                }
 
                 gtk_dialog_response(GTK_DIALOG(w), GTK_RESPONSE_OK);
                 printed = true;
@@ -233,6 +278,7 @@ public:
     int ticks = 0, row = 0;
     bool page_done = false, printed = false, seen = false, all_pages = false;
     bool preview_offered = true, nup_offered = true;
+    int pages_per_side = 1;  // chosen in the toolkit's dialog when it offers the choice
 
 private:
     wxString printer_;
@@ -321,9 +367,10 @@ struct PrintEndToEnd : ::testing::Test {
     // The print command run as a user runs it (User above); true when the toolkit's
     // dialog was left with Print on the printer.
     // offers: what the dialog offered for the printer (preview, pages per side).
-    bool command_print(const char* printer, int columns, bool* offers = nullptr)
+    bool command_print(const char* printer, int columns, bool* offers = nullptr, int pages_per_side = 1)
     {
         User user(printer, columns);
+        user.pages_per_side = pages_per_side;
         user.Start(300);
         {
             Watchdog w(180, "the print command", stop_server);
@@ -458,6 +505,36 @@ TEST_F(PrintEndToEnd, TheAlbumPrintsOnAPdfQueue)
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());
     check(pdf);
+    // The queue lists the job under the project's title and, one sheet printed, its name.
+    EXPECT_EQ(queued_attribute(dir / "server" / "spool" / "c00001", "job-name"), title + "_Plan");
+}
+
+// "Pages per side: 2" chosen in the toolkit's dialog for a queue: the program lays the two
+// cells out itself, the sheet upright in the first; the server is asked for one page a
+// side, so it turns nothing (its own two-up turned each page the program had already laid
+// onto the paper, and a landscape sheet came out upside down).
+TEST_F(PrintEndToEnd, TwoPagesPerSideOnAQueuePrintTheSheetUprightIntoOneHalf)
+{
+    std::string skip;
+    const std::string pdf =
+        print_on_queue(*this, skip, [this] { return command_print("pdf", 1, nullptr, 2) ? 0 : -1; });
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_FALSE(pdf.empty());
+    const std::string asked = queued_attribute(dir / "server" / "spool" / "c00001", "number-up");
+    EXPECT_TRUE(asked.empty() || asked == "1") << "the server lays out " << asked << " pages a side";
+    // The sheet lies in the first of the two halves of the page along its longer side
+    // and fills the cell's width.
+    Pgm page = first_page(pdf);
+    ASSERT_GT(page.w, 0);
+    if (page.h > page.w) page = clockwise_turn(page);
+    int x0 = page.w, x1 = -1;
+    for (int y = 0; y < page.h; ++y)
+        for (int x = 0; x < page.w; ++x)
+            if (page.ink(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    ASSERT_GE(x1, 0) << "the printed page is blank";
+    const bool one_half = x1 < page.w * 0.56 || x0 > page.w * 0.44;
+    EXPECT_TRUE(one_half) << "the sheet in one half: " << x0 << ".." << x1 << " of " << page.w;
+    EXPECT_GT(x1 - x0, page.w * 3 / 10) << "the sheet fills its cell";
 }
 
 // The printed sheet lies on the paper where the PDF device puts it: the page's origin the

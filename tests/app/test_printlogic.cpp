@@ -4,6 +4,7 @@
 #include "app/printlogic.h"
 #include "model/fmtinput.h"
 #include "model/model.h"
+#include "plotgl/plotprint.h"
 
 namespace {
 
@@ -22,6 +23,39 @@ TEST(PrintDlgLogic, GoingNupFitsOnceAndOrderNeedsTwoByTwo)
         const PrintDlgLogic::NupEffect e = l.nup_changed(s.columns, s.rows);
         EXPECT_EQ(e.fit, s.fit) << s.columns << " x " << s.rows;
         EXPECT_EQ(e.order_enabled, s.order) << s.columns << " x " << s.rows;
+    }
+}
+
+// The server's pages per side become the program's columns and rows, the longer run
+// along the paper's longer side, multiplied into a layout already chosen.
+TEST(PrintDlgLogic, PagesPerSideOfTheServerBecomeColumnsAndRows)
+{
+    struct Case {
+        int pages;
+        bool landscape, down_first;
+        int columns, rows;  // chosen before
+        int want_columns, want_rows, want_order;
+        bool fitted;
+    } cases[] = {
+        {2, true, false, 1, 1, 2, 1, 0, true},   {2, false, false, 1, 1, 1, 2, 0, true},
+        {4, true, true, 1, 1, 2, 2, 1, true},    {6, true, false, 1, 1, 3, 2, 0, true},
+        {6, false, false, 1, 1, 2, 3, 0, true},  {9, false, false, 1, 1, 3, 3, 0, true},
+        {16, true, false, 1, 1, 4, 4, 0, true},  {2, true, true, 2, 2, 4, 2, 0, false},
+        {16, true, false, 3, 1, 8, 4, 0, false}, {1, true, false, 1, 1, 1, 1, 0, false},
+        {3, true, false, 1, 1, 1, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pages << (c.landscape ? " landscape " : " portrait ") << c.columns
+                                        << " x " << c.rows);
+        PrintSettings s;
+        s.zoom = 1.5, s.rotation = 1, s.centre = 0, s.columns = c.columns, s.rows = c.rows, s.order = 0;
+        print_server_nup_fold(&s, c.pages, c.landscape, c.down_first);
+        EXPECT_EQ(s.columns, c.want_columns);
+        EXPECT_EQ(s.rows, c.want_rows);
+        EXPECT_EQ(s.order, c.want_order);
+        EXPECT_EQ(s.zoom, c.fitted ? -1.0 : 1.5);
+        EXPECT_EQ(s.rotation, c.fitted ? 0 : 1);
+        EXPECT_EQ(s.centre, c.fitted ? 1 : 0);
     }
 }
 

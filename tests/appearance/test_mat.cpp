@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "support/failalloc.h"
 #include "support/inputfiles.h"
 #include "support/projwriter.h"
+#include "support/scratchdir.h"
 
 namespace {
 
@@ -503,6 +505,38 @@ TEST(MatResolve, ProjectKeepsItsUnit)
         EXPECT_EQ(std::u16string(model_unit_name(m)), unit);
         EXPECT_EQ(model_unit_meters(m), metres);
     }
+}
+
+// A library that travels with the project is found in the project's folder, an XML
+// library as a legacy one: the stored name's folder is where the project was made.
+TEST(MatResolve, ALibraryBesideTheProjectFillsItsMaterials)
+{
+    const std::filesystem::path dir = scratch_dir_make("ormix_matbeside");
+    ASSERT_FALSE(dir.empty());
+    for (const char* file : {"beside.mat", "beside.ommat"}) {
+        SCOPED_TRACE(file);
+        const std::filesystem::path lib = dir / file;
+        if (std::string(file).ends_with(".mat")) {
+            LegacyLib legacy;
+            legacy.names = {u"Oak"};
+            std::filesystem::copy_file(legacy.writer().write(file, PwOrder::Little), lib);
+        } else {
+            std::ofstream(lib) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<ommat xmlns=\"http://xml.example.org/materials/1.0\"><materials>"
+                                  "<material id=\"1\" name=\"Oak\">"
+                                  "<attributes xmlns=\"http://xml.example.org/attributes/1.0\">"
+                                  "<v id=\"1000001\" t=\"d\">0.7</v><v id=\"1000001\" t=\"d\">0.4</v>"
+                                  "<v id=\"1000001\" t=\"d\">0.2</v></attributes></material></materials></ommat>";
+        }
+        MatModel m;
+        model_doc_path_set(m, wide((dir / "plan.omo").string()).c_str());
+        // Made in a folder this machine does not have.
+        const int oak = m.add((u"/made/elsewhere/" + wide(file) + u"\\Oak").c_str());
+        EXPECT_EQ(mat_resolve_unresolved(m), 1);
+        double r, g, b;
+        EXPECT_EQ(mat_color_get(m, oak, &r, &g, &b), 0) << "the library beside the project was not read";
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -602,6 +602,46 @@ TEST_F(ScreenTexts, KeepTheCanvasClipAndAShapedClipLeavesThemToCairo)
     EXPECT_GT(canvas_ink(), 1000);
 }
 
+// A parts-list cell pushes a clip box as wide as its column and writes its text through
+// it: on the screen (glyph atlas) as on paper (cairo on the canvas) the text ends at the
+// box, and after the pop texts are free again.
+TEST_F(ScreenTexts, AClipPushedOnTheDeviceCutsTheTextsUntilItsPop)
+{
+    // The box: sheet x 1500..2500, y 1500..2500, pixels 83..117 both ways.
+    const PlotClipShape column{0, 2000, 2000, 1000, 1000, 0};
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind ? "paper" : "screen");
+        start(kind, 0);
+        ogl2_canvas_clear_rect(&canvas, 0, 0, kSize, kSize);
+        ogl2_canvas_clip_region(&canvas, 0, 0, kSize, kSize);
+        TextDrawParams cell = {};
+        cell.text = u"Base 60 II door";
+        cell.face = u"DejaVu Sans";
+        cell.height = 6;
+        cell.anchor_kind = 12;
+        cell.pen = 1;
+        const PlotDevice* d = c.base.device;
+        d->begin_page(&c.base, 1);
+        const int depth = d->clip_push(&c.base, &column);
+        d->text_run(&c.base, 1600, 2000, &cell, nullptr);
+        d->clip_pop(&c.base, depth);
+        d->text_run(&c.base, 1600, 500, &cell, nullptr);  // below the box, unclipped
+        d->end_page(&c.base, 1);
+        plotdev_gl_clear(&c);
+        const std::vector<int> rgb = seen();
+        int in_box = 0, beside_box = 0, free_run = 0;
+        for (int y = 35; y < 165; ++y)  // the paper
+            for (int x = 35; x < 165; ++x) {
+                if (rgb[3 * (size_t(y) * kSize + x) + 1] > 200) continue;
+                if (y >= 75) (x >= 83 && x <= 117 ? in_box : beside_box)++;
+                else if (x > 118) free_run++;
+            }
+        EXPECT_GT(in_box, 20) << "the cell's text inside its column";
+        EXPECT_EQ(beside_box, 0) << "the cell's text past its column";
+        EXPECT_GT(free_run, 20) << "a text after the pop reaches past the box";
+    }
+}
+
 // A sheet text block without a block width stands on its anchor as the anchor kind says:
 // kind 3 starts at the anchor and hangs below it, kind 9 ends there, kind 1 stands on it.
 // The file devices lay texts out the same way, so the plot view and an export agree.

@@ -95,8 +95,9 @@ void ProjScene::write_to(ProjWriter& w) const
     for (int b = 0; b < n; ++b)
         for (int e = 0; e < 12; ++e) {
             const size_t i = size_t(b) * 12 + size_t(e);
-            k1[i] = box_edges[size_t(e)][0] + 8 * b;
-            k1[E + i] = box_edges[size_t(e)][1] + 8 * b;
+            const int sign = boxes[size_t(b)].hidden_edges ? -1 : 1;
+            k1[i] = sign * (box_edges[size_t(e)][0] + 8 * b);
+            k1[E + i] = sign * (box_edges[size_t(e)][1] + 8 * b);
             k1[2 * E + i] = box_edges[size_t(e)][2] + 6 * b;
             k1[3 * E + i] = box_edges[size_t(e)][3] + 6 * b;
             types.push_back(1);
@@ -186,13 +187,15 @@ void ProjScene::write_to(ProjWriter& w) const
         w.int32s("GRUP_PG_PID", parents);
         w.int32s("GRUP_OWN_PID", gids);
         w.text_pair("GR_NAME_NEU_UNI_LEN", "GR_NAME_NEU_UNI_TXT", gnames);
-        std::vector<std::u16string> descriptions;
-        for (const SceneGroup& g : groups) descriptions.push_back(g.description);
-        for (const std::u16string& d : descriptions)
-            if (!d.empty()) {
-                w.text_pair("G_BEZ_UNI_LEN", "G_BEZ_UNI_TXT", descriptions);
-                break;
-            }
+        // Texts of the groups written only when a group has one.
+        auto texts = [&](const char* lengths, const char* chars, std::u16string SceneGroup::*field) {
+            std::vector<std::u16string> column;
+            bool any = false;
+            for (const SceneGroup& g : groups) column.push_back(g.*field), any = any || !(g.*field).empty();
+            if (any) w.text_pair(lengths, chars, column);
+        };
+        texts("G_BEZ_UNI_LEN", "G_BEZ_UNI_TXT", &SceneGroup::description);
+        texts("GR_ACT_STR_UNI_LEN", "GR_ACT_STR_UNI_TXT", &SceneGroup::script);
         w.int32s("GRUP_REFPUNKTE_ANZ", std::vector<int32_t>(groups.size(), 0));
     }
 

@@ -24,12 +24,14 @@ struct SceneBox {
     int group = 0;  // 1-based index into the scene's groups, 0 for none
     int pen = 1;    // in the full pen numbering (1..179)
     int material = 0;  // 1-based index into the scene's materials, 0 for none
+    bool hidden_edges = false;  // its edges stored hidden: both point references negative
 };
 
 struct SceneGroup {
     std::u16string name;
     int parent = 0;  // 1-based index of the parent group, 0 at top level
     std::u16string description = u"";  // written only when a group has one
+    std::u16string script = u"";       // its animation script, written only when a group has one
 };
 
 // Local numbering of a box: corners 1..8, faces 1..6 (vertex runs below), edges 1..12.
@@ -144,6 +146,9 @@ void projscene_lists_write(const std::vector<SceneList>& lists, ProjWriter& w);
 // A small kitchen: base and wall cabinets of box parts (carcass sides, bottom, top,
 // back, doors) in two groups, two materials, named layers.
 ProjScene projscene_kitchen();
+// The bundled sample project (tools/samplegen): the kitchen's cabinets, materials and
+// dimensions on a plan sheet and a sheet of the fronts, whose elements do not overlap.
+ProjScene projscene_sample();
 // A run of the same cabinets (base and wall units in turn, doors in front) and worktop
 // pieces: exactly `parts` box parts.
 ProjScene projscene_kitchen_run(int parts);
