@@ -364,17 +364,6 @@ case_hidpi() {
   no_assertion
 }
 
-# The screen row "y" of the first word matching the pattern $2 that OCR reads in window
-# $1, or nothing.
-word_row() {
-  local wy
-  wy="$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ {print $4}')"
-  import -window "$1" "$work/ocr.png"
-  convert "$work/ocr.png" -resize 200% "$work/ocr.png"
-  tesseract "$work/ocr.png" - tsv 2>/dev/null |
-    awk -F'\t' -v word="$2" -v wy="$wy" '$12 ~ word && !found { print int(wy + ($8 + $10 / 2) / 2); found = 1 }'
-}
-
 # The pixels of picture $1 whose colour the fx expression $2 accepts.
 pixels_where() { convert "$1" -fx "($2) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:; }
 
@@ -383,12 +372,10 @@ pixels_where() { convert "$1" -fx "($2) ? 1 : 0" -format "%[fx:round(mean*w*h)]"
 # over 2000 pixels), where a library that is not found leaves every part white.
 case_material() {
   sample_started "$sample"
-  local row oak white
+  local oak white
   # The header bar's buttons share its width; "Material" is the last of the fourteen, on
-  # the row of "Zoom".
-  row="$(word_row "$id" "[Zz]oom")"
-  [ -n "$row" ] || { echo "FAIL: no header bar read"; exit 1; }
-  xdotool mousemove $((ox + w - w / 28)) "$row" click 1
+  # the header bar's row as the quadkinds case clicks it.
+  xdotool mousemove $((ox + w * 27 / 28)) $((oy + 87)) click 1
   sleep 2
   view_still "$work/after.png"
   oak="$(pixels_where "$work/after.png" "r > g + 0.06 && g > b + 0.06 && r > 0.3 && r < 0.9")"
