@@ -47,3 +47,11 @@ bool print_page_chosen(const PrintPageChoice* choice, int page)
         if (page >= choice->first[i] && page <= choice->last[i]) return true;
     return false;
 }
+
+int print_page_shown(const PrintPageChoice* choice, int recorded, int page)
+{
+    if (page < 1) return -1;
+    for (int i = 0, seen = 0; i < recorded; ++i)
+        if (print_page_chosen(choice, i + 1) && ++seen == page) return i;
+    return -1;
+}

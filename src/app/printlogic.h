@@ -49,3 +49,6 @@ struct PrintPageChoice {
 };
 // Whether printed page n (1-based) is one of the chosen.
 bool print_page_chosen(const PrintPageChoice* choice, int page);
+// The printed page (0-based, of recorded) that a printer's page shows: the printer is given
+// the chosen pages only, numbered from 1. -1 when page is not one of them.
+int print_page_shown(const PrintPageChoice* choice, int recorded, int page);
