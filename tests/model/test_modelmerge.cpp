@@ -133,6 +133,7 @@ TEST_F(MergeFix, MergedPartsKeepTheirOwnerGroups)
     // The incoming ids move past the receiving model's 10.
     EXPECT_EQ(group_id_from_index(&r, 2), 11);
     EXPECT_EQ(group_id_from_index(&r, 3), 12);
+    EXPECT_EQ(group_index_from_id(&r, 12), 3);
     EXPECT_EQ(attr_columns_group_at(&r.part_attrs, 1), 10);
     EXPECT_EQ(attr_columns_group_at(&r.part_attrs, 2), 12);
     EXPECT_EQ(attr_columns_group_at(&r.part_attrs, 3), 11);
