@@ -89,23 +89,23 @@ public:
         cairo_destroy(probe_cr);  // the pages' contexts are the recordings' own
         cairo_surface_destroy(probe);
         // The toolkit is given the chosen pages only, numbered from 1.
-        for (size_t i = 0; i < pages_.size(); ++i)
-            if (print_page_chosen(pages_chosen_, int(i) + 1)) shown_.push_back(i);
+        for (size_t i = 0; i < pages_.size(); ++i) shown_ += print_page_chosen(pages_chosen_, int(i) + 1);
     }
 
-    bool HasPage(int page) override { return page >= 1 && page <= int(shown_.size()); }
+    bool HasPage(int page) override { return page >= 1 && page <= shown_; }
 
     void GetPageInfo(int* min_page, int* max_page, int* from, int* to) override
     {
         *min_page = *from = 1;
-        *max_page = *to = int(shown_.size());
+        *max_page = *to = shown_;
     }
 
-    int pages_shown() const { return int(shown_.size()); }
+    int pages_shown() const { return shown_; }
 
     bool OnPrintPage(int page) override
     {
-        if (status_ < 0 || !HasPage(page)) return false;
+        const int recorded = print_page_shown(pages_chosen_, int(pages_.size()), page);
+        if (status_ < 0 || recorded < 0) return false;
         auto* dc = wxDynamicCast(GetDC(), wxPrinterDC);
         if (!dc) return false;
         wxGraphicsContext* gc = wxGraphicsContext::Create(*dc);
@@ -120,7 +120,7 @@ public:
             const wxPoint2DDouble corner = paper_corner(cr, GetPaperRectPixels());
             cairo_save(cr);
             cairo_translate(cr, corner.m_x, corner.m_y);
-            cairo_set_source_surface(cr, pages_[shown_[size_t(page - 1)]], 0, 0);
+            cairo_set_source_surface(cr, pages_[size_t(recorded)], 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
             ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
@@ -157,7 +157,7 @@ private:
         page_cr_ = nullptr;
         for (cairo_surface_t* s : pages_) cairo_surface_destroy(s);
         pages_.clear();
-        shown_.clear();
+        shown_ = 0;
     }
 
     ProjectModel* model_;
@@ -165,7 +165,7 @@ private:
     PrintSettings settings_;
     const PrintPageChoice* pages_chosen_;
     std::vector<cairo_surface_t*> pages_;
-    std::vector<size_t> shown_;  // the recorded pages the toolkit prints, in order
+    int shown_ = 0;  // how many of the recorded pages the toolkit prints
     cairo_t* page_cr_ = nullptr;
     int status_ = 0;
 };

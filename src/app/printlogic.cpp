@@ -72,3 +72,11 @@ void print_server_nup_fold(PrintSettings* s, int pages_per_side, bool landscape,
     s->centre = 1;
     s->order = down_first ? 1 : 0;
 }
+
+int print_page_shown(const PrintPageChoice* choice, int recorded, int page)
+{
+    if (page < 1) return -1;
+    for (int i = 0, seen = 0; i < recorded; ++i)
+        if (print_page_chosen(choice, i + 1) && ++seen == page) return i;
+    return -1;
+}

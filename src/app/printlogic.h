@@ -58,3 +58,6 @@ bool print_page_chosen(const PrintPageChoice* choice, int page);
 // page fits the sheets into their cells, upright and centred, as the program's own choice
 // does; down_first takes the cells column by column. Other counts change nothing.
 void print_server_nup_fold(PrintSettings* settings, int pages_per_side, bool landscape, bool down_first);
+// The printed page (0-based, of recorded) that a printer's page shows: the printer is given
+// the chosen pages only, numbered from 1. -1 when page is not one of them.
+int print_page_shown(const PrintPageChoice* choice, int recorded, int page);

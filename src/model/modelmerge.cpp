@@ -211,6 +211,9 @@ int group_copy(ProjectModel* R, int g, ProjectModel* I, int i)
     group_flags_set(R, g, group_flags_get(I, i));
     group_world_set(R, g, group_world_get(I, i));
     if (int rc = attr_copy_columns(R, g, 6, I, i, 0); rc < 0) return rc;
+    // As for parts: the column copy leaves the id, parent and world behind, and the
+    // merged parts and groups name their group by that id.
+    if (int rc = attr_columns_copy_entity(R, g, 6, 0, I, i, 0); rc < 0) return rc;
     if (int rc = store_copy(&R->groups.store, g, &I->groups.store, i); rc < 0) return rc;
     if (model_refpoint_count_of(I, 6, i) > 0)
         return model_refpoint_owner_copy(&R->groups.refpoints, g, &I->groups.refpoints, i, 1);

@@ -167,8 +167,10 @@ int ogl2_axis_label_place(const ViewTransform& t, double x, double y, double dx,
 {
     const double len = std::hypot(dx, dy);
     if (!(len >= math_tolerance) || !std::isfinite(len)) return 0;
-    // The nearest positive crossing of the four edge lines that lies on the window.
-    double best = INFINITY;
+    // The farthest positive crossing of the four edge lines that lies on the window: where
+    // the ray leaves it. From an origin outside the window a nearer one is where the ray
+    // enters, and a letter aligned there would stand outside.
+    double best = 0;
     int code = 0;
     const struct {
         double edge;
@@ -183,7 +185,7 @@ int ogl2_axis_label_place(const ViewTransform& t, double x, double y, double dx,
         const double px = x + s * dx, py = y + s * dy;
         const double eps = 1e-9 * (std::fabs(t.x1 - t.x0) + std::fabs(t.y1 - t.y0));
         if (px < t.x0 - eps || px > t.x1 + eps || py < t.y0 - eps || py > t.y1 + eps) continue;
-        if (s < best) best = s, code = ed.code;
+        if (s > best) best = s, code = ed.code;
     }
     if (!code) return 0;
     *out_x = x + best * dx;

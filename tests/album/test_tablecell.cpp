@@ -157,6 +157,26 @@ TEST(TableValue, MapsRoundingOrderAndText)
     mem_variant_free(&more, nullptr);
 }
 
+// Numbers aggregate by mode: 1 and 2 sum, 3 keeps the smaller, 4 the larger, whichever
+// comes first.
+TEST(TableValue, NumbersAggregateBySumMinimumAndMaximum)
+{
+    const struct {
+        double first, second;
+        int mode;
+        double want;
+    } rows[] = {
+        {5, 3, 1, 8}, {5, 3, 2, 8}, {5, 3, 3, 3}, {3, 5, 3, 3}, {5, 3, 4, 5}, {3, 5, 4, 5},
+    };
+    for (const auto& r : rows) {
+        Variant acc{}, a{VARIANT_NUMBER, r.first, nullptr, nullptr}, b{VARIANT_NUMBER, r.second, nullptr, nullptr};
+        ASSERT_EQ(table_value_aggregate(&acc, &a, r.mode), 0);
+        ASSERT_EQ(table_value_aggregate(&acc, &b, r.mode), 0);
+        EXPECT_EQ(acc.number, r.want) << "aggregate(" << r.first << ", " << r.second << ", mode " << r.mode << ")";
+        mem_variant_free(&acc, nullptr);
+    }
+}
+
 // Numeric cells typed as texts are evaluated as expressions; lengths, areas and
 // volumes in the project unit, other numbers without one (unit words then in mm).
 TEST(TableValue, CellTextsEvaluateAsExpressions)

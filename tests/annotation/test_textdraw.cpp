@@ -91,6 +91,8 @@ TEST_F(TextDraw, BaselineAndCentreOnTheAnchor)
     EXPECT_NEAR((k.x0 + k.x1 + 1) / 2.0, 200, 2);
 }
 
+// Pen 0 draws nothing. With a slot, a text wholly outside the visible box is skipped and
+// one that reaches into it is drawn, from its anchor; without a slot every text is drawn.
 TEST_F(TextDraw, PenZeroAndCulling)
 {
     TextDrawParams p = run(u"Text", 1);
@@ -100,16 +102,38 @@ TEST_F(TextDraw, PenZeroAndCulling)
     EXPECT_FALSE(ink().any());
     EXPECT_EQ(bounds[0], 7) << "no bounds for an undrawn text";
 
-    // Left of the visible box: skipped with a slot only.
+    // The visible box: x 200..400, y -300..-150 (view units, y up).
     p.pen = 1;
-    TextExtentCache slot{};
-    const TextTransform narrow{0, 0, 1, 1, {200, -H, W, 0}};
-    EXPECT_EQ(text_draw_gdiplus(&g, &narrow, 50, -100, &p, &colours, &slot, nullptr), 0);
-    EXPECT_FALSE(ink().any());
-    EXPECT_EQ(text_draw_gdiplus(&g, &narrow, 50, -100, &p, &colours, nullptr, nullptr), 1);
-    EXPECT_TRUE(ink().any());
-    clear();
-    EXPECT_EQ(text_draw_gdiplus(&g, &narrow, 250, -100, &p, &colours, &slot, nullptr), 1);
+    const TextTransform narrow{0, 0, 1, 1, {200, -H, W, -150}};
+    const struct {
+        const char* what;
+        double x, y;
+        int drawn;
+    } rows[] = {
+        {"left of the box", 50, -200, 0},
+        {"above the box", 250, -100, 0},
+        {"inside", 250, -200, 1},
+        {"reaching in from the left", 170, -200, 1},
+        {"reaching in from above", 250, -160, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const bool slotted : {true, false}) {
+            clear();
+            TextExtentCache slot{};
+            const int want = slotted ? r.drawn : 1;
+            EXPECT_EQ(text_draw_gdiplus(&g, &narrow, r.x, r.y, &p, &colours, slotted ? &slot : nullptr, nullptr), want)
+                << slotted;
+            const Ink k = ink();
+            ASSERT_EQ(k.any(), want == 1) << slotted;
+            if (!k.any()) continue;
+            // Anchor 1 is the lower left corner of the text's box: its ink starts there
+            // and rises above it.
+            EXPECT_NEAR(k.x0, r.x, 6) << slotted;
+            EXPECT_LE(k.y1, -r.y) << slotted;
+            EXPECT_GE(k.y0, -r.y - 60) << slotted;
+        }
+    }
 }
 
 TEST_F(TextDraw, WidthValueStretches)

@@ -100,3 +100,22 @@ TEST(PrintDlgLogic, AllSheetsToggleAndOkNeedsACheckedSheet)
 }
 
 }  // namespace
+
+// The printer is given the chosen pages only: its page n shows the n-th chosen one.
+TEST(PrintPageChoice, APrinterPageShowsTheChosenPageOfItsNumber)
+{
+    const PrintPageChoice two_three{1, {2}, {3}};
+    const PrintPageChoice one_and_three{2, {1, 3}, {1, 3}};
+    const struct {
+        const char* what;
+        const PrintPageChoice* choice;
+        int shown[4];  // the printed page (0-based) for printer pages 0..3, -1 none
+    } rows[] = {
+        {"pages 2-3 of 3", &two_three, {-1, 1, 2, -1}},
+        {"pages 1 and 3 of 3", &one_and_three, {-1, 0, 2, -1}},
+        {"every page", nullptr, {-1, 0, 1, 2}},
+    };
+    for (const auto& row : rows)
+        for (int page = 0; page < 4; ++page)
+            EXPECT_EQ(print_page_shown(row.choice, 3, page), row.shown[page]) << row.what << ", page " << page;
+}

@@ -283,10 +283,14 @@ TEST_F(MatXml, FuzzSeedsTruncationsAndCrashersReadSafely)
         ommat_fuzz_one(reinterpret_cast<const uint8_t*>(flipped.data()), flipped.size());
     }
     const auto folder = std::filesystem::path(ORMIX_SOURCE_DIR) / "tests" / "appearance" / "fuzz-crashers" / "matxml";
-    if (!std::filesystem::exists(folder)) return;
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string input((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(input.empty()) << entry.path();
         ommat_fuzz_one(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+        ++replayed;
     }
+    EXPECT_GT(replayed, 0) << "no input in " << folder;
 }

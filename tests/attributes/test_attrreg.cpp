@@ -183,6 +183,25 @@ TEST_F(AttrModel, AppliesToKindAndFrontDoorAnswers)
     mem_variant_free(&v, nullptr);
 }
 
+// Each user attribute reads back its own field, on its own part.
+TEST_F(AttrModel, UserAttributesReadBackByTheirIds)
+{
+    parts(2);
+    for (int k = 1; k <= 6; ++k) {
+        const std::u16string a = u"a" + std::u16string(1, char16_t(u'0' + k)), b = u"b" + a.substr(1);
+        ASSERT_EQ(model_entity_attr_set_text(&m, 4, 2, 50 + k, a.c_str()), 0) << k;
+        ASSERT_EQ(model_entity_attr_set_text(&m, 4, 1, 50 + k, b.c_str()), 0) << k;
+    }
+    Variant v{};
+    for (int k = 1; k <= 6; ++k) {
+        ASSERT_EQ(get(4, 2, 50 + k, &v), 0) << 50 + k;
+        EXPECT_EQ(text(v), "a" + std::to_string(k)) << "id " << 50 + k;
+        ASSERT_EQ(get(4, 1, 50 + k, &v), 0) << 50 + k;
+        EXPECT_EQ(text(v), "b" + std::to_string(k)) << "id " << 50 + k;
+    }
+    mem_variant_free(&v, nullptr);
+}
+
 TEST(AttrIdParse, PlaceholderIds)
 {
     Registry registry;

@@ -3,6 +3,7 @@
 #include "core/strnum.h"
 #include "core/strwc.h"
 #include "support/failalloc.h"
+#include "support/germanlocale.h"
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,11 @@ namespace {
 
 std::u16string S(const char16_t* s) { return s ? std::u16string(s) : std::u16string(u"<null>"); }
 
-// Runs body under a German global locale (decimal comma), generating one when
-// the system has none installed; skips when neither works.
+// Runs body under a German global locale (decimal comma), made when the system has none.
 class GermanLocale : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-            dir_ = ::testing::TempDir() + "core2_locale";
-            // Made once per machine: later runs find it in the temporary folder.
-            std::string cmd = "test -f '" + dir_ + "/de_DE.UTF-8/LC_NUMERIC' || (mkdir -p '" + dir_ +
-                              "' && localedef -i de_DE -f UTF-8 '" + dir_ + "/de_DE.UTF-8' >/dev/null 2>&1)";
-            if (std::system(cmd.c_str()) == 0) {
-                setenv("LOCPATH", dir_.c_str(), 1);
-                if (std::setlocale(LC_ALL, "de_DE.UTF-8")) return;
-            }
-            GTEST_SKIP() << "no de_DE.UTF-8 locale installed and localedef could not make one";
-        }
-    }
-    void TearDown() override
-    {
-        std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-    }
-    std::string dir_;
+    void SetUp() override { ASSERT_TRUE(german_.ok()) << "no de_DE.UTF-8 locale, and localedef could not make one"; }
+    GermanLocaleGuard german_{LC_ALL};
 };
 
 void check_numbers()

@@ -98,3 +98,35 @@ TEST(ScriptLibrary, LongQuotedStringsMatchTheStockFormat)
 }
 
 }  // namespace
+
+namespace {
+
+// The instructions billed while table.sort orders n numbers in a scattered order.
+int64_t sort_billed(int n)
+{
+    SandboxState s;
+    if (s.run("t = {} for i = 1, " + std::to_string(n) + " do t[i] = (i * 7919) % " + std::to_string(n) + " end") !=
+        "")
+        return -1;
+    void* ud = nullptr;
+    lua_getallocf(s.L, &ud);
+    auto* budget = static_cast<ScriptBudget*>(ud);
+    script_watch_start(s.L);
+    const int64_t before = budget->steps;
+    const std::string error = s.run("table.sort(t)");
+    const int64_t billed = budget->steps - before;
+    script_watch_end(s.L);
+    EXPECT_EQ(error, "") << n;
+    return billed;
+}
+
+}  // namespace
+
+// The sort's comparisons are billed as they are made: four times the numbers cost about
+// four times as much (n log n), never the square.
+TEST(ScriptLibrary, SortIsBilledInProportionToItsComparisons)
+{
+    const int64_t small = sort_billed(20000), large = sort_billed(80000);
+    ASSERT_GT(small, 20000);
+    EXPECT_LT(double(large) / double(small), 6.0) << small << " then " << large;
+}

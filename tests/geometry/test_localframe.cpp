@@ -94,13 +94,31 @@ TEST(GeomLocalFrame, ModelStateSwitchAndGetters)
     *frame = saved;
 }
 
+// A file without the worlds' id block leaves the worlds and their attributes as they
+// were, even when it holds world attribute blocks.
 TEST(GeomLocalFrame, ProjectWithoutWorldsReadsNothing)
 {
-    ProjFileReader* reader = new ProjFileReader;
-    projfile_reader_init(reader);
-    EXPECT_EQ(scene_local_coords_blocks_read(model_static(), nullptr, reader), 0);
-    projfile_reader_clear(reader);
-    delete reader;
+    ProjectModel m{};
+    for (int id : {40, 41}) {
+        const int index = model_world_add(&m);
+        ASSERT_GT(index, 0);
+        model_world_set_id(&m, index, id);
+    }
+    ASSERT_EQ(attrstore_set_double(model_world_attrs(&m), 2, 7, 2.5, 0), 0);
+    std::vector<std::vector<PwAttr>> attrs(2);
+    attrs[1] = {pw_attr_double(7, -4.0)};
+    ProjWriter w;
+    w.attr_family("MWLD_", attrs);
+    w.int32s("OTHER", {1, 2, 3});
+    PwOpened f(w, PwOrder::Little);
+    EXPECT_EQ(scene_local_coords_blocks_read(&m, f.stream, f.r()), 0);
+    ASSERT_EQ(model_world_count(&m), 2);
+    EXPECT_EQ(model_world_id(&m, 1), 40);
+    EXPECT_EQ(model_world_id(&m, 2), 41);
+    double v = 0;
+    EXPECT_EQ(attrstore_get_double(model_world_attrs(&m), 2, 7, &v), 0);
+    EXPECT_EQ(v, 2.5);
+    model_free_all(&m);
 }
 
 }  // namespace

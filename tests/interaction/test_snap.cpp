@@ -228,6 +228,33 @@ TEST_F(Snap, GridOrderDecidesBetweenGridAndModelPoint)
     opt_pick_radius_set(model, 0.02);
 }
 
+// Each plane axis rounds by its own grid step.
+TEST_F(Snap, TheGridRoundsEachAxisByItsOwnStep)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {500, 500, 100});
+    load(s);
+    set_view(1);
+    display(RENDER_GRID);
+    opt_snap_grid_set(model, 1);
+    opt_grid_step_set(model, 1, 250);
+    opt_grid_step_set(model, 2, 100);
+    opt_grid_step_set(model, 3, 50);
+    opt_pick_radius_set(model, 0.2);
+    SnapMode sm{};
+    snap_mode_from_options(model, &sm, 1);
+    sm.flags = SNAP_GRID;
+    PickResult r{};
+    PickContext ctx = at({240, 110, 0});
+    snap_point_resolve(model, &ctx, &r, nullptr, &sm);
+    EXPECT_EQ(r.type, PICK_GRID);
+    EXPECT_NEAR(ctx.world.x, 250, 1e-9);
+    EXPECT_NEAR(ctx.world.y, 100, 1e-9);
+    snap_mode_free(&sm);
+    opt_snap_grid_set(model, 0);
+    opt_pick_radius_set(model, 0.02);
+}
+
 TEST_F(Snap, TheOriginNamesNothingWithTheAxesHidden)
 {
     ProjScene s;

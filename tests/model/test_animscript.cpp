@@ -5,10 +5,12 @@
 #include "model/model.h"
 #include "model/refpoint.h"
 #include "support/failalloc.h"
+#include "support/germanlocale.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,10 +110,13 @@ TEST_F(AnimScript, ReadsValues)
 
 TEST_F(AnimScript, NumbersIgnoreTheProcessLocale)
 {
-    const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
-    const int rc = parse(u"MOV(1.25,2)");
-    std::setlocale(LC_NUMERIC, old.c_str());
+    int rc = -1;
+    {
+        GermanLocaleGuard german(LC_NUMERIC);
+        ASSERT_TRUE(german.ok()) << "no de_DE.UTF-8 locale, and localedef could not make one";
+        ASSERT_EQ(std::strtod("1,5", nullptr), 1.5);  // the locale reads a decimal comma
+        rc = parse(u"MOV(1.25,2)");
+    }
     ASSERT_EQ(rc, 0);
     EXPECT_EQ(at(1).dx, 1.25);
     EXPECT_EQ(at(1).dy, 2);

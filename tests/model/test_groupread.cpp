@@ -155,6 +155,19 @@ TEST_F(GroupRead, LegacyMembershipGivesFreshIdsAndTheSmallerGroup)
     EXPECT_EQ(group_refpoint_count(&m, 1), 0);
 }
 
+// A group without members is sound: the lists after it still belong to their groups.
+TEST_F(GroupRead, LegacyGroupWithoutMembersKeepsTheOthersLists)
+{
+    ProjWriter w;
+    w.int32s("GRUPPEN1", {2, 0, 1, 1, 2, 3});
+    m.groups.last_id = 4;
+    ASSERT_EQ(read(w, 3), 0);
+    EXPECT_EQ(part_group(1), 5);
+    EXPECT_EQ(part_group(2), 5);
+    EXPECT_EQ(part_group(3), 7);
+    EXPECT_EQ(part_group(4), 0);
+}
+
 TEST_F(GroupRead, LegacyMemberCountsBeyondTheBlockAreRefused)
 {
     for (std::vector<int32_t> block : {std::vector<int32_t>{-1, 2, 5, 3}, std::vector<int32_t>{1, 0x7fffffff, 5, 3}}) {

@@ -108,6 +108,37 @@ TEST_F(MergeFix, GroupsAndAttributeOnlyObjectsKeepTheirOwnValues)
     EXPECT_EQ(model_ngo_value(&r, 3), 8);
 }
 
+// Merged parts keep their owner groups: each points at the merged group it was in, under
+// that group's id in the receiving model; the receiving part keeps its own.
+TEST_F(MergeFix, MergedPartsKeepTheirOwnerGroups)
+{
+    fix_build(&r, {FixPart{3, {}, {}}});
+    ASSERT_EQ(group_table_reserve(&r, 3), 0);
+    group_count_set(&r, 1);
+    group_id_set_raw(&r, 1, 10);
+    group_last_id_sync(&r);
+    attr_columns_group_set(&r.part_attrs, r.parts.slots + 2, 1, 10);
+
+    fix_build(&in, {FixPart{3, {}, {}}, FixPart{3, {}, {}}});
+    ASSERT_EQ(group_table_reserve(&in, 4), 0);
+    group_count_set(&in, 2);
+    for (int g = 1; g <= 2; ++g) group_id_set_raw(&in, g, g);
+    group_last_id_sync(&in);
+    attr_columns_group_set(&in.part_attrs, in.parts.slots + 2, 1, 2);
+    attr_columns_group_set(&in.part_attrs, in.parts.slots + 2, 2, 1);
+
+    ASSERT_EQ(model_merge(&r, &in, nullptr, nullptr, nullptr, nullptr, 0, false, false), 0);
+    ASSERT_EQ(r.parts.count, 3);
+    ASSERT_EQ(r.groups.count, 3);
+    // The incoming ids move past the receiving model's 10.
+    EXPECT_EQ(group_id_from_index(&r, 2), 11);
+    EXPECT_EQ(group_id_from_index(&r, 3), 12);
+    EXPECT_EQ(group_index_from_id(&r, 12), 3);
+    EXPECT_EQ(attr_columns_group_at(&r.part_attrs, 1), 10);
+    EXPECT_EQ(attr_columns_group_at(&r.part_attrs, 2), 12);
+    EXPECT_EQ(attr_columns_group_at(&r.part_attrs, 3), 11);
+}
+
 // A part without faces or edges keeps its empty ranges right after the part before it,
 // so the merged parts' ranges still follow one another.
 TEST_F(MergeFix, EmptyRangesStayAfterThePreviousPart)

@@ -145,24 +145,31 @@ TEST_F(OglOverlay, CrossWidths)
     }
 }
 
-// Another view of the window, or no input layer at all: nothing drawn, 0.
+// Another view of the window, a view of another window, or no input layer at all: nothing
+// drawn, 0. The target view gets the cursor: its circle around the cursor and its text
+// right of it.
 TEST_F(OglOverlay, OnlyTheTargetView)
 {
     given.shape_bits = CURSOR_CIRCLE_CROSS | CURSOR_STROKE_CROSS;
     given.cursor_text_shown = 1;
     std::u16string text = u"x 100";
     std::copy(text.begin(), text.end(), given.cursor_text);
+    int other_window = 0;
     EXPECT_EQ(draw(ViewRef{&window_tag, 1}), 0);
+    EXPECT_EQ(draw(ViewRef{&other_window, 0}), 0);
     ogl2_overlay_input_hook_set(nullptr);
     EXPECT_EQ(draw(), 0);
     EXPECT_EQ(canvas_covered(), 0);
-    const std::vector<uint8_t> p = pixels();
+    std::vector<uint8_t> p = pixels();
     int covered = 0;
     for (int i = 0; i < W * H; ++i) covered += on(p, i % W, i / W);
     EXPECT_EQ(covered, 0);
     ogl2_overlay_input_hook_set(fill);
     EXPECT_EQ(draw(), 1);
-    EXPECT_GT(canvas_covered(), 0) << "the cursor text";
+    p = pixels();
+    for (auto [x, y] : {std::pair{510, 50}, {490, 50}, {500, 60}, {500, 40}}) EXPECT_TRUE(on(p, x, y)) << x << "," << y;
+    EXPECT_TRUE(ogl2_canvas_has_ink(&canvas, 505, 0, W - 505, H)) << "the cursor text, right of the cursor";
+    EXPECT_FALSE(ogl2_canvas_has_ink(&canvas, 0, 0, 500, H)) << "nothing left of the cursor";
 }
 
 // The rubber band stored by the interaction, in view-window units.

@@ -3,6 +3,9 @@
 // and the marker-point batch that a reset rebuilds.
 #include "ogl2/oglscene.h"
 
+#include <cairo.h>
+#include <cstring>
+
 #include "appearance/light.h"
 #include "appearance/pen.h"
 #include "appearance/pentheme.h"
@@ -402,10 +405,30 @@ TEST_F(OglScene, AxonometricLettersTakeTheScreenAnglesOfTheAxes)
     ogl2_canvas_text_context_init(&text, &canvas, &rect, &vt);
     display.render_flags = RENDER_MODEL | RENDER_ALL_AXES;
     EXPECT_EQ(ogl2_view_edge_labels_draw(model(), record, vt, display, text, 3), 1);
+    // Only the z letter, in the z axis's pen, where the upward ray leaves the window: the
+    // top edge above the origin, hanging from it.
+    int pens[3];
+    view_axis_pens_get(model(), pens);
+    OverlayCanvas want;
+    ogl2_canvas_create(&want, kSize, kSize);
+    ogl2_canvas_clip_region(&want, 0, 0, kSize, kSize);
+    CanvasTextContext want_text;
+    ogl2_canvas_text_context_init(&want_text, &want, &rect, &vt);
+    ASSERT_EQ(ogl2_canvas_text_draw(model(), &want_text, 0, 40, u"Z", 3, pens[2], 3, 0, 0, nullptr), 1);
+    EXPECT_TRUE(ogl2_canvas_has_ink(&canvas, kSize / 2, kSize / 2, kSize / 2, kSize / 2));
+    cairo_surface_flush(canvas.surface);
+    cairo_surface_flush(want.surface);
+    const size_t bytes = size_t(cairo_image_surface_get_stride(want.surface)) * size_t(kSize);
+    EXPECT_EQ(std::memcmp(cairo_image_surface_get_data(canvas.surface), cairo_image_surface_get_data(want.surface),
+                          bytes),
+              0)
+        << "the letters drawn are not the z letter alone at the top edge";
+    ogl2_canvas_free(&want);
     ogl2_canvas_free(&canvas);
 }
 
-// A ray leaves the window by the edge it meets first; a ray that misses it gets no place.
+// A ray from inside the window leaves it by the edge it meets; one from outside leaves by
+// the far edge, not the one it enters by; a ray that misses it gets no place.
 TEST_F(OglScene, AxisLabelPlaceByExitEdge)
 {
     const struct {
@@ -413,7 +436,8 @@ TEST_F(OglScene, AxisLabelPlaceByExitEdge)
         int code;
         double ex, ey;
     } rows[] = {{0, 0, 1, 0.5, 7, 32, 16}, {0, 0, -1, 0, 1, -32, 0}, {0, 0, 0.2, 1, 3, 6.4, 32},
-                {0, 0, 0, -1, 9, 0, -32}, {40, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}};
+                {0, 0, 0, -1, 9, 0, -32}, {40, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0},
+                {-40, 0, 1, 0, 7, 32, 0},  {0, -40, 0.2, 1, 3, 14.4, 32}};
     for (const auto& r : rows) {
         double x = 0, y = 0;
         EXPECT_EQ(ogl2_axis_label_place(vt, r.x, r.y, r.dx, r.dy, &x, &y), r.code) << r.dx << " " << r.dy;

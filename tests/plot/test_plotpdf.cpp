@@ -125,6 +125,32 @@ TEST_F(Pdf, StrokesFillsAndNumbersThatAreNotFinite)
     EXPECT_EQ(c.find("inf"), std::string::npos);
 }
 
+// A page's content stream starts from the device's defaults: the second page sets the
+// stroke and fill pens the first page left before it strokes or fills with them.
+TEST_F(Pdf, ANewPageSetsItsPensBeforeItsFirstStroke)
+{
+    pen_width_set(m, 2, 0.5);
+    TriangleFill fill{};
+    fill.pen = 3;
+    auto draw = [&] {
+        pdf_select_pen(&w->base, 2);
+        pdf_move(&w->base, 400, 800);
+        pdf_draw(&w->base, 800, 800);
+        pdf_fill_triangle(&w->base, 0, 0, 400, 0, 0, 400, &fill);
+    };
+    draw();
+    pdf_end_page(&w->base, 1);
+    w->base.sheet = 2;
+    pdf_begin_page(&w->base, 2);
+    draw();
+    const std::string c = page();
+    const size_t pen = c.find("1.417 w "), stroke = c.find(" l S "), colour = c.find(" sc "), filled = c.find(" l f ");
+    ASSERT_NE(stroke, std::string::npos) << c;
+    ASSERT_NE(filled, std::string::npos) << c;
+    EXPECT_LT(pen, stroke) << c;
+    EXPECT_LT(colour, filled) << c;
+}
+
 // A content stream that cannot grow fails the document rather than losing strokes
 // unseen; what it holds ends with a whole operator.
 TEST_F(Pdf, AContentStreamThatCannotGrowFailsTheDocument)

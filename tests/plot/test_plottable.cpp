@@ -323,6 +323,26 @@ TEST(PlotTable, MeasuredPageTellsWhenTheSecondTextDidNotFit)
     }
 }
 
+// Title line 1 is drawn with its column's text flags 1, line 2 with text flags 2: here the
+// heights they add, 2 and 1 units over the font's.
+TEST(PlotTable, EachTitleLineTakesItsOwnTextFlags)
+{
+    TableScene s(2, 100 * row_height());
+    ASSERT_EQ(plist_column_set_title2(s.m, s.list, 2, u"Second"), 0);
+    ASSERT_EQ(plist_column_set_title_flags1(s.m, s.list, 2, 4 << 8), 0);
+    ASSERT_EQ(plist_column_set_title_flags2(s.m, s.list, 2, 2 << 8), 0);
+    PlotRecorder r(s.m);
+    plot_draw_list_table(r.context(), 1, 1);
+    double first = 0, second = 0;
+    for (const auto& c : r.at(26)) {
+        if (c.text == u"Name") first = c.args[3];
+        if (c.text == u"Second") second = c.args[3];
+    }
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_DOUBLE_EQ(first - second, 1.0);
+}
+
 TEST(PlotTable, AlternatingFills)
 {
     int32_t settings[11] = {1, 0, 0, 0, 0, 0, 1, 7, 8, 9, 0x2};

@@ -4,6 +4,7 @@
 // context to build in. Header-only: only the binaries that link the renderer use it.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <wx/app.h>
@@ -13,6 +14,16 @@
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglrender.h"
+
+// A toolkit assertion handler for fuzz targets: an assertion is a finding, so the process
+// ends and the fuzzer keeps the input that reached it.
+inline void screen_build_assertion_aborts(const wxString& file, int line, const wxString& func, const wxString& cond,
+                                          const wxString& msg)
+{
+    std::fprintf(stderr, "toolkit assertion \"%s\" failed in %s (%s:%d): %s\n", cond.utf8_str().data(),
+                 func.utf8_str().data(), file.utf8_str().data(), line, msg.utf8_str().data());
+    std::abort();
+}
 
 // Starts the toolkit and makes the shared context, once; false without a display. A failed
 // toolkit assertion goes to on_assert (a dialog would hang a headless run).

@@ -20,14 +20,6 @@ int paint_under_message(int kind, int, const char16_t*, int)
     return kind == DLG_KIND_YES_NO ? 7 : 0;
 }
 
-// A toolkit assertion is a finding: the fuzzer keeps the input that reached it.
-void assertion_aborts(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
-{
-    std::fprintf(stderr, "toolkit assertion \"%s\" failed in %s (%s:%d): %s\n", cond.utf8_str().data(),
-                 func.utf8_str().data(), file.utf8_str().data(), line, msg.utf8_str().data());
-    std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -38,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return m;
     }();
     // A display is there when scripts/fuzz starts one; without it inputs are only loaded.
-    static const bool screen = screen_build_start(assertion_aborts);
+    static const bool screen = screen_build_start(screen_build_assertion_aborts);
     static const std::string path = fuzz_input_path(".omo");
     if (!fuzz_input_write(path, data, size)) return 0;
     std::u16string wide(path.begin(), path.end());
