@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "annotation/texttab.h"
+#include "attributes/partprops.h"
 #include "core/list.h"
 #include "interaction/disptoggle.h"
 #include "interaction/selsets.h"
 #include "interaction/pickctx.h"
 #include "interaction/pickscript.h"
 #include "model/dlgmsg.h"
+#include "model/grouptab.h"
 #include "model/prompt.h"
 
 namespace {
@@ -194,6 +196,37 @@ TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
     EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
     EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2}, {}, {1}}));
     EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {1}}}));
+}
+
+// A click on a part inside a group closed for picking (flag bit 4, here on the outer
+// group) toggles the outermost such group, without Shift; a closed cabinet (cabinet
+// state 2 and the part's cabinet flag) does not close a group for picking.
+TEST_F(SelectCommand, AClickInAGroupClosedForPickingTakesTheOutermostOne)
+{
+    ProjScene s;
+    s.groups = {{u"Outer", 0}, {u"Inner", 1}};
+    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 2);
+    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 2);
+    s.add_box({400, 0, 0}, {100, 100, 100}, u"", 1);
+    load(s);
+    set_view(1);
+    display(RENDER_SOLID);
+    group_flag_bits_set(model, 1, GROUP_FLAG_CLOSED);
+    click({50, 50, 100});
+    look();
+    click({50, 50, 100});
+    look();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+
+    group_flag_bits_set(model, 1, 0);
+    group_flags_set(model, 2, 2);
+    for (int p = 1; p <= 2; ++p) attr_part_cabinet_group_set(model, p, 1, 0);
+    click({50, 50, 100});
+    look();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+    EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2, 3}, {}, {1}}));
 }
 
 // The collapse of the second group: it leaves only when all of its parts are picked, and
