@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "annotation/texttab.h"
@@ -47,8 +49,15 @@ struct SelectCommand : ScriptedPick {
         old_run = sel_elem_run_hook_set(record_run);
         runs.clear();
         dlg_messages_clear();
+        three_boxes();
+    }
+    // Boxes at x 0, 200 and 400 in the groups given (1-based, 0 for none), shown solid
+    // from the top.
+    void three_boxes(std::vector<SceneGroup> groups = {}, std::array<int, 3> in = {})
+    {
         ProjScene s;
-        for (int i = 0; i < 3; ++i) s.add_box({200.0 * i, 0, 0}, {100, 100, 100});
+        s.groups = std::move(groups);
+        for (int i = 0; i < 3; ++i) s.add_box({200.0 * i, 0, 0}, {100, 100, 100}, u"", in[size_t(i)]);
         load(s);
         set_view(1);
         display(RENDER_SOLID);
@@ -177,14 +186,7 @@ TEST_F(SelectCommand, RectanglesAddAnyPointLeftwardAndCtrlRemoves)
 
 TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
 {
-    ProjScene s;
-    s.groups = {{u"Pair", 0}};
-    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 1);
-    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 1);
-    s.add_box({400, 0, 0}, {100, 100, 100});
-    load(s);
-    set_view(1);
-    display(RENDER_SOLID);
+    three_boxes({{u"Pair", 0}}, {1, 1, 0});
     click({50, 50, 100}, 2);
     look();
     click({250, 50, 100}, 2);  // the other part of the group: the group leaves
@@ -203,14 +205,7 @@ TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
 // state 2 and the part's cabinet flag) does not close a group for picking.
 TEST_F(SelectCommand, AClickInAGroupClosedForPickingTakesTheOutermostOne)
 {
-    ProjScene s;
-    s.groups = {{u"Outer", 0}, {u"Inner", 1}};
-    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 2);
-    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 2);
-    s.add_box({400, 0, 0}, {100, 100, 100}, u"", 1);
-    load(s);
-    set_view(1);
-    display(RENDER_SOLID);
+    three_boxes({{u"Outer", 0}, {u"Inner", 1}}, {2, 2, 1});
     group_flag_bits_set(model, 1, GROUP_FLAG_CLOSED);
     click({50, 50, 100});
     look();
@@ -233,12 +228,7 @@ TEST_F(SelectCommand, AClickInAGroupClosedForPickingTakesTheOutermostOne)
 // the parts of other groups keep their highlight.
 TEST_F(SelectCommand, AGroupCollapsesOnlyWhenAllItsPartsArePicked)
 {
-    ProjScene s;
-    s.groups = {{u"Left", 0}, {u"Right", 0}};
-    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 1);
-    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 2);
-    s.add_box({400, 0, 0}, {100, 100, 100}, u"", 2);
-    load(s);
+    three_boxes({{u"Left", 0}, {u"Right", 0}}, {1, 2, 2});
     const auto items = [](const IntList& l) { return std::vector<int>(l.items + 1, l.items + l.count + 1); };
     IntList picked{}, objects{}, group_parts{}, group_objects{};
     for (int p : {1, 3}) list_int_append(p, &picked);
