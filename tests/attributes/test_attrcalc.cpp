@@ -147,6 +147,28 @@ TEST_F(Computed, EachRelativePositionCallbackAnswersItsOwnAxis)
     mem_variant_free(&v, nullptr);
 }
 
+// Areas show in square metres, the volume in cubic decimetres and weights in kilograms
+// whatever the metric unit; an imperial project keeps its values.
+TEST_F(Computed, AreasAndVolumesFollowTheProjectUnit)
+{
+    struct Case {
+        const char16_t* unit;
+        double area, volume, weight;
+    };
+    // A 10 x 10 x 10 box at 0.8 g/cm3: a 10 cm cube weighs 0.8 kg.
+    for (const Case& c : {Case{u"cm", 0.01, 1.0, 0.8}, Case{u"m", 100, 1e6, 8e5}, Case{u"inch", 100, 1000, 800}}) {
+        SCOPED_TRACE(enc_utf8_from_wide(c.unit));
+        model_free_all(&model);
+        model = ProjectModel{};
+        model_unit_set(&model, c.unit);
+        const int cube = add_part(box(0, 10, 10, 10), kBox, geomtest::edges_of(kBox));
+        ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, cube, 61, u"0.8"));
+        ASSERT_NO_FATAL_FAILURE(expect_values(&model, {{cube, 38, c.area, nullptr, 0x1},
+                                                       {cube, 40, c.volume, nullptr, 0x11},
+                                                       {cube, 1035, c.weight, nullptr, 0x11}}));
+    }
+}
+
 // Inside groups a part sits against its group's box, and a part named N in a group
 // named "N_gr" against the box of the group above; a group against its parent's box.
 // Group 1 "Cabinet" holds the back (x -500..-400) and group 2 "Door_gr", which holds
