@@ -73,7 +73,7 @@ void section_dims(ProjectModel* model, int section, const ViewTransform* vt, int
 {
     IntList parts{}, groups{};
     if (sect_parts_get(model, section, &parts) == 0) ui2_selection_complete_groups(model, &groups, &parts);
-    const double s = dim_view_scale_get(model, sheet_entity_view_kind(model, sheet, entity), sheet, entity);
+    const double s = dim_view_scale_get(model, sheet, entity, 0);
     const ViewTransform views[2] = {*vt, *vt};
     for (int d = 1; d <= dim_count_get(model); ++d) {
         if (!dim_is_linear(model, d, 0) || !dim_refs_in_lists(model, d, 0, &parts, &groups, 1)) continue;

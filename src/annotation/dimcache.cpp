@@ -60,7 +60,7 @@ int dim_geometry_build(ProjectModel* model, const DimSelector* sel, int recomput
     c->view_angle2 = angle2;
     // The view the dimension is seen in: an album view of a sheet, or the 3-D view.
     const int view_sheet = sel->layer_sheet, view_entity = view_sheet ? sel->view_entity : 0;
-    c->unit_factor = dim_view_scale_get(model, r->view_kind, view_sheet, view_entity);
+    c->unit_factor = dim_view_scale_get(model, sel->sheet, sel->view_entity, sel->layer_sheet);
     c->plot_scale = plot_scale;
     dim_draw_cache_entities_set(model, sel->sheet, sel->dim, e1, e2);
     c->view_scale = model_view_scale(model, view_sheet, view_entity);

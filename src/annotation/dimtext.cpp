@@ -186,7 +186,7 @@ void dim_text_layout(ProjectModel* model, const DimSelector* sel, DimDrawCache* 
     // factor does: the album view of a sheet (a model dimension's own sheet is 0), or the
     // project.
     const int view_sheet = sel->layer_sheet, view_entity = view_sheet ? sel->view_entity : 0;
-    if (style->mass_in_ou) f *= dim_view_scale_inverse(model, 0, view_sheet, view_entity);
+    if (style->mass_in_ou) f *= dim_view_scale_inverse(model, view_sheet, view_entity, 0);
     DimTextSlots* slots = dim_text_slots_get(model, sel->sheet, sel->dim);
     auto slot = [&](int i) { return slots ? &slots->slots[i] : nullptr; };
 

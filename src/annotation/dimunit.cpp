@@ -34,11 +34,6 @@ const UnitRow* find(const char16_t* name)
 
 constexpr double inch_mm = 25.4;
 
-double scale_of(ProjectModel* model, int sheet, int entity)
-{
-    return model_view_scale(model, sheet, sheet != 0 ? entity : 0);
-}
-
 }  // namespace
 
 int dim_unit_name_is_imperial(const char16_t* name)
@@ -117,23 +112,25 @@ static double unit_mm(ProjectModel* model)
     return mm > 0 ? mm : 1.0;
 }
 
-static double view_scale(ProjectModel* model, int sheet, int entity)
+// The scale of view `view` on sheet d (d: the override when set), the project's for d = 0.
+static double view_scale(ProjectModel* model, int sheet, int view, int sheet_override)
 {
-    const double s = scale_of(model, sheet, entity);
+    const int d = sheet_override != 0 ? sheet_override : sheet;
+    const double s = d != 0 ? model_view_scale(model, d, view) : model_scale(model);
     return std::isfinite(s) && s > 0 ? s : 1.0;
 }
 
-double dim_view_scale_get(ProjectModel* model, int, int sheet, int entity)
+double dim_view_scale_get(ProjectModel* model, int sheet, int view, int sheet_override)
 {
-    return view_scale(model, sheet, entity) / unit_mm(model);
+    return view_scale(model, sheet, view, sheet_override) / unit_mm(model);
 }
 
-double dim_view_scale_inverse(ProjectModel* model, int, int sheet, int entity)
+double dim_view_scale_inverse(ProjectModel* model, int sheet, int view, int sheet_override)
 {
-    return unit_mm(model) / view_scale(model, sheet, entity);
+    return unit_mm(model) / view_scale(model, sheet, view, sheet_override);
 }
 
 double dim_len_scaled(ProjectModel* model, int keep, double x, int sheet, int entity)
 {
-    return keep ? x : x * dim_view_scale_get(model, 0, sheet, entity);
+    return keep ? x : x * dim_view_scale_get(model, sheet, entity, 0);
 }

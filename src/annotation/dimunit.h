@@ -25,10 +25,10 @@ double dim_volume_to_litres(ProjectModel* model, double x);
 double dim_volume_to_m3(ProjectModel* model, double x);
 // The project scale over the millimetres per unit.
 double dim_model_scale_factor(ProjectModel* model);
-// The drawing scale of album view (sheet, entity), or the project scale for sheet 0,
-// over the millimetres per unit: model lengths per paper millimetre. The view kind
-// does not enter.
-double dim_view_scale_get(ProjectModel* model, int view_kind, int sheet, int entity);
-double dim_view_scale_inverse(ProjectModel* model, int view_kind, int sheet, int entity);
-// x as it stands with keep set, else scaled by dim_view_scale_get.
+// The drawing scale of view `view` on sheet d, d the override sheet when it is not 0,
+// else `sheet`; the project scale for d = 0; over the millimetres per unit: model
+// lengths per paper millimetre.
+double dim_view_scale_get(ProjectModel* model, int sheet, int view, int sheet_override);
+double dim_view_scale_inverse(ProjectModel* model, int sheet, int view, int sheet_override);
+// x as it stands with keep set, else scaled by dim_view_scale_get of (sheet, entity).
 double dim_len_scaled(ProjectModel* model, int keep, double x, int sheet, int entity);

@@ -245,7 +245,7 @@ int annot_part_labels_build(ProjectModel* model, const ViewTransform* vt, int vi
     if (!model || !list) return -8003;
     FlatTextSettings s{};
     settings_copy(model, list, &s);
-    const double m = dim_view_scale_get(model, view_kind, sheet, entity);
+    const double m = dim_view_scale_get(model, sheet, entity, 0);
     LabelRun r{model, vt, view_kind, path, text_mode, 0, 0, 0, m, list};
     if (path == 0) r.H = s.height_model, r.Hp = m != 0 ? r.H / m : r.H;
     else r.Hp = s.height_mm, r.H = r.Hp * m;

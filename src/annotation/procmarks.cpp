@@ -127,8 +127,8 @@ void annot_process_marks_draw(ProjectModel* model, DrawSink* sink, int view_kind
         return;
     double s = path == 0 ? kScreenMarkSize : size * 0.75;
     if (model_unit_is_imperial(model)) {
-        if (sheet != 0) s *= dim_view_scale_get(model, view_kind, sheet, entity);
-        else if (model_unit_meters(model) > 0) s /= model_unit_meters(model) * 1000;
+        if (sheet != 0) s *= dim_view_scale_get(model, sheet, entity, 0);
+        else if (dim_unit_mm_get(model) > 0) s /= dim_unit_mm_get(model);
     }
     const int pen = opt_milling_line_pen_get(model);
     for (int p = 1; p <= model_part_count(model); ++p)

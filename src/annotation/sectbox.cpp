@@ -72,7 +72,7 @@ int sect_title_box(ProjectModel* model, int section, double* x0, double* y0, dou
     if (!text[0]) return -1;
     const double s = sect_model_units_get(model, section) || model_unit_is_imperial(model)
                          ? 1.0
-                         : dim_view_scale_get(model, sect_view_kind_get(model, section), sheet, entity);
+                         : dim_view_scale_get(model, sheet, entity, 0);
     double pos[2];
     sect_title_pos_get(model, section, sheet, entity, pos);
     if (std::fabs(pos[0]) > 1e10 || std::fabs(pos[1]) > 1e10) {

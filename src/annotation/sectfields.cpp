@@ -14,17 +14,13 @@
 
 namespace {
 
-// Model lengths per sheet millimetre of the view; sheet 0 is the model itself.
-double paper_factor(ProjectModel* model, const AssocSection* s, int sheet, int entity)
-{
-    return dim_view_scale_get(model, s->view_kind, sheet, entity);
-}
-
+// A length kept in sheet millimetres, unless the section keeps model units, as a model
+// length of the view; sheet 0 is the model itself.
 double to_model(ProjectModel* model, int i, double AssocSection::*field, int sheet, int entity)
 {
     const AssocSection* s = sect_get(model, i);
     if (!s) return 0;
-    return s->model_units ? s->*field : s->*field * paper_factor(model, s, sheet, entity);
+    return dim_len_scaled(model, s->model_units, s->*field, sheet, entity);
 }
 
 // A text that does not fit its field is stored empty, as every fixed text field is.
@@ -135,7 +131,7 @@ double sect_text_height_view_get(ProjectModel* model, int i, int sheet, int enti
     const AssocSection* s = sect_get(model, i);
     if (!s) return 0;
     if (!s->model_units) return s->text_height;
-    const double f = paper_factor(model, s, sheet, entity);
+    const double f = dim_view_scale_get(model, sheet, entity, 0);
     return std::fabs(f) > math_tolerance ? s->text_height / f : s->text_height;
 }
 

@@ -171,7 +171,7 @@ void label_boxes(ProjectModel* model, int i, int slot, int m, int kind, int shee
     const int shown = sect_label_for_drawing(model, i, label);
     int u, v, n;
     math_plane_axes(m, &u, &v, &n);
-    const double f = dim_view_scale_get(model, kind, sheet, entity);
+    const double f = dim_view_scale_get(model, sheet, entity, 0);
     for (int e = 0; e < 2; ++e) {
         SectEndGeom& end = b->ends[e];
         const double x = end.anchor[u], y = end.anchor[v];

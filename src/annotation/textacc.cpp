@@ -34,7 +34,7 @@ int mark_set(ProjectModel* model, int i, int v, int32_t TextItem::*field)
 double view_size(ProjectModel* model, int i, int sheet, int entity, double v)
 {
     if (text_size_model_get(model, i)) {
-        const double s = dim_view_scale_get(model, text_view_kind_get(model, i), sheet, entity);
+        const double s = dim_view_scale_get(model, sheet, entity, 0);
         if (std::fabs(s) >= math_tolerance) v /= s;
     }
     return v;

@@ -143,7 +143,7 @@ void sink_draw_symbol(ProjectModel* model, int s, DrawSink* sink, int sheet, int
     const Symbol2D* sym = symbol_get(model, s);
     if (!sym) return;
     // Read through the element accessors, which keep the stored texts terminated.
-    const double k = dim_view_scale_get(model, sym->view_kind, sheet, entity);
+    const double k = dim_view_scale_get(model, sheet, entity, 0);
     double ox = 0, oy = 0;
     symbol_point(model, s, 1, &ox, &oy);
     const DrawSinkTable* t = sink->table;

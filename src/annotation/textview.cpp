@@ -102,7 +102,7 @@ double text_size_factor(ProjectModel* model, int i, int sheet, int entity)
     const int imperial = model_unit_is_imperial(model);
     if (text_size_model_get(model, i)) return imperial ? dim_len_from_mm(model, 1.0) : 1.0;
     return imperial ? model_view_scale(model, sheet, entity)
-                    : dim_view_scale_get(model, text_view_kind_get(model, i), sheet, entity);
+                    : dim_view_scale_get(model, sheet, entity, 0);
 }
 
 void text_box_corners(double* corners, double angle, int anchor, double height, const char16_t* text,

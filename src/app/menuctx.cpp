@@ -53,7 +53,8 @@ constexpr int kGroupCommands[] = {40070, 40071, 40122, 40546};
 constexpr int kFaceCommand = 40045;
 
 // Shift: the parent of the part's group (the group itself at top level); otherwise the
-// outermost closed group holding the part. 0 for none.
+// outermost group closed for picking (flag bit 4, not a closed cabinet) holding the
+// part. 0 for none.
 int group_to_act_on(ProjectModel* model, int part, bool shift)
 {
     if (group_count(model) == 0) return 0;

@@ -248,7 +248,7 @@ void hatch_lines_face(ProjectModel* model, int face, int part, Point3** points, 
                               last_region, regions, vt, region_room);
     const Point3* pts = *points;
 
-    const double m = hatch_face_units_flag_get(model, face) ? 1.0 : dim_view_scale_get(model, view_kind, sheet, entity);
+    const double m = hatch_face_units_flag_get(model, face) ? 1.0 : dim_view_scale_get(model, sheet, entity, 0);
     const int pen = hatch_face_pen_get(model, face);
     if (type == 6) {
         const int def = hatch_face_def_index(model, face);

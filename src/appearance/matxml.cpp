@@ -4,6 +4,8 @@
 // document before anything is sized by it.
 #include "appearance/matxml.h"
 
+#include "annotation/dimunit.h"
+
 #include "model/options.h"
 #include "appearance/hatchdef.h"
 #include "appearance/hatchpat.h"
@@ -136,11 +138,9 @@ int header_read(MatXml& x)
             char16_t unit[32];
             const int rc = xml_read_text(unit, 32, x.r, 1);
             if (rc != 0) return rc < 0 ? rc : 0;  // a longer text names no unit
-            for (const char16_t* known : {u"m", u"cm", u"mm", u"inch", u"ft"}) {
-                if (str_compare(unit, known, 0) != 0) continue;
+            if (dim_unit_name_valid(unit)) {
                 model_unit_set(x.model, unit);
                 opt_default_unit_name_set(x.model, unit);
-                break;
             }
             return 0;
         });

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "annotation/dimunit.h"
 #include "appearance/hatchface.h"
 #include "appearance/hatchframe.h"
 #include "attributes/attraccess.h"
@@ -33,12 +34,6 @@
 namespace {
 
 bool part_ok(ProjectModel* model, int index) { return index >= 1 && index <= model->parts.count; }
-
-// Metres per model unit; 0 for an imperial project, whose values stay as they are.
-double metres(ProjectModel* model) { return model_unit_is_imperial(model) ? 0 : model_unit_meters(model); }
-double as_area(ProjectModel* model, double a) { const double m = metres(model); return m ? a * m * m : a; }
-double as_volume(ProjectModel* model, double v) { const double m = metres(model); return m ? v * m * m * m : v; }
-double as_length(ProjectModel* model, double l) { const double m = metres(model); return m ? l * m : l; }
 
 // Dimension, extra L: the part's own, else its material's.
 double dimension_extra(ProjectModel* model, int part)
@@ -134,7 +129,7 @@ int cut_size_get(ProjectModel* model, int part, int k, int with_extra, Variant* 
 double attr_face_coating_area(ProjectModel* model, int part)
 {
     if (!part_ok(model, part)) return 0;
-    return as_area(model, blank_area(model, part, dimension_extra(model, part) + attr_part_fcoat_extra_length_get(model, part)));
+    return dim_area_to_display(model, blank_area(model, part, dimension_extra(model, part) + attr_part_fcoat_extra_length_get(model, part)));
 }
 
 int attr_face_coating_name(ProjectModel* model, int part, int k, char16_t* buffer, int size)
@@ -178,31 +173,30 @@ int attr_part_banding_text(ProjectModel* model, int part, int k, char16_t** text
 
 ATTR_CB_GET(attr_cb_part_face_area_box_get)
 {
-    return part_ok(model, index) ? measure(model, index, as_area(model, model_part_main_area(model, index)), 0, out) : -1;
+    return part_ok(model, index) ? measure(model, index, dim_area_to_display(model, model_part_main_area(model, index)), 0, out) : -1;
 }
 
 ATTR_CB_GET(attr_cb_part_face_area_box_plus_extra_get)
 {
     if (!part_ok(model, index)) return -1;
-    return measure(model, index, as_area(model, blank_area(model, index, dimension_extra(model, index))), 0, out);
+    return measure(model, index, dim_area_to_display(model, blank_area(model, index, dimension_extra(model, index))), 0, out);
 }
 
 ATTR_CB_GET(attr_cb_part_surface_area_get)
 {
-    return part_ok(model, index) ? measure(model, index, as_area(model, model_part_face_area_sum(model, index)), 0, out) : -1;
+    return part_ok(model, index) ? measure(model, index, dim_area_to_display(model, model_part_face_area_sum(model, index)), 0, out) : -1;
 }
 
 ATTR_CB_GET(attr_cb_part_face_area_true_get)
 {
-    return part_ok(model, index) ? measure(model, index, as_area(model, model_part_main_face_area(model, index)), 0, out)
+    return part_ok(model, index) ? measure(model, index, dim_area_to_display(model, model_part_main_face_area(model, index)), 0, out)
                                  : -1;
 }
 
 ATTR_CB_GET(attr_cb_part_volume_get)
 {
     if (!part_ok(model, index)) return -1;
-    const double m = metres(model), v = model_part_volume(model, index);
-    return measure(model, index, m ? v * 1000 * m * m * m : v, ATTR_VAR_COMPUTED, out);
+    return measure(model, index, dim_volume_to_litres(model, model_part_volume(model, index)), ATTR_VAR_COMPUTED, out);
 }
 
 ATTR_CB_GET(attr_cb_part_normal_get)
@@ -309,16 +303,16 @@ ATTR_CB_GET(attr_cb_part_price_total_get)
     switch (unit) {
     case 2: {
         int edge = 0;
-        attr_cb_number(out, value * as_length(model, model_part_longest_edge(model, index, &edge)),
+        attr_cb_number(out, value * dim_len_to_meters(model, model_part_longest_edge(model, index, &edge)),
                        ATTR_VAR_COMPUTED | inherited);
         break;
     }
     case 3:
-        attr_cb_number(out, value * as_area(model, blank_area(model, index, attr_part_dimension_extra_l_get(model, index))),
+        attr_cb_number(out, value * dim_area_to_display(model, blank_area(model, index, attr_part_dimension_extra_l_get(model, index))),
                        ATTR_VAR_COMPUTED | inherited);
         break;
     case 4:
-        attr_cb_number(out, value * as_volume(model, model_part_volume(model, index)), ATTR_VAR_COMPUTED | inherited);
+        attr_cb_number(out, value * dim_volume_to_m3(model, model_part_volume(model, index)), ATTR_VAR_COMPUTED | inherited);
         break;
     case 0: case 1: case 5: result = attr_cb_text_owned(out, text, inherited); break;
     default: attr_cb_number(out, value, inherited); break;
@@ -341,7 +335,8 @@ ATTR_CB_GET(attr_cb_part_weight_get)
     if (std::fabs(s) < math_tolerance && w < 0) s = -w;
     if (std::fabs(s) < math_tolerance) return 0;
     const double v = model_part_volume(model, index);
-    const double kg = metres(model) ? as_volume(model, v) * s * 1000 : v * s;
+    // Grams per cubic centimetre over cubic metres give kilograms.
+    const double kg = dim_volume_to_m3(model, v) * s * (model_unit_is_imperial(model) ? 1 : 1000);
     return measure(model, index, kg, ATTR_VAR_COMPUTED, out);
 }
 

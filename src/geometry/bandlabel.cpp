@@ -320,7 +320,7 @@ void banding_labels_build(ProjectModel* model, BandingLabelList* list, int view_
                           const ViewTransform* vt, const BandingTextSettings* settings, int sheet, int view)
 {
     if (model->parts.count < 1 || drawing_kind == 2) return;
-    const double s = dim_view_scale_get(model, view_kind, sheet, view);
+    const double s = dim_view_scale_get(model, sheet, view, 0);
     double g, f;
     if (drawing_kind == 0) {
         g = 0.8 * settings->screen_height;

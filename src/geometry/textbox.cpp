@@ -29,7 +29,7 @@ void text_box_view_corners(ProjectModel* model, int i, double* corners, int view
                      text_height_view_get(model, i, sheet, entity), expanded ? expanded : text,
                      text_font_get(model, i), text_width_factor_get(model, i),
                      text_block_width_view_get(model, i, sheet, entity), text_bold_get(model, i),
-                     text_italic_get(model, i), dim_view_scale_get(model, view_kind, sheet, entity), x, y,
+                     text_italic_get(model, i), dim_view_scale_get(model, sheet, entity, 0), x, y,
                      text_extent_cache_get(model, i));
     mem_heap_free(expanded);
 }

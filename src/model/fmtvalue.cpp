@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <string>
 
+#include "annotation/dimunit.h"
 #include "model/fmtrecall.h"
 #include "model/options.h"
 #include "core/str.h"
@@ -495,7 +496,7 @@ const char16_t* fmt_dim_value_text(ProjectModel* model, double value, int decima
                                    int architectural)
 {
     if (architectural && metric == 1) {
-        value *= model_unit_meters(model);
+        value *= dim_unit_meters_get(model);
         decimals = 2;
     } else {
         architectural = 0;

@@ -81,22 +81,25 @@ int64_t entities_count(ProjectModel* model, int kind)
 
 bool keeps_zero(int kind, int id) { return id == 0 && model_kind_ids_optional(kind); }
 
-// Turns the entries into a direct table when every old id is unique and the largest is
-// within a few times the count; the entries are freed then. False keeps the entries.
+// Turns the entries into a direct table when every old id belongs to one entity (its
+// pair with owner 0 aside) and the largest is within a few times the count; the entries
+// are freed then. False keeps the entries.
 bool id_map_make_direct(IdMap* m)
 {
     uint32_t top = 0;
     for (int64_t k = 0; k < m->count; ++k) top = std::max(top, uint32_t(m->entries[k].old_id));
     if (int64_t(top) > 4 * m->count + 1024) return false;
-    auto* direct = static_cast<int32_t*>(mem_heap_calloc(size_t(top) + 1, sizeof(int32_t)));
+    auto* direct = static_cast<IdMapSlot*>(mem_heap_calloc(size_t(top) + 1, sizeof(IdMapSlot)));
     if (!direct) return false;
     for (int64_t k = 0; k < m->count; ++k) {
-        int32_t& slot = direct[uint32_t(m->entries[k].old_id)];
-        if (slot != 0) {
+        const IdMapEntry& e = m->entries[k];
+        IdMapSlot& slot = direct[uint32_t(e.old_id)];
+        if (slot.new_id != 0 && slot.new_id != e.new_id) {
             mem_heap_free(direct);  // an id held twice (by two owners): keep the pairs
             return false;
         }
-        slot = m->entries[k].new_id;
+        slot.new_id = e.new_id;
+        slot.owner_id = int32_t(std::max(uint32_t(slot.owner_id), uint32_t(e.owner_id)));
     }
     mem_heap_free(m->entries);
     m->entries = nullptr;
@@ -104,6 +107,15 @@ bool id_map_make_direct(IdMap* m)
     m->direct = direct;
     m->direct_size = int64_t(top) + 1;
     return true;
+}
+
+// The pairs' answer for an id of one entity: the first pair not below (id, owner) is
+// the entity's own while the owner, as unsigned, is not above the entity's owner.
+int id_map_direct_lookup(const IdMap& m, int id, int owner_id)
+{
+    if (uint32_t(id) >= uint64_t(m.direct_size)) return 0;
+    const IdMapSlot& slot = m.direct[uint32_t(id)];
+    return uint32_t(owner_id) <= uint32_t(slot.owner_id) ? slot.new_id : 0;
 }
 
 bool id_map_present(const IdMap& m) { return m.entries || m.direct; }
@@ -231,7 +243,9 @@ void model_ids_renumber_table(ProjectModel* model, const int32_t* bases, IdMaps*
         m.base = bases[kind];
         const int64_t c = entities_count(model, kind);
         if (c == 0) continue;
-        m.entries = static_cast<IdMapEntry*>(mem_heap_calloc(size_t(c), sizeof(IdMapEntry)));
+        // An entity under an owner takes a second entry, with owner 0.
+        const int64_t slots = model_kind_parent(kind) ? 2 * c : c;
+        m.entries = static_cast<IdMapEntry*>(mem_heap_calloc(size_t(slots), sizeof(IdMapEntry)));
         if (!m.entries) continue;
         IdColumn col;
         id_column_read(model, kind, &col);
@@ -239,11 +253,14 @@ void model_ids_renumber_table(ProjectModel* model, const int32_t* bases, IdMaps*
         entities_walk(model, kind, &col, [&](int, int owner_id, int, int id) {
             if (keeps_zero(kind, id)) return;
             ++n;
-            if (id != 0) m.entries[m.count++] = IdMapEntry{id, owner_id, m.base + n};
+            if (id == 0) return;
+            m.entries[m.count++] = IdMapEntry{id, owner_id, m.base + n};
+            if (owner_id != 0) m.entries[m.count++] = IdMapEntry{id, 0, m.base + n};
         });
-        // Ids read in ascending order (the usual case) need no sort.
+        // Ids read in ascending order (the usual case) need no sort. Among equal pairs
+        // the first entity in table order keeps the lead.
         if (!id_map_make_direct(&m) && !std::is_sorted(m.entries, m.entries + m.count, entry_less))
-            std::sort(m.entries, m.entries + m.count, entry_less);
+            std::stable_sort(m.entries, m.entries + m.count, entry_less);
     }
 }
 
@@ -286,10 +303,10 @@ void model_ids_renumber_apply(ProjectModel* model, IdMaps* maps)
 
 int model_ids_renumber_cb(ProjectModel* model, int kind, int id, int owner_id, void* user)
 {
-    if (kind < 1 || kind >= REF_KINDS || id == 0 || !model_kind_has_table(kind)) return id;
-    if (kind == 37) kind = 2;  // the second code of an edge
+    if (kind < 1 || kind >= REF_KINDS || id == 0) return id;
+    if (kind == 37) kind = 2;  // the second code of an edge: its edge keeps the reference
     const IdMap& m = static_cast<IdMaps*>(user)->maps[kind];
-    if (m.direct) return uint32_t(id) < uint64_t(m.direct_size) ? m.direct[uint32_t(id)] : 0;
+    if (m.direct) return id_map_direct_lookup(m, id, owner_id);
     if (m.entries) {
         const IdMapEntry* at = model_id_map_lower_bound(&m, id, owner_id);
         return at && at->old_id == id ? at->new_id : 0;

@@ -14,16 +14,24 @@ struct IdMapEntry {
     int32_t new_id;
 };
 
-// One kind's old id -> new id table, sorted by (old id, owner id) as unsigned. A
-// renumbering whose old ids are unique and not far above their count keeps a direct
-// table indexed by old id instead. Without either the kind is numbered by index
-// arithmetic.
+// The new id and the owner of one old id, in a map's direct table.
+struct IdMapSlot {
+    int32_t new_id;  // 0 for an old id that no entity holds
+    int32_t owner_id;
+};
+
+// One kind's old id -> new id table, sorted by (old id, owner id) as unsigned; an entity
+// under an owner is listed twice, with its owner and with owner 0, so that a reference
+// that names no owner finds it too. A renumbering whose old ids each belong to one
+// entity and lie not far above their count keeps a direct table indexed by old id
+// instead, which answers as the pairs would. Without either the kind is numbered by
+// index arithmetic.
 struct IdMap {
     int32_t receiving_count;  // the merge's count of the receiving model's entities
     int32_t base;             // new ids start at base + 1
     int64_t count;
     IdMapEntry* entries;
-    int32_t* direct;      // new id by old id, 0 for none
+    IdMapSlot* direct;    // by old id
     int64_t direct_size;  // old ids 0 .. direct_size - 1
 };
 
@@ -43,8 +51,8 @@ int model_id_map_compare(const IdMapEntry* a, const IdMapEntry* b);
 // The first entry not below (old id, owner id), or null past the end or without entries.
 const IdMapEntry* model_id_map_lower_bound(const IdMap* map, int old_id, int owner_id);
 void model_id_maps_free(IdMaps* maps);
-// 1 for the kinds whose entities this model keeps in a table it can count; references
-// to other kinds are carried unchanged by every remapping.
+// 1 for the kinds whose entities this model keeps in a table it can count; a dangling
+// reference is cleared only for these.
 int model_kind_has_table(int kind);
 int model_world_keys_renumber(ProjectModel* model, int base);
 int model_world_keys_renumber_dense(ProjectModel* model);

@@ -1,5 +1,6 @@
 #include "model/picture.h"
 
+#include "annotation/dimunit.h"
 #include "core/mathdeg.h"
 #include "core/memheap.h"
 #include "model/header.h"
@@ -44,7 +45,7 @@ int model_picture_bounds(ProjectModel* model, double* x, double* y, double* widt
     if (t.resolution) {
         s = 1;
         if (r.scale_divisor >= math_tolerance && r.pixels_per_inch >= math_tolerance) {
-            const double d = model_unit_is_imperial(model) ? 1.0 : model_unit_meters(model) / 0.0254;
+            const double d = model_unit_is_imperial(model) ? 1.0 : dim_unit_meters_get(model) / 0.0254;
             s = r.pixels_per_inch / r.scale_divisor * d;
         }
     } else {

@@ -5,6 +5,7 @@
 
 #include "ogl2/glyphatlas.h"
 #include "ogl2/oglctxgen.h"
+#include "ogl2/oglframe.h"
 #include "ogl2/oglprogtab.h"
 #include "ogl2/oglshader.h"
 
@@ -25,7 +26,7 @@ struct Segment {
     const GlyphPage* page;
     int one_tap;  // small glyphs: the single look-up's program
     int scissor[4];
-    int first, count;  // vertices
+    int first, count;  // vertices, four per glyph
 };
 
 struct Sheet {
@@ -100,6 +101,27 @@ void scales(const double* m, double* least, double* most)
     *most = std::sqrt(std::max(0.0, (t + root) / 2));
 }
 
+// The attributes read from vertex first on.
+void attribs_point(int first)
+{
+    const GLsizei stride = kFloats * sizeof(float);
+    const int sizes[4] = {2, 2, 1, 3}, offsets[4] = {0, 2, 4, 5};
+    for (int a = 0; a < 4; ++a) {
+        const uintptr_t at = (uintptr_t(first) * kFloats + uintptr_t(offsets[a])) * sizeof(float);
+        glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(at));
+    }
+}
+
+// Quads from vertex first on, through the shared index buffer: the attributes start at
+// each run's first vertex, as the buffer indexes one run of quads from vertex 0.
+void quads_draw(int first, int quads)
+{
+    for (int done = 0; done < quads; done += QUAD_INDEX_QUADS) {
+        attribs_point(first + 4 * done);
+        glDrawElements(GL_TRIANGLES, 6 * std::min(int(QUAD_INDEX_QUADS), quads - done), GL_UNSIGNED_INT, nullptr);
+    }
+}
+
 }  // namespace
 
 bool ogl2_glyph_sheet_ready() { return ogl2_glyph_renderer_get()->ready && program_ready(); }
@@ -117,6 +139,8 @@ int ogl2_glyph_sheet_add(FontFace* face, const double* m, double em, int count, 
     GlyphRenderer* r = ogl2_glyph_renderer_get();
     GlyphFace* gf = nullptr;
     if (!r->ready || !face || !(em > 0) || ogl2_glyph_face_get(r, face, &gf) < 0) return -1;
+    // Each glyph is a quad of the shared index buffer.
+    if (!ogl2_quad_indices_buffer()) return -1;
     double least, most;
     scales(m, &least, &most);
     if (!(least > 0) || !std::isfinite(most)) return -1;
@@ -137,7 +161,7 @@ int ogl2_glyph_sheet_add(FontFace* face, const double* m, double em, int count, 
         const double u0 = g->left - margin, v0 = g->bottom - margin;
         const double u1 = g->left + g->width + margin, v1 = g->bottom + g->height + margin;
         const double corner[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-        float quad[4][kFloats];
+        float quad[4 * kFloats];
         double lo[2] = {INFINITY, INFINITY}, hi[2] = {-INFINITY, -INFINITY};
         for (int k = 0; k < 4; ++k) {
             const double lx = xy[2 * i] + corner[k][0] * em, ly = xy[2 * i + 1] - corner[k][1] * em;
@@ -152,7 +176,7 @@ int ogl2_glyph_sheet_add(FontFace* face, const double* m, double em, int count, 
                                       float(rgb[0]),
                                       float(rgb[1]),
                                       float(rgb[2])};
-            std::memcpy(quad[k], v, sizeof v);
+            std::memcpy(quad + k * kFloats, v, sizeof v);
         }
         // A glyph outside its clip costs nothing on the GPU.
         if (hi[0] <= sx0 || lo[0] >= sx1 || hi[1] <= sy0 || lo[1] >= sy1) continue;
@@ -163,8 +187,8 @@ int ogl2_glyph_sheet_add(FontFace* face, const double* m, double em, int count, 
                                              int(sheet.vertices.size() / kFloats), 0});
             s = &sheet.segments.back();
         }
-        for (int k : {0, 1, 2, 0, 2, 3}) sheet.vertices.insert(sheet.vertices.end(), quad[k], quad[k] + kFloats);
-        s->count += 6;
+        sheet.vertices.insert(sheet.vertices.end(), quad, quad + 4 * kFloats);
+        s->count += 4;
     }
     return 0;
 }
@@ -185,13 +209,10 @@ void ogl2_glyph_sheet_draw()
     glBindBuffer(GL_ARRAY_BUFFER, sheet.buffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sheet.vertices.size() * sizeof(float)), sheet.vertices.data(),
                  GL_STREAM_DRAW);
-    const GLsizei stride = kFloats * sizeof(float);
-    const int sizes[4] = {2, 2, 1, 3}, offsets[4] = {0, 2, 4, 5};
-    for (int a = 0; a < 4; ++a) {
-        glEnableVertexAttribArray(GLuint(a));
-        glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(uintptr_t(offsets[a]) * sizeof(float)));
-    }
+    for (int a = 0; a < 4; ++a) glEnableVertexAttribArray(GLuint(a));
+    GLint elements = 0;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elements);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ogl2_quad_indices_buffer());
     // Premultiplied coverage over the sheet, as the canvas is composed over it.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -210,8 +231,9 @@ void ogl2_glyph_sheet_draw()
             bound = s.page;
         }
         glScissor(s.scissor[0], s.scissor[1], s.scissor[2], s.scissor[3]);
-        glDrawArrays(GL_TRIANGLES, s.first, s.count);
+        quads_draw(s.first, s.count / 4);
     }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(elements));
     glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_GLYPH_BITMAP);
     glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
     glActiveTexture(GL_TEXTURE0 + OGL2_UNIT_GLYPH_GRID);
@@ -230,7 +252,7 @@ void ogl2_glyph_sheet_draw()
 int ogl2_glyph_sheet_pending()
 {
     int n = 0;
-    for (const Segment& s : sheet.segments) n += s.count / 6;
+    for (const Segment& s : sheet.segments) n += s.count / 4;
     return n;
 }
 

@@ -64,8 +64,8 @@ void ogl2_materials_released_free(ProjectModel* model);
 // the indices cannot be allocated.
 int ogl2_quad_indices_create();
 void ogl2_quad_indices_free();
-// The buffer, made on the first call (the element-array binding is left as it was); 0
-// when it cannot be made.
+// The buffer made at start-up; made here when start-up could not (the element-array
+// binding is left as it was); 0 when it cannot be made.
 uint32_t ogl2_quad_indices_buffer();
 
 // Three floats to linear light, fast and close: clamped below at 0, scaled down by

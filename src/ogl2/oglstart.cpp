@@ -25,7 +25,8 @@
 
 int ogl2_create_hard_coded_textures()
 {
-    // The quad indices (1.5 MB of fresh memory, twice) wait for their first use too.
+    // Without the quad indices nothing else is made: the renderer draws without them.
+    if (int rc = ogl2_quad_indices_create(); rc < 0) return rc;
     ogl2_builtin_textures_create();
     // The reflection cube map waits for its first draw (the first picture samples none);
     // the context samples cube maps seamlessly from the start, as when it was made here.

@@ -7,7 +7,7 @@ int CreateDumvaZevuroz();
 void ogl2_dummy_context_destroy();
 // Warns about weak drivers; negative ends start-up (it returns 0).
 int ogl2_gl_driver_check();
-// 0 (the quad-index buffer, the reflection cube map and the star sprite are made on
-// their first use; see their getters).
+// 0, or the negative status of the quad-index buffer, which skips everything after it
+// (the reflection cube map and the star sprite are made on their first use).
 int ogl2_create_hard_coded_textures();
 void ogl2_destroy_hard_coded_textures();

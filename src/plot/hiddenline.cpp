@@ -135,7 +135,7 @@ void parts_hatch_lines(Pass* p, std::vector<int>& parts)
     hatch_lines_parts(m, parts.data(), int(parts.size()), r->view_kind, r->angle1, r->angle2, r->vt, &lines,
                       r->regions, r->sheet, r->entity);
     scene_local_coords_enable(m, saved);
-    const double scale = dim_view_scale_get(m, r->view_kind, r->sheet, r->entity);
+    const double scale = dim_view_scale_get(m, r->sheet, r->entity, 0);
     ViewLineSegment seg{};
     for (int i = 1; i <= lines.count; ++i) {
         const PlotLine& l = lines.items[i];

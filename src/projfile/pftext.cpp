@@ -90,7 +90,6 @@ int projfile_read_texts(FILE* stream, int font_count, int n, ProjectModel* model
     if (text_tables_reserve(model, n) < 0) return -1;
     text_count_set(model, n);
     const std::u16string unit = model_unit_name(model);
-    const double unit_factor = unit == u"inch" || unit == u"ft" ? 25.4 : 1.0;
     const double s = model_scale(model) / 1000.0 * dim_unit_meters_by_name(unit.c_str());
     static const uint8_t no_font[kFontBytes] = {};
     for (int i = 1; i <= n; ++i) {
@@ -110,7 +109,7 @@ int projfile_read_texts(FILE* stream, int font_count, int n, ProjectModel* model
         params.text = string.c_str();
         params.anchor_kind = 12;
         params.face = face.c_str();
-        params.height = height * unit_factor;
+        params.height = dim_len_to_mm_by_name(model, height);
         params.width_value = size2;
         TextExtent extent{};
         text_extent_get(&params, &extent);

@@ -152,7 +152,7 @@ TEST(SectionViewExtents, ShownDimensionsWidenTheViewBy16TextHeightsAroundTheirLi
     SectionDims f;
     const auto bare = f.extents(0, 5);
     const auto small = f.extents(1, 5), large = f.extents(1, 10);
-    const double step = 1.6 * 5 * dim_view_scale_get(f.m, 1, 1, 1);
+    const double step = 1.6 * 5 * dim_view_scale_get(f.m, 1, 1, 0);
     ASSERT_GT(step, 0);
     // The widened line reaches past the body at both ends and on its offset side; the
     // body's own side stays where it was.

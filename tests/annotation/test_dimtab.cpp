@@ -226,8 +226,38 @@ TEST(DimKindsStylesUnits, Table)
     model_unit_set(metres, u"m");
     model_scale_set(metres, 20);
     EXPECT_DOUBLE_EQ(dim_model_scale_factor(metres), 0.02);
-    EXPECT_DOUBLE_EQ(dim_view_scale_get(metres, 1, 0, 0), 0.02);
-    EXPECT_DOUBLE_EQ(dim_view_scale_inverse(metres, 1, 0, 0), 50);
+    EXPECT_DOUBLE_EQ(dim_view_scale_get(metres, 0, 0, 0), 0.02);
+    EXPECT_DOUBLE_EQ(dim_view_scale_inverse(metres, 0, 0, 0), 50);
+}
+
+// The drawing scale of view b on sheet d, d the override sheet when it is set, else the
+// sheet given; the project scale for d = 0. Over the 10 mm of a centimetre. Sheets 1
+// and 2 hold view 2 at scales 20 and 50; view 1 of sheet 2 at 80; the project 1:5.
+TEST(DimUnits, ViewScaleOfTheSheetOrItsOverride)
+{
+    HeapModel cm;
+    model_unit_set(cm, u"cm");
+    model_scale_set(cm, 5);
+    ASSERT_NE(album_fix_entity(cm, 1, 2, 1), nullptr);
+    ASSERT_NE(album_fix_entity(cm, 2, 2, 1), nullptr);
+    sheet_entity(cm, 1, 2)->scale = 20;
+    sheet_entity(cm, 2, 2)->scale = 50;
+    sheet_entity(cm, 2, 1)->kind = 1;
+    sheet_entity(cm, 2, 1)->scale = 80;
+    struct Case {
+        int sheet, view, override_sheet;
+        double scale;
+    };
+    const Case cases[] = {{1, 2, 0, 20}, {1, 2, 2, 50}, {0, 2, 2, 50}, {2, 2, 1, 20},
+                          {2, 1, 0, 80}, {0, 2, 0, 5},  {0, 0, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sheet << " " << c.view << " " << c.override_sheet);
+        EXPECT_DOUBLE_EQ(dim_view_scale_get(cm, c.sheet, c.view, c.override_sheet), c.scale / 10);
+        EXPECT_DOUBLE_EQ(dim_view_scale_inverse(cm, c.sheet, c.view, c.override_sheet), 10 / c.scale);
+    }
+    // A length kept as it is, or turned into model lengths of view 2 on sheet 2.
+    EXPECT_EQ(dim_len_scaled(cm, 1, 3, 2, 2), 3);
+    EXPECT_DOUBLE_EQ(dim_len_scaled(cm, 0, 3, 2, 2), 15);
 }
 
 TEST(DimKindsStylesUnits, AlbumViewsTurnedAboutNinetyExchangeTheViewAxes)

@@ -166,7 +166,7 @@ TEST(SectFields, LengthsFollowTheUnitsFlag)
 {
     SectFix f;
     model_scale_set(f.m, 20);
-    const double k = dim_view_scale_get(f.m, 1, 0, 0);
+    const double k = dim_view_scale_get(f.m, 0, 0, 0);
     ASSERT_GT(k, 1);
     EXPECT_DOUBLE_EQ(sect_ext_start_get(f.m, 1, 0, 0), 10 * k);
     EXPECT_DOUBLE_EQ(sect_text_height_view_get(f.m, 1, 0, 0), 4);
@@ -594,8 +594,8 @@ TEST(SectDraw, NewProjectScaleRebuildsTheMarker)
     f.rec.calls.clear();
     f.draw_lines(1);
     ASSERT_EQ(f.rec.calls[3].op, "move_phase");
-    ASSERT_NE(dim_view_scale_get(f.m, 1, 0, 0), 1);
-    EXPECT_DOUBLE_EQ(f.rec.calls[3].v[0], -10 * dim_view_scale_get(f.m, 1, 0, 0));
+    ASSERT_NE(dim_view_scale_get(f.m, 0, 0, 0), 1);
+    EXPECT_DOUBLE_EQ(f.rec.calls[3].v[0], -10 * dim_view_scale_get(f.m, 0, 0, 0));
 }
 
 TEST(SectDraw, OptionOffDrawsNothing)

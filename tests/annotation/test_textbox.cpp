@@ -66,7 +66,7 @@ TEST(TextBox, StoredBoxTurnsWithTheTextAndGivesTheLeaderSides)
     // Anchor kind 1: the bottom-left corner on the anchor, the bottom edge pointing up.
     EXPECT_NEAR(t->box[0][0], ax, 1e-9);
     EXPECT_NEAR(t->box[0][1], ay, 1e-9);
-    EXPECT_NEAR(t->box[1][1] - t->box[0][1], 30 * dim_view_scale_get(f.m, 1, 0, 0), 1e-9);
+    EXPECT_NEAR(t->box[1][1] - t->box[0][1], 30 * dim_view_scale_get(f.m, 0, 0, 0), 1e-9);
     double x = -1, y = -1;
     text_box_side_point(f.m, i, 4, &x, &y);
     EXPECT_NEAR(x, t->box[0][0], 1e-9);

@@ -238,7 +238,7 @@ TEST(SymbolDrawer, PositionsFollowTheScaleWhileTextHeightsStay)
     };
     for (double scale : {1.0, 4.0}) {
         model_scale_set(d.f.m, scale);
-        const double k = dim_view_scale_get(d.f.m, 1, 0, 0);
+        const double k = dim_view_scale_get(d.f.m, 0, 0, 0);
         d.all(1);
         const auto texts = d.rec.of_op("text");
         ASSERT_EQ(texts.size(), 1u);

@@ -78,8 +78,8 @@ TEST(TextTab, HeightForAViewDefaultsAndModelUnits)
     EXPECT_DOUBLE_EQ(text_height_view_get(f.m, i, 0, 0), 2.5);  // sheet millimetres stay
     text_size_model_set(f.m, i, 1);
     text_block_width_set(f.m, i, -40);
-    EXPECT_DOUBLE_EQ(text_height_view_get(f.m, i, 0, 0), 2.5 / dim_view_scale_get(f.m, 1, 0, 0));
-    EXPECT_DOUBLE_EQ(text_block_width_view_get(f.m, i, 0, 0), 40 / dim_view_scale_get(f.m, 1, 0, 0));
+    EXPECT_DOUBLE_EQ(text_height_view_get(f.m, i, 0, 0), 2.5 / dim_view_scale_get(f.m, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(text_block_width_view_get(f.m, i, 0, 0), 40 / dim_view_scale_get(f.m, 0, 0, 0));
 }
 
 TEST(TextTab, AttachedPointBeyondThePartFallsBackToItsFirstPoint)

@@ -14,6 +14,7 @@
 
 #include "app/appopen.h"
 #include "app/menuctx.h"
+#include "attributes/partprops.h"
 #include "core/list.h"
 #include "interaction/pickctx.h"
 #include "interaction/selsets.h"
@@ -188,6 +189,12 @@ TEST_F(ViewObjects, PickTakesThePartTheClosedGroupOrTheParent)
     menu_view_context_picks_free();
     menu_view_context_pick_take(&m, 2, &none, 0);
     EXPECT_EQ(picked(), (std::vector<std::pair<int, int>>{{102, 4}})) << "no closed group: the part";
+    // A closed cabinet does not close its group for picking.
+    group_flags_set(&m, 1, 2);
+    attr_part_cabinet_group_set(&m, 2, 1, 0);
+    menu_view_context_picks_free();
+    menu_view_context_pick_take(&m, 2, &none, 0);
+    EXPECT_EQ(picked(), (std::vector<std::pair<int, int>>{{102, 4}})) << "a cabinet: the part";
     menu_view_context_picks_free();
     menu_view_context_pick_take(&m, 2, &none, 1);
     EXPECT_EQ(picked(), (std::vector<std::pair<int, int>>{{20, 6}})) << "Shift: the parent of an open group";

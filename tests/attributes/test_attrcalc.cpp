@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "../geometry/partfixture.h"
 #include "attributes/attraccess.h"
@@ -21,6 +22,7 @@
 #include "attributes/variant.h"
 #include "model/bandstrip.h"
 #include "model/foop.h"
+#include "model/grouptab.h"
 #include "model/header.h"
 #include "model/hwstate.h"
 #include "model/parttab.h"
@@ -143,6 +145,71 @@ TEST_F(Computed, EachRelativePositionCallbackAnswersItsOwnAxis)
     Variant v{};
     EXPECT_EQ(-1, attr_cb_group_relative_position_y_get(&model, 6, 1, 79, &v)) << "no group 1";
     mem_variant_free(&v, nullptr);
+}
+
+// Areas show in square metres, the volume in cubic decimetres and weights in kilograms
+// whatever the metric unit; an imperial project keeps its values.
+TEST_F(Computed, AreasAndVolumesFollowTheProjectUnit)
+{
+    struct Case {
+        const char16_t* unit;
+        double area, volume, weight;
+    };
+    // A 10 x 10 x 10 box at 0.8 g/cm3: a 10 cm cube weighs 0.8 kg.
+    for (const Case& c : {Case{u"cm", 0.01, 1.0, 0.8}, Case{u"m", 100, 1e6, 8e5}, Case{u"inch", 100, 1000, 800}}) {
+        SCOPED_TRACE(enc_utf8_from_wide(c.unit));
+        model_free_all(&model);
+        model = ProjectModel{};
+        model_unit_set(&model, c.unit);
+        const int cube = add_part(box(0, 10, 10, 10), kBox, geomtest::edges_of(kBox));
+        ASSERT_EQ(0, model_entity_attr_set_text(&model, 4, cube, 61, u"0.8"));
+        ASSERT_NO_FATAL_FAILURE(expect_values(&model, {{cube, 38, c.area, nullptr, 0x1},
+                                                       {cube, 40, c.volume, nullptr, 0x11},
+                                                       {cube, 1035, c.weight, nullptr, 0x11}}));
+    }
+}
+
+// Inside groups a part sits against its group's box, and a part named N in a group
+// named "N_gr" against the box of the group above; a group against its parent's box.
+// Group 1 "Cabinet" holds the back (x -500..-400) and group 2 "Door_gr", which holds
+// the door (0..100) and the side (1000..1100); the shelf (300..400) is in group 1.
+TEST_F(Computed, RelativePositionsInsideGroups)
+{
+    model_unit_set(&model, u"mm");
+    const int side = add_part(box(1000, 100, 100, 100), kBox, geomtest::edges_of(kBox));
+    const int door = add_part(box(0, 100, 100, 100), kBox, geomtest::edges_of(kBox));
+    const int shelf = add_part(box(300, 100, 100, 100), kBox, geomtest::edges_of(kBox));
+    const int back = add_part(box(-500, 100, 100, 100), kBox, geomtest::edges_of(kBox));
+    for (int p = 1; p <= 4; ++p) attr_part_pid_set(&model, p, 100 + p);
+    ASSERT_EQ(group_table_reserve(&model, 4), 0);
+    group_count_set(&model, 2);
+    group_id_set_raw(&model, 1, 10);
+    group_id_set_raw(&model, 2, 20);
+    attr_group_name_set(&model, 1, u"Cabinet");
+    attr_group_name_set(&model, 2, u"Door_gr");
+    group_parent_set(&model, 2, 10);
+    group_last_id_sync(&model);
+    attr_part_name_set(&model, door, u"Door");
+    attr_part_name_set(&model, side, u"Side");
+    for (const auto& [part, group] : {std::pair{side, 20}, std::pair{door, 20}, std::pair{shelf, 10}, std::pair{back, 10}})
+        ASSERT_GE(attr_part_group_set(&model, part, group), 0);
+
+    ASSERT_NO_FATAL_FAILURE(expect_values(&model, {
+        {side, 78, 1050 - 0, nullptr, 0x1},       // group 2 spans 0..1100
+        {door, 78, 50 - -500, nullptr, 0x1},      // "Door_gr": group 1, -500..1100
+        {shelf, 78, 350 - -500, nullptr, 0x1},
+        {back, 79, 50, nullptr, 0x1},
+    }));
+    const double groups[2] = {800, 550 - -500};  // group 1 at the top, group 2 in group 1
+    for (int g = 1; g <= 2; ++g) {
+        Variant v{};
+        ASSERT_EQ(0, attr_cb_group_relative_position_x_get(&model, 6, g, 78, &v)) << g;
+        EXPECT_NEAR(v.number, groups[g - 1], 1e-9) << g;
+        mem_variant_free(&v, nullptr);
+    }
+    // Without a group above, "Door_gr" leaves the door against its own box.
+    group_parent_set(&model, 2, 0);
+    ASSERT_NO_FATAL_FAILURE(expect_values(&model, {{door, 78, 50, nullptr, 0x1}, {side, 78, 1050, nullptr, 0x1}}));
 }
 
 TEST_F(Computed, OneBandedLongEdgeShowsAsL1)

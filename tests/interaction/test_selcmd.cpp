@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "annotation/texttab.h"
+#include "attributes/partprops.h"
 #include "core/list.h"
 #include "interaction/disptoggle.h"
 #include "interaction/selsets.h"
 #include "interaction/pickctx.h"
 #include "interaction/pickscript.h"
 #include "model/dlgmsg.h"
+#include "model/grouptab.h"
 #include "model/prompt.h"
 
 namespace {
@@ -45,8 +49,15 @@ struct SelectCommand : ScriptedPick {
         old_run = sel_elem_run_hook_set(record_run);
         runs.clear();
         dlg_messages_clear();
+        three_boxes();
+    }
+    // Boxes at x 0, 200 and 400 in the groups given (1-based, 0 for none), shown solid
+    // from the top.
+    void three_boxes(std::vector<SceneGroup> groups = {}, std::array<int, 3> in = {})
+    {
         ProjScene s;
-        for (int i = 0; i < 3; ++i) s.add_box({200.0 * i, 0, 0}, {100, 100, 100});
+        s.groups = std::move(groups);
+        for (int i = 0; i < 3; ++i) s.add_box({200.0 * i, 0, 0}, {100, 100, 100}, u"", in[size_t(i)]);
         load(s);
         set_view(1);
         display(RENDER_SOLID);
@@ -175,14 +186,7 @@ TEST_F(SelectCommand, RectanglesAddAnyPointLeftwardAndCtrlRemoves)
 
 TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
 {
-    ProjScene s;
-    s.groups = {{u"Pair", 0}};
-    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 1);
-    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 1);
-    s.add_box({400, 0, 0}, {100, 100, 100});
-    load(s);
-    set_view(1);
-    display(RENDER_SOLID);
+    three_boxes({{u"Pair", 0}}, {1, 1, 0});
     click({50, 50, 100}, 2);
     look();
     click({250, 50, 100}, 2);  // the other part of the group: the group leaves
@@ -196,16 +200,35 @@ TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
     EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {1}}}));
 }
 
+// A click on a part inside a group closed for picking (flag bit 4, here on the outer
+// group) toggles the outermost such group, without Shift; a closed cabinet (cabinet
+// state 2 and the part's cabinet flag) does not close a group for picking.
+TEST_F(SelectCommand, AClickInAGroupClosedForPickingTakesTheOutermostOne)
+{
+    three_boxes({{u"Outer", 0}, {u"Inner", 1}}, {2, 2, 1});
+    group_flag_bits_set(model, 1, GROUP_FLAG_CLOSED);
+    click({50, 50, 100});
+    look();
+    click({50, 50, 100});
+    look();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+
+    group_flag_bits_set(model, 1, 0);
+    group_flags_set(model, 2, 2);
+    for (int p = 1; p <= 2; ++p) attr_part_cabinet_group_set(model, p, 1, 0);
+    click({50, 50, 100});
+    look();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+    EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 2, 3}, {}, {1}}));
+}
+
 // The collapse of the second group: it leaves only when all of its parts are picked, and
 // the parts of other groups keep their highlight.
 TEST_F(SelectCommand, AGroupCollapsesOnlyWhenAllItsPartsArePicked)
 {
-    ProjScene s;
-    s.groups = {{u"Left", 0}, {u"Right", 0}};
-    s.add_box({0, 0, 0}, {100, 100, 100}, u"", 1);
-    s.add_box({200, 0, 0}, {100, 100, 100}, u"", 2);
-    s.add_box({400, 0, 0}, {100, 100, 100}, u"", 2);
-    load(s);
+    three_boxes({{u"Left", 0}, {u"Right", 0}}, {1, 2, 2});
     const auto items = [](const IntList& l) { return std::vector<int>(l.items + 1, l.items + l.count + 1); };
     IntList picked{}, objects{}, group_parts{}, group_objects{};
     for (int p : {1, 3}) list_int_append(p, &picked);

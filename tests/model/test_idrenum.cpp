@@ -4,6 +4,8 @@
 #include "reffix.h"
 #include "support/failalloc.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -311,4 +313,75 @@ TEST(IdRenumber, WorldKeysFollowTheirOrder)
     EXPECT_EQ(model_world_key_counter(&out), 43);
     model_free_all(&in);
     model_free_all(&out);
+}
+
+// A point id held in two parts: a reference that names its part finds that part's
+// point, one that names no part finds the first in table order, and one whose part id
+// lies above the holder's is cleared. The first part carries the higher id, so that
+// table order and id order differ; with ids held once the same rules hold.
+TEST(IdRenumber, AChildIdUnderTwoOwnersFollowsTheReferencesOwner)
+{
+    struct Ref {
+        const char16_t* name;
+        int id, owner, want;
+    };
+    struct Case {
+        const char* what;
+        int ids[4];
+        std::vector<Ref> refs;
+    };
+    const Case cases[] = {
+        {"id 7 in both parts",
+         {5, 7, 7, 9},
+         {{u"A", 7, 10, 3}, {u"B", 7, 20, 2}, {u"C", 5, 10, 1}, {u"D", 9, 20, 0}}},
+        {"ids held once", {1, 2, 3, 4}, {{u"A", 3, 10, 3}, {u"B", 3, 20, 0}, {u"C", 2, 10, 2}, {u"D", 4, 0, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectModel m{};
+        fix_build(&m, {FixPart{2, {}, {}}, FixPart{2, {}, {}}});  // points 1-2 | 3-4
+        attr_part_pid_set(&m, 1, 20);
+        attr_part_pid_set(&m, 2, 10);
+        m.parts.last_id = 20;
+        ASSERT_GE(model_point_ids_ensure(&m), 0);
+        for (int i = 1; i <= 4; ++i) model_point_id_set(&m, 0, i, c.ids[i - 1]);
+        m.points.last_id = 9;
+        ASSERT_GE(model_point_links_create(&m), 0);
+        model_point_link_kind_set(&m, 0, 1, 0, 1);  // names no part
+        model_point_link_id_set(&m, 0, 1, 0, c.ids[2]);
+        for (const Ref& r : c.refs) ASSERT_GE(model_userref_set(&m, 1, r.id, r.owner, r.name, 0), 0);
+
+        model_ids_renumber(&m);
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(model_point_id(&m, 0, i), i) << i;
+        EXPECT_EQ(model_point_link_id(&m, 0, 1, 0), c.ids[2] == c.ids[1] ? 2 : 3);
+        void* cursor = nullptr;
+        int kind = 0, id = 0, owner = 0;
+        std::map<std::u16string, int> got;
+        while (const char16_t* name = model_userref_next(&m, &kind, &id, &owner, &cursor)) got[name] = id;
+        for (const Ref& r : c.refs) EXPECT_EQ(got[r.name], r.want) << char(r.name[0]);
+        model_free_all(&m);
+    }
+}
+
+// A reference to a kind that names no entity here points at nothing: a renumbering
+// clears it; one to an edge by its second code follows the edge.
+TEST(IdRenumber, ReferencesToKindsWithoutEntitiesAreCleared)
+{
+    ProjectModel m{};
+    fix_build(&m, {FixPart{3, {}, {{1, 2, 1, 0}}}});
+    attr_part_pid_set(&m, 1, 4);
+    m.parts.last_id = 4;
+    ASSERT_GE(model_edge_ids_ensure(&m), 0);
+    model_edge_id_set(&m, 0, 1, 6);
+    m.edges.last_id = 6;
+    ASSERT_GE(model_userref_set(&m, 12, 5, 0, u"N", 0), 0);
+    ASSERT_GE(model_userref_set(&m, 37, 6, 0, u"E", 0), 0);
+    model_ids_renumber(&m);
+    void* cursor = nullptr;
+    int kind = 0, id = 0, owner = 0;
+    std::map<std::u16string, int> got;
+    while (const char16_t* name = model_userref_next(&m, &kind, &id, &owner, &cursor)) got[name] = id;
+    EXPECT_EQ(got[u"N"], 0);
+    EXPECT_EQ(got[u"E"], 1);
+    model_free_all(&m);
 }

@@ -358,8 +358,8 @@ TEST_F(OglFrame, TransparencyWantedByChunkOrXray)
 
 } // namespace
 
-// The quad indices are made by their first user, with the element-array binding of the
-// caller's vertex state kept.
+// Quad indices that start-up could not make are made by their first user, with the
+// element-array binding of the caller's vertex state kept.
 TEST_F(OglFrame, QuadIndicesMadeOnFirstUse)
 {
     ogl2_quad_indices_free();

@@ -21,6 +21,8 @@
 #include "ogl2/ogltrafoblk.h"
 #include "geometry/oglview.h"
 
+#include "ogl2/oglframe.h"
+#include "support/failalloc.h"
 #include "testfbo.h"
 
 namespace {
@@ -70,6 +72,41 @@ TEST_F(OglKitchen, StartUpHookMakesTheFrameTimer)
     EXPECT_EQ(ogl2_gpu_timer_running(), 0) << "no query after the exit hook";
     ogl2_gpu_timer_end();
     ASSERT_EQ(ogl2_create_hard_coded_textures(), 0);  // for the fixture's exit hook
+}
+
+// The start-up hook makes the quad indices first: quad q gets 4q + 2, 4q, 4q + 1, 4q,
+// 4q + 2, 4q + 3. When they cannot be allocated the hook answers that status and makes
+// nothing after them; the exit hook then releases what exists, without error.
+TEST_F(OglKitchen, StartUpHookBeginsWithTheQuadIndices)
+{
+    ogl2_destroy_hard_coded_textures();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    {
+        FailAlloc first(1);
+        EXPECT_EQ(ogl2_create_hard_coded_textures(), -8001);
+    }
+    EXPECT_EQ(ogl2_gpu_timer_made(), 0) << "nothing after the quad indices";
+    ogl2_destroy_hard_coded_textures();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    {
+        FailAlloc counted;
+        ASSERT_EQ(ogl2_create_hard_coded_textures(), 0);
+        const long made = counted.allocations();
+        ASSERT_NE(ogl2_quad_indices_buffer(), 0u);
+        EXPECT_EQ(counted.allocations(), made) << "the hook made the buffer";
+    }
+    EXPECT_EQ(ogl2_gpu_timer_made(), 1);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ogl2_quad_indices_buffer());
+    GLint size = 0;
+    glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+    EXPECT_EQ(size, QUAD_INDEX_QUADS * 6 * 4);
+    uint32_t first[12] = {};
+    glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, sizeof first, first);
+    const uint32_t want[12] = {2, 0, 1, 0, 2, 3, 6, 4, 5, 4, 6, 7};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(first[i], want[i]) << i;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 TEST_F(OglKitchen, CabinetsWhereTheFrontViewProjectsThem)
