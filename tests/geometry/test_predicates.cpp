@@ -180,6 +180,24 @@ TEST(GeomPredicates, ExtremeMagnitudesKeepTheExactSign)
             EXPECT_EQ(geom_incircle_adapt(q[0].p(), q[1].p(), q[2].p(), q[3].p()), want) << e;
         }
     }
+    // Corners of turned rectangles, cocircular up to rounding, at those magnitudes.
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> u(0, 1);
+    int mismatches = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const int e = (i % 2 ? 1 : -1) * (180 + (int)(rng() % 90));
+        const double a = 6.3 * u(rng), w = 10 + 2000 * u(rng), h = 10 + 1000 * u(rng);
+        const double cx = (u(rng) - 0.5) * 1e4, cy = (u(rng) - 0.5) * 1e4;
+        const P corner[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        P q[4];
+        for (int k = 0; k < 4; ++k)
+            q[k] = {std::ldexp(cx + corner[k].x * std::cos(a) - corner[k].y * std::sin(a), e),
+                    std::ldexp(cy + corner[k].x * std::sin(a) + corner[k].y * std::cos(a), e)};
+        mismatches += geom_incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p()) !=
+                      exactref::incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p());
+        mismatches += geom_orient2d(q[0].p(), q[1].p(), q[2].p()) != exactref::orient(q[0].p(), q[1].p(), q[2].p());
+    }
+    EXPECT_EQ(mismatches, 0);
     // Collinear up to the last bit, with coordinates from 2^-10 to 2^1000: the
     // products stay in range, the splitting of 2^1000 would not.
     const double lo = std::ldexp(1.0, -10), hi = std::ldexp(1.0, 1000);
@@ -243,13 +261,18 @@ TEST(GeomPredicates, StagesAfterTheFilterGiveTheExactSign)
 TEST(GeomPredicates, InCircleWideExactDifferencesNearATie)
 {
     const double e = 1 + std::ldexp(1.0, -40);
-    for (int k = -2; k <= 2; ++k) {
+    // Also scaled down so far that the expansions' lowest components would underflow
+    // unless the points are scaled back first.
+    const int scales[4] = {0, -215, -222, 150};
+    for (int run = 0; run < 20; ++run) {
+        const int scale = scales[run / 5], k = run % 5 - 2;
         P q[4] = {{2 * e, 0}, {std::ldexp(1.0, -39), std::ldexp(1.0, -19) + k * std::ldexp(1.0, -71)}, {e, e}, {0, 0}};
+        for (P& p : q) p = {std::ldexp(p.x, scale), std::ldexp(p.y, scale)};
         int idx[4] = {0, 1, 2, 3};
         do {
             const P &a = q[idx[0]], &b = q[idx[1]], &c = q[idx[2]], &d = q[idx[3]];
             const int want = exactref::incircle(a.p(), b.p(), c.p(), d.p());
-            EXPECT_EQ(geom_incircle(a.p(), b.p(), c.p(), d.p()), want) << k;
+            EXPECT_EQ(geom_incircle(a.p(), b.p(), c.p(), d.p()), want) << scale << " " << k;
             if (k == 0) {
                 EXPECT_EQ(want, 0);
             }
