@@ -105,14 +105,36 @@ int expansion_merge(double* h, const double* e, const double* f, int elen, int f
 // Expansion arithmetic is exact only while no product overflows or underflows.
 // The signs are invariant under scaling by a power of two, so points of very
 // large or very small magnitude are first scaled to magnitudes near 1 (exact
-// unless their magnitudes themselves span more than the exponent range).
+// unless their magnitudes themselves span more than the exponent range). The
+// in-circle determinant is of degree four, the orientation of degree two: the
+// limits keep their largest products near 2^800.
+template <int N>
+double scale_limit()
+{
+    return N == 3 ? 0x1p+400 : 0x1p+200;
+}
+
+template <int N>
+double max_magnitude(const double* const (&p)[N])
+{
+    double m = 0;
+    for (int i = 0; i < N; ++i) m = std::fmax(m, std::fmax(std::fabs(p[i][0]), std::fabs(p[i][1])));
+    return m;
+}
+
+template <int N>
+bool scale_needed(const double* const (&p)[N])
+{
+    const double m = max_magnitude<N>(p);
+    return !(m <= scale_limit<N>() && (m >= 1 / scale_limit<N>() || m == 0));
+}
+
 template <int N>
 const double* const* scaled_points(const double* const (&in)[N], double (&buf)[N][2],
                                    const double* (&out)[N])
 {
-    double m = 0;
-    for (int i = 0; i < N; ++i) m = std::fmax(m, std::fmax(std::fabs(in[i][0]), std::fabs(in[i][1])));
-    if (!(m > 0x1p+400 || (m < 0x1p-400 && m > 0)) || !std::isfinite(m)) {
+    const double m = max_magnitude<N>(in);
+    if (!scale_needed<N>(in) || !std::isfinite(m)) {
         for (int i = 0; i < N; ++i) out[i] = in[i];
         return out;
     }
@@ -283,16 +305,6 @@ inline bool bound_usable(double permanent)
     return permanent >= kGeomMinPermanent && permanent <= kGeomMaxPermanent;
 }
 
-// Points whose magnitudes would overflow or underflow in the exact stages are
-// scaled first, as the whole-determinant form does.
-template <int N>
-bool scale_needed(const double* const (&p)[N])
-{
-    double m = 0;
-    for (int i = 0; i < N; ++i) m = std::fmax(m, std::fmax(std::fabs(p[i][0]), std::fabs(p[i][1])));
-    return !(m <= 0x1p+400 && (m >= 0x1p-400 || m == 0));
-}
-
 __attribute__((noinline)) int orient_adapt(const double* a0, const double* b0, const double* c0)
 {
     const double* const in[3] = {a0, b0, c0};
@@ -455,9 +467,10 @@ int lifted_term(double* h, const double* cross, double x, double y)
     return geom_expansion_sum_zeroelim(h, t2, u2, n2, m2, 1);
 }
 
-// Whether the four points are the corners of one rectangle with sides along
-// the axes (drawn panels and their cut-outs): such corners lie exactly on the
-// circle over the diagonal, a tie the exact stages would only find at length.
+// Whether the four points are corners of one rectangle with sides along the
+// axes (drawn panels and their cut-outs): four distinct corners lie exactly on
+// the circle over the diagonal, and a corner given twice ties as well; a tie
+// the exact stages would only find at length.
 bool axis_rectangle_corners(const double* const (&p)[4])
 {
     const double x0 = p[0][0], y0 = p[0][1];
@@ -467,13 +480,9 @@ bool axis_rectangle_corners(const double* const (&p)[4])
         if (p[k][1] != y0) y1 = p[k][1];
     }
     if (x1 == x0 || y1 == y0) return false;
-    unsigned seen = 0;
-    for (int k = 0; k < 4; ++k) {
-        const bool hx = p[k][0] == x1, hy = p[k][1] == y1;
-        if ((!hx && p[k][0] != x0) || (!hy && p[k][1] != y0)) return false;
-        seen |= 1u << (2 * hx + hy);
-    }
-    return seen == 15;
+    for (int k = 0; k < 4; ++k)
+        if ((p[k][0] != x0 && p[k][0] != x1) || (p[k][1] != y0 && p[k][1] != y1)) return false;
+    return true;
 }
 
 __attribute__((noinline)) int incircle_adapt(const double* a0, const double* b0, const double* c0,

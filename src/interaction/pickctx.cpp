@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "geometry/localframe.h"
+#include "geometry/oglview.h"
 #include "geometry/oglrect.h"
 #include "geometry/viewproj.h"
 #include "interaction/viewmsg.h"
 #include "model/options.h"
+#include "ogl2/oglaxes.h"
 #include "ogl2/oglplotdisp.h"
 #include "ui2/insession.h"
 
@@ -61,11 +63,19 @@ void context_fill(ProjectModel* model, ViewRef view, const ViewRecord* record, c
     }
 }
 
-// The cursor's working-plane position and point, from the context's own transform.
-void plane_point_place(ProjectModel* model, PickContext* ctx, double offset)
+// The cursor's working-plane position and point, from the context's own transform:
+// the view ray at the normalised position (u, v) meets the plane of an axes frame
+// placed on the context's plane axes at the offset.
+void plane_point_place(ProjectModel* model, PickContext* ctx, double u, double v, double offset)
 {
-    geom_screen_to_plane(model, ctx->view_kind, &ctx->transform, ctx->x, ctx->y, offset, &ctx->cursor_u,
-                         &ctx->cursor_v);
+    AxisFrame frame;
+    ogl2_axis_frame_place(model, &frame, ctx->plane_axes[0], ctx->plane_axes[1], ctx->plane_axes[2], offset);
+    ViewPlane plane{};  // the frame's origin already lies at the offset
+    std::memcpy(plane.origin, frame.origin, sizeof plane.origin);
+    std::memcpy(plane.u, frame.axis1, sizeof plane.u);
+    std::memcpy(plane.v, frame.axis2, sizeof plane.v);
+    std::memcpy(plane.normal, frame.axis3, sizeof plane.normal);
+    ogl2_view_hit_plane_normalized(&ctx->transform, &plane, u, v, &ctx->cursor_u, &ctx->cursor_v);
     ctx->plane_u = ctx->cursor_u;
     ctx->plane_v = ctx->cursor_v;
     double w[3], l[3];
@@ -108,7 +118,7 @@ void sel_pick_context_build(ProjectModel* model, ViewRef view, int view_kind, do
     // A caller that names no kind picks as the main view shows.
     if (ctx->view_kind == 0) ctx->view_kind = main_kind();
     math_plane_axes(ctx->view_kind, &ctx->plane_axes[0], &ctx->plane_axes[1], &ctx->plane_axes[2]);
-    if (vt) plane_point_place(model, ctx, offset);
+    if (vt) plane_point_place(model, ctx, x, y, offset);
 }
 
 int sel_pick_context_at_cursor(ProjectModel* model, PickContext* ctx, const PointInputParams* params)

@@ -10,6 +10,7 @@
 #include "appearance/layer.h"
 #include "core/mathdeg.h"
 #include "dimfix.h"
+#include "model/bandentry.h"
 #include "model/header.h"
 #include "model/options.h"
 #include "annotation/dimgeom.h"
@@ -207,6 +208,20 @@ TEST(DimLinear, StoredAliasWritesTheEdgeAnglesFromTheNextBuildOn)
     ASSERT_EQ(b.build(1), 0);
     EXPECT_EQ(b.cache()->texts[5].present, 1);
     EXPECT_EQ(str(b.cache()->texts[5].text), under);
+
+    // The edge's banding angle and its distance from a right angle, either side of 90.
+    for (const double w : {135.0, 30.0}) {
+        Built e;
+        e.f.points({{0, 0, 0}, {100, 0, 0}}, {{1, 2}});
+        BandingEntry r{};
+        r.state = 1;
+        banding_rec_tail_b_set(&r, w);
+        banding_edge_entry_index_set(e.f.m, 1, banding_entry_find_or_add(e.f.m, &r, 1));
+        e.d = e.f.dim(20, {1, 2}, 10);
+        ASSERT_EQ(e.build(), 0);
+        EXPECT_EQ(str(dim_style_texts_get(e.f.m, e.d, 0)->mass_stil_untertext),
+                  w > 90 ? u"135.00\u00b0 / 45.00\u00b0" : u"30.00\u00b0 / 60.00\u00b0");
+    }
 }
 
 TEST(DimLinear, WideTextTurnsTheArrowsOutside)

@@ -53,6 +53,15 @@ TEST(Matrix, GaussJordanInverse)
 
     const double sing[4] = {1, 2, 2, 4};
     EXPECT_EQ(1, math_mat_inverse(sing, inv, 2));
+    // A pivot counts as zero up to 1e-8: 5e-9 with nothing beside it is singular,
+    // 2e-8 is divided by; 5e-9 beside 3e-8 exchanges the columns.
+    const double tiny[4] = {5e-9, 0, 0, 1}, small[4] = {2e-8, 0, 0, 1};
+    EXPECT_EQ(1, math_mat_inverse(tiny, inv, 2));
+    ASSERT_EQ(0, math_mat_inverse(small, inv, 2));
+    EXPECT_DOUBLE_EQ(inv[0], 5e7);
+    EXPECT_DOUBLE_EQ(inv[3], 1);
+    const double beside[4] = {5e-9, 3e-8, 0, 1};
+    EXPECT_EQ(0, math_mat_inverse(beside, inv, 2));
     EXPECT_EQ(-1, math_mat_inverse(sing, inv, 0));
 
     const double a[9] = {0, 2, 1, 1, 0, 3, 4, 1, 0};  // zero pivot in the first row

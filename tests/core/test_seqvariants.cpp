@@ -231,6 +231,56 @@ TEST(SeqCount, OffsetsAndRuns)
     EXPECT_EQ(t.total, 0);
 }
 
+// The visitor sees each run with the offset of its leaf's first element: that start plus
+// the entry before the run is the run's own start offset. A negative result stops the
+// walk there, and the counts it raised so far are kept.
+struct VisitLog {
+    int calls = 0, stop_at = 0;
+    std::vector<int32_t> run_starts, run_counts;
+};
+
+int log_and_raise(int32_t* entries, int32_t run_count, int32_t before, int32_t start, void* user)
+{
+    auto* log = static_cast<VisitLog*>(user);
+    log->run_starts.push_back(start + before);
+    log->run_counts.push_back(run_count);
+    for (int32_t k = 0; k < run_count; ++k) entries[k] += k + 1;  // every count one more
+    return ++log->calls == log->stop_at ? -1 : 0;
+}
+
+TEST(SeqCount, VisitorStartsAndStopOnANegativeResult)
+{
+    SeqCountTree t{};
+    ASSERT_EQ(seqtree_cnt_insert(&t, 0, 60, 4, 4, ops, kTag), 0);
+    std::vector<int32_t> starts(61, 0);
+    for (int32_t i = 0; i < 60; ++i) {
+        ASSERT_EQ(seqtree_cnt_add(&t, i, i % 5 + 1), 0);
+        starts[size_t(i) + 1] = starts[size_t(i)] + i % 5 + 1;
+    }
+    ASSERT_GE(t.depth, 3);
+    VisitLog all;
+    EXPECT_EQ(seqtree_cnt_visit(&t, 13, 30, log_and_raise, &all), 0);
+    ASSERT_GE(all.calls, 4);
+    int32_t i = 13;
+    for (size_t r = 0; r < all.run_starts.size(); ++r) {
+        EXPECT_EQ(all.run_starts[r], starts[size_t(i)] + i - 13) << r;  // earlier runs raised already
+        i += all.run_counts[r];
+    }
+    EXPECT_EQ(i, 43);
+    EXPECT_EQ(t.total, starts[60] + 30);
+
+    VisitLog stopped;
+    stopped.stop_at = 2;
+    EXPECT_EQ(seqtree_cnt_visit(&t, 13, 30, log_and_raise, &stopped), -1);
+    EXPECT_EQ(stopped.calls, 2);
+    const int32_t raised = stopped.run_counts[0] + stopped.run_counts[1];
+    EXPECT_EQ(t.total, starts[60] + 30 + raised);
+    int32_t s = 0, c = 0;
+    seqtree_cnt_get(&t, 13 + raised, &s, &c);  // the first element the walk did not reach
+    EXPECT_EQ(c, (13 + raised) % 5 + 2);
+    seqtree_ext_free(&t, ops, kTag);
+}
+
 // A range written at once leaves every copy above it as single writes would: ranges that
 // start on and between leaf and node boundaries, the whole tree, and one element.
 TEST(SeqKey, WriteRangeRefreshesCopies)

@@ -222,14 +222,13 @@ TEST(AnnCut, DimensionBoxesOfAView)
     EXPECT_GT(x1, 2);
     EXPECT_LE(y0, 2 + 1e-9);
     EXPECT_GT(y1, y0);
-    EXPECT_EQ(dim_draw_cache_first_get(f.m, shown, 0), 0);
-    EXPECT_EQ(got, f.box(shown, &vt));
-    dim_draw_cache_first_set(f.m, shown, 0, 0);
-    // Appended and failed ones are marked for a rebuild; skipped ones keep their mark.
+    // Building sets the first-draw mark: the walk clears it on the appended and failed
+    // ones, so that they are built again; skipped ones keep their mark.
     EXPECT_EQ(dim_draw_cache_first_get(f.m, shown, 0), 0);
     EXPECT_EQ(dim_draw_cache_first_get(f.m, unbuilt, 0), 0);
     EXPECT_EQ(dim_draw_cache_first_get(f.m, hidden, 0), 1);
     EXPECT_EQ(dim_draw_cache_first_get(f.m, elsewhere, 0), 1);
+    EXPECT_EQ(got, f.box(shown, &vt));
     geom_region_list_free(&list);
 
     // Without dimensions shown only the room for texts stays.

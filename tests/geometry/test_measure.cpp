@@ -109,7 +109,21 @@ TEST_F(GeomMeasure, TurnAngleAndPlaneNormal)
     EXPECT_EQ(geom_edges_turn_angle(&model, pt(1), pt(2), &r, &s, &angle), 0);
     EXPECT_EQ(r, pt(2));
     EXPECT_EQ(s, pt(3));
-    EXPECT_NEAR(std::fabs(angle - 180.0), 90.0, 1e-9);
+    EXPECT_NEAR(angle, 90.0, 1e-9);
+    // The angle runs from the second edge's far end to the first edge's, on the side
+    // the three points span: straight on 180, a corner 90, a 45 degree bend 135, a
+    // doubling back 0; the order the edges are given in does not matter.
+    const struct {
+        int p, q, r, s;
+        double angle;
+    } turns[] = {{2, 1, 1, 11, 180}, {1, 2, 11, 1, 180}, {2, 1, 2, 16, 135}, {16, 2, 1, 2, 135},
+                 {1, 2, 1, 4, 90},   {4, 1, 2, 1, 90},   {2, 1, 2, 3, 90},   {12, 11, 11, 1, 180},
+                 {1, 11, 1, 2, 180}, {2, 16, 2, 3, 45}};
+    for (const auto& t : turns) {
+        int tr = pt(t.r), ts = pt(t.s);
+        EXPECT_EQ(geom_edges_turn_angle(&model, pt(t.p), pt(t.q), &tr, &ts, &angle), 0);
+        EXPECT_NEAR(angle, t.angle, 1e-9) << t.p << "-" << t.q << " " << t.r << "-" << t.s;
+    }
     const int list[5] = {0, pt(1), pt(2), pt(3), pt(4)};
     double nx, ny, nz;
     EXPECT_GE(geom_points_plane_normal(&model, 4, list, &nx, &ny, &nz, 0), 0);

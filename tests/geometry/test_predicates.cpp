@@ -150,6 +150,136 @@ TEST(GeomPredicates, InCircleNearTiesFarFromTheOrigin)
     EXPECT_GT(ties, 100);
 }
 
+// The same near-degenerate triangles and circles at magnitudes far from 1,
+// where the products of the exact stages would overflow or underflow unless
+// the points are scaled first (the limits differ: the in-circle determinant is
+// of degree four).
+TEST(GeomPredicates, ExtremeMagnitudesKeepTheExactSign)
+{
+    const double one_up = std::nextafter(1.0, 2.0);
+    const P tri[][3] = {{{0, 0}, {1, 1}, {1, one_up}}, {{0, 0}, {1, 1}, {one_up, 1}},
+                        {{one_up, one_up}, {2 * one_up, 2 * one_up}, {1, 1}}, {{0, 0}, {1, 0}, {0, 1}}};
+    const P circ[][4] = {{{0, 0}, {2, 0}, {0, 2}, {1, 1}},         {{0, 0}, {2, 0}, {0, 2}, {3, 3}},
+                         {{0, 0}, {2, 0}, {0, 2}, {2 * one_up, 2}}, {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+                         {{0.5, 0}, {2, 0}, {0, 2}, {2, one_up * 2}}};
+    int checked = 0;
+    for (int e : {-1000, -530, -450, -399, -350, -300, -260, -210, -150, 150, 210, 260, 300, 350, 399, 450, 530, 900}) {
+        for (const auto& t : tri) {
+            P q[3];
+            for (int k = 0; k < 3; ++k) q[k] = {std::ldexp(t[k].x, e), std::ldexp(t[k].y, e)};
+            const int want = exactref::orient(q[0].p(), q[1].p(), q[2].p());
+            EXPECT_EQ(geom_orient2d(q[0].p(), q[1].p(), q[2].p()), want) << e;
+            EXPECT_EQ(geom_orient2d_adapt(q[0].p(), q[1].p(), q[2].p()), want) << e;
+            ++checked;
+        }
+        for (const auto& c : circ) {
+            P q[4];
+            for (int k = 0; k < 4; ++k) q[k] = {std::ldexp(c[k].x, e), std::ldexp(c[k].y, e)};
+            const int want = exactref::incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p());
+            EXPECT_EQ(geom_incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p()), want) << e;
+            EXPECT_EQ(geom_incircle_adapt(q[0].p(), q[1].p(), q[2].p(), q[3].p()), want) << e;
+        }
+    }
+    // Corners of turned rectangles, cocircular up to rounding, at those magnitudes.
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> u(0, 1);
+    int mismatches = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const int e = (i % 2 ? 1 : -1) * (180 + (int)(rng() % 90));
+        const double a = 6.3 * u(rng), w = 10 + 2000 * u(rng), h = 10 + 1000 * u(rng);
+        const double cx = (u(rng) - 0.5) * 1e4, cy = (u(rng) - 0.5) * 1e4;
+        const P corner[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+        P q[4];
+        for (int k = 0; k < 4; ++k)
+            q[k] = {std::ldexp(cx + corner[k].x * std::cos(a) - corner[k].y * std::sin(a), e),
+                    std::ldexp(cy + corner[k].x * std::sin(a) + corner[k].y * std::cos(a), e)};
+        mismatches += geom_incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p()) !=
+                      exactref::incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p());
+        mismatches += geom_orient2d(q[0].p(), q[1].p(), q[2].p()) != exactref::orient(q[0].p(), q[1].p(), q[2].p());
+    }
+    EXPECT_EQ(mismatches, 0);
+    // Collinear up to the last bit, with coordinates from 2^-10 to 2^1000: the
+    // products stay in range, the splitting of 2^1000 would not.
+    const double lo = std::ldexp(1.0, -10), hi = std::ldexp(1.0, 1000);
+    for (int k = -2; k <= 2; ++k) {
+        const P a{hi, std::ldexp(1.0 + k * std::ldexp(1.0, -52), -9)}, b{hi / 2, lo}, c{0, 0};
+        const int want = exactref::orient(a.p(), b.p(), c.p());
+        EXPECT_EQ(geom_orient2d(a.p(), b.p(), c.p()), want) << k;
+        EXPECT_EQ(want, k == 0 ? 0 : (k > 0 ? 1 : -1)) << k;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// The stages after the filter, called as the filter calls them, on points
+// that no rounded determinant would misjudge: each stage must give the exact
+// sign itself. Small integers take the exact-products stage; odd multipliers
+// whose differences span 50 to 64 bits take the wide-integer stage or, past
+// 62 bits, the expansions; offsets such as 0.1 make the differences inexact.
+TEST(GeomPredicates, StagesAfterTheFilterGiveTheExactSign)
+{
+    std::mt19937_64 rng(11);
+    int mismatches = 0, signs[3] = {0, 0, 0};
+    auto check = [&](const P (&q)[4]) {
+        const int want_c = exactref::incircle(q[0].p(), q[1].p(), q[2].p(), q[3].p());
+        mismatches += geom_incircle_adapt(q[0].p(), q[1].p(), q[2].p(), q[3].p()) != want_c;
+        mismatches += geom_orient2d_adapt(q[0].p(), q[1].p(), q[2].p()) != exactref::orient(q[0].p(), q[1].p(), q[2].p());
+        ++signs[want_c + 1];
+    };
+    for (int i = 0; i < 3000; ++i) {
+        P q[4];
+        const int kind = i % 3;
+        for (P& p : q) {
+            if (kind == 0) {
+                p = {(double)(int)(rng() % 21) - 10, (double)(int)(rng() % 21) - 10};
+            } else if (kind == 1) {
+                const int span = 50 + (int)(rng() % 15);
+                auto wide = [&] {
+                    const double v = std::ldexp((double)(rng() % 7 + 1), (int)(rng() % span)) + (double)(rng() % 3);
+                    return rng() % 2 ? v : -v;
+                };
+                p = {std::ldexp(wide(), -20), std::ldexp(wide(), -20)};
+            } else {
+                p = {0.1 * (double)(int)(rng() % 200) - 10, 0.3 * (double)(int)(rng() % 200) - 30};
+            }
+        }
+        check(q);
+    }
+    // Differences of 63 and 64 bits: past what the wide integers hold.
+    const double w63 = std::ldexp(3.0, 61), w64 = std::ldexp(3.0, 62);
+    const P wide[][4] = {{{w64, 1}, {1, w63}, {-7, 3}, {0, 0}}, {{w63, 1}, {-1, w64}, {5, -w64}, {0, 0}},
+                         {{1, w64}, {w64, 3}, {-w63, -1}, {0, 0}}, {{w64, -3}, {-w64, 5}, {7, w63}, {1, 1}}};
+    for (const auto& q : wide) check(q);
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(signs[0], 100);
+    EXPECT_GT(signs[2], 100);
+}
+
+// A circle through the origin with one point 2^-19 from it and one 2 away:
+// the differences are exact but span more bits than the wide integers take,
+// and a point moved by its last bit (2^-71) leaves the expansion of the exact differences to
+// decide.
+TEST(GeomPredicates, InCircleWideExactDifferencesNearATie)
+{
+    const double e = 1 + std::ldexp(1.0, -40);
+    // Also scaled down so far that the expansions' lowest components would underflow
+    // unless the points are scaled back first.
+    const int scales[4] = {0, -215, -222, 150};
+    for (int run = 0; run < 20; ++run) {
+        const int scale = scales[run / 5], k = run % 5 - 2;
+        P q[4] = {{2 * e, 0}, {std::ldexp(1.0, -39), std::ldexp(1.0, -19) + k * std::ldexp(1.0, -71)}, {e, e}, {0, 0}};
+        for (P& p : q) p = {std::ldexp(p.x, scale), std::ldexp(p.y, scale)};
+        int idx[4] = {0, 1, 2, 3};
+        do {
+            const P &a = q[idx[0]], &b = q[idx[1]], &c = q[idx[2]], &d = q[idx[3]];
+            const int want = exactref::incircle(a.p(), b.p(), c.p(), d.p());
+            EXPECT_EQ(geom_incircle(a.p(), b.p(), c.p(), d.p()), want) << scale << " " << k;
+            if (k == 0) {
+                EXPECT_EQ(want, 0);
+            }
+        } while (std::next_permutation(idx, idx + 4));
+    }
+}
+
 TEST(GeomPredicates, IncircleOfIntegerGrid)
 {
     // Small integer points: every sign is known exactly by the reference.

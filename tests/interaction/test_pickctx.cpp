@@ -146,3 +146,35 @@ TEST_F(PickContextBuild, AContextWithoutAKindTakesTheMainViews)
     const ViewTransform& vt = view.transforms[2];
     EXPECT_DOUBLE_EQ(from.y, vt.y0 + 0.25 * (vt.y1 - vt.y0));
 }
+
+// The cursor's working-plane position is where the view ray meets the plane at the
+// input's offset: in the top view (x, y) under the cursor, in the front view (x, z),
+// and the same point as the context's world point on that plane.
+TEST_F(PickContextBuild, CursorPlanePositionIsTheViewRayOnTheWorkingPlane)
+{
+    const struct {
+        int kind;
+        double offset;
+        int u_axis, v_axis, normal_axis;
+    } cases[] = {{1, 0, 0, 1, 2}, {2, 150, 0, 2, 1}, {1, -40, 0, 1, 2}};
+    view.layout = 2;
+    for (const auto& c : cases) {
+        view.records[1].kind = c.kind;
+        set_view(2, 0);  // a first view that the context must not use
+        set_view(c.kind, 1);
+        PointInputParams params{};
+        params.plane_offset = c.offset;
+        PickContext ctx{};
+        sel_pick_context_build(model, view.ref(1), c.kind, 0.25, 0.75, &ctx, &params);
+        const ViewTransform& vt = view.transforms[1];
+        const double wx = vt.x0 + 0.25 * (vt.x1 - vt.x0), wy = vt.y0 + 0.75 * (vt.y1 - vt.y0);
+        const double world[3] = {ctx.world.x, ctx.world.y, ctx.world.z};
+        EXPECT_NEAR(ctx.cursor_u, wx, 1e-9) << c.kind;
+        EXPECT_NEAR(ctx.cursor_v, wy, 1e-9) << c.kind;
+        EXPECT_NEAR(ctx.cursor_u, world[c.u_axis], 1e-9) << c.kind;
+        EXPECT_NEAR(ctx.cursor_v, world[c.v_axis], 1e-9) << c.kind;
+        EXPECT_NEAR(world[c.normal_axis], c.offset, 1e-9) << c.kind;
+        EXPECT_EQ(ctx.plane_u, ctx.cursor_u);
+        EXPECT_EQ(ctx.plane_v, ctx.cursor_v);
+    }
+}

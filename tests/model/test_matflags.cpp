@@ -3,6 +3,7 @@
 #include "model/options.h"
 #include "appearance/mat.h"
 #include "attributes/partprops.h"
+#include "core/memheap.h"
 #include "geomfix.h"
 #include "model/facetab.h"
 
@@ -92,4 +93,38 @@ TEST_F(MatFlags, OwnFaceMaterialsAndQuickTextureAlign)
     model_material_flags_free(&r);
     EXPECT_EQ(model_material_has_texture(&m, 0), 0);
     EXPECT_EQ(model_material_has_texture(&m, part_mat), 0);
+}
+
+// Banding materials of narrow faces come after the face's own material and before the
+// side materials; a face without an entry falls through.
+TEST_F(MatFlags, BandingOverridesOfNarrowFaces)
+{
+    model_face_material_set(&m, 1, mat_id_get(&m, face_mat));  // part 1's face: own material
+    MaterialFlags r{};
+    ASSERT_GE(model_part_material_flags(&m, 2, &r, 1), 0);  // no own faces, no overrides
+    r.axis_u = {1, 0, 0};
+    r.axis_v = {0, 1, 0};
+    r.axis_w = {0, 0, 1};
+    auto* pairs = static_cast<MaterialOverride*>(mem_heap_calloc(3, sizeof(MaterialOverride)));
+    ASSERT_NE(pairs, nullptr);
+    pairs[0] = {1, side_b};
+    pairs[1] = {3, face_mat};
+    pairs[2] = {5, side_a};
+    r.overrides = pairs;
+    r.override_count = 3;
+    r.flags |= MATFLAG_OVERRIDES | MATFLAG_FACE_OWN;
+    const struct {
+        int face, material, kind;
+    } rows[] = {{3, face_mat, 16}, {5, side_a, 16}, {1, face_mat, 1}, {2, part_mat, 0}};
+    for (const auto& row : rows) {
+        int kind = -1;
+        EXPECT_EQ(model_face_material_resolve(&m, row.face, &kind, &r), row.material) << row.face;
+        EXPECT_EQ(kind, row.kind) << row.face;
+    }
+    // Without the bit the entries are not read.
+    r.flags &= ~MATFLAG_OVERRIDES;
+    int kind = -1;
+    EXPECT_EQ(model_face_material_resolve(&m, 3, &kind, &r), side_b);
+    EXPECT_EQ(kind, 4);
+    model_material_flags_free(&r);
 }

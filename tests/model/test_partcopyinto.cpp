@@ -1,5 +1,6 @@
 #include "model/partcopyinto.h"
 
+#include "attributes/attrcol.h"
 #include "core/list.h"
 #include "geomfix.h"
 #include "model/edgetab.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 TEST(PartCopyInto, PartsGoInAscendingOrderWithReferencesMoved)
@@ -21,6 +23,12 @@ TEST(PartCopyInto, PartsGoInAscendingOrderWithReferencesMoved)
     FixPart c{3, {{15, 16, 17}}, {{15, 16, 4, 0}}};
     fix_build(&src, {a, b, c});
     model_part_kind_set(&src, 2, 7);
+    // Attribute columns of parts 2 and 3 (part 1, not copied, has its own).
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(attr_part_weight_set(&src, i, 10.0 * i), 0);
+        ASSERT_EQ(attr_part_multiplier_set(&src, i, 1.0 + i), 0);
+    }
+    ASSERT_EQ(attr_part_name_set(&src, 3, u"Shelf"), 0);
     double far[3] = {0, 0, 0};
     model_point_get(&src, 0, 13, far);
 
@@ -34,6 +42,11 @@ TEST(PartCopyInto, PartsGoInAscendingOrderWithReferencesMoved)
     EXPECT_EQ(fix_ranges(&dst, 1), (std::array<int, 6>{1, 4, 1, 2, 1, 2}));
     EXPECT_EQ(fix_ranges(&dst, 2), (std::array<int, 6>{5, 7, 3, 3, 3, 3}));
     EXPECT_EQ(model_part_kind(&dst, 1), 7);
+    EXPECT_EQ(attr_part_weight_get(&dst, 1), 20.0);
+    EXPECT_EQ(attr_part_weight_get(&dst, 2), 30.0);
+    EXPECT_EQ(attr_part_multiplier_get(&dst, 1), 3.0);
+    EXPECT_EQ(attr_part_multiplier_get(&dst, 2), 4.0);
+    EXPECT_EQ(std::u16string(attr_part_name_get(&dst, 2).text), u"Shelf");
     EXPECT_EQ(fix_face(&dst, 1), (std::vector<int>{1, -2, 3, 4}));
     EXPECT_EQ(fix_face(&dst, 2), (std::vector<int>{4, 3, 1}));
     EXPECT_EQ(fix_face(&dst, 3), (std::vector<int>{5, 6, 7}));

@@ -40,7 +40,8 @@ std::u16string text(const char16_t* s) { return s ? std::u16string(s) : std::u16
 
 // One sheet with two entities: a value label of graphics kind 10 with four items and a
 // symbol with two lines, one text item and one picture.
-ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9)
+ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", int second_kind = -9,
+                        int first_kind = -18)
 {
     ProjScene scene = projscene_row(2);
     scene.version = version;
@@ -51,7 +52,7 @@ ProjWriter entity_scene(int sym_items = 1, const std::string& version = "26.2", 
     w.int32s("ALBUM_VERSION", {3});
     std::vector<int32_t> ints = {256, 7, 0, 0, 0, 0, 1, 1, 1, 0, 1, 2};
     const std::vector<std::vector<int32_t>> runs = {
-        {11, 12}, {0, 0}, {-18, second_kind}, {0, 0}, {0x40, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 5},
+        {11, 12}, {0, 0}, {first_kind, second_kind}, {0, 0}, {0x40, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {3, 5},
         {1, 2},   {0, 1}, {1, 0},   {10, 2}, {0, 0}, {3, 2}, {0, 2}, {4, sym_items}, {0, 1}};
     for (const auto& r : runs) ints.insert(ints.end(), r.begin(), r.end());
     ints.insert(ints.end(), {1, 2, 2, 1, 1, 1, 3, 4});        // lines: starts, ends, types, pens
@@ -597,6 +598,44 @@ TEST(AlbumFurther, PlotDimensionBlocksOfOlderFiles)
     ASSERT_NE(sheet_entity(m, 1, 2)->dim, nullptr);
     EXPECT_EQ(sheet_entity(m, 1, 2)->dim->kind, 20);
     EXPECT_EQ(sheet_entity(m, 1, 2)->dim->style.mass_text_abstand_mm, 0);
+}
+
+// Two plot dimensions in the older layout: every column holds one run per dimension,
+// and the suffix of dimension j is string 2(j - 1) of its group of 2c.
+TEST(AlbumFurther, PlotDimensionSuffixesOfTwoDimensions)
+{
+    ProjWriter w = entity_scene(1, "26.2", -23, -23);
+    // One dimension's values and the width of each of its columns.
+    const std::vector<int32_t> one = {11, 0, 20, 1, 12, 5, 6, 7, 8, 2, 3, 9, 0, 5, -2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 7, 1, 0};
+    std::vector<int> widths(12, 1);
+    widths.insert(widths.end(), {22, 1, 1, 2, 1, 1, 1, 3, 1, 1, 1, 1, 1});
+    std::vector<int32_t> ints;
+    size_t at = 0;
+    for (int width : widths) {
+        for (int dim = 0; dim < 2; ++dim)
+            for (int k = 0; k < width; ++k) ints.push_back(width == 22 ? 0 : one[at + size_t(k)]);
+        at += width == 22 ? 1 : size_t(width);
+    }
+    w.int32s("PLOTMASS_INT", ints);
+    std::vector<double> doubles;
+    for (double v : {3.0, 0.8, 0.5, 1.0, 0.0, -0.1, 0.2, 0.0}) doubles.insert(doubles.end(), {v, v});
+    doubles.insert(doubles.end(), {-4, 9, -4, 9, 0, 0, 0, 0, 0, 0});
+    w.doubles("PLOT_MASS_DOUBLE", doubles);
+    w.text_pair("PLOTMASS_CH_UNI_LEN", "PLOTMASS_CH_UNI_TXT",
+                {u"Courier", u"Mono", u"pre1", u"pre2", u"suf1", u"odd1", u"suf2", u"odd2", u"under1", u"under2"});
+    Model m;
+    ASSERT_EQ(load(m, w), 0);
+    const char16_t* prefixes[2] = {u"pre1", u"pre2"};
+    const char16_t* suffixes[2] = {u"suf1", u"suf2"};
+    const char16_t* unders[2] = {u"under1", u"under2"};
+    for (int e = 1; e <= 2; ++e) {
+        const SheetEntity* ent = sheet_entity(m, 1, e);
+        ASSERT_NE(ent->dim, nullptr) << e;
+        EXPECT_EQ(text(ent->dim->style_texts.mass_stil_vortext), prefixes[e - 1]) << e;
+        EXPECT_EQ(text(ent->dim->style_texts.mass_stil_nachtext), suffixes[e - 1]) << e;
+        EXPECT_EQ(text(ent->dim->style_texts.mass_stil_untertext), unders[e - 1]) << e;
+    }
+    EXPECT_EQ(text(sheet_entity(m, 1, 2)->dim->style.mass_font_name), u"Mono");
 }
 
 // A label built in memory with the given item texts; attribute in vertex 3's x.
