@@ -82,13 +82,20 @@
 #             from the view's context menu: both show the front view top left, the side
 #             view top right, the plan view bottom left and the axonometry bottom right
 #             (the view names read with tesseract), and the two pictures agree.
+#   cellclip  under openbox, a copy of the sample whose door name runs past its parts-list
+#             column: on the plot view's sheet and on the same sheet printed to a file and
+#             rasterised at the screen's scale, the name's start is drawn and its row's cell
+#             of the next column holds no more ink than the same text alone in the other
+#             rows (the name is cut at its column's edge on screen as on paper).
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
-# Usage: desktop.sh <case> <viewer> <sample>
+# Usage: desktop.sh <case> <viewer> <sample> [<samplegen>]
 set -euo pipefail
 case_name="$1"
 viewer="$2"
 sample="$3"
+# The sample writer (tools/samplegen), for the cases that write a variant of the sample.
+samplegen="${4:-}"
 
 for tool in Xvfb openbox xwininfo xdotool import compare tesseract; do
   command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
@@ -203,6 +210,52 @@ viewer_start() {
   "$viewer" "$@" 2>"$work/stderr" &
   viewer_pid=$!
   pids+=($viewer_pid)
+}
+
+# Clicks at a place of a window given relative to its top left corner.
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# The same from its bottom right corner.
+click_from_corner() {
+  local w h
+  w="$(xwininfo -id "$1" | awk '/Width:/ {print $2}')"
+  h="$(xwininfo -id "$1" | awk '/Height:/ {print $2}')"
+  click_in "$1" $((w - $2)) $((h - $3))
+}
+
+# The plot view's sheet of frame $1 printed to the file $2 that the toolkit's file printer
+# writes (the program runs in its folder): the plot header's Print button, the program's
+# own page, then the toolkit's print dialog with "Print to File". Returns once the file
+# passes qpdf and holds its size (or after five minutes).
+plot_print_to_file() {
+  local frame="$1" pdf="$2" page dialog size
+  click_in "$frame" 353 87
+  page="$(window_wait "Print" 30)" || { echo "FAIL: no print dialog"; cat "$work/stderr"; exit 1; }
+  sleep 1
+  # Its OK button sits in the bottom right corner.
+  click_from_corner "$page" 50 24
+  # The toolkit's dialog follows the program's page under the same name.
+  dialog=""
+  for _ in $(seq 300); do
+    dialog="$(window_named "Print")"
+    [ -n "$dialog" ] && [ "$dialog" != "$page" ] && xwininfo -id "$dialog" | grep -q IsViewable && break
+    dialog=""
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || { echo "FAIL: the toolkit's print dialog did not open"; cat "$work/stderr"; exit 1; }
+  # The printer list is filled while the dialog is up: the file printer's row, then
+  # the Print button, placed by the toolkit's own layout of its dialog.
+  sleep 2
+  click_in "$dialog" 88 86
+  sleep 1
+  click_from_corner "$dialog" 60 30
+  size=-1
+  for _ in $(seq 600); do
+    if [ -s "$pdf" ] && qpdf --check "$pdf" >/dev/null 2>&1; then
+      [ "$(stat -c %s "$pdf")" = "$size" ] && break
+      size="$(stat -c %s "$pdf")"
+    fi
+    sleep 0.5
+  done
 }
 
 # The middle of the frame's client area as a picture.
@@ -388,7 +441,107 @@ case_material() {
   no_assertion
 }
 
+# The ink (pixels darker than light grey) of picture $1 in the box of points $2..$4 across
+# and $3..$5 down on a sheet drawn $6 pixels a point from ($7, $8).
+sheet_ink() {
+  local box
+  box="$(awk -v x0="$2" -v y0="$3" -v x1="$4" -v y1="$5" -v s="$6" -v ox="$7" -v oy="$8" \
+    'BEGIN { printf "%dx%d+%d+%d", (x1 - x0) * s + 0.5, (y1 - y0) * s + 0.5, ox + x0 * s + 0.5, oy + y0 * s + 0.5 }')"
+  convert "$1" -crop "$box" +repage -colorspace Gray -threshold 75% -negate -format "%[fx:round(mean*w*h)]" info:
+}
+
+# Picture $1 ($2 names it) of the long-cell sample's plan, the sheet drawn $3 pixels a
+# point from ($4, $5), the table's cells in points in $work/cells (the left of the next
+# column's header, then each row of that column: top, bottom and the right of its text
+# "White lacquer"): the long name's row is the one whose name reaches its column's edge;
+# its start is drawn, and its cell of the next column holds no more ink than that of the
+# other rows, which hold the same text alone.
+cell_cut_at_column() {
+  local picture="$1" what="$2" s="$3" ox="$4" oy="$5" edge top bottom right edge_ink cell_ink
+  local long_edge=0 long_top="" long_bottom="" long_cell="" others=0 count=0 start
+  read -r edge <"$work/cells"
+  while read -r top bottom right; do
+    # The last two characters' width of the name's column and the next column's cell.
+    edge_ink="$(sheet_ink "$picture" "$(awk -v e="$edge" -v t="$top" -v b="$bottom" 'BEGIN { print e - (b - t) * 1.2 }')" \
+      "$top" "$edge" "$bottom" "$s" "$ox" "$oy")"
+    cell_ink="$(sheet_ink "$picture" "$edge" "$top" "$(awk -v r="$right" -v t="$top" -v b="$bottom" \
+      'BEGIN { print r + (b - t) }')" "$bottom" "$s" "$ox" "$oy")"
+    if [ "$edge_ink" -gt "$long_edge" ]; then
+      [ -n "$long_cell" ] && { others=$((others + long_cell)); count=$((count + 1)); }
+      long_edge="$edge_ink" long_top="$top" long_bottom="$bottom" long_cell="$cell_ink"
+    else
+      others=$((others + cell_ink)); count=$((count + 1))
+    fi
+  done < <(tail -n +2 "$work/cells")
+  [ -n "$long_top" ] && [ "$count" -gt 0 ] || { echo "FAIL: no rows of the table on the $what"; exit 1; }
+  # A few characters from the start of the name's column.
+  start="$(sheet_ink "$picture" "$(awk -v e="$edge" 'BEGIN { print e - 150 }')" "$long_top" \
+    "$(awk -v e="$edge" 'BEGIN { print e - 120 }')" "$long_bottom" "$s" "$ox" "$oy")"
+  echo "$what: the long name's row at $long_top pt: ink $start at its start, $long_edge before the column's" \
+       "edge, $long_cell in the next column's cell, $((others / count)) there in the other rows"
+  [ "$start" -gt 0 ] || { echo "FAIL: the $what does not show the start of the long name"; exit 1; }
+  [ "$long_cell" -le $((others / count * 6 / 5 + 4)) ] ||
+    { echo "FAIL: on the $what the long name runs past its column into the next one"; exit 1; }
+}
+
+# The sample with one door named past its parts-list column ("Larder door with a handle
+# bar along its top edge"), under openbox: the plot view's sheet on screen and the same
+# sheet printed to a file and rasterised at the screen's scale both cut the name at the
+# column's edge, and both show its start.
+case_cellclip() {
+  for tool in qpdf pdftotext pdftoppm pdfinfo; do
+    command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
+  done
+  [ -x "$samplegen" ] || { echo "desktop: cellclip needs the sample writer as its fourth argument"; exit 1; }
+  viewer="$(readlink -f "$viewer")"
+  sample="$work/project/long-cell.omo"
+  mkdir -p "$work/project" "$work/out"
+  ASAN_OPTIONS=detect_leaks=0 "$samplegen" --long-cell "$sample" || { echo "FAIL: no long-cell sample"; exit 1; }
+  # The toolkit's file printer writes into the working folder; no print server is asked.
+  export CUPS_SERVER="$work/no-server.sock"
+  cd "$work/out"
+  sample_started "$sample"
+  settle
+  # The tool bar's plot view button, the pointer then off the frame (its tool tip would
+  # cover the sheet); the sheet drawn once the view holds still.
+  click_in "$id" 123 50
+  xdotool mousemove 0 0
+  settle
+  for _ in $(seq 30); do
+    view_still "$work/screen.png"
+    [ "$(convert "$work/screen.png" -format '%k' info:)" -gt 20 ] && break
+  done
+  local pdf="$work/out/output.pdf" page_w page_h turned sheet sw sx sy scale dpi
+  plot_print_to_file "$id" "$pdf"
+  qpdf --check "$pdf" >/dev/null || { echo "FAIL: no printed file that passes qpdf"; cat "$work/stderr"; exit 1; }
+  # The landscape sheet fills its page; on a portrait page it is turned a quarter
+  # clockwise, and a word's box on the sheet runs from the page's height less its bottom
+  # across and from its left down. The cells in the sheet's points, as cell_cut_at_column
+  # reads them.
+  read -r page_w page_h < <(pdfinfo "$pdf" | awk '/^Page size:/ { print $3, $5 }')
+  turned="$(awk -v w="$page_w" -v h="$page_h" 'BEGIN { print (h > w) ? 1 : 0 }')"
+  pdftotext -bbox "$pdf" - | awk -F'"' -v h="$page_h" -v turned="$turned" '
+    /<word / { if (turned) { x0 = h - $8; x1 = h - $4; y0 = $2; y1 = $6 } else { x0 = $2; x1 = $6; y0 = $4; y1 = $8 } }
+    />Material</ && !m { print x0 - 0.3; m = 1 }
+    />White lacquer</ { print y0, y1, x1 }' >"$work/cells"
+  [ "$(wc -l <"$work/cells")" -ge 3 ] || { echo "FAIL: the printed file has no parts list"; exit 1; }
+  # The white sheet on the screen gives its place and scale.
+  sheet="$(convert "$work/screen.png" -fill black +opaque white -format %@ info:)"
+  read -r sw sx sy < <(awk -F'[x+]' '{ print $1, $3, $4 }' <<<"$sheet")
+  scale="$(awk -v w="$sw" -v a="$page_w" -v b="$page_h" 'BEGIN { printf "%.4f", w / (a > b ? a : b) }')"
+  dpi="$(awk -v s="$scale" 'BEGIN { printf "%.2f", 72 * s }')"
+  echo "the sheet on screen: $sheet, $scale pixels a point ($dpi dpi)"
+  cell_cut_at_column "$work/screen.png" "screen" "$scale" "$sx" "$sy"
+  pdftoppm -r "$dpi" -png -singlefile -f 1 -l 1 "$pdf" "$work/paper"
+  [ "$turned" = 0 ] || convert "$work/paper.png" -rotate 90 "$work/paper.png"
+  cell_cut_at_column "$work/paper.png" "printed page" "$scale" 0 0
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+}
+
 case "$case_name" in
+cellclip) case_cellclip ;;
 material) case_material ;;
 wm)
   desktop_start
@@ -514,49 +667,12 @@ print)
   viewer_pid=$!
   pids+=($viewer_pid)
   frame="$(window_wait "$(basename "$sample" .omo)" 60)" || { echo "FAIL: no frame"; cat "$work/stderr"; exit 1; }
-  # Clicks at a place of a window given relative to its top left corner.
-  click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-  # The same from its bottom right corner.
-  click_from_corner() {
-    local w h
-    w="$(xwininfo -id "$1" | awk '/Width:/ {print $2}')"
-    h="$(xwininfo -id "$1" | awk '/Height:/ {print $2}')"
-    click_in "$1" $((w - $2)) $((h - $3))
-  }
-  # The tool bar's plot view button, then the plot header's Print button.
+  # The tool bar's plot view button, then the plot header's Print to the file printer.
   settle
   click_in "$frame" 123 50
   settle
-  click_in "$frame" 353 87
-  page="$(window_wait "Print" 30)" || { echo "FAIL: no print dialog"; cat "$work/stderr"; exit 1; }
-  sleep 1
-  # Its OK button sits in the bottom right corner.
-  click_from_corner "$page" 50 24
-  # The toolkit's dialog follows the program's page under the same name.
-  dialog=""
-  for _ in $(seq 300); do
-    dialog="$(window_named "Print")"
-    [ -n "$dialog" ] && [ "$dialog" != "$page" ] && xwininfo -id "$dialog" | grep -q IsViewable && break
-    dialog=""
-    sleep 0.1
-  done
-  [ -n "$dialog" ] || { echo "FAIL: the toolkit's print dialog did not open"; cat "$work/stderr"; exit 1; }
-  # The printer list is filled while the dialog is up: the file printer's row, then
-  # the Print button, placed by the toolkit's own layout of its dialog.
-  sleep 2
-  click_in "$dialog" 88 86
-  sleep 1
-  click_from_corner "$dialog" 60 30
   pdf="$out/output.pdf"
-  # Complete once it passes qpdf and holds its size.
-  size=-1
-  for _ in $(seq 600); do
-    if [ -s "$pdf" ] && qpdf --check "$pdf" >/dev/null 2>&1; then
-      [ "$(stat -c %s "$pdf")" = "$size" ] && break
-      size="$(stat -c %s "$pdf")"
-    fi
-    sleep 0.5
-  done
+  plot_print_to_file "$frame" "$pdf"
   [ -s "$pdf" ] || { echo "FAIL: no file printed"; cat "$work/stderr"; exit 1; }
   qpdf --check "$pdf" || { echo "FAIL: qpdf finds faults in the printed file"; exit 1; }
   text="$(pdftotext "$pdf" -)"

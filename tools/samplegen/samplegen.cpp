@@ -107,15 +107,23 @@ bool library_write(const fs::path& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: samplegen <output.omo>\n");
+    // --long-cell: the sample with one door named past its parts-list column, the input
+    // of the desktop case that the column cuts the name on screen as on paper.
+    const bool long_cell = argc == 3 && std::string(argv[1]) == "--long-cell";
+    if (argc != 2 && !long_cell) {
+        std::fprintf(stderr, "usage: samplegen [--long-cell] <output.omo>\n");
         return 2;
     }
-    if (!projscene_sample().writer().write_path(argv[1], PwOrder::Little)) {
-        std::fprintf(stderr, "samplegen: cannot write %s\n", argv[1]);
+    const char* path = argv[argc - 1];
+    ProjScene sample = projscene_sample();
+    if (long_cell)
+        for (SceneBox& b : sample.boxes)
+            if (b.name == u"Base 60 II door") b.name = u"Larder door with a handle bar along its top edge";
+    if (!sample.writer().write_path(path, PwOrder::Little)) {
+        std::fprintf(stderr, "samplegen: cannot write %s\n", path);
         return 1;
     }
-    const fs::path folder = fs::absolute(argv[1]).parent_path();
+    const fs::path folder = fs::absolute(path).parent_path();
     if (!library_write(folder)) {
         std::fprintf(stderr, "samplegen: cannot write the material library into %s\n", folder.c_str());
         return 1;
