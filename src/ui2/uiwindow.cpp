@@ -18,6 +18,7 @@
 #include <wx/window.h>
 
 #include "ui2/insession.h"
+#include "ui2/uidraw.h"
 
 namespace {
 
@@ -86,12 +87,8 @@ int ui2_window_wants_mr_button(wxWindow* window, int mask)
 
 int ui2_dpi_functions_load() { return 1; }
 
-int ui2_dpi_for_window(wxWindow* window)
-{
-    if (!window) return 96;
-    const int dpi = window->GetDPI().x;
-    return dpi > 0 ? dpi : 96;
-}
+// The same reading as the grey combo's paint takes.
+int ui2_dpi_for_window(wxWindow* window) { return ui2_window_dpi_get(window); }
 
 void ui2_rect_fit(wxRect* r, const wxRect& w, int clip)
 {
