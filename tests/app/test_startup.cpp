@@ -47,6 +47,7 @@
 #include "core/enc.h"
 #include "core/memheap.h"
 #include "support/evlogring.h"
+#include "support/localedef.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "ui2/accel.h"
@@ -224,8 +225,7 @@ TEST(StartUp, TheToolkitSpeaksTheUsersLanguageAndNumbersKeepThePoint)
 {
     TestFolder folder;
     const std::string locale = folder.path + "/de_DE.UTF-8";
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + locale + "' >/dev/null 2>&1";
-    (void)std::system(command.c_str());  // status 1 only warns
+    (void)locale_compile(folder.path, "de_DE");  // status 1 only warns
     ASSERT_TRUE(std::filesystem::exists(locale + "/LC_MESSAGES")) << "localedef (scripts/install-deps: locales)";
     const std::string process_locale = std::setlocale(LC_ALL, nullptr);
     {

@@ -11,6 +11,7 @@
 
 #include "model/fmtvalue.h"
 #include "model/header.h"
+#include "support/localedef.h"
 #include "support/modelfix.h"
 #include "support/scratchdir.h"
 
@@ -104,9 +105,7 @@ TEST(FmtValue, TimeNowInTheLocalesTimeFormat)
         }
     } restore{dir};
     for (const char* name : {"en_US", "de_DE"}) {
-        const std::string cmd = std::string("localedef -i ") + name + " -f UTF-8 '" + (dir / name).string() +
-                                ".UTF-8' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << "localedef " << name;
+        ASSERT_EQ(locale_compile(dir, name), 0) << "localedef " << name;
     }
     setenv("LOCPATH", dir.c_str(), 1);
     const struct {

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "support/localedef.h"
 #include "support/scratchdir.h"
 
 class GermanLocaleGuard {
@@ -28,9 +29,8 @@ public:
         }
         dir_ = scratch_dir_make("ormix_locale");
         if (dir_.empty()) return;
-        const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
         // localedef warns with status 1 and still writes the locale.
-        const int status = std::system(cmd.c_str());
+        const int status = locale_compile(dir_, "de_DE");
         if (status == -1 || !std::filesystem::exists(dir_ / "de_DE.UTF-8" / "LC_NUMERIC")) return;
         setenv("LOCPATH", dir_.c_str(), 1);
         ok_ = std::setlocale(category, "de_DE.UTF-8") != nullptr;
