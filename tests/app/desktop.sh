@@ -867,7 +867,9 @@ recent)
   sleep 1
   xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
   xdotool key ctrl+l
-  sleep 0.5
+  # A loaded machine's toolkit shows the location field late: keys typed before it go to the
+  # file list's search instead.
+  sleep 2
   LC_ALL=C.UTF-8 xdotool type --delay 40 "$other"
   xdotool key Return
   title_wait "k$(printf '\xc3\xbc')che"
