@@ -5,13 +5,16 @@
 #include "ogl2/gpustore.h"
 
 #include "core/memheap.h"
+#include "core/parfor.h"
 #include "geometry/quat.h"
 #include "model/model.h"
+#include "ogl2/gpuweld.h"
 #include "ogl2/oglbuild.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 struct GpuRange {
     GpuChunk* chunk;
@@ -37,6 +40,13 @@ struct GpuChunk {
     unsigned char* staged;   // the elements of a chunk opened in this refresh, not yet in GL
     GpuChunk* recycled_next;
     unsigned char key[16];
+    // The welded stream (see gpuweld.h): distinct vertices, then the indices from
+    // weld_index_offset; it holds the first welded_elements elements (0: none).
+    unsigned weld_buffer, weld_vertex_array;
+    int welded_elements;
+    int weld_wide;  // 32-bit indices
+    int weld_index_offset;
+    int weld_attributes;  // the pass has set up the welded vertex array
 };
 
 struct GpuStoreEntry {
@@ -165,8 +175,24 @@ GpuChunk* chunk_create(const GpuObjectStore* s)
     return c;
 }
 
+// The weld no longer answers for the chunk: its vertex array forgets the layout.
+void chunk_weld_drop(GpuChunk* c)
+{
+    c->welded_elements = 0;
+    if (c->weld_attributes && c->weld_vertex_array) {
+        glBindVertexArray(c->weld_vertex_array);
+        for (int i = 0; i < 8; ++i) glDisableVertexAttribArray(GLuint(i));
+        glBindVertexArray(0);
+    }
+    c->weld_attributes = 0;
+}
+
 void chunk_gl_delete(GpuChunk* c)
 {
+    if (c->weld_vertex_array) glDeleteVertexArrays(1, &c->weld_vertex_array);
+    if (c->weld_buffer) glDeleteBuffers(1, &c->weld_buffer);
+    c->weld_vertex_array = c->weld_buffer = 0;
+    c->welded_elements = c->weld_attributes = 0;
     if (c->vertex_array) glDeleteVertexArrays(1, &c->vertex_array);
     if (c->buffer_texture) glDeleteTextures(1, &c->buffer_texture);
     if (c->buffer) glDeleteBuffers(1, &c->buffer);
@@ -203,6 +229,7 @@ void chunk_recycle(GpuObjectStore* s, GpuChunk* c)
         glBindVertexArray(0);
         c->highest_attribute = -1;
     }
+    chunk_weld_drop(c);
     // The old store stays until the next fill specifies a new one in one call.
     chunk_staged_drop(c);
     c->gl_ready = 0;
@@ -302,6 +329,7 @@ int chunk_append(const GpuObjectStore* s, GpuStoreEntry* e, GpuChunk* c, int slo
 {
     int n = c->capacity - c->used < remaining ? c->capacity - c->used : remaining;
     if (n <= 0) return 0;
+    c->welded_elements = 0;
     if (c->last && c->last->live && c->last->slot == slot && e->ranges[slot] == c->last) {
         c->last->count += n;
         range_box_extend(c->last, c, n, data);
@@ -336,6 +364,7 @@ int chunk_append(const GpuObjectStore* s, GpuStoreEntry* e, GpuChunk* c, int slo
 // Copies the live runs of a into b (GPU to GPU) and relinks their ranges; dead ranges go.
 void chunk_move_ranges(const GpuObjectStore* s, GpuChunk* a, GpuChunk* b)
 {
+    b->welded_elements = 0;
     chunk_store_ready(s, a);
     chunk_store_ready(s, b);
     glBindBuffer(GL_COPY_READ_BUFFER, a->buffer);
@@ -586,9 +615,146 @@ void flush_texture(GpuStoreEntry* e, int which)
     e->dirty[which] = 0;
 }
 
+// --- welded streams ------------------------------------------------------------------
+
+bool weld_enabled = true;
+
+// The welded layout of a chunk's kind and key: the faces, and the edges the one-pixel
+// program draws (no face normals, not marked, not styled); per_element 0 for the rest.
+WeldLayout chunk_weld_layout(const GpuChunk* c)
+{
+    if (c->kind == GEOM_FACES) return ogl2_weld_layout_faces(c->stride / 3);
+    if (c->kind == GEOM_EDGES || c->kind == GEOM_HIDDEN_EDGES) {
+        int32_t word;
+        std::memcpy(&word, c->key, sizeof word);
+        if (!(word & (EDGE_FACE_NORMALS | EDGE_MARKED | EDGE_STYLED))) return ogl2_weld_layout_edges(c->stride / 2);
+    }
+    return WeldLayout{};
+}
+
+struct WeldJob {
+    GpuChunk* chunk;
+    WeldLayout layout;
+    int elements, index_size;
+    const unsigned char* data;
+    bool source_mapped;
+    void* indices;  // on the core heap
+    int distinct;
+    int64_t index_offset, bytes;  // in the welded buffer
+    unsigned char* out;           // the welded buffer, mapped
+};
+
+// A job for a chunk whose weld does not hold its elements: its staged elements or its
+// buffer mapped to read, and room for the indices; false for a chunk without one.
+bool weld_job_open(const GpuObjectStore* s, GpuChunk* c, WeldJob* job)
+{
+    const WeldLayout l = chunk_weld_layout(c);
+    *job = WeldJob{c, l, c->used, ogl2_weld_index_size(l, c->used), c->staged, false, nullptr, -1, 0, 0, nullptr};
+    if (job->index_size == 0 || c->welded_elements == c->used || !c->buffer) return false;
+    job->indices = mem_heap_malloc(size_t(c->used) * size_t(l.per_element) * size_t(job->index_size));
+    if (!job->indices) return false;
+    if (!job->data) {
+        chunk_store_ready(s, c);
+        glBindBuffer(GL_COPY_READ_BUFFER, c->buffer);
+        job->data = static_cast<const unsigned char*>(
+            glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(c->used) * c->stride, GL_MAP_READ_BIT));
+        job->source_mapped = job->data != nullptr;
+    }
+    if (job->data) return true;
+    mem_heap_free(job->indices);
+    return false;
+}
+
+// After the indices: the welded buffer made to the weld's size (fresh GL memory is
+// dear) and mapped for the workers to fill.
+void weld_job_buffer(WeldJob& job)
+{
+    GpuChunk* c = job.chunk;
+    if (job.distinct <= 0) return;
+    if (!c->weld_buffer) glGenBuffers(1, &c->weld_buffer);
+    if (!c->weld_vertex_array && c->weld_buffer) {
+        glGenVertexArrays(1, &c->weld_vertex_array);
+        glBindVertexArray(c->weld_vertex_array);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, c->weld_buffer);
+        glBindVertexArray(0);
+    }
+    if (!c->weld_buffer || !c->weld_vertex_array) return;
+    job.index_offset = (int64_t(job.distinct) * job.layout.size + 3) / 4 * 4;
+    job.bytes = job.index_offset + int64_t(job.elements) * job.layout.per_element * job.index_size;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, c->weld_buffer);
+    glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(job.bytes), nullptr, GL_STATIC_DRAW);
+    job.out = static_cast<unsigned char*>(
+        glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(job.bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+}
+
+void weld_job_fill(const WeldJob& job)
+{
+    if (!job.out) return;
+    ogl2_weld_vertices(job.layout, job.data, job.elements, job.chunk->stride, job.index_size, job.indices, job.out);
+    const int64_t vertex_bytes = int64_t(job.distinct) * job.layout.size;
+    std::memset(job.out + vertex_bytes, 0, size_t(job.index_offset - vertex_bytes));
+    std::memcpy(job.out + job.index_offset, job.indices, size_t(job.bytes - job.index_offset));
+}
+
+// Both buffers unmapped; the weld answers for the chunk when its buffer was filled.
+void weld_job_close(WeldJob& job)
+{
+    GpuChunk* c = job.chunk;
+    if (job.source_mapped) {
+        glBindBuffer(GL_COPY_READ_BUFFER, c->buffer);
+        glUnmapBuffer(GL_COPY_READ_BUFFER);
+    }
+    bool kept = false;
+    if (job.out) {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, c->weld_buffer);
+        kept = glUnmapBuffer(GL_COPY_WRITE_BUFFER) == GL_TRUE;
+    }
+    c->welded_elements = kept ? job.elements : 0;
+    c->weld_wide = job.index_size == 4;
+    c->weld_index_offset = int(job.index_offset);
+    mem_heap_free(job.indices);
+}
+
+// Welds every chunk the refresh filled or changed on all cores: the indices first, so
+// that each welded buffer is made to its size, then the workers fill the buffers; GL
+// stays on this thread.
+void store_welds_make(GpuObjectStore* s)
+{
+    if (!weld_enabled) return;
+    std::vector<WeldJob> jobs;
+    for (int i = 0; i < s->entry_count; ++i)
+        for (int k = 0; k < s->entries[i].chunk_count; ++k) {
+            WeldJob job;
+            if (weld_job_open(s, s->entries[i].chunks[k], &job)) jobs.push_back(job);
+        }
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    if (jobs.empty()) return;
+    const int last = int(jobs.size()) - 1;
+    par_for(0, last, 1, [&](int begin, int end) {
+        for (int j = begin; j <= end; ++j) {
+            WeldJob& w = jobs[size_t(j)];
+            w.distinct = ogl2_weld_indices(w.layout, w.data, w.elements, w.chunk->stride, w.index_size, w.indices);
+        }
+    });
+    for (WeldJob& job : jobs) weld_job_buffer(job);
+    par_for(0, last, 2, [&](int begin, int end) {
+        for (int j = begin; j <= end; ++j) weld_job_fill(jobs[size_t(j)]);
+    });
+    for (WeldJob& job : jobs) weld_job_close(job);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
 }  // namespace
 
 GpuObjectStore* ogl2_gpu_store() { return &model_static()->gpu; }
+
+int ogl2_gpu_store_weld_set(int on)
+{
+    const int before = weld_enabled ? 1 : 0;
+    weld_enabled = on != 0;
+    return before;
+}
 
 int ogl2_gpu_highlight_bit() { return kFlagHighlight; }
 
@@ -892,6 +1058,7 @@ void ogl2_gpu_store_finish(GpuObjectStore* s)
             s->entries[kept++] = s->entries[i];
     }
     s->entry_count = kept;
+    store_welds_make(s);
     for (int i = 0; i < s->entry_count; ++i)
         for (int k = 0; k < s->entries[i].chunk_count; ++k) chunk_store_ready(s, s->entries[i].chunks[k]);
     ogl2_gpu_store_flush_rows(s);
@@ -969,7 +1136,9 @@ void ogl2_gpu_store_free(GpuObjectStore* s)
 
 void ogl2_gpu_chunk_info(const GpuChunk* c, GpuChunkInfo* info)
 {
-    *info = {c->buffer, c->vertex_array, c->buffer_texture, c->kind, c->stride, c->capacity, c->used, c->live_count};
+    const bool welded = c->used > 0 && c->welded_elements == c->used && c->weld_vertex_array;
+    *info = {c->buffer,   c->vertex_array, c->buffer_texture, c->kind, c->stride, c->capacity, c->used, c->live_count,
+             welded ? c->weld_vertex_array : 0u, welded ? c->weld_buffer : 0u, c->weld_wide, c->weld_index_offset};
 }
 
 void ogl2_gpu_entry_info(const GpuStoreEntry* e, GpuEntryInfo* info)
@@ -979,4 +1148,6 @@ void ogl2_gpu_entry_info(const GpuStoreEntry* e, GpuEntryInfo* info)
 }
 
 int ogl2_gpu_chunk_attributes_get(const GpuChunk* c) { return c->highest_attribute; }
+int ogl2_gpu_chunk_weld_attributes_get(const GpuChunk* c) { return c->weld_attributes; }
+void ogl2_gpu_chunk_weld_attributes_set(GpuChunk* c) { c->weld_attributes = 1; }
 void ogl2_gpu_chunk_attributes_set(GpuChunk* c, int highest) { c->highest_attribute = highest; }

@@ -69,6 +69,10 @@ struct GpuChunkInfo {
     unsigned buffer, vertex_array, buffer_texture;
     int kind, stride, capacity, used;
     int live_elements;
+    // The welded stream when it holds every element (0 otherwise): its vertex array
+    // (the indices bound), its buffer, 32-bit indices or 16, and their byte offset.
+    unsigned weld_vertex_array, weld_buffer;
+    int weld_wide, weld_index_offset;
 };
 void ogl2_gpu_chunk_info(const GpuChunk* chunk, GpuChunkInfo* info);
 struct GpuEntryInfo {
@@ -82,3 +86,11 @@ void ogl2_gpu_entry_info(const GpuStoreEntry* entry, GpuEntryInfo* info);
 // has set it up (the store resets it when the chunk is recycled).
 int ogl2_gpu_chunk_attributes_get(const GpuChunk* chunk);
 void ogl2_gpu_chunk_attributes_set(GpuChunk* chunk, int highest);
+// Whether a pass has set up the welded vertex array's attributes (the store forgets it
+// when the chunk is recycled).
+int ogl2_gpu_chunk_weld_attributes_get(const GpuChunk* chunk);
+void ogl2_gpu_chunk_weld_attributes_set(GpuChunk* chunk);
+// The end of a refresh welds the faces and the plain edges of every chunk it filled or
+// changed (gpuweld.h), on all cores; off, no chunk gets a weld and the passes draw the
+// full streams. Returns the previous setting (tests compare both ways).
+int ogl2_gpu_store_weld_set(int on);

@@ -9,6 +9,7 @@
 
 #include "core/eventlog.h"
 #include "core/memscratch.h"
+#include "core/parfor.h"
 #include "ogl2/gpustore.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglcube.h"
@@ -69,6 +70,25 @@ inline void ogl2_vao_setup_faces(const ShaderProgram* p, const GpuChunkInfo& c, 
 
 using VaoSetup = void (*)(const ShaderProgram*, const GpuChunkInfo&, const int32_t*, int*);
 
+// Welded vertices (gpuweld.h) of the faces: texel, position (16 bytes); of the plain
+// edges: position, pens, texel (20 bytes). The welded buffer is bound.
+inline void ogl2_weld_setup_faces(const ShaderProgram* p)
+{
+    int top = -1;
+    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, 16, 0, &top);
+    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, 16, 4, &top);
+}
+
+inline void ogl2_weld_setup_edges(const ShaderProgram* p)
+{
+    int top = -1;
+    attrib(p->attr_vertex, 3, GL_FLOAT, false, false, 20, 0, &top);
+    attrib(p->attr_stift_indizes, 4, GL_UNSIGNED_BYTE, true, false, 20, 12, &top);
+    attrib(p->attr_part_pos, 2, GL_SHORT, true, false, 20, 16, &top);
+}
+
+using WeldSetup = void (*)(const ShaderProgram*);
+
 struct LoopResult {
     int batches = 0;
     int64_t primitives = 0;
@@ -97,9 +117,12 @@ inline int box_in_view(const double* box, void* ctx)
 
 // Software GL bins a whole scene before its rasteriser threads start on it: a million
 // triangles held tens of megabytes, and fresh pages are dear. The walk hands the driver
-// slices of kSlicePrimitives and lets no more than kSlicesAhead of them wait to be
+// slices of ogl2_slice_primitives and lets no more than kSlicesAhead of them wait to be
 // rasterised, so binning and rasterising overlap and a few slices' memory is used again.
-constexpr int64_t kSlicePrimitives = 16384;
+// Each slice costs the drawing thread a fence and a flush: where many rasteriser threads
+// keep up with bigger slices (8 cores or more), a slice is 64K primitives (tens of
+// megabytes more in flight), else 16K.
+inline int64_t ogl2_slice_primitives(int cores) { return cores >= 8 ? 65536 : 16384; }
 constexpr int kSlicesAhead = 3;
 constexpr GLuint64 kSliceWaitNs = 1000000000;
 
@@ -115,8 +138,9 @@ public:
     }
     void sent(int64_t primitives)
     {
+        static const int64_t slice = ogl2_slice_primitives(par_for_cores());
         pending += primitives;
-        if (pending < kSlicePrimitives) return;
+        if (pending < slice) return;
         pending = 0;
         GLsync& oldest = fences[next++ % kSlicesAhead];
         if (oldest) {
@@ -138,6 +162,7 @@ struct RunScratch {
     MemScratch<GpuRun> runs;
     MemScratch<GLint> firsts;
     MemScratch<GLsizei> counts;
+    MemScratch<const void*> offsets;
 };
 
 // The runs as one draw call of per_element vertices an element.
@@ -148,6 +173,40 @@ inline void runs_draw(GLenum mode, const GpuRun* runs, int n, int per_element, R
     if (!firsts || !counts) return;
     for (int i = 0; i < n; ++i) firsts[i] = runs[i].first * per_element, counts[i] = runs[i].count * per_element;
     glMultiDrawArrays(mode, firsts, counts, n);
+}
+
+// The same runs from the chunk's welded stream: its indices address the elements in
+// their order, per_element a piece.
+inline void runs_draw_welded(GLenum mode, const GpuChunkInfo& c, const GpuRun* runs, int n, int per_element,
+                             RunScratch& s)
+{
+    GLsizei* counts = s.counts.get(n);
+    const void** offsets = s.offsets.get(n);
+    if (!counts || !offsets) return;
+    const int size = c.weld_wide ? 4 : 2;
+    for (int i = 0; i < n; ++i) {
+        counts[i] = runs[i].count * per_element;
+        offsets[i] = at(c.weld_index_offset + runs[i].first * per_element * size);
+    }
+    glMultiDrawElements(mode, counts, c.weld_wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, offsets, n);
+}
+
+// Whether every chunk of a kind that accept(key) takes has a welded stream for all its
+// elements: a pass draws all of them welded or none (one program for the walk).
+template <class Accept>
+bool chunks_welded(GpuObjectStore* store, int kind, Accept accept)
+{
+    GpuStoreEntry* entry = nullptr;
+    GpuChunk* chunk = nullptr;
+    const unsigned char* key_bytes = nullptr;
+    while (ogl2_gpu_store_next_chunk(store, kind, &entry, &chunk, &key_bytes)) {
+        int32_t key[4];
+        std::memcpy(key, key_bytes, 16);
+        GpuChunkInfo c;
+        ogl2_gpu_chunk_info(chunk, &c);
+        if (c.used > 0 && accept(key) && !c.weld_vertex_array) return false;
+    }
+    return true;
 }
 
 // Calls draw(chunk, info, key, runs, n) for every chunk of a kind that accept(key) takes,
@@ -192,17 +251,28 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
 }
 
 // Draws every chunk of a kind that accept(key) takes: per chunk its vertex array (set up
-// once), one draw call.
+// once), one draw call. With weld given, from the chunks' welded streams (every one
+// welded: chunks_welded), weld setting up their arrays once.
 template <class Accept, class Before>
 LoopResult chunk_loop(GpuObjectStore* store, const ShaderProgram* p, const ViewRenderState* state, int kind,
                       GLenum mode, int per_element, VaoSetup setup, Accept accept, Before before,
-                      const RangeTest* also = nullptr)
+                      const RangeTest* also = nullptr, WeldSetup weld = nullptr)
 {
     RunScratch scratch;
     bool r_unnamed = false;
     LoopResult r = chunks_each(store, p, kind, state, scratch, accept,
                                [&](GpuChunk* chunk, const GpuChunkInfo& c, const int32_t* key, const GpuRun* runs, int n) {
                                    before(key);
+                                   if (weld && c.weld_vertex_array) {
+                                       glBindVertexArray(c.weld_vertex_array);
+                                       if (!ogl2_gpu_chunk_weld_attributes_get(chunk)) {
+                                           glBindBuffer(GL_ARRAY_BUFFER, c.weld_buffer);
+                                           weld(p);
+                                           ogl2_gpu_chunk_weld_attributes_set(chunk);
+                                       }
+                                       runs_draw_welded(mode, c, runs, n, per_element, scratch);
+                                       return;
+                                   }
                                    glBindVertexArray(c.vertex_array);
                                    glBindBuffer(GL_ARRAY_BUFFER, c.buffer);
                                    if (ogl2_gpu_chunk_attributes_get(chunk) < 0 || c.vertex_array == 0) {

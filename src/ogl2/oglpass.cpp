@@ -141,15 +141,19 @@ LoopResult edges_draw(GpuObjectStore* store, const ShaderProgram* p, const ViewR
     ogl2_line_alpha_begin(p);
     ogl2_program_set_selection_bits(p);
     ogl2_program_set_explosion(p, state->explode);
+    const auto accept = [&](const int32_t* key) {
+        return (key[0] & mode & 7) != 0 && (set == EDGES_ALL || edge_key_thin(key) == (set == EDGES_THIN));
+    };
+    // The one-pixel edges read positions, pens and texels only: welded, each shared end
+    // goes through the vertex stage once.
+    const bool welded = set == EDGES_THIN && chunks_welded(store, kind, accept);
     LoopResult r = chunk_loop(
-        store, p, state, kind, GL_LINES, 2, ogl2_vao_setup_edges,
-        [&](const int32_t* key) {
-            return (key[0] & mode & 7) != 0 && (set == EDGES_ALL || edge_key_thin(key) == (set == EDGES_THIN));
-        },
+        store, p, state, kind, GL_LINES, 2, ogl2_vao_setup_edges, accept,
         [&](const int32_t* key) {
             if (!(key[0] & EDGE_FACE_NORMALS) && p->attr_face_normal >= 0)
                 glVertexAttrib4f(GLuint(p->attr_face_normal), 0, 0, 0, 0);
-        });
+        },
+        nullptr, welded ? ogl2_weld_setup_edges : nullptr);
     if (r.unnamed_vao)
         for (int loc : {p->attr_vertex, p->attr_stift_indizes, p->attr_pattern_u, p->attr_part_pos, p->attr_face_normal})
             attrib_off(loc);
@@ -207,7 +211,11 @@ int ogl2_pass_depth_prepass_of(GpuObjectStore* store, const ViewRenderState* sta
     // The plane first: the getter picks the build that writes clip distances by it.
     if (plane) ogl2_clip_plane_push(plane);
     ShaderProgram* p = nullptr;
-    if (!ogl2_program_faces2_basic_get(&p)) {
+    // Depth and stencil need the positions only: from the welded streams when every face
+    // chunk has one, each shared corner through the vertex stage once.
+    const bool welded =
+        chunks_welded(store, GEOM_FACES, [](const int32_t*) { return true; }) && ogl2_program_faces2_depth_get(&p);
+    if (!welded && !ogl2_program_faces2_basic_get(&p)) {
         if (plane) ogl2_clip_plane_pop();
         return -1;
     }
@@ -223,7 +231,7 @@ int ogl2_pass_depth_prepass_of(GpuObjectStore* store, const ViewRenderState* sta
     if (kind != 2) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     const RangeTest also{keep, ctx};
     chunk_loop(store, p, state, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
-               [](const int32_t*) {}, keep ? &also : nullptr);
+               [](const int32_t*) {}, keep ? &also : nullptr, welded ? ogl2_weld_setup_faces : nullptr);
     end_program(p);
     if (kind != 2) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (kind == 1 || kind == 2) {

@@ -49,6 +49,7 @@ const char* const names[OGL2_SHADING_COUNT] = {
     "OGL2_SHADING_LINES1",
     "OGL2_SHADING_FACES2_PEN",
     "OGL2_SHADING_MSAA_RESOLVE",
+    "OGL2_SHADING_FACES2_DEPTH",
 };
 
 // How a name is looked up: a queried attribute, a uniform, a sampler with a fixed unit,
@@ -108,6 +109,7 @@ enum Stored { STORED_NONE, STORED_FACES, STORED_SECT_FACES };
 
 int ogl2_bind_attribs_faces(unsigned program)
 {
+    glBindAttribLocation(program, 0, "attr_vertex");
     glBindAttribLocation(program, 1, "attr_texcoord");
     glBindAttribLocation(program, 2, "attr_normal");
     glBindAttribLocation(program, 3, "attr_part_pos");
@@ -226,6 +228,8 @@ const Row rows[OGL2_SHADING_COUNT] = {
      {ogl2_program_per_object_uniforms, faces2_names, ogl2_program_material_uniforms}},
     {"ogl2_shader_blit_v", nullptr, "ogl2_shader_msaa_resolve_f", ogl2_bind_attribs_frag_color, STORED_NONE,
      {"uni_blit_texture uni_sample_count uni_rotation_int uni_texcoo_box"}},
+    {"ogl2_shader_faces2v_depth", nullptr, "ogl2_shader_faces2f_basic", ogl2_bind_attribs_faces, STORED_FACES,
+     {ogl2_program_per_object_uniforms, faces2_names}},
 };
 
 void entry_reset(ShaderProgram* e)
@@ -246,7 +250,7 @@ bool has_lean_builds(int index)
 {
     return index == OGL2_SHADING_FACES2 || index == OGL2_SHADING_FACES2_BASIC ||
            index == OGL2_SHADING_FACES2_ABUFFER || index == OGL2_SHADING_LINES2 || index == OGL2_SHADING_LINES1 ||
-           index == OGL2_SHADING_FACES2_PEN;
+           index == OGL2_SHADING_FACES2_PEN || index == OGL2_SHADING_FACES2_DEPTH;
 }
 
 int32_t* field_at(ShaderProgram* e, const Field& f)
@@ -387,6 +391,7 @@ void ogl2_programs_delete_all()
 int ogl2_shader_null_get(ShaderProgram** out) { return build(OGL2_SHADING_NULL, out); }
 int ogl2_program_faces2_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2, out); }
 int ogl2_program_faces2_basic_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2_BASIC, out); }
+int ogl2_program_faces2_depth_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2_DEPTH, out); }
 int ogl2_program_faces2_abuffer_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2_ABUFFER, out); }
 int ogl2_program_faces2_pen_get(ShaderProgram** out) { return build(OGL2_SHADING_FACES2_PEN, out); }
 int ogl2_program_background_get(ShaderProgram** out) { return build(OGL2_SHADING_BACKGROUND, out); }

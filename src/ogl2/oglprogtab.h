@@ -3,9 +3,9 @@
 // passes set and binds the fixed uniform blocks and sampler units; a location a program
 // does not use stays -1 and every setter skips it. A failed build is not retried until
 // the table is reset. UI thread only, with the shared context current.
-// FACES2, FACES2_BASIC, FACES2_ABUFFER, LINES2 and LINES1 have a second build that writes no clip
-// distances: while the clip block holds no plane their getters answer that one, so a pass
-// that adds a plane adds it before it gets its program.
+// FACES2, FACES2_BASIC, FACES2_ABUFFER, FACES2_PEN, FACES2_DEPTH, LINES2 and LINES1 have a
+// second build that writes no clip distances: while the clip block holds no plane their
+// getters answer that one, so a pass that adds a plane adds it before it gets its program.
 #pragma once
 #include <cstdint>
 
@@ -36,7 +36,8 @@ enum Ogl2Shading {
     OGL2_SHADING_LINES1 = 21,
     OGL2_SHADING_FACES2_PEN = 22,
     OGL2_SHADING_MSAA_RESOLVE = 23,
-    OGL2_SHADING_COUNT = 24,
+    OGL2_SHADING_FACES2_DEPTH = 24,
+    OGL2_SHADING_COUNT = 25,
 };
 
 // Fixed uniform block binding points and sampler units.
@@ -110,7 +111,7 @@ struct ShaderProgram {
     int32_t uni_sample_count;
 };
 
-// The OGL2_SHADING_* name of a table index; empty outside 1..23.
+// The OGL2_SHADING_* name of a table index; empty outside 1..24.
 const char* ogl2_program_name(int index);
 
 // Once per run, by the first GL window: every entry unbuilt, then LINES2 and GLYPH_LABEL
@@ -119,7 +120,7 @@ void ogl2_programs_init();
 // Deletes every program (shared context made current), resets all entries and clears
 // the shader log; the next getter call builds again.
 void ogl2_programs_delete_all();
-// The entry of a table index that its getter answers now (null outside 0..23); tests and
+// The entry of a table index that its getter answers now (null outside 0..24); tests and
 // the plot device.
 ShaderProgram* ogl2_program_entry(int index);
 
@@ -127,6 +128,8 @@ ShaderProgram* ogl2_program_entry(int index);
 int ogl2_shader_null_get(ShaderProgram** out);
 int ogl2_program_faces2_get(ShaderProgram** out);
 int ogl2_program_faces2_basic_get(ShaderProgram** out);
+// Depth and stencil from the welded face stream (texel and position only).
+int ogl2_program_faces2_depth_get(ShaderProgram** out);
 int ogl2_program_faces2_abuffer_get(ShaderProgram** out);
 // FACES2 for views without materials: pen colours, no texture, no reflection.
 int ogl2_program_faces2_pen_get(ShaderProgram** out);

@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "ogl2/gpustore.h"
+#include "ogl2/oglbuild.h"
 #include "ogl2/oglcontext.h"
 
 #include "support/glcontextend.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -396,4 +399,128 @@ TEST_F(OglGpuStore, ChunkRunsByBoxOffsetTurnAndVisibility)
     seen = Seen{};
     EXPECT_EQ(runs_of(0x20, one, seen), (Runs{{0, 1}}));
     EXPECT_TRUE(seen.boxes.empty()) << "an unknown layout is kept untested";
+}
+
+namespace {
+
+// Triangles of 24-byte face vertices at texel (slot, 0): corner c of triangle t at
+// (t % 4 + c, 0, 0), so neighbouring triangles share corners.
+std::vector<unsigned char> face_elements(int slot, int count)
+{
+    std::vector<unsigned char> data(size_t(count) * 72, 0);
+    for (int t = 0; t < count; ++t)
+        for (int c = 0; c < 3; ++c) {
+            unsigned char* v = data.data() + size_t(t) * 72 + size_t(c) * 24;
+            const int16_t texel[2] = {int16_t(slot), 0};
+            const float p[3] = {float(t % 4 + c), 0, 0};
+            std::memcpy(v, texel, 4);
+            std::memcpy(v + 4, p, 12);
+            v[20] = uint8_t(t);  // the pens differ: the weld leaves them out
+        }
+    return data;
+}
+
+// The welded stream of a chunk read back: each corner's texel x and position x.
+std::vector<std::pair<int, float>> welded_corners(const GpuChunkInfo& c)
+{
+    std::vector<std::pair<int, float>> out;
+    if (!c.weld_buffer) return out;
+    glBindBuffer(GL_ARRAY_BUFFER, c.weld_buffer);
+    for (int v = 0; v < c.used * 3; ++v) {
+        uint32_t index = 0;
+        glGetBufferSubData(GL_ARRAY_BUFFER, c.weld_index_offset + v * (c.weld_wide ? 4 : 2), c.weld_wide ? 4 : 2, &index);
+        unsigned char vertex[16];
+        glGetBufferSubData(GL_ARRAY_BUFFER, GLintptr(index) * 16, 16, vertex);
+        int16_t tx;
+        float x;
+        std::memcpy(&tx, vertex, 2);
+        std::memcpy(&x, vertex + 4, 4);
+        out.emplace_back(tx, x);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return out;
+}
+
+}  // namespace
+
+// The end of a refresh welds the face chunks; an upload after it leaves the chunk without
+// a weld (the passes then draw the full stream) until the next end, and a chunk trimmed
+// and filled again to its old count is welded anew.
+TEST_F(OglGpuStore, TheEndOfARefreshWeldsWhatChangedSinceTheLast)
+{
+    int id = 0, first = -1, second = -1;
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &first), 0);
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &second), 0);
+    const auto expect_welded = [&](const char* when) {
+        const std::vector<GpuChunkInfo> c = chunks(GEOM_FACES);
+        ASSERT_EQ(c.size(), 1u) << when;
+        ASSERT_NE(c[0].weld_vertex_array, 0u) << when;
+        const std::vector<std::pair<int, float>> corners = welded_corners(c[0]);
+        ASSERT_EQ(corners.size(), size_t(c[0].used) * 3) << when;
+        // The second slot's elements follow the first's.
+        glBindBuffer(GL_ARRAY_BUFFER, c[0].buffer);
+        for (int v = 0; v < c[0].used * 3; ++v) {
+            unsigned char full[16];
+            glGetBufferSubData(GL_ARRAY_BUFFER, v * 24, 16, full);
+            int16_t tx;
+            float x;
+            std::memcpy(&tx, full, 2);
+            std::memcpy(&x, full + 4, 4);
+            EXPECT_EQ(corners[size_t(v)], std::make_pair(int(tx), x)) << when << ", corner " << v;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    };
+    const std::vector<unsigned char> a = face_elements(first, 10), b = face_elements(second, 6);
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, first, GEOM_FACES, 10, 72, a.data(), nullptr), 0);
+    ogl2_gpu_store_finish(&store);
+    ASSERT_NO_FATAL_FAILURE(expect_welded("after the first refresh"));
+
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, second, GEOM_FACES, 6, 72, b.data(), nullptr), 0);
+    EXPECT_EQ(chunks(GEOM_FACES)[0].weld_vertex_array, 0u) << "16 elements, a weld of 10";
+    ogl2_gpu_store_finish(&store);
+    ASSERT_NO_FATAL_FAILURE(expect_welded("after the second"));
+
+    // The second slot's elements trimmed, six others in their place: the count is as it was.
+    ogl2_gpu_store_release(&store, id, second);
+    ASSERT_EQ(ogl2_gpu_store_compact(&store), 0);
+    const std::vector<unsigned char> c = face_elements(second, 7);
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, second, GEOM_FACES, 6, 72, c.data() + 72, nullptr), 0);
+    EXPECT_EQ(chunks(GEOM_FACES)[0].used, 16);
+    EXPECT_EQ(chunks(GEOM_FACES)[0].weld_vertex_array, 0u) << "other elements, the same count";
+    ogl2_gpu_store_finish(&store);
+    ASSERT_NO_FATAL_FAILURE(expect_welded("after the third"));
+}
+
+// Only the faces and the edges the one-pixel program draws are welded; with welding off
+// nothing is.
+TEST_F(OglGpuStore, FacesAndPlainEdgesAreWelded)
+{
+    int id = 0, slot = -1;
+    ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &slot), 0);
+    const std::vector<unsigned char> faces = face_elements(slot, 4);
+    std::vector<unsigned char> edges(4 * 48, 0);
+    const int32_t plain[4] = {EDGE_PLAIN, 0, 0, 0}, styled[4] = {EDGE_PLAIN | EDGE_STYLED, 0, 0, 0},
+                  normals[4] = {EDGE_PLAIN | EDGE_FACE_NORMALS, 0, 0, 0};
+    auto key = [](const int32_t* k) { return reinterpret_cast<const unsigned char*>(k); };
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, slot, GEOM_FACES, 4, 72, faces.data(), nullptr), 0);
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, slot, GEOM_EDGES, 4, 48, edges.data(), key(plain)), 0);
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, slot, GEOM_HIDDEN_EDGES, 4, 48, edges.data(), key(plain)), 0);
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, slot, GEOM_EDGES, 4, 48, edges.data(), key(styled)), 0);
+    std::vector<unsigned char> with_normals(4 * 56, 0);
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, slot, GEOM_EDGES, 4, 56, with_normals.data(), key(normals)), 0);
+    ogl2_gpu_store_finish(&store);
+    EXPECT_NE(chunks(GEOM_FACES)[0].weld_vertex_array, 0u);
+    EXPECT_NE(chunks(GEOM_HIDDEN_EDGES)[0].weld_vertex_array, 0u);
+    const std::vector<GpuChunkInfo> e = chunks(GEOM_EDGES);
+    ASSERT_EQ(e.size(), 3u);
+    int welded = 0;
+    for (const GpuChunkInfo& c : e) welded += c.weld_vertex_array != 0;
+    EXPECT_EQ(welded, 1) << "the plain key only";
+
+    const int before = ogl2_gpu_store_weld_set(0);
+    EXPECT_EQ(before, 1);
+    ASSERT_EQ(ogl2_gpu_store_upload(&store, id, slot, GEOM_FACES, 4, 72, faces.data(), nullptr), 0);
+    ogl2_gpu_store_finish(&store);
+    EXPECT_EQ(chunks(GEOM_FACES)[0].weld_vertex_array, 0u);
+    ogl2_gpu_store_weld_set(before);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ogl2/gpustore.h"
+#include "ogl2/oglchunks.h"
 #include "ogl2/oglbuild.h"
 #include "ogl2/oglstate.h"
 #include "ogl2/oglcube.h"
@@ -534,11 +535,12 @@ TEST_F(OglPass, HighlightedFacesMixHalfWayToRed)
 }
 
 // A face pass of many slices (the walk waits on the oldest slice's fence before it sends
-// another): 12,000 boxes in a row seen end on, every box's near end counted into the
-// stencil, so a slice lost or drawn twice changes the count in every pixel.
+// another, and a slice is up to 64K triangles): 20,000 boxes in a row seen end on, every
+// box's near end counted into the stencil, so a slice lost or drawn twice changes the
+// count in every pixel.
 TEST_F(OglPass, EverySliceOfALongPassIsDrawnOnce)
 {
-    constexpr int kBoxes = 12000;
+    constexpr int kBoxes = 20000;
     ASSERT_NO_FATAL_FAILURE(load(projscene_row(kBoxes)));
     const double eye[3] = {-5000, 280, 360}, target[3] = {0, 280, 360};
     look(eye, target, 400);
@@ -573,6 +575,16 @@ TEST_F(OglPass, EverySliceOfALongPassIsDrawnOnce)
     for (const EvlogRecord& r : ring.records())
         if (r.fields.size() >= 4 && r.fields[0].text8 == "OpenGL Statistics Faces") primitives = r.fields[3].i;
     EXPECT_EQ(primitives, 12 * kBoxes);
+}
+
+// Slices of 16K primitives below 8 cores, of 64K from 8 on.
+TEST(OglSlices, TheSliceGrowsWithTheCores)
+{
+    const struct {
+        int cores;
+        int64_t primitives;
+    } cases[] = {{1, 16384}, {4, 16384}, {7, 16384}, {8, 65536}, {15, 65536}, {64, 65536}};
+    for (const auto& c : cases) EXPECT_EQ(ogl2_chunks::ogl2_slice_primitives(c.cores), c.primitives) << c.cores;
 }
 
 // Twenty boxes one behind the other: forty fragments a pixel, far more than the A-buffer
@@ -943,5 +955,52 @@ TEST_F(OglPass, VisibleEdgeStepDrawsAndMarks)
                                                            : std::vector<std::string>{"edges", "render_ogl2_proj _one_sample 6"};
         EXPECT_EQ(seen, want) << plot_options;
         EXPECT_EQ(covered(pixels()) > 0, plot_options == 0) << plot_options;
+    }
+}
+
+// The depth pre-pass and the one-pixel edges draw from the welded streams what they draw
+// from the full ones: the same depths and the same edge pixels, for three boxes whose
+// corners about their centres are the same (only their texels tell them apart), two in
+// view, and a turned and an exploded view of them.
+TEST_F(OglPass, WeldedStreamsDrawWhatTheFullStreamsDraw)
+{
+    ProjScene s;
+    s.add_box({-20000, -20000, 0}, {600, 560, 720}, u"Away");
+    s.add_box({0, 0, 0}, {600, 560, 720}, u"Front");
+    s.add_box({700, 300, 0}, {600, 560, 720}, u"Beside");
+    const double eye[3] = {-3000, -4000, 3000}, target[3] = {650, 430, 360};
+    struct Picture {
+        std::vector<float> depth;
+        std::vector<unsigned char> edges;
+    };
+    auto draw = [&](int weld, double explode) {
+        const int before = ogl2_gpu_store_weld_set(weld);
+        // Built anew, with welds or without.
+        model_free_all(model());
+        ogl2_gpu_store_free(ogl2_gpu_store());
+        load(s);
+        look(eye, target, 900);
+        state.explode[0] = state.explode[1] = explode;
+        prepare();
+        Picture p;
+        EXPECT_EQ(ogl2_pass_depth_prepass(ogl2_gpu_store(), &state, 1, nullptr), 0);
+        p.depth = depths();
+        EXPECT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+        p.edges = pixels();
+        int welded = 0, chunks = 0;
+        for (int kind : {GEOM_FACES, GEOM_EDGES})
+            for (const ChunkData& c : scenegl::chunks(kind)) welded += c.info.weld_vertex_array != 0, ++chunks;
+        EXPECT_EQ(welded, weld ? chunks : 0) << "every chunk welded, or none";
+        ogl2_gpu_store_weld_set(before);
+        return p;
+    };
+    for (double explode : {0.0, 0.5}) {
+        const Picture welded = draw(1, explode), full = draw(0, explode);
+        int faces = 0;
+        for (float d : full.depth) faces += d < 1.0f;
+        EXPECT_GT(faces, 400) << "both boxes in view";
+        EXPECT_GT(covered(full.edges), 60);
+        EXPECT_EQ(welded.depth, full.depth) << "explode " << explode;
+        EXPECT_EQ(welded.edges, full.edges) << "explode " << explode;
     }
 }
