@@ -2,11 +2,17 @@
 //   open + first frame  each program launched on an X server of the bench's own, timed
 //                       from its launch to the first picture of the model on the screen
 //                       (read back from outside, see screenwatch.h): the viewer with its
-//                       own settings on the project, the reference viewer (f3d, when on
-//                       the PATH) on the same boxes as binary STL in a window of the
-//                       viewer's drawing size; the median of five runs each, taken in
-//                       turn after one unmeasured run each (it fills the disk and shader
-//                       caches), and the ratio (goal: at most 0.8)
+//                       own settings on the project, and as references the f3d viewer
+//                       (when on the PATH) on the same boxes as binary STL in a window of
+//                       the viewer's drawing size, once plain and once with --edges (the
+//                       viewer draws edges too); the median of five runs each, taken in
+//                       rounds of all three in turn after one unmeasured run each (it
+//                       fills the disk and shader caches), and the ratios ours / f3d and
+//                       ours / f3d --edges. The launches run on all the bench's cores,
+//                       then again on four (taskset -c 0-3, the launched programs only)
+//                       where the bench has more. Goals: on 15 cores or more, ours / f3d
+//                       at most 1.00 and ours / f3d --edges at most 0.85; on 4 cores,
+//                       ours / f3d --edges at most 1.20
 //   orbit               turn the camera about the model one step per frame, in process,
 //                       on the whole scene and zoomed in on part of it
 //   orbit_floor         the same triangles and edges drawn as simply as GL allows, the
@@ -314,7 +320,7 @@ void BM_orbit_floor(benchmark::State& st)
     glDeleteProgram(program);
 }
 
-// Launch timings of both programs on one scene, side by side; printed after the
+// Launch timings of the programs on each scene, side by side; printed after the
 // benchmark table with the orbit figures.
 std::string launch_summary;
 
@@ -328,9 +334,13 @@ void say(const char* format, ...)
     launch_summary += line;
 }
 
+// One program of the launch rounds: its name in the printout, its command line and
+// its measured runs.
 struct LaunchSide {
+    std::string name;
     std::vector<std::string> argv;
     std::vector<double> runs;
+    bool shown = true;  // false once a launch of it showed nothing settled
 };
 
 double median(std::vector<double> v)
@@ -341,43 +351,108 @@ double median(std::vector<double> v)
 }
 
 // One launch; false (and a line saying so) when the program showed nothing settled.
-bool launch_once(ScreenWatch* watch, const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                 LaunchTiming* out)
+bool launch_once(ScreenWatch* watch, const LaunchSide& side, const std::vector<std::string>& env, LaunchTiming* out)
 {
-    if (screen_watch_launch(watch, argv, env, 180, out) == 0 && out->first_picture_s > 0) return true;
-    say("launch of %s: no settled picture\n", argv[0].c_str());
+    if (screen_watch_launch(watch, side.argv, env, 180, out) == 0 && out->first_picture_s > 0) return true;
+    say("launch of %s: no settled picture\n", side.name.c_str());
     return false;
 }
 
-// Each program once unmeasured, then five runs of each in turn (a machine whose load
-// changes moves single runs by a sixth); the reference viewer
-// gets the drawing size the viewer's window had.
-void launch_scene(ScreenWatch* watch, int boxes, const std::vector<std::string>& env, bool reference)
+// The most ours / f3d and ours / f3d --edges may be for the launches' core count; 0
+// where none is set. Goals stand for the two counts measured: many idle cores, where
+// the drawing thread bounds the first picture, and four, where the rasteriser's CPU
+// does. Counts in between (and below four) get the ratios without a goal: neither
+// measurement holds for them, and the nearest goal would pass or fail by where the line
+// between them is drawn.
+struct LaunchGoals {
+    double plain = 0, edges = 0;
+};
+
+LaunchGoals launch_goals(int cores)
 {
-    const std::string project = project_path(boxes);
-    LaunchSide ours{{ORMIX_VIEWER_PATH, project}, {}};
-    LaunchTiming t;
-    if (!launch_once(watch, ours.argv, env, &t)) return;
-    const std::string size = std::to_string(t.view_width) + "," + std::to_string(t.view_height);
-    LaunchSide ref{{"f3d", "--resolution=" + size, stl_path(boxes)}, {}};
-    reference = reference && launch_once(watch, ref.argv, env, &t);
-    for (int run = 0; run < 5; ++run)
-        for (LaunchSide* side : {&ours, &ref}) {
-            if (side == &ref && !reference) continue;
-            if (!launch_once(watch, side->argv, env, &t)) return;
-            side->runs.push_back(t.first_picture_s);
+    if (cores >= 15) return {1.00, 0.85};
+    if (cores == 4) return {0, 1.20};
+    return {};
+}
+
+void say_ratio(const LaunchSide& ours, const LaunchSide& ref, double goal)
+{
+    say("ours / %s %.2f", ref.name.c_str(), median(ours.runs) / median(ref.runs));
+    if (goal > 0) say(" (goal <= %.2f)", goal);
+}
+
+// The medians, the ratios to each reference and every run, of the programs that showed
+// their picture each time.
+void say_scene(int boxes, const std::string& size, const std::vector<LaunchSide>& sides, LaunchGoals goals)
+{
+    say("open + first frame from launch, %d boxes (%d triangles), view %s:\n", boxes, boxes * 12, size.c_str());
+    const char* gap = "  ";
+    for (const LaunchSide& side : sides)
+        if (side.shown) {
+            say("%s%s %.3f s", gap, side.name.c_str(), median(side.runs));
+            gap = ", ";
         }
-    say("open + first frame from launch, %d boxes (%d triangles), view %s:\n", boxes, boxes * 12,
-                size.c_str());
-    say("  ours %.3f s", median(ours.runs));
-    if (reference)
-        say(", reference %.3f s, ratio %.2f (goal <= 0.80)", median(ref.runs),
-                    median(ours.runs) / median(ref.runs));
-    say("\n  runs (s): ours");
-    for (double r : ours.runs) say(" %.3f", r);
-    if (reference) say("; reference");
-    for (double r : ref.runs) say(" %.3f", r);
+    gap = "\n  ";
+    for (size_t r = 1; r < sides.size(); ++r)
+        if (sides[0].shown && sides[r].shown) {
+            say("%s", gap);
+            say_ratio(sides[0], sides[r], r == 1 ? goals.plain : goals.edges);
+            gap = ", ";
+        }
+    gap = "\n  runs (s): ";
+    for (const LaunchSide& side : sides)
+        if (side.shown) {
+            say("%s%s", gap, side.name.c_str());
+            for (double r : side.runs) say(" %.3f", r);
+            gap = "; ";
+        }
     say("\n");
+}
+
+// Each program once unmeasured, then five rounds of all of them in turn (a machine whose
+// load changes moves single runs by a sixth, and alike for the programs of one round);
+// the reference viewer gets the drawing size the viewer's window had. pin comes before
+// every command line (the core set the launches run on).
+void launch_scene(ScreenWatch* watch, int boxes, const std::vector<std::string>& env, bool reference,
+                  const std::vector<std::string>& pin, LaunchGoals goals)
+{
+    auto command = [&](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), pin.begin(), pin.end());
+        return argv;
+    };
+    std::vector<LaunchSide> sides{{"ours", command({ORMIX_VIEWER_PATH, project_path(boxes)}), {}}};
+    LaunchTiming t;
+    if (!launch_once(watch, sides[0], env, &t)) return;
+    const std::string size = std::to_string(t.view_width) + "," + std::to_string(t.view_height);
+    if (reference) {
+        const std::string stl = stl_path(boxes);
+        sides.push_back({"f3d", command({"f3d", "--resolution=" + size, stl}), {}});
+        sides.push_back({"f3d --edges", command({"f3d", "--edges", "--resolution=" + size, stl}), {}});
+        for (size_t r = 1; r < sides.size(); ++r) sides[r].shown = launch_once(watch, sides[r], env, &t);
+    }
+    for (int run = 0; run < 5; ++run)
+        for (LaunchSide& side : sides) {
+            if (!side.shown) continue;
+            side.shown = launch_once(watch, side, env, &t);
+            if (side.shown)
+                side.runs.push_back(t.first_picture_s);
+            else if (&side == &sides[0])
+                return;
+        }
+    say_scene(boxes, size, sides, goals);
+}
+
+// Both scenes with the launched programs on the given cores.
+void launch_round(ScreenWatch* watch, const std::vector<std::string>& env, bool reference,
+                  const std::vector<std::string>& pin, int cores)
+{
+    const LaunchGoals goals = launch_goals(cores);
+    std::string how;
+    for (const std::string& word : pin) how += (how.empty() ? " (" : " ") + word;
+    if (!how.empty()) how += ")";
+    say("launches on %d cores%s%s\n", cores, how.c_str(),
+        goals.plain > 0 || goals.edges > 0 ? "" : ", no goal for this count");
+    for (int boxes : {kBoxes, 10000}) launch_scene(watch, boxes, env, reference, pin, goals);
 }
 
 // Settings and caches of the launched programs in a folder of the bench's own, the
@@ -395,8 +470,9 @@ std::vector<std::string> launch_environment()
     return {"XDG_CONFIG_HOME=" + base + "/config", "XDG_CACHE_HOME=" + base + "/cache", "NO_AT_BRIDGE=1"};
 }
 
-// One iteration: both scenes, each program launched seven times; the figures are printed
-// at the end. A benchmark of its own so that --benchmark_filter can leave it out.
+// One iteration: both scenes on all the bench's cores, then on four where it has more,
+// each program launched six times a scene and round; the figures are printed at the
+// end. A benchmark of its own so that --benchmark_filter can leave it out.
 void BM_open_first_frame_from_launch(benchmark::State& st)
 {
     for (auto _ : st) {
@@ -405,11 +481,19 @@ void BM_open_first_frame_from_launch(benchmark::State& st)
             st.SkipWithError("no X server of our own (Xvfb)");
             return;
         }
-        say("launches on %d cores\n", par_for_cores());
         const bool reference = std::system("command -v f3d >/dev/null 2>&1") == 0;
         if (!reference) say("reference viewer: f3d not installed, ours only\n");
         const std::vector<std::string> env = launch_environment();
-        for (int boxes : {kBoxes, 10000}) launch_scene(watch, boxes, env, reference);
+        const int cores = par_for_cores();
+        launch_round(watch, env, reference, {}, cores);
+        if (cores > 4) {
+            // Only the launched programs are pinned: the bench and its X server keep
+            // their cores, as the first round had them.
+            if (std::system("command -v taskset >/dev/null 2>&1") == 0)
+                launch_round(watch, env, reference, {"taskset", "-c", "0-3"}, 4);
+            else
+                say("taskset not installed: no launches on 4 cores\n");
+        }
         screen_watch_close(watch);
     }
 }
@@ -425,7 +509,7 @@ int main(int argc, char** argv)
 {
     // Linked as the viewer is (ormix_use_heap), so the figures are the viewer's.
     std::printf("heap: huge pages %s\n", mem_tune_huge_pages() ? "on" : "off");
-    // The launched programs inherit the bench's cores: the figures hold for this many.
+    // The first launch round inherits the bench's cores: its figures hold for this many.
     std::printf("cores: %d of the machine's %ld\n", par_for_cores(), sysconf(_SC_NPROCESSORS_ONLN));
     WxSession wx;
     if (!wx.ok || CreateDumvaZevuroz() != 0) {
