@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct GpuChunk {
     int weld_wide;  // 32-bit indices
     int weld_index_offset;
     int weld_attributes;  // the pass has set up the welded vertex array
+    void* weld_pinned;    // the welded buffer's memory where the GL takes ours
 };
 
 struct GpuStoreEntry {
@@ -187,10 +189,20 @@ void chunk_weld_drop(GpuChunk* c)
     c->weld_attributes = 0;
 }
 
+// Memory a buffer of the GL has used may be read by drawing still in flight.
+void pinned_free(void* block)
+{
+    if (!block) return;
+    glFinish();
+    std::free(block);
+}
+
 void chunk_gl_delete(GpuChunk* c)
 {
     if (c->weld_vertex_array) glDeleteVertexArrays(1, &c->weld_vertex_array);
     if (c->weld_buffer) glDeleteBuffers(1, &c->weld_buffer);
+    pinned_free(c->weld_pinned);
+    c->weld_pinned = nullptr;
     c->weld_vertex_array = c->weld_buffer = 0;
     c->welded_elements = c->weld_attributes = 0;
     if (c->vertex_array) glDeleteVertexArrays(1, &c->vertex_array);
@@ -641,7 +653,8 @@ struct WeldJob {
     void* indices;  // on the core heap
     int distinct;
     int64_t index_offset, bytes;  // in the welded buffer
-    unsigned char* out;           // the welded buffer, mapped
+    unsigned char* out;           // the welded buffer, mapped, or the memory it will take
+    bool pinned;
 };
 
 // A job for a chunk whose weld does not hold its elements: its staged elements or its
@@ -649,7 +662,7 @@ struct WeldJob {
 bool weld_job_open(const GpuObjectStore* s, GpuChunk* c, WeldJob* job)
 {
     const WeldLayout l = chunk_weld_layout(c);
-    *job = WeldJob{c, l, c->used, ogl2_weld_index_size(l, c->used), c->staged, false, nullptr, -1, 0, 0, nullptr};
+    *job = WeldJob{c, l, c->used, ogl2_weld_index_size(l, c->used), c->staged, false, nullptr, -1, 0, 0, nullptr, false};
     if (job->index_size == 0 || c->welded_elements == c->used || !c->buffer) return false;
     job->indices = mem_heap_malloc(size_t(c->used) * size_t(l.per_element) * size_t(job->index_size));
     if (!job->indices) return false;
@@ -665,8 +678,10 @@ bool weld_job_open(const GpuObjectStore* s, GpuChunk* c, WeldJob* job)
     return false;
 }
 
-// After the indices: the welded buffer made to the weld's size (fresh GL memory is
-// dear) and mapped for the workers to fill.
+// After the indices: room of the weld's size for the workers to fill. Fresh memory is
+// dear and a driver that makes a buffer's store fills it on this thread: where the GL
+// takes memory of ours for a buffer (pinned memory), the room is ours, faulted in by the
+// workers that fill it, else the buffer made and mapped.
 void weld_job_buffer(WeldJob& job)
 {
     GpuChunk* c = job.chunk;
@@ -681,6 +696,11 @@ void weld_job_buffer(WeldJob& job)
     if (!c->weld_buffer || !c->weld_vertex_array) return;
     job.index_offset = (int64_t(job.distinct) * job.layout.size + 3) / 4 * 4;
     job.bytes = job.index_offset + int64_t(job.elements) * job.layout.per_element * job.index_size;
+    if (GLEW_AMD_pinned_memory) {
+        job.out = static_cast<unsigned char*>(std::aligned_alloc(4096, size_t(job.bytes + 4095) / 4096 * 4096));
+        job.pinned = job.out != nullptr;
+        if (job.pinned) return;
+    }
     glBindBuffer(GL_COPY_WRITE_BUFFER, c->weld_buffer);
     glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(job.bytes), nullptr, GL_STATIC_DRAW);
     job.out = static_cast<unsigned char*>(
@@ -696,23 +716,36 @@ void weld_job_fill(const WeldJob& job)
     std::memcpy(job.out + job.index_offset, job.indices, size_t(job.bytes - job.index_offset));
 }
 
-// Both buffers unmapped; the weld answers for the chunk when its buffer was filled.
-void weld_job_close(WeldJob& job)
+// Both buffers unmapped, or the filled memory given to the welded buffer; the weld
+// answers for the chunk when its buffer was filled. The memory the buffer had before is
+// returned (to be freed once drawing in flight is done).
+void* weld_job_close(WeldJob& job)
 {
     GpuChunk* c = job.chunk;
     if (job.source_mapped) {
         glBindBuffer(GL_COPY_READ_BUFFER, c->buffer);
         glUnmapBuffer(GL_COPY_READ_BUFFER);
     }
+    void* old = nullptr;
     bool kept = false;
-    if (job.out) {
+    if (job.pinned) {
+        glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, c->weld_buffer);
+        glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, GLsizeiptr(job.bytes), job.out, GL_STATIC_DRAW);
+        glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+        old = c->weld_pinned;
+        c->weld_pinned = job.out;
+        kept = true;
+    } else if (job.out) {
         glBindBuffer(GL_COPY_WRITE_BUFFER, c->weld_buffer);
         kept = glUnmapBuffer(GL_COPY_WRITE_BUFFER) == GL_TRUE;
+        old = c->weld_pinned;  // the buffer has a store of the GL's own now
+        c->weld_pinned = nullptr;
     }
     c->welded_elements = kept ? job.elements : 0;
     c->weld_wide = job.index_size == 4;
     c->weld_index_offset = int(job.index_offset);
     mem_heap_free(job.indices);
+    return old;
 }
 
 // Welds every chunk the refresh filled or changed on all cores: the indices first, so
@@ -740,7 +773,11 @@ void store_welds_make(GpuObjectStore* s)
     par_for(0, last, 2, [&](int begin, int end) {
         for (int j = begin; j <= end; ++j) weld_job_fill(jobs[size_t(j)]);
     });
-    for (WeldJob& job : jobs) weld_job_close(job);
+    std::vector<void*> replaced;
+    for (WeldJob& job : jobs)
+        if (void* old = weld_job_close(job)) replaced.push_back(old);
+    if (!replaced.empty()) glFinish();
+    for (void* old : replaced) std::free(old);
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
