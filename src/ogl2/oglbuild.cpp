@@ -496,11 +496,37 @@ int ogl2_face_vertex_size(int textured) { return 4 + 12 + (ogl2_normals_packed()
 
 int ogl2_edge_vertex_size(int with_normals) { return 24 + (with_normals ? (ogl2_normals_packed() ? 4 : 12) : 0); }
 
+namespace {
+
+// Whether a part's faces may be drawn one side only in the shadow: its edges close it
+// into a solid, and it has an edge between two faces at least (faces without edges say
+// nothing of how they meet).
+int faces_closed(ProjectModel* model, int part)
+{
+    if (!part_is_closed(model, part)) return 0;
+    int first = 0, last = -1;
+    model_part_edge_range(model, part, &first, &last);
+    for (int e = first < 1 ? 1 : first; e <= last; ++e) {
+        int f1 = 0, f2 = 0;
+        model_edge_faces(model, part, e, &f1, &f2);
+        if (f1 != 0 && f2 != 0) return 1;
+    }
+    return 0;
+}
+
+void closed_set(const PartSlot& s, int closed)
+{
+    ogl2_gpu_store_set_closed(ogl2_gpu_store(), int(s.entry->entry_id), int(s.entry->slot), closed);
+}
+
+} // namespace
+
 int ogl2_part_faces_build(int part)
 {
     PartSlot s;
     if (part_slot(part, &s) < 0) return -1;
     ProjectModel* model = s.model;
+    closed_set(s, faces_closed(model, part));
     int first, last;
     model_part_face_range(model, part, &first, &last);
     if (first < 1 || last < first) return 0;
@@ -527,6 +553,7 @@ struct PreparedPart {
     int run_first, runs;   // its runs in the batch's run table
     int64_t byte_first;    // its vertices in the batch's block
     int64_t byte_room;
+    int closed;            // faces: whether they close into a solid
 };
 
 // One upload: faces of one material, or edges of one class.
@@ -608,6 +635,7 @@ void prepare(uint32_t kind, int part, const MaterialFlags* record, PreparedPart*
     points.load(s.model, part, point_room);
     s.points = &points;
     PreparedWriter w{out, runs, block, block};
+    out->closed = kind == GEOM_FACES && faces_closed(s.model, part);
     const int rc = kind == GEOM_FACES ? faces_prepare(s, part, *record, w)
                                       : edges_prepare(s, part, kind == GEOM_HIDDEN_EDGES, w);
     if (rc < 0) {
@@ -622,6 +650,7 @@ int commit(uint32_t kind, int part, const PreparedPart& prepared, const Prepared
     PartSlot s;
     if (part_slot(part, &s) < 0) return -1;
     const unsigned char* at = block;
+    if (kind == GEOM_FACES) closed_set(s, prepared.closed);
     for (int k = 0; k < prepared.runs; ++k) {
         const PreparedRun& r = runs[k];
         Key key = edge_key(r.flags);
@@ -699,7 +728,7 @@ int batch_setup(ProjectModel* model, uint32_t kind, const int* parts, int m, Bat
     for (int i = 0; i < m; ++i) {
         int64_t r, n;
         room_of(model, kind, parts[i], &r, &n);
-        b.prepared[i] = {1, int(runs), 0, bytes, n};
+        b.prepared[i] = {1, int(runs), 0, bytes, n, 0};
         if (b.records && model_part_material_flags(model, parts[i], &b.records[i], 0) < 0) b.prepared[i].status = 2;
         runs += r;
         bytes += n;
