@@ -131,6 +131,28 @@ void part_point(const PartSlot& s, int part, int index, double* p)
         model_point_coords(s.model, part, index, &p[0], &p[1], &p[2]);
 }
 
+// The signed volume of a part's triangles (1..count) about its first point, point(index,
+// xyz) giving a corner: a closed part wound inside out has a negative one. -1 for a
+// corner out of the part, else 0.
+template <class Point>
+int triangles_volume(const int32_t (*tris)[3], int count, Point point, double* volume)
+{
+    double o[3];
+    point(1, o);
+    *volume = 0;
+    for (int t = 1; t <= count; ++t) {
+        double v[3][3];
+        for (int c = 0; c < 3; ++c) {
+            if (tris[t][c] < 0) return -1;
+            point(tris[t][c], v[c]);
+            for (int i = 0; i < 3; ++i) v[c][i] -= o[i];
+        }
+        *volume += (v[0][1] * v[1][2] - v[0][2] * v[1][1]) * v[2][0] + (v[0][2] * v[1][0] - v[0][0] * v[1][2]) * v[2][1] +
+                   (v[0][0] * v[1][1] - v[0][1] * v[1][0]) * v[2][2];
+    }
+    return 0;
+}
+
 int part_slot(int part, PartSlot* s)
 {
     s->model = model_static();
@@ -499,19 +521,27 @@ int ogl2_edge_vertex_size(int with_normals) { return 24 + (with_normals ? (ogl2_
 namespace {
 
 // Whether a part's faces may be drawn one side only in the shadow: its edges close it
-// into a solid, and it has an edge between two faces at least (faces without edges say
-// nothing of how they meet).
-int faces_closed(ProjectModel* model, int part)
+// into a solid, it has an edge between two faces at least (faces without edges say
+// nothing of how they meet), and its faces are wound outwards (the side kept is the
+// one turned towards the light where the floor cuts the part).
+int faces_closed(const PartSlot& s, int part)
 {
+    ProjectModel* model = s.model;
     if (!part_is_closed(model, part)) return 0;
     int first = 0, last = -1;
     model_part_edge_range(model, part, &first, &last);
-    for (int e = first < 1 ? 1 : first; e <= last; ++e) {
+    bool between_two = false;
+    for (int e = first < 1 ? 1 : first; e <= last && !between_two; ++e) {
         int f1 = 0, f2 = 0;
         model_edge_faces(model, part, e, &f1, &f2);
-        if (f1 != 0 && f2 != 0) return 1;
+        between_two = f1 != 0 && f2 != 0;
     }
-    return 0;
+    int count = 0;
+    const int32_t(*tris)[3] = nullptr;
+    if (!between_two || geom_part_triangles_get(model, part, &count, &tris) < 0 || count == 0) return 0;
+    double volume = 0;
+    return triangles_volume(tris, count, [&](int i, double* p) { part_point(s, part, i, p); }, &volume) == 0 &&
+           volume > 0;
 }
 
 void closed_set(const PartSlot& s, int closed)
@@ -526,7 +556,7 @@ int ogl2_part_faces_build(int part)
     PartSlot s;
     if (part_slot(part, &s) < 0) return -1;
     ProjectModel* model = s.model;
-    closed_set(s, faces_closed(model, part));
+    closed_set(s, 0);
     int first, last;
     model_part_face_range(model, part, &first, &last);
     if (first < 1 || last < first) return 0;
@@ -541,6 +571,7 @@ int ogl2_part_faces_build(int part)
         return emit_face_run(s, part, run, n, pen, normals);
     });
     model_material_flags_free(&record);
+    closed_set(s, rc >= 0 && faces_closed(s, part));  // now that its triangles are made
     return rc;
 }
 
@@ -635,13 +666,13 @@ void prepare(uint32_t kind, int part, const MaterialFlags* record, PreparedPart*
     points.load(s.model, part, point_room);
     s.points = &points;
     PreparedWriter w{out, runs, block, block};
-    out->closed = kind == GEOM_FACES && faces_closed(s.model, part);
     const int rc = kind == GEOM_FACES ? faces_prepare(s, part, *record, w)
                                       : edges_prepare(s, part, kind == GEOM_HIDDEN_EDGES, w);
     if (rc < 0) {
         out->runs = 0;
         return;
     }
+    out->closed = kind == GEOM_FACES && faces_closed(s, part);
     out->status = 0;
 }
 
@@ -880,19 +911,11 @@ int ogl2_part_solid_build(int part)
     if (geom_part_triangles_get(model, part, &count, &tris) < 0 || count == 0) return 1;
     for (int f = first; f <= last; ++f)
         if (geom_face_triangle_count(model, part, f) < 1) return 1;
-    // Signed volume about the part's first point: a closed part wound inside out gets none.
-    double o[3], volume = 0;
-    model_point_coords(model, part, 1, &o[0], &o[1], &o[2]);
-    for (int t = 1; t <= count; ++t) {
-        double v[3][3];
-        for (int c = 0; c < 3; ++c) {
-            if (tris[t][c] < 0) return -1;
-            model_point_coords(model, part, tris[t][c], &v[c][0], &v[c][1], &v[c][2]);
-            for (int i = 0; i < 3; ++i) v[c][i] -= o[i];
-        }
-        volume += (v[0][1] * v[1][2] - v[0][2] * v[1][1]) * v[2][0] + (v[0][2] * v[1][0] - v[0][0] * v[1][2]) * v[2][1] +
-                  (v[0][0] * v[1][1] - v[0][1] * v[1][0]) * v[2][2];
-    }
+    // A closed part wound inside out gets none.
+    double volume = 0;
+    if (triangles_volume(tris, count, [&](int i, double* p) { model_point_coords(model, part, i, &p[0], &p[1], &p[2]); },
+                         &volume) < 0)
+        return -1;
     if (!(volume > 0)) return 1;
     // The cap takes the part's own material.
     MaterialFlags record;

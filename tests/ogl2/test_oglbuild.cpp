@@ -166,7 +166,8 @@ TEST_F(OglBuildScene, SolidOnlyForClosedPositiveVolume)
 
 // The faces' build tells the store which parts close into a solid (their shadow is drawn
 // one side only), on the one-by-one and the all-cores path alike; a part rebuilt after
-// its edges changed gets the new answer. Faces without edges are not taken as closed.
+// its edges changed gets the new answer. Faces without edges and a closed part wound
+// inside out are not taken as closed.
 TEST_F(OglBuildScene, ClosedPartsMarkedWithTheirFaces)
 {
     for (int bulk : {0, 1}) {
@@ -175,6 +176,7 @@ TEST_F(OglBuildScene, ClosedPartsMarkedWithTheirFaces)
         const int open = add_part(cube_points({10, 0, 0}, 1), cube_faces_open(), cube_edges_open());
         const int closed = add_part(cube_points({0, 0, 0}, 1), cube_faces(), cube_edges(cube_faces()));
         const int no_edges = add_part(cube_points({5, 0, 0}, 1), cube_faces());
+        const int inside_out = add_part(cube_points({15, 0, 0}, 1), cube_faces(true), cube_edges(cube_faces(true)));
         auto is_closed = [&](int part) {
             const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), part);
             return e && e->entry_id ? ogl2_gpu_store_is_closed(ogl2_gpu_store(), int(e->entry_id), int(e->slot)) : -1;
@@ -184,6 +186,7 @@ TEST_F(OglBuildScene, ClosedPartsMarkedWithTheirFaces)
         EXPECT_EQ(is_closed(open), 0) << bulk;
         EXPECT_EQ(is_closed(closed), 1) << bulk;
         EXPECT_EQ(is_closed(no_edges), 0) << bulk;
+        EXPECT_EQ(is_closed(inside_out), 0) << bulk;
         // One edge of the closed cube loses its second face, then gets it back.
         int first = 0, last = 0, f1 = 0, f2 = 0;
         model_part_edge_range(model(), closed, &first, &last);

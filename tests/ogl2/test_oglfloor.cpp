@@ -218,7 +218,8 @@ void far_box_load(OglFloor& f)
 // others through both sides: the shadow is the one every face of every part casts, for
 // lights from several sides, the floor seen from above and from below, orthographic and
 // in perspective. The scene: a closed cube above the floor, a quad facing away from the
-// sun, a closed cube the floor cuts, a cube without one face.
+// sun, a closed cube the floor cuts, a cube without one face, a closed cube wound inside
+// out the floor cuts.
 TEST_F(OglFloor, ShadowOfClosedPartsFromTheirLitFacesAlone)
 {
     ASSERT_NO_FATAL_FAILURE(far_box_load(*this));
@@ -227,6 +228,7 @@ TEST_F(OglFloor, ShadowOfClosedPartsFromTheirLitFacesAlone)
     const int away = add_part(quad, {{1, 4, 3, 2}}, {{1, 4, 1, 0}, {4, 3, 1, 0}, {3, 2, 1, 0}, {2, 1, 1, 0}});
     const int across = add_part(cube_points({300, 200, -200}, 400), cube_faces(), cube_edges(cube_faces()));
     const int open = add_part(cube_points({-800, 300, 50}, 300), cube_faces_open(), cube_edges_open());
+    const int inside_out = add_part(cube_points({700, -900, -150}, 300), cube_faces(true), cube_edges(cube_faces(true)));
     display.render_flags |= RENDER_SHADOW_PLANE;
     const struct {
         const char* what;
@@ -250,7 +252,7 @@ TEST_F(OglFloor, ShadowOfClosedPartsFromTheirLitFacesAlone)
         ASSERT_EQ(ogl2_pass_shadow_plane(ogl2_gpu_store(), &rect, &record, &vt, &axes, display, &state), 0) << c.what;
         const std::vector<unsigned char> culled = stencil();
         // Every part open: both sides of every face, as the shadow was before.
-        for (int part : {above, away, across, open})
+        for (int part : {above, away, across, open, inside_out})
             ogl2_gpu_store_set_closed(ogl2_gpu_store(), int(slot_of(part)->entry_id), int(slot_of(part)->slot), 0);
         glClear(GL_STENCIL_BUFFER_BIT);
         ASSERT_EQ(ogl2_pass_shadow_plane(ogl2_gpu_store(), &rect, &record, &vt, &axes, display, &state), 0) << c.what;
@@ -263,7 +265,7 @@ TEST_F(OglFloor, ShadowOfClosedPartsFromTheirLitFacesAlone)
         EXPECT_GT(shadow, 100) << c.what;
         EXPECT_EQ(differ, 0) << c.what;
         // The next case builds the parts again.
-        for (int part : {above, away, across, open}) ogl2_part_gpu_drop(model(), part);
+        for (int part : {above, away, across, open, inside_out}) ogl2_part_gpu_drop(model(), part);
     }
 }
 
