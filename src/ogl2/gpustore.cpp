@@ -930,6 +930,20 @@ int ogl2_gpu_store_is_visible(GpuObjectStore* s, int id, int slot)
     return e ? (int)(e->flags[slot] & kFlagVisible) : 0;
 }
 
+// Not a texture row change: the programs do not read the bit.
+void ogl2_gpu_store_set_closed(GpuObjectStore* s, int id, int slot, int closed)
+{
+    GpuStoreEntry* e = slot_entry(s, id, slot);
+    if (!e) return;
+    e->flags[slot] = closed ? e->flags[slot] | GPU_SLOT_CLOSED : e->flags[slot] & ~GPU_SLOT_CLOSED;
+}
+
+int ogl2_gpu_store_is_closed(GpuObjectStore* s, int id, int slot)
+{
+    GpuStoreEntry* e = slot_entry(s, id, slot);
+    return e && (e->flags[slot] & GPU_SLOT_CLOSED) ? 1 : 0;
+}
+
 int ogl2_gpu_store_set_offset(GpuObjectStore* s, int id, int slot, const double* p)
 {
     GpuStoreEntry* e = slot_entry(s, id, slot);
@@ -1046,6 +1060,7 @@ void ogl2_gpu_store_release(GpuObjectStore* s, int id, int slot)
         r = next;
     }
     e->ranges[slot] = nullptr;
+    e->flags[slot] &= ~GPU_SLOT_CLOSED;  // the next build of its faces says again
 }
 
 void ogl2_gpu_store_slot_free(GpuObjectStore* s, int id, int slot)
@@ -1144,11 +1159,12 @@ void range_world_box(const GpuStoreEntry* e, const GpuRange* r, const double* fa
 } // namespace
 
 int ogl2_gpu_chunk_runs(const GpuStoreEntry* e, const GpuChunk* c, const double* factor, GpuBoxTest keep, void* ctx,
-                        GpuRun* runs)
+                        GpuRun* runs, uint32_t slot_mask, uint32_t slot_want)
 {
+    const uint32_t mask = slot_mask | kFlagVisible, want = (slot_want & slot_mask) | kFlagVisible;
     int n = 0, position = 0;
     for (const GpuRange* r = c->first; r; position += r->count, r = r->next) {
-        if (!r->live || !(e->flags[r->slot] & kFlagVisible)) continue;
+        if (!r->live || (e->flags[r->slot] & mask) != want) continue;
         if (r->boxed) {
             double box[6];
             range_world_box(e, r, factor, box);

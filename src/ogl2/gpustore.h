@@ -26,6 +26,11 @@ int ogl2_gpu_store_slot(GpuObjectStore* store, int* entry_id, int* slot);
 void ogl2_gpu_store_slot_texel(const GpuObjectStore* store, int slot, int16_t* x, int16_t* y);
 void ogl2_gpu_store_set_visible(GpuObjectStore* store, int entry_id, int slot, int shown);
 int ogl2_gpu_store_is_visible(GpuObjectStore* store, int entry_id, int slot);
+// Bit of a slot whose faces close into a solid: set by the faces' build, cleared with
+// the slot's geometry. The programs read only the visibility and highlight bits.
+constexpr uint32_t GPU_SLOT_CLOSED = 4;
+void ogl2_gpu_store_set_closed(GpuObjectStore* store, int entry_id, int slot, int closed);
+int ogl2_gpu_store_is_closed(GpuObjectStore* store, int entry_id, int slot);
 // 1 unchanged, 0 changed, -1 missing entry.
 int ogl2_gpu_store_set_offset(GpuObjectStore* store, int entry_id, int slot, const double* point);
 void ogl2_gpu_store_add_offset(GpuObjectStore* store, int entry_id, int slot, const double* vector);
@@ -53,13 +58,14 @@ int ogl2_gpu_store_next_chunk(GpuObjectStore* store, int kind, GpuStoreEntry** e
 // box (min x y z, max x y z) is the range's box about its part's centre moved by the
 // slot's offset times factor (per axis), widened to the sphere through its farthest
 // corner for a turned slot; ranges of a kind without a known vertex layout have none and
-// are always drawn. runs holds room for the chunk's used elements; returns the count.
+// are always drawn. Only slots whose flags under slot_mask equal slot_want are taken.
+// runs holds room for the chunk's used elements; returns the count.
 struct GpuRun {
     int first, count;
 };
 using GpuBoxTest = int (*)(const double* box, void* ctx);
 int ogl2_gpu_chunk_runs(const GpuStoreEntry* entry, const GpuChunk* chunk, const double* factor, GpuBoxTest keep,
-                        void* ctx, GpuRun* runs);
+                        void* ctx, GpuRun* runs, uint32_t slot_mask = 0, uint32_t slot_want = 0);
 int ogl2_gpu_highlight_bit();
 void ogl2_gpu_store_free(GpuObjectStore* store);
 void ogl2_gl_defaults_set();

@@ -131,6 +131,28 @@ void part_point(const PartSlot& s, int part, int index, double* p)
         model_point_coords(s.model, part, index, &p[0], &p[1], &p[2]);
 }
 
+// The signed volume of a part's triangles (1..count) about its first point, point(index,
+// xyz) giving a corner: a closed part wound inside out has a negative one. -1 for a
+// corner out of the part, else 0.
+template <class Point>
+int triangles_volume(const int32_t (*tris)[3], int count, Point point, double* volume)
+{
+    double o[3];
+    point(1, o);
+    *volume = 0;
+    for (int t = 1; t <= count; ++t) {
+        double v[3][3];
+        for (int c = 0; c < 3; ++c) {
+            if (tris[t][c] < 0) return -1;
+            point(tris[t][c], v[c]);
+            for (int i = 0; i < 3; ++i) v[c][i] -= o[i];
+        }
+        *volume += (v[0][1] * v[1][2] - v[0][2] * v[1][1]) * v[2][0] + (v[0][2] * v[1][0] - v[0][0] * v[1][2]) * v[2][1] +
+                   (v[0][0] * v[1][1] - v[0][1] * v[1][0]) * v[2][2];
+    }
+    return 0;
+}
+
 int part_slot(int part, PartSlot* s)
 {
     s->model = model_static();
@@ -496,11 +518,45 @@ int ogl2_face_vertex_size(int textured) { return 4 + 12 + (ogl2_normals_packed()
 
 int ogl2_edge_vertex_size(int with_normals) { return 24 + (with_normals ? (ogl2_normals_packed() ? 4 : 12) : 0); }
 
+namespace {
+
+// Whether a part's faces may be drawn one side only in the shadow: its edges close it
+// into a solid, it has an edge between two faces at least (faces without edges say
+// nothing of how they meet), and its faces are wound outwards (the side kept is the
+// one turned towards the light where the floor cuts the part).
+int faces_closed(const PartSlot& s, int part)
+{
+    ProjectModel* model = s.model;
+    if (!part_is_closed(model, part)) return 0;
+    int first = 0, last = -1;
+    model_part_edge_range(model, part, &first, &last);
+    bool between_two = false;
+    for (int e = first < 1 ? 1 : first; e <= last && !between_two; ++e) {
+        int f1 = 0, f2 = 0;
+        model_edge_faces(model, part, e, &f1, &f2);
+        between_two = f1 != 0 && f2 != 0;
+    }
+    int count = 0;
+    const int32_t(*tris)[3] = nullptr;
+    if (!between_two || geom_part_triangles_get(model, part, &count, &tris) < 0 || count == 0) return 0;
+    double volume = 0;
+    return triangles_volume(tris, count, [&](int i, double* p) { part_point(s, part, i, p); }, &volume) == 0 &&
+           volume > 0;
+}
+
+void closed_set(const PartSlot& s, int closed)
+{
+    ogl2_gpu_store_set_closed(ogl2_gpu_store(), int(s.entry->entry_id), int(s.entry->slot), closed);
+}
+
+} // namespace
+
 int ogl2_part_faces_build(int part)
 {
     PartSlot s;
     if (part_slot(part, &s) < 0) return -1;
     ProjectModel* model = s.model;
+    closed_set(s, 0);
     int first, last;
     model_part_face_range(model, part, &first, &last);
     if (first < 1 || last < first) return 0;
@@ -515,6 +571,7 @@ int ogl2_part_faces_build(int part)
         return emit_face_run(s, part, run, n, pen, normals);
     });
     model_material_flags_free(&record);
+    closed_set(s, rc >= 0 && faces_closed(s, part));  // now that its triangles are made
     return rc;
 }
 
@@ -527,6 +584,7 @@ struct PreparedPart {
     int run_first, runs;   // its runs in the batch's run table
     int64_t byte_first;    // its vertices in the batch's block
     int64_t byte_room;
+    int closed;            // faces: whether they close into a solid
 };
 
 // One upload: faces of one material, or edges of one class.
@@ -614,6 +672,7 @@ void prepare(uint32_t kind, int part, const MaterialFlags* record, PreparedPart*
         out->runs = 0;
         return;
     }
+    out->closed = kind == GEOM_FACES && faces_closed(s, part);
     out->status = 0;
 }
 
@@ -622,6 +681,7 @@ int commit(uint32_t kind, int part, const PreparedPart& prepared, const Prepared
     PartSlot s;
     if (part_slot(part, &s) < 0) return -1;
     const unsigned char* at = block;
+    if (kind == GEOM_FACES) closed_set(s, prepared.closed);
     for (int k = 0; k < prepared.runs; ++k) {
         const PreparedRun& r = runs[k];
         Key key = edge_key(r.flags);
@@ -699,7 +759,7 @@ int batch_setup(ProjectModel* model, uint32_t kind, const int* parts, int m, Bat
     for (int i = 0; i < m; ++i) {
         int64_t r, n;
         room_of(model, kind, parts[i], &r, &n);
-        b.prepared[i] = {1, int(runs), 0, bytes, n};
+        b.prepared[i] = {1, int(runs), 0, bytes, n, 0};
         if (b.records && model_part_material_flags(model, parts[i], &b.records[i], 0) < 0) b.prepared[i].status = 2;
         runs += r;
         bytes += n;
@@ -851,19 +911,11 @@ int ogl2_part_solid_build(int part)
     if (geom_part_triangles_get(model, part, &count, &tris) < 0 || count == 0) return 1;
     for (int f = first; f <= last; ++f)
         if (geom_face_triangle_count(model, part, f) < 1) return 1;
-    // Signed volume about the part's first point: a closed part wound inside out gets none.
-    double o[3], volume = 0;
-    model_point_coords(model, part, 1, &o[0], &o[1], &o[2]);
-    for (int t = 1; t <= count; ++t) {
-        double v[3][3];
-        for (int c = 0; c < 3; ++c) {
-            if (tris[t][c] < 0) return -1;
-            model_point_coords(model, part, tris[t][c], &v[c][0], &v[c][1], &v[c][2]);
-            for (int i = 0; i < 3; ++i) v[c][i] -= o[i];
-        }
-        volume += (v[0][1] * v[1][2] - v[0][2] * v[1][1]) * v[2][0] + (v[0][2] * v[1][0] - v[0][0] * v[1][2]) * v[2][1] +
-                  (v[0][0] * v[1][1] - v[0][1] * v[1][0]) * v[2][2];
-    }
+    // A closed part wound inside out gets none.
+    double volume = 0;
+    if (triangles_volume(tris, count, [&](int i, double* p) { model_point_coords(model, part, i, &p[0], &p[1], &p[2]); },
+                         &volume) < 0)
+        return -1;
     if (!(volume > 0)) return 1;
     // The cap takes the part's own material.
     MaterialFlags record;

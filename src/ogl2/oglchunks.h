@@ -98,10 +98,12 @@ struct LoopResult {
 // Pixels an element may reach beyond its box: wide edges, round ends, point stars.
 constexpr double kCullMarginPx = 64;
 
-// A pass's own choice of ranges, beside the view's: keep(box, ctx) takes a range's world box.
+// A pass's own choice of ranges, beside the view's: keep(box, ctx), when given, takes a
+// range's world box; slots whose flags under slot_mask equal slot_want.
 struct RangeTest {
     GpuBoxTest keep;
     void* ctx;
+    uint32_t slot_mask = 0, slot_want = 0;
 };
 
 struct RangeView {
@@ -112,7 +114,7 @@ struct RangeView {
 inline int box_in_view(const double* box, void* ctx)
 {
     const auto* v = static_cast<const RangeView*>(ctx);
-    return !ogl2_view_sides_beside(&v->sides, box) && (!v->also || v->also->keep(box, v->also->ctx));
+    return !ogl2_view_sides_beside(&v->sides, box) && (!v->also || !v->also->keep || v->also->keep(box, v->also->ctx));
 }
 
 // Software GL bins a whole scene before its rasteriser threads start on it: a million
@@ -234,7 +236,8 @@ LoopResult chunks_each(GpuObjectStore* store, const ShaderProgram* p, int kind, 
         ogl2_gpu_chunk_info(chunk, &c);
         GpuRun* runs = scratch.runs.get(c.used);
         if (c.used == 0 || !runs || !accept(key)) continue;
-        const int n = ogl2_gpu_chunk_runs(entry, chunk, factor, box_in_view, &view, runs);
+        const int n = ogl2_gpu_chunk_runs(entry, chunk, factor, box_in_view, &view, runs, also ? also->slot_mask : 0,
+                                          also ? also->slot_want : 0);
         if (n == 0) continue;
         if (entry != bound) {
             ogl2_program_bind_object_textures(p, entry);

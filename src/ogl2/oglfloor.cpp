@@ -10,6 +10,7 @@
 #include "geometry/oglmatrix.h"
 #include "geometry/oglview.h"
 #include "model/options.h"
+#include "ogl2/gpustore.h"
 #include "ogl2/oglaxes.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglframe.h"
@@ -227,6 +228,36 @@ int box_on_side(const double* box, void* ctx)
     return ogl2_box_plane_side(s->plane, box) == s->side;
 }
 
+// The winding the shadow leaves out of closed parts so that their faces turned towards
+// the light stay, seen from eye (x y z w, w 0 for a direction) after the projection onto
+// plane; light_side is the sign of the light's side of it. 0 for an eye or light in it.
+GLenum shadow_cull_face(const double* plane, double light_side, const double* eye)
+{
+    // Along the light onto the floor, a face of normal m turns into one of normal
+    // n (m . l) / (n . l): a face towards the light (m . l > 0) keeps its turn to the eye
+    // where the eye is on the light's side of the floor and is seen from behind where not.
+    const double eye_side = plane[0] * eye[0] + plane[1] * eye[1] + plane[2] * eye[2] + plane[3] * eye[3];
+    if (eye_side == 0 || light_side == 0 || !std::isfinite(eye_side)) return 0;
+    return (eye_side > 0) == (light_side > 0) ? GL_BACK : GL_FRONT;
+}
+
+// The faces of the parts on one side: closed parts' with the winding cull leaves out (a
+// line along the light that meets such a part first enters it through a face turned
+// towards the light, also above a cut), the rest with both sides.
+void shadow_faces_draw(GpuObjectStore* store, const ViewRenderState* state, const double* clip, PlaneSide* side,
+                       GLenum cull)
+{
+    if (cull == 0) {
+        ogl2_pass_depth_prepass_of(store, state, 0, clip, box_on_side, side);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(cull);
+    ogl2_pass_depth_prepass_of(store, state, 0, clip, box_on_side, side, GPU_SLOT_CLOSED, GPU_SLOT_CLOSED);
+    glDisable(GL_CULL_FACE);
+    ogl2_pass_depth_prepass_of(store, state, 0, clip, box_on_side, side, GPU_SLOT_CLOSED, 0);
+}
+
 }  // namespace
 
 void ogl2_shadow_project(GpuObjectStore* store, const ViewRect* rect, ViewTransform* vt, const ViewAxes* axes,
@@ -259,8 +290,11 @@ void ogl2_shadow_project(GpuObjectStore* store, const ViewRect* rect, ViewTransf
         // through its vertex pipeline for every vertex), those wholly behind not at all
         // (every range of faces has its box).
         PlaneSide whole{keep, 1}, cut{keep, 0};
-        ogl2_pass_depth_prepass_of(store, state, 0, nullptr, box_on_side, &whole);
-        ogl2_pass_depth_prepass_of(store, state, 0, keep, box_on_side, &cut);
+        double eye[4];
+        ogl2_view_eye_position(vt, eye);
+        const GLenum cull = shadow_cull_face(plane, s, eye);
+        shadow_faces_draw(store, state, nullptr, &whole, cull);
+        shadow_faces_draw(store, state, keep, &cut, cull);
     }
     ogl2_matrix_load(rect, vt);
 }

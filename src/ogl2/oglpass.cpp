@@ -206,7 +206,8 @@ int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state,
 }
 
 int ogl2_pass_depth_prepass_of(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane,
-                               int (*keep)(const double* box, void* ctx), void* ctx)
+                               int (*keep)(const double* box, void* ctx), void* ctx, uint32_t slot_mask,
+                               uint32_t slot_want)
 {
     // The plane first: the getter picks the build that writes clip distances by it.
     if (plane) ogl2_clip_plane_push(plane);
@@ -229,9 +230,9 @@ int ogl2_pass_depth_prepass_of(GpuObjectStore* store, const ViewRenderState* sta
     ogl2_clip_distances_enable();
     begin_program(p, state);
     if (kind != 2) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    const RangeTest also{keep, ctx};
+    const RangeTest also{keep, ctx, slot_mask, slot_want};
     chunk_loop(store, p, state, GEOM_FACES, GL_TRIANGLES, 3, ogl2_vao_setup_faces, [](const int32_t*) { return true; },
-               [](const int32_t*) {}, keep ? &also : nullptr, welded ? ogl2_weld_setup_faces : nullptr);
+               [](const int32_t*) {}, keep || slot_mask ? &also : nullptr, welded ? ogl2_weld_setup_faces : nullptr);
     end_program(p);
     if (kind != 2) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (kind == 1 || kind == 2) {

@@ -36,9 +36,11 @@ void ogl2_view_sides_init(ViewSides* sides, const double* m, double width, doubl
 int ogl2_view_sides_beside(const ViewSides* sides, const double* box);
 // kind 1 depth only, 2 depth and colour, 0 colour mask only; -1 without a program.
 int ogl2_pass_depth_prepass(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane);
-// The same over the ranges whose world box (min x y z, max x y z) keep(box, ctx) takes.
+// The same over the ranges whose world box (min x y z, max x y z) keep(box, ctx) takes
+// (any, when null) of the slots whose store flags under slot_mask equal slot_want.
 int ogl2_pass_depth_prepass_of(GpuObjectStore* store, const ViewRenderState* state, int kind, const double* plane,
-                               int (*keep)(const double* box, void* ctx), void* ctx);
+                               int (*keep)(const double* box, void* ctx), void* ctx, uint32_t slot_mask = 0,
+                               uint32_t slot_want = 0);
 // run 0 opaque, 1 transparent into the A-buffer; -1 without a program.
 int ogl2_pass_faces(GpuObjectStore* store, uint32_t render_flags, const ViewRenderState* state, ABuffer& abuffer,
                     int run, int split);

@@ -164,6 +164,23 @@ inline std::vector<Edge> cube_edges(const std::vector<std::vector<int>>& faces)
     return out;
 }
 
+// The cube without its last face (+x), and its edges with the faces left: those of the
+// missing face keep one.
+inline std::vector<std::vector<int>> cube_faces_open()
+{
+    std::vector<std::vector<int>> f = cube_faces();
+    f.pop_back();
+    return f;
+}
+inline std::vector<Edge> cube_edges_open()
+{
+    std::vector<Edge> out = cube_edges(cube_faces());
+    for (Edge& e : out)
+        if (e.f2 == 6) e.f2 = 0;
+        else if (e.f1 == 6) e.f1 = e.f2, e.f2 = 0;
+    return out;
+}
+
 // The built-in textures and the model's pen textures that fixed-function drawing reads.
 inline void fixed_pens_setup(ProjectModel* m)
 {

@@ -147,13 +147,7 @@ TEST_F(OglBuildScene, SolidOnlyForClosedPositiveVolume)
     ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
     const int closed = add_part(cube_points({0, 0, 0}, 1), cube_faces(), cube_edges(cube_faces()));
     const int inside_out = add_part(cube_points({5, 0, 0}, 1), cube_faces(true), cube_edges(cube_faces(true)));
-    auto open_faces = cube_faces();
-    open_faces.pop_back();
-    std::vector<Edge> open_edges = cube_edges(cube_faces());
-    for (Edge& e : open_edges)
-        if (e.f2 == 6) e.f2 = 0;
-        else if (e.f1 == 6) e.f1 = e.f2, e.f2 = 0;
-    const int open = add_part(cube_points({10, 0, 0}, 1), open_faces, open_edges);
+    const int open = add_part(cube_points({10, 0, 0}, 1), cube_faces_open(), cube_edges_open());
     std::vector<Edge> wires = cube_edges(cube_faces());
     for (Edge& e : wires) e.f1 = e.f2 = 0;
     const int no_faces = add_part(cube_points({15, 0, 0}, 1), {}, wires);
@@ -168,6 +162,44 @@ TEST_F(OglBuildScene, SolidOnlyForClosedPositiveVolume)
     for (const ChunkData& c : chunks(GEOM_EDGES)) (c.key[0] == EDGE_WIRE ? wire : plain) += c.info.used;
     EXPECT_EQ(wire, 12);
     EXPECT_EQ(plain, 48);
+}
+
+// The faces' build tells the store which parts close into a solid (their shadow is drawn
+// one side only), on the one-by-one and the all-cores path alike; a part rebuilt after
+// its edges changed gets the new answer. Faces without edges and a closed part wound
+// inside out are not taken as closed.
+TEST_F(OglBuildScene, ClosedPartsMarkedWithTheirFaces)
+{
+    for (int bulk : {0, 1}) {
+        const int before = ogl2_gpu_bulk_parts_min_set(bulk ? 1 : 1 << 30);
+        ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+        const int open = add_part(cube_points({10, 0, 0}, 1), cube_faces_open(), cube_edges_open());
+        const int closed = add_part(cube_points({0, 0, 0}, 1), cube_faces(), cube_edges(cube_faces()));
+        const int no_edges = add_part(cube_points({5, 0, 0}, 1), cube_faces());
+        const int inside_out = add_part(cube_points({15, 0, 0}, 1), cube_faces(true), cube_edges(cube_faces(true)));
+        auto is_closed = [&](int part) {
+            const PartGpuEntry* e = ogl2_part_gpu_entry_get(model(), part);
+            return e && e->entry_id ? ogl2_gpu_store_is_closed(ogl2_gpu_store(), int(e->entry_id), int(e->slot)) : -1;
+        };
+        ASSERT_EQ(refresh(GEOM_FACES), 0);
+        EXPECT_EQ(is_closed(1), 1) << "the file's box " << bulk;
+        EXPECT_EQ(is_closed(open), 0) << bulk;
+        EXPECT_EQ(is_closed(closed), 1) << bulk;
+        EXPECT_EQ(is_closed(no_edges), 0) << bulk;
+        EXPECT_EQ(is_closed(inside_out), 0) << bulk;
+        // One edge of the closed cube loses its second face, then gets it back.
+        int first = 0, last = 0, f1 = 0, f2 = 0;
+        model_part_edge_range(model(), closed, &first, &last);
+        model_edge_faces(model(), closed, first, &f1, &f2);
+        for (int second : {0, f2}) {
+            model_edge_faces_set(model(), closed, first, f1, second);
+            ogl2_part_gpu_drop(model(), closed);
+            ASSERT_EQ(refresh(GEOM_FACES), 0);
+            EXPECT_EQ(is_closed(closed), second ? 1 : 0) << bulk;
+        }
+        ogl2_gpu_bulk_parts_min_set(before);
+        model_free_all(model());
+    }
 }
 
 // Parts whose entries are missing (a table left short by a failed read) are left out;

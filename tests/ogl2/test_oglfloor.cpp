@@ -42,6 +42,14 @@ struct OglFloor : PassScene {
         glClearStencil(stencil);
         glClear(GL_STENCIL_BUFFER_BIT);
     }
+    // Whether stencil bit 0x10 is set at the pixel of floor point (x, y).
+    bool shadow_at(const std::vector<unsigned char>& st, double x, double y) const
+    {
+        const double* m = vt.combined;
+        const double cx = m[0] * x + m[4] * y + m[12], cy = m[1] * x + m[5] * y + m[13], w = m[3] * x + m[7] * y + m[15];
+        const int px = int((cx / w + 1) / 2 * kSize), py = int((cy / w + 1) / 2 * kSize);
+        return (st[size_t(py * kSize + px)] & 0x10) != 0;
+    }
     std::vector<unsigned char> stencil()
     {
         std::vector<unsigned char> s(kSize * kSize);
@@ -182,16 +190,10 @@ TEST_F(OglFloor, ShadowOnlyOfWhatLiesAboveTheFloor)
     view(kAbove, 0, VT_ORTHO, 1000);
     ASSERT_EQ(ogl2_pass_shadow_plane(ogl2_gpu_store(), &rect, &record, &vt, &axes, display, &state), 0);
     const std::vector<unsigned char> st = stencil();
-    auto shadow_at = [&](double x, double y) {
-        const double* m = vt.combined;
-        const double cx = m[0] * x + m[4] * y + m[12], cy = m[1] * x + m[5] * y + m[13], w = m[3] * x + m[7] * y + m[15];
-        const int px = int((cx / w + 1) / 2 * kSize), py = int((cy / w + 1) / 2 * kSize);
-        return (st[size_t(py * kSize + px)] & 0x10) != 0;
-    };
-    EXPECT_TRUE(shadow_at(-660, 70)) << "the shadow of the box above";
-    EXPECT_TRUE(shadow_at(-150, 30)) << "the shadow of the upper half of the box across";
-    EXPECT_FALSE(shadow_at(-390, -60)) << "where its lower half would cast one";
-    EXPECT_FALSE(shadow_at(360, -50)) << "the box below";
+    EXPECT_TRUE(shadow_at(st, -660, 70)) << "the shadow of the box above";
+    EXPECT_TRUE(shadow_at(st, -150, 30)) << "the shadow of the upper half of the box across";
+    EXPECT_FALSE(shadow_at(st, -390, -60)) << "where its lower half would cast one";
+    EXPECT_FALSE(shadow_at(st, 360, -50)) << "the box below";
     int beyond = 0;  // pixels right of x = 150, where only the box below could cast
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
@@ -202,6 +204,93 @@ TEST_F(OglFloor, ShadowOnlyOfWhatLiesAboveTheFloor)
                 beyond += m[0] > 0 ? ndc > at : ndc < at;
             }
     EXPECT_EQ(beyond, 0);
+}
+
+// The parts the shadow tests look at come after a box of the file far beside the view.
+void far_box_load(OglFloor& f)
+{
+    ProjScene s;
+    s.add_box({-20000, -20000, 0}, {100, 100, 100}, u"Far");
+    f.load(s);
+}
+
+// Closed parts cast their shadow through the faces turned towards the light alone, the
+// others through both sides: the shadow is the one every face of every part casts, for
+// lights from several sides, the floor seen from above and from below, orthographic and
+// in perspective. The scene: a closed cube above the floor, a quad facing away from the
+// sun, a closed cube the floor cuts, a cube without one face, a closed cube wound inside
+// out the floor cuts.
+TEST_F(OglFloor, ShadowOfClosedPartsFromTheirLitFacesAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(far_box_load(*this));
+    const int above = add_part(cube_points({-800, -800, 100}, 300), cube_faces(), cube_edges(cube_faces()));
+    const std::vector<P3> quad = {{-100, -700, 400}, {200, -700, 400}, {200, -400, 400}, {-100, -400, 400}};
+    const int away = add_part(quad, {{1, 4, 3, 2}}, {{1, 4, 1, 0}, {4, 3, 1, 0}, {3, 2, 1, 0}, {2, 1, 1, 0}});
+    const int across = add_part(cube_points({300, 200, -200}, 400), cube_faces(), cube_edges(cube_faces()));
+    const int open = add_part(cube_points({-800, 300, 50}, 300), cube_faces_open(), cube_edges_open());
+    const int inside_out = add_part(cube_points({700, -900, -150}, 300), cube_faces(true), cube_edges(cube_faces(true)));
+    display.render_flags |= RENDER_SHADOW_PLANE;
+    const struct {
+        const char* what;
+        int sun;
+        P3 eye;
+        int kind;
+    } cases[] = {
+        {"sun 0, from above", 0, {300, -200, 5000}, VT_ORTHO},
+        {"sun 0, from below", 0, {300, -200, -5000}, VT_ORTHO},
+        {"sun 2, from above", 2, {-200, 300, 5000}, VT_ORTHO},
+        {"sun 4, from below", 4, {-200, 300, -5000}, VT_ORTHO},
+        {"sun 6, from above in perspective", 6, {2500, -3000, 4000}, VT_PERSPECTIVE},
+        {"sun 3, from below in perspective", 3, {-2500, 3000, -4000}, VT_PERSPECTIVE},
+        {"sun 5, from below, steep", 5, {100, 100, -5000}, VT_PERSPECTIVE},
+    };
+    auto slot_of = [&](int part) { return ogl2_part_gpu_entry_get(model(), part); };
+    for (const auto& c : cases) {
+        display.sun_setting = c.sun;
+        view(c.eye.data(), 0, c.kind, c.kind == VT_ORTHO ? 1300 : 0.3);
+        for (int part : {above, across}) ASSERT_EQ(ogl2_gpu_store_is_closed(ogl2_gpu_store(), int(slot_of(part)->entry_id), int(slot_of(part)->slot)), 1) << c.what;
+        ASSERT_EQ(ogl2_pass_shadow_plane(ogl2_gpu_store(), &rect, &record, &vt, &axes, display, &state), 0) << c.what;
+        const std::vector<unsigned char> culled = stencil();
+        // Every part open: both sides of every face, as the shadow was before.
+        for (int part : {above, away, across, open, inside_out})
+            ogl2_gpu_store_set_closed(ogl2_gpu_store(), int(slot_of(part)->entry_id), int(slot_of(part)->slot), 0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        ASSERT_EQ(ogl2_pass_shadow_plane(ogl2_gpu_store(), &rect, &record, &vt, &axes, display, &state), 0) << c.what;
+        const std::vector<unsigned char> both = stencil();
+        int shadow = 0, differ = 0;
+        for (size_t i = 0; i < culled.size(); ++i) {
+            shadow += (both[i] & 0x10) != 0;
+            differ += (culled[i] & 0x10) != (both[i] & 0x10);
+        }
+        EXPECT_GT(shadow, 100) << c.what;
+        EXPECT_EQ(differ, 0) << c.what;
+        // The next case builds the parts again.
+        for (int part : {above, away, across, open, inside_out}) ogl2_part_gpu_drop(model(), part);
+    }
+}
+
+// The quad above the floor whose one face is turned from the sun casts its shadow all
+// the same, as do the cube above and the part of the cut cube above the floor.
+TEST_F(OglFloor, OpenPartTurnedFromTheSunCastsItsShadow)
+{
+    ASSERT_NO_FATAL_FAILURE(far_box_load(*this));
+    add_part(cube_points({-800, -800, 100}, 300), cube_faces(), cube_edges(cube_faces()));
+    const std::vector<P3> quad = {{-100, -700, 400}, {200, -700, 400}, {200, -400, 400}, {-100, -400, 400}};
+    add_part(quad, {{1, 4, 3, 2}}, {{1, 4, 1, 0}, {4, 3, 1, 0}, {3, 2, 1, 0}, {2, 1, 1, 0}});
+    add_part(cube_points({300, 200, -200}, 400), cube_faces(), cube_edges(cube_faces()));
+    display.render_flags |= RENDER_SHADOW_PLANE;
+    display.sun_setting = 0;  // casting to +x and +y: two thirds and one third of a point's height
+    for (const double z : {5000.0, -5000.0}) {
+        const double eye[3] = {300, -200, z};
+        view(eye, 0, VT_ORTHO, 1300);
+        ASSERT_EQ(ogl2_pass_shadow_plane(ogl2_gpu_store(), &rect, &record, &vt, &axes, display, &state), 0);
+        const std::vector<unsigned char> st = stencil();
+        EXPECT_TRUE(shadow_at(st, 50 + 267, -550 + 133)) << "the quad's, from " << z;
+        EXPECT_TRUE(shadow_at(st, -650 + 167, -650 + 83)) << "the cube's above, from " << z;
+        EXPECT_TRUE(shadow_at(st, 400, 300)) << "the cut cube's, inside its foot, from " << z;
+        EXPECT_TRUE(shadow_at(st, 500 + 100, 400 + 50)) << "the cut cube's top, from " << z;
+        EXPECT_FALSE(shadow_at(st, 50, -250)) << "beside the quad's, from " << z;
+    }
 }
 
 // Pixel columns any marker line touches.
