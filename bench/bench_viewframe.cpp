@@ -10,9 +10,9 @@
 //                       fills the disk and shader caches), and the ratios ours / f3d and
 //                       ours / f3d --edges. The launches run on all the bench's cores,
 //                       then again on four (taskset -c 0-3, the launched programs only)
-//                       where the bench has more. Goals: on 15 cores or more, ours / f3d
-//                       at most 1.00 and ours / f3d --edges at most 0.85; on 4 cores,
-//                       ours / f3d --edges at most 1.20
+//                       where the bench has more. Goals, for the million triangles: on 15
+//                       cores or more, ours / f3d at most 1.00 and ours / f3d --edges at
+//                       most 0.85; on 4 cores, ours / f3d --edges at most 1.20
 //   orbit               turn the camera about the model one step per frame, in process,
 //                       on the whole scene and zoomed in on part of it
 //   orbit_floor         the same triangles and edges drawn as simply as GL allows, the
@@ -452,7 +452,9 @@ void launch_round(ScreenWatch* watch, const std::vector<std::string>& env, bool 
     if (!how.empty()) how += ")";
     say("launches on %d cores%s%s\n", cores, how.c_str(),
         goals.plain > 0 || goals.edges > 0 ? "" : ", no goal for this count");
-    for (int boxes : {kBoxes, 10000}) launch_scene(watch, boxes, env, reference, pin, goals);
+    // The goals are the million triangles'; the smaller scene shows how the start scales.
+    for (int boxes : {kBoxes, 10000})
+        launch_scene(watch, boxes, env, reference, pin, boxes == kBoxes ? goals : LaunchGoals{});
 }
 
 // Settings and caches of the launched programs in a folder of the bench's own, the

@@ -629,7 +629,7 @@ void flush_texture(GpuStoreEntry* e, int which)
 
 // --- welded streams ------------------------------------------------------------------
 
-bool weld_enabled = true;
+int weld_mode = OGL2_WELD_ON;
 
 // The welded layout of a chunk's kind and key: the faces, and the edges the one-pixel
 // program draws (no face normals, not marked, not styled); per_element 0 for the rest.
@@ -696,7 +696,7 @@ void weld_job_buffer(WeldJob& job)
     if (!c->weld_buffer || !c->weld_vertex_array) return;
     job.index_offset = (int64_t(job.distinct) * job.layout.size + 3) / 4 * 4;
     job.bytes = job.index_offset + int64_t(job.elements) * job.layout.per_element * job.index_size;
-    if (GLEW_AMD_pinned_memory) {
+    if (GLEW_AMD_pinned_memory && weld_mode != OGL2_WELD_MAPPED) {
         job.out = static_cast<unsigned char*>(std::aligned_alloc(4096, size_t(job.bytes + 4095) / 4096 * 4096));
         job.pinned = job.out != nullptr;
         if (job.pinned) return;
@@ -753,7 +753,7 @@ void* weld_job_close(WeldJob& job)
 // stays on this thread.
 void store_welds_make(GpuObjectStore* s)
 {
-    if (!weld_enabled) return;
+    if (weld_mode == OGL2_WELD_OFF) return;
     std::vector<WeldJob> jobs;
     for (int i = 0; i < s->entry_count; ++i)
         for (int k = 0; k < s->entries[i].chunk_count; ++k) {
@@ -786,10 +786,10 @@ void store_welds_make(GpuObjectStore* s)
 
 GpuObjectStore* ogl2_gpu_store() { return &model_static()->gpu; }
 
-int ogl2_gpu_store_weld_set(int on)
+int ogl2_gpu_store_weld_set(int mode)
 {
-    const int before = weld_enabled ? 1 : 0;
-    weld_enabled = on != 0;
+    const int before = weld_mode;
+    weld_mode = mode == OGL2_WELD_OFF || mode == OGL2_WELD_MAPPED ? mode : OGL2_WELD_ON;
     return before;
 }
 

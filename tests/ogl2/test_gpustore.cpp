@@ -443,10 +443,27 @@ std::vector<std::pair<int, float>> welded_corners(const GpuChunkInfo& c)
 
 }  // namespace
 
-// The end of a refresh welds the face chunks; an upload after it leaves the chunk without
-// a weld (the passes then draw the full stream) until the next end, and a chunk trimmed
-// and filled again to its old count is welded anew.
-TEST_F(OglGpuStore, TheEndOfARefreshWeldsWhatChangedSinceTheLast)
+// The end of a refresh welds the face chunks, into pinned memory or into mapped buffers;
+// an upload after it leaves the chunk without a weld (the passes then draw the full
+// stream) until the next end, and a chunk trimmed and filled again to its old count is
+// welded anew.
+struct OglGpuStoreWelds : OglGpuStore, ::testing::WithParamInterface<int> {
+    int before = OGL2_WELD_ON;
+    void SetUp() override
+    {
+        OglGpuStore::SetUp();
+        before = ogl2_gpu_store_weld_set(GetParam());
+    }
+    void TearDown() override
+    {
+        ogl2_gpu_store_weld_set(before);
+        OglGpuStore::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, OglGpuStoreWelds, ::testing::Values(OGL2_WELD_ON, OGL2_WELD_MAPPED));
+
+TEST_P(OglGpuStoreWelds, TheEndOfARefreshWeldsWhatChangedSinceTheLast)
 {
     int id = 0, first = -1, second = -1;
     ASSERT_EQ(ogl2_gpu_store_slot(&store, &id, &first), 0);
@@ -517,8 +534,8 @@ TEST_F(OglGpuStore, FacesAndPlainEdgesAreWelded)
     for (const GpuChunkInfo& c : e) welded += c.weld_vertex_array != 0;
     EXPECT_EQ(welded, 1) << "the plain key only";
 
-    const int before = ogl2_gpu_store_weld_set(0);
-    EXPECT_EQ(before, 1);
+    const int before = ogl2_gpu_store_weld_set(OGL2_WELD_OFF);
+    EXPECT_EQ(before, OGL2_WELD_ON);
     ASSERT_EQ(ogl2_gpu_store_upload(&store, id, slot, GEOM_FACES, 4, 72, faces.data(), nullptr), 0);
     ogl2_gpu_store_finish(&store);
     EXPECT_EQ(chunks(GEOM_FACES)[0].weld_vertex_array, 0u);

@@ -995,12 +995,15 @@ TEST_F(OglPass, WeldedStreamsDrawWhatTheFullStreamsDraw)
         return p;
     };
     for (double explode : {0.0, 0.5}) {
-        const Picture welded = draw(1, explode), full = draw(0, explode);
+        const Picture welded = draw(OGL2_WELD_ON, explode), mapped = draw(OGL2_WELD_MAPPED, explode),
+                      full = draw(OGL2_WELD_OFF, explode);
         int faces = 0;
         for (float d : full.depth) faces += d < 1.0f;
         EXPECT_GT(faces, 400) << "both boxes in view";
         EXPECT_GT(covered(full.edges), 60);
         EXPECT_EQ(welded.depth, full.depth) << "explode " << explode;
         EXPECT_EQ(welded.edges, full.edges) << "explode " << explode;
+        EXPECT_EQ(mapped.depth, full.depth) << "explode " << explode;
+        EXPECT_EQ(mapped.edges, full.edges) << "explode " << explode;
     }
 }
