@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +38,8 @@ struct GpuChunk {
     int in_holes;
     int gl_ready;            // the buffer has its data store
     unsigned char* staged;   // the elements of a chunk opened in this refresh, not yet in GL
+    void* staged_block;      // the heap block staged lies in (staged is page-aligned in it)
+    void* store_block;       // the block the buffer's store is, where the GL took ours
     GpuChunk* recycled_next;
     unsigned char key[16];
     // The welded stream (see gpuweld.h): distinct vertices, then the indices from
@@ -81,6 +82,22 @@ constexpr int kFlagVisible = 1;
 constexpr int kFlagHighlight = 2;
 constexpr int kMaxKey = 16;
 constexpr int kChunkBytes = 1 << 20;  // a chunk's buffer
+constexpr size_t kPage = 4096;
+
+bool pinned_allowed = true;
+
+// Whether the GL takes memory of ours as a buffer's store (pinned memory): then elements
+// staged or welded on the heap become the store as they are, with no copy and no fresh
+// pages of the driver's own faulted in on this thread.
+bool pinned_ok() { return pinned_allowed && GLEW_AMD_pinned_memory; }
+
+// Memory a buffer of the GL has used may be read by drawing still in flight.
+void pinned_free(void* block)
+{
+    if (!block) return;
+    glFinish();
+    mem_heap_free(block);
+}
 
 // --- small helpers -------------------------------------------------------------------
 
@@ -132,30 +149,50 @@ int has_dead(const GpuChunk* c)
 
 // --- chunks --------------------------------------------------------------------------
 
+void chunk_staged_drop(GpuChunk* c)
+{
+    mem_heap_free(c->staged_block);
+    c->staged = nullptr;
+    c->staged_block = nullptr;
+}
+
+// Staged elements of a chunk, on a page boundary (a pinned store must start on one);
+// null without memory.
+unsigned char* chunk_staged_make(const GpuObjectStore* s, GpuChunk* c)
+{
+    c->staged_block = mem_heap_malloc((size_t)s->chunk_size + kPage);
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(c->staged_block) + kPage - 1) / kPage * kPage;
+    c->staged = c->staged_block ? reinterpret_cast<unsigned char*>(at) : nullptr;
+    return c->staged;
+}
+
 // Gives the buffer its data store when it has none: the staged elements in one call (an
 // empty store filled piece by piece costs the driver a zero-fill and a call per upload),
 // else an empty one. Binds the copy-write target only.
 void chunk_store_ready(const GpuObjectStore* s, GpuChunk* c)
 {
     if (c->gl_ready || !c->buffer) return;
-    glBindBuffer(GL_COPY_WRITE_BUFFER, c->buffer);
+    void* old = c->store_block;
+    c->store_block = nullptr;
     if (c->staged) {
         const size_t used = (size_t)c->used * (size_t)c->stride;
         std::memset(c->staged + used, 0, (size_t)s->chunk_size - used);
-        glBufferData(GL_COPY_WRITE_BUFFER, s->chunk_size, c->staged, GL_STATIC_DRAW);
-        mem_heap_free(c->staged);
-        c->staged = nullptr;
-    } else {
-        glBufferData(GL_COPY_WRITE_BUFFER, s->chunk_size, nullptr, GL_STATIC_DRAW);
     }
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    if (c->staged && pinned_ok()) {
+        glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, c->buffer);
+        glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, s->chunk_size, c->staged, GL_STATIC_DRAW);
+        glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+        c->store_block = c->staged_block;
+        c->staged = nullptr;
+        c->staged_block = nullptr;
+    } else {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, c->buffer);
+        glBufferData(GL_COPY_WRITE_BUFFER, s->chunk_size, c->staged, GL_STATIC_DRAW);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        chunk_staged_drop(c);
+    }
+    pinned_free(old);
     c->gl_ready = 1;
-}
-
-void chunk_staged_drop(GpuChunk* c)
-{
-    mem_heap_free(c->staged);
-    c->staged = nullptr;
 }
 
 GpuChunk* chunk_create(const GpuObjectStore* s)
@@ -189,20 +226,14 @@ void chunk_weld_drop(GpuChunk* c)
     c->weld_attributes = 0;
 }
 
-// Memory a buffer of the GL has used may be read by drawing still in flight.
-void pinned_free(void* block)
-{
-    if (!block) return;
-    glFinish();
-    std::free(block);
-}
-
 void chunk_gl_delete(GpuChunk* c)
 {
     if (c->weld_vertex_array) glDeleteVertexArrays(1, &c->weld_vertex_array);
     if (c->weld_buffer) glDeleteBuffers(1, &c->weld_buffer);
     pinned_free(c->weld_pinned);
     c->weld_pinned = nullptr;
+    pinned_free(c->store_block);
+    c->store_block = nullptr;
     c->weld_vertex_array = c->weld_buffer = 0;
     c->welded_elements = c->weld_attributes = 0;
     if (c->vertex_array) glDeleteVertexArrays(1, &c->vertex_array);
@@ -358,8 +389,7 @@ int chunk_append(const GpuObjectStore* s, GpuStoreEntry* e, GpuChunk* c, int slo
     }
     // A chunk without a store collects its elements here until it is full or the refresh
     // ends; without room for that, the store is made empty and filled piece by piece.
-    if (!c->gl_ready && !c->staged && c->used == 0)
-        c->staged = static_cast<unsigned char*>(mem_heap_malloc((size_t)s->chunk_size));
+    if (!c->gl_ready && !c->staged && c->used == 0) chunk_staged_make(s, c);
     if (c->staged) {
         std::memcpy(c->staged + (size_t)c->used * c->stride, data, (size_t)n * c->stride);
     } else {
@@ -629,7 +659,7 @@ void flush_texture(GpuStoreEntry* e, int which)
 
 // --- welded streams ------------------------------------------------------------------
 
-int weld_mode = OGL2_WELD_ON;
+bool weld_enabled = true;
 
 // The welded layout of a chunk's kind and key: the faces, and the edges the one-pixel
 // program draws (no face normals, not marked, not styled); per_element 0 for the rest.
@@ -655,6 +685,7 @@ struct WeldJob {
     int64_t index_offset, bytes;  // in the welded buffer
     unsigned char* out;           // the welded buffer, mapped, or the memory it will take
     bool pinned;
+    void* block;  // the heap block out lies in, when pinned
 };
 
 // A job for a chunk whose weld does not hold its elements: its staged elements or its
@@ -662,7 +693,7 @@ struct WeldJob {
 bool weld_job_open(const GpuObjectStore* s, GpuChunk* c, WeldJob* job)
 {
     const WeldLayout l = chunk_weld_layout(c);
-    *job = WeldJob{c, l, c->used, ogl2_weld_index_size(l, c->used), c->staged, false, nullptr, -1, 0, 0, nullptr, false};
+    *job = WeldJob{c, l, c->used, ogl2_weld_index_size(l, c->used), c->staged, false, nullptr, -1, 0, 0, nullptr, false, nullptr};
     if (job->index_size == 0 || c->welded_elements == c->used || !c->buffer) return false;
     job->indices = mem_heap_malloc(size_t(c->used) * size_t(l.per_element) * size_t(job->index_size));
     if (!job->indices) return false;
@@ -696,8 +727,10 @@ void weld_job_buffer(WeldJob& job)
     if (!c->weld_buffer || !c->weld_vertex_array) return;
     job.index_offset = (int64_t(job.distinct) * job.layout.size + 3) / 4 * 4;
     job.bytes = job.index_offset + int64_t(job.elements) * job.layout.per_element * job.index_size;
-    if (GLEW_AMD_pinned_memory && weld_mode != OGL2_WELD_MAPPED) {
-        job.out = static_cast<unsigned char*>(std::aligned_alloc(4096, size_t(job.bytes + 4095) / 4096 * 4096));
+    if (pinned_ok()) {
+        job.block = mem_heap_malloc(size_t(job.bytes) + kPage);
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(job.block) + kPage - 1) / kPage * kPage;
+        job.out = job.block ? reinterpret_cast<unsigned char*>(at) : nullptr;
         job.pinned = job.out != nullptr;
         if (job.pinned) return;
     }
@@ -733,7 +766,7 @@ void* weld_job_close(WeldJob& job)
         glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, GLsizeiptr(job.bytes), job.out, GL_STATIC_DRAW);
         glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
         old = c->weld_pinned;
-        c->weld_pinned = job.out;
+        c->weld_pinned = job.block;
         kept = true;
     } else if (job.out) {
         glBindBuffer(GL_COPY_WRITE_BUFFER, c->weld_buffer);
@@ -753,7 +786,7 @@ void* weld_job_close(WeldJob& job)
 // stays on this thread.
 void store_welds_make(GpuObjectStore* s)
 {
-    if (weld_mode == OGL2_WELD_OFF) return;
+    if (!weld_enabled) return;
     std::vector<WeldJob> jobs;
     for (int i = 0; i < s->entry_count; ++i)
         for (int k = 0; k < s->entries[i].chunk_count; ++k) {
@@ -777,7 +810,7 @@ void store_welds_make(GpuObjectStore* s)
     for (WeldJob& job : jobs)
         if (void* old = weld_job_close(job)) replaced.push_back(old);
     if (!replaced.empty()) glFinish();
-    for (void* old : replaced) std::free(old);
+    for (void* old : replaced) mem_heap_free(old);
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
     glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
@@ -786,10 +819,17 @@ void store_welds_make(GpuObjectStore* s)
 
 GpuObjectStore* ogl2_gpu_store() { return &model_static()->gpu; }
 
-int ogl2_gpu_store_weld_set(int mode)
+int ogl2_gpu_store_weld_set(int on)
 {
-    const int before = weld_mode;
-    weld_mode = mode == OGL2_WELD_OFF || mode == OGL2_WELD_MAPPED ? mode : OGL2_WELD_ON;
+    const int before = weld_enabled ? 1 : 0;
+    weld_enabled = on != 0;
+    return before;
+}
+
+int ogl2_gpu_store_pinned_set(int on)
+{
+    const int before = pinned_allowed ? 1 : 0;
+    pinned_allowed = on != 0;
     return before;
 }
 

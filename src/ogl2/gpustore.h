@@ -97,8 +97,10 @@ void ogl2_gpu_chunk_attributes_set(GpuChunk* chunk, int highest);
 int ogl2_gpu_chunk_weld_attributes_get(const GpuChunk* chunk);
 void ogl2_gpu_chunk_weld_attributes_set(GpuChunk* chunk);
 // The end of a refresh welds the faces and the plain edges of every chunk it filled or
-// changed (gpuweld.h), on all cores, into memory the GL takes as it is where it can
-// (pinned memory), else into mapped buffers; off, no chunk gets a weld and the passes
-// draw the full streams. Returns the previous mode (tests compare the ways).
-enum : int { OGL2_WELD_OFF = 0, OGL2_WELD_ON = 1, OGL2_WELD_MAPPED = 2 };
-int ogl2_gpu_store_weld_set(int mode);
+// changed (gpuweld.h), on all cores; off, no chunk gets a weld and the passes draw the
+// full streams. Returns the previous setting (tests compare both ways).
+int ogl2_gpu_store_weld_set(int on);
+// Where the GL takes memory of ours as a buffer's store (pinned memory), staged elements
+// and welds become the stores as they are; off, the driver copies them into stores of
+// its own, as a GL without it does. Returns the previous setting (tests).
+int ogl2_gpu_store_pinned_set(int on);

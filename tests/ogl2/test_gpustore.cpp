@@ -443,25 +443,25 @@ std::vector<std::pair<int, float>> welded_corners(const GpuChunkInfo& c)
 
 }  // namespace
 
-// The end of a refresh welds the face chunks, into pinned memory or into mapped buffers;
-// an upload after it leaves the chunk without a weld (the passes then draw the full
-// stream) until the next end, and a chunk trimmed and filled again to its old count is
-// welded anew.
+// The end of a refresh welds the face chunks, with the stores in pinned memory of ours
+// or in the driver's own; an upload after it leaves the chunk without a weld (the passes
+// then draw the full stream) until the next end, and a chunk trimmed and filled again to
+// its old count is welded anew.
 struct OglGpuStoreWelds : OglGpuStore, ::testing::WithParamInterface<int> {
-    int before = OGL2_WELD_ON;
+    int before = 1;
     void SetUp() override
     {
+        before = ogl2_gpu_store_pinned_set(GetParam());
         OglGpuStore::SetUp();
-        before = ogl2_gpu_store_weld_set(GetParam());
     }
     void TearDown() override
     {
-        ogl2_gpu_store_weld_set(before);
         OglGpuStore::TearDown();
+        ogl2_gpu_store_pinned_set(before);
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Ways, OglGpuStoreWelds, ::testing::Values(OGL2_WELD_ON, OGL2_WELD_MAPPED));
+INSTANTIATE_TEST_SUITE_P(PinnedOrNot, OglGpuStoreWelds, ::testing::Values(1, 0));
 
 TEST_P(OglGpuStoreWelds, TheEndOfARefreshWeldsWhatChangedSinceTheLast)
 {
@@ -534,8 +534,8 @@ TEST_F(OglGpuStore, FacesAndPlainEdgesAreWelded)
     for (const GpuChunkInfo& c : e) welded += c.weld_vertex_array != 0;
     EXPECT_EQ(welded, 1) << "the plain key only";
 
-    const int before = ogl2_gpu_store_weld_set(OGL2_WELD_OFF);
-    EXPECT_EQ(before, OGL2_WELD_ON);
+    const int before = ogl2_gpu_store_weld_set(0);
+    EXPECT_EQ(before, 1);
     ASSERT_EQ(ogl2_gpu_store_upload(&store, id, slot, GEOM_FACES, 4, 72, faces.data(), nullptr), 0);
     ogl2_gpu_store_finish(&store);
     EXPECT_EQ(chunks(GEOM_FACES)[0].weld_vertex_array, 0u);

@@ -973,8 +973,8 @@ TEST_F(OglPass, WeldedStreamsDrawWhatTheFullStreamsDraw)
         std::vector<float> depth;
         std::vector<unsigned char> edges;
     };
-    auto draw = [&](int weld, double explode) {
-        const int before = ogl2_gpu_store_weld_set(weld);
+    auto draw = [&](int weld, int pinned, double explode) {
+        const int before = ogl2_gpu_store_weld_set(weld), pinned_before = ogl2_gpu_store_pinned_set(pinned);
         // Built anew, with welds or without.
         model_free_all(model());
         ogl2_gpu_store_free(ogl2_gpu_store());
@@ -992,11 +992,12 @@ TEST_F(OglPass, WeldedStreamsDrawWhatTheFullStreamsDraw)
             for (const ChunkData& c : scenegl::chunks(kind)) welded += c.info.weld_vertex_array != 0, ++chunks;
         EXPECT_EQ(welded, weld ? chunks : 0) << "every chunk welded, or none";
         ogl2_gpu_store_weld_set(before);
+        ogl2_gpu_store_pinned_set(pinned_before);
         return p;
     };
     for (double explode : {0.0, 0.5}) {
-        const Picture welded = draw(OGL2_WELD_ON, explode), mapped = draw(OGL2_WELD_MAPPED, explode),
-                      full = draw(OGL2_WELD_OFF, explode);
+        // Welded with the stores in pinned memory and in the driver's; not welded.
+        const Picture welded = draw(1, 1, explode), mapped = draw(1, 0, explode), full = draw(0, 0, explode);
         int faces = 0;
         for (float d : full.depth) faces += d < 1.0f;
         EXPECT_GT(faces, 400) << "both boxes in view";
