@@ -86,10 +86,20 @@ constexpr size_t kPage = 4096;
 
 bool pinned_allowed = true;
 
-// Whether the GL takes memory of ours as a buffer's store (pinned memory): then elements
-// staged or welded on the heap become the store as they are, with no copy and no fresh
-// pages of the driver's own faulted in on this thread.
-bool pinned_ok() { return pinned_allowed && GLEW_AMD_pinned_memory; }
+// Whether the GL takes memory of ours as a buffer's store (pinned memory) and draws from
+// system memory anyway (software GL; a GPU would read such a store across the bus every
+// frame): then elements staged or welded on the heap become the store as they are, with
+// no copy and no fresh pages of the driver's own faulted in on this thread.
+bool pinned_ok()
+{
+    static int software = -1;
+    if (software < 0) {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (!renderer) return false;
+        software = std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ? 1 : 0;
+    }
+    return pinned_allowed && software == 1 && GLEW_AMD_pinned_memory;
+}
 
 // Memory a buffer of the GL has used may be read by drawing still in flight.
 void pinned_free(void* block)
