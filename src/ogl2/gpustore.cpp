@@ -101,6 +101,23 @@ bool pinned_ok()
     return pinned_allowed && software == 1 && GLEW_AMD_pinned_memory;
 }
 
+// Room of bytes on a page boundary (a pinned store must start on one) inside a heap
+// block of a page more, the block into *block; null (and *block null) without memory.
+unsigned char* page_room_make(size_t bytes, void** block)
+{
+    *block = mem_heap_malloc(bytes + kPage);
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(*block) + kPage - 1) / kPage * kPage;
+    return *block ? reinterpret_cast<unsigned char*>(at) : nullptr;
+}
+
+// The buffer's store becomes bytes of ours at data.
+void pinned_store_give(unsigned buffer, int64_t bytes, const void* data)
+{
+    glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, buffer);
+    glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+    glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+}
+
 // Memory a buffer of the GL has used may be read by drawing still in flight.
 void pinned_free(void* block)
 {
@@ -166,13 +183,10 @@ void chunk_staged_drop(GpuChunk* c)
     c->staged_block = nullptr;
 }
 
-// Staged elements of a chunk, on a page boundary (a pinned store must start on one);
-// null without memory.
+// Staged elements of a chunk, on a page boundary; null without memory.
 unsigned char* chunk_staged_make(const GpuObjectStore* s, GpuChunk* c)
 {
-    c->staged_block = mem_heap_malloc((size_t)s->chunk_size + kPage);
-    const uintptr_t at = (reinterpret_cast<uintptr_t>(c->staged_block) + kPage - 1) / kPage * kPage;
-    c->staged = c->staged_block ? reinterpret_cast<unsigned char*>(at) : nullptr;
+    c->staged = page_room_make((size_t)s->chunk_size, &c->staged_block);
     return c->staged;
 }
 
@@ -189,9 +203,7 @@ void chunk_store_ready(const GpuObjectStore* s, GpuChunk* c)
         std::memset(c->staged + used, 0, (size_t)s->chunk_size - used);
     }
     if (c->staged && pinned_ok()) {
-        glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, c->buffer);
-        glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, s->chunk_size, c->staged, GL_STATIC_DRAW);
-        glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+        pinned_store_give(c->buffer, s->chunk_size, c->staged);
         c->store_block = c->staged_block;
         c->staged = nullptr;
         c->staged_block = nullptr;
@@ -738,9 +750,7 @@ void weld_job_buffer(WeldJob& job)
     job.index_offset = (int64_t(job.distinct) * job.layout.size + 3) / 4 * 4;
     job.bytes = job.index_offset + int64_t(job.elements) * job.layout.per_element * job.index_size;
     if (pinned_ok()) {
-        job.block = mem_heap_malloc(size_t(job.bytes) + kPage);
-        const uintptr_t at = (reinterpret_cast<uintptr_t>(job.block) + kPage - 1) / kPage * kPage;
-        job.out = job.block ? reinterpret_cast<unsigned char*>(at) : nullptr;
+        job.out = page_room_make(size_t(job.bytes), &job.block);
         job.pinned = job.out != nullptr;
         if (job.pinned) return;
     }
@@ -772,9 +782,7 @@ void* weld_job_close(WeldJob& job)
     void* old = nullptr;
     bool kept = false;
     if (job.pinned) {
-        glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, c->weld_buffer);
-        glBufferData(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, GLsizeiptr(job.bytes), job.out, GL_STATIC_DRAW);
-        glBindBuffer(GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD, 0);
+        pinned_store_give(c->weld_buffer, job.bytes, job.out);
         old = c->weld_pinned;
         c->weld_pinned = job.block;
         kept = true;

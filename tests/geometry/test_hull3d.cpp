@@ -340,6 +340,16 @@ void compare_with_reference(const std::vector<Point3>& pts, const std::vector<Po
 
 // Integer point sets that are hard on a hull: a small grid (coplanar and
 // collinear points, duplicates), integer points of one sphere, and copies.
+// After a failed round: the round's points (1-based) printed exactly, to be pasted into
+// a case of their own; true when the test has failed.
+bool failed_with_points(const std::vector<Point3>& p)
+{
+    if (!::testing::Test::HasFailure()) return false;
+    for (size_t i = 1; i < p.size(); ++i) std::printf("{%.17g, %.17g, %.17g}, ", p[i].x, p[i].y, p[i].z);
+    std::printf("\n");
+    return true;
+}
+
 std::vector<Point3> hard_set(std::mt19937& rng, int kind, int count)
 {
     std::vector<Point3> p{{}};
@@ -370,11 +380,7 @@ TEST(GeomHull3d, HardPointSetsMatchABruteForceHull)
         const std::vector<Point3> p = hard_set(rng, kind, count);
         SCOPED_TRACE(testing::Message() << "round " << round << " kind " << kind << " count " << count);
         compare_with_reference(p, p, 1e-9);
-        if (HasFailure()) {
-            for (size_t i = 1; i < p.size(); ++i) std::printf("{%g, %g, %g}, ", p[i].x, p[i].y, p[i].z);
-            std::printf("\n");
-            break;
-        }
+        if (failed_with_points(p)) break;
     }
 }
 
@@ -396,11 +402,7 @@ TEST(GeomHull3d, PointsMovedWithinTheToleranceKeepTheirHull)
         for (size_t i = 1; i < moved.size(); ++i) moved[i] = {p[i].x + jitter(rng), p[i].y + jitter(rng), p[i].z + jitter(rng)};
         SCOPED_TRACE(testing::Message() << "round " << round << " kind " << kind << " count " << count);
         compare_with_reference(p, moved, 1e-5);
-        if (HasFailure()) {
-            for (size_t i = 1; i < moved.size(); ++i) std::printf("{%.17g, %.17g, %.17g}, ", moved[i].x, moved[i].y, moved[i].z);
-            std::printf("\n");
-            break;
-        }
+        if (failed_with_points(moved)) break;
     }
 }
 
