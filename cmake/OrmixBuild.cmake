@@ -69,7 +69,7 @@ function(ormix_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name}_tests ${sources})
+  add_executable(${name}_tests ${sources} ${ORMIX_TEST_EXTRA_SOURCES})
   target_compile_options(${name}_tests PRIVATE ${ORMIX_WARNINGS})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Tests find their input folders through the source tree, not __FILE__, which a compiler
