@@ -121,8 +121,7 @@ TEST_F(ChangeTest, ObserverListsGrowByTheModelArrayRule)
     {
         FailAlloc count;
         for (Seen& s : many) ASSERT_EQ(change_observer_subscribe(nullptr, 41, &all, record, &s), 0);
-        EXPECT_EQ(count.allocations(), 2);
-        EXPECT_EQ(count.peak_bytes(), 64 * 32);
+        EXPECT_EQ(count.requests(), (std::vector<size_t>{32 * 32, 64 * 32}));
     }
     std::vector<int32_t> items{0, 7};
     IntList list{1, 1, items.data()};

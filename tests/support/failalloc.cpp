@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,7 @@ struct State {
     size_t max_request = 0;
     int64_t held = 0;  // bytes allocated less bytes freed since construction
     int64_t peak = 0;
+    std::vector<size_t> requests;
     const MemHeapHooks* previous_hooks = nullptr;
     State* previous_state = nullptr;
 };
@@ -26,6 +28,7 @@ bool should_fail(size_t bytes)
 {
     State& s = *g_state;
     ++s.count;
+    s.requests.push_back(bytes);
     bool fail = s.fail_at > 0 && (s.count == s.fail_at || (s.sticky && s.count > s.fail_at));
     if (s.max_request && bytes > s.max_request) fail = true;
     if (fail) ++s.failures;
@@ -94,3 +97,4 @@ long FailAlloc::allocations() const { return self(state_).count; }
 long FailAlloc::failures() const { return self(state_).failures; }
 void FailAlloc::set_max_request(size_t bytes) { self(state_).max_request = bytes; }
 int64_t FailAlloc::peak_bytes() const { return self(state_).peak; }
+std::vector<size_t> FailAlloc::requests() const { return self(state_).requests; }

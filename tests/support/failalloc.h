@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 class FailAlloc {
 public:
@@ -23,6 +24,9 @@ public:
     // The most bytes held at once in blocks of the core heap since construction (blocks
     // from before it that are freed meanwhile count against it): the peak of a load.
     int64_t peak_bytes() const;
+    // The sizes the code asked for, in order (a calloc's product, a realloc's new size),
+    // failed requests included: what a growth rule decides, whatever the heap rounds to.
+    std::vector<size_t> requests() const;
 
 private:
     void* state_;
