@@ -42,9 +42,9 @@
 #   banding   under openbox, "Show processing" (the Info menu's third item) on the three
 #             regression projects whose materials' banding thickness is a text that runs
 #             to the script limit (the third's makes work for the collector, a chain of weak
-#             keys): the program is quiet again within 11 s (and the time of
+#             keys): the program is quiet again within 11 s of CPU time (and twice that of
 #             one plain view change), and each later change between the views XY and Axo,
-#             which builds the banding labels anew, is quiet within twice the time of the
+#             which builds the banding labels anew, takes at most twice the CPU time of the
 #             same change before the labels were shown and half a second (a frame under
 #             the sanitizers takes far longer than the labels' 100 ms, which the projfile
 #             tests bound; each label evaluating the text again took minutes);
@@ -97,15 +97,30 @@ sample="$3"
 # The sample writer (tools/samplegen), for the cases that write a variant of the sample.
 samplegen="${4:-}"
 
-for tool in Xvfb openbox xwininfo xdotool import compare tesseract; do
+for tool in Xvfb openbox xwininfo xprop xdotool import compare tesseract; do
   command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
 done
 
 work="$(mktemp -d)"
 pids=()
+wm_pid=""
 . "$(dirname "$0")/../support/xserver.sh"
+# A process this shell started that has not ended: a pid recorded earlier whose process
+# has ended and been reaped may by now name another program's process (pids wrap within
+# minutes on a busy machine, and other cases run beside this one), so only children of
+# this shell are ever signalled.
+running_child() {
+  local line state ppid
+  [ -n "$1" ] && line="$(cat "/proc/$1/stat" 2>/dev/null)" || return 1
+  # The fields after the command's name, which is in parentheses: state, parent, ...
+  read -r state ppid _ <<<"${line##*) }"
+  [ "$ppid" = "$$" ] && [ "$state" != Z ]
+}
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  local status=$?
+  # A case that failed says whether its desktop was still there.
+  [ "$status" -ne 0 ] && [ -n "${wm_pid:-}" ] && { desktop_alive || echo "(the desktop was gone)"; }
+  for p in "${pids[@]}"; do running_child "$p" && kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   chmod -R u+rwx "$work" 2>/dev/null || true
   rm -rf "$work"
@@ -121,6 +136,8 @@ mkdir -p "$(dirname "$marker")"
 printf '2026-01-01T00:00:00.000Z' >"$marker"
 chmod -R a+rwX "$work"
 export NO_AT_BRIDGE=1
+# The file dialog keeps its settings in memory: a case has no session bus for dconf.
+export GSETTINGS_BACKEND=memory
 
 # Starts an X server (extra arguments go to it) and sets DISPLAY once the server answers.
 server_start() {
@@ -131,12 +148,69 @@ server_start() {
   pids+=($X_SERVER_PID)
 }
 
-# An X server with openbox on it.
+# The exit status of a child of this shell that has ended (it is reaped here).
+ended_status() {
+  local status=0
+  wait "$1" 2>/dev/null || status=$?
+  echo "$status"
+}
+
+# Succeeds while the window manager and the X server run; otherwise says which is gone,
+# with its exit status (and the manager's own output), and fails.
+desktop_alive() {
+  local gone=0
+  if ! running_child "$X_SERVER_PID" || ! xwininfo -root >/dev/null 2>&1; then
+    running_child "$X_SERVER_PID" || echo "the X server ended with status $(ended_status "$X_SERVER_PID")"
+    running_child "$X_SERVER_PID" && echo "the X server runs but does not answer"
+    gone=1
+  fi
+  if ! running_child "$wm_pid"; then
+    echo "the window manager ended with status $(ended_status "$wm_pid"); its output:"
+    cat "$work/openbox.log"
+    gone=1
+  fi
+  return "$gone"
+}
+
+# Starts openbox on the X server; 0 once it manages the screen (it has put its check
+# window on the root window, _NET_SUPPORTING_WM_CHECK, which a loaded machine can take
+# seconds to reach), 1 when it ended first, 2 when it did not within 60 s.
+wm_start() {
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  pids+=($wm_pid)
+  for _ in $(seq 600); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      # It announces itself before its start is done: a program started at once was seen
+      # to miss a case's clicks (hidpi, three runs in three), and a second later never.
+      sleep 1
+      return 0
+    fi
+    running_child "$wm_pid" || return 1
+    sleep 0.1
+  done
+  return 2
+}
+
+# An X server (extra arguments go to it) with openbox managing it. On a loaded machine
+# with many servers starting and ending at once, openbox was seen to find no display on a
+# server that had just answered; such a start is made again on a new server, three times
+# at most, saying so.
 desktop_start() {
-  server_start
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
+  local attempt rc
+  for attempt in 1 2 3; do
+    server_start "$@"
+    rc=0
+    wm_start || rc=$?
+    [ "$rc" -eq 0 ] && return 0
+    [ "$rc" -eq 2 ] && { echo "FAIL: the window manager did not take the screen within 60 s"; cat "$work/openbox.log"; exit 1; }
+    echo "the window manager ended at its start (attempt $attempt, display $DISPLAY):"
+    desktop_alive || true
+    kill "$X_SERVER_PID" 2>/dev/null || true
+    wait "$X_SERVER_PID" 2>/dev/null || true
+  done
+  echo "FAIL: the window manager did not start on three X servers"
+  exit 1
 }
 
 # The words of a window as OCR reads them (twice its size, where small type reads best).
@@ -173,15 +247,38 @@ differ() { local d; d="$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || tru
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# Waits (up to 180 s) until the program uses less than a tenth of a core: the first
-# frame and each view's first paint take seconds under the sanitizers.
+# Succeeds when a thread of process $1 is runnable: running, or waiting for a core.
+any_thread_runnable() {
+  local t line state
+  for t in /proc/"$1"/task/*/stat; do
+    { read -r line <"$t"; } 2>/dev/null || continue
+    read -r state _ <<<"${line##*) }"
+    [ "$state" = R ] && return 0
+  done
+  return 1
+}
+
+# Succeeds when process $1 was idle for $2 tenths of a second: it used fewer than $3
+# clock ticks, and at most one look in ten found a thread of it runnable. A program that a
+# loaded machine starves uses little CPU while it still has work to do, but then its
+# threads wait for a core (runnable), where an idle one's sleep.
+idle_for() {
+  local before runnable=0
+  before="$(cpu_ticks "$1")"
+  for _ in $(seq "$2"); do
+    sleep 0.1
+    any_thread_runnable "$1" && runnable=$((runnable + 1))
+  done
+  [ $(($(cpu_ticks "$1") - before)) -lt "$3" ] && [ $((runnable * 10)) -le "$2" ]
+}
+
+# Waits (up to about 180 s) until the program falls idle (a tenth of a core for two
+# seconds): the first frame and each view's first paint take seconds under the sanitizers.
 settle() {
-  local hz before
+  local hz
   hz="$(getconf CLK_TCK)"
   for _ in $(seq 90); do
-    before="$(cpu_ticks "$viewer_pid")"
-    sleep 2
-    [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && return 0
+    idle_for "$viewer_pid" 20 $((hz / 5)) && return 0
   done
   echo "FAIL: the program did not fall idle"; exit 1
 }
@@ -301,6 +398,11 @@ view_still() {
   rm -f "$previous"
 }
 
+# Clicks at (x, y) of the window at ox, oy and waits until the program has done what the
+# click asked (it falls idle): a loaded machine may take seconds to start a command, and a
+# drag begun before would go to the view instead.
+click_settled() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; settle; }
+
 # Presses the left button at (ax, ay) of the window at ox, oy and moves to (bx, by) in
 # six steps, as a hand drags a rectangle.
 press_and_drag() {
@@ -374,10 +476,7 @@ view_fills_window() {
 }
 
 case_hidpi() {
-  server_start -screen 0 2560x2048x24
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
+  desktop_start -screen 0 2560x2048x24
   GDK_SCALE=2 "$viewer" "$sample" 2>"$work/stderr" &
   viewer_pid=$!
   pids+=($viewer_pid)
@@ -398,7 +497,7 @@ case_hidpi() {
   view_h="$(xwininfo -id "$view" | awk '/Height:/ {print $2}')"
   view_still "$work/before.png"
   xdotool mousemove $((ox + w * 17 / 28)) $((oy + view_top - 26)) click 1
-  sleep 0.5
+  settle
   ax=$((w * 3 / 8)); ay=$((view_top + view_h * 3 / 8)); bx=$((w * 5 / 8)); by=$((view_top + view_h * 5 / 8))
   press_and_drag
   release_shows_rectangle
@@ -633,11 +732,8 @@ badpath)
     # test run beside seven others gives it a fraction of a core for its shaders).
     idle=0
     for window in $(seq 24); do
-      before="$(cpu_ticks "$viewer_pid")"
-      sleep 5
-      used=$(($(cpu_ticks "$viewer_pid") - before))
-      echo "$path: $used ticks of CPU time in 5 s under the dialog"
-      if [ "$used" -lt $((hz / 2)) ]; then idle=1; break; fi
+      if idle_for "$viewer_pid" 50 $((hz / 2)); then idle=1; break; fi
+      echo "$path: busy under the dialog for 5 s"
     done
     [ "$idle" -eq 1 ] || { echo "FAIL: the program is busy under the dialog ($path)"; exit 1; }
     xdotool windowactivate --sync "$id" key Return 2>/dev/null || xdotool windowfocus --sync "$id" key Return
@@ -695,6 +791,7 @@ drag | measure)
   title="$(basename "$sample" .omo)"
   id="$(window_wait "$title" 30)" || { echo "FAIL: no frame \"$title\""; cat "$work/stderr"; exit 1; }
   # The kitchen once it holds still (a loaded machine may take seconds to draw it).
+  settle
   shot="$work/shot.png"
   before="$work/before.png"
   for _ in $(seq 120); do
@@ -747,16 +844,15 @@ zoom | band)
   sample_started "$sample"
   # Client positions: the tool bar's third tool is the plot view, the plot header's
   # third of thirteen buttons is "Zoom", the view lies below the header.
-  click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep 0.5; }
-  click 123 50
+  click_settled 123 50
   # The sheet drawn: a picture of more than one colour that holds still.
   for _ in $(seq 30); do
     view_still "$work/before.png"
     [ "$(convert "$work/before.png" -format '%k' info:)" -gt 20 ] && break
   done
-  click $((w * 5 / 26)) 87
+  click_settled $((w * 5 / 26)) 87
   ax=$((w / 4)); ay=$((view_top + view_h / 3)); bx=$((w / 2)); by=$((view_top + view_h * 2 / 3))
-  [ "$case_name" = zoom ] && click "$ax" "$ay"
+  [ "$case_name" = zoom ] && click_settled "$ax" "$ay"
   press_and_drag
   if [ "$case_name" = band ]; then
     # The rubber band while the button is held: its top edge changes the pixels of the
@@ -777,9 +873,8 @@ zoom | band)
   ;;
 zoom3d)
   sample_started "$sample"
-  click() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; sleep 0.5; }
   # The model header's ninth of fourteen buttons is "Zoom".
-  click $((w * 17 / 28)) 87
+  click_settled $((w * 17 / 28)) 87
   ax=$((w * 3 / 8)); ay=$((view_top + view_h * 3 / 8)); bx=$((w * 5 / 8)); by=$((view_top + view_h * 5 / 8))
   press_and_drag
   release_shows_rectangle
@@ -854,30 +949,47 @@ recent)
     sleep 1
     xdotool key "$@"
   }
-  title_wait() {
-    for _ in $(seq 120); do
+  # Succeeds once the frame's title begins with $1, within $2 seconds.
+  title_is() {
+    for _ in $(seq $(($2 * 2))); do
       case "$(frame_title)" in "$1"*) return 0 ;; esac
       sleep 0.5
     done
-    echo "FAIL: the frame's title is \"$(frame_title)\", not \"$1\""; exit 1
+    return 1
+  }
+  # Runs the step $2... until the frame's title begins with $1, three times at most: a
+  # loaded machine's toolkit can open a menu or a dialog's field after the keys meant for
+  # it were typed, which then went elsewhere; what is left open is closed before a retry.
+  step_until_title() {
+    local want="$1" attempt
+    shift
+    for attempt in 1 2 3; do
+      "$@"
+      title_is "$want" 40 && return 0
+      echo "the title is \"$(frame_title)\" after attempt $attempt, not \"$want\""
+      for w in $(window_named "Open"); do xdotool windowclose "$w" 2>/dev/null || true; done
+      xdotool key Escape Escape
+      sleep 2
+    done
+    echo "FAIL: the frame's title is \"$(frame_title)\", not \"$want\""; exit 1
   }
   # "Open", then the file dialog's location field.
-  file_menu o
-  chooser="$(window_wait "Open" 30)" || { echo "FAIL: no file dialog"; cat "$work/stderr"; exit 1; }
-  sleep 1
-  xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
-  xdotool key ctrl+l
-  # A loaded machine's toolkit shows the location field late: keys typed before it go to the
-  # file list's search instead.
-  sleep 2
-  LC_ALL=C.UTF-8 xdotool type --delay 40 "$other"
-  xdotool key Return
-  title_wait "k$(printf '\xc3\xbc')che"
+  open_other() {
+    file_menu o
+    chooser="$(window_wait "Open" 30)" || { echo "FAIL: no file dialog"; cat "$work/stderr"; exit 1; }
+    sleep 1
+    xdotool windowactivate --sync "$chooser" 2>/dev/null || xdotool windowfocus --sync "$chooser"
+    xdotool key ctrl+l
+    # A loaded machine's toolkit shows the location field late: keys typed before it go to
+    # the file list's search instead.
+    sleep 2
+    LC_ALL=C.UTF-8 xdotool type --delay 40 "$other"
+    xdotool key Return
+  }
+  step_until_title "k$(printf '\xc3\xbc')che" open_other
   # The list holds both, newest first: the second entry is the sample.
-  file_menu 2
-  title_wait "$sample_name"
-  file_menu 2
-  title_wait "k$(printf '\xc3\xbc')che"
+  step_until_title "$sample_name" file_menu 2
+  step_until_title "k$(printf '\xc3\xbc')che" file_menu 2
   echo "the recent list opened $sample_name and k$(printf '\xc3\xbc')che in turn"
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
@@ -946,14 +1058,11 @@ banding)
   # Seconds since $1, less $2.
   since() { awk -v a="$(now)" -v b="$1" -v c="$2" 'BEGIN { printf "%.2f", a - b - c }'; }
   at_most() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
-  # Waits until the program uses less than a twentieth of a core for half a second and
+  # Waits until the program is idle (a twentieth of a core) for half a second and
   # prints the seconds from $1 until that quiet half second began; fails after $2 seconds.
   quiet_after() {
-    local before
     while :; do
-      before="$(cpu_ticks "$viewer_pid")"
-      sleep 0.5
-      [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 20)) ] && break
+      idle_for "$viewer_pid" 5 $((hz / 20)) && break
       if ! at_most "$(since "$1" 0)" "$2"; then
         echo "FAIL: the program was not quiet within $2 s" >&2
         return 1
@@ -986,20 +1095,25 @@ banding)
     xdotool mousemove --window "$frame" 132 11 click 1
     sleep 1
     start="$(now)"
+    ticks="$(cpu_ticks "$viewer_pid")"
     xdotool mousemove --window "$frame" 197 87 click 1
     shown="$(quiet_after "$start" 60)" || exit 1
-    echo "$name: Show processing quiet after $shown s (before it, XY quiet after $plain_xy s and" \
-      "$plain_xy_cpu ms of CPU time, Axo after $plain_axo s and $plain_axo_cpu ms)"
+    shown_cpu=$((($(cpu_ticks "$viewer_pid") - ticks) * 1000 / hz))
+    echo "$name: Show processing quiet after $shown s and $shown_cpu ms of CPU time (before it, XY" \
+      "quiet after $plain_xy s and $plain_xy_cpu ms, Axo after $plain_axo s and $plain_axo_cpu ms)"
     view_shot "$frame" "$work/shown.png"
     [ "$(differ "$work/plain.png" "$work/shown.png")" -gt 100 ] || { echo "FAIL: nothing shown ($name)"; exit 1; }
-    at_most "$shown" "$(awk -v w="$plain_axo" 'BEGIN { print 11 + w }')" ||
-      { echo "FAIL: Show processing took $shown s ($name)"; exit 1; }
+    # The text runs to the script limit (10 s of the clock) once, not once a label: the
+    # time it takes beyond one plain view change is bounded in CPU time, which a loaded
+    # machine stretches far less than the clock.
+    at_most "$shown_cpu" "$(awk -v c="$plain_axo_cpu" 'BEGIN { print 11000 + 2 * c }')" ||
+      { echo "FAIL: Show processing took $shown s and $shown_cpu ms of CPU time ($name)"; exit 1; }
     for view in xy axo xy axo; do
       read -r wall cpu <<<"$(click_cost ${!view})"
-      plain="plain_$view"
+      plain="plain_${view}_cpu"
       echo "$name: view $view quiet after $wall s, $cpu ms of CPU time"
-      at_most "$wall" "$(awk -v w="${!plain}" 'BEGIN { print 2 * w + 0.5 }')" ||
-        { echo "FAIL: the view change $view took $wall s ($name)"; exit 1; }
+      at_most "$cpu" "$(awk -v c="${!plain}" 'BEGIN { print 2 * c + 500 }')" ||
+        { echo "FAIL: the view change $view took $wall s and $cpu ms of CPU time ($name)"; exit 1; }
     done
     kill "$viewer_pid"
     wait "$viewer_pid" 2>/dev/null || true
@@ -1014,13 +1128,8 @@ dropfiles)
   cp "$sample" "$work/second.omo"
   printf '%%PDF-1.4\n' >"$work/manual.pdf"
   # The first frame and its paint take seconds under the sanitizers on a loaded machine:
-  # the drags start once the program uses less than a tenth of a core.
-  hz="$(getconf CLK_TCK)"
-  for _ in $(seq 60); do
-    before="$(cpu_ticks "$viewer_pid")"
-    sleep 2
-    [ $(($(cpu_ticks "$viewer_pid") - before)) -lt $((hz / 5)) ] && break
-  done
+  # the drags start once the program is idle.
+  settle
   # Drags the files over the frame and keeps moving there until the frame answered copy
   # or $1 seconds passed; the answers the source saw ("copy", "none", ...) in $answers.
   drag_over_frame() {
@@ -1086,7 +1195,6 @@ oneframe)
   ;;
 latewm)
   desktop_start
-  wm_pid="${pids[-1]}"
   # The window manager held still while the program starts, as a loaded machine makes it
   # answer late: the frame and its tool bar wait for their size instead of laying out in
   # none. Three starts: the moment the manager stops is not the same each time.
@@ -1095,9 +1203,11 @@ latewm)
     viewer_pid=$!
     pids+=($viewer_pid)
     sleep 0.5
+    desktop_alive || { echo "FAIL: the desktop is gone (start $run)"; exit 1; }
     kill -STOP "$wm_pid"
     sleep 6
-    kill -CONT "$wm_pid"
+    kill -CONT "$wm_pid" 2>/dev/null || true
+    desktop_alive || { echo "FAIL: the desktop is gone (start $run)"; exit 1; }
     window_wait "$(basename "$sample" .omo)" 60 >/dev/null || { echo "FAIL: no frame (start $run)"; cat "$work/stderr"; exit 1; }
     sleep 2
     kill -0 "$viewer_pid" || { echo "FAIL: the program ended (start $run)"; exit 1; }
