@@ -13,7 +13,6 @@
 #include "core/memheap.h"
 #include "core/path.h"
 #include "core/str.h"
-#include "core/wbuf.h"
 #include "model/dlgmsg.h"
 #include "model/header.h"
 #include "platform/strtab.h"
@@ -172,17 +171,13 @@ int app_project_header_import(ProjectModel* model, const char16_t* path)
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 2, f);
     TextStream* ts = file_native_exists(path) ? file_open_text_read(path) : nullptr;
     if (!ts) return 0;
-    // One line a field, read into a buffer that starts on 256 units and grows as needed.
-    char16_t storage[256];
-    WideBuffer line;
-    wbuf_init_borrowed(&line, storage, 256, 0);
+    // One line a field. A field keeps 63 characters: only those are kept of a line and the
+    // rest of it is skipped, so that a file of one endless line costs no memory.
+    char16_t line[64];
     for (int field = 0; field < model_header_field_count(); ++field) {
-        if (wbuf_read_line(&line, ts) != 0) break;
-        const uint64_t n = wbuf_length(&line);
-        if (n > 0 && wbuf_cstr(&line)[n - 1] == u'\r') wbuf_truncate(&line, n - 1);
-        model_header_field_value_set(model, field, wbuf_cstr(&line));
+        if (file_text_read_line(ts, line, sizeof line / sizeof line[0]) < 0) break;
+        model_header_field_value_set(model, field, line);
     }
-    wbuf_free(&line);
     file_text_close(ts);
     return 0;
 }

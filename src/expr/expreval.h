@@ -11,7 +11,9 @@ struct VariantParamList;
 // the 1-based index of the last slot that got a number (0 when none did), -8001
 // when the state cannot be created, -8013 when its libraries cannot be opened,
 // -8003 for bad arguments, -1 for every script failure (syntax, run time,
-// non-numeric or non-finite result, time or memory limits). unit_name: "mm",
+// non-numeric or non-finite result, time or memory limits). A table result fills the
+// slots of its positive integer keys: one without such keys (the string library, say)
+// takes no slot, which leaves the result 0 when nothing else does. unit_name: "mm",
 // "inch"...; empty or unknown means millimetres. vars may be null; its words
 // are cleared and set to 1 for each parameter defined.
 int expr_evaluate_text(int n, double* values, int* flags, const char16_t* text, const char16_t* unit_name,

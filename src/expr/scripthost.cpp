@@ -208,14 +208,19 @@ void* script_alloc_budget(void* ud, void* block, size_t old_size, size_t new_siz
 {
     ScriptBudget* b = static_cast<ScriptBudget*>(ud);
     size_t old = block ? old_size : 0;
+    // A block costs what the heap handed out for it, which it rounds up from the request
+    // (a small block by up to half again): millions of small objects would otherwise hold
+    // far more than the budget.
+    const uint64_t held = mem_heap_usable_size(block);
     if (new_size == 0) {
-        b->used -= old;
+        b->used -= held;
         mem_heap_free(block);
         return nullptr;
     }
     if (new_size > old) {
         // Shrinking never fails: the collector shrinks while it runs.
-        const bool over = b->used > b->limit || new_size - old > b->limit - b->used;
+        const uint64_t grow = new_size > held ? new_size - held : 0;
+        const bool over = b->used > b->limit || grow > b->limit - b->used;
         if (over && b->watched) b->stopped = 1;
         if (b->stopped && b->watched && !b->raising) raise_in_allocator(b->watched, b);
         if (b->stopped && b->watched) {
@@ -224,7 +229,7 @@ void* script_alloc_budget(void* ud, void* block, size_t old_size, size_t new_siz
             // out of the metatables, in the hook at the next instruction; until then the
             // error gets its blocks, or a table made weak since the last collection would
             // be weak in that one.
-            if (b->unweakened || b->used + (new_size - old) > b->limit + RAISE_OVERDRAFT) return nullptr;
+            if (b->unweakened || b->used + grow > b->limit + RAISE_OVERDRAFT) return nullptr;
         } else if (b->stopped || over) {
             return nullptr;
         }
@@ -238,14 +243,14 @@ void* script_alloc_budget(void* ud, void* block, size_t old_size, size_t new_siz
         }
         // A collection is due: the next instruction, or the next bill of a C function,
         // runs it. Never here: the allocator runs inside Lua's own work on its objects.
-        if (b->watched && !b->gc_due && !b->gc_held && b->used - old + new_size >= b->gc_next) {
+        if (b->watched && !b->gc_due && !b->gc_held && b->used + grow >= b->gc_next) {
             b->gc_due = 1;
             if (b->hook_every != 1) hook_every(b->watched, b, 1);
         }
     }
     void* p = mem_heap_realloc(block, new_size);
     if (!p) return (block && new_size < old) ? block : nullptr;
-    b->used = b->used - old + new_size;
+    b->used = b->used - held + mem_heap_usable_size(p);
     return p;
 }
 

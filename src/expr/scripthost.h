@@ -14,7 +14,7 @@ constexpr uint64_t SCRIPT_BUDGET_MAX = 268435456;
 
 // Allocator user data of a script state: the memory budget and the run watch.
 struct ScriptBudget {
-    uint64_t used;       // bytes currently allocated through the state's allocator
+    uint64_t used;       // bytes the heap holds for the state (usable sizes of its blocks)
     uint64_t limit;      // cap (at most SCRIPT_BUDGET_MAX)
     int64_t steps;       // virtual-machine instructions counted by the watch
     int64_t step_limit;  // 0 = no watch running

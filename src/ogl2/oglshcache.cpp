@@ -21,6 +21,9 @@ namespace {
 constexpr uint32_t kMagic = 0x4c474d4f;  // "OMGL" as little-endian bytes
 constexpr uint32_t kVersion = 674899;
 constexpr size_t kHeaderWords = 5;
+// A linked program's binary takes a few megabytes at most: a longer length is a damaged
+// file, whatever size the file was padded to.
+constexpr uint32_t kMaxBinaryBytes = 64u << 20;
 
 bool binary_disabled = false;
 bool folder_done = false;
@@ -109,11 +112,13 @@ int ogl2_shader_cache_read(unsigned program, const char* vertex, const char* geo
     uint32_t header[kHeaderWords];
     if (std::fread(header, sizeof(uint32_t), kHeaderWords, file.f) != kHeaderWords) return -1;
     if (header[0] != kMagic || header[1] != kVersion || header[2] != 1) return -8004;
-    // The length comes from the file: check it against what the file holds before allocating.
+    // The length comes from the file: check it against a program's size and what the file
+    // holds before allocating.
+    if (header[4] == 0 || header[4] > kMaxBinaryBytes) return -8008;
     long here = std::ftell(file.f);
     if (here < 0 || std::fseek(file.f, 0, SEEK_END) != 0) return -1;
     long total = std::ftell(file.f);
-    if (total < here || (uint64_t)header[4] > (uint64_t)(total - here) || header[4] == 0) return -8008;
+    if (total < here || (uint64_t)header[4] > (uint64_t)(total - here)) return -8008;
     if (std::fseek(file.f, here, SEEK_SET) != 0) return -1;
     void* data = mem_heap_malloc(header[4]);
     if (!data) return -8001;

@@ -18,6 +18,7 @@
 #include "app/appopen.h"
 #include "core/enc.h"
 #include "support/evlogring.h"
+#include "support/failalloc.h"
 #include "support/fifo.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -220,6 +221,27 @@ TEST(CommandLine, ProjectHeaderFillsTwelveFields)
     app_command_line_pass2(model.m, fifo_args.argc(), fifo_args.argv.data());
     EXPECT_EQ(std::u16string(model_header_field_value(model.m, 2)), u"C");
     EXPECT_EQ(fifo.released(), 0);
+}
+
+// A header file of one endless line: a field keeps 63 characters, and only those are
+// read into memory; the rest of the line is skipped and the next line fills the next field.
+TEST(CommandLine, ProjectHeaderLineLongerThanItsFieldTakesNoMemory)
+{
+    Model model;
+    TestFolder folder;
+    const std::string path = folder.path + "/endless.txt";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    const std::string chunk(1 << 16, 'x');
+    std::fputs("0123456789", f);
+    for (int i = 0; i < 64; ++i) std::fputs(chunk.c_str(), f);  // a line of 4 MiB
+    std::fputs("\r\nSecond\r\n", f);
+    std::fclose(f);
+    FailAlloc watch;
+    EXPECT_EQ(app_project_header_import(model.m, wide(path).c_str()), 0);
+    EXPECT_LT(watch.peak_bytes(), 64 * 1024);
+    EXPECT_EQ(std::u16string(model_header_field_value(model.m, 0)), u"0123456789" + std::u16string(53, u'x'));
+    EXPECT_EQ(std::u16string(model_header_field_value(model.m, 1)), u"Second");
 }
 
 // The command line from main's bytes: the toolkit's own options go, every name keeps its

@@ -1,11 +1,15 @@
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
 
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
+#include "core/memheap.h"
 #include "expr/scriptres.h"
 #include "exprtest.h"
 #include "support/failalloc.h"
@@ -81,6 +85,56 @@ TEST(ScriptSandbox, BudgetIsCapped)
     EXPECT_EQ(b->limit, SCRIPT_BUDGET_MAX);
     EXPECT_EQ(b->used, 0u);
     script_budget_free(b);
+}
+
+// A heap that rounds every block up to 64 bytes, as size classes do, and keeps the most it
+// held at once.
+struct RoundingHeap {
+    static inline int64_t held = 0, peak = 0;
+    static size_t up(size_t n) { return (n + 63) & ~size_t(63); }
+    static void* note(void* p)
+    {
+        if (p) held += int64_t(malloc_usable_size(p));
+        peak = std::max(peak, held);
+        return p;
+    }
+    static void* take(size_t n) { return note(std::malloc(up(n))); }
+    static void* take_zeroed(size_t c, size_t n) { return note(std::calloc(1, up(c * n))); }
+    static void* grow(void* b, size_t n)
+    {
+        const int64_t before = b ? int64_t(malloc_usable_size(b)) : 0;
+        void* p = std::realloc(b, up(n));
+        if (p) held -= before;
+        return note(p);
+    }
+    static void give(void* b)
+    {
+        if (b) held -= int64_t(malloc_usable_size(b));
+        std::free(b);
+    }
+};
+
+// The budget bounds what the heap holds for a script, not the sizes it asked for: a chain of
+// small closures, each rounded up by the heap, stops within the budget.
+TEST(ScriptSandbox, BudgetCountsWhatTheHeapHolds)
+{
+    const MemHeapHooks rounding = {RoundingHeap::take, RoundingHeap::take_zeroed, RoundingHeap::grow, RoundingHeap::give};
+    const MemHeapHooks* saved = mem_heap_set_hooks(&rounding);
+    RoundingHeap::held = RoundingHeap::peak = 0;
+    constexpr uint64_t budget = 2 << 20;
+    lua_State* L = script_state_new(script_budget_new(budget));
+    ASSERT_TRUE(L);
+    const char* chunk = "local f = false for i = 1, 1e7 do local g = f f = function() return g end end return 'done'";
+    std::string out;
+    if (dialect_load_buffer(L, chunk, strlen(chunk), "String") == LUA_OK) {
+        lua_pcall(L, 0, 1, 0);
+        out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+    }
+    const int64_t peak = RoundingHeap::peak;
+    script_state_close(L);
+    mem_heap_set_hooks(saved);
+    EXPECT_NE(out.find("not enough memory"), std::string::npos) << out;
+    EXPECT_LE(peak, int64_t(budget) + 4096) << "the heap held " << peak << " bytes for a budget of " << budget;
 }
 
 TEST(ScriptSandbox, EndlessLoopStops)

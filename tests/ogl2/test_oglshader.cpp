@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/failalloc.h"
+
 #include "support/evlogring.h"
 #include "support/fifo.h"
 
@@ -188,19 +190,26 @@ TEST(OglShaderDisplay, CacheDamagedFilesAndTheFp64Retry)
         long offset;
         uint32_t value;
         int rc;
+        uint64_t padded = 0;  // the file's size afterwards (a sparse tail), when not 0
     } cases[] = {
         {"wrong magic", 0, 0x4c474d50, -8004},
         {"wrong version", 4, 674898, -8004},
         {"length beyond the file", 16, 0x7fffffff, -8008},
         {"wrong binary format", 12, 0x1234, -8004},
+        {"length of gigabytes, the file padded to it", 16, 0xF0000000u, -8008, 20 + uint64_t(0xF0000000u)},
     };
     for (const Case& c : cases) {
         unsigned p = ogl2_program_create(1, "v", nullptr, "f", nullptr);  // writes a good file
         ASSERT_NE(p, 0u);
         glDeleteProgram(p);
         damage(c.offset, c.value);
+        if (c.padded) std::filesystem::resize_file(file, c.padded);
         unsigned probe = glCreateProgram();
-        EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), c.rc) << c.what;
+        {
+            FailAlloc watch;
+            EXPECT_EQ(ogl2_shader_cache_read(probe, "v", nullptr, "f"), c.rc) << c.what;
+            EXPECT_LT(watch.peak_bytes(), 1 << 20) << c.what;
+        }
         glDeleteProgram(probe);
         // Creation compiles from the sources and rewrites the file.
         p = ogl2_program_create(1, "v", nullptr, "f", nullptr);
