@@ -8,9 +8,12 @@
 #include "album/sheetentget.h"
 #include "album/sheetgfx.h"
 #include "album/sheetkind.h"
+#include "album/sheetlabel.h"
 #include "annotation/texttab.h"
 #include "annotation/textview.h"
 #include "core/mathdeg.h"
+#include "geometry/plottext.h"
+#include "geometry/sheetgeom.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -49,19 +52,19 @@ void plot_graphics_extents(ProjectModel* model, int sheet, int entity, double* x
                            double* y1)
 {
     *x0 = *y0 = DBL_MAX, *x1 = *y1 = -DBL_MAX;
-    const HatchPattern* g = sheet_entity_subrecord(model, sheet, entity);
+    SheetEntity* e = sheet_entity(model, sheet, entity);
+    if (!e) return;
+    HatchPattern* g = &e->graphics;
     const int first = g->kind >= 12 && g->kind <= 14 ? 5 : 1;
     for (int i = first; g->vx && g->vy && i <= g->vertex_count; ++i) extend(g->vx[i], g->vy[i], x0, x1, y0, y1);
+    // Each text as it is drawn: its placeholders expanded for the label's target.
+    const PlotTextPlace place{sheet, sheet_label_target_kind(model, sheet, entity),
+                              sheet_label_target_index(model, sheet, entity), 0, 1};
     const int n = sheet_entity_has_content(model, sheet, entity);
     for (int k = 1; g->texts && k <= n && k <= g->text_count; ++k) {
-        const SheetTextFields f = sheet_text_fields(&g->texts[k]);
-        if (!(f.height > math_tolerance)) continue;
-        char16_t face[33] = {};
-        std::memcpy(face, f.font, sizeof f.font);
+        if (!(sheet_text_fields(&g->texts[k]).height > math_tolerance)) continue;
         double c[8];
-        text_box_corners(c, f.angle, f.anchor, f.height, g->texts[k].text, face, f.width_value,
-                         f.style & 1 ? f.block_width : 0, (f.style & 4) != 0, (f.style & 8) != 0, 1.0, f.x, f.y,
-                         nullptr);
+        geom_label_item_box(model, g, k, c, place);
         for (int j = 0; j < 4; ++j) extend(c[2 * j], c[2 * j + 1], x0, x1, y0, y1);
     }
 }

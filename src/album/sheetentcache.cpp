@@ -7,6 +7,7 @@
 #include "album/plotextent.h"
 #include "album/sheetent.h"
 #include "album/sheetkind.h"
+#include "geometry/sheetgeom.h"
 
 #include <cmath>
 #include <cstring>
@@ -99,6 +100,5 @@ void sheet_entities_invalidate_extents(ProjectModel* model)
 
 void model_album_views_refresh(ProjectModel* model)
 {
-    for (int s = sheet_count(model); s >= 1; --s)
-        for (int i = sheet_entity_count(model, s); i >= 1; --i) sheet_entity_set_corners_valid(model, s, i, 0);
+    for (int s = sheet_count(model); s >= 1; --s) geom_sheet_corners_invalidate(model, s);
 }

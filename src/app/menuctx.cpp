@@ -166,7 +166,9 @@ int menu_view_context_run_view_display(ProjectModel* model, int id, ViewRef view
 void menu_view_context_pick_take(ProjectModel* model, int part, const PickResult* result, int shift)
 {
     if (part <= 0) return;
-    if (partdata_is_flagged_special(model, part, 1)) {
+    // A fitting (workshop flag 0x8 or 0x800) stands for the parts its fitting object
+    // joins; parts flagged otherwise are picked like any other.
+    if (partdata_has_wsflags_808(model, part)) {
         pick_special(model, part);
         return;
     }

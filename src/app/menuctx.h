@@ -14,8 +14,9 @@ struct ProjectModel;
 // the part's group, else the outermost closed group holding it), highlights it and keeps
 // its lists for the runner; then adds the items for it. 0 when the menu is to be shown.
 int menu_view_context_objects(ProjectModel* model, wxMenu* menu, const Ogl2MenuPlace* place);
-// Keeps (and highlights) what a pick found: a special part gives the parts of its fitting
-// object; a face result its face; the part, or the group to act on with its parts.
+// Keeps (and highlights) what a pick found: a fitting (workshop flags 0x808, none of
+// 0xc000 or 0x400000) gives the parts of its fitting object; a face result its face; the
+// part, or the group to act on with its parts.
 void menu_view_context_pick_take(ProjectModel* model, int part, const PickResult* result, int shift);
 // The (id, kind) pairs kept: faces 3, parts 4, groups 6.
 const IntPairList* menu_view_context_picked();

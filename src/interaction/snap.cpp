@@ -73,10 +73,12 @@ int search_run(SnapSearch* s, int shaded)
     const int found =
         snap_objects(s, (f & (SNAP_EDGES | SNAP_EDGE_DIRECTION | SNAP_EDGE_CENTRES)) != 0, faces || centres);
     s->flags = f;
-    if (found) return 1;
+    // An auxiliary circle (type 10) still lets the grid have its turn; no source of this
+    // viewer yields one.
+    if (found && s->result->type != 10) return 1;
     if (unrestricted && (((f & SNAP_GRID) && s->grid_shown) || (f & (SNAP_AXES | SNAP_AXIS_TICKS))))
-        return last_grid_pass(s);
-    return 0;
+        return last_grid_pass(s) || found;
+    return found;
 }
 
 }  // namespace
@@ -148,6 +150,8 @@ int snap_candidates_run(ProjectModel* model, PickContext* ctx, PickResult* resul
     s.sm = sm;
     s.params = params;
     s.clip = model_clip_box(model);
+    // The context's copy of the view's transform: the cursor's view-window position was
+    // taken in it, local system and zoom included, so candidates are measured alike.
     s.vt = &ctx->transform;
     s.flags = sm->flags;
     s.grid_shown = grid_shown;

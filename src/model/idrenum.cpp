@@ -199,16 +199,6 @@ bool kind_ids_sound(ProjectModel* model, int kind, int last)
 
 }  // namespace
 
-int model_kind_has_table(int kind)
-{
-    switch (kind) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 16: case 17: case 19: case 20: case 21: case 22: case 25:
-    case 26: case 27: case 28: case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37: case 41: case 42:
-    case 43: return 1;
-    default: return 0;
-    }
-}
-
 int model_id_map_compare(const IdMapEntry* a, const IdMapEntry* b)
 {
     const uint32_t ao = uint32_t(a->old_id), bo = uint32_t(b->old_id);
@@ -318,8 +308,10 @@ int model_ids_renumber_cb(ProjectModel* model, int kind, int id, int owner_id, v
 int model_refs_drop_dangling_cb(ProjectModel* model, int kind, int id, int, void*)
 {
     // A table's column entries are matched against their list when the table is read;
-    // files without a column counter must not lose them here.
-    if (kind < 1 || kind >= REF_KINDS || kind == 20 || !model_kind_has_table(kind)) return id;
+    // files without a column counter must not lose them here. A kind without ids (the
+    // project, the reserved ones) counts 0: nothing can name one of its entities, and
+    // the renumbering clears such references too, so a load ends the same either way.
+    if (kind < 1 || kind >= REF_KINDS || kind == 20) return id;
     return uint32_t(id) > uint32_t(model_entity_last_id(model, kind)) ? 0 : id;
 }
 

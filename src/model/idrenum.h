@@ -51,9 +51,6 @@ int model_id_map_compare(const IdMapEntry* a, const IdMapEntry* b);
 // The first entry not below (old id, owner id), or null past the end or without entries.
 const IdMapEntry* model_id_map_lower_bound(const IdMap* map, int old_id, int owner_id);
 void model_id_maps_free(IdMaps* maps);
-// 1 for the kinds whose entities this model keeps in a table it can count; a dangling
-// reference is cleared only for these.
-int model_kind_has_table(int kind);
 int model_world_keys_renumber(ProjectModel* model, int base);
 int model_world_keys_renumber_dense(ProjectModel* model);
 int model_world_keys_shift_for_merge(ProjectModel* incoming, ProjectModel* receiving);

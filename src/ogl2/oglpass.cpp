@@ -421,7 +421,9 @@ void ogl2_pass_point_kind(const DisplayRecord* display, const ViewRenderState* s
     ogl2_program_use(p, nullptr);
     glEnable(GL_POINT_SPRITE);
     glEnable(GL_PROGRAM_POINT_SIZE);
-    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GLint(ogl2_point_sprite_origin()));
+    // The program draws the star from gl_PointCoord itself: the origin is fixed, unlike the
+    // fixed-function sprites, which follow the driver's own.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     if (p->uni_dpi_scaling >= 0) glUniform1f(p->uni_dpi_scaling, float(display->dots_factor * display->dpi / 96.0));
     if (p->uni_use_alpha >= 0) glUniform1i(p->uni_use_alpha, ms);
     if (p->uni_point_shape >= 0) glUniform1i(p->uni_point_shape, (mode & 0x8) ? 1 : 0);

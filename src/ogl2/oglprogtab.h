@@ -62,8 +62,8 @@ enum {
     OGL2_UNIT_GLYPH_BITMAP = 2,
     OGL2_UNIT_GLYPH_GRID = 3,
     OGL2_UNIT_GLYPH_BEZIER = 4,
-    OGL2_UNIT_REFLECTION_CUBE = 14,
-    OGL2_UNIT_DITHER = 15,
+    OGL2_UNIT_DITHER = 14,
+    OGL2_UNIT_REFLECTION_CUBE = 15,
 };
 
 // Sizes shared with the GLSL uniform blocks (std140).

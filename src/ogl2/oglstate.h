@@ -17,8 +17,9 @@ void ogl2_multisample_disable();
 // Lines drawn after this win against faces at equal depth (the passes restore 0..1).
 void ogl2_depth_range_lines();
 void ogl2_polygon_offset_set(double width);
-// GL_POINT_SPRITE_COORD_ORIGIN for the point passes: GL_LOWER_LEFT, or GL_UPPER_LEFT for a
-// vendor whose name begins with "NVIDIA" (any case), chosen when the context is read.
+// GL_POINT_SPRITE_COORD_ORIGIN for the fixed-function point sprites: GL_LOWER_LEFT, or
+// GL_UPPER_LEFT for a vendor whose name begins with "NVIDIA" (any case), chosen when the
+// context is read. The point programs take GL_LOWER_LEFT whatever the vendor.
 unsigned ogl2_point_sprite_origin();
 void ogl2_point_sprite_origin_choose(const char* vendor);
 

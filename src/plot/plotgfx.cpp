@@ -156,10 +156,10 @@ void lines(PlotContext* c, ProjectModel* model, const HatchPattern& g, const Pla
 }
 
 // The pointer of a label (kinds 12 to 14): turned with the entity like its other points.
-void pointer(PlotContext* c, const HatchPattern& g, const Placement& at)
+void pointer(PlotContext* c, int sheet, int entity, const HatchPattern& g, const Placement& at)
 {
     if (g.kind < 12 || g.kind > 14 || vertex_count(g) < 9 || geom_graphics_param3_get(&g) != 0) return;
-    if (!(std::fabs(g.vy[1]) > math_tolerance)) return;
+    if (!(std::fabs(geom_graphics_param1_get(c->model, sheet, entity)) > math_tolerance)) return;
     PlotDrawSink sink;
     sink_at(&sink, c, at);
     double p[3][2];
@@ -249,6 +249,6 @@ void plotdev_graphics_element(PlotContext* c, int sheet, int entity)
     pictures(c, model, *g, at);
     fills(c, g, at);
     lines(c, model, *g, at);
-    pointer(c, *g, at);
+    pointer(c, sheet, entity, *g, at);
     texts(c, model, sheet, entity, *g, at);
 }

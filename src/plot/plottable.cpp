@@ -13,7 +13,6 @@
 #include "core/memheap.h"
 #include "attributes/variant.h"
 #include "geometry/plottext.h"
-#include "geometry/plotxform.h"
 #include "geometry/sheetgeom.h"
 #include "plot/plotdev.h"
 #include "plot/plotelem.h"
@@ -511,11 +510,11 @@ void plot_list_table_corners(ProjectModel* model, int sheet, int entity, double*
     plot_table_anchor_place(sheet_list_table_anchor(model, sheet, entity), x, y, w, h, &left, &top);
     const double corners[4][2] = {{left, top - h}, {left + w, top - h}, {left + w, top}, {left, top}};
     sheet_entity_set_corners(model, sheet, entity, corners);
+    double local[8];
+    geom_sheet_corners_to_local_mm(model, sheet, entity, corners[0], local);
     *x0 = *y0 = DBL_MAX, *x1 = *y1 = -DBL_MAX;
-    for (const auto& c : corners) {
-        double u = 0, v = 0;
-        plot_sheet_to_local_mm(model, sheet, entity, c[0], c[1], &u, &v);
-        *x0 = std::min(*x0, u), *x1 = std::max(*x1, u);
-        *y0 = std::min(*y0, v), *y1 = std::max(*y1, v);
+    for (int k = 0; k < 4; ++k) {
+        *x0 = std::min(*x0, local[2 * k]), *x1 = std::max(*x1, local[2 * k]);
+        *y0 = std::min(*y0, local[2 * k + 1]), *y1 = std::max(*y1, local[2 * k + 1]);
     }
 }

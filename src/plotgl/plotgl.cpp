@@ -16,6 +16,7 @@
 #include "ogl2/oglcanvas.h"
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglplotdisp.h"
+#include "ogl2/oglprogtab.h"
 #include "ogl2/ogltarget.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/ogltrafoblk.h"
@@ -87,21 +88,52 @@ void paper_shadow(PlotGlContext* c, double w, double h)
     glDisable(GL_BLEND);
 }
 
-// The paper in its colour; on screen with grid lines every g sheet units in black at 0.1.
+// The paper on screen with a grid of g sheet units: the plane program fills it in the
+// paper colour with grid lines in black at a tenth, its grid coordinates the sheet's own.
+// Without that program the paper stays undrawn.
+void paper_grid_draw(PlotGlContext* c, double w, double h, double g)
+{
+    ShaderProgram* p = nullptr;
+    if (!ogl2_program_plane_shadow_get(&p)) return;
+    ogl2_program_use(p, nullptr);
+    float field[8];
+    for (int k = 0; k < 4; ++k) field[k] = field[4 + k] = float(c->paper[k]);
+    const float line[4] = {0, 0, 0, 0.1f};
+    if (p->FieldColors >= 0) glUniform4fv(p->FieldColors, 2, field);
+    if (p->LineColor >= 0) glUniform4fv(p->LineColor, 1, line);
+    if (p->LineWidth >= 0) glUniform1f(p->LineWidth, 1.0f);
+    if (p->RasterSizeInv >= 0) glUniform2f(p->RasterSizeInv, float(1 / g), float(1 / g));
+    if (p->uni_clip_sign >= 0) glUniform2f(p->uni_clip_sign, 0, 0);
+    // Position and grid coordinate, both the sheet point (x, y, 0, 1).
+    const float fw = float(w), fh = float(h);
+    const float quad[4][8] = {{0, 0, 0, 1, 0, 0, 0, 1},
+                              {fw, 0, 0, 1, fw, 0, 0, 1},
+                              {fw, fh, 0, 1, fw, fh, 0, 1},
+                              {0, fh, 0, 1, 0, fh, 0, 1}};
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const GLint attrs[2] = {p->attr_vertex, p->attr_texcoord};
+    for (int k = 0; k < 2; ++k) {
+        if (attrs[k] < 0) continue;
+        glVertexAttribPointer(GLuint(attrs[k]), 4, GL_FLOAT, GL_FALSE, sizeof quad[0], quad[0] + 4 * k);
+        glEnableVertexAttribArray(GLuint(attrs[k]));
+    }
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    for (GLint a : attrs)
+        if (a >= 0) glDisableVertexAttribArray(GLuint(a));
+    ogl2_program_unuse(p);
+}
+
+// The paper in its colour; on screen with a grid when the sheet has one.
 void paper_draw(PlotGlContext* c, double w, double h)
 {
+    const double g = sheet_grid(c->base.model, c->base.sheet);
+    if (c->device_kind == 0 && g > 0) {
+        paper_grid_draw(c, w, h, g);
+        return;
+    }
     glColor4dv(c->paper);
     glRectd(0, 0, w, h);
-    const double g = sheet_grid(c->base.model, c->base.sheet);
-    if (c->device_kind != 0 || !(g > 0) || w / g > 10000 || h / g > 10000) return;
-    blend_over();
-    glColor4d(0, 0, 0, 0.1);
-    glLineWidth(1);
-    glBegin(GL_LINES);
-    for (double x = g; x < w; x += g) glVertex2d(x, 0), glVertex2d(x, h);
-    for (double y = g; y < h; y += g) glVertex2d(0, y), glVertex2d(w, y);
-    glEnd();
-    glDisable(GL_BLEND);
 }
 
 // The band between the paper edge and the margins, black at a quarter.
@@ -441,6 +473,7 @@ void plotdev_gl_from_frame(PlotGlContext* c, ProjectModel* model, const Ogl2Plot
     c->samples[1] = frame->samples[1];
     c->canvas = frame->canvas;
     c->device_kind = 0;
+    c->display_value = frame->pixel_geometry;
     c->display_flags_removed = 0x9400;
     c->display_flags_added = frame->anti_aliasing;
     c->option_flags = frame->anti_aliasing;

@@ -27,7 +27,7 @@ struct PlotGlContext {
     ViewRect viewport;                // the pixels the sheet is drawn into
     ViewTransform* sheet_transform;   // its window x0..x1, y0..y1 in sheet units
     int32_t device_kind;              // 0 screen, 1 paper (the raster pass)
-    int32_t display_value;
+    int32_t display_value;            // pixel geometry of every view drawn: the window's, 0 on paper
     int32_t option_flags;             // 0x800 anti-aliasing
     int32_t display_flags_removed, display_flags_added;
     double paper[4];                  // red, green, blue, alpha
@@ -57,8 +57,9 @@ struct PlotGlContext {
 void plotdev_gl_init(PlotGlContext* c, ProjectModel* model);
 // Frees the generic part and zeroes everything.
 void plotdev_gl_clear(PlotGlContext* c);
-// The plot view's set-up from a window frame: device kind 0, the screen colour of special
-// pen 1 as paper, display flags 0x9400 removed and the frame's anti-aliasing added.
+// The plot view's set-up from a window frame: device kind 0, the window's pixel geometry,
+// the screen colour of special pen 1 as paper, display flags 0x9400 removed and the
+// frame's anti-aliasing added.
 void plotdev_gl_from_frame(PlotGlContext* c, ProjectModel* model, const Ogl2PlotFrame* frame);
 // Grows the canvas's dirty rectangle by x0, y0, x1, y1 (window pixels, y up).
 void plotdev_gl_canvas_dirty_add(PlotGlContext* c, int x0, int y0, int x1, int y1);

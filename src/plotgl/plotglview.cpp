@@ -153,6 +153,7 @@ void plotdev_gl_view_setup(PlotGlContext* c, DisplayRecord* display, ViewRecord*
     display->render_mode = RENDER_MODE_PLOT;
     display->pen_scale = s / 40;
     display->dpi = std::fabs(span) < 0x1p-20 ? 96 : c->viewport.width / (span * 0.000984251968503937);
+    display->pixel_geometry = c->display_value;
     display->pass_flags = c->pass_flags;
     display->dots_factor = opt_dots_display_factor_get(model);
     display->plot_options = sheet_entity_render_mode(model, sheet, entity);

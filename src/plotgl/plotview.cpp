@@ -9,6 +9,7 @@
 #include "annotation/sectgeom.h"
 #include "appearance/hatchpat.h"
 #include "geometry/geombox.h"
+#include "geometry/sheetgeom.h"
 #include "plot/plottable.h"
 #include "model/change.h"
 #include "model/viewhook.h"
@@ -40,7 +41,7 @@ void plot_album_refresh(ProjectModel* model, int sheet)
     // Section lines, end symbols and labels are sized for the view they were built in.
     sect_geom_cache_clear_all(model);
     if (sheet <= 0 || sheet_count(model) <= 0) return;
-    for (int e = sheet_entity_count(model, sheet); e >= 1; --e) sheet_entity_set_corners_valid(model, sheet, e, 0);
+    geom_sheet_corners_invalidate(model, sheet);
 }
 
 int plot_display_sheet_index(ProjectModel* model)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "album/albumsheet.h"
@@ -12,6 +13,9 @@
 #include "annotation/dimunit.h"
 #include "annotation/secttab.h"
 #include "annotation/textview.h"
+#include "attributes/attraccess.h"
+#include "attributes/attrreg.h"
+#include "attributes/attrcol.h"
 #include "core/list.h"
 #include "model/parttab.h"
 #include "core/str.h"
@@ -23,6 +27,17 @@ namespace {
 
 // No start-up step: the album answers view extents by itself.
 struct Extents : plottest::SheetModel {};
+
+// Two text items: the first of height 5 at (10, 20), anchored at its lower left, the
+// second as given.
+void two_items(HatchPattern& g, const char16_t* first, const char16_t* second)
+{
+    ASSERT_EQ(sheet_graphics_items(&g, 2), 0);
+    g.text_count = 2;
+    ASSERT_EQ(str_set_copy(&g.texts[1].text, first), 0);
+    sheet_text_edit(&g.texts[1], [](SheetTextFields* f) { f->height = 5, f->x = 10, f->y = 20, f->anchor = 1; });
+    ASSERT_EQ(str_set_copy(&g.texts[2].text, second), 0);
+}
 
 }  // namespace
 
@@ -79,11 +94,7 @@ TEST_F(Extents, TextItemsWidenTheGraphicsAndTextsHaveTheirBox)
 {
     SheetEntity* e = album_fix_entity(m, 1, 1, -5);
     HatchPattern& g = e->graphics;
-    ASSERT_EQ(sheet_graphics_items(&g, 2), 0);
-    g.text_count = 2;
-    ASSERT_EQ(str_set_copy(&g.texts[1].text, u"Wide text"), 0);
-    sheet_text_edit(&g.texts[1], [](SheetTextFields* f) { f->height = 5, f->x = 10, f->y = 20, f->anchor = 1; });
-    ASSERT_EQ(str_set_copy(&g.texts[2].text, u"no height"), 0);
+    ASSERT_NO_FATAL_FAILURE(two_items(g, u"Wide text", u"no height"));
     sheet_text_edit(&g.texts[2], [](SheetTextFields* f) { f->height = 0, f->x = -100, f->y = -100; });
     double x0, x1, y0, y1;
     plot_graphics_extents(m, 1, 1, &x0, &x1, &y0, &y1);
@@ -106,6 +117,29 @@ TEST_F(Extents, TextItemsWidenTheGraphicsAndTextsHaveTheirBox)
     EXPECT_NEAR(q[2][1], box[5], 1e-9);
     EXPECT_NEAR(turned[2][0], -q[2][1], 1e-9);
     EXPECT_NEAR(turned[2][1], q[2][0], 1e-9);
+}
+
+// A label's text is boxed as the label shows it: "$ATTR(3)" becomes the name of its
+// target, the second of two parts; the width measured stays in the text item.
+TEST_F(Extents, LabelTextsAreBoxedWithTheirPlaceholdersExpanded)
+{
+    ASSERT_EQ(attr_registry_setup(), 0);
+    ASSERT_GT(model_part_append(m, 1, 0, 1, 0), 0);
+    ASSERT_GT(model_part_append(m, 1, 0, 1, 0), 0);
+    const std::u16string name = u"A cabinet door of oak";
+    ASSERT_EQ(model_entity_attr_set_text(m, 4, 2, 3, name.c_str()), 0);
+    ASSERT_EQ(model_entity_attr_set_text(m, 4, 1, 3, u"x"), 0);
+    SheetEntity* e = album_fix_entity(m, 1, 2, -18);
+    HatchPattern& g = e->graphics;
+    std::u16string target;
+    for (char c : std::to_string(attr_part_pid_get(m, 2))) target += char16_t(c);
+    ASSERT_NO_FATAL_FAILURE(two_items(g, u"$ATTR(3)", target.c_str()));
+    double x0, x1, y0, y1, box[8];
+    plot_graphics_extents(m, 1, 2, &x0, &x1, &y0, &y1);
+    text_box_corners(box, 0, 1, 5, name.c_str(), u"", 0, 0, 0, 0, 1.0, 10, 20, nullptr);
+    EXPECT_NEAR(x0, 10, 1e-9);
+    EXPECT_NEAR(x1, box[2], 1e-6) << "as wide as the name";
+    EXPECT_NEAR(sheet_text_fields(&g.texts[1]).block_width, box[2] - 10, 1e-6) << "kept in the item";
 }
 
 TEST_F(Extents, ViewCodesAreHandledAndAGoneSectionWritesNothing)

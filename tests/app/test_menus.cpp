@@ -18,7 +18,9 @@
 #include "core/list.h"
 #include "interaction/pickctx.h"
 #include "interaction/selsets.h"
+#include "model/foop.h"
 #include "model/grouptab.h"
+#include "model/parttab.h"
 #include "core/listpair.h"
 #include "model/groupfix.h"
 #include "platform/strtab.h"
@@ -230,6 +232,78 @@ TEST_F(ViewObjects, RunnerHandsEachCommandItsList)
     for (wxMenuItem* item : menu.GetMenuItems()) got.push_back(item->IsSeparator() ? 0 : ui2_command_of(item->GetId()));
     EXPECT_EQ(got, (std::vector<int>{49671, 0, 45069, 45070, 45068, 0}));
     list_intpair_free(&one);
+}
+
+// Parts 1..6; part 4, the one right-clicked, sits in G1 inside the closed G2, so a
+// plain part there acts on G2. A hinge of two fitting objects has its halves on parts 4
+// and 5 and joins parts 1 and 2; part 6 is a fitting without an object.
+struct SpecialPicks : TreeMenu {
+    void SetUp() override
+    {
+        parts(6);
+        groups({{u"G1", 2}, {u"G2", 0}});
+        part_in(4, 1);
+        group_flag_bits_set(&m, 2, GROUP_FLAG_CLOSED);
+        hinge_half(26, 102, 101, 104);
+        hinge_half(28, 101, 102, 105);
+    }
+    void TearDown() override
+    {
+        menu_view_context_picks_free();
+        sel_sets_clear_all(&m);
+    }
+    void hinge_half(int sub_type, int p0, int p1, int main_part)
+    {
+        FoopObject o{};
+        o.class_ = 3, o.sub_type = sub_type;
+        o.part_ids[0] = p0, o.part_ids[1] = p1, o.main_part = main_part;
+        ASSERT_GE(foop_table_append(&o, &m.foops, 1), 1);
+    }
+    std::vector<std::pair<int, int>> picked()
+    {
+        const IntPairList* p = menu_view_context_picked();
+        std::vector<std::pair<int, int>> out;
+        for (int i = 1; i <= p->count; ++i) out.emplace_back(p->first[i], p->second[i]);
+        return out;
+    }
+};
+
+TEST_F(SpecialPicks, AFittingStandsForThePartsOfItsObject)
+{
+    using Items = std::vector<std::pair<int, int>>;
+    const Items hinge{{104, 4}, {105, 4}}, group{{20, 6}};
+    const struct {
+        const char* what;
+        int part, flags, kind;  // kind 0: as built
+        Items items;
+    } rows[] = {
+        {"flag 0x8", 4, 0x8, 0, hinge},
+        {"flag 0x800", 4, 0x800, 0, hinge},
+        {"both", 4, 0x809, 0, hinge},
+        {"the other half", 5, 0x8, 0, hinge},
+        {"a fitting without an object", 6, 0x8, 0, {}},
+        {"flag 0x2 is no fitting here", 4, 0x2, 0, group},
+        {"flag 0x4", 4, 0x4, 0, group},
+        {"0x8 with 0x4000", 4, 0x4008, 0, group},
+        {"0x8 with 0x8000", 4, 0x8008, 0, group},
+        {"0x8 with 0x400000", 4, 0x400008, 0, group},
+        {"a part of kind 41", 4, 0x1, 41, group},
+        {"a plain part", 4, 0x1, 0, group},
+    };
+    const PickResult none{};
+    for (const auto& r : rows) {
+        const int kind = model_part_kind(&m, r.part);
+        ASSERT_GE(attr_part_workshop_flags_set(&m, r.part, r.flags, 0), 0);
+        if (r.kind) model_part_kind_set(&m, r.part, r.kind);
+        menu_view_context_picks_free();
+        menu_view_context_pick_take(&m, r.part, &none, 0);
+        EXPECT_EQ(picked(), r.items) << r.what;
+        for (const auto& [id, item_kind] : r.items)
+            EXPECT_TRUE(item_kind != 4 || sel_part_is_highlighted(id - 100)) << r.what << ": part " << id - 100;
+        sel_sets_clear_all(&m);
+        attr_part_workshop_flags_set(&m, r.part, 1, 0);
+        model_part_kind_set(&m, r.part, kind);
+    }
 }
 
 TEST(ToolbarSets, ObjectTypeKeepsTheButtonsPlace)

@@ -11,8 +11,10 @@
 #include "appearance/layer.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
+#include "geometry/localframe.h"
 #include "interaction/snapfix.h"
 #include "model/geomcache.h"
+#include "model/modelframe.h"
 #include "model/modelpick.h"
 #include "model/parttab.h"
 #include "model/partvis.h"
@@ -496,4 +498,35 @@ TEST_F(Snap, AFaceFoundGetsTheFrameOfItsNearestCorner)
     ASSERT_EQ(snap(&ctx, &r, SNAP_FACES | SNAP_POINTS), 1);
     EXPECT_FALSE(r.flags & SNAP_CORNER_FRAME);
     EXPECT_EQ(r.point, 0);
+}
+
+// With the local system turned a quarter about z the front view looks along its local
+// axes: the search measures in the view the user sees, so the corner under the cursor is
+// found. A camera rebuilt without the local system would put every candidate elsewhere.
+TEST_F(Snap, TheTurnedLocalSystemsViewFindsThePointUnderTheCursor)
+{
+    ProjScene s;
+    s.add_box({0, 0, 0}, {100, 60, 40}, u"Low");
+    s.add_box({300, 0, 0}, {100, 60, 40}, u"Far");
+    load(s);
+    LocalFrame* frame = model_local_frame(model);
+    const LocalFrame saved = *frame;
+    LocalFrame turned{};
+    turned.active = 1;
+    turned.origin = {50, 0, 0};
+    const double l2w[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const double w2l[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+    std::copy(l2w, l2w + 9, turned.local_to_world);
+    std::copy(w2l, w2l + 9, turned.world_to_local);
+    *frame = turned;
+    set_view(1);
+    PickResult r{};
+    PickContext ctx = at({400, 60, 40});
+    const int found = snap(&ctx, &r, SNAP_POINTS);
+    *frame = saved;
+    ASSERT_EQ(found, 1);
+    EXPECT_EQ(r.part, 2);
+    const Point3 p = world_of(model, r.point);
+    EXPECT_EQ(p.x, 400);
+    EXPECT_EQ(p.y, 60);
 }

@@ -154,6 +154,42 @@ TEST(IdRenumber, DanglingReferencesAreDropped)
     model_free_all(&m);
 }
 
+// Every kind 1..43 is held to its own counter, kinds without ids too (counter 0): a link
+// to the project names nothing a renumbering could keep. Parts-list columns (kind 20)
+// are left to the table reader; values outside 1..43 name no kind and stay.
+TEST(IdRenumber, DanglingLinksOfEveryKindFollowTheirCounter)
+{
+    ProjectModel m{};
+    const struct {
+        const char* what;
+        int kind, id;
+        bool kept;
+    } cases[] = {
+        {"a part id at the counter", 4, 3, true},
+        {"a part id above it", 4, 4, false},
+        {"the project, which has no ids", 18, 1, false},
+        {"a reserved kind", 24, 2, false},
+        {"the lone counter at its value", 38, 5, true},
+        {"the lone counter above it", 38, 6, false},
+        {"a column of a parts list", 20, 9, true},
+        {"no kind", 44, 9, true},
+    };
+    const int n = int(sizeof cases / sizeof cases[0]);
+    fix_build(&m, {FixPart{1, {}, {}}, FixPart{n, {}, {}}});
+    m.parts.last_id = 3;
+    model_entity_last_id_set(&m, 38, 5);
+    ASSERT_GE(model_point_links_create(&m), 0);
+    // The links sit on the second part's points, after a point without any.
+    for (int i = 0; i < n; ++i) {
+        model_point_link_kind_set(&m, 0, i + 2, 0, cases[i].kind);
+        model_point_link_id_set(&m, 0, i + 2, 0, cases[i].id);
+    }
+    model_refs_drop_dangling(&m);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(model_point_link_id(&m, 0, i + 2, 0), cases[i].kept ? cases[i].id : 0) << cases[i].what;
+    model_free_all(&m);
+}
+
 // The check after a load renumbers only when some kind's ids break their rule: within
 // 1 .. the kind's last id (0 allowed for points), ascending for groups.
 TEST(IdRenumber, CheckAfterLoadRenumbersOnlyBrokenIds)

@@ -25,6 +25,7 @@
 #include "geometry/oglview.h"
 #include "ogl2/partgpu.h"
 #include "ogl2/pentex.h"
+#include "ogl2/progbind.h"
 #include "appearance/linetype.h"
 #include "appearance/pen.h"
 #include "album/albumsheet.h"
@@ -755,6 +756,63 @@ TEST_F(OglPass, PointsAreStarsWithAndWithoutMultisampling)
         EXPECT_GT(n, 4 * 8) << "four stars, multisampled " << multisampled;
         EXPECT_LT(n, squares / 2) << "not filled squares, multisampled " << multisampled;
     }
+}
+
+// The point program draws its star from the sprite coordinate with the origin at the
+// lower left, whichever origin the fixed-function sprites take for the driver's vendor.
+TEST_F(OglPass, PointStarsKeepTheirOriginWhateverTheVendor)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const double eye[3] = {300, -5000, 360}, target[3] = {300, 0, 360};
+    look(eye, target, 1000);
+    display.render_flags |= RENDER_POINTS;
+    pen_screen_color_set(model(), pen_special_id(41), 1, 1, 1);
+    const char* vendors[2] = {"Mesa", "NVIDIA Corporation"};
+    std::vector<unsigned char> px[2];
+    for (int i = 0; i < 2; ++i) {
+        ogl2_point_sprite_origin_choose(vendors[i]);
+        prepare();
+        ogl2_pass_points(&display, &state, 1);
+        px[i] = pixels();
+        GLint origin = 0;
+        glGetIntegerv(GL_POINT_SPRITE_COORD_ORIGIN, &origin);
+        EXPECT_EQ(origin, GL_LOWER_LEFT) << vendors[i];
+    }
+    ogl2_point_sprite_origin_choose(reinterpret_cast<const char*>(glGetString(GL_VENDOR)));
+    EXPECT_GT(inked(px[0]), 4 * 8) << "four stars";
+    EXPECT_TRUE(px[0] == px[1]) << "the stars do not flip";
+}
+
+// The face programs find the dither matrix on unit 14 and the reflection cube on unit 15
+// (the transparent run samples both).
+TEST_F(OglPass, FaceTexturesTakeTheirUnits)
+{
+    ShaderProgram* p = nullptr;
+    ASSERT_TRUE(ogl2_program_faces2_abuffer_get(&p));
+    ASSERT_GE(p->uni_dither_texture, 0);
+    ASSERT_GE(p->uni_reflection_cube, 0);
+    ogl2_builtin_textures_create();
+    ASSERT_NE(ogl2_builtin_textures.dither, 0u);
+    ogl2_program_use(p, nullptr);
+    ogl2_face_textures_bind(p);
+    const GLuint cube = ogl2_reflection_cube_get();
+    ASSERT_NE(cube, 0u);
+    GLint dither_unit = -1, cube_unit = -1, on14 = 0, on15 = 0;
+    glGetUniformiv(p->program, p->uni_dither_texture, &dither_unit);
+    glGetUniformiv(p->program, p->uni_reflection_cube, &cube_unit);
+    glActiveTexture(GL_TEXTURE14);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &on14);
+    glActiveTexture(GL_TEXTURE15);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &on15);
+    glActiveTexture(GL_TEXTURE0);
+    ogl2_face_textures_unbind();
+    ogl2_program_unuse(p);
+    const GLuint dither = ogl2_builtin_textures.dither;
+    ogl2_builtin_textures_free();
+    EXPECT_EQ(dither_unit, 14);
+    EXPECT_EQ(cube_unit, 15);
+    EXPECT_EQ(GLuint(on14), dither);
+    EXPECT_EQ(GLuint(on15), cube);
 }
 
 // A part's points turn with it, as its faces and edges do: a bar of two points at x 2000

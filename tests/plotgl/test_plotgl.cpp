@@ -13,6 +13,7 @@
 #include "ogl2/glyphsheet.h"
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglshader.h"
 #include "ogl2/ogltexcache.h"
 #include "ogl2/displayfix.h"
 #include "ogl2/pixdrawn.h"
@@ -227,6 +228,33 @@ TEST_F(PlotGl, GridOf400ShowsLinesEvery10mm)
             EXPECT_TRUE(dark.empty()) << "no grid on paper";
         plotdev_gl_clear(&c);
     }
+}
+
+// On screen a gridded paper is the plane program's alone: without that program the paper
+// is left out (the shadow beside it stays), while a paper without a grid is a plain quad.
+TEST_F(PlotGl, AGriddedPaperNeedsThePlaneProgram)
+{
+    static const ShaderSourceOps missing = {
+        [](const char*, const unsigned char**, size_t*) { return -8010; },
+        [](const char*, const unsigned char**, size_t*) { return -8010; },
+    };
+    ogl2_programs_delete_all();
+    const ShaderSourceOps* sources = ogl2_shader_source_ops_set(&missing);
+    uint32_t paper[2], shadow[2];
+    for (double grid : {400.0, 0.0}) {
+        sheet_get(m, 1)->grid = grid;
+        start(0, 0);
+        c.base.device->begin_page(&c.base, 1);
+        c.base.device->end_page(&c.base, 1);
+        paper[grid > 0 ? 0 : 1] = at(100, 100), shadow[grid > 0 ? 0 : 1] = at(31, 100);
+        plotdev_gl_clear(&c);
+    }
+    ogl2_shader_source_ops_set(sources);
+    ogl2_programs_delete_all();
+    EXPECT_EQ(paper[0], CLEAR) << "gridded paper without the program";
+    EXPECT_GT(alpha(shadow[0]), 0u);
+    EXPECT_EQ(paper[1], WHITE) << "plain paper";
+    EXPECT_GT(alpha(shadow[1]), 0u);
 }
 
 TEST_F(PlotGl, StrokesTakeTheSheetPenAndPassFlag2DropsThem)

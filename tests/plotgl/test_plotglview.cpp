@@ -10,6 +10,7 @@
 #include "ogl2/ogldisprec.h"
 #include "ogl2/oglcanvas.h"
 #include "ogl2/oglfbo.h"
+#include "ogl2/oglplotdisp.h"
 #include "ogl2/oglstart.h"
 #include "plotgl/plotgl.h"
 #include "support/albumfix.h"
@@ -184,4 +185,31 @@ TEST_F(PlotGlView, ATurnedFrameTurnsThePictureAndCutsThroughTheEllipse)
         EXPECT_TRUE(drawn(px, 825, 460)) << "Base 45 door, in the middle of the frame";
         EXPECT_FALSE(drawn(px, kWall.x, kWall.z)) << "outside the frame";
     }
+}
+
+// The plot view's pixel geometry is the display value of its context, and every view it
+// renders gets it in its display record; the raster pass (value 0) renders them flat.
+TEST_F(PlotGlView, EveryViewTakesTheDisplayValue)
+{
+    const Ogl2PlotFrame frame{&binding, &fb,     &scene, {&samples[0], &samples[1]}, &canvas,
+                              ViewRect{0, 0, kSize, kSize, 1.0}, &vt, 2, 0, nullptr};
+    plotdev_gl_init(&c, model());
+    EXPECT_EQ(c.display_value, 0);
+    plotdev_gl_from_frame(&c, model(), &frame);
+    EXPECT_EQ(c.display_value, 2);
+    c.base.sheet = 1;
+    c.base.device->begin_page(&c.base, 1);
+    for (int value : {2, 0}) {
+        c.display_value = value;
+        DisplayRecord display{};
+        display.pixel_geometry = 7;
+        ViewRecord record{};
+        geom_sheet_element_record(model(), 0, 1, 1, &record);
+        const int counter = c.view_counter;
+        plotdev_gl_view_setup(&c, &display, &record, 1, 1);
+        EXPECT_EQ(c.view_counter, counter + 1) << "the view was rendered";
+        EXPECT_EQ(display.pixel_geometry, value);
+    }
+    c.base.device->end_page(&c.base, 1);
+    plotdev_gl_clear(&c);
 }
