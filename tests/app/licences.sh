@@ -16,7 +16,8 @@ declare -A named=(
   [libfontconfig]=Fontconfig [libxml2]=libxml2 [liblua5.3]="Lua 5.3" [libqrencode]=libqrencode
   [libZXing]=zxing-cpp [libpng16]=libpng [libjpeg]=libjpeg-turbo [libtiff]=libtiff [libz]=zlib
   [libspnav]=libspnav [libopenxr_loader]="OpenXR loader" [libjemalloc]=jemalloc [libcups]=CUPS
-  [libjsoncpp]=JsonCpp [libc]="GNU C Library" [libm]="GNU C Library" [libstdc++]=libstdc++
+  [libjsoncpp]=JsonCpp [libc]="GNU C Library" [libm]="GNU C Library" [ld-linux-x86-64]="GNU C Library"
+  [libstdc++]=libstdc++
   [libgcc_s]=libgcc
   [libharfbuzz-subset]=HarfBuzz
 )
