@@ -89,21 +89,39 @@ long cpu_ticks(pid_t pid)
     return utime + stime;
 }
 
+// The child's environment: ours with env's NAME=VALUE entries and DISPLAY in place of our
+// own, made before the fork (the child of a process with threads only execs).
+std::vector<std::string> child_environment(const std::vector<std::string>& env, const std::string& display)
+{
+    std::vector<std::string> out = env;
+    out.push_back("DISPLAY=" + display);
+    for (char** e = environ; *e; ++e) {
+        const char* eq = std::strchr(*e, '=');
+        const size_t n = eq ? size_t(eq - *e) + 1 : std::strlen(*e);
+        bool replaced = false;
+        for (const std::string& o : out) replaced = replaced || o.compare(0, n, *e, n) == 0;
+        if (!replaced) out.push_back(*e);
+    }
+    return out;
+}
+
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& display)
 {
+    std::vector<std::string> environment = child_environment(env, display);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     const pid_t pid = fork();
     if (pid != 0) return pid;
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-    setenv("DISPLAY", display.c_str(), 1);
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
         dup2(null, 1);
         dup2(null, 2);
     }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
+    execvpe(args[0], args.data(), envp.data());
     _exit(127);
 }
 

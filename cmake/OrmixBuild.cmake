@@ -69,14 +69,14 @@ function(ormix_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name}_tests ${sources} ${ORMIX_TEST_EXTRA_SOURCES})
+  add_executable(${name}_tests ${sources} $<TARGET_OBJECTS:testmain> ${ORMIX_TEST_EXTRA_SOURCES})
   target_compile_options(${name}_tests PRIVATE ${ORMIX_WARNINGS})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Tests find their input folders through the source tree, not __FILE__, which a compiler
   # cache's base directory turns into a path relative to the build folder.
   target_compile_definitions(${name}_tests PRIVATE ORMIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${ORMIX_LIBRARY_OF_${name}} ${ARG_SUPPORT} ${ARG_LIBS}
-                        GTest::gtest GTest::gtest_main)
+                        GTest::gtest)
   foreach(shard RANGE 1 ${ARG_SHARDS})
     set(test ${name}_tests)
     if(ARG_SHARDS GREATER 1)
@@ -94,7 +94,7 @@ function(ormix_test name)
     # Settings the tests store go to the build tree, never to the user's own.
     set_tests_properties(${test} PROPERTIES
       TIMEOUT 900
-      ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/test-home/mesa;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
     if(ARG_POINTER)
       # Those binaries also store settings as they click through the program: they run
       # one at a time, each on its own server.
@@ -106,7 +106,7 @@ function(ormix_test name)
                    --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${name}_tests_ordered.xml)
   set_tests_properties(${name}_tests/ordered PROPERTIES
     TIMEOUT 1800
-    ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config")
+    ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/test-home/mesa")
   if(ARG_POINTER)
     set_tests_properties(${name}_tests/ordered PROPERTIES RESOURCE_LOCK x_pointer)
   endif()

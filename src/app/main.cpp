@@ -6,6 +6,7 @@
 #include "app/appargs.h"
 #include "app/appusage.h"
 #include "app/appwx.h"
+#include "app/sysinfo.h"
 #include "core/timeline.h"
 #include "ogl2/oglcontext.h"
 
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     const int usage = app_command_line_usage(argc, argv, stdout, stderr);
     if (usage >= 0) return usage;
     timeline_mark("main");
+    // The environment is written here or nowhere: the toolkit's threads read it later.
+    xr_loader_quiet_start();
     // Before the toolkit opens the display.
     ogl2_context_bind_in_background(1);
     wxSetAssertHandler(assertion_report);

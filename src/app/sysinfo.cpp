@@ -13,6 +13,7 @@
 
 #include "appearance/uititle.h"
 #include "core/enc.h"
+#include "core/env.h"
 #include "core/str.h"
 #include "ogl2/oglcontext.h"
 #include "ogl2/oglshader.h"
@@ -183,29 +184,19 @@ void xr_version_text(uint64_t version, char16_t* out, int capacity)
     str_copy_bounded(out, str_utf8_to_wide_ring(text, -1), size_t(capacity));
 }
 
-namespace {
-
 // The loader logs its errors to stderr unless XR_LOADER_DEBUG is "none", and reads the
-// variable once, when it is first called. No runtime installed is the normal case, so
-// the query runs with the loader quiet; a user who set the variable keeps the log.
-struct XrLoaderQuiet {
-    bool set = std::getenv("XR_LOADER_DEBUG") == nullptr;
-    XrLoaderQuiet()
-    {
-        if (set) setenv("XR_LOADER_DEBUG", "none", 1);
-    }
-    ~XrLoaderQuiet()
-    {
-        if (set) unsetenv("XR_LOADER_DEBUG");
-    }
-};
-
-}  // namespace
+// variable when it first logs. No runtime installed is the normal case, so the loader is
+// quiet unless the user set the variable; the setting is made at start-up, before the
+// toolkit's threads run, since they read the environment at any time.
+bool xr_loader_quiet_start()
+{
+    if (std::getenv("XR_LOADER_DEBUG")) return true;
+    return env_start_set("XR_LOADER_DEBUG", "none");
+}
 
 int xr_runtime_query()
 {
     if (xr_instance != XR_NULL_HANDLE) return 1;
-    const XrLoaderQuiet quiet;
     uint32_t n = 0;
     XrResult r = xrEnumerateInstanceExtensionProperties(nullptr, 0, &n, nullptr);
     if (XR_FAILED(r)) return int(r) - 200000;

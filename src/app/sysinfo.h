@@ -20,6 +20,9 @@ const char16_t* sysinfo_display_adapters_get();
 // 1 when the instance already exists, 0 after a successful query, negative otherwise
 // (an OpenXR result minus 200000, or -8010 without the OpenGL extension).
 int xr_runtime_query();
+// Quiets the runtime loader's log (unless the user asked for it with XR_LOADER_DEBUG):
+// called first thing in main, before any thread runs; false when it came too late.
+bool xr_loader_quiet_start();
 void xr_instance_destroy();
 const char16_t* xr_runtime_name_get();
 const char16_t* xr_runtime_version_get();

@@ -5,6 +5,7 @@
 #include "ogl2/oglshader.h"
 
 #include "core/enc.h"
+#include "core/env.h"
 #include "core/file.h"
 #include "core/memheap.h"
 #include "ogl2/oglcontext.h"
@@ -83,10 +84,10 @@ const char* ogl2_shader_cache_folder()
     if (folder_done) return folder.c_str();
     folder_done = true;
     std::string base;
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') {
+    if (const std::string xdg = env_read_or("XDG_CACHE_HOME", ""); xdg[0] == '/') {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-        base = std::string(home) + "/.cache";
+    } else if (const std::string home = env_read_or("HOME", ""); home[0] == '/') {
+        base = home + "/.cache";
     } else {
         return folder.c_str();
     }

@@ -1,6 +1,7 @@
 #include "platform/dirs.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <glib.h>
 
 #include "core/enc.h"
+#include "core/env.h"
 #include "core/file.h"
 #include "core/memheap.h"
 #include "core/path.h"
@@ -29,12 +31,12 @@ bool is_name_char(char16_t c)
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
-// The value of a variable, or null when it is not set.
-const char* env_value(const std::u16string& name)
+// The value of a variable, or nothing when it is not set.
+std::optional<std::string> env_value(const std::u16string& name)
 {
     std::string narrow;
     for (char16_t c : name) narrow.push_back(char(c));
-    return narrow.empty() ? nullptr : std::getenv(narrow.c_str());
+    return env_read(narrow.c_str());
 }
 
 // Appends a value of the environment, which may name files, keeping its bytes.
@@ -69,13 +71,14 @@ char16_t* dirs_path_expand(const char16_t* text)
         } else {
             end = 0;
         }
-        const char* value = end > name_at ? env_value(std::u16string(text + name_at, end - name_at)) : nullptr;
+        const std::optional<std::string> value =
+            end > name_at ? env_value(std::u16string(text + name_at, end - name_at)) : std::nullopt;
         if (!value) {
             out.push_back(c);
             ++i;
             continue;
         }
-        append_path_bytes(out, value);
+        append_path_bytes(out, value->c_str());
         i = end + (c == u'$' && text[i + 1] != u'{' ? 0 : 1);
     }
     char16_t* result = static_cast<char16_t*>(mem_heap_malloc((out.size() + 1) * sizeof(char16_t)));
@@ -129,13 +132,7 @@ std::string with_separator(std::string p)
     return p;
 }
 
-std::string env_or(const char* name, const std::string& fallback)
-{
-    const char* v = std::getenv(name);
-    return v && *v ? std::string(v) : fallback;
-}
-
-std::string home() { return env_or("HOME", ""); }
+std::string home() { return env_read_or("HOME", ""); }
 
 const char* product_folder(int previous) { return previous ? "ORMIX25.0" : "ORMIX26.0"; }
 
@@ -160,7 +157,7 @@ std::string user_folder(GUserDirectory which, const char* variable, const char* 
 {
     const char* named = g_get_user_special_dir(which);
     if (named && *named) return with_separator(named);
-    return with_separator(env_or(variable, home().empty() ? "" : home() + "/" + english));
+    return with_separator(env_read_or(variable, home().empty() ? "" : home() + "/" + english));
 }
 
 // The XDG base of a folder id, before the product level; empty when unknown.
@@ -168,11 +165,11 @@ std::string known_base(int id)
 {
     switch (id) {
     case DIRS_LOCAL_APPDATA:
-        return with_separator(env_or("XDG_DATA_HOME", home().empty() ? "" : home() + "/.local/share")) + "ormix-viewer/";
+        return with_separator(env_read_or("XDG_DATA_HOME", home().empty() ? "" : home() + "/.local/share")) + "ormix-viewer/";
     case DIRS_ROAMING_APPDATA:
-        return with_separator(env_or("XDG_CONFIG_HOME", home().empty() ? "" : home() + "/.config")) + "ormix-viewer/";
+        return with_separator(env_read_or("XDG_CONFIG_HOME", home().empty() ? "" : home() + "/.config")) + "ormix-viewer/";
     case DIRS_PROGRAM_DATA: {
-        std::string dirs = env_or("XDG_DATA_DIRS", "/usr/local/share");
+        std::string dirs = env_read_or("XDG_DATA_DIRS", "/usr/local/share");
         return with_separator(dirs.substr(0, dirs.find(':'))) + "ormix-viewer/";
     }
     case DIRS_DOCUMENTS:
@@ -325,7 +322,7 @@ const char16_t* dirs_temp_get(char16_t* buffer)
 {
     static char16_t shared[260];
     if (temp_folder.empty())
-        temp_folder = with_separator(env_or("TEMP", env_or("TMPDIR", env_or("TMP", "/tmp"))));
+        temp_folder = with_separator(env_read_or("TEMP", env_read_or("TMPDIR", env_read_or("TMP", "/tmp"))));
     to_wide(temp_folder, shared, 260);
     if (buffer) str_copy_bounded(buffer, shared, 260);
     return shared;
@@ -509,8 +506,8 @@ const char16_t* dirs_install_folder(int all_versions)
     for (int i = 0; i < count; ++i) {
         std::string name = std::string("ORMIX") + versions[i];
         std::fprintf(stderr, "Aufruf von getenv(%s) durchgefuehrt.\n", name.c_str());
-        const char* v = std::getenv(name.c_str());
-        if (v && *v && to_wide(v, result, 260)) return result;
+        const std::string v = env_read_or(name.c_str(), "");
+        if (!v.empty() && to_wide(v, result, 260)) return result;
     }
     result[0] = 0;
     return result;

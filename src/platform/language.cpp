@@ -8,6 +8,7 @@
 #include "platform/reg.h"
 #include "platform/settings.h"
 #include "core/apputil.h"
+#include "core/env.h"
 #include "core/liststr.h"
 #include "core/str.h"
 
@@ -85,8 +86,8 @@ int lang_langid_read()
     if (id == -1) id = reg_int_read(REG_ROOT_MACHINE, product_key().c_str(), u"LangID");
     if (id != -1) return id;
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(var);
-        if (value && *value) return lang_from_locale_name(value);
+        const std::string value = env_read_or(var, "");
+        if (!value.empty()) return lang_from_locale_name(value.c_str());
     }
     return 0xffff;
 }

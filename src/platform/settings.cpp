@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/enc.h"
+#include "core/env.h"
 #include "core/file.h"
 #include "core/str.h"
 
@@ -75,13 +76,13 @@ int find_value(const std::vector<std::string>& lines, const std::string& section
 std::string folder_of_root(int root)
 {
     if (root == SETTINGS_USER) {
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        if (config && *config) return std::string(config) + "/ormix-viewer/";
-        const char* home = std::getenv("HOME");
-        return home && *home ? std::string(home) + "/.config/ormix-viewer/" : std::string();
+        const std::string config = env_read_or("XDG_CONFIG_HOME", "");
+        if (!config.empty()) return config + "/ormix-viewer/";
+        const std::string home = env_read_or("HOME", "");
+        return home.empty() ? std::string() : home + "/.config/ormix-viewer/";
     }
-    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
-    std::string first = dirs && *dirs ? std::string(dirs).substr(0, std::string(dirs).find(':')) : "/etc/xdg";
+    const std::string dirs = env_read_or("XDG_CONFIG_DIRS", "/etc/xdg");
+    const std::string first = dirs.substr(0, dirs.find(':'));
     return first + "/ormix-viewer/";
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <glib.h>
@@ -9,6 +10,7 @@
 #include "appearance/img.h"
 #include "appearance/mat.h"
 #include "core/enc.h"
+#include "core/env.h"
 #include "core/memheap.h"
 #include "core/pixels.h"
 #include "core/str.h"
@@ -200,9 +202,8 @@ std::string thumb_cache_path(const char* absolute_path, const char* size_folder)
     if (!uri) return std::string();
     gchar* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, uri, -1);
     g_free(uri);
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && xdg[0] ? std::string(xdg) : home ? std::string(home) + "/.cache" : std::string();
+    const std::optional<std::string> home = env_read("HOME");
+    const std::string base = env_read_or("XDG_CACHE_HOME", home ? *home + "/.cache" : std::string());
     std::string path = base.empty() ? std::string() : base + "/thumbnails/" + size_folder + "/" + md5 + ".png";
     g_free(md5);
     return path;

@@ -4,6 +4,7 @@
 #include "annotation/anntables.h"
 #include "annotation/dimstyle.h"
 #include "platform/dirs.h"
+#include "support/envoverride.h"
 #include "support/fifo.h"
 #include "support/modelfix.h"
 #include "support/projwriter.h"
@@ -108,10 +109,7 @@ TEST(DimSettings, DocumentDefaultsReadBothFilesFromTheSettingsFolder)
     namespace fs = std::filesystem;
     const fs::path home = scratch_dir_make("dimset");
     ASSERT_FALSE(home.empty());
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    const bool had = old != nullptr;
-    const std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    const EnvOverride config("XDG_CONFIG_HOME", home.string());
     dirs_cache_clear();
     const fs::path settings = home / "ormix-viewer" / "ORMIX26.0";
     fs::create_directories(settings);
@@ -130,8 +128,6 @@ TEST(DimSettings, DocumentDefaultsReadBothFilesFromTheSettingsFolder)
         EXPECT_EQ(std::string(kept.begin(), kept.end()), (settings / "ormix_mass_settings.txt").string());
     }
     fs::remove_all(home);
-    if (had) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
     dirs_cache_clear();
 }
 

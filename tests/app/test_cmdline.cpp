@@ -17,6 +17,7 @@
 #include "app/appargs.h"
 #include "app/appopen.h"
 #include "core/enc.h"
+#include "support/envoverride.h"
 #include "support/evlogring.h"
 #include "support/failalloc.h"
 #include "support/fifo.h"
@@ -263,7 +264,7 @@ TEST(CommandLine, MainsArgumentsLessTheToolkitsOptions)
 
 TEST(CommandLine, PathsExpandEnvironmentVariables)
 {
-    setenv("ORMIX_TEST_DIR", "/data/ä", 1);
+    const EnvOverride dir("ORMIX_TEST_DIR", "/data/ä");
     struct Case {
         const char16_t* in;
         const char16_t* out;

@@ -22,6 +22,7 @@
 #include "model/docdefaults.h"
 #include "model/partappend.h"
 #include "platform/dirs.h"
+#include "support/envoverride.h"
 #include "support/modelfix.h"
 #include "support/projwriter.h"
 #include "support/wxsession.h"
@@ -235,11 +236,10 @@ TEST(QuickLayers, NewDocumentShowsTheUserLayerPresetAndSets)
 {
     WxSession wx;
     ASSERT_TRUE(wx.ok);
-    const char* old = std::getenv("XDG_DATA_HOME");
-    const std::string kept = old ? old : "", root = pw_temp_dir() + "/layerhome";
+    const std::string root = pw_temp_dir() + "/layerhome";
     const std::string folder = root + "/ormix-viewer/ORMIX26.0/";
     std::filesystem::create_directories(folder);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    const EnvOverride data("XDG_DATA_HOME", root);
     dirs_cache_clear();
     std::string preset = "h\nh\nh\n", states = "h\nh\nh\n2\n";
     for (int i = 1; i <= 256; ++i) {
@@ -265,7 +265,5 @@ TEST(QuickLayers, NewDocumentShowsTheUserLayerPresetAndSets)
                 for (unsigned i = 0; i < choice->GetCount(); ++i) sets.push_back(choice->GetString(i).ToStdString());
         EXPECT_EQ(sets, (std::vector<std::string>{"All on", "Fronts off"}));
     }
-    if (old) setenv("XDG_DATA_HOME", kept.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
     dirs_cache_clear();
 }

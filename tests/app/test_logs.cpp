@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/dirs.h"
+#include "support/childtest.h"
+#include "support/envoverride.h"
 #include "support/projwriter.h"
 
 namespace {
@@ -24,32 +26,31 @@ std::vector<std::string> files_in(const std::string& folder)
     return names;
 }
 
-// A user settings file with the log switch, in a config home of its own.
+// A fresh folder for a config home.
+std::string log_home_folder()
+{
+    static int n = 0;
+    return pw_temp_dir() + "/logs" + std::to_string(++n);
+}
+
+// A user settings file with the log switch, in a config home of its own (root, made when
+// missing) as the program reads it.
 struct LogHome {
-    explicit LogHome(const std::string& switch_value, bool with_folder = true)
+    explicit LogHome(const std::string& switch_value, bool with_folder = true, const std::string& folder = {})
     {
-        static int n = 0;
-        root = pw_temp_dir() + "/logs" + std::to_string(++n);
+        root = folder.empty() ? log_home_folder() : folder;
         logs = root + "/out/";
         mkdir(root.c_str(), 0755);
         mkdir((root + "/out").c_str(), 0755);
         mkdir((root + "/ormix-viewer").c_str(), 0755);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        saved = old ? old : "";
-        had = old != nullptr;
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        config.set("XDG_CONFIG_HOME", root.c_str());
         FILE* f = std::fopen((root + "/ormix-viewer/settings.ini").c_str(), "w");
         std::fprintf(f, "[Software\\ORMIX]\nLoggen_aktiviert=%s\nLog_Pfad=%s\n", switch_value.c_str(),
                      with_folder ? logs.c_str() : "");
         std::fclose(f);
     }
-    ~LogHome()
-    {
-        if (had) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
-    }
-    std::string root, logs, saved;
-    bool had;
+    std::string root, logs;
+    EnvOverride config;
 };
 
 }  // namespace
@@ -121,14 +122,12 @@ TEST(LogFiles, SwitchValuesAndTheMessageLogsFrame)
 
 namespace {
 
-// The logs of a start without a log folder, in a home of its own whose user-dirs.dirs
-// names the German desktop's "Dokumente" (not there yet): 0 when the two logs are in it and
-// no "Documents" was made; each miss is named on stderr.
+// The logs of a start without a log folder, in the home of this process (HOME, also its
+// config home) whose user-dirs.dirs names the German desktop's "Dokumente" (not there yet):
+// 0 when the two logs are in it and no "Documents" was made; each miss is named on stderr.
 int documents_logs_check()
 {
-    LogHome home("dword:1", false);
-    setenv("HOME", home.root.c_str(), 1);
-    unsetenv("XDG_DOCUMENTS_DIR");
+    LogHome home("dword:1", false, std::getenv("HOME"));
     FILE* f = std::fopen((home.root + "/user-dirs.dirs").c_str(), "w");
     std::fprintf(f, "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
     std::fclose(f);
@@ -149,10 +148,15 @@ int documents_logs_check()
 }  // namespace
 
 // Without a log folder the logs go to the user's Documents folder, as their desktop names
-// it, which is made when it is missing. GLib reads the home folder and user-dirs.dirs once
-// a process: the start runs in a process of its own.
+// it, which is made when it is missing. GLib reads the home folder and user-dirs.dirs from
+// the environment, once a process: the start runs in a process of its own, started with them.
 TEST(LogFiles, WithoutAFolderTheLogsGoToTheUsersDocumentsFolderMadeWhenMissing)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(documents_logs_check()), testing::ExitedWithCode(0), "");
+    if (child_test_is_child()) {
+        EXPECT_EQ(documents_logs_check(), 0);
+        return;
+    }
+    const std::string root = log_home_folder();
+    ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
+    EXPECT_EQ(child_test_run({{"HOME", root}, {"XDG_CONFIG_HOME", root}, {"XDG_DOCUMENTS_DIR", std::nullopt}}), 0);
 }

@@ -103,6 +103,7 @@
 #include "platform/dirs.h"
 #include "platform/language.h"
 #include "platform/strtab.h"
+#include "support/envoverride.h"
 #include "support/glcontextend.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
@@ -1776,17 +1777,20 @@ TEST_F(FrameFixture, FastGraphicsResetShowsEdgesOnly)
 TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
 {
     // The choice is stored: in a settings folder of the test's own.
-    std::vector<std::pair<std::string, std::string>> saved;
-    for (const char* v : {"HOME", "XDG_CONFIG_HOME", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* old = std::getenv(v);
-        saved.push_back({v, old ? std::string("=") + old : ""});
-    }
-    const std::string home = pw_temp_dir() + "/langhome";
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("LANG", "en_US.UTF-8", 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_MESSAGES");
+    const std::string home = pw_temp_dir() + "/langhome", config = home + "/config";
+    // The process's language comes back once the variables have.
+    struct Reselect {
+        ~Reselect()
+        {
+            dirs_cache_clear();
+            lang_select();
+        }
+    } reselect;
+    const EnvOverride env{{"HOME", home.c_str()},
+                          {"XDG_CONFIG_HOME", config.c_str()},
+                          {"LANG", "en_US.UTF-8"},
+                          {"LC_ALL", nullptr},
+                          {"LC_MESSAGES", nullptr}};
     dirs_cache_clear();
     lang_select();
     ASSERT_TRUE(ui2_frame_menu_rebuild(frame));
@@ -1839,12 +1843,6 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     dlg_language_answer_set(nullptr);
     EXPECT_EQ(first_item(), "Open");
     EXPECT_EQ(open_tip(), "Open");
-    for (const auto& s : saved) {
-        if (s.second.empty()) unsetenv(s.first.c_str());
-        else setenv(s.first.c_str(), s.second.c_str() + 1, 1);
-    }
-    dirs_cache_clear();
-    lang_select();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/dirs.h"
 #include "app/manual.h"
 #include "model/dlgmsg.h"
+#include "support/envoverride.h"
 #include "support/scratchdir.h"
 
 namespace {
@@ -89,9 +90,7 @@ TEST(Terms, MarkerDecidesAndAcceptWritesTheTime)
     // The marker lives in the user's settings folder: one of the test's own.
     char home[] = "/tmp/terms_test_XXXXXX";
     ASSERT_TRUE(mkdtemp(home));
-    const char* old_home = std::getenv("XDG_CONFIG_HOME");
-    const std::string saved_home = old_home ? old_home : "";
-    setenv("XDG_CONFIG_HOME", home, 1);
+    const EnvOverride config("XDG_CONFIG_HOME", home);
     dirs_cache_clear();
     const std::string folder = std::string(home) + "/ormix-viewer/ORMIX26.0/";
     const std::string marker = folder + "TERMS_AND_CONDITIONS_ACCEPTED.txt";
@@ -126,8 +125,6 @@ TEST(Terms, MarkerDecidesAndAcceptWritesTheTime)
     rmdir(folder.c_str());
     rmdir((std::string(home) + "/ormix-viewer").c_str());
     rmdir(home);
-    if (old_home) setenv("XDG_CONFIG_HOME", saved_home.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
     dirs_cache_clear();
 }
 
@@ -147,8 +144,7 @@ TEST(Manual, TryOrderAndTheMessage)
     const std::string folder = root + "/ormix-viewer/ORMIX26.0";
     dirs_mkdir_p(std::u16string(folder.begin(), folder.end()).c_str());
     std::remove((folder + "/Manual_VIEWER_eng.pdf").c_str());
-    setenv("XDG_DATA_DIRS", root.c_str(), 1);
-    setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    EnvOverride env{{"XDG_DATA_DIRS", root.c_str()}, {"LC_ALL", "fr_FR.UTF-8"}};
     dirs_cache_clear();
     app_manual_opener_set(record_open);
     Answered a;
@@ -170,15 +166,13 @@ TEST(Manual, TryOrderAndTheMessage)
     EXPECT_EQ(opened[0], std::u16string(folder.begin(), folder.end()) + u"/Manual_VIEWER_eng.pdf");
 
     // A German UI tries German, English, German, German.
-    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    env.set("LC_ALL", "de_DE.UTF-8");
     char16_t slots[4][256];
     app_manual_names(47264, slots);
     EXPECT_EQ(std::u16string(slots[0]), u"Handbuch_VIEWER_deu.pdf");
     EXPECT_EQ(std::u16string(slots[1]), u"Manual_VIEWER_eng.pdf");
 
     app_manual_opener_set(nullptr);
-    unsetenv("LC_ALL");
-    unsetenv("XDG_DATA_DIRS");
     dirs_cache_clear();
     std::filesystem::remove_all(root);
 }

@@ -10,6 +10,7 @@
 
 #include "app/appterms.h"
 #include "platform/language.h"
+#include "support/envoverride.h"
 
 namespace {
 
@@ -73,13 +74,13 @@ TEST(News, TermsInTheUiLanguage)
         {"de_DE.UTF-8", u"Gesch\u00e4ftsbedingungen des ORMIX Viewers"},
         {"en_US.UTF-8", u"Terms and Conditions of the ORMIX Viewer"},
     };
+    EnvOverride env;
     for (const auto& c : cases) {
-        setenv("LC_ALL", c.locale, 1);
+        env.set("LC_ALL", c.locale);
         lang_select();
         shown = {};
         EXPECT_EQ(dlg_terms_show(1), 0);
         EXPECT_TRUE(starts(shown.text, c.head)) << c.locale;
     }
-    unsetenv("LC_ALL");
     dlg_terms_answer_set(nullptr);
 }

@@ -19,6 +19,7 @@
 #include "model/auxpoints.h"
 #include "model/header.h"
 #include "model/model.h"
+#include "support/envoverride.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "model/dlgmsg.h"
@@ -126,7 +127,7 @@ TEST(FileKinds, StartFolderAndResults)
     Model model;
     const std::string docs = pw_temp_dir() + "/docs";
     dirs_mkdir_p(wide(docs).c_str());
-    setenv("XDG_DOCUMENTS_DIR", docs.c_str(), 1);
+    const EnvOverride documents("XDG_DOCUMENTS_DIR", docs);
     dirs_cache_clear();
     file_dialog_answer_set(record_and_cancel);
     FileDialogResult result{};
@@ -163,7 +164,6 @@ TEST(FileKinds, StartFolderAndResults)
     file_open_dialog(&result, 87, 1, 0, 1, nullptr);
     EXPECT_EQ(seen.folder, newest);
     file_dialog_recent_hook_set(old_recent);
-    unsetenv("XDG_DOCUMENTS_DIR");
     dirs_cache_clear();
 }
 

@@ -45,6 +45,7 @@
 #include "model/model.h"
 #include "plot/plotexport.h"
 #include "plotgl/plotprint.h"
+#include "support/childtest.h"
 #include "support/loadfix.h"
 #include "support/pgmink.h"
 #include "support/projscene.h"
@@ -427,59 +428,72 @@ struct PrintEndToEnd : ::testing::Test {
 
 }  // namespace
 
-// The album printed by print (0: printed) on the queue "pdf" of a private print server;
-// the queue's document as the toolkit handed it over, or empty (skip says why when the
-// server could not start).
-static std::string print_on_queue(PrintEndToEnd& t, std::string& skip, const std::function<int()>& print)
+// Stops the test's print server, when one runs, at the end of the scope.
+struct ServerStop {
+    PrintEndToEnd& t;
+    ~ServerStop()
+    {
+        if (!t.stop_server.empty()) run(t.stop_server);
+        t.stop_server.clear();
+    }
+};
+
+// The tests that print on a private print server run twice. First, here, a server starts
+// (with a session bus when there is none) and the test runs again in a child process whose
+// environment names them from its start, since the toolkit's printing, the print library
+// and GLib read them from any thread at any time; then the server stops. In the child it
+// returns true: the test goes on there. skip says why when the server could not start.
+static bool on_private_server(PrintEndToEnd& t, std::string& skip)
 {
-    const fs::path& dir = t.dir;
-    const std::string server = (dir / "server").string(), script = ORMIX_PRINTSERVER_SCRIPT;
+    if (child_test_is_child()) {
+        const char* server = std::getenv("ORMIX_TEST_PRINT_SERVER");
+        t.stop_server = server ? "timeout 30 bash '" + std::string(ORMIX_PRINTSERVER_SCRIPT) + "' stop '" + server + "'" : "";
+        return true;
+    }
+    const std::string server = (t.dir / "server").string(), script = ORMIX_PRINTSERVER_SCRIPT;
     int status = -1;
     // The server and its bus stop with this process, also when it does not end normally.
     const std::string out = run("timeout 60 bash '" + script + "' start '" + server + "' " + std::to_string(getpid()),
                                 &status);
     if (status == 77 || out.empty()) {
         skip = "no private print server could start here";
-        return {};
+        return false;
+    }
+    t.stop_server = "timeout 30 bash '" + script + "' stop '" + server + "'";
+    const ServerStop stop{t};
+    if (status != 0) {
+        ADD_FAILURE() << "the print server script failed: " << status;
+        return false;
     }
     const size_t nl = out.find('\n');
     const std::string socket = out.substr(0, nl);
     std::string bus = nl == std::string::npos ? std::string() : out.substr(nl + 1);
     bus = bus.substr(0, bus.find('\n'));
     // The toolkit's printing talks to a session bus: the server's own when there is none.
-    const bool own_bus = !bus.empty() && !std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    t.stop_server = "timeout 30 bash '" + script + "' stop '" + server + "'";
-    struct Stop {
-        PrintEndToEnd& t;
-        bool own_bus;
-        ~Stop()
-        {
-            run(t.stop_server);
-            t.stop_server.clear();
-            if (own_bus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
-    } stop{t, own_bus};
-    if (status != 0) {
-        ADD_FAILURE() << "the print server script failed: " << status;
+    ChildEnv env{{"CUPS_SERVER", socket}, {"ORMIX_TEST_PRINT_SERVER", server}};
+    if (!bus.empty() && !std::getenv("DBUS_SESSION_BUS_ADDRESS")) env.push_back({"DBUS_SESSION_BUS_ADDRESS", bus});
+    EXPECT_EQ(child_test_run(env), 0);
+    return false;
+}
+
+// In the child of on_private_server: the album printed by print (0: printed) on the queue
+// "pdf" of the private print server, which then stops (it writes the job's attributes as
+// it does); the queue's document as the toolkit handed it over, or empty (skip says why
+// when the print library could not be loaded).
+static std::string print_on_queue(PrintEndToEnd& t, std::string& skip, const std::function<int()>& print)
+{
+    const ServerStop stop{t};
+    const char* socket = std::getenv("CUPS_SERVER");
+    const char* server = std::getenv("ORMIX_TEST_PRINT_SERVER");
+    if (!socket || !server) {
+        ADD_FAILURE() << "no private print server named";
         return {};
     }
-    if (own_bus) {
-        setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
-        // GLib ends the process with SIGTERM when its shared session-bus connection closes;
-        // this bus stops with the test while the toolkit may still hold that connection.
-        if (GDBusConnection* c = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-            g_dbus_connection_set_exit_on_close(c, FALSE);
-            g_object_unref(c);
-        }
-    }
-    setenv("CUPS_SERVER", socket.c_str(), 1);
-    if (!print_server_set(socket.c_str())) {
+    if (!print_server_set(socket)) {
         skip = "the print library could not be loaded";
         return {};
     }
-
     const int printed = print();
-    unsetenv("CUPS_SERVER");
     print_server_set(nullptr);
     EXPECT_EQ(printed, 0);
     if (printed != 0) return {};
@@ -491,7 +505,7 @@ static std::string print_on_queue(PrintEndToEnd& t, std::string& skip, const std
         return {};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::string kept = (dir / "queue.pdf").string();
+    const std::string kept = (t.dir / "queue.pdf").string();
     fs::copy_file(spooled, kept);
     return kept;
 }
@@ -501,12 +515,16 @@ static std::string print_on_queue(PrintEndToEnd& t, std::string& skip, const std
 TEST_F(PrintEndToEnd, TheAlbumPrintsOnAPdfQueue)
 {
     std::string skip;
+    if (!on_private_server(*this, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
     const std::string pdf = print_on_queue(*this, skip, [this] { return print_to("pdf"); });
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());
     check(pdf);
     // The queue lists the job under the project's title and, one sheet printed, its name.
-    EXPECT_EQ(queued_attribute(dir / "server" / "spool" / "c00001", "job-name"), title + "_Plan");
+    EXPECT_EQ(queued_attribute(fs::path(std::getenv("ORMIX_TEST_PRINT_SERVER")) / "spool" / "c00001", "job-name"), title + "_Plan");
 }
 
 // "Pages per side: 2" chosen in the toolkit's dialog for a queue: the program lays the two
@@ -516,11 +534,15 @@ TEST_F(PrintEndToEnd, TheAlbumPrintsOnAPdfQueue)
 TEST_F(PrintEndToEnd, TwoPagesPerSideOnAQueuePrintTheSheetUprightIntoOneHalf)
 {
     std::string skip;
+    if (!on_private_server(*this, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
     const std::string pdf =
         print_on_queue(*this, skip, [this] { return command_print("pdf", 1, nullptr, 2) ? 0 : -1; });
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());
-    const std::string asked = queued_attribute(dir / "server" / "spool" / "c00001", "number-up");
+    const std::string asked = queued_attribute(fs::path(std::getenv("ORMIX_TEST_PRINT_SERVER")) / "spool" / "c00001", "number-up");
     EXPECT_TRUE(asked.empty() || asked == "1") << "the server lays out " << asked << " pages a side";
     // The sheet lies in the first of the two halves of the page along its longer side
     // and fills the cell's width.
@@ -542,6 +564,10 @@ TEST_F(PrintEndToEnd, TwoPagesPerSideOnAQueuePrintTheSheetUprightIntoOneHalf)
 TEST_F(PrintEndToEnd, ThePrintedPageLooksLikeTheExportedOne)
 {
     std::string skip;
+    if (!on_private_server(*this, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
     const std::string pdf = print_on_queue(*this, skip, [this] { return print_to("pdf"); });
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());
@@ -641,6 +667,10 @@ TEST_F(PrintEndToEnd, NoAnsweringPrintServerEndsThePrintWithAnError)
 TEST_F(PrintEndToEnd, TheCommandPrintsOnTheQueueChosenInTheDialog)
 {
     std::string skip;
+    if (!on_private_server(*this, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
     const std::string pdf = print_on_queue(*this, skip, [this] { return command_print("pdf", 1) ? 0 : -1; });
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_FALSE(pdf.empty());

@@ -30,6 +30,7 @@
 #include "core/memheap.h"
 #include "core/enc.h"
 #include "platform/settings.h"
+#include "support/envoverride.h"
 #include "support/modelfix.h"
 #include "support/projwriter.h"
 
@@ -62,32 +63,22 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-// A home with its own XDG tree; the environment and the folder caches are restored after.
+// A home with its own XDG tree, as the program reads the variables; they and the folder
+// caches are restored after.
 struct TempHome {
     TempHome()
     {
         static int n = 0;
         root = pw_temp_dir() + "/home" + std::to_string(++n);
         mkdirs(root);
-        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* old = std::getenv(v);
-            saved.push_back({v, old ? old : "", old != nullptr});
-            unsetenv(v);
-        }
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (root + "/etc").c_str(), 1);
+        for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) env.set(v, nullptr);
+        env.set("HOME", root.c_str());
+        env.set("XDG_CONFIG_HOME", (root + "/config").c_str());
+        env.set("XDG_DATA_HOME", (root + "/data").c_str());
+        env.set("XDG_CONFIG_DIRS", (root + "/etc").c_str());
         dirs_cache_clear();
     }
-    ~TempHome()
-    {
-        for (auto& s : saved) {
-            if (s.set) setenv(s.name, s.value.c_str(), 1);
-            else unsetenv(s.name);
-        }
-        dirs_cache_clear();
-    }
+    ~TempHome() { dirs_cache_clear(); }
     std::string user_ini() const { return root + "/config/ormix-viewer/settings.ini"; }
     std::string machine_ini() const { return root + "/etc/ormix-viewer/settings.ini"; }
     void user(const std::string& text)
@@ -100,13 +91,8 @@ struct TempHome {
         mkdirs(root + "/etc/ormix-viewer");
         write_file(machine_ini(), text);
     }
-    struct Saved {
-        const char* name;
-        std::string value;
-        bool set;
-    };
-    std::vector<Saved> saved;
     std::string root;
+    EnvOverride env;
 };
 
 using Model = HeapModel;
@@ -545,11 +531,11 @@ TEST(Language, StoredChoiceSystemLocaleAndStoring)
                  {"zh_HK", 0x7c04},      {"zh_CN.UTF-8", 0x804}, {"fr_CA", 0x40c}};
     home.user("");
     for (const Case& c : cases) {
-        setenv("LANG", c.locale, 1);
+        home.env.set("LANG", c.locale);
         lang_select();
         EXPECT_EQ(lang_langid_get(), c.ui) << c.locale;
     }
-    setenv("LC_MESSAGES", "it_IT", 1);  // before LANG
+    home.env.set("LC_MESSAGES", "it_IT");  // before LANG
     lang_select();
     EXPECT_EQ(lang_langid_get(), 0x410);
 
@@ -582,10 +568,9 @@ TEST(Language, StoredChoiceSystemLocaleAndStoring)
     settings_value_read(SETTINGS_USER, u"Software\\ORMIX", u"LangID", text, 64);
     EXPECT_EQ(utf8(text), "12");
     dlg_language_answer_set(nullptr);
-    setenv("LANG", "C", 1);
+    home.env.set("LANG", "C");
+    home.env.set("LC_MESSAGES", nullptr);
     home.user("");
-    unsetenv("LC_MESSAGES");
-    unsetenv("LANG");
     lang_select();
     // A locale of no language keeps the last one: English again for the tests after this.
     for (int i = 0; i < count; ++i)
@@ -829,14 +814,10 @@ TEST(Folders, LinesAndTheTemporaryFolder)
     EXPECT_EQ(file_read_line(f, line, 64, 0), -1);
     std::fclose(f);
 
-    const char* old = std::getenv("TEMP");
-    std::string saved = old ? old : "";
-    setenv("TEMP", pw_temp_dir().c_str(), 1);
+    const EnvOverride temp("TEMP", pw_temp_dir());
     char16_t buffer[260];
     dirs_temp_get(buffer);
     EXPECT_EQ(buffer[0] != 0, true);
-    if (old) setenv("TEMP", saved.c_str(), 1);
-    else unsetenv("TEMP");
 }
 
 // A new document takes its layers from the user's layer preset and layer-set files; with

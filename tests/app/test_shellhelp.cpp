@@ -10,6 +10,7 @@
 #include "app/shellhelp.h"
 #include "core/memheap.h"
 #include "core/mathvec.h"
+#include "support/envoverride.h"
 #include "support/projwriter.h"
 #include "ui2/dlgfolder.h"
 
@@ -59,8 +60,7 @@ TEST(ShellHelpers, FoldersOfTheInstallationAndTextures)
 {
     const std::string root = pw_temp_dir() + "/shellhelp";
     const std::string data = root + "/data";
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
-    setenv("ORMIX26.0", "/opt/ormix/", 1);
+    const EnvOverride env{{"XDG_DATA_HOME", data.c_str()}, {"ORMIX26.0", "/opt/ormix/"}};
     dirs_cache_clear();
     EXPECT_EQ(std::u16string(dirs_install_folder(0)), u"/opt/ormix/");
 
@@ -82,7 +82,5 @@ TEST(ShellHelpers, FoldersOfTheInstallationAndTextures)
     EXPECT_EQ(std::u16string(text), u"/tmp/picked-textures/");
     dlg_folder_answer_set(nullptr);
     dirs_folder_pick_set(previous_pick);
-    unsetenv("ORMIX26.0");
-    unsetenv("XDG_DATA_HOME");
     dirs_cache_clear();
 }

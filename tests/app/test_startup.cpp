@@ -46,6 +46,8 @@
 #include "core/apputil.h"
 #include "core/enc.h"
 #include "core/memheap.h"
+#include "support/childtest.h"
+#include "support/envoverride.h"
 #include "support/evlogring.h"
 #include "support/localedef.h"
 #include "support/projscene.h"
@@ -74,7 +76,9 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     static char name[] = "app_tests";
     static char quit[] = "-quit";
     static char* argv[] = {name, sample_arg.data(), quit, nullptr};
-    setenv("LC_ALL", "de_DE.UTF-8", 1);  // a German user (where the locale is installed)
+    // A German user, as the program reads the language (the toolkit in German, from the
+    // process's own environment, is the test below).
+    EnvOverride german("LC_ALL", "de_DE.UTF-8");
     EvlogTestRing ring;
     // Start-up installs the hook that opens files exported for the viewer.
     const ProjMagicHook hook_before = projfile_install_magic_hook(nullptr);
@@ -179,58 +183,36 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     dlg_message_answer_set(nullptr);
     dlg_messages_clear();  // the next test on this process starts without our message
     // German has texts of its own: the tests after this one read English again.
-    setenv("LC_ALL", "en_US.UTF-8", 1);
+    german.set("LC_ALL", "en_US.UTF-8");
     lang_select();
-    unsetenv("LC_ALL");
     EXPECT_EQ(ui2_main_frame_get(), nullptr);
     EXPECT_EQ(accel_modified_table_get(), nullptr);
     EXPECT_EQ(app_drop_target_count(), 0);  // gone with its window
     EXPECT_EQ(linetype_count(), 0);
 }
 
-namespace {
-
-// Sets environment variables for one test (null unsets) and restores them after.
-struct EnvSet {
-    EnvSet(std::initializer_list<std::pair<const char*, const char*>> values)
-    {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            saved.push_back({name, old ? old : "", old != nullptr});
-            if (value) setenv(name, value, 1);
-            else unsetenv(name);
-        }
-    }
-    ~EnvSet()
-    {
-        for (const Saved& s : saved) {
-            if (s.had) setenv(s.name, s.value.c_str(), 1);
-            else unsetenv(s.name);
-        }
-    }
-    struct Saved {
-        const char* name;
-        std::string value;
-        bool had;
-    };
-    std::vector<Saved> saved;
-};
-
-}  // namespace
-
 // A German user: GTK's own texts (the buttons of its file and print dialogs) are German and
 // dates are written as the user writes them, while numbers keep their point. The locale is
-// compiled for the test into a folder of its own.
+// compiled for the test into a folder of its own; the toolkit and the C library read the
+// language from the environment, so the start runs in a process started with it.
 TEST(StartUp, TheToolkitSpeaksTheUsersLanguageAndNumbersKeepThePoint)
 {
-    TestFolder folder;
-    const std::string locale = folder.path + "/de_DE.UTF-8";
-    (void)locale_compile(folder.path, "de_DE");  // status 1 only warns
-    ASSERT_TRUE(std::filesystem::exists(locale + "/LC_MESSAGES")) << "localedef (scripts/install-deps: locales)";
-    const std::string process_locale = std::setlocale(LC_ALL, nullptr);
+    if (!child_test_is_child()) {
+        TestFolder folder;
+        const std::string locale = folder.path + "/de_DE.UTF-8";
+        (void)locale_compile(folder.path, "de_DE");  // status 1 only warns
+        ASSERT_TRUE(std::filesystem::exists(locale + "/LC_MESSAGES")) << "localedef (scripts/install-deps: locales)";
+        EXPECT_EQ(child_test_run({{"LOCPATH", folder.path},
+                                  {"LANG", "de_DE.UTF-8"},
+                                  {"LC_ALL", std::nullopt},
+                                  {"LC_MESSAGES", std::nullopt},
+                                  {"LC_NUMERIC", std::nullopt},
+                                  {"LC_TIME", std::nullopt},
+                                  {"LANGUAGE", std::nullopt}}),
+                  0);
+        return;
+    }
     {
-        EnvSet env{{"LOCPATH", folder.path.c_str()}, {"LANG", "de_DE.UTF-8"}, {"LC_ALL", nullptr},
-                   {"LC_MESSAGES", nullptr}, {"LC_NUMERIC", nullptr}, {"LC_TIME", nullptr}, {"LANGUAGE", nullptr}};
         static int argc = 2;
         static char name[] = "app_tests";
         static char quit[] = "-quit";
@@ -254,11 +236,6 @@ TEST(StartUp, TheToolkitSpeaksTheUsersLanguageAndNumbersKeepThePoint)
         EXPECT_EQ(wxTheApp->OnRun(), 0);
         finish_unattended();
     }
-    // The tests after this one read English again.
-    std::setlocale(LC_ALL, process_locale.c_str());
-    std::setlocale(LC_NUMERIC, "C");
-    EnvSet english{{"LC_ALL", "en_US.UTF-8"}};
-    lang_select();
 }
 
 // What the start does once the frame is there: the display switches as the options start
@@ -316,14 +293,13 @@ TEST(StartUp, FileExitEndsTheRun)
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
     // A user's layer preset that closes layer 1, the layer new elements go to.
-    const char* old_data = std::getenv("XDG_DATA_HOME");
-    const std::string kept_data = old_data ? old_data : "", root = pw_temp_dir() + "/exithome";
+    const std::string root = pw_temp_dir() + "/exithome";
     const std::string folder = root + "/ormix-viewer/ORMIX26.0/";
     std::filesystem::create_directories(folder);
     std::string preset = "h\nh\nh\n";
     for (int i = 1; i <= 256; ++i) preset += "-\n" + std::to_string(i) + (i <= 2 ? "\n0,0,0,1,1\n" : "\n1,1,1,1,1\n");
     std::ofstream(folder + "ormix_layer_default.omlay") << preset;
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    EnvOverride data("XDG_DATA_HOME", root);
     dirs_cache_clear();
     ASSERT_NO_FATAL_FAILURE(start_unattended(argc, argv));
     Ui2MainFrame* frame = ui2_main_frame_get();
@@ -342,8 +318,7 @@ TEST(StartUp, FileExitEndsTheRun)
     EXPECT_EQ(layer_changeable_get(model, 1), 1);
     EXPECT_EQ(layer_visible_get(model, 2, 0, 0), 0);
     EXPECT_EQ(layer_pickable_get(model, 2), 0);
-    if (old_data) setenv("XDG_DATA_HOME", kept_data.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    data.restore();
     dirs_cache_clear();
     // The menu item chosen once the loop runs, as a click would route it.
     wxTimer click;

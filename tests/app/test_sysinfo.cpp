@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/childtest.h"
 #include "support/projwriter.h"
 
 namespace {
@@ -79,16 +80,32 @@ TEST(SysInfo, OpenXrExtensionRuleAndVersionText)
     EXPECT_EQ(s(text), u"1.2.3");
 }
 
-TEST(SysInfo, RowsInThreeGroupsAndNoRuntimeLeavesItsFieldsEmpty)
+// The loader's log switch is set at the start unless the user set it: the query says
+// nothing on stderr without it, and a user's own switch keeps the loader's log. Each start
+// runs in a process of its own, started with the user's variable or without it.
+TEST(SysInfo, TheRuntimeLoaderIsQuietUnlessTheUserAskedForItsLog)
 {
-    // Without an installed runtime the query fails every time and the texts stay empty;
-    // the loader says nothing on stderr, and its switch is not left set for others.
-    unsetenv("XR_LOADER_DEBUG");
+    if (!child_test_is_child()) {
+        EXPECT_EQ(child_test_run({{"XR_LOADER_DEBUG", std::nullopt}}), 0) << "without the variable";
+        EXPECT_EQ(child_test_run({{"XR_LOADER_DEBUG", "error"}}), 0) << "with the user's";
+        return;
+    }
+    const char* switch_value = std::getenv("XR_LOADER_DEBUG");
+    ASSERT_NE(switch_value, nullptr) << "not set at the start";
+    const bool quiet = std::string(switch_value) == "none";
     testing::internal::CaptureStderr();
     EXPECT_LT(xr_runtime_query(), 0);
     EXPECT_LT(xr_runtime_query(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(std::getenv("XR_LOADER_DEBUG"), nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    if (quiet) EXPECT_EQ(log, "");
+    else EXPECT_NE(log, "") << switch_value;
+}
+
+TEST(SysInfo, RowsInThreeGroupsAndNoRuntimeLeavesItsFieldsEmpty)
+{
+    // Without an installed runtime the query fails every time and the texts stay empty.
+    EXPECT_LT(xr_runtime_query(), 0);
+    EXPECT_LT(xr_runtime_query(), 0);
     SysInfoRow rows[24];
     const int n = sysinfo_rows(rows, 24);
     int groups = 0, ends = 0;

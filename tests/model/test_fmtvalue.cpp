@@ -11,9 +11,8 @@
 
 #include "model/fmtvalue.h"
 #include "model/header.h"
-#include "support/localedef.h"
 #include "support/modelfix.h"
-#include "support/scratchdir.h"
+#include "support/processstart.h"
 
 namespace {
 
@@ -88,26 +87,15 @@ TEST(FmtValue, TimeFormatsLoseTheirSeconds)
 }
 
 // The time placeholders follow LC_TIME: 12-hour with AM or PM in US English, 24-hour in
-// German. The locales are made for the test in a folder of its own.
+// German. The locales are made for the test in the process's locale folder.
 TEST(FmtValue, TimeNowInTheLocalesTimeFormat)
 {
-    const std::filesystem::path dir = scratch_dir_make("fmt_locales");
-    ASSERT_FALSE(dir.empty());
-    // The process's time locale, its locale path and the folder go however the test ends.
+    // The process's time locale comes back however the test ends.
     struct Restore {
-        std::filesystem::path dir;
         std::string saved = std::setlocale(LC_TIME, nullptr);
-        ~Restore()
-        {
-            std::setlocale(LC_TIME, saved.c_str());
-            unsetenv("LOCPATH");
-            std::filesystem::remove_all(dir);
-        }
-    } restore{dir};
-    for (const char* name : {"en_US", "de_DE"}) {
-        ASSERT_EQ(locale_compile(dir, name), 0) << "localedef " << name;
-    }
-    setenv("LOCPATH", dir.c_str(), 1);
+        ~Restore() { std::setlocale(LC_TIME, saved.c_str()); }
+    } restore;
+    for (const char* name : {"en_US", "de_DE"}) ASSERT_TRUE(test_locale_make(name)) << "localedef " << name;
     const struct {
         const char* locale;
         const char* form;

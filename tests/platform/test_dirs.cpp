@@ -15,6 +15,8 @@
 
 #include "core/enc.h"
 #include "core/memheap.h"
+#include "support/childtest.h"
+#include "support/envoverride.h"
 #include "support/fifo.h"
 
 namespace {
@@ -34,32 +36,26 @@ std::string read_file(const std::string& path)
     return text.str();
 }
 
-// A folder of its own for one test, named by a variable (XDG_CONFIG_HOME, XDG_CONFIG_DIRS);
-// the variable and the folder cache are restored after.
+// A folder of its own for one test, named by a variable (XDG_CONFIG_HOME, XDG_CONFIG_DIRS)
+// as the program reads it; the variable and the folder cache are restored after.
 struct TestFolder {
-    explicit TestFolder(const char* variable) : var(variable)
+    explicit TestFolder(const char* variable)
     {
         char pattern[] = "/tmp/dirs_test_XXXXXX";
         root = mkdtemp(pattern) ? pattern : "";
-        const char* old = std::getenv(var);
-        had = old != nullptr;
-        saved = old ? old : "";
-        setenv(var, root.c_str(), 1);
+        env.set(variable, root.c_str());
         dirs_cache_clear();
     }
     ~TestFolder()
     {
-        if (had) setenv(var, saved.c_str(), 1);
-        else unsetenv(var);
         dirs_cache_clear();
         std::string command = "rm -rf '" + root + "'";
         if (!root.empty() && std::system(command.c_str()) != 0) ADD_FAILURE() << command;
     }
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
-    const char* var;
-    std::string root, saved;
-    bool had = false;
+    std::string root;
+    EnvOverride env;
 };
 
 struct ConfigHome : TestFolder {
@@ -157,9 +153,11 @@ TEST(Dirs, NamesThatAreNoUtf8KeepTheirBytes)
     dirs_settings_override_set(enc_wide_from_path_bytes(odd).c_str());
     EXPECT_EQ(enc_path_bytes_from_wide(dirs_settings_override_get()), odd);
     dirs_settings_override_set(nullptr);
-    setenv("ORMIX_TEST_FOLDER", odd.c_str(), 1);
-    char16_t* expanded = dirs_path_expand(u"$ORMIX_TEST_FOLDER/k\u00FCche.omo");
-    unsetenv("ORMIX_TEST_FOLDER");
+    char16_t* expanded = nullptr;
+    {
+        const EnvOverride folder("ORMIX_TEST_FOLDER", odd);
+        expanded = dirs_path_expand(u"$ORMIX_TEST_FOLDER/k\u00FCche.omo");
+    }
     ASSERT_NE(expanded, nullptr);
     EXPECT_EQ(enc_path_bytes_from_wide(expanded), odd + "/k\xC3\xBC" "che.omo");
     mem_heap_free(expanded);
@@ -202,9 +200,7 @@ TEST(Dirs, TheNewestProductKeyThatOpensDecides)
          "Installation_directory=/opt/other\n",
          "/new/manual.pdf", "/opt/new/"},
     };
-    unsetenv("ORMIX26.0");
-    unsetenv("ORMIX25.0");
-    unsetenv("ORMIX24.0");
+    const EnvOverride unset{{"ORMIX26.0", nullptr}, {"ORMIX25.0", nullptr}, {"ORMIX24.0", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MachineSettings machine(c.settings);
@@ -245,23 +241,18 @@ TEST(Dirs, CompanyKeyCreatedOnceOrOpened)
 
     // A plain file where the settings folder should be.
     std::ofstream(home.root + "/blocked") << "x";
-    setenv("XDG_CONFIG_HOME", (home.root + "/blocked").c_str(), 1);
+    home.env.set("XDG_CONFIG_HOME", (home.root + "/blocked").c_str());
     EXPECT_EQ(reg_company_key_create(&key), -8006);
 }
 
 namespace {
 
-// In a home of its own whose user-dirs.dirs names a German desktop's folders: 0 when the
-// Documents and Public folders are the user's and the material library is looked for in
+// In a home of its own (HOME) whose user-dirs.dirs names a German desktop's folders: 0 when
+// the Documents and Public folders are the user's and the material library is looked for in
 // the public folder without making anything there; each miss is named on stderr.
 int user_folders_check()
 {
-    char pattern[] = "/tmp/dirs_home_XXXXXX";
-    if (!mkdtemp(pattern)) return 2;
-    const std::string home = pattern;
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").c_str(), 1);  // the file comes first
+    const std::string home = std::getenv("HOME");
     for (const char* sub : {"/.config", "/Dokumente", "/\xC3\x96" "ffentlich"}) mkdir((home + sub).c_str(), 0755);
     std::ofstream(home + "/.config/user-dirs.dirs")
         << "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
@@ -287,16 +278,25 @@ int user_folders_check()
     expect(dirs_material_library_folder(&library) == 0 && enc_utf8_from_wide(library) == public_folder + "ORMIX/ORMIX",
            "the material library is " + (library ? enc_utf8_from_wide(library) : std::string("null")));
     mem_heap_free(library);
-    std::system(("rm -rf '" + home + "'").c_str());
     return misses ? 1 : 0;
 }
 
 }  // namespace
 
-// GLib reads the home folder and user-dirs.dirs once a process: the check runs in a
-// process of its own.
+// GLib reads the home folder and user-dirs.dirs from the environment, once a process: the
+// check runs in a process of its own, started with them.
 TEST(Dirs, TheUsersFoldersComeFromUserDirs)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(user_folders_check()), testing::ExitedWithCode(0), "");
+    if (child_test_is_child()) {
+        EXPECT_EQ(user_folders_check(), 0);
+        return;
+    }
+    char pattern[] = "/tmp/dirs_home_XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::string home = pattern;
+    EXPECT_EQ(child_test_run({{"HOME", home},
+                              {"XDG_CONFIG_HOME", home + "/.config"},
+                              {"XDG_DOCUMENTS_DIR", home + "/Documents"}}),  // the file comes first
+              0);
+    std::system(("rm -rf '" + home + "'").c_str());
 }

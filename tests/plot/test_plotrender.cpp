@@ -192,16 +192,13 @@ TEST_F(Render, TheHeaderReadsItsSheetAndStandsInsideTheInnerFrame)
 
 TEST_F(Render, TheDateLineHoldsTheDateThePathOrBoth)
 {
-    const char* tz = std::getenv("TZ");
-    const std::string kept_tz = tz ? tz : "";
     const std::string kept_time = std::setlocale(LC_TIME, nullptr);
-    setenv("TZ", "UTC", 1);
-    tzset();
     std::setlocale(LC_TIME, "C");
+    // Today where the process is, as the sheet writes it.
     char today[32];
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
-    gmtime_r(&now, &tm);
+    localtime_r(&now, &tm);
     std::strftime(today, sizeof today, "%m/%d/%y", &tm);
     const std::u16string date(today, today + std::char_traits<char>::length(today));
     model_doc_path_set(m, u"/home/k/kitchen.omp");
@@ -223,9 +220,6 @@ TEST_F(Render, TheDateLineHoldsTheDateThePathOrBoth)
         EXPECT_EQ(rec.at(26)[0].args, (std::vector<double>{484, 444, 1, 2.2, 0, 7}));
     }
     std::setlocale(LC_TIME, kept_time.c_str());
-    if (tz) setenv("TZ", kept_tz.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
 }
 
 TEST_F(Render, TheSheetIsCurrentWhileItIsDrawn)

@@ -15,6 +15,7 @@
 #include "core/enc.h"
 #include "platform/dirs.h"
 #include "ui2/filedlg.h"
+#include "support/envoverride.h"
 
 namespace {
 
@@ -38,24 +39,19 @@ struct TemplateHome {
     {
         char pattern[] = "/tmp/tpl_test_XXXXXX";
         if (mkdtemp(pattern)) home = pattern;
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        had = old != nullptr;
-        saved = old ? old : "";
-        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        config.set("XDG_CONFIG_HOME", home.c_str());
         dirs_cache_clear();
         settings = std::filesystem::path(home) / "ormix-viewer" / "ORMIX26.0";
     }
     ~TemplateHome()
     {
         if (!home.empty()) std::filesystem::remove_all(home);
-        if (had) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
         dirs_cache_clear();
     }
     TemplateHome(const TemplateHome&) = delete;
     TemplateHome& operator=(const TemplateHome&) = delete;
-    std::string home, saved;
-    bool had = false;
+    std::string home;
+    EnvOverride config;
     std::filesystem::path settings;
 };
 

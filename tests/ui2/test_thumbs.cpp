@@ -18,6 +18,7 @@
 #include "core/memheap.h"
 #include "model/model.h"
 #include "platform/workpool.h"
+#include "support/envoverride.h"
 #include "support/projwriter.h"
 #include "support/wxsession.h"
 
@@ -164,10 +165,8 @@ TEST(Thumbs, PicturesFitTheirBoxAndComeBackOnce)
 
 TEST(Thumbs, DesktopCacheIsFoundByTheFileUri)
 {
-    const char* old = std::getenv("XDG_CACHE_HOME");
-    const std::string keep = old ? old : "";
     const fs::path cache = fs::path(pw_temp_dir()) / "cache";
-    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const EnvOverride home("XDG_CACHE_HOME", cache.string());
     // The example of the desktop's thumbnail rules.
     EXPECT_EQ(thumb_cache_path("/home/jens/photos/me.png", "normal"),
               cache.string() + "/thumbnails/normal/c6ee772d9e49320e97ec29a7eb5b1697.png");
@@ -186,8 +185,4 @@ TEST(Thumbs, DesktopCacheIsFoundByTheFileUri)
     om_shared_bitmap_release(picture);
     item.path = const_cast<char16_t*>(u"relative.jpg");
     EXPECT_EQ(ui2_get_thumbnail_from_thumbnail_cache(&picture, &item), -8006);
-    if (old)
-        setenv("XDG_CACHE_HOME", keep.c_str(), 1);
-    else
-        unsetenv("XDG_CACHE_HOME");
 }

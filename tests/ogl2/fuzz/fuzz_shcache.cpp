@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/env.h"
 #include "ogl2/oglshader.h"
 #include "support/fuzzfile.h"
 #include "support/screenbuild.h"
@@ -25,11 +26,15 @@ std::string cache_file;  // empty without a display
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // The cache below this run's own folder, never the user's.
+    // The caches (ours and the GL driver's) below this run's own folder, never the user's:
+    // set while the fuzzer's start runs one thread, before the display opens.
     const std::string home = fuzz_input_path("-cache");
     std::error_code ec;
     std::filesystem::create_directories(home, ec);
-    setenv("XDG_CACHE_HOME", home.c_str(), 1);
+    if (!env_start_set("XDG_CACHE_HOME", home.c_str())) {
+        std::fprintf(stderr, "fuzz_shcache: XDG_CACHE_HOME set too late, a thread runs already\n");
+        std::abort();
+    }
     ogl2_shader_cache_folder_reset();
     if (!screen_build_start(screen_build_assertion_aborts)) return 0;
     char16_t name[64];
