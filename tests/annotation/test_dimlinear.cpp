@@ -445,3 +445,122 @@ TEST(DimGeom, TextAnchorBetweenTwoViewsIsInterpolatedOnTheSheet)
 }
 
 }  // namespace
+
+// The side sign follows the drawing plane's normal: y over x, z over both, each taken
+// negatively but y; the mirrored views -1 to -3 turn it.
+TEST(DimGeom, SideSignByThePlanesNormalTurnedInMirroredViews)
+{
+    const struct {
+        int view_kind;
+        Point3 normal;
+        int sign;
+    } cases[] = {
+        {1, {0, 0, 1}, -1}, {-1, {0, 0, 1}, 1},  {2, {0, -1, 0}, -1}, {-2, {0, -1, 0}, 1},
+        {3, {1, 0, 0}, -1}, {-3, {1, 0, 0}, 1},  {4, {0, 0, 1}, -1},  {-4, {0, 0, 1}, -1},
+        {2, {0.6, 0.8, 0}, 1}, {-2, {0.6, 0.8, 0}, -1}, {1, {0, 0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        PlaneFrame plane{};
+        plane.normal = c.normal;
+        EXPECT_EQ(dim_side_sign(c.view_kind, &plane), c.sign)
+            << c.view_kind << " (" << c.normal.x << ", " << c.normal.y << ", " << c.normal.z << ")";
+    }
+}
+
+// A value text beyond an end of the dimension line: beside the line, the line reaches out
+// to the text's far side; across the line's direction before its start, to the text's near
+// side; otherwise, or with the ends in two views, the line keeps its ends. A stretched
+// line takes the view of its other end.
+TEST(DimGeom, ATextBeyondAnEndStretchesTheDimensionLineToIt)
+{
+    const struct {
+        const char* what;
+        double x0, x1, z0, z1;  // the value box, before it grows by 1.05
+        int two_views;
+        double start, end;
+        int start_view, end_view;
+    } cases[] = {
+        {"beside, beyond the end", 110, 130, 5, 10, 0, 0, 130.5, 0, 0},
+        {"beside, before the start", -30, -10, 5, 10, 0, -30.5, 100, 0, 0},
+        {"across, before the start", -30, -10, -5, 5, 0, -9.5, 100, 0, 0},
+        {"across, beyond the end", 110, 130, -5, 5, 0, 0, 100, 0, 1},
+        {"beside, beyond the end of ends in two views", 110, 130, 5, 10, 1, 0, 100, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DimDrawCache cache{};
+        cache.two_views = c.two_views;
+        const double box[8] = {c.x0, c.z0, c.x1, c.z0, c.x1, c.z1, c.x0, c.z1};
+        std::copy(box, box + 8, cache.value_box);
+        std::copy(box, box + 8, cache.text_box);
+        dim_line_with_gap(&cache, Point3{0, 0, 0}, Point3{100, 0, 0}, 2, -1);
+        const DimDrawPrim& line = cache.dim_lines[0];
+        EXPECT_EQ(line.type, 1);
+        EXPECT_EQ(cache.dim_lines[1].type, 0) << "no gap";
+        EXPECT_NEAR(line.start.x, c.start, 1e-9);
+        EXPECT_NEAR(line.end.x, c.end, 1e-9);
+        EXPECT_NEAR(line.start.z, 0, 1e-9);
+        EXPECT_NEAR(line.end.z, 0, 1e-9);
+        EXPECT_EQ(line.start_view, c.start_view);
+        EXPECT_EQ(line.end_view, c.end_view);
+    }
+}
+
+namespace {
+
+// The layout of the value text "12" of the fixture's dimension, measured with the given
+// anchor kind, about the origin without rotation.
+const DimDrawCache* laid_out(Texts& t, int measure_anchor_kind)
+{
+    DimDrawCache* c = dim_draw_cache_get(t.f.m, 0, t.d);
+    if (!c) return nullptr;
+    c->unit_factor = 1;
+    const Point3 anchor{0, 0, 0};
+    dim_text_layout(t.f.m, &t.sel, c, &anchor, u"12", u"", 0, 0, measure_anchor_kind, 1, 1, 0,
+                    dim_style_get(t.f.m, t.d, 0), dim_style_texts_get(t.f.m, t.d, 0));
+    return c;
+}
+
+}  // namespace
+
+// Upper and lower tolerances: both beside the value at one x; the lower one sits half a
+// text height (not a tolerance text height) below the value's baseline.
+TEST(DimText, TheLowerToleranceSitsHalfATextHeightBelowTheValue)
+{
+    Texts t;
+    DimStyle* style = dim_style_get(t.f.m, t.d, 0);
+    style->mass_text_hoehe_mm_oder_inch = 4;
+    style->mass_toleranz_faktor1 = 0.7;
+    style->mass_toleranz_faktor2 = 0.6;
+    dim_tol_plus_set(t.f.m, t.d, 0.2, 0);
+    dim_tol_minus_set(t.f.m, t.d, 0.1, 0);
+    const DimDrawCache* c = laid_out(t, 12);
+    ASSERT_NE(c, nullptr);
+    const DimTextPlacement &value = c->texts[0], &upper = c->texts[3], &lower = c->texts[4];
+    ASSERT_TRUE(value.present && upper.present && lower.present);
+    EXPECT_FALSE(c->texts[2].present) << "the symmetric slot";
+    EXPECT_EQ(str(lower.text), u"-0.1");
+    EXPECT_NEAR(lower.y_offset, value.y_offset - 0.5 * 4, 1e-9);
+    EXPECT_NEAR(lower.x_offset, upper.x_offset, 1e-9);
+    EXPECT_GT(lower.x_offset, 0);
+    EXPECT_NEAR(lower.height, 0.6 * 4, 1e-9);
+    EXPECT_NEAR(upper.height, 0.6 * 4, 1e-9);
+}
+
+// Measured with anchor kind 18 the text lies left of the anchor, and its boxes are turned
+// over in x: they come out as those of the text measured from its left end (kind 12).
+TEST(DimText, AnchorKind18MirrorsTheBoxesInX)
+{
+    Texts t;
+    double boxes[2][2][8];
+    for (int k = 0; k < 2; ++k) {
+        const DimDrawCache* c = laid_out(t, k == 0 ? 12 : 18);
+        ASSERT_NE(c, nullptr);
+        std::copy(c->text_box, c->text_box + 8, boxes[k][0]);
+        std::copy(c->value_box, c->value_box + 8, boxes[k][1]);
+    }
+    ASSERT_GT(boxes[0][0][2] - boxes[0][0][0], 1.0) << "the text has a width";
+    EXPECT_LT(boxes[0][0][0], 0.1 * boxes[0][0][2]) << "kind 12 starts near the anchor";
+    for (int b = 0; b < 2; ++b)
+        for (int i = 0; i < 8; ++i) EXPECT_NEAR(boxes[1][b][i], boxes[0][b][i], 1e-6) << b << " " << i;
+}

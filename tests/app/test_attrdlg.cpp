@@ -178,6 +178,15 @@ Ui2AutoDialog* open_dialog()
     return nullptr;
 }
 
+void click(wxWindow* button)
+{
+    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
+    e.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(e);
+}
+
+void click_cancel(wxWindow* dialog) { click(dialog->FindWindow(wxID_CANCEL)); }
+
 TEST_F(AttrDialog, DialogShowsReadOnlyRowsInOrderAndCancelEndsIt)
 {
     WxSession wx;
@@ -225,13 +234,52 @@ TEST_F(AttrDialog, DialogShowsReadOnlyRowsInOrderAndCancelEndsIt)
         ASSERT_FALSE(combos.empty()) << "the pen row";
         EXPECT_EQ(combos.front().second->GetSelection(), 0) << "differing pens select entry 0";
         EXPECT_FALSE(combos.front().first->IsEnabled());
-        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-        cancel.SetEventObject(d->FindWindow(wxID_CANCEL));
-        d->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+        click_cancel(d);
     });
     EXPECT_EQ(dlg_attributes_run(&m, &both, 4, 1, nullptr, 0, nullptr), -3);
     EXPECT_TRUE(seen);
     EXPECT_EQ(input_session_top_get(), nullptr);
+    cmd_deferred_drop();
+}
+
+// Parts of different core hatchings: the Core hatching row shows the first shown part's,
+// never "<Different>"; here the first is part 2 of the list 2, 1.
+TEST_F(AttrDialog, CoreHatchingRowShowsTheFirstPartsHatching)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    int d = 0, mi = 0;
+    ASSERT_EQ(hatch_def_add(&m, &d, 1), 0);
+    hatch_def_type_set(&m, d, 3);
+    ASSERT_EQ(mat_add(&m, &mi, 1), 0);
+    ASSERT_EQ(mat_core_hatching_set(&m, mi, hatch_def_id_get(&m, d)), 0);
+    ASSERT_EQ(attr_part_material_id_set(&m, 2, mat_id_get(&m, mi)), 0);
+    IntList second_first{};
+    list_int_append(2, &second_first);
+    list_int_append(1, &second_first);
+    ASSERT_EQ(value(67, &second_first), u"<Different>");
+    std::string shown = "(no row)";
+    ScriptPump pump;
+    pump.push([&] {
+        Ui2AutoDialog* dialog = open_dialog();
+        ASSERT_NE(dialog, nullptr);
+        std::vector<wxStaticText*> labels;
+        std::vector<wxTextCtrl*> edits;
+        walk(dialog, [&](wxWindow* w) {
+            if (auto* t = dynamic_cast<wxStaticText*>(w)) labels.push_back(t);
+            if (auto* e = dynamic_cast<wxTextCtrl*>(w)) edits.push_back(e);
+        });
+        for (wxStaticText* label : labels) {
+            if (label->GetLabel() != ui2_wx_text(attr_name_get(&m, 67))) continue;
+            for (wxTextCtrl* e : edits)
+                if (std::abs(e->GetScreenPosition().y - label->GetScreenPosition().y) < 8)
+                    shown = e->GetValue().utf8_string();
+        }
+        click_cancel(dialog);
+    });
+    EXPECT_EQ(dlg_attributes_run(&m, &second_first, 4, 1, nullptr, 0, nullptr), -3);
+    EXPECT_EQ(shown, "Equal height");
+    list_int_free(&second_first);
     cmd_deferred_drop();
 }
 
@@ -258,9 +306,7 @@ TEST_F(AttrDialog, FirstObjectLeadsTheShownObjects)
             return a->GetScreenPosition().y < b->GetScreenPosition().y;
         });
         if (!edits.empty()) name = edits.front()->GetValue().ToStdString();
-        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
-        cancel.SetEventObject(d->FindWindow(wxID_CANCEL));
-        d->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+        click_cancel(d);
     });
     int changed = 7;
     EXPECT_EQ(dlg_attributes_show(&m, &first_only, 4, 1, &changed, 2, nullptr), -3);
@@ -269,13 +315,6 @@ TEST_F(AttrDialog, FirstObjectLeadsTheShownObjects)
     EXPECT_EQ(changed, 0);
     list_int_free(&first_only);
     cmd_deferred_drop();
-}
-
-void click(wxWindow* button)
-{
-    wxCommandEvent e(wxEVT_BUTTON, button->GetId());
-    e.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(e);
 }
 
 wxWindow* button_labelled(wxWindow* top, const wxString& text)

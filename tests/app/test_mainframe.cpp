@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
@@ -2326,6 +2327,51 @@ TEST_F(FrameFixture, TermsShowTheProgramIconAboveTheirText)
     EXPECT_GE(icon.x, 32);
     EXPECT_EQ(icon.x, icon.y);
     EXPECT_LT(icon_bottom, text_top);
+}
+
+// The terms to accept: Accept answers only while "I have read the terms and conditions"
+// is ticked, the box clicked with the pointer as the user clicks it.
+TEST_F(FrameFixture, TheTermsAcceptOnlyWhileTheirBoxIsTicked)
+{
+    std::vector<bool> accept_enabled;  // before the first click and after each click
+    wxString box_label;
+    struct Steps : wxTimer {
+        std::function<bool()> step;  // true when done
+        void Notify() override
+        {
+            if (step()) Stop();
+        }
+    } steps;
+    int clicks = 0, waits = 0;
+    wxUIActionSimulator sim;
+    steps.step = [&] {
+        wxDialog* d = shown_dialog();
+        wxCheckBox* box = nullptr;
+        if (d)
+            for (wxWindow* child : d->GetChildren())
+                if (auto* c = dynamic_cast<wxCheckBox*>(child)) box = c;
+        wxWindow* accept = d ? d->FindWindow(wxID_OK) : nullptr;
+        if (!box || !accept) {
+            if (++waits < 50) return false;
+            if (d) d->EndModal(wxID_ABORT);
+            return true;
+        }
+        box_label = box->GetLabel();
+        accept_enabled.push_back(accept->IsEnabled());
+        // Ticked, unticked, ticked again; then Accept.
+        wxWindow* target = clicks < 3 ? static_cast<wxWindow*>(box) : accept;
+        const wxPoint at = clicks < 3 ? target->ClientToScreen(wxPoint(8, target->GetSize().y / 2))
+                                      : target->GetScreenRect().GetPosition() + target->GetSize() / 2;
+        sim.MouseMove(at);
+        sim.MouseClick();
+        return ++clicks > 3;
+    };
+    steps.Start(300);
+    const int rc = agb_news_dialog_run(0, u"TERMS_AND_CONDITIONS", u"TXT", 25910);
+    steps.Stop();
+    EXPECT_EQ(box_label.utf8_string(), "I have read the terms and conditions");
+    EXPECT_EQ(accept_enabled, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(rc, 1) << "Accept clicked while enabled";
 }
 
 // A header button shows the tooltip of its command's string; a button whose command has

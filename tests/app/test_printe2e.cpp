@@ -634,6 +634,80 @@ TEST_F(PrintEndToEnd, APageRangeChoosesAmongThePrintedPages)
     }
 }
 
+// Two more sheets after the kitchen's plan, laid out as it is, with headers of their own.
+static void second_and_third_sheet_add()
+{
+    const AlbumSheet first = *sheet_get(model_static(), 1);
+    const char16_t* headers[] = {u"Second sheet", u"Third sheet"};
+    for (const char16_t* header : headers) {
+        const int added = album_sheet_add(model_static());
+        ASSERT_GT(added, 1);
+        AlbumSheet* s = sheet_get(model_static(), added);
+        std::copy(std::begin(first.paper), std::end(first.paper), s->paper);
+        std::copy(std::begin(first.margins), std::end(first.margins), s->margins);
+        std::copy(std::begin(first.insets), std::end(first.insets), s->insets);
+        s->frame_mode = first.frame_mode;
+        s->inner_frame_pen = first.inner_frame_pen, s->outer_frame_pen = first.outer_frame_pen;
+        str_copy_bounded(s->font, first.font, SHEET_TEXT_UNITS);
+        str_copy_bounded(s->header, header, SHEET_TEXT_UNITS);
+        s->header_pen = first.header_pen, s->header_height = first.header_height, s->header_width = 0;
+    }
+}
+
+// Which of the headers of the three sheets page n (from 1) of the document shows.
+static std::vector<std::string> headers_on_page(const std::string& pdf, int n)
+{
+    const std::string page = std::to_string(n);
+    const std::string text = run("pdftotext -f " + page + " -l " + page + " '" + pdf + "' - 2>/dev/null");
+    std::vector<std::string> found;
+    for (const char* header : {"Cut list Kitchen", "Second sheet", "Third sheet"})
+        if (text.find(header) != std::string::npos) found.push_back(header);
+    return found;
+}
+
+// On a printer, page 1 of "pages 2-3" is the second sheet, not the first: the toolkit
+// numbers the chosen pages from 1.
+TEST_F(PrintEndToEnd, APrintersChosenPagesShowTheirOwnSheets)
+{
+    ASSERT_NO_FATAL_FAILURE(second_and_third_sheet_add());
+    std::string skip;
+    const std::string pdf =
+        print_on_queue(*this, skip, [this] { return print_to("pdf", {}, nullptr, {{1, 2}}, {1, 2, 3}); });
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    ASSERT_FALSE(pdf.empty());
+    const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    EXPECT_EQ(headers_on_page(pdf, 1), std::vector<std::string>{"Second sheet"});
+    EXPECT_EQ(headers_on_page(pdf, 2), std::vector<std::string>{"Third sheet"});
+}
+
+// The file the toolkit's file printer writes holds the chosen pages in turn, each showing
+// its own sheet.
+TEST_F(PrintEndToEnd, AFilesChosenPagesShowTheirOwnSheets)
+{
+    ASSERT_NO_FATAL_FAILURE(second_and_third_sheet_add());
+    struct Case {
+        const char* what;
+        std::vector<GtkPageRange> ranges;  // the toolkit's, from 0
+        std::vector<std::string> headers;  // of the printed pages in turn
+    } const cases[] = {
+        {"pages 2-3", {{1, 2}}, {"Second sheet", "Third sheet"}},
+        {"pages 1 and 3", {{0, 0}, {2, 2}}, {"Cut list Kitchen", "Third sheet"}},
+        {"page 3", {{2, 2}}, {"Third sheet"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pdf = (dir / "sheets.pdf").string();
+        fs::remove(pdf);
+        ASSERT_EQ(print_to("Print to File", pdf, nullptr, c.ranges, {1, 2, 3}), 0);
+        const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+        EXPECT_NE(info.find("Pages:           " + std::to_string(c.headers.size()) + "\n"), std::string::npos) << info;
+        for (size_t page = 1; page <= c.headers.size(); ++page)
+            EXPECT_EQ(headers_on_page(pdf, int(page)), std::vector<std::string>{c.headers[page - 1]})
+                << "page " << page;
+    }
+}
+
 // A print server that takes the connection and never answers, or none at all: the print
 // ends with its error within a bounded wait instead of waiting for the toolkit's lookup.
 TEST_F(PrintEndToEnd, NoAnsweringPrintServerEndsThePrintWithAnError)

@@ -15,6 +15,7 @@
 #include "model/header.h"
 #include "model/model.h"
 #include "support/projscene.h"
+#include "support/projscene_sheet.h"
 #include "support/projwriter.h"
 #include "support/wxsession.h"
 #include "app/dlgprojinfo.h"
@@ -92,6 +93,33 @@ TEST(ProjectInfo, OneGroupLendsItsDescriptionWhenTheProjectHasNone)
     ASSERT_EQ(both.rc, 0);
     EXPECT_EQ(both.record.groups, 2);
     EXPECT_EQ(both.description, u"");
+}
+
+// Each count comes from its own place: the dimensions from INFO's position 7 (not the
+// position before it), the texts from the text blocks and the objects from their count.
+TEST(ProjectInfo, DimensionTextAndObjectCountsFromTheirOwnPlaces)
+{
+    ProjScene s = two_boxes();
+    for (int id = 1; id <= 2; ++id) {
+        SceneText t;
+        t.id = id;
+        t.text = u"Note";
+        s.notes.texts.push_back(t);
+    }
+    ProjWriter w = s.writer();
+    std::vector<int32_t> values(19, 0);
+    values[1] = 16, values[2] = 24, values[3] = 12, values[5] = 2, values[9] = 1;
+    values[6] = 5, values[7] = 4, values[8] = 6;
+    w.remove("INFO");
+    w.int32s("INFO", values);
+    w.int32s("NGO_ANZAHL", {3});
+    Info read(w.write("", PwOrder::Little));
+    ASSERT_EQ(read.rc, 0);
+    EXPECT_EQ(read.record.dimensions, 4);
+    EXPECT_EQ(read.record.texts, 2);
+    EXPECT_EQ(read.record.ngos, 3);
+    EXPECT_EQ(read.record.parts, 2);
+    EXPECT_EQ(read.record.groups, 1);
 }
 
 TEST(ProjectInfo, DamagedCountsGiveZeroLengthsAndNoGroupsBelowZero)

@@ -680,6 +680,8 @@ TEST(Format, NumbersAndLengths)
         {"25 decimals as 17", 0.1, 25, 0, 0, u"0.10000000000000001", u""},
         {"architectural cm", 0.885, 2, 1, 1, u"88", u"5"},
         {"architectural m", 1.015, 2, 1, 1, u"1.01", u"5"},
+        {"architectural one metre", 1.0, 2, 1, 1, u"1.00", u""},
+        {"architectural below one metre", 0.999, 2, 1, 1, u"99", u"9"},
         {"architectural no raised", 2.40, 2, 1, 1, u"2.40", u""},
     };
     for (const Case& c : cases) {

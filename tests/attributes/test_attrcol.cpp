@@ -193,6 +193,22 @@ TEST_F(AttrColTest, TextColumnsGrowBySlotsOfTheirWidth)
     }
 }
 
+// An action text as long as its slot no longer fits the slot with its terminator;
+// from that length on it is kept whole beside the slot, next to shorter texts of
+// other objects.
+TEST_F(AttrColTest, ActionTextsFromTheSlotWidthOnReadBackWhole)
+{
+    const int width = attr_text_field_width(ATTR_ACTION_STRING);
+    const int lengths[] = {width - 1, width, width + 1};
+    const auto text = [&](int i) { return std::u16string(size_t(lengths[i]), char16_t(u'a' + i)); };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(attr_columns_text_set(&c, ATTR_ACTION_STRING, 10, 3 - i, text(i).c_str(), 0), 0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(lengths[i]);
+        EXPECT_EQ(s(attr_columns_text_at(&c, ATTR_ACTION_STRING, 3 - i)), text(i));
+    }
+}
+
 TEST_F(AttrColTest, LazyColumnsAnswerDefaultsUntilWritten)
 {
     EXPECT_EQ(attr_columns_has_weight(&c), 0);

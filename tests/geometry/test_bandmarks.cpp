@@ -234,6 +234,112 @@ TEST_F(Outline, LabelledPartsAndTheirSide)
     }
 }
 
+// Chains of edges stored either way round, after a banded part of their own: the way a
+// chain runs decides the side its line and text lie on, its corners where it is cut into
+// runs, and its longest edge where a smooth loop is labelled.
+struct Chains : Outline {
+    Chains()
+    {
+        const int first = attached({{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}});
+        strip({1, 2, 3, 4}, u"Ash", 1);
+        EXPECT_EQ(first, 1);
+    }
+    // An attached part over the outline with the edges given (part points from 1).
+    int outline(const std::vector<P3>& pts, const std::vector<Edge>& edges)
+    {
+        std::vector<int> face;
+        for (int i = 1; i <= int(pts.size()); ++i) face.push_back(i);
+        const int p = add_part(pts, {face}, edges);
+        EXPECT_EQ(attr_part_workshop_flags_set(&model, p, 0x4000, 0), 0);
+        return p;
+    }
+    // The part's edges by their place in the part (1 = its first).
+    std::vector<int> edges(int part, const std::vector<int>& places)
+    {
+        std::vector<int> out;
+        for (int k : places) out.push_back(model_part_first_edge(&model, part) + k - 1);
+        return out;
+    }
+    const BandingLabelItem* labelled() const
+    {
+        for (int i = 1; i <= list.count; ++i)
+            if (list.items[i].has_text) return &list.items[i];
+        return nullptr;
+    }
+};
+
+// Two banded edges along the bottom of a counter-clockwise outline, the first stored from
+// its second point back to its first: the chain, found from that edge, turns to run the
+// way its other edge is stored, left to right, so the line and text lie outside (below)
+// and the text stands upright.
+TEST_F(Chains, AChainTurnsWhenItsFirstEdgeStartsOnTheSecond)
+{
+    const int p = outline({{0, 0, 0}, {8, 0, 0}, {20, 0, 0}, {20, 4, 0}, {0, 4, 0}},
+                          {{2, 1, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {4, 5, 1, 0}, {5, 1, 1, 0}});
+    strip(edges(p, {1, 2}), u"Oak", 2);
+    ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 1, 0, nullptr, 1.0, 1.0, 0, 0));
+    ASSERT_EQ(2, list.count);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_NEAR(list.items[i].y0, -0.5, 1e-9) << i;
+        EXPECT_NEAR(list.items[i].y1, -0.5, 1e-9) << i;
+    }
+    EXPECT_NEAR(list.items[1].x0, 0, 1e-9);
+    EXPECT_NEAR(list.items[1].x1, 8, 1e-9);
+    EXPECT_NEAR(list.items[2].x1, 20, 1e-9);
+    // Half of the run's 20 lies on its second edge, 2 along it.
+    const BandingLabelItem* t = labelled();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t, &list.items[2]);
+    EXPECT_NEAR(t->text_x, 10, 1e-9);
+    EXPECT_NEAR(t->text_y, -0.7, 1e-9);
+    EXPECT_NEAR(t->text_angle, 0, 1e-9);
+    EXPECT_EQ(t->alignment, 6);
+}
+
+// A closed chain whose last and first edges meet without a corner starts after its first
+// corner: the bottom, split at x 4, is one run labelled at its middle, and the loop gives
+// four runs, not five.
+TEST_F(Chains, AClosedChainStartsAfterItsFirstCorner)
+{
+    const int p = outline({{4, 0, 0}, {10, 0, 0}, {10, 4, 0}, {0, 4, 0}, {0, 0, 0}},
+                          {{1, 2, 1, 0}, {2, 3, 1, 0}, {3, 4, 1, 0}, {4, 5, 1, 0}, {5, 1, 1, 0}});
+    strip(edges(p, {1, 2, 3, 4, 5}), u"Oak", 2);
+    ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 1, 0, nullptr, 1.0, 1.0, 0, 0));
+    ASSERT_EQ(5, list.count);
+    ASSERT_EQ(4u, texts().size());
+    bool bottom = false;
+    for (int i = 1; i <= list.count; ++i) {
+        const BandingLabelItem& t = list.items[i];
+        if (!t.has_text || std::fabs(t.text_y + 0.7) > 1e-9) continue;
+        EXPECT_FALSE(bottom) << "one text along the bottom";
+        bottom = true;
+        EXPECT_NEAR(t.text_x, 5, 1e-9);
+    }
+    EXPECT_TRUE(bottom);
+}
+
+// A smooth closed loop (an octagon turning 45 degrees at each point, smoothed up to 50) is
+// labelled at the middle of the first of its longest edges: its four diagonals are equally
+// long, the first of them is the loop's second edge.
+TEST_F(Chains, ASmoothLoopIsLabelledOnTheFirstOfItsLongestEdges)
+{
+    const std::vector<P3> octagon = {{3, 0, 0}, {7, 0, 0}, {10, 3, 0}, {10, 7, 0},
+                                     {7, 10, 0}, {3, 10, 0}, {0, 7, 0}, {0, 3, 0}};
+    std::vector<Edge> around;
+    for (int i = 1; i <= 8; ++i) around.push_back({i, i % 8 + 1, 1, 0});
+    const int p = outline(octagon, around);
+    attr_part_smoothness_angle_set(&model, p, 50);
+    strip(edges(p, {1, 2, 3, 4, 5, 6, 7, 8}), u"Oak", 2);
+    ASSERT_EQ(0, banding_part_labels_build(&model, p, &list, 1, 0, nullptr, 1.0, 1.0, 0, 0));
+    ASSERT_EQ(8, list.count);
+    const BandingLabelItem* t = labelled();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t, &list.items[2]);
+    // Near the middle (8.5, 1.5) of that edge, outside the loop.
+    EXPECT_LT(std::hypot(t->text_x - 8.5, t->text_y - 1.5), 1.0);
+    EXPECT_GT(t->text_x - t->text_y, 7.0);
+}
+
 TEST_F(Outline, MarkersByCode)
 {
     // Code 1 on a rectangle: one marker at the top-left corner along the outline.

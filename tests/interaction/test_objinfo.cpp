@@ -147,3 +147,36 @@ TEST_F(ObjInfo, AnnotationMarksClearCountsTheMarksAndResetsTheHighlightFlag)
     EXPECT_EQ(leader_get(&model, 2)->mark, 0);
     EXPECT_EQ(sel_annot_marks_clear(&model), 0);
 }
+
+// Boxes turned about z and moved away from the origin, after a part of their own: the
+// frame's axes point the positive way, and the box they span from the frame's origin
+// with the lengths holds every point of the part.
+TEST_F(ObjInfo, ThePrincipalFrameSpansThePartWithItsAxesTurnedPositive)
+{
+    add_part(box(10, 10, 10), kBoxFaces, edges_of(kBoxFaces));
+    for (double degrees : {30.0, 150.0, 210.0, 300.0}) {
+        SCOPED_TRACE(degrees);
+        const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+        std::vector<P3> pts;
+        for (const P3& p : box(300, 200, 100))
+            pts.push_back({1000 + c * p[0] - s * p[1], 500 + s * p[0] + c * p[1], 50 + p[2]});
+        const int part = add_part(pts, kBoxFaces, edges_of(kBoxFaces));
+        double l[3];
+        Point3 axes[3];
+        PartFrame frame{};
+        part_principal_frame(&model, part, l, axes, &frame);
+        EXPECT_NEAR(l[0] * l[1] * l[2], 300.0 * 200 * 100, 1e-3);
+        for (const Point3& a : axes) {
+            const double xy = std::fabs(a.x) > std::fabs(a.y) ? a.x : a.y;
+            EXPECT_GT(std::fabs(xy) > std::fabs(a.z) ? xy : a.z, 0.0);
+        }
+        for (const P3& p : pts)
+            for (int k = 0; k < 3; ++k) {
+                const Point3& a = axes[k];
+                const double along =
+                    (p[0] - frame.origin.x) * a.x + (p[1] - frame.origin.y) * a.y + (p[2] - frame.origin.z) * a.z;
+                EXPECT_GE(along, -1e-6) << "axis " << k;
+                EXPECT_LE(along, l[k] + 1e-6) << "axis " << k;
+            }
+    }
+}

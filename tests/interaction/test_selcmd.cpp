@@ -200,6 +200,32 @@ TEST_F(SelectCommand, ShiftClickTogglesTheWholeGroup)
     EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {1}}}));
 }
 
+// Parts picked in the group tree join the selection with the pick value 0 and leave it
+// with a non-zero one (the tree's value for a node already shown picked).
+TEST_F(SelectCommand, TreePicksAddWithValueZeroAndRemoveOtherwise)
+{
+    const auto tree_pick = [this](std::vector<int> parts, uint32_t value) {
+        pump.push([parts, value] {
+            IntList list{};
+            for (int p : parts) list_int_append(p, &list);
+            ASSERT_EQ(input_tree_event(4, value), 0);
+            input_tree_items_add(4, &list);
+            list_int_free(&list);
+        });
+    };
+    tree_pick({3, 1}, 0);
+    look();
+    tree_pick({3}, 1);
+    look();
+    tree_pick({2}, 1);  // not selected: stays out
+    look();
+    confirm();
+    cancel();
+    EXPECT_EQ(sel_command_select_run(model, SEL_CMD_INVISIBLE, nullptr), -3);
+    EXPECT_EQ(shown, (std::vector<std::vector<int>>{{1, 3}, {1}, {1}}));
+    EXPECT_EQ(runs, (std::vector<ElemRun>{{SEL_CMD_INVISIBLE, {1}}}));
+}
+
 // A click on a part inside a group closed for picking (flag bit 4, here on the outer
 // group) toggles the outermost such group, without Shift; a closed cabinet (cabinet
 // state 2 and the part's cabinet flag) does not close a group for picking.

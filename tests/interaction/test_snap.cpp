@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "appearance/layer.h"
@@ -272,6 +273,41 @@ TEST_F(Snap, TheOriginNamesNothingWithTheAxesHidden)
         EXPECT_EQ(r.type, axes ? PICK_AXIS_TICK : 0) << axes;
         EXPECT_EQ(r.flags, axes ? 0x30u : 0u) << axes;
     }
+}
+
+// With the grid first (order 0) and axis ticks wanted, the first grid pass takes only
+// ticks: a model point on an axis line far from every tick is found, and only where no
+// point is does the last pass snap onto the axis line, keeping the cursor's coordinate.
+TEST_F(Snap, OnAnAxisLineAPointFarFromTheTicksWinsOverTheLine)
+{
+    ProjScene s;
+    s.add_box({33.5, 0, 0}, {50, 50, 50});
+    s.add_box({0, 33.5, 0}, {20, 50, 50});
+    load(s);
+    set_view(1);
+    view.display.render_flags = RENDER_MODEL | RENDER_ALL_AXES;
+    opt_snap_axis_tick_set(model, 1);
+    opt_pick_radius_set(model, 0.005);
+    const struct {
+        const char* what;
+        Point3 cursor;
+        int type;
+    } cases[] = {
+        {"a corner on the first axis line", {33.5, 0, 0}, PICK_POINT},
+        {"a corner on the second axis line", {0, 33.5, 0}, PICK_POINT},
+        {"no point there", {63.5, 0, 0}, PICK_AXIS_FIRST},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PickResult r{};
+        PickContext ctx = at(c.cursor);
+        ASSERT_LT(ctx.tolerance, 3.0) << "the ticks lie 10 or 100 apart, 3.5 or more from the cursor";
+        snap(&ctx, &r, SNAP_POINTS | SNAP_AXES | SNAP_AXIS_TICKS, 0);
+        EXPECT_EQ(r.type, c.type);
+        EXPECT_NEAR(ctx.world.x, c.cursor.x, 1e-6);
+        EXPECT_NEAR(ctx.world.y, c.cursor.y, 1e-6);
+    }
+    opt_pick_radius_set(model, 0.02);
 }
 
 TEST_F(Snap, FaceIsOnlyTheFirstFrontFacingHit)

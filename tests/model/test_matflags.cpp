@@ -5,6 +5,8 @@
 #include "attributes/partprops.h"
 #include "core/memheap.h"
 #include "geomfix.h"
+#include "model/bandstrip.h"
+#include "model/edgetab.h"
 #include "model/facetab.h"
 
 #include <gtest/gtest.h>
@@ -126,5 +128,71 @@ TEST_F(MatFlags, BandingOverridesOfNarrowFaces)
     int kind = -1;
     EXPECT_EQ(model_face_material_resolve(&m, 3, &kind, &r), side_b);
     EXPECT_EQ(kind, 4);
+    model_material_flags_free(&r);
+}
+
+namespace {
+
+// The second part, a board 100 x 50 x 2 after a part of its own with one edge: faces 2 bottom,
+// 3 top (the main pair), 4 front, 5 right, 6 back, 7 left; edges 2..13.
+struct BandedBoard : ::testing::Test {
+    ProjectModel m{};
+    int part_mat = 0;
+    int strip_ids[3] = {};
+    int strip_mats[3] = {};  // material indexes of the strips
+
+    BandedBoard()
+    {
+        fix_build(&m,
+                  {FixPart{4, {{1, 2, 3, 4}}, {{1, 2, 1, 0}}},
+                   FixPart{8,
+                           {{5, 8, 7, 6}, {9, 10, 11, 12}, {5, 6, 10, 9}, {6, 7, 11, 10}, {7, 8, 12, 11},
+                            {8, 5, 9, 12}},
+                           {{5, 6, 2, 4}, {6, 7, 2, 5}, {7, 8, 2, 6}, {8, 5, 2, 7}, {9, 10, 4, 3}, {10, 11, 3, 5},
+                            {11, 12, 3, 6}, {12, 9, 3, 7}, {5, 9, 4, 7}, {6, 10, 4, 5}, {7, 11, 5, 6}, {8, 12, 6, 7}}}},
+                  {{5, 0, 0}, {5, 1, 0}, {5, 1, 1}, {5, 0, 1}, {0, 0, 0}, {100, 0, 0}, {100, 50, 0}, {0, 50, 0},
+                   {0, 0, 2}, {100, 0, 2}, {100, 50, 2}, {0, 50, 2}});
+        mat_add(&m, &part_mat, 1);
+        attr_part_material_id_set(&m, 2, mat_id_get(&m, part_mat));
+        for (int k = 0; k < 3; ++k) {
+            int strip = 0;
+            mat_add(&m, &strip_mats[k], 1);
+            banding_strip_add(&m, &strip, 1);
+            banding_strip_material_set(&m, strip, mat_id_get(&m, strip_mats[k]));
+            strip_ids[k] = banding_strip_id_get(&m, strip);
+        }
+    }
+    ~BandedBoard() override { model_free_all(&m); }
+
+    void band(int edge, int strip)
+    {
+        const BandingValue v{strip_ids[strip], 1};
+        ASSERT_EQ(banding_edge_record_copy(&m, edge, &v), 0);
+    }
+};
+
+}  // namespace
+
+// A banded edge between a main face and a narrow one gives the narrow face the strip's
+// material, whichever of its two faces the edge names first; an edge between two narrow
+// faces gives none, and the main faces keep the part's material.
+TEST_F(BandedBoard, BandedNarrowFacesTakeTheStripsMaterial)
+{
+    band(3, 0);   // bottom (first) and right
+    band(6, 1);   // front (first) and top
+    band(11, 2);  // front and right: no main face
+    MaterialFlags r{};
+    ASSERT_GE(model_part_material_flags(&m, 2, &r, 0), 0);
+    const struct {
+        int face, material, kind;
+    } rows[] = {{2, part_mat, 0}, {3, part_mat, 0}, {4, strip_mats[1], 16}, {5, strip_mats[0], 16},
+                {6, part_mat, 0}, {7, part_mat, 0}};
+    for (const auto& row : rows) {
+        int kind = -1;
+        EXPECT_EQ(model_face_material_resolve(&m, row.face, &kind, &r), row.material) << row.face;
+        EXPECT_EQ(kind, row.kind) << row.face;
+    }
+    EXPECT_EQ(r.override_count, 2);
+    EXPECT_NEAR(std::fabs(r.main_normal.z), 1.0, 1e-9);
     model_material_flags_free(&r);
 }

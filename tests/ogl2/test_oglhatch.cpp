@@ -211,6 +211,86 @@ TEST_F(OglHatch, LinesClippedPicturesNot)
     EXPECT_LT(px[0], 40);
 }
 
+namespace {
+
+// Line hatchings 10 model units apart on one quad part of its own, with the alignment
+// given: the read-back of the hatch stage seen orthographically from eye, two units a
+// pixel.
+std::vector<unsigned char> quad_hatching(OglHatch& t, const std::vector<P3>& quad, int alignment, const double* eye,
+                                         const double* target)
+{
+    const int q = t.add_part(quad, {{1, 2, 3, 4}});
+    int d = 0;
+    EXPECT_EQ(hatch_def_add(t.model(), &d, 1), 0);
+    hatch_def_type_set(t.model(), d, 1);
+    hatch_def_size_set(t.model(), d, 10);
+    hatch_def_units_flag_set(t.model(), d, 1);
+    hatch_def_angle_set(t.model(), d, 0);
+    hatch_def_sizing_set(t.model(), d, alignment);
+    hatch_def_pen_set(t.model(), d, 1);
+    hatch_def_linetype_set(t.model(), d, 1);
+    hatch_face_def_set(t.model(), model_part_first_face(t.model(), q), hatch_def_id_get(t.model(), d));
+    t.look(eye, target, 64);
+    EXPECT_EQ(t.refresh(), 0);
+    t.prepare();
+    EXPECT_EQ(ogl2_render_project_schraffuren(t.model(), &t.display, &t.state), 0);
+    return t.pixels();
+}
+
+// The lines crossed along column x (or row y, when x is negative) between pixels 12
+// and 52 of the other axis.
+int lines_crossed(const std::vector<unsigned char>& px, int x, int y)
+{
+    int n = 0;
+    bool was = false;
+    for (int k = 12; k < 52; ++k) {
+        const bool now = x >= 0 ? drawn(px, x, k) : drawn(px, k, y);
+        n += now && !was;
+        was = now;
+    }
+    return n;
+}
+
+}  // namespace
+
+// A ramp rising 45 degrees with its hatching along contour lines: seen from the front the
+// lines run level, 10 units apart in height as on a wall, not 10 apart along the slope.
+TEST_F(OglHatch, ContourLinesOnASlopeLieTheirDistanceApartInHeight)
+{
+    const double x = kX + 1000;
+    const std::vector<unsigned char> px =
+        quad_hatching(*this, {{x, 0, 0}, {x + 100, 0, 0}, {x + 100, 100, 100}, {x, 100, 100}}, 2,
+                      std::array<double, 3>{x + 50, -5000, 50}.data(), std::array<double, 3>{x + 50, 0, 50}.data());
+    // 40 pixels are 80 units of height: 8 lines, where 11 would lie along the slope.
+    const int down = lines_crossed(px, 32, -1);
+    EXPECT_GE(down, 7);
+    EXPECT_LE(down, 9);
+    EXPECT_EQ(lines_crossed(px, -1, 32), 1) << "one line along the row, level";
+}
+
+// A level floor hatched along fall lines is hatched along the plan with the two
+// directions exchanged: lines of constant x, not of constant y; along contour lines it is
+// hatched as along the plan.
+TEST_F(OglHatch, FallLinesOnALevelFloorRunAcrossThePlansLines)
+{
+    const struct {
+        int alignment;
+        bool along_y;  // the lines run along y (constant x)
+    } cases[] = {{1, false}, {3, true}, {2, false}};
+    double x = kX + 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alignment);
+        x += 1000;  // each floor a part of its own, out of the others' view
+        const std::vector<P3> floor = {{x, 0, 0}, {x + 100, 0, 0}, {x + 100, 100, 0}, {x, 100, 0}};
+        const double eye[3] = {x + 50, 50, 5000}, target[3] = {x + 50, 50, 0};
+        const std::vector<unsigned char> px = quad_hatching(*this, floor, c.alignment, eye, target);
+        const int column = lines_crossed(px, 32, -1), row = lines_crossed(px, -1, 32);
+        // 40 pixels are 80 units: 8 lines across, one along.
+        EXPECT_GE(c.along_y ? row : column, 7);
+        EXPECT_LE(c.along_y ? column : row, 1);
+    }
+}
+
 // Nothing but the frame preparation puts the picture of a picture hatch into the texture
 // cache, and only while hatching is shown: the face then shows the picture, not lines.
 TEST_F(OglHatch, FramePreparationRequestsTheHatchPictures)

@@ -116,15 +116,32 @@ TEST(PenCombo, ColourFieldsAndTextContrast)
     frame->Destroy();
 }
 
-TEST(LinetypeCombo, SelectionByNumberAndBandHeight)
-{
+namespace {
+
+// A filled line-type combo of the ten built-in types in a frame of its own.
+struct LinetypeCombo : ::testing::Test {
     WxSession wx;
-    ASSERT_TRUE(wx.ok);
     HeapModel m;
-    ASSERT_GE(linetype_defaults_set(m), 0);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "line types");
-    auto* combo = new CLinetypeCombo(frame, m);
-    linetype_combo_fill(combo);
+    wxFrame* frame = nullptr;
+    CLinetypeCombo* combo = nullptr;
+    void SetUp() override
+    {
+        ASSERT_TRUE(wx.ok);
+        ASSERT_GE(linetype_defaults_set(m), 0);
+        frame = new wxFrame(nullptr, wxID_ANY, "line types");
+        combo = new CLinetypeCombo(frame, m);
+        linetype_combo_fill(combo);
+    }
+    void TearDown() override
+    {
+        if (frame) frame->Destroy();
+    }
+};
+
+}  // namespace
+
+TEST_F(LinetypeCombo, SelectionByNumberAndBandHeight)
+{
     const int count = linetype_count();
     ASSERT_GT(count, 2);
     // The list drops down four centimetres wide (96 DPI under the test server), as the
@@ -149,7 +166,41 @@ TEST(LinetypeCombo, SelectionByNumberAndBandHeight)
     int rows = 0;
     for (int y = 0; y < entry.GetHeight(); ++y) rows += at(entry, 50, y) == ink;
     EXPECT_EQ(rows, CLinetypeCombo::BandHeight(ui2_dpi_for_window(combo)));
-    frame->Destroy();
+}
+
+// Each line type draws its dash pattern: along the band's row, the share of ink is the
+// share of the drawn elements in the pattern, and a dot pattern is mostly gap.
+TEST_F(LinetypeCombo, EachLineTypeDrawsItsDashes)
+{
+    const wxColour ink = ui2_wx_color(ui2_sys_color(UI2_SYS_WINDOWTEXT));
+    const struct {
+        int linetype;
+        double low, high;  // of the ink's share between the band's first and last ink
+    } cases[] = {
+        {2, 0.60, 0.76},  // dashes 8.5 drawn, 4 gap
+        {4, 0.58, 0.75},  // small dashes 5 drawn, 2.5 gap
+        {6, 0.0, 0.3},    // dots 3.75 apart
+        {1, 1.0, 1.0},    // solid
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.linetype);
+        const wxImage entry = combo->DrawEntry(c.linetype - 1, 0, wxSize(600, 20)).ConvertToImage();
+        // The band's row: the one holding the most ink.
+        int best = 0, first = 0, last = -1;
+        for (int y = 0; y < entry.GetHeight(); ++y) {
+            int n = 0, f = -1, l = -1;
+            for (int x = 0; x < entry.GetWidth(); ++x)
+                if (at(entry, x, y) == ink) {
+                    ++n, l = x;
+                    if (f < 0) f = x;
+                }
+            if (n > best) best = n, first = f, last = l;
+        }
+        ASSERT_GT(last - first, 300) << "the band spans the entry";
+        const double share = double(best) / double(last - first + 1);
+        EXPECT_GE(share, c.low);
+        EXPECT_LE(share, c.high);
+    }
 }
 
 namespace {
