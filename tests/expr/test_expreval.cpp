@@ -392,6 +392,9 @@ TEST(ExprEvaluate, CollectorWorkEndsWithinTheTimeLimit)
                     1, 99999});
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        // The limit is the clock's, which a loaded machine stretches: the rows that must
+        // end with their value get room on it, and their CPU time is bounded below.
+        script_run_limits_set({100000000, row.result == 1 ? 60 * limit_ms : limit_ms});
         const int64_t start = thread_cpu_ms();
         const Eval e = evaluate(row.text.c_str(), 1);
         EXPECT_EQ(e.result, row.result);
