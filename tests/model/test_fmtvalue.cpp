@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "model/fmtvalue.h"
 #include "model/header.h"
+#include "support/childenv.h"
 #include "support/localedef.h"
 #include "support/modelfix.h"
 #include "support/scratchdir.h"
@@ -130,6 +132,39 @@ TEST(FmtValue, TimeNowInTheLocalesTimeFormat)
         }
         EXPECT_EQ(got, want) << r.locale;
     }
+}
+
+// A German user's order: umlauts sort with their letters (not behind Z), case is ignored
+// and digit runs still count as numbers. Where the machine lacks the locale it is made
+// for the test, and the test runs again in a child process that finds it.
+TEST(NaturalOrder, GermanUserSortsUmlautsWithTheirLetters)
+{
+    const locale_t german = newlocale(LC_COLLATE_MASK | LC_CTYPE_MASK, "de_DE.UTF-8", locale_t(nullptr));
+    if (!german) {
+        ASSERT_FALSE(child_env_is()) << "the child finds no de_DE.UTF-8 in LOCPATH";
+        const std::filesystem::path dir = scratch_dir_make("fmt_collate");
+        ASSERT_FALSE(dir.empty());
+        (void)locale_compile(dir, "de_DE");  // status 1 only warns
+        EXPECT_TRUE(std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_COLLATE")) << "localedef de_DE";
+        const ChildEnvRun run = child_env_run({{"LOCPATH", dir.string()}});
+        EXPECT_TRUE(run.passed()) << "exit status " << run.status;
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const locale_t previous = uselocale(german);
+    const struct {
+        const char16_t *a, *b;
+        int order;
+    } rows[] = {
+        {u"\u00C4pfel", u"Birne", -1},   {u"Zebra", u"\u00C4pfel", 1},    {u"\u00D6l 9", u"ol 10", -1},
+        {u"\u00DCbung", u"\u00FCbung", 0}, {u"T\u00FCr 10", u"t\u00FCr 9", 1}, {u"Apfel", u"\u00C4pfel", -1},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(fmt_compare_natural(r.a, r.b), r.order) << int(r.a[0]) << " " << int(r.b[0]);
+        EXPECT_EQ(fmt_compare_natural(r.b, r.a), -r.order) << int(r.a[0]) << " " << int(r.b[0]);
+    }
+    uselocale(previous);
+    freelocale(german);
 }
 
 }  // namespace
