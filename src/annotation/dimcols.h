@@ -7,6 +7,8 @@
 #include "blockfile/bfcolumns.h"
 #include "blockfile/bfstrings.h"
 #include "blockfile/bfcontainer.h"
+#include "core/membuf.h"
+#include "core/memheap.h"
 
 struct ProjFileReader;
 
@@ -76,16 +78,15 @@ void dim_style_text_store(DimRecord* r, int g, const char16_t* text);
 // One text per dimension of a (LEN, TXT) pair: fn(dimension, text or null). A pair
 // holding fewer texts than dimensions gives null for the rest.
 template <class Fn>
-void dim_texts_per_dim(ProjectModel* model, int c, int len_id, int txt_id, FILE* stream, ProjFileReader* reader, Fn fn)
+void dim_texts_per_dim(ProjectModel*, int c, int len_id, int txt_id, FILE* stream, ProjFileReader* reader, Fn fn)
 {
+    if (c <= 0) return;
     const int have = projfile_block_count(len_id, reader);
-    BlockStrings s{};
-    const int ok = projfile_strings_open(&s, have < c ? have : c, len_id, txt_id, 0, 0, stream, reader) == 0;
-    for (int i = 0; i < c; ++i) {
-        const char16_t* text = nullptr;
-        if (ok) projfile_strings_peek(&s, i, &text);
-        fn(i + 1, text);
+    MemBuffer<char16_t*> texts(int64_t(c) + 1);
+    if (texts.p) projfile_strings_read_all(stream, texts.p, have < c ? have : c, len_id, txt_id, reader);
+    for (int i = 1; i <= c; ++i) {
+        fn(i, texts.p ? texts.p[i] : nullptr);
+        if (texts.p) mem_heap_free(texts.p[i]);
     }
-    projfile_strings_free(&s);
 }
 

@@ -13,8 +13,9 @@ int lang_switch_command(ProjectModel* model)
 {
     int id = 0, command = 0;
     if (dlg_language_choose(model, lang_langid_get(), &id, &command) != 0 || command == 0) return 0;
-    lang_langid_store(command);
-    lang_select();
+    // A choice that cannot be stored still holds until the program ends.
+    if (lang_langid_store(command)) lang_select();
+    else lang_select_id(lang_by_command(command, nullptr));
     EventField f[3] = {evlog_field_text(u"Language has changed"), evlog_field_text(lang_name_get(id, 0)),
                        evlog_field_int('i', lang_langid_get())};
     evlog_write(evlog_program(), 4, APP_EVENT_CATEGORY, 3, f);

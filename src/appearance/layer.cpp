@@ -13,6 +13,7 @@
 #include "core/memheap.h"
 #include "core/str.h"
 #include "core/strnum.h"
+#include "model/cmdhist.h"
 #include "model/model.h"
 #include "platform/strtab.h"
 
@@ -86,10 +87,13 @@ void layer_changeable_set(ProjectModel* model, int layer, int value)
     switch_set(model, LAYER_ROW_CHANGEABLE, layer, value);
 }
 
+// Layers 1..256 answer their pen as stored; entry 0 is folded into the ordinary pens.
 int layer_pen_get(ProjectModel* model, int layer)
 {
-    if (layer < 0 || layer > LAYER_COUNT) return 1;
-    return pen_index_wrap(state(model).pens[layer], PEN_COUNT);
+    if (valid(layer)) return state(model).pens[layer];
+    if (layer != 0) return 1;
+    const int pen = pen_index_wrap(state(model).pens[0], PEN_COUNT);
+    return pen > 0 ? pen : 1;
 }
 
 void layer_pen_set(ProjectModel* model, int layer, int pen)
@@ -117,24 +121,11 @@ void layer_name_set(ProjectModel* model, int layer, const char16_t* name)
     layers_changed = 1;
 }
 
-namespace {
-
-// A layer's default name, "%03d": its number (0..256) with leading zeros.
-void default_name_format(char16_t* out, int layer)
-{
-    out[0] = char16_t(u'0' + layer / 100 % 10);
-    out[1] = char16_t(u'0' + layer / 10 % 10);
-    out[2] = char16_t(u'0' + layer % 10);
-    out[3] = 0;
-}
-
-}  // namespace
-
 int layer_has_default_name(ProjectModel* model, int layer)
 {
     const char16_t* name = layer_name_get(model, layer);
-    char16_t padded[4];
-    default_name_format(padded, layer);
+    char16_t padded[64];
+    layer_default_name_format(padded, layer);
     return str_compare(name, padded, 0) == 0 || str_compare(name, str_from_int(layer), 0) == 0;
 }
 
@@ -148,7 +139,7 @@ void layer_defaults_set(ProjectModel* model)
         s.pens[i] = 1;
         s.linetypes[i] = 1;
         std::memset(s.names[i], 0, sizeof s.names[i]);
-        default_name_format(s.names[i], i);
+        layer_default_name_format(s.names[i], i);
     }
     layer_flags_all_on(s.rows);
     s.current_set = 0;

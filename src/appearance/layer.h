@@ -48,8 +48,8 @@ int layer_changeable_get(ProjectModel* model, int layer);
 void layer_visible_set(ProjectModel* model, int layer, int value);
 void layer_pickable_set(ProjectModel* model, int layer, int value);
 void layer_changeable_set(ProjectModel* model, int layer, int value);
-// The stored pen folded into 1..128 (pen numbers in files are not trusted); entry 0
-// likewise; 1 for any other layer number.
+// Layers 1..256: the stored pen as it is (the pen getters bound it); entry 0: the stored
+// pen folded into 1..128, 1 when that is not positive; 1 for any other layer number.
 int layer_pen_get(ProjectModel* model, int layer);
 void layer_pen_set(ProjectModel* model, int layer, int pen);
 // The stored line type when it is 1..10, else 1.

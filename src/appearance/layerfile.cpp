@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "appearance/layer.h"
-#include "appearance/pen.h"
 #include "core/file.h"
 #include "core/str.h"
 #include "core/strnum.h"
@@ -170,7 +169,7 @@ int layer_preset_file_read(LayerState* state, const char16_t* prefix)
         int v[5] = {1, 1, 1, 0, 0};
         const int n = scan_ints(line, v, 5);
         for (int row = 0; row < 3; ++row) state->rows[row][i] = flag(v[row]);
-        if (n >= 4) state->pens[i] = pen_index_wrap(v[3], PEN_COUNT);
+        if (n >= 4) state->pens[i] = v[3];
         if (n >= 5) state->linetypes[i] = v[4];
     }
     file_text_close(ts);
@@ -195,7 +194,7 @@ int layer_info_file_read(LayerState* state, const char16_t* prefix)
         section_name(section, "Layer_%d", i);
         section_name(fallback, "%03d", i);
         ini_text_get(ini, section, u"Name", fallback, state->names[i], LAYER_NAME_UNITS);
-        state->pens[i] = pen_index_wrap(ini_int_get(ini, section, k->pen, pen), PEN_COUNT);
+        state->pens[i] = ini_int_get(ini, section, k->pen, pen);
         state->linetypes[i] = ini_int_get(ini, section, k->linetype, linetype);
         switches_from_ini(rows, i, ini, section, k, d);
     }

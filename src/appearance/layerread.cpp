@@ -43,7 +43,7 @@ void pens_read(FILE* stream, ProjectModel* model, ProjFileReader* reader)
     if (projfile_read_ints(stream, LAYER_COUNT, pens, BLK_LAYER4, reader) == 0) {
         projfile_read_run(stream, types + 1, LAYER_COUNT, LAYER_COUNT, PF_TYPE_INT32, BLK_LAYER4, reader);
         for (int i = 1; i <= LAYER_COUNT; ++i) {
-            layer_pen_set(model, i, pen_index_wrap(pens[i], PEN_COUNT));
+            layer_pen_set(model, i, pens[i]);
             layer_linetype_set(model, i, types[i]);
         }
     }

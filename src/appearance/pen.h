@@ -68,14 +68,12 @@ int pen_special_id_5();
 int pen_special_id_16();
 // The five colours used in turn: special pen 47 + ((n - 1) mod 5).
 int pen_special_cycle_id(int n);
-// Folds a stored pen number into 1..n; 0 stays 0, "no pen". A negative number folds by
-// its non-negative remainder (-1 -> n - 1), so the result always indexes the pen tables.
-// Inline: the load folds every edge's pen, and a constant n lets the compiler drop the
-// division.
+// Folds a stored pen number into 1..n: ((pen - 1) rem n) + 1 with the remainder taken
+// toward zero, so 0 stays 0 ("no pen") and a negative number stays negative (-1 -> -1,
+// -n -> 0): the getters take a negative pen by its absolute value or as pen 1. Inline:
+// the load folds every edge's pen, and a constant n lets the compiler drop the division.
 inline int pen_index_wrap(int pen, int n)
 {
     if (n < 1) return 1;
-    if (pen == 0) return 0;
-    const int r = int((int64_t(pen) - 1) % n);
-    return (r < 0 ? r + n : r) + 1;
+    return int((int64_t(pen) - 1) % n) + 1;
 }

@@ -212,12 +212,17 @@ TextStream* file_open_text_write(const char16_t* path, int kind)
     return file_text_attach(f, encoding, 1, 0);
 }
 
+// The size of the file as opened for reading (never waiting on a pipe): a file that is
+// there but cannot be read has none.
 int64_t file_size(const char16_t* path)
 {
     if (!path || !*path) return -1;
+    const int fd = open(file_native_path(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
     struct stat st;
-    if (stat(file_native_path(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-    return (int64_t)st.st_size;
+    const bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    close(fd);
+    return ok ? (int64_t)st.st_size : -1;
 }
 
 int file_is_regular(const char16_t* path, int* readonly)

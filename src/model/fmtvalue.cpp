@@ -8,6 +8,8 @@
 #include <ctime>
 #include <langinfo.h>
 #include <string>
+#include <cwchar>
+#include <cwctype>
 
 #include "annotation/dimunit.h"
 #include "model/fmtrecall.h"
@@ -283,42 +285,92 @@ const char16_t* fmt_int_grouped(ProjectModel* model, int32_t value, char16_t* ou
 
 namespace {
 
-// The folding of natural order: full-width forms to ASCII, hiragana to katakana, then
-// ASCII and Latin-1 capitals to small letters. Small tables, no locale.
-char16_t natural_fold(char16_t c)
+// Width and kana are folded before collating: full-width forms to ASCII, hiragana to
+// katakana; ASCII and Latin-1 capitals to small letters also where the locale's own case
+// table does not reach them (the C locale).
+char32_t natural_fold(char32_t c)
 {
-    if (c >= 0xFF01 && c <= 0xFF5E) c = char16_t(c - 0xFF01 + 0x21);
-    else if (c == 0x3000) c = u' ';
-    else if (c >= 0x3041 && c <= 0x3096) c = char16_t(c + 0x60);
-    if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return char16_t(c + 32);
-    return c;
+    if (c >= 0xFF01 && c <= 0xFF5E) c = c - 0xFF01 + 0x21;
+    else if (c == 0x3000) c = U' ';
+    else if (c >= 0x3041 && c <= 0x3096) c = c + 0x60;
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    return char32_t(std::towlower(wint_t(c)));
 }
 
-bool natural_digit(char16_t c) { return natural_fold(c) >= u'0' && natural_fold(c) <= u'9'; }
+// A text's collation key: folded as above, each digit run without its leading zeros and
+// behind its length written with three digits, so that the collation orders the runs by
+// value (9 before 10 whatever the locale does with digits). The key is written into out
+// up to capacity; the length it needs is returned.
+size_t natural_key(const char16_t* s, wchar_t* out, size_t capacity)
+{
+    size_t n = 0;
+    auto put = [&](char32_t c) {
+        if (n < capacity) out[n] = wchar_t(c);
+        ++n;
+    };
+    auto next = [&s]() -> char32_t {
+        char32_t c = *s++;
+        if (c >= 0xD800 && c <= 0xDBFF && *s >= 0xDC00 && *s <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (char32_t(*s++) - 0xDC00);
+        return natural_fold(c);
+    };
+    while (*s) {
+        const char32_t c = next();
+        if (c < U'0' || c > U'9') {
+            put(c);
+            continue;
+        }
+        char32_t digits_buf[1000];
+        size_t len = 0;
+        for (char32_t d = c;;) {
+            if (len > 0 || d != U'0') {
+                if (len < 999) digits_buf[len++] = d;
+            }
+            const char16_t* at = s;
+            if (!*s) break;
+            d = next();
+            if (d < U'0' || d > U'9') {
+                s = at;
+                break;
+            }
+        }
+        if (len == 0) digits_buf[len++] = U'0';
+        put(U'0' + len / 100), put(U'0' + len / 10 % 10), put(U'0' + len % 10);
+        for (size_t i = 0; i < len; ++i) put(digits_buf[i]);
+    }
+    put(0);
+    return n;
+}
+
+// The key in a stack buffer, or in one of the heap when the text is long; null when that
+// cannot be had.
+struct NaturalKey {
+    wchar_t local[512];
+    wchar_t* text = local;
+    explicit NaturalKey(const char16_t* s)
+    {
+        if (!s) s = u"";
+        const size_t need = natural_key(s, local, 512);
+        if (need <= 512) return;
+        text = static_cast<wchar_t*>(std::malloc(need * sizeof(wchar_t)));
+        if (text) natural_key(s, text, need);
+    }
+    ~NaturalKey()
+    {
+        if (text != local) std::free(text);
+    }
+    NaturalKey(const NaturalKey&) = delete;
+    NaturalKey& operator=(const NaturalKey&) = delete;
+};
 
 }  // namespace
 
 int fmt_compare_natural(const char16_t* a, const char16_t* b)
 {
-    while (*a && *b) {
-        if (natural_digit(*a) && natural_digit(*b)) {
-            while (natural_fold(*a) == u'0' && natural_digit(a[1])) ++a;
-            while (natural_fold(*b) == u'0' && natural_digit(b[1])) ++b;
-            const char16_t *ea = a, *eb = b;
-            while (natural_digit(*ea)) ++ea;
-            while (natural_digit(*eb)) ++eb;
-            if (ea - a != eb - b) return ea - a < eb - b ? -1 : 1;
-            for (; a < ea; ++a, ++b)
-                if (natural_fold(*a) != natural_fold(*b)) return natural_fold(*a) < natural_fold(*b) ? -1 : 1;
-            continue;
-        }
-        const char16_t x = natural_fold(*a), y = natural_fold(*b);
-        if (x != y) return x < y ? -1 : 1;
-        ++a;
-        ++b;
-    }
-    return *a ? 1 : *b ? -1 : 0;
+    const NaturalKey ka(a), kb(b);
+    const int r = ka.text && kb.text ? std::wcscoll(ka.text, kb.text) : str_compare(a, b, 0);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
 int fmt_date_parse(const char16_t* text, int* year, int* month, int* day)

@@ -23,8 +23,9 @@ const char16_t* fmt_length_text_project(ProjectModel* model, double value);
 void fmt_byte_size_text(ProjectModel* model, int64_t bytes, char16_t* number, char16_t* unit);
 // "'" between groups of three digits while want_separators is set; "" when it does not fit.
 const char16_t* fmt_int_grouped(ProjectModel* model, int32_t value, char16_t* out, int capacity);
-// -1, 0, 1: ignoring case (ASCII and Latin-1), width (full-width forms) and kana
-// (hiragana as katakana), digit runs compared as numbers.
+// -1, 0, 1 in the collation of the calling thread's locale (the user's, set at start-up):
+// case, width (full-width forms) and kana (hiragana as katakana) ignored, digit runs
+// compared as numbers.
 int fmt_compare_natural(const char16_t* a, const char16_t* b);
 // 1 when the text reads as a date (y-m-d, d.m.y or m/d/y), else 0.
 int fmt_date_parse(const char16_t* text, int* year, int* month, int* day);

@@ -10,6 +10,8 @@
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/rangeshift.h"
+#include "core/strwc.h"
+#include "platform/strtab.h"
 
 #include <algorithm>
 #include <cmath>
@@ -425,13 +427,10 @@ int model_face_is_front(ProjectModel* model, int, int face, const double* eye)
 
 namespace {
 
-int fail(char16_t* message, int size, const char* text)
+// The message of string id with one or two numbers, in the UI language; -1.
+int fail(char16_t* message, int size, int id, int a, int b = 0)
 {
-    if (message && size > 0) {
-        int k = 0;
-        for (; text[k] && k < size - 1; ++k) message[k] = char16_t(static_cast<unsigned char>(text[k]));
-        message[k] = 0;
-    }
+    if (message && size > 0) wc_format(message, size_t(size), strtab_load(id), a, b);
     return -1;
 }
 
@@ -440,7 +439,6 @@ int fail(char16_t* message, int size, const char* text)
 int model_check_part_ranges(ProjectModel* model, int force, char16_t* message, int message_size)
 {
     if (!force && !opt_check_part_ranges_get(model)) return 0;
-    char text[96];
     const int parts = model->parts.count, npts = model->points.count, nfaces = model->faces.count;
     for (int p = 1; p <= parts; ++p) {
         int pf, pl, ef, el, ff, fl;
@@ -448,17 +446,13 @@ int model_check_part_ranges(ProjectModel* model, int force, char16_t* message, i
         model_part_edge_range(model, p, &ef, &el);
         model_part_face_range(model, p, &ff, &fl);
         if (pf <= 0 || pl < pf || pl > npts || !(ef == 0 || el <= model->edges.count) || ff <= 0 || fl > nfaces) {
-            std::snprintf(text, sizeof text, "Part %d is invalid.", p);
-            return fail(message, message_size, text);
+            return fail(message, message_size, 13957, p);  // "Part %d is invalid."
         }
     }
     auto face_fail = [&](int f) {
-        int owner = model_part_of_face(model, f, 0);
-        if (owner > 0)
-            std::snprintf(text, sizeof text, "In part %d is face %d invalid.", owner, f);
-        else
-            std::snprintf(text, sizeof text, "Face %d is invalid.", f);
-        return fail(message, message_size, text);
+        const int owner = model_part_of_face(model, f, 0);
+        // "In part %d is face %d invalid.", or "Face %d is invalid." for a face no part owns.
+        return owner > 0 ? fail(message, message_size, 13952, owner, f) : fail(message, message_size, 13954, f);
     };
     for (int pass = 0; pass < 2; ++pass)
         for (int p = 1; p <= parts; ++p) {
@@ -482,12 +476,10 @@ int model_check_part_ranges(ProjectModel* model, int force, char16_t* message, i
             model_edge_points(model, p, e, &p1, &p2);
             model_edge_faces(model, p, e, &f1, &f2);
             if (p1 == 0 || p2 == 0 || p1 > npts || p2 > npts || f1 < 0 || f1 > nfaces || f2 < 0 || f2 > nfaces) {
-                int owner = model_part_of_edge(model, e, 0);
-                if (owner > 0)
-                    std::snprintf(text, sizeof text, "In part %d is edge %d invalid.", owner, e);
-                else
-                    std::snprintf(text, sizeof text, "Edge %d is invalid.", e);
-                return fail(message, message_size, text);
+                // "In part %d is edge %d invalid." or "Edge %d is invalid.".
+                const int owner = model_part_of_edge(model, e, 0);
+                return owner > 0 ? fail(message, message_size, 13953, owner, e)
+                                 : fail(message, message_size, 13955, e);
             }
         }
     }

@@ -134,13 +134,16 @@ std::string with_separator(std::string p)
 
 std::string home() { return env_read_or("HOME", ""); }
 
-const char* product_folder(int previous) { return previous ? "ORMIX25.0" : "ORMIX26.0"; }
-
-// The user's "Settings_directory" from the user root, else the machine root; values
-// that are empty or begin with "---" do not count.
-std::string settings_directory_value()
+const char16_t* product_folder(int previous)
 {
-    std::u16string product = u"\\" + std::u16string(str_product_version());
+    return previous ? str_product_version_previous() : str_product_version();
+}
+
+// The user's "Settings_directory" of the current or the previous version's key from the
+// user root, else the machine root; values that are empty or begin with "---" do not count.
+std::string settings_directory_value(int previous)
+{
+    std::u16string product = u"\\" + std::u16string(product_folder(previous));
     std::u16string user_key = std::u16string(str_registry_root()) + product + u"\\Settings\\";
     std::u16string machine_key = std::u16string(str_registry_root()) + product + u"\\";
     const char16_t* v = reg_text_read(REG_ROOT_USER, user_key.c_str(), u"Settings_directory");
@@ -273,10 +276,12 @@ namespace {
 std::string install_folder;  // kept once found in the settings store
 }  // namespace
 
+// The other folders, the temporary folder and the installation folder are resolved once
+// per run.
 void dirs_cache_clear()
 {
-    for (CacheSlot& slot : cache) slot = CacheSlot{};
-    install_folder.clear();
+    cache[DIRS_LOCAL_APPDATA] = CacheSlot{};
+    cache[DIRS_ROAMING_APPDATA] = CacheSlot{};
 }
 
 const char16_t* dirs_known_folder(char16_t* buffer, int size, int create, int previous, int id)
@@ -289,13 +294,13 @@ const char16_t* dirs_known_folder(char16_t* buffer, int size, int create, int pr
         path = cached;
     } else {
         std::string chosen = id == DIRS_ROAMING_APPDATA ? utf8(dirs_settings_override_get()) : "";
-        if (id == DIRS_ROAMING_APPDATA && chosen.empty()) chosen = settings_directory_value();
+        if (id == DIRS_ROAMING_APPDATA && chosen.empty()) chosen = settings_directory_value(previous);
         if (!chosen.empty()) {
             path = with_separator(chosen);  // taken as it is, never created
         } else {
             std::string base = known_base(id);
             if (base.empty()) return nullptr;
-            path = id == DIRS_DOCUMENTS ? base : id == DIRS_PUBLIC ? base + "ORMIX/" : base + product_folder(previous) + "/";
+            path = id == DIRS_DOCUMENTS ? base : id == DIRS_PUBLIC ? base + "ORMIX/" : base + utf8(product_folder(previous)) + "/";
             if (!is_dir(path) && create && !previous) mkdir_p(path);
         }
         if (!is_dir(path)) return nullptr;

@@ -92,9 +92,10 @@ int lang_langid_read()
     return 0xffff;
 }
 
-void lang_select()
+void lang_select() { lang_select_id(lang_langid_read()); }
+
+void lang_select_id(int id)
 {
-    int id = lang_langid_read();
     if (id != 0xffff) {
         int sub = 1;
         for (const LangRow& r : rows)

@@ -28,6 +28,9 @@ int lang_from_locale_name(const char* name);
 // Selects the UI language and sets the numeric C locale; hands the language to the
 // resource loader of core.
 void lang_select();
+// The same for a given language id (0xffff changes nothing): the language command's
+// choice when it could not be stored holds for the run.
+void lang_select_id(int id);
 // Writes "LangID" and "LangName" of the row with that command; true when written.
 bool lang_langid_store(int command);
 const LangRow* lang_table_get(int* count);

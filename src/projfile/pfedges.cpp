@@ -14,7 +14,7 @@
 
 namespace {
 
-// Two runs of n int32 (run k starts at k * n) into 1-based arrays.
+// runs runs of n int32 from run first_run on (run k starts at k * n) into 1-based arrays.
 int read_runs(FILE* stream, int n, int first_run, int runs, int32_t** out, int id, ProjFileReader* reader)
 {
     if (projfile_block_elements(id, reader) < int64_t(first_run + runs) * n) return -1;
@@ -40,6 +40,13 @@ int projfile_read_edge_pairs(FILE* stream, int n, int32_t* first, int32_t* secon
 {
     int32_t* out[2] = {first, second};
     return read_runs(stream, n, 0, 2, out, BLK_KANTEN1, reader);
+}
+
+int projfile_read_edge_table(FILE* stream, int n, int32_t* first, int32_t* second, int32_t* face1, int32_t* face2,
+                             ProjFileReader* reader)
+{
+    int32_t* out[4] = {first, second, face1, face2};
+    return read_runs(stream, n, 0, 4, out, BLK_KANTEN1, reader);
 }
 
 int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* reader)

@@ -57,13 +57,14 @@ int read_current(FILE* stream, ProjectModel* model, int F, int V, ProjFileReader
     MemBuffer<int32_t> counts(int64_t(F) + 1, mem_unset);
     if (!counts.p) return -1;
     if (projfile_read_ints(stream, F, counts.p, BLK_FACE_REF_NUM_VERT, reader) != 0) return 1;
-    // Faces run consecutively through the list: the counts must cover it exactly.
+    // Faces run consecutively through the list: counts that reach past it refuse the file,
+    // counts that leave entries at its end unused are stored as read.
     int64_t sum = 0;
     for (int i = 1; i <= F; ++i) {
         if (counts.p[i] < 0) return -1;
         sum += counts.p[i];
     }
-    if (sum != V) return -1;
+    if (sum > V) return -1;
     if (faces_size(model, F, V) < 0) return -1;
     if (V > 0) {
         struct List {

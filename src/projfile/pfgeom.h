@@ -23,7 +23,12 @@ int projfile_read_point_refs(ProjectModel* model, int n, FILE* stream, ProjFileR
 
 // Edges; sound, when given, checks them as they pass (pfsound.h).
 int projfile_read_edges(ProjectModel* model, FILE* stream, ProjFileReader* reader, ReadSoundness* sound = nullptr);
+// The KANTEN1 runs of n edges into 1-based arrays: the two point references, or those and
+// the two face references; 0, or -1 when the block does not hold them. (The load reads the
+// same runs in slices straight into the model's columns.)
 int projfile_read_edge_pairs(FILE* stream, int n, int32_t* first, int32_t* second, ProjFileReader* reader);
+int projfile_read_edge_table(FILE* stream, int n, int32_t* first, int32_t* second, int32_t* face1, int32_t* face2,
+                             ProjFileReader* reader);
 // Line types and pens of every edge into the model; 0 or -1.
 int projfile_read_edge_flags(ProjectModel* model, FILE* stream, ProjFileReader* reader);
 int projfile_read_edge_refs(ProjectModel* model, FILE* stream, ProjFileReader* reader);

@@ -42,15 +42,16 @@ bool holds(int id, int64_t n, ProjFileReader* r)
 
 enum { kPlotPens = 128, kScreenPens = 179 };
 
-// Current form: plot colours and widths, then screen colours; -1 when either is missing.
+// Current form: plot colours and widths when they are there, then screen colours; the
+// screen colours alone decide (-1 when they are missing).
 int pens_current(FILE* s, ProjectModel* model, ProjFileReader* r)
 {
     double plot[4 * kPlotPens];
-    if (doubles(s, plot, 0, 4 * kPlotPens, BLK_STIFTFLEX_PLOTTER, r) != 0) return -1;
-    for (int pen = kPlotPens; pen >= 1; --pen) {
-        pen_width_set(model, pen, plot[3 * kPlotPens + pen - 1]);
-        for (int c = 0; c < 3; ++c) pen_plot_color_set_component(model, pen, c, plot[3 * (pen - 1) + c]);
-    }
+    if (doubles(s, plot, 0, 4 * kPlotPens, BLK_STIFTFLEX_PLOTTER, r) == 0)
+        for (int pen = kPlotPens; pen >= 1; --pen) {
+            pen_width_set(model, pen, plot[3 * kPlotPens + pen - 1]);
+            for (int c = 0; c < 3; ++c) pen_plot_color_set_component(model, pen, c, plot[3 * (pen - 1) + c]);
+        }
     double screen[3 * kScreenPens];
     if (doubles(s, screen, 0, 3 * kScreenPens, BLK_STIFTFLEX_MONITOR, r) != 0) return -1;
     for (int pen = kPlotPens; pen >= 1; --pen)

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,7 +32,9 @@
 #include "core/enc.h"
 #include "platform/settings.h"
 #include "support/envoverride.h"
+#include "support/childtest.h"
 #include "support/modelfix.h"
+#include "support/scratchdir.h"
 #include "support/projwriter.h"
 
 namespace {
@@ -581,6 +584,35 @@ TEST(Language, StoredChoiceSystemLocaleAndStoring)
 
 // The display names of the offered languages, and the position of a UI language in any
 // list of them: found by the row's name, so a list of another order answers right.
+// A choice that cannot be stored still changes the language for the run. The test runs
+// again in a child whose settings folder cannot be made (a file stands in its place) and
+// whose system language is French.
+TEST(Language, ChoiceThatCannotBeStoredHoldsForTheRun)
+{
+    if (!child_test_is_child()) {
+        const std::filesystem::path dir = scratch_dir_make("lang_nostore");
+        ASSERT_FALSE(dir.empty());
+        write_file((dir / "ormix-viewer").string(), "not a folder\n");
+        EXPECT_EQ(child_test_run({{"XDG_CONFIG_HOME", dir.string()},
+                                  {"XDG_CONFIG_DIRS", (dir / "etc").string()},
+                                  {"LANG", "fr_FR.UTF-8"},
+                                  {"LC_ALL", std::nullopt},
+                                  {"LC_MESSAGES", std::nullopt}}),
+                  0);
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    lang_select();
+    ASSERT_EQ(lang_langid_get(), 0x40c);
+    ASSERT_FALSE(lang_langid_store(49403));
+    dlg_language_answer_set([](const char16_t* const*, int, int) { return 1; });  // "Deutsch"
+    lang_switch_command(nullptr);
+    dlg_language_answer_set(nullptr);
+    EXPECT_EQ(lang_langid_get(), 0x407);
+    char16_t text[64];
+    EXPECT_EQ(settings_value_read(SETTINGS_USER, u"Software\\ORMIX", u"LangID", text, 64), SETTINGS_NONE);
+}
+
 TEST(Language, DisplayNamesListAndPositions)
 {
     FixedStringList list{};

@@ -72,11 +72,6 @@ TEST(Layer, DefaultsAndRanges)
         layer_linetype_set(m, 4, stored);
         EXPECT_EQ(layer_linetype_get(m, 4), 1) << stored;
     }
-    // Stored pens are folded into 1..128, entry 0 included.
-    m->appearance.layers.pens[0] = 130;
-    EXPECT_EQ(layer_pen_get(m, 0), 2);
-    layer_pen_set(m, 3, -1);
-    EXPECT_EQ(layer_pen_get(m, 3), 127);
 
     layer_changed_flag_set(m, 0);
     layer_name_set(m, 400, u"nowhere");
@@ -144,6 +139,44 @@ TEST(LayerBlocks, NoBlocksLeaveDefaultsAndAddTheOriginalSet)
     EXPECT_EQ(layer_set_current_get(m), 1);
 }
 
+// Layers 1..256 answer the pen as stored; only entry 0 is folded into 1..128, and a fold
+// that is not positive answers 1.
+TEST(Layer, PensAsStoredAndEntryZeroFolded)
+{
+    LayerModel m;
+    const struct {
+        int layer, stored, pen;
+    } rows[] = {{3, -1, -1}, {4, 200, 200}, {256, 140, 140}, {0, 130, 2}, {0, 128, 128}, {0, -1, 1}, {0, 0, 1}};
+    for (const auto& r : rows) {
+        m->appearance.layers.pens[r.layer] = r.stored;
+        EXPECT_EQ(layer_pen_get(m, r.layer), r.pen) << r.layer << " " << r.stored;
+    }
+    EXPECT_EQ(layer_pen_get(m, 3), -1);  // the later rows left layer 3 alone
+    EXPECT_EQ(layer_pen_get(m, 257), 1);
+    EXPECT_EQ(layer_pen_get(m, -1), 1);
+}
+
+// LAYER4's pens are stored as read; STIFTFLEX_LAYER's are folded into 1..128.
+TEST(LayerBlocks, OnlyTheFlexBlockFoldsPens)
+{
+    std::vector<int32_t> lay4(512, 1);
+    lay4[0] = 7, lay4[1] = 200, lay4[2] = -3;
+    std::vector<int32_t> flex(256, 5);
+    flex[1] = 300, flex[2] = -3;
+    const struct {
+        bool flex;
+        int pens[3];  // of layers 1..3
+    } rows[] = {{false, {7, 200, -3}}, {true, {5, 44, -3}}};
+    for (const auto& r : rows) {
+        ProjWriter w;
+        w.int32s("LAYER4", lay4);
+        if (r.flex) w.int32s("STIFTFLEX_LAYER", flex);
+        LayerModel m;
+        m.read(w);
+        for (int layer = 1; layer <= 3; ++layer) EXPECT_EQ(layer_pen_get(m, layer), r.pens[layer - 1]) << r.flex << layer;
+    }
+}
+
 TEST(LayerBlocks, SwitchesPensLineTypesAndNames)
 {
     for (PwOrder order : {PwOrder::Little, PwOrder::Big}) {
@@ -152,7 +185,7 @@ TEST(LayerBlocks, SwitchesPensLineTypesAndNames)
         w.ansi("LAYER3", row_of("0"));
         std::vector<int32_t> lay4(512, 0);
         lay4[0] = 7;        // pen of layer 1
-        lay4[1] = 200;      // folded into 1..128
+        lay4[1] = 200;      // replaced by STIFTFLEX_LAYER
         lay4[256] = 3;      // line type of layer 1
         lay4[257] = 42;     // reads 1
         w.int32s("LAYER4", lay4);

@@ -71,7 +71,7 @@ TEST(LayerFile, TextPreset)
 
     Preset q;
     ASSERT_EQ(q.read(omlay(256, "1,0,1,140,3"), ""), 0);
-    EXPECT_EQ(layer_pen_get(q, 9), 12);
+    EXPECT_EQ(layer_pen_get(q, 9), 140);  // as written
     EXPECT_EQ(layer_linetype_get(q, 9), 3);
     EXPECT_EQ(layer_pickable_get(q, 9), 0);
 }
@@ -102,7 +102,7 @@ TEST(LayerFile, IniPreset)
     EXPECT_EQ(layer_visible_get(p, 3, 0, 0), 1);
     EXPECT_EQ(layer_pickable_get(p, 3), 0);
     EXPECT_EQ(layer_linetype_get(p, 2), 4);
-    EXPECT_EQ(layer_pen_get(p, 2), 2);
+    EXPECT_EQ(layer_pen_get(p, 2), 130);  // as written
     EXPECT_EQ(layer_pen_get(p, 3), 9);
 
     const struct {

@@ -155,11 +155,14 @@ TEST(Pen, DefaultsAndNumbering)
     EXPECT_EQ(pen_special_cycle_id(5), 179);
 }
 
-TEST(Pen, IndexWrapFoldsEveryNumberIntoRange)
+// The remainder is taken toward zero: positive numbers fold into 1..n, negative ones stay
+// negative (their absolute value selects the pen where a getter meets them).
+TEST(Pen, IndexWrapFoldsWithTheRemainderTowardZero)
 {
     const struct {
         int in, out;
-    } rows[] = {{129, 1}, {128, 128}, {1, 1}, {257, 1}, {0, 0}, {-1, 127}, {-128, 128}, {INT32_MIN, 128}};
+    } rows[] = {{129, 1}, {128, 128}, {1, 1},     {257, 1},   {0, 0},
+                {-1, -1}, {-2, -2},   {-128, 0},  {-129, -1}, {INT32_MIN, 0}};
     for (const auto& row : rows) EXPECT_EQ(pen_index_wrap(row.in, 128), row.out) << row.in;
     EXPECT_EQ(pen_index_wrap(5, 0), 1);
 }

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <cstring>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -164,6 +167,24 @@ TEST_F(FileTest, FailedOpensWriteTheEvent)
         EXPECT_EQ(r.fields[3].type, 'T');
         EXPECT_GT(r.fields[3].i, 116444736000000000ll);  // after 1970 in FILETIME units
     }
+}
+
+// A file that is there but cannot be opened for reading (a socket) has no size.
+TEST_F(FileTest, SizeOfAFileThatCannotBeOpenedIsMinusOne)
+{
+    const std::string socket_path = dir_ + "/listener";
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socket_path.c_str());
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct stat st;
+    ASSERT_EQ(stat(socket_path.c_str(), &st), 0);
+    EXPECT_EQ(file_size(path("listener").c_str()), -1);
+    close(s);
+    EXPECT_EQ(file_size(write("beside", "123").c_str()), 3);
 }
 
 TEST_F(FileTest, SizesKindsAndStoredPaths)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,30 @@ TEST(FmtValue, TimeNowInTheLocalesTimeFormat)
         }
         EXPECT_EQ(got, want) << r.locale;
     }
+}
+
+// A German user's order: umlauts sort with their letters (not behind Z), case is ignored
+// and digit runs still count as numbers. The locale is compiled into the process's own
+// locale folder, so the machine need not have it.
+TEST(NaturalOrder, GermanUserSortsUmlautsWithTheirLetters)
+{
+    ASSERT_TRUE(test_locale_make("de_DE")) << "localedef de_DE";
+    const locale_t german = newlocale(LC_COLLATE_MASK | LC_CTYPE_MASK, "de_DE.UTF-8", locale_t(nullptr));
+    ASSERT_TRUE(german) << "no de_DE.UTF-8 in " << test_locale_folder();
+    const locale_t previous = uselocale(german);
+    const struct {
+        const char16_t *a, *b;
+        int order;
+    } rows[] = {
+        {u"\u00C4pfel", u"Birne", -1},   {u"Zebra", u"\u00C4pfel", 1},    {u"\u00D6l 9", u"ol 10", -1},
+        {u"\u00DCbung", u"\u00FCbung", 0}, {u"T\u00FCr 10", u"t\u00FCr 9", 1}, {u"Apfel", u"\u00C4pfel", -1},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(fmt_compare_natural(r.a, r.b), r.order) << int(r.a[0]) << " " << int(r.b[0]);
+        EXPECT_EQ(fmt_compare_natural(r.b, r.a), -r.order) << int(r.a[0]) << " " << int(r.b[0]);
+    }
+    uselocale(previous);
+    freelocale(german);
 }
 
 }  // namespace

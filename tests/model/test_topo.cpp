@@ -4,10 +4,12 @@
 #include "core/listrec.h"
 #include "geomfix.h"
 #include "model/model.h"
+#include "platform/strtab.h"
 #include "support/failalloc.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -127,23 +129,62 @@ TEST_F(TopoTest, AllChainsOfAPart)
     EXPECT_EQ(loop(2), (std::vector<int>{E + 2, E + 4}));
 }
 
+// Breaks a face of part 2, then an edge of part 2, then appends a part without points
+// (each mended before the next): the check's message for each.
+std::vector<std::u16string> broken_part_findings(ProjectModel* model)
+{
+    std::vector<std::u16string> found;
+    char16_t text[64];
+    auto check = [&] {
+        EXPECT_EQ(model_check_part_ranges(model, 1, text, 64), -1);
+        found.push_back(text);
+    };
+    model_face_vertex_set(model, 0, 5, 99);
+    check();
+    model_face_vertex_set(model, 0, 5, 5);
+    model_edge_faces_set_raw(model, 2, 3, 0);
+    check();
+    model_edge_faces_set_raw(model, 2, 2, 0);
+    model_part_append_with_data(model, 0, 0, 1, 7, 6, 3, 3, 3, 2);
+    check();
+    return found;
+}
+
 TEST_F(TopoTest, RangeCheckFindsBrokenParts)
 {
     fix_build(&model, {{3, {{1, 2, 3}}, {{1, 2, 1, 0}}}, {3, {{4, 5, 6}}, {{4, 6, 2, 0}}}});
     EXPECT_EQ(model_check_part_ranges(&model, 0), 0);  // option off: nothing checked
     EXPECT_EQ(model_check_part_ranges(&model, 1), 0);
-    model_face_vertex_set(&model, 0, 5, 99);
-    char16_t text[64];
-    EXPECT_EQ(model_check_part_ranges(&model, 1, text, 64), -1);
-    EXPECT_EQ(std::u16string(text), u"In part 2 is face 2 invalid.");
-    model_face_vertex_set(&model, 0, 5, 5);
-    model_edge_faces_set_raw(&model, 2, 3, 0);
-    EXPECT_EQ(model_check_part_ranges(&model, 1, text, 64), -1);
-    EXPECT_EQ(std::u16string(text), u"In part 2 is edge 2 invalid.");
-    model_edge_faces_set_raw(&model, 2, 2, 0);
-    model_part_append_with_data(&model, 0, 0, 1, 7, 6, 3, 3, 3, 2);  // a part without points
-    EXPECT_EQ(model_check_part_ranges(&model, 1, text, 64), -1);
-    EXPECT_EQ(std::u16string(text), u"Part 3 is invalid.");
+    EXPECT_EQ(broken_part_findings(&model),
+              (std::vector<std::u16string>{u"In part 2 is face 2 invalid.", u"In part 2 is edge 2 invalid.",
+                                           u"Part 3 is invalid."}));
+}
+
+// The messages are the string table's texts, so they follow the UI language: a table of
+// other texts gives the same findings in its words.
+int other_texts(int, int id, const char16_t** text, int* count)
+{
+    static const struct {
+        int id;
+        const char16_t* text;
+    } rows[] = {{13952, u"Teil %d: Fl\u00E4che %d kaputt"}, {13953, u"Teil %d: Kante %d kaputt"},
+                {13957, u"Teil %d kaputt"}};
+    for (const auto& r : rows)
+        if (r.id == id) {
+            *text = r.text;
+            *count = int(std::char_traits<char16_t>::length(r.text));
+            return 1;
+        }
+    return 0;
+}
+
+TEST_F(TopoTest, RangeCheckMessagesComeFromTheStringTable)
+{
+    const StrTabLookup saved = strtab_lookup_set(other_texts);
+    fix_build(&model, {{3, {{1, 2, 3}}, {{1, 2, 1, 0}}}, {3, {{4, 5, 6}}, {{4, 6, 2, 0}}}});
+    EXPECT_EQ(broken_part_findings(&model),
+              (std::vector<std::u16string>{u"Teil 2: Fl\u00E4che 2 kaputt", u"Teil 2: Kante 2 kaputt", u"Teil 3 kaputt"}));
+    strtab_lookup_set(saved);
 }
 
 TEST_F(TopoTest, IndexListsOfPartsAndFaces)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "support/childtest.h"
 #include "support/envoverride.h"
 #include "support/fifo.h"
+#include "support/scratchdir.h"
 
 namespace {
 
@@ -184,21 +186,22 @@ TEST(Dirs, TheNewestProductKeyThatOpensDecides)
         const char* what;
         const char* settings;
         const char* value;   // reg_product_value_read("Manual"), null for none
-        const char* folder;  // dirs_install_folder(1)
+        const char* folder;  // dirs_install_folder(all)
+        int all;
     };
     const Case cases[] = {
         {"26.0 opens without the values: nothing older is asked",
          "[Software\\ORMIX\\ORMIX26.0]\nOther=1\n"
          "[Software\\ORMIX\\ORMIX25.0]\nManual=/old/manual.pdf\nInstallation_directory=/opt/old\n",
-         nullptr, ""},
+         nullptr, "", 1},
         {"no 26.0 key: 25.0 is the newest that opens",
          "[Software\\ORMIX\\ORMIX25.0]\nManual=/old/manual.pdf\nInstallation_directory=/opt/old;/x\n"
          "[Software\\ORMIX\\ORMIX24.0]\nManual=/older/manual.pdf\n",
-         "/old/manual.pdf", "/opt/old/"},
+         "/old/manual.pdf", "/opt/old/", 1},
         {"26.0 has both: the German name first",
          "[Software\\ORMIX\\ORMIX26.0]\nManual=/new/manual.pdf\nInstallationsverzeichnis=/opt/new\n"
          "Installation_directory=/opt/other\n",
-         "/new/manual.pdf", "/opt/new/"},
+         "/new/manual.pdf", "/opt/new/", 0},  // the current version only: 25.0's folder was kept
     };
     const EnvOverride unset{{"ORMIX26.0", nullptr}, {"ORMIX25.0", nullptr}, {"ORMIX24.0", nullptr}};
     for (const Case& c : cases) {
@@ -207,8 +210,45 @@ TEST(Dirs, TheNewestProductKeyThatOpensDecides)
         const char16_t* value = reg_product_value_read(u"Manual");
         if (c.value) EXPECT_EQ(utf8(value), c.value);
         else EXPECT_EQ(value, nullptr);
-        EXPECT_EQ(utf8(dirs_install_folder(1)), c.folder);
+        EXPECT_EQ(utf8(dirs_install_folder(c.all)), c.folder);
     }
+}
+
+// The previous version's settings folder comes from its own key; a cache clear (every
+// document reset) forgets the two settings folders but not the installation folder, which
+// is found once per run. Runs again in a child with settings roots of its own.
+TEST(Dirs, PreviousVersionKeyAndWhatACacheClearForgets)
+{
+    if (!child_test_is_child()) {
+        const std::filesystem::path dir = scratch_dir_make("dirs_child");
+        ASSERT_FALSE(dir.empty());
+        std::filesystem::create_directories(dir / "config" / "ormix-viewer");
+        std::filesystem::create_directories(dir / "etc" / "ormix-viewer");
+        std::filesystem::create_directories(dir / "now");
+        std::filesystem::create_directories(dir / "before");
+        std::ofstream(dir / "config" / "ormix-viewer" / "settings.ini")
+            << "[Software\\ORMIX\\ORMIX26.0\\Settings\\]\nSettings_directory=" << (dir / "now").string() << "\n"
+            << "[Software\\ORMIX\\ORMIX25.0\\Settings\\]\nSettings_directory=" << (dir / "before").string() << "\n";
+        std::ofstream(dir / "etc" / "ormix-viewer" / "settings.ini")
+            << "[Software\\ORMIX\\ORMIX26.0]\nInstallation_directory=/opt/first\n";
+        EXPECT_EQ(child_test_run({{"XDG_CONFIG_HOME", (dir / "config").string()},
+                                  {"XDG_CONFIG_DIRS", (dir / "etc").string()},
+                                  {"ORMIX_TEST_DIR", dir.string()}}),
+                  0);
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const std::string dir = std::getenv("ORMIX_TEST_DIR");
+    char16_t buffer[261];
+    EXPECT_EQ(utf8(dirs_known_folder(buffer, 261, 0, 0, DIRS_ROAMING_APPDATA)), dir + "/now/");
+    EXPECT_EQ(utf8(dirs_known_folder(buffer, 261, 0, 1, DIRS_ROAMING_APPDATA)), dir + "/before/");
+    EXPECT_EQ(utf8(dirs_install_folder(1)), "/opt/first/");
+    std::ofstream(dir + "/etc/ormix-viewer/settings.ini") << "[Software\\ORMIX\\ORMIX26.0]\nInstallation_directory=/opt/second\n";
+    std::ofstream(dir + "/config/ormix-viewer/settings.ini")
+        << "[Software\\ORMIX\\ORMIX26.0\\Settings\\]\nSettings_directory=" << dir << "/before\n";
+    dirs_cache_clear();
+    EXPECT_EQ(utf8(dirs_install_folder(1)), "/opt/first/");
+    EXPECT_EQ(utf8(dirs_known_folder(buffer, 261, 0, 0, DIRS_ROAMING_APPDATA)), dir + "/before/");
 }
 
 TEST(Dirs, UndoKeyNameOfThisVersion) { EXPECT_EQ(utf8(dirs_undo_key_name()), "Undo_pfad_26.0"); }

@@ -254,6 +254,30 @@ TEST(DimRead, ColumnsFirstUnlessTheReferenceCountDiffers)
         }
 }
 
+// The parameter texts: one per dimension in order; a pair with fewer texts than
+// dimensions leaves the rest empty, and an empty name clears it.
+TEST(DimRead, ParameterTextsOnePerDimension)
+{
+    ProjScene s = projscene_row(2);
+    s.dimensions = {linear_between(1, 2), linear_between(2, 3), linear_between(3, 4)};
+    s.dim_layout = SceneDimLayout::Columns;
+    ProjWriter w = s.writer();
+    w.text_pair("BEM_PARAVOR_UNI_LEN", "BEM_PARAVOR_UNI_TXT", {u"ca. ", u"~"});
+    w.text_pair("BEM_PARABEZ_UNI_LEN", "BEM_PARABEZ_UNI_TXT", {u"L1", u"", u"L3"});
+    AnnModel m;
+    ASSERT_EQ(ann_load(m, w), 0);
+    ASSERT_EQ(dim_count_get(m), 3);
+    const struct {
+        const char16_t *preset, *name;
+    } want[] = {{u"ca. ", u"L1"}, {u"~", nullptr}, {u"", u"L3"}};
+    for (int i = 1; i <= 3; ++i) {
+        const DimParam& p = dim(m, i)->param;
+        EXPECT_EQ(std::u16string(p.preset_text ? p.preset_text : u"-"), want[i - 1].preset) << i;
+        if (want[i - 1].name) EXPECT_EQ(std::u16string(p.param_name ? p.param_name : u"-"), want[i - 1].name) << i;
+        else EXPECT_TRUE(!p.param_name || !p.param_name[0]) << i;
+    }
+}
+
 // Damaged dimension blocks cost the dimensions, never the load or the process.
 TEST(DimRead, DamagedBlocksNeverFailTheLoad)
 {

@@ -200,6 +200,28 @@ TEST(PfGeom, OlderFacePairsAreRebuilt)
         }
 }
 
+// KANTEN1 as arrays: the four runs of three edges, 1-based; a block short of them fails.
+TEST(PfGeom, EdgeTableReadsTheFourRuns)
+{
+    ProjWriter w;
+    w.int32s("KANTEN1", {1, 2, -3, 2, 3, 1, 1, 2, 1, 0, 2, 2});
+    PwOpened f(w, PwOrder::Big);
+    int32_t first[4] = {}, second[4] = {}, face1[4] = {}, face2[4] = {};
+    ASSERT_EQ(projfile_read_edge_table(f.stream, 3, first, second, face1, face2, f.r()), 0);
+    const int32_t want[4][4] = {{0, 1, 2, -3}, {0, 2, 3, 1}, {0, 1, 2, 1}, {0, 0, 2, 2}};
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(first[k], want[0][k]) << k;
+        EXPECT_EQ(second[k], want[1][k]) << k;
+        EXPECT_EQ(face1[k], want[2][k]) << k;
+        EXPECT_EQ(face2[k], want[3][k]) << k;
+    }
+    int32_t a[3] = {}, b[3] = {};
+    ASSERT_EQ(projfile_read_edge_pairs(f.stream, 2, a, b, f.r()), 0);
+    EXPECT_EQ(a[2], 2);
+    EXPECT_EQ(b[1], -3);  // the second run of two edges starts at the third value
+    EXPECT_EQ(projfile_read_edge_table(f.stream, 4, first, second, face1, face2, f.r()), -1);
+}
+
 TEST(PfGeom, EdgePensAndLineTypes)
 {
     // KANTEN2: '1' in the first run and 'A' in the second give line type 1 and pen 10.
@@ -234,7 +256,8 @@ TEST(PfGeom, EdgePensAndLineTypes)
         EXPECT_EQ(pen, stift_count == 2 ? 3 : 6);
         EXPECT_EQ(type, 2);
     }
-    // A full-numbering pen 0 stays "no pen" beside folded neighbours.
+    // A full-numbering pen 0 stays "no pen" beside folded neighbours; a negative pen keeps
+    // its sign (the remainder is taken toward zero).
     {
         PfModel m;
         ProjWriter w;
@@ -244,7 +267,7 @@ TEST(PfGeom, EdgePensAndLineTypes)
         PwOpened f(w, PwOrder::Little);
         model_edge_count_set(m, 3);
         ASSERT_EQ(projfile_read_edges(m, f.stream, f.r()), 0);
-        const int want[] = {2, 0, 127};
+        const int want[] = {2, 0, -1};
         for (int e = 1; e <= 3; ++e) {
             int pen, type;
             model_edge_pen_linetype(m, 0, e, &pen, &type);

@@ -9,6 +9,7 @@
 #include "platform/strtab.h"
 #include "model/header.h"
 #include "pftest.h"
+#include "model/facetab.h"
 #include "model/grouptab.h"
 #include "album/albumsheet.h"
 #include "appearance/pen.h"
@@ -142,6 +143,26 @@ TEST(PfLoad, FatalReaderFailuresResetTheDocument)
             ASSERT_EQ(msgs.size(), 1u);
             EXPECT_EQ(text_of(msgs[0]), u"File is corrupt:\n" + path);
         }
+}
+
+// Face counts that leave the end of the vertex list unused are stored as read; the faces
+// before keep their runs.
+TEST(PfLoad, FaceCountsShortOfTheListAreStoredAsRead)
+{
+    PfClean clean;
+    PfModel m;
+    ProjWriter w = projscene_row(2).writer();
+    std::vector<int32_t> counts(12, 4);
+    counts[11] = 3;
+    w.remove("FACE_REF_NUM_VERT");
+    w.int32s("FACE_REF_NUM_VERT", counts);
+    ASSERT_EQ(pf_load(m, w), 0);
+    EXPECT_TRUE(pf_messages().empty());
+    EXPECT_EQ(model_face_vertex_used(m), 48);
+    EXPECT_EQ(model_face_vertex_count(m, 0, 12), 3);
+    EXPECT_EQ(model_face_vertex_count(m, 0, 11), 4);
+    EXPECT_EQ(model_face_vertex_start(m, 0, 12), 45);
+    EXPECT_EQ(model_face_vertex_at(m, 0, 12, 0), model_face_vertex_read(m, 45));
 }
 
 TEST(PfLoad, ViewerFileGetsTheViewerMessageOnly)

@@ -8,6 +8,7 @@
 #include "annotation/symtab.h"
 #include "model/cmdhist.h"
 #include "appearance/light.h"
+#include "appearance/pen.h"
 #include "geometry/localframe.h"
 #include "model/model.h"
 #include "model/modelframe.h"
@@ -97,6 +98,22 @@ TEST(PfOwn, Pens)
     PwOpened g(shorter, PwOrder::Little);
     EXPECT_EQ(projfile_read_pens(g.stream, m, g.r()), -1);
     EXPECT_EQ(pens(m).plot[3][2], 0.25);
+}
+
+// Screen colours without the plotter block: taken, with the plot colours and widths as
+// they were, and the status is 0 (no default colours).
+TEST(PfOwn, MonitorPensWithoutThePlotterBlock)
+{
+    ProjWriter w;
+    w.doubles("STIFTFLEX_MONITOR", triples(179, 0.3));
+    OwnModel m;
+    pen_width_set(m, 5, 0.7);
+    PwOpened f(w, PwOrder::Big);
+    EXPECT_EQ(projfile_read_pens(f.stream, m, f.r()), 0);
+    EXPECT_DOUBLE_EQ(pens(m).screen[1][0], 0.3 + 0.001);
+    EXPECT_DOUBLE_EQ(pens(m).screen[128][2], 0.3 + 0.128 + 0.2);
+    EXPECT_EQ(pens(m).screen[129][0], 0);
+    EXPECT_DOUBLE_EQ(pens(m).width[5], 0.7);
 }
 
 TEST(PfOwn, OldLightList)
