@@ -177,16 +177,3 @@ int entity_filter_resolve(ProjectModel* model, const IntPairList* list, IntList*
     list_int_free(&selected);
     return rc;
 }
-
-int entity_filter_split(const IntPairList* list, IntList* part_ids, IntList* object_ids, IntList* group_ids)
-{
-    IntList* outs[3] = {part_ids, object_ids, group_ids};
-    for (IntList* o : outs)
-        if (o) o->count = 0;
-    for (int i = 1; i <= list->count; ++i) {
-        const int kind = list->second[i];
-        IntList* o = kind == kPartKind ? part_ids : kind == kObjectKind ? object_ids : kind == kGroupKind ? group_ids : nullptr;
-        if (o && list_int_append(list->first[i], o) < 0) return -8001;
-    }
-    return 0;
-}

@@ -30,9 +30,6 @@ int entity_filter_part_selected(ProjectModel* model, int part, const IntList* pa
 // contents). An empty list leaves the outputs untouched.
 int entity_filter_resolve(ProjectModel* model, const IntPairList* list, IntList* parts, IntList* objects,
                           IntList* groups);
-// The ids of each kind (4 parts, 17 objects, 6 groups) in list order; outputs optional
-// and emptied first. 0, or -8001.
-int entity_filter_split(const IntPairList* list, IntList* part_ids, IntList* object_ids, IntList* group_ids);
 // From one mark per group index (1 chosen): the chosen groups' indexes ascending, or their
 // ids sorted. 0, or -8001.
 int group_marks_collect_indexes(ProjectModel* model, const int* marks, IntList* out);

@@ -58,17 +58,15 @@ bool coplanar(const DimPointRec* p)
     return std::fabs(w.x * n.x + w.y * n.y + w.z * n.z) <= 10 * math_tolerance;
 }
 
-// The far ends of both legs from the parameters of the vertex on each line. Leg 2
-// follows its own parameter t2, as leg 1 follows t1.
+// The far ends of both legs from the parameters of the vertex on each line. A vertex at
+// an end of a line takes its other end. Inside its line, leg 1 takes point 1 while t1 is
+// at most 0.5; leg 2 also goes by t1, taking point 2 then: the legs of crossing lines
+// are the ones the dimension was drawn with.
 void legs_choose(double t1, double t2, int* far1, int* far2)
 {
-    auto far_end = [](double t, int first, int second) {
-        if (t < math_tolerance) return second;
-        if (t > 1 - math_tolerance) return first;
-        return t <= 0.5 ? second : first;
-    };
-    *far1 = far_end(t1, 0, 1);
-    *far2 = far_end(t2, 2, 3);
+    const bool low = t1 <= 0.5;
+    *far1 = t1 < math_tolerance ? 1 : t1 > 1 - math_tolerance ? 0 : low ? 1 : 0;
+    *far2 = t2 < math_tolerance ? 3 : t2 > 1 - math_tolerance ? 2 : low ? 2 : 3;
 }
 
 struct Legs {

@@ -159,7 +159,6 @@ void dim_text_anchor(ProjectModel* model, const DimSelector* sel, const DimDrawC
     dim_draw_cache_entities_get(model, sel->sheet, sel->dim, &e[0], &e[1]);
     if (e[0] <= 0 || e[1] <= 0) return;
     const Point3* ends[2] = {a, b};
-    const int first = c->reversed ? 1 : 0;
     double sheet_pt[2][2];
     for (int i = 0; i < 2; ++i) {
         const int view = c->reversed ? 1 - i : i;
@@ -177,11 +176,12 @@ void dim_text_anchor(ProjectModel* model, const DimSelector* sel, const DimDrawC
     double ox = 0, oy = 0;
     sheet_entity_position(model, sel->sheet, e[0], &ox, &oy);
     plot_unrotate_scale_point(&x, &y, ox, oy, c->plot_scale, sheet_entity_rotation(model, sel->sheet, e[0]));
-    // From the first view's screen back onto the drawing plane.
+    // From the first entity's screen back onto the drawing plane: the first entity's view,
+    // whichever end a reversed record projects through it.
     const double origin[3] = {c->plane.origin.x, c->plane.origin.y, c->plane.origin.z};
     const double normal[3] = {c->plane.normal.x, c->plane.normal.y, c->plane.normal.z};
     double w[3];
-    geom_view_ray_plane_hit(model, &c->views[first], x, y, origin, normal, &w[0], &w[1], &w[2]);
+    geom_view_ray_plane_hit(model, &c->views[0], x, y, origin, normal, &w[0], &w[1], &w[2]);
     double py = 0;
     geom_world_to_plane(w[0], w[1], w[2], &out->x, &py, &out->z, &c->plane);
     out->y = 0;

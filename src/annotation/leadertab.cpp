@@ -66,8 +66,8 @@ int leader_point_index(ProjectModel* model, int i)
 {
     const int part = leader_part_get(model, i), n = leader_point_no_get(model, i);
     if (part <= 0 || part > model_part_count(model) || n <= 0) return 0;
-    // A number past the part's own points would land on the next part's.
-    if (n > model_part_point_count(model, part)) return 0;
+    // Not held to the part's own points: a number past them reads on into the next part's,
+    // as the file's leaders were placed.
     return model_part_first_point(model, part) + n - 1;
 }
 

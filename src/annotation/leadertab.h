@@ -35,12 +35,13 @@ int leader_mark_get(ProjectModel* model, int i);
 
 // The end's part as a part index; 0 when none.
 int leader_part_get(ProjectModel* model, int i);
-// The end's global point index; 0 when the end is free, including a point number
-// beyond the points of its part (it would name a point of another part).
+// The end's global point index, the part's first point + number - 1, not held to the
+// part's own points; 0 when the end is free.
 int leader_point_index(ProjectModel* model, int i);
 // Stores the in-plane coordinates of (x, y, z) for the view kind of text t as the end.
 void leader_end_set_3d(ProjectModel* model, int i, int t, double x, double y, double z);
-// The end as a model point: 1 with the attached part point, else 0 with the free end
+// The end as a model point: 1 with the attached point while it lies in the point
+// table (also one of the next part's), else 0 with the free end
 // in the plane of text t's view kind. All 0 for a bad leader.
 int leader_end_3d(ProjectModel* model, int i, int t, double* x, double* y, double* z);
 // Grows the records by one with all fields set (mark 0): the new index, 0 when the

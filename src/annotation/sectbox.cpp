@@ -192,11 +192,3 @@ void section_extents_add(ProjectModel* model, int kind, int sheet, int view, dou
 {
     if (sect_geom_slot_of_kind(kind) >= 0) sect_extents_extend(model, kind, sheet, view, box3);
 }
-
-void parts_drop_section_parts(ProjectModel* model, IntList* parts)
-{
-    int kept = 0;
-    for (int k = 1; k <= parts->count; ++k)
-        if (sect_part_kind_get(model, parts->items[k]) == 0) parts->items[++kept] = parts->items[k];
-    parts->count = kept;
-}

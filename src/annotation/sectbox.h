@@ -32,5 +32,3 @@ void sect_title_pos_on_sheet(double* xy, ProjectModel* model, int section, int k
 // k; by every section shown in the view and their titles.
 void sect_geom_extents_extend(ProjectModel* model, int section, int kind, int sheet, int entity, double* box);
 void sect_extents_extend(ProjectModel* model, int kind, int sheet, int entity, double* box);
-// Drops the section body parts (part kinds 11 and 12) from a list of part indexes.
-void parts_drop_section_parts(ProjectModel* model, IntList* parts);

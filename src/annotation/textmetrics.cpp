@@ -38,6 +38,7 @@ struct RecentFace {
     FontFace* face;        // null: empty slot
     unsigned generation;   // of the font layer that answered
     int bold, italic, length;
+    int status;            // font_face_get's: 1 when the name is unknown
     char16_t name[face_name_max];
     FontMetrics metrics;
 };
@@ -69,7 +70,7 @@ int text_font_create(const char16_t* face, int bold, int italic, FontFace** out,
             (n == 0 || std::memcmp(r.name, face, size_t(n) * sizeof(char16_t)) == 0)) {
             *out = r.face;
             *metrics = r.metrics;
-            return 0;
+            return r.status;
         }
     char family[text_face_family_size];
     text_face_family(face, family);
@@ -79,12 +80,12 @@ int text_font_create(const char16_t* face, int bold, int italic, FontFace** out,
     RecentFace& slot = g_recent[g_recent_next++ % recent_faces];
     slot.face = f;
     slot.generation = generation;
-    slot.bold = bold, slot.italic = italic, slot.length = n;
+    slot.bold = bold, slot.italic = italic, slot.length = n, slot.status = rc;
     if (n) std::memcpy(slot.name, face, size_t(n) * sizeof(char16_t));
     slot.metrics = metrics_from_tables(*font_face_tables(f));
     *out = f;
     *metrics = slot.metrics;
-    return 0;
+    return rc;
 }
 
 void text_metrics_fill(const char16_t* face, int bold, int italic, FontMetrics* out)

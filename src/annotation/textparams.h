@@ -64,8 +64,9 @@ struct FontMetrics {
 
 struct FontFace;
 
-// The face that text of a stored face name and style is drawn with (the fallback
-// family's for an unknown name) and its metrics. 0, or the font layer's failure.
+// The face that text of a stored face name and style is drawn with (the generic
+// sans-serif family's for an unknown name) and its metrics. 0, 1 when the name is unknown
+// and the generic family answered, or the font layer's failure.
 // The last few answers are kept: labels alternate between a handful of faces.
 int text_font_create(const char16_t* face, int bold, int italic, FontFace** out, FontMetrics* metrics);
 

@@ -153,4 +153,5 @@ void view_input_hooks_fill(InputHooks* hooks)
     hooks->view_edge_autopan = [](const ViewRef* ref, double x, double y, double dt) {
         view_edge_autopan(*ref, x, y, dt);
     };
+    hooks->view_point_to_view = [](const ViewRef* ref, double* point) { return view_ref_point_to_view(*ref, point); };
 }

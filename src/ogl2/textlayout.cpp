@@ -212,7 +212,10 @@ int ogl2_text_layout_build(TextLayout** out, double* width_scale, double* anchor
     if (!p || !std::isfinite(box_width)) return -8003;
     FontFace* face = nullptr;
     FontMetrics m;
+    // A face the machine lacks is laid out in the office face (its metric twin keeps the
+    // widths the text was placed with); where that is missing too, in the generic family.
     int found = text_font_create(p->face, p->bold, p->italic, &face, &m);
+    if (found == 1) found = text_font_create(u"Arial", p->bold, p->italic, &face, &m);
     if (found < 0) return found == -8001 ? -8001 : -8010;
 
     // Metrics a font may leave 0 and stored sizes that are 0 or not finite must not

@@ -230,9 +230,8 @@ int font_face_get(FontFace** out, const char* family, int bold, int italic)
     if (!key) return -8001;
     FontFace* face = nullptr;
     int status = family[0] ? family_lookup(&face, family, bold, italic) : -8010;
-    const char* stand_ins[2] = {font_fallback_family, font_last_resort_family};
-    for (int k = 0; k < 2 && status == -8010; ++k) {
-        status = family_lookup(&face, stand_ins[k], bold, italic, k == 1);
+    if (status == -8010) {
+        status = family_lookup(&face, font_generic_family, bold, italic, true);
         if (status == 0) status = 1;
     }
     if (status == -8001) {  // not an answer: the next call tries again

@@ -5,11 +5,9 @@
 #pragma once
 #include <cstdint>
 
-// The family that stands in for a family the system does not have: the office face, which
-// fontconfig answers with its metric twin, so that such texts keep the widths they were
-// laid out with. Where not even that is installed, the system's generic sans-serif face.
-inline constexpr const char* font_fallback_family = "Arial";
-inline constexpr const char* font_last_resort_family = "sans-serif";
+// The family that stands in for a family the system does not have: the system's generic
+// sans-serif face, whatever fontconfig makes of it.
+inline constexpr const char* font_generic_family = "sans-serif";
 
 // Styles that fontconfig asks us to fake because the family lacks them.
 enum : int { FONT_SYNTH_BOLD = 1, FONT_SYNTH_OBLIQUE = 2 };
@@ -34,8 +32,8 @@ struct FontTables {
 
 // The face for a family and style. Returns 0 when the family itself or a substitute
 // fontconfig binds to it answered (its metric twin: "Liberation Sans" for "Arial"),
-// 1 when it is unknown and the fallback family (or the last resort) answered, -8010 when neither has a
-// face, -8001 out of memory. Answers (misses too) are cached per family and style.
+// 1 when it is unknown and the generic family answered, -8010 when neither has a face,
+// -8001 out of memory. Answers (misses too) are cached per family and style.
 int font_face_get(FontFace** out, const char* family, int bold, int italic);
 // The face of a file, opened once per (path, index, synth). 0, -8006 when FreeType
 // or HarfBuzz cannot read it, -8001.

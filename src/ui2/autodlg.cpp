@@ -7,6 +7,7 @@
 Ui2AutoDialog::Ui2AutoDialog(wxWindow* parent, int panel) : Ui2SemiModalDialog(panel ? 51404 : 49693, parent)
 {
     set_panel(panel ? 1 : 0);
+    list_.subclass_flags = 1;
 }
 
 Ui2AutoDialog::~Ui2AutoDialog()

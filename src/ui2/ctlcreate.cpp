@@ -28,6 +28,7 @@
 #include "ui2/scrollarea.h"
 #include "ui2/uidraw.h"
 #include "ui2/uitext.h"
+#include "ui2/uiwindow.h"
 
 namespace {
 
@@ -181,6 +182,13 @@ wxWindow* main_window_create(wxWindow* owner, const ControlDesc* d, const char16
     return button_create(owner, d, label);
 }
 
+// Controls whose value the mouse wheel would change.
+bool wheel_value_kind(int k)
+{
+    return k == CTL_NUMBER_EDIT || k == CTL_TRACKBAR || k == CTL_DROP_LIST || k == CTL_COMBO ||
+           (k >= CTL_PEN_COMBO && k <= CTL_FILE_LIST);
+}
+
 bool has_window(int kind)
 {
     return !(kind < CTL_GROUP_BOX || kind == CTL_GROUP_END || kind == CTL_TALL_PLACEHOLDER ||
@@ -230,6 +238,7 @@ int ctl_windows_create(ControlList* list, ControlDesc* d, const char16_t* text)
         if (d->kind == CTL_RADIO_FIRST) static_cast<wxRadioButton*>(d->window)->SetValue(true);
         if (d->kind == CTL_RADIO_FIRST) d->check = 1;
         if (d->kind == CTL_COLLAPSIBLE) d->companion->Hide();
+        if (list->subclass_flags && wheel_value_kind(d->kind)) ui2_control_subclass(d->window, list->subclass_flags);
         ctl_events_bind(list, d);
     }
     --list->suppress;

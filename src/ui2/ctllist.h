@@ -123,6 +123,9 @@ struct ControlList {
     int last_id;
     int group_counter;
     ControlMetrics metrics;
+    // Given to ui2_control_subclass for each value control (lists, number edits, sliders)
+    // as it is made; 0 none. The auto dialogs take 1: the wheel does not change values.
+    int subclass_flags;
 };
 
 // Construction and lifetime.

@@ -44,6 +44,13 @@ wxItemContainer* items_of(const ControlDesc* d)
     return dynamic_cast<wxItemContainer*>(d->window);
 }
 
+// The lists whose items the callers fill and read: not the pen, line-type and layer
+// combos, which fill themselves.
+wxItemContainer* own_items_of(const ControlDesc* d)
+{
+    return d->kind >= CTL_PEN_COMBO && d->kind <= CTL_LAYER_COMBO ? nullptr : items_of(d);
+}
+
 int select_index(wxWindow* w, int index)
 {
     if (auto* c = dynamic_cast<wxChoice*>(w)) c->SetSelection(index);
@@ -87,7 +94,7 @@ int ui2_control_item_data_get(ControlList* list, int id, int index, intptr_t* va
 {
     const ControlDesc* d = ui2_control_find(list, id);
     if (!d) return -8003;
-    wxItemContainer* items = items_of(d);
+    wxItemContainer* items = own_items_of(d);
     if (!items) return 1;
     if (index < 1 || unsigned(index) > items->GetCount() || !items->HasClientUntypedData()) {
         if (value) *value = 0;
@@ -164,7 +171,7 @@ int ui2_control_items_clear(ControlList* list, int id)
 {
     ControlDesc* d = ui2_control_find(list, id);
     if (!d) return -8003;
-    wxItemContainer* items = items_of(d);
+    wxItemContainer* items = own_items_of(d);
     if (!items) return 1;
     Quiet q(list);
     items->Clear();

@@ -119,8 +119,7 @@ CGroupTreeCtrl::CGroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     if (highlight_mode < 0) highlight_mode = ui2_highlight_mode_get();
     if (highlight_mode != 0) SetStateImageList(state_images);
     IconsAttach();
-    SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
-    SetForegroundColour(ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_tree_bg())));
+    PaneColoursApply();
     if (hooks->window_created) hooks->window_created(this);
 
     // A new desktop theme draws the check glyphs anew.
@@ -130,6 +129,7 @@ CGroupTreeCtrl::CGroupTreeCtrl(wxWindow* parent, int id, ProjectModel* m)
     });
     Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
         e.Skip();
+        PaneColoursApply();
         if (rebuild_pending) RebuildAll();
         else ApplyPendingChanges();
     });
@@ -332,6 +332,14 @@ wxString CGroupTreeCtrl::ItemText(const TreeNode* node, int i) const
     return "'" + ui2_wx_text(kind) + "'";
 }
 
+void CGroupTreeCtrl::PaneColoursApply()
+{
+    // Setting an unchanged colour would refresh the tree from its own paint.
+    const wxColour back = ui2_wx_color(ui2_theme_panel_bg()), text = ui2_wx_color(ui2_theme_panel_text());
+    if (GetBackgroundColour() != back) SetBackgroundColour(back);
+    if (GetForegroundColour() != text) SetForegroundColour(text);
+}
+
 void CGroupTreeCtrl::ItemLook(TreeNode* node)
 {
     if (!node->item.IsOk()) return;
@@ -343,7 +351,7 @@ void CGroupTreeCtrl::ItemLook(TreeNode* node)
     } else {
         SetItemBackgroundColour(node->item, wxNullColour);
         SetItemTextColour(node->item, node->greyed ? ui2_wx_color(ui2_color_readable(ui2_sys_color(UI2_SYS_GRAYTEXT),
-                                                                                   ui2_theme_tree_bg()))
+                                                                                   ui2_theme_panel_bg()))
                                                  : wxNullColour);
     }
 }

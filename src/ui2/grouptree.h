@@ -72,6 +72,8 @@ public:
     int UpdateImageSizes();
     // The check glyphs made again for the current theme.
     void StateImagesRebuild();
+    // The pane's text and background colours of the current theme (every paint).
+    void PaneColoursApply();
     void OnHighlightModeChanged(int mode);
     // Sends the item's entities to the top input session (highlight mode 4 only).
     void PickItem(const wxTreeItemId& item);

@@ -21,11 +21,15 @@ Ui2GroupTreeBar::Ui2GroupTreeBar(wxWindow* parent, ProjectModel* model)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE)
 {
     Hide();
-    SetBackgroundColour(ui2_wx_color(ui2_theme_tree_bg()));
     title = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                              wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-    title->SetForegroundColour(ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_tree_bg())));
     tree = new CGroupTreeCtrl(this, wxID_ANY, model);
+    ColoursApply();
+    // A theme switch repaints the bar: the colours follow it.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& e) {
+        ColoursApply();
+        e.Skip();
+    });
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(title, 0, wxEXPAND);
     column->Add(tree, 1, wxEXPAND);
@@ -64,6 +68,14 @@ void Ui2GroupTreeBar::TitleFontSet()
     title->SetFont(font);
     title->SetMinSize(wxSize(-1, std::max(ConvertDialogToPixels(wxSize(0, kTitleUnits)).y, title->GetBestSize().y)));
     Layout();
+}
+
+void Ui2GroupTreeBar::ColoursApply()
+{
+    tree->PaneColoursApply();
+    const wxColour back = ui2_wx_color(ui2_theme_panel_bg()), text = ui2_wx_color(ui2_color_dialog_text());
+    if (GetBackgroundColour() != back) SetBackgroundColour(back);
+    if (title->GetForegroundColour() != text) title->SetForegroundColour(text);
 }
 
 void Ui2GroupTreeBar::UpdateForDpi()

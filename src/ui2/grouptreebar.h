@@ -20,6 +20,9 @@ public:
     void UpdateTitleText();
     // Rebuilds a shown tree, so that translated names follow a language change.
     void RefreshTree();
+    // The theme's colours (every paint): the pane's on the tree, the pane background
+    // behind the children, the dialog text colour on the title.
+    void ColoursApply();
 
 private:
     Ui2GroupTreeBar(wxWindow* parent, ProjectModel* model);

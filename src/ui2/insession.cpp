@@ -517,9 +517,19 @@ void input_autorepeat_tick()
     const double dt = input_autoscroll_elapsed();
     ViewRef target = top->drag_target;
     double x = last_mouse.x, y = last_mouse.y;
+    const bool captured = hooks->mouse_captured && hooks->mouse_captured(&target);
+    if (!captured) {
+        // The pointer left the view without the capture: where it is now, through the view.
+        double p[2] = {0, 0};
+        if (!hooks->cursor_screen_pos || !hooks->cursor_screen_pos(p)) return;
+        if (hooks->cursor_over_window && hooks->cursor_over_window(top->window, p)) return;
+        if (!hooks->view_point_to_view || !hooks->view_point_to_view(&target, p)) return;
+        x = p[0], y = p[1];
+    }
     if (hooks->view_edge_autopan) hooks->view_edge_autopan(&target, x, y, dt);
     if (x >= 0 && x <= 1 && y >= 0 && y <= 1) return;
-    input_on_drag_move(&target, x, y, 0, hooks->tick_count ? hooks->tick_count() : 0);
+    const ViewRef none{nullptr, -2};
+    input_on_drag_move(captured ? &target : &none, x, y, 0, hooks->tick_count ? hooks->tick_count() : 0);
 }
 
 int input_view_action_allowed(const ViewRef* ref, int action)

@@ -110,6 +110,13 @@ struct InputHooks {
     void (*view_refresh_all)();
     void (*view_invalidate)(const ViewRef* ref);
     void (*view_edge_autopan)(const ViewRef* ref, double x, double y, double dt);
+    // The auto-repeat tick of a drag: 1 when ref's window holds the mouse capture; the
+    // pointer's screen position (0 when unknown); 1 when that lies over the window; the
+    // position through the view into view coordinates (0 when that fails).
+    int (*mouse_captured)(const ViewRef* ref);
+    int (*cursor_screen_pos)(double* point);
+    int (*cursor_over_window)(void* window, const double* point);
+    int (*view_point_to_view)(const ViewRef* ref, double* point);
     // Reads the input area's text into a new mem_heap string; 1 when it is a valid text.
     int (*input_area_text)(char16_t** text, int mode);
     uint32_t (*tick_count)();

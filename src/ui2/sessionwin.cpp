@@ -1,6 +1,7 @@
 #include "ui2/sessionwin.h"
 
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "ui2/graceful.h"
@@ -40,6 +41,26 @@ void window_focus(void* window)
     if (wxWindow* w = window_of(window)) w->SetFocus();
 }
 
+// A view window's handle is its toolkit window.
+int mouse_captured(const ViewRef* ref)
+{
+    return ref->window && static_cast<void*>(wxWindow::GetCapture()) == ref->window ? 1 : 0;
+}
+
+int cursor_screen_pos(double* point)
+{
+    const wxPoint p = wxGetMousePosition();
+    point[0] = p.x, point[1] = p.y;
+    return 1;
+}
+
+int cursor_over_window(void* window, const double* point)
+{
+    wxWindow* w = window_of(window);
+    if (!w || !w->IsShownOnScreen()) return 0;
+    return w->GetScreenRect().Contains(wxPoint(int(point[0]), int(point[1]))) ? 1 : 0;
+}
+
 // 1 with the text when the input area holds one; mode 0x800000 also takes an empty one.
 int input_area_text(char16_t** text, int mode)
 {
@@ -56,4 +77,7 @@ void ui2_session_window_hooks_fill(InputHooks* hooks)
     hooks->window_has_focus = window_has_focus;
     hooks->window_focus = window_focus;
     hooks->input_area_text = input_area_text;
+    hooks->mouse_captured = mouse_captured;
+    hooks->cursor_screen_pos = cursor_screen_pos;
+    hooks->cursor_over_window = cursor_over_window;
 }

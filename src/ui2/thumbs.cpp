@@ -1,5 +1,6 @@
 #include "ui2/thumbs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "core/str.h"
 #include "model/fileref.h"
 #include "platform/workpool.h"
+#include "ui2/uitheme.h"
 
 wxDEFINE_EVENT(UI2_EVT_THUMBNAIL_DONE, wxThreadEvent);
 
@@ -64,7 +66,8 @@ void shell_worker(ThumbItem* item)
         const std::u16string path = item->path ? item->path : u"";
         const size_t dot = path.rfind(u'.');
         const int hdr = dot != std::u16string::npos && file_is_hdr_extension(path.c_str() + dot);
-        rc = img_load(path.c_str(), 0, hdr ? 1 : 0, 0, &info, &pixels);
+        // Eight-bit pixels for the bitmap; a high-range picture is marked as a panorama.
+        rc = img_load(path.c_str(), 0, 0, hdr ? 1 : 0, &info, &pixels);
         rc = picture_from_image(item, rc, &info, pixels);
         if (rc != 0) return post(item, rc);
     }
@@ -154,12 +157,12 @@ void thumb_item_free(ThumbItem* item)
 int thumb_bitmap_from_pixels(OmSharedBitmap** out, const ImageInfo* info, const void* pixels, const ThumbItem* item)
 {
     if (info->width <= 0 || info->height <= 0 || item->width <= 0 || item->height <= 0) return -8004;
-    // Fit the box keeping the image's aspect.
+    // Fit the box keeping the image's aspect, rounded.
     int w = item->width;
-    int h = int(int64_t(item->width) * info->height / info->width);
+    int h = ui2_muldiv(item->width, info->height, info->width);
     if (h > item->height) {
         h = item->height;
-        w = int(int64_t(item->height) * info->width / info->height);
+        w = ui2_muldiv(item->height, info->width, info->height);
     }
     if (w < 1) w = 1;
     if (h < 1) h = 1;
@@ -176,19 +179,26 @@ int thumb_bitmap_from_pixels(OmSharedBitmap** out, const ImageInfo* info, const 
         delete picture;
         return -8001;
     }
-    // The source is BGRA from the bottom row up; the bitmap RGBA from the top.
+    // Stretched smoothly: each bitmap pixel is the mean of the image pixels under it (at
+    // least the one its corner lies on), on white as the picture is shown. The source is
+    // BGRA from the bottom row up; the bitmap RGBA from the top.
     const auto* src = static_cast<const uint8_t*>(pixels);
+    const int64_t iw = info->width, ih = info->height;
     for (int y = 0; y < h && y < int(side); ++y) {
-        const int sy = info->height - 1 - int(int64_t(y) * info->height / h);
+        const int y0 = int(y * ih / h), y1 = std::max(y0 + 1, int((y + 1) * ih / h));
         for (int x = 0; x < w && x < int(side); ++x) {
-            const int sx = int(int64_t(x) * info->width / w);
-            const uint8_t* s = src + (size_t(sy) * size_t(info->width) + size_t(sx)) * 4;
+            const int x0 = int(x * iw / w), x1 = std::max(x0 + 1, int((x + 1) * iw / w));
+            uint64_t sum[3] = {0, 0, 0}, n = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const uint8_t* row = src + size_t(ih - 1 - sy) * size_t(iw) * 4;
+                for (int sx = x0; sx < x1; ++sx, ++n) {
+                    const uint8_t* s = row + size_t(sx) * 4;
+                    const int a = s[3];
+                    for (int c = 0; c < 3; ++c) sum[c] += uint64_t((s[2 - c] * a + 255 * (255 - a)) / 255);
+                }
+            }
             uint8_t* d = picture->rgba.data() + (size_t(y) * side + size_t(x)) * 4;
-            // On white, as the picture is shown.
-            const int a = s[3];
-            d[0] = uint8_t((s[2] * a + 255 * (255 - a)) / 255);
-            d[1] = uint8_t((s[1] * a + 255 * (255 - a)) / 255);
-            d[2] = uint8_t((s[0] * a + 255 * (255 - a)) / 255);
+            for (int c = 0; c < 3; ++c) d[c] = uint8_t((sum[c] + n / 2) / n);
             d[3] = 255;
         }
     }

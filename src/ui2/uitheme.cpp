@@ -39,7 +39,7 @@ Ui2Color ui2_theme_color(int n)
     return color_of(r, g, b);
 }
 
-Ui2Color ui2_theme_tree_bg()
+Ui2Color ui2_color_dialog_text()
 {
     double r = 0, g = 0, b = 0;
     if (pen_color_get(model_static(), pen_special_id(10), PEN_KIND_SCREEN, &r, &g, &b) < 0) return 0;

@@ -14,7 +14,7 @@ inline int ui2_blue(Ui2Color c) { return int(c >> 16 & 255); }
 
 // Theme colour n: the special pen n + 128, each component x 255 truncated.
 Ui2Color ui2_theme_color(int n);
-Ui2Color ui2_theme_tree_bg();     // 10, black when the pen cannot be read
+Ui2Color ui2_color_dialog_text(); // 10: texts of bar children; black when the pen cannot be read
 Ui2Color ui2_theme_panel_bg();    // 11: dock bars, bars, item backgrounds
 Ui2Color ui2_theme_control_bg();  // 20: button face
 Ui2Color ui2_theme_glyph_color(); // 21: button text, arrows

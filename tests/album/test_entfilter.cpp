@@ -259,19 +259,6 @@ TEST_F(Filter, GroupChainsAreFollowedAHundredGroupsDeep)
     list_int_free(&top);
 }
 
-TEST(EntityFilter, SplitByKindInListOrder)
-{
-    IntPairList l = pairs({{5, 4}, {7, 17}, {3, 6}, {9, 99}, {1, 4}});
-    IntList parts{}, objects{}, groups{};
-    list_int_append(77, &parts);
-    ASSERT_EQ(entity_filter_split(&l, &parts, &objects, &groups), 0);
-    EXPECT_EQ(ints(parts), (std::vector<int>{5, 1}));
-    EXPECT_EQ(ints(objects), std::vector<int>{7});
-    EXPECT_EQ(ints(groups), std::vector<int>{3});
-    for (IntList* o : {&parts, &objects, &groups}) list_int_free(o);
-    list_intpair_free(&l);
-}
-
 // Id lists of sections: sorted, each id once, the "no id" 0 dropped.
 TEST(EntityFilter, IdListsSortedWithoutDuplicatesOrZero)
 {

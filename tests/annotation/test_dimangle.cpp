@@ -95,6 +95,26 @@ TEST(DimAngle, RightAngleReadsByItsSubKind)
     }
 }
 
+// Lines crossing inside both: leg 1 runs to point 1 while the vertex lies in the first
+// half of line 1, to point 0 past it, and leg 2 goes by line 1's parameter too, to
+// point 2 or to point 3. Line 2 runs at 45 degrees through the vertex (30, 0).
+TEST(DimAngle, CrossingLinesTakeLegTwoByTheParameterOnLineOne)
+{
+    struct Row {
+        const char* what;
+        std::vector<Point3> pts;
+        const char16_t* text;
+    };
+    for (const Row& r : {Row{"t1 0.3, t2 0.3", {{0, 0, 0}, {100, 0, 0}, {0, -30, 0}, {100, 70, 0}}, u"135\u00b0"},
+                         Row{"t1 0.7, t2 0.3", {{-40, 0, 0}, {60, 0, 0}, {0, -30, 0}, {100, 70, 0}}, u"135\u00b0"},
+                         Row{"t1 0.7, t2 0.7", {{-40, 0, 0}, {60, 0, 0}, {-40, -70, 0}, {60, 30, 0}}, u"135\u00b0"},
+                         Row{"t1 0.3, t2 0.7", {{0, 0, 0}, {100, 0, 0}, {-40, -70, 0}, {60, 30, 0}}, u"135\u00b0"}}) {
+        AngleScene s(r.pts, 3, 1);
+        ASSERT_EQ(s.build(), 0) << r.what;
+        EXPECT_TRUE(starts_with(s.text(), r.text)) << r.what;
+    }
+}
+
 TEST(DimAngle, DrawerDrawsTheArcItsArrowsAndTheValue)
 {
     AngleScene s({{0, 0, 0}, {100, 0, 0}, {0, 0, 0}, {0, 100, 0}}, 3, 1);

@@ -400,48 +400,81 @@ TEST(DimText, UprightRule)
     EXPECT_NEAR(text_angle_upright(180.123456789), 0.123456789, 1e-9);
 }
 
-// A plot dimension whose ends lie in two turned views: the anchor is interpolated on
-// the sheet and carried back into the first view.
-TEST(DimGeom, TextAnchorBetweenTwoViewsIsInterpolatedOnTheSheet)
-{
+// A plot dimension (sheet 1, element 3) between two turned views 1 and 2 placed on the
+// sheet at plot scale 2; both views plan views until a test moves one, the drawing plane
+// the model's x/y plane.
+struct TwoViewSheet {
     DimFix f;
     const double pos[2][2] = {{1000, 500}, {3000, 800}};
     const double turn[2] = {90, 30};
-    for (int e = 0; e < 2; ++e) {
-        SheetEntity* v = album_fix_entity(f.m, 1, e + 1, 1);
-        ASSERT_NE(v, nullptr);
-        v->id = 21 + e;
+    DimDrawCache* c = nullptr;
+    void make()
+    {
+        for (int e = 0; e < 2; ++e) {
+            SheetEntity* v = album_fix_entity(f.m, 1, e + 1, 1);
+            ASSERT_NE(v, nullptr);
+            v->id = 21 + e;
+        }
+        for (int e = 0; e < 2; ++e) {
+            SheetEntity* v = sheet_entity(f.m, 1, e + 1);
+            v->pos[0] = pos[e][0], v->pos[1] = pos[e][1], v->rotation = turn[e];
+        }
+        ASSERT_NE(album_fix_entity(f.m, 1, 3, -23), nullptr);
+        ASSERT_EQ(sheet_entity_dim_records_alloc_at(f.m, 1, 3), 0);
+        c = dim_draw_cache_get(f.m, 1, 3);
+        dim_draw_cache_entities_set(f.m, 1, 3, 1, 2);
+        c->two_views = 1;
+        c->plot_scale = 2;
+        c->views[0] = c->views[1] = geomtest::plan_view();
+        const Point3 o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
+        Point3 q[3];
+        geom_plane_frame_3pts(&o, &x, &y, &q[0], &q[1], &q[2], &c->plane);
     }
-    for (int e = 0; e < 2; ++e) {
-        SheetEntity* v = sheet_entity(f.m, 1, e + 1);
-        v->pos[0] = pos[e][0], v->pos[1] = pos[e][1], v->rotation = turn[e];
+    Point3 anchor(const Point3& a, const Point3& b, double t)
+    {
+        Point3 out{};
+        const DimSelector sel{1, 1, 3, 1};
+        dim_text_anchor(f.m, &sel, c, &a, &b, t, &out);
+        return out;
     }
-    ASSERT_NE(album_fix_entity(f.m, 1, 3, -23), nullptr);
-    ASSERT_EQ(sheet_entity_dim_records_alloc_at(f.m, 1, 3), 0);
-    DimDrawCache* c = dim_draw_cache_get(f.m, 1, 3);
-    dim_draw_cache_entities_set(f.m, 1, 3, 1, 2);
-    c->two_views = 1;
-    c->plot_scale = 2;
-    c->views[0] = c->views[1] = geomtest::plan_view();
-    const Point3 o{0, 0, 0}, x{1, 0, 0}, y{0, 1, 0};
-    Point3 q[3];
-    geom_plane_frame_3pts(&o, &x, &y, &q[0], &q[1], &q[2], &c->plane);
-    const Point3 a{0, 0, 0}, b{40, 0, 10};
-    Point3 anchor{};
-    const DimSelector sel{1, 1, 3, 1};
-    dim_text_anchor(f.m, &sel, c, &a, &b, 0.25, &anchor);
-
-    auto on_sheet = [&](const Point3& p, int view) {
+    // A plane point on the sheet as view 0 or 1 shows it.
+    std::pair<double, double> on_sheet(const Point3& p, int view) const
+    {
         double s[2];
         const double pq[3] = {p.x, 0, p.z};
         geom_plane_point_to_screen(pq, s, &c->views[view], &c->plane);
         plot_rotate_scale_point(&s[0], &s[1], pos[view][0], pos[view][1], 2, turn[view]);
-        return std::pair<double, double>{s[0], s[1]};
-    };
-    const auto sa = on_sheet(a, 0), sb = on_sheet(b, 1), got = on_sheet(anchor, 0);
+        return {s[0], s[1]};
+    }
+};
+
+// A plot dimension whose ends lie in two turned views: the anchor is interpolated on
+// the sheet and carried back into the first view.
+TEST(DimGeom, TextAnchorBetweenTwoViewsIsInterpolatedOnTheSheet)
+{
+    TwoViewSheet s;
+    ASSERT_NO_FATAL_FAILURE(s.make());
+    const Point3 a{0, 0, 0}, b{40, 0, 10};
+    const Point3 anchor = s.anchor(a, b, 0.25);
+    const auto sa = s.on_sheet(a, 0), sb = s.on_sheet(b, 1), got = s.on_sheet(anchor, 0);
     EXPECT_NEAR(got.first, sa.first + 0.25 * (sb.first - sa.first), 1e-6);
     EXPECT_NEAR(got.second, sa.second + 0.25 * (sb.second - sa.second), 1e-6);
     EXPECT_NEAR(anchor.y, 0, 1e-12);
+}
+
+// Ends in two different views of a reversed record: a through the second entity's view,
+// b through the first's; the interpolated anchor comes back through the first entity.
+TEST(DimGeom, TextAnchorOfAReversedRecordComesBackThroughTheFirstEntity)
+{
+    TwoViewSheet s;
+    ASSERT_NO_FATAL_FAILURE(s.make());
+    s.c->reversed = 1;
+    s.c->views[1].modelview[12] = 30;  // the second view looks 30 units further along x
+    const Point3 a{40, 0, 10}, b{0, 0, 0};
+    const Point3 anchor = s.anchor(a, b, 0.25);
+    const auto sa = s.on_sheet(a, 1), sb = s.on_sheet(b, 0), got = s.on_sheet(anchor, 0);
+    EXPECT_NEAR(got.first, sa.first + 0.25 * (sb.first - sa.first), 1e-6);
+    EXPECT_NEAR(got.second, sa.second + 0.25 * (sb.second - sa.second), 1e-6);
 }
 
 }  // namespace

@@ -62,14 +62,23 @@ TEST_F(TextMeasure, CacheGrowsAtHalfFullAndKeepsStylesApart)
     EXPECT_NE(regular.avg_char_width, bold.avg_char_width);
 }
 
+// An annotation text in a face the machine lacks takes the generic sans-serif family,
+// which this system (the fonts scripts/install-deps sets up) answers with DejaVu Sans: not
+// the office face's metric twin that laid-out texts of the 3-D view fall back to.
 TEST_F(TextMeasure, UnknownFaceAnswersWithSansSerif)
 {
     const FontMetrics unknown = text_metrics_get(u"Face That Is Not There", 0, 0);
-    const FontMetrics sans = text_metrics_get(u"sans-serif", 0, 0);
+    const FontMetrics sans = text_metrics_get(u"DejaVu Sans", 0, 0);
+    const FontMetrics office = text_metrics_get(u"Arial", 0, 0);
     EXPECT_GT(unknown.typo_ascent, 0);
     EXPECT_EQ(unknown.typo_ascent, sans.typo_ascent);
     EXPECT_EQ(unknown.line_spacing, sans.line_spacing);
     EXPECT_EQ(unknown.avg_char_width, sans.avg_char_width);
+    EXPECT_NE(unknown.avg_char_width, office.avg_char_width);
+    FontFace* face = nullptr;
+    FontMetrics m{};
+    EXPECT_EQ(text_font_create(u"Face That Is Not There", 0, 0, &face, &m), 1);
+    EXPECT_EQ(text_font_create(u"DejaVu Sans", 0, 0, &face, &m), 0);
 }
 
 // The six ratios against the face file's own tables as an independent reader gives them.

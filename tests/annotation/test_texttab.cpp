@@ -128,28 +128,36 @@ TEST(TextTab, MarksNeedTheLayerShownButClearAlways)
     EXPECT_EQ(text_select_set(f.m, i + 1, 1), 0);
 }
 
-// A point number is only an attached end while it stays within its own part: one past
-// the last point would take the next part's first point.
-TEST(LeaderTab, PointNumberBeyondItsPartLeavesTheEndFree)
+// A point number is counted from its part's first point without being held to the part:
+// one past its last point reads the next part's first. Only a point past the point table
+// leaves the end free.
+TEST(LeaderTab, PointNumberCountsOnPastItsPartUpToThePointTable)
 {
-    TextFix f({{0, 0, 0}, {10, 0, 0}, {50, 60, 70}});
-    model_part_set_data(f.m, 1, 1, 1, 2, 1, 0, 1, 0);  // part 7: points 1, 2
-    model_part_append_with_data(f.m, 0, 0, 1, 3, 3, 1, 0, 1, 0);  // the next part: point 3
-    attr_part_pid_set(f.m, 2, 8);
+    TextFix f({{1, 1, 1}, {0, 0, 0}, {10, 0, 0}, {50, 60, 70}});
+    model_part_set_data(f.m, 1, 1, 1, 1, 1, 0, 1, 0);             // part 1: point 1
+    model_part_append_with_data(f.m, 0, 0, 1, 2, 3, 1, 0, 1, 0);  // part 2, id 7: points 2, 3
+    model_part_append_with_data(f.m, 0, 0, 1, 4, 4, 1, 0, 1, 0);  // part 3: point 4
+    attr_part_pid_set(f.m, 1, 6);
+    attr_part_pid_set(f.m, 2, 7);
+    attr_part_pid_set(f.m, 3, 8);
     const int t = f.text(u"a", 3);
     const int l = f.leader(t, 4, 5);
     leader_part_id_set(f.m, l, 7);
-    leader_point_no_set(f.m, l, 2);
-    EXPECT_EQ(leader_point_index(f.m, l), 2);
-    double x, y, z;
-    EXPECT_EQ(leader_end_3d(f.m, l, t, &x, &y, &z), 1);
-    EXPECT_EQ(x, 10);
-
-    leader_point_no_set(f.m, l, 3);
-    EXPECT_EQ(leader_point_index(f.m, l), 0);
-    EXPECT_EQ(leader_end_3d(f.m, l, t, &x, &y, &z), 0);
-    EXPECT_EQ(y, 4);  // the free end in the y/z plane of view kind 3
-    EXPECT_EQ(z, 5);
+    struct Row {
+        int number, index, attached;
+        Point3 end;
+    };
+    for (const Row& r : {Row{2, 3, 1, {10, 0, 0}}, Row{3, 4, 1, {50, 60, 70}},
+                         // within the point count, but past the table from part 2's first point
+                         Row{4, 5, 0, {0, 4, 5}}, Row{5, 6, 0, {0, 4, 5}}}) {
+        leader_point_no_set(f.m, l, r.number);
+        EXPECT_EQ(leader_point_index(f.m, l), r.index) << r.number;
+        Point3 p;
+        EXPECT_EQ(leader_end_3d(f.m, l, t, &p.x, &p.y, &p.z), r.attached) << r.number;
+        EXPECT_EQ(p.x, r.end.x) << r.number;
+        EXPECT_EQ(p.y, r.end.y) << r.number;  // a free end in the y/z plane of view kind 3
+        EXPECT_EQ(p.z, r.end.z) << r.number;
+    }
 }
 
 TEST(LeaderTab, FieldsEndsAndMarks)

@@ -48,9 +48,11 @@ TEST(FontFace, FamiliesStylesAndFallback)
         {"case-insensitive", "dejavu sans", 0, 0, "DejaVu Sans/Book"},
         {"bold", "DejaVu Sans", 1, 0, "DejaVu Sans/Bold"},
         {"serif", "DejaVu Serif", 0, 0, "DejaVu Serif/Book"},
-        // An unknown face is laid out in Arial, which the system answers with its twin.
-        {"unknown family", "No Such Family 4711", 0, 1, "Liberation Sans/Regular"},
-        {"empty family", "", 1, 1, "Liberation Sans/Bold"},
+        // An unknown face takes the generic sans-serif family, which this system (the fonts
+        // scripts/install-deps sets up) answers with DejaVu Sans, not the office face's twin.
+        {"unknown family", "No Such Family 4711", 0, 1, "DejaVu Sans/Book"},
+        {"empty family", "", 1, 1, "DejaVu Sans/Bold"},
+        {"office face", "Arial", 0, 0, "Liberation Sans/Regular"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -63,7 +65,7 @@ TEST(FontFace, FamiliesStylesAndFallback)
     }
     FontFace* a = nullptr;
     FontFace* b = nullptr;
-    font_face_get(&a, "Arial", 0, 0);
+    font_face_get(&a, "DejaVu Sans", 0, 0);
     font_face_get(&b, "No Such Family 4711", 0, 0);
     EXPECT_EQ(a, b) << "one file face is opened once";
 }

@@ -480,6 +480,67 @@ TEST(ControlOperations, PensAndLineTypesSelectByNumber)
     }
 }
 
+// Clearing and reading item data reach the lists the caller fills (drop list, combo, list
+// box), not the pen, line-type and layer combos, which keep the entries they fill
+// themselves and answer 1.
+TEST(ControlOperations, ClearAndItemDataLeaveTheSelfFilledCombos)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    pen_load_screen_settings(model_static());
+    Owner o(&wx);
+    o.init(no_build);
+    const int drop = o.add(CTL_DROP_LIST, 1, 1), list = o.add(CTL_LIST_BOX, 1, 1);
+    const int pens = o.add(CTL_PEN_COMBO, 1, 1), with_zero = o.add(CTL_PEN_COMBO2, 1, 1);
+    const int linetypes = o.add(CTL_LINETYPE_COMBO, 1, 1), layers = o.add(CTL_LAYER_COMBO, 1, 1);
+    for (int id : {drop, list}) {
+        ASSERT_EQ(ui2_control_item_insert(&o.list, id, u"one", 0), 0);
+        ASSERT_EQ(ui2_control_item_data_set(&o.list, id, 1, 42), 0);
+        intptr_t v = 0;
+        EXPECT_EQ(ui2_control_item_data_get(&o.list, id, 1, &v), 0) << id;
+        EXPECT_EQ(v, 42) << id;
+        EXPECT_EQ(ui2_control_items_clear(&o.list, id), 0) << id;
+        EXPECT_EQ(dynamic_cast<wxItemContainer*>(o.at(id).window)->GetCount(), 0u) << id;
+    }
+    for (int id : {pens, with_zero, linetypes, layers}) {
+        auto* items = dynamic_cast<wxItemContainer*>(o.at(id).window);
+        ASSERT_NE(items, nullptr) << id;
+        const unsigned filled = items->GetCount();
+        intptr_t v = 7;
+        EXPECT_EQ(ui2_control_item_data_get(&o.list, id, 1, &v), 1) << id;
+        EXPECT_EQ(v, 7) << id;
+        EXPECT_EQ(ui2_control_items_clear(&o.list, id), 1) << id;
+        EXPECT_EQ(items->GetCount(), filled) << id;
+    }
+    EXPECT_GT(dynamic_cast<wxItemContainer*>(o.at(pens).window)->GetCount(), 0u);
+}
+
+// The value controls of a list that asks for it (the auto dialogs do) swallow the mouse
+// wheel, so that turning it over a dialog changes no value; other controls and the
+// controls of other lists see it as before.
+TEST(ControlWindows, ValueControlsOfAnAutoDialogIgnoreTheWheel)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    for (int flags : {1, 0}) {
+        SCOPED_TRACE(flags);
+        Owner o(&wx);
+        o.list.subclass_flags = flags;
+        o.init(no_build);
+        const int push = o.add(CTL_PUSH, 1, 1, u"Go"), drop = o.add(CTL_DROP_LIST, 1, 1);
+        const int number = o.add(CTL_NUMBER_EDIT, 1, 1, u"5"), slider = o.add(CTL_TRACKBAR, 1, 1);
+        auto swallowed = [&](int id) {
+            wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+            wheel.m_wheelRotation = -120, wheel.m_wheelDelta = 120, wheel.m_linesPerAction = 3;
+            wheel.SetEventObject(o.at(id).window);
+            wheel.SetId(o.at(id).window->GetId());
+            return o.at(id).window->GetEventHandler()->ProcessEvent(wheel);
+        };
+        EXPECT_FALSE(swallowed(push));
+        for (int id : {drop, number, slider}) EXPECT_EQ(swallowed(id), flags == 1) << id;
+    }
+}
+
 TEST(ControlOperations, FocusLeavesTheControlAndAnchorsMoveTheOwner)
 {
     WxSession wx;

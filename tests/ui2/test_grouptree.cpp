@@ -10,10 +10,12 @@
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 
 #include "attributes/attrcol.h"
 #include "appearance/layer.h"
 #include "appearance/pen.h"
+#include "appearance/pentheme.h"
 #include "attributes/partprops.h"
 #include "core/list.h"
 #include "core/listpair.h"
@@ -309,28 +311,42 @@ TEST_F(GroupTree, HiddenGroupsStayMarked)
     EXPECT_EQ(children(item("Inner")), (std::vector<std::string>{"P3#103"}));
 }
 
-// The tree's text reads on its background whatever the theme's pens, and a name the
-// panel cuts off comes whole in the tooltip.
-TEST_F(GroupTree, TextReadsOnTheThemeAndCutNamesShowWhole)
+// The bar in the pane colours of the theme: the tree's text and background (special pens 42
+// and 11), the pane background behind the title and the dialog text colour (pen 10) on it;
+// a theme switch reaches them at the next paint (the desktop shows the paint itself).
+TEST_F(GroupTree, BarTakesThePaneColoursOfTheTheme)
 {
-    double saved[2][3] = {};
-    const int pens[2] = {10, 42};
-    for (int k = 0; k < 2; ++k)
-        pen_screen_color_raw(model_static(), pen_special_id(pens[k]), &saved[k][0], &saved[k][1], &saved[k][2]);
-    const struct {
-        double back[3], text[3];
-    } themes[] = {{{1, 1, 0}, {0.8, 0.8, 0.8}}, {{0.1, 0.1, 0.1}, {0.3, 0.3, 0.3}}, {{1, 1, 1}, {0.2, 0.2, 0.6}}};
-    for (const auto& t : themes) {
-        pen_screen_color_set(model_static(), pen_special_id(10), t.back[0], t.back[1], t.back[2]);
-        pen_screen_color_set(model_static(), pen_special_id(42), t.text[0], t.text[1], t.text[2]);
-        auto* other = new CGroupTreeCtrl(frame, wxID_ANY, &m);
-        const wxColour fg = other->GetForegroundColour(), bg = other->GetBackgroundColour();
-        EXPECT_GE(ui2_contrast_ratio(ui2_rgb(fg.Red(), fg.Green(), fg.Blue()), ui2_rgb(bg.Red(), bg.Green(), bg.Blue())),
-                  4.5);
-        other->Destroy();
+    double saved[PEN_SPECIAL_COUNT + 1][3] = {};
+    for (int i = 1; i <= PEN_SPECIAL_COUNT; ++i)
+        pen_screen_color_raw(model_static(), pen_special_id(i), &saved[i][0], &saved[i][1], &saved[i][2]);
+    const int theme_saved = pen_theme_get(model_static());
+    auto rgb = [](const wxColour& c) { return uint32_t(c.Red()) << 16 | uint32_t(c.Green()) << 8 | c.Blue(); };
+    pen_theme_apply(model_static(), 12);
+    Ui2GroupTreeBar* bar = Ui2GroupTreeBar::CreateBar(frame, wxID_ANY, &m);
+    ASSERT_NE(bar, nullptr);
+    const wxStaticText* title = nullptr;
+    for (wxWindow* w : bar->GetChildren())
+        if (auto* t = dynamic_cast<wxStaticText*>(w)) title = t;
+    ASSERT_NE(title, nullptr);
+    for (int theme : {12, 2}) {
+        SCOPED_TRACE(theme);
+        pen_theme_apply(model_static(), theme);
+        bar->ColoursApply();  // what every paint of the bar does first
+        EXPECT_EQ(rgb(bar->Tree()->GetBackgroundColour()), pen_theme_color_rgb(11, theme));
+        EXPECT_EQ(rgb(bar->Tree()->GetForegroundColour()), pen_theme_color_rgb(42, theme));
+        EXPECT_EQ(rgb(bar->GetBackgroundColour()), pen_theme_color_rgb(11, theme));
+        EXPECT_EQ(rgb(title->GetForegroundColour()), pen_theme_color_rgb(10, theme));
     }
-    for (int k = 0; k < 2; ++k)
-        pen_screen_color_set(model_static(), pen_special_id(pens[k]), saved[k][0], saved[k][1], saved[k][2]);
+    EXPECT_EQ(pen_theme_color_rgb(11, 12), 0x3F4040u);  // dark grey, not the amber of pen 10
+    bar->Destroy();
+    for (int i = 1; i <= PEN_SPECIAL_COUNT; ++i)
+        pen_screen_color_set(model_static(), pen_special_id(i), saved[i][0], saved[i][1], saved[i][2]);
+    pen_theme_set(model_static(), theme_saved);
+}
+
+// A name the panel cuts off comes whole in the tooltip.
+TEST_F(GroupTree, CutNamesShowWholeInTheTooltip)
+{
     // Dark blue on white reads as it is.
     EXPECT_EQ(ui2_color_readable(ui2_rgb(51, 51, 153), ui2_rgb(255, 255, 255)), ui2_rgb(51, 51, 153));
 

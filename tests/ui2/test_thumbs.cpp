@@ -163,6 +163,59 @@ TEST(Thumbs, PicturesFitTheirBoxAndComeBackOnce)
     EXPECT_EQ(r.pictures.size(), 3u);
 }
 
+// A high-range picture (PFM) is decoded to eight-bit pixels for its thumbnail: linear 0.5
+// shows as sRGB 188 in every channel.
+TEST(Thumbs, HighRangePicturesComeAsEightBitPixels)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    const int w = 4, h = 2;
+    const std::string header = "PF\n4 2\n-1.0\n";
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    const float half = 0.5f;
+    for (int i = 0; i < w * h * 3; ++i) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&half);
+        bytes.insert(bytes.end(), b, b + 4);
+    }
+    const std::string path = pw_write_bytes("half.pfm", bytes);
+    Receiver r;
+    ASSERT_EQ(ui2_extract_thumbnail_from_path_async(wide(path).c_str(), 8, r.post, 3), 0);
+    r.settle();
+    ASSERT_EQ(r.pictures.size(), 1u);
+    EXPECT_EQ(r.pictures[0].first, 0);
+    const OmSharedBitmap* picture = r.pictures[0].second->picture;
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 8);
+    EXPECT_EQ(picture->height, 4);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(picture->rgba[size_t(c)], c < 3 ? 188 : 255) << c;
+}
+
+// The fit rounds (100 x 2 / 3 is 66.67: 67 rows), and a picture shrunk to its box shows
+// the mean of the pixels under each bitmap pixel: black and white columns become grey.
+TEST(Thumbs, FitRoundsAndShrinksSmoothly)
+{
+    struct Row {
+        int iw, ih, box, w, h;
+    };
+    for (const Row& r : {Row{3, 2, 100, 100, 67}, Row{2, 3, 100, 67, 100}, Row{4, 2, 2, 2, 1}}) {
+        ImageInfo info{0, r.iw, r.ih, 0, 0, 0, 0};
+        std::vector<uint8_t> pixels(size_t(r.iw) * size_t(r.ih) * 4);
+        for (int y = 0; y < r.ih; ++y)
+            for (int x = 0; x < r.iw; ++x)
+                for (int c = 0; c < 4; ++c) pixels[(size_t(y) * size_t(r.iw) + size_t(x)) * 4 + size_t(c)] = c == 3 || x % 2 ? 255 : 0;
+        ThumbItem item{};
+        item.width = item.height = r.box;
+        OmSharedBitmap* picture = nullptr;
+        ASSERT_EQ(thumb_bitmap_from_pixels(&picture, &info, pixels.data(), &item), 0);
+        EXPECT_EQ(picture->width, r.w) << r.iw << "x" << r.ih;
+        EXPECT_EQ(picture->height, r.h) << r.iw << "x" << r.ih;
+        if (r.box == 2) {
+            for (int x = 0; x < 2; ++x) EXPECT_EQ(picture->rgba[size_t(x) * 4], 128) << x;
+        }
+        om_shared_bitmap_release(picture);
+    }
+}
+
 TEST(Thumbs, DesktopCacheIsFoundByTheFileUri)
 {
     const fs::path cache = fs::path(pw_temp_dir()) / "cache";
