@@ -39,29 +39,6 @@ bool coincident(const RadiusPass& pass, const Point3& q)
     return false;
 }
 
-// In a standard view a point at another depth than the first is moved onto a model
-// point of the parts along the view ray, when there is one.
-void depth_pull_back(ProjectModel* model, const PickContext* ctx, const RadiusPass& pass, Point3* q)
-{
-    const int axis = ctx->plane_axes[2];
-    if (ctx->view_kind < -3 || ctx->view_kind > 3 || ctx->view_kind == 0 || axis < 1 || axis > 3) return;
-    if (std::fabs(coord(*q, axis) - pass.depth) <= math_tolerance) return;
-    IntList parts{};
-    PickVolume volume{};
-    if (model_pick_boxtree_query(model, &ctx->transform, ctx->x, ctx->y, ctx->tolerance, &volume, &parts) == 0 &&
-        parts.count > 0) {
-        SnapMode sm{};
-        snap_mode_add_points(&sm);
-        PickContext again = *ctx;
-        again.items = IntPairList{};
-        PickResult result{};
-        if (snap_mode_include_parts(&sm, &parts) == 0 && snap_point_resolve(model, &again, &result, nullptr, &sm))
-            *q = again.world;
-        snap_mode_free(&sm);
-    }
-    list_int_free(&parts);
-}
-
 void cancel_cleanup(ProjectModel* model)
 {
     measure_markers_clear(model);
@@ -99,7 +76,7 @@ int radius_point(ProjectModel* model, const SnapMode* sm, RadiusPass* pass, int 
         if (pass->count == 0)
             pass->depth = ctx.plane_axes[2] >= 1 && ctx.plane_axes[2] <= 3 ? coord(q, ctx.plane_axes[2]) : 0;
         else
-            depth_pull_back(model, &ctx, *pass, &q);
+            measure_radius_depth_pull_back(model, &ctx, pass->depth, &q);
         pass->p[pass->count++] = q;
         sel_marker_point_add(model, q.x, q.y, q.z, 16);
         view_redraw_all(model);
@@ -140,6 +117,27 @@ void radius_show(ProjectModel* model, const RadiusPass& pass)
 }
 
 }  // namespace
+
+void measure_radius_depth_pull_back(ProjectModel* model, const PickContext* ctx, double depth, Point3* q)
+{
+    const int axis = ctx->plane_axes[2];
+    if (ctx->view_kind < -3 || ctx->view_kind > 3 || ctx->view_kind == 0 || axis < 1 || axis > 3) return;
+    if (std::fabs(coord(*q, axis) - depth) <= math_tolerance) return;
+    IntList parts{};
+    PickVolume volume{};
+    if (model_pick_boxtree_query(model, &ctx->transform, ctx->x, ctx->y, ctx->tolerance, &volume, &parts) == 0 &&
+        parts.count > 0) {
+        SnapMode sm{};
+        snap_mode_add_points(&sm);
+        PickContext again = *ctx;
+        again.items = IntPairList{};
+        PickResult result{};
+        if (snap_mode_include_parts(&sm, &parts) == 0 && snap_point_resolve(model, &again, &result, nullptr, &sm))
+            *q = again.world;
+        snap_mode_free(&sm);
+    }
+    list_int_free(&parts);
+}
 
 void measure_radius_cmd(ProjectModel* model)
 {

@@ -248,7 +248,8 @@ struct Chainer {
             chain->count = 1;
             return 0;
         }
-        if ((chain->count == 2 || result == 1) && flipped) reverse_both(points, chain);
+        // A lone edge is never turned here: only its turn back above decides its points' order.
+        if ((chain->count == 2 || (chain->count > 2 && result == 1)) && flipped) reverse_both(points, chain);
         if (chain->count >= 2 && result == 0 && chain->items[1] > chain->items[2]) reverse_both(points, chain);
         return result;
     }

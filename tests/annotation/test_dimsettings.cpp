@@ -132,3 +132,22 @@ TEST(DimSettings, DocumentDefaultsReadBothFilesFromTheSettingsFolder)
 }
 
 }  // namespace
+
+// A child of another name, or of a known name in another namespace, is passed over with
+// its subtree; the settings after it are still read.
+TEST(DimSettings, UnknownChildrenAreSkippedAndReadingGoesOn)
+{
+    Style st;
+    const Style defaults;
+    ASSERT_EQ(read(st, "<mass_text_stift>5</mass_text_stift>"
+                       "<unknown a=\"1\"><mass_lage>4</mass_lage><deeper><x/></deeper>text</unknown>"
+                       "<mass_linien_stift>6</mass_linien_stift>"
+                       "<o:mass_lage xmlns:o=\"http://example.org/materials/1.0\">3</o:mass_lage>"
+                       "<empty/>"
+                       "<mass_dezimalen>4</mass_dezimalen>"),
+              0);
+    EXPECT_EQ(st.s.mass_text_stift, 5);
+    EXPECT_EQ(st.s.mass_linien_stift, 6);
+    EXPECT_EQ(st.s.mass_dezimalen, 4);
+    EXPECT_EQ(st.s.mass_lage, defaults.s.mass_lage);  // neither the nested nor the foreign one
+}

@@ -254,6 +254,9 @@ TEST(DimUnits, ViewScaleOfTheSheetOrItsOverride)
         SCOPED_TRACE(testing::Message() << c.sheet << " " << c.view << " " << c.override_sheet);
         EXPECT_DOUBLE_EQ(dim_view_scale_get(cm, c.sheet, c.view, c.override_sheet), c.scale / 10);
         EXPECT_DOUBLE_EQ(dim_view_scale_inverse(cm, c.sheet, c.view, c.override_sheet), 10 / c.scale);
+        if (c.override_sheet == 0) {  // a length turned into model lengths of the view
+            EXPECT_DOUBLE_EQ(dim_len_scaled(cm, 0, 3, c.sheet, c.view), 3 * c.scale / 10);
+        }
     }
     // A length kept as it is, or turned into model lengths of view 2 on sheet 2.
     EXPECT_EQ(dim_len_scaled(cm, 1, 3, 2, 2), 3);

@@ -313,3 +313,34 @@ TEST(DimExtents, AnAlbumViewWithAReferenceListFitsItsOwnDimensions)
     EXPECT_NEAR(listed[1] - all[1], 50, 1e-6) << "the dimension on part 1 is left out";
     EXPECT_NEAR(listed[4], all[4], 1e-6);
 }
+
+// A dimension widens the 3-D box along the two axes its view shows: a plan view x and y,
+// a front view x and z, a side view y and z, the opposite views the same pairs; the third
+// axis is left as it was. The measured length spans the first of the two.
+TEST(DimExtents, EachViewKindWidensTheAxesItShows)
+{
+    struct Case {
+        int view, dim_kind;  // the dimension measures along the first shown axis, set off along the second
+        int shown[2];
+        double length;
+    } cases[] = {
+        {1, 6, {0, 1}, 100}, {2, 7, {0, 2}, 100}, {-2, 7, {0, 2}, 100}, {3, 9, {1, 2}, 80}, {-3, 9, {1, 2}, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        DimFix f({{0, 0, 0}, {100, 0, 0}, {0, 80, 0}, {0, 0, 60}});
+        f.dim(c.dim_kind, {1, 4}, 0, c.view == 1 ? 2 : 1);  // a dimension of another view first
+        const int d = f.dim(c.dim_kind, {1, c.shown[0] == 0 ? 2 : 3}, 10, c.view);
+        ASSERT_EQ(d, 2);
+        ViewTransform vt{};
+        geom_view_apply_kind(&vt, c.view, 0, 0, scene_camera_settings(f.m), nullptr);
+        double box3[6] = {1e9, 1e9, 1e9, -1e9, -1e9, -1e9}, box2[4] = {1e9, 1e9, -1e9, -1e9};
+        for (int k = 1; k <= 2; ++k) dim_extents_add(f.m, k, c.view, &vt, 0, 0, box3, box2, 0, 0);
+        const int hidden = 3 - c.shown[0] - c.shown[1];
+        EXPECT_EQ(box3[hidden], 1e9);
+        EXPECT_EQ(box3[hidden + 3], -1e9);
+        EXPECT_GE(box3[c.shown[0] + 3] - box3[c.shown[0]], c.length);
+        EXPECT_LT(box3[c.shown[1]], box3[c.shown[1] + 3]);
+        EXPECT_EQ(box2[0], 1e9);  // the 2-D box is a free view's
+    }
+}

@@ -282,3 +282,34 @@ TEST(CommandLine, PathsExpandEnvironmentVariables)
         mem_heap_free(expanded);
     }
 }
+
+// Each option that takes a value consumes the argument after it, whatever that argument
+// looks like: a project path given as a value is not opened as a path (except as the
+// value of "-o"), and a "-quit" given as a value does not end the pass. "-pt" takes none.
+TEST(CommandLine, ValueTakingOptionsConsumeTheNextArgument)
+{
+    const std::u16string a = scene_file(2, "value-a.omo"), b = scene_file(3, "value-b.omo");
+    struct Case {
+        const char16_t* option;
+        bool takes_value, opens_value;
+    } cases[] = {
+        {u"-sd", true, false},         {u"-SettingsDirectory", true, false}, {u"-ProjectHeader", true, false},
+        {u"-RotMoniker", true, false}, {u"-rotmoniker", true, false},        {u"-o", true, true},
+        {u"-OpenFile", true, true},    {u"-pt", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option, c.option + std::char_traits<char16_t>::length(c.option)));
+        EXPECT_EQ(app_option_takes_value(app_option_of(c.option)), c.takes_value ? 1 : 0);
+        Args paths({c.option, a, b});
+        EXPECT_EQ(app_command_line_first_project(paths.argc(), paths.argv.data()),
+                  c.opens_value || !c.takes_value ? a : b);
+        Args quit({c.option, u"-quit", b});
+        EXPECT_EQ(app_command_line_first_project(quit.argc(), quit.argv.data()), c.takes_value ? b : u"");
+    }
+    // What the window's pass opens: the project after the moniker's value.
+    Model model;
+    Args moniker({u"-RotMoniker", a, b});
+    app_command_line_pass2(model.m, moniker.argc(), moniker.argv.data());
+    EXPECT_EQ(model_part_count(model.m), 3);
+    EXPECT_EQ(std::u16string(model_doc_path(model.m)), b);
+}

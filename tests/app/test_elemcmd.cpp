@@ -16,6 +16,7 @@
 #include "model/dlgmsg.h"
 #include "model/groupfix.h"
 #include "model/interstate.h"
+#include "model/parttab.h"
 #include "model/partvis.h"
 #include "ui2/cmdarg.h"
 #include "ui2/cmdraise.h"
@@ -177,4 +178,35 @@ TEST_F(ElemCmd, OpenLinkFollowsTheFirstPartsLink)
     }
     cmd_handler_set(50082, old_handler);
     file_launcher_set(old);
+}
+
+// Parts drawn specially (workshop flags 2 or 4, kinds 41, 42 and 78) leave the list and the
+// others keep their order; a list of nothing but such parts comes back empty.
+TEST_F(ElemCmd, SpecialPartsLeaveTheListInOrder)
+{
+    attr_part_workshop_flags_set(&m, 2, 0x4, 0);
+    attr_part_workshop_flags_set(&m, 3, 0x1400000, 0);  // special in the strict sense, shown by the display filter
+    model_part_kind_set(&m, 4, 42);
+    struct Case {
+        std::vector<int> in, out;
+    } cases[] = {
+        {{1, 2, 3, 4}, {1}},
+        {{4, 1, 2, 1}, {1, 1}},
+        {{2, 4}, {}},
+        {{3}, {}},
+        {{1}, {1}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        list_clear(&plist);
+        for (int p : c.in) list_int_append(p, &plist);
+        elem_parts_drop_special(&m, &plist);
+        EXPECT_EQ(items(plist), c.out) << testing::PrintToString(c.in);
+    }
+    // The part action runs on the parts that are left.
+    list_clear(&plist);
+    for (int p : {2, 1, 4}) list_int_append(p, &plist);
+    EXPECT_EQ(elem_command_run(&m, &plist, &olist, 43523), 0);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].parts, (std::vector<int>{1}));
 }

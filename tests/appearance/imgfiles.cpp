@@ -221,7 +221,7 @@ std::vector<Bytes> img_fuzz_seeds(const std::string& name)
     return {};
 }
 
-int img_fuzz_one(const ImgFuzzTarget& target, const uint8_t* data, size_t size)
+int img_fuzz_one(const ImgFuzzTarget& target, const uint8_t* data, size_t size, ImageInfo* read)
 {
     const std::string path = fuzz_input_path(target.extension);
     if (!fuzz_input_write(path, data, size)) return 0;
@@ -229,6 +229,7 @@ int img_fuzz_one(const ImgFuzzTarget& target, const uint8_t* data, size_t size)
     ImageInfo info;
     void* pixels = nullptr;
     const int rc = target.read(wide.c_str(), &info, &pixels);
+    if (read && rc == 0) *read = info;
     mem_aligned_free(pixels);
     std::remove(path.c_str());
     return rc;

@@ -33,5 +33,6 @@ struct ImgFuzzTarget {
 const std::vector<ImgFuzzTarget>& img_fuzz_targets();
 // Seed inputs of a target (the test pictures of its format).
 std::vector<Bytes> img_fuzz_seeds(const std::string& name);
-// Reads the bytes as a file of the target's format and frees what was read.
-int img_fuzz_one(const ImgFuzzTarget& target, const uint8_t* data, size_t size);
+// Reads the bytes as a file of the target's format and frees what was read; the reader's
+// result, and what it reported of the picture in *read when it read one.
+int img_fuzz_one(const ImgFuzzTarget& target, const uint8_t* data, size_t size, struct ImageInfo* read = nullptr);

@@ -166,3 +166,34 @@ TEST(HatchPattern, DeepCopyOfBothTables)
     EXPECT_NE(hatch_pattern_get(a, 1)->vx, hatch_pattern_get(b, 1)->vx);
     EXPECT_EQ(hatch_def_pattern_index(b, 1), 1);
 }
+
+// Definitions that differ only in pen or only in line type are different hatchings: the
+// search finds the one with every field alike, wherever it stands.
+TEST(HatchDef, EqualDefinitionsAgreeInPenAndLineType)
+{
+    HatchModel m;
+    HatchDef base{};
+    base.type = 1, base.pattern_id = 12, base.size = 2, base.angle = 45, base.line_type = 1, base.pen = 3;
+    const int pens[] = {3, 5, 5};
+    const int line_types[] = {1, 1, 2};
+    for (int k = 0; k < 3; ++k) {
+        int d = 0;
+        ASSERT_EQ(hatch_def_add(m, &d, 1), 0);
+        HatchDef* r = hatch_def_get(m, d);
+        const int id = r->id;
+        *r = base;
+        r->id = id, r->pen = pens[k], r->line_type = line_types[k];
+    }
+    struct Case {
+        int pen, line_type, found;
+    } cases[] = {{5, 1, 2}, {3, 1, 1}, {5, 2, 3}, {7, 1, 0}, {3, 2, 0}};
+    for (const Case& c : cases) {
+        HatchDef neu = base;
+        neu.pen = c.pen, neu.line_type = c.line_type;
+        int found = -1;
+        EXPECT_EQ(hatch_def_equal_find(&found, &neu, nullptr, hatch_def_count(m), m.m->appearance.hatch_defs.items, 0,
+                                       nullptr),
+                  c.found)
+            << "pen " << c.pen << " line type " << c.line_type;
+    }
+}

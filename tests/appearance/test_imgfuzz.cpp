@@ -75,17 +75,29 @@ TEST(ImgFuzz, SizeBoundHoldsForEveryShape)
     EXPECT_FALSE(img_size_ok(INT64_MAX, 2));
 }
 
-// Every seed cut at each length and with bytes flipped: refused or read, never a crash.
+// Every seed cut at each length and with bytes flipped: never a crash. A file cut to half
+// its length or less, and one whose first byte (its signature) is damaged, is refused; a
+// damaged file that is read gives a picture of a size the readers hold.
 TEST(ImgFuzz, TruncatedAndFlippedSeeds)
 {
     for (const ImgFuzzTarget& t : img_fuzz_targets()) {
         SCOPED_TRACE(t.name);
         for (const Bytes& seed : img_fuzz_seeds(t.name)) {
-            for (size_t n = 0; n < seed.size(); n += 1 + seed.size() / 16) img_fuzz_one(t, seed.data(), n);
+            for (size_t n = 0; n < seed.size(); n += 1 + seed.size() / 16) {
+                ImageInfo info{};
+                const int rc = img_fuzz_one(t, seed.data(), n, &info);
+                EXPECT_LE(rc, 0) << "cut to " << n;
+                EXPECT_TRUE(2 * n > seed.size() || rc < 0) << "cut to " << n << " of " << seed.size();
+                EXPECT_TRUE(rc < 0 || img_size_ok(info.width, info.height)) << "cut to " << n;
+            }
             for (size_t at = 0; at < seed.size(); at += 1 + seed.size() / 16) {
                 Bytes b = seed;
                 b[at] ^= 0xFF;
-                img_fuzz_one(t, b.data(), b.size());
+                ImageInfo info{};
+                const int rc = img_fuzz_one(t, b.data(), b.size(), &info);
+                EXPECT_LE(rc, 0) << "flipped at " << at;
+                EXPECT_TRUE(at > 0 || rc < 0) << "the first byte flipped";
+                EXPECT_TRUE(rc < 0 || img_size_ok(info.width, info.height)) << "flipped at " << at;
             }
         }
     }

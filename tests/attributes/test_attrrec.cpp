@@ -13,6 +13,7 @@
 #include "support/failalloc.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -235,3 +236,40 @@ TEST(AttrRefs, DefinitionKeysAreRenumberedAndResorted)
 }
 
 }  // namespace
+
+namespace {
+
+struct Call {
+    int kind, id, owner;
+    bool operator==(const Call& o) const { return kind == o.kind && id == o.id && owner == o.owner; }
+};
+
+int record_and_shift(ProjectModel*, int kind, int id, int owner, void* user)
+{
+    static_cast<std::vector<Call>*>(user)->push_back({kind, id, owner});
+    return id + 1000;
+}
+
+}  // namespace
+
+// Each reference triple of an entity goes to the visitor as (kind, id, owner id) and then
+// its owner id as a reference of the kind's owner kind (kind 0 when the kind has none);
+// both results are written back.
+TEST(AttrRefs, TriplesHandOverTheReferenceAndThenItsOwner)
+{
+    auto m = std::make_unique<ProjectModel>();
+    AttrStore* store = attrstore_of_kind(m.get(), 4);
+    ASSERT_EQ(attrstore_resize(store, 3), 0);
+    ASSERT_EQ(attrstore_add_ref(store, 1, 40, 0, 28, 9, 0), 0);  // another part's reference
+    ASSERT_EQ(attrstore_add_ref(store, 2, 40, 0, 1, 7, 55), 0);  // a point of part 55
+    ASSERT_EQ(attrstore_add_ref(store, 2, 41, 0, 22, 5, 66), 0); // a reference point of group 66
+    ASSERT_EQ(attrstore_add_ref(store, 2, 42, 0, 28, 3, 0), 0);  // a material
+    std::vector<Call> calls;
+    attrstore_ref_triples_visit(m.get(), 4, 2, record_and_shift, &calls);
+    EXPECT_EQ(calls, (std::vector<Call>{{1, 7, 55}, {4, 55, 0}, {22, 5, 66}, {6, 66, 0}, {28, 3, 0}, {0, 0, 0}}));
+    calls.clear();
+    attrstore_ref_triples_visit(m.get(), 4, 2, record_and_shift, &calls);
+    EXPECT_EQ(calls, (std::vector<Call>{{1, 1007, 1055}, {4, 1055, 0}, {22, 1005, 1066}, {6, 1066, 0}, {28, 1003, 1000},
+                                        {0, 1000, 0}}));
+    model_free_all(m.get());
+}

@@ -158,3 +158,35 @@ TEST(Matrix, TransposeAndProductsMayAlias)
     math_mat_fill(f, 9, 0, 3);
     EXPECT_EQ(1, f[0]);
 }
+
+// Along the row of a zero pivot only an entry above 1e-8 may take its place: the first
+// one beyond the pivot column, found after the entries that count as zero. The exchanged
+// column is divided by it; none found makes the step fail.
+TEST(Matrix, GaussStepTakesTheFirstEntryAboveTheThreshold)
+{
+    struct Case {
+        double row0[3];
+        int taken;  // column exchanged into column 0, -1 for a singular step
+    } cases[] = {
+        {{0, 5e-9, 2}, 2}, {{0, 1e-8, 2}, 2},  {{0, 2e-8, 2}, 1}, {{1e-8, -3e-8, 0}, 1},
+        {{0, 1e-8, 0}, -1}, {{0, 5e-9, -5e-9}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row0[0] << ", " << c.row0[1] << ", " << c.row0[2]);
+        double w[9] = {c.row0[0], c.row0[1], c.row0[2], 1, 3, 7, 0, 5, 11}, inv[9];
+        const double a[9] = {w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8]};
+        math_mat_identity(inv, 3);
+        const int ok = math_mat_gauss_step(w, inv, 3, 0);
+        if (c.taken < 0) {
+            EXPECT_EQ(ok, 0);
+            continue;
+        }
+        ASSERT_EQ(ok, 1);
+        const double p = a[c.taken];
+        // Column 0 holds the taken column divided by it, the taken column the old column 0.
+        EXPECT_DOUBLE_EQ(w[0], 1);
+        EXPECT_DOUBLE_EQ(w[3], a[3 + c.taken] / p);
+        EXPECT_DOUBLE_EQ(w[6], a[6 + c.taken] / p);
+        EXPECT_DOUBLE_EQ(inv[c.taken * 3 + 0], 1 / p);
+    }
+}

@@ -146,3 +146,31 @@ TEST_F(Radius, PointsAtAnotherDepthInAFrontViewArePulledBackOntoTheModel)
     }
     EXPECT_EQ(seen, hint(std::sqrt(5000.0), 50, want[0].y, 50));
 }
+
+// In a top view of boxes 100 high a point delivered on the working plane (z 0) under a
+// top corner, after a first point at z 100, is moved onto the model point along the view
+// ray, the corner at z 100; a point at the first point's depth stays where it is, and so
+// does every point in an axonometric view.
+TEST_F(Radius, APointAtAnotherDepthIsPulledBackOntoTheModelAlongTheViewRay)
+{
+    struct Case {
+        int view;
+        Point3 cursor, delivered, want;
+    } cases[] = {
+        {1, {300, 100, 100}, {300, 100, 0}, {300, 100, 100}},  // the second box's corner
+        {1, {100, 0, 100}, {100, 0, 0}, {100, 0, 100}},
+        {1, {100, 0, 100}, {90, 0, 100}, {90, 0, 100}},        // at the first point's depth
+        {5, {100, 0, 100}, {100, 0, 0}, {100, 0, 0}},          // not a view along an axis
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view " << c.view << " at " << c.cursor.x << ", " << c.cursor.y);
+        set_view(c.view);
+        PickContext ctx = at(c.cursor);
+        Point3 q = c.delivered;
+        measure_radius_depth_pull_back(model, &ctx, 100, &q);
+        sel_pick_context_items_free(&ctx);
+        EXPECT_NEAR(q.x, c.want.x, 1e-9);
+        EXPECT_NEAR(q.y, c.want.y, 1e-9);
+        EXPECT_NEAR(q.z, c.want.z, 1e-9);
+    }
+}

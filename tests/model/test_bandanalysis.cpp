@@ -179,3 +179,47 @@ TEST_F(BandBoard, EdgeTextsFormatTheThicknessAsDecimals)
         }
     }
 }
+
+// A banded pair is put in spatial order along one axis: the first entry's edge start P
+// against the farthest corner Q of its face, swapped when P lies beyond Q. Along z the
+// order runs downwards (the sign is -1), along x and y upwards. Orientation 1 takes the
+// second axis, 0 and 2 the first.
+TEST_F(BandBoard, BandedPairsAreOrderedAlongTheirAxis)
+{
+    board(10, 4);
+    band({1}, u"Oak", 0.5, false);
+    // Entry 2 holds the board's front bottom edge (local points 1 to 2) on its front face,
+    // whose corner farthest from point 1 is local point 6; the coordinates compared come
+    // from the points handed in, not from the model.
+    struct Case {
+        int orientation, axis_a, axis_b;
+        Point3 p, q;
+        bool swapped;
+    } cases[] = {
+        {1, 2, 3, {0, 0, 0}, {0, 0, 1}, true},  // z: P below Q comes after it
+        {1, 2, 3, {0, 0, 1}, {0, 0, 0}, false},
+        {2, 3, 1, {0, 0, 0}, {0, 0, 1}, true},
+        {2, 3, 1, {0, 0, 1}, {0, 0, 0}, false},
+        {0, 2, 1, {0, 1, 0}, {0, 0, 0}, true},  // y: P beyond Q comes after it
+        {0, 2, 1, {0, 0, 0}, {0, 1, 0}, false},
+        {1, 3, 1, {1, 0, 0}, {0, 0, 0}, true},  // x
+        {2, 1, 3, {0, 0, 0}, {1, 0, 0}, false},
+    };
+    const int front_face = 6 + 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " axes " << c.axis_a << ", " << c.axis_b
+                                        << " swapped " << c.swapped);
+        BandingAnalysis r{};
+        r.orientation = c.orientation;
+        r.sides[0] = {E + 2, front_face, nullptr, 0, 0};  // outside the pair: never touched
+        r.sides[2] = {E + 1, front_face, nullptr, 0, 0};
+        r.sides[3] = {E + 3, front_face + 1, nullptr, 0, 0};
+        std::vector<Point3> pts(9, Point3{5, 5, 5});
+        pts[1] = c.p;
+        pts[6] = c.q;
+        model_banded_pair_order(&m, 2, &r, 2, c.axis_a, c.axis_b, pts.data(), int(pts.size()));
+        EXPECT_EQ(r.sides[2].edge, c.swapped ? E + 3 : E + 1);
+        EXPECT_EQ(r.sides[3].edge, c.swapped ? E + 1 : E + 3);
+        EXPECT_EQ(r.sides[0].edge, E + 2);
+    }
+}

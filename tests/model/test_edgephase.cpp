@@ -171,3 +171,32 @@ TEST(PlotPolylinePhases, ChainsRunOnUntilABendAGapOrAnotherLine)
     EXPECT_EQ(plot_polyline_phases_compute(&m, &line), -1);
     model_free_all(&m);
 }
+
+// Lines square to the first sign vector (143, 22, 26) take their sign from the second,
+// (26, -143, -22), and lines square to both from the third, (22, 26, -143). Each end keeps
+// the phase of its position along the line: the reversed edge swaps the pair.
+TEST_F(EdgePhase, LinesSquareToTheFirstSignVectorTakeTheNextOne)
+{
+    struct Case {
+        std::array<double, 3> v;
+        double sign;  // of the edge from the origin along v
+    } cases[] = {
+        {{0, 26, -22}, -1},          // 26 * 0 - 143 * 26 + 22 * 22 < 0
+        {{0, -26, 22}, +1},          // the same line the other way
+        {{3234, 3822, -21021}, +1},  // square to both: 22 vx + 26 vy - 143 vz > 0
+        {{-3234, -3822, 21021}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v[0] << ", " << c.v[1] << ", " << c.v[2]);
+        model_free_all(&m);
+        m = ProjectModel{};
+        build({{1, 2, 0, 0}, {3, 4, 0, 0}}, {{0, 0, 0}, c.v, c.v, {0, 0, 0}});
+        ASSERT_EQ(model_part_edge_data_ensure(&m, kPart), 0);
+        const double len = std::sqrt(c.v[0] * c.v[0] + c.v[1] * c.v[1] + c.v[2] * c.v[2]);
+        const auto forward = phases(1), back = phases(2);
+        EXPECT_NEAR(forward.first, 0, 1e-9);
+        EXPECT_NEAR(forward.second, c.sign * len, 1e-9);
+        EXPECT_NEAR(back.first, c.sign * len, 1e-9);
+        EXPECT_NEAR(back.second, 0, 1e-9);
+    }
+}

@@ -204,3 +204,18 @@ TEST_F(AnnotatedModel, RenumberingReachesTheAnnotationAndAlbumTables)
     EXPECT_EQ(sheet_entity(&m, 2, 1)->detail_source, 4);
     EXPECT_EQ(dim_record_get(&m, 0, 1)->section_id, 2);
 }
+
+// The text counter compares as unsigned: a value with the top bit set is above every
+// positive one, so it raises the counter and no positive value lowers it again.
+TEST(EntityKinds, TheTextCounterComparesUnsigned)
+{
+    ProjectModel m{};
+    m.annotation.text_count = 1;
+    struct Step {
+        int set, expect;
+    } steps[] = {{10, 10}, {-5, -5}, {20, -5}, {-3, -3}, {-4, -3}};
+    for (const Step& s : steps) {
+        model_entity_last_id_set(&m, 5, s.set);
+        EXPECT_EQ(model_entity_last_id(&m, 5), s.expect) << "after setting " << s.set;
+    }
+}

@@ -306,3 +306,27 @@ TEST_F(PartData, LinkRemovalClearsBothEnds)
     EXPECT_EQ(model_part_link(&m, 5)->kind, 0);
     EXPECT_EQ(model_part_link_count_get(&m), 1);
 }
+
+// Each workshop bit on its own, on the second of three parts: which ones draw a part
+// specially in the parts-list cells and which ones leave it out of the list.
+TEST(PartDataFlags, EachWorkshopBitDrawsSpeciallyOrExcludesAsItsMaskSays)
+{
+    struct Case {
+        int ws, special_b, excluded;
+    } cases[] = {
+        {0x1, 0, 0},    {0x2, 1, 1},     {0x4, 1, 1},     {0x8, 1, 1},     {0x10, 0, 0},    {0x40, 0, 1},
+        {0x80, 0, 0},   {0x100, 0, 1},   {0x200, 0, 0},   {0x400, 1, 1},   {0x800, 1, 1},   {0x1000, 0, 0},
+        {0x4002, 0, 1}, {0x8400, 0, 1},  {0x400002, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "flags 0x" << c.ws);
+        ProjectModel m{};
+        fix_build(&m, {FixPart{1, {}, {}}, FixPart{1, {}, {}}, FixPart{1, {}, {}}});
+        for (int p = 1; p <= 3; ++p) attr_part_workshop_flags_set(&m, p, p == 2 ? c.ws : 0x1, 0);
+        EXPECT_EQ(partdata_is_flagged_special_b(&m, 2, 0), c.special_b);
+        EXPECT_EQ(partdata_is_list_excluded(&m, 2, 0, 0), c.excluded);
+        EXPECT_EQ(partdata_is_flagged_special_b(&m, 3, 0), 0);
+        EXPECT_EQ(partdata_is_list_excluded(&m, 3, 0, 0), 0);
+        model_free_all(&m);
+    }
+}

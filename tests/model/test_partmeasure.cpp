@@ -144,14 +144,16 @@ TEST_F(Measure, LongestEdgeSkipsTheDiagonalOfAFlatFace)
 // An edge's position on a face is that of its point that comes first along the face's
 // winding, whichever way the edge is stored, in a hole as in the outline: the second
 // part's quad 4, 5, 6, 7 with its first side stored as (5, 4), and its face 8, 9, 10, 11
-// with the hole 12, 13, 14, whose closing side (12, 14) starts at the hole's last point.
+// with the hole 12, 13, 14, whose closing side (12, 14) starts at the hole's last point;
+// three more edges of the part cross face 3 or leave it.
 TEST_F(Measure, EdgePositionsFollowTheFacesWinding)
 {
     fix_build(&m,
               {FixPart{3, {{1, 2, 3}}, {{1, 2, 1, 0}}},
                FixPart{11,
                        {{4, 5, 6, 7}, {8, 9, 10, 11, -8, 12, 13, 14, -12}},
-                       {{5, 4, 2, 0}, {5, 6, 2, 0}, {12, 14, 3, 0}, {9, 10, 3, 0}, {1, 2, 0, 0}}}},
+                       {{5, 4, 2, 0}, {5, 6, 2, 0}, {12, 14, 3, 0}, {9, 10, 3, 0}, {1, 2, 0, 0}, {10, 12, 0, 0},
+                        {12, 6, 0, 0}, {6, 13, 0, 0}}}},
               {{0, 9, 0}, {10, 9, 0}, {0, 12, 0}, {0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}, {0, 0, 5},
                {9, 0, 5}, {9, 9, 5}, {0, 9, 5}, {3, 3, 5}, {6, 3, 5}, {6, 6, 5}});
     const struct {
@@ -162,6 +164,10 @@ TEST_F(Measure, EdgePositionsFollowTheFacesWinding)
         {3, 4, 8},  // the hole's closing side (14, 12)
         {3, 5, 2},  // (9, 10)
         {3, 6, 0},  // not on the face, and neither is its first point
+        // Not sides of the face: where the stored first point stands, if it is on the face.
+        {3, 7, 3},  // (10, 12) across the face
+        {3, 8, 6},  // (12, 6) from the hole's first point
+        {3, 9, 0},  // (6, 13): only the second point is on the face
     };
     for (const auto& r : rows)
         EXPECT_EQ(model_face_edge_position(&m, r.face, r.edge), r.position) << "face " << r.face << " edge " << r.edge;

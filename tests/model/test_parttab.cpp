@@ -1,7 +1,9 @@
 #include "model/parttab.h"
 
 #include "attributes/attrcol.h"
+#include "attributes/partprops.h"
 #include "core/list.h"
+#include "model/change.h"
 #include "model/edgetab.h"
 #include "model/facetab.h"
 #include "model/geomcache.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -291,4 +294,55 @@ TEST_F(PartTest, PenTwentyEdgesAndFaceIdsAreFoundInsideTheirPart)
     EXPECT_EQ(model_face_index_of_id(&model, 2, 9), 3);
     EXPECT_EQ(model_face_index_of_id(&model, 0, 9), 1);
     EXPECT_EQ(model_face_index_of_id(&model, 1, 7), 0);
+}
+
+namespace {
+
+std::vector<std::pair<int, int32_t>> g_part_notes;  // (part, flags) per observer call
+
+void note_part(ProjectModel*, int, const IntList* indexes, int32_t* flags, void*)
+{
+    for (int k = 1; k <= indexes->count; ++k) g_part_notes.push_back({indexes->items[k], *flags});
+}
+
+}  // namespace
+
+// A registered append marks the part for the workshop, takes the default material when
+// both the caller and the option ask for it, and reports the part as created with a
+// material; an unregistered append does none of that.
+TEST_F(PartTest, RegisteredAppendSetsWorkshopFlagDefaultMaterialAndNotifies)
+{
+    struct Case {
+        int register_part, with_default, option;
+        int workshop;  // 1: the flags column is made and holds 1
+        const char16_t* material;
+        bool notified;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, u"Oak", true}, {1, 0, 1, 1, u"", true}, {1, 1, 0, 1, u"", true}, {0, 1, 1, 0, u"", false},
+    };
+    int32_t mask = -1;
+    ASSERT_EQ(change_observer_subscribe(&model, 4, &mask, note_part, nullptr), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "register " << c.register_part << " with default " << c.with_default
+                                        << " option " << c.option);
+        model_free_all(&model);
+        model = ProjectModel{};
+        model.options.default_material_flag = c.option;
+        std::u16string(u"Oak").copy(model.options.default_material_name, 3);
+        // A part before the tested one: the flags and the notification are the new part's.
+        ASSERT_EQ(model_part_append(&model, 0, 0, 1, 0), 1);
+        g_part_notes.clear();
+        ASSERT_EQ(model_part_append(&model, c.register_part, c.with_default, 1, 0), 2);
+        // The flags column is made by the registered append (a missing one reads 1).
+        EXPECT_EQ(model.part_props.workshop.items != nullptr, c.workshop == 1);
+        EXPECT_EQ(attr_part_workshop_flags_get(&model, 2), 1);
+        EXPECT_EQ(std::u16string(attr_part_material_name_get(&model, 2)), c.material);
+        EXPECT_EQ(std::u16string(attr_part_material_name_get(&model, 1)), u"");
+        if (c.notified)
+            EXPECT_EQ(g_part_notes, (std::vector<std::pair<int, int32_t>>{{2, 0x200001}}));
+        else
+            EXPECT_TRUE(g_part_notes.empty());
+    }
+    change_observer_unsubscribe(&model, 4, &mask, note_part, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "model/facetab.h"
 #include "album/sheetentget.h"
 #include "album/sheetlabel.h"
+#include "model/entityids.h"
 #include "model/partrange.h"
 #include "model/fileref.h"
 #include "model/userref.h"
@@ -571,4 +572,40 @@ TEST(RefVisitHatch, LoadedRecordsAreVisited)
         EXPECT_EQ(hatch_face_def_get(&m, 1), 0);
         model_free_all(&m);
     }
+}
+
+// A reference to a point, edge, face or reference point marks the part that owns it, found
+// by the owner id the reference carries; a top-level kind is found by the value itself.
+// The parts' ids are not their indexes, so an id read as the other one finds nothing.
+TEST(RefClosure, ChildKindReferencesMarkTheirOwnerById)
+{
+    ProjectModel m{};
+    fix_build(&m, {FixPart{1, {}, {}}, FixPart{1, {}, {}}, FixPart{1, {}, {}}});
+    for (int p = 1; p <= 3; ++p) ASSERT_EQ(model_entity_id_set(&m, 4, p, 500 + p), 0);
+    struct Case {
+        int kind, value, owner_id;
+        int marked;  // the part index marked, 0 for none
+    } cases[] = {
+        {1, 2, 503, 3},    // a point of part 3
+        {3, 1, 502, 2},    // a face of part 2
+        {16, 3, 503, 3},   // a reference point of part 3
+        {2, 503, 0, 0},    // an edge without its owner id
+        {4, 502, 0, 2},    // a part by its own id
+        {4, 2, 503, 0},    // a part id that names no part
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << k.kind << " value " << k.value << " owner " << k.owner_id);
+        RefClosure c{};
+        EXPECT_EQ(model_closure_visit_cb(&m, k.kind, k.value, k.owner_id, &c), k.value);
+        std::vector<int> marked;
+        for (int p = 1; p <= 3; ++p)
+            if (c.marks[4] && c.marks[4][p] == -1) marked.push_back(p);
+        EXPECT_EQ(marked, k.marked ? std::vector<int>{k.marked} : std::vector<int>{});
+        ASSERT_EQ(c.stack_count, k.marked ? 1 : 0);
+        if (k.marked) {
+            EXPECT_EQ(c.stack[0].index, k.marked);
+        }
+        model_closure_free(&c);
+    }
+    model_free_all(&m);
 }

@@ -3,6 +3,7 @@
 #include "attributes/attrcol.h"
 #include "core/list.h"
 #include "model/groupfix.h"
+#include "model/parttab.h"
 #include "support/failalloc.h"
 
 #include <gtest/gtest.h>
@@ -113,5 +114,30 @@ TEST_F(SelGroups, AFailedAllocationFreesTheOutput)
         EXPECT_LT(rc, 0) << k;
         EXPECT_EQ(out.count, 0) << k;
         EXPECT_EQ(out.items, nullptr) << k;
+    }
+}
+
+// A listed part outside every group counts for no group: the groups of the other listed
+// parts are complete or not as they would be without it.
+TEST_F(SelGroups, UngroupedPartsInTheListCountForNoGroup)
+{
+    ASSERT_EQ(model_part_append(&m, 1, 0, 1, 0), 6);  // in no group
+    struct Row {
+        std::vector<int> parts;
+        int with_objects;
+        std::vector<int> complete;
+    } rows[] = {
+        {{6, 3, 4}, 0, {2}},
+        {{3, 6, 4}, 1, {3, 2}},
+        {{1, 2, 6, 3, 4}, 0, {1, 4, 3, 2}},
+        {{6}, 0, {}},
+    };
+    for (const Row& r : rows) {
+        set(&in_parts, r.parts), set(&in_objects, {});
+        list_clear(&out);
+        const int rc = r.with_objects ? ui2_selection_complete_groups_with_objects(&m, &out, &in_parts, &in_objects)
+                                      : ui2_selection_complete_groups(&m, &out, &in_parts);
+        EXPECT_EQ(rc, 0) << testing::PrintToString(r.parts);
+        EXPECT_EQ(items(out), r.complete) << testing::PrintToString(r.parts);
     }
 }

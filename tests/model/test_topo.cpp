@@ -224,3 +224,36 @@ TEST_F(TopoTest, FrontFacingAgainstTheEye)
     EXPECT_EQ(model_face_is_front(&model, 2, F + 2, above), 0);  // no vertices
     EXPECT_EQ(model_face_is_front(&model, 1, 1, below), 1);
 }
+
+// Chains that do not close. A path whose first edge lies in its middle grows one way,
+// finds nothing, flips and grows on from the other end; being open it is then turned so
+// that its first edge index is below its second. A lone edge beside an unconnected one
+// flips without growing and is turned back, so its points keep the edge's order.
+TEST_F(TopoTest, OpenChainsFlipOnceAndComeBackInTheirOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<FixEdge> edges;
+        int result;
+        std::vector<int> chain, points;  // within part 2, from 1
+    } cases[] = {
+        {"path from its middle", {{2, 3, 0, 0}, {1, 2, 0, 0}, {3, 4, 0, 0}}, 0, {3, 1, 2}, {4, 3, 2, 1}},
+        {"path from its start", {{1, 2, 0, 0}, {2, 3, 0, 0}, {3, 4, 0, 0}}, 0, {1, 2, 3}, {1, 2, 3, 4}},
+        {"two edges, the second before the first", {{2, 3, 0, 0}, {1, 2, 0, 0}}, 0, {1, 2}, {3, 2, 1}},
+        {"a lone edge beside another", {{1, 2, 0, 0}, {3, 4, 0, 0}}, 1, {1}, {1, 2}},
+        {"a path beside another edge", {{1, 2, 0, 0}, {2, 3, 0, 0}, {5, 6, 0, 0}}, 1, {1, 2}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_free_all(&model);
+        list_intlists_free(&loops);
+        build({6, {}, c.edges});
+        EXPECT_EQ(model_part_edge_loops(&model, 2, &list, &loops, 0), c.result);
+        ASSERT_EQ(loops.count, 1);
+        std::vector<int> chain, points;
+        for (int e : loop(1)) chain.push_back(e - E);
+        for (int p : items(list)) points.push_back(p - P);
+        EXPECT_EQ(chain, c.chain);
+        EXPECT_EQ(points, c.points);
+    }
+}

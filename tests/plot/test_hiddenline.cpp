@@ -19,6 +19,7 @@
 #include "model/facetab.h"
 #include "model/edgetab.h"
 #include "model/model.h"
+#include "model/partappend.h"
 #include "model/parttab.h"
 #include "model/pointtab.h"
 #include "support/failalloc.h"
@@ -386,4 +387,58 @@ TEST_F(HiddenLines, ARayQueryPassesOverTheFaceThroughThePoint)
                 << r.what << (v ? ", axonometric" : ", front");
         }
     hidden_scratch_free(&scratch);
+}
+
+// A part that is not closed hides what lies behind it too: a single quad (an open part,
+// each of its edges has one face) between the eye and the top front edge of a box. Facing
+// the eye it hides the edge over its width, its rim cutting the edge; facing away it
+// hides nothing, as a back face never does.
+TEST_F(HiddenLines, ASingleQuadInFrontHidesTheEdgeBehindItWhenItFacesTheEye)
+{
+    for (const bool facing : {true, false}) {
+        SCOPED_TRACE(facing ? "facing the eye" : "facing away");
+        ProjScene s;
+        s.add_box({0, 200, 0}, {600, 100, 300});
+        load(s);
+        const int quad = model_part_append_empty(model);
+        ASSERT_EQ(quad, 2);
+        const double corners[4][3] = {{250, 100, -50}, {350, 100, -50}, {350, 100, 500}, {250, 100, 500}};
+        int32_t refs[5] = {0};
+        for (int k = 0; k < 4; ++k) {
+            const int c = facing ? k : 3 - k;
+            refs[k + 1] = model_part_point_append(model, 0, corners[c][0], corners[c][1], corners[c][2], 0);
+            ASSERT_GT(refs[k + 1], 0);
+        }
+        const int face = model_part_face_append(model, quad, 4, refs);
+        ASSERT_GT(face, 0);
+        for (int k = 1; k <= 4; ++k) ASSERT_GT(model_edge_append(model, quad, refs[k], refs[k % 4 + 1], face, 0), 0);
+        model_last_part_close(model);
+
+        compute(front_view());
+        std::vector<Piece> got = pieces(box_edge(model, 0, 5, 6));
+        std::sort(got.begin(), got.end(), [](const Piece& a, const Piece& b) {
+            return std::min(a.t0, a.t1) < std::min(b.t0, b.t1);
+        });
+        ASSERT_FALSE(got.empty());
+        double hidden = 0;
+        for (const Piece& p : got) {
+            const double lo = std::min(p.t0, p.t1), hi = std::max(p.t0, p.t1);
+            if (p.visible) continue;
+            hidden += hi - lo;
+            EXPECT_NEAR(lo, 250.0 / 600, 1e-9);
+            EXPECT_NEAR(hi, 350.0 / 600, 1e-9);
+        }
+        EXPECT_NEAR(hidden, facing ? 100.0 / 600 : 0, 1e-9);
+        if (facing) {
+            ASSERT_EQ(got.size(), 3u);
+            EXPECT_TRUE(got[0].visible);
+            EXPECT_FALSE(got[1].visible);
+            EXPECT_TRUE(got[2].visible);
+        }
+        // The quad's own edges are in front of everything.
+        for (int e = model_part_first_edge(model, quad); e <= model_part_last_edge(model, quad); ++e)
+            for (const Piece& p : pieces(e)) EXPECT_TRUE(p.visible) << "quad edge " << e;
+        hidden_line_result_free(&result);
+        result = HiddenLineResult{};
+    }
 }

@@ -1,6 +1,7 @@
 // Printing: where sheets land on the pages (cells, turns, zoom), the document's pages
 // and name, printer failures, and the printer device's pens, clips, pictures and raster
 // decision, drawn onto cairo image surfaces.
+#include "album/albumsheet.h"
 #include "album/plistfix.h"
 #include "album/sheetentget.h"
 #include "album/sheetlist.h"
@@ -325,6 +326,16 @@ TEST_F(PrintJob, AFixedZoomStartsAtThePapersCornerAnAutomaticOneAtThePrintableAr
     EXPECT_LE(fitted.y1, 228);
     EXPECT_LT(fitted.x0, 20 + whole.x0);
     EXPECT_GT(fitted.y1, 228 - (248 - whole.y1));
+    // The drawing area fitted into the printable area's 311 x 208 pixels: the whole picture
+    // scaled by that zoom about the printable area's corner, every side of it.
+    double w = 0, h = 0;
+    sheet_drawing_size(m, 1, &w, &h);
+    const double zoom = std::min(311.0 / 30 * 1016 / w, 208.0 / 30 * 1016 / h);
+    ASSERT_LT(zoom, 0.99);
+    EXPECT_NEAR(fitted.x0, 20 + zoom * whole.x0, 1.5);
+    EXPECT_NEAR(fitted.x1, 20 + zoom * whole.x1, 1.5);
+    EXPECT_NEAR(fitted.y0, 228 - zoom * (248 - whole.y0), 1.5);
+    EXPECT_NEAR(fitted.y1, 228 - zoom * (248 - whole.y1), 1.5);
 }
 
 TEST_F(PrintJob, APrinterFailureStopsTheDocument)

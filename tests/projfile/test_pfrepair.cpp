@@ -15,6 +15,7 @@
 #include "model/grouptab.h"
 #include "model/options.h"
 #include "model/partrange.h"
+#include "model/pointtab.h"
 #include "model/refpoint.h"
 #include "model/worldtab.h"
 #include "pftest.h"
@@ -667,4 +668,30 @@ TEST(PfRepair, DamageAcrossSliceBoundariesOfALargeProject)
     EXPECT_EQ(f1, second - 1);
     EXPECT_EQ(f2, 0);
     expect_repaired(m);
+}
+
+// The part that gathers unowned points is a new part like any other: it lies in the
+// current design world, whichever world the parts before it lie in.
+TEST(PfRepair, ThePartForUnownedPointsLiesInTheCurrentWorld)
+{
+    PfClean clean;
+    PfModel m;
+    ProjWriter w = points_file(10, {{1, 4}, {5, 10}});
+    w.int32s("MANY_WLD_OWN_PID", {5, 6});
+    w.int32s("PART_MANY_WLD_PID", {5, 5});
+    ASSERT_EQ(pf_load(m, w), 0);
+    ASSERT_EQ(model_world_count(m), 2);
+    ASSERT_EQ(model_part_count(m), 2);
+    const int first = model_world_id(m, 1), second = model_world_id(m, 2);
+    ASSERT_NE(second, 0);
+    // Two points come after the last part's.
+    ASSERT_GE(model_point_table_grow(m, 14), 0);
+    model_point_count_set(m, 12);
+    m->options.current_world = second;
+    ASSERT_EQ(projfile_collect_unowned(m), 0);
+    ASSERT_EQ(model_part_count(m), 3);
+    EXPECT_EQ(model_part_first_point(m, 3), 11);
+    EXPECT_EQ(attr_part_world_get(m, 3), second);
+    EXPECT_EQ(attr_part_world_get(m, 2), first);
+    EXPECT_EQ(attr_part_world_get(m, 1), first);
 }

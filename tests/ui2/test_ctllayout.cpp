@@ -286,3 +286,28 @@ TEST(ControlListLayout, GroupWithoutEndClosesAtTheListsEnd)
     EXPECT_EQ(g.at(hidden).row, 0xffff);
     EXPECT_GT(g.list.computed_w, 0);
 }
+
+// The gap below a control follows from the control under it, read from the rows of the
+// layout before: a label over a control in its column keeps the label gap (3), a radio
+// button over a further radio button the related gap (4); any other pair keeps the wide
+// gap (7). The first layout knows no rows yet, so the classes show from the second on.
+TEST(ControlListLayout, LabelsAndRadiosBelowTakeTheCloseGaps)
+{
+    struct Case {
+        int upper, lower, gap;
+    } cases[] = {
+        {CTL_LABEL, CTL_EDIT, 3},       {CTL_RADIO_FIRST, CTL_RADIO, 4}, {CTL_RADIO, CTL_RADIO, 4},
+        {CTL_RADIO, CTL_RADIO_FIRST, 7}, {CTL_TEXT, CTL_EDIT, 7},        {CTL_RADIO_TOGGLE, CTL_RADIO, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.upper << " over kind " << c.lower);
+        Grid g;
+        const int head = g.add(CTL_TEXT, 1, 1, 20, 10, 8);
+        const int upper = g.add(c.upper, 1, 1, 20, 10, 8), lower = g.add(c.lower, 1, 1, 20, 12, 9);
+        g.layout();
+        EXPECT_EQ(g.at(lower).y, g.at(upper).y + 10 + 7);
+        g.layout();
+        EXPECT_EQ(g.at(upper).y, g.at(head).y + 10 + 7);
+        EXPECT_EQ(g.at(lower).y, g.at(upper).y + 10 + c.gap);
+    }
+}

@@ -7,6 +7,8 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "model/fileref.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-// A finished request as a worker would post it, with a 2 x 2 picture.
+// A finished request as a worker would post it, with a 2 x 2 picture of one colour.
 void deliver_item(Ui2Preview* preview, const ThumbItem& request)
 {
     ThumbItem* item = nullptr;
@@ -26,7 +28,8 @@ void deliver_item(Ui2Preview* preview, const ThumbItem& request)
     item->picture->refs = 1;
     item->picture->width = item->picture->bitmap_width = 2;
     item->picture->height = item->picture->bitmap_height = 2;
-    item->picture->rgba.assign(16, 200);
+    // Each pixel (200, 40, 90) and opaque: the channels show in their places.
+    for (int k = 0; k < 4; ++k) item->picture->rgba.insert(item->picture->rgba.end(), {200, 40, 90, 255});
     auto* event = new wxThreadEvent(UI2_EVT_THUMBNAIL_DONE);
     event->SetInt(0);
     event->SetPayload(item);
@@ -58,6 +61,13 @@ void deliver_record(Ui2Preview* preview, const std::vector<uint8_t>& record, int
     request.width = w;
     request.height = h;
     deliver_item(preview, request);
+}
+
+// Pixel for pixel (wxImage::IsSameAs compares only whether two images share their data).
+bool same_pixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() &&
+           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3) == 0;
 }
 
 }  // namespace
@@ -96,7 +106,7 @@ TEST(Preview, MissingFileAndResultsForAnOldSizeOrSource)
     const wxImage shown = preview->Render().ConvertToImage();
     EXPECT_EQ(shown.GetRed(2, 75), 0);
     EXPECT_EQ(shown.GetRed(100, 75), 200);
-    EXPECT_FALSE(shown.IsSameAs(missing));
+    EXPECT_FALSE(same_pixels(shown, missing));
     preview->ShowNothing();
     EXPECT_EQ(preview->picture(), nullptr);
     frame->Destroy();
@@ -119,6 +129,9 @@ TEST(Preview, FileReferencesLibraryMaterialsAndRecords)
     ASSERT_EQ(fileref_append(m, &without_url, 1), 0);
     preview->ShowFileRef(m, fileref_id_from_index(m, with_url));
     EXPECT_EQ(preview->status(), -8006);
+    const wxImage ref_missing = preview->Render().ConvertToImage();
+    preview->ShowFile(u"/nonexistent-folder/wood.png");
+    EXPECT_TRUE(same_pixels(preview->Render().ConvertToImage(), ref_missing)) << "drawn as a missing file is";
 
     // A reference without a local path drops the source but keeps the picture shown.
     const std::u16string path = u"/tmp/wood.png";
@@ -130,13 +143,23 @@ TEST(Preview, FileReferencesLibraryMaterialsAndRecords)
     const OmSharedBitmap* kept = preview->picture();
     deliver(preview, path.c_str(), 80);  // the old source's result no longer counts
     EXPECT_EQ(preview->picture(), kept);
+    {
+        // Still on the screen: the square picture between black bars.
+        const wxImage shown = preview->Render().ConvertToImage();
+        EXPECT_EQ(shown.GetRed(60, 40), 200);
+        EXPECT_EQ(shown.GetGreen(60, 40), 40);
+        EXPECT_EQ(shown.GetBlue(60, 40), 90);
+        EXPECT_EQ(shown.GetRed(2, 40), 0);
+    }
 
     // A library that cannot be read, a text without a material name.
     preview->ShowLibraryMaterial(u"/nonexistent-folder/woods.ommat/Oak");
     EXPECT_LT(preview->status(), 0);
     EXPECT_EQ(preview->picture(), nullptr);
+    EXPECT_NE(preview->Render().ConvertToImage().GetRed(60, 40), 200) << "the old picture is gone from the screen";
     preview->ShowLibraryMaterial(u"Oak");
     EXPECT_EQ(preview->status(), -8003);
+    EXPECT_FALSE(same_pixels(preview->Render().ConvertToImage(), ref_missing)) << "another failure reads otherwise";
 
     // A record is drawn at the exact client size; a late result for the old size is
     // dropped, and the picture shown stays while the new one is made.
@@ -147,6 +170,19 @@ TEST(Preview, FileReferencesLibraryMaterialsAndRecords)
     ASSERT_NE(preview->picture(), nullptr);
     EXPECT_EQ(preview->picture()->bitmap_width, 120);
     EXPECT_EQ(preview->picture()->bitmap_height, 80);
+    {
+        // Shown pixel for pixel, not scaled.
+        const OmSharedBitmap* p = preview->picture();
+        const wxImage shown = preview->Render().ConvertToImage();
+        ASSERT_EQ(shown.GetWidth(), 120);
+        ASSERT_GE(p->rgba.size(), size_t(120 * 80 * 4));
+        for (auto [x, y] : {std::pair{0, 0}, {119, 0}, {60, 40}, {0, 79}, {119, 79}, {31, 67}}) {
+            const uint8_t* px = &p->rgba[(size_t(y) * 120 + size_t(x)) * 4];
+            EXPECT_EQ(shown.GetRed(x, y), px[0]) << x << ", " << y;
+            EXPECT_EQ(shown.GetGreen(x, y), px[1]) << x << ", " << y;
+            EXPECT_EQ(shown.GetBlue(x, y), px[2]) << x << ", " << y;
+        }
+    }
     const OmSharedBitmap* first = preview->picture();
     preview->SetSize(0, 0, 160, 90);
     EXPECT_EQ(preview->picture(), first);
@@ -157,6 +193,7 @@ TEST(Preview, FileReferencesLibraryMaterialsAndRecords)
     settle();
     ASSERT_NE(preview->picture(), nullptr);
     EXPECT_EQ(preview->picture()->bitmap_width, 160);
+    EXPECT_EQ(preview->Render().ConvertToImage().GetWidth(), 160);
     frame->Destroy();
     WxSession::pump(3);
 }
