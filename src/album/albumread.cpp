@@ -196,6 +196,16 @@ void damaged_sheet_keep(ProjectModel* model, int sheet)
     out[k] = 0;
 }
 
+bool paper_fits(double side) { return side > 0 && side <= ALBUM_PAPER_MAX; }
+
+// The read album's stored extents, and its last sheet shown.
+void finish(ProjectModel* model, int last)
+{
+    album_extents_mark_valid(model);
+    album_text_extents_store(model);
+    sheet_make_current(model, last);
+}
+
 }  // namespace
 
 const char16_t* album_damaged_sheet_name(ProjectModel* model) { return model->album.damaged_sheet_name; }
@@ -227,17 +237,22 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
         rc = album_read_blocks(stream, model, n, positions, points_per_dim, upgraded, reader);
         if (rc == kAlbumEmptied) return -1;
         // The paper is the frame of everything on a sheet: without a size the plot view
-        // and the printed page stay blank.
-        for (int s = 1; s <= n; ++s)
-            for (double side : sheet_get(model, s)->paper)
-                if (!(side > 0 && side <= ALBUM_PAPER_MAX)) {
-                    damaged_sheet_keep(model, s);
-                    album_free(model);
-                    return ALBUM_READ_CORRUPT;
-                }
+        // and the printed page stay blank. Such a sheet is left out, the others stay;
+        // the first one left out names the damage.
+        bool damaged = false;
+        for (int s = n; s >= 1; --s) {
+            const double* paper = sheet_get(model, s)->paper;
+            if (paper_fits(paper[0]) && paper_fits(paper[1])) continue;
+            damaged_sheet_keep(model, s);
+            album_sheet_delete(model, s);
+            damaged = true;
+        }
+        if (damaged) {
+            if (sheet_count(model) == 0) album_free(model);
+            else finish(model, sheet_count(model));
+            return ALBUM_READ_CORRUPT;
+        }
     }
-    album_extents_mark_valid(model);
-    album_text_extents_store(model);
-    sheet_make_current(model, n);
+    finish(model, n);
     return rc < 0 ? -1 : 0;
 }

@@ -151,9 +151,6 @@ void sheet_slot_clear(ProjectModel* model, int sheet)
     if (t.sheets && sheet >= 0 && sheet <= t.sheets_last) sheet_record_clear(&t.sheets[sheet]);
 }
 
-namespace {
-
-// Clears the sheet, closes its gap and lowers the count.
 void album_sheet_delete(ProjectModel* model, int sheet)
 {
     AlbumTables& t = tab(model);
@@ -162,8 +159,6 @@ void album_sheet_delete(ProjectModel* model, int sheet)
     sheet_slot_clear(model, t.sheet_count);
     if (t.sheet_count > 0) --t.sheet_count;
 }
-
-}  // namespace
 
 // From the last sheet down, so no deletion moves a later sheet.
 void album_free(ProjectModel* model)

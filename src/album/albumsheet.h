@@ -67,6 +67,8 @@ int sheet_entity_zero_init(ProjectModel* model, int sheet, int world);
 // as its block width.
 void sheet_entity_init(ProjectModel* model, int sheet, int entity, double scale, int frame_flags, int world);
 void album_sheet_clear(ProjectModel* model, int sheet);
+// Clears the sheet, closes its gap (the later sheets move down one) and lowers the count.
+void album_sheet_delete(ProjectModel* model, int sheet);
 // Whole-record moves and zeroing: the source of a move is zeroed, so what it owned
 // belongs to the destination alone. The slot is cleared by array index, counted or not.
 void sheet_record_move(AlbumSheet* destination, AlbumSheet* source);

@@ -247,15 +247,21 @@ struct ServerPagesPerSide {
 
     // The settings the printer runs with: the toolkit puts those of its print operation
     // in their place when the job is done.
-    GtkPrintSettings* config() const
+    GtkPrintSettings* config() const { return config_of(data); }
+    static GtkPrintSettings* config_of(wxPrintDialogData* d)
     {
-        auto* native = static_cast<wxGtkPrintNativeData*>(data->GetPrintData().GetNativeData());
+        auto* native = static_cast<wxGtkPrintNativeData*>(d->GetPrintData().GetNativeData());
         return native ? native->GetPrintConfig() : nullptr;
+    }
+    static int asked_of(wxPrintDialogData* d)
+    {
+        GtkPrintSettings* c = config_of(d);
+        return c ? gtk_print_settings_get_number_up(c) : 1;
     }
     ServerPagesPerSide(wxPrintDialogData* d, const PrintSettings& chosen) : data(d), settings(chosen)
     {
         GtkPrintSettings* c = config();
-        asked = c ? gtk_print_settings_get_number_up(c) : 1;
+        asked = asked_of(d);
         if (asked <= 1) return;
         const GtkPageOrientation o = gtk_print_settings_get_orientation(c);
         const GtkNumberUpLayout layout = gtk_print_settings_get_number_up_layout(c);
@@ -313,9 +319,25 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
     case PRINT_DEST_UNKNOWN: return PRINT_ERR_NO_PRINTER;
     default: break;
     }
-    const wxString name = doc_name(model, sheets);
+    // A range names the pages as the program lays them out; a printer given none of them
+    // would print nothing without a word.
+    std::vector<int> chosen = sheets;
+    if (pages && pages->count > 0) {
+        std::vector<int> first, last;
+        const int n = print_sheet_page_spans(model, data, sheets, settings, &first, &last);
+        if (n < 0) return n;
+        if (!print_range_names_page(pages, n)) return PRINT_NO_PAGE;
+        // The server's pages per side compose those pages: the sheets named go onto the
+        // paper together, every composed page printed.
+        if (ServerPagesPerSide::asked_of(data) > 1) {
+            chosen = print_sheets_named(pages, sheets, first, last);
+            if (chosen.empty()) return PRINT_NO_PAGE;
+            pages = nullptr;
+        }
+    }
+    const wxString name = doc_name(model, chosen);
     ServerPagesPerSide nup(data, settings);
-    SheetPrintout printout(model, name, sheets, nup.settings, pages);
+    SheetPrintout printout(model, name, chosen, nup.settings, pages);
     wxPrinter printer(data);
     bool printed = false;
     {
@@ -324,7 +346,7 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
         printed = printer.Print(nullptr, &printout, false);
         f.reason = reason_of(log.text);
     }
-    if (printout.status() >= 0 && printout.pages_shown() == 0) return 1;  // the range chose no page
+    if (printout.status() >= 0 && printout.pages_shown() == 0) return PRINT_NO_PAGE;
     return print_result(printout, printed                                                ? UI2_PRINT_OK
                                   : wxPrinter::GetLastError() == wxPRINTER_ERROR ? UI2_PRINT_FAILED
                                                                                  : UI2_PRINT_CANCEL);
@@ -394,6 +416,11 @@ int print_cmd(ProjectModel* model, int, CmdArg*)
         // One message that names the file or the printer and says why.
         dlg_message_text_show(print_failure_text(r, failure).c_str(), 0, 0, nullptr);
         return r;
+    }
+    if (r == PRINT_NO_PAGE) {
+        dlg_message_text_show(u"The pages chosen name no page of the sheets printed. Nothing was printed.", 0, 0,
+                              nullptr);
+        return 0;
     }
     if (r > 0) {  // nothing to print
         app_prompt_clear();

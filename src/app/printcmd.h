@@ -30,8 +30,9 @@ struct PrintFailure {
 int print_result_code(int job_status, int dialog_result);
 
 // Prints the chosen pages (null: all) of the sheets on the data's printer without a
-// dialog (the toolkit's file printer: into its file): 0, 1 when the toolkit cancelled or
-// no page was chosen, PRINT_ERR_NO_SERVER or PRINT_ERR_NO_PRINTER before anything
+// dialog (the toolkit's file printer: into its file): 0, 1 when the toolkit cancelled,
+// PRINT_NO_PAGE when the range names no printed page (counted as the program lays the
+// pages out, before a print server's pages per side compose them), PRINT_ERR_NO_SERVER or PRINT_ERR_NO_PRINTER before anything
 // printed, PRINT_ERR_FILE when the file could not be written, or the job's negative code
 // after a printer failure; failure (may be null) says where and why.
 int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include <wx/cmndata.h>
 #include <wx/gtk/print.h>
@@ -91,7 +92,43 @@ void paper_points(const wxPrintData& print, double* w, double* h)
     if ((print.GetOrientation() == wxLANDSCAPE) != (*w > *h)) std::swap(*w, *h);
 }
 
+// Counts the pages the job starts and where each sheet's pages run.
+struct PageCount {
+    int pages = 0;
+    std::vector<int>* first;
+    std::vector<int>* last;
+};
+
 }  // namespace
+
+int print_sheet_page_spans(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
+                           const PrintSettings& settings, std::vector<int>* first, std::vector<int>* last)
+{
+    first->clear(), last->clear();
+    double w = 0, h = 0;
+    paper_points(data->GetPrintData(), &w, &h);
+    cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    cairo_t* cr = cairo_create(scratch);
+    PageCount count{0, first, last};
+    PrintTarget t{};
+    t.cr = cr;
+    t.dpi_x = t.dpi_y = FILE_DPI;
+    t.physical_w = t.printable_w = w / 72 * FILE_DPI;
+    t.physical_h = t.printable_h = h / 72 * FILE_DPI;
+    t.user = &count;
+    t.start_doc = [](PrintTarget*, const char16_t*) { return 0; };
+    t.start_page = [](PrintTarget* p) { return ++static_cast<PageCount*>(p->user)->pages, 0; };
+    t.end_page = [](PrintTarget*) { return 0; };
+    t.end_doc = [](PrintTarget*) { return 0; };
+    t.sheet_mark = [](PrintTarget* p, int done) {
+        auto* c = static_cast<PageCount*>(p->user);
+        (done ? c->last : c->first)->push_back(c->pages);
+    };
+    const int r = print_job(model, &t, sheets.data(), int(sheets.size()), settings);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return r < 0 ? r : count.pages;
+}
 
 bool print_file_printer_name(const wxString& printer)
 {
@@ -188,7 +225,7 @@ int print_file_write(ProjectModel* model, wxPrintDialogData* data, const std::st
     cairo_surface_destroy(d.scratch);
     errno = 0;
     if (std::fclose(d.file) != 0 && !d.error) d.error = errno ? errno : EIO;
-    if (r == 0 && d.shown == 0) r = 1;  // the range chose no printed page
+    if (r == 0 && d.shown == 0) r = PRINT_NO_PAGE;
     if (d.error) r = PRINT_ERR_FILE;
     if (r == PRINT_ERR_FILE && error_number) *error_number = d.error;
     // A stopped document is no document: nothing half written stays behind.

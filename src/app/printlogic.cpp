@@ -80,3 +80,24 @@ int print_page_shown(const PrintPageChoice* choice, int recorded, int page)
         if (print_page_chosen(choice, i + 1) && ++seen == page) return i;
     return -1;
 }
+
+bool print_range_names_page(const PrintPageChoice* choice, int pages)
+{
+    for (int p = 1; p <= pages; ++p)
+        if (print_page_chosen(choice, p)) return true;
+    return false;
+}
+
+std::vector<int> print_sheets_named(const PrintPageChoice* choice, const std::vector<int>& sheets,
+                                    const std::vector<int>& first, const std::vector<int>& last)
+{
+    std::vector<int> named;
+    for (size_t k = 0; k < sheets.size() && k < first.size() && k < last.size(); ++k)
+        for (int p = first[k]; p <= last[k]; ++p)
+            if (print_page_chosen(choice, p)) {
+                named.push_back(sheets[k]);
+                break;
+            }
+    return named;
+}
+

@@ -3,6 +3,7 @@
 // and whether OK can be pressed.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct ProjectModel;
 struct PrintSettings;
@@ -58,6 +59,15 @@ bool print_page_chosen(const PrintPageChoice* choice, int page);
 // page fits the sheets into their cells, upright and centred, as the program's own choice
 // does; down_first takes the cells column by column. Other counts change nothing.
 void print_server_nup_fold(PrintSettings* settings, int pages_per_side, bool landscape, bool down_first);
+// Whether the choice names one of the document's pages 1..pages.
+bool print_range_names_page(const PrintPageChoice* choice, int pages);
+// The sheets whose pages a range names, in their order: the printed pages of sheet k run
+// from first[k] to last[k] (1-based, as counted when every page holds what the program
+// itself lays out). A print server's "pages per side" composes these pages: the range
+// the user typed counts them, not the composed ones.
+std::vector<int> print_sheets_named(const PrintPageChoice* choice, const std::vector<int>& sheets,
+                                    const std::vector<int>& first, const std::vector<int>& last);
+
 // The printed page (0-based, of recorded) that a printer's page shows: the printer is given
 // the chosen pages only, numbered from 1. -1 when page is not one of them.
 int print_page_shown(const PrintPageChoice* choice, int recorded, int page);

@@ -166,8 +166,10 @@ int ogl2_texture_from_bitmap(const uint8_t* pixels, const ImageInfo& info, int m
     // A picture wider than a texture can hold only reaches the GPU through GLU's scaler.
     if (!use_glu && max_texture > 0 && (width > max_texture || height > max_texture)) use_glu = 1;
     glEnable(GL_TEXTURE_2D);
+    const GLuint given = out_texture;
     GLuint names[3];
-    glGenTextures(3, names);
+    glGenTextures(given ? 2 : 3, names);
+    if (given) names[2] = given;
     const GLuint source = names[0], mip = names[1], result = names[2];
     const int rc = use_glu ? glu_path(pixels, width, height, max_size, mip, result)
                            : gpu_path(pixels, width, height, max_size, source, mip, result);
@@ -180,7 +182,7 @@ int ogl2_texture_from_bitmap(const uint8_t* pixels, const ImageInfo& info, int m
     glDeleteTextures(2, names);
     glDisable(GL_TEXTURE_2D);
     if (rc < 0) {
-        glDeleteTextures(1, &names[2]);
+        if (!given) glDeleteTextures(1, &names[2]);
         return -1;
     }
     out_texture = result;

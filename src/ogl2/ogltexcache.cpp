@@ -87,7 +87,9 @@ void picture_load(TextureCacheEntry* e, int use_glu)
     if (img_load(e->path, 1, 0, e->kind == TEXCACHE_KIND_BACKGROUND ? 1 : 0, &info, &pixels) < 0 || !pixels) return;
     e->aspect = info.height > 0 ? double(info.width) / info.height : 1.0;
     const int limit = e->kind == 2 || e->kind == 3 ? 8192 : 1024;
-    uint32_t name = 0;
+    // A picture read again goes into the entry's own name: the face chunks built with it
+    // keep drawing through it.
+    uint32_t name = e->texture;
     if (ogl2_texture_from_bitmap(static_cast<const uint8_t*>(pixels), info, limit, e->kind, name, use_glu) >= 0)
         e->texture = name;
     mem_aligned_free(pixels);
@@ -150,8 +152,8 @@ int ogl2_texture_cache_file_changed(const char16_t* path)
     for (int i = 0; i < cache.count; ++i) {
         TextureCacheEntry* e = cache.entries[i];
         if (path_compare(e->path, path) != 0) continue;
-        if (e->texture) glDeleteTextures(1, &e->texture);
-        e->texture = 0;
+        // The name stays whatever the file now holds: a picture that cannot be read (the
+        // file deleted, or half written) leaves the last one drawn.
         picture_load(e, 0);
         ++reloaded;
     }

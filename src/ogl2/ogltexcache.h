@@ -15,8 +15,9 @@ int ogl2_texture_cache_load(const char16_t* path, int kind, int use_glu);
 // GL texture of a cached picture, 0 when it is not cached or could not be read; the
 // aspect ratio (width / height) is written only for a hit.
 uint32_t ogl2_texture_cache_lookup(const char16_t* path, int kind, double* aspect);
-// The file of a cached picture changed: every entry of the path is loaded again.
-// The number of entries reloaded.
+// The file of a cached picture changed: every entry of the path is loaded again into
+// its own texture name, which the faces built with it hold; an entry whose file cannot
+// be read now keeps its last picture. The number of entries reloaded.
 int ogl2_texture_cache_file_changed(const char16_t* path);
 void ogl2_texture_cache_free();
 int ogl2_texture_cache_count();

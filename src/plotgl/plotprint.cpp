@@ -61,6 +61,7 @@ int print_sheet(Job& j, int sheet)
         j.page_state = 0;
         if (const int r = new_page(j)) return r;
     }
+    if (j.target->sheet_mark) j.target->sheet_mark(j.target, 0);
     double W = 0, H = 0;
     if (st.zoom >= 0)
         sheet_paper_size(j.model, sheet, &W, &H);
@@ -85,6 +86,7 @@ int print_sheet(Job& j, int sheet)
     j.page_base = page;
     mem_heap_free(j.ctx.base.continuation_rows);
     j.ctx.base.continuation_rows = nullptr;
+    if (!r && j.target->sheet_mark) j.target->sheet_mark(j.target, 1);
     return r;
 }
 

@@ -24,6 +24,9 @@ struct PrintTarget {
     int (*end_page)(PrintTarget* t);
     int (*end_doc)(PrintTarget* t);
     void (*abort_doc)(PrintTarget* t);  // may be absent
+    // May be absent: each sheet's place is known (its first page started, done 0) and
+    // the sheet is drawn (done 1), which tells a counting target the pages of each sheet.
+    void (*sheet_mark)(PrintTarget* t, int done);
     void* user;
 };
 

@@ -87,6 +87,14 @@
 #             rasterised at the screen's scale, the name's start is drawn and its row's cell
 #             of the next column holds no more ink than the same text alone in the other
 #             rows (the name is cut at its column's edge on screen as on paper).
+#   texture  under openbox, the header bar's "Material" on the sample: inside the oak
+#             faces (away from their edges) the picture's growth rings vary the shade from
+#             pixel to pixel, where a face drawn without its texture is one flat colour;
+#   dimension under openbox, the sample's plot view: the plan printed to a file holds the
+#             width dimension's value "600" (pdftotext), and where the paper has it the
+#             screen's sheet has ink (the value lies skewed in the floor of the view, too
+#             small for tesseract);
+#             Both keep their pictures in $DESKTOP_SHOTS when it names a folder.
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample> [<samplegen>]
@@ -549,6 +557,24 @@ sheet_ink() {
   convert "$1" -crop "$box" +repage -colorspace Gray -threshold 75% -negate -format "%[fx:round(mean*w*h)]" info:
 }
 
+# The program on sample $1 in the folder $work/out, where the toolkit's file printer
+# writes (no print server is asked), switched to the plot view by the tool bar's button,
+# the pointer then off the frame (its tool tip would cover the sheet); the sheet drawn,
+# once the view holds still, in picture $2.
+plot_view_started() {
+  export CUPS_SERVER="$work/no-server.sock"
+  cd "$work/out"
+  sample_started "$1"
+  settle
+  click_in "$id" 123 50
+  xdotool mousemove 0 0
+  settle
+  for _ in $(seq 30); do
+    view_still "$2"
+    [ "$(convert "$2" -format '%k' info:)" -gt 20 ] && break
+  done
+}
+
 # Picture $1 ($2 names it) of the long-cell sample's plan, the sheet drawn $3 pixels a
 # point from ($4, $5), the table's cells in points in $work/cells (the left of the next
 # column's header, then each row of that column: top, bottom and the right of its text
@@ -596,20 +622,7 @@ case_cellclip() {
   sample="$work/project/long-cell.omo"
   mkdir -p "$work/project" "$work/out"
   ASAN_OPTIONS=detect_leaks=0 "$samplegen" --long-cell "$sample" || { echo "FAIL: no long-cell sample"; exit 1; }
-  # The toolkit's file printer writes into the working folder; no print server is asked.
-  export CUPS_SERVER="$work/no-server.sock"
-  cd "$work/out"
-  sample_started "$sample"
-  settle
-  # The tool bar's plot view button, the pointer then off the frame (its tool tip would
-  # cover the sheet); the sheet drawn once the view holds still.
-  click_in "$id" 123 50
-  xdotool mousemove 0 0
-  settle
-  for _ in $(seq 30); do
-    view_still "$work/screen.png"
-    [ "$(convert "$work/screen.png" -format '%k' info:)" -gt 20 ] && break
-  done
+  plot_view_started "$sample" "$work/screen.png"
   local pdf="$work/out/output.pdf" page_w page_h turned sheet sw sx sy scale dpi
   plot_print_to_file "$id" "$pdf"
   qpdf --check "$pdf" >/dev/null || { echo "FAIL: no printed file that passes qpdf"; cat "$work/stderr"; exit 1; }
@@ -639,7 +652,84 @@ case_cellclip() {
   no_assertion
 }
 
+# Keeps picture $1 as $2 in the folder DESKTOP_SHOTS names, when it names one.
+shot_keep() { [ -n "${DESKTOP_SHOTS:-}" ] && [ -d "$DESKTOP_SHOTS" ] && cp "$1" "$DESKTOP_SHOTS/$2" || true; }
+
+# The mean of the shade's spread over 5 x 5 pixels inside the oak faces of picture $1,
+# their edges (4 pixels) left out, in 0..1; "none" when no oak is shown.
+oak_spread() {
+  local mask="$work/oak-mask.png" spread="$work/oak-spread.png" share
+  convert "$1" -fx "(r > g + 0.06 && g > b + 0.06 && r > 0.3 && r < 0.95) ? 1 : 0" -morphology Erode Disk:4 "$mask"
+  share="$(convert "$mask" -format "%[fx:mean]" info:)"
+  awk -v s="$share" 'BEGIN { exit !(s > 0.002) }' || { echo none; return 0; }
+  convert "$1" -colorspace Gray -statistic StandardDeviation 5x5 "$spread"
+  convert "$spread" "$mask" -compose Multiply -composite -format "%[fx:mean / $share]" info:
+}
+
+case_texture() {
+  sample_started "$sample"
+  settle
+  xdotool mousemove $((ox + w * 27 / 28)) $((oy + 87)) click 1
+  sleep 2
+  xdotool mousemove 0 0
+  settle
+  view_still "$work/after.png"
+  shot_keep "$work/after.png" texture.png
+  local spread
+  spread="$(oak_spread "$work/after.png")"
+  echo "the oak's shade varies by $spread over 5 x 5 pixels inside its faces"
+  [ "$spread" != none ] || { echo "FAIL: no oak on the screen"; exit 1; }
+  awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }' || { echo "FAIL: the oak faces are one flat colour"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+}
+
+case_dimension() {
+  for tool in qpdf pdftotext pdfinfo; do
+    command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
+  done
+  viewer="$(readlink -f "$viewer")"
+  sample="$(readlink -f "$sample")"
+  mkdir -p "$work/out"
+  plot_view_started "$sample" "$work/plan.png"
+  shot_keep "$work/plan.png" plan.png
+  local pdf="$work/out/output.pdf" page_w page_h turned box sheet sw sx sy scale screen_ink paper_ink
+  plot_print_to_file "$id" "$pdf"
+  qpdf --check "$pdf" >/dev/null || { echo "FAIL: no printed file that passes qpdf"; cat "$work/stderr"; exit 1; }
+  pdftotext "$pdf" - | grep -q "600" || { echo "FAIL: the printed plan holds no dimension 600"; exit 1; }
+  # The value lies skewed in the floor of the axonometry, too small for tesseract on the
+  # screen: about its box on the paper (a skewed word's box is only near it) the screen's
+  # sheet holds more than half the ink of the paper rasterised at the screen's scale (the
+  # screen's lines are thinner), where a plan drawn without its dimension keeps only the
+  # cabinet's edges there (82 pixels against 161 with it, 213 on the paper).
+  read -r page_w page_h < <(pdfinfo "$pdf" | awk '/^Page size:/ { print $3, $5 }')
+  turned="$(awk -v w="$page_w" -v h="$page_h" 'BEGIN { print (h > w) ? 1 : 0 }')"
+  box="$(pdftotext -bbox "$pdf" - | awk -F'"' -v h="$page_h" -v turned="$turned" '
+    /<word / && />[^<]*600[^<]*</ && !done {
+      if (turned) { x0 = h - $8; x1 = h - $4; y0 = $2; y1 = $6 } else { x0 = $2; x1 = $6; y0 = $4; y1 = $8 }
+      print x0 - 30, y0 - 15, x1 + 30, y1 + 15; done = 1 }')"
+  [ -n "$box" ] || { echo "FAIL: no box of the value on the paper"; exit 1; }
+  sheet="$(convert "$work/plan.png" -fill black +opaque white -format %@ info:)"
+  read -r sw sx sy < <(awk -F'[x+]' '{ print $1, $3, $4 }' <<<"$sheet")
+  scale="$(awk -v w="$sw" -v a="$page_w" -v b="$page_h" 'BEGIN { printf "%.4f", w / (a > b ? a : b) }')"
+  pdftoppm -r "$(awk -v s="$scale" 'BEGIN { printf "%.2f", 72 * s }')" -png -singlefile -f 1 -l 1 "$pdf" "$work/paper"
+  [ "$turned" = 0 ] || convert "$work/paper.png" -rotate 90 "$work/paper.png"
+  # shellcheck disable=SC2086
+  screen_ink="$(sheet_ink "$work/plan.png" $box "$scale" "$sx" "$sy")"
+  # shellcheck disable=SC2086
+  paper_ink="$(sheet_ink "$work/paper.png" $box "$scale" 0 0)"
+  echo "about the value ($box pt): $screen_ink pixels of ink on the screen, $paper_ink on the paper"
+  [ "$paper_ink" -gt 20 ] || { echo "FAIL: the printed plan has no dimension drawn"; exit 1; }
+  [ "$screen_ink" -gt $((paper_ink / 2)) ] || { echo "FAIL: the plan on the screen shows no dimension"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+}
+
 case "$case_name" in
+texture) case_texture ;;
+dimension) case_dimension ;;
 cellclip) case_cellclip ;;
 material) case_material ;;
 wm)

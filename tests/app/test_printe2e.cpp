@@ -708,6 +708,75 @@ TEST_F(PrintEndToEnd, AFilesChosenPagesShowTheirOwnSheets)
     }
 }
 
+namespace {
+
+// The data of a print on the printer with the toolkit's page ranges (from 0) and pages
+// per side, as its dialog leaves them; the range taken out as the command takes it.
+int print_ranged(const char* printer, const std::vector<GtkPageRange>& ranges, int per_side,
+                 const std::vector<int>& sheets, const std::string& file = {}, int orientation = wxLANDSCAPE)
+{
+    wxPrintData print;
+    print.SetPrinterName(printer);
+    print.SetPaperId(wxPAPER_A4);
+    print.SetOrientation(wxPrintOrientation(orientation));
+    wxPrintDialogData data(print);
+    auto* native = static_cast<wxGtkPrintNativeData*>(data.GetPrintData().GetNativeData());
+    GtkPrintSettings* config = native ? native->GetPrintConfig() : nullptr;
+    if (!config) return -1;
+    if (!file.empty()) {
+        gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+        gtk_print_settings_set(config, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+        gtk_print_settings_set(config, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        g_free(uri);
+    }
+    gtk_print_settings_set_print_pages(config, GTK_PRINT_PAGES_RANGES);
+    gtk_print_settings_set_page_ranges(config, const_cast<GtkPageRange*>(ranges.data()), int(ranges.size()));
+    gtk_print_settings_set_number_up(config, per_side);
+    PrintPageChoice pages;
+    print_pages_take(&data, &pages);
+    return print_sheets(model_static(), &data, sheets, PrintSettings{}, &pages);
+}
+
+}  // namespace
+
+// "Pages per side: 2" with "Pages: 2-3" on a queue, the sheet printed three times: the
+// range names the second and third sheet's pages (as on the file printer, where "Pages: 2"
+// is the second sheet), and both go onto one paper, one in each half. A range beyond the
+// pages names none: the print says so before anything reaches the printer.
+TEST_F(PrintEndToEnd, ARangeWithPagesPerSideOnAQueuePrintsTheSheetsItNames)
+{
+    std::string skip;
+    int beyond = 0;
+    const std::string pdf = print_on_queue(*this, skip, [&] {
+        beyond = print_ranged("pdf", {{4, 4}}, 2, {1, 1, 1});
+        return print_ranged("pdf", {{1, 2}}, 2, {1, 1, 1});
+    });
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_EQ(beyond, PRINT_NO_PAGE) << "page 5 of three";
+    ASSERT_FALSE(pdf.empty());
+    const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    Pgm page = first_page(pdf);
+    ASSERT_GT(page.w, 0);
+    if (page.h > page.w) page = clockwise_turn(page);
+    int left = 0, right = 0;
+    for (int y = 0; y < page.h; ++y)
+        for (int x = 0; x < page.w; ++x)
+            if (page.ink(x, y)) ++(x < page.w / 2 ? left : right);
+    // Each half holds a sheet (one sheet alone in a half leaves the other with its overhang
+    // of the cell: a third of the ink of the half the sheet is in).
+    EXPECT_GT(left, 1000) << "a sheet in the left half";
+    EXPECT_GT(right, left / 2) << "a sheet in the right half as in the left: " << right << " against " << left;
+}
+
+// On the file printer a range beyond the printed pages writes no file and says so.
+TEST_F(PrintEndToEnd, ARangeBeyondThePagesPrintsNothingAndSaysSo)
+{
+    const std::string pdf = (dir / "beyond.pdf").string();
+    EXPECT_EQ(print_ranged("Print to File", {{3, 5}}, 1, {1, 1}, pdf), PRINT_NO_PAGE);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
 // A print server that takes the connection and never answers, or none at all: the print
 // ends with its error within a bounded wait instead of waiting for the toolkit's lookup.
 TEST_F(PrintEndToEnd, NoAnsweringPrintServerEndsThePrintWithAnError)
@@ -858,3 +927,4 @@ TEST(PrintDialogFix, PrintCancelledInTheDialogPrintsNothing)
     frame->Destroy();
     WxSession::pump(5);
 }
+

@@ -119,3 +119,27 @@ TEST(PrintPageChoice, APrinterPageShowsTheChosenPageOfItsNumber)
         for (int page = 0; page < 4; ++page)
             EXPECT_EQ(print_page_shown(row.choice, 3, page), row.shown[page]) << row.what << ", page " << page;
 }
+
+// A range over the pages as the program lays them out names the sheets whose pages it
+// holds: the second sheet's table continues over pages 2 to 4.
+TEST(PrintPageChoice, ARangeNamesTheSheetsOfItsPages)
+{
+    const std::vector<int> sheets = {4, 7, 9}, first = {1, 2, 5}, last = {1, 4, 5};
+    const PrintPageChoice third{1, {3}, {3}}, four_five{1, {4}, {5}}, sixth{1, {6}, {6}}, one_and_five{2, {1, 5}, {1, 5}};
+    const struct {
+        const char* what;
+        const PrintPageChoice* choice;
+        std::vector<int> named;
+        bool names_page;
+    } rows[] = {
+        {"page 3, inside the second sheet", &third, {7}, true},
+        {"pages 4-5", &four_five, {7, 9}, true},
+        {"pages 1 and 5", &one_and_five, {4, 9}, true},
+        {"page 6 of 5", &sixth, {}, false},
+        {"every page", nullptr, {4, 7, 9}, true},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(print_sheets_named(row.choice, sheets, first, last), row.named) << row.what;
+        EXPECT_EQ(print_range_names_page(row.choice, 5), row.names_page) << row.what;
+    }
+}

@@ -87,8 +87,9 @@ TEST_F(OglPass, BoxSceneMatchesItsProjection)
 }
 
 // From inside a box every face turns its back: culled without a clip box, drawn with one.
-// A sheet whose paper is no size leaves the album out, not the model: the box of a file
-// with such a sheet loads and draws as without it, and the load says the file is corrupt.
+// A sheet whose paper is no size is left out, not the model nor the other sheet: the box
+// of a file with such a sheet loads and draws as without it, and the load says the file
+// is corrupt.
 TEST_F(OglPass, AFileWithADamagedSheetDrawsItsModel)
 {
     ProjWriter w = projscene_second_box().writer();
@@ -107,7 +108,7 @@ TEST_F(OglPass, AFileWithADamagedSheetDrawsItsModel)
     dlg_messages_clear();
     int shown = 0;
     ASSERT_EQ(projfile_load(model(), wide.c_str(), 1, 1, 1, 1, 0, &shown), 0);
-    EXPECT_EQ(sheet_count(model()), 0);
+    EXPECT_EQ(sheet_count(model()), 1) << "the intact sheet stays";
     ASSERT_EQ(dlg_message_count(), 1);
     EXPECT_EQ(std::u16string(dlg_message_at(0)->text).rfind(u"File is corrupt:\n" + wide + u"\n", 0), 0u);
     dlg_messages_clear();

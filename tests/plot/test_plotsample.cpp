@@ -20,7 +20,11 @@
 #include "model/grouptab.h"
 #include "model/model.h"
 #include "model/parttab.h"
+#include "plot/plotdxf.h"
+#include "plot/plotrender.h"
 #include "plot/plottable.h"
+#include "filedevfix.h"
+#include "model/options.h"
 #include "blockfile/bfcontainer.h"
 #include "support/loadfix.h"
 #include "support/projscene.h"
@@ -119,3 +123,26 @@ TEST(PlotSample, AGroupAnimatesAndTheBacksHaveHiddenEdges)
     EXPECT_GT(shown, 0);
     model_release(m);
 }
+
+// The plan's width dimension of the first base unit is drawn with its value through the
+// plan's view: the plan as the DXF device writes it holds the text "W  600".
+TEST(PlotSample, ThePlanDrawsItsDimension)
+{
+    ProjectModel* m = nullptr;
+    ASSERT_EQ(model_create(&m, 0), 0);
+    ASSERT_EQ(pf_load(m, projscene_sample().writer()), 0);
+    ASSERT_EQ(attr_registry_setup(), 0);
+    opt_fields_start_values(m);
+    int plan = 0;
+    for (int s = 1; s <= sheet_count(m); ++s)
+        if (std::u16string(sheet_get(m, s)->name) == u"Plan") plan = s;
+    ASSERT_GT(plan, 0);
+    std::string dxf;
+    DxfContext d{};
+    plotdev_dxf_init(&d, m, DxfWriter{filedev::string_output(&dxf), 0});
+    plot_render_sheet(&d.base, plan);
+    plotdev_free_base(&d.base);
+    model_release(m);
+    EXPECT_NE(dxf.find("\n1\nW  600\n"), std::string::npos) << "the dimension's value";
+}
+

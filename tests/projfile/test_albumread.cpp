@@ -113,10 +113,10 @@ TEST(AlbumRead, MissingTrailingRunsKeepTheSheets)
 }
 
 // A paper that is no size (none, negative, not a number, beyond any printer) leaves
-// nothing of the album to show or print: the album is left out, whichever sheet has it,
-// and the project opens with its model. The load says so once, naming the sheet (sheets
-// without a name by their number).
-TEST(AlbumRead, APaperThatIsNoSizeLeavesTheAlbumOutAndTheModelIn)
+// that sheet with nothing to show or print: it is left out, whichever it is, and the
+// other sheet, the model and the rest of the album stay. The load says so once, naming
+// the sheet (sheets without a name by their number); with both damaged the first is named.
+TEST(AlbumRead, APaperThatIsNoSizeLeavesOnlyItsSheetOut)
 {
     struct Case {
         const char* what;
@@ -125,11 +125,12 @@ TEST(AlbumRead, APaperThatIsNoSizeLeavesTheAlbumOutAndTheModelIn)
                        {"infinite", INFINITY}, {"beyond 10 m", 1e300}};
     PfClean clean;
     for (const Case& c : cases)
-        for (int slot : {1, 2}) {  // sheet 2's height, sheet 1's width
-            SCOPED_TRACE(std::string(c.what) + (slot == 1 ? " height of sheet 2" : " width of sheet 1"));
+        for (int slot : {1, 2, 3}) {  // sheet 2's height, sheet 1's width, both
+            SCOPED_TRACE(std::string(c.what) + (slot == 1 ? " height of sheet 2" : slot == 2 ? " width of sheet 1" : " both"));
             ProjWriter w = album_scene();
             std::vector<double> d = {2970, 2100, 8400, 5940};
-            d[slot == 1 ? 3 : 0] = c.side;
+            if (slot != 2) d[3] = c.side;
+            if (slot != 1) d[0] = c.side;
             for (int k = 0; k < 16; ++k) d.push_back(k);
             w.remove("ALBUM_DOUBLE");
             w.doubles("ALBUM_DOUBLE", d);
@@ -137,11 +138,20 @@ TEST(AlbumRead, APaperThatIsNoSizeLeavesTheAlbumOutAndTheModelIn)
             dlg_messages_clear();
             std::u16string path;
             EXPECT_EQ(pf_load(m, w, PwOrder::Little, &path), 0);
-            EXPECT_EQ(sheet_count(m), 0);
             EXPECT_EQ(m->parts.count, 2) << "the model is read";
             ASSERT_EQ(pf_messages().size(), 1u);
             EXPECT_EQ(pf_messages()[0].text, u"File is corrupt:\n" + path + (slot == 1 ? u"\n2" : u"\n1"));
             EXPECT_EQ(album_damaged_sheet_name(m)[0], 0) << "said once";
+            if (slot == 3) {
+                EXPECT_EQ(sheet_count(m), 0);
+                continue;
+            }
+            ASSERT_EQ(sheet_count(m), 1) << "the intact sheet stays";
+            const AlbumSheet* kept = sheet_get(m, 1);
+            EXPECT_EQ(kept->id, slot == 1 ? 7 : 8);
+            EXPECT_DOUBLE_EQ(kept->paper[0], slot == 1 ? 2970 : 2100);
+            EXPECT_EQ(kept->own_pen_count, slot == 1 ? 30 : 2) << "its own columns";
+            EXPECT_EQ(sheet_current_index(m), 1) << "the sheet left is shown";
         }
     Model m;
     ASSERT_EQ(load(m, album_scene()), 0) << "the largest paper of the scene is a size";

@@ -62,7 +62,12 @@ ProjScene projscene_sample()
     s.plot_dims.back().dim.offset = -300;
     // The plan last: a project opens on its last sheet.
     s.sheets.insert(s.sheets.begin(), {u"Fronts", {heading, front, boards}});
-    s.plot_dims.back().sheet = 2;
+    // The dimension goes with the plan, and its ends with the plan's view: an element's
+    // id is 100 times its sheet plus its place (the id of the fronts' heading would name
+    // no element of the plan, and the dimension would be drawn nowhere).
+    ScenePlotDim& width = s.plot_dims.back();
+    width.sheet = 2;
+    width.attached = {201, 201};
     // The carcass boards: sides, bottoms, tops and backs of every cabinet.
     SceneList carcass;
     carcass.id = 2, carcass.name = u"Carcass boards", carcass.font = u"Courier", carcass.heading = u"Carcass boards";

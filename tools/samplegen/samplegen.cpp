@@ -76,8 +76,12 @@ std::string material(int id, const char* name, const double* rgb, int asset, dou
     for (int k = 0; k < 3; ++k) a += "<color-srgb t=\"d\">" + std::to_string(rgb[k]) + "</color-srgb>";
     a += "<diffuse t=\"d\">0.9</diffuse>";
     if (asset) {
-        a += "<texture-asset t=\"i\">33</texture-asset><texture-asset t=\"i\">" + std::to_string(asset) +
-             "</texture-asset>";
+        // A reference is three values marked as one (code 1): the kind (33, a file
+        // reference), its id and its owner (none), written as the values of a container.
+        // Plain numbers would be no reference: resolving the material from the library
+        // would then leave its picture behind.
+        a += "<texture-asset t=\"c\"><f t=\"i\" i=\"1\">33</f><f t=\"i\" i=\"1\">" + std::to_string(asset) +
+             "</f><f t=\"i\" i=\"1\">0</f></texture-asset>";
         a += "<texture-mapping t=\"i\">1</texture-mapping>";
         a += "<texture-size t=\"d\">" + std::to_string(size) + "</texture-size><texture-size t=\"d\">" +
              std::to_string(size) + "</texture-size>";
