@@ -89,8 +89,6 @@ const char16_t* fmt_number_text(double x, int decimals, char16_t* raised, int ar
     char text[400];
     if (n > 0 && !arch) {
         std::snprintf(text, sizeof text, "%.*lf", n, x);
-        // A value that rounds to zero has no sign ("-0.00" of -0.001).
-        if (text[0] == '-' && !std::strpbrk(text, "123456789")) std::memmove(text, text + 1, std::strlen(text));
         if (strip) strip_zeros(text);
     } else if (n == 0 || (n < 0 && !arch)) {
         double a = std::fabs(x);
