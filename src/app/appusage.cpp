@@ -72,7 +72,8 @@ int app_command_line_usage(int argc, const char* const* argv, FILE* out, FILE* e
 {
     for (int i = 1; i < argc && argv[i]; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+        // -h is one of the program's one-dash options, which ignore case.
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0) {
             std::fputs(help_text, out);
             return APP_EXIT_OK;
         }

@@ -90,6 +90,10 @@ void step_rotate(ProjectModel* model, const AnimCommand* c, int kind, int index,
     objects_rotate(model, c->angle * f - c->angle * f0, &pivot, &axis, objects, 4);
 }
 
+// Set while a cancelled playback brings the rest of its script to the end: the views are
+// painted once, when it is all done.
+bool repaint_held = false;
+
 void step_visibility(ProjectModel* model, const AnimObjects* objects, int hidden)
 {
     for (int k = 1; k <= objects->parts.count; ++k) {
@@ -98,7 +102,7 @@ void step_visibility(ProjectModel* model, const AnimObjects* objects, int hidden
         change_part_notify(model, part, CHANGE_VISIBILITY, 0, 0);
     }
     view_redraw_all(model);
-    view_refresh_all();
+    if (!repaint_held) view_refresh_all();
 }
 
 int step_wait()
@@ -154,6 +158,8 @@ int play_command(ProjectModel* model, const AnimCommand* c, int kind, int index,
         const int rc = anim_step(model, c, kind, index, world_axes, objects, f, previous);
         if (rc < 0) return rc;
         if (rc == 1) *cancelled = true;
+        // The frame after a cancel shows the end of the whole script (anim_play).
+        if (*cancelled) return 0;
         view_redraw_all(model);
         view_refresh_all();
         previous = f;
@@ -231,14 +237,23 @@ int anim_play(ProjectModel* model, const AnimCommandList* commands, int kind, in
               const AnimObjects* objects)
 {
     bool cancelled = false;
-    for (int i = 1; i <= commands->count; ++i) {
+    int rc = 0;
+    for (int i = 1; i <= commands->count && rc >= 0; ++i) {
         const AnimCommand* c = &commands->items[i];
-        int rc = 0;
-        if (!cancelled) rc = play_command(model, c, kind, index, world_axes, objects, &cancelled);
-        else if (c->code != ANIM_WAIT) rc = anim_step(model, c, kind, index, world_axes, objects, 1, 0);
-        if (rc < 0) return rc;
+        if (!cancelled) {
+            rc = play_command(model, c, kind, index, world_axes, objects, &cancelled);
+        } else if (c->code != ANIM_WAIT) {
+            repaint_held = true;
+            rc = anim_step(model, c, kind, index, world_axes, objects, 1, 0);
+            repaint_held = false;
+        }
     }
-    return 0;
+    // Cancelled: every command is at its end now, and the next frame shows it.
+    if (cancelled) {
+        view_redraw_all(model);
+        view_refresh_all();
+    }
+    return rc < 0 ? rc : 0;
 }
 
 int anim_script_run(ProjectModel* model, int kind, int index, int world_axes, const char16_t* text)

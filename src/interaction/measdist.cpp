@@ -28,17 +28,30 @@ void measure_distance_init(ProjectModel* model, MeasureDistance* m)
     m->decimals = opt_length_unit_get(model);
 }
 
+namespace {
+
+// The dialog's fields read 0 for a value that rounds to zero, whatever its sign: the
+// number text keeps the sign of a negative value that prints as zero ("-0" of 0 / -100
+// or of -0.004 at two decimals).
+std::u16string unsigned_zero(std::u16string text)
+{
+    if (!text.empty() && text[0] == u'-' && text.find_first_of(u"123456789") == std::u16string::npos) text.erase(0, 1);
+    return text;
+}
+
+}  // namespace
+
 void measure_distance_texts(ProjectModel* model, MeasureDistance* m, std::u16string* out)
 {
     const std::u16string unit = model_unit_name(model);
     for (int i = 0; i < 4; ++i) {
         // A negative zero shows as 0.
         if (std::fabs(m->value[i]) < math_tolerance) m->value[i] = std::fabs(m->value[i]);
-        out[i] = fmt_length_text_plain(model, m->value[i], m->decimals);
+        out[i] = unsigned_zero(fmt_length_text_plain(model, m->value[i], m->decimals));
         out[i] += u" " + unit;
         out[4 + i] = std::fabs(m->ref[i]) < math_tolerance
                          ? u"-"
-                         : fmt_length_text_plain(model, m->value[i] / m->ref[i], m->decimals);
+                         : unsigned_zero(fmt_length_text_plain(model, m->value[i] / m->ref[i], m->decimals));
     }
 }
 

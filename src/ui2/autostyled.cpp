@@ -1,6 +1,7 @@
 #include "ui2/autostyled.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/stattext.h>
 
 #include "ui2/uidraw.h"
 
@@ -8,7 +9,7 @@ Ui2StyledAutoDlg::Ui2StyledAutoDlg(wxWindow* parent, const wxString& name)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN, name)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetForegroundColour(ui2_wx_color(ui2_theme_panel_text()));
+    SetForegroundColour(TextColour());
     DpiChanged(ui2_window_dpi_get(this));
     Bind(wxEVT_PAINT, &Ui2StyledAutoDlg::OnPaint, this);
     Bind(wxEVT_SIZE, &Ui2StyledAutoDlg::OnSize, this);
@@ -54,6 +55,23 @@ void Ui2StyledAutoDlg::OnSize(wxSizeEvent& event)
     if (IsShown()) Refresh(false);
 }
 
+wxColour Ui2StyledAutoDlg::TextColour()
+{
+    return ui2_wx_color(ui2_color_readable(ui2_theme_panel_text(), ui2_theme_panel_bg()));
+}
+
+void Ui2StyledAutoDlg::TextColourApply()
+{
+    const wxColour text = TextColour();
+    if (text == GetForegroundColour()) return;
+    SetForegroundColour(text);
+    for (wxWindow* child : GetChildren())
+        if (dynamic_cast<wxStaticText*>(child)) {
+            child->SetForegroundColour(text);
+            child->Refresh();
+        }
+}
+
 void Ui2StyledAutoDlg::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
@@ -61,6 +79,7 @@ void Ui2StyledAutoDlg::OnPaint(wxPaintEvent&)
     // and nothing drawn.
     if (paint_suspended_) return;
     ++repaints_;
+    TextColourApply();
     wxRect rect(GetClientSize());
     // The pane behind has no colour of its own: fill, then lay the panel picture over it.
     dc.SetBrush(wxBrush(ui2_wx_color(ui2_theme_panel_bg())));

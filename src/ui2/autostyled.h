@@ -16,6 +16,10 @@ public:
     int held_dpi() const { return dpi_; }
     // Repaints that drew the panel so far (none while suspended).
     int repaints() const { return repaints_; }
+    // The panel's text colour: the theme's panel text, or black or white where that is
+    // hard to read on the panel (a light theme's grey); its labels take it too. The panel
+    // follows a theme change when it next paints.
+    static wxColour TextColour();
 
 protected:
     // The content exists: painting starts, and the panel repaints.
@@ -26,6 +30,7 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnBackgroundMouse(wxMouseEvent& event);
+    void TextColourApply();
 
     int paint_suspended_ = 1;
     int dpi_ = 0;

@@ -31,6 +31,7 @@ constexpr MarkEntry kMarks[] = {
     {1030, 10336, 0x40},   // solid
 };
 constexpr int kMaterialsBit = 0x10000;
+constexpr int kMaterialsString = 20759, kSheetGridString = 7593;
 
 // Answered without a change: the element keeps its state.
 constexpr int kKept[] = {40585, 40614, 41015, 41571, 41572, 41573, 43130, 43732, 51432};
@@ -59,6 +60,15 @@ int count_of(ProjectModel* model, int command)
 
 }  // namespace
 
+int ui2_cmd_ui_mark_string(int command)
+{
+    for (const MarkEntry& e : kMarks)
+        if (e.command == command) return e.string_id;
+    if (command == 40476) return kMaterialsString;
+    if (command == 44111) return kSheetGridString;
+    return 0;
+}
+
 int ui2_cmd_ui_update(ProjectModel* model, const int* view_flags, int menu_item, int command, Ui2CmdUi* out)
 {
     *out = Ui2CmdUi{};
@@ -76,14 +86,14 @@ int ui2_cmd_ui_update(ProjectModel* model, const int* view_flags, int menu_item,
             out->set_check = 1;
             out->check = (*view_flags & kMaterialsBit) != 0;
         } else {
-            mark_text_set(out, 20759, (*view_flags & kMaterialsBit) != 0);
+            mark_text_set(out, kMaterialsString, (*view_flags & kMaterialsBit) != 0);
         }
         return 1;
     case 40543:
         out->set_check = out->check = 1;
         return 1;
     case 44111:  // the plot sheet's grid: marked while the shown sheet has a spacing
-        mark_text_set(out, 7593, sheet_grid(model, plot_display_sheet_index(model)) > 0);
+        mark_text_set(out, kSheetGridString, sheet_grid(model, plot_display_sheet_index(model)) > 0);
         return 1;
     case 41870:
     case 41871:

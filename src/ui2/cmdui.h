@@ -18,3 +18,7 @@ struct Ui2CmdUi {
 // render-flag word, null without a view or record (such entries change nothing).
 // menu_item: the element is a menu item (some entries differ for them).
 int ui2_cmd_ui_update(ProjectModel* model, const int* view_flags, int menu_item, int command, Ui2CmdUi* out);
+// The string of a bar button's text that shows a display switch with its state mark
+// ("Shadow \u2713", "Shadow -"), 0 for a command whose text has no mark. A bar measures
+// both marks, so that its layout does not change with the switch.
+int ui2_cmd_ui_mark_string(int command);

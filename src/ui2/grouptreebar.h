@@ -2,6 +2,7 @@
 // docked at the side, hidden until its command shows it. The tree observes the model
 // only while the bar is shown.
 #pragma once
+#include <functional>
 #include <wx/panel.h>
 
 class wxStaticText;
@@ -23,12 +24,25 @@ public:
     // The theme's colours (every paint): the pane's on the tree, the pane background
     // behind the children, the dialog text colour on the title.
     void ColoursApply();
+    // The strip along the bar's edge to the views: dragging it widens or narrows the bar,
+    // never below the template's width nor so far that the views lose their room. The
+    // frame lays its bars out again through the hook.
+    wxRect SashRect() const;
+    std::function<void()> width_changed;
+
+protected:
+    wxSize DoGetBestSize() const override;
 
 private:
     Ui2GroupTreeBar(wxWindow* parent, ProjectModel* model);
     // Bold, 1.2 times the dialog font's height.
     void TitleFontSet();
 
+    void OnSashMouse(wxMouseEvent& event);
+
     wxStaticText* title = nullptr;
     CGroupTreeCtrl* tree = nullptr;
+    int width_ = 0;       // the width the user dragged, 0 for the template's
+    int drag_x_ = -1;     // screen x of the press on the sash while dragging
+    int drag_width_ = 0;  // the bar's width at the press
 };

@@ -11,8 +11,10 @@
 #include "album/albumtables.h"
 #include "ui2/cmdarg.h"
 #include "ui2/cmdraise.h"
+#include "ui2/cmdui.h"
 #include "ui2/framecmd.h"
 #include "core/enc.h"
+#include "core/str.h"
 #include "platform/strtab.h"
 #include "plotgl/plotview.h"
 #include "ui2/uicmdid.h"
@@ -121,6 +123,35 @@ Ui2KopfBarBase::Ui2KopfBarBase(wxWindow* parent, int id)
 void Ui2KopfBarBase::ButtonsCreate(const HeaderButtonDef* defs, int count)
 {
     for (int i = 0; i < count; ++i) new Ui2HeaderButton(this, defs[i].id, wxString());
+    more_ = new Ui2HeaderButton(this, 0, wxString::FromUTF8("\xc2\xbb"));
+    more_->Hide();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+        if (event.GetEventObject() == more_) OverflowMenu();
+        else event.Skip();
+    });
+}
+
+std::vector<int> Ui2KopfBarBase::OverflowCommands() const
+{
+    std::vector<int> hidden;
+    for (wxWindow* child : GetChildren())
+        if (auto* b = dynamic_cast<Ui2HeaderButton*>(child); b && b != more_ && !b->IsShown()) hidden.push_back(b->command());
+    return hidden;
+}
+
+void Ui2KopfBarBase::OverflowMenu()
+{
+    const std::vector<int> hidden = OverflowCommands();
+    wxMenu menu;
+    for (size_t i = 0; i < hidden.size(); ++i) {
+        Ui2HeaderButton* b = Button(hidden[i]);
+        // A hidden button misses the idle turns' update: its switch mark is asked now.
+        b->UpdateWindowUI();
+        menu.Append(int(i) + 1, b->GetLabel());
+    }
+    if (hidden.empty()) return;
+    const int chosen = GetPopupMenuSelectionFromUser(menu, more_->GetRect().GetBottomLeft());
+    if (chosen >= 1 && chosen <= int(hidden.size())) Button(hidden[size_t(chosen) - 1])->Click();
 }
 
 void Ui2KopfBarBase::TipsSet()
@@ -137,7 +168,7 @@ void Ui2KopfBarBase::TipsSet()
 Ui2HeaderButton* Ui2KopfBarBase::Button(int command) const
 {
     for (wxWindow* child : GetChildren())
-        if (auto* b = dynamic_cast<Ui2HeaderButton*>(child); b && b->command() == command) return b;
+        if (auto* b = dynamic_cast<Ui2HeaderButton*>(child); b && b != more_ && b->command() == command) return b;
     return nullptr;
 }
 
@@ -178,12 +209,20 @@ void Ui2KopfBarBase::MeasureButtons()
 {
     wxClientDC dc(this);
     int widest = 0;
-    for (wxWindow* child : GetChildren()) {
-        if (!dynamic_cast<Ui2HeaderButton*>(child)) continue;
-        dc.SetFont(child->GetFont());
-        wxString text = child->GetLabel();
+    const auto measure = [&dc, &widest](wxString text) {
         text.Replace("&", "");
         widest = std::max(widest, dc.GetTextExtent(text).x);
+    };
+    for (wxWindow* child : GetChildren()) {
+        auto* b = dynamic_cast<Ui2HeaderButton*>(child);
+        if (!b || b == more_) continue;
+        dc.SetFont(b->GetFont());
+        measure(b->GetLabel());
+        // A switch's text carries its state mark, set on idle turns: both marks are
+        // measured, so that the bar's layout is the same before and after they come and
+        // whatever the switch's state.
+        if (const int mark = ui2_cmd_ui_mark_string(b->command()))
+            for (int on = 0; on <= 1; ++on) measure(ui2_wx_text(str_label_with_mark(strtab_load(mark), u" ", on)));
     }
     button_width_ = ui2_header_button_width(widest);
 }
@@ -193,12 +232,19 @@ void Ui2KopfBarBase::LayoutButtons()
     const wxSize size = GetClientSize();
     MeasureButtons();
     if (button_width_ > 0) OnButtonsPerRow(size.x / button_width_);
+    // The buttons given up stay in reach through the square button at the right end.
+    const bool overflow = more_ && !OverflowCommands().empty();
+    const int more_width = overflow ? std::min(size.y, size.x / 2) : 0;
+    if (more_) {
+        more_->Show(overflow);
+        if (overflow) more_->SetSize(size.x - more_width, 0, more_width, size.y);
+    }
     std::vector<wxWindow*> shown;
     for (wxWindow* child : GetChildren())
-        if (child->IsShown()) shown.push_back(child);
+        if (child != more_ && child->IsShown()) shown.push_back(child);
     if (shown.empty()) return;
     std::vector<int> x(shown.size()), w(shown.size());
-    ui2_header_slots(size.x, int(shown.size()), x.data(), w.data());
+    ui2_header_slots(size.x - more_width, int(shown.size()), x.data(), w.data());
     for (size_t i = 0; i < shown.size(); ++i) shown[i]->SetSize(x[i], 0, w[i], size.y);
 }
 

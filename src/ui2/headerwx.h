@@ -1,7 +1,10 @@
 // The header bar windows: panels of owner-drawn buttons that share the bar's width,
 // drawn with the kind-1 themed images. The model bar gives up Material and Shadow when
-// narrow; the plot bar shows a window of seven sheet buttons around the current sheet.
+// narrow, and a button at its right end then lists them; the plot bar shows a window of
+// seven sheet buttons around the current sheet.
 #pragma once
+#include <vector>
+
 #include <wx/font.h>
 #include <wx/panel.h>
 
@@ -43,6 +46,10 @@ public:
     virtual void Relabel() = 0;
     void DpiChanged(int dpi);
     void LayoutButtons();
+    // The commands of the buttons given up for want of room, in bar order: the button at
+    // the bar's right end (shown only while there are such) offers them in a menu.
+    std::vector<int> OverflowCommands() const;
+    wxWindow* overflow_button() const { return more_; }
     int button_width() const { return button_width_; }
     int registered_dpi() const { return registered_dpi_; }
     int bar_id() const { return bar_id_; }
@@ -56,6 +63,8 @@ protected:
     void RegisterDpi(int dpi);
     void OnSize(wxSizeEvent& event);
     void OnPaint(wxPaintEvent& event);
+    void OverflowMenu();
+    Ui2HeaderButton* more_ = nullptr;
     int bar_id_;
     wxFont bold_font_;
     int bold_id_ = 0;

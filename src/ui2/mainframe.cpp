@@ -153,6 +153,7 @@ bool Ui2MainFrame::Build()
 
     group_tree_bar = Ui2GroupTreeBar::CreateBar(this, UI2_ID_GROUP_TREE_BAR, model);
     docks->BarAdd(group_tree_bar, (1 << UI2_DOCK_LEFT) | (1 << UI2_DOCK_RIGHT), 0);
+    if (group_tree_bar) group_tree_bar->width_changed = [this] { RecalcLayout(); };
     ui2_toolbar_images_for_dpi(this, 0);
     toolbar_bars_create(&toolbar, 1, this);
     // A tool's tooltip is made when the pointer reaches the tool, in the language and with

@@ -189,7 +189,19 @@ wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int
     ui2_theme_image_draw(dc, &rect, ui2_theme_image_get(1, dpi, state));
     if (with_icon) button_icon_draw(dc, command, state & UI2_IMG_HOT, ui2_dpi_px(dpi), &rect);
     dc.SetFont(button->GetFont());
-    ui2_control_text_draw(dc, rect, button->GetLabel());
+    // A text a little wider than the image's inner room takes the padding, up to two
+    // pixels from the button's edge: narrowed, it would read like a disabled button's
+    // (the padding is the DPI's, which under a desktop scale is twice the logical one).
+    wxString label = button->GetLabel();
+    label.Replace("&", "");
+    const int need = dc.GetTextExtent(label).x;
+    const wxRect whole(button->GetClientSize());
+    wxRect text = rect;
+    if (!with_icon && need > rect.width) {
+        const int width = std::min(need, whole.width - 4);
+        if (width > rect.width) text = wxRect(whole.x + (whole.width - width) / 2, rect.y, width, rect.height);
+    }
+    ui2_control_text_draw(dc, text, button->GetLabel());
     return rect;
 }
 

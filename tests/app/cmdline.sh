@@ -33,6 +33,7 @@ run() {
 
 run "help" 0 '^Usage: ormix-viewer \[OPTION\]\.\.\. \[FILE\]\.\.\.$' "" -- --help
 run "help, short" 0 '^Usage: ormix-viewer ' "" -- -h
+run "help, short in capitals" 0 '^Usage: ormix-viewer ' "" -- -H
 run "help after a file" 0 '^  --version +show the version and exit$' "" -- kitchen.omo --help
 run "version" 0 '^ormix-viewer [0-9]+(\.[0-9]+)+$' "" -- --version
 run "unknown option" 2 "" "^ormix-viewer: unknown option '-bogus'$" -- -bogus

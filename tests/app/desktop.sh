@@ -533,9 +533,11 @@ pixels_where() { convert "$1" -fx "($2) ? 1 : 0" -format "%[fx:round(mean*w*h)]"
 case_material() {
   sample_started "$sample"
   local oak white
-  # The header bar's buttons share its width; "Material" is the last of the fourteen, on
-  # the header bar's row as the quadkinds case clicks it.
-  xdotool mousemove $((ox + w * 27 / 28)) $((oy + 87)) click 1
+  # The default frame's header bar has room for thirteen buttons: "Material", the last of
+  # the fourteen, is offered by the menu of the button at the bar's right end.
+  xdotool mousemove $((ox + w - 8)) $((oy + 87)) click 1
+  sleep 2
+  xdotool key Down Return
   sleep 2
   view_still "$work/after.png"
   oak="$(pixels_where "$work/after.png" "r > g + 0.06 && g > b + 0.06 && r > 0.3 && r < 0.9")"

@@ -161,6 +161,7 @@ TEST(CommandCensus, EveryReachableCommandHasAHandler)
         for (wxWindow* child : header->GetChildren()) {
             auto* button = dynamic_cast<Ui2HeaderButton*>(child);
             if (!button || button->GetLabel().empty()) continue;  // a sheet button past the album's sheets
+            if (button == header->overflow_button()) continue;     // a menu of buttons clicked here
             ++reached;
             const int id = button->command();
             if (kDoesNothing.count(id)) continue;

@@ -2415,3 +2415,38 @@ TEST_F(FrameFixture, InputAreaFollowsTheDpi)
     EXPECT_EQ(ui2_theme_images_refs(5, 192), frames_192);
     EXPECT_EQ(ui2_theme_images_refs(5, 96), frames_96);
 }
+
+// The project tree's edge to the views is a sash: a drag widens the bar, its tree with it,
+// and the views give up the room; the bar never narrows below its template nor takes the
+// views' last room.
+TEST_F(FrameFixture, ProjectTreeWidensByDraggingItsEdge)
+{
+    frame->GroupTreeShow(true);
+    pump(20);
+    Ui2GroupTreeBar* bar = frame->group_tree_bar;
+    ASSERT_TRUE(bar->IsShown());
+    const int least = bar->GetSize().x, tree = bar->Tree()->GetSize().x, views = frame->pane->GetScreenRect().x;
+    // A press on the sash, a move by dx and the release, as the mouse gives them to the bar.
+    const auto drag = [&](int dx) {
+        const wxRect sash = bar->SashRect();
+        const wxPoint at(sash.x + sash.width / 2, sash.y + sash.height / 2);
+        for (const auto& [type, x] : {std::pair{wxEVT_LEFT_DOWN, 0}, {wxEVT_MOTION, dx}, {wxEVT_LEFT_UP, dx}}) {
+            wxMouseEvent event(type);
+            event.SetPosition(at + wxPoint(x, 0));
+            event.SetLeftDown(type != wxEVT_LEFT_UP);
+            event.SetEventObject(bar);
+            bar->ProcessWindowEvent(event);
+            pump(5);
+        }
+    };
+    drag(150);
+    EXPECT_EQ(bar->GetSize().x, least + 150);
+    EXPECT_EQ(bar->Tree()->GetSize().x, tree + 150);
+    EXPECT_EQ(frame->pane->GetScreenRect().x, views + 150) << "the views move over";
+    drag(-400);
+    EXPECT_EQ(bar->GetSize().x, least) << "not below the template's width";
+    drag(5000);
+    EXPECT_GT(bar->GetSize().x, least + 150);
+    EXPECT_LE(bar->GetSize().x, frame->GetClientSize().x - bar->FromDIP(200)) << "the views keep their room";
+    frame->GroupTreeShow(false);
+}

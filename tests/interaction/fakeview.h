@@ -9,6 +9,7 @@
 #include "geometry/oglview.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 class FakeView final : public ViewWindow {
@@ -22,6 +23,7 @@ public:
     ViewHistory history;
     std::vector<int> dirty;  // every mark_dirty argument
     int updates = 0;
+    std::function<void()> on_update;  // run at each repaint
     int refuse = 0;          // set_records and set_record answer refused
 
     FakeView()
@@ -96,7 +98,11 @@ public:
         if (id == VIEW_CMD_HISTORY_NEXT) return view_history_next_cmd(&history, this);
         return -1;
     }
-    void update_now() override { ++updates; }
+    void update_now() override
+    {
+        ++updates;
+        if (on_update) on_update();
+    }
 };
 
 // Installs a fake as the main view for a test's length.

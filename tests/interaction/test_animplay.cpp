@@ -20,6 +20,7 @@
 #include "ui2/insession.h"
 
 #include "interaction/fakeview.h"
+#include "interaction/viewmsg.h"
 #include "model/geomfix.h"
 #include "support/glcontextend.h"
 #include "support/scriptpump.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -213,6 +215,42 @@ TEST_F(AnimPlay, EscapeEndsEveryCommandAtOnceAndStoresTheReverse)
     const double v[3] = {10, 5, 0};
     EXPECT_EQ(ogl2_gpu_store_set_offset(store, entry, slot, v), 1);
     EXPECT_EQ(std::u16string(attr_group_action_string_get(model, 1)), u"MOV(0,-5,0S600)WAIT(S600)MOV(-10,0,0S600)");
+}
+
+// Esc in the middle of a long move: the next frame already shows the whole script at its
+// end, every remaining command applied before it is drawn (no frame of the move's end
+// alone, nor of a later command's hiding).
+TEST_F(AnimPlay, TheFrameAfterEscapeShowsTheScriptsEnd)
+{
+    FakeView view;
+    ASSERT_GE(view_window_register(&view), 0);
+    ScriptPump pump;
+    struct Frame {
+        double x, y;
+        int hidden;
+    };
+    std::vector<Frame> frames;
+    size_t cancelled_at = 0;
+    view.on_update = [&] {
+        double p[3];
+        model_point_get(model, 0, 3, p);
+        frames.push_back({p[0], p[1], attr_part_visibility_get(model, 2)});
+        // The key comes while the third frame of the move is drawn.
+        if (frames.size() == 3) {
+            cancelled_at = frames.size();
+            pump.push([] { input_session_cancel(INPUT_CANCEL_ESC, 0); });
+        }
+    };
+    ASSERT_EQ(anim_script_run(model, 6, 1, 1, u"MOV(10,0,0S600)HIDE;MOV(0,5,0S600)SHOW;"), 0);
+    view_window_unregister(&view);
+    ASSERT_EQ(cancelled_at, 3u);
+    ASSERT_GT(frames.size(), cancelled_at);
+    EXPECT_LT(frames[cancelled_at - 1].x, 2) << "the move had only begun";
+    const Frame& next = frames[cancelled_at];
+    EXPECT_NEAR(next.x, 11, 1e-9);
+    EXPECT_NEAR(next.y, 5, 1e-9);
+    EXPECT_EQ(next.hidden, 0);
+    EXPECT_EQ(frames.size(), cancelled_at + 1) << "one frame after the cancel";
 }
 
 TEST_F(AnimPlay, ABadScriptIsNeitherPlayedNorChanged)

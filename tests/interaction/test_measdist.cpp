@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "interaction/pickctx.h"
@@ -74,6 +76,24 @@ TEST_F(MeasureDist, QuotientsFollowTheFirstStoredMeasurement)
     measure(at(7, 7, 7), at(7, 7, 7));
     EXPECT_EQ(measure_count_get(model), 3);
     EXPECT_EQ(std::u16string(measure_text_get(model, 3)), u"");
+}
+
+// A quotient or a value that rounds to zero at the dialog's decimals reads 0, never "-0":
+// a short move along +X after a first measurement towards -X, and a short move along -X.
+TEST_F(MeasureDist, ZeroReadsWithoutASign)
+{
+    const std::u16string unit = u" " + std::u16string(model_unit_name(model));
+    for (int decimals : {0, 2}) {
+        SCOPED_TRACE(decimals);
+        m.decimals = decimals;
+        const double unseen = 0.4 * std::pow(10.0, -decimals);  // below the last decimal's half
+        // The quotients are to the measurement before.
+        measure(at(100, 0, 0), at(0, 0, 0));
+        measure(at(0, 0, 0), at(100 * unseen, 50, 0));
+        EXPECT_EQ(texts[4], u"0") << "dx / -100";
+        measure(at(0, 0, 0), at(-unseen, 50, 0));
+        EXPECT_EQ(texts[0], u"0" + unit);
+    }
 }
 
 TEST_F(MeasureDist, PlanViewsAddTheInPlaneLength)

@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "core/str.h"
+#include "platform/strtab.h"
 #include "support/wxsession.h"
+#include "ui2/cmdui.h"
 #include "ui2/headerwx.h"
 #include "ui2/uidraw.h"
+#include "ui2/uitext.h"
 
 TEST(HeaderBars, SheetButtonsFollowTheCurrentSheet)
 {
@@ -142,6 +149,74 @@ TEST(HeaderBars, BoldButtonKeepsItsEmphasisAcrossADpiChange)
     EXPECT_EQ(ui2_header_bar_bold_clear(bar), 1012);
     EXPECT_EQ(weight(1012), bar->GetFont().GetWeight());
     EXPECT_EQ(ui2_header_bar_bold_clear(bar), 0);
+    frame->Destroy();
+    WxSession::pump(2);
+}
+
+// Every button of the model bar stays in reach at any width: shown in the bar, or, given
+// up for want of room, offered by the button at its right end. Which buttons show does
+// not depend on the switches' state marks having come when the bar was laid out: a
+// language switch sets the plain texts anew and the marks follow on idle turns.
+TEST(HeaderBars, EveryButtonStaysReachableWhateverTheWidthAndTheMarks)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bars", wxDefaultPosition, wxSize(1500, 120));
+    auto* bar = new Ui2KopfBar(frame, UI2_ID_MODEL_HEADER);
+    const HeaderButtonDef* defs = nullptr;
+    const int count = ui2_model_header_buttons(&defs);
+    // 0 or 1: the marks of a switch off or on, as the frame's command update sets them;
+    // -1: the plain texts of a relabel.
+    const auto texts = [&](int marks) {
+        if (marks < 0) {
+            bar->Relabel();
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            if (const int mark = ui2_cmd_ui_mark_string(defs[i].id))
+                bar->Button(defs[i].id)->SetLabel(ui2_wx_text(str_label_with_mark(strtab_load(mark), u" ", marks)));
+    };
+    const int height = bar->GetMinSize().y;
+    const auto shown_at = [&](int width) {
+        bar->SetSize(0, 0, width, height);
+        bar->LayoutButtons();
+        std::string shown;
+        for (int i = 0; i < count; ++i) shown += bar->Button(defs[i].id)->IsShown() ? '1' : '0';
+        return shown;
+    };
+    texts(1);
+    shown_at(1500);
+    const int natural = bar->button_width();
+    // The frame's narrowest, the default frame's bar, and room for 13 and for 14 buttons.
+    for (int width : {480, 1022, 13 * natural + 1, 14 * natural + 1, 1500}) {
+        SCOPED_TRACE(width);
+        texts(-1);
+        const std::string plain = shown_at(width);
+        texts(0);
+        EXPECT_EQ(shown_at(width), plain) << "the switches off";
+        texts(1);
+        const std::string marked = shown_at(width);
+        EXPECT_EQ(marked, plain) << "the switches on";
+        const std::vector<int> over = bar->OverflowCommands();
+        wxWindow* more = bar->overflow_button();
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->IsShown(), !over.empty());
+        for (int i = 0; i < count; ++i) {
+            const bool offered = std::find(over.begin(), over.end(), defs[i].id) != over.end();
+            EXPECT_NE(marked[size_t(i)] == '1', offered) << defs[i].id << " shown once: in the bar or in its menu";
+            if (marked[size_t(i)] == '1' && more->IsShown()) {
+                EXPECT_FALSE(bar->Button(defs[i].id)->GetRect().Intersects(more->GetRect())) << defs[i].id;
+            }
+        }
+        if (more->IsShown()) {
+            EXPECT_LE(more->GetRect().GetRight(), width - 1);
+        }
+    }
+    // The Shadow and Material of a narrow bar are offered in bar order.
+    shown_at(480);
+    EXPECT_EQ(bar->OverflowCommands(), (std::vector<int>{UI2_BTN_SHADOW, UI2_BTN_MATERIAL}));
+    shown_at(14 * natural + 1);
+    EXPECT_TRUE(bar->OverflowCommands().empty());
     frame->Destroy();
     WxSession::pump(2);
 }

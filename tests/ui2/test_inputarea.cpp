@@ -12,6 +12,9 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "appearance/pen.h"
+#include "appearance/pentheme.h"
+#include "model/model.h"
 #include "model/prompt.h"
 #include "support/wxsession.h"
 #include "support/xscreen.h"
@@ -218,6 +221,41 @@ TEST(StyledPanel, PaintsOnlyOnceItsContentExists)
     EXPECT_EQ(panel->before_content, 0);
     for (int i = 0; i < 50 && panel->repaints() == 0; ++i) settle(20);
     EXPECT_GT(panel->repaints(), 0);
+    frame->Destroy();
+    WxSession::pump(2);
+}
+
+// The panel's text reads on its background whatever the special pens give: the light
+// grey panel text of a light background (1.5 : 1) gives way to black, a readable pair is
+// kept; also after the pens change while the panel is up.
+TEST(StyledPanel, TextReadsOnItsBackground)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ProjectModel* model = model_static();
+    const auto pen = [model](int special, uint32_t rgb) {
+        pen_screen_color_set(model, pen_special_id(special), ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0,
+                             (rgb & 255) / 255.0);
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "styled panel", wxPoint(0, 0), wxSize(400, 200));
+    show_on_screen(frame);
+    auto* panel = new EarlyPaintPanel(new wxWindow(frame, wxID_ANY));
+    const struct {
+        uint32_t text, back, shown;
+    } cases[] = {{0xC5C5C5, 0xF0F0F0, 0x000000}, {0x202020, 0xF0F0F0, 0x202020}, {0xC5C5C5, 0x3F4040, 0xC5C5C5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        pen(42, c.text);
+        pen(11, c.back);
+        panel->Refresh();
+        for (int i = 0; i < 20; ++i) settle(10);
+        for (const wxWindow* window : {static_cast<const wxWindow*>(panel),
+                                       static_cast<const wxWindow*>(panel->GetChildren().front())}) {
+            const wxColour text = window->GetForegroundColour();
+            EXPECT_EQ((uint32_t(text.Red()) << 16) | (text.Green() << 8) | text.Blue(), c.shown) << window->GetLabel();
+        }
+    }
+    pen_theme_apply(model, pen_theme_get(model));
     frame->Destroy();
     WxSession::pump(2);
 }
