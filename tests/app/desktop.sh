@@ -533,12 +533,7 @@ pixels_where() { convert "$1" -fx "($2) ? 1 : 0" -format "%[fx:round(mean*w*h)]"
 case_material() {
   sample_started "$sample"
   local oak white
-  # The default frame's header bar has room for thirteen buttons: "Material", the last of
-  # the fourteen, is offered by the menu of the button at the bar's right end.
-  xdotool mousemove $((ox + w - 8)) $((oy + 87)) click 1
-  sleep 2
-  xdotool key Down Return
-  sleep 2
+  material_on
   view_still "$work/after.png"
   oak="$(pixels_where "$work/after.png" "r > g + 0.06 && g > b + 0.06 && r > 0.3 && r < 0.9")"
   white="$(pixels_where "$work/after.png" "r > 0.55 && abs(r - b) < 0.06 && abs(r - g) < 0.06")"
@@ -668,11 +663,20 @@ oak_spread() {
   convert "$spread" "$mask" -compose Multiply -composite -format "%[fx:mean / $share]" info:
 }
 
+# The header bar's "Material" on the frame at ox, oy: the default frame's bar has room for
+# thirteen buttons, and "Material", the last of the fourteen, is offered by the menu of the
+# button at the bar's right end.
+material_on() {
+  xdotool mousemove $((ox + w - 8)) $((oy + 87)) click 1
+  sleep 2
+  xdotool key Down Return
+  sleep 2
+}
+
 case_texture() {
   sample_started "$sample"
   settle
-  xdotool mousemove $((ox + w * 27 / 28)) $((oy + 87)) click 1
-  sleep 2
+  material_on
   xdotool mousemove 0 0
   settle
   view_still "$work/after.png"

@@ -669,8 +669,12 @@ static std::vector<std::string> headers_on_page(const std::string& pdf, int n)
 // numbers the chosen pages from 1.
 TEST_F(PrintEndToEnd, APrintersChosenPagesShowTheirOwnSheets)
 {
-    ASSERT_NO_FATAL_FAILURE(second_and_third_sheet_add());
     std::string skip;
+    if (!on_private_server(*this, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(second_and_third_sheet_add());
     const std::string pdf =
         print_on_queue(*this, skip, [this] { return print_to("pdf", {}, nullptr, {{1, 2}}, {1, 2, 3}); });
     if (!skip.empty()) GTEST_SKIP() << skip;
@@ -746,6 +750,10 @@ int print_ranged(const char* printer, const std::vector<GtkPageRange>& ranges, i
 TEST_F(PrintEndToEnd, ARangeWithPagesPerSideOnAQueuePrintsTheSheetsItNames)
 {
     std::string skip;
+    if (!on_private_server(*this, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
     int beyond = 0;
     const std::string pdf = print_on_queue(*this, skip, [&] {
         beyond = print_ranged("pdf", {{4, 4}}, 2, {1, 1, 1});
