@@ -406,6 +406,32 @@ view_still() {
   rm -f "$previous"
 }
 
+# The model header's "Zoom", the ninth of its buttons, from the frame's left edge: inside it
+# whether the bar of a frame w wide holds all fourteen or thirteen and its overflow button.
+zoom_button_x() { echo $((w * 63 / 100)); }
+
+# The model header's "Zoom" clicked at (x, y) of the frame at ox, oy, then the rectangle
+# (ax, ay)-(bx, by) dragged: the view, once still, must show its part of the before picture.
+# A try that left the view exactly as it was is made once more: on a loaded machine one
+# such try in a few was seen (its cause not found: the click or the drag went unseen);
+# any other picture decides at once.
+zoom_drag_shows_rectangle() {
+  local attempt
+  for attempt in 1 2; do
+    xdotool mousemove $((ox + $1)) $((oy + $2)) click 1
+    settle
+    press_and_drag
+    xdotool mouseup 1
+    view_still "$work/after.png"
+    zoom_shows_rectangle "$work/before.png" "$work/after.png" "$ax" "$ay" "$bx" "$by" && return 0
+    [ "$(differ "$work/before.png" "$work/after.png")" -eq 0 ] || break
+    echo "the view did not change at all (attempt $attempt)"
+    xdotool key Escape
+    settle
+  done
+  echo "FAIL: the view does not show the drawn rectangle"; exit 1
+}
+
 # Clicks at (x, y) of the window at ox, oy and waits until the program has done what the
 # click asked (it falls idle): a loaded machine may take seconds to start a command, and a
 # drag begun before would go to the view instead.
@@ -504,11 +530,8 @@ case_hidpi() {
   view_top=$(($(xwininfo -id "$view" | awk '/Absolute upper-left Y:/ {print $4}') - oy))
   view_h="$(xwininfo -id "$view" | awk '/Height:/ {print $2}')"
   view_still "$work/before.png"
-  xdotool mousemove $((ox + w * 17 / 28)) $((oy + view_top - 26)) click 1
-  settle
   ax=$((w * 3 / 8)); ay=$((view_top + view_h * 3 / 8)); bx=$((w * 5 / 8)); by=$((view_top + view_h * 5 / 8))
-  press_and_drag
-  release_shows_rectangle
+  zoom_drag_shows_rectangle "$(zoom_button_x)" $((view_top - 26))
   # The tool bar's third tool: the plot view.
   xdotool mousemove $((ox + 246)) $((oy + 100)) click 1
   sleep 2
@@ -535,7 +558,7 @@ case_material() {
   local oak white
   material_on
   view_still "$work/after.png"
-  oak="$(pixels_where "$work/after.png" "r > g + 0.06 && g > b + 0.06 && r > 0.3 && r < 0.9")"
+  oak="$(oak_pixels "$work/after.png")"
   white="$(pixels_where "$work/after.png" "r > 0.55 && abs(r - b) < 0.06 && abs(r - g) < 0.06")"
   echo "oak pixels: $oak, white lacquer pixels: $white"
   [ "$oak" -gt 2000 ] || { echo "FAIL: no part in the oak of the library"; exit 1; }
@@ -667,11 +690,24 @@ oak_spread() {
 # thirteen buttons, and "Material", the last of the fourteen, is offered by the menu of the
 # button at the bar's right end.
 material_on() {
-  xdotool mousemove $((ox + w - 8)) $((oy + 87)) click 1
-  sleep 2
-  xdotool key Down Return
-  sleep 2
+  local attempt
+  for attempt in 1 2 3; do
+    xdotool mousemove $((ox + w - 8)) $((oy + 87)) click 1
+    settle
+    xdotool key Down Return
+    settle
+    view_still "$work/material.png"
+    # A loaded machine's toolkit can open the menu after the keys were typed: the parts
+    # then show no oak, and the menu is asked again.
+    [ "$(oak_pixels "$work/material.png")" -gt 2000 ] && return 0
+    echo "no oak on the screen after attempt $attempt at the Material item"
+    xdotool key Escape
+    settle
+  done
 }
+
+# The pixels of a picture in the oak's colours.
+oak_pixels() { pixels_where "$1" "r > g + 0.06 && g > b + 0.06 && r > 0.3 && r < 0.9"; }
 
 case_texture() {
   sample_started "$sample"
@@ -969,11 +1005,8 @@ zoom | band)
   ;;
 zoom3d)
   sample_started "$sample"
-  # The model header's ninth of fourteen buttons is "Zoom".
-  click_settled $((w * 17 / 28)) 87
   ax=$((w * 3 / 8)); ay=$((view_top + view_h * 3 / 8)); bx=$((w * 5 / 8)); by=$((view_top + view_h * 5 / 8))
-  press_and_drag
-  release_shows_rectangle
+  zoom_drag_shows_rectangle "$(zoom_button_x)" 87
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
@@ -1063,9 +1096,11 @@ recent)
       "$@"
       title_is "$want" 40 && return 0
       echo "the title is \"$(frame_title)\" after attempt $attempt, not \"$want\""
-      for w in $(window_named "Open"); do xdotool windowclose "$w" 2>/dev/null || true; done
+      for dialog in $(window_named "Open"); do
+        xdotool windowactivate --sync "$dialog" key Escape 2>/dev/null || true
+      done
       xdotool key Escape Escape
-      sleep 2
+      settle
     done
     echo "FAIL: the frame's title is \"$(frame_title)\", not \"$want\""; exit 1
   }
