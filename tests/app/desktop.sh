@@ -412,9 +412,9 @@ zoom_button_x() { echo $((w * 63 / 100)); }
 
 # The model header's "Zoom" clicked at (x, y) of the frame at ox, oy, then the rectangle
 # (ax, ay)-(bx, by) dragged: the view, once still, must show its part of the before picture.
-# A try that left the view exactly as it was is made once more: on a loaded machine one
-# such try in a few was seen (its cause not found: the click or the drag went unseen);
-# any other picture decides at once.
+# A try that does not show it is made once more, from the view as it then is: on a loaded
+# machine one try in a few was seen to leave the view as it was, or all but (its cause not
+# found: the click or the drag went unseen). A zoom that never works fails both.
 zoom_drag_shows_rectangle() {
   local attempt
   for attempt in 1 2; do
@@ -424,10 +424,10 @@ zoom_drag_shows_rectangle() {
     xdotool mouseup 1
     view_still "$work/after.png"
     zoom_shows_rectangle "$work/before.png" "$work/after.png" "$ax" "$ay" "$bx" "$by" && return 0
-    [ "$(differ "$work/before.png" "$work/after.png")" -eq 0 ] || break
-    echo "the view did not change at all (attempt $attempt)"
+    echo "the view does not show the drawn rectangle (attempt $attempt)"
     xdotool key Escape
     settle
+    view_still "$work/before.png"
   done
   echo "FAIL: the view does not show the drawn rectangle"; exit 1
 }
