@@ -98,7 +98,13 @@
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample> [<samplegen>]
-set -euo pipefail
+set -Eeuo pipefail
+# A step that fails says which, in a function too (functions inherit the trap with -E).
+# Subshells inherit it as well; only the case's own shell reports, where set -e ends the
+# case at that step.
+trap 'if [ "$BASHPID" = "$$" ]; then echo "FAIL: line $LINENO${FUNCNAME:+ in ${FUNCNAME[*]}}: $BASH_COMMAND" >&2; fi' ERR
+# A case ended by a signal says so: it otherwise ends without a word.
+trap 'echo "FAIL: the case was sent SIGTERM" >&2; exit 143' TERM
 case_name="$1"
 viewer="$2"
 sample="$3"
@@ -410,6 +416,11 @@ view_still() {
 # whether the bar of a frame w wide holds all fourteen or thirteen and its overflow button.
 zoom_button_x() { echo $((w * 63 / 100)); }
 
+# Clicks at (x, y) of the window at ox, oy and waits until the program has done what the
+# click asked (it falls idle): a loaded machine may take seconds to start a command, and a
+# drag begun before would go to the view instead.
+click_settled() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; settle; }
+
 # The model header's "Zoom" clicked at (x, y) of the frame at ox, oy, then the rectangle
 # (ax, ay)-(bx, by) dragged: the view, once still, must show its part of the before picture.
 # A try that does not show it is made once more, from the view as it then is: on a loaded
@@ -418,8 +429,7 @@ zoom_button_x() { echo $((w * 63 / 100)); }
 zoom_drag_shows_rectangle() {
   local attempt
   for attempt in 1 2; do
-    xdotool mousemove $((ox + $1)) $((oy + $2)) click 1
-    settle
+    click_settled "$1" "$2"
     press_and_drag
     xdotool mouseup 1
     view_still "$work/after.png"
@@ -431,11 +441,6 @@ zoom_drag_shows_rectangle() {
   done
   echo "FAIL: the view does not show the drawn rectangle"; exit 1
 }
-
-# Clicks at (x, y) of the window at ox, oy and waits until the program has done what the
-# click asked (it falls idle): a loaded machine may take seconds to start a command, and a
-# drag begun before would go to the view instead.
-click_settled() { xdotool mousemove $((ox + $1)) $((oy + $2)) click 1; settle; }
 
 # Presses the left button at (ax, ay) of the window at ox, oy and moves to (bx, by) in
 # six steps, as a hand drags a rectangle.
@@ -879,8 +884,6 @@ badpath)
   done
   ;;
 print)
-  # A step that fails says which.
-  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
   for tool in qpdf pdftotext pdftoppm zbarimg; do
     command -v "$tool" >/dev/null || { echo "desktop: $tool is missing (scripts/install-deps)"; exit 1; }
   done

@@ -11,14 +11,22 @@ set -u
 cmd=${1:-}; dir=${2:-}; owner=${3:-}
 [ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: printserver.sh start|stop DIR [OWNER]" >&2; exit 2; }
 
+# Succeeds while pid $1 is a process of this server: its command line names DIR. A pid
+# whose process has ended may by now name another program's process (pids wrap within
+# minutes on a busy machine, and other tests run beside this one): that one is never
+# signalled.
+ours() {
+  [ -n "$1" ] && tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -qF -- "$dir"
+}
+
 # Ends the process named in a pid file, with a bounded wait.
 end() {
   [ -f "$1" ] || return 0
   local pid
   pid=$(cat "$1")
-  kill "$pid" 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null
+  ours "$pid" && kill "$pid" 2>/dev/null
+  for _ in $(seq 50); do ours "$pid" || break; sleep 0.1; done
+  ours "$pid" && kill -9 "$pid" 2>/dev/null
   rm -f "$1"
 }
 
@@ -106,7 +114,9 @@ fi
 bus=""
 if command -v dbus-daemon >/dev/null; then
   # The daemon forks; its pid and address come back on its first two lines.
-  if out=$(timeout 10 dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null); then
+  # Its socket in DIR names the daemon as this server's (see ours).
+  if out=$(timeout 10 dbus-daemon --session --fork --address="unix:path=$dir/bus.sock" \
+             --print-address=1 --print-pid=1 2>/dev/null); then
     bus=$(sed -n 1p <<<"$out")
     sed -n 2p <<<"$out" >"$dir/bus.pid"
   fi

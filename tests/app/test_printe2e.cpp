@@ -228,8 +228,11 @@ public:
         }
         GList* tops = gtk_window_list_toplevels();
         for (GList* t = tops; t; t = t->next) {
+            // The list also holds windows on their way out, whose class is already gone:
+            // their type is tested before any cast.
+            if (!GTK_IS_PRINT_UNIX_DIALOG(t->data)) continue;
             GtkWidget* w = GTK_WIDGET(t->data);
-            if (!GTK_IS_PRINT_UNIX_DIALOG(w) || !gtk_widget_get_visible(w)) continue;
+            if (!gtk_widget_get_visible(w)) continue;
             if (!seen) {
                 // The range the dialog offers first.
                 GtkPrintSettings* offered = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(w));
