@@ -111,7 +111,9 @@ void minimum(ControlList* list, ControlDesc* d, int w_units, int h_units)
 void measure_edit(ControlList* list, ControlDesc* d, int h_units)
 {
     const TextSize t = text_of(list, d, false, 0);
-    d->measured_w = 0;
+    // A spin control is never narrower than the toolkit draws its entry and buttons: given
+    // less, it warns on stderr and overlaps its buttons.
+    d->measured_w = d->window && d->kind == CTL_NUMBER_EDIT ? d->window->GetBestSize().x : 0;
     d->measured_h = d->window && h_units <= 12 ? d->window->GetBestSize().y : 0;
     minimum(list, d, 42, h_units);
     d->baseline = (d->measured_h - t.h) / 2 + t.ascent;

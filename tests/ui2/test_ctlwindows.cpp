@@ -148,6 +148,8 @@ TEST(ControlWindows, KindsMeasureInDialogUnits)
     EXPECT_EQ(ok_window->GetId(), wxID_OK);
     EXPECT_EQ(o.at(ok).measured_w, ok_window->GetBestSize().x + 2 * o.px_x(4));
     EXPECT_EQ(o.at(ok).window->GetSize().x, o.at(ok).w);
+    // A spin control gets at least the width the toolkit draws its entry and buttons in.
+    for (int id : {big, plain}) EXPECT_GE(o.at(id).window->GetSize().x, o.at(id).window->GetBestSize().x) << id;
     auto* spin = static_cast<wxSpinCtrl*>(o.at(big).window);
     EXPECT_EQ(spin->GetMin(), 1);
     EXPECT_EQ(spin->GetMax(), 250);
