@@ -53,6 +53,7 @@ int compact_dialogs = 0;
 // The menus show each command's key behind its label.
 wxMenuBar* build_menu()
 {
+    accel_menu_key_names_set();
     wxMenuBar* bar = menu_build ? menu_build() : nullptr;
     for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) accel_menu_texts_set(bar->GetMenu(i));
     return bar;

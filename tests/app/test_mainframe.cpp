@@ -104,8 +104,10 @@
 #include "platform/dirs.h"
 #include "platform/language.h"
 #include "platform/strtab.h"
+#include "support/childtest.h"
 #include "support/envoverride.h"
 #include "support/glcontextend.h"
+#include "support/menukey.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "support/scriptpump.h"
@@ -1813,6 +1815,11 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     ASSERT_EQ(ui2_command_of(frame->toolbar->GetToolByPos(0)->GetId()), 242);
     ASSERT_EQ(ui2_command_of(frame->toolbar->GetToolByPos(5)->GetId()), 40329);
     EXPECT_EQ(open_tip(), "Open");
+    // The distance command's key, as the menu shows it.
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    ASSERT_TRUE(ui2_frame_menu_rebuild(frame));
+    auto measure_key = [this] { return menu_key_shown(frame->GetMenuBar()->FindItem(ui2_wx_id(40329))); };
+    EXPECT_EQ(measure_key(), "Ctrl+T");
 
     dlg_language_answer_set([](const char16_t* const* names, int, int) {
         EXPECT_EQ(std::u16string(names[0]), u"Deutsch");
@@ -1829,10 +1836,10 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     EXPECT_EQ(first_item(), wxString::FromUTF8("Öffnen"));
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "Datei");
     EXPECT_EQ(open_tip(), wxString::FromUTF8("Öffnen"));
-    // A command's key, set after the tool was made, shows behind its text.
-    ASSERT_EQ(accel_defaults_build(1), 0);
-    EXPECT_EQ(tip_at(5), "Measure distance (Ctrl+T)");
-    accel_free();
+    // A command's key, set after the tool was made, shows behind its text, and its
+    // modifier is named in the new language there and in the menu.
+    EXPECT_EQ(tip_at(5), "Measure distance (Strg+T)");
+    EXPECT_EQ(measure_key(), "Strg+T");
 
     // Back to English the same way: the stored choice and the tables read later.
     dlg_language_answer_set([](const char16_t* const* names, int count, int) {
@@ -1844,6 +1851,9 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     dlg_language_answer_set(nullptr);
     EXPECT_EQ(first_item(), "Open");
     EXPECT_EQ(open_tip(), "Open");
+    EXPECT_EQ(measure_key(), "Ctrl+T");
+    EXPECT_EQ(tip_at(5), "Measure distance (Ctrl+T)");
+    accel_free();
 }
 
 namespace {
