@@ -138,7 +138,7 @@ bool Ui2MainFrame::Build()
     // Compact dialogs on small monitors.
     const int display = wxDisplay::GetFromWindow(this);
     const int height = display != wxNOT_FOUND ? wxDisplay(unsigned(display)).GetGeometry().height : 0;
-    compact_dialogs = ui2_compact_dialogs_wanted(opt_small_dialogs_get(model), display != wxNOT_FOUND ? 1 : height > 0, height);
+    ui2_compact_dialogs_set(ui2_compact_dialogs_wanted(opt_small_dialogs_get(model), display != wxNOT_FOUND ? 1 : height > 0, height));
 
     // Dock bars top, left and right (the bottom one is never created), header bars, menu.
     dock_top = new Ui2DockBarTop(UI2_ID_DOCK_TOP);
@@ -538,6 +538,8 @@ void ui2_frame_invalidate(Ui2MainFrame* frame)
 void ui2_main_frame_redraw_all() { ui2_frame_invalidate(main_frame); }
 
 int ui2_compact_dialogs_get() { return compact_dialogs; }
+
+void ui2_compact_dialogs_set(int compact) { compact_dialogs = compact ? 1 : 0; }
 
 void ui2_frame_main_view_fit(ProjectModel* model)
 {
