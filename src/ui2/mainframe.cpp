@@ -184,17 +184,15 @@ bool Ui2MainFrame::Build()
     plot_header->Hide();
     // The group tree bar is hidden after creation; its command shows it.
     GroupTreeShow(false);
-    SetSize(FromDIP(wxSize(1024, 720)));
+    // A saved rectangle of at least 800 by 600 is taken, moved onto its monitor; else the
+    // default size. Both are cut to the monitor's work area, so that the frame opens whole
+    // on a small screen or at a large scale.
+    const int* saved = opt_frame_rect_get();
+    const wxRect work = ui2_work_area_near(wxRect(wxPoint(saved[0], saved[1]), wxPoint(saved[2] - 1, saved[3] - 1)), this);
+    SetSize(ui2_frame_first_rect(saved, FromDIP(wxSize(1024, 720)), work));
     // The bars and a view keep some room: the header bar narrows its texts, the tool bar
     // folds its buttons into its menu, but a frame of a few pixels shows nothing usable.
-    SetMinSize(FromDIP(wxSize(480, 360)));
-    // A saved rectangle of at least 800 by 600 is taken, moved onto its monitor.
-    const int* saved = opt_frame_rect_get();
-    wxRect rect(wxPoint(saved[0], saved[1]), wxPoint(saved[2] - 1, saved[3] - 1));
-    if (rect.width >= 800 && rect.height >= 600) {
-        ui2_rect_fit_to_nearest_monitor(&rect, 1);
-        SetSize(rect);
-    }
+    SetMinSize(ui2_frame_size_fit(FromDIP(wxSize(480, 360)), work));
     RecalcLayout();
 
     // The first frame is the program's; its commands reach it through the queue.

@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -1997,6 +1998,37 @@ TEST_F(FrameFixture, SavedRectangleAndCompactDialogs)
     std::fill(saved, saved + 4, 0);
     EXPECT_NE(rebuilt(0), wxRect(100, 80, 900, 700));
     EXPECT_DOUBLE_EQ(auto_dialog_seen().font, normal);
+}
+
+// At twice the scale the test screen's work area (640 x 512) is smaller than the default
+// frame: the frame opens inside it, and so does a frame from a saved rectangle larger
+// than the screen.
+TEST_F(FrameFixture, FirstFrameFitsAWorkAreaSmallerThanTheDefault)
+{
+    if (!child_test_is_child()) {
+        EXPECT_EQ(child_test_run({{"GDK_SCALE", "2"}}), 0);
+        return;
+    }
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    ASSERT_LT(work.width, frame->FromDIP(1024)) << "the scale did not reach the toolkit";
+    auto inside = [&](const wxRect& r) {
+        return r.width > 0 && r.height > 0 && work.Contains(r.GetTopLeft()) && work.Contains(r.GetBottomRight());
+    };
+    EXPECT_TRUE(inside(frame->GetRect())) << frame->GetRect().width << " x " << frame->GetRect().height;
+    EXPECT_LE(frame->GetMinSize().x, work.width);
+    EXPECT_LE(frame->GetMinSize().y, work.height);
+
+    int* saved = opt_frame_rect_get();
+    const int rect[4] = {40, 30, 1240, 930};
+    std::copy(rect, rect + 4, saved);
+    auto* other = new Ui2MainFrame(model_static());
+    EXPECT_TRUE(other->Build());
+    const wxRect placed = other->GetRect();
+    other->Destroy();
+    std::fill(saved, saved + 4, 0);
+    pump();
+    EXPECT_TRUE(inside(placed)) << placed.x << ", " << placed.y << " " << placed.width << " x " << placed.height;
 }
 
 // The plot view's "Zoom" takes its corners on the sheet: pressed at one point of the view
