@@ -1,5 +1,6 @@
 // Key texts: modifier order, keys named by the toolkit and by the fallback table,
-// entries without flags, and menu labels whose old key text is replaced.
+// entries without flags, modifiers named in the UI language, and menu labels whose old
+// key text is replaced.
 #include "ui2/keytext.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,19 @@
 #include "ui2/accel.h"
 #include "ui2/uicmdid.h"
 
+namespace {
+
+// The UI language for one test; the process's comes back at the end.
+struct UiLanguage {
+    explicit UiLanguage(int id) { lang_select_id(id); }
+    ~UiLanguage() { lang_select(); }
+};
+
+}  // namespace
+
 TEST(KeyText, EntriesAndSingleKeys)
 {
+    const UiLanguage english(0x09);
     struct Case {
         const char* what;
         AccelEntry entry;
@@ -47,16 +59,6 @@ TEST(KeyText, EntriesAndSingleKeys)
     EXPECT_EQ(accel_vk_name_append(175, 8, text), 0);  // bounded by the buffer
     EXPECT_EQ(std::u16string(text), u"Volume ");
 }
-
-namespace {
-
-// The UI language for one test; the process's comes back at the end.
-struct UiLanguage {
-    explicit UiLanguage(int id) { lang_select_id(id); }
-    ~UiLanguage() { lang_select(); }
-};
-
-}  // namespace
 
 // The modifiers are named in the UI language, in tooltips and in what the menus show;
 // the label's key stays in the form the toolkit reads, whatever the language.
