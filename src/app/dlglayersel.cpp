@@ -1,6 +1,8 @@
 // The quick layer selection dialog: its window, list and the user's actions.
 #include "app/layersel.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -67,10 +69,7 @@ bool QuickLayerSelection::CreateFromTemplate()
     const int bottom = GetClientSize().y;
     button_distance_ = bottom - ok->GetPosition().y;
     list_distance_ = bottom - List()->GetRect().GetBottom();
-    // Only the height changes; the list takes what the buttons leave.
-    SetMinClientSize(wxSize(GetClientSize().x, DialogSize(0, kMarkerHeight).y));
-    SetMaxSize(wxSize(GetSize().x, -1));
-    SetMinSize(wxSize(GetSize().x, GetMinSize().y));
+    SizeLimitsSet();
     Bind(wxEVT_SIZE, &QuickLayerSelection::OnSize, this);
     MouseButtonsEnd(true);
     OnInitDialog();
@@ -92,6 +91,47 @@ void QuickLayerSelection::TextsFit()
     }
 }
 
+// The label's text and the names of the sets may need more than the template's widths
+// in the dialog's font (a smaller or larger font, another scale or language); the
+// toolkit wraps a label too narrow for its text and cuts the second line, and cuts the
+// drop-down's text. Both take the width they ask for, the label centred on the
+// drop-down's row, the drop-down behind it with the template's gap; the dialog grows by
+// what the row needs more, the list and OK and Cancel keeping their right edges with it.
+void QuickLayerSelection::RowFit()
+{
+    wxWindow* label = Control(kLabelId);
+    wxWindow* sets = Control(kSetsId);
+    if (!label || !sets) return;
+    const wxRect at = label->GetRect(), row = sets->GetRect();
+    const wxSize text = label->GetBestSize();
+    const int width = std::max(at.width, text.x), height = std::max(at.height, text.y);
+    label->SetSize(at.x, std::max(0, row.y + (row.height - height) / 2), width, height);
+    const int left = std::max(row.x, at.x + width + DialogSize(84 - (6 + 66), 0).x);
+    const int right = left + std::max(row.width, sets->GetBestSize().x);
+    sets->SetSize(left, row.y, right - left, row.height);
+    const int extra = right - (row.x + row.width);
+    if (extra <= 0) return;
+    SetMaxSize(wxDefaultSize);
+    SetMinSize(wxDefaultSize);
+    SetMinClientSize(wxDefaultSize);
+    SetClientSize(GetClientSize() + wxSize(extra, 0));
+    for (int id : {int(kListId), 1, 2}) {
+        wxWindow* control = Control(id);
+        const wxRect r = control->GetRect();
+        if (id == kListId) control->SetSize(r.x, r.y, r.width + extra, r.height);
+        else control->Move(r.x + extra, r.y);
+    }
+    SizeLimitsSet();
+}
+
+// Only the height changes; the list takes what the buttons leave.
+void QuickLayerSelection::SizeLimitsSet()
+{
+    SetMinClientSize(wxSize(GetClientSize().x, DialogSize(0, kMarkerHeight).y));
+    SetMaxSize(wxSize(GetSize().x, -1));
+    SetMinSize(wxSize(GetSize().x, GetMinSize().y));
+}
+
 void QuickLayerSelection::OnInitDialog()
 {
     busy_ = true;
@@ -110,6 +150,7 @@ void QuickLayerSelection::OnInitDialog()
     SetText(kLabelId, ui2_wx_string(21010));
     SetText(1, ui2_wx_string(24035));
     SetText(2, ui2_wx_string(24036));
+    RowFit();
     Control(kSelectAllId)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SelectAll(); });
     wxListCtrl* list = List();
     list->Bind(wxEVT_LIST_ITEM_CHECKED, &QuickLayerSelection::OnItemChecked, this);

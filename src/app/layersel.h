@@ -62,6 +62,8 @@ protected:
 
 private:
     void TextsFit();
+    void RowFit();
+    void SizeLimitsSet();
     void qls_fill_list();
     void qls_checks_refresh();
     void OnItemChecked(wxListEvent& event);

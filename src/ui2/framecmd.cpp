@@ -1,8 +1,11 @@
 #include "ui2/framecmd.h"
 
+#include <algorithm>
+
 #include "ui2/accel.h"
 #include "ui2/insession.h"
 #include "platform/strtab.h"
+#include "ui2/uiwindow.h"
 
 int ui2_command_route(const Ui2CmdTarget* targets, int count, int id)
 {
@@ -30,6 +33,24 @@ int ui2_modifier_change(uint32_t* mask, int modifier, int down)
 int ui2_compact_dialogs_wanted(int option_small, int has_monitor, int monitor_height)
 {
     return option_small || !has_monitor || monitor_height < 1024 ? 1 : 0;
+}
+
+wxRect ui2_frame_first_rect(const int saved[4], const wxSize& default_size, const wxRect& work)
+{
+    wxRect rect(wxPoint(saved[0], saved[1]), wxPoint(saved[2] - 1, saved[3] - 1));
+    if (rect.width >= 800 && rect.height >= 600) {
+        ui2_rect_fit(&rect, work, 1);
+        return rect;
+    }
+    // A default larger than the screen (a small monitor, a large scale) would run past
+    // its edges: the window manager places only what fits.
+    const wxSize size = ui2_frame_size_fit(default_size, work);
+    return wxRect(wxPoint(wxDefaultCoord, wxDefaultCoord), size);
+}
+
+wxSize ui2_frame_size_fit(const wxSize& size, const wxRect& work)
+{
+    return wxSize(std::min(size.x, work.width), std::min(size.y, work.height));
 }
 
 int ui2_frame_dock_extra(int button_width) { return button_width * 3 / 4; }

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include <wx/gdicmn.h>
+
 // A receiver of commands; handle returns 1 when it took the command.
 struct Ui2CmdTarget {
     int visible;  // a view takes commands only while its window is visible
@@ -27,6 +29,14 @@ int ui2_modifier_change(uint32_t* mask, int modifier, int down);
 // Dialogs with the smaller dialog font: the option asks for it, there is no monitor,
 // or the monitor is below 1024 pixels high.
 int ui2_compact_dialogs_wanted(int option_small, int has_monitor, int monitor_height);
+
+// The frame's first rectangle on a monitor with work area `work`: a saved rectangle
+// (left, top, right, bottom) of at least 800 x 600 moved into the work area and cut to
+// it; otherwise the default size cut to the work area, its position wxDefaultCoord (the
+// window manager places it). Either way the frame opens inside the work area.
+wxRect ui2_frame_first_rect(const int saved[4], const wxSize& default_size, const wxRect& work);
+// The size, cut to the work area's width and height (the default and the least size).
+wxSize ui2_frame_size_fit(const wxSize& size, const wxRect& work);
 
 // Extra layout length of the top and bottom dock bars from the tool bar's button width.
 int ui2_frame_dock_extra(int button_width);

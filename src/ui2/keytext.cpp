@@ -1,10 +1,14 @@
 #include "ui2/keytext.h"
 
+#include <gtk/gtk.h>
+
+#include <iterator>
+
 #include <wx/accel.h>
-#include <wx/intl.h>
 #include <wx/menu.h>
 
 #include "core/str.h"
+#include "platform/strtab.h"
 #include "ui2/accel.h"
 #include "ui2/uicmdid.h"
 #include "ui2/uitext.h"
@@ -69,6 +73,28 @@ int append(const wxString& text, int size, char16_t* buffer)
     return 0;
 }
 
+// Ctrl, Alt and Shift in the order of a key text, with the ids of their names in the
+// UI language and the names the toolkit reads in a menu label's key.
+const struct {
+    uint8_t flag;
+    int name_id;
+    const char16_t* toolkit;
+} kModifiers[] = {{ACCEL_CONTROL, 61001, u"Ctrl"}, {ACCEL_ALT, 61002, u"Alt"}, {ACCEL_SHIFT, 61003, u"Shift"}};
+
+// The key text with the modifiers' names of the UI language or the toolkit's.
+int key_text_append(const AccelEntry* entry, int size, char16_t* buffer, bool toolkit_names)
+{
+    if (!entry || !buffer || size <= 0) return -8003;
+    if (entry->flags == 0) return -2;
+    for (const auto& m : kModifiers) {
+        if (!(entry->flags & m.flag)) continue;
+        const char16_t* name = toolkit_names ? m.toolkit : strtab_load(m.name_id);
+        if (!*name || append(ui2_wx_text(name) + "+", size, buffer) < 0) return -3;
+    }
+    accel_vk_name_append(entry->key, size, buffer);
+    return 0;
+}
+
 }  // namespace
 
 int accel_vk_name_append(uint16_t vk, int size, char16_t* buffer)
@@ -87,19 +113,23 @@ int accel_vk_name_append(uint16_t vk, int size, char16_t* buffer)
 
 int accel_key_text_append(const AccelEntry* entry, int size, char16_t* buffer)
 {
-    if (!entry || !buffer || size <= 0) return -8003;
-    if (entry->flags == 0) return -2;
-    const struct {
-        uint8_t flag;
-        const char* name;
-    } modifiers[] = {{ACCEL_CONTROL, "Ctrl"}, {ACCEL_ALT, "Alt"}, {ACCEL_SHIFT, "Shift"}};
-    for (const auto& m : modifiers) {
-        if (!(entry->flags & m.flag)) continue;
-        const wxString name = wxGetTranslation(m.name);
-        if (name.empty() || append(name + "+", size, buffer) < 0) return -3;
+    return key_text_append(entry, size, buffer, false);
+}
+
+void accel_menu_key_names_set()
+{
+    // The toolkit names the modifiers of a menu's keys in the language the process
+    // started in, once; the menus made from now on show the program's own.
+    // The class is the toolkit's for the run: it stays referenced.
+    static auto* names = static_cast<GtkAccelLabelClass*>(g_type_class_ref(GTK_TYPE_ACCEL_LABEL));
+    if (!names) return;
+    gchar** fields[] = {&names->mod_name_control, &names->mod_name_alt, &names->mod_name_shift};
+    for (size_t i = 0; i < std::size(kModifiers); ++i) {
+        const wxString name = ui2_wx_string(kModifiers[i].name_id);
+        if (name.empty()) continue;
+        g_free(*fields[i]);
+        *fields[i] = g_strdup(name.utf8_str());
     }
-    accel_vk_name_append(entry->key, size, buffer);
-    return 0;
 }
 
 void accel_menu_label(const char16_t* label, const AccelEntry* command_entry, int size, char16_t* out)
@@ -113,7 +143,7 @@ void accel_menu_label(const char16_t* label, const AccelEntry* command_entry, in
     if (n + 1 >= size_t(size)) return;
     out[n] = u'\t';
     out[n + 1] = 0;
-    accel_key_text_append(command_entry, size, out);
+    key_text_append(command_entry, size, out, true);
 }
 
 void accel_menu_texts_set(wxMenu* menu)

@@ -53,6 +53,7 @@ int compact_dialogs = 0;
 // The menus show each command's key behind its label.
 wxMenuBar* build_menu()
 {
+    accel_menu_key_names_set();
     wxMenuBar* bar = menu_build ? menu_build() : nullptr;
     for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i) accel_menu_texts_set(bar->GetMenu(i));
     return bar;
@@ -137,7 +138,7 @@ bool Ui2MainFrame::Build()
     // Compact dialogs on small monitors.
     const int display = wxDisplay::GetFromWindow(this);
     const int height = display != wxNOT_FOUND ? wxDisplay(unsigned(display)).GetGeometry().height : 0;
-    compact_dialogs = ui2_compact_dialogs_wanted(opt_small_dialogs_get(model), display != wxNOT_FOUND ? 1 : height > 0, height);
+    ui2_compact_dialogs_set(ui2_compact_dialogs_wanted(opt_small_dialogs_get(model), display != wxNOT_FOUND ? 1 : height > 0, height));
 
     // Dock bars top, left and right (the bottom one is never created), header bars, menu.
     dock_top = new Ui2DockBarTop(UI2_ID_DOCK_TOP);
@@ -183,17 +184,15 @@ bool Ui2MainFrame::Build()
     plot_header->Hide();
     // The group tree bar is hidden after creation; its command shows it.
     GroupTreeShow(false);
-    SetSize(FromDIP(wxSize(1024, 720)));
+    // A saved rectangle of at least 800 by 600 is taken, moved onto its monitor; else the
+    // default size. Both are cut to the monitor's work area, so that the frame opens whole
+    // on a small screen or at a large scale.
+    const int* saved = opt_frame_rect_get();
+    const wxRect work = ui2_work_area_near(wxRect(wxPoint(saved[0], saved[1]), wxPoint(saved[2] - 1, saved[3] - 1)), this);
+    SetSize(ui2_frame_first_rect(saved, FromDIP(wxSize(1024, 720)), work));
     // The bars and a view keep some room: the header bar narrows its texts, the tool bar
     // folds its buttons into its menu, but a frame of a few pixels shows nothing usable.
-    SetMinSize(FromDIP(wxSize(480, 360)));
-    // A saved rectangle of at least 800 by 600 is taken, moved onto its monitor.
-    const int* saved = opt_frame_rect_get();
-    wxRect rect(wxPoint(saved[0], saved[1]), wxPoint(saved[2] - 1, saved[3] - 1));
-    if (rect.width >= 800 && rect.height >= 600) {
-        ui2_rect_fit_to_nearest_monitor(&rect, 1);
-        SetSize(rect);
-    }
+    SetMinSize(ui2_frame_size_fit(FromDIP(wxSize(480, 360)), work));
     RecalcLayout();
 
     // The first frame is the program's; its commands reach it through the queue.
@@ -537,6 +536,8 @@ void ui2_frame_invalidate(Ui2MainFrame* frame)
 void ui2_main_frame_redraw_all() { ui2_frame_invalidate(main_frame); }
 
 int ui2_compact_dialogs_get() { return compact_dialogs; }
+
+void ui2_compact_dialogs_set(int compact) { compact_dialogs = compact ? 1 : 0; }
 
 void ui2_frame_main_view_fit(ProjectModel* model)
 {

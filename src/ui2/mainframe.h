@@ -82,3 +82,5 @@ FrameMenuBuildHook ui2_frame_menu_build_set(FrameMenuBuildHook build);
 // The frame's tooltips and status texts carry the command's key: " (Ctrl+T)".
 // 1 when the compact dialog font was chosen at creation.
 int ui2_compact_dialogs_get();
+// The choice the frame makes at its creation; the dialogs made after it follow it.
+void ui2_compact_dialogs_set(int compact);

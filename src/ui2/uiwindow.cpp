@@ -41,6 +41,13 @@ int property_of(const wxWindow* window)
     return it == wants_mr.end() ? 0 : it->second;
 }
 
+// The monitor that holds the rectangle's top left, else its centre; wxNOT_FOUND.
+int display_of_rect(const wxRect& rect)
+{
+    const int index = wxDisplay::GetFromPoint(rect.GetTopLeft());
+    return index != wxNOT_FOUND ? index : wxDisplay::GetFromPoint(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+}
+
 int fit_on_display(wxRect* rect, int index, int clip)
 {
     if (index < 0 || index >= int(wxDisplay::GetCount())) return -1;
@@ -106,8 +113,7 @@ int ui2_rect_fit_to_work_area(wxRect* rect, int monitor, int clip) { return fit_
 
 int ui2_rect_fit_to_nearest_monitor(wxRect* rect, int clip)
 {
-    int index = wxDisplay::GetFromPoint(rect->GetTopLeft());
-    if (index == wxNOT_FOUND) index = wxDisplay::GetFromPoint(wxPoint(rect->x + rect->width / 2, rect->y + rect->height / 2));
+    const int index = display_of_rect(*rect);
     return fit_on_display(rect, index == wxNOT_FOUND ? 0 : index, clip);
 }
 
@@ -115,6 +121,14 @@ int ui2_rect_fit_to_window_monitor(wxRect* rect, wxWindow* window, int clip)
 {
     const int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
     return fit_on_display(rect, index == wxNOT_FOUND ? 0 : index, clip);
+}
+
+wxRect ui2_work_area_near(const wxRect& rect, wxWindow* window)
+{
+    int index = display_of_rect(rect);
+    if (index == wxNOT_FOUND && window) index = wxDisplay::GetFromWindow(window);
+    if (index < 0 || index >= int(wxDisplay::GetCount())) index = 0;
+    return wxDisplay(unsigned(index)).GetClientArea();
 }
 
 void ui2_paint_parent_background(wxWindow* child, wxWindow* parent, wxDC* dc, int)

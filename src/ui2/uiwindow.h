@@ -41,6 +41,9 @@ void ui2_rect_fit(wxRect* rect, const wxRect& work, int clip);
 int ui2_rect_fit_to_work_area(wxRect* rect, int monitor, int clip);
 int ui2_rect_fit_to_nearest_monitor(wxRect* rect, int clip);
 int ui2_rect_fit_to_window_monitor(wxRect* rect, wxWindow* window, int clip);
+// The work area of the monitor that holds the rectangle (its top left, else its centre),
+// else of the window's monitor, else of the first one.
+wxRect ui2_work_area_near(const wxRect& rect, wxWindow* window);
 
 // Paints the parent's background into the child's device context.
 void ui2_paint_parent_background(wxWindow* child, wxWindow* parent, wxDC* dc, int use_window_rect);

@@ -27,6 +27,7 @@
 #include "support/projwriter.h"
 #include "support/wxsession.h"
 #include "ui2/grouptree.h"
+#include "ui2/mainframe.h"
 
 namespace {
 
@@ -211,23 +212,31 @@ TEST(QuickLayers, TextsShowWhole)
     const std::u16string name = u"Original layers";
     std::copy(name.begin(), name.end(), set.name);
     ASSERT_EQ(layer_set_add(s.m, &set), 1);
-    Dialog q(s.m);
-    q.d.Show();
-    WxSession::pump(5);
-    for (int id : {42570, 42571, 42574, 1, 2}) {
-        const wxWindow* control = q.d.Control(id);
-        ASSERT_NE(control, nullptr) << id;
-        const wxSize best = control->GetBestSize(), size = control->GetSize();
-        EXPECT_GE(size.x, best.x) << "control " << id << " " << control->GetLabel();
-        EXPECT_GE(size.y, best.y) << "control " << id << " " << control->GetLabel();
+    // The compact dialogs' font, one point smaller, measures the template's label width
+    // shorter than "Name of layer state": wrapped, its second line was cut.
+    for (int compact : {0, 1}) {
+        SCOPED_TRACE(compact ? "compact" : "normal");
+        ui2_compact_dialogs_set(compact);
+        Dialog q(s.m);
+        q.d.Show();
+        WxSession::pump(5);
+        for (int id : {42570, 42571, 42574, 1, 2}) {
+            const wxWindow* control = q.d.Control(id);
+            ASSERT_NE(control, nullptr) << id;
+            const wxSize best = control->GetBestSize(), size = control->GetSize();
+            EXPECT_GE(size.x, best.x) << "control " << id << " " << control->GetLabel();
+            EXPECT_GE(size.y, best.y) << "control " << id << " " << control->GetLabel();
+        }
+        EXPECT_LT(q.d.Control(42570)->GetRect().GetRight(), q.d.Control(42571)->GetRect().x);
+        wxListCtrl* list = q.list();
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            wxListItem item;
+            item.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, item);
+            EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(item.GetText()).x) << item.GetText();
+        }
     }
-    wxListCtrl* list = q.list();
-    for (int column = 0; column < list->GetColumnCount(); ++column) {
-        wxListItem item;
-        item.SetMask(wxLIST_MASK_TEXT);
-        list->GetColumn(column, item);
-        EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(item.GetText()).x) << item.GetText();
-    }
+    ui2_compact_dialogs_set(0);
 }
 
 // A new document's layers come from the user's layer files: the dialog lists the preset's

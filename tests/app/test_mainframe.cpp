@@ -10,6 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -104,8 +105,10 @@
 #include "platform/dirs.h"
 #include "platform/language.h"
 #include "platform/strtab.h"
+#include "support/childtest.h"
 #include "support/envoverride.h"
 #include "support/glcontextend.h"
+#include "support/menukey.h"
 #include "support/projscene.h"
 #include "support/projwriter.h"
 #include "support/scriptpump.h"
@@ -1813,6 +1816,11 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     ASSERT_EQ(ui2_command_of(frame->toolbar->GetToolByPos(0)->GetId()), 242);
     ASSERT_EQ(ui2_command_of(frame->toolbar->GetToolByPos(5)->GetId()), 40329);
     EXPECT_EQ(open_tip(), "Open");
+    // The distance command's key, as the menu shows it.
+    ASSERT_EQ(accel_defaults_build(1), 0);
+    ASSERT_TRUE(ui2_frame_menu_rebuild(frame));
+    auto measure_key = [this] { return menu_key_shown(frame->GetMenuBar()->FindItem(ui2_wx_id(40329))); };
+    EXPECT_EQ(measure_key(), "Ctrl+T");
 
     dlg_language_answer_set([](const char16_t* const* names, int, int) {
         EXPECT_EQ(std::u16string(names[0]), u"Deutsch");
@@ -1829,10 +1837,10 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     EXPECT_EQ(first_item(), wxString::FromUTF8("Öffnen"));
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabelText(0), "Datei");
     EXPECT_EQ(open_tip(), wxString::FromUTF8("Öffnen"));
-    // A command's key, set after the tool was made, shows behind its text.
-    ASSERT_EQ(accel_defaults_build(1), 0);
-    EXPECT_EQ(tip_at(5), "Measure distance (Ctrl+T)");
-    accel_free();
+    // A command's key, set after the tool was made, shows behind its text, and its
+    // modifier is named in the new language there and in the menu.
+    EXPECT_EQ(tip_at(5), "Measure distance (Strg+T)");
+    EXPECT_EQ(measure_key(), "Strg+T");
 
     // Back to English the same way: the stored choice and the tables read later.
     dlg_language_answer_set([](const char16_t* const* names, int count, int) {
@@ -1844,6 +1852,9 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     dlg_language_answer_set(nullptr);
     EXPECT_EQ(first_item(), "Open");
     EXPECT_EQ(open_tip(), "Open");
+    EXPECT_EQ(measure_key(), "Ctrl+T");
+    EXPECT_EQ(tip_at(5), "Measure distance (Ctrl+T)");
+    accel_free();
 }
 
 namespace {
@@ -1987,6 +1998,37 @@ TEST_F(FrameFixture, SavedRectangleAndCompactDialogs)
     std::fill(saved, saved + 4, 0);
     EXPECT_NE(rebuilt(0), wxRect(100, 80, 900, 700));
     EXPECT_DOUBLE_EQ(auto_dialog_seen().font, normal);
+}
+
+// At twice the scale the test screen's work area (640 x 512) is smaller than the default
+// frame: the frame opens inside it, and so does a frame from a saved rectangle larger
+// than the screen.
+TEST_F(FrameFixture, FirstFrameFitsAWorkAreaSmallerThanTheDefault)
+{
+    if (!child_test_is_child()) {
+        EXPECT_EQ(child_test_run({{"GDK_SCALE", "2"}}), 0);
+        return;
+    }
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect work = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    ASSERT_LT(work.width, frame->FromDIP(1024)) << "the scale did not reach the toolkit";
+    auto inside = [&](const wxRect& r) {
+        return r.width > 0 && r.height > 0 && work.Contains(r.GetTopLeft()) && work.Contains(r.GetBottomRight());
+    };
+    EXPECT_TRUE(inside(frame->GetRect())) << frame->GetRect().width << " x " << frame->GetRect().height;
+    EXPECT_LE(frame->GetMinSize().x, work.width);
+    EXPECT_LE(frame->GetMinSize().y, work.height);
+
+    int* saved = opt_frame_rect_get();
+    const int rect[4] = {40, 30, 1240, 930};
+    std::copy(rect, rect + 4, saved);
+    auto* other = new Ui2MainFrame(model_static());
+    EXPECT_TRUE(other->Build());
+    const wxRect placed = other->GetRect();
+    other->Destroy();
+    std::fill(saved, saved + 4, 0);
+    pump();
+    EXPECT_TRUE(inside(placed)) << placed.x << ", " << placed.y << " " << placed.width << " x " << placed.height;
 }
 
 // The plot view's "Zoom" takes its corners on the sheet: pressed at one point of the view

@@ -76,6 +76,32 @@ TEST(FrameCommands, CompactDialogsBelow1024Pixels)
     EXPECT_EQ(ui2_frame_dock_extra(30), 22);
 }
 
+// The first rectangle stays inside the work area: a default larger than the screen is cut
+// to it and left to the window manager to place, a saved one is moved onto it and cut.
+TEST(FrameCommands, FirstRectangleFitsTheWorkArea)
+{
+    const wxRect small(0, 24, 640, 488), large(0, 0, 1920, 1200), right(1920, 0, 1280, 1024);
+    const wxSize fallback(1024, 720);
+    const struct {
+        const char* what;
+        int saved[4];
+        wxRect work, rect;
+    } cases[] = {
+        {"default on a large screen", {0, 0, 0, 0}, large, {-1, -1, 1024, 720}},
+        {"default on a small screen", {0, 0, 0, 0}, small, {-1, -1, 640, 488}},
+        {"saved smaller than 800 x 600 counts as none", {10, 10, 700, 500}, small, {-1, -1, 640, 488}},
+        {"saved that fits", {100, 80, 1000, 780}, large, {100, 80, 900, 700}},
+        {"saved larger than the screen", {100, 80, 1300, 1000}, small, {0, 24, 640, 488}},
+        {"saved on the second monitor, past its right edge", {2500, 100, 3400, 800}, right, {2300, 100, 900, 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ui2_frame_first_rect(c.saved, fallback, c.work), c.rect);
+    }
+    EXPECT_EQ(ui2_frame_size_fit(wxSize(480, 360), small), wxSize(480, 360));
+    EXPECT_EQ(ui2_frame_size_fit(wxSize(480, 360), wxRect(0, 0, 400, 300)), wxSize(400, 300));
+}
+
 TEST(FrameCommands, StatusTextCarriesTheKey)
 {
     ASSERT_EQ(accel_defaults_build(1), 0);

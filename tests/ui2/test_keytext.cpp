@@ -1,5 +1,6 @@
 // Key texts: modifier order, keys named by the toolkit and by the fallback table,
-// entries without flags, and menu labels whose old key text is replaced.
+// entries without flags, modifiers named in the UI language, and menu labels whose old
+// key text is replaced.
 #include "ui2/keytext.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,25 @@
 
 #include <wx/menu.h>
 
+#include "platform/language.h"
+#include "support/menukey.h"
 #include "support/wxsession.h"
 #include "ui2/accel.h"
 #include "ui2/uicmdid.h"
 
+namespace {
+
+// The UI language for one test; the process's comes back at the end.
+struct UiLanguage {
+    explicit UiLanguage(int id) { lang_select_id(id); }
+    ~UiLanguage() { lang_select(); }
+};
+
+}  // namespace
+
 TEST(KeyText, EntriesAndSingleKeys)
 {
+    const UiLanguage english(0x09);
     struct Case {
         const char* what;
         AccelEntry entry;
@@ -44,6 +58,37 @@ TEST(KeyText, EntriesAndSingleKeys)
     EXPECT_EQ(accel_vk_name_append(0xE0, 8, text), -1);
     EXPECT_EQ(accel_vk_name_append(175, 8, text), 0);  // bounded by the buffer
     EXPECT_EQ(std::u16string(text), u"Volume ");
+}
+
+// The modifiers are named in the UI language, in tooltips and in what the menus show;
+// the label's key stays in the form the toolkit reads, whatever the language.
+TEST(KeyText, ModifierNamesFollowTheUiLanguage)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ASSERT_EQ(accel_defaults_build(0), 0);
+    const AccelEntry both = {uint8_t(ACCEL_VIRTKEY | ACCEL_CONTROL | ACCEL_ALT | ACCEL_SHIFT), 0, 'X', 1};
+    const struct {
+        int language;
+        const char16_t* text;
+        const char* menu;
+    } cases[] = {{0x07, u"Strg+Alt+Umschalt+X", "Strg+T"}, {0x09, u"Ctrl+Alt+Shift+X", "Ctrl+T"},
+                 {0x07, u"Strg+Alt+Umschalt+X", "Strg+T"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const UiLanguage language(c.language);
+        char16_t text[64] = {0};
+        EXPECT_EQ(accel_key_text_append(&both, 64, text), 0);
+        EXPECT_EQ(std::u16string(text), c.text);
+        accel_menu_key_names_set();
+        wxMenu menu;
+        wxMenuItem* measure = menu.Append(ui2_wx_id(40329), "Measure");
+        accel_menu_texts_set(&menu);
+        EXPECT_EQ(measure->GetItemLabel(), "Measure\tCtrl+T");
+        EXPECT_EQ(menu_key_shown(measure), c.menu);
+    }
+    accel_menu_key_names_set();
+    accel_free();
 }
 
 TEST(KeyText, MenuLabelsGetTheCurrentKeyText)
