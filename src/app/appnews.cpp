@@ -73,10 +73,13 @@ protected:
         ack_text_load(&acks);
         // The stored mark is no character to show.
         if (!acks.empty() && acks[0] == 0xfeff) acks.erase(0, 1);
+        // A fixed-pitch face keeps the columns of the licence texts. Its character height,
+        // the letters without the leading above them, is 10 pixels at 96 dots an inch: 7.5
+        // points, which the toolkit draws at the display's own resolution and scale (a cell
+        // of 10 pixels left the letters about 7 pixels high).
+        acks_->SetFont(wxFont(wxFontInfo(10 * 72.0 / 96).Family(wxFONTFAMILY_MODERN).FaceName("Courier New")));
         acks_->ChangeValue(ui2_wx_text(acks.c_str()));
-        // A fixed-pitch face keeps the columns of the licence texts.
-        const int height = FromDIP(10);
-        acks_->SetFont(wxFont(wxFontInfo(wxSize(0, height)).Family(wxFONTFAMILY_MODERN).FaceName("Courier New")));
+        acks_->SetInsertionPoint(0);  // the list from its first line
     }
 
 private:

@@ -379,7 +379,12 @@ int ogl2_pass_edges(GpuObjectStore* store, const ViewRenderState* state, double 
         const int planes = ogl2_clip_planes_uploaded();
         ogl2_clip_distances_enable();
         glEnable(GLenum(GL_CLIP_DISTANCE0 + planes));
+        // On whole pixels, as the widened thin pens are: multisampled, a line running
+        // between two rows of pixels would half cover both and look stippled.
+        const bool multisampled = ogl2_multisample_is_on();
+        if (multisampled) glDisable(GL_MULTISAMPLE);
         const LoopResult t = edges_draw(store, thin, state, kind, mode, EDGES_THIN);
+        if (multisampled) glEnable(GL_MULTISAMPLE);
         glDisable(GLenum(GL_CLIP_DISTANCE0 + planes));
         ogl2_clip_distances_disable();
         r.batches += t.batches, r.primitives += t.primitives;

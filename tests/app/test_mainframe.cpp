@@ -12,6 +12,7 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/fontutil.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
@@ -2345,6 +2346,58 @@ TEST_F(FrameFixture, AboutBoxShowsTheProgramIconAndVersion)
     EXPECT_GT(at.x, 0);
     EXPECT_LT(at.x, 40);
     EXPECT_LT(at.y, 30);
+}
+
+// The about box's library list is in a fixed-pitch face whose character height (the em,
+// the letters without the leading above them) is 10 pixels at 96 dots an inch and follows
+// the display's resolution, 15 pixels at 144 as Xft.dpi sets it; its lines are taller
+// than that, and it opens on its first line. A font of 10-pixel lines had letters of
+// about 7.
+TEST_F(FrameFixture, AboutBoxListsTheLibrariesInLettersTenPixelsHigh)
+{
+    GtkSettings* settings = gtk_settings_get_default();
+    int dpi_before = 0;
+    g_object_get(settings, "gtk-xft-dpi", &dpi_before, nullptr);
+    const DlgMessageDisplay* old = dlg_message_display_set(dlg_message_display_wx());
+    dlg_message_display_attach(1);
+    for (int dpi : {96, 144}) {
+        g_object_set(settings, "gtk-xft-dpi", dpi * 1024, nullptr);
+        double em = 0, line = 0;
+        bool fixed = false, found = false;
+        long caret = -1;
+        while_shown([] { app_about_cmd(model_static()); }, [&](wxDialog* d) {
+            if (!d) return;
+            for (wxWindow* child : d->GetChildren()) {
+                auto* t = dynamic_cast<wxTextCtrl*>(child);
+                if (!t) continue;
+                found = true;
+                const wxFont font = t->GetFont();
+                fixed = font.IsFixedWidth();
+                caret = t->GetInsertionPoint();
+                // The face as the field's own context loads it, at the display's resolution.
+                PangoContext* context = gtk_widget_get_pango_context(GTK_WIDGET(t->GetHandle()));
+                PangoFont* loaded = pango_context_load_font(context, font.GetNativeFontInfo()->description);
+                if (!loaded) continue;
+                PangoFontDescription* actual = pango_font_describe_with_absolute_size(loaded);
+                em = pango_font_description_get_size(actual) / double(PANGO_SCALE);
+                PangoFontMetrics* metrics = pango_font_get_metrics(loaded, nullptr);
+                line = (pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+                       double(PANGO_SCALE);
+                pango_font_metrics_unref(metrics);
+                pango_font_description_free(actual);
+                g_object_unref(loaded);
+            }
+        });
+        cmd_deferred_drop();
+        ASSERT_TRUE(found) << dpi;
+        EXPECT_NEAR(em, 10.0 * dpi / 96, 0.5) << dpi;
+        EXPECT_GT(line, em + 0.5) << dpi;
+        EXPECT_TRUE(fixed) << dpi;
+        EXPECT_EQ(caret, 0) << dpi;
+    }
+    g_object_set(settings, "gtk-xft-dpi", dpi_before, nullptr);
+    dlg_message_display_attach(0);
+    dlg_message_display_set(old);
 }
 
 // The terms, read again from the Info menu, show the program icon above their text.

@@ -990,6 +990,71 @@ TEST_F(OglPass, EdgesBeyondTheFarPlaneStillShow)
     EXPECT_EQ(range[1], 1.0f) << "the pass restores the range";
 }
 
+// Edges of pens below two pixels are solid on whole pixels, with multisampling as without:
+// every column a shallow line crosses (every row for a steep one) holds one pixel of the
+// line, two at most for a pen of 1.5 pixels, each fully covered; a multisampled line that
+// straddled two rows used to show there as two half-covered pixels, stippled beside the
+// full ones. The lines are drawn by the plain-line program when every pen is one pixel, by
+// the widening one when a pen no edge uses is three pixels, and at 1.5 pixels as the plot
+// view sets a sheet's widths. Each line (at 20 units a pixel) is a part of its own far from
+// the others, seen alone.
+TEST_F(OglPass, ThinEdgesAreSolidOnWholePixels)
+{
+    ASSERT_NO_FATAL_FAILURE(load(projscene_row(1)));
+    const struct {
+        double dx, dz;  // from the start at (x, 0, 5000)
+    } lines[] = {{1000, 500}, {1000, 300}, {300, 600}};
+    for (int k = 0; k < 3; ++k) {
+        const double x = 10000.0 * (k + 1);
+        add_part({{x, 0, 5000}, {x + lines[k].dx, 0, 5000 + lines[k].dz}}, {}, {{1, 2, 0, 0}});
+    }
+    for (int p = 1; p <= 128; ++p) pen_width_set(model(), p, 0.35);
+    const struct {
+        const char* what;
+        double pixels, widest;  // pen 1 and pen 128, which no edge uses
+        int most;               // pixels of the line in a column
+    } pens[] = {{"plain lines", 1, 1, 1}, {"widened", 1, 3, 1}, {"widened, 1.5 pixels", 1.5, 3, 2}};
+    glEnable(GL_MULTISAMPLE);
+    for (const auto& pen : pens) {
+        pen_width_set(model(), 128, 0.35 * pen.widest / pen.pixels);
+        for (int k = 0; k < 3; ++k) {
+            const double eye[3] = {10000.0 * (k + 1) + lines[k].dx / 2, -5000, 5000 + lines[k].dz / 2};
+            const double target[3] = {eye[0], 0, eye[2]};
+            look(eye, target, 640);
+            const bool steep = lines[k].dz > lines[k].dx;
+            for (int multisampled : {0, 1}) {
+                prepare();
+                ogl2_pen_width_texture_bind(model(), pen.pixels / 0.35, 0);
+                std::unique_ptr<Multisampled> ms;
+                if (multisampled) ms = std::make_unique<Multisampled>(this->target->fbo);
+                ASSERT_EQ(ogl2_pass_edges(ogl2_gpu_store(), &state, 1.0, 7), 0);
+                if (ms) ms->resolve();
+                const std::vector<unsigned char> px = pixels();
+                // The columns (rows) of the line's middle, 6 pixels clear of its ends.
+                const int half = int((steep ? lines[k].dz : lines[k].dx) / 40), from = 32 - half + 6, to = 32 + half - 6;
+                int worst = 0, partial = 0, without_full = 0;
+                for (int i = from; i < to; ++i) {
+                    int n = 0, full = 0;
+                    for (int j = 0; j < kSize; ++j) {
+                        const unsigned char a = px[size_t(steep ? i * kSize + j : j * kSize + i) * 4 + 3];
+                        n += a > 0;
+                        partial += a > 0 && a < 250;
+                        full += a >= 250;
+                    }
+                    without_full += full == 0;
+                    worst = std::max(worst, n);
+                }
+                const std::string what = std::string(pen.what) + ", line " + std::to_string(k) +
+                                         (multisampled ? ", multisampled" : "");
+                EXPECT_EQ(without_full, 0) << what;
+                EXPECT_EQ(partial, 0) << what;
+                EXPECT_LE(worst, pen.most) << what;
+            }
+        }
+    }
+    EXPECT_GT(ogl2_program_entry(OGL2_SHADING_LINES1)->program, 0u) << "the plain-line program drew";
+}
+
 } // namespace
 
 // The visible-edge step draws the edges (of every class with the edges flag) and then

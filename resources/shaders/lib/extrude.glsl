@@ -7,6 +7,10 @@ out float var_pattern;                   // pattern lengths, perspective-correct
 flat out float var_pattern_per_px;
 noperspective out vec3 var_line_coord;   // half pixels: across, from the start, from the end
 noperspective out float var_w_tilde;
+// Pens below two pixels: the segment's ends and the position, both in pixels from the
+// viewport's corner.
+flat out vec4 var_ends_px;
+noperspective out vec2 var_px;
 
 // Cuts [t0, t1] of p0 p1 by a plane; false when nothing is left.
 bool clip_segment_plane(vec4 p0, vec4 p1, vec4 plane, inout float t0, inout float t1)
@@ -18,8 +22,10 @@ bool clip_segment_plane(vec4 p0, vec4 p1, vec4 plane, inout float t0, inout floa
     return t0 < t1;
 }
 
-void emit_line_vertex(vec4 p, int pen, int lt, float width, float ppp, vec3 coord, float u, float wt)
+void emit_line_vertex(vec4 p, int pen, int lt, float width, float ppp, vec3 coord, float u, float wt, vec4 ends)
 {
+    var_ends_px = ends;
+    var_px = (p.xy / p.w * 0.5 + 0.5) * otb_viewport.xy;
     var_pen = pen;
     var_linetype = lt;
     var_width_px = width;
@@ -45,7 +51,11 @@ void extrude_segment(vec4 p0, vec4 p1, float u0, float u1, int pen, int lt, floa
     float lim = 0.5 * abs(min(iw0, iw1));
     if (theta * div > lim) theta = lim / div;
     vec3 ext = theta * diff;
-    vec3 trans = vec3(-diff.y * vp.y / vp.x, diff.x * vp.x / vp.y, 0.0) * width / L;
+    // A thin pen covers whole pixels, chosen by the fragment stage inside a quad that
+    // reaches a pixel beyond them, so that every sample of such a pixel lies in it.
+    float across = width < 2.0 ? max(width, 1.0) + 2.0 : width;  // half pixels
+    vec3 trans = vec3(-diff.y * vp.y / vp.x, diff.x * vp.x / vp.y, 0.0) * across / L;
+    vec4 ends = vec4((n0.xy * 0.5 + 0.5) * vp, (n1.xy * 0.5 + 0.5) * vp);
     // 1/w and u/w at the extended ends.
     float iwa = mix(iw0, iw1, -theta), iwb = mix(iw1, iw0, -theta);
     float uwa = mix(u0 * iw0, u1 * iw1, -theta), uwb = mix(u1 * iw1, u0 * iw0, -theta);
@@ -57,10 +67,12 @@ void extrude_segment(vec4 p0, vec4 p1, float u0, float u1, int pen, int lt, floa
     float ppp = abs(u1 - u0) / (L / 2.0 + width);
     float wt = sqrt(wb / wa);
     vec3 a = n0 - ext, b = n1 + ext;
-    emit_line_vertex(vec4(a - trans, 1.0) * wa, pen, lt, width, ppp, vec3(-width, -width, width + L), ua, wt);
-    emit_line_vertex(vec4(a + trans, 1.0) * wa, pen, lt, width, ppp, vec3(width, -width, width + L), ua, wt);
-    emit_line_vertex(vec4(b - trans, 1.0) * wb, pen, lt, width, ppp, vec3(-width, width + L, -width), ub, 1.0 / wt);
-    emit_line_vertex(vec4(b + trans, 1.0) * wb, pen, lt, width, ppp, vec3(width, width + L, -width), ub, 1.0 / wt);
+    emit_line_vertex(vec4(a - trans, 1.0) * wa, pen, lt, width, ppp, vec3(-across, -width, width + L), ua, wt, ends);
+    emit_line_vertex(vec4(a + trans, 1.0) * wa, pen, lt, width, ppp, vec3(across, -width, width + L), ua, wt, ends);
+    emit_line_vertex(vec4(b - trans, 1.0) * wb, pen, lt, width, ppp, vec3(-across, width + L, -width), ub, 1.0 / wt,
+                     ends);
+    emit_line_vertex(vec4(b + trans, 1.0) * wb, pen, lt, width, ppp, vec3(across, width + L, -width), ub, 1.0 / wt,
+                     ends);
     EndPrimitive();
 }
 
