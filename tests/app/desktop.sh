@@ -1231,7 +1231,9 @@ banding)
     start="$(now)"
     ticks="$(cpu_ticks "$viewer_pid")"
     xdotool mousemove --window "$frame" 197 87 click 1
-    shown="$(quiet_after "$start" 60)" || exit 1
+    # The clock bound only catches a program that never falls quiet; what it costs is
+    # bounded below in CPU time, which a loaded machine stretches far less.
+    shown="$(quiet_after "$start" 180)" || exit 1
     shown_cpu=$((($(cpu_ticks "$viewer_pid") - ticks) * 1000 / hz))
     echo "$name: Show processing quiet after $shown s and $shown_cpu ms of CPU time (before it, XY" \
       "quiet after $plain_xy s and $plain_xy_cpu ms, Axo after $plain_axo s and $plain_axo_cpu ms)"
