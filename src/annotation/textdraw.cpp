@@ -98,15 +98,21 @@ void lines_glyphs(const TextLines& t, const char16_t* text, int length, double e
     font_shape_result_free(&shaped);
 }
 
+// Adds the outlines of glyphs placed at their pen origins to the path; em in pixels.
+void glyphs_path(cairo_t* cr, FontFace* face, const cairo_glyph_t* g, int n, double em)
+{
+    OutlinePen pen{cr, 0, 0, em / font_face_tables(face)->units_per_em, 0, 0};
+    for (int k = 0; k < n; ++k) {
+        pen.x = g[k].x, pen.y = g[k].y;
+        font_glyph_outline(face, uint32_t(g[k].index), &kOutlineSink, &pen);
+    }
+}
+
 // Adds the glyphs of every placed line to the path; em in pixels.
 void lines_path(cairo_t* cr, const TextLines& t, const char16_t* text, int length, double em)
 {
-    OutlinePen pen{cr, 0, 0, em / font_face_tables(t.face)->units_per_em, 0, 0};
     lines_glyphs(t, text, length, em, [&](const TextLine&, const FontShapeResult&, const cairo_glyph_t* g, int n) {
-        for (int k = 0; k < n; ++k) {
-            pen.x = g[k].x, pen.y = g[k].y;
-            font_glyph_outline(t.face, uint32_t(g[k].index), &kOutlineSink, &pen);
-        }
+        glyphs_path(cr, t.face, g, n, em);
     });
 }
 
@@ -151,6 +157,62 @@ bool lines_sink(cairo_t* cr, const TextLines& t, const char16_t* text, int lengt
     return sink->draw(sink->user, cr, t.face, matrix, em, int(ids.size()), ids.data(), xy.data(), rgb) >= 0;
 }
 
+// True when the clip leaves the glyph's ink box whole; with placed, also its pen origin
+// and advance (where a reader puts the character). The clip shapes are convex, so
+// corners inside mean the whole box is.
+bool glyph_inside_clip(cairo_t* cr, const cairo_glyph_t& g, bool placed)
+{
+    cairo_text_extents_t e;
+    cairo_glyph_extents(cr, &g, 1, &e);
+    if (placed && !(cairo_in_clip(cr, g.x, g.y) && cairo_in_clip(cr, g.x + e.x_advance, g.y + e.y_advance)))
+        return false;
+    if (!(e.width > 0 && e.height > 0)) return true;
+    for (double dx : {e.x_bearing, e.x_bearing + e.width})
+        for (double dy : {e.y_bearing, e.y_bearing + e.height})
+            if (!cairo_in_clip(cr, g.x + dx, g.y + dy)) return false;
+    return true;
+}
+
+// A line whose ink the clip leaves whole goes to inside as it is. Of a line it cuts, the
+// glyphs wholly inside go to inside and the others to cut, each in order.
+void split_at_clip(cairo_t* cr, const cairo_glyph_t* g, int n, std::vector<cairo_glyph_t>* inside,
+                   std::vector<cairo_glyph_t>* cut)
+{
+    int k = 0;
+    while (k < n && glyph_inside_clip(cr, g[k], false)) ++k;
+    if (k == n) {
+        inside->assign(g, g + n);
+        return;
+    }
+    for (k = 0; k < n; ++k) (glyph_inside_clip(cr, g[k], true) ? inside : cut)->push_back(g[k]);
+}
+
+// Shows one line's glyphs with its characters. A reader of a document places a run by
+// its whole advance, the part its clip hides included: a run that reaches past the
+// paper's edge is dropped, one that reaches over the next cell is read into its text, and
+// the clip a document surface writes (cut down to the ink in whole units) may leave the
+// run's start outside. So the glyphs wholly inside the clip show as text, with the clip
+// lifted, over all the line's characters as one cluster, and the others' outlines are
+// filled for the clip to cut: the paper shows the same ink, and the document the whole
+// text where it is seen. A line with no glyph wholly inside shows as it is.
+void show_line(cairo_t* cr, FontFace* face, const char* utf8, bool rtl, const cairo_glyph_t* g, int n, double em)
+{
+    std::vector<cairo_glyph_t> shown, cut;
+    split_at_clip(cr, g, n, &shown, &cut);
+    const bool inside = !shown.empty();
+    if (!inside) shown.swap(cut);
+    const cairo_text_cluster_t cluster{int(std::strlen(utf8)), int(shown.size())};
+    cairo_save(cr);
+    if (inside) cairo_reset_clip(cr);
+    cairo_show_text_glyphs(cr, utf8, cluster.num_bytes, shown.data(), int(shown.size()), &cluster, 1,
+                           rtl ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t(0));
+    cairo_restore(cr);
+    if (cut.empty()) return;
+    cairo_new_path(cr);
+    glyphs_path(cr, face, cut.data(), int(cut.size()), em);
+    cairo_fill(cr);
+}
+
 // Shows the lines as glyphs with their characters, so that a document keeps them as
 // text; false when the face cannot be shown that way.
 bool lines_show(cairo_t* cr, const TextLines& t, const char16_t* text, int length, double em)
@@ -169,11 +231,7 @@ bool lines_show(cairo_t* cr, const TextLines& t, const char16_t* text, int lengt
                      char buf[512];
                      char* utf8 = str_wide_to_utf8_buf(text + l.start, l.length, buf, sizeof buf);
                      if (!utf8) return;
-                     // The line's characters as one cluster over all its glyphs.
-                     const cairo_text_cluster_t cluster{int(std::strlen(utf8)), n};
-                     cairo_show_text_glyphs(cr, utf8, cluster.num_bytes, g, n, &cluster, 1,
-                                            shaped.rtl ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD
-                                                       : cairo_text_cluster_flags_t(0));
+                     show_line(cr, t.face, utf8, shaped.rtl, g, n, em);
                      if (utf8 != buf) mem_heap_free(utf8);
                  });
     cairo_font_face_destroy(f);

@@ -21,7 +21,8 @@ struct TextGraphics {
 
 // On a context so marked (a printer's page), glyphs are shown with their characters
 // where the face allows, so that a printed document keeps its texts as text; elsewhere
-// their outlines are filled.
+// their outlines are filled. A text the clip cuts keeps all its characters, on the
+// glyphs the clip leaves whole, drawn unclipped; the cut glyphs' outlines are filled.
 void text_draw_glyphs_mark(cairo_t* cr, int on);
 
 // Takes a text's glyphs in place of filling them on the context it is set on (a GPU

@@ -86,7 +86,8 @@
 #             column: on the plot view's sheet and on the same sheet printed to a file and
 #             rasterised at the screen's scale, the name's start is drawn and its row's cell
 #             of the next column holds no more ink than the same text alone in the other
-#             rows (the name is cut at its column's edge on screen as on paper).
+#             rows (the name is cut at its column's edge on screen as on paper); the file
+#             holds the whole name as one run that ends before the column's edge.
 #   texture  under openbox, the header bar's "Material" on the sample: inside the oak
 #             faces (away from their edges) the picture's growth rings vary the shade from
 #             pixel to pixel, where a face drawn without its texture is one flat colour;
@@ -662,6 +663,16 @@ case_cellclip() {
     />Material</ && !m { print x0 - 0.3; m = 1 }
     />White lacquer</ { print y0, y1, x1 }' >"$work/cells"
   [ "$(wc -l <"$work/cells")" -ge 3 ] || { echo "FAIL: the printed file has no parts list"; exit 1; }
+  # The file keeps the whole name as one run, placed before the column's edge: a reader
+  # drops a run whose hidden part reaches past the paper's edge (the turned page's top).
+  local long="Larder door with a handle bar along its top edge" name_end edge
+  pdftotext "$pdf" - | grep -qF "$long" || { echo "FAIL: the printed file lacks the whole long name"; exit 1; }
+  name_end="$(pdftotext -bbox "$pdf" - | awk -F'"' -v h="$page_h" -v turned="$turned" -v name=">$long<" '
+    /<word / && index($0, name) { print turned ? h - $4 : $6; exit }')"
+  read -r edge <"$work/cells"
+  echo "the long name's run ends at $name_end pt, the column at $edge pt"
+  awk -v n="$name_end" -v e="$edge" 'BEGIN { exit !(n != "" && n <= e + 0.3) }' ||
+    { echo "FAIL: the printed long name's run reaches past its column"; exit 1; }
   # The white sheet on the screen gives its place and scale.
   sheet="$(convert "$work/screen.png" -fill black +opaque white -format %@ info:)"
   read -r sw sx sy < <(awk -F'[x+]' '{ print $1, $3, $4 }' <<<"$sheet")

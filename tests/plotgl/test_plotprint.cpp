@@ -178,6 +178,12 @@ struct Printer {
     }
 };
 
+// Releases the model's parts lists before the model goes.
+struct ListsReleased {
+    ProjectModel* m;
+    ~ListsReleased() { plist_free_all(m); }
+};
+
 struct PrintJob : A4Sheet {
     PrintJob()
     {
@@ -228,10 +234,7 @@ TEST_F(PrintJob, PagesOpenLazilyAndTheNameNamesALoneSheet)
 TEST_F(PrintJob, ALongTableGoesOnOverFurtherPagesAndTheNextSheetFollowsIt)
 {
     ASSERT_EQ(attr_registry_setup(), 0);
-    struct Lists {
-        ProjectModel* m;
-        ~Lists() { plist_free_all(m); }
-    } lists{m};
+    const ListsReleased lists{m};
     for (int i = 1; i <= 40; ++i) {
         const int p = model_part_append_empty(m, 1);
         ASSERT_GT(p, 0);
@@ -546,20 +549,18 @@ using pgmink::Pgm;
 using pgmink::ink_agreement;
 using pgmink::read_pgm;
 
-// The job on a cairo PDF surface, as a printer's print-to-file gives it: 600 dots per
-// inch onto points.
-TEST_F(PrintJob, APrintedDocumentReadsBackAsTheExportedOne)
+// The job on a cairo PDF surface of w x h millimetres, as a printer's print-to-file gives
+// it: 600 dots per inch onto points. print_job's answer.
+int print_to_pdf(ProjectModel* m, const std::string& path, const int* sheets, int count, const PrintSettings& st,
+                 double w_mm = 297, double h_mm = 210)
 {
-    add_sheet(11880, 8400, u"Second sheet");
-    const std::string printed = (dir / "printed.pdf").string(), exported = (dir / "exported").string();
-    const double w_pt = 297 / 25.4 * 72, h_pt = 210 / 25.4 * 72;
-    cairo_surface_t* surface = cairo_pdf_surface_create(printed.c_str(), w_pt, h_pt);
+    cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), w_mm / 25.4 * 72, h_mm / 25.4 * 72);
     PrintTarget t{};
     t.cr = cairo_create(surface);
     cairo_scale(t.cr, 72.0 / 600, 72.0 / 600);
     t.dpi_x = t.dpi_y = 600;
-    t.physical_w = t.printable_w = 297 / 25.4 * 600;
-    t.physical_h = t.printable_h = 210 / 25.4 * 600;
+    t.physical_w = t.printable_w = w_mm / 25.4 * 600;
+    t.physical_h = t.printable_h = h_mm / 25.4 * 600;
     t.start_doc = [](PrintTarget*, const char16_t*) { return 0; };
     t.start_page = [](PrintTarget*) { return 0; };
     t.end_page = [](PrintTarget* p) {
@@ -570,10 +571,18 @@ TEST_F(PrintJob, APrintedDocumentReadsBackAsTheExportedOne)
         cairo_surface_finish(cairo_get_target(p->cr));
         return cairo_surface_status(cairo_get_target(p->cr)) == CAIRO_STATUS_SUCCESS ? 0 : -1;
     };
-    const int sheets[] = {1, 2};
-    EXPECT_EQ(print_job(m, &t, sheets, 2, PrintSettings{}), 0);
+    const int rc = print_job(m, &t, sheets, count, st);
     cairo_destroy(t.cr);
     cairo_surface_destroy(surface);
+    return rc;
+}
+
+TEST_F(PrintJob, APrintedDocumentReadsBackAsTheExportedOne)
+{
+    add_sheet(11880, 8400, u"Second sheet");
+    const std::string printed = (dir / "printed.pdf").string(), exported = (dir / "exported").string();
+    const int sheets[] = {1, 2};
+    EXPECT_EQ(print_to_pdf(m, printed, sheets, 2, PrintSettings{}), 0);
     ASSERT_EQ(plot_export_sheets(m, PLOT_EXPORT_PDF, sheets, 2, exported.c_str(), u"Kitchen"), 0);
 
     int status = -1;
@@ -598,4 +607,128 @@ TEST_F(PrintJob, APrintedDocumentReadsBackAsTheExportedOne)
     EXPECT_GE(ink_agreement(b, a), 0.98);
 }
 
+// A word of a document as pdftotext places it: its box in points (y down) and its text.
+struct Word {
+    double x0, y0, x1, y1;
+    std::string text;
+};
+
+std::vector<Word> words_of(const std::string& pdf)
+{
+    const std::string out = filedev::run("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+    std::vector<Word> words;
+    for (size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1)) {
+        Word w{};
+        int end = 0;
+        if (std::sscanf(out.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.x0,
+                        &w.y0, &w.x1, &w.y1, &end) != 4 || end == 0)
+            continue;
+        const size_t from = at + size_t(end), to = out.find("</word>", from);
+        if (to == std::string::npos) break;
+        w.text = out.substr(from, to - from);
+        words.push_back(w);
+    }
+    return words;
+}
+
+bool boxes_overlap(const Word& a, const Word& b)
+{
+    return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > 0.05 && std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.05;
+}
+
+// The part of a raster inside a box of points at the given dots per inch.
+Pgm crop(const Pgm& p, double x0, double y0, double x1, double y1, double dpi)
+{
+    const double k = dpi / 72;
+    const int l = std::max(0, int(x0 * k)), t = std::max(0, int(y0 * k));
+    const int r = std::min(p.w, int(std::ceil(x1 * k))), b = std::min(p.h, int(std::ceil(y1 * k)));
+    Pgm out;
+    if (r <= l || b <= t) return out;
+    out.w = r - l, out.h = b - t;
+    for (int y = t; y < b; ++y)
+        out.px.insert(out.px.end(), p.px.begin() + size_t(y) * p.w + l, p.px.begin() + size_t(y) * p.w + r);
+    return out;
+}
+
+// A cell whose text is longer than its column: the paper shows it cut at the column, and
+// the printed document keeps the whole text placed inside the column, where search finds
+// it (a reader drops a run whose hidden part reaches past the paper's edge, and reads one
+// reaching over the next cell into that cell). The cut cell is column 2 of three, cut at
+// its end, its start or both, on a sheet printed as it is and on one turned onto portrait
+// paper; a name that fits is printed whole.
+TEST_F(PrintJob, ATextCutAtItsColumnStaysWholeInsideTheColumnInTheDocument)
+{
+    ASSERT_EQ(attr_registry_setup(), 0);
+    const ListsReleased lists{m};
+    const std::string kLong = "Side panel left with a long name";
+    for (const char16_t* name : {u"Door", u"Side panel left with a long name"}) {
+        const int p = model_part_append_empty(m, 1);
+        ASSERT_GT(p, 0);
+        attr_part_name_set(m, p, name);
+    }
+    const int list = plist_fix_list(m, {{1, 7, 0, -1, 0}, {3, 0, 0, 0, 1}, {1, 7, 0, -1, 0}});
+    // Near the sheet's right edge, where the whole name would run past the paper's.
+    ASSERT_NE(plist_fix_table(m, 1, 1, list, 10000, 7000), nullptr);
+    sheet_list_table_set_font_height(m, 1, 1, 2.5);
+    plist_tables_apply_defaults(m, 1);
+    for (int c = 1; c <= 3; ++c) sheet_list_table_set_column_width(m, 1, 1, c, c == 2 ? 12 : 10);
+    // The quantities keep away from column 2's edges (the cells have no padding).
+    plist_column_flags_update1(m, list, 3, 3, 2);
+    const int sheets[] = {1};
+    const struct {
+        const char* name;
+        int align;  // 0 left, 1 centred, 2 right
+        bool turned;
+    } cases[] = {
+        {"cut at its end", 0, false},
+        {"cut at its end, turned", 0, true},
+        {"cut at its start", 2, false},
+        {"cut at both ends", 1, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        plist_column_flags_update1(m, list, 2, 3, k.align);
+        const std::string printed = (dir / "printed.pdf").string();
+        PrintSettings st;
+        st.rotation = k.turned ? 1 : 0;
+        ASSERT_EQ(print_to_pdf(m, printed, sheets, 1, st, k.turned ? 210 : 297, k.turned ? 297 : 210), 0);
+
+        const std::string text = filedev::run("pdftotext '" + printed + "' - 2>/dev/null");
+        EXPECT_NE(text.find(kLong), std::string::npos) << text;
+        EXPECT_NE(text.find("Door"), std::string::npos) << text;
+        // The whole text is one run, clear of the quantities beside it in columns 1 and 3.
+        const std::vector<Word> words = words_of(printed);
+        const auto named = std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == kLong; });
+        ASSERT_NE(named, words.end());
+        int quantities = 0;
+        for (const Word& w : words) {
+            if (w.text != "1") continue;
+            ++quantities;
+            EXPECT_FALSE(boxes_overlap(*named, w)) << "name " << named->x0 << " " << named->y0 << " " << named->x1
+                                                    << " " << named->y1 << ", quantity " << w.x0 << " " << w.y0;
+        }
+        EXPECT_GE(quantities, 4);
+        if (k.turned) continue;
+
+        // The ink is the PDF device's, which cuts the whole run with the column's clip
+        // path: the table's region of both rasters agrees.
+        const std::string exported = (dir / "exported").string();
+        ASSERT_EQ(plot_export_sheets(m, PLOT_EXPORT_PDF, sheets, 1, exported.c_str(), u"Kitchen"), 0);
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const Word& w : words)
+            if (w.text != "Cut" && w.text.find("Kitchen") == std::string::npos)
+                x0 = std::min(x0, w.x0), y0 = std::min(y0, w.y0), x1 = std::max(x1, w.x1), y1 = std::max(y1, w.y1);
+        for (const std::string& f : {printed, exported + ".pdf"})
+            filedev::run("pdftoppm -r 150 -gray '" + f + "' '" + f + "'");
+        const Pgm a = crop(read_pgm(printed + "-1.pgm"), x0 - 10, y0 - 3, x1 + 120, y1 + 3, 150);
+        const Pgm b = crop(read_pgm(exported + ".pdf-1.pgm"), x0 - 10, y0 - 3, x1 + 120, y1 + 3, 150);
+        ASSERT_GT(a.w, 0);
+        ASSERT_EQ(a.w, b.w);
+        ASSERT_EQ(a.h, b.h);
+        EXPECT_GE(ink_agreement(a, b), 0.97);
+        EXPECT_GE(ink_agreement(b, a), 0.97);
+    }
+}
+
 }  // namespace
+
