@@ -18,6 +18,10 @@
 #include "core/memheap.h"
 #include "model/model.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 namespace {
 
 constexpr int32_t kAlbumCheck = 256;
@@ -180,20 +184,25 @@ int album_read_blocks(FILE* stream, ProjectModel* model, int n, int positions, i
     return rc < 0 ? -1 : 0;
 }
 
-// The damaged sheet's name, or its number where it has none, for the load's message.
+// The damaged sheets' names, or their numbers where they have none, for the load's
+// message: the sheets are left out from the back, so each one goes before those kept
+// already, ", " between them; what the field cannot hold is cut from the end.
 void damaged_sheet_keep(ProjectModel* model, int sheet)
 {
     char16_t* out = model->album.damaged_sheet_name;
-    const int room = int(sizeof model->album.damaged_sheet_name / sizeof *out) - 1;
+    const size_t room = sizeof model->album.damaged_sheet_name / sizeof *out - 1;
     const char16_t* name = sheet_get(model, sheet)->name;
-    int k = 0;
-    while (k < room && k < SHEET_TEXT_UNITS && name[k]) out[k] = name[k], ++k;
-    if (k == 0) {
+    std::u16string label;
+    for (int k = 0; k < SHEET_TEXT_UNITS && name[k]; ++k) label += name[k];
+    if (label.empty()) {
         char digits[16];
         const int n = std::snprintf(digits, sizeof digits, "%d", sheet);
-        for (; k < n; ++k) out[k] = char16_t(digits[k]);
+        for (int k = 0; k < n; ++k) label += char16_t(digits[k]);
     }
-    out[k] = 0;
+    if (out[0]) label += u", " + std::u16string(out);
+    const size_t n = std::min(label.size(), room);
+    std::copy_n(label.begin(), n, out);
+    out[n] = 0;
 }
 
 bool paper_fits(double side) { return side > 0 && side <= ALBUM_PAPER_MAX; }
@@ -238,7 +247,7 @@ int album_read(FILE* stream, ProjectModel* model, int positions, int points_per_
         if (rc == kAlbumEmptied) return -1;
         // The paper is the frame of everything on a sheet: without a size the plot view
         // and the printed page stay blank. Such a sheet is left out, the others stay;
-        // the first one left out names the damage.
+        // the message names every one left out.
         bool damaged = false;
         for (int s = n; s >= 1; --s) {
             const double* paper = sheet_get(model, s)->paper;

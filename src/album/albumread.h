@@ -14,9 +14,9 @@ inline constexpr double ALBUM_PAPER_MAX = 400000;
 // 0 or -1 (the album is then empty, the project readable); ALBUM_READ_CORRUPT when a
 // sheet's paper width or height is not a finite size above 0 and up to ALBUM_PAPER_MAX:
 // each such sheet is left out, the other sheets and the rest of the project stay, and
-// the first damaged sheet's name (from the front) is kept for the load's message
+// the damaged sheets' names, in their order, are kept for the load's message
 // (album_damaged_sheet_name).
-// The name of the sheet that made the last read leave the album out ("" when none).
+// The names of the sheets the last read left out, ", " between them ("" when none).
 const char16_t* album_damaged_sheet_name(ProjectModel* model);
 // Forgets it, once it is reported.
 void album_damaged_sheet_clear(ProjectModel* model);

@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/tooltip.h>
+#include <wx/utils.h>
 
 #include "album/albumsheet.h"
 #include "album/albumtables.h"
@@ -48,6 +49,15 @@ Ui2HeaderButton::Ui2HeaderButton(wxWindow* parent, int command, const wxString& 
         Refresh(false);
     });
     Bind(wxEVT_KEY_DOWN, &Ui2HeaderButton::OnKey, this);
+    // The pointer that leaves while the menu or the dialog a click opened holds it (a
+    // grab) is not reported to the button: drawn under the pointer, it looks for itself.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (hot_ && !GetScreenRect().Contains(wxGetMousePosition())) {
+            hot_ = false;
+            Refresh(false);
+        }
+    });
     ui2_refresh_on_focus(this);
 }
 

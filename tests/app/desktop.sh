@@ -96,6 +96,10 @@
 #             screen's sheet has ink (the value lies skewed in the floor of the view, too
 #             small for tesseract);
 #             Both keep their pictures in $DESKTOP_SHOTS when it names a folder.
+#   headerhot under openbox, the plot header's "Change" clicked and a sheet chosen from its menu,
+#             then "Page" clicked, the pointer each time gone off the frame: "Change" looks as
+#             it did before (not drawn as under the pointer, which the menu's grab took away
+#             from it without a word).
 # Every case fails on an assertion line, a toolkit warning or a loader error on the
 # program's stderr.
 # Usage: desktop.sh <case> <viewer> <sample> [<samplegen>]
@@ -785,7 +789,39 @@ case_dimension() {
   no_assertion
 }
 
+# The plot header's button at (x, 87) of the frame at ox, oy as a picture, the pointer off
+# the frame.
+header_button_shot() {
+  xdotool mousemove 0 0
+  settle
+  import -window root -crop "84x26+$((ox + $1 - 42))+$((oy + 74))" +repage "$2"
+}
+
+case_headerhot() {
+  mkdir -p "$work/out"
+  plot_view_started "$sample" "$work/plan.png"
+  local changed
+  header_button_shot 430 "$work/before.png"
+  click_in "$id" 430 87
+  sleep 2
+  settle
+  # The menu hangs below the button: its second item, "Plan", reached in one move.
+  xdotool mousemove $((ox + 435)) $((oy + 141)) click 1
+  settle
+  # "Page" takes the focus, which "Change" kept from its click.
+  click_in "$id" 40 87
+  header_button_shot 430 "$work/after.png"
+  shot_keep "$work/after.png" headerhot.png
+  changed="$(differ "$work/before.png" "$work/after.png")"
+  echo "\"Change\" after its menu: $changed pixels differ from before the click"
+  [ "$changed" -le 4 ] || { echo "FAIL: \"Change\" stays drawn as under the pointer"; exit 1; }
+  kill "$viewer_pid"
+  wait "$viewer_pid" 2>/dev/null || true
+  no_assertion
+}
+
 case "$case_name" in
+headerhot) case_headerhot ;;
 texture) case_texture ;;
 dimension) case_dimension ;;
 cellclip) case_cellclip ;;

@@ -115,7 +115,7 @@ TEST(AlbumRead, MissingTrailingRunsKeepTheSheets)
 // A paper that is no size (none, negative, not a number, beyond any printer) leaves
 // that sheet with nothing to show or print: it is left out, whichever it is, and the
 // other sheet, the model and the rest of the album stay. The load says so once, naming
-// the sheet (sheets without a name by their number); with both damaged the first is named.
+// the sheet (sheets without a name by their number); with both damaged it names both.
 TEST(AlbumRead, APaperThatIsNoSizeLeavesOnlyItsSheetOut)
 {
     struct Case {
@@ -140,7 +140,8 @@ TEST(AlbumRead, APaperThatIsNoSizeLeavesOnlyItsSheetOut)
             EXPECT_EQ(pf_load(m, w, PwOrder::Little, &path), 0);
             EXPECT_EQ(m->parts.count, 2) << "the model is read";
             ASSERT_EQ(pf_messages().size(), 1u);
-            EXPECT_EQ(pf_messages()[0].text, u"File is corrupt:\n" + path + (slot == 1 ? u"\n2" : u"\n1"));
+            EXPECT_EQ(pf_messages()[0].text,
+                      u"File is corrupt:\n" + path + (slot == 1 ? u"\n2" : slot == 2 ? u"\n1" : u"\n1, 2"));
             EXPECT_EQ(album_damaged_sheet_name(m)[0], 0) << "said once";
             if (slot == 3) {
                 EXPECT_EQ(sheet_count(m), 0);
