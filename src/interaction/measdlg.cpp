@@ -33,6 +33,7 @@ public:
     explicit MeasureDistanceDialog(ProjectModel* model) : Ui2SemiModalDialog(225, nullptr), model_(model)
     {
         measure_distance_init(model, &m_);
+        set_beside_view(1);
     }
     ~MeasureDistanceDialog() override { app_hint_clear(); }
 

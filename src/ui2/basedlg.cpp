@@ -4,7 +4,9 @@
 #include <wx/display.h>
 
 #include "ui2/dlgplace.h"
+#include "ui2/dockwx.h"
 #include "ui2/framemode.h"
+#include "ui2/mainframe.h"
 #include "ui2/uiwindow.h"
 
 Ui2BaseDialog::Ui2BaseDialog(int, wxWindow*, int show_on_init) : show_on_init_(show_on_init) {}
@@ -22,6 +24,7 @@ bool Ui2BaseDialog::Create(wxWindow* parent, wxWindowID id, const wxString& titl
 void Ui2BaseDialog::InitBaseDialog()
 {
     ui2_dialog_present(this);
+    if (beside_view_) ui2_view_corner_dialog_place(this);
     if (panel_) {
         ui2_panel_dialog_place(this);
         // Slides in downwards where the toolkit can animate a window, else appears.
@@ -49,4 +52,26 @@ void ui2_panel_dialog_place(wxWindow* dialog)
     if (index == wxNOT_FOUND) index = wxDisplay::GetFromPoint(wxPoint((r[0] + r[2]) / 2, (r[1] + r[3]) / 2));
     const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
     dialog->SetSize(ui2_panel_rect_place(dialog->GetRect(), wxRect(wxPoint(r[0], r[1]), wxPoint(r[2] - 1, r[3] - 1)), work));
+}
+
+bool ui2_view_corner_rect_place(wxRect* dialog, const wxRect& view, const wxRect& work, int margin)
+{
+    if (dialog->width + 2 * margin > view.width || dialog->height + 2 * margin > view.height) return false;
+    wxRect placed(view.GetRight() + 1 - margin - dialog->width, view.GetBottom() + 1 - margin - dialog->height,
+                  dialog->width, dialog->height);
+    ui2_rect_fit(&placed, work, 0);
+    *dialog = placed;
+    return true;
+}
+
+void ui2_view_corner_dialog_place(wxWindow* dialog)
+{
+    Ui2MainFrame* frame = ui2_main_frame_get();
+    if (!dialog || !frame || !frame->pane || !frame->pane->IsShownOnScreen()) return;
+    const wxRect view = frame->pane->GetScreenRect();
+    int index = wxDisplay::GetFromWindow(frame);
+    if (index == wxNOT_FOUND) index = wxDisplay::GetFromPoint(view.GetPosition() + view.GetSize() / 2);
+    const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    wxRect placed = dialog->GetRect();
+    if (ui2_view_corner_rect_place(&placed, view, work, dialog->FromDIP(12))) dialog->Move(placed.GetPosition());
 }

@@ -1,5 +1,6 @@
-// The base of every dialog of the program: the program icon, centring over the owner
-// and, for panels, a place flush in the main frame's top-right corner.
+// The base of every dialog of the program: the program icon, centring over the owner,
+// for panels a place flush in the main frame's top-right corner, and for a dialog the
+// user works beside in the view (measuring) a place in the view's bottom-right corner.
 #pragma once
 #include <wx/dialog.h>
 #include <wx/gdicmn.h>
@@ -27,10 +28,14 @@ protected:
     // program icon, places a panel, and shows an ordinary dialog when asked to.
     void InitBaseDialog();
     void set_panel(int panel) { panel_ = panel; }
+    // The dialog stays open while the user clicks in the view: centred, it would hide the
+    // middle of the model the prompt asks for.
+    void set_beside_view(int beside) { beside_view_ = beside; }
 
 private:
     int show_on_init_;
     int panel_ = 0;
+    int beside_view_ = 0;
 };
 
 // A panel's rectangle with its size kept, its right edge on the frame's right edge and
@@ -38,3 +43,11 @@ private:
 wxRect ui2_panel_rect_place(const wxRect& panel, const wxRect& frame, const wxRect& work);
 // Moves the dialog so; nothing without a main frame.
 void ui2_panel_dialog_place(wxWindow* dialog);
+
+// A dialog's rectangle with its size kept in the view's bottom-right corner, margin pixels
+// in from both edges, then moved whole into the work area; false (the rectangle unchanged)
+// when the dialog and its margins do not fit inside the view.
+bool ui2_view_corner_rect_place(wxRect* dialog, const wxRect& view, const wxRect& work, int margin);
+// Moves the dialog so over the main frame's view pane; nothing without a shown pane or
+// when the dialog does not fit in it.
+void ui2_view_corner_dialog_place(wxWindow* dialog);

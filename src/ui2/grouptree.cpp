@@ -338,6 +338,12 @@ void CGroupTreeCtrl::PaneColoursApply()
     const wxColour back = ui2_wx_color(ui2_theme_panel_bg()), text = ui2_wx_color(ui2_theme_panel_text());
     if (GetBackgroundColour() != back) SetBackgroundColour(back);
     if (GetForegroundColour() != text) SetForegroundColour(text);
+    // The expanders in the pane's text colour, as the names are.
+    if (expander_ink != text) {
+        wxImageList* glyphs = ui2_expander_glyph_list_create(this, text);
+        if (glyphs) AssignButtonsImageList(glyphs);
+        expander_ink = text;
+    }
 }
 
 void CGroupTreeCtrl::ItemLook(TreeNode* node)

@@ -132,6 +132,7 @@ private:
     TreeNode project{};
     TreeNode* ring = nullptr;  // head of the pending ring
     wxImageList* state_images = nullptr;
+    wxColour expander_ink;  // the ink the tree's expander glyphs were drawn in
     int icons[4] = {-1, -1, -1, -1};  // part, group, object, project
     int highlight_mode = 0;
     int depth = 0;  // of the parent insertions under way

@@ -1,5 +1,6 @@
 #include "ui2/uiwindow.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -173,6 +174,59 @@ wxImageList* ui2_check_glyph_list_create(wxWindow* window)
             wxRendererNative::Get().DrawCheckBox(window, dc, wxRect(size), state);
         }
         if (list->Add(bitmap) < 0) {
+            delete list;
+            return nullptr;
+        }
+    }
+    return list;
+}
+
+namespace {
+
+// A filled triangle, its coverage sampled 4 x 4 per pixel so its edges are smooth.
+wxBitmap triangle_glyph(int side, const double (&corners)[3][2], const wxColour& ink)
+{
+    wxImage image(side, side);
+    image.SetAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    auto inside = [&corners](double x, double y) {
+        int sign = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double* a = corners[k];
+            const double* b = corners[(k + 1) % 3];
+            const double cross = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+            const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+            if (s != 0 && sign != 0 && s != sign) return false;
+            if (s != 0) sign = s;
+        }
+        return true;
+    };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) hits += inside((x + (sx + 0.5) / 4) / side, (y + (sy + 0.5) / 4) / side);
+            const size_t i = size_t(y) * size_t(side) + size_t(x);
+            rgb[i * 3] = ink.Red(), rgb[i * 3 + 1] = ink.Green(), rgb[i * 3 + 2] = ink.Blue();
+            alpha[i] = (unsigned char)(hits * 255 / 16);
+        }
+    return wxBitmap(image, 32);
+}
+
+}  // namespace
+
+wxImageList* ui2_expander_glyph_list_create(wxWindow* window, const wxColour& ink)
+{
+    if (!window) return nullptr;
+    // Half a text line, as the names beside them are tall.
+    const int side = std::max(7, window->GetCharHeight() / 2);
+    // Corners in the unit square: pointing right while collapsed, down while expanded.
+    static const double collapsed[3][2] = {{0.22, 0.06}, {0.22, 0.94}, {0.86, 0.5}};
+    static const double expanded[3][2] = {{0.06, 0.22}, {0.94, 0.22}, {0.5, 0.86}};
+    auto* list = new wxImageList(side, side, true, 4);
+    for (const auto* corners : {&collapsed, &collapsed, &expanded, &expanded}) {
+        if (list->Add(triangle_glyph(side, *corners, ink)) < 0) {
             delete list;
             return nullptr;
         }

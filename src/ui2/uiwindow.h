@@ -57,6 +57,12 @@ int ui2_app_command(int command);
 // Five check-box glyphs (unchecked, unchecked, checked, mixed, disabled) for tree
 // controls; null when they cannot be drawn.
 wxImageList* ui2_check_glyph_list_create(wxWindow* window);
+// The expander glyphs of a tree in its buttons' order (collapsed, collapsed and selected,
+// expanded, expanded and selected; a button lies on the pane, not on the selected label):
+// triangles in ink on a transparent field half a text line high. The toolkit's own
+// expanders take the desktop theme's colour, which on a dark pane hardly shows. Null when
+// none can be made.
+wxImageList* ui2_expander_glyph_list_create(wxWindow* window, const wxColour& ink);
 
 // Flag 1: the control ignores the mouse wheel; flag 2: it no longer asks for the
 // dialog's characters.

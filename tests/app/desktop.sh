@@ -10,7 +10,8 @@
 #             under it, and after it is closed the frame remains;
 #   drag      under openbox, a quick right drag on the sample (its first motion 20 px
 #             from the press) turns the view;
-#   measure   under openbox, Ctrl+T on the sample opens the distance dialog and the
+#   measure   under openbox, Ctrl+T on the sample opens the distance dialog in the
+#             view's bottom-right corner, clear of the kitchen in the middle, and the
 #             input area shows its prompt; no toolkit assertion on stderr;
 #   print     under openbox on the sample: the plot view's Print, the program's own
 #             page, then the toolkit's print dialog with "Print to File": the file
@@ -999,15 +1000,26 @@ drag | measure)
     echo "pixels that differ after the drag: $turned"
     [ "$turned" -gt 2000 ] || { echo "FAIL: the quick right drag did not turn the view"; exit 1; }
   else
-    # The input area lies at the view's top-left corner, below the bars and above the
-    # dialog in the middle: its light text on the dark view is the prompt.
+    # The input area lies at the view's top-left corner, below the bars: its light text on
+    # the dark view is the prompt.
     light() {
       import -window "$id" -crop "$((WIDTH / 3))x$((HEIGHT / 12))+0+$((HEIGHT / 6))" "$work/corner.png"
       convert "$work/corner.png" -colorspace gray -threshold 60% -format "%[fx:round(mean*w*h)]" info:
     }
     xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
     xdotool key ctrl+t
-    window_wait "Distance" 30 >/dev/null || { echo "FAIL: no distance dialog"; cat "$work/stderr"; exit 1; }
+    dialog="$(window_wait "Distance" 30)" || { echo "FAIL: no distance dialog"; cat "$work/stderr"; exit 1; }
+    # The dialog stays open while the user clicks in the view: it lies in the view's
+    # bottom-right corner, clear of the kitchen in the middle.
+    beside=0
+    for _ in $(seq 20); do
+      eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D_/')"
+      [ "$D_X" -gt $((X + WIDTH / 2)) ] && [ "$D_Y" -gt $((Y + HEIGHT / 2)) ] && [ $((D_X + D_WIDTH)) -le $((X + WIDTH)) ] &&
+        [ $((D_Y + D_HEIGHT)) -le $((Y + HEIGHT)) ] && { beside=1; break; }
+      sleep 0.25
+    done
+    echo "distance dialog at ${D_X},${D_Y} ${D_WIDTH}x${D_HEIGHT} in the frame at ${X},${Y} ${WIDTH}x${HEIGHT}"
+    [ "$beside" -eq 1 ] || { echo "FAIL: the distance dialog covers the middle of the view"; exit 1; }
     prompt=0
     for _ in $(seq 20); do
       sleep 0.5

@@ -1,5 +1,6 @@
-// The dialog base: centring over the owner with the program icon, and the panel's
-// place in the frame's top-right corner inside the work area.
+// The dialog base: centring over the owner with the program icon, the panel's place in
+// the frame's top-right corner and a measuring dialog's in the view's bottom-right corner,
+// inside the work area.
 #include "ui2/basedlg.h"
 
 #include <gtest/gtest.h>
@@ -9,24 +10,50 @@
 #include "support/wxsession.h"
 #include "ui2/semimodal.h"
 
+namespace {
+
+const wxRect kWork(0, 0, 1280, 1000);
+
+// A dialog placed in a corner of an area (the frame, the view): where it lands, or with
+// placed false, that it keeps its rectangle.
+struct CornerCase {
+    const char* what;
+    wxRect area;
+    wxRect expected;
+    bool placed = true;
+};
+
+}  // namespace
+
 TEST(BaseDialog, PanelTakesTheFramesTopRightInsideTheWorkArea)
 {
-    const wxRect work(0, 0, 1280, 1000);
-    struct Case {
-        const char* what;
-        wxRect frame;
-        wxRect expected;
-    };
-    const Case cases[] = {
+    const CornerCase cases[] = {
         {"inside", wxRect(100, 50, 800, 600), wxRect(900 - 200, 50, 200, 150)},
         {"frame over the right edge", wxRect(600, 40, 900, 600), wxRect(1280 - 200, 40, 200, 150)},
         {"frame above the top", wxRect(100, -30, 800, 600), wxRect(700, 0, 200, 150)},
     };
-    for (const Case& c : cases) {
+    for (const CornerCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const wxRect placed = ui2_panel_rect_place(wxRect(5, 5, 200, 150), c.frame, work);
+        const wxRect placed = ui2_panel_rect_place(wxRect(5, 5, 200, 150), c.area, kWork);
         EXPECT_EQ(placed, c.expected);
-        EXPECT_TRUE(work.Contains(placed));
+        EXPECT_TRUE(kWork.Contains(placed));
+    }
+}
+
+TEST(BaseDialog, DialogBesideTheViewTakesTheViewsBottomRightCornerInsideTheWorkArea)
+{
+    const CornerCase cases[] = {
+        {"inside", wxRect(100, 150, 900, 600), wxRect(1000 - 12 - 240, 750 - 12 - 260, 240, 260)},
+        {"view past the right and bottom edges", wxRect(500, 500, 900, 600), wxRect(1280 - 240, 1000 - 260, 240, 260)},
+        {"just wide enough", wxRect(0, 0, 264, 284), wxRect(12, 12, 240, 260)},
+        {"one pixel too narrow", wxRect(0, 0, 263, 600), wxRect(7, 9, 240, 260), false},
+        {"too low", wxRect(0, 0, 900, 283), wxRect(7, 9, 240, 260), false},
+    };
+    for (const CornerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxRect dialog(7, 9, 240, 260);
+        EXPECT_EQ(ui2_view_corner_rect_place(&dialog, c.area, kWork, 12), c.placed);
+        EXPECT_EQ(dialog, c.expected);
     }
 }
 

@@ -57,6 +57,24 @@ int run_handler(ProjectModel* model, int id, CmdArg* arg)
 // Groups: 1 "A10", 2 "A2", 3 "Empty", 4 "Hidden" (part 5, hidden) holding 5 "Below"
 // (part 6, hidden), 6 "Outer" holding 7 "Inner" (parts 3, 4), 8 naming itself as parent.
 // Parts 1, 2 named "Same" at top level; object 1 "Obj" in group 2.
+// The special pens and the theme number as they were, put back at the end of a test that
+// applies themes.
+struct ThemeKept {
+    double saved[PEN_SPECIAL_COUNT + 1][3] = {};
+    int theme = pen_theme_get(model_static());
+    ThemeKept()
+    {
+        for (int i = 1; i <= PEN_SPECIAL_COUNT; ++i)
+            pen_screen_color_raw(model_static(), pen_special_id(i), &saved[i][0], &saved[i][1], &saved[i][2]);
+    }
+    ~ThemeKept()
+    {
+        for (int i = 1; i <= PEN_SPECIAL_COUNT; ++i)
+            pen_screen_color_set(model_static(), pen_special_id(i), saved[i][0], saved[i][1], saved[i][2]);
+        pen_theme_set(model_static(), theme);
+    }
+};
+
 struct GroupTree : GroupFix {
     WxSession wx;
     wxFrame* frame = nullptr;
@@ -316,10 +334,7 @@ TEST_F(GroupTree, HiddenGroupsStayMarked)
 // a theme switch reaches them at the next paint (the desktop shows the paint itself).
 TEST_F(GroupTree, BarTakesThePaneColoursOfTheTheme)
 {
-    double saved[PEN_SPECIAL_COUNT + 1][3] = {};
-    for (int i = 1; i <= PEN_SPECIAL_COUNT; ++i)
-        pen_screen_color_raw(model_static(), pen_special_id(i), &saved[i][0], &saved[i][1], &saved[i][2]);
-    const int theme_saved = pen_theme_get(model_static());
+    const ThemeKept kept;
     auto rgb = [](const wxColour& c) { return uint32_t(c.Red()) << 16 | uint32_t(c.Green()) << 8 | c.Blue(); };
     pen_theme_apply(model_static(), 12);
     Ui2GroupTreeBar* bar = Ui2GroupTreeBar::CreateBar(frame, wxID_ANY, &m);
@@ -339,9 +354,6 @@ TEST_F(GroupTree, BarTakesThePaneColoursOfTheTheme)
     }
     EXPECT_EQ(pen_theme_color_rgb(11, 12), 0x3F4040u);  // dark grey, not the amber of pen 10
     bar->Destroy();
-    for (int i = 1; i <= PEN_SPECIAL_COUNT; ++i)
-        pen_screen_color_set(model_static(), pen_special_id(i), saved[i][0], saved[i][1], saved[i][2]);
-    pen_theme_set(model_static(), theme_saved);
 }
 
 // A name the panel cuts off comes whole in the tooltip.
@@ -395,6 +407,49 @@ TEST_F(GroupTree, DragIsAdmittedAsAGeneralCommand)
 
 // A change of the desktop theme makes the check glyphs anew, and they stay attached
 // while a pick shows the check boxes.
+// The expanders of the groups read on the pane as its names do (the toolkit's own take the
+// desktop theme's colour: grey 0x4D on the dark grey 0x3F pane of the original theme).
+TEST_F(GroupTree, ExpandersStandOutFromThePaneInEveryTheme)
+{
+    const ThemeKept kept;
+    for (int theme : {12, 1, 2}) {
+        SCOPED_TRACE(theme);
+        pen_theme_apply(model_static(), theme);
+        tree->PaneColoursApply();  // what every paint of the tree does first
+        wxImageList* glyphs = tree->GetButtonsImageList();
+        ASSERT_NE(glyphs, nullptr);
+        ASSERT_EQ(glyphs->GetImageCount(), 4);
+        const wxColour back = tree->GetBackgroundColour();
+        for (int i : {0, 1, 2, 3}) {  // collapsed, and selected; expanded, and selected
+            SCOPED_TRACE(i);
+            const wxImage glyph = glyphs->GetBitmap(i).ConvertToImage();
+            ASSERT_TRUE(glyph.HasAlpha());
+            int ink = 0, clear = 0;
+            double contrast = 0;
+            for (int y = 0; y < glyph.GetHeight(); ++y)
+                for (int x = 0; x < glyph.GetWidth(); ++x) {
+                    const int a = glyph.GetAlpha(x, y);
+                    clear += a == 0;
+                    if (a < 255) continue;
+                    ++ink;
+                    contrast = std::max(contrast, ui2_contrast_ratio(ui2_rgb(glyph.GetRed(x, y), glyph.GetGreen(x, y),
+                                                                            glyph.GetBlue(x, y)),
+                                                                     ui2_rgb(back.Red(), back.Green(), back.Blue())));
+                }
+            EXPECT_GT(ink, 4);
+            EXPECT_GT(clear, ink);  // a glyph on a see-through field, not a filled box
+            EXPECT_GE(contrast, 3.0);
+        }
+        // Right while collapsed, down while expanded.
+        const wxImage right = glyphs->GetBitmap(0).ConvertToImage(), down = glyphs->GetBitmap(2).ConvertToImage();
+        const int h = right.GetHeight(), w = right.GetWidth();
+        EXPECT_EQ(right.GetAlpha(w * 62 / 100, h / 2), 255);
+        EXPECT_EQ(right.GetAlpha(w / 2, h * 9 / 10), 0);
+        EXPECT_EQ(down.GetAlpha(w / 2, h * 62 / 100), 255);
+        EXPECT_EQ(down.GetAlpha(w * 9 / 10, h / 2), 0);
+    }
+}
+
 TEST_F(GroupTree, ThemeChangeMakesTheCheckGlyphsAnew)
 {
     ui2_highlight_mode_set(4);
