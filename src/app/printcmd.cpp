@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "core/list.h"
 #include "model/dlgmsg.h"
 #include "model/prompt.h"
+#include "platform/strtab.h"
 #include "plotgl/plotprint.h"
 #include "plotgl/plotview.h"
 #include "ui2/uitext.h"
@@ -352,37 +354,46 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
                                                                                  : UI2_PRINT_CANCEL);
 }
 
+namespace {
+
+// The table's text of id with each "%s" in turn replaced by the next of args (UTF-8).
+std::u16string message_filled(int id, std::initializer_list<std::string> args)
+{
+    wxString text = ui2_wx_text(strtab_load(id));
+    size_t from = 0;
+    for (const std::string& arg : args) {
+        const size_t at = text.find("%s", from);
+        if (at == wxString::npos) break;
+        const wxString value = wxString::FromUTF8(arg);
+        text.replace(at, 2, value);
+        from = at + value.length();
+    }
+    char16_t buffer[1024];
+    char16_t* got = ui2_wide_text_get(text, buffer, 1024);
+    std::u16string out(got ? got : u"");
+    ui2_window_text_free(got, buffer);
+    return out;
+}
+
+}  // namespace
+
 std::u16string print_failure_text(int code, const PrintFailure& failure)
 {
     const std::string& target = failure.target;
-    std::string text;
     switch (code) {
     case PRINT_ERR_FILE:
-        text = "The sheets could not be printed into the file \"" + target + "\": " +
-               std::strerror(failure.error_number) + ". Nothing was printed.";
-        break;
+        return message_filled(61101, {target, std::strerror(failure.error_number)});
     case PRINT_ERR_MEMORY:
-        text = "There was not enough memory to print the sheets. Nothing was printed.";
-        break;
+        return message_filled(61102, {});
     case PRINT_ERR_NO_SERVER:
-        text = "No print server answered for the printer \"" + target + "\". Nothing was printed.";
-        break;
+        return message_filled(61103, {target});
     case PRINT_ERR_NO_PRINTER:
-        text = "The print server does not know the printer \"" + target + "\". Nothing was printed.";
-        break;
+        return message_filled(61104, {target});
     default:
-        if (failure.file) {
-            text = "The sheets could not be printed into the file \"" + target + "\". Nothing was printed.";
-            break;
-        }
-        text = "The printer \"" + target + "\" reported an error" +
-               (failure.reason.empty() ? std::string() : ": " + failure.reason) +
-               ". The document was not printed completely.";
-        break;
+        if (failure.file) return message_filled(61105, {target});
+        if (failure.reason.empty()) return message_filled(61107, {target});
+        return message_filled(61106, {target, failure.reason});
     }
-    const wxString w = wxString::FromUTF8(text);
-    char16_t buffer[1024];
-    return std::u16string(ui2_wide_text_get(w, buffer, 1024));
 }
 
 int print_cmd(ProjectModel* model, int, CmdArg*)
@@ -418,8 +429,7 @@ int print_cmd(ProjectModel* model, int, CmdArg*)
         return r;
     }
     if (r == PRINT_NO_PAGE) {
-        dlg_message_text_show(u"The pages chosen name no page of the sheets printed. Nothing was printed.", 0, 0,
-                              nullptr);
+        dlg_message_text_show(strtab_load(61108), 0, 0, nullptr);
         return 0;
     }
     if (r > 0) {  // nothing to print

@@ -38,7 +38,7 @@ int print_result_code(int job_status, int dialog_result);
 int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector<int>& sheets,
                  const PrintSettings& settings, const PrintPageChoice* pages = nullptr,
                  PrintFailure* failure = nullptr);
-// The one message a failed print shows: the file or printer and the reason.
+// The one message a failed print shows, in the UI language: the file or printer and the reason.
 std::u16string print_failure_text(int code, const PrintFailure& failure);
 
 int print_cmd(ProjectModel* model, int id, CmdArg* arg);

@@ -23,65 +23,58 @@
 
 namespace {
 
-// The string table's text, or the English one where the table has none.
-wxString text(int id, const char* english)
-{
-    const char16_t* t = strtab_load(id);
-    return t && *t ? ui2_wx_text(t) : wxString::FromUTF8(english);
-}
-
 class SheetsPage : public wxDialog {
 public:
     SheetsPage(ProjectModel* model, PrintDlgLogic* logic)
-        : wxDialog(nullptr, wxID_ANY, wxStripMenuCodes(text(10695, "&Print")), wxDefaultPosition, wxDefaultSize,
-                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+        : wxDialog(nullptr, wxID_ANY, wxStripMenuCodes(ui2_wx_text(strtab_load(10695))), wxDefaultPosition,
+                   wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
           model_(model), logic_(logic)
     {
         auto* top = new wxBoxSizer(wxVERTICAL);
-        auto* sheets = new wxStaticBoxSizer(wxVERTICAL, this, text(24391, "Print sheets:"));
+        auto* sheets = new wxStaticBoxSizer(wxVERTICAL, this, ui2_wx_text(strtab_load(24391)));
         list_ = new COmCheckListBoxBlatt(model, sheets->GetStaticBox(), ui2_wx_id(49694), wxDefaultPosition,
                                          wxSize(300, 160));
-        all_ = new wxCheckBox(sheets->GetStaticBox(), ui2_wx_id(49695), text(24392, "Print all sheets"),
+        all_ = new wxCheckBox(sheets->GetStaticBox(), ui2_wx_id(49695), ui2_wx_text(strtab_load(24392)),
                               wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
         sheets->Add(list_, 1, wxEXPAND | wxALL, 4);
         sheets->Add(all_, 0, wxALL, 4);
         top->Add(sheets, 1, wxEXPAND | wxALL, 6);
 
-        auto* page = new wxStaticBoxSizer(wxVERTICAL, this, text(21914, "Page Settings"));
+        auto* page = new wxStaticBoxSizer(wxVERTICAL, this, ui2_wx_text(strtab_load(21914)));
         wxWindow* box = page->GetStaticBox();
         auto* grid = new wxFlexGridSizer(2, 4, 6);
         zoom_ = new wxComboBox(box, ui2_wx_id(42163));
-        zoom_->Append(text(10975, "Automatic"));
+        zoom_->Append(ui2_wx_text(strtab_load(10975)));
         for (const char* z : {"0.25", "0.5", "0.647", "0.667", "0.707", "0.75", "1.0", "1.414", "2.0"}) zoom_->Append(z);
         zoom_->SetSelection(7);
         rotation_ = new wxChoice(box, ui2_wx_id(42165));
-        rotation_->Append(text(10975, "Automatic"));
-        rotation_->Append(text(21901, "0°"));
-        rotation_->Append(text(21902, "90° counter-clockwise"));
-        rotation_->Append(text(21903, "180°"));
-        rotation_->Append(text(21904, "90° clockwise"));
+        rotation_->Append(ui2_wx_text(strtab_load(10975)));
+        rotation_->Append(ui2_wx_text(strtab_load(21901)));
+        rotation_->Append(ui2_wx_text(strtab_load(21902)));
+        rotation_->Append(ui2_wx_text(strtab_load(21903)));
+        rotation_->Append(ui2_wx_text(strtab_load(21904)));
         rotation_->SetSelection(0);
-        centre_ = new wxCheckBox(box, ui2_wx_id(42166), text(21920, "Center"));
-        grid->Add(new wxStaticText(box, ui2_wx_id(42153), text(21918, "Zoom")), 0, wxALIGN_CENTER_VERTICAL);
+        centre_ = new wxCheckBox(box, ui2_wx_id(42166), ui2_wx_text(strtab_load(21920)));
+        grid->Add(new wxStaticText(box, ui2_wx_id(42153), ui2_wx_text(strtab_load(21918))), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(zoom_, 1, wxEXPAND);
-        grid->Add(new wxStaticText(box, ui2_wx_id(42164), text(21919, "Rotation")), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(box, ui2_wx_id(42164), ui2_wx_text(strtab_load(21919))), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(rotation_, 1, wxEXPAND);
         grid->AddSpacer(0);
         grid->Add(centre_);
         page->Add(grid, 0, wxEXPAND | wxALL, 4);
-        page->Add(new wxStaticText(box, ui2_wx_id(42158), text(21921, "Multiple Plot-Sheets to one page")), 0,
+        page->Add(new wxStaticText(box, ui2_wx_id(42158), ui2_wx_text(strtab_load(21921))), 0,
                   wxALL, 4);
         auto* nup = new wxBoxSizer(wxHORIZONTAL);
         columns_ =
             new wxSpinCtrl(box, ui2_wx_id(42167), "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
         rows_ = new wxSpinCtrl(box, ui2_wx_id(42168), "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
         order_ = new wxChoice(box, ui2_wx_id(42161));
-        order_->Append(text(21926, "line by line"));
-        order_->Append(text(21927, "column by column"));
+        order_->Append(ui2_wx_text(strtab_load(21926)));
+        order_->Append(ui2_wx_text(strtab_load(21927)));
         order_->SetSelection(0);
         order_->Disable();
         nup->Add(columns_, 0, wxALIGN_CENTER_VERTICAL);
-        nup->Add(new wxStaticText(box, ui2_wx_id(42162), text(21924, "*")), 0,
+        nup->Add(new wxStaticText(box, ui2_wx_id(42162), ui2_wx_text(strtab_load(21924))), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
         nup->Add(rows_, 0, wxALIGN_CENTER_VERTICAL);
         nup->Add(order_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
@@ -89,9 +82,9 @@ public:
         top->Add(page, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
         auto* buttons = new wxStdDialogButtonSizer();
-        ok_ = new wxButton(this, wxID_OK, text(24035, "OK"));
+        ok_ = new wxButton(this, wxID_OK, ui2_wx_text(strtab_load(24035)));
         buttons->AddButton(ok_);
-        buttons->AddButton(new wxButton(this, wxID_CANCEL, text(24036, "Cancel")));
+        buttons->AddButton(new wxButton(this, wxID_CANCEL, ui2_wx_text(strtab_load(24036))));
         buttons->Realize();
         top->Add(buttons, 0, wxEXPAND | wxALL, 6);
         SetSizerAndFit(top);

@@ -43,6 +43,8 @@
 #include "app/cmdexec.h"
 #include "app/elemcmd.h"
 #include "app/langcmd.h"
+#include "app/layersel.h"
+#include "app/menuctx.h"
 #include "app/treebarcmd.h"
 #include "annotation/dimtab.h"
 #include "annotation/sectgeom.h"
@@ -99,6 +101,7 @@
 #include "ogl2/oglmouse.h"
 #include "ogl2/oglprojview.h"
 #include "ogl2/oglrender.h"
+#include "ogl2/oglscene.h"
 #include "ogl2/oglstart.h"
 #include "ogl2/partgpu.h"
 #include "ogl2/viewhook.h"
@@ -1778,7 +1781,8 @@ TEST_F(FrameFixture, FastGraphicsResetShowsEdgesOnly)
 }
 
 // Choosing another language rebuilds the menus at once: the File menu's first item reads
-// in the new language in the menu bar the frame shows.
+// in the new language in the menu bar the frame shows, and so do the header bar, the
+// view names, the context menu and the dialogs opened after.
 TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
 {
     // The choice is stored: in a settings folder of the test's own.
@@ -1840,8 +1844,28 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     EXPECT_EQ(open_tip(), wxString::FromUTF8("Öffnen"));
     // A command's key, set after the tool was made, shows behind its text, and its
     // modifier is named in the new language there and in the menu.
-    EXPECT_EQ(tip_at(5), "Measure distance (Strg+T)");
+    EXPECT_EQ(tip_at(5), "Abstand messen (Strg+T)");
     EXPECT_EQ(measure_key(), "Strg+T");
+    // Beyond the menus: the header bar's buttons, the names the views draw, the view's
+    // context menu and the dialogs read German too.
+    auto header_label = [this] { return frame->model_header->Button(1014)->GetLabel(); };
+    EXPECT_EQ(header_label(), "4 Ansichten");
+    EXPECT_EQ(std::u16string(ogl2_view_name_text(5)), u"Axonometrie");
+    EXPECT_EQ(std::u16string(ogl2_view_name_text(-2)), u"Vorne  -XZ ");
+    auto context_label = [] {
+        wxMenu menu;
+        menu_view_context_views(model_static(), &menu, 1, 5);
+        wxMenuItem* item = menu.FindItem(ui2_wx_id(41985));
+        return item ? item->GetItemLabelText() : wxString();
+    };
+    EXPECT_EQ(context_label(), wxString::FromUTF8("Axo zurücksetzen"));
+    auto layer_dialog = [] {
+        QuickLayerSelection d(nullptr, model_static(), 1, opt_layer_switches_cb, opt_layer_visible_cb, nullptr, 21696);
+        const wxString title = d.Build() ? d.GetTitle() : wxString();
+        d.Destroy();
+        return title;
+    };
+    EXPECT_EQ(layer_dialog(), wxString::FromUTF8("Ebenenauswahl"));
 
     // Back to English the same way: the stored choice and the tables read later.
     dlg_language_answer_set([](const char16_t* const* names, int count, int) {
@@ -1855,6 +1879,10 @@ TEST_F(FrameFixture, LanguageSwitchRelabelsTheBuiltMenu)
     EXPECT_EQ(open_tip(), "Open");
     EXPECT_EQ(measure_key(), "Ctrl+T");
     EXPECT_EQ(tip_at(5), "Measure distance (Ctrl+T)");
+    EXPECT_EQ(header_label(), "4views");
+    EXPECT_EQ(std::u16string(ogl2_view_name_text(5)), u"Axonometry");
+    EXPECT_EQ(context_label(), "Reset Axo");
+    EXPECT_EQ(layer_dialog(), "Layer selection");
     accel_free();
 }
 

@@ -116,7 +116,7 @@ TEST(StartUp, QuitOptionRunsEveryStepInOrderAndExitsCleanly)
     EXPECT_EQ(drop_files_classify(1, paths, 0), DROP_OPEN);
     cmd_deferred_run();
     ASSERT_GE(dlg_message_count(), 1);
-    EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"File is corrupt:\n" + dropped);
+    EXPECT_EQ(std::u16string(dlg_message_at(0)->text), u"Datei ist beschädigt:\n" + dropped);  // in German
     EXPECT_EQ(doc_is_empty(model_static()), 1);
 
     // A general command starts from a clean display: what the last one left (the radius

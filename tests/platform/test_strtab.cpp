@@ -97,10 +97,14 @@ TEST(StrTab, CompiledEnglishTableHoldsTheProgramsTexts)
     EXPECT_EQ(std::u16string(strtab_load(7042)), u"This is an omo file for the Viewer.\nFile cannot be opened in the modeller.");
     EXPECT_EQ(std::u16string(strtab_load(40329)), u"Measure distance point-point\nMeasure distance");
     EXPECT_EQ(std::u16string(strtab_load(27006)), u"Function \"{Name 1}\" called.");
-    // German has no text of its own for it: the English one shows.
+    // Each language's own text, found by its language.
     const char16_t* text = nullptr;
     int count = 0;
-    EXPECT_EQ(strtab_find(1031, 6389, &text, &count), 0);
-    EXPECT_EQ(strtab_find(1033, 6389, &text, &count), 1);
-    EXPECT_EQ(count, 15);
+    ASSERT_EQ(strtab_find(1033, 6389, &text, &count), 1);
+    EXPECT_EQ(std::u16string(text, size_t(count)), u"File not found:");
+    ASSERT_EQ(strtab_find(1031, 6389, &text, &count), 1);
+    EXPECT_EQ(std::u16string(text, size_t(count)), u"Datei nicht gefunden:");
+    ASSERT_EQ(strtab_find(1031, 40329, &text, &count), 1);
+    EXPECT_EQ(std::u16string(text, size_t(count)), u"Abstand Punkt-Punkt messen\nAbstand messen");
+    EXPECT_EQ(strtab_find(1036, 6389, &text, &count), 0);  // no French table
 }
