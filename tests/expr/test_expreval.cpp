@@ -402,8 +402,11 @@ TEST(ExprEvaluate, CollectorWorkEndsWithinTheTimeLimit)
             EXPECT_EQ(e.values[0], row.value);
         }
         // The script stops at the limit; closing its state of millions of tables takes
-        // another 0.4 s under the sanitizers (0.05 s in a Release build).
-        EXPECT_LT(thread_cpu_ms() - start, limit_ms + 1000);
+        // another 0.4 s under the sanitizers (0.05 s in a Release build). A row that ends
+        // with its value does linear work, 0.2 to 1.5 s under the sanitizers, where the
+        // chain taken as weak takes minutes. CPU time stretches too on a machine loaded
+        // past its cores (twice seen), so each bound has room on what it guards against.
+        EXPECT_LT(thread_cpu_ms() - start, row.result == 1 ? 4 * limit_ms : limit_ms + 2000);
     }
     script_run_limits_set(old);
 }

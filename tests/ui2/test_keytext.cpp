@@ -17,10 +17,13 @@
 
 namespace {
 
-// The UI language for one test; the process's comes back at the end.
+// The UI language for one test; the one before comes back at the end. It is never read
+// back from the stored settings: the suite's settings folder is shared with other test
+// binaries running at the same time, which store other languages there.
 struct UiLanguage {
-    explicit UiLanguage(int id) { lang_select_id(id); }
-    ~UiLanguage() { lang_select(); }
+    explicit UiLanguage(int id) : before(lang_primary_get()) { lang_select_id(id); }
+    ~UiLanguage() { lang_select_id(before); }
+    const int before;
 };
 
 }  // namespace
