@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/menu.h>
 #include <wx/tooltip.h>
@@ -77,9 +78,33 @@ void Ui2HeaderButton::DoUpdateWindowUI(wxUpdateUIEvent& event)
 void Ui2HeaderButton::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+wxString Ui2HeaderButton::Draw(wxDC& dc)
+{
     dc.SetBackground(wxBrush(ui2_wx_color(ui2_theme_panel_bg())));
     dc.Clear();
-    ui2_button_custom_draw(dc, this, command_, state(), 0);
+    wxString shown;
+    ui2_button_custom_draw(dc, this, command_, state(), 0, &shown);
+    // A cut label is read whole in the tooltip.
+    const wxString whole = wxControl::RemoveMnemonics(GetLabel());
+    wxString tip = tip_;
+    if (shown != whole) tip = tip.empty() || tip == whole ? whole : whole + "\n" + tip;
+    if (tip != tip_shown_) {
+        tip_shown_ = tip;
+        if (tip.empty()) UnsetToolTip();
+        else SetToolTip(tip);
+    }
+    return shown;
+}
+
+void Ui2HeaderButton::TipSet(const wxString& tip)
+{
+    tip_ = tip;
+    tip_shown_ = tip;
+    if (tip.empty()) UnsetToolTip();
+    else SetToolTip(tip);
 }
 
 void Ui2HeaderButton::OnMouse(wxMouseEvent& event)
@@ -170,8 +195,7 @@ void Ui2KopfBarBase::TipsSet()
         auto* b = dynamic_cast<Ui2HeaderButton*>(child);
         if (!b) continue;
         char16_t tip[256];
-        if (ui2_command_tooltip_string(b->command(), tip, 256) == 0) b->SetToolTip(ui2_wx_text(tip));
-        else b->UnsetToolTip();
+        b->TipSet(ui2_command_tooltip_string(b->command(), tip, 256) == 0 ? ui2_wx_text(tip) : wxString());
     }
 }
 

@@ -22,12 +22,20 @@ public:
     int command() const { return command_; }
     void Click();
     void DoUpdateWindowUI(wxUpdateUIEvent& event) override;
+    // The command's tooltip ("" for none). While the label is drawn cut, the tooltip
+    // begins with the whole label.
+    void TipSet(const wxString& tip);
+    // Draws the button as its paint does and fits the tooltip to the label as drawn;
+    // returns that label.
+    wxString Draw(wxDC& dc);
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
     int command_;
+    wxString tip_;
+    wxString tip_shown_;
     bool hot_ = false;
     bool pressed_ = false;
 };

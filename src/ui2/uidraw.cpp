@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/control.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/window.h>
@@ -11,7 +12,10 @@
 #include <wx/imaglist.h>
 
 #include "core/colour.h"
+#include "core/str.h"
+#include "ui2/cmdui.h"
 #include "ui2/toolimages.h"
+#include "ui2/uitext.h"
 
 void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image)
 {
@@ -38,48 +42,45 @@ void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image)
     rect->height -= image->pad_top + image->pad_bottom;
 }
 
-void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text)
+wxString ui2_text_fit(const wxDC& dc, const wxString& text, int width, int keep)
+{
+    if (dc.GetTextExtent(text).x <= width) return text;
+    const wxString ellipsis = wxString::FromUTF8("\xe2\x80\xa6");
+    const size_t length = text.length();
+    const size_t kept = keep > 0 ? std::min(size_t(keep), length) : 0;
+    // With the kept end while two characters of the start show before it (with one,
+    // "Solid" and "Shaded" look alike); else without it.
+    for (const size_t k : {kept, size_t(0)}) {
+        const wxString head = text.Left(length - k), tail = text.Right(k);
+        const auto cut = [&](size_t n) {
+            wxString start = head.Left(n);
+            start.Trim(true);
+            return start + ellipsis + tail;
+        };
+        const size_t least = k ? 2 : 0;
+        if (head.length() < least + 1 || dc.GetTextExtent(cut(least)).x > width) continue;
+        // The longest start that fits: the widths grow with the start.
+        size_t fits = least, over = head.length() - 1;
+        if (dc.GetTextExtent(cut(over)).x <= width) return cut(over);
+        while (over - fits > 1) {
+            const size_t mid = fits + (over - fits) / 2;
+            (dc.GetTextExtent(cut(mid)).x <= width ? fits : over) = mid;
+        }
+        return cut(fits);
+    }
+    return wxString();
+}
+
+wxString ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text, int keep)
 {
     dc.SetTextForeground(ui2_wx_color(ui2_theme_glyph_color()));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    wxString shown = text;
-    shown.Replace("&&", "\x01");
-    shown.Replace("&", "");
-    shown.Replace("\x01", "&");
+    // Cut, never narrowed: narrowed glyphs thin out into a grey that reads like a
+    // disabled control's.
+    const wxString shown = ui2_text_fit(dc, wxControl::RemoveMnemonics(text), rect.width, keep);
     const wxSize extent = dc.GetTextExtent(shown);
-    const int y = rect.y + (rect.height - extent.y) / 2;
-    if (extent.x <= rect.width || extent.x <= 0) {
-        dc.DrawText(shown, rect.x + (rect.width - extent.x) / 2, y);
-        return;
-    }
-    if (rect.width <= 0 || extent.y <= 0) return;
-    // Squeezed into the rectangle: the toolkit lays text out in device pixels, so a user
-    // scale narrows the glyphs but keeps their advances, and the end (a switch's state
-    // mark) runs out of the button. The text is drawn at its own width, white on black,
-    // and that picture, narrowed, is the coverage of the text colour.
-    wxBitmap full(extent.x, extent.y, 24);
-    {
-        wxMemoryDC mem(full);
-        mem.SetBackground(*wxBLACK_BRUSH);
-        mem.Clear();
-        mem.SetFont(dc.GetFont());
-        mem.SetTextForeground(*wxWHITE);
-        mem.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        mem.DrawText(shown, 0, 0);
-    }
-    wxImage cover = full.ConvertToImage();
-    cover.Rescale(rect.width, extent.y, wxIMAGE_QUALITY_HIGH);
-    const wxColour colour = dc.GetTextForeground();
-    wxImage ink(rect.width, extent.y);
-    ink.SetAlpha();
-    unsigned char* rgb = ink.GetData();
-    unsigned char* alpha = ink.GetAlpha();
-    const unsigned char* grey = cover.GetData();
-    for (size_t i = 0; i < size_t(rect.width) * size_t(extent.y); ++i) {
-        rgb[i * 3] = colour.Red(), rgb[i * 3 + 1] = colour.Green(), rgb[i * 3 + 2] = colour.Blue();
-        alpha[i] = grey[i * 3 + 1];
-    }
-    dc.DrawBitmap(wxBitmap(ink), rect.x, y, true);
+    dc.DrawText(shown, rect.x + (rect.width - extent.x) / 2, rect.y + (rect.height - extent.y) / 2);
+    return shown;
 }
 
 int ui2_window_dpi_get(const wxWindow* window)
@@ -180,9 +181,21 @@ void button_icon_draw(wxDC& dc, int command, int hot, int px, wxRect* text)
     text->width -= (size + 2 * px) + (size - 2 * px);
 }
 
+// The length of a switch's state mark at the end of its label (" \u2713", " -"), kept
+// when the label is cut; 0 for a command without one.
+int button_mark_length(int command, const wxString& label)
+{
+    if (!ui2_cmd_ui_mark_string(command)) return 0;
+    for (int on = 0; on <= 1; ++on) {
+        const wxString mark = ui2_wx_text(str_label_with_mark(u"", u" ", on));
+        if (label.length() > mark.length() && label.EndsWith(mark)) return int(mark.length());
+    }
+    return 0;
+}
+
 }  // namespace
 
-wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon)
+wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon, wxString* shown)
 {
     wxRect rect(button->GetClientSize());
     const int dpi = ui2_window_dpi_get(button);
@@ -190,10 +203,9 @@ wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int
     if (with_icon) button_icon_draw(dc, command, state & UI2_IMG_HOT, ui2_dpi_px(dpi), &rect);
     dc.SetFont(button->GetFont());
     // A text a little wider than the image's inner room takes the padding, up to two
-    // pixels from the button's edge: narrowed, it would read like a disabled button's
-    // (the padding is the DPI's, which under a desktop scale is twice the logical one).
-    wxString label = button->GetLabel();
-    label.Replace("&", "");
+    // pixels from the button's edge, before it is cut (the padding is the DPI's, which
+    // under a desktop scale is twice the logical one).
+    const wxString label = wxControl::RemoveMnemonics(button->GetLabel());
     const int need = dc.GetTextExtent(label).x;
     const wxRect whole(button->GetClientSize());
     wxRect text = rect;
@@ -201,7 +213,8 @@ wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int
         const int width = std::min(need, whole.width - 4);
         if (width > rect.width) text = wxRect(whole.x + (whole.width - width) / 2, rect.y, width, rect.height);
     }
-    ui2_control_text_draw(dc, text, button->GetLabel());
+    const wxString drawn = ui2_control_text_draw(dc, text, button->GetLabel(), button_mark_length(command, label));
+    if (shown) *shown = drawn;
     return rect;
 }
 

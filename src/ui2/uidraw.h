@@ -1,5 +1,5 @@
 // Drawing helpers of the owner-drawn bars and controls on the toolkit's device
-// contexts: themed images as nine slices, centred or squeezed control text.
+// contexts: themed images as nine slices, centred control text cut to its room.
 #pragma once
 #include <wx/window.h>
 #include <wx/dc.h>
@@ -15,13 +15,22 @@ Ui2Color ui2_text_color_on(Ui2Color under);
 // Draws the image over the rectangle, then moves the rectangle in by the image's
 // padding; nothing (the rectangle kept) for a null image.
 void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image);
-// The text in the glyph colour, centred; squeezed horizontally when wider than the
-// rectangle, so that it is never clipped.
-void ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text);
+// The text as it fits width pixels in the DC's font: whole when it fits; else its longest
+// start that fits with "\u2026" after it, the last keep characters (a switch's state mark)
+// after the ellipsis while two characters of the start fit with them; empty when not even
+// "\u2026" fits.
+wxString ui2_text_fit(const wxDC& dc, const wxString& text, int width, int keep);
+// The text (mnemonic marks taken out) in the glyph colour and the DC's font, centred; a
+// text wider than the rectangle is cut as ui2_text_fit cuts it, never narrowed. Returns
+// the text as drawn.
+wxString ui2_control_text_draw(wxDC& dc, const wxRect& rect, const wxString& text, int keep = 0);
 // A push button of the bars and dialogs in its state (UI2_IMG_* bits): the kind-1 image
 // of its DPI, with_icon its command's icon from the small tool bar list (dimmed unless
-// hot) where the command has one, then its label. Returns the rectangle of the label.
-wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon);
+// hot) where the command has one, then its label, a switch's state mark kept when the
+// label is cut. Returns the rectangle of the label; shown, when given, receives the
+// label as drawn.
+wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int state, int with_icon,
+                              wxString* shown = nullptr);
 // The window's DPI (96 without a window).
 int ui2_window_dpi_get(const wxWindow* window);
 // Owner-drawn controls show focus: repaint on gaining and losing it.

@@ -9,6 +9,7 @@
 
 #include "appearance/pen.h"
 #include "model/model.h"
+#include "support/themepens.h"
 #include "support/wxsession.h"
 #include "ui2/uiimage.h"
 #include "ui2/uitheme.h"
@@ -16,25 +17,14 @@
 namespace {
 
 // Theme pens with a white panel and a blue highlight; the old ones come back after.
-struct ThemePens {
-    double saved[4][3] = {};
-    const int pens[4] = {11, 21, 24, 42};
+struct ThemePens : ThemePenGuard {
     ThemePens()
     {
-        for (int i = 0; i < 4; ++i)
-            pen_screen_color_raw(model_static(), pen_special_id(pens[i]), &saved[i][0], &saved[i][1], &saved[i][2]);
         set(11, 1, 1, 1);
         set(21, 0, 0, 0);
         set(24, 0, 0, 1);
         set(42, 0, 0, 0);
     }
-    ~ThemePens()
-    {
-        for (int i = 0; i < 4; ++i) set(pens[i], saved[i][0], saved[i][1], saved[i][2]);
-    }
-    ThemePens(const ThemePens&) = delete;
-    ThemePens& operator=(const ThemePens&) = delete;
-    static void set(int n, double r, double g, double b) { pen_screen_color_set(model_static(), pen_special_id(n), r, g, b); }
 };
 
 struct Drawn {

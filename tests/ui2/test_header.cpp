@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <wx/control.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "album/albumsheet.h"
 #include "core/str.h"
 #include "platform/strtab.h"
+#include "support/modelfix.h"
+#include "support/themepens.h"
 #include "support/wxsession.h"
 #include "ui2/cmdui.h"
 #include "ui2/headerwx.h"
@@ -88,39 +93,178 @@ TEST(HeaderBars, ButtonsShareTheWidthWithoutGaps)
     EXPECT_EQ(ui2_plot_header_zoom_preset(42134), 0);
 }
 
-// A narrow window's buttons: a switch's text wider than its button is narrowed into it
-// whole, its state mark at the right end, and nothing is drawn past the button.
-TEST(HeaderBars, TextWiderThanItsButtonIsNarrowedWithItsMark)
+// A text wider than its room is cut at its end with an ellipsis: the longest start that
+// fits, a switch's state mark kept after the ellipsis while two characters of the start
+// fit with it.
+TEST(HeaderBars, TextWiderThanItsRoomIsCutWithAnEllipsis)
 {
     WxSession wx;
     ASSERT_TRUE(wx.ok);
-    wxBitmap bitmap(240, 40, 24);
+    wxBitmap bitmap(16, 16, 24);
     wxMemoryDC dc(bitmap);
     dc.SetFont(wxFont(wxFontInfo(10)));
-    const wxString text = wxString::FromUTF8("Shaded \xe2\x9c\x93");
-    const int natural = dc.GetTextExtent(text).x;
-    const int mark = dc.GetTextExtent(wxString::FromUTF8("\xe2\x9c\x93")).x;
-    ASSERT_GT(natural, 40);
-    // Half the text's width, 50 pixels from the left.
-    const wxRect rect(50, 0, natural / 2, 40);
-    // The theme gives the text its colour: whatever differs from the grey is ink.
-    dc.SetBackground(wxBrush(wxColour(128, 128, 128)));
-    dc.Clear();
-    ui2_control_text_draw(dc, rect, text);
-    dc.SelectObject(wxNullBitmap);
-    const wxImage picture = bitmap.ConvertToImage();
-    int first = -1, last = -1;
-    for (int x = 0; x < picture.GetWidth(); ++x)
-        for (int y = 0; y < picture.GetHeight(); ++y)
-            if (std::abs(int(picture.GetGreen(x, y)) - 128) > 40) {
-                if (first < 0) first = x;
-                last = x;
-            }
-    ASSERT_GE(first, 0) << "nothing drawn";
-    EXPECT_GE(first, rect.x - 1);
-    EXPECT_LE(last, rect.GetRight() + 1) << "the text runs out of its button";
-    // The mark, narrowed as the rest, ends the text at the button's right end.
-    EXPECT_GE(last, rect.GetRight() - mark / 2 - 2) << "the end of the text is missing";
+    const auto u8 = [](const char* text) { return wxString::FromUTF8(text); };
+    const auto width = [&](const char* text) { return dc.GetTextExtent(u8(text)).x; };
+    const char* shaded = "Shaded \xe2\x9c\x93";
+    struct Case {
+        const char* what;
+        const char* text;
+        int width, keep;
+        const char* fitted;
+    } cases[] = {
+        {"whole", shaded, width(shaded), 2, shaded},
+        {"cut, the mark kept", shaded, width("Sha\xe2\x80\xa6 \xe2\x9c\x93"), 2, "Sha\xe2\x80\xa6 \xe2\x9c\x93"},
+        {"cut by one pixel", "Change", width("Change") - 1, 0, "Chan\xe2\x80\xa6"},
+        {"no space before the ellipsis", "Fronts and worktop", width("Fronts\xe2\x80\xa6"), 0, "Fronts\xe2\x80\xa6"},
+        {"the mark given up for the ellipsis", shaded, width("\xe2\x80\xa6"), 2, "\xe2\x80\xa6"},
+        {"not even the ellipsis", shaded, width("\xe2\x80\xa6") - 1, 2, ""},
+    };
+    for (const Case& c : cases) {
+        const wxString fitted = ui2_text_fit(dc, u8(c.text), c.width, c.keep);
+        EXPECT_EQ(fitted, u8(c.fitted)) << c.what;
+        EXPECT_LE(dc.GetTextExtent(fitted).x, c.width) << c.what;
+    }
+    // Less than two characters of the start fit before the mark: "S… ✓" would not tell
+    // Shaded from Solid, and the mark gives way to the start.
+    const wxString short_start = ui2_text_fit(dc, u8(shaded), width("Sh\xe2\x80\xa6 \xe2\x9c\x93") - 1, 2);
+    EXPECT_TRUE(short_start.StartsWith("Sh") && short_start.EndsWith(u8("\xe2\x80\xa6"))) << short_start.utf8_string();
+}
+
+namespace {
+
+// The switches' texts with their state marks, as the frame's command update gives them.
+void header_marks_set(Ui2KopfBar* bar, int on)
+{
+    const HeaderButtonDef* defs = nullptr;
+    const int count = ui2_model_header_buttons(&defs);
+    for (int i = 0; i < count; ++i)
+        if (const int mark = ui2_cmd_ui_mark_string(defs[i].id))
+            bar->Button(defs[i].id)->SetLabel(ui2_wx_text(str_label_with_mark(strtab_load(mark), u" ", on)));
+}
+
+// The box of the pixels that differ from the colour inside the rectangle, less squares of
+// corner pixels at its corners.
+wxRect header_ink_box(const wxImage& picture, const wxColour& under, const wxRect& inside, int corner)
+{
+    wxRect box;
+    for (int y = inside.y; y <= inside.GetBottom(); ++y)
+        for (int x = inside.x; x <= inside.GetRight(); ++x) {
+            const bool edge_x = x < inside.x + corner || x > inside.GetRight() - corner;
+            const bool edge_y = y < inside.y + corner || y > inside.GetBottom() - corner;
+            if (edge_x && edge_y) continue;
+            if (picture.GetRed(x, y) != under.Red() || picture.GetGreen(x, y) != under.Green() ||
+                picture.GetBlue(x, y) != under.Blue())
+                box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+        }
+    return box;
+}
+
+// Each shown button of a narrow bar as its paint draws it: a label wider than its button
+// is cut with an ellipsis, drawn in the button's own font at full width and in the
+// enabled ink (the picture's ink is that of the toolkit's plain text of what is shown),
+// and read whole in the tooltip.
+void header_labels_check(Ui2KopfBarBase* bar, int* cut)
+{
+    const wxColour face = ui2_wx_color(ui2_theme_control_bg());
+    for (wxWindow* child : bar->GetChildren()) {
+        auto* b = dynamic_cast<Ui2HeaderButton*>(child);
+        if (!b || !b->IsShown() || b == bar->overflow_button()) continue;
+        const wxString label = wxControl::RemoveMnemonics(b->GetLabel());
+        SCOPED_TRACE(label.utf8_string());
+        const wxSize size = b->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        wxString shown;
+        wxSize extent;
+        {
+            wxMemoryDC dc(bitmap);
+            shown = b->Draw(dc);
+            dc.SetFont(b->GetFont());
+            extent = dc.GetTextExtent(shown);
+        }
+        if (shown != label) {
+            ++*cut;
+            // After the ellipsis nothing, or a switch's state mark.
+            const int ellipsis = shown.Find(wxUniChar(0x2026));
+            ASSERT_NE(ellipsis, wxNOT_FOUND) << shown.utf8_string();
+            EXPECT_TRUE(label.StartsWith(shown.Left(size_t(ellipsis)))) << shown.utf8_string();
+            const wxString after = shown.Mid(size_t(ellipsis) + 1);
+            EXPECT_TRUE(after.empty() || (ui2_cmd_ui_mark_string(b->command()) && label.EndsWith(after)))
+                << shown.utf8_string();
+            EXPECT_TRUE(b->GetToolTipText().StartsWith(label)) << b->GetToolTipText().utf8_string();
+        }
+        // Inside its outer ring the image is the face, but for its rounded corners.
+        const wxRect drawn = header_ink_box(bitmap.ConvertToImage(), face, wxRect(1, 1, size.x - 2, size.y - 2), 4);
+        wxBitmap plain(extent.x + 4, extent.y + 4, 24);
+        {
+            wxMemoryDC dc(plain);
+            dc.SetBackground(wxBrush(face));
+            dc.Clear();
+            dc.SetFont(b->GetFont());
+            dc.SetTextForeground(ui2_wx_color(ui2_theme_glyph_color()));
+            dc.DrawText(shown, 2, 2);
+        }
+        const wxImage reference = plain.ConvertToImage();
+        const wxRect ink = header_ink_box(reference, face, wxRect(plain.GetSize()), 0);
+        if (shown.empty()) {
+            EXPECT_TRUE(drawn.IsEmpty());
+            continue;
+        }
+        ASSERT_TRUE(drawn.GetSize() == ink.GetSize())
+            << "the label's ink is " << drawn.width << " x " << drawn.height << " pixels, the plain text's of \""
+            << shown.utf8_string() << "\" " << ink.width << " x " << ink.height;
+        const wxImage picture = bitmap.ConvertToImage().GetSubImage(drawn);
+        const wxImage expected = reference.GetSubImage(ink);
+        int differ = 0;
+        for (int y = 0; y < ink.height; ++y)
+            for (int x = 0; x < ink.width; ++x)
+                differ += std::abs(picture.GetGreen(x, y) - expected.GetGreen(x, y)) > 8;
+        EXPECT_EQ(differ, 0) << "pixels of the label differ from the plain text's";
+    }
+}
+
+}  // namespace
+
+// Both bars at the narrow widths where their labels ran short: the model bar of a 478 and
+// a 640 pixel frame, with its switches on and off, and the plot bar of a 420 pixel frame.
+TEST(HeaderBars, NarrowBarsCutTheirLabelsInTheNormalFontAndInk)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ThemePenGuard pens;
+    ThemePenGuard::set(11, 0.94, 0.94, 0.94);
+    ThemePenGuard::set(20, 0.88, 0.88, 0.88);
+    ThemePenGuard::set(21, 0.1, 0.1, 0.1);
+    ui2_theme_images_invalidate();
+    HeapModel model;
+    const char16_t* names[] = {u"Fronts", u"Plan"};
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_EQ(album_sheet_add(model), i);
+        std::memcpy(sheet_get(model, i)->name, names[i - 1], (std::char_traits<char16_t>::length(names[i - 1]) + 1) * 2);
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bars", wxDefaultPosition, wxSize(700, 120));
+    auto* bar = new Ui2KopfBar(frame, UI2_ID_MODEL_HEADER);
+    auto* plot = new Ui2KopfBarPlot(frame, UI2_ID_PLOT_HEADER, model);
+    const int height = bar->GetMinSize().y;
+    int cut = 0;
+    for (int width : {630, 470})
+        for (int on = 0; on <= 1; ++on) {
+            SCOPED_TRACE(testing::Message() << "model bar " << width << (on ? " on" : " off"));
+            header_marks_set(bar, on);
+            bar->SetSize(0, 0, width, height);
+            bar->LayoutButtons();
+            header_labels_check(bar, &cut);
+        }
+    EXPECT_GT(cut, 0) << "no label of the model bar was cut";
+    cut = 0;
+    {
+        SCOPED_TRACE("plot bar 410");
+        plot->SetSize(0, 0, 410, plot->GetMinSize().y);
+        plot->LayoutButtons();
+        header_labels_check(plot, &cut);
+    }
+    EXPECT_GT(cut, 0) << "no label of the plot bar was cut";
+    frame->Destroy();
+    WxSession::pump(2);
 }
 
 TEST(HeaderBars, BoldButtonKeepsItsEmphasisAcrossADpiChange)

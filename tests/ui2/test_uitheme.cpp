@@ -6,31 +6,22 @@
 
 #include "appearance/pen.h"
 #include "model/model.h"
+#include "support/themepens.h"
 #include "ui2/dockbar.h"
 #include "ui2/uiimage.h"
 
 namespace {
 
 // Sets the theme colours the images use and puts the old ones back afterwards.
-struct ThemePens {
-    double saved[PEN_SPECIAL_COUNT + 1][3] = {};
+struct ThemePens : ThemePenGuard {
     ThemePens()
     {
-        for (int i = 1; i <= PEN_SPECIAL_COUNT; ++i)
-            pen_screen_color_raw(model_static(), pen_special_id(i), &saved[i][0], &saved[i][1], &saved[i][2]);
         set(11, 1, 1, 1);     // panel: white
         set(20, 0.5, 0.5, 0.5);
         set(21, 0, 0, 0);
         set(24, 0, 0, 1);     // highlight: blue
         ui2_theme_images_invalidate();
     }
-    ~ThemePens()
-    {
-        for (int i = 1; i <= PEN_SPECIAL_COUNT; ++i)
-            pen_screen_color_set(model_static(), pen_special_id(i), saved[i][0], saved[i][1], saved[i][2]);
-        ui2_theme_images_invalidate();
-    }
-    static void set(int n, double r, double g, double b) { pen_screen_color_set(model_static(), pen_special_id(n), r, g, b); }
 };
 
 uint32_t pixel(const ThemeImage* image, int x, int y)
