@@ -74,9 +74,30 @@ bool thread_arena_swap(unsigned arena, unsigned* previous)
     return mallctl("thread.arena", previous, previous ? &size : nullptr, &arena, sizeof arena) == 0;
 }
 
-void* arena_keeper(void* arena)
+// The keeper's arena and whether it is bound there yet: the loading thread must not
+// leave the arena before the keeper is in it, or the allocator empties it at that leave.
+struct Keeper {
+    std::mutex lock;
+    std::condition_variable bound_now;
+    unsigned arena = 0;
+    bool bound = false;
+};
+
+Keeper& keeper_state()
 {
-    thread_arena_swap(unsigned(reinterpret_cast<uintptr_t>(arena)), nullptr);
+    static Keeper* k = new Keeper;  // outlives the exit: its thread never ends
+    return *k;
+}
+
+void* arena_keeper(void*)
+{
+    Keeper& k = keeper_state();
+    thread_arena_swap(k.arena, nullptr);
+    {
+        std::lock_guard<std::mutex> guard(k.lock);
+        k.bound = true;
+    }
+    k.bound_now.notify_all();
     for (;;) pause();
     return nullptr;
 }
@@ -98,7 +119,16 @@ bool quiet_thread_start(void* (*body)(void*), void* arg)
     return started;
 }
 
-bool keeper_start(unsigned arena) { return quiet_thread_start(arena_keeper, reinterpret_cast<void*>(uintptr_t(arena))); }
+// Returns once the keeper is bound to `arena` (a loaded machine may start it late), or
+// after two seconds without it.
+bool keeper_start(unsigned arena)
+{
+    Keeper& k = keeper_state();
+    k.arena = arena;
+    if (!quiet_thread_start(arena_keeper, nullptr)) return false;
+    std::unique_lock<std::mutex> guard(k.lock);
+    return k.bound_now.wait_for(guard, std::chrono::seconds(2), [&] { return k.bound; });
+}
 
 // Created on first use. Its freed pages are never handed back on their own: a project
 // opened after another one reuses the pages of the one it replaced instead of faulting
