@@ -16,7 +16,7 @@
 
 namespace {
 
-// Lowers the run limits for one test.
+// The run limits for one test; the earlier ones come back at its end.
 class RunLimits {
 public:
     RunLimits(int64_t instructions, int64_t ms) : old_(script_run_limits_set({instructions, ms})) {}
@@ -242,6 +242,9 @@ TEST(ScriptSandbox, StoppedStatesCollectNothingOnTheirWayOut)
 // the script goes, 'stop' and 'restart' hold and release it, and no table can be weak.
 TEST(ScriptSandbox, TheHostCollectsUnderAWatch)
 {
+    // What is tested is the budget, not the clock: a loaded machine was seen to take over
+    // the 10 s of the clock for the first loop under the sanitizers.
+    const RunLimits roomy(100000000, 600000);
     lua_State* L = script_state_new(script_budget_new(8 << 20));
     ASSERT_TRUE(L);
     ASSERT_EQ(script_state_open(L), 0);
