@@ -69,9 +69,7 @@ void ui2_view_corner_dialog_place(wxWindow* dialog)
     Ui2MainFrame* frame = ui2_main_frame_get();
     if (!dialog || !frame || !frame->pane || !frame->pane->IsShownOnScreen()) return;
     const wxRect view = frame->pane->GetScreenRect();
-    int index = wxDisplay::GetFromWindow(frame);
-    if (index == wxNOT_FOUND) index = wxDisplay::GetFromPoint(view.GetPosition() + view.GetSize() / 2);
-    const wxRect work = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
+    const wxRect work = ui2_work_area_near(view, frame);
     wxRect placed = dialog->GetRect();
     if (ui2_view_corner_rect_place(&placed, view, work, dialog->FromDIP(12))) dialog->Move(placed.GetPosition());
 }

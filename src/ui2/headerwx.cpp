@@ -91,17 +91,18 @@ wxString Ui2HeaderButton::Draw(wxDC& dc)
     const wxString whole = wxControl::RemoveMnemonics(GetLabel());
     wxString tip = tip_;
     if (shown != whole) tip = tip.empty() || tip == whole ? whole : whole + "\n" + tip;
-    if (tip != tip_shown_) {
-        tip_shown_ = tip;
-        if (tip.empty()) UnsetToolTip();
-        else SetToolTip(tip);
-    }
+    if (tip != tip_shown_) TipShow(tip);
     return shown;
 }
 
 void Ui2HeaderButton::TipSet(const wxString& tip)
 {
     tip_ = tip;
+    TipShow(tip);
+}
+
+void Ui2HeaderButton::TipShow(const wxString& tip)
+{
     tip_shown_ = tip;
     if (tip.empty()) UnsetToolTip();
     else SetToolTip(tip);

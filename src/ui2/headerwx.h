@@ -33,6 +33,8 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
+    // Shows the tooltip, none for "".
+    void TipShow(const wxString& tip);
     int command_;
     wxString tip_;
     wxString tip_shown_;
