@@ -21,6 +21,7 @@
 #include "ogl2/pentex.h"
 
 #include <GL/glx.h>
+#include <gdk/gdkx.h>
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
@@ -40,6 +41,7 @@ struct Dummy {
     wxFrame* frame = nullptr;
     Ogl2RenderingContext* canvas = nullptr;
     wxGLContext* context = nullptr;
+    GLXContext glx = nullptr;  // the context's own handle, for binding GLX windows
     WideBuffer strings[4] = {};  // vendor, version, renderer, report
 };
 
@@ -202,11 +204,21 @@ void window_samples_take(Ogl2RenderingContext* canvas)
 
 int report_build();
 
+bool canvas_bind(Dummy* d, Ogl2RenderingContext* window)
+{
+    const unsigned long drawable = window->gl_drawable();
+    return drawable && d->glx && glXMakeContextCurrent(wxGetX11Display(), drawable, drawable, d->glx);
+}
+
 // The first binding of a new context: the driver sets the context up then (on a software
 // driver, tens of milliseconds of compiling). 0, or -2 when the driver refused.
 int first_bind_run(Dummy* d)
 {
+    // The toolkit binds the first time, so that the context's handle can be taken; the
+    // canvas's own GLX window replaces the plain X window at once, which frees its buffers.
     if (!d->context->SetCurrent(*d->canvas)) return -2;
+    d->glx = glXGetCurrentContext();
+    if (!canvas_bind(d, d->canvas)) return -2;
     glewExperimental = GL_TRUE;
     GLenum glew = glewInit();
     (void)glew;  // a GLEW failure is not fatal; GLEW_ERROR_NO_GLX_DISPLAY is normal under EGL
@@ -238,7 +250,7 @@ int first_bind_wait()
     if (!first_bind.thread.joinable()) return 0;
     first_bind.thread.join();
     if (first_bind_result < 0) return first_bind_result;
-    if (!dummy->canvas || !dummy->context->SetCurrent(*dummy->canvas)) return first_bind_result = -2;
+    if (!dummy->canvas || !canvas_bind(dummy, dummy->canvas)) return first_bind_result = -2;
     bound_here(dummy);
     double_precision_choose();
     return 0;
@@ -282,9 +294,37 @@ void ogl2_window_gl_setup(Ogl2RenderingContext* window)
 Ogl2RenderingContext::~Ogl2RenderingContext()
 {
     if (ogl2_current_context_get() == this) ogl2_context_release_current();
+    gl_drawable_free();
     // The toolkit's clean-up after a start that ends early (terms declined) destroys the
     // hidden frame before the views, which then find no canvas to free their objects on.
     if (dummy && dummy->canvas == this) dummy->canvas = nullptr;
+}
+
+// Bound as a plain X window, Mesa's client side cannot tell when the window is gone and
+// may keep its buffers for good: with a new shared context for each, frames opened and
+// closed held about 20 MB more each. A GLX window's buffers go when it is destroyed.
+unsigned long Ogl2RenderingContext::gl_drawable()
+{
+    const unsigned long x_window = GetXWindow();
+    if (!x_window) return 0;
+    if (glx_window_ && glx_window_of_ == x_window) return glx_window_;
+    gl_drawable_free();
+    GLXFBConfig* config = GetGLXFBConfig();
+    if (config && *config) glx_window_ = glXCreateWindow(wxGetX11Display(), *config, x_window, nullptr);
+    glx_window_of_ = x_window;
+    return glx_window_ ? glx_window_ : x_window;
+}
+
+void Ogl2RenderingContext::gl_drawable_free()
+{
+    if (!glx_window_) return;
+    // The X window may be gone already (the toolkit made a new one), and the server then
+    // refuses the request: that is no fault here.
+    GdkDisplay* display = gdk_display_get_default();
+    if (display) gdk_x11_display_error_trap_push(display);
+    glXDestroyWindow(wxGetX11Display(), glx_window_);
+    if (display) gdk_x11_display_error_trap_pop_ignored(display);
+    glx_window_ = 0;
 }
 
 void Ogl2RenderingContext::backing_size(int* width, int* height) const
@@ -390,7 +430,7 @@ int ogl2_context_make_current(Ogl2RenderingContext* window)
     // wx asserts (and GLX fails) on a canvas whose window has no drawable yet.
     if (!window->GetXWindow()) return -2;
     ogl2_trace_make_current(uint64_t(window->GetXWindow()), dummy->context);
-    if (!dummy->context->SetCurrent(*window)) return -3;
+    if (!canvas_bind(dummy, window)) return -3;
     ogl2_current_context_set(window);
     ogl2_current_dpi_set(window->dpi());
     return 0;
@@ -423,7 +463,7 @@ int ogl2_context_present(Ogl2RenderingContext* window)
 {
     if (!window || !window->GetXWindow()) return -1;
     ogl2_trace_swap(uint64_t(window->GetXWindow()));
-    if (!window->SwapBuffers()) return -2;
+    glXSwapBuffers(wxGetX11Display(), window->gl_drawable());
     return 0;
 }
 

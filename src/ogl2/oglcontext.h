@@ -31,11 +31,17 @@ public:
     FrameBufferBinding binding = {};
     int client_width = 0, client_height = 0;  // backing pixels
     int pixel_geometry = 0;  // 1 RGB, 2 BGR, 0 flat or unknown
+    // What the shared context binds and swaps: the canvas's GLX window, made at the first
+    // binding and again when the toolkit gives the canvas a new X window; the X window
+    // itself where no GLX window can be made; 0 before the canvas has an X window.
+    unsigned long gl_drawable();
 
 private:
+    void gl_drawable_free();
     void on_size(wxSizeEvent& event);
     void on_erase(wxEraseEvent&) {}
     int dpi_ = 96;
+    unsigned long glx_window_ = 0, glx_window_of_ = 0;
 };
 
 // What a GL window sets up when it first draws, its context current: the texture and

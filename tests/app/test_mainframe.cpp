@@ -51,6 +51,7 @@
 #include "annotation/secttab.h"
 #include "model/dlgmsg.h"
 #include "ui2/autodlg.h"
+#include "support/heapuse.h"
 #include "ui2/dlgmsgwx.h"
 #include "app/menumain.h"
 #include "appearance/camset.h"
@@ -1387,6 +1388,31 @@ TEST_F(FrameFixture, TheTurntableShowsItsPromptWhileItTurns)
 
 // "Invisible" on the sample kitchen with mouse events in the view: the clicked door is
 // drawn in the highlight pen, and the middle-button confirm takes it out of the picture.
+// A frame closed with its shared context leaves nothing of its views' windows behind: the
+// display tests open a frame and a context each, and repeated they held about 20 MB more
+// a round until the machine ran out of memory.
+TEST_F(FrameFixture, AClosedFrameAndContextLeaveNoWindowBuffersBehind)
+{
+    auto round = [&] {
+        ASSERT_NO_FATAL_FAILURE(OpenKitchen());
+        pump(20);
+        TearDown();
+        SetUp();
+    };
+    // The first rounds set up what stays for the run (the driver's caches, the fonts).
+    ASSERT_NO_FATAL_FAILURE(round());
+    ASSERT_NO_FATAL_FAILURE(round());
+    const size_t before = heap_bytes_in_use();
+    const int rounds = 3;
+    for (int i = 0; i < rounds; ++i) ASSERT_NO_FATAL_FAILURE(round());
+    const size_t after = heap_bytes_in_use();
+    const wxSize view = main_view().size;
+    const size_t colour_buffer = size_t(view.x) * view.y * 4;
+    EXPECT_LT(after, before + colour_buffer) << "grew by " << (after - before) / 1024 << " KiB over " << rounds
+                                             << " rounds; the view's colour buffer is " << colour_buffer / 1024
+                                             << " KiB";
+}
+
 TEST_F(FrameFixture, InvisibleHighlightsTheClickedDoorAndHidesItOnConfirm)
 {
     ASSERT_NO_FATAL_FAILURE(OpenKitchen());
