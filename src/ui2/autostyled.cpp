@@ -80,6 +80,11 @@ void Ui2StyledAutoDlg::OnPaint(wxPaintEvent&)
     if (paint_suspended_) return;
     ++repaints_;
     TextColourApply();
+    PaintPanel(dc);
+}
+
+void Ui2StyledAutoDlg::PaintPanel(wxDC& dc)
+{
     wxRect rect(GetClientSize());
     // The pane behind has no colour of its own: fill, then lay the panel picture over it.
     dc.SetBrush(wxBrush(ui2_wx_color(ui2_theme_panel_bg())));

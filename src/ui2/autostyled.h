@@ -2,6 +2,7 @@
 // rounded panel picture, hold the pictures of their DPI and let the mouse through their
 // background. The input area is the one panel of this kind.
 #pragma once
+#include <wx/dc.h>
 #include <wx/panel.h>
 
 class Ui2StyledAutoDlg : public wxPanel {
@@ -20,6 +21,9 @@ public:
     // hard to read on the panel (a light theme's grey); its labels take it too. The panel
     // follows a theme change when it next paints.
     static wxColour TextColour();
+    // The panel's face as a paint draws it: the panel colour and the panel picture over
+    // the whole client area (its controls are windows of their own).
+    void PaintPanel(wxDC& dc);
 
 protected:
     // The content exists: painting starts, and the panel repaints.

@@ -1,6 +1,7 @@
 #include "ui2/uidraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -20,7 +21,12 @@
 void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image)
 {
     if (!image || !image->bits || rect->width <= 0 || rect->height <= 0) return;
-    const int w = rect->width, h = rect->height;
+    // The image's pixels are the screen's at the DPI it was rendered for. Under a desktop
+    // scale the DC counts logical pixels, each scale pixels of the screen: the slices are
+    // laid out over the screen's pixels, and the picture carries the scale so that it
+    // covers the rectangle's logical size.
+    const double scale = dc.GetContentScaleFactor() > 1 ? dc.GetContentScaleFactor() : 1.0;
+    const int w = int(std::lround(rect->width * scale)), h = int(std::lround(rect->height * scale));
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4, 0);
     if (ui2_theme_image_compose(image, w, h, pixels.data()) == 0) {
         wxImage picture(w, h);
@@ -34,12 +40,13 @@ void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image)
             for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = a ? uint8_t(std::min(255, (p[2 - k] * 255 + a / 2) / a)) : 0;
             alpha[i] = uint8_t(a);
         }
-        dc.DrawBitmap(wxBitmap(picture), rect->x, rect->y, true);
+        dc.DrawBitmap(wxBitmap(picture, wxBITMAP_SCREEN_DEPTH, scale), rect->x, rect->y, true);
     }
-    rect->x += image->pad_left;
-    rect->y += image->pad_top;
-    rect->width -= image->pad_left + image->pad_right;
-    rect->height -= image->pad_top + image->pad_bottom;
+    const auto logical = [scale](int pixels) { return int(std::lround(pixels / scale)); };
+    rect->x += logical(image->pad_left);
+    rect->y += logical(image->pad_top);
+    rect->width -= logical(image->pad_left) + logical(image->pad_right);
+    rect->height -= logical(image->pad_top) + logical(image->pad_bottom);
 }
 
 wxString ui2_text_fit(const wxDC& dc, const wxString& text, int width, int keep)
@@ -203,8 +210,7 @@ wxRect ui2_button_custom_draw(wxDC& dc, const wxWindow* button, int command, int
     if (with_icon) button_icon_draw(dc, command, state & UI2_IMG_HOT, ui2_dpi_px(dpi), &rect);
     dc.SetFont(button->GetFont());
     // A text a little wider than the image's inner room takes the padding, up to two
-    // pixels from the button's edge, before it is cut (the padding is the DPI's, which
-    // under a desktop scale is twice the logical one).
+    // pixels from the button's edge, before it is cut.
     const wxString label = wxControl::RemoveMnemonics(button->GetLabel());
     const int need = dc.GetTextExtent(label).x;
     const wxRect whole(button->GetClientSize());

@@ -13,7 +13,9 @@ inline wxColour ui2_wx_color(Ui2Color c) { return wxColour(ui2_red(c), ui2_green
 Ui2Color ui2_text_color_on(Ui2Color under);
 
 // Draws the image over the rectangle, then moves the rectangle in by the image's
-// padding; nothing (the rectangle kept) for a null image.
+// padding; nothing (the rectangle kept) for a null image. The image's pixels are the
+// screen's: under a desktop scale, where the DC counts logical pixels, the rectangle and
+// the padding are taken in the DC's logical pixels.
 void ui2_theme_image_draw(wxDC& dc, wxRect* rect, const ThemeImage* image);
 // The text as it fits width pixels in the DC's font: whole when it fits; else its longest
 // start that fits with "\u2026" after it, the last keep characters (a switch's state mark)

@@ -72,7 +72,8 @@
 #   hidpi     under openbox at GDK_SCALE=2 on the sample: the 3-D view's picture fills
 #             its window (each corner of the GL window is drawn, none left black), its
 #             "Zoom" drag shows the dragged part (as zoom3d), and the plot view's picture
-#             fills its window too.
+#             fills its window too; back in the 3-D view, Ctrl+T: the input area's prompt
+#             lies inside the panel's frame.
 #   dclickmenu under openbox, a double click (80 ms, then 200 ms between the clicks) on
 #             the empty background of the sample's view, then a click on the File menu:
 #             the menu opens (the view gives the pointer back when the button goes up);
@@ -553,9 +554,42 @@ case_hidpi() {
   changed="$({ compare -metric AE -fuzz 5% "$work/view3d.png" "$work/view.png" null: 2>&1 || true; } | awk '{printf "%d", $1}')"
   echo "pixels that differ from the 3-D view: $changed"
   [ "$changed" -gt 100000 ] || { echo "FAIL: no plot view"; exit 1; }
+  # Back in the 3-D view (the tool bar's second tool), Ctrl+T: the input area's prompt lies
+  # inside the panel's frame.
+  xdotool mousemove $((ox + 157)) $((oy + 100)) click 1
+  settle
+  xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+  xdotool key ctrl+t
+  window_wait "Distance" 30 >/dev/null || { echo "FAIL: no distance dialog"; cat "$work/stderr"; exit 1; }
+  settle
+  prompt_inside_frame
   kill "$viewer_pid"
   wait "$viewer_pid" 2>/dev/null || true
   no_assertion
+}
+
+# The input area at the view's top left holds its prompt inside its frame: light on the
+# dark view (the frame line a mid grey, the text lighter), the leftmost light columns are
+# the frame's left edge, taller than the letters beside them, not the start of a letter. (A
+# frame in the pixels of the DPI drawn on the logical pixels of a scaled desktop lay inside
+# the panel by twice its shadow, and the prompt began left of it.) Only the panel's first
+# 40 logical rows are looked at: the kitchen below is zoomed large by then.
+prompt_inside_frame() {
+  local corner="$work/prompt.png"
+  import -window "$id" -crop "$((w / 4))x80+4+$view_top" +repage "$corner"
+  # The share of light pixels in each column, 0..255.
+  convert "$corner" -colorspace gray -threshold 45% -scale "$(identify -format %w "$corner")x1!" -depth 8 gray:- |
+    od -An -tu1 -v | tr -s ' \n' '\n' | awk 'NF { v[n++] = $1 }
+      END {
+        for (left = 0; left < n && v[left] == 0; ++left) {}
+        if (left == n) { print "FAIL: no input area at the view'"'"'s top left"; exit 1 }
+        # The edge: the line (two logical pixels at most) where it meets the corners.
+        edge = 0; tallest = 0
+        for (x = left; x < n && x < left + 5; ++x) if (v[x] > edge) edge = v[x]
+        for (; x < n && x < left + 60; ++x) if (v[x] > tallest) tallest = v[x]
+        printf "input area: light from column %d, %d of 255 there; the letters beside it up to %d\n", left, edge, tallest
+        if (edge * 5 < tallest * 4) { print "FAIL: the prompt runs out of the input area'"'"'s frame to the left"; exit 1 }
+      }'
 }
 
 # The pixels of picture $1 whose colour the fx expression $2 accepts.

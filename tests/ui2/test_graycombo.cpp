@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 
 #include "appearance/pen.h"
 #include "model/model.h"
+#include "support/scaledpaint.h"
 #include "support/themepens.h"
 #include "support/wxsession.h"
 #include "ui2/uiimage.h"
@@ -41,14 +41,7 @@ struct Drawn {
 
 Drawn draw(CGrayComboBox* combo, bool hot)
 {
-    wxBitmap bitmap(combo->GetClientSize());
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxRED_BRUSH);
-        dc.Clear();
-        combo->PaintFace(dc, hot);
-    }
-    return Drawn{bitmap.ConvertToImage()};
+    return Drawn{scaled_paint(combo, [&](wxDC& dc) { combo->PaintFace(dc, hot); })};
 }
 
 }  // namespace
@@ -125,4 +118,51 @@ TEST(GreyCombo, FrameFollowsTheWindowsDpiAtEachPaint)
     dialog->Destroy();
     WxSession::pump(3);
     EXPECT_EQ(ui2_theme_images_refs(5, 96), at_96 - 1);
+}
+
+namespace {
+
+// The typing field of the input area, its frame line in a colour of its own, drawn at
+// the scale the toolkit has: each of the frame's one-pixel rings is scale pixels of the
+// screen, from the very edge in, the same look as at the single scale.
+void frame_at_the_edge(int scale)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ThemePens pens;
+    ThemePens::set(20, 0, 1, 0);
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "grey");
+    auto* combo = new CInputAreaComboBox(dialog, wxID_ANY, wxPoint(0, 0), wxSize(160, 28), 0);
+    ASSERT_EQ(combo->GetContentScaleFactor(), scale) << "the scale did not reach the toolkit";
+    const Drawn face = draw(combo, false);
+    const wxSize size = combo->GetClientSize();
+    ASSERT_EQ(face.image.GetWidth(), size.x * scale);
+    // Outermost first: panel colour, the frame line, panel colour.
+    const bool green[] = {false, true, false};
+    const int mid_x = size.x / 3 * scale, mid_y = size.y / 2 * scale;
+    for (int ring = 0; ring < 3; ++ring)
+        for (int step = 0; step < scale; ++step) {
+            const int in = ring * scale + step;
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", " << in << " pixels in");
+            const struct {
+                int x, y;
+            } at[] = {{in, mid_y}, {mid_x, in}, {mid_x, size.y * scale - 1 - in}};
+            for (const auto& p : at) {
+                const bool line = face.image.GetRed(p.x, p.y) == 0 && face.image.GetGreen(p.x, p.y) == 255 &&
+                                  face.image.GetBlue(p.x, p.y) == 0;
+                const bool panel = face.image.GetRed(p.x, p.y) == 255 && face.image.GetGreen(p.x, p.y) == 255 &&
+                                   face.image.GetBlue(p.x, p.y) == 255;
+                EXPECT_EQ(line, green[ring]) << "at " << p.x << ", " << p.y;
+                EXPECT_EQ(panel, !green[ring]) << "at " << p.x << ", " << p.y;
+            }
+        }
+    dialog->Destroy();
+    WxSession::pump(3);
+}
+
+}  // namespace
+
+TEST(GreyCombo, FrameLiesAtTheEdgeAtEachScale)
+{
+    at_single_and_double_scale(frame_at_the_edge);
 }

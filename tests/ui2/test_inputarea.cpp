@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <wx/combobox.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -16,6 +18,8 @@
 #include "appearance/pentheme.h"
 #include "model/model.h"
 #include "model/prompt.h"
+#include "support/scaledpaint.h"
+#include "support/themepens.h"
 #include "support/wxsession.h"
 #include "support/xscreen.h"
 #include "ui2/autostyled.h"
@@ -258,4 +262,68 @@ TEST(StyledPanel, TextReadsOnItsBackground)
     pen_theme_apply(model, pen_theme_get(model));
     frame->Destroy();
     WxSession::pump(2);
+}
+
+namespace {
+
+// The input area of a measurement ("to point", no field) at the scale the toolkit has,
+// on a black panel with a white panel text: its only light pixels are the panel's frame
+// line, which lies inside the panel's shadow (8 logical pixels wide, scale pixels each on
+// the screen) and around the prompt.
+void frame_around_the_prompt(int scale)
+{
+    WxSession wx;
+    ASSERT_TRUE(wx.ok);
+    ThemePenGuard pens;
+    ThemePenGuard::set(11, 0, 0, 0);
+    ThemePenGuard::set(42, 1, 1, 1);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "input area", wxPoint(0, 0), wxSize(600, 300));
+    auto* pane = new wxWindow(frame, wxID_ANY);
+    auto* area = dynamic_cast<Ui2StyledAutoDlg*>(ui2_input_area_create(pane));
+    ASSERT_NE(area, nullptr);
+    show_on_screen(frame);
+    ASSERT_EQ(area->GetContentScaleFactor(), scale) << "the scale did not reach the toolkit";
+    app_prompt_set_text(u"to point");
+    app_hint_clear();
+    app_input_mode_set(0);
+    ui2_input_area_update_now(area);
+    settle();
+    ASSERT_TRUE(area->IsShown());
+    const wxImage face = scaled_paint(area, [&](wxDC& dc) { area->PaintPanel(dc); });
+    // The box the light pixels span.
+    int left = face.GetWidth(), top = face.GetHeight(), right = -1, bottom = -1;
+    for (int y = 0; y < face.GetHeight(); ++y)
+        for (int x = 0; x < face.GetWidth(); ++x)
+            if (face.GetRed(x, y) > 100) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no frame line";
+    const wxRect line(wxPoint(left, top), wxPoint(right, bottom));
+    SCOPED_TRACE(testing::Message() << "scale " << scale << ": line at " << line.x << ", " << line.y << " "
+                                    << line.width << " x " << line.height);
+    const int shadow = 8 * scale;
+    EXPECT_NEAR(line.x, shadow, 1);
+    EXPECT_NEAR(line.y, shadow, 1);
+    EXPECT_NEAR(face.GetWidth() - line.GetRight() - 1, shadow, 1);
+    EXPECT_NEAR(face.GetHeight() - line.GetBottom() - 1, shadow, 1);
+    const wxStaticText* prompt = nullptr;
+    for (const wxWindow* child : area->GetChildren())
+        if (auto* label = dynamic_cast<const wxStaticText*>(child); label && label->GetLabel() == "to point")
+            prompt = label;
+    ASSERT_NE(prompt, nullptr);
+    const wxRect text = prompt->GetRect();
+    const wxRect on_screen(text.x * scale, text.y * scale, text.width * scale, text.height * scale);
+    EXPECT_TRUE(line.Contains(on_screen)) << "prompt at " << on_screen.x << ", " << on_screen.y << " "
+                                          << on_screen.width << " x " << on_screen.height;
+    app_prompt_clear();
+    frame->Destroy();
+    settle(20);
+}
+
+}  // namespace
+
+TEST(StyledPanel, FrameLiesAroundThePromptAtEachScale)
+{
+    at_single_and_double_scale(frame_around_the_prompt);
 }
