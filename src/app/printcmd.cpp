@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "app/printfile.h"
 #include "app/printkeep.h"
 #include "app/printlogic.h"
+#include "core/enc.h"
 #include "core/list.h"
 #include "model/dlgmsg.h"
 #include "model/prompt.h"
@@ -354,45 +354,22 @@ int print_sheets(ProjectModel* model, wxPrintDialogData* data, const std::vector
                                                                                  : UI2_PRINT_CANCEL);
 }
 
-namespace {
-
-// The table's text of id with each "%s" in turn replaced by the next of args (UTF-8).
-std::u16string message_filled(int id, std::initializer_list<std::string> args)
-{
-    wxString text = ui2_wx_text(strtab_load(id));
-    size_t from = 0;
-    for (const std::string& arg : args) {
-        const size_t at = text.find("%s", from);
-        if (at == wxString::npos) break;
-        const wxString value = wxString::FromUTF8(arg);
-        text.replace(at, 2, value);
-        from = at + value.length();
-    }
-    char16_t buffer[1024];
-    char16_t* got = ui2_wide_text_get(text, buffer, 1024);
-    std::u16string out(got ? got : u"");
-    ui2_window_text_free(got, buffer);
-    return out;
-}
-
-}  // namespace
-
 std::u16string print_failure_text(int code, const PrintFailure& failure)
 {
-    const std::string& target = failure.target;
+    const std::u16string target = enc_wide_from_utf8(failure.target);
     switch (code) {
     case PRINT_ERR_FILE:
-        return message_filled(61101, {target, std::strerror(failure.error_number)});
+        return strtab_filled(61101, {target, enc_wide_from_utf8(std::strerror(failure.error_number))});
     case PRINT_ERR_MEMORY:
-        return message_filled(61102, {});
+        return strtab_filled(61102, {});
     case PRINT_ERR_NO_SERVER:
-        return message_filled(61103, {target});
+        return strtab_filled(61103, {target});
     case PRINT_ERR_NO_PRINTER:
-        return message_filled(61104, {target});
+        return strtab_filled(61104, {target});
     default:
-        if (failure.file) return message_filled(61105, {target});
-        if (failure.reason.empty()) return message_filled(61107, {target});
-        return message_filled(61106, {target, failure.reason});
+        if (failure.file) return strtab_filled(61105, {target});
+        if (failure.reason.empty()) return strtab_filled(61107, {target});
+        return strtab_filled(61106, {target, enc_wide_from_utf8(failure.reason)});
     }
 }
 

@@ -15,7 +15,6 @@
 #include "album/albumsheet.h"
 #include "app/printkeep.h"
 #include "core/list.h"
-#include "platform/strtab.h"
 #include "ui2/checklist.h"
 #include "ui2/dlgplace.h"
 #include "ui2/uicmdid.h"
@@ -26,55 +25,55 @@ namespace {
 class SheetsPage : public wxDialog {
 public:
     SheetsPage(ProjectModel* model, PrintDlgLogic* logic)
-        : wxDialog(nullptr, wxID_ANY, wxStripMenuCodes(ui2_wx_text(strtab_load(10695))), wxDefaultPosition,
+        : wxDialog(nullptr, wxID_ANY, wxStripMenuCodes(ui2_wx_string(10695)), wxDefaultPosition,
                    wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
           model_(model), logic_(logic)
     {
         auto* top = new wxBoxSizer(wxVERTICAL);
-        auto* sheets = new wxStaticBoxSizer(wxVERTICAL, this, ui2_wx_text(strtab_load(24391)));
+        auto* sheets = new wxStaticBoxSizer(wxVERTICAL, this, ui2_wx_string(24391));
         list_ = new COmCheckListBoxBlatt(model, sheets->GetStaticBox(), ui2_wx_id(49694), wxDefaultPosition,
                                          wxSize(300, 160));
-        all_ = new wxCheckBox(sheets->GetStaticBox(), ui2_wx_id(49695), ui2_wx_text(strtab_load(24392)),
+        all_ = new wxCheckBox(sheets->GetStaticBox(), ui2_wx_id(49695), ui2_wx_string(24392),
                               wxDefaultPosition, wxDefaultSize, wxCHK_3STATE);
         sheets->Add(list_, 1, wxEXPAND | wxALL, 4);
         sheets->Add(all_, 0, wxALL, 4);
         top->Add(sheets, 1, wxEXPAND | wxALL, 6);
 
-        auto* page = new wxStaticBoxSizer(wxVERTICAL, this, ui2_wx_text(strtab_load(21914)));
+        auto* page = new wxStaticBoxSizer(wxVERTICAL, this, ui2_wx_string(21914));
         wxWindow* box = page->GetStaticBox();
         auto* grid = new wxFlexGridSizer(2, 4, 6);
         zoom_ = new wxComboBox(box, ui2_wx_id(42163));
-        zoom_->Append(ui2_wx_text(strtab_load(10975)));
+        zoom_->Append(ui2_wx_string(10975));
         for (const char* z : {"0.25", "0.5", "0.647", "0.667", "0.707", "0.75", "1.0", "1.414", "2.0"}) zoom_->Append(z);
         zoom_->SetSelection(7);
         rotation_ = new wxChoice(box, ui2_wx_id(42165));
-        rotation_->Append(ui2_wx_text(strtab_load(10975)));
-        rotation_->Append(ui2_wx_text(strtab_load(21901)));
-        rotation_->Append(ui2_wx_text(strtab_load(21902)));
-        rotation_->Append(ui2_wx_text(strtab_load(21903)));
-        rotation_->Append(ui2_wx_text(strtab_load(21904)));
+        rotation_->Append(ui2_wx_string(10975));
+        rotation_->Append(ui2_wx_string(21901));
+        rotation_->Append(ui2_wx_string(21902));
+        rotation_->Append(ui2_wx_string(21903));
+        rotation_->Append(ui2_wx_string(21904));
         rotation_->SetSelection(0);
-        centre_ = new wxCheckBox(box, ui2_wx_id(42166), ui2_wx_text(strtab_load(21920)));
-        grid->Add(new wxStaticText(box, ui2_wx_id(42153), ui2_wx_text(strtab_load(21918))), 0, wxALIGN_CENTER_VERTICAL);
+        centre_ = new wxCheckBox(box, ui2_wx_id(42166), ui2_wx_string(21920));
+        grid->Add(new wxStaticText(box, ui2_wx_id(42153), ui2_wx_string(21918)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(zoom_, 1, wxEXPAND);
-        grid->Add(new wxStaticText(box, ui2_wx_id(42164), ui2_wx_text(strtab_load(21919))), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(box, ui2_wx_id(42164), ui2_wx_string(21919)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(rotation_, 1, wxEXPAND);
         grid->AddSpacer(0);
         grid->Add(centre_);
         page->Add(grid, 0, wxEXPAND | wxALL, 4);
-        page->Add(new wxStaticText(box, ui2_wx_id(42158), ui2_wx_text(strtab_load(21921))), 0,
+        page->Add(new wxStaticText(box, ui2_wx_id(42158), ui2_wx_string(21921)), 0,
                   wxALL, 4);
         auto* nup = new wxBoxSizer(wxHORIZONTAL);
         columns_ =
             new wxSpinCtrl(box, ui2_wx_id(42167), "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
         rows_ = new wxSpinCtrl(box, ui2_wx_id(42168), "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1, 8, 1);
         order_ = new wxChoice(box, ui2_wx_id(42161));
-        order_->Append(ui2_wx_text(strtab_load(21926)));
-        order_->Append(ui2_wx_text(strtab_load(21927)));
+        order_->Append(ui2_wx_string(21926));
+        order_->Append(ui2_wx_string(21927));
         order_->SetSelection(0);
         order_->Disable();
         nup->Add(columns_, 0, wxALIGN_CENTER_VERTICAL);
-        nup->Add(new wxStaticText(box, ui2_wx_id(42162), ui2_wx_text(strtab_load(21924))), 0,
+        nup->Add(new wxStaticText(box, ui2_wx_id(42162), ui2_wx_string(21924)), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
         nup->Add(rows_, 0, wxALIGN_CENTER_VERTICAL);
         nup->Add(order_, 1, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
@@ -82,9 +81,9 @@ public:
         top->Add(page, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
         auto* buttons = new wxStdDialogButtonSizer();
-        ok_ = new wxButton(this, wxID_OK, ui2_wx_text(strtab_load(24035)));
+        ok_ = new wxButton(this, wxID_OK, ui2_wx_string(24035));
         buttons->AddButton(ok_);
-        buttons->AddButton(new wxButton(this, wxID_CANCEL, ui2_wx_text(strtab_load(24036))));
+        buttons->AddButton(new wxButton(this, wxID_CANCEL, ui2_wx_string(24036)));
         buttons->Realize();
         top->Add(buttons, 0, wxEXPAND | wxALL, 6);
         SetSizerAndFit(top);

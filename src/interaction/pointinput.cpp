@@ -22,20 +22,11 @@ namespace {
 
 constexpr double kEps = 0x1p-20;
 
-// The text of string id with each "%s" replaced by the next value, in order.
-std::u16string filled(int id, std::initializer_list<double> values, ProjectModel* model)
+// A length as the project shows it.
+std::u16string length_text(ProjectModel* model, double v)
 {
-    std::u16string text = strtab_load(id);
-    size_t from = 0;
-    for (double v : values) {
-        const size_t at = text.find(u"%s", from);
-        if (at == std::u16string::npos) break;
-        const char16_t* f = fmt_length_text_project(model, v);
-        const std::u16string value = f ? f : u"";
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
-    return text;
+    const char16_t* f = fmt_length_text_project(model, v);
+    return f ? f : u"";
 }
 
 std::u16string part_name(ProjectModel* model, int part)
@@ -62,7 +53,7 @@ std::u16string found_text(ProjectModel* model, const PickResult* r, const PointI
         if (kind != 0 && ref > 0)
             for (char c : ' ' + std::to_string(ref)) text += char16_t(c);
         if (r->type == PICK_EDGE || r->type == PICK_EDGE_CENTRE)
-            text += u"; " + filled(15320, {geom_edge_length(model, r->edge)}, model);
+            text += u"; " + strtab_filled(15320, {length_text(model, geom_edge_length(model, r->edge))});
         if (!name_first && r->part > 0) text += (text.empty() ? u"" : u"\n") + part_name(model, r->part);
     }
     return text;
@@ -82,7 +73,7 @@ std::u16string coords_text(ProjectModel* model, const PickContext* ctx, const Pi
     if (!plane_type(r->type) || std::fabs(offset) > kEps) {
         const Point3& l = ctx->local;
         if (std::fabs(l.x) <= kEps && std::fabs(l.y) <= kEps && std::fabs(l.z) <= kEps) return u"";
-        return filled(20600, {l.x, l.y, l.z}, model);
+        return strtab_filled(20600, {length_text(model, l.x), length_text(model, l.y), length_text(model, l.z)});
     }
     char16_t out[256];
     const bool screen = r->type == 14 || r->type == 16;
@@ -110,7 +101,7 @@ void snap_coords_text(ProjectModel* model, double u, double v, int view_kind, ch
     if ((free_plane && k > 3) || k == 1) id = 20601;
     else if (k == 2) id = 20602;
     else if (k == 3) id = 20603;
-    if (id) str_copy_bounded(out, filled(id, {u, v}, model).c_str(), 256);
+    if (id) str_copy_bounded(out, strtab_filled(id, {length_text(model, u), length_text(model, v)}).c_str(), 256);
 }
 
 void snap_hover_text(ProjectModel* model, const PickContext* ctx, const PickResult* result,
@@ -126,7 +117,7 @@ void snap_hover_text(ProjectModel* model, const PickContext* ctx, const PickResu
         if (aux && ((t == 7 && (result->flags & 0x180) == 0x100) || t == 9 || t == 10)) {
             double x = 0, y = 0, z = 0;
             model_auxpoint_coords(model, result->aux, &x, &y, &z);
-            text += u"\n" + filled(t == 9 ? 20611 : 20615, {z}, model);
+            text += u"\n" + strtab_filled(t == 9 ? 20611 : 20615, {length_text(model, z)});
         }
     }
     str_copy_bounded(out, text.c_str(), 256);

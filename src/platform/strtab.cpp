@@ -210,3 +210,16 @@ const char16_t* strtab_load(int id, char16_t* dst, int size)
     }
     return result;
 }
+
+std::u16string strtab_filled(int id, std::initializer_list<std::u16string> values)
+{
+    std::u16string text = strtab_load(id);
+    size_t from = 0;
+    for (const std::u16string& value : values) {
+        const size_t at = text.find(u"%s", from);
+        if (at == std::u16string::npos) break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}

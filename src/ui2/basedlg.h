@@ -48,6 +48,6 @@ void ui2_panel_dialog_place(wxWindow* dialog);
 // in from both edges, then moved whole into the work area; false (the rectangle unchanged)
 // when the dialog and its margins do not fit inside the view.
 bool ui2_view_corner_rect_place(wxRect* dialog, const wxRect& view, const wxRect& work, int margin);
-// Moves the dialog so over the main frame's view pane; nothing without a shown pane or
-// when the dialog does not fit in it.
+// Moves the dialog so into the bottom-right corner of the main frame's view pane;
+// nothing without a shown pane or when the dialog does not fit in it.
 void ui2_view_corner_dialog_place(wxWindow* dialog);
